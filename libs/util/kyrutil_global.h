@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QtGlobal>
+
+#if defined(KYR_UTIL_LIBRARY)
+#  define KYR_UTIL_EXPORT Q_DECL_EXPORT
+#else
+#  define KYR_UTIL_EXPORT Q_DECL_IMPORT
+#endif
