@@ -1,0 +1,69 @@
+#include "productpaths.h"
+
+#include "envswitches.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QtGlobal>
+
+ProductPaths::ProductPaths()
+{
+    m_backgroundTempDirectory = envPathOr(envSwitchName("BG_TMPDIR"), QStringLiteral("/tmp"));
+}
+
+ProductPaths *ProductPaths::instance()
+{
+    static ProductPaths *const paths = new ProductPaths;
+    return paths;
+}
+
+void ProductPaths::setInstallationDirectory(const QString &directory)
+{
+    const QDir root(directory);
+    m_installationDirectory = directory;
+
+    const QString applicationDirectory = QCoreApplication::applicationDirPath();
+    if (QFileInfo(applicationDirectory).fileName() == QLatin1String("libexec")) {
+        m_libexecDirectory = root.filePath(QStringLiteral("libexec"));
+        m_binDirectory = m_libexecDirectory;
+        m_dataDirectory = m_libexecDirectory;
+    } else {
+        m_binDirectory = directory;
+        m_dataDirectory = directory;
+        m_libexecDirectory = directory;
+    }
+
+    m_resourceDirectory = root.filePath(QStringLiteral("resource"));
+    m_iconsDirectory = root.filePath(QStringLiteral("icons"));
+    m_metricsDirectory = root.filePath(QStringLiteral("orq/metrics"));
+
+    checkInstallationDirectory(m_installationDirectory);
+    checkInstallationDirectory(m_binDirectory);
+    checkInstallationDirectory(m_dataDirectory);
+    checkInstallationDirectory(m_libexecDirectory);
+}
+
+void ProductPaths::setDefaults()
+{
+    setInstallationDirectory(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
+    setUserConfigDirectory(QStringLiteral(".morvane"));
+}
+
+void ProductPaths::setAllDirectories(const QString &directory)
+{
+    m_installationDirectory = directory;
+    m_binDirectory = directory;
+    m_dataDirectory = directory;
+    m_libexecDirectory = directory;
+    m_resourceDirectory = directory;
+    m_iconsDirectory = directory;
+}
+
+void checkInstallationDirectory(const QString &directory)
+{
+    if (!QFileInfo(directory).isDir()) {
+        qWarning("Unable to find directory '%s'.\nYour Tavik product installation may be incomplete or corrupted.",
+                 directory.toLatin1().constData());
+    }
+}
