@@ -1,0 +1,38 @@
+# Facts of the build for productinfo.cpp. They are fixed when the build is
+# configured and written into a generated header that only productinfo.cpp
+# includes (it falls back to neutral values without it).
+
+set(CORVETH_MAKER_DOMAIN "tavik.example" CACHE STRING "Maker's web domain (organisation domain of the settings)")
+set(CORVETH_SUPPORT_CONTACT "support@tavik.example" CACHE STRING "Support contact address shown in messages")
+set(CORVETH_REVIEW_ID "" CACHE STRING "Review identifier of the built change: I and 40 hexadecimal digits")
+set(CORVETH_PATCH_NUMBER "" CACHE STRING "Patch number of the built change")
+
+set(CORVETH_BUILD_VERSION "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}")
+set(CORVETH_BUILD_SOURCE_DIRECTORY "${PROJECT_SOURCE_DIR}")
+cmake_host_system_information(RESULT CORVETH_BUILD_HOST QUERY HOSTNAME)
+
+# The kernel release as major.minor.
+string(REGEX MATCH "^[0-9]+\\.[0-9]+" CORVETH_BUILD_OS_VERSION "${CMAKE_SYSTEM_VERSION}")
+
+set(CORVETH_BUILD_COMMIT_ID "")
+find_package(Git QUIET)
+if(GIT_FOUND)
+  execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse HEAD
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    OUTPUT_VARIABLE commit RESULT_VARIABLE commit_rc
+    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(commit_rc EQUAL 0 AND commit MATCHES "^[0-9a-f]+$")
+    set(CORVETH_BUILD_COMMIT_ID "${commit}")
+  endif()
+endif()
+
+if(CORVETH_REVIEW_ID OR CORVETH_PATCH_NUMBER)
+  set(CORVETH_BUILD_REVISION "${CORVETH_REVIEW_ID}.${CORVETH_PATCH_NUMBER}")
+else()
+  set(CORVETH_BUILD_REVISION "")
+endif()
+
+set(corveth_productinfo_dir ${CMAKE_BINARY_DIR}/generated/productinfo)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/productinfo_build.h.in
+  ${corveth_productinfo_dir}/productinfo_build.h @ONLY)
+target_include_directories(corveth-common PRIVATE ${corveth_productinfo_dir})

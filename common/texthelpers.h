@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QTextStream;
+
+// HTML builders for rich-text labels, tool tips, message boxes and logs.
+// Outside text is escaped: "&", "<", ">", '"' and "'".
+QString htmlEscape(const QString &text, bool convertLineBreaks = false);
+QString htmlBold(const QString &text);
+QString htmlMonospace(const QString &text);
+QString htmlEmphasis(const QString &text);
+QString htmlImage(const QString &source);
+QString htmlNoWrapSpan(const QString &html);
+QString htmlNoWrapParagraph(const QString &html);
+QString htmlDefinition(const QString &text, bool convertLineBreaks = false, bool emptyStaysEmpty = false);
+// Inserts zero-width spaces into already escaped HTML so long names can wrap.
+QString htmlBreakOpportunities(const QString &escapedHtml);
+// Plain text of a fragment of paragraphs and line breaks.
+QString htmlParagraphsToText(const QString &htmlBody);
+// Plain text of simple HTML with lists and definition lists.
+QString htmlToPlainText(const QString &html);
+
+// Tables of strings as text: comma-separated (optionally as quoted CSV
+// fields) or aligned in columns.
+QString rowsToText(const QList<QStringList> &rows, bool quoteCells = false);
+QString alignedRowsToText(const QList<QStringList> &rows);
+QString variantRowsToText(const QList<QVariant> &rows);
+
+// Reads a whole local text file; lines are joined with "\n".
+bool readLocalTextFile(const QString &path, QString &text, QString *errorText = nullptr,
+                       const char *codecName = nullptr);
+QString readLocalTextFile(const QString &path, const char *codecName = nullptr);
+// The lines of a stream up to its end; empty lines inside are kept.
+QStringList readLines(QTextStream &stream);
+
+// Colon-separated path lists (library search paths and the like).
+QStringList envPathList(const char *variableName);
+void removeInstallationPaths(QStringList &paths);
+QString joinPathList(const QStringList &paths);
+QString joinUniquePathList(const QStringList &paths);
+QStringList splitPathList(const QString &text);
+QByteArray encodePathList(const QStringList &paths);
+QByteArray encodeUniquePathList(const QStringList &paths);
