@@ -90,7 +90,7 @@ void TestRingBuffer::reserveGrowth()
         memcpy(p, "0123456789", 10);
         QCOMPARE(buffer.size(), 10);
         // Chunk 0 got the basic block size: further space follows in place.
-        QCOMPARE(buffer.reserve(100), p + 10);
+        QCOMPARE(static_cast<void *>(buffer.reserve(100)), static_cast<void *>(p + 10));
         buffer.chop(100);
         buffer.chop(4);
         QCOMPARE(buffer.size(), 6);
@@ -121,7 +121,7 @@ void TestRingBuffer::reserveGrowth()
         // 1000 used, 2000 more fit into the existing space.
         KyrRingBuffer buffer;
         char *p = buffer.reserve(1000);
-        QCOMPARE(buffer.reserve(2000), p + 1000);
+        QCOMPARE(static_cast<void *>(buffer.reserve(2000)), static_cast<void *>(p + 1000));
         QCOMPARE(buffer.nextDataBlockSize(), 3000);
     }
     {
@@ -141,12 +141,12 @@ void TestRingBuffer::appendKeepsChunksWithoutCopying()
     const QByteArray second("second");
     KyrRingBuffer buffer;
     buffer.append(first);
-    QCOMPARE(buffer.readPointer(), first.constData()); // replaced the single chunk
+    QCOMPARE(static_cast<const void *>(buffer.readPointer()), static_cast<const void *>(first.constData())); // replaced the single chunk
     buffer.append(second);
     QCOMPARE(buffer.size(), first.size() + second.size());
     const QByteArray got = buffer.read();
     QCOMPARE(got, first);
-    QCOMPARE(got.constData(), first.constData()); // handed out without a copy
+    QCOMPARE(static_cast<const void *>(got.constData()), static_cast<const void *>(first.constData())); // handed out without a copy
     QCOMPARE(buffer.read(), second);
     QVERIFY(buffer.isEmpty());
 
