@@ -1,0 +1,38 @@
+#pragma once
+
+// Queries about the processes of the local machine, read from /proc, and the
+// process-group signalling that tree kills rely on.
+
+#include <QList>
+#include <QString>
+
+namespace PlatformProcess {
+
+// True while a process with this id exists and has not ended (a zombie that
+// waits to be reaped counts as ended).
+bool exists(int pid);
+
+// The full path of the process's executable, or an empty text when it cannot
+// be read (no such process, no permission, a kernel thread).
+QString executablePath(int pid);
+
+// The process's parent id, or -1 when the process cannot be read.
+int parentId(int pid);
+
+// The id of the process's group, or -1 when the process cannot be read.
+int groupId(int pid);
+
+// The ids of all processes (thread-group leaders), in ascending order.
+QList<int> allIds();
+
+// The live processes (zombies excluded) whose group id is `group`.
+QList<int> groupMembers(int group);
+
+// The process group of the calling process.
+int ownGroupId();
+
+// Sends `signal` to every process of `group` (kill(2) with -group). Returns 0
+// on success, -1 with errno set otherwise. Groups below 2 are refused.
+int signalGroup(int group, int signal);
+
+} // namespace PlatformProcess
