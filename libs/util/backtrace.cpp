@@ -1,0 +1,6 @@
+#include "backtrace.h"
+
+QString Backtrace::backtrace()
+{
+    return QStringLiteral("<backtrace not available on this platform>");
+}

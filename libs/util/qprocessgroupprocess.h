@@ -1,0 +1,26 @@
+#pragma once
+
+#include "kyrutil_global.h"
+
+#include <QProcess>
+
+// A QProcess that can put its child into a process group: 0 makes the child
+// the leader of a group of its own, a positive value joins that group, and
+// -1 (the default) leaves the child in the parent's group.
+class KYR_UTIL_EXPORT QProcessGroupProcess : public QProcess
+{
+    Q_OBJECT
+
+public:
+    explicit QProcessGroupProcess(QObject *parent = nullptr);
+
+    void setProcessGroup(int group);
+
+protected:
+    // Runs in the child between fork and exec. Subclasses that override it
+    // call this one first.
+    void setupChildProcess() override;
+
+private:
+    int m_processGroup = -1;
+};
