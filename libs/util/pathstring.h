@@ -1,0 +1,85 @@
+#pragma once
+
+#include "kyrutil_global.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QStringRef>
+
+// A path value that understands both local and remote path conventions at
+// once: "/" and "\" are both separators, never converted into one another;
+// drive letters ("C:") and UNC prefixes ("//", "\\") are recognised.
+class KYR_UTIL_EXPORT PathString
+{
+public:
+    PathString() = default;
+    // Interns the text through the active InternStringCache (if any).
+    PathString(const QString &path); // NOLINT(google-explicit-constructor)
+    // The file name joined to the (interned) directory as filePath() does.
+    PathString(const QString &directory, const QString &fileName);
+
+    PathString(const PathString &other) = default;
+    PathString(PathString &&other) noexcept = default;
+    PathString &operator=(const PathString &other) = default;
+    PathString &operator=(PathString &&other) noexcept = default;
+
+    QString filePath() const { return m_path; }
+    // `name` joined to this path taken as a directory. An absolute name is
+    // returned as it stands.
+    QString filePath(const QString &name) const;
+    QString fileName() const;
+    QString path() const;
+    QString suffix() const;
+    QString completeBaseName() const;
+
+    bool isEmpty() const { return m_path.isEmpty(); }
+    bool isAbsolute() const { return isAbsolutePath(m_path); }
+    bool isRelative() const { return !isAbsolute(); }
+    bool isRoot() const;
+
+    QStringList splitPath() const;
+
+    static QString cleanPath(const QString &path);
+    static QString joinPath(const QStringList &components, int start = 0, int count = -1);
+    static bool fileNamesEqual(const QString &a, const QString &b);
+
+private:
+    static bool isAbsolutePath(const QString &path);
+    static QString cleanSingleSeparators(const QString &path);
+    static QStringList splitText(const QString &text);
+    static QString joinName(const QString &directory, const QString &name);
+
+    QString m_path;
+};
+
+// A scope of string interning. While a cache is alive (and no newer one has
+// been made), PathString values built from text and every caller of intern()
+// share one stored copy of equal strings. Caches form a process-wide stack
+// guarded by one mutex; the newest live cache is the active one.
+class KYR_UTIL_EXPORT InternStringCache
+{
+public:
+    InternStringCache();
+    // Copies share the string set; a copy is not pushed on the stack.
+    InternStringCache(const InternStringCache &other);
+    InternStringCache &operator=(const InternStringCache &other);
+    ~InternStringCache();
+
+    static QString intern(const QString &text);
+    static QString intern(const QStringRef &text);
+    static bool hasCache();
+
+    // Whether this cache holds an equal string. Not locked: must not race
+    // with interning into the same cache.
+    bool isCached(const QString &text) const { return m_strings.contains(text); }
+
+private:
+    friend class tst_PathString;
+
+    QSet<QString> m_strings;
+    int m_inserted = 0;
+    int m_hits = 0;
+
+    static int sNumNoHelper;
+};

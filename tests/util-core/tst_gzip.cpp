@@ -1,0 +1,278 @@
+#include "kyrgzip.h"
+#include "testsupport.h"
+
+#include <QtTest>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <zlib.h>
+
+class tst_Gzip : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void roundTrip_data();
+    void roundTrip();
+    void oursReadBySystemGzip_data();
+    void oursReadBySystemGzip();
+    void systemGzipReadByOurs_data();
+    void systemGzipReadByOurs();
+    void badInput_data();
+    void badInput();
+    void firstMemberOnly();
+
+    void mkdirpCases();
+    void mkdirpRelativeLevels();
+
+private:
+    // Runs the real gzip with `arguments`, feeding `input` on its standard
+    // input; returns its standard output, or fails the test.
+    QByteArray runGzip(const QStringList &arguments, const QByteArray &input, int *exitCode = nullptr);
+
+    QString m_gzip;
+};
+
+static QByteArray randomBytes(int size, quint32 seed)
+{
+    QRandomGenerator generator(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(generator.bounded(256));
+    return bytes;
+}
+
+// Text that compresses about as well as a profile file does.
+static QByteArray xmlText(int size)
+{
+    QByteArray text;
+    text.reserve(size + 128);
+    for (int i = 0; text.size() < size; ++i)
+        text += "<sample rank=\"" + QByteArray::number(i % 4096) + "\" fn=\"solve_" + QByteArray::number(i % 97) + "\"/>\n";
+    text.truncate(size);
+    return text;
+}
+
+void tst_Gzip::initTestCase()
+{
+    m_gzip = TestSupport::findProgram(QStringLiteral("gzip"));
+}
+
+QByteArray tst_Gzip::runGzip(const QStringList &arguments, const QByteArray &input, int *exitCode)
+{
+    QProcess process;
+    process.start(m_gzip, arguments);
+    if (!process.waitForStarted(10000)) {
+        qWarning("gzip did not start");
+        return QByteArray();
+    }
+    // QProcess keeps feeding standard input and buffering standard output
+    // while it waits, so large buffers cannot dead-lock.
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000))
+        qWarning("gzip did not finish");
+    const QByteArray output = process.readAllStandardOutput();
+    if (exitCode)
+        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return output;
+}
+
+void tst_Gzip::roundTrip_data()
+{
+    QTest::addColumn<QByteArray>("data");
+
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("one byte") << QByteArray("x");
+    QTest::newRow("xml 5 MB") << xmlText(5 * 1024 * 1024);
+    // Incompressible input: the compressed stream spans several output steps.
+    QTest::newRow("random 600 KB") << randomBytes(600 * 1024, 7);
+    QTest::newRow("zeros 8 MB") << QByteArray(8 * 1024 * 1024, '\0');
+}
+
+void tst_Gzip::roundTrip()
+{
+    QFETCH(QByteArray, data);
+    const QByteArray packed = gzip::gzip(data);
+    QVERIFY(!packed.isEmpty());
+    QCOMPARE(quint8(packed.at(0)), quint8(0x1f));
+    QCOMPARE(quint8(packed.at(1)), quint8(0x8b));
+    const QByteArray unpacked = gzip::ungzip(packed);
+    QCOMPARE(unpacked.size(), data.size());
+    QVERIFY(unpacked == data);
+}
+
+void tst_Gzip::oursReadBySystemGzip_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("xml 3 MB") << xmlText(3 * 1024 * 1024);
+    QTest::newRow("random 300 KB") << randomBytes(300 * 1024, 11);
+}
+
+void tst_Gzip::oursReadBySystemGzip()
+{
+    if (m_gzip.isEmpty())
+        QSKIP("gzip is not installed");
+    QFETCH(QByteArray, data);
+    int exitCode = -1;
+    const QByteArray unpacked = runGzip({QStringLiteral("-dc")}, gzip::gzip(data), &exitCode);
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(unpacked.size(), data.size());
+    QVERIFY(unpacked == data);
+}
+
+void tst_Gzip::systemGzipReadByOurs_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("data");
+    QTest::newRow("default level") << QStringList{"-c"} << xmlText(3 * 1024 * 1024);
+    QTest::newRow("fastest") << QStringList{"-c", "-1"} << xmlText(1024 * 1024);
+    QTest::newRow("best random") << QStringList{"-c", "-9"} << randomBytes(200 * 1024, 3);
+    QTest::newRow("empty") << QStringList{"-c"} << QByteArray();
+}
+
+void tst_Gzip::systemGzipReadByOurs()
+{
+    if (m_gzip.isEmpty())
+        QSKIP("gzip is not installed");
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, data);
+    int exitCode = -1;
+    const QByteArray packed = runGzip(arguments, data, &exitCode);
+    QCOMPARE(exitCode, 0);
+    const QByteArray unpacked = gzip::ungzip(packed);
+    QCOMPARE(unpacked.size(), data.size());
+    QVERIFY(unpacked == data);
+
+    // A header carrying the original file name is read as well.
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("profile.xml")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+    file.close();
+    QStringList withName = arguments;
+    withName << QStringLiteral("-N") << file.fileName();
+    QCOMPARE(gzip::ungzip(runGzip(withName, QByteArray())), data);
+}
+
+void tst_Gzip::badInput_data()
+{
+    QTest::addColumn<QByteArray>("data");
+
+    const QByteArray original = xmlText(400 * 1024);
+    const QByteArray packed = gzip::gzip(original);
+    QVERIFY(!packed.isEmpty());
+
+    QTest::newRow("empty input") << QByteArray();
+    QTest::newRow("plain text") << QByteArray("<?xml version=\"1.0\"?><profile/>");
+    QTest::newRow("header only") << packed.left(10);
+    QTest::newRow("cut by one byte") << packed.left(packed.size() - 1);
+    QTest::newRow("cut in half") << packed.left(packed.size() / 2);
+
+    QByteArray badCrc = packed;
+    badCrc[badCrc.size() - 6] = char(badCrc.at(badCrc.size() - 6) ^ 0x55);
+    QTest::newRow("bad checksum") << badCrc;
+
+    QByteArray badLength = packed;
+    badLength[badLength.size() - 2] = char(badLength.at(badLength.size() - 2) ^ 0x01);
+    QTest::newRow("bad length") << badLength;
+
+    QByteArray badMagic = packed;
+    badMagic[1] = 0x00;
+    QTest::newRow("bad magic") << badMagic;
+
+    QByteArray corrupt = packed;
+    for (int i = 100; i < 140; ++i)
+        corrupt[i] = char(corrupt.at(i) ^ 0xA5);
+    QTest::newRow("corrupt data") << corrupt;
+
+    // zlib-wrapped and raw deflate streams are not gzip.
+    QTest::newRow("zlib wrapped") << qCompress(original).mid(4);
+    {
+        z_stream stream = {};
+        QVERIFY(deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK);
+        QByteArray raw(int(deflateBound(&stream, uLong(original.size()))), Qt::Uninitialized);
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(original.constData()));
+        stream.avail_in = uInt(original.size());
+        stream.next_out = reinterpret_cast<Bytef *>(raw.data());
+        stream.avail_out = uInt(raw.size());
+        QVERIFY(deflate(&stream, Z_FINISH) == Z_STREAM_END);
+        raw.resize(int(stream.total_out));
+        deflateEnd(&stream);
+        QTest::newRow("raw deflate") << raw;
+    }
+}
+
+void tst_Gzip::badInput()
+{
+    QFETCH(QByteArray, data);
+    QVERIFY(gzip::ungzip(data).isEmpty());
+    // The real gzip agrees that the input is bad.
+    if (!m_gzip.isEmpty() && !data.isEmpty()) {
+        int exitCode = 0;
+        runGzip({QStringLiteral("-dc")}, data, &exitCode);
+        QVERIFY(exitCode != 0);
+    }
+}
+
+void tst_Gzip::firstMemberOnly()
+{
+    const QByteArray first = gzip::gzip("first member\n");
+    const QByteArray second = gzip::gzip("second member\n");
+    QCOMPARE(gzip::ungzip(first + second), QByteArray("first member\n"));
+    QCOMPARE(gzip::ungzip(first + "trailing junk"), QByteArray("first member\n"));
+}
+
+void tst_Gzip::mkdirpCases()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = dir.path();
+
+    QVERIFY(!mkdirp(QString()));
+    QVERIFY(!mkdirp(QStringLiteral("")));
+
+    // Existing directory and existing file count as success.
+    QVERIFY(mkdirp(root));
+    const QString file = root + QStringLiteral("/plain");
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    QVERIFY(mkdirp(file));
+    QVERIFY(QFileInfo(file).isFile());
+
+    // A path through a file cannot be made.
+    QVERIFY(!mkdirp(file + QStringLiteral("/sub/deeper")));
+    QVERIFY(!QFileInfo::exists(file + QStringLiteral("/sub")));
+
+    // Absolute, several levels, with a trailing separator.
+    const QString deep = root + QStringLiteral("/x/y/z/");
+    QVERIFY(mkdirp(deep));
+    QVERIFY(QFileInfo(root + QStringLiteral("/x/y/z")).isDir());
+    QVERIFY(mkdirp(deep));
+
+    // Doubled separators inside a path.
+    QVERIFY(mkdirp(root + QStringLiteral("/p//q")));
+    QVERIFY(QFileInfo(root + QStringLiteral("/p/q")).isDir());
+}
+
+void tst_Gzip::mkdirpRelativeLevels()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const bool made = mkdirp(QStringLiteral("a/b/c"));
+    QDir::setCurrent(previous);
+    QVERIFY(made);
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("a"))).isDir());
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("a/b"))).isDir());
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("a/b/c"))).isDir());
+}
+
+QTEST_GUILESS_MAIN(tst_Gzip)
+#include "tst_gzip.moc"
