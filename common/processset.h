@@ -1,0 +1,210 @@
+#pragma once
+
+// Sets of process ranks.
+//
+// A set is kept as sorted, disjoint, non-adjacent half-open ranges behind one
+// implicitly shared, copy-on-write block. A set received from the backend for
+// a very large job may list only its first ranges and merely count the rest
+// (the elided count); such a set carries a member total in its text form.
+
+#include <QExplicitlySharedDataPointer>
+#include <QMetaType>
+#include <QSharedData>
+#include <QString>
+#include <QMap>
+
+#include <iterator>
+#include <limits>
+#include <map>
+#include <utility>
+
+class QDataStream;
+
+template <typename T>
+class CompactSet
+{
+public:
+    typedef std::pair<T, T> Range;                  // [first, second)
+    typedef std::map<T, T> RangeMap;                // start -> end
+    typedef typename RangeMap::const_iterator RangeIterator;
+
+    // Most ranges a set that carries a member total keeps listed.
+    static constexpr int MaxListedRanges = 32;
+
+    // Iterates over the listed members in ascending order. Elided members
+    // are never visited.
+    class ConstIterator
+    {
+    public:
+        typedef std::forward_iterator_tag iterator_category;
+        typedef T value_type;
+        typedef int difference_type;
+        typedef const T *pointer;
+        typedef T reference;
+
+        ConstIterator() = default;
+
+        T operator*() const { return m_member; }
+
+        ConstIterator &operator++()
+        {
+            ++m_member;
+            if (m_member >= m_range->second) {
+                ++m_range;
+                m_member = (m_range == m_map->end()) ? T(0) : m_range->first;
+            }
+            return *this;
+        }
+
+        ConstIterator operator++(int)
+        {
+            ConstIterator old = *this;
+            ++*this;
+            return old;
+        }
+
+        bool operator==(const ConstIterator &other) const
+        {
+            return m_range == other.m_range && m_member == other.m_member;
+        }
+        bool operator!=(const ConstIterator &other) const { return !(*this == other); }
+
+        // Number of listed members from `other` up to (not including) this
+        // iterator; `other` must not lie after this one.
+        int operator-(const ConstIterator &other) const
+        {
+            if (m_range == other.m_range)
+                return int(qint64(m_member) - qint64(other.m_member));
+            qint64 n = 0;
+            RangeIterator r = other.m_range;
+            n += qint64(r->second) - qint64(other.m_member);
+            for (++r; r != m_range && r != m_map->end(); ++r)
+                n += qint64(r->second) - qint64(r->first);
+            if (m_range != m_map->end())
+                n += qint64(m_member) - qint64(m_range->first);
+            return n > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : int(n);
+        }
+
+    private:
+        friend class CompactSet;
+        ConstIterator(const RangeMap *map, RangeIterator range, T member)
+            : m_map(map), m_range(range), m_member(member) {}
+
+        const RangeMap *m_map = nullptr;
+        RangeIterator m_range{};
+        T m_member = 0;
+    };
+    typedef ConstIterator const_iterator;
+    typedef ConstIterator iterator;
+
+    CompactSet();
+    explicit CompactSet(T rank);
+    CompactSet(T from, T to);
+    explicit CompactSet(const Range &range);
+    explicit CompactSet(const QString &text);
+    CompactSet(const CompactSet &other) = default;
+    CompactSet &operator=(const CompactSet &other) = default;
+    ~CompactSet() = default;
+
+    // Queries
+    bool isEmpty() const { return d->ranges.empty(); }
+    int count() const;
+    int size() const { return count(); }
+    int elidedCount() const { return d->elidedCount; }
+    // The lowest and highest listed member. For a set that lists nothing,
+    // first() is 0 and last() is -1, so a loop from first() to last() does
+    // not run.
+    T first() const;
+    T last() const;
+    bool contains(T rank) const;
+    bool containsRange(T from, T to) const;
+    bool contains(const CompactSet &other) const;
+    bool intersectsRange(T from, T to) const;
+    bool intersects(const CompactSet &other) const;
+    bool hasElidedTotal() const { return d->hasElidedTotal; }
+    bool isElided() const { return d->isElided; }
+    bool isTotalLowerBound() const { return d->isTotalLowerBound; }
+
+    bool operator==(const CompactSet &other) const;
+    bool operator!=(const CompactSet &other) const { return !(*this == other); }
+
+    QString toString() const;
+    QString toDisplayString(bool withTotal = true) const;
+
+    RangeIterator rangesBegin() const { return d->ranges.begin(); }
+    RangeIterator rangesEnd() const { return d->ranges.end(); }
+
+    ConstIterator begin() const;
+    ConstIterator end() const;
+    ConstIterator constBegin() const { return begin(); }
+    ConstIterator constEnd() const { return end(); }
+    ConstIterator find(T member) const;
+    ConstIterator lowerBound(T member) const;
+
+    // Modifiers. `disjoint` promises that the members added are not yet
+    // members of this set, listed or elided, so that counts may be added.
+    void add(T rank, bool disjoint = false);
+    void addRange(T from, T to, bool disjoint = false);
+    void insertRange(const Range &range, bool disjoint = false);
+    void remove(T rank);
+    void remove(T from, T to);
+    void subtract(const CompactSet &other);
+    void unite(const CompactSet &other, bool disjoint = false);
+    void clear();
+    void setElidedTotal(int total, bool elided, bool lowerBound);
+    void remapRanks(const QMap<T, T> &map);
+
+    // Reads a plain comma-separated list ("0-3,7"). An empty text is an
+    // error. Stops at the first bad item, which goes to *badItem.
+    bool parse(const QString &text, QString *badItem = nullptr);
+    // Reads the machine form written by toString(), trailer included. An
+    // empty text leaves the set as it is.
+    bool parseString(const QString &text, QString *badItem = nullptr);
+
+    // New sets; this one is unchanged.
+    CompactSet intersected(const CompactSet &other) const;
+    CompactSet subtracted(const CompactSet &other) const;
+    CompactSet united(const CompactSet &other) const;
+
+    // Reads one range item ("7", "0-3", "-5--3") into a half-open range.
+    static bool parseRangeItem(const QString &item, Range *range);
+    static QString rangeItem(T start, T end);
+
+private:
+    struct Data : public QSharedData
+    {
+        RangeMap ranges;
+        int elidedCount = 0;
+        bool hasElidedTotal : 1;
+        bool isElided : 1;
+        bool isTotalLowerBound : 1;
+
+        Data() : hasElidedTotal(false), isElided(false), isTotalLowerBound(false) {}
+    };
+
+    qint64 listedCount() const;
+    void mergeRange(T start, T end);
+    void mergeInto(const CompactSet &other, bool disjoint);
+    void applyRangeCap();
+    static int clampToInt(qint64 value);
+
+    QExplicitlySharedDataPointer<Data> d;
+};
+
+extern template class CompactSet<int>;
+
+typedef CompactSet<int> ProcessSet;
+// Second name of the same type, used in some signal and slot signatures.
+typedef CompactSet<int> ProcessRankSet;
+
+Q_DECLARE_METATYPE(CompactSet<int>)
+
+// The data-stream form is the machine text form as one QString. A text that
+// does not read leaves an empty set and marks the stream as corrupt.
+QDataStream &operator<<(QDataStream &stream, const CompactSet<int> &set);
+QDataStream &operator>>(QDataStream &stream, CompactSet<int> &set);
+
+// Registers the set under "CompactSet<int>" with the aliases "ProcessSet" and
+// "ProcessRankSet", and its data-stream operators. Safe to call repeatedly;
+// it also runs once at start-up. Returns the meta-type id.
+int registerProcessSetMetaTypes();
