@@ -4,13 +4,7 @@
 #include "procinfo.h"
 #include "platform/processinfo.h"
 #include "processtree.h"
-#if __has_include("syscalls.h")
 #include "syscalls.h"
-#else
-// Until the portable system calls are in the tree.
-#include <signal.h>
-static inline int sc_kill(int pid, int signal) { return ::kill(pid, signal); }
-#endif
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -1,13 +1,7 @@
 #include "processtree.h"
 
 #include "procinfo.h"
-#if __has_include("syscalls.h")
 #include "syscalls.h"
-#else
-// Until the portable system calls are in the tree.
-#include <signal.h>
-static inline int sc_kill(int pid, int signal) { return ::kill(pid, signal); }
-#endif
 
 #include <QSet>
 
