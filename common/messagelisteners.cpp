@@ -100,8 +100,11 @@ void MessageListeners::openLogFile(const QString &fileName)
         if (!opened)
             error = m_logFile.errorString();
     }
-    if (opened)
+    if (opened) {
+        // Opening another file replaces the first: one registration only.
+        removeListener(&MessageListeners::fileListener);
         addListener(&MessageListeners::fileListener);
+    }
     else
         qCritical("%s: %s", fileName.toLocal8Bit().constData(), error.toLocal8Bit().constData());
 }

@@ -227,7 +227,8 @@ void TestEnvSwitches::backgroundTempDirectory()
 {
     // The instance reads the switch when it is first used; the test runner
     // environment sets none of the three names.
-    QVERIFY(!envIsSet("KYR_BG_TMPDIR") && !envIsSet("ORQ_BG_TMPDIR") && !envIsSet("MORVANE_BG_TMPDIR"));
+    if (envIsSet("KYR_BG_TMPDIR") || envIsSet("ORQ_BG_TMPDIR") || envIsSet("MORVANE_BG_TMPDIR"))
+        QSKIP("a BG_TMPDIR switch is set in the environment of this run");
     QCOMPARE(ProductPaths::instance()->backgroundTempDirectory(), QString("/tmp"));
     QCOMPARE(ProductPaths::instance(), ProductPaths::instance());
 }

@@ -199,6 +199,15 @@ void TestMessageListeners::logFile()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("one\ntwo\n")); // flushed at once
+
+    // A second file takes over; the listener stays registered once.
+    const QString second = tmp.filePath("second.log");
+    listeners->openLogFile(second);
+    QCOMPARE(listeners->listenerCount(), before + 1);
+    listeners->notify(QtDebugMsg, QMessageLogContext(), "three");
+    QFile secondFile(second);
+    QVERIFY(secondFile.open(QIODevice::ReadOnly));
+    QCOMPARE(secondFile.readAll(), QByteArray("three\n"));
 }
 
 void TestMessageListeners::debugLogFilePath_data()
