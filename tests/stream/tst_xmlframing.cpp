@@ -1,0 +1,246 @@
+// Frame format, the frame writer and both frame readers.
+
+#include "xmlframing.h"
+
+#include <QBuffer>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+QStringList junkReports;
+QtMessageHandler previousHandler = nullptr;
+
+void captureJunk(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (text.startsWith(QLatin1String("Junk in input: ")))
+        junkReports << text;
+    else if (previousHandler)
+        previousHandler(type, context, text);
+}
+
+QByteArray framed(const QByteArray &body)
+{
+    return "<KYR_MESSAGE>" + body + "</KYR_MESSAGE>";
+}
+
+// What a reader made of one input stream.
+struct ReaderResult
+{
+    QByteArray initial;
+    QStringList messages;
+    QStringList junk;
+    bool operator==(const ReaderResult &o) const
+    {
+        return initial == o.initial && messages == o.messages && junk == o.junk;
+    }
+};
+
+ReaderResult feedXmlReader(const QList<QByteArray> &pieces)
+{
+    junkReports.clear();
+    ReaderResult result;
+    XmlReader reader;
+    QObject::connect(&reader, &XmlReader::initialData,
+                     [&](const QByteArray &data) { result.initial += data; });
+    for (const QByteArray &piece : pieces) {
+        reader.putBytes(piece);
+        while (reader.hasMessage())
+            result.messages << reader.nextMessage();
+    }
+    result.junk = junkReports;
+    return result;
+}
+
+ReaderResult feedPXmlReader(const QList<QByteArray> &pieces)
+{
+    junkReports.clear();
+    ReaderResult result;
+    PXmlReader reader;
+    QObject::connect(&reader, &PXmlReader::getXml, [&](const QString &m) { result.messages << m; });
+    for (const QByteArray &piece : pieces)
+        reader.putData(piece);
+    result.junk = junkReports;
+    return result;
+}
+
+QList<QByteArray> bytewise(const QByteArray &input)
+{
+    QList<QByteArray> pieces;
+    for (char c : input)
+        pieces << QByteArray(1, c);
+    return pieces;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<QByteArray>)
+
+class TestXmlFraming : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { previousHandler = qInstallMessageHandler(captureJunk); }
+    void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
+
+    void readers_data();
+    void readers();
+    void completeOnlyAfterLastByte();
+    void nextMessageWithoutFrame();
+    void heldBackMarkerPrefix();
+    void writerRoundTrip();
+    void writerClosedDevice();
+};
+
+void TestXmlFraming::readers_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("initial");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("junk");          // XmlReader's reports
+    QTest::addColumn<QStringList>("pushJunk");      // PXmlReader's reports
+
+    const QString euro = QString::fromUtf8("<m t=\"\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80\"/>");
+
+    QTest::newRow("one frame") << framed("<a/>") << QByteArray() << QStringList{"<a/>"}
+                               << QStringList() << QStringList();
+    QTest::newRow("two frames") << framed("<a/>") + framed("<b x=\"1\"/>") << QByteArray()
+                                << QStringList{"<a/>", "<b x=\"1\"/>"} << QStringList() << QStringList();
+    QTest::newRow("empty body") << framed("") << QByteArray() << QStringList{""} << QStringList()
+                                << QStringList();
+    QTest::newRow("utf-8 across pieces") << framed(euro.toUtf8()) << QByteArray() << QStringList{euro}
+                                         << QStringList() << QStringList();
+    QTest::newRow("text before first frame")
+        << "Password: " + framed("<a/>") << QByteArray("Password: ") << QStringList{"<a/>"}
+        << QStringList() << QStringList();
+    QTest::newRow("marker prefix in initial text")
+        << "abc<KYR_MESSxyz" + framed("<a/>") << QByteArray("abc<KYR_MESSxyz") << QStringList{"<a/>"}
+        << QStringList() << QStringList{"Junk in input: abc<KYR_MESSxyz<KYR_MESSAGE>"};
+    QTest::newRow("13 junk bytes between frames")
+        << framed("<a/>") + "1234567890123" + framed("<b/>") << QByteArray() << QStringList{"<a/>", "<b/>"}
+        << QStringList() << QStringList();
+    QTest::newRow("14 junk bytes between frames")
+        << framed("<a/>") + "12345678901234" + framed("<b/>") << QByteArray() << QStringList{"<a/>", "<b/>"}
+        << QStringList{"Junk in input: 12345678901234<KYR_MESSAGE>"}
+        << QStringList{"Junk in input: 12345678901234<KYR_MESSAGE>"};
+    QTest::newRow("end marker before start, between frames")
+        << framed("<a/>") + "oops</KYR_MESSAGE>" + framed("<b/>") << QByteArray()
+        << QStringList{"<a/>", "<b/>"} << QStringList{"Junk in input: oops</KYR_MESSAGE>"}
+        << QStringList{"Junk in input: oops</KYR_MESSAGE>"};
+    QTest::newRow("end marker before any start")
+        << "oops</KYR_MESSAGE>" + framed("<b/>") << QByteArray("oops</KYR_MESSAGE>") << QStringList{"<b/>"}
+        << QStringList() << QStringList{"Junk in input: oops</KYR_MESSAGE>"};
+    QTest::newRow("bare end marker after a message")
+        << framed("<a/>") + "</KYR_MESSAGE>" + framed("<b/>") << QByteArray() << QStringList{"<a/>", "<b/>"}
+        << QStringList{"Junk in input: </KYR_MESSAGE>"} << QStringList{"Junk in input: </KYR_MESSAGE>"};
+    QTest::newRow("trailing partial frame") << framed("<a/>") + "<KYR_MESSAGE><b" << QByteArray()
+                                            << QStringList{"<a/>"} << QStringList() << QStringList();
+}
+
+// Every split of the input into two pieces, and one byte at a time, gives
+// the same messages, initial data and junk reports as the input in one piece.
+void TestXmlFraming::readers()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, initial);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, junk);
+    QFETCH(QStringList, pushJunk);
+
+    const ReaderResult expected{initial, messages, junk};
+    const ReaderResult whole = feedXmlReader({input});
+    QCOMPARE(whole.initial, initial);
+    QCOMPARE(whole.messages, messages);
+    QCOMPARE(whole.junk, junk);
+    for (const QString &m : whole.messages)
+        QVERIFY(!m.isNull());
+
+    for (int cut = 1; cut < input.size(); ++cut) {
+        const ReaderResult split = feedXmlReader({input.left(cut), input.mid(cut)});
+        if (!(split == expected)) {
+            qWarning() << "split at" << cut << split.initial << split.messages << split.junk;
+            QFAIL("split input read differently");
+        }
+        const ReaderResult pushed = feedPXmlReader({input.left(cut), input.mid(cut)});
+        QCOMPARE(pushed.messages, messages);
+        QCOMPARE(pushed.junk, pushJunk);
+    }
+    const ReaderResult bytes = feedXmlReader(bytewise(input));
+    QVERIFY(bytes == expected);
+    const ReaderResult pushedBytes = feedPXmlReader(bytewise(input));
+    QCOMPARE(pushedBytes.messages, messages);
+}
+
+void TestXmlFraming::completeOnlyAfterLastByte()
+{
+    const QByteArray input = framed("<a/>");
+    XmlReader reader;
+    for (int i = 0; i < input.size() - 1; ++i) {
+        reader.putBytes(input.mid(i, 1));
+        QVERIFY2(!reader.hasMessage(), qPrintable(QString::number(i)));
+    }
+    reader.putBytes(input.right(1));
+    QVERIFY(reader.hasMessage());
+    QCOMPARE(reader.nextMessage(), QStringLiteral("<a/>"));
+    QVERIFY(!reader.hasMessage());
+    QCOMPARE(reader.bufferedSize(), 0);
+}
+
+void TestXmlFraming::nextMessageWithoutFrame()
+{
+    XmlReader reader;
+    QVERIFY(reader.nextMessage().isNull());
+    reader.putBytes("<KYR_MESSAGE><a/></KYR_MES");
+    QVERIFY(reader.nextMessage().isNull());
+}
+
+// Initial data ending in the start of the marker is held back until the next
+// arrival shows that no marker follows.
+void TestXmlFraming::heldBackMarkerPrefix()
+{
+    XmlReader reader;
+    QSignalSpy spy(&reader, &XmlReader::initialData);
+    reader.putBytes("login<KYR");
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toByteArray(), QByteArray("login"));
+    reader.putBytes("ic\n");
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.at(1).at(0).toByteArray(), QByteArray("<KYRic\n"));
+    reader.putBytes("<KYR_MESSAGE>");
+    QCOMPARE(spy.count(), 2);
+    reader.putBytes("<x/></KYR_MESSAGE>");
+    QCOMPARE(reader.nextMessage(), QStringLiteral("<x/>"));
+    // After the first message nothing more is initial data.
+    reader.putBytes("later text");
+    QCOMPARE(spy.count(), 2);
+}
+
+void TestXmlFraming::writerRoundTrip()
+{
+    const QString message = QString::fromUtf8("<say text=\"gr\xc3\xbc\xc3\x9f \xe2\x82\xac \xf0\x9f\x98\x80\"/>");
+    QBuffer device;
+    device.open(QIODevice::WriteOnly);
+    XmlFraming::writeFrame(&device, message);
+    XmlFraming::writeFrame(&device, QString());
+    const QByteArray bytes = device.data();
+    QVERIFY(bytes.startsWith("<KYR_MESSAGE><say"));
+    QVERIFY(!bytes.contains("\xef\xbb\xbf")); // no byte-order mark
+    XmlReader reader;
+    reader.putBytes(bytes);
+    QCOMPARE(reader.nextMessage(), message);
+    const QString empty = reader.nextMessage();
+    QVERIFY(!empty.isNull());
+    QVERIFY(empty.isEmpty());
+}
+
+void TestXmlFraming::writerClosedDevice()
+{
+    QBuffer device;
+    XmlFraming::writeFrame(&device, QStringLiteral("<a/>"));
+    XmlFraming::writeFrame(nullptr, QStringLiteral("<a/>"));
+    QVERIFY(device.data().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestXmlFraming)
+#include "tst_xmlframing.moc"
