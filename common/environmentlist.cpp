@@ -137,7 +137,12 @@ QString PathChecker::search(const QString &name, const QStringList &dirs, int mo
 
 bool crayCudaServiceAllowed(const char **variableName)
 {
-    if (!isCrayNode())
+    return crayCudaServiceAllowedOn(isCrayNode(), variableName);
+}
+
+bool crayCudaServiceAllowedOn(bool crayNode, const char **variableName)
+{
+    if (!crayNode)
         return true;
     const char *name = "CRAY_CUDA_MPS";
     const char *value = std::getenv(name);

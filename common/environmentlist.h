@@ -53,6 +53,8 @@ private:
 // CRAY_CUDA_MPS (or, when that is unset, CRAY_CUDA_PROXY) is "1" or "on";
 // the variable's name is then stored in variableName when given.
 bool crayCudaServiceAllowed(const char **variableName = nullptr);
+// The same decision for a host that is, or is not, a Cray system.
+bool crayCudaServiceAllowedOn(bool crayNode, const char **variableName = nullptr);
 
 // A string list with a hash index; an entry and a positive number (a line
 // number, say) pack into one identifier: number * 1000000 + position.
