@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <functional>
@@ -72,8 +73,11 @@ class RawPeer
 public:
     bool connectTo(quint16 port)
     {
+        // The far end may close at once, so watch for the signal rather
+        // than the state.
+        QSignalSpy connected(&m_socket, &QAbstractSocket::connected);
         m_socket.connectToHost(QHostAddress::LocalHost, port);
-        return TestSupport::waitUntil([&]() { return m_socket.state() == QAbstractSocket::ConnectedState; });
+        return TestSupport::waitForSignals(connected);
     }
     void write(const QByteArray &bytes)
     {

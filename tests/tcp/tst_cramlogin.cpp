@@ -410,6 +410,10 @@ private slots:
         QSignalSpy received(server.stream(1), &XmlStream::receiveMessage);
         QVERIFY(waitForSignals(received));
         QCOMPARE(received.first().first().toString(), QStringLiteral("<again/>"));
+
+        // The new connection may report its own disconnection again.
+        delete server.stream(1);
+        QVERIFY(waitForSignals(gone, 2));
     }
 
     void tlsPskClientStreamRefused()
