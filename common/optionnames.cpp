@@ -132,16 +132,16 @@ bool g_constantsBuilt = false;
 
 static void registerBuiltInResources()
 {
-    Q_INIT_RESOURCE(kyr);
-    Q_INIT_RESOURCE(views);
-    Q_INIT_RESOURCE(codedoc);
+    Q_INIT_RESOURCE(builtin_kyr);
+    Q_INIT_RESOURCE(builtin_views);
+    Q_INIT_RESOURCE(builtin_codedoc);
 }
 
 static void unregisterBuiltInResources()
 {
-    Q_CLEANUP_RESOURCE(codedoc);
-    Q_CLEANUP_RESOURCE(views);
-    Q_CLEANUP_RESOURCE(kyr);
+    Q_CLEANUP_RESOURCE(builtin_codedoc);
+    Q_CLEANUP_RESOURCE(builtin_views);
+    Q_CLEANUP_RESOURCE(builtin_kyr);
 }
 
 BuiltInResources::BuiltInResources()

@@ -1,7 +1,7 @@
 /*
  * Fortran language handler for google-code-prettify, used by the HTML logs
- * to colour Fortran source lines. Free and fixed source form; keywords are
- * matched without regard to case.
+ * to colour Fortran source lines. Keywords are matched without regard to
+ * case; comments are those of free source form ("!" to the end of the line).
  *
  * Use it with class="prettyprint lang-fortran" (or lang-f90, lang-f, ...).
  */
@@ -15,8 +15,6 @@ PR.registerLangHandler(
             [PR.PR_COMMENT, /^![^\r\n]*/, null, '!']
         ],
         [
-            // Fixed-form comments: "C", "c" or "*" in the first column.
-            [PR.PR_COMMENT, /^(?:^|[\r\n])[cC*](?:[^\r\n]*)/, null],
             // Preprocessor lines.
             [PR.PR_DECLARATION, /^#[^\r\n]*/, null],
             // Logical constants and dotted operators.
