@@ -8,10 +8,28 @@ var EXPANDED_MARK = '\u25BC';    // &#x25BC;
 
 var selectedSegment = null;
 
+function firstTextNode(node) {
+    for (var child = node.firstChild; child; child = child.nextSibling) {
+        if (child.nodeType === 3 && child.nodeValue.length > 0)
+            return child;
+        if (child.nodeType === 1) {
+            var found = firstTextNode(child);
+            if (found)
+                return found;
+        }
+    }
+    return null;
+}
+
 function toggleMark(toggle, expanded) {
-    var text = toggle.text();
-    // The first character of a toggle shows whether it is expanded.
-    toggle.text((expanded ? EXPANDED_MARK : COLLAPSED_MARK) + text.substring(1));
+    // The first character of a toggle shows whether it is expanded; the rest
+    // of its content (links, markup) stays as it is.
+    var text = firstTextNode(toggle.get(0));
+    var mark = expanded ? EXPANDED_MARK : COLLAPSED_MARK;
+    if (text)
+        text.nodeValue = mark + text.nodeValue.substring(1);
+    else
+        toggle.prepend(document.createTextNode(mark));
 }
 
 function setToggle(toggle, expanded) {
