@@ -91,10 +91,11 @@ double secondsSince(Clock::time_point start)
 void BM_Gzip(benchmark::State &state)
 {
     const QByteArray &xml = xmlBuffer();
-    QByteArray bare;
     double ours = 0;
     double baseline = 0;
     for (auto _ : state) {
+        // A fresh output buffer each time, as ours has to allocate one.
+        QByteArray bare;
         auto start = Clock::now();
         const size_t bareSize = bareDeflate(xml, bare);
         baseline += secondsSince(start);
@@ -118,10 +119,10 @@ void BM_Ungzip(benchmark::State &state)
 {
     const QByteArray &xml = xmlBuffer();
     const QByteArray &packed = gzippedBuffer();
-    QByteArray bare;
     double ours = 0;
     double baseline = 0;
     for (auto _ : state) {
+        QByteArray bare;
         auto start = Clock::now();
         const size_t bareSize = bareInflate(packed, bare, xml.size());
         baseline += secondsSince(start);

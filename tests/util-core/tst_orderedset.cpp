@@ -276,10 +276,12 @@ void tst_OrderedSet::strictAlignment()
     QVERIFY(!plain->strictAlignment);
     plain->continueFreeData(Offset);
 
+    QOrderedSetData *sixteen = QOrderedSetData::createData(16);
+    QVERIFY(sixteen->strictAlignment);
+    sixteen->continueFreeData(Offset);
+
     QOrderedSetData *d = QOrderedSetData::createData(64);
     QVERIFY(d->strictAlignment);
-    QVERIFY(QOrderedSetData::createData(16)->strictAlignment ? true : false);
-    std::vector<int> order;
     for (int k = 0; k < 200; ++k) {
         Node *node = insertKey(d, (k * 7919) % 200, 64);
         // The payload, at the start of the block, sits on the alignment.
