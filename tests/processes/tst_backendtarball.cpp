@@ -261,6 +261,8 @@ void TestBackendTarball::reuseOfCurrentTarball()
 
 void TestBackendTarball::archiverErrorIsThrown()
 {
+    // The file below would otherwise count as a current archive.
+    qputenv("KYR_ALWAYS_CREATE_BACKEND_TARBALL", "1");
     Tar archiver;
     emit archiver.error("No space left on device");
     const QString tarball = m_dir->path() + "/backend.tar";

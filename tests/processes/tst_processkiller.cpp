@@ -173,7 +173,7 @@ void TestProcessKiller::groupKillReachesOrphans()
     killer.terminateAndKill(300);
     QVERIFY(waitForSignals(exited, 1, 10000));
     QVERIFY(waitUntil([&] { return !ProcInfo::exists(orphan) && !ProcInfo::exists(rootPid); }));
-    QVERIFY(PlatformProcess::groupMembers(rootPid).isEmpty());
+    QVERIFY(waitUntil([&] { return PlatformProcess::groupMembers(rootPid).isEmpty(); }));
     QCOMPARE(exited.count(), 1);
     QVERIFY(root.state() == QProcess::NotRunning || root.waitForFinished(5000));
 }
