@@ -457,8 +457,10 @@ void CompactSet<T>::remapRanks(const QMap<T, T> &map)
 
 // ------------------------------------------------------------- text forms
 
+namespace {
+
 template <typename T>
-bool CompactSet<T>::parseRangeItem(const QString &item, Range *range)
+bool readRangeItem(const QStringRef &item, std::pair<T, T> *range)
 {
     bool ok = false;
     const int dash = item.indexOf(QLatin1Char('-'), 1);
@@ -466,17 +468,25 @@ bool CompactSet<T>::parseRangeItem(const QString &item, Range *range)
         const T n = item.toInt(&ok, 10);
         if (!ok || n == std::numeric_limits<T>::max())
             return false;
-        *range = Range(n, n + 1);
+        *range = std::pair<T, T>(n, n + 1);
         return true;
     }
-    const T a = item.leftRef(dash).toInt(&ok, 10);
+    const T a = item.left(dash).toInt(&ok, 10);
     if (!ok)
         return false;
-    const T b = item.midRef(dash + 1).toInt(&ok, 10);
+    const T b = item.mid(dash + 1).toInt(&ok, 10);
     if (!ok || b < a || b == std::numeric_limits<T>::max())
         return false;
-    *range = Range(a, b + 1);
+    *range = std::pair<T, T>(a, b + 1);
     return true;
+}
+
+} // namespace
+
+template <typename T>
+bool CompactSet<T>::parseRangeItem(const QString &item, Range *range)
+{
+    return readRangeItem<T>(QStringRef(&item), range);
 }
 
 template <typename T>
@@ -487,12 +497,12 @@ bool CompactSet<T>::parse(const QString &text, QString *badItem)
             *badItem = QString();
         return false;
     }
-    const QStringList items = text.split(QLatin1Char(','), Qt::KeepEmptyParts);
-    for (const QString &item : items) {
+    const QVector<QStringRef> items = text.splitRef(QLatin1Char(','), Qt::KeepEmptyParts);
+    for (const QStringRef &item : items) {
         Range r;
-        if (!parseRangeItem(item, &r)) {
+        if (!readRangeItem<T>(item, &r)) {
             if (badItem)
-                *badItem = item;
+                *badItem = item.toString();
             return false;
         }
         insertRange(r, false);
@@ -506,24 +516,24 @@ bool CompactSet<T>::parseString(const QString &text, QString *badItem)
     if (text.isEmpty())
         return true;
     d.detach();
-    const QStringList items = text.split(QLatin1Char(','), Qt::KeepEmptyParts);
-    for (const QString &item : items) {
+    const QVector<QStringRef> items = text.splitRef(QLatin1Char(','), Qt::KeepEmptyParts);
+    for (const QStringRef &item : items) {
         if (item.startsWith(QLatin1String("..."))) {
             const bool mark = item.size() > 4 && item.at(4) == QLatin1Char('>');
-            const int total = item.midRef(mark ? 5 : 4).toInt(nullptr, 10);
+            const int total = item.mid(mark ? 5 : 4).toInt(nullptr, 10);
             setElidedTotal(total, true, mark);
             return true;
         }
         if (item.startsWith(QLatin1Char('/'))) {
             const bool mark = item.size() > 1 && item.at(1) == QLatin1Char('>');
-            const int total = item.midRef(mark ? 2 : 1).toInt(nullptr, 10);
+            const int total = item.mid(mark ? 2 : 1).toInt(nullptr, 10);
             setElidedTotal(total, false, mark);
             return true;
         }
         Range r;
-        if (!parseRangeItem(item, &r)) {
+        if (!readRangeItem<T>(item, &r)) {
             if (badItem)
-                *badItem = item;
+                *badItem = item.toString();
             return false;
         }
         insertRange(r, false);
