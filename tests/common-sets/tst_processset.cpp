@@ -393,6 +393,20 @@ void TestProcessSet::uniteElided()
     QCOMPARE(part1.count(), 40);
     QVERIFY(!part1.isTotalLowerBound());
 
+    // Of two elided sets the one with the lower listed part is the base; the
+    // other's listed members above it replace counted ones.
+    ProcessSet high(QStringLiteral("0-9,.../100"));
+    high.unite(ProcessSet(QStringLiteral("0-3,.../50")), false);
+    QCOMPARE(high.toString(), QStringLiteral("0-9,.../>50"));
+
+    // united() with a set that lists nothing is a plain copy; unite() takes
+    // the other's trailer.
+    const ProcessSet plainSet(QStringLiteral("1-2"));
+    QCOMPARE(plainSet.united(ProcessSet(QStringLiteral("/"))).toString(), QStringLiteral("1-2"));
+    ProcessSet withTrailer = plainSet;
+    withTrailer.unite(ProcessSet(QStringLiteral("/")));
+    QCOMPARE(withTrailer.toString(), QStringLiteral("1-2,/"));
+
     // Uniting into an empty set shares the other's block and trailer.
     ProcessSet empty;
     const ProcessSet trailer(QStringLiteral(".../40"));
