@@ -1,6 +1,7 @@
 // The process killer against real child processes.
 
 #include "procinfo.h"
+#include "qprocessgroupprocess.h"
 #include "processkiller.h"
 #include "processtree.h"
 #include "platform/processinfo.h"
@@ -17,14 +18,6 @@ using TestSupport::waitForSignals;
 using TestSupport::waitUntil;
 
 namespace {
-
-// A child that leads a process group of its own, as the launch services
-// start their launchers.
-class GroupLeaderProcess : public QProcess
-{
-protected:
-    void setupChildProcess() override { ::setpgid(0, 0); }
-};
 
 const char *const ignoreTerm = "trap '' TERM; ";
 
@@ -150,7 +143,10 @@ void TestProcessKiller::groupKillReachesOrphans()
     // The intermediate subshell exits at once, so the sleep is re-parented
     // away from the root and no parent link leads to it any more; it is
     // still in the root's process group.
-    GroupLeaderProcess root;
+    // Started as the launch services start their launchers: leading a
+    // process group of its own.
+    QProcessGroupProcess root;
+    root.setProcessGroup(0);
     QVERIFY(startShell(root, QString(ignoreTerm) + "(sleep 30 &); sleep 31"));
     const int rootPid = int(root.processId());
     QList<int> members;
