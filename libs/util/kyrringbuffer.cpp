@@ -149,8 +149,8 @@ void KyrRingBuffer::append(const QByteArray &data)
             ++tailBuffer;
         }
     } else {
+        resetToEmpty();
         buffers[0] = data;
-        head = 0;
     }
     tail = data.size();
     bufferSize += data.size();
