@@ -236,7 +236,7 @@ void ProcessKiller::addProcessWithTree(QProcess *process, int terminateDelay)
     const qint64 pid = process->processId();
     if (tracing())
         qDebug("ProcessKiller::addProcessWithTree (%lld)", static_cast<long long>(pid));
-    if (pid < 0 || pid > INT_MAX) {
+    if (pid < INT_MIN || pid > INT_MAX) {
         qCritical("ProcessKiller::addProcessWithTree(): pid %lld is outside pid_t range",
                   static_cast<long long>(pid));
         return;
