@@ -28,3 +28,7 @@ int ProcInfo::getParent(int pid)
 {
     return PlatformProcess::parentId(pid);
 }
+
+void prepareChildProcess(QProcess *)
+{
+}

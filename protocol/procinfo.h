@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+class QProcess;
+
 // Static queries about processes of the local machine, by process id.
 class ProcInfo
 {
@@ -18,3 +20,7 @@ public:
     // The id of the process's parent; -1 when the process cannot be read.
     static int getParent(int pid);
 };
+
+// Called on each child process before it is started (background tasks, MPI
+// support). Nothing needs preparing on this platform.
+void prepareChildProcess(QProcess *process);

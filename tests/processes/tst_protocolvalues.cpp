@@ -5,9 +5,12 @@
 #include "maybe.h"
 #include "objectlooker.h"
 #include "pythonlibpatterns.h"
+#include "streamwaiters.h"
 #include "testsupport.h"
 
 #include <QBuffer>
+#include <QSemaphore>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -51,6 +54,7 @@ private slots:
     void pythonLibraryNames_data();
     void pythonLibraryNames();
     void pythonCustomPatterns();
+    void streamWaiters();
 };
 
 void TestProtocolValues::objectLookupIds()
@@ -314,6 +318,31 @@ void TestProtocolValues::pythonCustomPatterns()
     // With no patterns at all, every non-empty name fails.
     QVERIFY(!matchesLibraryRegexes("/usr/bin/python3", {}));
     QVERIFY(matchesLibraryRegexes("", {}));
+}
+
+void TestProtocolValues::streamWaiters()
+{
+    QSemaphore semaphore;
+    ReleaseSemaphore releaser(&semaphore);
+    QMetaObject::invokeMethod(&releaser, "release", Q_ARG(int, 2));
+    QMetaObject::invokeMethod(&releaser, "release");
+    QCOMPARE(semaphore.available(), 3);
+
+    // A waiting thread returns once woken; a wake before the wait begins is
+    // not remembered, so keep waking until the thread is done.
+    WaitForSignal waiter;
+    QThread *thread = QThread::create([&] { waiter.wait(); });
+    thread->start();
+    QVERIFY(TestSupport::waitUntil([&] {
+        waiter.wakeAll();
+        return thread->wait(10);
+    }));
+    delete thread;
+
+    qputenv("KYR_EVENT_LOOP_WATCHDOG_TIMEOUT", "25");
+    QCOMPARE(EventLoopWatchdog().timeout(), 25);
+    qunsetenv("KYR_EVENT_LOOP_WATCHDOG_TIMEOUT");
+    QCOMPARE(EventLoopWatchdog().timeout(), 10);
 }
 
 QTEST_GUILESS_MAIN(TestProtocolValues)
