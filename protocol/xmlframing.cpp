@@ -119,7 +119,14 @@ QString XmlFrameScan::takeFrame(int endPos, QByteArray *junk, int &searchFrom)
         body = QString::fromUtf8(buffer.readPointer(), length);
         buffer.free(length);
     } else {
-        body = QString::fromUtf8(buffer.read(length));
+        // Gather the pieces into working space kept between frames, so that
+        // a large frame costs one copy and no fresh allocation each time.
+        if (scratch.size() < length)
+            scratch.resize(length);
+        buffer.read(scratch.data(), length);
+        body = QString::fromUtf8(scratch.constData(), length);
+        if (scratch.size() > maxKeptScratch)
+            scratch = QByteArray();
     }
     buffer.free(endMarkerSize);
 

@@ -50,6 +50,8 @@ struct XmlFrameScan
     KyrRingBuffer &buffer;
     int startFrom = 0;  // no start marker begins before this position
     int startPos = -1;  // first start marker, when already found
+    QByteArray scratch; // where a body that spans chunks is gathered
+    static constexpr int maxKeptScratch = 8 * 1024 * 1024;
 };
 
 // The incremental frame reader of the device streams. Bytes before the first
