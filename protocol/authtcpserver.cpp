@@ -44,7 +44,7 @@ void CramTcpSocket::setRole(int role)
 
 void CramTcpSocket::setLoginTimeout(int msecs)
 {
-    m_loginTimeout = msecs;
+    m_loginTimeout = qMax(0, msecs);
     if (m_role == AcceptingRole && (m_state == WaitingForChallenge || m_state == WaitingForResponse))
         m_loginTimer.start(m_loginTimeout);
 }

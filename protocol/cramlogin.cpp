@@ -86,7 +86,7 @@ CramTcpServerClientXmlStream::~CramTcpServerClientXmlStream()
 
 void CramTcpServerClientXmlStream::setLoginTimeout(int msecs)
 {
-    m_loginTimeout = msecs;
+    m_loginTimeout = qMax(0, msecs);
     if (m_state == WaitingForChallenge || m_state == WaitingForResponse)
         m_loginTimer.start(m_loginTimeout);
 }

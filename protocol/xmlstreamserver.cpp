@@ -220,6 +220,10 @@ void XmlStreamServerClient::receiveMessage(const QString &message)
 
 void XmlStreamServerClient::myConnectionClosed()
 {
+    // One departure per client, however the stream reports it.
+    if (m_gone)
+        return;
+    m_gone = true;
     if (m_server)
         m_server->clientDisconnected(m_id, m_stream->stream()->closeReason());
 }

@@ -114,6 +114,7 @@ private:
     int m_id;
     bool m_established = false;
     bool m_replenishPending = false;
+    bool m_gone = false;
 };
 
 // The listening socket of a TCP stream server. In the unavailable TLS-PSK
