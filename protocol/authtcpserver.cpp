@@ -68,24 +68,21 @@ void CramTcpSocket::startHandshake()
     flush();
 }
 
-bool CramTcpSocket::takeLine(QByteArray *line, bool *tooLong)
+int CramTcpSocket::takeLine(QByteArray *line)
 {
-    *tooLong = false;
     const QByteArray head = peek(MaxLoginLineLength);
     const int lineFeed = head.indexOf('\n');
-    if (lineFeed < 0) {
-        *tooLong = bytesAvailable() >= MaxLoginLineLength;
-        return false;
-    }
+    if (lineFeed < 0)
+        return bytesAvailable() >= MaxLoginLineLength ? -1 : 0;
     QByteArray bytes = read(lineFeed + 1);
     if (bytes.size() != lineFeed + 1)
-        return false;
+        return -1;
     bytes.chop(1);
     const int zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes.truncate(zero);
     *line = bytes;
-    return true;
+    return 1;
 }
 
 void CramTcpSocket::socketReadyRead()
@@ -93,12 +90,11 @@ void CramTcpSocket::socketReadyRead()
     QPointer<CramTcpSocket> self(this);
     while (self && m_state != Authenticated && m_state != Failed) {
         QByteArray line;
-        bool tooLong = false;
-        if (!takeLine(&line, &tooLong)) {
-            if (tooLong)
-                fail();
+        const int taken = takeLine(&line);
+        if (taken < 0)
+            fail();
+        if (taken <= 0)
             return;
-        }
         handleLine(line);
     }
 }

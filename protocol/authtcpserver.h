@@ -59,10 +59,10 @@ private slots:
     void loginTimedOut();
 
 private:
-    // One whole line without its line feed, cut at a first zero byte.
-    // Returns false when no whole line is there yet; fails the login when
-    // the line is too long.
-    bool takeLine(QByteArray *line, bool *tooLong);
+    // Takes one whole line without its line feed, cut at a first zero
+    // byte: 1 when taken, 0 while no whole line is there, -1 when the line
+    // is too long or cannot be read.
+    int takeLine(QByteArray *line);
     void handleLine(const QByteArray &line);
     void succeed();
     void fail();
