@@ -1,0 +1,6 @@
+#include "defaultdebugger.h"
+
+QString defaultDebuggerName()
+{
+    return QStringLiteral("gdb");
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+// Reading backend replies element by element.
+//
+// SaxHandler is the interface through which the reply builder (KyrSaxHandler)
+// feeds a reply, or a structure nested in one, with the names, attributes,
+// parameter texts and list items of the reply text. SaxAttributes is the
+// attribute record handed to readAttributes(); it reads like a SAX attribute
+// list (value by qualified name, index, count).
+//
+// The free functions below walk child elements with a QXmlStreamReader; every
+// class that reads its body from a stream reader uses them.
+
+#include <QCoreApplication>
+#include <QPair>
+#include <QString>
+#include <QVector>
+
+class QXmlStreamAttributes;
+class QXmlStreamReader;
+
+class SaxAttributes
+{
+public:
+    SaxAttributes() = default;
+    explicit SaxAttributes(const QXmlStreamAttributes &attributes);
+
+    void append(const QString &qName, const QString &value);
+    void clear() { m_entries.clear(); }
+
+    int count() const { return m_entries.size(); }
+    int length() const { return m_entries.size(); }
+    // Position of the attribute with that qualified name, or -1.
+    int index(const QString &qName) const;
+    bool contains(const QString &qName) const { return index(qName) >= 0; }
+    QString qName(int index) const;
+    // Part of the qualified name after any prefix.
+    QString localName(int index) const;
+    QString value(int index) const;
+    // The value of the attribute, or a null string when it is absent.
+    QString value(const QString &qName) const;
+
+private:
+    QVector<QPair<QString, QString>> m_entries;
+};
+
+class SaxHandler
+{
+public:
+    virtual ~SaxHandler();
+    // A handler for the nested element `elementName`, or null when this
+    // handler does not know it. A handler may return itself. The returned
+    // handler is handed back through nestedResponse() when its element ends.
+    virtual SaxHandler *getNestedStruct(const QString &elementName);
+    // A nested structure or nested reply has ended; the receiver takes over
+    // `child` (unless it is the receiver itself or one of its members).
+    virtual void nestedResponse(const QString &name, SaxHandler *child);
+    virtual void readAttributes(const QString &elementName, const SaxAttributes &attributes);
+    virtual void readParam(const QString &name, const QString &value);
+    virtual void readListItem(const QString &name, const QString &value);
+};
+
+// Reads on to the next child start element (true, the reader on it). False
+// on the enclosing element's end element (the reader on it), at the end of
+// the input or on malformed input.
+bool xmlNextChildElement(QXmlStreamReader &reader);
+
+// From a start element (or from inside an element) reads to the end element
+// that closes it. False at the end of the input or on malformed input.
+bool xmlSkipToEndElement(QXmlStreamReader &reader);
+
+// Skips to the closing end element and checks its name. On failure sets
+// *errorText (when given) and returns false.
+bool xmlReadEndElement(QXmlStreamReader &reader, QString expectedName, QString *errorText);
+
+// Translation context of the reading helpers' texts.
+class XmlReadingTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(XmlReadingTexts)
+};
