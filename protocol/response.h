@@ -41,12 +41,12 @@
 #include "processset.h"
 #include "saxhandler.h"
 
+#include <QDomElement>
 #include <QSharedData>
 #include <QString>
 
 class Command;
 class QDomDocument;
-class QDomElement;
 class QXmlStreamReader;
 class QXmlStreamWriter;
 
