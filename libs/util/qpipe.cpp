@@ -56,11 +56,12 @@ void QPipeReaderPrivate::makeNotifier()
 
 bool QPipeReaderPrivate::readStep(bool drainOnly)
 {
+    // A closed reader has nothing to read and nothing to announce.
+    if (handle < 0)
+        return false;
     QPointer<QPipeReader> guard(q);
     qint64 total = 0;
     for (;;) {
-        if (handle < 0)
-            break;
         qint64 readSize = kReadBlockSize;
         if (openedFromHandle) {
             const qint64 available = NamedPipe::bytesAvailable(handle);

@@ -341,6 +341,14 @@ void TestPipes::readerCloseResets()
     QCOMPARE(reader.buffer().size(), 0);
     QCOMPARE(reader.fd(), -1);
     QVERIFY(!reader.isOpen());
+
+    // A read step on the closed reader announces nothing.
+    QSignalSpy ready(&reader, &QIODevice::readyRead);
+    const int eofsBefore = eofSpy.count();
+    reader.setEnabled(true);
+    QVERIFY(!reader.drain());
+    QCOMPARE(ready.count(), 0);
+    QCOMPARE(eofSpy.count(), eofsBefore);
 }
 
 void TestPipes::drainOnIdleHandle()
