@@ -99,9 +99,10 @@ void Response::mergeFrom(const Response &other)
     } else if (!other.m_processes.isEmpty()) {
         m_processes.unite(other.m_processes);
     } else if (!other.m_path.isEmpty()) {
+        // A path already listed is not listed twice.
         if (m_path.isEmpty())
             m_path = other.m_path;
-        else if (m_path != other.m_path)
+        else if (m_path != other.m_path && !m_path.split(QLatin1Char(',')).contains(other.m_path))
             m_path += QLatin1Char(',') + other.m_path;
     }
 }

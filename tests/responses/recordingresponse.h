@@ -1,0 +1,126 @@
+#pragma once
+
+// Replies and handlers that record every call the reply builder makes, for
+// the builder and factory tests.
+
+#include "response.h"
+#include "responsefactory.h"
+
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+#include <vector>
+
+// Shared log of all calls, in order.
+inline QStringList &callLog()
+{
+    static QStringList log;
+    return log;
+}
+
+inline QString attributeText(const SaxAttributes &attributes)
+{
+    QStringList parts;
+    for (int i = 0; i < attributes.count(); ++i)
+        parts << attributes.qName(i) + QLatin1Char('=') + attributes.value(i);
+    return parts.join(QLatin1Char(','));
+}
+
+class RecordingHandler : public SaxHandler
+{
+public:
+    explicit RecordingHandler(const QString &label) : m_label(label) {}
+
+    SaxHandler *getNestedStruct(const QString &elementName) override
+    {
+        callLog() << m_label + QStringLiteral(": nested? ") + elementName;
+        if (elementName == QLatin1String("range")) {
+            m_children.emplace_back(new RecordingHandler(QStringLiteral("range")));
+            return m_children.back().get();
+        }
+        if (elementName == QLatin1String("self"))
+            return this;
+        return nullptr;
+    }
+    void nestedResponse(const QString &name, SaxHandler *child) override
+    {
+        callLog() << m_label + QStringLiteral(": child ") + name;
+        // Children made by getNestedStruct are members; replies made by the
+        // builder are taken over.
+        if (child != this && !isMember(child))
+            m_taken.emplace_back(child);
+    }
+    void readAttributes(const QString &elementName, const SaxAttributes &attributes) override
+    {
+        callLog() << m_label + QStringLiteral(": attributes ") + elementName + QLatin1Char(' ')
+                + attributeText(attributes);
+    }
+    void readParam(const QString &name, const QString &value) override
+    {
+        callLog() << m_label + QStringLiteral(": param ") + name + QLatin1Char('=') + value;
+    }
+    void readListItem(const QString &name, const QString &value) override
+    {
+        callLog() << m_label + QStringLiteral(": item ") + name + QLatin1Char('=') + value;
+    }
+
+protected:
+    bool isMember(SaxHandler *child) const
+    {
+        for (const auto &owned : m_children) {
+            if (owned.get() == child)
+                return true;
+        }
+        return false;
+    }
+
+    QString m_label;
+    std::vector<std::unique_ptr<RecordingHandler>> m_children;
+    std::vector<std::unique_ptr<SaxHandler>> m_taken;
+};
+
+// A reply that records like RecordingHandler. Counts live instances so that
+// tests see replies freed.
+class RecordingResponse : public Response
+{
+public:
+    explicit RecordingResponse(const QString &name) : Response(name), m_handler(name) { ++liveCount(); }
+    ~RecordingResponse() override { --liveCount(); }
+
+    static int &liveCount()
+    {
+        static int count = 0;
+        return count;
+    }
+
+    SaxHandler *getNestedStruct(const QString &elementName) override
+    {
+        SaxHandler *child = m_handler.getNestedStruct(elementName);
+        return child == &m_handler ? this : child;
+    }
+    void nestedResponse(const QString &name, SaxHandler *child) override
+    {
+        m_handler.nestedResponse(name, child == this ? static_cast<SaxHandler *>(&m_handler) : child);
+    }
+    void readAttributes(const QString &elementName, const SaxAttributes &attributes) override
+    {
+        m_handler.readAttributes(elementName, attributes);
+    }
+    void readParam(const QString &name, const QString &value) override { m_handler.readParam(name, value); }
+    void readListItem(const QString &name, const QString &value) override
+    {
+        m_handler.readListItem(name, value);
+    }
+
+private:
+    RecordingHandler m_handler;
+};
+
+// Binds every name read element by element to a RecordingResponse.
+inline void registerRecordingResponses()
+{
+    for (const QString &name : ResponseFactory::saxResponseNames()) {
+        ResponseFactory::registerResponse(name, [name]() -> Response * { return new RecordingResponse(name); });
+    }
+}
