@@ -33,6 +33,7 @@ private slots:
     void init();
 
     void headerAndNestedResponse();
+    void headerRules();
     void parametersAndItems();
     void unrecognisedAndNestedStructs();
     void nestedResponseWithoutClass();
@@ -84,6 +85,23 @@ void TestSaxBuilder::headerAndNestedResponse()
         QStringLiteral("stop: param deleted_watches=9"),
     };
     QCOMPARE(callLog(), expected);
+}
+
+void TestSaxBuilder::headerRules()
+{
+    // "more" is true only for "yes"; rns and mergeAllRequired are not read
+    // on this road; an empty targetpath is still a target path.
+    std::unique_ptr<Response> reply(ResponseFactory::createResponse(fixture(QStringLiteral("status_header_only.xml"))));
+    QVERIFY(reply);
+    QVERIFY(!reply->more());
+    QCOMPARE(reply->count(), 4);
+    QCOMPARE(reply->path(), QStringLiteral("1.2"));
+    QVERIFY(reply->hasTargetPath());
+    QVERIFY(reply->targetPath().isEmpty());
+    QVERIFY(!reply->mergeAllRequired());
+    QVERIFY(reply->rns().isEmpty());
+    QCOMPARE(reply->uid(), -1);
+    QVERIFY(!reply->isEmpty());
 }
 
 void TestSaxBuilder::parametersAndItems()
