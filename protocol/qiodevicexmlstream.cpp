@@ -174,11 +174,11 @@ QIODeviceXmlStream::~QIODeviceXmlStream()
 void QIODeviceXmlStream::setDevices(QIODevice *readDevice, QIODevice *writeDevice)
 {
     if (m_readDevice)
-        disconnect(m_readDevice, &QIODevice::readyRead, this, &QIODeviceXmlStream::streamReadyRead);
+        disconnect(m_readDevice.data(), &QIODevice::readyRead, this, &QIODeviceXmlStream::streamReadyRead);
     m_readDevice = readDevice;
     m_writeDevice = writeDevice;
     if (m_readDevice)
-        connect(m_readDevice, &QIODevice::readyRead, this, &QIODeviceXmlStream::streamReadyRead);
+        connect(m_readDevice.data(), &QIODevice::readyRead, this, &QIODeviceXmlStream::streamReadyRead);
 }
 
 bool QIODeviceXmlStream::isOpen() const
@@ -299,7 +299,7 @@ void QIODeviceXmlStream::closeWithReason()
         writeMessage(text);
         if (sync()) {
             // From here on incoming bytes are handled by this wait only.
-            disconnect(m_readDevice, &QIODevice::readyRead, this, &QIODeviceXmlStream::streamReadyRead);
+            disconnect(m_readDevice.data(), &QIODevice::readyRead, this, &QIODeviceXmlStream::streamReadyRead);
             bool acknowledged = false;
             while (!acknowledged && isOpen()) {
                 if (!m_readDevice->waitForReadyRead(200))

@@ -3,9 +3,10 @@
 #include "xmlstream.h"
 
 #include <QByteArray>
+#include <QIODevice>
+#include <QPointer>
 #include <QStringList>
 
-class QIODevice;
 class XmlReader;
 
 // Adds a send queue and a quota to the stream interface. Limited messages
@@ -87,7 +88,8 @@ public:
     explicit QIODeviceXmlStream(const QString &name, QObject *parent = nullptr);
     ~QIODeviceXmlStream() override;
 
-    // Binds the devices (not owned). Neither opens nor closes anything.
+    // Binds the devices (not owned; a device destroyed first counts as
+    // missing). Neither opens nor closes anything.
     void setDevices(QIODevice *readDevice, QIODevice *writeDevice);
     QIODevice *readDevice() const { return m_readDevice; }
     QIODevice *writeDevice() const { return m_writeDevice; }
@@ -127,8 +129,8 @@ private:
     void closeDevices();
 
     XmlReader *m_reader;
-    QIODevice *m_readDevice = nullptr;
-    QIODevice *m_writeDevice = nullptr;
+    QPointer<QIODevice> m_readDevice;
+    QPointer<QIODevice> m_writeDevice;
     bool m_closing = false;
     bool m_messageArrived = false;
     int m_waitDepth = 0;

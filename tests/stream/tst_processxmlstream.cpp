@@ -58,6 +58,7 @@ private slots:
     void nestedWaitForMessage();
     void attachRunningProcess();
     void destroyingEndsProcess();
+    void processDestroyedFirst();
 };
 
 void TestProcessXmlStream::initTestCase()
@@ -209,6 +210,22 @@ void TestProcessXmlStream::destroyingEndsProcess()
     QVERIFY(stream->isOpen());
     delete stream;
     QCOMPARE(process.state(), QProcess::NotRunning);
+}
+
+// The stream does not own its process; one destroyed first leaves the stream
+// detached, not dangling.
+void TestProcessXmlStream::processDestroyedFirst()
+{
+    auto *process = new QProcess;
+    QProcessXmlStream stream(QStringLiteral("Test"));
+    QSignalSpy early(&stream, &XmlStream::disconnectedEarly);
+    stream.setProcess(process);
+    process->start(TestSupport::peerProgram(QStringLiteral("stream-peer")), {"exit 0"});
+    QVERIFY(TestSupport::waitForSignals(early));
+    delete process;
+    QVERIFY(!stream.isOpen());
+    stream.sendMessage(QStringLiteral("<lost/>"));
+    QVERIFY(!stream.waitForMessage(10));
 }
 
 QTEST_GUILESS_MAIN(TestProcessXmlStream)
