@@ -232,9 +232,9 @@ void TestStatusResponse::writtenWhenSet()
 {
     StatusResponse status;
     status.setThread(0);
-    status.readParam(QStringLiteral("new target"), QString());
     QCOMPARE(parameterLines(status.toString()), QStringList({"state/int=1", "thread/int=0"}));
-    status.readParam(QStringLiteral("new target"), QLatin1String(""));
+    // A parameter sent without text sets its field.
+    status.readParam(QStringLiteral("new target"), QString());
     status.setThread(-1);
     QCOMPARE(parameterLines(status.toString()), QStringList({"state/int=1", "new target/QString="}));
 }

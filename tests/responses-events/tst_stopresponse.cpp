@@ -5,6 +5,7 @@
 #include "positionresponse.h"
 #include "replyfixtures.h"
 #include "signalresponse.h"
+#include "stackresponse.h"
 #include "statusresponse.h"
 #include "stopresponse.h"
 
@@ -126,8 +127,11 @@ void TestStopResponse::backendReply()
 
 void TestStopResponse::nestedRepliesOfOtherKinds()
 {
-    // A second signal part replaces the first; a nested stack is not kept;
-    // flags are "yes" only; a bad deleted-watch id reads as 0.
+    // A second signal part replaces the first; a nested stack is built and
+    // then dropped by the stop; flags are "yes" only; a bad deleted-watch id
+    // reads as 0.
+    const StackResponse linked; // keeps the stack reply registered
+    QVERIFY(ResponseFactory::isRegistered(linked.name()));
     StopPtr s = stop("stop_nested_wrong_kinds");
     QVERIFY(s);
     QVERIFY(!s->status());
@@ -137,6 +141,7 @@ void TestStopResponse::nestedRepliesOfOtherKinds()
     QCOMPARE(s->deletedWatches(), QList<int>({0}));
     QVERIFY(!s->symbolsChanged());
     QVERIFY(s->cudaContextEvent());
+    QCOMPARE(s->processes().toString(), QStringLiteral("1"));
     // Without a status there is no event to merge with.
     StopPtr other = stop("stop_nested_wrong_kinds");
     QVERIFY(!s->merge(nullptr, other.data()));
