@@ -1,0 +1,105 @@
+// bench-libs: corveth-protocol
+//
+// Stops of a large job: 100000 recorded stop replies (one per process, all
+// the same breakpoint event) read through the reply factory's element-by-
+// element road and merged into one stop. Measured against a bare
+// QXmlStreamReader token loop over the same texts in the same iteration. The
+// "ratio" counter is our time over the bare time; the reported time is ours.
+
+#include "positionresponse.h"
+#include "responsefactory.h"
+#include "statusresponse.h"
+#include "stopresponse.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QExplicitlySharedDataPointer>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+#include <chrono>
+
+namespace {
+
+constexpr int ReplyCount = 100000;
+
+// A stop reply as the backend sends it for one process.
+const char *const stopTemplate =
+    "<response name=\"stop\" command=\"continue\" uid=\"12\" nodes=\"%1\">\n"
+    "  <response name=\"position\" address=\"0x401136\" file=\"/src/solver/a.c\" line=\"7\" is_function=\"1\""
+    " function=\"main\" object=\"/home/user/bin/solver\"/>\n"
+    "  <response name=\"status\">\n"
+    "    <parameter name=\"state\" type=\"int\">2</parameter>\n"
+    "    <parameter name=\"breakpoints\" type=\"QList&lt;int&gt;\">1</parameter>\n"
+    "    <parameter name=\"thread\" type=\"int\">%2</parameter>\n"
+    "  </response>\n"
+    "  <parameter name=\"deleted_watches\" type=\"int list\"></parameter>\n"
+    "  <parameter name=\"language\" type=\"QString\">c</parameter>\n"
+    "  <parameter name=\"symbols changed\" type=\"bool\">no</parameter>\n"
+    "  <parameter name=\"cuda context event\" type=\"bool\">no</parameter>\n"
+    "</response>\n";
+
+const QStringList &replies()
+{
+    static const QStringList texts = [] {
+        QStringList list;
+        list.reserve(ReplyCount);
+        const QString pattern = QString::fromLatin1(stopTemplate);
+        for (int rank = 0; rank < ReplyCount; ++rank)
+            list.append(pattern.arg(rank).arg(rank % 8 + 1));
+        return list;
+    }();
+    return texts;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_StopRepliesMerged(benchmark::State &state)
+{
+    const QStringList &texts = replies();
+    double ours = 0;
+    double baseline = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        QExplicitlySharedDataPointer<StopResponse> merged;
+        int refused = 0;
+        for (const QString &text : texts) {
+            QExplicitlySharedDataPointer<Response> reply(ResponseFactory::createResponse(text));
+            auto *stop = dynamic_cast<StopResponse *>(reply.data());
+            if (!stop)
+                continue;
+            if (!merged)
+                merged = QExplicitlySharedDataPointer<StopResponse>(stop);
+            else if (!merged->merge(nullptr, stop))
+                ++refused;
+        }
+        ours += secondsSince(t0);
+        if (!merged || refused != 0 || merged->processes().size() != ReplyCount) {
+            state.SkipWithError("the stops did not merge into one");
+            break;
+        }
+        benchmark::DoNotOptimize(merged->processes().size());
+
+        t0 = std::chrono::steady_clock::now();
+        qint64 tokens = 0;
+        for (const QString &text : texts) {
+            QXmlStreamReader reader(text);
+            while (!reader.atEnd()) {
+                reader.readNext();
+                ++tokens;
+            }
+        }
+        baseline += secondsSince(t0);
+        benchmark::DoNotOptimize(tokens);
+    }
+    state.counters["ratio"] = baseline > 0 ? ours / baseline : 0;
+    state.counters["replies"] = ReplyCount;
+}
+BENCHMARK(BM_StopRepliesMerged)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();
