@@ -38,6 +38,13 @@ bool KyrSaxHandler::parse(const QString &text)
         discardUnclaimed();
         return false;
     }
+    // Replies that nobody took over and that are not the result would be
+    // lost; free them.
+    for (Response *response : qAsConst(m_unclaimed)) {
+        if (response != m_finishedResponse)
+            delete response;
+    }
+    m_unclaimed.clear();
     return true;
 }
 
@@ -80,6 +87,11 @@ bool KyrSaxHandler::startElement(const QString &, const QString &, const QString
 
 void KyrSaxHandler::startResponse(const SaxAttributes &attributes)
 {
+    // Once the outermost reply has finished, later elements touch nothing.
+    if (m_finishedResponse) {
+        m_openResponses.append(nullptr);
+        return;
+    }
     const QString name = attributes.value(QStringLiteral("name"));
     Response *response = ResponseFactory::createForSax(name);
     m_openResponses.append(response);

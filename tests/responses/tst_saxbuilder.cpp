@@ -39,6 +39,7 @@ private slots:
     void nestedResponseWithoutClass();
     void handlerReturningItself();
     void malformedTextFreesPartialReplies();
+    void nothingAfterTheReplyEnded();
     void malformedTextThroughFactory();
     void rootThatIsNotAResponse();
     void createForSaxKnowsOnlyItsNames();
@@ -206,6 +207,23 @@ void TestSaxBuilder::malformedTextFreesPartialReplies()
     QVERIFY(!second.parse(QStringLiteral("<response name=\"stop\"/><junk/>")));
     QCOMPARE(second.response(), nullptr);
     QCOMPARE(RecordingResponse::liveCount(), before);
+}
+
+void TestSaxBuilder::nothingAfterTheReplyEnded()
+{
+    // An inner element named like the reply ends it early; a reply that
+    // opens afterwards is passed over and the first one stays the result.
+    QTest::ignoreMessage(QtWarningMsg, "Unrecognised entity \"stop\" under \"stop\"");
+    const int before = RecordingResponse::liveCount();
+    KyrSaxHandler builder;
+    QVERIFY(builder.parse(QStringLiteral(
+        "<response name=\"stop\"><stop/><response name=\"status\"><parameter name=\"p\">1</parameter></response>"
+        "</response>")));
+    std::unique_ptr<Response> reply(builder.response());
+    QVERIFY(reply);
+    QCOMPARE(reply->name(), QStringLiteral("stop"));
+    QCOMPARE(RecordingResponse::liveCount(), before + 1);
+    QVERIFY(!callLog().contains(QStringLiteral("status: param p=1")));
 }
 
 void TestSaxBuilder::malformedTextThroughFactory()
