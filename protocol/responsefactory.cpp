@@ -16,6 +16,9 @@ QHash<QString, ResponseCreator> &creators()
     return table;
 }
 
+// Keeps every built-in reply class linked wherever the factory is.
+[[maybe_unused]] const int builtinResponses = builtinResponseCount();
+
 // Names read element by element that are not in the name table.
 bool isSaxOnlyName(const QString &name)
 {

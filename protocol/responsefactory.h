@@ -76,9 +76,20 @@ public:
 // KYR_REGISTER_RESPONSE("stop", StopResponse): at namespace scope in the
 // class's .cpp file; the class is default-constructed. Classes that need
 // constructor arguments use a ResponseRegistration with their own creator.
+//
+// The macro also defines the anchor kyrResponseAnchor_<ClassName>. The
+// library is static, so the linker keeps a class's file (and with it the
+// registration) only when something refers to it: every registered class is
+// named in builtinresponses.cpp, which the factory itself refers to.
 #define KYR_REGISTER_RESPONSE(replyName, ClassName)                                                \
+    extern const int kyrResponseAnchor_##ClassName;                                               \
+    const int kyrResponseAnchor_##ClassName = 1;                                                  \
     static const ResponseRegistration KYR_RESPONSE_CONCAT(kyrResponseRegistration_, __LINE__)(     \
         QStringLiteral(replyName), []() -> Response * { return new ClassName(); });
+
+// The number of reply classes built into the library; referring to it keeps
+// all of them linked (builtinresponses.cpp).
+int builtinResponseCount();
 
 // The process-wide plug-in list (created empty on first use, never freed).
 QList<ResponseFactoryPlugin *> *responseFactoryPlugins();
