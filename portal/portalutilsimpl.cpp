@@ -1,0 +1,526 @@
+#include "portalutilsimpl.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDomDocument>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <QTextCodec>
+
+#include <cstdio>
+#include <limits>
+#include <unistd.h>
+
+#include "envswitches.h"
+#include "hostnames.h"
+#include "kyrgzip.h"
+#include "productinfo.h"
+#include "productpaths.h"
+#include "productversion.h"
+#include "syscalls.h"
+#include "textexpansion.h"
+#include "texthelpers.h"
+
+namespace portal {
+namespace internal {
+
+namespace {
+
+FileSystemError error(FileSystemError::Code code, const QString &message = QString())
+{
+    return FileSystemError(code, message);
+}
+
+bool pathExists(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+QString parentDirectory(const QString &path)
+{
+    return QFileInfo(QDir::cleanPath(path)).absolutePath();
+}
+
+bool verboseBuildInfo()
+{
+    return envIsEnabled(envSwitchName("VERBOSE_BUILD_INFO"));
+}
+
+// The directory made to exist below base (all missing levels), or empty.
+QString ensureSubdirectory(const QString &base, const QString &subdir)
+{
+    if (base.isEmpty() || !QFileInfo(base).isDir())
+        return QString();
+    const QString joined = QDir(base).filePath(subdir);
+    if (QFileInfo(joined).isDir() || ::mkdirp(joined))
+        return joined;
+    return QString();
+}
+
+} // namespace
+
+PortalUtilsImpl::PortalUtilsImpl() : ObjectLooker(nullptr)
+{
+    registerPmuProbeResultType();
+}
+
+PortalUtilsImpl::~PortalUtilsImpl() = default;
+
+void PortalUtilsImpl::printToStdErr(const QString &str)
+{
+    const QByteArray bytes = str.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+void PortalUtilsImpl::printToStdOut(const QString &str)
+{
+    const QByteArray bytes = str.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+bool PortalUtilsImpl::isScript(const QString &fname)
+{
+    return isScriptFile(fname);
+}
+
+QString PortalUtilsImpl::getCommandOutput(const QString &cmd, const QStringList &args, int waitForFinishedMs,
+                                          bool kill)
+{
+    QProcess process;
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(cmd, args, QIODevice::ReadOnly);
+    if (!process.waitForStarted(30000))
+        return QString();
+    QByteArray output;
+    // Read while waiting, so that a chatty command never blocks on a full pipe.
+    QElapsedTimer clock;
+    clock.start();
+    while (process.state() != QProcess::NotRunning) {
+        int wait = 100;
+        if (waitForFinishedMs >= 0) {
+            const qint64 left = waitForFinishedMs - clock.elapsed();
+            if (left <= 0)
+                break;
+            wait = int(qMin<qint64>(left, 100));
+        }
+        process.waitForReadyRead(wait);
+        output += process.readAllStandardOutput();
+    }
+    if (process.state() != QProcess::NotRunning && kill)
+        process.kill();
+    output += process.readAllStandardOutput();
+    // The process does not outlive the call.
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(-1);
+    }
+    return QTextCodec::codecForLocale()->toUnicode(output);
+}
+
+QString PortalUtilsImpl::readXmlFile(const QString &fname)
+{
+    QFile file(fname);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QDomDocument document;
+    if (!document.setContent(&file, false))
+        return QString();
+    return QString::fromUtf8(document.toByteArray(1));
+}
+
+FileSystemError PortalUtilsImpl::removeFile(const QString &filePath)
+{
+    const QFileInfo info(filePath);
+    if (!info.isSymLink() && !info.isFile())
+        return error(FileSystemError::NotFound);
+    return error(QFile::remove(filePath) ? FileSystemError::NoError : FileSystemError::OtherError);
+}
+
+FileSystemError PortalUtilsImpl::renameFile(const QString &srcFilePath, const QString &destFilePath, bool overwrite)
+{
+    if (!pathExists(srcFilePath))
+        return error(FileSystemError::NotFound);
+    if (overwrite && pathExists(destFilePath))
+        QFile::remove(destFilePath);
+    return error(QFile::rename(srcFilePath, destFilePath) ? FileSystemError::NoError
+                                                          : FileSystemError::AlreadyExists);
+}
+
+FileOperation PortalUtilsImpl::readFile(const QString &filePath, bool text)
+{
+    QFile file(filePath);
+    if (!file.exists())
+        return FileOperation(error(FileSystemError::NotFound), QVariant());
+    if (!file.open(QIODevice::ReadOnly))
+        return FileOperation(error(FileSystemError::OpenFailed, file.errorString()), QVariant());
+    const QByteArray bytes = file.readAll();
+    if (text)
+        return FileOperation(error(FileSystemError::NoError), QTextCodec::codecForLocale()->toUnicode(bytes));
+    return FileOperation(error(FileSystemError::NoError), bytes);
+}
+
+FileSystemError PortalUtilsImpl::writeTextFile(const QString &filePath, const QString &data)
+{
+    return writeBinaryFile(filePath, QTextCodec::codecForLocale()->fromUnicode(data));
+}
+
+QString PortalUtilsImpl::temporaryNameBeside(const QString &path)
+{
+    const QDir dir(parentDirectory(path));
+    for (quint64 counter = 0; counter < std::numeric_limits<quint64>::max(); ++counter) {
+        const QString name = dir.filePath(QStringLiteral(".morvane-%1").arg(counter));
+        if (!pathExists(name))
+            return name;
+    }
+    return QString();
+}
+
+FileSystemError PortalUtilsImpl::writeBinaryFile(const QString &filePath, const QByteArray &data)
+{
+    if (!QFileInfo(parentDirectory(filePath)).isDir())
+        return error(FileSystemError::DirectoryNotFound,
+                     QStringLiteral("Parent directory of \"%1\" does not exist.").arg(filePath));
+
+    QString aside;
+    QFileDevice::Permissions permissions;
+    // Only a file is moved aside; a directory in the way makes the open fail.
+    if (QFileInfo(filePath).isFile()) {
+        permissions = QFile::permissions(filePath);
+        aside = temporaryNameBeside(filePath);
+        if (aside.isEmpty())
+            return error(FileSystemError::AlreadyExists, QStringLiteral("Unable to allocate temporary file name."));
+        if (!QFile::rename(filePath, aside))
+            return error(FileSystemError::RenameFailed,
+                         QStringLiteral("Unable to rename \"%1\" to \"%2\".").arg(filePath, aside));
+    }
+    // Puts the previous file back; a move where possible, so that no copy
+    // is left beside it.
+    auto restore = [&]() {
+        if (aside.isEmpty())
+            return;
+        if (!QFile::rename(aside, filePath) && QFile::copy(aside, filePath))
+            QFile::remove(aside);
+    };
+
+    QFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        const FileSystemError result = error(
+            FileSystemError::OpenFailed, QStringLiteral("Unable to open file \"%1\": %2").arg(filePath, file.errorString()));
+        restore();
+        return result;
+    }
+    if (file.write(data) != data.size()) {
+        const QString message = QStringLiteral("Unable to write to file \"%1\": %2").arg(filePath, file.errorString());
+        file.close();
+        if (!aside.isEmpty() && QFile::remove(filePath))
+            restore();
+        return error(FileSystemError::WriteFailed, message);
+    }
+    // A write that only fails when the data reaches the disk is a failed write too.
+    if (!file.flush()) {
+        const QString message = QStringLiteral("Unable to write to file \"%1\": %2").arg(filePath, file.errorString());
+        file.close();
+        if (!aside.isEmpty() && QFile::remove(filePath))
+            restore();
+        return error(FileSystemError::WriteFailed, message);
+    }
+    file.close();
+    if (!aside.isEmpty()) {
+        QFile::setPermissions(filePath, permissions);
+        QFile::remove(aside);
+    }
+    return error(FileSystemError::NoError);
+}
+
+FileSystemError PortalUtilsImpl::makeDirectory(const QString &fullPath)
+{
+    if (!QFileInfo(parentDirectory(fullPath)).isDir())
+        return error(FileSystemError::DirectoryNotFound);
+    if (pathExists(fullPath))
+        return error(FileSystemError::AlreadyExists);
+    return error(QDir().mkdir(fullPath) ? FileSystemError::NoError : FileSystemError::OtherError);
+}
+
+FileSystemError PortalUtilsImpl::removeDirectory(const QString &path)
+{
+    if (!QFileInfo(path).isDir())
+        return error(FileSystemError::DirectoryNotFound);
+    return error(QDir().rmdir(path) ? FileSystemError::NoError : FileSystemError::OtherError);
+}
+
+FileSystemError PortalUtilsImpl::copyFile(const QString &source, const QString &dest)
+{
+    if (!QFileInfo(parentDirectory(dest)).isDir())
+        return error(FileSystemError::DirectoryNotFound);
+    if (pathExists(dest))
+        return error(FileSystemError::AlreadyExists);
+    if (!QFileInfo::exists(source))
+        return error(FileSystemError::NotFound);
+    {
+        QFile file(source);
+        if (!file.open(QIODevice::ReadOnly))
+            return error(FileSystemError::OpenFailed);
+    }
+    return error(QFile::copy(source, dest) ? FileSystemError::NoError : FileSystemError::OtherError);
+}
+
+FileOperation PortalUtilsImpl::createTempFile(const QString &pattern)
+{
+    const QString name = pattern.isEmpty() ? QDir(QDir::tempPath()).filePath(QStringLiteral("XXXXXX")) : pattern;
+    QTemporaryFile file(name);
+    file.setAutoRemove(false);
+    if (!file.open())
+        return FileOperation(error(FileSystemError::OpenFailed), QVariant());
+    const QString created = file.fileName();
+    file.close();
+    return FileOperation(error(FileSystemError::NoError), created);
+}
+
+FileOperation PortalUtilsImpl::createTempFile()
+{
+    return createTempFile(QString());
+}
+
+SystemInfo PortalUtilsImpl::getSystemInfo()
+{
+    return *SystemInfo::local();
+}
+
+bool PortalUtilsImpl::mkdirp(const QString &dir)
+{
+    return ::mkdirp(dir);
+}
+
+QString PortalUtilsImpl::homeDir()
+{
+    return QDir::homePath();
+}
+
+QString PortalUtilsImpl::configDir()
+{
+    // A relative configuration directory (the default ".morvane") lies in
+    // the user's home directory.
+    const QString directory = ProductPaths::instance()->userConfigDirectory();
+    if (directory.isEmpty() || QDir::isAbsolutePath(directory))
+        return directory;
+    return QDir(QDir::homePath()).filePath(directory);
+}
+
+QString PortalUtilsImpl::getHostAddress()
+{
+    return localHostAddress();
+}
+
+QString PortalUtilsImpl::workingDirectory()
+{
+    return QDir::currentPath();
+}
+
+QString PortalUtilsImpl::ensureConfigDirectorySubdir(const QString &subdir)
+{
+    return ensureSubdirectory(configDir(), subdir);
+}
+
+QString PortalUtilsImpl::ensureSharedDirectorySubdir(const QString &sharedDir, const QString &subdirPath)
+{
+    return ensureSubdirectory(expandEnvironmentVariables(sharedDir), expandEnvironmentVariables(subdirPath));
+}
+
+QString PortalUtilsImpl::searchForFile(const QString &debugPath, const QStringList &searchDirs)
+{
+    if (debugPath.isEmpty())
+        return QString();
+    const QString cleaned = QDir::cleanPath(debugPath);
+    const QFileInfo direct(cleaned);
+    if (direct.isFile())
+        return direct.absoluteFilePath();
+
+    const QString fileName = direct.fileName();
+    if (fileName.isEmpty())
+        return QString();
+    const QStringList given = debugPath.split(QLatin1Char('/'));
+    QString winner;
+    int best = 0;
+    for (const QString &dir : searchDirs) {
+        const QFileInfo candidate(QDir(dir), fileName);
+        if (!candidate.exists())
+            continue;
+        const QStringList parts = candidate.absoluteFilePath().split(QLatin1Char('/'));
+        int count = 0;
+        for (int a = given.size() - 1, b = parts.size() - 1; a >= 0 && b >= 0; --a, --b, ++count)
+            if (given.at(a) != parts.at(b))
+                break;
+        if (count > best) {
+            best = count;
+            winner = candidate.absoluteFilePath();
+        }
+    }
+    return winner;
+}
+
+QStringList PortalUtilsImpl::filesInDir(const QString &absoluteDir, const QString &basename)
+{
+    const QDir dir(absoluteDir);
+    if (absoluteDir.isEmpty() || !dir.exists())
+        return QStringList();
+    const QString wanted = basename.toLower();
+    QStringList result;
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::Files | QDir::Readable | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &entry : entries)
+        if (entry.completeBaseName().toLower() == wanted)
+            result << entry.absoluteFilePath();
+    return result;
+}
+
+StringMap PortalUtilsImpl::getEnvironmentVariables(const QStringList &vars)
+{
+    StringMap map;
+    for (const QString &name : vars)
+        map.insert(name, QString::fromLocal8Bit(qgetenv(name.toLocal8Bit().constData())));
+    return map;
+}
+
+QString PortalUtilsImpl::findArch(const QString &arch, const QString &relPath)
+{
+    return installationForArchitecture(arch, relPath);
+}
+
+QString PortalUtilsImpl::findArch(const QString &arch)
+{
+    return installationForArchitecture(arch, QString());
+}
+
+int PortalUtilsImpl::remoteDaemonPid()
+{
+    return int(::getpid());
+}
+
+QString PortalUtilsImpl::getVersion()
+{
+    QString version = productVersion();
+    if (version.isNull())
+        version = QStringLiteral("NA");
+    if (verboseBuildInfo())
+        version += QStringLiteral(", %1").arg(QLatin1String(ProductInfo::revision));
+    version += QStringLiteral(", ID %1").arg(QLatin1String(ProductInfo::commitId));
+    version += QStringLiteral(", ReviewID %1").arg(QLatin1String(ProductInfo::reviewId));
+    version += QStringLiteral(", PatchID %1").arg(QLatin1String(ProductInfo::patchNumber));
+    return version;
+}
+
+QString PortalUtilsImpl::getBuild()
+{
+    const QString name = QString::fromLatin1(ProductInfo::buildOsFamily);
+    const QString release = QString::fromLatin1(ProductInfo::buildOsName);
+    const QString version = QString::fromLatin1(ProductInfo::buildOsVersion);
+    QString text;
+    if (name.isEmpty()) {
+        text = QStringLiteral("<unknown>");
+    } else {
+        if (!release.isEmpty())
+            text += release + QLatin1Char(' ');
+        if (!(name == QLatin1String("Linux") && !release.isEmpty()))
+            text += name + QLatin1Char(' ');
+        if (!version.isEmpty())
+            text += version + QLatin1Char(' ');
+        text += QString::fromLatin1(ProductInfo::buildArchitecture);
+    }
+    if (verboseBuildInfo())
+        text += QStringLiteral(", host %1").arg(QString::fromLatin1(ProductInfo::buildHost));
+    text += QStringLiteral(", %1").arg(QString::fromLatin1(ProductInfo::buildTimestamp));
+    return text;
+}
+
+QString PortalUtilsImpl::findScriptIncludeDirectory(const QString &dashDashScript)
+{
+    QDir dir(QFileInfo(dashDashScript).absolutePath());
+    for (;;) {
+        if (QFileInfo(dir.filePath(QStringLiteral("include/common.js"))).isFile())
+            return dir.filePath(QStringLiteral("include"));
+        if (!dir.cdUp())
+            break;
+    }
+    return ProductPaths::instance()->installationDirectory() + QStringLiteral("/test/kyrscripts/include");
+}
+
+QStringList PortalUtilsImpl::getStartupScripts(const QString &dashDashScript, const QString &commands)
+{
+    const QString include = findScriptIncludeDirectory(dashDashScript);
+    QStringList result;
+    result << (dashDashScript.isEmpty() ? QString() : QFileInfo(dashDashScript).canonicalFilePath());
+
+    auto addFile = [&](const QString &name, bool warn) {
+        if (name.isEmpty())
+            return;
+        QString text, errorText;
+        if (readLocalTextFile(name, text, &errorText)) {
+            result << name << text;
+        } else if (warn) {
+            qWarning("Could not execute script file: \"%s\" (%s)", qPrintable(name), qPrintable(errorText));
+        }
+    };
+    addFile(QDir(include).filePath(QStringLiteral("core.js")), true);
+    addFile(QDir(QDir::homePath()).filePath(QStringLiteral(".kyrscriptrc")), false);
+    if (!commands.isEmpty()) {
+        const QString common = QDir(include).filePath(QStringLiteral("common.js"));
+        QString text = commands;
+        if (QFileInfo(common).isFile())
+            text = QStringLiteral("include('%1');").arg(common) + text;
+        result << QStringLiteral("<command-line>") << text;
+    }
+    addFile(dashDashScript, commands.isEmpty() || !dashDashScript.isEmpty());
+    return result;
+}
+
+QList<PmuTargetCpu> PortalUtilsImpl::readPmuProbeDirectory(const QString &directory)
+{
+    QList<PmuTargetCpu> targets;
+    const QDir dir(directory);
+    if (directory.isEmpty() || !dir.exists())
+        return targets;
+    const QFileInfoList entries =
+        dir.entryInfoList(QStringList(QStringLiteral("*.json")), QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &entry : entries) {
+        PmuTargetCpu target;
+        target.probeFile = entry.absoluteFilePath();
+        QFile file(target.probeFile);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+            if (document.isObject()) {
+                const QJsonObject object = document.object();
+                target.hostName = object.value(QStringLiteral("Hostname")).toString();
+                target.cpuId = object.value(QStringLiteral("Cpu ID")).toString();
+                const QJsonArray events = object.value(QStringLiteral("PerfEvents")).toArray();
+                for (const QJsonValue &event : events) {
+                    QVariantMap map = event.isObject() ? event.toObject().toVariantMap() : QVariantMap();
+                    map.insert(QStringLiteral("Morvane/Category"), entry.baseName());
+                    target.perfEvents << map;
+                }
+            }
+        }
+        targets << target;
+    }
+    return targets;
+}
+
+PmuProbeResult PortalUtilsImpl::getPmuProbes()
+{
+    const QString relative = QStringLiteral("/orq/metrics/pmu-events/known-hosts");
+    PmuProbeResult result;
+    result.targets << readPmuProbeDirectory(configDir() + relative);
+    result.targets << readPmuProbeDirectory(ProductPaths::instance()->installationDirectory() + relative);
+    return result;
+}
+
+} // namespace internal
+} // namespace portal
