@@ -5,6 +5,7 @@
 #include "expresslaunchdetectionresult.h"
 #include "launchparams.h"
 #include "mpiversioninfo.h"
+#include "pmuproberesult.h"
 #include "portalcontainers.h"
 #include "portalobject.h"
 #include "portaltypes.h"
@@ -50,8 +51,8 @@ void Portal::registerValueTypes()
     std::call_once(once, [] {
         using PortalTypes::registerStreamableType;
         // The names every portal side knows, in this order. "LaunchConfig",
-        // "PmuProbeResult", "version_control::Info" and "MetricDefinitions"
-        // are registered by the code that defines those types.
+        // "version_control::Info" and "MetricDefinitions" are registered by
+        // the code that defines those types.
         registerAttachListMetaType();
         registerStreamableType<BoolQStringQPair>("BoolQStringQPair");
         registerExceptionBaseMetaType();
@@ -61,6 +62,7 @@ void Portal::registerValueTypes()
         registerStreamableType<HostInfoMap>("HostInfoMap");
         registerStreamableType<LaunchParams>("LaunchParams");
         registerStreamableType<MPIVersionInfo>("MPIVersionInfo");
+        registerPmuProbeResultType();
         registerStreamableType<RemoteDirectoryInfo>("RemoteDirectoryInfo");
         registerStreamableType<ReverseConnectRequest>("ReverseConnectRequest");
         registerStreamableType<ReverseConnectRequestList>("ReverseConnectRequestList");

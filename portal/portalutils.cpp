@@ -185,3 +185,8 @@ Maybe<QStringList> PortalUtils::getStartupScripts(const QString &dashDashScript,
     return callSlot<QStringList>("getStartupScripts", "QStringList", PORTAL_ARG(QString, dashDashScript),
                                  PORTAL_ARG(QString, commands));
 }
+
+Maybe<PmuProbeResult> PortalUtils::getPmuProbes()
+{
+    return callSlot<PmuProbeResult>("getPmuProbes", "PmuProbeResult");
+}

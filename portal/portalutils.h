@@ -13,10 +13,9 @@
 
 #include "filesystemerror.h"
 #include "portalcontainers.h"
+#include "pmuproberesult.h"
 #include "portalobject.h"
 #include "systeminfo.h"
-
-class PmuProbeResult;
 
 class PortalUtils : public PortalObject
 {
@@ -30,14 +29,6 @@ public:
 
     // PortalUtils has no signals.
     void dispatchSignal(const QString &signature, const QVariantList &arguments) override;
-
-    // The hardware-counter probes known on the far side. A template so that
-    // only its callers need the full result type.
-    template <typename Result = PmuProbeResult>
-    Maybe<Result> getPmuProbes()
-    {
-        return callSlot<Result>("getPmuProbes", "PmuProbeResult");
-    }
 
 public slots:
     virtual ASYNC bool printToStdErr(const QString &str);
@@ -76,6 +67,8 @@ public slots:
     virtual Maybe<QString> getVersion();
     virtual Maybe<QString> getBuild();
     virtual Maybe<QStringList> getStartupScripts(const QString &dashDashScript, const QString &commands);
+    // The hardware-counter probes known on the far side.
+    virtual Maybe<PmuProbeResult> getPmuProbes();
 
 private:
     // The first valid answer, or the call's (not kept when invalid).
