@@ -41,7 +41,11 @@ bool LocalProcess::open(OpenMode mode)
 {
     if (!QIODevice::open(outerMode(mode)))
         return false;
-    return m_process->open(mode);
+    if (m_process->open(mode))
+        return true;
+    // Not left half open when the inner process refuses.
+    QIODevice::close();
+    return false;
 }
 
 void LocalProcess::close()
