@@ -54,6 +54,7 @@ private slots:
     void deleteEndsProgram();
     void openAndClose();
 
+    void offlineDisplayEnvironment();
     void remoteCommandLines();
     void remoteExtraArguments();
     void remoteCommandText();
@@ -289,6 +290,33 @@ void TestLocalProcess::openAndClose()
     process.close();
     QVERIFY(!process.isOpen());
     QVERIFY(waitUntil([pid] { return processGone(pid); }));
+}
+
+void TestLocalProcess::offlineDisplayEnvironment()
+{
+    const auto run = [this]() {
+        LocalProcess process(QStringLiteral("localhost"));
+        QSignalSpy finished(&process, &KyrProcess::finished);
+        process.start(m_sh, { "-c", "echo \"${DISPLAY-unset}/${XAUTHORITY-unset}\"" });
+        waitForSignals(finished);
+        return process.readAllStandardOutput();
+    };
+    qputenv("DISPLAY", ":3");
+    qputenv("XAUTHORITY", "/home/u/.Xauthority");
+    qunsetenv("MORVANE_OFFLINE");
+    QCOMPARE(run(), QByteArray(":3//home/u/.Xauthority\n"));
+
+    // Unattended: the target's display replaces ours, an unset one removes it.
+    qputenv("MORVANE_OFFLINE", "");
+    qputenv("MORVANE_TARGET_DISPLAY", "target:7");
+    qunsetenv("MORVANE_TARGET_XAUTHORITY");
+    QCOMPARE(run(), QByteArray("target:7/unset\n"));
+    // Our own environment is left alone.
+    QCOMPARE(qgetenv("DISPLAY"), QByteArray(":3"));
+    qunsetenv("MORVANE_OFFLINE");
+    qunsetenv("MORVANE_TARGET_DISPLAY");
+    qunsetenv("DISPLAY");
+    qunsetenv("XAUTHORITY");
 }
 
 void TestLocalProcess::remoteCommandLines()
