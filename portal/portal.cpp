@@ -3,6 +3,7 @@
 #include "debuggers.h"
 #include "exceptionbase.h"
 #include "expresslaunchdetectionresult.h"
+#include "launchconfig.h"
 #include "launchparams.h"
 #include "mpiversioninfo.h"
 #include "pmuproberesult.h"
@@ -50,7 +51,7 @@ void Portal::registerValueTypes()
     static std::once_flag once;
     std::call_once(once, [] {
         using PortalTypes::registerStreamableType;
-        // The names every portal side knows, in this order. "LaunchConfig",
+        // The names every portal side knows, in this order.
         // "version_control::Info" and "MetricDefinitions" are registered by
         // the code that defines those types.
         registerAttachListMetaType();
@@ -60,6 +61,7 @@ void Portal::registerValueTypes()
         registerStreamableType<FileOperation>("FileOperation");
         registerStreamableType<FileSystemError>("FileSystemError");
         registerStreamableType<HostInfoMap>("HostInfoMap");
+        registerStreamableType<LaunchConfig>("LaunchConfig");
         registerStreamableType<LaunchParams>("LaunchParams");
         registerStreamableType<MPIVersionInfo>("MPIVersionInfo");
         registerPmuProbeResultType();

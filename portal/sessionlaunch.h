@@ -8,12 +8,11 @@
 #include <QStringList>
 
 #include "expresslaunchdetectionresult.h"
+#include "launchconfig.h"
 #include "mpiversioninfo.h"
 #include "portalcontainers.h"
 #include "portalobject.h"
 #include "reverseconnectrequest.h"
-
-class LaunchConfig;
 
 class SessionLaunch : public PortalObject
 {

@@ -10,6 +10,7 @@
 
 #include "exceptionbase.h"
 #include "filesystemerror.h"
+#include "launchconfig.h"
 #include "mpiversioninfo.h"
 #include "objectlooker.h"
 #include "portalcontainers.h"
@@ -166,8 +167,14 @@ class FakeSessionLaunchImpl : public ObjectLooker
     Q_OBJECT
 public:
     static QStringList listCalls;
+    static QString seenApplication;
 
 public slots:
+    MPIVersionInfo getMPIVersionInfo(const QString &mpiName, const LaunchConfig &launchConfig)
+    {
+        seenApplication = mpiName + QLatin1Char(':') + launchConfig.application();
+        return MPIVersionInfo();
+    }
     QStringList getMPIVersionList()
     {
         listCalls << QStringLiteral("none");

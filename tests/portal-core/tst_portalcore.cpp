@@ -22,6 +22,7 @@ SystemInfo FakeUtilsImpl::systemInfo;
 QStringList FakeUtilsImpl::printed;
 QStringList FakeUtilsImpl::renames;
 QStringList FakeSessionLaunchImpl::listCalls;
+QString FakeSessionLaunchImpl::seenApplication;
 
 namespace {
 
@@ -69,6 +70,7 @@ private slots:
     void registeredValueTypes_data();
     void registeredValueTypes();
     void launchValueStreamForms();
+    void launchConfig();
     void processWidePortalSwitching();
     void standingProxiesCreatedOnce();
     void fileHelpers();
@@ -414,7 +416,7 @@ void TestPortalCore::registeredValueTypes_data()
 {
     QTest::addColumn<QByteArray>("name");
     const char *names[] = {"AttachList", "BoolQStringQPair", "ExceptionBase", "ExpressLaunchDetectionResult",
-                           "FileOperation", "FileSystemError", "HostInfoMap", "LaunchParams", "MPIVersionInfo",
+                           "FileOperation", "FileSystemError", "HostInfoMap", "LaunchConfig", "LaunchParams", "MPIVersionInfo",
                            "PmuProbeResult", "RemoteDirectoryInfo", "ReverseConnectRequest", "ReverseConnectRequestList",
                            "ShutdownStep::Enum", "StringMap", "SystemInfo", "SystemInfo::TargetArchitecture",
                            "QSet<QString>", "QList<int>", "QList<bool>"};
@@ -499,6 +501,64 @@ void TestPortalCore::launchValueStreamForms()
         truncated >> untouched;
         QCOMPARE(untouched, ReverseConnectRequest());
     }
+}
+
+void TestPortalCore::launchConfig()
+{
+    const LaunchConfig defaults;
+    QCOMPARE(defaults.mpiName(), QStringLiteral("auto"));
+    QCOMPARE(defaults.sharedDirectory(), QStringLiteral("~"));
+    QVERIFY(defaults.specifyNumProcs() && defaults.useSessionCookies() && defaults.copyFiles());
+
+    LaunchConfig config;
+    config.setApplication(QStringLiteral("./a.out"));
+    config.setMpiName(QStringLiteral("openmpi"));
+    config.setNodeMap(HostInfoMap{{QStringLiteral("n1"), true}, {QStringLiteral("n2"), false}});
+    config.setQueueTemplateVariables(StringMap{{QStringLiteral("WALL"), QStringLiteral("1:00")}});
+    config.setAttachModeEnabled(true);
+    config.setAttachList(AttachList{ProcTableEntry(42, 1, QStringLiteral("a.out"), QStringLiteral("/bin/a.out"),
+                                                   QStringLiteral("n1"), QStringLiteral("n1:4000"), 0)});
+    config.setDelayedPreloads({QStringLiteral("libdelay.so")});
+    config.setPreloadLibraries({QStringLiteral("libpre.so")});
+    config.setOfflineFrames(3);
+
+    // Streamed and read back whole, defaults included.
+    for (const LaunchConfig &original : {defaults, config}) {
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << original;
+        }
+        QDataStream in(bytes);
+        LaunchConfig back;
+        back.setMpiName(QStringLiteral("stale"));
+        in >> back;
+        QCOMPARE(in.status(), QDataStream::Ok);
+        QVERIFY(back == original);
+        QVERIFY(in.atEnd());
+    }
+
+    // Assignment takes the launch-time state, not the persistent settings.
+    LaunchConfig target;
+    target = config;
+    QCOMPARE(target.mpiName(), QStringLiteral("auto"));
+    QVERIFY(target.application().isEmpty());
+    QVERIFY(target.attachModeEnabled());
+    QCOMPARE(target.attachList().size(), 1);
+
+    // Reset keeps the delayed preloads only.
+    config.reset();
+    QCOMPARE(config.mpiName(), QStringLiteral("auto"));
+    QVERIFY(config.attachList().isEmpty() && config.preloadLibraries().isEmpty());
+    QCOMPARE(config.delayedPreloads(), QStringList{QStringLiteral("libdelay.so")});
+
+    // Carried by address to the far slot.
+    auto portal = makePortal();
+    portal->callInitObjects();
+    config.setApplication(QStringLiteral("./b.out"));
+    QVERIFY(portal->sessionLaunch()->getMPIVersionInfo(QStringLiteral("mpich"), config).isValid());
+    QCOMPARE(FakeSessionLaunchImpl::seenApplication, QStringLiteral("mpich:./b.out"));
+    portal->deleteObjects();
 }
 
 void TestPortalCore::processWidePortalSwitching()
