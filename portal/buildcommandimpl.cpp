@@ -33,7 +33,12 @@ QProcessEnvironment BuildCommandImpl::buildEnvironment(const QProcessEnvironment
     if (!dataDirectory.isEmpty()) {
         const QRegularExpression suitePaths(QRegularExpression::escape(dataDirectory)
                                             + QStringLiteral("[\\w/]*:?"));
+        const bool endedInColon = value.endsWith(QLatin1Char(':'));
         value.remove(suitePaths);
+        // Taking out the last entry leaves its separator behind; an empty
+        // last entry would make the loader search the current directory.
+        if (!endedInColon && value.endsWith(QLatin1Char(':')))
+            value.chop(1);
     }
     environment.insert(name, value);
     return environment;

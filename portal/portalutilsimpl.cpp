@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDomDocument>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -100,24 +99,11 @@ QString PortalUtilsImpl::getCommandOutput(const QString &cmd, const QStringList 
     process.start(cmd, args, QIODevice::ReadOnly);
     if (!process.waitForStarted(30000))
         return QString();
-    QByteArray output;
-    // Read while waiting, so that a chatty command never blocks on a full pipe.
-    QElapsedTimer clock;
-    clock.start();
-    while (process.state() != QProcess::NotRunning) {
-        int wait = 100;
-        if (waitForFinishedMs >= 0) {
-            const qint64 left = waitForFinishedMs - clock.elapsed();
-            if (left <= 0)
-                break;
-            wait = int(qMin<qint64>(left, 100));
-        }
-        process.waitForReadyRead(wait);
-        output += process.readAllStandardOutput();
-    }
-    if (process.state() != QProcess::NotRunning && kill)
+    // The wait reads the output as it comes, so a chatty command never
+    // blocks on a full pipe.
+    if (!process.waitForFinished(waitForFinishedMs) && kill && process.state() != QProcess::NotRunning)
         process.kill();
-    output += process.readAllStandardOutput();
+    const QByteArray output = process.readAllStandardOutput();
     // The process does not outlive the call.
     if (process.state() != QProcess::NotRunning) {
         process.kill();

@@ -91,11 +91,12 @@ private slots:
         QTest::addColumn<QString>("after");
         QTest::newRow("unset") << "/opt/suite" << "" << false << "";
         QTest::newRow("suite entries out")
-            << "/opt/suite" << "/opt/suite/lib:/usr/local/lib:/opt/suite/lib64/x" << true << "/usr/local/lib:";
+            << "/opt/suite" << "/opt/suite/lib:/usr/local/lib:/opt/suite/lib64/x" << true << "/usr/local/lib";
         QTest::newRow("others kept") << "/opt/suite" << "/usr/lib/x:/home/me/lib" << true << "/usr/lib/x:/home/me/lib";
         // Pattern characters in the directory are literal text.
-        QTest::newRow("dots literal") << "/opt/a.b" << "/opt/aXb/lib:/opt/a.b/lib" << true << "/opt/aXb/lib:";
-        QTest::newRow("hostile directory") << "/opt/(x|.*)+[" << "/keep:/opt/(x|.*)+[/lib" << true << "/keep:";
+        QTest::newRow("dots literal") << "/opt/a.b" << "/opt/aXb/lib:/opt/a.b/lib" << true << "/opt/aXb/lib";
+        QTest::newRow("hostile directory") << "/opt/(x|.*)+[" << "/keep:/opt/(x|.*)+[/lib" << true << "/keep";
+        QTest::newRow("own empty entry kept") << "/opt/suite" << "/opt/suite/lib:/a:" << true << "/a:";
         QTest::newRow("no data directory") << "" << "/usr/lib:/opt/lib" << true << "/usr/lib:/opt/lib";
     }
 
@@ -117,11 +118,14 @@ private slots:
 
     void buildSeesTheCleanedVariable()
     {
+        // An installation whose data directory holds pattern characters.
+        const QString install = path(QStringLiteral("suite.v1+(x)"));
+        QVERIFY(QDir().mkpath(install));
+        ProductPaths::instance()->setInstallationDirectory(install);
         const QString data = ProductPaths::instance()->dataDirectory();
-        if (data.isEmpty())
-            QSKIP("no data directory in this process");
+        QVERIFY(!data.isEmpty());
         const QByteArray old = qgetenv("LD_LIBRARY_PATH");
-        qputenv("LD_LIBRARY_PATH", (data + QStringLiteral("/lib:/elsewhere")).toLocal8Bit());
+        qputenv("LD_LIBRARY_PATH", (data + QStringLiteral("/lib:/elsewhere:") + data + QStringLiteral("/lib64")).toLocal8Bit());
         BuildCommandImpl build;
         qputenv("LD_LIBRARY_PATH", old);
         QString out;

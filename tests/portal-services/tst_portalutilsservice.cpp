@@ -307,6 +307,7 @@ private slots:
     {
         TestSupport::TemporaryHome home;
         const QString previousInstall = ProductPaths::instance()->installationDirectory();
+        QVERIFY(QDir().mkpath(home.path() + QStringLiteral("/install")));
         ProductPaths::instance()->setInstallationDirectory(home.path() + QStringLiteral("/install"));
         // Nothing found: one empty element.
         QCOMPARE(m_utils.getStartupScripts(QString(), QString()), QStringList{QString()});
@@ -332,7 +333,8 @@ private slots:
         const QStringList missing = m_utils.getStartupScripts(root + QStringLiteral("/gone.js"), QString());
         QCOMPARE(missing.first(), QString());
         QCOMPARE(missing.size(), 5);
-        ProductPaths::instance()->setInstallationDirectory(previousInstall);
+        if (!previousInstall.isEmpty())
+            ProductPaths::instance()->setInstallationDirectory(previousInstall);
     }
 
     void pmuProbes()
@@ -342,9 +344,9 @@ private slots:
         const QString previousInstall = ProductPaths::instance()->installationDirectory();
         const QString config = home.path() + QStringLiteral("/cfg"), install = home.path() + QStringLiteral("/inst");
         ProductPaths::instance()->setUserConfigDirectory(config);
-        ProductPaths::instance()->setInstallationDirectory(install);
         const QString known = QStringLiteral("/orq/metrics/pmu-events/known-hosts");
         QVERIFY(QDir().mkpath(config + known) && QDir().mkpath(install + known));
+        ProductPaths::instance()->setInstallationDirectory(install);
         writeFile(config + known + QStringLiteral("/Beta.host.json"),
                   R"({"Hostname": "beta", "Cpu ID": "GenuineIntel-6-55", "PerfEvents": [{"EventName": "e1", "Morvane/Category": "old"}, 7]})");
         writeFile(config + known + QStringLiteral("/alpha.json"), "{ not json");
@@ -388,7 +390,8 @@ private slots:
         }
         QVERIFY(cut.targets.isEmpty());
         ProductPaths::instance()->setUserConfigDirectory(previousConfig);
-        ProductPaths::instance()->setInstallationDirectory(previousInstall);
+        if (!previousInstall.isEmpty())
+            ProductPaths::instance()->setInstallationDirectory(previousInstall);
     }
 
     void debuggerTable()

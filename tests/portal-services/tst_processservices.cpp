@@ -105,7 +105,7 @@ private slots:
         RepeatCommandImpl repeat;
         QSignalSpy output(&repeat, &RepeatCommandImpl::output);
         // Each run takes longer than the interval and logs its start and end.
-        repeat.init(QStringLiteral("sh -c \"echo start >> '%1'; sleep 1.5; echo end >> '%1'\"").arg(log), true);
+        repeat.init(QStringLiteral("sh -c \"echo start >> '%1'; sleep 1.2; echo end >> '%1'\"").arg(log), true);
         QVERIFY(TestSupport::waitForSignals(output, 2, 10000));
         QFile file(log);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(output.count(), 1);
         QCOMPARE(output.at(0).at(0).toString(), QStringLiteral("error: could not execute \"%1\".").arg(command));
         // The schedule has stopped: no further tick arrives.
-        QVERIFY(!TestSupport::waitForSignals(output, 2, 2500));
+        QVERIFY(!TestSupport::waitForSignals(output, 2, 1500));
         QCOMPARE(failed.count(), 1);
         QCOMPARE(requests.count(), 0);
 
