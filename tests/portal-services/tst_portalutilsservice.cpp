@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "debuggersimpl.h"
+#include "metricdefinitions.h"
 #include "portalutilsimpl.h"
 #include "productinfo.h"
 #include "productpaths.h"
@@ -392,6 +393,49 @@ private slots:
         ProductPaths::instance()->setUserConfigDirectory(previousConfig);
         if (!previousInstall.isEmpty())
             ProductPaths::instance()->setInstallationDirectory(previousInstall);
+    }
+
+    void metricDefinitionsTravelAsTheirMap()
+    {
+        registerMetricDefinitionsType();
+        registerPmuProbeResultType();
+        QVERIFY(QMetaType::type("MetricDefinitions") != QMetaType::UnknownType);
+        QVERIFY(QMetaType::type("PmuProbeResult") != QMetaType::UnknownType);
+        const QVariantMap empty = MetricDefinitions().toVariantMap();
+        QCOMPARE(empty.value(QStringLiteral("indexForNewMetric")).toString(), QStringLiteral("0"));
+        QCOMPARE(empty.value(QStringLiteral("mProcessorType")).toString(), QStringLiteral("Unknown"));
+        QCOMPARE(empty.value(QStringLiteral("metrics")).toMap(), QVariantMap());
+
+        QVariantMap map = empty;
+        map.insert(QStringLiteral("metrics"), QVariantMap{{QStringLiteral("m1"), QVariantMap{{QStringLiteral("id"), 1}}}});
+        map.insert(QStringLiteral("configs"), QVariantMap{{QStringLiteral("m1"), QByteArray("\x00\xff", 2).toBase64()}});
+        const MetricDefinitions definitions = MetricDefinitions::fromVariantMap(map);
+        // Through a QVariant with the registered stream form, as a portal carries it.
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << QVariant::fromValue(definitions);
+        }
+        QVariant back;
+        {
+            QDataStream in(bytes);
+            in >> back;
+        }
+        QCOMPARE(back.value<MetricDefinitions>(), definitions);
+        QByteArray direct;
+        {
+            QDataStream out(&direct, QIODevice::WriteOnly);
+            out << definitions;
+        }
+        MetricDefinitions whole, other;
+        {
+            QDataStream in(direct);
+            in >> whole;
+        }
+        QCOMPARE(whole, definitions);
+        QDataStream cut(direct.left(direct.size() - 3));
+        cut >> other; // a failed read leaves the value alone
+        QCOMPARE(other, MetricDefinitions());
     }
 
     void debuggerTable()
