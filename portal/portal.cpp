@@ -5,6 +5,7 @@
 #include "expresslaunchdetectionresult.h"
 #include "launchconfig.h"
 #include "launchparams.h"
+#include "metricdefinitions.h"
 #include "mpiversioninfo.h"
 #include "pmuproberesult.h"
 #include "portalcontainers.h"
@@ -52,8 +53,7 @@ void Portal::registerValueTypes()
     std::call_once(once, [] {
         using PortalTypes::registerStreamableType;
         // The names every portal side knows, in this order.
-        // "version_control::Info" and "MetricDefinitions" are registered by
-        // the code that defines those types.
+        // "version_control::Info" is registered by the code that defines it.
         registerAttachListMetaType();
         registerStreamableType<BoolQStringQPair>("BoolQStringQPair");
         registerExceptionBaseMetaType();
@@ -72,6 +72,7 @@ void Portal::registerValueTypes()
         registerStreamableType<StringMap>("StringMap");
         registerStreamableType<SystemInfo>("SystemInfo");
         registerStreamableType<SystemInfo::TargetArchitecture>("SystemInfo::TargetArchitecture");
+        registerMetricDefinitionsType();
         registerStreamableType<QSet<QString>>("QSet<QString>");
         registerStreamableType<QList<int>>("QList<int>");
         registerStreamableType<QList<bool>>("QList<bool>");

@@ -419,6 +419,7 @@ void TestPortalCore::registeredValueTypes_data()
                            "FileOperation", "FileSystemError", "HostInfoMap", "LaunchConfig", "LaunchParams", "MPIVersionInfo",
                            "PmuProbeResult", "RemoteDirectoryInfo", "ReverseConnectRequest", "ReverseConnectRequestList",
                            "ShutdownStep::Enum", "StringMap", "SystemInfo", "SystemInfo::TargetArchitecture",
+                           "MetricDefinitions",
                            "QSet<QString>", "QList<int>", "QList<bool>"};
     for (const char *name : names)
         QTest::newRow(name) << QByteArray(name);
