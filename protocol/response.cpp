@@ -222,32 +222,37 @@ void Response::readHeader(const QDomElement &element)
 
 // ------------------------------------------------------------ writing
 
+void Response::forEachHeaderAttribute(const std::function<void(const QString &, const QString &)> &write) const
+{
+    if (!m_command.isEmpty())
+        write(QStringLiteral("command"), m_command);
+    if (m_uid >= 0)
+        write(QStringLiteral("uid"), QString::number(m_uid));
+    if (m_tag != 0)
+        write(QStringLiteral("tag"), QString::number(m_tag));
+    if (m_processes.isEmpty()) {
+        if (!m_path.isEmpty())
+            write(QStringLiteral("path"), m_path);
+    } else {
+        write(QStringLiteral("nodes"), m_processes.toString());
+    }
+    if (m_more)
+        write(QStringLiteral("more"), QStringLiteral("yes"));
+    if (m_mergeAllRequired)
+        write(QStringLiteral("mergeAllRequired"), QStringLiteral("yes"));
+    if (!m_targetPath.isNull())
+        write(QStringLiteral("targetpath"), m_targetPath);
+    if (!m_target.isNull())
+        write(QStringLiteral("target"), m_target);
+    if (m_count != 0)
+        write(QStringLiteral("count"), QString::number(m_count));
+}
+
 QString Response::toString() const
 {
     if (QDomDocument *document = toDocument()) {
         QDomElement root = document->documentElement();
-        if (!m_command.isEmpty())
-            root.setAttribute(QStringLiteral("command"), m_command);
-        if (m_uid >= 0)
-            root.setAttribute(QStringLiteral("uid"), QString::number(m_uid));
-        if (m_tag != 0)
-            root.setAttribute(QStringLiteral("tag"), QString::number(m_tag));
-        if (m_processes.isEmpty()) {
-            if (!m_path.isEmpty())
-                root.setAttribute(QStringLiteral("path"), m_path);
-        } else {
-            root.setAttribute(QStringLiteral("nodes"), m_processes.toString());
-        }
-        if (m_more)
-            root.setAttribute(QStringLiteral("more"), QStringLiteral("yes"));
-        if (m_mergeAllRequired)
-            root.setAttribute(QStringLiteral("mergeAllRequired"), QStringLiteral("yes"));
-        if (!m_targetPath.isNull())
-            root.setAttribute(QStringLiteral("targetpath"), m_targetPath);
-        if (!m_target.isNull())
-            root.setAttribute(QStringLiteral("target"), m_target);
-        if (m_count != 0)
-            root.setAttribute(QStringLiteral("count"), QString::number(m_count));
+        forEachHeaderAttribute([&root](const QString &name, const QString &value) { root.setAttribute(name, value); });
         const QString text = document->toString(1);
         delete document;
         return text;
@@ -260,28 +265,7 @@ QString Response::toString() const
     writer.writeAttribute(QStringLiteral("name"), m_name);
     if (!m_rns.isEmpty())
         writer.writeAttribute(QStringLiteral("rns"), m_rns);
-    if (!m_command.isEmpty())
-        writer.writeAttribute(QStringLiteral("command"), m_command);
-    if (m_uid >= 0)
-        writer.writeAttribute(QStringLiteral("uid"), QString::number(m_uid));
-    if (m_tag != 0)
-        writer.writeAttribute(QStringLiteral("tag"), QString::number(m_tag));
-    if (m_processes.isEmpty()) {
-        if (!m_path.isEmpty())
-            writer.writeAttribute(QStringLiteral("path"), m_path);
-    } else {
-        writer.writeAttribute(QStringLiteral("nodes"), m_processes.toString());
-    }
-    if (m_more)
-        writer.writeAttribute(QStringLiteral("more"), QStringLiteral("yes"));
-    if (m_mergeAllRequired)
-        writer.writeAttribute(QStringLiteral("mergeAllRequired"), QStringLiteral("yes"));
-    if (!m_targetPath.isNull())
-        writer.writeAttribute(QStringLiteral("targetpath"), m_targetPath);
-    if (!m_target.isNull())
-        writer.writeAttribute(QStringLiteral("target"), m_target);
-    if (m_count != 0)
-        writer.writeAttribute(QStringLiteral("count"), QString::number(m_count));
+    forEachHeaderAttribute([&writer](const QString &name, const QString &value) { writer.writeAttribute(name, value); });
     writeBody(writer);
     writer.writeEndElement();
     text += QLatin1Char('\n');

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // The base of every backend reply.
 //
 // A reply is one <response> element. Response holds the header that every
@@ -130,6 +132,10 @@ public:
     void markFromLog() { m_fromLog = true; }
 
 private:
+    // Calls `write` with each header attribute the reply carries, in the
+    // order both XML forms write them.
+    void forEachHeaderAttribute(const std::function<void(const QString &, const QString &)> &write) const;
+
     bool parseWithStreamReader(const QString &text);
     bool parseAsDocument(const QString &text);
     void readHeader(const QDomElement &element);
