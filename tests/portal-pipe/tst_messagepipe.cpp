@@ -63,6 +63,7 @@ private slots:
     void nestedCalls();
     void lateAnswerIsDropped();
     void emitsInsideAnswer();
+    void debugSwitchIgnoresTimeOut();
     void disconnectedHop_data();
     void disconnectedHop();
     void closedStreamAnswersAtOnce();
@@ -161,6 +162,17 @@ void TestMessagePipe::emitsInsideAnswer()
         QCOMPARE(got.at(i).commandName(), QStringLiteral("object emit"));
         QCOMPARE(got.at(i).value(QStringLiteral("seq")).toInt(), i);
     }
+}
+
+void TestMessagePipe::debugSwitchIgnoresTimeOut()
+{
+    // Takes about 1.3 s: the answer must come after the 1000 ms time-out
+    // that the switch lifts, and the pipe's shortest time-out is its own.
+    qputenv("KYR_DEBUG_REMOTE_DAEMON", "1");
+    FarEnd far({QStringLiteral("expect call"), QStringLiteral("pause 1300"), QStringLiteral("answer param=late")});
+    const ClientMessage answer = far.pipe.sendSync(ClientMessage(QStringLiteral("call")), 1000);
+    qunsetenv("KYR_DEBUG_REMOTE_DAEMON");
+    QCOMPARE(answer.param().toString(), QStringLiteral("late"));
 }
 
 void TestMessagePipe::disconnectedHop_data()
