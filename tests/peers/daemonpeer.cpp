@@ -39,6 +39,7 @@
 // After the last step the peer runs until its input ends, then exits with
 // code 0. A stream that ends while a step waits makes it exit with code 3.
 
+#include "peerscript.h"
 #include "clientmessage.h"
 #include "portalmessages.h"
 #include "processxmlstream.h"
@@ -291,21 +292,11 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList steps;
-    QStringList args = app.arguments().mid(1);
-    if (args.size() >= 2 && args.at(0) == QLatin1String("--script")) {
-        QFile file(args.at(1));
-        if (!file.open(QIODevice::ReadOnly)) {
-            complain(QStringLiteral("cannot read script %1").arg(args.at(1)));
-            return 4;
-        }
-        for (const QByteArray &line : file.readAll().split('\n')) {
-            const QString text = QString::fromUtf8(line).trimmed();
-            if (!text.isEmpty() && !text.startsWith(QLatin1Char('#')))
-                steps << text;
-        }
-        args = args.mid(2);
+    QString error;
+    if (!PeerScript::loadSteps(app.arguments().mid(1), &steps, &error)) {
+        complain(error);
+        return 4;
     }
-    steps += args;
 
     Peer peer(steps);
     if (!peer.start()) {
