@@ -1,0 +1,76 @@
+#pragma once
+
+// Small free functions shared by dialogs, views and the configuration
+// readers and writer: counted texts, modal-dialog detection, window kinds,
+// environment texts, yes/no texts, colour and font choices, a key lookup,
+// the launcher-program test and the escape table of configuration values.
+
+#include <QColor>
+#include <QFont>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include "textexpansion.h"
+
+class QWidget;
+
+// The singular text when count is exactly 1, else the plural text, with
+// "%1" replaced by the count.
+QString pluralText(int count, const QString &singular, const QString &plural);
+
+// True while a modal widget is shown (see activeModalWidget()).
+bool isModalDialogActive();
+// The application's active modal widget; else the last visible top-level
+// widget whose window modality is not non-modal; else null.
+QWidget *activeModalWidget();
+// Replaces all window flags of the widget by the sheet window type.
+void makeToolWindow(QWidget *widget);
+
+// The value of an environment variable in the local 8-bit encoding; a null
+// text when the variable is not set (an empty, non-null text when it is set
+// but empty).
+QString getEnvironmentText(const QString &name);
+
+// Exactly "yes" or "true" (case-sensitive).
+bool isYesText(const QString &text);
+// "yes" or "no".
+QString yesNoText(bool value);
+
+// Lines of configuration files: a section header begins with "[".
+bool isSectionLine(const QString &line);
+// The line trimmed at both ends; empty when it is a "#" comment.
+QString stripCommentLine(const QString &line);
+// Neither null nor empty.
+bool isNonEmptyText(const QString &text);
+
+// "MORVANE_<name>" and "MORVANE_TOOLS_<name>", in that order.
+QStringList productSwitchNames(const QString &name);
+// The value of the first key that the map holds with a non-null value; a
+// null text when there is none.
+QString firstMappedValue(const QStringList &keys, const QMap<QString, QString> &map);
+
+// 0.299 red + 0.587 green + 0.114 blue, rounded half up.
+int luminance(const QColor &colour);
+// White on backgrounds of luminance 128 or less, black on brighter ones.
+QColor contrastingTextColour(const QColor &background);
+// Light grey for a saturated blue; else the colour with its HSV value
+// lowered by 128 (wrapping below 0 by adding 255), opaque.
+QColor darkerShade(const QColor &colour);
+
+// The default typewriter family when it is fixed-pitch, else "Monospace"
+// when that is fixed-pitch, else the default typewriter family.
+QFont fixedWidthFont();
+// The family when it is fixed-pitch, else fixedWidthFont() when that is
+// fixed-pitch, else the family.
+QFont fixedWidthFontFor(const QString &family);
+
+// True for program names that run another program in front of the real
+// application: numactl and python interpreters (python, python3,
+// python3.12, python2.7-dbg ...). A name with a directory never matches.
+bool isLauncherProgram(const QString &program);
+
+// The escape table of configuration-file values: "\" -> "\\", '"' -> "\"",
+// "," -> "\,", line feed -> "\n", "=" -> "\=". Used with escapeCharacters()
+// and expandEscapes().
+const EscapeMap &configValueEscapeMap();
