@@ -111,6 +111,8 @@ void TestArgParser::parse_data()
                                                  << "--np requires an integer value" << "" << false << none;
     QTest::newRow("integer option given separately") << QStringList{"-n", "x1"} << 0 << false
                                                      << "-n requires an integer value" << "" << false << none;
+    QTest::newRow("integer option out of range") << QStringList{"--np=4294967296"} << 0 << false
+                                                 << "--np requires an integer value" << "" << false << none;
     QTest::newRow("hidden integer option") << QStringList{"--console=2"} << 0 << true << "" << "console=2" << false << none;
     QTest::newRow("missing value at the end") << QStringList{"--debug", "-np"} << 0 << false
                                               << "--np is missing a required value" << "debug=true" << false << none;
