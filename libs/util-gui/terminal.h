@@ -1,0 +1,90 @@
+#pragma once
+
+// The console of one external process: bytes the process produces are pushed
+// in and read by a console view; bytes the view writes (what the user types)
+// go to the process's standard input. A TerminalProcess is a QProcess bound
+// to such a terminal.
+
+#include "kyrutilgui_global.h"
+
+#include "kyrringbuffer.h"
+
+#include <QIODevice>
+#include <QProcess>
+#include <QStringList>
+
+class TerminalProcess;
+
+class KYR_UTIL_GUI_EXPORT Terminal : public QIODevice
+{
+    Q_OBJECT
+
+public:
+    explicit Terminal(QObject *parent = nullptr);
+    ~Terminal() override;
+
+    // Opens the device for reading and writing.
+    bool openManager();
+
+    bool isSequential() const override { return true; }
+    bool atEnd() const override;
+    qint64 bytesAvailable() const override;
+
+    void setWindowSize(int columns, int rows);
+    int columns() const { return m_columns; }
+    int rows() const { return m_rows; }
+
+signals:
+    void windowSizeChanged(int columns, int rows);
+    void processStarted(const QString &commandLine);
+    void processFinished(int exitCode, QProcess::ExitStatus exitStatus);
+
+public slots:
+    // Appends the bytes as one chunk and emits readyRead.
+    void pushBytes(const QByteArray &bytes);
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    // To the attached process's standard input; 0 without a process.
+    qint64 writeData(const char *data, qint64 size) override;
+
+private:
+    friend class TerminalProcess;
+    void setProcess(QProcess *process) { m_process = process; }
+    void emitProcessStarted(const QString &commandLine) { emit processStarted(commandLine); }
+    void emitProcessFinished(int exitCode, QProcess::ExitStatus exitStatus) { emit processFinished(exitCode, exitStatus); }
+
+    QProcess *m_process = nullptr;
+    KyrRingBuffer m_input;
+    int m_columns = 80;
+    int m_rows = 12;
+};
+
+class KYR_UTIL_GUI_EXPORT TerminalProcess : public QProcess
+{
+    Q_OBJECT
+
+public:
+    // The terminal must outlive the process.
+    explicit TerminalProcess(Terminal *terminal, QObject *parent = nullptr);
+    ~TerminalProcess() override;
+
+    Terminal *terminal() const { return m_terminal; }
+
+    // Announces the command line through the terminal, then starts.
+    void start(const QString &program, const QStringList &arguments, OpenMode mode = ReadWrite);
+    // Runs a script of the installation with the arguments as its argument
+    // vector (no shell reads them); announced like start().
+    void startScript(const QString &script, const QStringList &arguments, OpenMode mode = ReadWrite);
+
+    // The text announced for a program and its arguments: the words joined
+    // with blanks, each word that a POSIX shell would not read as itself
+    // in single quotes.
+    static QString commandLineText(const QString &program, const QStringList &arguments);
+
+private slots:
+    void processFinished(int exitCode, QProcess::ExitStatus exitStatus);
+
+private:
+    Terminal *m_terminal;
+};
