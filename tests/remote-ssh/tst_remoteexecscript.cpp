@@ -36,6 +36,7 @@ private:
 private slots:
     void initTestCase()
     {
+        qRegisterMetaType<QProcess::ExitStatus>();
         QVERIFY(m_bin.isValid());
         QFile fake(m_bin.filePath("ssh"));
         QVERIFY(fake.open(QIODevice::WriteOnly));

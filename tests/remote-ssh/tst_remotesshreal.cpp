@@ -1,0 +1,116 @@
+// One hop to OpenSSH's sshd on 127.0.0.1, started here with keys made here:
+// the remote command's words reach the far program unchanged through the
+// real client, the remote-exec script and the far login shell.
+#include "terminalsshprocess.h"
+
+#include "productpaths.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <pwd.h>
+#include <unistd.h>
+
+class TestRemoteSshReal : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_sshd;
+    quint16 m_port = 0;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    static bool run(const QString &program, const QStringList &arguments)
+    {
+        QProcess process;
+        process.start(program, arguments);
+        return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<QProcess::ExitStatus>();
+        const QString sshd = QFileInfo::exists("/usr/sbin/sshd") ? QString("/usr/sbin/sshd")
+                                                                 : TestSupport::findProgram("sshd");
+        if (sshd.isEmpty() || TestSupport::findProgram("ssh").isEmpty()
+            || TestSupport::findProgram("ssh-keygen").isEmpty())
+            QSKIP("OpenSSH's sshd, ssh and ssh-keygen are needed");
+        if (getuid() == 0 && !QFileInfo::exists("/run/sshd"))
+            QSKIP("sshd run as root needs its privilege separation directory /run/sshd");
+        QVERIFY(m_dir.isValid());
+        QVERIFY(run("ssh-keygen", { "-q", "-t", "ed25519", "-N", "", "-f", path("host_key") }));
+        QVERIFY(run("ssh-keygen", { "-q", "-t", "ed25519", "-N", "", "-f", path("user key") }));
+        QVERIFY(QFile::copy(path("user key.pub"), path("authorized_keys")));
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            m_port = probe.serverPort();
+        }
+        QFile config(path("sshd_config"));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write(QString("ListenAddress 127.0.0.1\nPort %1\nHostKey %2\nAuthorizedKeysFile %3\n"
+                             "PidFile none\nUsePAM no\nStrictModes no\nPasswordAuthentication no\n"
+                             "KbdInteractiveAuthentication no\nPermitRootLogin prohibit-password\n")
+                         .arg(m_port)
+                         .arg(path("host_key"), path("authorized_keys"))
+                         .toLocal8Bit());
+        config.close();
+        m_sshd.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_sshd.start(sshd, { "-D", "-e", "-f", path("sshd_config") });
+        QVERIFY(m_sshd.waitForStarted(10000));
+        QVERIFY(TestSupport::waitUntil([this] {
+            if (m_sshd.state() == QProcess::NotRunning)
+                return true;
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, m_port);
+            return socket.waitForConnected(200);
+        }));
+        QVERIFY2(m_sshd.state() == QProcess::Running, "sshd ended at start");
+        ProductPaths::instance()->setAllDirectories(TestSupport::stageDirectory() + "/libexec");
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_sshd.state() != QProcess::NotRunning) {
+            m_sshd.terminate();
+            m_sshd.waitForFinished(10000);
+        }
+    }
+
+    void remoteWordsArriveUnchanged()
+    {
+        const QStringList words{ "two words", "\"quoted\" 'single'", "$HOME ${X}", "a;b|c&", "`id` $(id)",
+                                 "back\\slash", "", "*" };
+        Terminal terminal;
+        QVERIFY(terminal.openManager());
+        const QString user = QString::fromLocal8Bit(getpwuid(getuid())->pw_name);
+        const QStringList extra{ "-F", "/dev/null", "-o", "BatchMode=yes", "-o", "StrictHostKeyChecking=no",
+                                 "-o", "UserKnownHostsFile=/dev/null", "-o", "LogLevel=ERROR" };
+        TerminalSshProcess process(&terminal, { QString("%1@127.0.0.1:%2").arg(user).arg(m_port) }, path("user key"),
+                                   extra);
+        QSignalSpy finished(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
+        startRemoteExecScript(&process, "printf", QStringList{ "%s\\0" } + words, QIODevice::ReadWrite, true);
+        QVERIFY(process.waitForStarted(10000));
+        process.closeWriteChannel();
+        QVERIFY(TestSupport::waitForSignals(finished, 1, 20000));
+        const QByteArray errors = process.readAllStandardError();
+        QVERIFY2(process.exitCode() == 0, errors.constData());
+        QList<QByteArray> parts = process.readAllStandardOutput().split('\0');
+        parts.removeLast();
+        QStringList received;
+        for (const QByteArray &part : parts)
+            received << QString::fromUtf8(part);
+        QCOMPARE(received, words);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRemoteSshReal)
+#include "tst_remotesshreal.moc"

@@ -1,0 +1,65 @@
+#include "terminal.h"
+
+#include "testsupport.h"
+
+#include <QtTest>
+
+class TestTerminal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { qRegisterMetaType<QProcess::ExitStatus>(); }
+
+    void bufferAndSize()
+    {
+        Terminal terminal;
+        QVERIFY(terminal.openManager());
+        QCOMPARE(terminal.columns(), 80);
+        QCOMPARE(terminal.rows(), 12);
+        QVERIFY(terminal.isSequential());
+        QCOMPARE(terminal.bytesAvailable(), qint64(0));
+        QSignalSpy ready(&terminal, &QIODevice::readyRead);
+        terminal.pushBytes("abc");
+        terminal.pushBytes("defg");
+        QCOMPARE(ready.count(), 2);
+        QCOMPARE(terminal.bytesAvailable(), qint64(7));
+        QCOMPARE(terminal.read(5), QByteArray("abcde"));
+        QVERIFY(!terminal.atEnd());
+        QCOMPARE(terminal.read(5), QByteArray("fg"));
+        QVERIFY(terminal.atEnd());
+        QCOMPARE(terminal.write("typed"), qint64(0));
+
+        QSignalSpy size(&terminal, &Terminal::windowSizeChanged);
+        terminal.setWindowSize(132, 50);
+        QCOMPARE(size.count(), 1);
+        QCOMPARE(size.at(0), (QVariantList{ 132, 50 }));
+        QCOMPARE(terminal.columns(), 132);
+        QCOMPARE(terminal.rows(), 50);
+    }
+
+    // Typed input reaches the process; its start and end reach the terminal;
+    // a destroyed process is detached.
+    void processRoundTrip()
+    {
+        Terminal terminal;
+        QVERIFY(terminal.openManager());
+        QSignalSpy started(&terminal, &Terminal::processStarted);
+        QSignalSpy finished(&terminal, &Terminal::processFinished);
+        auto *process = new TerminalProcess(&terminal);
+        QCOMPARE(process->terminal(), &terminal);
+        process->startScript("/bin/sh", { "-c", "read line; echo \"got $line\"; exit 3" });
+        QVERIFY(process->waitForStarted(10000));
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(started.at(0).at(0).toString(), QString("/bin/sh -c 'read line; echo \"got $line\"; exit 3'"));
+        QCOMPARE(terminal.write("hello\n"), qint64(6));
+        QVERIFY(TestSupport::waitForSignals(finished));
+        QCOMPARE(finished.at(0).at(0).toInt(), 3);
+        QCOMPARE(process->readAllStandardOutput(), QByteArray("got hello\n"));
+        delete process;
+        QCOMPARE(terminal.write("more"), qint64(0));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTerminal)
+#include "tst_terminal.moc"
