@@ -1,0 +1,71 @@
+#include "expresslaunchargparser.h"
+
+#include "argparser.h"
+#include "morvanetool.h"
+#include "portal.h"
+#include "sessionlaunch.h"
+
+namespace {
+
+// The parent's MPI name: the value of "mpi", empty when the option was given
+// without a value.
+QString mpiNameOf(const ArgParser *parser)
+{
+    if (!parser)
+        return QString();
+    const QString name = parser->value(QStringLiteral("mpi"));
+    return name == QLatin1String("true") ? QString() : name;
+}
+
+bool isForceMpiexecOf(const ArgParser *parser)
+{
+    return parser && parser->isSet(QStringLiteral("mpiexec"));
+}
+
+} // namespace
+
+ExpressLaunchArgParser::ExpressLaunchArgParser(ArgParser *parent, int mode) : ModuleArgParser(parent, mode)
+{
+    setLenient(1);
+}
+
+ExpressLaunchArgParser::~ExpressLaunchArgParser() = default;
+
+int ExpressLaunchArgParser::handleTrailingArguments(const QStringList &arguments, QString &errorText)
+{
+    m_launcher.clear();
+    m_launcherArguments.clear();
+    if (arguments.isEmpty())
+        return NotExpressLaunch;
+    m_launcher = arguments.first();
+    m_launcherArguments = arguments.mid(1);
+
+    if (m_launcher.endsWith(QLatin1String(".orq")))
+        return ProfileFile;
+
+    Portal *portal = Portal::instance();
+    SessionLaunch *sessionLaunch = portal ? portal->sessionLaunch() : nullptr;
+    MorvaneTool *tool = MorvaneTool::current();
+    Maybe<ExpressLaunchDetectionResult> result;
+    if (sessionLaunch) {
+        result = sessionLaunch->detectExpressLaunch(mpiNameOf(parentParser()), m_launcher,
+                                                    isForceMpiexecOf(parentParser()),
+                                                    tool ? tool->productName() : QString(),
+                                                    tool ? tool->commandName() : QString(), m_launcherArguments);
+    }
+    if (!result.isValid()) {
+        errorText = QStringLiteral("detectExpressLaunch RPC call failed");
+        return Error;
+    }
+    switch (result.value().status()) {
+    case ExpressLaunchDetectionResult::Refused:
+        errorText = result.value().message();
+        return Error;
+    case ExpressLaunchDetectionResult::NotLauncher:
+        return NotExpressLaunch;
+    case ExpressLaunchDetectionResult::ExpressLaunch:
+        return ExpressLaunch;
+    default:
+        return Error;
+    }
+}

@@ -1,0 +1,7 @@
+#include "moduleargparser.h"
+
+#include "argparser.h"
+
+ModuleArgParser::ModuleArgParser(ArgParser *parent, int mode) : BaseArgParser(mode), m_parent(parent) {}
+
+ModuleArgParser::~ModuleArgParser() = default;
