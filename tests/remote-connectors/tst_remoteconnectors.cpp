@@ -146,6 +146,7 @@ private slots:
     void requestTimesOut();
     void tcpLegWithCramLogin();
     void tcpLegListenFailureReported();
+    void tcpDaemonSilentThenGone();
 };
 
 void TestRemoteConnectors::routing_data()
@@ -371,6 +372,39 @@ void TestRemoteConnectors::tcpLegListenFailureReported()
     QVERIFY(connector.closeReason().startsWith(QStringLiteral("Unable to listen on port")));
     QVERIFY(!connector.target().isValid());
     QCOMPARE(connector.hostName(false), QStringLiteral("cluster-node"));
+}
+
+void TestRemoteConnectors::tcpDaemonSilentThenGone()
+{
+    const quint16 port = freePort();
+    QVERIFY(port != 0);
+    StubPortal portal;
+    auto *connector = new TcpServerConnector(preTcp(QStringLiteral("cluster-node"), QString::number(port)), &portal);
+    connector->hostDaemon()->setRequestWriter(
+        [](const QString &, const HostDaemon::Request &, QString *, QString *) { return true; });
+    QSignalSpy gone(connector, &RemoteConnector::disconnected);
+    connector->start(false);
+    QVERIFY(connector->target().isValid());
+
+    AuthSettings right(1);
+    right.setCookie(connector->target().text.toLatin1());
+    QScopedPointer<CramTcpClientXmlStream> daemon(right.createClientStream(QStringLiteral("node"), nullptr));
+    QSignalSpy received(daemon.data(), &XmlStream::receiveMessage);
+    QVERIFY(daemon->connectToHost(QStringLiteral("127.0.0.1"), port));
+    QVERIFY(TestSupport::waitForSignals(received, 1)); // the greeting
+
+    // The daemon takes the request but never answers.
+    ClientMessage reply(QStringLiteral("stale"));
+    connector->sendSync(reply, ClientMessage(QStringLiteral("probe")), 300);
+    QVERIFY(reply.isEmpty());
+    QVERIFY(TestSupport::waitForSignals(received, 2));
+    const ClientMessage probe = ClientMessage::decode(received.at(1).at(0).toString());
+    QCOMPARE(probe.commandName(), QStringLiteral("probe"));
+    QCOMPARE(probe.value(QStringLiteral("MessagePipe receiver id")).toInt(), 1);
+
+    // Then it goes away: the connector hears of it.
+    daemon.reset();
+    QVERIFY(TestSupport::waitForSignals(gone, 1));
 }
 
 QTEST_GUILESS_MAIN(TestRemoteConnectors)
