@@ -170,6 +170,21 @@ void XmlLog::logMessage(const QString &message, int fd)
     writeRecord(record);
 }
 
+void XmlLog::logMessage(const QString &message, int fd, const QStringList &secrets)
+{
+    logMessage(maskSecrets(message, secrets), fd);
+}
+
+QString XmlLog::maskSecrets(const QString &message, const QStringList &secrets)
+{
+    QString masked = message;
+    for (const QString &secret : secrets) {
+        if (!secret.isEmpty())
+            masked.replace(secret, QStringLiteral("********"));
+    }
+    return masked;
+}
+
 void XmlLog::logElement(const QString &header, const QString &text)
 {
     const QString first = header.section(QLatin1Char(' '), 0, 0);

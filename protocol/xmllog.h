@@ -39,6 +39,9 @@ public:
     // for a stream. "<command " and "<response " messages get the fd (when
     // 0..999999) and time attributes inserted after the element name.
     void logMessage(const QString &message, int fd = -1);
+    // The same, with every occurrence of each secret (a password carried by
+    // the message) replaced by "********" before it reaches the file.
+    void logMessage(const QString &message, int fd, const QStringList &secrets);
 
     // Writes "<header>escaped text</first word of header>".
     void logElement(const QString &header, const QString &text);
@@ -50,6 +53,9 @@ public:
         if (m_logging)
             logMessage(document.toString(1), -1);
     }
+
+    // Replaces every occurrence of the secrets in message by "********".
+    static QString maskSecrets(const QString &message, const QStringList &secrets);
 
 private:
     void writeRecord(const QString &record);
