@@ -1,0 +1,93 @@
+#include "kyrsettingsfile.h"
+
+#include "saveable.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QXmlStreamWriter>
+
+namespace {
+
+const QString olderFormStart = QStringLiteral("<KyrSettingsFile>");
+
+// The older form: one child per object named by its alias name, holding a
+// document of its own as text. Two passes, category 0 and then category 1;
+// each pass stops at the first child that is not an element. Malformed
+// content is passed over.
+void loadOlderForm(const QString &text)
+{
+    QDomDocument document;
+    document.setContent(text);
+    const QDomElement root = document.documentElement();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
+            if (!node.isElement())
+                break;
+            const QDomElement child = node.toElement();
+            Saveable *object = Saveable::findByAliasName(child.tagName());
+            if (!object || object->category() != pass)
+                continue;
+            QDomDocument inner;
+            if (!inner.setContent(child.text()))
+                continue;
+            object->load(inner.documentElement(), false);
+        }
+    }
+}
+
+} // namespace
+
+namespace KyrSettingsFile {
+
+QString save(bool partial)
+{
+    QString text;
+    QXmlStreamWriter writer(&text);
+    writer.setAutoFormatting(true);
+    writer.writeStartDocument();
+    writer.writeStartElement(QStringLiteral("session"));
+    // A copy: an object's save may not change the registry under the loop.
+    const QMap<QString, Saveable *> objects = Saveable::registeredBySaveName();
+    for (auto it = objects.constBegin(); it != objects.constEnd(); ++it) {
+        Saveable *object = it.value();
+        if (partial && !object->isPartial())
+            continue;
+        writer.writeStartElement(it.key());
+        object->save(writer, partial);
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    return text;
+}
+
+bool load(const QString &text, int category, const QString &name, bool partial)
+{
+    if (text.startsWith(olderFormStart)) {
+        loadOlderForm(text);
+        return true;
+    }
+    QDomDocument document;
+    document.setContent(text);
+    const QDomElement root = document.documentElement();
+    if (root.isNull() || root.tagName() != QLatin1String("session"))
+        return false;
+    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (!node.isElement())
+            continue;
+        const QDomElement element = node.toElement();
+        if (!name.isEmpty() && element.tagName() != name)
+            continue;
+        // Looked up afresh for every element: a load may register or remove
+        // objects.
+        Saveable *object = Saveable::findBySaveName(element.tagName());
+        if (!object || object->category() != category)
+            continue;
+        if (partial && !object->isPartial())
+            continue;
+        object->load(element, partial);
+    }
+    return true;
+}
+
+} // namespace KyrSettingsFile
