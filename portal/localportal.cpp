@@ -10,6 +10,7 @@
 #include "getremotedirectoryinfoworkerimpl.h"
 #include "gitimpl.h"
 #include "hostnames.h"
+#include "launchcontextimpl.h"
 #include "localprocess.h"
 #include "mercurialimpl.h"
 #include "portalprocinfoimpl.h"
@@ -57,6 +58,7 @@ const ServiceClass serviceClasses[] = {
     {"portal::internal::PortalUtilsImpl", &make<portal::internal::PortalUtilsImpl>},
     {"RepeatCommandImpl", &make<RepeatCommandImpl>},
     {"portal::internal::DebuggersImpl", &make<portal::internal::DebuggersImpl>},
+    {"launch::internal::LaunchContextImpl", &make<launch::internal::LaunchContextImpl>},
     {"RemoteFileSystemWatcherImpl", &make<RemoteFileSystemWatcherImpl>},
     {"TestObjectImpl", &make<TestObjectImpl>},
     {"version_control::GitImpl", &make<version_control::GitImpl>},
