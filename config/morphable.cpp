@@ -1,0 +1,13 @@
+#include "morphable.h"
+
+int Morphable::s_threadFilter = Morphable::HideNone;
+
+void Morphable::setThreadFilter(int filter)
+{
+    s_threadFilter = (filter == HideOpenMpControl || filter == HideSystem) ? filter : HideNone;
+}
+
+int Morphable::threadFilter()
+{
+    return s_threadFilter;
+}
