@@ -1,0 +1,687 @@
+#pragma once
+
+// The process-wide configuration of the front end: launch settings (the
+// LaunchConfig part travels to the far side), memory debugging, stop rules
+// and stop messages, views, appearance, remote connections, and the editor
+// and profiler settings. Created once at start-up, filled from the system
+// and user configuration files, changed through the setter slots, written
+// back at shutdown and saved into session files. Everything else reads it
+// through KyrConfig::instance(). GUI thread only.
+//
+// Change notification: setters either announce a change key through its
+// per-key notifier (connectChanged), request the coalesced changed() signal,
+// or store silently. Both kinds are coalesced and delivered from the event
+// loop, once per pass however many setters ran.
+//
+// Getters that take an "expand" flag return the stored text unchanged
+// without it, and the text expanded on the far side (the current portal)
+// with it. mpiVersionInfo(), defaultDebugger() and memoryDebuggingPreload()
+// check the stored values against what the far side reports.
+//
+// The members are defined in three places: kyrconfig.cpp (the object, its
+// settings, setters, notification and far-side getters), the configuration
+// file code (locating, reading, section readers, composing and writing
+// files; see "Configuration files" below) and the session-file code (load).
+
+#include <QFont>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include "configfiledescriptor.h"
+#include "launchconfig.h"
+#include "mpiversioninfo.h"
+#include "portalcontainers.h"
+#include "processset.h"
+#include "proctableentry.h"
+#include "qshutdown.h"
+#include "remotelaunchsettings.h"
+#include "saveable.h"
+
+class ArgParser;
+class ConfigChanged;
+class EditorConfig;
+class OrqConfig;
+class QDomElement;
+class QTextStream;
+class QXmlStreamWriter;
+class RecentlyUsedItemsModel;
+
+// The change keys KyrConfig announces.
+namespace ConfigKeys {
+extern const QString memoryDebugging;            // "memdebug"
+extern const QString memoryDebuggingTemporary;   // "memdebug temp"
+extern const QString stops;                      // "stops"
+extern const QString messages;                   // "messages"
+extern const QString defaultBreakpoints;         // "default breakpoints"
+extern const QString outdatedSourceFile;         // "outdated source file"
+extern const QString showLintTimeout;            // "show cppcheck timeout"
+extern const QString showControlFlowStatementVariables; // "show control flow statement variables"
+extern const QString sortMembersAlphabetically;  // "sort members alphabetically"
+extern const QString signalDispositions;         // "signal dispositions"
+extern const QString queueTemplateVariables;     // "queue template variables"
+extern const QString mpirunDir;                  // "mpirun dir"
+extern const QString mpi;                        // "mpi"
+extern const QString remoteLaunchEnabled;        // "vedavo devoze enabled"
+extern const QString remoteLaunchSettings;       // "vedavo devoze settings"
+extern const QString cudaEnabled;                // "cuda enabled"
+extern const QString rocmEnabled;                // "rocm enabled"
+extern const QString plugins;                    // "plugins"
+} // namespace ConfigKeys
+
+class KyrConfig : public QObject, public LaunchConfig, public Saveable, public QShutdown
+{
+    Q_OBJECT
+
+public:
+    // The format version of the configuration files this program writes.
+    static constexpr int ConfigVersion = 59;
+    // Capacity of each recently used list.
+    static constexpr int RecentlyUsedCapacity = 16;
+
+    // Which of the launch part's two mpirun texts and MPI argument lists a
+    // setter or getter means: the ordinary launch, the express launch, or
+    // the current one (express when the express-launch flag is on).
+    enum RunMode { NormalRunMode = 0, ExpressRunMode = 1, CurrentRunMode = 2 };
+
+    // Kinds of the command-line start-up locations.
+    enum StartupLocationKind { BreakpointLocation = 0, TracepointLocation = 2 };
+
+    // From the process-wide parser: takes the legacy import path from the
+    // "config" option or KYRCONFIG, runs the common initialisation, then
+    // locates the system and user files (locateSystemConfig,
+    // locateUserConfig). The files are read later, by read().
+    explicit KyrConfig(ArgParser *parser);
+    // From two file paths (screenshot mode): locates nothing.
+    KyrConfig(const QString &systemPath, const QString &userPath);
+    ~KyrConfig() override;
+
+    // The process-wide object; null before construction and after destruction.
+    static KyrConfig *instance();
+
+    // --- Change notification -------------------------------------------------
+
+    // Connects the key's notifier (created on first use, never removed) to
+    // the receiver's slot, given as a slot signature ("configChanged(QString)"
+    // or SLOT(configChanged(QString))), with automatic connection.
+    void connectChanged(QString key, QObject *receiver, const char *slot);
+    // The counterpart: disconnects the receiver's slot from the key's
+    // notifier; a key without a notifier is ignored (none is created).
+    void disconnectChanged(QString key, QObject *receiver, const char *slot);
+    // The notifier of a key, or null when nobody connected to it.
+    ConfigChanged *changeNotifier(const QString &key) const;
+    // Announces every key at once: the coalesced changed() signal and every
+    // existing per-key notifier that is not pending already (after a file
+    // or a session has been applied).
+    void notifyOfEverything();
+
+    // --- Sub-configurations and lists -----------------------------------------
+
+    EditorConfig *editorConfig() const { return m_editorConfig; }
+    OrqConfig *orqConfig() const { return m_orqConfig; }
+
+    RecentlyUsedItemsModel *recentExecutablesModel() const { return m_recentExecutables; }
+    RecentlyUsedItemsModel *recentArgumentsModel() const { return m_recentArguments; }
+    RecentlyUsedItemsModel *recentMpiArgumentsModel() const { return m_recentMpiArguments; }
+    RecentlyUsedItemsModel *recentInputFilesModel() const { return m_recentInputFiles; }
+    RecentlyUsedItemsModel *recentWorkingDirectoriesModel() const { return m_recentWorkingDirectories; }
+    RecentlyUsedItemsModel *recentFindInFilesModel() const { return m_recentFindInFiles; }
+
+    // The launch part, as it travels to the far side.
+    LaunchConfig &launchConfig() { return *this; }
+    const LaunchConfig &launchConfig() const { return *this; }
+
+    // --- Launch ---------------------------------------------------------------
+
+    // arguments(), mpiName(), mpiEnabled(), overrideMpiRun(), nodeMap(),
+    // inputFile(), inputFileEnabled(), queue settings, specify flags,
+    // procsPerNode(), submitScalar(), useSessionCookies(), useFindArch(),
+    // useCudaSoftwarePreemption(), mpirunIsScript(), copyFiles(), commWorld(),
+    // expressLaunchMode(), attachModeEnabled(), manualLaunchModeEnabled(),
+    // coreModeEnabled(), attachList(), singleProcessMode(), metaSession(),
+    // dryRun(), offlineFrames() come from the launch part.
+    QString applicationPath() const { return application(); }
+    void setApplicationPath(const QString &path) { setApplication(path); }
+    QString targetName() const { return m_targetName; }
+    QString mpiRun(int mode = CurrentRunMode) const;
+    QStringList mpiArguments(int mode = CurrentRunMode) const;
+    int numProcesses() const { return m_numProcesses; }
+    int numNodes() const { return m_numNodes; }
+    int numMpcTasks() const { return m_numMpcTasks; }
+    int numOpenMPThreads() const { return m_numOpenMPThreads; }
+    bool openMPEnabled() const { return m_openMPEnabled; }
+    bool linkProcsAndNodesInTheMPIConfigurationWidget() const { return m_linkProcsAndNodes; }
+    QString workingDirectory() const { return m_workingDirectory; }
+    void setWorkingDirectory(const QString &directory) { m_workingDirectory = directory; }
+    AttachList entireJobAttachList() const { return m_entireJobAttachList; }
+    int maxDebuggersPerNode() const { return m_maxDebuggersPerNode; }
+    bool quickRestart() const { return m_quickRestart; }
+    bool isSilent() const { return m_isSilent; }
+    QString systemRoot() const { return m_systemRoot; }
+    int internalDirsMode() const { return m_internalDirsMode; }
+    bool useSharedSymbolCache() const { return m_useSharedSymbolCache; }
+    void setUseSharedSymbolCache(bool on) { m_useSharedSymbolCache = on; }
+    QString checkpointProvider() const { return m_checkpointProvider; }
+    bool rootWorkersGroupsEnabled() const { return m_rootWorkersGroupsEnabled; }
+    StringMap signalDispositions() const { return m_signalDispositions; }
+    // The default debugger as stored (defaultDebugger() checks it).
+    QString storedDefaultDebugger() const { return m_defaultDebugger; }
+    // Stores a non-empty name and requests changed(); an empty text is ignored.
+    void setDefaultDebugger(const QString &name);
+
+    bool isMultiProcessLaunch();
+    int effectiveNumProcesses();
+
+    // The extra launch arguments and extra MPI launcher arguments of one
+    // session; empty texts are not added.
+    QStringList extraArguments() const { return m_extraArguments; }
+    QStringList extraMpiArguments() const { return m_extraMpiArguments; }
+    void addExtraArgument(const QString &argument);
+    void addExtraMpiArgument(const QString &argument);
+    void clearExtraArguments();
+
+    // Command-line start-up locations by kind, and expressions evaluated at
+    // every stop; filled by the debugger's command-line applier.
+    void addCommandLinePoint(int kind, const QString &text);
+    QStringList commandLineBreakpoints(int kind) const { return m_startupLocations.value(kind); }
+    QMap<int, QStringList> startupLocations() const { return m_startupLocations; }
+    bool hasStartupLocations() const;
+    void addStartupExpression(const QString &expression);
+    QStringList startupExpressions() const { return m_startupExpressions; }
+
+    // --- GPU, node --------------------------------------------------------------
+
+    bool cudaEnabled() const { return m_cudaEnabled; }
+    bool rocmEnabled() const { return m_rocmEnabled; }
+    void setCudaEnabled(bool on);
+    void setRocmEnabled(bool on);
+    // The GPU flag set and the launch part not in core-file mode.
+    bool isCudaActive() const;
+    bool isRocmActive() const;
+    bool isGpuDebuggingActive() const { return isCudaActive() || isRocmActive(); }
+    QString nodeOs() const { return m_nodeOs; }
+    QString kyrDebuggerVersion() const { return m_kyrDebuggerVersion; }
+
+    // --- Memory debugging -------------------------------------------------------
+
+    bool memoryDebuggingEnabled() const { return m_memoryDebuggingEnabled; }
+    bool memoryDebuggingTemporarilyDisabled() const { return m_memoryDebuggingTemporarilyDisabled; }
+    bool memoryDebuggingTemporarilyEnabled() const { return m_memoryDebuggingTemporarilyEnabled; }
+    // Enabled or temporarily enabled, and not temporarily disabled.
+    bool isMemoryDebuggingOn() const;
+    QString memoryDebuggingSetting() const { return m_memoryDebuggingSetting; }
+    int memoryDebuggingInterval() const { return m_memoryDebuggingInterval; }
+    // The preload as stored (memoryDebuggingPreload() checks it).
+    QString storedMemoryDebuggingPreload() const { return m_memoryDebuggingPreload; }
+    QString memoryDebuggingGuardPageOptions() const { return m_memoryDebuggingGuardPageOptions; }
+    bool memoryDebuggingBacktracesEnabled() const { return m_memoryDebuggingBacktracesEnabled; }
+    ProcessRankSet memoryDebuggingSubset() const { return m_memoryDebuggingSubset; }
+    bool memoryDebuggingThresholdEnabled() const { return m_memoryDebuggingThresholdEnabled; }
+    int memoryDebuggingThreshold() const { return m_memoryDebuggingThreshold; }
+    QStringList customAllocators() const { return m_customAllocators; }
+    bool cudaMemcheck() const { return m_cudaMemcheck; }
+    void setCudaMemcheck(bool on) { m_cudaMemcheck = on; }
+    int leakReportTopRanks() const { return m_leakReportTopRanks; }
+    int leakReportTopLocations() const { return m_leakReportTopLocations; }
+    int leakReportTopCallPaths() const { return m_leakReportTopCallPaths; }
+    void setLeakReportTopRanks(int count) { m_leakReportTopRanks = count; }
+    void setLeakReportTopLocations(int count) { m_leakReportTopLocations = count; }
+    void setLeakReportTopCallPaths(int count) { m_leakReportTopCallPaths = count; }
+    // The rank set of all ranks: 0 up to 2147483647 (exclusive).
+    static ProcessRankSet allRanks();
+
+    // --- Stops and messages -----------------------------------------------------
+
+    bool stopAtAbort() const { return m_stopAtAbort; }
+    bool stopAtExit() const { return m_stopAtExit; }
+    bool stopOnThrow() const { return m_stopOnThrow; }
+    bool stopOnCatch() const { return m_stopOnCatch; }
+    bool stopOnFork() const { return m_stopOnFork; }
+    bool stopOnExec() const { return m_stopOnExec; }
+    bool stopOnCudaKernelLaunch() const { return m_stopOnCudaKernelLaunch; }
+    bool showOutdatedSourceFileMessages() const { return m_showOutdatedSourceFileMessages; }
+    bool showDefaultBreakpointMessages() const { return m_showDefaultBreakpointMessages; }
+    bool showUserDefinedBreakpointMessages() const { return m_showUserDefinedBreakpointMessages; }
+    bool showSignalMessages() const { return m_showSignalMessages; }
+    bool showFatalSignalMessages() const { return m_showFatalSignalMessages; }
+    bool showMemoryDebuggingErrorMessages() const { return m_showMemoryDebuggingErrorMessages; }
+    bool showWatchpointMessages() const { return m_showWatchpointMessages; }
+    bool showCudaKernelLaunchMessages() const { return m_showCudaKernelLaunchMessages; }
+    bool showLintTimeout() const { return m_showLintTimeout; }
+
+    // --- Views, window, appearance ------------------------------------------------
+
+    bool showControlFlowStatementVariables() const { return m_showControlFlowStatementVariables; }
+    bool sortMembersAlphabetically() const { return m_sortMembersAlphabetically; }
+    int currentLineVariablesNameWidth() const { return m_currentLineVariablesNameWidth; }
+    int localVariablesNameWidth() const { return m_localVariablesNameWidth; }
+    bool parallelStackShowThreads() const { return m_parallelStackShowThreads; }
+    int parallelStackPreferredMode() const { return m_parallelStackPreferredMode; }
+    bool autoAlignStackFrames() const { return m_autoAlignStackFrames; }
+    bool forkedChildrenHidden() const { return m_forkedChildrenHidden; }
+    QString dockWindows() const { return m_dockWindows; }
+    QSize windowSize() const { return m_windowSize; }
+    bool iconCreated() const { return m_iconCreated; }
+    bool overrideSystemFontSettings() const { return m_overrideSystemFontSettings; }
+    QString globalFontName() const { return m_globalFontName; }
+    int globalFontSize() const { return m_globalFontSize; }
+    bool outputViewerUsesFixedWidthFont() const { return m_outputViewerUsesFixedWidthFont; }
+    QString style() const { return m_style; }
+    QString systemStyleName() const { return m_systemStyleName; }
+    // The font taken from the application at construction.
+    QFont originalFont() const { return m_font; }
+
+    // Applies the configured style (nothing when KYR_NO_STYLE is on).
+    void applyStyle();
+    // Applies the configured font, or the one taken at construction.
+    void applyGlobalFont();
+
+    // --- Remote connections -------------------------------------------------------
+
+    bool remoteLaunchEnabled() const { return m_remoteLaunchEnabled; }
+    QList<RemoteLaunchSettings> remoteLaunchSettings() const { return m_remoteLaunchSettings; }
+    RemoteLaunchSettings currentRemoteLaunchSettings() const { return m_currentRemoteLaunchSettings; }
+    QStringList remoteLaunchSettingsNames() const;
+    QList<int> remoteLaunchSettingsIds() const;
+    // Fields of the current entry.
+    QString remoteLaunchDisplayName() const { return m_currentRemoteLaunchSettings.displayName(); }
+    QString remoteHost() const { return m_currentRemoteLaunchSettings.hostName; }
+    int remoteLaunchId() const { return m_currentRemoteLaunchSettings.id; }
+    QString remoteInstallDirectory() const { return m_currentRemoteLaunchSettings.installDirectory; }
+    // In native form.
+    QString remotePrivateKeyPath() const;
+    QString remoteScript() const { return m_currentRemoteLaunchSettings.remoteScript; }
+    QString remoteConfigFile(bool expand = false) const;
+    bool useLocalSourceFiles() const { return m_currentRemoteLaunchSettings.alwaysLookForSourceFilesLocally; }
+    bool proxyThroughLoginNode() const { return m_currentRemoteLaunchSettings.proxyThroughLoginNode; }
+    int remoteKeepAliveInterval() const { return m_currentRemoteLaunchSettings.keepAliveInterval; }
+    // The older remote-launch flag and installation path ("remote launch").
+    bool olderRemoteLaunchEnabled() const { return m_olderRemoteLaunchEnabled; }
+    QString olderRemoteLaunchPath() const { return m_olderRemoteLaunchPath; }
+    void setOlderRemoteLaunchEnabled(bool on) { m_olderRemoteLaunchEnabled = on; }
+    void setOlderRemoteLaunchPath(const QString &path) { m_olderRemoteLaunchPath = path; }
+    // The older per-host list ("vedavo devoze host settings"), filled only
+    // by reading; keyed by host name, in the order read.
+    QList<RemoteLaunchSettings> &olderHostSettings() { return m_olderHostSettings; }
+    const QList<RemoteLaunchSettings> &olderHostSettings() const { return m_olderHostSettings; }
+
+    // --- Tools, directories ---------------------------------------------------------
+
+    QStringList plugins() const { return m_plugins; }
+    void setPlugins(const QStringList &names);
+    bool versionControlInformationEnabled() const { return m_versionControlInformationEnabled; }
+    bool needsTraceChanges() const { return m_needsTraceChanges; }
+    bool runOnce() const { return m_runOnce; }
+    void setRunOnce(bool on) { m_runOnce = on; }
+    // The older MPI argument history ("arguments"), filled only by reading.
+    QStringList &oldMpiArgumentHistory() { return m_oldMpiArgumentHistory; }
+
+    // --- Values resolved on the far side ------------------------------------------------
+
+    QString coreFile(bool expand = false) const;
+    QString groupsFile(bool expand = false) const;
+    QString nodeListFile(bool expand = false) const;
+    QString mpiEnvironmentVariables(bool expand = false) const;
+    // Expanded once and cached until clearExpandedSharedDirectory().
+    QString sharedDirectory(bool expand = false);
+    // NAME=value texts for MPI launches (OMP_NUM_THREADS added when set).
+    QStringList mpiEnvironment() const;
+    // The cached description of the configured MPI implementation, fetched
+    // when the cache is not valid; MPI is switched off (silently) when the
+    // answer is not valid or its family is "none".
+    MPIVersionInfo mpiVersionInfo();
+    // Asks the far side; a default (not valid) record when the call fails.
+    MPIVersionInfo fetchMPIVersionInfo(const QString &name);
+    // The stored default debugger when the far side lists it, else "default".
+    QString defaultDebugger() const;
+    // The stored preload unless the far side cannot preload it.
+    QString memoryDebuggingPreload();
+    QString localDirectory(const QString &key) const;
+    QString remoteDirectory(const QString &key) const;
+
+    // --- Other operations -------------------------------------------------------------
+
+    // Sets again what the clean-configuration mode and offline start-up reset.
+    void resetUserSettings();
+    bool importFile(const QString &path);
+    void importLegacyConfig();
+    QString legacyImportPath() const { return m_legacyImportPath; }
+    // Brings values read from an older file up to date (after applying it).
+    void upgradeFromVersion(const ConfigFileDescriptor &descriptor);
+    // Copies the default file to the descriptor's path on the far side when
+    // the descriptor's file does not exist there (user and system only).
+    void ensureConfigFileExists(const ConfigFileDescriptor &descriptor);
+
+    // The three descriptors and the version of the file being applied.
+    ConfigFileDescriptor &inMemoryDescriptor() { return m_inMemoryDescriptor; }
+    ConfigFileDescriptor &systemDescriptor() { return m_systemDescriptor; }
+    ConfigFileDescriptor &userDescriptor() { return m_userDescriptor; }
+    int applyingVersion() const { return m_applyingVersion; }
+    void setApplyingVersion(int version) { m_applyingVersion = version; }
+
+    // Backed-up entries: category -> section -> key -> value.
+    typedef QMap<int, QMap<QString, QMap<QString, QString>>> BackedUpEntries;
+    BackedUpEntries &backedUpEntries() { return m_backedUpEntries; }
+
+    // QShutdown: writes both files (saveAll) and reports finished at once.
+    void shutdown(bool autoDelete) override;
+
+    // --- Configuration files (defined with the configuration file code) ------------
+
+    // Reads the user, then the system file; whether the system file (or a
+    // legacy import) was read.
+    bool read();
+    bool loadSystemConfig();
+    void locateUserConfig(ArgParser *parser);
+    void locateSystemConfig();
+    bool readConfigFile(ConfigFileDescriptor &descriptor);
+    void applyConfigFile(ConfigFileDescriptor &descriptor);
+    void applyEnvironmentOverrides();
+    void dispatchConfigEntry(const ConfigFileDescriptor &descriptor, const QString &section, const QString &key,
+                             const QString &value);
+    void backUpEntry(const ConfigFileDescriptor &descriptor, const QString &section, const QString &key,
+                     const QString &value);
+    // Reads the node list file into the node map.
+    void loadNodeList();
+    void fillConfigDescriptor(ConfigFileDescriptor &descriptor);
+    void writeConfigText(ConfigFileDescriptor &descriptor, QTextStream &stream);
+    bool writeConfigFile(ConfigFileDescriptor &descriptor);
+    void saveAll();
+    void saveSystemConfig();
+    void writeNodeListFiles();
+    // Saveable: the session form (save with the file code, load with the
+    // session-file code).
+    void save(QXmlStreamWriter &writer, bool partial) override;
+    bool load(const QDomElement &element, bool partial) override;
+
+public slots:
+    // Launch.
+    void setArguments(QString arguments);
+    void setTargetName(QString name);
+    void setMPIName(QString name);
+    void setMPIEnabled(bool on);
+    void setMpiRun(QString mpirun, int mode = CurrentRunMode);
+    void setOverrideMpiRun(bool on);
+    void setMpiArguments(QStringList arguments, int mode = CurrentRunMode);
+    void setMPIEnvironmentVariables(QString variables);
+    void setNumProcesses(int count);
+    void setNumNodes(int count);
+    void setNumMpcTasks(int count);
+    void setNumOpenMPThreads(int count);
+    void setOpenMPEnabled(bool on);
+    void setProcsPerNode(int count);
+    void setSpecifyNumProcs(bool on);
+    void setSpecifyNumNodes(bool on);
+    void setSpecifyProcsPerNode(bool on);
+    void setLinkProcsAndNodesInTheMPIConfigurationWidget(bool on);
+    void setQueueUsed(bool on);
+    void setQueueTemplateFile(QString file);
+    void setQueueSubmitCommand(QString command);
+    void setQueueCancelCommand(QString command);
+    void setQueueDisplayCommand(QString command);
+    void setQueueJobRegExp(QString regExp);
+    void setQueueTemplateVariables(StringMap variables);
+    void setNodeMap(HostInfoMap nodes);
+    void setNodeListFile(QString path);
+    void setInputFile(QString file);
+    void setInputFileEnabled(bool on);
+    void setCoreFile(QString file);
+    void setSharedDirectory(QString directory);
+    void setExpressLaunchMode(bool on);
+    void setAttachModeEnabled(bool on);
+    void setManualLaunchModeEnabled(bool on);
+    void setCoreModeEnabled(bool on);
+    void setSingleProcessMode(bool on);
+    void setAttachList(AttachList list);
+    void setEntireJobAttachList(AttachList list);
+    void setMaxDebuggersPerNode(int count);
+    void setQuickRestart(bool on);
+    void setUseFindArch(bool on);
+    void setUseCudaSoftwarePreemption(bool on);
+    void setCopyFiles(bool on);
+    void setMpirunIsScript(bool on);
+    void setUseSessionCookies(bool on);
+    void setIsSilent(bool on);
+    void setMetaSession(bool on);
+    void setDryRun(bool on);
+    void setOfflineFrames(int frames);
+    void setSignalDispositions(StringMap dispositions);
+    void setSystemRoot(QString root);
+    void setInternalDirsMode(int mode);
+    void setCheckpointProvider(QString provider);
+    void setGroupsFile(QString file);
+    void setRootWorkersGroupsEnabled(bool on);
+
+    // Node.
+    void setNodeOs(QString os);
+    void setKyrDebuggerVersion(QString version);
+    // Sets the node OS and the debugger version, each only when non-empty.
+    void nodeInfoAvailable(QString os, QString dbgVer);
+
+    // Memory debugging.
+    void setMemoryDebuggingEnabled(bool on);
+    void setMemoryDebuggingTemporarilyDisabled(bool on);
+    void setMemoryDebuggingTemporarilyEnabled(bool on);
+    void setMemoryDebuggingSetting(QString level);
+    void setMemoryDebuggingInterval(int interval);
+    void setMemoryDebuggingPreload(QString preload);
+    void setMemoryDebuggingGuardPageOptions(QString options);
+    void setMemoryDebuggingBacktracesEnabled(bool on);
+    void setMemoryDebuggingSubset(ProcessRankSet ranks);
+    void setMemoryDebuggingThresholdEnabled(bool on);
+    void setMemoryDebuggingThreshold(int percent);
+    void setCustomAllocators(QStringList allocators);
+
+    // Stops.
+    void setStopAtAbort(bool on);
+    void setStopAtExit(bool on);
+    void setStopOnThrow(bool on);
+    void setStopOnCatch(bool on);
+    void setStopOnFork(bool on);
+    void setStopOnExec(bool on);
+    void setStopOnCudaKernelLaunch(bool on);
+
+    // Messages.
+    void setShowOutdatedSourceFileMessages(bool on);
+    void setShowDefaultBreakpointMessages(bool on);
+    void setShowUserDefinedBreakpointMessages(bool on);
+    void setShowSignalMessages(bool on);
+    void setShowFatalSignalMessages(bool on);
+    void setShowMemoryDebuggingErrorMessages(bool on);
+    void setShowWatchpointMessages(bool on);
+    void setShowCudaKernelLaunchMessages(bool on);
+    void setShowLintTimeout(bool on);
+
+    // Views.
+    void setShowControlFlowStatementVariables(bool on);
+    void setSortMembersAlphabetically(bool on);
+    void setCurrentLineVariablesNameWidth(int width);
+    void setLocalVariablesNameWidth(int width);
+    void setParallelStackShowThreads(bool on);
+    void setParallelStackPreferredMode(int mode);
+    void setAutoAlignStackFrames(bool on);
+    void setForkedChildrenHidden(bool on);
+
+    // Window and appearance.
+    void setDockWindows(QString layout);
+    void setWindowSize(QSize size);
+    void setIconCreated(bool on);
+    void setOverrideSystemFontSettings(bool on);
+    void setGlobalFontName(QString family);
+    void setGlobalFontSize(int points);
+    void setOutputViewerUsesFixedWidthFont(bool on);
+    void setStyle(QString style);
+
+    // Remote connections.
+    void setRemoteLaunchEnabled(bool on);
+    void setRemoteLaunchSettings(QList<RemoteLaunchSettings> settings);
+    void setCurrentRemoteLaunchSettings(RemoteLaunchSettings settings);
+    void updateRemoteLaunchSettings(RemoteLaunchSettings settings);
+
+    // Tools and directories.
+    void setVersionControlInformationEnabled(bool on);
+    void setNeedsTraceChanges(bool on);
+    void setLocalDirectory(QString key, QString directory);
+    void setRemoteDirectory(QString key, QString directory);
+
+    // Defaults and caches.
+    void setSystemDefaults();
+    void setUserDefaults();
+    void clearExpandedSharedDirectory();
+    // The number of categories that hold backed-up entries.
+    int getBackedUpCount() const;
+
+signals:
+    // Something changed (coalesced; one emission per event-loop pass).
+    void changed();
+
+private slots:
+    void notificationDone();
+    void notifyOfChange();
+    void notifyOfChange(QString key);
+    // Reports an unknown block or key of a file being applied.
+    void unrecognised(QString block, QString key, QString value);
+
+private:
+    void initialise();
+    void createRecentLists();
+
+    static KyrConfig *s_instance;
+
+    // Notification.
+    QMap<QString, ConfigChanged *> m_notifiers;
+    bool m_notificationPending = false;
+
+    // Caches of far-side values.
+    MPIVersionInfo m_mpiVersionInfo;
+    QString m_expandedSharedDirectory;
+
+    QFont m_font;
+    EditorConfig *m_editorConfig = nullptr;
+    OrqConfig *m_orqConfig = nullptr;
+    RecentlyUsedItemsModel *m_recentExecutables = nullptr;
+    RecentlyUsedItemsModel *m_recentArguments = nullptr;
+    RecentlyUsedItemsModel *m_recentMpiArguments = nullptr;
+    RecentlyUsedItemsModel *m_recentInputFiles = nullptr;
+    RecentlyUsedItemsModel *m_recentWorkingDirectories = nullptr;
+    RecentlyUsedItemsModel *m_recentFindInFiles = nullptr;
+
+    QMap<int, QStringList> m_startupLocations;
+    QStringList m_startupExpressions;
+    QStringList m_extraArguments;
+    QStringList m_extraMpiArguments;
+    BackedUpEntries m_backedUpEntries;
+
+    ConfigFileDescriptor m_inMemoryDescriptor;
+    ConfigFileDescriptor m_systemDescriptor;
+    ConfigFileDescriptor m_userDescriptor;
+    int m_applyingVersion = ConfigVersion;
+    QString m_legacyImportPath;
+
+    // Launch.
+    QString m_targetName;
+    QString m_mpiEnvironmentVariables;
+    int m_numProcesses = 1;
+    int m_numNodes = 1;
+    int m_numMpcTasks = 1;
+    int m_numOpenMPThreads = -1;
+    bool m_openMPEnabled = false;
+    bool m_linkProcsAndNodes = false;
+    QString m_nodeListFile;
+    QString m_coreFile;
+    QString m_workingDirectory;
+    AttachList m_entireJobAttachList;
+    int m_maxDebuggersPerNode = 128;
+    bool m_quickRestart = true;
+    bool m_isSilent = false;
+    StringMap m_signalDispositions;
+    QString m_systemRoot;
+    int m_internalDirsMode = 2;
+    bool m_useSharedSymbolCache = false;
+    QString m_defaultDebugger;
+    QString m_checkpointProvider;
+    QString m_groupsFile;
+    bool m_rootWorkersGroupsEnabled = false;
+
+    // GPU and node.
+    bool m_cudaEnabled = false;
+    bool m_rocmEnabled = false;
+    QString m_nodeOs;
+    QString m_kyrDebuggerVersion;
+
+    // Memory debugging.
+    bool m_memoryDebuggingEnabled = false;
+    bool m_memoryDebuggingTemporarilyDisabled = false;
+    bool m_memoryDebuggingTemporarilyEnabled = false;
+    QString m_memoryDebuggingSetting;
+    int m_memoryDebuggingInterval = -1;
+    QString m_memoryDebuggingPreload;
+    QString m_memoryDebuggingGuardPageOptions;
+    bool m_memoryDebuggingBacktracesEnabled = true;
+    ProcessRankSet m_memoryDebuggingSubset;
+    bool m_memoryDebuggingThresholdEnabled = false;
+    int m_memoryDebuggingThreshold = 90;
+    QStringList m_customAllocators;
+    bool m_cudaMemcheck = false;
+    int m_leakReportTopRanks = 8;
+    int m_leakReportTopLocations = 8;
+    int m_leakReportTopCallPaths = 8;
+
+    // Stops and messages.
+    bool m_stopAtAbort = true;
+    bool m_stopAtExit = false;
+    bool m_stopOnThrow = false;
+    bool m_stopOnCatch = false;
+    bool m_stopOnFork = false;
+    bool m_stopOnExec = false;
+    bool m_stopOnCudaKernelLaunch = true;
+    bool m_showOutdatedSourceFileMessages = true;
+    bool m_showDefaultBreakpointMessages = true;
+    bool m_showUserDefinedBreakpointMessages = true;
+    bool m_showSignalMessages = true;
+    bool m_showFatalSignalMessages = true;
+    bool m_showMemoryDebuggingErrorMessages = true;
+    bool m_showWatchpointMessages = true;
+    bool m_showCudaKernelLaunchMessages = true;
+    bool m_showLintTimeout = true;
+
+    // Views, window, appearance.
+    bool m_showControlFlowStatementVariables = false;
+    bool m_sortMembersAlphabetically = false;
+    int m_currentLineVariablesNameWidth = 170;
+    int m_localVariablesNameWidth = 170;
+    bool m_parallelStackShowThreads = false;
+    int m_parallelStackPreferredMode = 1;
+    bool m_autoAlignStackFrames = true;
+    bool m_forkedChildrenHidden = true;
+    QString m_dockWindows;
+    QSize m_windowSize;
+    bool m_iconCreated = false;
+    bool m_overrideSystemFontSettings = false;
+    QString m_globalFontName;
+    int m_globalFontSize = 0;
+    bool m_outputViewerUsesFixedWidthFont = true;
+    QString m_style;
+    QString m_systemStyleName;
+
+    // Remote connections.
+    bool m_remoteLaunchEnabled = false;
+    QList<RemoteLaunchSettings> m_remoteLaunchSettings;
+    RemoteLaunchSettings m_currentRemoteLaunchSettings;
+    bool m_olderRemoteLaunchEnabled = false;
+    QString m_olderRemoteLaunchPath;
+    QList<RemoteLaunchSettings> m_olderHostSettings;
+
+    // Tools.
+    QStringList m_plugins;
+    bool m_versionControlInformationEnabled = false;
+    bool m_needsTraceChanges = false;
+    bool m_runOnce = false;
+    QStringList m_oldMpiArgumentHistory;
+};
+
+// Writes the in-memory descriptor's text form (writeConfigText).
+QTextStream &operator<<(QTextStream &stream, KyrConfig &config);

@@ -1,0 +1,55 @@
+#pragma once
+
+// The profiler's settings as the configuration holds them: its view blocks
+// of the user configuration file ("orq parallel stack view", "orq
+// postprocessing", "orq editor", "orq time glyphs", "orq torsamp table") and
+// its sampling blocks of the system file and session files ("orq metrics",
+// "configurable metrics", "gpu profiling", "torsamp configuration"). The
+// configuration creates one as its child, offers it the entries of those
+// blocks while a file is read, lets it write them back, and routes its
+// change and unknown-entry signals.
+//
+// This form keeps the entries of its blocks as read and writes them back
+// unchanged; the typed settings come with the profiler's views.
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+class OrqConfig : public QObject
+{
+    Q_OBJECT
+
+public:
+    typedef QMap<QString, QString> Block;
+    typedef QMap<QString, Block> BlockTable;
+
+    explicit OrqConfig(QObject *parent = nullptr);
+
+    // Back to the defaults; emits nothing.
+    void setDefaults();
+    // True when the block is one of the profiler's nine (the entry is kept);
+    // false for any other block.
+    bool readConfigValue(const QString &block, const QString &key, const QString &value);
+    // The five view blocks (user and all files).
+    void writeViewSettings(BlockTable &table) const;
+    // The four sampling blocks (session, system and all files).
+    void writeSamplingSettings(BlockTable &table) const;
+    // Upgrade after reading a file of that version; nothing to do.
+    void upgrade(int version);
+
+    static bool isViewBlock(const QString &block);
+    static bool isSamplingBlock(const QString &block);
+
+    // One kept entry; a null text when there is none.
+    QString value(const QString &block, const QString &key) const;
+
+signals:
+    void orqConfigChanged(QString block);
+    void unrecognised(QString block, QString key, QString value);
+
+private:
+    void writeBlocks(BlockTable &table, bool viewBlocks) const;
+
+    BlockTable m_blocks;
+};
