@@ -5,25 +5,6 @@
 #include "portal.h"
 #include "sessionlaunch.h"
 
-namespace {
-
-// The parent's MPI name: the value of "mpi", empty when the option was given
-// without a value.
-QString mpiNameOf(const ArgParser *parser)
-{
-    if (!parser)
-        return QString();
-    const QString name = parser->value(QStringLiteral("mpi"));
-    return name == QLatin1String("true") ? QString() : name;
-}
-
-bool isForceMpiexecOf(const ArgParser *parser)
-{
-    return parser && parser->isSet(QStringLiteral("mpiexec"));
-}
-
-} // namespace
-
 ExpressLaunchArgParser::ExpressLaunchArgParser(ArgParser *parent, int mode) : ModuleArgParser(parent, mode)
 {
     setLenient(1);
@@ -48,8 +29,9 @@ int ExpressLaunchArgParser::handleTrailingArguments(const QStringList &arguments
     MorvaneTool *tool = MorvaneTool::current();
     Maybe<ExpressLaunchDetectionResult> result;
     if (sessionLaunch) {
-        result = sessionLaunch->detectExpressLaunch(mpiNameOf(parentParser()), m_launcher,
-                                                    isForceMpiexecOf(parentParser()),
+        ArgParser *parent = parentParser();
+        result = sessionLaunch->detectExpressLaunch(parent ? parent->mpiName() : QString(), m_launcher,
+                                                    parent && parent->isForceMpiexec(),
                                                     tool ? tool->productName() : QString(),
                                                     tool ? tool->commandName() : QString(), m_launcherArguments);
     }

@@ -2,6 +2,6 @@
 
 #include "argparser.h"
 
-ModuleArgParser::ModuleArgParser(ArgParser *parent, int mode) : BaseArgParser(mode), m_parent(parent) {}
+ModuleArgParser::ModuleArgParser(ArgParser *parent, int mode) : BaseArgParser(mode, parent), m_parent(parent) {}
 
 ModuleArgParser::~ModuleArgParser() = default;

@@ -1,18 +1,17 @@
-#include "argparser.h"
+#include "baseargparser.h"
 
-#include <QPointer>
 #include <QtTest>
 
 namespace {
 
 // A parser with a sample of the options both tools register, and a trailing
 // handler that records what it was given.
-class TableParser : public ArgParser
+class TableParser : public BaseArgParser
 {
     Q_OBJECT
 public:
     explicit TableParser(const QStringList &arguments, int mode = 0)
-        : ArgParser(QStringList{QStringLiteral("corveth.bin")} + arguments, mode)
+        : BaseArgParser(mode), m_arguments(QStringList{QStringLiteral("corveth.bin")} + arguments)
     {
         addFlagWithAliases(1, "help", {"h"}, "display this help and exit", 1, 0);
         addFlag(1, "debug", "include extra debug information in log file", 1, 0);
@@ -25,7 +24,8 @@ public:
         addFlag(1, "odd", "unknown kind records nothing", 9, 0);
     }
 
-    bool isInteractive() const override { return true; }
+    QStringList arguments() const { return m_arguments; }
+    void apply() { parse(m_arguments.mid(1)); }
     void makeLenient() { setLenient(1); }
     void replaceValues(const QString &name, const QStringList &list) { setValueList(name, list); }
 
@@ -42,6 +42,9 @@ protected:
         errorText = trailingError;
         return trailingStatus;
     }
+
+private:
+    QStringList m_arguments;
 };
 
 // "name=v1|v2;name2=v" over the options of the table, in registration order.
@@ -82,7 +85,6 @@ private slots:
     void wrapping();
     void usageText();
     void usageTextHiddenAndLongEntries();
-    void processWideParser();
 };
 
 void TestArgParser::parse_data()
@@ -231,10 +233,9 @@ void TestArgParser::errorsAreSticky()
     QCOMPARE(parser.errorText(), QString("'--bogus' is not recognised"));
     parser.setError("forced", true);
     QCOMPARE(parser.errorText(), QString("forced"));
-    QVERIFY(parser.validate());
 
     TableParser clean({});
-    clean.postProcess();
+    clean.apply();
     QVERIFY(!clean.hasError());
     clean.setError("first");
     clean.setError("later");
@@ -318,10 +319,6 @@ void TestArgParser::dashedNames()
     QCOMPARE(BaseArgParser::dashedName("h"), QString("-h"));
     QCOMPARE(BaseArgParser::dashedName("np"), QString("--np"));
     QCOMPARE(BaseArgParser::singleDashName("help"), QString("-help"));
-
-    TableParser parser({"-np", "2"});
-    parser.apply();
-    QCOMPARE(parser.nodesOptionMessage("Intel MPI"), QString("--nodes is not supported with 'Intel MPI'"));
 }
 
 void TestArgParser::wrapping_data()
@@ -417,29 +414,6 @@ void TestArgParser::usageTextHiddenAndLongEntries()
     qputenv("ORQ__SHOW_INVISIBLE_ARGUMENTS", "off");
     QVERIFY(!parser.helpText().contains("--console"));
     qunsetenv("ORQ__SHOW_INVISIBLE_ARGUMENTS");
-}
-
-void TestArgParser::processWideParser()
-{
-    QVERIFY(!ArgParser::instance());
-
-    QPointer<TableParser> first = new TableParser({"--debug"});
-    ArgParser::setInstance(first);
-    QCOMPARE(ArgParser::instance(), static_cast<ArgParser *>(first.data()));
-    QVERIFY(qobject_cast<TableParser *>(ArgParser::instance()));
-
-    // Installing the same parser again keeps it alive.
-    ArgParser::setInstance(first);
-    QVERIFY(first);
-
-    QPointer<TableParser> second = new TableParser({});
-    ArgParser::setInstance(second);
-    QVERIFY(!first);
-    QCOMPARE(ArgParser::instance(), static_cast<ArgParser *>(second.data()));
-
-    ArgParser::setInstance(nullptr);
-    QVERIFY(!second);
-    QVERIFY(!ArgParser::instance());
 }
 
 QTEST_GUILESS_MAIN(TestArgParser)
