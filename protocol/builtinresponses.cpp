@@ -7,6 +7,8 @@
 
 #define KYR_BUILTIN_RESPONSES(X)                                                                   \
     X(Exception)                                                                                   \
+    X(InitStartedResponse)                                                                         \
+    X(InitSucceededResponse)                                                                       \
     X(MemoryUsageResponse)                                                                         \
     X(PositionResponse)                                                                            \
     X(SignalResponse)                                                                              \

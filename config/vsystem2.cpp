@@ -1,0 +1,32 @@
+#include "vsystem2.h"
+
+#include "command.h"
+
+namespace {
+
+VSystem2 *s_instance = nullptr;
+
+} // namespace
+
+VSystem2::VSystem2(const LaunchParams &params, QObject *parent) : QObject(parent), m_params(params)
+{
+    s_instance = this;
+}
+
+VSystem2::~VSystem2()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+VSystem2 *VSystem2::instance()
+{
+    return s_instance;
+}
+
+void VSystem2::sendCommand(Command *command)
+{
+    // No backend connection in this form: the message road comes with the
+    // system model.
+    qWarning("VSystem2: no backend connection; command '%s' not sent", qPrintable(command->name()));
+}
