@@ -1,5 +1,7 @@
 #include "kyrsettingsfile.h"
 
+#include "configfiledescriptor.h"
+#include "kyrconfig.h"
 #include "saveable.h"
 
 #include <QDomDocument>
@@ -17,7 +19,8 @@ const QString olderFormStart = QStringLiteral("<KyrSettingsFile>");
 void loadOlderForm(const QString &text)
 {
     QDomDocument document;
-    document.setContent(text);
+    if (!document.setContent(text))
+        return;
     const QDomElement root = document.documentElement();
     for (int pass = 0; pass < 2; ++pass) {
         for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
@@ -67,8 +70,11 @@ bool load(const QString &text, int category, const QString &name, bool partial)
         loadOlderForm(text);
         return true;
     }
+    // Text that is not well-formed XML counts as an empty document (a
+    // failed parse may leave part of the text in the document).
     QDomDocument document;
-    document.setContent(text);
+    if (!document.setContent(text))
+        return false;
     const QDomElement root = document.documentElement();
     if (root.isNull() || root.tagName() != QLatin1String("session"))
         return false;
@@ -91,3 +97,34 @@ bool load(const QString &text, int category, const QString &name, bool partial)
 }
 
 } // namespace KyrSettingsFile
+
+// The configuration's element of a session document (written by
+// KyrConfig::save in the session form of the configuration files): one
+// element per section, blanks in names written as "-".
+bool KyrConfig::load(const QDomElement &element, bool)
+{
+    ConfigFileDescriptor descriptor(SessionConfigCategory, QStringLiteral("session file"));
+    const auto blanks = [](QString name) { return name.replace(QLatin1Char('-'), QLatin1Char(' ')); };
+    for (QDomElement sectionElement = element.firstChildElement(); !sectionElement.isNull();
+         sectionElement = sectionElement.nextSiblingElement()) {
+        const QString section = blanks(sectionElement.tagName());
+        // An empty section is still a section of the file.
+        ConfigSection &entries = descriptor.sections[section];
+        if (section == QLatin1String("template variables")) {
+            for (QDomElement variable = sectionElement.firstChildElement(); !variable.isNull();
+                 variable = variable.nextSiblingElement()) {
+                const QDomElement name = variable.firstChildElement(QStringLiteral("name"));
+                if (name.isNull())
+                    continue; // malformed: passed over
+                const QDomElement value = name.nextSiblingElement(QStringLiteral("value"));
+                entries.insert(name.text(), value.text());
+            }
+        } else {
+            for (QDomElement entry = sectionElement.firstChildElement(); !entry.isNull();
+                 entry = entry.nextSiblingElement())
+                entries.insert(blanks(entry.tagName()).toLower(), entry.text());
+        }
+    }
+    applyConfigFile(descriptor);
+    return true;
+}

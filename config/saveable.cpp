@@ -50,8 +50,11 @@ QString Saveable::saveToString()
 
 bool Saveable::loadFromString(const QString &text)
 {
+    // Text that is not well-formed XML counts as an empty document (a
+    // failed parse may leave part of the text in the document).
     QDomDocument document;
-    document.setContent(text);
+    if (!document.setContent(text))
+        return false;
     const QDomElement root = document.documentElement();
     if (root.isNull() || root.tagName() != m_saveName)
         return false;
@@ -60,8 +63,11 @@ bool Saveable::loadFromString(const QString &text)
 
 bool Saveable::loadFromText(const QString &text)
 {
+    // Nothing is handed to load() for text that does not parse, so the
+    // object keeps its state.
     QDomDocument document;
-    document.setContent(text);
+    if (!document.setContent(text))
+        return false;
     return load(document.documentElement(), false);
 }
 
