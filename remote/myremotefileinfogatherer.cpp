@@ -1,0 +1,193 @@
+#include "myremotefileinfogatherer.h"
+
+#include "exceptionbase.h"
+#include "pathstring.h"
+#include "portal.h"
+#include "remotefiledialog.h"
+#include "remotefileengine.h"
+#include "remotefilesystemwatcher.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMetaObject>
+
+namespace {
+
+bool isRemote(const QString &path)
+{
+    return path.startsWith(RemoteFileDialog::remotePrefix());
+}
+
+bool haveGuiApplication()
+{
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
+// The listing of a directory reached through a symbolic link, as it reads
+// under its canonical path `c`.
+RemoteDirectoryInfo canonicalCopy(const RemoteDirectoryInfo &info, const QString &c)
+{
+    RemoteDirectoryInfo copy = info;
+    copy.filePath = c;
+    copy.absoluteFilePath = c;
+    copy.path = info.canonicalPath;
+    copy.absolutePath = info.canonicalPath;
+    copy.symLinkTarget = QString(QLatin1String(""));
+    copy.isSymLink = false;
+    for (RemoteFileInfo &entry : copy.contents) {
+        const QString joined = PathString(c, entry.fileName).filePath();
+        entry.filePath = joined;
+        entry.absoluteFilePath = joined;
+        entry.canonicalFilePath = joined;
+        entry.path = c;
+        entry.absolutePath = c;
+        entry.canonicalPath = c;
+    }
+    return copy;
+}
+
+} // namespace
+
+MyGetRemoteDirectoryInfoWorker::MyGetRemoteDirectoryInfoWorker(Portal *portal, const QString &directory,
+                                                               const QStringList &files)
+    : GetRemoteDirectoryInfoWorker(portal, nullptr), m_directory(directory), m_files(files)
+{
+}
+
+MyRemoteFileInfoGatherer::MyRemoteFileInfoGatherer(QObject *parent) : RemoteFileInfoGatherer(parent)
+{
+    clearRemoteCaches();
+    m_remoteWatcher = new RemoteFileSystemWatcher(Portal::instance(), this);
+    QObject *context = remoteFileEngineProxy();
+    if (!context)
+        context = this;
+    connect(m_remoteWatcher, &RemoteFileSystemWatcher::directoryChanged, context,
+            [](const QString &hostPath) { invalidateRemoteCaches(hostPath); });
+    connect(m_remoteWatcher, &RemoteFileSystemWatcher::directoryChanged, this,
+            &MyRemoteFileInfoGatherer::directoryChanged);
+    connect(this, &RemoteFileInfoGatherer::directoryLoaded, this, &MyRemoteFileInfoGatherer::setIdle);
+}
+
+MyRemoteFileInfoGatherer::~MyRemoteFileInfoGatherer()
+{
+    for (const QPointer<MyGetRemoteDirectoryInfoWorker> &worker : qAsConst(m_workers))
+        delete worker.data();
+    m_workers.clear();
+    if (m_busy && haveGuiApplication())
+        QGuiApplication::restoreOverrideCursor();
+    m_busy = false;
+}
+
+void MyRemoteFileInfoGatherer::clear()
+{
+    if (!isGuiThread()) {
+        QMetaObject::invokeMethod(this, "clear", Qt::QueuedConnection);
+        return;
+    }
+    m_remoteWatcher->clear();
+    RemoteFileInfoGatherer::clear();
+}
+
+void MyRemoteFileInfoGatherer::removePath(const QString &path)
+{
+    if (!isRemote(path)) {
+        RemoteFileInfoGatherer::removePath(path);
+        return;
+    }
+    if (!isGuiThread()) {
+        QMetaObject::invokeMethod(this, "removePath", Qt::QueuedConnection, Q_ARG(QString, path));
+        return;
+    }
+    m_remoteWatcher->removePath(toHostPath(path));
+}
+
+void MyRemoteFileInfoGatherer::addPath(const QString &path)
+{
+    if (!isRemote(path)) {
+        RemoteFileInfoGatherer::addPath(path);
+        return;
+    }
+    if (!isGuiThread()) {
+        QMetaObject::invokeMethod(this, "addPath", Qt::QueuedConnection, Q_ARG(QString, path));
+        return;
+    }
+    m_remoteWatcher->addPath(toHostPath(path));
+}
+
+void MyRemoteFileInfoGatherer::fetchExtendedInformation(const QString &path, const QStringList &files)
+{
+    if (path.isEmpty())
+        return;
+    if (!m_busy)
+        setBusy();
+    if (!isRemote(path)) {
+        RemoteFileInfoGatherer::fetchExtendedInformation(path, files);
+        return;
+    }
+    for (const QString &file : files)
+        cachedRemoteFileInfo(toHostPath(PathString(path, file).filePath()));
+
+    auto *worker = new MyGetRemoteDirectoryInfoWorker(Portal::instance(), path, files);
+    connect(worker, &GetRemoteDirectoryInfoWorker::remoteDirectoryInfo, this,
+            &MyRemoteFileInfoGatherer::remoteDirectoryInfo);
+    m_workers.append(worker);
+    bool started = false;
+    try {
+        started = worker->getRemoteDirectoryInfo(toHostPath(path));
+    } catch (ExceptionBase *error) {
+        qWarning("remote directory listing of %s failed: %s", qPrintable(path),
+                 qPrintable(error->messages().join(QLatin1Char(' '))));
+        delete error;
+    }
+    if (!started) {
+        // Nothing will arrive for this request.
+        m_workers.removeAll(worker);
+        worker->deleteLater();
+    }
+}
+
+void MyRemoteFileInfoGatherer::remoteDirectoryInfo(const RemoteDirectoryInfo &info)
+{
+    auto *worker = qobject_cast<MyGetRemoteDirectoryInfoWorker *>(sender());
+    if (!worker || !m_workers.contains(worker))
+        return;
+    const QString h = toHostPath(worker->directory());
+    remoteDirectoryInfoCache().insert(h, info);
+    const QString c = info.canonicalFilePath;
+    if (!c.isEmpty() && c != h)
+        remoteDirectoryInfoCache().insert(c, canonicalCopy(info, c));
+    RemoteFileInfoGatherer::fetchExtendedInformation(worker->directory(), worker->files());
+    // The listing has been handled: the worker and its far object go.
+    m_workers.removeAll(worker);
+    worker->deleteLater();
+}
+
+void MyRemoteFileInfoGatherer::directoryChanged(const QString &hostPath)
+{
+    list(RemoteFileDialog::remotePrefix() + hostPath);
+}
+
+void MyRemoteFileInfoGatherer::setBusy()
+{
+    if (m_busy)
+        return;
+    m_busy = true;
+    if (haveGuiApplication())
+        QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+}
+
+void MyRemoteFileInfoGatherer::setIdle()
+{
+    if (!m_busy)
+        return;
+    m_busy = false;
+    if (haveGuiApplication())
+        QGuiApplication::restoreOverrideCursor();
+}
+
+MyRemoteFileInfoGathererHandler::~MyRemoteFileInfoGathererHandler() = default;
+
+RemoteFileInfoGatherer *MyRemoteFileInfoGathererHandler::createGatherer(QObject *parent)
+{
+    return new MyRemoteFileInfoGatherer(parent);
+}

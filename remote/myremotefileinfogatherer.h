@@ -1,0 +1,88 @@
+#pragma once
+
+// The file dialogs' directory gatherer for remote paths.
+//
+// Local paths keep the base gatherer's behaviour. For a remote path the
+// directory's listing is first fetched asynchronously through the current
+// portal, stored in the remote information caches, and only then queued
+// for the gatherer thread, whose QDirIterator and QFileInfo calls go
+// through the remote file engine and are answered from the caches. The
+// base class's directory watching is mirrored onto a remote watcher, and a
+// busy cursor is shown from the first request until a directory has been
+// loaded.
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include "getremotedirectoryinfoworker.h"
+#include "remotefileinfogatherer.h"
+#include "remotefilesystemmodel.h"
+
+class RemoteFileSystemWatcher;
+
+// A directory-listing proxy that remembers what the gatherer asked for:
+// the directory as a remote path and the file names.
+class MyGetRemoteDirectoryInfoWorker : public GetRemoteDirectoryInfoWorker
+{
+    Q_OBJECT
+
+public:
+    MyGetRemoteDirectoryInfoWorker(Portal *portal, const QString &directory, const QStringList &files);
+
+    QString directory() const { return m_directory; }
+    QStringList files() const { return m_files; }
+
+private:
+    QString m_directory;
+    QStringList m_files;
+};
+
+class MyRemoteFileInfoGatherer : public RemoteFileInfoGatherer
+{
+    Q_OBJECT
+
+public:
+    // Empties the remote caches and creates the remote watcher on the
+    // current portal.
+    explicit MyRemoteFileInfoGatherer(QObject *parent = nullptr);
+    // Restores the cursor when still busy; releases listings still pending.
+    ~MyRemoteFileInfoGatherer() override;
+
+    RemoteFileSystemWatcher *remoteWatcher() const { return m_remoteWatcher; }
+    bool isBusy() const { return m_busy; }
+
+public slots:
+    // On the GUI thread: the remote watcher's clear, then the base's. From
+    // another thread the call is posted to the GUI thread.
+    void clear() override;
+    // Remote paths go to the remote watcher as host paths (posted to the
+    // GUI thread when called elsewhere); local paths to the base.
+    void removePath(const QString &path) override;
+    void addPath(const QString &path) override;
+    // GUI thread. A remote path primes the file cache for each named file,
+    // then asks the far side for the listing; the base gathers it once the
+    // listing has arrived (remoteDirectoryInfo).
+    void fetchExtendedInformation(const QString &path, const QStringList &files) override;
+
+    // A listing from one of this gatherer's workers.
+    void remoteDirectoryInfo(const RemoteDirectoryInfo &info);
+    // A watched directory changed on the far side: list it again.
+    void directoryChanged(const QString &hostPath);
+    void setBusy();
+    void setIdle();
+
+private:
+    RemoteFileSystemWatcher *m_remoteWatcher;
+    bool m_busy = false;
+    QList<QPointer<MyGetRemoteDirectoryInfoWorker>> m_workers; // pending listings, owned
+};
+
+class MyRemoteFileInfoGathererHandler : public RemoteFileInfoGathererHandler
+{
+public:
+    ~MyRemoteFileInfoGathererHandler() override;
+    // A new MyRemoteFileInfoGatherer owned by `parent`.
+    RemoteFileInfoGatherer *createGatherer(QObject *parent) override;
+};
