@@ -17,6 +17,26 @@ const QString &templateVariablesSection()
     return name;
 }
 
+const QString &hostSettingsSection()
+{
+    static const QString name = QStringLiteral("vedavo devoze host settings");
+    return name;
+}
+
+// The keys of the older per-host section begin with a host name written
+// through the value escape table, where "=" appears as "\=": the key ends
+// at the first "=" that is not part of an escape.
+int unescapedEquals(const QString &line)
+{
+    for (int i = 0; i < line.size(); ++i) {
+        if (line.at(i) == QLatin1Char('\\'))
+            ++i;
+        else if (line.at(i) == QLatin1Char('='))
+            return i;
+    }
+    return -1;
+}
+
 // A line break inside a name or value would end the line early on reading,
 // and what follows would be read as a key or a section of its own.
 QString singleLine(const QString &text, const QString &section, const QString &key, const char *what)
@@ -154,7 +174,7 @@ bool ConfigFileDescriptor::readText(QTextStream &stream)
 bool ConfigFileDescriptor::keepsKeyCase(const QString &section)
 {
     return section == templateVariablesSection() || section == QLatin1String("signal dispositions")
-        || section == QLatin1String("vedavo devoze host settings");
+        || section == hostSettingsSection();
 }
 
 ConfigSections ConfigFileDescriptor::parseSections(QTextStream &stream)
@@ -182,7 +202,7 @@ ConfigSections ConfigFileDescriptor::parseSections(QTextStream &stream)
             continue;
         QString key;
         QString value;
-        const int equals = line.indexOf(QLatin1Char('='));
+        const int equals = section == hostSettingsSection() ? unescapedEquals(line) : line.indexOf(QLatin1Char('='));
         if (equals < 0) {
             key = line;
             value = line;

@@ -68,7 +68,10 @@ public:
     // On success the version becomes 0 and the sections are replaced by the
     // parsed rest of the stream (see parseSections()).
     bool readText(QTextStream &stream);
-    // The line grammar, applied to every line left in the stream.
+    // The line grammar, applied to every line left in the stream. In the
+    // older per-host section ("vedavo devoze host settings"), whose keys
+    // begin with an escaped host name, a key ends at the first "=" that is
+    // not escaped as "\=".
     static ConfigSections parseSections(QTextStream &stream);
     // Sections whose keys keep their case when read.
     static bool keepsKeyCase(const QString &section);

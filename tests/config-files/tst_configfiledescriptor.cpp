@@ -66,6 +66,8 @@ void TestConfigFileDescriptor::parseGrammar_data()
     QTest::newRow("signal keys keep case") << "[signal dispositions]\nSIGSEGV = stop\n" << "signal dispositions" << "SIGSEGV" << "stop" << false;
     QTest::newRow("template keys keep case") << "[Template Variables]\nNODES = 3\n" << "template variables" << "NODES" << "3" << false;
     QTest::newRow("host keys keep case") << "[vedavo devoze host settings]\nA/path = x\n" << "vedavo devoze host settings" << "A/path" << "x" << false;
+    QTest::newRow("escaped equals in host key") << "[vedavo devoze host settings]\na\\=b/path = x=y\n" << "vedavo devoze host settings" << "a\\=b/path" << "x=y" << false;
+    QTest::newRow("escaped backslash before equals") << "[vedavo devoze host settings]\na\\\\=b\n" << "vedavo devoze host settings" << "a\\\\" << "b" << false;
     QTest::newRow("crlf line end") << "[s]\r\nk = v\r\n" << "s" << "k" << "v" << false;
 }
 
