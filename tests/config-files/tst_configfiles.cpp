@@ -116,6 +116,8 @@ private slots:
     void systemFileWriteFailure();
     void nodeListFiles();
     void sessionFormSkipsSystemOnlyKeys();
+    void backedUpEntriesOverrideFilledValues();
+    void openMpThreadsFromEnvironment();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -538,6 +540,33 @@ void TestConfigFiles::sessionFormSkipsSystemOnlyKeys()
     writer.writeEndElement();
     QVERIFY(xml.contains("<default-breakpoints><abort>yes</abort>"));
     QVERIFY(xml.contains("<version><version>59</version><type>session</type></version>"));
+}
+
+void TestConfigFiles::backedUpEntriesOverrideFilledValues()
+{
+    KyrConfig config(path("system.config"), path("user.config"));
+    config.backedUpEntries()[AllConfigCategory]["appearance"]["style"] = QStringLiteral("Kept");
+    config.backedUpEntries()[UserConfigCategory]["startup"]["old key"] = QStringLiteral("user only");
+    config.saveAll();
+    const QByteArray system = readFile(path("system.config"));
+    const QByteArray user = readFile(path("user.config"));
+    QVERIFY(sectionOf(user, "appearance").contains("\nstyle = Kept\n"));
+    QVERIFY(sectionOf(system, "appearance") == "[appearance]\nstyle = Kept\n");
+    QVERIFY(sectionOf(user, "startup") == "[startup]\nold key = user only\n");
+    QVERIFY(!sectionOf(system, "startup").contains("old key"));
+}
+
+void TestConfigFiles::openMpThreadsFromEnvironment()
+{
+    KyrConfig config(path("system.config"), path("user.config"));
+    writeFile(path("user.config"), "Config File\n");
+    qputenv("OMP_NUM_THREADS", "six");
+    QVERIFY(config.readConfigFile(config.userDescriptor()));
+    QCOMPARE(config.numOpenMPThreads(), -1);
+    qputenv("OMP_NUM_THREADS", "6");
+    QVERIFY(config.readConfigFile(config.userDescriptor()));
+    QCOMPARE(config.numOpenMPThreads(), 6);
+    qunsetenv("OMP_NUM_THREADS");
 }
 
 QTEST_MAIN(TestConfigFiles)
