@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 
 #include "argparser.h"
@@ -1391,7 +1392,10 @@ void KyrConfig::upgradeFromVersion(const ConfigFileDescriptor &descriptor)
     // 7. Queue counts were per node.
     if (v < 35 && queueUsed()) {
         m_numNodes = m_numProcesses;
-        m_numProcesses = std::max(1, procsPerNode()) * std::max(1, m_numNodes);
+        // Counts read from a file can be anything: the product is capped
+        // rather than allowed to wrap into a negative count.
+        const qint64 product = qint64(std::max(1, procsPerNode())) * qint64(std::max(1, m_numNodes));
+        m_numProcesses = int(std::min<qint64>(product, std::numeric_limits<int>::max()));
     }
     // 8. Copying files is off for files of older releases.
     if (v < 47)
@@ -1432,8 +1436,18 @@ void KyrConfig::ensureConfigFileExists(const ConfigFileDescriptor &descriptor)
     const RemoteFileInfo sourceInfo = portal->getFileInfo(source);
     if (!sourceInfo.exists || !sourceInfo.isReadable)
         return;
-    const QString directory = PathString(descriptor.path).path();
-    if (!directory.isEmpty())
+    // The directory and any missing parents, outermost first.
+    QStringList missing;
+    for (QString directory = PathString(descriptor.path).path(); !directory.isEmpty();) {
+        if (portal->fileExists(directory))
+            break;
+        missing.prepend(directory);
+        const QString parent = PathString(directory).path();
+        if (parent == directory)
+            break;
+        directory = parent;
+    }
+    for (const QString &directory : qAsConst(missing))
         portal->makeDirectory(directory);
     portal->copyFile(source, descriptor.path);
 }

@@ -1,0 +1,149 @@
+#pragma once
+
+// What the configuration tests share: a listener that records the change
+// keys it hears, a way to let every queued notification run, and an
+// in-process portal whose launch and debugger services are scripted.
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QSignalSpy>
+#include <QStringList>
+#include <QTimer>
+
+#include "debuggers.h"
+#include "launchconfig.h"
+#include "localportal.h"
+#include "mpiversioninfo.h"
+#include "objectlooker.h"
+#include "sessionlaunch.h"
+#include "testsupport.h"
+
+// Records every key delivered to configChanged, and how deep the calls nest.
+class KeyListener : public QObject
+{
+    Q_OBJECT
+
+public:
+    QStringList keys;
+    int depth = 0;
+    int maxDepth = 0;
+    // Called from inside configChanged, once per delivery.
+    std::function<void(const QString &)> onKey;
+
+public slots:
+    void configChanged(QString key)
+    {
+        ++depth;
+        maxDepth = qMax(maxDepth, depth);
+        keys.append(key);
+        if (onKey)
+            onKey(key);
+        --depth;
+    }
+};
+
+// Runs the event loop until everything queued before the call (queued
+// invocations and zero-delay timers) and what those queued in turn has run.
+inline void flushEvents()
+{
+    for (int round = 0; round < 3; ++round) {
+        QTimer sentinel;
+        sentinel.setSingleShot(true);
+        QSignalSpy fired(&sentinel, &QTimer::timeout);
+        sentinel.start(0);
+        TestSupport::waitForSignals(fired, 1, 5000);
+        QCoreApplication::processEvents();
+    }
+}
+
+// The far launch service: MPI descriptions by name, each request counted.
+class ScriptedSessionLaunchImpl : public ObjectLooker
+{
+    Q_OBJECT
+
+public:
+    static int versionInfoCalls;
+    static QStringList requestedNames;
+
+    // "openmpi" and "auto": an MPI implementation named "openmpi";
+    // "nompi": valid with family "none"; "craycnl": valid, family
+    // "craycnl" (no preloading); anything else: not valid.
+    static MPIVersionInfo describe(const QString &name)
+    {
+        auto record = [](const QString &recordName, const QString &family) {
+            return MPIVersionInfo(recordName, family, recordName, QStringLiteral("mpirun"), QStringLiteral("mpirun"),
+                                  QStringList(), QString(), QString(), QStringList(QStringLiteral("-np")),
+                                  QStringList(), 2, true, false, false, false, false, false, false, false, false,
+                                  false, true, false, false, false, false, false, false, false, false, false,
+                                  QSet<int>(), QString());
+        };
+        if (name == QLatin1String("openmpi") || name == QLatin1String("auto"))
+            return record(QStringLiteral("openmpi"), QStringLiteral("openmpi"));
+        if (name == QLatin1String("nompi"))
+            return record(QStringLiteral("nompi"), QStringLiteral("none"));
+        if (name == QLatin1String("craycnl"))
+            return record(QStringLiteral("craycnl"), QStringLiteral("craycnl"));
+        return MPIVersionInfo();
+    }
+
+public slots:
+    MPIVersionInfo getMPIVersionInfo(const QString &mpiName, const LaunchConfig &)
+    {
+        ++versionInfoCalls;
+        requestedNames.append(mpiName);
+        return describe(mpiName);
+    }
+    QStringList getMPIVersionList() { return {QStringLiteral("openmpi"), QStringLiteral("nompi")}; }
+};
+
+// The far debugger list.
+class ScriptedDebuggersImpl : public ObjectLooker
+{
+    Q_OBJECT
+
+public:
+    static int nameCalls;
+
+public slots:
+    QStringList getDebuggerNames()
+    {
+        ++nameCalls;
+        return {QStringLiteral("gdb"), QStringLiteral("cuda-gdb")};
+    }
+};
+
+// The in-process portal with the two scripted services in place of its own.
+class ScriptedLocalPortal : public LocalPortal
+{
+    Q_OBJECT
+
+public:
+    int createObject(const QString &className, PortalObject *obj) override
+    {
+        ObjectLooker *object = nullptr;
+        if (className == QLatin1String(SessionLaunch::farClassName))
+            object = new ScriptedSessionLaunchImpl;
+        else if (className == QLatin1String(Debuggers::farClassName))
+            object = new ScriptedDebuggersImpl;
+        if (!object)
+            return LocalPortal::createObject(className, obj);
+        const int id = registerObject(object);
+        if (id < 0) {
+            delete object;
+            return -3;
+        }
+        object->setObjectLookup(getObjectLookup());
+        return id;
+    }
+
+    // Installs a scripted portal as the process-wide local portal once.
+    static void install()
+    {
+        static bool installed = false;
+        if (installed)
+            return;
+        installed = true;
+        Portal::setLocalPortal(new ScriptedLocalPortal);
+        Portal::localPortal(true);
+    }
+};

@@ -1,0 +1,317 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#include "configtestsupport.h"
+#include "kyrconfig.h"
+#include "morvanetool.h"
+
+int ScriptedSessionLaunchImpl::versionInfoCalls = 0;
+QStringList ScriptedSessionLaunchImpl::requestedNames;
+int ScriptedDebuggersImpl::nameCalls = 0;
+
+namespace {
+
+// Counts the warnings that pass through, by text.
+QStringList s_warnings;
+QtMessageHandler s_previousHandler = nullptr;
+
+void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg)
+        s_warnings.append(message);
+    if (s_previousHandler)
+        s_previousHandler(type, context, message);
+}
+
+int warningsContaining(const QString &text)
+{
+    int count = 0;
+    for (const QString &warning : qAsConst(s_warnings))
+        count += warning.contains(text) ? 1 : 0;
+    return count;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestConfigFarSide : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void mpiVersionInfoIsFetchedOnceAndCached();
+    void mpiNameDiscardsTheCachedRecord();
+    void recordOfFamilyNoneSwitchesMpiOff_data();
+    void recordOfFamilyNoneSwitchesMpiOff();
+    void emptyMpiNameAsksNothing();
+    void multiProcessLaunchWithAnMpi();
+    void sharedDirectoryIsExpandedOnce();
+    void expandingGettersUseTheFarSide();
+    void nodeListFileBecomesAbsoluteWhenItExists();
+    void defaultDebuggerCheckedAgainstTheFarList();
+    void preloadIgnoredWhereTheMpiCannotPreload();
+    void upgradeTurnsTheDetectedMpiIntoAuto();
+    void defaultFileIsCopiedWhenMissing();
+
+private:
+    KyrConfig *m_config = nullptr;
+    QTemporaryDir m_dir;
+};
+
+void TestConfigFarSide::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    ScriptedLocalPortal::install();
+    s_previousHandler = qInstallMessageHandler(recordWarnings);
+}
+
+void TestConfigFarSide::cleanupTestCase()
+{
+    qInstallMessageHandler(s_previousHandler);
+}
+
+void TestConfigFarSide::init()
+{
+    m_config = new KyrConfig(m_dir.filePath(QStringLiteral("system.config")),
+                             m_dir.filePath(QStringLiteral("user.config")));
+    ScriptedSessionLaunchImpl::versionInfoCalls = 0;
+    ScriptedSessionLaunchImpl::requestedNames.clear();
+    s_warnings.clear();
+}
+
+void TestConfigFarSide::cleanup()
+{
+    delete m_config;
+    m_config = nullptr;
+}
+
+void TestConfigFarSide::mpiVersionInfoIsFetchedOnceAndCached()
+{
+    m_config->setMPIName(QStringLiteral("openmpi"));
+    m_config->setMPIEnabled(true);
+    const MPIVersionInfo first = m_config->mpiVersionInfo();
+    QVERIFY(first.isValid());
+    QCOMPARE(first.name(), QStringLiteral("openmpi"));
+    QCOMPARE(m_config->mpiVersionInfo(), first);
+    QCOMPARE(ScriptedSessionLaunchImpl::versionInfoCalls, 1);
+    QVERIFY(m_config->mpiEnabled());
+
+    // The defaults drop the cache as well.
+    m_config->setSystemDefaults();
+    m_config->setMPIName(QStringLiteral("openmpi"));
+    m_config->mpiVersionInfo();
+    QCOMPARE(ScriptedSessionLaunchImpl::versionInfoCalls, 2);
+}
+
+void TestConfigFarSide::mpiNameDiscardsTheCachedRecord()
+{
+    m_config->setMPIName(QStringLiteral("openmpi"));
+    m_config->mpiVersionInfo();
+    KeyListener listener;
+    m_config->connectChanged(ConfigKeys::mpi, &listener, "configChanged(QString)");
+    m_config->setMPIName(QStringLiteral("openmpi"));
+    m_config->mpiVersionInfo();
+    QCOMPARE(ScriptedSessionLaunchImpl::versionInfoCalls, 2);
+    QCOMPARE(ScriptedSessionLaunchImpl::requestedNames,
+             (QStringList{QStringLiteral("openmpi"), QStringLiteral("openmpi")}));
+    flushEvents();
+    QCOMPARE(listener.keys, QStringList{ConfigKeys::mpi});
+}
+
+void TestConfigFarSide::recordOfFamilyNoneSwitchesMpiOff_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("family none") << QStringLiteral("nompi");
+    QTest::newRow("no valid record") << QStringLiteral("unknown-mpi");
+}
+
+void TestConfigFarSide::recordOfFamilyNoneSwitchesMpiOff()
+{
+    QFETCH(QString, name);
+    m_config->setMPIName(name);
+    m_config->setMPIEnabled(true);
+    m_config->setNumProcesses(4);
+    flushEvents();
+    QSignalSpy changed(m_config, &KyrConfig::changed);
+    m_config->mpiVersionInfo();
+    QVERIFY(!m_config->mpiEnabled());
+    QVERIFY(!m_config->isMultiProcessLaunch());
+    QCOMPARE(m_config->effectiveNumProcesses(), 1);
+    flushEvents();
+    QCOMPARE(changed.count(), 0);
+}
+
+void TestConfigFarSide::emptyMpiNameAsksNothing()
+{
+    m_config->setMPIName(QString());
+    m_config->setMPIEnabled(true);
+    QVERIFY(!m_config->mpiVersionInfo().isValid());
+    QCOMPARE(ScriptedSessionLaunchImpl::versionInfoCalls, 0);
+    QVERIFY(m_config->mpiEnabled());
+}
+
+void TestConfigFarSide::multiProcessLaunchWithAnMpi()
+{
+    m_config->setMPIName(QStringLiteral("openmpi"));
+    m_config->setMPIEnabled(true);
+    m_config->setNumProcesses(4);
+    QVERIFY(m_config->isMultiProcessLaunch());
+    QCOMPARE(m_config->effectiveNumProcesses(), 4);
+}
+
+void TestConfigFarSide::sharedDirectoryIsExpandedOnce()
+{
+    qputenv("CORVETH_TEST_SHARED", "/scratch/one");
+    m_config->setSharedDirectory(QStringLiteral("%CORVETH_TEST_SHARED%/tmp"));
+    QCOMPARE(m_config->sharedDirectory(), QStringLiteral("%CORVETH_TEST_SHARED%/tmp"));
+    QCOMPARE(m_config->sharedDirectory(true), QStringLiteral("/scratch/one/tmp"));
+
+    // Neither a new value nor a new environment reaches the cached expansion.
+    qputenv("CORVETH_TEST_SHARED", "/scratch/two");
+    m_config->setSharedDirectory(QStringLiteral("%CORVETH_TEST_SHARED%/other"));
+    QCOMPARE(m_config->sharedDirectory(true), QStringLiteral("/scratch/one/tmp"));
+    m_config->clearExpandedSharedDirectory();
+    QCOMPARE(m_config->sharedDirectory(true), QStringLiteral("/scratch/two/other"));
+    qunsetenv("CORVETH_TEST_SHARED");
+}
+
+void TestConfigFarSide::expandingGettersUseTheFarSide()
+{
+    qputenv("CORVETH_TEST_DIR", "/data");
+    const QString stored = QStringLiteral("%CORVETH_TEST_DIR%/file");
+    m_config->setCoreFile(stored);
+    m_config->setGroupsFile(stored);
+    m_config->setMPIEnvironmentVariables(QStringLiteral("ROOT=%CORVETH_TEST_DIR%\nX=1"));
+    RemoteLaunchSettings entry;
+    entry.configFilename = stored;
+    m_config->setCurrentRemoteLaunchSettings(entry);
+
+    QCOMPARE(m_config->coreFile(), stored);
+    QCOMPARE(m_config->coreFile(true), QStringLiteral("/data/file"));
+    QCOMPARE(m_config->groupsFile(true), QStringLiteral("/data/file"));
+    QCOMPARE(m_config->remoteConfigFile(true), QStringLiteral("/data/file"));
+    QCOMPARE(m_config->mpiEnvironment(), (QStringList{QStringLiteral("ROOT=/data"), QStringLiteral("X=1")}));
+
+    // Computed anew on every call.
+    qputenv("CORVETH_TEST_DIR", "/other");
+    QCOMPARE(m_config->coreFile(true), QStringLiteral("/other/file"));
+    qunsetenv("CORVETH_TEST_DIR");
+}
+
+void TestConfigFarSide::nodeListFileBecomesAbsoluteWhenItExists()
+{
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("nodes.txt")), "node1\nnode2\n"));
+    QSignalSpy changed(m_config, &KyrConfig::changed);
+
+    m_config->setNodeListFile(QStringLiteral("nodes.txt"));
+    QCOMPARE(m_config->nodeListFile(), QFileInfo(m_dir.filePath(QStringLiteral("nodes.txt"))).absoluteFilePath());
+    m_config->setNodeListFile(QStringLiteral("missing-nodes.txt"));
+    QCOMPARE(m_config->nodeListFile(), QStringLiteral("missing-nodes.txt"));
+    m_config->setNodeListFile(QString());
+    QVERIFY(m_config->nodeListFile().isEmpty());
+    QVERIFY(QDir::setCurrent(previous));
+    flushEvents();
+    QCOMPARE(changed.count(), 1);
+}
+
+void TestConfigFarSide::defaultDebuggerCheckedAgainstTheFarList()
+{
+    // The far list is fetched once per process, the warning given once.
+    const QString warning = QStringLiteral("Ignoring unrecognised default debugger setting");
+    m_config->setDefaultDebugger(QStringLiteral("cuda-gdb"));
+    QCOMPARE(m_config->defaultDebugger(), QStringLiteral("cuda-gdb"));
+
+    m_config->setDefaultDebugger(QStringLiteral("GDB"));
+    QCOMPARE(m_config->defaultDebugger(), QStringLiteral("default"));
+    QCOMPARE(m_config->defaultDebugger(), QStringLiteral("default"));
+    QCOMPARE(warningsContaining(warning), 1);
+    QVERIFY(s_warnings.contains(QStringLiteral(
+        "Warning: Ignoring unrecognised default debugger setting 'GDB'. Clear the setting or choose out of "
+        "'gdb, cuda-gdb' to prevent this warning")));
+
+    m_config->setDefaultDebugger(QStringLiteral("lldb"));
+    QCOMPARE(m_config->defaultDebugger(), QStringLiteral("default"));
+    QCOMPARE(warningsContaining(warning), 1);
+    QCOMPARE(ScriptedDebuggersImpl::nameCalls, 1);
+}
+
+void TestConfigFarSide::preloadIgnoredWhereTheMpiCannotPreload()
+{
+    m_config->setMemoryDebuggingPreload(QStringLiteral("dmallocthcxx"));
+    m_config->setMPIName(QStringLiteral("craycnl"));
+    QCOMPARE(m_config->memoryDebuggingPreload(), QStringLiteral("dmallocthcxx"));
+
+    m_config->setMemoryDebuggingEnabled(true);
+    QVERIFY(m_config->memoryDebuggingPreload().isEmpty());
+    m_config->setMemoryDebuggingTemporarilyDisabled(true);
+    QCOMPARE(m_config->memoryDebuggingPreload(), QStringLiteral("dmallocthcxx"));
+    m_config->setMemoryDebuggingTemporarilyDisabled(false);
+
+    m_config->setMPIName(QStringLiteral("openmpi"));
+    QCOMPARE(m_config->memoryDebuggingPreload(), QStringLiteral("dmallocthcxx"));
+}
+
+void TestConfigFarSide::upgradeTurnsTheDetectedMpiIntoAuto()
+{
+    ConfigFileDescriptor old(SystemConfigCategory);
+    old.version = 30;
+    m_config->setMPIName(QStringLiteral("openmpi"));
+    m_config->upgradeFromVersion(old);
+    QCOMPARE(m_config->mpiName(), QStringLiteral("auto"));
+
+    m_config->setMPIName(QStringLiteral("nompi"));
+    m_config->upgradeFromVersion(old);
+    QCOMPARE(m_config->mpiName(), QStringLiteral("nompi"));
+}
+
+void TestConfigFarSide::defaultFileIsCopiedWhenMissing()
+{
+    const QString source = m_dir.filePath(QStringLiteral("site-default.config"));
+    QVERIFY(writeFile(source, "Config File\n\n[version]\nversion = 59\n"));
+    qputenv("MORVANE_DEFAULT_USER_CONFIG", QFile::encodeName(source));
+
+    ConfigFileDescriptor user(UserConfigCategory, QStringLiteral("user.config"));
+    user.path = m_dir.filePath(QStringLiteral("new/dir/user.config"));
+    m_config->ensureConfigFileExists(user);
+    QFile copied(user.path);
+    QVERIFY(copied.open(QIODevice::ReadOnly));
+    QCOMPARE(copied.readAll(), QByteArray("Config File\n\n[version]\nversion = 59\n"));
+    copied.close();
+
+    // An existing file is left as it is; the session category copies nothing.
+    QVERIFY(writeFile(user.path, "mine"));
+    m_config->ensureConfigFileExists(user);
+    QVERIFY(copied.open(QIODevice::ReadOnly));
+    QCOMPARE(copied.readAll(), QByteArray("mine"));
+    copied.close();
+    ConfigFileDescriptor session(SessionConfigCategory);
+    session.path = m_dir.filePath(QStringLiteral("session.config"));
+    m_config->ensureConfigFileExists(session);
+    QVERIFY(!QFile::exists(session.path));
+
+    // A source that does not exist copies nothing.
+    qputenv("MORVANE_DEFAULT_USER_CONFIG", "/nonexistent/default.config");
+    user.path = m_dir.filePath(QStringLiteral("other/user.config"));
+    m_config->ensureConfigFileExists(user);
+    QVERIFY(!QFile::exists(user.path));
+    qunsetenv("MORVANE_DEFAULT_USER_CONFIG");
+}
+
+QTEST_MAIN(TestConfigFarSide)
+#include "tst_configfarside.moc"
