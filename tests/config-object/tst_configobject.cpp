@@ -97,6 +97,10 @@ private slots:
     void extraArgumentsAndStartupLocations();
 
     void applyStyleResolvesNames();
+    void applyGlobalFontFollowsTheOverride();
+    void gpuDebuggingIsOffForCoreFiles();
+    void importedFileReachesTheSettings();
+    void shutdownWritesBothFiles();
 
 private:
     void connectAll(KeyListener &listener);
@@ -835,6 +839,71 @@ void TestConfigObject::applyStyleResolvesNames()
     if (QStyleFactory::keys().contains(m_config->systemStyleName(), Qt::CaseInsensitive)) {
         m_config->applyStyle();
         QCOMPARE(baseStyleName(), m_config->systemStyleName().toLower());
+    }
+}
+
+void TestConfigObject::applyGlobalFontFollowsTheOverride()
+{
+    const QFont original = m_config->originalFont();
+    m_config->setGlobalFontName(QStringLiteral("Serif"));
+    m_config->setGlobalFontSize(17);
+    m_config->applyGlobalFont();
+    QCOMPARE(QApplication::font(), original);
+
+    m_config->setOverrideSystemFontSettings(true);
+    m_config->applyGlobalFont();
+    QCOMPARE(QApplication::font().family(), QFont(QStringLiteral("Serif")).family());
+    QCOMPARE(QApplication::font().pointSize(), 17);
+    QVERIFY(!QApplication::font().italic());
+
+    m_config->setOverrideSystemFontSettings(false);
+    m_config->applyGlobalFont();
+    QCOMPARE(QApplication::font(), original);
+}
+
+void TestConfigObject::gpuDebuggingIsOffForCoreFiles()
+{
+    QVERIFY(!m_config->isGpuDebuggingActive());
+    m_config->setRocmEnabled(true);
+    QVERIFY(m_config->isRocmActive());
+    QVERIFY(!m_config->isCudaActive());
+    QVERIFY(m_config->isGpuDebuggingActive());
+    m_config->setCoreModeEnabled(true);
+    QVERIFY(!m_config->isRocmActive());
+    QVERIFY(!m_config->isGpuDebuggingActive());
+    QVERIFY(m_config->rocmEnabled());
+}
+
+void TestConfigObject::importedFileReachesTheSettings()
+{
+    const QString path = m_dir.filePath(QStringLiteral("import.config"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Config File\n\n[version]\nversion = 59\n\n[startup]\ndefault number of processes = 5\n"
+                   "\n[default breakpoints]\nexit = yes\n");
+    }
+    KeyListener listener;
+    m_config->connectChanged(ConfigKeys::stops, &listener, "configChanged(QString)");
+    QVERIFY(m_config->importFile(path));
+    QCOMPARE(m_config->numProcesses(), 5);
+    QVERIFY(m_config->stopAtExit());
+    flushEvents();
+    QCOMPARE(listener.keys, QStringList{ConfigKeys::stops});
+    QVERIFY(!m_config->importFile(m_dir.filePath(QStringLiteral("no-such.config"))));
+}
+
+void TestConfigObject::shutdownWritesBothFiles()
+{
+    QFile::remove(m_config->systemDescriptor().path);
+    QFile::remove(m_config->userDescriptor().path);
+    m_config->setNumProcesses(3);
+    m_config->shutdownOnce(false);
+    QVERIFY(m_config->shuttingDown());
+    for (const QString &path : {m_config->systemDescriptor().path, m_config->userDescriptor().path}) {
+        QFile file(path);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+        QVERIFY(file.readLine().startsWith("Config File"));
     }
 }
 
