@@ -7,6 +7,7 @@
 
 #include "configtestsupport.h"
 #include "kyrconfig.h"
+#include "interactivetoolargparser.h"
 #include "morvanetool.h"
 
 int ScriptedSessionLaunchImpl::versionInfoCalls = 0;
@@ -41,6 +42,14 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// A parser of an interactive tool run without a user to answer.
+class BatchParser : public InteractiveToolArgParser
+{
+public:
+    explicit BatchParser(const QStringList &arguments) : InteractiveToolArgParser(arguments, 0) {}
+    bool isInteractive() const override { return false; }
+};
+
 } // namespace
 
 class TestConfigFarSide : public QObject
@@ -66,6 +75,8 @@ private slots:
     void preloadIgnoredWhereTheMpiCannotPreload();
     void upgradeTurnsTheDetectedMpiIntoAuto();
     void defaultFileIsCopiedWhenMissing();
+    void legacyFileIsImportedFromTheOptionOrTheEnvironment_data();
+    void legacyFileIsImportedFromTheOptionOrTheEnvironment();
 
 private:
     KyrConfig *m_config = nullptr;
@@ -311,6 +322,47 @@ void TestConfigFarSide::defaultFileIsCopiedWhenMissing()
     m_config->ensureConfigFileExists(user);
     QVERIFY(!QFile::exists(user.path));
     qunsetenv("MORVANE_DEFAULT_USER_CONFIG");
+}
+
+void TestConfigFarSide::legacyFileIsImportedFromTheOptionOrTheEnvironment_data()
+{
+    QTest::addColumn<bool>("fromOption");
+    QTest::newRow("config option") << true;
+    QTest::newRow("KYRCONFIG") << false;
+}
+
+void TestConfigFarSide::legacyFileIsImportedFromTheOptionOrTheEnvironment()
+{
+    QFETCH(bool, fromOption);
+    // Locating the files looks under HOME.
+    TestSupport::TemporaryHome home;
+    QVERIFY(home.isValid());
+    delete m_config;
+    m_config = nullptr;
+    const QString legacy = m_dir.filePath(QStringLiteral("config.kyr"));
+    QVERIFY(writeFile(legacy, "Kyr Config File\n[startup]\ndefault number of processes = 7\n"));
+
+    QStringList arguments;
+    if (fromOption)
+        arguments << QStringLiteral("--config") << legacy;
+    else
+        qputenv("KYRCONFIG", QFile::encodeName(legacy));
+    BatchParser parser(arguments);
+    QVERIFY2(parser.parse(arguments), qPrintable(parser.errorText()));
+    m_config = new KyrConfig(&parser);
+    qunsetenv("KYRCONFIG");
+    QCOMPARE(m_config->legacyImportPath(), legacy);
+    QVERIFY(!m_config->systemDescriptor().path.isEmpty());
+    QVERIFY(!m_config->userDescriptor().path.isEmpty());
+
+    m_config->importLegacyConfig();
+    QCOMPARE(m_config->numProcesses(), 7);
+    QCOMPARE(warningsContaining(QStringLiteral(
+                 "The --config command line argument and KYRCONFIG environment variable have been deprecated.  "
+                 "They should only be used to import configuration from versions of Tavik Kyr prior to 4.0.")),
+             1);
+    delete m_config;
+    m_config = nullptr;
 }
 
 QTEST_MAIN(TestConfigFarSide)
