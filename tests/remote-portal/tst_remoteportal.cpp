@@ -1,0 +1,641 @@
+// The remote portal session against the scripted daemon (daemon-peer) over a
+// plain child-process pipe: hand shake and version check, the standing
+// objects, keep-alive, password prompts, a daemon that dies or stops
+// answering mid-call, queued connection failures, object calls with their
+// signals, file information and remote processes.
+
+#include "exception.h"
+#include "localportal.h"
+#include "messagepipe.h"
+#include "portalobject.h"
+#include "processxmlstream.h"
+#include "productpaths.h"
+#include "productversion.h"
+#include "remoteconnector.h"
+#include "remoteportal.h"
+#include "remoteproxyprocess.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A direct transport whose far end is a daemon-peer playing the steps.
+class PeerConnector : public RemoteConnector
+{
+public:
+    explicit PeerConnector(const QStringList &steps) : m_steps(steps)
+    {
+        setUpPipe();
+        m_stream.setProcess(&m_process);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    }
+    ~PeerConnector() override
+    {
+        m_stream.close();
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    QStringList connectionArguments() const override { return {QStringLiteral("peer"), QStringLiteral("peerhost")}; }
+    QString hostName(bool) const override { return QStringLiteral("peerhost"); }
+    bool start(bool synchronous) override
+    {
+        m_process.start(TestSupport::peerProgram(QStringLiteral("daemon-peer")), m_steps);
+        pipe()->init(&m_stream);
+        return synchronous ? m_process.waitForStarted(10000) : false;
+    }
+    void close() override { m_stream.close(); }
+
+    // The peer's exit code once it has ended on its own; -1 if it does not.
+    int exitCode()
+    {
+        if (!TestSupport::waitUntil([this] { return m_process.state() == QProcess::NotRunning; }))
+            return -1;
+        return m_process.exitCode();
+    }
+
+private:
+    QStringList m_steps;
+    QProcess m_process;
+    QProcessXmlStream m_stream{QStringLiteral("Test")};
+};
+
+QString version()
+{
+    return versionWithProtocol(RemoteDaemonProtocol);
+}
+
+// The daemon's hand shake that passes the version check.
+QString goodHello()
+{
+    return QStringLiteral("hello \"kyr-remoted version=%1\" \"kyr-remoted full version=9.9.9-far\" "
+                          "\"kyr path=/far/inst\" \"reverse connect args=list:-a,b\"")
+        .arg(version());
+}
+
+// One portal over a peer, with what it reported.
+struct Session
+{
+    PeerConnector *connector;
+    RemotePortal portal;
+    QSignalSpy succeeded;
+    QSignalSpy failed;
+    QSignalSpy lost;
+    QList<QPair<int, QString>> exceptions;
+    std::function<void(Exception *)> onException;
+
+    explicit Session(const QStringList &steps)
+        : connector(new PeerConnector(steps))
+        , portal(connector)
+        , succeeded(&portal, &RemotePortal::connectionSucceeded)
+        , failed(&portal, &RemotePortal::connectionFailed)
+        , lost(&portal, &Portal::connectionLost)
+    {
+        QObject::connect(&portal, &RemotePortal::reportException, [this](Exception *e) {
+            exceptions << qMakePair(e->firstCode(), e->messages().value(0));
+            if (onException)
+                onException(e);
+        });
+    }
+    // Starts and waits for the outcome.
+    bool start()
+    {
+        portal.startConnection();
+        return TestSupport::waitUntil([this] { return succeeded.count() + failed.count() > 0; });
+    }
+    QString failure() const { return failed.isEmpty() ? QString() : failed.first().first().toString(); }
+};
+
+class TestObjectProxy : public PortalObject
+{
+public:
+    explicit TestObjectProxy(Portal *portal) : PortalObject(portal) { createFarObject("TestObjectImpl"); }
+    ~TestObjectProxy() override { releaseFarObject(); }
+    void dispatchSignal(const QString &signature, const QVariantList &arguments) override
+    {
+        received << qMakePair(signature, arguments);
+    }
+    QList<QPair<QString, QVariantList>> received;
+};
+
+// A portal without a transport, for the failure queue.
+class BarePortal : public RemotePortal
+{
+public:
+    BarePortal() = default;
+};
+
+// Sets the switch under the three prefixes to the value (null: unset) for
+// the life of the object.
+struct SwitchSetting
+{
+    QByteArray suffix;
+    SwitchSetting(const QByteArray &s, const QByteArray &value) : suffix(s)
+    {
+        clear();
+        if (!value.isNull())
+            qputenv("KYR_" + suffix, value);
+    }
+    ~SwitchSetting() { clear(); }
+    void clear()
+    {
+        qunsetenv("KYR_" + suffix);
+        qunsetenv("ORQ_" + suffix);
+        qunsetenv("MORVANE_" + suffix);
+    }
+};
+
+QStringList logged;
+void collectMessages(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    logged << text;
+}
+
+} // namespace
+
+class TestRemotePortal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void handshake_data();
+    void handshake();
+    void keepAliveTimer_data();
+    void keepAliveTimer();
+    void keepAliveEchoMissing();
+    void askpass_data();
+    void askpass();
+    void daemonDiesMidCall();
+    void cancelWaitingRequest();
+    void queuedFailures();
+    void objectCalls();
+    void fileInformation();
+    void remoteProcess();
+};
+
+void TestRemotePortal::initTestCase()
+{
+    qRegisterMetaType<ClientMessage>();
+    qRegisterMetaType<QProcess::ExitStatus>("QProcess::ExitStatus");
+    SwitchSetting("IGNORE_VERSION_MISMATCH", QByteArray()).clear();
+}
+
+void TestRemotePortal::handshake_data()
+{
+    QTest::addColumn<QString>("hello");
+    QTest::addColumn<QByteArray>("ignoreMismatch");
+    QTest::addColumn<bool>("synchronous");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("text");
+
+    const QString good = goodHello();
+    const QString missing = QStringLiteral("hello \"kyr-remoted version=del:\"");
+    const QString mismatch = QStringLiteral("hello \"kyr-remoted version=0.1$8\" \"kyr-remoted full version=0.1.2\"");
+    const QString mismatchShort = QStringLiteral("hello \"kyr-remoted version=0.1$8\" \"kyr-remoted full version=del:\"");
+    const QString noOutput = QStringLiteral("The kyr-remoted daemon did not produce the expected output");
+
+    // Only the short version is compared: the full one differs here.
+    QTest::newRow("good") << good << QByteArray() << false << int(RemotePortal::Started) << QString();
+    QTest::newRow("good, synchronous") << good << QByteArray() << true << int(RemotePortal::Started) << QString();
+    QTest::newRow("missing") << missing << QByteArray() << false << int(RemotePortal::UnexpectedOutput) << noOutput;
+    QTest::newRow("missing, synchronous")
+        << missing << QByteArray() << true << int(RemotePortal::UnexpectedOutput) << noOutput;
+    QTest::newRow("mismatch shows the full version")
+        << mismatch << QByteArray() << false << int(RemotePortal::VersionMismatch)
+        << QStringLiteral("is not compatible with the remote version (0.1.2).\n\nPlease ensure");
+    QTest::newRow("mismatch, synchronous")
+        << mismatch << QByteArray() << true << int(RemotePortal::VersionMismatch)
+        << QStringLiteral("is not compatible with the remote version (0.1.2).");
+    QTest::newRow("mismatch without full version")
+        << mismatchShort << QByteArray() << false << int(RemotePortal::VersionMismatch)
+        << QStringLiteral("is not compatible with the remote version (0.1$8).");
+    // Any non-empty value skips the check, "0" too; an empty one does not.
+    QTest::newRow("mismatch ignored by 0") << mismatch << QByteArray("0") << false << int(RemotePortal::Started)
+                                           << QString();
+    QTest::newRow("mismatch, switch empty")
+        << mismatch << QByteArray("") << false << int(RemotePortal::VersionMismatch)
+        << QStringLiteral("is not compatible");
+}
+
+void TestRemotePortal::handshake()
+{
+    QFETCH(QString, hello);
+    QFETCH(QByteArray, ignoreMismatch);
+    QFETCH(bool, synchronous);
+    QFETCH(int, status);
+    QFETCH(QString, text);
+    SwitchSetting ignore("IGNORE_VERSION_MISMATCH", ignoreMismatch);
+
+    Session s({hello, QStringLiteral("serve")});
+    if (synchronous) {
+        const QPair<RemotePortal::StartStatus, QString> result = s.portal.startSynchronously();
+        QCOMPARE(int(result.first), status);
+        QVERIFY2(result.second.contains(text), qPrintable(result.second));
+        if (status != RemotePortal::Started)
+            QVERIFY(TestSupport::waitForSignals(s.failed));
+    } else {
+        QVERIFY(s.start());
+    }
+
+    if (status == RemotePortal::Started) {
+        QCOMPARE(s.succeeded.count(), 1);
+        QCOMPARE(s.failed.count(), 0);
+        QVERIFY(s.portal.isConnected());
+        QVERIFY(!s.portal.isConnectionLost());
+        QVERIFY(s.portal.hasStarted());
+        QCOMPARE(s.portal.hostName(), QStringLiteral("peerhost"));
+        QCOMPARE(s.portal.finalHostName(), QStringLiteral("peerhost"));
+        if (hello == goodHello()) {
+            QCOMPARE(s.portal.installDirectory(), QStringLiteral("/far/inst"));
+            QCOMPARE(s.portal.takeReverseConnectArgs(), QStringList({QStringLiteral("-a"), QStringLiteral("b")}));
+            QVERIFY(s.portal.takeReverseConnectArgs().isEmpty());
+        }
+        // The standing far objects were created before anyone heard of it.
+        QVERIFY(s.portal.objectsInitialised());
+        QVERIFY(s.portal.portalUtils());
+        // A second start only announces the outcome again.
+        s.portal.startConnection();
+        QCOMPARE(s.succeeded.count(), 2);
+        QVERIFY(s.portal.isSameConnection({QStringLiteral("peer"), QStringLiteral("peerhost")}));
+    } else {
+        QCOMPARE(s.succeeded.count(), 0);
+        QCOMPARE(s.failed.count(), 1);
+        QVERIFY2(s.failure().contains(text), qPrintable(s.failure()));
+        QVERIFY(s.portal.isConnectionLost());
+        QVERIFY(!s.portal.isConnected());
+        // Lost: requests return at once without sending.
+        QCOMPARE(s.portal.echo(QStringLiteral("x")), QString());
+        QCOMPARE(s.portal.createObject(QStringLiteral("TestObjectImpl"), nullptr), -1);
+        QVERIFY(s.exceptions.isEmpty());
+    }
+}
+
+void TestRemotePortal::keepAliveTimer_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<bool>("active");
+    QTest::newRow("negative") << -30 << false;
+    QTest::newRow("zero") << 0 << false;
+    QTest::newRow("thirty") << 30 << true;
+}
+
+void TestRemotePortal::keepAliveTimer()
+{
+    QFETCH(int, seconds);
+    QFETCH(bool, active);
+    Session s({goodHello(), QStringLiteral("serve")});
+    s.portal.setKeepAliveInterval(seconds);
+    // Nothing ticks while the connection is being set up.
+    QVERIFY(!s.portal.isKeepAliveActive());
+    QVERIFY(s.start());
+    QCOMPARE(s.succeeded.count(), 1);
+    QCOMPARE(s.portal.isKeepAliveActive(), active);
+    if (active)
+        QCOMPARE(s.portal.keepAliveTimeoutMs(), 2 * seconds * 1000);
+    s.portal.setKeepAliveInterval(0);
+    QVERIFY(!s.portal.isKeepAliveActive());
+}
+
+void TestRemotePortal::keepAliveEchoMissing()
+{
+    // About three seconds: one keep-alive tick after 1 s, then its echo's
+    // bounded wait of 2 s runs out because the daemon ignores it.
+    Session s({goodHello(), QStringLiteral("serve ignore=echo")});
+    s.portal.setKeepAliveInterval(1);
+    QVERIFY(s.start());
+    QCOMPARE(s.succeeded.count(), 1);
+    QVERIFY(TestSupport::waitForSignals(s.lost, 1, 20000));
+    QVERIFY(s.portal.isConnectionLost());
+    QVERIFY(!s.portal.isKeepAliveActive());
+    QCOMPARE(s.exceptions.size(), 1);
+    QCOMPARE(s.exceptions.first().first, 18001);
+    QVERIFY2(s.exceptions.first().second.startsWith(
+                 QStringLiteral("The connection to peerhost:/far/inst/libexec/kyr-remoted timed out")),
+             qPrintable(s.exceptions.first().second));
+    QCOMPARE(s.failed.count(), 0);
+}
+
+void TestRemotePortal::askpass_data()
+{
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<QString>("behaviour");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("shownPrompt");
+    QTest::addColumn<QString>("argumentCount");
+
+    QTest::newRow("answered") << QStringLiteral("Password for node:") << QStringLiteral("answer")
+                              << QStringLiteral("password=hunter2 \"exit code=int:0\"")
+                              << QStringLiteral("peerhost:\nPassword for node:") << QStringLiteral("1");
+    QTest::newRow("empty prompt") << QString() << QStringLiteral("answer")
+                                  << QStringLiteral("password=hunter2 \"exit code=int:0\"") << QString()
+                                  << QStringLiteral("0");
+    // Control characters are dropped; markup stays text for a plain-text view.
+    QTest::newRow("prompt made plain") << QStringLiteral("<b>Pass</b>\x1b[31mword:") << QStringLiteral("answer")
+                                       << QStringLiteral("password=hunter2 \"exit code=int:0\"")
+                                       << QStringLiteral("peerhost:\n<b>Pass</b>[31mword:") << QStringLiteral("1");
+    QTest::newRow("refused") << QStringLiteral("Password:") << QStringLiteral("refuse")
+                             << QStringLiteral("password= \"exit code=int:1\"") << QStringLiteral("peerhost:\nPassword:")
+                             << QStringLiteral("1");
+    // A crash raises both the error and the finished signal: one answer.
+    QTest::newRow("crash") << QStringLiteral("Password:") << QStringLiteral("crash")
+                           << QStringLiteral("password=partial \"exit code=int:1\"")
+                           << QStringLiteral("peerhost:\nPassword:") << QStringLiteral("1");
+}
+
+void TestRemotePortal::askpass()
+{
+    QFETCH(QString, prompt);
+    QFETCH(QString, behaviour);
+    QFETCH(QString, expected);
+    QFETCH(QString, shownPrompt);
+    QFETCH(QString, argumentCount);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString program = dir.filePath(QStringLiteral("qt-ssh-askpass"));
+    {
+        QFile script(program);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n"
+                     "here=$(dirname \"$0\")\n"
+                     "printf '%s' \"$#\" > \"$here/argc\"\n"
+                     "printf '%s' \"$1\" > \"$here/prompt\"\n"
+                     "case \"$BEHAVIOUR\" in\n"
+                     "  refuse) exit 1 ;;\n"
+                     "  crash) printf 'partial'; kill -9 $$ ;;\n"
+                     "esac\n"
+                     "printf 'hunter2'\n");
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv("BEHAVIOUR", behaviour.toLatin1());
+    ProductPaths::instance()->setAllDirectories(dir.path());
+    const QString trace = dir.filePath(QStringLiteral("remote.log"));
+    SwitchSetting log("REMOTE_DEBUG_LOG", QFile::encodeName(trace));
+
+    logged.clear();
+    QtMessageHandler previous = qInstallMessageHandler(collectMessages);
+    {
+        Session s({goodHello(), QStringLiteral("serve until=echo"),
+                   QStringLiteral("askpass 7 \"%1\"").arg(prompt),
+                   QStringLiteral("expect \"askpass response\" id=int:7 %1").arg(expected), QStringLiteral("answer"),
+                   // A second answer would arrive here instead of the pong.
+                   QStringLiteral("ping"), QStringLiteral("expect pong"), QStringLiteral("answer"),
+                   QStringLiteral("exit 0")});
+        QVERIFY(s.start());
+        QCOMPARE(s.portal.echo(QStringLiteral("go")), QStringLiteral("go"));
+        QCOMPARE(s.connector->exitCode(), 0);
+    }
+    qInstallMessageHandler(previous);
+    qunsetenv("BEHAVIOUR");
+
+    auto read = [&](const QString &name) {
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<missing>");
+    };
+    QCOMPARE(read(QStringLiteral("argc")), argumentCount);
+    QCOMPARE(read(QStringLiteral("prompt")), shownPrompt);
+    // The answer is in no log: not in the pipe's trace, not in messages.
+    QVERIFY(QFile::exists(trace));
+    const QString traced = read(QStringLiteral("remote.log"));
+    QVERIFY(traced.contains(QStringLiteral("askpass response")));
+    QVERIFY(!traced.contains(QStringLiteral("hunter2")));
+    QVERIFY(!traced.contains(QStringLiteral("partial")));
+    for (const QString &line : qAsConst(logged))
+        QVERIFY2(!line.contains(QStringLiteral("hunter2")), qPrintable(line));
+}
+
+void TestRemotePortal::daemonDiesMidCall()
+{
+    Session s({goodHello(), QStringLiteral("serve exit-on=echo")});
+    QVERIFY(s.start());
+    QCOMPARE(s.portal.echo(QStringLiteral("x")), QString());
+    QCOMPARE(s.lost.count(), 1);
+    QVERIFY(s.portal.isConnectionLost());
+    QCOMPARE(s.exceptions.size(), 1);
+    const int code = s.exceptions.first().first;
+    QVERIFY2(code == 18001 || code == 18002, qPrintable(QString::number(code)));
+    QCOMPARE(s.connector->exitCode(), 5);
+    // The stream's end, heard later, is not reported a second time.
+    QCoreApplication::processEvents();
+    QCOMPARE(s.lost.count(), 1);
+    QCOMPARE(s.exceptions.size(), 1);
+    QCOMPARE(s.failed.count(), 0);
+
+    // A process proxy made after the loss asks nothing and gives defaults.
+    RemoteProxyProcess process(QStringLiteral("localhost"), "late", false, &s.portal);
+    QVERIFY(process.isConnectionLost());
+    QCOMPARE(process.state(), QProcess::NotRunning);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    QVERIFY(process.atEnd());
+    QVERIFY(!process.open(QIODevice::ReadOnly));
+    QCOMPARE(process.objectName(), QStringLiteral("late"));
+    QCOMPARE(RemoteProxyProcess::execute(QStringLiteral("true"), {}, &s.portal), 1);
+    QCOMPARE(s.portal.executeProcess(QStringLiteral("true"), {}), 1);
+    QVERIFY(!s.portal.startDetachedProcess(QStringLiteral("true"), {}));
+}
+
+void TestRemotePortal::cancelWaitingRequest()
+{
+    // The daemon never answers the echo; what it sends meanwhile is handled
+    // inside the wait, and that handler gives up on the call.
+    Session s({goodHello(), QStringLiteral("serve stop-on=echo"),
+               QStringLiteral("command oops exception=bool:true \"MessagePipe receiver id=int:1\" trace=5 msgs=list:boom"),
+               QStringLiteral("wait-close")});
+    QVERIFY(s.start());
+    bool waitingSeen = false;
+    s.onException = [&](Exception *e) {
+        if (e->firstCode() == 5) {
+            waitingSeen = s.portal.isWaiting();
+            s.portal.cancelPendingRequests();
+            delete e;
+        }
+    };
+    QCOMPARE(s.portal.echo(QStringLiteral("hang")), QString());
+    QVERIFY(waitingSeen);
+    QVERIFY(s.portal.isConnectionLost());
+    QCOMPARE(s.lost.count(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(s.lost.count(), 1);
+    QCOMPARE(s.failed.count(), 0);
+    // The far exception, then the one report of the end.
+    QCOMPARE(s.exceptions.size(), 2);
+    QCOMPARE(s.exceptions.at(0).first, 5);
+    QVERIFY(s.exceptions.at(1).first == 18001 || s.exceptions.at(1).first == 18002);
+}
+
+void TestRemotePortal::queuedFailures()
+{
+    {
+        // SSH error (2) before a missing version (1): the SSH text wins.
+        BarePortal p;
+        QSignalSpy failed(&p, &RemotePortal::connectionFailed);
+        p.queueConnectionFailedError(QStringLiteral("ssh error"), RemotePortal::SshErrorPriority);
+        p.queueConnectionFailedError(QStringLiteral("no version"), RemotePortal::NoVersionPriority);
+        QVERIFY(p.hasQueuedConnectionFailedError());
+        QVERIFY(!p.isConnectionLost());
+        QVERIFY(TestSupport::waitForSignals(failed));
+        QCoreApplication::processEvents();
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().first().toString(), QStringLiteral("ssh error"));
+        QVERIFY(p.isConnectionLost());
+        QVERIFY(!p.hasQueuedConnectionFailedError());
+    }
+    {
+        // A mismatch (4) after an SSH exit (3), before the report: replaced.
+        BarePortal p;
+        QSignalSpy failed(&p, &RemotePortal::connectionFailed);
+        p.queueConnectionFailedError(QStringLiteral("ssh exit"), RemotePortal::SshFinishedPriority);
+        p.queueConnectionFailedError(QStringLiteral("mismatch"), RemotePortal::VersionMismatchPriority);
+        QVERIFY(TestSupport::waitForSignals(failed));
+        QCoreApplication::processEvents();
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().first().toString(), QStringLiteral("mismatch"));
+    }
+    {
+        // ... and after the report: a second report.
+        BarePortal p;
+        QSignalSpy failed(&p, &RemotePortal::connectionFailed);
+        p.queueConnectionFailedError(QStringLiteral("ssh exit"), RemotePortal::SshFinishedPriority);
+        QVERIFY(TestSupport::waitForSignals(failed));
+        p.queueConnectionFailedError(QStringLiteral("lower"), RemotePortal::SshErrorPriority);
+        p.queueConnectionFailedError(QStringLiteral("mismatch"), RemotePortal::VersionMismatchPriority);
+        QVERIFY(TestSupport::waitForSignals(failed, 2));
+        QCOMPARE(failed.at(1).first().toString(), QStringLiteral("mismatch"));
+    }
+}
+
+void TestRemotePortal::objectCalls()
+{
+    Session s({goodHello(), QStringLiteral("serve")});
+    QVERIFY(s.start());
+
+    auto *proxy = new TestObjectProxy(&s.portal);
+    const int id = proxy->objectId();
+    QVERIFY(id >= 0);
+    QCOMPARE(s.portal.proxy(id), proxy);
+
+    QString joined;
+    QVERIFY(proxy->invoke(QStringLiteral("join"), Q_RETURN_ARG(QString, joined), Q_ARG(int, 1), Q_ARG(int, 2),
+                          Q_ARG(int, 3), Q_ARG(int, 4), Q_ARG(int, 5), Q_ARG(int, 6), Q_ARG(int, 7), Q_ARG(int, 8),
+                          Q_ARG(int, 9), Q_ARG(int, 10)));
+    QCOMPARE(joined, QStringLiteral("1 2 3 4 5 6 7 8 9 10"));
+
+    // An unknown slot fails without a value.
+    QString none = QStringLiteral("untouched");
+    QVERIFY(!proxy->invoke(QStringLiteral("noSuchSlot"), Q_RETURN_ARG(QString, none)));
+    QCOMPARE(none, QStringLiteral("untouched"));
+
+    // The emission made during the call arrives before the call returns.
+    QVERIFY(proxy->invoke(QStringLiteral("canIHaveStringPlease"), false));
+    QCOMPARE(proxy->received.size(), 1);
+    QCOMPARE(proxy->received.first().first, QStringLiteral("haveMyString(QString)"));
+    QCOMPARE(proxy->received.first().second, QVariantList({QStringLiteral("TestObjectImpl's string.")}));
+
+    // An asynchronous call returns at once; its emission comes later.
+    QVERIFY(proxy->invoke(QStringLiteral("canIHaveStringPlease"), true));
+    QVERIFY(TestSupport::waitUntil([&] { return proxy->received.size() == 2; }));
+
+    // A far exception reaches the caller.
+    bool thrown = false;
+    try {
+        s.portal.echo(QStringLiteral("exception boom"));
+    } catch (Exception *e) {
+        thrown = e->messages().contains(QStringLiteral("exception boom"));
+        delete e;
+    }
+    QVERIFY(thrown);
+    QVERIFY(s.portal.isConnected());
+
+    // Unknown classes come back with the daemon's code, registered under it.
+    QCOMPARE(s.portal.createObject(QStringLiteral("NoSuchImpl"), proxy), -2);
+    QCOMPARE(s.portal.proxy(-2), proxy);
+    s.portal.unregisterProxy(-2);
+
+    delete proxy;
+    QCOMPARE(s.portal.proxy(id), nullptr);
+    QCOMPARE(s.portal.echo(QStringLiteral("still here")), QStringLiteral("still here"));
+    QCOMPARE(s.portal.expandVariables(QStringLiteral("/home/user/app")), QStringLiteral("/home/user/app"));
+    QVERIFY(!s.portal.unixName().isEmpty());
+    QCOMPARE(s.failed.count() + s.lost.count(), 0);
+}
+
+void TestRemotePortal::fileInformation()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("data.txt"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("12345");
+    }
+    Session s({goodHello(), QStringLiteral("serve")});
+    QVERIFY(s.start());
+
+    const RemoteFileInfo info = s.portal.getFileInfo(file);
+    QVERIFY(info.exists);
+    QVERIFY(!info.isDir);
+    QVERIFY(s.portal.fileExists(file));
+    QVERIFY(!s.portal.fileExists(dir.filePath(QStringLiteral("missing"))));
+
+    // No drive letters here: such a path is the far side's to answer.
+    LocalPortal here;
+    const RemoteFileInfo drive = s.portal.getFileInfo(QStringLiteral("C:/Users/x"));
+    QCOMPARE(drive, here.getFileInfo(QStringLiteral("C:/Users/x")));
+    QVERIFY(drive != RemoteFileInfo());
+
+    const RemoteDirectoryInfo listing = s.portal.getDirectoryInfo(dir.path());
+    QVERIFY(listing.isDir);
+    QStringList names;
+    for (const RemoteFileInfo &entry : listing.contents)
+        names << entry.fileName;
+    QVERIFY2(names.contains(QStringLiteral("data.txt")), qPrintable(names.join(QLatin1Char(','))));
+}
+
+void TestRemotePortal::remoteProcess()
+{
+    Session s({goodHello(), QStringLiteral("serve")});
+    QVERIFY(s.start());
+
+    KyrProcess *kp = s.portal.createProcess(QStringLiteral("localhost"), "worker");
+    auto *process = qobject_cast<RemoteProxyProcess *>(kp);
+    QVERIFY(process);
+    RemoteProxyProcess second(QStringLiteral("localhost"), nullptr, false, &s.portal);
+    QCOMPARE(second.processId(), process->processId() + 1);
+
+    QSignalSpy started(process, &KyrProcess::started);
+    QSignalSpy finished(process, &KyrProcess::finished);
+    QSignalSpy otherFinished(&second, &KyrProcess::finished);
+    process->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo hi; exit 3")});
+    QVERIFY(process->isOpen());
+    QVERIFY(TestSupport::waitForSignals(finished));
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(finished.first().at(0).toInt(), 3);
+    QCOMPARE(finished.first().at(1).value<QProcess::ExitStatus>(), QProcess::NormalExit);
+    QCOMPARE(otherFinished.count(), 0);
+    QCOMPARE(process->exitCode(), 3);
+    QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process->state(), QProcess::NotRunning);
+    QCOMPARE(process->readAllStandardOutput(), QByteArray("hi\n"));
+
+    // A signal for an id without a proxy is dropped.
+    ClientMessage stray(QStringLiteral("started()"));
+    stray.insert(QStringLiteral("mId"), -77);
+    QVERIFY(RemoteProxyProcess::receiveSignal(stray).isEmpty());
+
+    delete kp;
+    QCOMPARE(RemoteProxyProcess::execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 4")},
+                                         &s.portal),
+             4);
+    QCOMPARE(s.failed.count() + s.lost.count(), 0);
+}
+
+QTEST_MAIN(TestRemotePortal)
+#include "tst_remoteportal.moc"
