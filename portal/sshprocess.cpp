@@ -10,6 +10,16 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+namespace {
+
+// One word for the far shell; the empty word stays a word.
+QString farWord(const QString &word)
+{
+    return word.isEmpty() ? QStringLiteral("\"\"") : shellQuoteEscapeDollar(word);
+}
+
+} // namespace
+
 SshProcess::SshProcess(const QString &host, const char *name) : QProcessGroupProcess(nullptr)
 {
     if (name)
@@ -67,9 +77,9 @@ void SshProcess::start(const QString &program, const QStringList &arguments, Ope
         const QByteArray extraArgs = envSwitchName("SSH_EXTRA_ARGS");
         if (envIsSet(extraArgs))
             runArguments << envString(extraArgs);
-        runArguments << QStringLiteral("--") << m_host << shellQuoteEscapeDollar(program);
+        runArguments << QStringLiteral("--") << m_host << farWord(program);
         for (const QString &argument : arguments)
-            runArguments << shellQuoteEscapeDollar(argument);
+            runArguments << farWord(argument);
         runProgram = remoteExecProgram();
     }
     m_commandLine = QStringList(runProgram) + runArguments;

@@ -28,10 +28,11 @@ public:
 
     // Local with the shortcut on: the program itself. Otherwise the
     // remote-exec script with [SSH_EXTRA_ARGS] "--" host program arguments,
-    // the program and arguments quoted for the far shell.
+    // the program and arguments quoted for the far shell (an empty argument
+    // stays an argument).
     void start(const QString &program, const QStringList &arguments, OpenMode mode = ReadWrite);
     // A whole command line; remote: the script path, "--", host and the
-    // command, split into words.
+    // command, split into words (the far shell reads them joined again).
     void start(const QString &command, OpenMode mode = ReadWrite);
 
     // The remote-exec script of this installation.

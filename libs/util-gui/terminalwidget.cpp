@@ -1,0 +1,239 @@
+#include "terminalwidget.h"
+
+#include "terminal.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextCodec>
+#include <QTextDecoder>
+#include <QTextLayout>
+
+TerminalWidget::TerminalWidget(QWidget *parent) : QTextEdit(parent)
+{
+    setUp();
+}
+
+TerminalWidget::TerminalWidget(Terminal *terminal, QWidget *parent) : QTextEdit(parent)
+{
+    setUp();
+    setTerminal(terminal);
+}
+
+TerminalWidget::~TerminalWidget() = default;
+
+void TerminalWidget::setUp()
+{
+    setWordWrapMode(QTextOption::WrapAnywhere);
+    setLineWrapMode(QTextEdit::FixedColumnWidth);
+    setLineWrapColumnOrWidth(80);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setReadOnly(true);
+    setCursorWidth(fontMetrics().horizontalAdvance(QLatin1Char('M')));
+    setWindowTitle(tr("Terminal"));
+    m_decoder.reset(QTextCodec::codecForLocale()->makeDecoder());
+    m_outputCursor = QTextCursor(document());
+    m_pasteAction = new QAction(tr("&Paste"), this);
+    m_pasteAction->setShortcuts(QKeySequence::Paste);
+    connect(m_pasteAction, &QAction::triggered, this, &TerminalWidget::pasteFromClipboard);
+}
+
+void TerminalWidget::setTerminal(Terminal *terminal)
+{
+    if (m_terminal)
+        disconnect(m_terminal, nullptr, this, nullptr);
+    m_terminal = terminal;
+    if (!terminal)
+        return;
+    connect(terminal, &Terminal::windowSizeChanged, this, &TerminalWidget::windowSizeChanged);
+    connect(terminal, &QIODevice::readyRead, this, &TerminalWidget::terminalReadyRead);
+    connect(terminal, &Terminal::processStarted, this, &TerminalWidget::processStarted);
+    connect(terminal, &Terminal::processFinished, this, &TerminalWidget::processFinished);
+    windowSizeChanged(terminal->columns(), terminal->rows());
+}
+
+void TerminalWidget::windowSizeChanged(int columns, int rows)
+{
+    Q_UNUSED(rows);
+    setLineWrapColumnOrWidth(columns);
+    updateGeometry();
+}
+
+void TerminalWidget::terminalReadyRead()
+{
+    if (!m_terminal)
+        return;
+    const QByteArray data = m_pendingBytes + m_terminal->readAll();
+    m_pendingBytes.clear();
+    int runStart = 0;
+    int i = 0;
+    const int size = data.size();
+    while (i < size) {
+        const uchar c = uchar(data.at(i));
+        if (c == '\n' || c == '\r' || (c >= 0x20 && c <= 0x7e)) {
+            ++i;
+            continue;
+        }
+        appendBytes(data.mid(runStart, i - runStart));
+        if (c == 0x08 || c == 0x7f) {
+            m_outputCursor.movePosition(QTextCursor::Left);
+            i += 1;
+        } else if (c == 0x1b) {
+            if (i + 1 >= size) {
+                m_pendingBytes = data.mid(i);
+                return;
+            }
+            if (data.at(i + 1) != '[') {
+                i += 2;
+            } else if (i + 2 >= size) {
+                m_pendingBytes = data.mid(i);
+                return;
+            } else {
+                if (data.at(i + 2) == 'K') {
+                    QTextCursor cut = m_outputCursor;
+                    cut.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+                    cut.removeSelectedText();
+                }
+                i += 3;
+            }
+        } else {
+            i += 1;
+        }
+        runStart = i;
+    }
+    appendBytes(data.mid(runStart));
+}
+
+void TerminalWidget::appendBytes(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    const QString text = m_decoder->toUnicode(bytes);
+    if (!text.isEmpty())
+        appendString(text);
+}
+
+void TerminalWidget::appendString(const QString &text)
+{
+    QScrollBar *bar = verticalScrollBar();
+    const bool atEnd = bar->value() + 1 >= bar->maximum();
+    m_outputCursor.beginEditBlock();
+    m_outputCursor.insertText(text);
+    m_outputCursor.endEditBlock();
+    if (atEnd)
+        bar->setValue(bar->maximum());
+}
+
+void TerminalWidget::processStarted(const QString &commandLine)
+{
+    appendString(commandLine + QLatin1Char('\n'));
+}
+
+void TerminalWidget::processFinished(int exitCode, QProcess::ExitStatus exitStatus)
+{
+    if (exitStatus == QProcess::NormalExit)
+        appendString(QLatin1Char('\n') + tr("[process exited with exit code %1]").arg(exitCode) + QLatin1Char('\n'));
+    else
+        appendString(QLatin1Char('\n') + tr("[process exited abnormally]") + QLatin1Char('\n'));
+}
+
+void TerminalWidget::pasteFromClipboard()
+{
+    if (m_terminal)
+        m_terminal->write(QApplication::clipboard()->text().toUtf8());
+}
+
+void TerminalWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_terminal) {
+        event->ignore();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        pasteFromClipboard();
+        return;
+    }
+    if (event->key() == Qt::Key_C && event->modifiers() == Qt::MetaModifier) {
+        m_terminal->write(QByteArray(1, '\x03'));
+        return;
+    }
+    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::SelectAll)
+        || event->matches(QKeySequence::Cut)) {
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
+    if (event->text().isEmpty())
+        return;
+    QByteArray bytes = event->text().toLocal8Bit();
+    if (bytes == "\r" || (event->key() == Qt::Key_Enter && (event->modifiers() & Qt::KeypadModifier)))
+        bytes = "\n";
+    if (bytes == "\n")
+        emit returnPressed();
+    if (event->key() == Qt::Key_Backspace)
+        bytes = QByteArray(1, '\x7f');
+    m_terminal->write(bytes);
+}
+
+void TerminalWidget::paintEvent(QPaintEvent *event)
+{
+    QTextEdit::paintEvent(event);
+    const QTextBlock block = m_outputCursor.block();
+    const QTextLayout *layout = block.layout();
+    if (!layout)
+        return;
+    QPainter painter(viewport());
+    painter.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    const QPointF origin = document()->documentLayout()->blockBoundingRect(block).topLeft();
+    layout->drawCursor(&painter, origin, m_outputCursor.positionInBlock(), cursorWidth());
+}
+
+void TerminalWidget::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu();
+    const QList<QAction *> actions = menu->actions();
+    QAction *before = actions.isEmpty() ? nullptr : actions.first();
+    const QString copy = tr("Copy");
+    for (int i = actions.size() - 1; i >= 0; --i) {
+        if (actions.at(i)->text().contains(copy)) {
+            before = i + 1 < actions.size() ? actions.at(i + 1) : nullptr;
+            break;
+        }
+    }
+    menu->insertAction(before, m_pasteAction);
+    menu->exec(event->globalPos());
+    menu->removeAction(m_pasteAction);
+    delete menu;
+}
+
+QSize TerminalWidget::minimumSizeHint() const
+{
+    ensurePolished();
+    const int margin = int(document()->documentMargin());
+    const QFontMetrics metrics = fontMetrics();
+    const int charWidth = metrics.horizontalAdvance(QLatin1Char('M'));
+    const int lineHeight = metrics.height();
+    const int columns = m_terminal ? m_terminal->columns() : 80;
+    const int rows = m_terminal ? m_terminal->rows() : 12;
+    int frame = 2 * frameWidth();
+    if (frameStyle() != QFrame::NoFrame
+        && style()->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, this))
+        frame += style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, nullptr, this);
+    const int width = verticalScrollBar()->sizeHint().width() + frame + 2 * margin + columns * charWidth;
+    const int height = frame + 2 * margin + rows * lineHeight;
+    return QSize(width, height);
+}
+
+QSize TerminalWidget::sizeHint() const
+{
+    return minimumSizeHint();
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+// The console view of a Terminal: a read-only text edit that shows what the
+// attached process writes (line feeds, carriage returns and printable ASCII;
+// backspace moves back, ESC "[K" cuts to the end of the line, other control
+// bytes and escape sequences are dropped), writes the user's keys to the
+// terminal as bytes without echoing them, and prints a line when the
+// process starts and when it ends.
+
+#include "kyrutilgui_global.h"
+#include "terminal.h"
+
+#include <QPointer>
+#include <QProcess>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <memory>
+
+class QAction;
+class QTextDecoder;
+
+class KYR_UTIL_GUI_EXPORT TerminalWidget : public QTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TerminalWidget(QWidget *parent = nullptr);
+    explicit TerminalWidget(Terminal *terminal, QWidget *parent = nullptr);
+    ~TerminalWidget() override;
+
+    // Attaches the terminal (not owned); null detaches the current one. The
+    // shown text stays across changes.
+    void setTerminal(Terminal *terminal);
+    Terminal *terminal() const { return m_terminal; }
+
+    // Columns x rows of the terminal (80 x 12 without one) in the font.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    // The user pressed Return (or Enter) in the view.
+    void returnPressed();
+
+public slots:
+    void windowSizeChanged(int columns, int rows);
+    void terminalReadyRead();
+    void processFinished(int exitCode, QProcess::ExitStatus exitStatus);
+    void processStarted(const QString &commandLine);
+    void pasteFromClipboard();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void setUp();
+    void appendBytes(const QByteArray &bytes);
+    void appendString(const QString &text);
+
+    QByteArray m_pendingBytes;
+    QTextCursor m_outputCursor;
+    QPointer<Terminal> m_terminal;
+    std::unique_ptr<QTextDecoder> m_decoder;
+    QAction *m_pasteAction = nullptr;
+};

@@ -1,0 +1,139 @@
+// The login prompt pane and the console view under it: prompt words unfold
+// the pane, control bytes are applied to the shown text, typed keys reach
+// the process.
+#include "autoterminalwidget.h"
+#include "terminal.h"
+#include "terminalwidget.h"
+
+#include "testsupport.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+class TestAutoTerminal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { qRegisterMetaType<QProcess::ExitStatus>(); }
+
+    void promptWords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("count");
+        QTest::newRow("password") << "Password: " << 1;
+        QTest::newRow("PIN") << "Enter PIN" << 1;
+        QTest::newRow("pin lower case") << "enter pin" << 0;
+        QTest::newRow("enter password") << "Enter Password" << 2;
+        QTest::newRow("pass phrase") << "Enter passphrase for key '/k/id':" << 2;
+        QTest::newRow("host key") << "Are you sure you want to continue connecting (yes/no/[fingerprint])?" << 1;
+        QTest::newRow("y/n") << "Continue (Y/N)?" << 1;
+        QTest::newRow("login as") << "Login as: " << 1;
+        QTest::newRow("code") << "Verification code: " << 1;
+        QTest::newRow("token passcode") << "Token passcode" << 2;
+        QTest::newRow("overlapping") << "passwordpassword" << 2;
+        QTest::newRow("no prompt") << "Welcome to cluster\nLast login: today\n" << 0;
+    }
+
+    void promptWords()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, count);
+        QCOMPARE(AutoTerminalWidget::countPromptWords(text), count);
+    }
+
+    // Only a rise of the count unfolds the pane; folding by hand and a
+    // repeated prompt unfold it again; reset forgets the count.
+    void unfoldsOnNewPrompts()
+    {
+        Terminal terminal;
+        QVERIFY(terminal.openManager());
+        AutoTerminalWidget pane;
+        auto *button = pane.findChild<QPushButton *>();
+        QVERIFY(button);
+        QCOMPARE(button->text(), QString("Show Terminal >>"));
+        QVERIFY(!pane.isTerminalVisible());
+        pane.setTerminal(&terminal);
+        QSignalSpy prompts(&pane, &AutoTerminalWidget::newPrompt);
+        QSignalSpy visibility(&pane, &AutoTerminalWidget::visibilityChanged);
+
+        terminal.pushBytes("Welcome\n");
+        QCOMPARE(prompts.count(), 0);
+        QVERIFY(!pane.isTerminalVisible());
+
+        terminal.pushBytes("me@node's password: ");
+        QCOMPARE(prompts.count(), 1);
+        QVERIFY(pane.isTerminalVisible());
+        QCOMPARE(button->text(), QString("<< Hide Terminal"));
+        QCOMPARE(visibility.last().at(0).toBool(), true);
+
+        terminal.pushBytes("\nno words here\n");
+        QCOMPARE(prompts.count(), 1);
+
+        button->click();
+        QVERIFY(!pane.isTerminalVisible());
+        QCOMPARE(visibility.last().at(0).toBool(), false);
+        terminal.pushBytes("Permission denied, please try again.\nme@node's password: ");
+        QCOMPARE(prompts.count(), 2);
+        QVERIFY(pane.isTerminalVisible());
+
+        pane.reset();
+        QVERIFY(!pane.isTerminalVisible());
+        QVERIFY(pane.terminalWidget()->toPlainText().isEmpty());
+        QCOMPARE(pane.promptCount(), 0);
+        terminal.pushBytes("Password: ");
+        QCOMPARE(prompts.count(), 3);
+        QVERIFY(pane.isTerminalVisible());
+    }
+
+    void controlBytes_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("chunks");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("backspace") << QList<QByteArray>{ "abc\bX" } << "abXc";
+        QTest::newRow("erase to end of line") << QList<QByteArray>{ "abc\b\x1b[KX" } << "abX";
+        QTest::newRow("escape split over reads") << QList<QByteArray>{ "abc\b\x1b", "[", "KX" } << "abX";
+        // ESC and the byte after it go; after ESC "[" two bytes go.
+        QTest::newRow("other sequences dropped") << QList<QByteArray>{ "a\x1b[2Jb\x1b(c\td\x07" } << "aJbcd";
+        QTest::newRow("line breaks kept") << QList<QByteArray>{ "one\ntwo\n" } << "one\ntwo\n";
+    }
+
+    void controlBytes()
+    {
+        QFETCH(QList<QByteArray>, chunks);
+        QFETCH(QString, shown);
+        Terminal terminal;
+        QVERIFY(terminal.openManager());
+        TerminalWidget view(&terminal);
+        for (const QByteArray &chunk : chunks)
+            terminal.pushBytes(chunk);
+        QCOMPARE(view.toPlainText(), shown);
+    }
+
+    // Keys go to the process as bytes (Backspace as DEL, Return as a line
+    // feed, which is also announced); start and end are shown as lines.
+    void keysReachTheProcess()
+    {
+        Terminal terminal;
+        QVERIFY(terminal.openManager());
+        AutoTerminalWidget pane;
+        pane.setTerminal(&terminal);
+        QSignalSpy returns(&pane, &AutoTerminalWidget::returnPressed);
+        TerminalProcess process(&terminal);
+        QSignalSpy finished(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
+        process.start("/bin/sh", { "-c", "head -c 3 | od -An -tx1; exit 4" });
+        QVERIFY(process.waitForStarted(10000));
+        QTest::keyClick(pane.terminalWidget(), Qt::Key_A);
+        QTest::keyClick(pane.terminalWidget(), Qt::Key_Backspace);
+        QTest::keyClick(pane.terminalWidget(), Qt::Key_Return);
+        QCOMPARE(returns.count(), 1);
+        QVERIFY(TestSupport::waitForSignals(finished));
+        QCOMPARE(process.readAllStandardOutput().simplified(), QByteArray("61 7f 0a"));
+        // The view never echoes what is typed: only the two process lines.
+        QCOMPARE(pane.terminalWidget()->toPlainText(),
+                 QString("/bin/sh -c 'head -c 3 | od -An -tx1; exit 4'\n\n[process exited with exit code 4]\n"));
+    }
+};
+
+QTEST_MAIN(TestAutoTerminal)
+#include "tst_autoterminal.moc"
