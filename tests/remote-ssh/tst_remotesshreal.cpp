@@ -1,7 +1,13 @@
 // One hop to OpenSSH's sshd on 127.0.0.1, started here with keys made here:
 // the remote command's words reach the far program unchanged through the
-// real client, the remote-exec script and the far login shell.
+// real client, the remote-exec script and the far login shell, and a remote
+// portal reaches the scripted daemon through them.
+#include "remoteportal.h"
+#include "sshconnector.h"
 #include "terminalsshprocess.h"
+
+#include "argumentsplit.h"
+#include "productversion.h"
 
 #include "productpaths.h"
 #include "testsupport.h"
@@ -109,6 +115,62 @@ private slots:
         for (const QByteArray &part : parts)
             received << QString::fromUtf8(part);
         QCOMPARE(received, words);
+    }
+
+    // The connector through the real client: hand shake, "init", and the
+    // forwarded environment as the daemon receives it from the login shell.
+    void connectorReachesDaemon()
+    {
+        const QString install = path("install dir");
+        QVERIFY(QDir().mkpath(install + "/libexec"));
+        QFile script(path("daemon-script"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        // Hand shake, "init", the portal's three standing objects, "quit".
+        QString steps = QString("hello \"kyr-remoted version=%1\"\nexpect init\nanswer\n")
+                            .arg(versionWithProtocol(RemoteDaemonProtocol));
+        for (int id = 1; id <= 3; ++id)
+            steps += QString("expect \"create object\"\nanswer return=int:%1\n").arg(id);
+        script.write((steps + "expect quit\nanswer\n").toUtf8());
+        script.close();
+        QFile wrapper(install + "/libexec/kyr-remoted");
+        QVERIFY(wrapper.open(QIODevice::WriteOnly));
+        wrapper.write(QString("#!/bin/sh\nprintf '%s\\0' \"$@\" > '%1'\nexec '%2' --script '%3'\n")
+                          .arg(path("daemon-words"), TestSupport::peerProgram("daemon-peer"), path("daemon-script"))
+                          .toLocal8Bit());
+        wrapper.close();
+        QVERIFY(wrapper.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+
+        const QString odd = "a b \"q\" 'single' $HOME `id` \\ ;|&";
+        qputenv("MORVANE_REMOTED_ODD", odd.toLocal8Bit());
+        const QString user = QString::fromLocal8Bit(getpwuid(getuid())->pw_name);
+        const QStringList extra{ "-F", "/dev/null", "-o", "BatchMode=yes", "-o", "StrictHostKeyChecking=no",
+                                 "-o", "UserKnownHostsFile=/dev/null", "-o", "LogLevel=ERROR" };
+        auto *portal = new RemotePortal(QString("%1@127.0.0.1:%2").arg(user).arg(m_port), install,
+                                        path("user key"), "/far/env script.sh", extra);
+        QSignalSpy succeeded(portal, &RemotePortal::connectionSucceeded);
+        QSignalSpy failed(portal, &RemotePortal::connectionFailed);
+        QByteArray shown;
+        Terminal *terminal = portal->terminal();
+        connect(terminal, &QIODevice::readyRead, this, [&] { shown += terminal->readAll(); });
+        portal->startConnection();
+        // The forwarded environment is read when the script starts.
+        qunsetenv("MORVANE_REMOTED_ODD");
+        QVERIFY2(TestSupport::waitUntil([&] { return !succeeded.isEmpty() || !failed.isEmpty(); }, 30000),
+                 shown.constData());
+        QVERIFY2(failed.isEmpty(), qPrintable(failed.value(0).value(0).toString() + "\n" + shown));
+        QVERIFY(portal->isConnected());
+
+        QFile words(path("daemon-words"));
+        QVERIFY(words.open(QIODevice::ReadOnly));
+        QList<QByteArray> parts = words.readAll().split('\0');
+        parts.removeLast();
+        QCOMPARE(parts.size(), 4);
+        QCOMPARE(parts.at(0), QByteArray("-s"));
+        QCOMPARE(parts.at(1), QByteArray("/far/env script.sh"));
+        QCOMPARE(parts.at(2), QByteArray("-e"));
+        QCOMPARE(splitArguments(QString::fromLocal8Bit(parts.at(3))), QStringList("ODD=" + odd));
+        delete portal;
+        QCOMPARE(failed.count(), 0);
     }
 };
 
