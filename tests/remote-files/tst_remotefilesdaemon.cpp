@@ -1,0 +1,209 @@
+// Remote files through a remote portal: a scripted daemon in a child
+// process serves the portal's requests with a real local portal on its
+// side (the same machine, so a host path is a path under a temporary
+// directory). The engine, the dialogs' listing and the watcher all reach
+// the far side through the daemon, while local paths in the same session
+// stay with Qt's own engine.
+
+#include "messagepipe.h"
+#include "myremotefileinfogatherer.h"
+#include "processxmlstream.h"
+#include "productversion.h"
+#include "remotefiledialog.h"
+#include "remotefileengine.h"
+#include "remotefilesystemwatcher.h"
+#include "remoteconnector.h"
+#include "remoteportal.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString prefix = QStringLiteral("cluster:");
+
+bool writeFile(const QString &path, const QByteArray &bytes = QByteArray("far\n"))
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A connector whose pipe is bound to the daemon's standard streams.
+class PipeConnector : public RemoteConnector
+{
+public:
+    explicit PipeConnector(QObject *parent = nullptr) : RemoteConnector(parent) { setUpPipe(); }
+    QStringList connectionArguments() const override { return {QStringLiteral("cluster")}; }
+    QString hostName(bool) const override { return QStringLiteral("cluster"); }
+    bool start(bool) override { return true; }
+    void close() override { pipe()->close(); }
+};
+
+} // namespace
+
+class tst_RemoteFilesDaemon : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void engineThroughDaemon();
+    void mutatingThroughDaemon();
+    void listingThroughDaemon();
+    void watcherThroughDaemon();
+    // Last: it ends the connection.
+    void localAndRemoteInOneSession();
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QProcessXmlStream m_stream{QStringLiteral("daemon")};
+    RemotePortal *m_portal = nullptr;
+
+    QString host(const QString &relative) const { return m_dir.path() + QLatin1Char('/') + relative; }
+    QString remote(const QString &relative) const { return prefix + host(relative); }
+};
+
+void tst_RemoteFilesDaemon::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    RemoteFileDialog::setRemotePrefix(prefix);
+    new RemoteFileEngineHandler; // for the rest of the process
+
+    auto *connector = new PipeConnector;
+    m_portal = new RemotePortal(connector);
+    m_stream.setProcess(&m_process);
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(TestSupport::peerProgram(QStringLiteral("daemon-peer")),
+                    {QStringLiteral("hello \"kyr-remoted version=%1\"").arg(versionWithProtocol(RemoteDaemonProtocol)),
+                     QStringLiteral("serve")});
+    QVERIFY(m_process.waitForStarted());
+    connector->pipe()->init(&m_stream);
+    const auto started = m_portal->startSynchronously();
+    QCOMPARE(started.first, RemotePortal::Started);
+    QVERIFY(m_portal->isConnected());
+    Portal::setRemotePortal(m_portal, false);
+    QCOMPARE(Portal::instance(), m_portal);
+}
+
+void tst_RemoteFilesDaemon::cleanupTestCase()
+{
+    Portal::setRemotePortal(nullptr, false);
+    delete m_portal;
+    m_stream.close();
+    if (!m_process.waitForFinished(5000))
+        m_process.kill();
+    m_process.waitForFinished(5000);
+}
+
+void tst_RemoteFilesDaemon::init()
+{
+    clearRemoteCaches();
+}
+
+void tst_RemoteFilesDaemon::engineThroughDaemon()
+{
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("eng/sub")));
+    QVERIFY(writeFile(host(QStringLiteral("eng/f.txt")), QByteArray(77, 'y')));
+
+    const QFileInfo info(remote(QStringLiteral("eng/f.txt")));
+    QVERIFY(info.exists());
+    QVERIFY(info.isFile());
+    QCOMPARE(info.size(), qint64(77));
+    QCOMPARE(info.absoluteFilePath(), remote(QStringLiteral("eng/f.txt")));
+    QVERIFY(remoteFileInfoCache().contains(host(QStringLiteral("eng/f.txt"))));
+    QVERIFY(!QFileInfo(remote(QStringLiteral("eng/none"))).exists());
+
+    const QDir::Filters filters = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
+    QCOMPARE(QDir(remote(QStringLiteral("eng"))).entryList(filters, QDir::Name),
+             QDir(host(QStringLiteral("eng"))).entryList(filters, QDir::Name));
+    QVERIFY(QFileInfo(remote(QStringLiteral("eng/sub"))).isDir());
+}
+
+void tst_RemoteFilesDaemon::mutatingThroughDaemon()
+{
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("mut")));
+    QVERIFY(writeFile(host(QStringLiteral("mut/a.txt"))));
+    QVERIFY(writeFile(host(QStringLiteral("mut/b.txt"))));
+
+    QVERIFY(QDir(remote(QStringLiteral("mut"))).mkdir(QStringLiteral("made")));
+    QVERIFY(QFileInfo(host(QStringLiteral("mut/made"))).isDir());
+    QVERIFY(RemoteFileEngine(remote(QStringLiteral("mut/a.txt"))).rename(remote(QStringLiteral("mut/made/a.txt"))));
+    QVERIFY(QFileInfo::exists(host(QStringLiteral("mut/made/a.txt"))));
+    QVERIFY(!RemoteFileEngine(remote(QStringLiteral("mut/b.txt"))).rename(remote(QStringLiteral("mut/made/a.txt"))));
+    QVERIFY(QFile::remove(remote(QStringLiteral("mut/made/a.txt"))));
+    QVERIFY(!QFileInfo::exists(host(QStringLiteral("mut/made/a.txt"))));
+    QVERIFY(QDir(remote(QStringLiteral("mut"))).rmdir(QStringLiteral("made")));
+    QVERIFY(!QFileInfo::exists(host(QStringLiteral("mut/made"))));
+    QVERIFY(!QDir(remote(QStringLiteral("mut"))).rmdir(QStringLiteral("never")));
+}
+
+void tst_RemoteFilesDaemon::listingThroughDaemon()
+{
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("lst")));
+    QVERIFY(writeFile(host(QStringLiteral("lst/one"))));
+    QVERIFY(writeFile(host(QStringLiteral("lst/.two"))));
+
+    MyRemoteFileInfoGatherer gatherer;
+    QVERIFY(gatherer.remoteWatcher()->objectId() >= 0);
+    QSignalSpy names(&gatherer, &RemoteFileInfoGatherer::newListOfFiles);
+    QSignalSpy loaded(&gatherer, &RemoteFileInfoGatherer::directoryLoaded);
+    gatherer.fetchExtendedInformation(remote(QStringLiteral("lst")), QStringList());
+    QVERIFY(TestSupport::waitForSignals(loaded));
+    QCOMPARE(names.size(), 1);
+    QStringList listed = names.first().at(1).toStringList();
+    QStringList expected = QDir(host(QStringLiteral("lst"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    listed.sort();
+    expected.sort();
+    QCOMPARE(listed, expected);
+    QVERIFY(remoteDirectoryInfoCache().contains(host(QStringLiteral("lst"))));
+}
+
+void tst_RemoteFilesDaemon::watcherThroughDaemon()
+{
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("wat")));
+    RemoteFileSystemWatcher watcher(m_portal);
+    QVERIFY(watcher.objectId() >= 0);
+    QSignalSpy changed(&watcher, &RemoteFileSystemWatcher::directoryChanged);
+    QVERIFY(watcher.addPath(host(QStringLiteral("wat"))));
+    QVERIFY(writeFile(host(QStringLiteral("wat/new"))));
+    // The change is sent by the daemon on its own, outside any call.
+    QVERIFY(TestSupport::waitForSignals(changed));
+    QCOMPARE(changed.first().first().toString(), host(QStringLiteral("wat")));
+    QVERIFY(watcher.clear());
+}
+
+void tst_RemoteFilesDaemon::localAndRemoteInOneSession()
+{
+    QVERIFY(writeFile(host(QStringLiteral("both-a"))));
+    QVERIFY(writeFile(host(QStringLiteral("both-b"))));
+    QVERIFY(QFileInfo(remote(QStringLiteral("both-a"))).exists());
+    QVERIFY(QFileInfo(host(QStringLiteral("both-a"))).exists());
+
+    // Without the daemon, the remote side knows nothing new while the local
+    // side is untouched; what the caches hold is still served.
+    QSignalSpy lost(m_portal, &Portal::connectionLost);
+    m_process.kill();
+    QVERIFY(m_process.waitForFinished(10000));
+    QVERIFY(!QFileInfo(remote(QStringLiteral("both-b"))).exists());
+    QVERIFY(m_portal->isConnectionLost());
+    QCOMPARE(lost.size(), 1);
+    // Asking again after the failed answer replaces it; pairs do not pile up.
+    const int pairs = remoteFileInfoCache().size();
+    QVERIFY(!QFileInfo(remote(QStringLiteral("both-b"))).exists());
+    QCOMPARE(remoteFileInfoCache().size(), pairs);
+    QVERIFY(QFileInfo(host(QStringLiteral("both-b"))).exists());
+    QVERIFY(QFileInfo(remote(QStringLiteral("both-a"))).exists());
+    QVERIFY(!RemoteFileEngine(remote(QStringLiteral("both-b"))).remove());
+    QVERIFY(QFileInfo::exists(host(QStringLiteral("both-b"))));
+}
+
+QTEST_MAIN(tst_RemoteFilesDaemon)
+#include "tst_remotefilesdaemon.moc"
