@@ -1,0 +1,156 @@
+#include "testremotelaunchdialog.h"
+
+#include "autoterminalwidget.h"
+#include "remoteportal.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+TestRemoteLaunchDialog::TestRemoteLaunchDialog(const RemoteLaunchSettings &settings, QWidget *parent)
+    : FixedHeightDialog(parent)
+    , m_settings(settings)
+{
+    setObjectName(QStringLiteral("TestRemoteLaunchDialog"));
+    setWindowTitle(tr("Test Vedavo Devoze"));
+    resize(569, 180);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(6);
+    layout->setContentsMargins(11, 11, 11, 11);
+
+    m_label = new QLabel(this);
+    m_label->setObjectName(QStringLiteral("label"));
+    m_label->setAlignment(Qt::AlignLeading | Qt::AlignLeft | Qt::AlignTop);
+    m_label->setWordWrap(true);
+    m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The daemon's answer and the failure reasons are shown as they are.
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setText(tr("Testing..."));
+    layout->addWidget(m_label);
+
+    m_terminalWidget = new AutoTerminalWidget(this);
+    m_terminalWidget->setObjectName(QStringLiteral("terminalWidget"));
+    layout->addWidget(m_terminalWidget);
+
+    m_buttonBox = new QDialogButtonBox(this);
+    m_buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    m_buttonBox->setStandardButtons(QDialogButtonBox::Cancel);
+    layout->addWidget(m_buttonBox);
+    connect(m_buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &TestRemoteLaunchDialog::timeout);
+    // While the user answers a login prompt the time does not run.
+    connect(m_terminalWidget, &AutoTerminalWidget::newPrompt, &m_timer, &QTimer::stop);
+    connect(m_terminalWidget, &AutoTerminalWidget::returnPressed, &m_timer, QOverload<>::of(&QTimer::start));
+    connect(m_terminalWidget, &AutoTerminalWidget::visibilityChanged, this,
+            &TestRemoteLaunchDialog::updateFixedHeightConstraint);
+}
+
+TestRemoteLaunchDialog::~TestRemoteLaunchDialog()
+{
+    m_timer.stop();
+    RemotePortal *portal = m_portal;
+    m_portal = nullptr;
+    if (portal) {
+        disconnect(portal, nullptr, this, nullptr);
+        m_terminalWidget->setTerminal(nullptr);
+        delete portal;
+    }
+}
+
+void TestRemoteLaunchDialog::startTest()
+{
+    if (m_portal)
+        return;
+    m_portal = new RemotePortal(m_settings.hostName, m_settings.installDirectory, m_settings.privateKeyPath,
+                                m_settings.remoteScript, QStringList());
+    m_portal->setProxyThroughLogin(m_settings.proxyThroughLoginNode);
+
+    m_terminalWidget->setTerminal(m_portal->terminal());
+    connect(m_portal, &QObject::destroyed, this, &TestRemoteLaunchDialog::resetTerminal);
+
+    connect(m_portal, &RemotePortal::connectionSucceeded, this, &TestRemoteLaunchDialog::onConnectionSucceeded);
+    connect(m_portal, &RemotePortal::connectionFailed, this, &TestRemoteLaunchDialog::onConnectionFailed);
+
+    m_timer.start(TimeoutMs);
+    m_portal->startConnection();
+}
+
+void TestRemoteLaunchDialog::replaceButtonsByOk()
+{
+    m_buttonBox->clear();
+    m_buttonBox->setStandardButtons(QDialogButtonBox::Ok);
+}
+
+void TestRemoteLaunchDialog::timeout()
+{
+    if (m_portal)
+        disconnect(m_portal, nullptr, this, nullptr);
+    m_label->setText(tr("Vedavo Devoze test timed out.\n\nEnsure the host name and the path to %1 are correct.")
+                         .arg(QStringLiteral("corveth-backend")));
+    replaceButtonsByOk();
+}
+
+void TestRemoteLaunchDialog::onConnectionFailed(const QString &reason)
+{
+    m_timer.stop();
+    m_label->setText(tr("Vedavo Devoze test failed.\n\n%1").arg(reason));
+    replaceButtonsByOk();
+}
+
+QString TestRemoteLaunchDialog::successMessage(const QString &answer)
+{
+    QString message = tr("Vedavo Devoze test completed successfully.");
+    static const QRegularExpression details(
+        QStringLiteral("hostname: \\|([^\\|]+)\\|\\nos: \\|([^\\|]+)\\|\\nversion: \\|([^\\|]+)\\|"));
+    const QRegularExpressionMatch match = details.match(answer);
+    if (match.hasMatch()) {
+        // One pass, so a value holding "%1" is not substituted again.
+        const QString lines = tr("\n\nHostname: %0\nOS: %1\nVersion: %2");
+        const QStringList values{match.captured(1), match.captured(2), match.captured(3)};
+        QString filled;
+        for (int i = 0; i < lines.size(); ++i) {
+            const QChar c = lines.at(i);
+            if (c == QLatin1Char('%') && i + 1 < lines.size() && lines.at(i + 1) >= QLatin1Char('0')
+                && lines.at(i + 1) <= QLatin1Char('2')) {
+                filled += values.at(lines.at(i + 1).unicode() - '0');
+                ++i;
+            } else {
+                filled += c;
+            }
+        }
+        message += filled;
+    }
+    return message;
+}
+
+void TestRemoteLaunchDialog::onConnectionSucceeded()
+{
+    m_timer.stop();
+    const QString answer = m_portal ? m_portal->testRemoteLaunch() : QString();
+    m_label->setText(successMessage(answer));
+    replaceButtonsByOk();
+}
+
+void TestRemoteLaunchDialog::resetTerminal()
+{
+    m_terminalWidget->setTerminal(nullptr);
+}
+
+void TestRemoteLaunchDialog::updateFixedHeightConstraint(bool visible)
+{
+    setFixedHeightConstraint(!visible);
+}
+
+void runRemoteLaunchTest(const RemoteLaunchSettings &settings, QWidget *parent)
+{
+    auto *dialog = new TestRemoteLaunchDialog(settings, parent);
+    dialog->startTest();
+    dialog->exec();
+    delete dialog;
+}
