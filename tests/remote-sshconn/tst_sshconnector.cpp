@@ -317,6 +317,26 @@ private slots:
         QVERIFY(!QFile::exists(path("ssh-words")));
     }
 
+    // The synchronous start waits for the script to start and then for the
+    // hand shake; a script that cannot start fails at once.
+    void synchronousStart()
+    {
+        writeDaemonScript(greeting(goodVersion()) + QStringList{ "expect quit", "answer" });
+        auto portal = makePortal("cluster", m_install);
+        QCOMPARE(portal->startSynchronously().first, RemotePortal::Started);
+        QVERIFY(portal->isConnected());
+        portal.reset();
+
+        qputenv("KYR_REMOTE_EXEC_SCRIPT", path("no such script").toLocal8Bit());
+        auto failing = makePortal("cluster", m_install);
+        QSignalSpy failed(failing.get(), &RemotePortal::connectionFailed);
+        const RemotePortal::StartStatus status = failing->startSynchronously().first;
+        qputenv("KYR_REMOTE_EXEC_SCRIPT", path("remote-exec").toLocal8Bit());
+        QCOMPARE(status, RemotePortal::StartFailed);
+        QVERIFY(TestSupport::waitForSignals(failed, 1, 10000));
+        QCOMPARE(failed.at(0).at(0).toString(), QString("Failed to start the remote connection process."));
+    }
+
     // The daemon goes away while connected, and while a request waits.
     void daemonDies_data()
     {
