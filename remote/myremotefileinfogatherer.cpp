@@ -46,6 +46,19 @@ RemoteDirectoryInfo canonicalCopy(const RemoteDirectoryInfo &info, const QString
     return copy;
 }
 
+// Runs a call on the remote watcher; a far exception is logged, never let
+// through the event loop that delivered the request.
+template <typename Call>
+void watcherCall(const char *what, Call call)
+{
+    try {
+        call();
+    } catch (ExceptionBase *error) {
+        qWarning("remote watcher %s failed: %s", what, qPrintable(error->messages().join(QLatin1Char(' '))));
+        delete error;
+    }
+}
+
 } // namespace
 
 MyGetRemoteDirectoryInfoWorker::MyGetRemoteDirectoryInfoWorker(Portal *portal, const QString &directory,
@@ -84,7 +97,7 @@ void MyRemoteFileInfoGatherer::clear()
         QMetaObject::invokeMethod(this, "clear", Qt::QueuedConnection);
         return;
     }
-    m_remoteWatcher->clear();
+    watcherCall("clear", [this] { m_remoteWatcher->clear(); });
     RemoteFileInfoGatherer::clear();
 }
 
@@ -98,7 +111,7 @@ void MyRemoteFileInfoGatherer::removePath(const QString &path)
         QMetaObject::invokeMethod(this, "removePath", Qt::QueuedConnection, Q_ARG(QString, path));
         return;
     }
-    m_remoteWatcher->removePath(toHostPath(path));
+    watcherCall("removePath", [&] { m_remoteWatcher->removePath(toHostPath(path)); });
 }
 
 void MyRemoteFileInfoGatherer::addPath(const QString &path)
@@ -111,7 +124,7 @@ void MyRemoteFileInfoGatherer::addPath(const QString &path)
         QMetaObject::invokeMethod(this, "addPath", Qt::QueuedConnection, Q_ARG(QString, path));
         return;
     }
-    m_remoteWatcher->addPath(toHostPath(path));
+    watcherCall("addPath", [&] { m_remoteWatcher->addPath(toHostPath(path)); });
 }
 
 void MyRemoteFileInfoGatherer::fetchExtendedInformation(const QString &path, const QStringList &files)
