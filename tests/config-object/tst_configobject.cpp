@@ -300,6 +300,10 @@ void TestConfigObject::settersAnnounceTheirKeys_data()
     }) << none << 0;
     QTest::newRow("attach mode changed") << Setter([](KyrConfig *c) { c->setAttachModeEnabled(true); }) << none
                                          << 1;
+    QTest::newRow("node map, even the same one") << Setter([](KyrConfig *c) {
+        c->setNodeMap(c->nodeMap());
+        c->setNodeMap(HostInfoMap{{QStringLiteral("localhost"), true}});
+    }) << none << 1;
     QTest::newRow("default debugger") << Setter([](KyrConfig *c) { c->setDefaultDebugger(QStringLiteral("gdb")); })
                                       << none << 1;
     QTest::newRow("silent setters") << Setter([](KyrConfig *c) {
