@@ -359,7 +359,6 @@ void RemotePortal::cancelPendingRequests()
 {
     if (m_waitDepth == 0 || !m_connector || !m_connector->pipe())
         return;
-    m_cancelled = true;
     // The waits end when the stream can no longer deliver.
     m_connector->pipe()->close();
 }

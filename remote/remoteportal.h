@@ -233,5 +233,4 @@ private:
     QTimer m_keepAliveTimer;
     int m_keepAliveInterval = 0;
     int m_waitDepth = 0;
-    bool m_cancelled = false;
 };

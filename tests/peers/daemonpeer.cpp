@@ -17,6 +17,8 @@
 //                           wait for the next message; its command name and
 //                           the listed entries (compared as text) must match
 //                           (else exit code 2). It becomes the current request.
+//                           "KEY/SUB=VALUE" looks inside the map under KEY;
+//                           "KEY#=N" asks for N entries in the map or list.
 //   answer [KEY=VALUE ...]  answer the current request (its command id as
 //                           "MessagePipe response id") with the entries
 //   answer-to N [KEY=VALUE ...]
@@ -550,8 +552,27 @@ private:
                 }
                 m_current = m_inbox.takeFirst();
                 ClientMessage pattern(rest.value(0));
-                addEntries(pattern, rest.mid(1));
-                if (!ClientMessagePredicate(pattern).test(m_current)) {
+                QStringList plain;
+                bool nestedOk = true;
+                for (const QString &word : rest.mid(1)) {
+                    const int eq = word.indexOf(QLatin1Char('='));
+                    const QString key = word.left(eq);
+                    const QString value = word.mid(eq + 1);
+                    if (eq > 0 && key.endsWith(QLatin1Char('#'))) {
+                        const QVariant v = m_current.value(key.chopped(1));
+                        const int n = v.type() == QVariant::Map ? v.toMap().size() : v.toList().size();
+                        nestedOk = nestedOk && v.isValid() && n == value.toInt();
+                    } else if (eq > 0 && key.contains(QLatin1Char('/'))) {
+                        const int slash = key.indexOf(QLatin1Char('/'));
+                        const QVariantMap map = m_current.value(key.left(slash)).toMap();
+                        const QString sub = key.mid(slash + 1);
+                        nestedOk = nestedOk && map.contains(sub) && map.value(sub).toString() == value;
+                    } else {
+                        plain << word;
+                    }
+                }
+                addEntries(pattern, plain);
+                if (!nestedOk || !ClientMessagePredicate(pattern).test(m_current)) {
                     complain(QStringLiteral("expected %1, got %2").arg(step, m_current.traceText()));
                     finish(2);
                 }

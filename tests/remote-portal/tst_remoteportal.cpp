@@ -14,7 +14,9 @@
 #include "remoteconnector.h"
 #include "remoteportal.h"
 #include "remoteproxyprocess.h"
+#include "reverseconnectrequest.h"
 #include "testsupport.h"
+#include "tunnelconnector.h"
 
 #include <QFile>
 #include <QProcess>
@@ -166,6 +168,9 @@ private slots:
     void initTestCase();
     void handshake_data();
     void handshake();
+    void initEnvironment_data();
+    void initEnvironment();
+    void tunnelPortal();
     void keepAliveTimer_data();
     void keepAliveTimer();
     void keepAliveEchoMissing();
@@ -274,6 +279,57 @@ void TestRemotePortal::handshake()
         QCOMPARE(s.portal.createObject(QStringLiteral("TestObjectImpl"), nullptr), -1);
         QVERIFY(s.exceptions.isEmpty());
     }
+}
+
+void TestRemotePortal::initEnvironment_data()
+{
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("check");
+    QTest::newRow("none set") << QByteArray() << QByteArray() << QStringLiteral("environment#=0");
+    // Whichever prefix supplies it, the key is the MORVANE_ form.
+    QTest::newRow("text") << QByteArray("ORQ_REMOTE_DEBUG_WAIT") << QByteArray("5")
+                          << QStringLiteral("environment#=1 environment/MORVANE_REMOTE_DEBUG_WAIT=5");
+    QTest::newRow("file name") << QByteArray("KYR_REMOTE_DAEMON_DEBUG_LOG") << QByteArray("/tmp/far.log")
+                               << QStringLiteral("environment/MORVANE_REMOTE_DAEMON_DEBUG_LOG=/tmp/far.log");
+    QTest::newRow("set empty") << QByteArray("MORVANE_REMOTE_DAEMON_PING_TIMEOUT") << QByteArray("")
+                               << QStringLiteral("environment#=1 environment/MORVANE_REMOTE_DAEMON_PING_TIMEOUT=");
+}
+
+void TestRemotePortal::initEnvironment()
+{
+    QFETCH(QByteArray, variable);
+    QFETCH(QByteArray, value);
+    QFETCH(QString, check);
+    if (!variable.isEmpty())
+        qputenv(variable.constData(), value);
+    Session s({goodHello(), QStringLiteral("expect init %1").arg(check), QStringLiteral("answer"),
+               QStringLiteral("serve")});
+    const bool started = s.start();
+    if (!variable.isEmpty())
+        qunsetenv(variable.constData());
+    QVERIFY(started);
+    QCOMPARE(s.succeeded.count(), 1);
+}
+
+void TestRemotePortal::tunnelPortal()
+{
+    Session s({goodHello(), QStringLiteral("serve")});
+    QVERIFY(s.start());
+    ReverseConnectRequest request;
+    RemoteParams::PreTcp params;
+    params.arguments << QStringLiteral("node3");
+    request.setConnection(params);
+    QScopedPointer<Portal> tunnel(s.portal.createTunnelPortal(request));
+    auto *remote = qobject_cast<RemotePortal *>(tunnel.data());
+    QVERIFY(remote);
+    QVERIFY(qobject_cast<TunnelConnector *>(remote->connector()));
+    QCOMPARE(remote->connector()->receiverId(), 2);
+    QCOMPARE(remote->tunnelParentPortal(), &s.portal);
+    QCOMPARE(remote->parentPortal(), &s.portal);
+    QCOMPARE(s.portal.tunnelParentPortal(), nullptr);
+    QVERIFY(!remote->hasStarted());
+    QCOMPARE(remote->finalHostName(), QStringLiteral("node3"));
 }
 
 void TestRemotePortal::keepAliveTimer_data()
@@ -414,7 +470,15 @@ void TestRemotePortal::daemonDiesMidCall()
 {
     Session s({goodHello(), QStringLiteral("serve exit-on=echo")});
     QVERIFY(s.start());
+    RemoteProxyProcess earlier(QStringLiteral("localhost"), nullptr, false, &s.portal);
+    earlier.start(QStringLiteral("/bin/true"), QStringList());
+    QVERIFY(earlier.isOpen());
+    QVERIFY(!earlier.isConnectionLost());
     QCOMPARE(s.portal.echo(QStringLiteral("x")), QString());
+    // The proxy heard of the loss: closed, and it asks nothing more.
+    QVERIFY(earlier.isConnectionLost());
+    QVERIFY(!earlier.isOpen());
+    QCOMPARE(earlier.state(), QProcess::NotRunning);
     QCOMPARE(s.lost.count(), 1);
     QVERIFY(s.portal.isConnectionLost());
     QCOMPARE(s.exceptions.size(), 1);
