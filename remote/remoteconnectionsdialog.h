@@ -1,0 +1,57 @@
+#pragma once
+
+// The dialog in which the user manages the list of remote connections:
+// add, edit, duplicate, remove and reorder. It works on a copy of the
+// configured list and hands the whole list back to the configuration when
+// it closes, however it is closed. Editing the active connection (when the
+// user agrees to restart it) and removing it also act on the live
+// connection at once.
+
+#include <QDialog>
+#include <QItemSelection>
+
+class RemoteLaunchOptions;
+class RemoteLaunchSettings;
+class RemoteLaunchSettingsModel;
+
+namespace Ui {
+class RemoteConnectionsDialog;
+}
+
+class RemoteConnectionsDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit RemoteConnectionsDialog(QWidget *parent = nullptr);
+    ~RemoteConnectionsDialog() override;
+
+    RemoteLaunchSettingsModel *model() const { return m_model; }
+    Ui::RemoteConnectionsDialog *form() const { return ui; }
+
+signals:
+    void launchAssistant(const QString &page);
+
+public slots:
+    void accept() override;
+    void reject() override;
+    void on_addButton_clicked();
+    void on_editButton_clicked();
+    void on_duplicateButton_clicked();
+    void on_removeButton_clicked();
+    void on_closeButton_clicked();
+    void on_upButton_clicked();
+    void on_downButton_clicked();
+    void hostSelectionChanged(const QItemSelection &current, const QItemSelection &previous);
+
+private:
+    // Opens the editor for the entry; the edited entry when accepted.
+    bool editEntry(const RemoteLaunchSettings &entry, RemoteLaunchSettings *result);
+    void selectRow(int row);
+    void moveCurrent(int step);
+    void refreshButtons();
+
+    Ui::RemoteConnectionsDialog *ui;
+    RemoteLaunchSettingsModel *m_model = nullptr;
+    bool m_closing = false;
+};

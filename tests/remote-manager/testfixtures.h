@@ -1,0 +1,103 @@
+#pragma once
+
+// Pieces the manager and controller tests share: a transport that runs the
+// scripted daemon-peer as the far side, a tool descriptor that records what
+// it is asked, and the configuration in a temporary home.
+
+#include "kyrconfig.h"
+#include "messagepipe.h"
+#include "morvanetool.h"
+#include "processxmlstream.h"
+#include "productversion.h"
+#include "remoteconnector.h"
+#include "testsupport.h"
+
+#include <QProcess>
+
+// A direct transport (receiver id 1, own pipe) whose far side is a
+// daemon-peer playing the given steps. Its connection arguments are those
+// of an SSH connection to `host`, so that it can stand for a configured
+// entry.
+class PeerConnector : public RemoteConnector
+{
+public:
+    explicit PeerConnector(const QStringList &steps, const QStringList &connection = QStringList(),
+                           QObject *parent = nullptr)
+        : RemoteConnector(parent)
+        , m_steps(steps)
+        , m_connection(connection)
+    {
+        setUpPipe();
+        m_stream.setProcess(&m_process);
+    }
+    ~PeerConnector() override
+    {
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    QStringList connectionArguments() const override { return m_connection; }
+    QString hostName(bool) const override { return m_connection.value(1, QStringLiteral("peer-host")); }
+    bool start(bool) override
+    {
+        m_process.start(TestSupport::peerProgram(QStringLiteral("daemon-peer")), m_steps);
+        pipe()->init(&m_stream);
+        return m_process.waitForStarted(5000);
+    }
+    void close() override { m_stream.close(); }
+
+    QProcess &process() { return m_process; }
+
+private:
+    QStringList m_steps;
+    QStringList m_connection;
+    QProcess m_process;
+    QProcessXmlStream m_stream{QStringLiteral("Test")};
+};
+
+// The daemon's handshake step with this front end's version, and further
+// handshake entries (KEY=VALUE words).
+inline QString helloStep(const QStringList &entries = QStringList())
+{
+    QString step = QStringLiteral("hello \"kyr-remoted version=%1\"").arg(versionWithProtocol(RemoteDaemonProtocol));
+    for (const QString &e : entries)
+        step += QStringLiteral(" \"%1\"").arg(e);
+    return step;
+}
+
+// A tool that records the arguments it parses and whether it was switched to.
+class RecordingTool : public MorvaneTool
+{
+public:
+    explicit RecordingTool(const QString &name) : m_name(name) {}
+
+    QStringList parsed;
+    bool parseCalled = false;
+    QString parseError;
+    int switches = 0;
+
+    bool acceptsName(const QString &name) const override { return name == m_name; }
+    void reportUsageError(const QString &) override {}
+    void printVersionInformation() override {}
+    void printHelp() override {}
+    bool isMainGUIReady() const override { return true; }
+    void switchTo() override { ++switches; }
+    QString parseArguments(const QStringList &arguments, int) override
+    {
+        parseCalled = true;
+        parsed = arguments;
+        return parseError;
+    }
+    QString toolName() const override { return m_name; }
+    QString productName() const override { return QStringLiteral("Tavik ") + m_name; }
+    QString shortProductName() const override { return m_name; }
+    QString helpCollectionFile() const override { return QString(); }
+    QString commandName() const override { return m_name; }
+    QString verb() const override { return QStringLiteral("run"); }
+    QString activityName(bool) const override { return QStringLiteral("running"); }
+    QString offlineOptionHelp() const override { return QString(); }
+
+private:
+    QString m_name;
+};

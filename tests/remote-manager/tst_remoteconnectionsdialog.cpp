@@ -1,0 +1,314 @@
+// The connections dialog on a copy of the configured list: add, edit,
+// duplicate, remove and reorder, the buttons enabled for the selection, the
+// questions about the active connection, and the list written back however
+// the dialog is closed.
+
+#include "kyrconfig.h"
+#include "modaldriver.h"
+#include "remoteconnectionsdialog.h"
+#include "remotelaunchmanager.h"
+#include "remotelaunchoptions.h"
+#include "remotelaunchsettings.h"
+#include "remotelaunchsettingsmodel.h"
+#include "testsupport.h"
+
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+RemoteLaunchSettings entry(const QString &name, const QString &host)
+{
+    RemoteLaunchSettings e;
+    e.connectionName = name;
+    e.hostName = host;
+    e.installDirectory = QStringLiteral("/opt/suite");
+    return e;
+}
+
+template <typename T>
+T *child(QObject *dialog, const char *name)
+{
+    T *w = dialog->findChild<T *>(QLatin1String(name));
+    if (!w)
+        qFatal("no widget %s", name);
+    return w;
+}
+
+// Accepts the next entry editor, optionally changing host and name first.
+void acceptEditor(const QString &host = QString(), const QString &name = QString(),
+                  RemoteLaunchSettings *shown = nullptr)
+{
+    whenModal<RemoteLaunchOptions>([host, name, shown](RemoteLaunchOptions *editor) {
+        if (shown)
+            *shown = editor->settings();
+        if (!host.isNull())
+            child<QLineEdit>(editor, "hostname")->setText(host);
+        if (!name.isNull())
+            child<QLineEdit>(editor, "connectionName")->setText(name);
+        child<QLineEdit>(editor, "pathToKyr")->setText(QStringLiteral("/opt/suite"));
+        child<QDialogButtonBox>(editor, "buttonBox")->button(QDialogButtonBox::Ok)->click();
+    });
+}
+
+void cancelEditor(RemoteLaunchSettings *shown = nullptr)
+{
+    whenModal<RemoteLaunchOptions>([shown](RemoteLaunchOptions *editor) {
+        if (shown)
+            *shown = editor->settings();
+        editor->reject();
+    });
+}
+
+QStringList names(const RemoteLaunchSettingsModel *model)
+{
+    QStringList result;
+    for (const RemoteLaunchSettings &e : model->settingsList())
+        result << e.displayName();
+    return result;
+}
+
+} // namespace
+
+class TestRemoteConnectionsDialog : public QObject
+{
+    Q_OBJECT
+
+    TestSupport::TemporaryHome home;
+    KyrConfig *config = nullptr;
+
+    QPushButton *button(RemoteConnectionsDialog &d, const char *name) { return child<QPushButton>(&d, name); }
+
+private slots:
+    void init()
+    {
+        config = new KyrConfig(home.path() + QStringLiteral("/system.conf"), home.path() + QStringLiteral("/user.conf"));
+        config->setRemoteLaunchEnabled(false);
+    }
+
+    void cleanup()
+    {
+        delete config;
+        config = nullptr;
+    }
+
+    void emptyList()
+    {
+        config->setRemoteLaunchSettings({});
+        RemoteConnectionsDialog dialog;
+        QVERIFY(!dialog.form() || true);
+        QVERIFY(!dialog.findChild<QListView *>()->currentIndex().isValid());
+        for (const char *name : {"editButton", "duplicateButton", "removeButton", "upButton", "downButton"})
+            QVERIFY2(!button(dialog, name)->isEnabled(), name);
+        QVERIFY(button(dialog, "addButton")->isEnabled());
+        QVERIFY(button(dialog, "closeButton")->isEnabled());
+    }
+
+    void oneEntryIsSelected()
+    {
+        config->setRemoteLaunchSettings({entry(QStringLiteral("A"), QStringLiteral("a"))});
+        RemoteConnectionsDialog dialog;
+        QCOMPARE(dialog.findChild<QListView *>()->currentIndex().row(), 0);
+        QVERIFY(button(dialog, "editButton")->isEnabled());
+        QVERIFY(!button(dialog, "upButton")->isEnabled());
+        QVERIFY(!button(dialog, "downButton")->isEnabled());
+    }
+
+    void addAppendsAndSelects()
+    {
+        config->setRemoteLaunchSettings({entry(QStringLiteral("A"), QStringLiteral("a"))});
+        RemoteConnectionsDialog dialog;
+        RemoteLaunchSettings shown;
+        acceptEditor(QStringLiteral("me@b"), QString(), &shown);
+        button(dialog, "addButton")->click();
+        QVERIFY(shown.hostName.isEmpty() || shown.hostName == RemoteLaunchSettings::hostTemplate());
+        QCOMPARE(names(dialog.model()), QStringList({QStringLiteral("A"), QStringLiteral("me@b")}));
+        QCOMPARE(dialog.findChild<QListView *>()->currentIndex().row(), 1);
+        QVERIFY(button(dialog, "upButton")->isEnabled());
+        QVERIFY(!button(dialog, "downButton")->isEnabled());
+
+        cancelEditor();
+        button(dialog, "addButton")->click();
+        QCOMPARE(dialog.model()->rowCount(), 2);
+    }
+
+    void duplicate_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("copyName");
+        QTest::newRow("named") << QStringLiteral("A") << QStringLiteral("Copy of A");
+        QTest::newRow("unnamed") << QString() << QStringLiteral("Copy of me@a");
+    }
+
+    void duplicate()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, copyName);
+        const RemoteLaunchSettings original = entry(name, QStringLiteral("me@a"));
+        config->setRemoteLaunchSettings({original});
+        RemoteConnectionsDialog dialog;
+
+        RemoteLaunchSettings shown;
+        cancelEditor(&shown);
+        button(dialog, "duplicateButton")->click();
+        QCOMPARE(shown.connectionName, copyName);
+        QVERIFY(shown.id != original.id);
+        QCOMPARE(dialog.model()->rowCount(), 1); // a cancelled duplicate adds nothing
+
+        acceptEditor();
+        button(dialog, "duplicateButton")->click();
+        QCOMPARE(dialog.model()->rowCount(), 2);
+        const RemoteLaunchSettings copy = dialog.model()->settingsList().at(1);
+        QCOMPARE(copy.connectionName, copyName);
+        QVERIFY(copy.id != original.id);
+        QCOMPARE(dialog.findChild<QListView *>()->currentIndex().row(), 1);
+    }
+
+    void moveUpAndDown()
+    {
+        const QList<RemoteLaunchSettings> list{entry(QStringLiteral("A"), QStringLiteral("a")),
+                                               entry(QStringLiteral("B"), QStringLiteral("b")),
+                                               entry(QStringLiteral("C"), QStringLiteral("c"))};
+        config->setRemoteLaunchSettings(list);
+        RemoteConnectionsDialog dialog;
+        auto *view = dialog.findChild<QListView *>();
+
+        dialog.on_upButton_clicked(); // the first entry cannot go up
+        QCOMPARE(names(dialog.model()), QStringList({"A", "B", "C"}));
+        dialog.on_downButton_clicked();
+        QCOMPARE(names(dialog.model()), QStringList({"B", "A", "C"}));
+        QCOMPARE(view->currentIndex().row(), 1);
+        QCOMPARE(dialog.model()->settingsList().at(1).id, list.at(0).id); // entries keep their ids
+        dialog.on_downButton_clicked();
+        QCOMPARE(names(dialog.model()), QStringList({"B", "C", "A"}));
+        QVERIFY(!button(dialog, "downButton")->isEnabled());
+        dialog.on_downButton_clicked(); // nor can the last go down
+        QCOMPARE(names(dialog.model()), QStringList({"B", "C", "A"}));
+        dialog.on_upButton_clicked();
+        QCOMPARE(names(dialog.model()), QStringList({"B", "A", "C"}));
+    }
+
+    void editStoresTheEntry()
+    {
+        const RemoteLaunchSettings a = entry(QStringLiteral("A"), QStringLiteral("a"));
+        config->setRemoteLaunchSettings({a});
+        RemoteConnectionsDialog dialog;
+        acceptEditor(QStringLiteral("me@a2"));
+        button(dialog, "editButton")->click();
+        QCOMPARE(dialog.model()->settingsList().at(0).hostName, QStringLiteral("me@a2"));
+        QCOMPARE(dialog.model()->settingsList().at(0).id, a.id);
+        // Stored in the configuration at once, before the dialog closes.
+        QCOMPARE(config->remoteLaunchSettings().at(0).hostName, QStringLiteral("me@a2"));
+    }
+
+    void editActiveConnectionAnsweringNo()
+    {
+        const RemoteLaunchSettings a = entry(QStringLiteral("A"), QStringLiteral("a"));
+        config->setRemoteLaunchSettings({a});
+        config->setCurrentRemoteLaunchSettings(a);
+        config->setRemoteLaunchEnabled(true);
+        RemoteConnectionsDialog dialog;
+        QSignalSpy changing(RemoteLaunchManager::instance(), &RemoteLaunchManager::connectionAboutToChange);
+        acceptEditor(QStringLiteral("me@a2"));
+        bool asked = false;
+        QTimer::singleShot(0, [&] {
+            whenModal<QMessageBox>([&](QMessageBox *box) {
+                asked = box->windowTitle() == QStringLiteral("Connection configuration");
+                box->button(QMessageBox::No)->click();
+            });
+        });
+        button(dialog, "editButton")->click();
+        QVERIFY(asked);
+        QCOMPARE(config->remoteLaunchSettings().at(0).hostName, QStringLiteral("me@a2"));
+        QCOMPARE(config->currentRemoteLaunchSettings().hostName, QStringLiteral("a")); // not restarted
+        QCoreApplication::processEvents();
+        QCOMPARE(changing.count(), 0);
+    }
+
+    void removeActiveConnection()
+    {
+        const RemoteLaunchSettings a = entry(QStringLiteral("A"), QStringLiteral("a"));
+        const RemoteLaunchSettings b = entry(QStringLiteral("B"), QStringLiteral("b"));
+        config->setRemoteLaunchSettings({a, b});
+        config->setCurrentRemoteLaunchSettings(a);
+        config->setRemoteLaunchEnabled(true);
+        RemoteConnectionsDialog dialog;
+
+        answerMessageBox(QMessageBox::No);
+        button(dialog, "removeButton")->click();
+        QCOMPARE(dialog.model()->rowCount(), 2);
+
+        answerMessageBox(QMessageBox::Yes);
+        button(dialog, "removeButton")->click();
+        QCOMPARE(names(dialog.model()), QStringList({"B"}));
+
+        // Not the active one: removed without a question.
+        dialog.findChild<QListView *>()->setCurrentIndex(dialog.model()->index(0, 0));
+        button(dialog, "removeButton")->click();
+        QCOMPARE(dialog.model()->rowCount(), 0);
+        QVERIFY(!button(dialog, "removeButton")->isEnabled());
+    }
+
+    void shortcutsEditAndRemove()
+    {
+        config->setRemoteLaunchSettings({entry(QStringLiteral("A"), QStringLiteral("a"))});
+        RemoteConnectionsDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *view = dialog.findChild<QListView *>();
+        view->setFocus();
+
+        bool opened = false;
+        whenModal<RemoteLaunchOptions>([&](RemoteLaunchOptions *editor) {
+            opened = true;
+            editor->reject();
+        });
+        QTest::keyClick(view, Qt::Key_F2);
+        QVERIFY(opened);
+
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        view->setFocus();
+        QTest::keySequence(view, QKeySequence(QKeySequence::Delete));
+        QCOMPARE(dialog.model()->rowCount(), 0);
+    }
+
+    void closingStoresTheList_data()
+    {
+        QTest::addColumn<int>("how"); // 0 Close, 1 Escape, 2 reject
+        QTest::newRow("close") << 0;
+        QTest::newRow("escape") << 1;
+        QTest::newRow("reject") << 2;
+    }
+
+    void closingStoresTheList()
+    {
+        QFETCH(int, how);
+        config->setRemoteLaunchSettings({entry(QStringLiteral("A"), QStringLiteral("a")),
+                                         entry(QStringLiteral("B"), QStringLiteral("b"))});
+        QFile::remove(home.path() + QStringLiteral("/user.conf"));
+        RemoteConnectionsDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.on_downButton_clicked();
+        if (how == 0)
+            button(dialog, "closeButton")->click();
+        else if (how == 1)
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        else
+            dialog.reject();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QStringList stored;
+        for (const RemoteLaunchSettings &e : config->remoteLaunchSettings())
+            stored << e.displayName();
+        QCOMPARE(stored, QStringList({"B", "A"}));
+        QVERIFY(QFile::exists(home.path() + QStringLiteral("/user.conf")));
+    }
+};
+
+QTEST_MAIN(TestRemoteConnectionsDialog)
+#include "tst_remoteconnectionsdialog.moc"
