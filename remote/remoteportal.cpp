@@ -217,12 +217,15 @@ QPair<RemotePortal::StartStatus, QString> RemotePortal::initDaemon(const ClientM
     init.insert(QStringLiteral("environment"), environment);
 
     m_connected = true;
+    m_initialising = true;
     try {
         sendSync(init);
     } catch (ExceptionBase *e) {
         delete e;
     }
-    // The daemon may have gone while "init" was on its way.
+    m_initialising = false;
+    // The daemon went away before it answered "init": that was reported as
+    // a failed connection, not as a success.
     if (m_lost)
         return qMakePair(StartFailed, QString());
 
@@ -335,15 +338,17 @@ ClientMessage RemotePortal::sendSync(const ClientMessage &msg, bool *timeout, in
     if (reply.isEmpty()) {
         // Reported once: a loss heard during the wait (the stream went away)
         // has been reported already.
-        if (!m_lost) {
+        if (!m_lost && !m_closing) {
             const QString reason = timeoutText();
-            if (m_connected) {
+            if (m_initialising) {
+                failDuringInit(reason);
+            } else if (m_connected) {
                 markConnectionLost();
                 Exception error(18001, reason);
                 emit reportException(&error);
             } else if (hasQueuedConnectionFailedError()) {
                 reportQueuedConnectionFailedError();
-            } else if (!m_closing) {
+            } else {
                 emit connectionFailed(reason);
             }
         }
@@ -385,6 +390,14 @@ void RemotePortal::reportQueuedConnectionFailedError()
     emit connectionFailed(text);
 }
 
+void RemotePortal::failDuringInit(const QString &reason)
+{
+    m_lost = true;
+    m_connected = false;
+    m_keepAliveTimer.stop();
+    emit connectionFailed(reason);
+}
+
 void RemotePortal::markConnectionLost()
 {
     m_lost = true;
@@ -402,7 +415,9 @@ void RemotePortal::onDisconnected()
     const QString closeReason = m_connector ? m_connector->closeReason() : QString();
     if (!closeReason.isEmpty())
         reason = tr("Reason: %1").arg(closeReason);
-    if (m_connected) {
+    if (m_initialising) {
+        failDuringInit(reason);
+    } else if (m_connected) {
         if (!reason.isEmpty())
             reason.prepend(QStringLiteral("\n\n"));
         const QString text = tr("The remote connection to %1 was lost. This could be caused by a network issue, "

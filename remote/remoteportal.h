@@ -219,6 +219,8 @@ private:
     void attachConnector(RemoteConnector *connector);
     void startAskPass(const ClientMessage &request);
     QString timeoutText() const;
+    // The daemon went away before answering "init": the start failed.
+    void failDuringInit(const QString &reason);
 
     RemoteConnector *m_connector = nullptr;
     QString m_installDirectory;
@@ -233,4 +235,5 @@ private:
     QTimer m_keepAliveTimer;
     int m_keepAliveInterval = 0;
     int m_waitDepth = 0;
+    bool m_initialising = false;
 };

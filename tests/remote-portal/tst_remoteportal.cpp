@@ -176,6 +176,7 @@ private slots:
     void keepAliveEchoMissing();
     void askpass_data();
     void askpass();
+    void daemonDiesBeforeInit();
     void daemonDiesMidCall();
     void cancelWaitingRequest();
     void queuedFailures();
@@ -464,6 +465,23 @@ void TestRemotePortal::askpass()
     QVERIFY(!traced.contains(QStringLiteral("partial")));
     for (const QString &line : qAsConst(logged))
         QVERIFY2(!line.contains(QStringLiteral("hunter2")), qPrintable(line));
+}
+
+void TestRemotePortal::daemonDiesBeforeInit()
+{
+    // The daemon goes away after its hand shake, before answering "init":
+    // one failed connection, never a success nor a loss.
+    Session s({goodHello(), QStringLiteral("expect init"), QStringLiteral("exit 3")});
+    QVERIFY(s.start());
+    QCOMPARE(s.connector->exitCode(), 3);
+    QCoreApplication::processEvents();
+    QCOMPARE(s.succeeded.count(), 0);
+    QCOMPARE(s.failed.count(), 1);
+    QCOMPARE(s.lost.count(), 0);
+    QVERIFY(s.exceptions.isEmpty());
+    QVERIFY(s.portal.isConnectionLost());
+    QVERIFY(!s.portal.isConnected());
+    QVERIFY(!s.portal.hasStarted());
 }
 
 void TestRemotePortal::daemonDiesMidCall()
