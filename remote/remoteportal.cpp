@@ -12,6 +12,7 @@
 #include "remoteconnector.h"
 #include "remoteproxyprocess.h"
 #include "reverseconnectrequest.h"
+#include "sshconnector.h"
 #include "tunnelconnector.h"
 
 #include <QDataStream>
@@ -20,10 +21,6 @@
 #include <QMetaType>
 #include <QRegularExpression>
 
-#if __has_include("sshconnector.h")
-#include "sshconnector.h"
-#define CORVETH_HAVE_SSH_CONNECTOR 1
-#endif
 
 namespace {
 
@@ -79,17 +76,8 @@ RemotePortal::RemotePortal(const QString &host, const QString &installPath, cons
                            const QString &script, const QStringList &extraSshArguments, QObject *parent)
     : Portal(parent)
 {
-    RemoteConnector *connector = nullptr;
-#ifdef CORVETH_HAVE_SSH_CONNECTOR
-    connector = new SshConnector(host, installPath, privateKeyPath, script, extraSshArguments, this);
-#else
-    Q_UNUSED(host)
-    Q_UNUSED(privateKeyPath)
-    Q_UNUSED(script)
-    Q_UNUSED(extraSshArguments)
-#endif
     m_installDirectory = installPath;
-    attachConnector(connector);
+    attachConnector(new SshConnector(host, installPath, privateKeyPath, script, extraSshArguments, this));
 }
 
 RemotePortal::RemotePortal(RemoteConnector *connector, QObject *parent)
@@ -148,10 +136,8 @@ bool RemotePortal::startConnection()
     }
     connect(m_connector, SIGNAL(handshake(ClientMessage)), this, SLOT(initDaemon(ClientMessage)),
             Qt::UniqueConnection);
-#ifdef CORVETH_HAVE_SSH_CONNECTOR
     if (auto *ssh = qobject_cast<SshConnector *>(m_connector))
         ssh->setProxyThroughLogin(m_proxyThroughLogin);
-#endif
     return m_connector->start(false);
 }
 

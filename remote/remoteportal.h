@@ -23,12 +23,8 @@
 // connection lost when its answer does not come. cancelPendingRequests
 // ends every waiting request (and the connection) at once.
 //
-// The SSH transport: the settings constructor creates an SshConnector
-// (sshconnector.h) as SshConnector(host, installPath, privateKeyPath,
-// script, extraSshArguments, this) and hands it the proxy-through-login flag
-// with SshConnector::setProxyThroughLogin(bool) just before the
-// asynchronous start. Until that class is in the build, the settings
-// constructor leaves the portal without a transport (every start fails).
+// The SSH transport: the settings constructor creates an SshConnector and
+// hands it the proxy-through-login flag just before the asynchronous start.
 
 #include "clientmessage.h"
 #include "portal.h"
