@@ -112,3 +112,8 @@ public:
     QString legacyFileName;
     QString legacyPath;
 };
+
+// The thread filter named by a "hide threads" value: a value beginning with
+// "HideNone" gives 0, "HideOpenMpControl" 1, "HideSystem" 2 (compared
+// without regard to case, in that order); anything else gives 0.
+int threadFilterFromName(const QString &name);

@@ -193,6 +193,10 @@ void TestConfigFileDescriptor::valueForms()
     QCOMPARE(ConfigFileDescriptor::readNumber("-12"), -12);
     QCOMPARE(ConfigFileDescriptor::readNumber("12x"), 0);
     QCOMPARE(ConfigFileDescriptor::readCommaList("a,,b,"), (QStringList{"a", "b"}));
+    QCOMPARE(threadFilterFromName("hidesystem"), 2);
+    QCOMPARE(threadFilterFromName("HideOpenMpControl"), 1);
+    QCOMPARE(threadFilterFromName("HideNoneHideSystem"), 0);
+    QCOMPARE(threadFilterFromName("Hide"), 0);
 }
 
 void TestConfigFileDescriptor::sessionForm()
