@@ -8,6 +8,8 @@
 #include "connectingtoremotehostdialog.h"
 #include "modaldriver.h"
 #include "remotelaunchmanager.h"
+#include "remoteconnectionsdialog.h"
+#include "remotelaunchoptions.h"
 #include "remoteportal.h"
 #include "testfixtures.h"
 #include "testremotelaunchdialog.h"
@@ -16,6 +18,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -136,6 +139,31 @@ private slots:
         other.keepAliveInterval = 30;
         config->setCurrentRemoteLaunchSettings(other);
         QVERIFY(RemoteLaunchManager::settingsDifferFromConnection());
+    }
+
+    void editingTheActiveConnectionAndRestarting()
+    {
+        writeDaemonScript({helloStep(), QStringLiteral("serve")});
+        const RemoteLaunchSettings settings = settingsFor(QStringLiteral("cluster"));
+        config->setRemoteLaunchSettings({settings});
+        config->setCurrentRemoteLaunchSettings(settings);
+        config->setRemoteLaunchEnabled(true);
+        QSignalSpy changed(RemoteLaunchManager::instance(), &RemoteLaunchManager::connectionChanged);
+
+        RemoteConnectionsDialog dialog;
+        whenModal<RemoteLaunchOptions>([](RemoteLaunchOptions *editor) {
+            editor->findChild<QLineEdit *>(QStringLiteral("hostname"))->setText(QStringLiteral("cluster2"));
+            editor->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
+        });
+        answerMessageBox(QMessageBox::Yes);
+        dialog.on_editButton_clicked();
+        QCOMPARE(config->currentRemoteLaunchSettings().hostName, QStringLiteral("cluster2"));
+        QCOMPARE(config->remoteLaunchSettings().at(0).hostName, QStringLiteral("cluster2"));
+
+        QVERIFY(TestSupport::waitForSignals(changed, 1, 20000));
+        QFile words(path(QStringLiteral("ssh-words")));
+        QVERIFY(words.open(QIODevice::ReadOnly));
+        QVERIFY(words.readAll().split('\n').contains("cluster2"));
     }
 
     void unreachableHostFails()
