@@ -157,6 +157,25 @@ private slots:
         QCOMPARE(logic.currentIndex(), current);
     }
 
+    void forwardedPortalOffersOnlyOffAndItsHost()
+    {
+        config->setRemoteLaunchSettings({entry(QStringLiteral("One"), QStringLiteral("a"))});
+        config->setRemoteLaunchEnabled(false); // a remote portal held while off came by reverse connect
+        RemotePortal portal(new PeerConnector({QStringLiteral("wait-close")}));
+        RemoteLaunchUiLogic logic;
+        logic.setPortal(&portal);
+        QVERIFY(RemoteLaunchUiLogic::isForwarded(&portal));
+        QCOMPARE(logic.items(), QStringList({QStringLiteral("Off"), QString(), QStringLiteral("peer-host")}));
+        QCOMPARE(logic.currentIndex(), 2);
+        QCOMPARE(logic.itemIndexOf(RemoteLaunchUiLogic::Configure), -1);
+        QCOMPARE(logic.itemIndexOf(RemoteLaunchUiLogic::FirstConnection), -1);
+        QSignalSpy configure(&logic, &RemoteLaunchUiLogic::configureClicked);
+        logic.clicked(2); // the host entry has no role
+        QCOMPARE(configure.count(), 0);
+        QVERIFY(!config->remoteLaunchEnabled());
+        logic.setPortal(nullptr);
+    }
+
     void configureEmitsAndSeparatorDoesNothing()
     {
         config->setRemoteLaunchSettings({entry(QStringLiteral("One"), QStringLiteral("a"))});
