@@ -343,6 +343,42 @@ private slots:
         QVERIFY(manager->requestFile().isEmpty());
     }
 
+    void tunnelKeepsItsParentAndGoesBackToIt()
+    {
+        config->setRemoteLaunchEnabled(true);
+        QSignalSpy changed(manager, &RemoteLaunchManager::connectionChanged);
+        // The far daemon answers "forward", then the tunnelled daemon shakes
+        // hands over the same pipe and is served too (until the tunnel's
+        // "quit"); serving then goes on for the parent.
+        QPointer<RemotePortal> parent(peerPortal({helloStep(), QStringLiteral("serve until=forward"), helloStep(),
+                                                  QStringLiteral("serve"), QStringLiteral("serve")}));
+        manager->setPortal(parent, true);
+        QVERIFY(TestSupport::waitForSignals(changed));
+
+        connect(manager, &RemoteLaunchManager::applyReverseConnectArgs, this, [] { return true; });
+        ReverseConnectRequest request;
+        RemoteParams::PreTcp connection;
+        connection.arguments << QStringLiteral("node7");
+        connection.requestFile = home.path() + QStringLiteral("/t.request");
+        request.setConnection(connection);
+        manager->doForward(request, false);
+        QPointer<RemotePortal> tunnel(manager->portal());
+        QVERIFY(tunnel && tunnel != parent);
+        QCOMPARE(tunnel->tunnelParentPortal(), parent.data());
+        QVERIFY(TestSupport::waitForSignals(changed, 2));
+        QVERIFY(RemoteLaunchManager::isRemote(manager));
+        QVERIFY(parent); // kept alive for the tunnel
+        QCOMPARE(Portal::instance(), tunnel.data());
+
+        manager->goBack(false);
+        QVERIFY(!tunnel);
+        QCOMPARE(manager->portal(), parent.data());
+        QCOMPARE(Portal::instance(), parent.data());
+        QVERIFY(TestSupport::waitForSignals(changed, 3)); // the parent announces success again
+        QVERIFY(!RemoteLaunchManager::isRemote(manager));
+        disconnect(manager, &RemoteLaunchManager::applyReverseConnectArgs, this, nullptr);
+    }
+
     void pendingForwardWaitsForTheEventPump()
     {
         ReverseConnectRequest request;
