@@ -21,6 +21,7 @@
 
 #include "argparser.h"
 #include "baseargparser.h"
+#include "launchcontext.h"
 #include "configchanged.h"
 #include "debuggers.h"
 #include "editorconfig.h"
@@ -1459,4 +1460,14 @@ void KyrConfig::shutdown(bool autoDelete)
     Q_UNUSED(autoDelete);
     saveAll();
     shutdownFinished();
+}
+
+LaunchContext *KyrConfig::createLaunchContext(QObject *parent)
+{
+    Q_UNUSED(parent)
+    auto *context = new LaunchContext(Portal::instance());
+    context->init(LaunchConfig(launchConfig()));
+    connect(context, &LaunchContext::nodeInfoAvailable, this, &KyrConfig::nodeInfoAvailable);
+    connect(context, &LaunchContext::hostMapAvailable, this, &KyrConfig::setNodeMap);
+    return context;
 }

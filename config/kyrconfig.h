@@ -44,6 +44,7 @@
 class ArgParser;
 class ConfigChanged;
 class EditorConfig;
+class LaunchContext;
 class OrqConfig;
 class QDomElement;
 class QTextStream;
@@ -133,6 +134,10 @@ public:
     // The launch part, as it travels to the far side.
     LaunchConfig &launchConfig() { return *this; }
     const LaunchConfig &launchConfig() const { return *this; }
+    // A launch context on the current portal, initialised with a copy of the
+    // launch part, whose node and host answers come back into this
+    // configuration. It has no Qt parent: the caller owns it.
+    LaunchContext *createLaunchContext(QObject *parent = nullptr);
 
     // --- Launch ---------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 // configuration readers.
 
 #include "kyrconfig.h"
+#include "launchcontext.h"
 #include "kyrsettingsfile.h"
 #include "localportal.h"
 #include "portal.h"
@@ -23,6 +24,7 @@ private slots:
     void configurationRoundTrip();
     void templateVariablesAndMalformedEntries();
     void partialAndCategoryOneLeaveTheConfiguration();
+    void launchContextAnswersReachTheConfiguration();
 
 private:
     std::unique_ptr<TestSupport::TemporaryHome> m_home;
@@ -104,6 +106,22 @@ void TestConfigSession::partialAndCategoryOneLeaveTheConfiguration()
     QCOMPARE(m_config->stopOnCudaKernelLaunch(), true);
     QVERIFY(KyrSettingsFile::load(text, 0, QString(), true));
     QCOMPARE(m_config->stopOnCudaKernelLaunch(), true);
+}
+
+void TestConfigSession::launchContextAnswersReachTheConfiguration()
+{
+    std::unique_ptr<LaunchContext> context(m_config->createLaunchContext(this));
+    QVERIFY(context);
+    QVERIFY(!context->parent());
+    QVERIFY(context->objectId() >= 0);
+
+    HostInfoMap hosts;
+    hosts.insert(QStringLiteral("node3"), true);
+    emit context->hostMapAvailable(hosts);
+    QCOMPARE(m_config->nodeMap(), hosts);
+    emit context->nodeInfoAvailable(QStringLiteral("Linux"), QStringLiteral("13.1"));
+    QCOMPARE(m_config->nodeOs(), QStringLiteral("Linux"));
+    QCOMPARE(m_config->kyrDebuggerVersion(), QStringLiteral("13.1"));
 }
 
 QTEST_MAIN(TestConfigSession)
