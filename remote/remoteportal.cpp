@@ -412,6 +412,10 @@ void RemotePortal::onDisconnected()
         Exception error(18002, text);
         emit reportException(&error);
         markConnectionLost();
+    } else if (hasQueuedConnectionFailedError()) {
+        // The transport's own account of the failure (say, the SSH client's
+        // exit) says more than the stream's end does.
+        reportQueuedConnectionFailedError();
     } else {
         emit connectionFailed(reason);
     }

@@ -298,6 +298,8 @@ private slots:
                      return false;
                  }, 20000),
                  qPrintable(expected));
+        // The client's own account comes first, not the stream's end.
+        QCOMPARE(failed.at(0).at(0).toString(), expected);
         QCOMPARE(succeeded.count(), 0);
         QVERIFY(portal->isConnectionLost());
     }
