@@ -1,0 +1,182 @@
+#include "messagehandler.h"
+
+#include "backtrace.h"
+#include "criticalbox.h"
+#include "envswitches.h"
+#include "messagelisteners.h"
+#include "productpaths.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QThread>
+#include <QWidget>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+std::atomic<bool> g_consoleError{false};
+QPointer<QWidget> g_messageBoxParent;
+
+const char kProductName[] = "Tavik Corveth";
+
+bool switchEnabled(const char *suffix)
+{
+    return envIsEnabled(envSwitchName(suffix));
+}
+
+bool startsWith(const QString &text, const char *prefix)
+{
+    return text.startsWith(QLatin1String(prefix));
+}
+
+bool contains(const QString &text, const char *part)
+{
+    return text.contains(QLatin1String(part));
+}
+
+// Qt failures that leave the program unable to run at all: they end it with
+// exit code 1 before any window exists, so they are printed, never shown.
+void endOnStartupFailure(const QString &text)
+{
+    if (contains(text, "QTextStream: No device")) {
+        qDebug("%s", qPrintable(Backtrace::backtrace()));
+        std::exit(1);
+    }
+    if (startsWith(text, "Could not find the Qt platform plugin")) {
+        qDebug("Unable to find the Qt Plugins.  This is located at '%s'.\nMessage returned: '%s'",
+               ProductPaths::instance()->libexecDirectory().toUtf8().constData(), text.toUtf8().constData());
+        std::exit(1);
+    }
+    if (startsWith(text, "could not connect to display")) {
+        qDebug("Unable to connect to display.");
+        std::exit(1);
+    }
+    if (startsWith(text, "Could not load the Qt platform plugin")) {
+        qDebug("Unable to load Qt QPA plugin.");
+        qDebug("Message returned: '%s'", text.toUtf8().constData());
+        std::exit(1);
+    }
+}
+
+void echoToStandardError(const QMessageLogContext &context, const QString &text)
+{
+    const QByteArray local = text.toLocal8Bit();
+    if (context.category && std::strcmp(context.category, "default") != 0)
+        std::fprintf(stderr, "%s: %s\n", context.category, local.constData());
+    else
+        std::fprintf(stderr, "%s\n", local.constData());
+    std::fflush(stderr);
+}
+
+// Critical and fatal messages in GUI mode. A box is a widget: it can only be
+// built on the application's thread of a widget application. A critical
+// message from another thread is shown there once the event loop gets to
+// it; otherwise (no widget application, or a fatal message that is about to
+// end the process from another thread) the text goes to standard error so
+// that it is not lost.
+void showMessageBox(QtMsgType type, const QMessageLogContext &context, const QString &shown)
+{
+    const QString title = type == QtFatalMsg ? QStringLiteral("Fatal Error") : QStringLiteral("Error");
+    QCoreApplication *app = QCoreApplication::instance();
+    const bool widgets = qobject_cast<QApplication *>(app) != nullptr;
+    if (widgets && QThread::currentThread() == app->thread()) {
+        criticalBox(g_messageBoxParent.data(), title, shown, QString());
+        return;
+    }
+    if (widgets && type != QtFatalMsg) {
+        QMetaObject::invokeMethod(
+            app, [title, shown]() { criticalBox(g_messageBoxParent.data(), title, shown, QString()); },
+            Qt::QueuedConnection);
+        return;
+    }
+    echoToStandardError(context, shown);
+}
+
+} // namespace
+
+void setConsoleErrorFlag(bool enabled)
+{
+    g_consoleError.store(enabled);
+}
+
+bool consoleErrorFlag()
+{
+    return g_consoleError.load();
+}
+
+void setMessageBoxParent(QWidget *parent)
+{
+    g_messageBoxParent = parent;
+}
+
+QWidget *messageBoxParent()
+{
+    return g_messageBoxParent.data();
+}
+
+bool isNoiseMessage(QtMsgType type, const QString &text, bool consoleError)
+{
+    if (type == QtDebugMsg)
+        return startsWith(text, "QFileSystemWatcher: skipping native engine, using only polling engine");
+    if (type != QtWarningMsg)
+        return false;
+    if (startsWith(text, "QFileSystemWatcher: failed to add paths:") || startsWith(text, "~QX11PixmapData()"))
+        return true;
+    if (startsWith(text, "QSocketNotifier:") || startsWith(text, "QServerSocket:"))
+        return !switchEnabled("SHOW_QSOCKET_WARNINGS");
+    if (startsWith(text, "QProcess: Destroyed while process is still running"))
+        return !switchEnabled("SHOW_QPROCESS_WARNINGS");
+    const bool badAlloc = contains(text, "X Error: ") && contains(text, "BadAlloc");
+    if (badAlloc
+        && (contains(text, "X_OpenFont") || contains(text, "XInputExtension")
+            || contains(text, "Major opcode: 45 (X_OpenFont)")))
+        return !switchEnabled("SHOW_X11_WARNINGS");
+    if (!badAlloc && consoleError && contains(text, "XKeyboard extension not present"))
+        return !switchEnabled("SHOW_X11_WARNINGS");
+    return false;
+}
+
+QString messageHint(const QMessageLogContext &context, const QString &text)
+{
+    if (context.category && std::strcmp(context.category, "qt.qpa.xcb") == 0
+        && startsWith(text, "X server does not support")) {
+        return QStringLiteral("\n\n%1: It appears that your X11 server is incompatible with %1.\n"
+                              "%1: Please refer to the \"GUI cannot connect to an X Server\" section in the %1 "
+                              "user guide for more information.")
+            .arg(QLatin1String(kProductName));
+    }
+    return QString();
+}
+
+void qtMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    endOnStartupFailure(text);
+    const bool consoleError = g_consoleError.load();
+    if (isNoiseMessage(type, text, consoleError))
+        return;
+    const QString hint = messageHint(context, text);
+    if (consoleError)
+        echoToStandardError(context, hint.isEmpty() ? text : text + hint);
+    MessageListeners::instance()->notify(type, context, text);
+    if (!consoleError && (type == QtCriticalMsg || type == QtFatalMsg))
+        showMessageBox(type, context, hint.isEmpty() ? text : text + hint);
+    if (text == QLatin1String("QThread: Destroyed while thread is still running"))
+        std::abort();
+    if (type == QtFatalMsg) {
+        if (startsWith(text, "ASSERT"))
+            std::abort();
+        std::exit(1);
+    }
+}
+
+void installMessageHandler()
+{
+    // Installed first so that whatever the identity lookup reports (before
+    // the application object exists) goes through the handler too.
+    qInstallMessageHandler(&qtMessageHandler);
+    MessageListeners::instance()->setUpProgramIdentity();
+}
