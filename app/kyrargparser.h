@@ -1,0 +1,107 @@
+#pragma once
+// The debugger's command-line parser: the debugger's options on top of the
+// interactive tools' options, typed results (attach targets, memory
+// debugging, offline settings), the checks of their combinations and the
+// warnings. Built over the whole command line, then processed once through
+// ArgParser::postProcess().
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "interactivetoolargparser.h"
+#include "processset.h"
+#include "proctableentry.h"
+
+class KyrArgParser : public InteractiveToolArgParser
+{
+    Q_OBJECT
+public:
+    KyrArgParser(const QStringList &arguments, int mode, QObject *parent = nullptr);
+    ~KyrArgParser() override;
+
+    // The help header with the version, build date and the launcher names.
+    static QString helpHeaderText();
+
+    // Queries of the parser interface.
+    bool isGpuAutoDetect() const override;
+    bool isTraceChanges() const override;
+    bool isAttach() const override;
+    QString sessionFile() const override;
+    bool isInteractive() const override;
+
+    // The post-parse steps (run by postProcess: apply, validate, finish).
+    void apply() override;
+    bool validate() override;
+    void finish() override;
+    void reportWarnings();
+
+    // Results, valid after postProcess().
+    QList<ProcTableEntry> attachProcesses() const { return m_attachProcesses; }
+    QString attachFile() const { return m_attachFile; }
+    int mpiStarterPid() const { return m_mpiStarterPid; }
+    QString wlmJobId() const { return m_wlmJobId; }
+    bool attachAllRanks() const { return m_attachAllRanks; }
+    ProcessSet attachRanks() const { return m_attachRanks; }
+    QString memoryDebuggingLevel() const { return memoryDebugging(); }
+    QString guardPages() const { return ArgParser::guardPages(); }
+    ProcessSet memorySubset() const { return m_memorySubset; }
+    int memoryThreshold() const { return m_memoryThreshold; }
+    int offlineFrames() const { return m_offlineFrames; }
+    bool isOffline() const { return m_offline; }
+
+    QStringList breakpointLocations() const;
+    QStringList tracepointLocations() const;
+    QStringList evaluateExpressions() const;
+    int leakReportTopRanks() const;
+    int leakReportTopLocations() const;
+    int leakReportTopCallPaths() const;
+    int snapshotInterval() const;
+
+    bool isCuda() const;
+    bool isNoCuda() const;
+    bool isRocm() const;
+    bool isNoRocm() const;
+    bool isDryRun() const;
+    bool isMetaSession() const;
+    bool isNoRun() const;
+    bool isSelfDebug() const;
+    bool isSelfAttach() const;
+
+    bool hasGuardPages() const;
+    bool isGuardPagesOff() const;
+    bool isMemoryDebuggingOff() const;
+    bool hasMemorySubset() const;
+    bool hasMemoryThreshold() const;
+    // Memory debugging is on: a level other than "off", or, without a level,
+    // any option that implies it.
+    bool isMemoryDebugging() const;
+
+private:
+    bool singleValue(const QString &name, QString *value);
+    void parseMemoryDebugging();
+    void parseGuardPages();
+    void parseMemorySubset();
+    void parseOfflineFrames();
+    void parseMemoryThreshold();
+    void parseAttach();
+    bool parseHostPid(const QString &part);
+    void parseAttachFile();
+    void parseAttachMpi();
+    void applySelfDebug();
+    void parseOffline();
+    void requireOffline(const QString &name);
+    // Reads a rank list, skipping empty elements; false with the first bad
+    // element in *badItem.
+    static bool parseRankList(const QString &text, ProcessSet *set, QString *badItem);
+
+    QList<ProcTableEntry> m_attachProcesses;
+    QString m_attachFile;
+    int m_mpiStarterPid = -1;
+    QString m_wlmJobId;
+    bool m_attachAllRanks = false;
+    ProcessSet m_attachRanks;
+    ProcessSet m_memorySubset;
+    bool m_offline = false;
+    int m_offlineFrames = 2147483647;
+    int m_memoryThreshold = 0;
+};
