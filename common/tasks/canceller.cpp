@@ -1,0 +1,12 @@
+#include "canceller.h"
+
+#include <QMutexLocker>
+
+Canceller::Canceller(QObject *parent) : QObject(parent) {}
+
+void Canceller::cancel()
+{
+    QMutexLocker locker(&mMutex);
+    mCancelled = true;
+    emit cancelled();
+}
