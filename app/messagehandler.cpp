@@ -1,7 +1,7 @@
 #include "messagehandler.h"
 
 #include "backtrace.h"
-#include "criticalbox.h"
+#include "messageboxes.h"
 #include "envswitches.h"
 #include "messagelisteners.h"
 #include "productpaths.h"

@@ -30,3 +30,19 @@ void VSystem2::sendCommand(Command *command)
     // system model.
     qWarning("VSystem2: no backend connection; command '%s' not sent", qPrintable(command->name()));
 }
+
+void VSystem2::quiesce()
+{
+    m_quiescing = true;
+}
+
+void VSystem2::criticalError(ProcessRankSet ranks)
+{
+    emit criticalErrorReported(ranks);
+}
+
+bool isOpenMpiSession()
+{
+    VSystem2 *system = VSystem2::instance();
+    return system && system->mpiVersionInfo().familyIs(QStringLiteral("openmpi"));
+}

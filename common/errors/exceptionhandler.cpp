@@ -5,6 +5,7 @@
 #include "kyrconfig.h"
 #include "morvanetool.h"
 #include "mpiversioninfo.h"
+#include "offlinesupport.h"
 #include "productinfo.h"
 #include "qshutdown.h"
 #include "texthelpers.h"
@@ -168,16 +169,7 @@ bool ExceptionHandler::shouldSetCriticalExitCode()
     KyrConfig *config = KyrConfig::instance();
     if (config && config->runOnce())
         return true;
-    return isOfflineAutoActionEnabled(QStringLiteral("QUIT"));
-}
-
-bool ExceptionHandler::isOfflineAutoActionEnabled(const QString &action)
-{
-    ArgParser *parser = ArgParser::instance();
-    if (!parser || parser->isInteractive())
-        return false;
-    const QByteArray name = QByteArray(ProductInfo::environmentPrefix) + "OFFLINE_DISABLE_AUTO" + action.toLatin1();
-    return !envIsSet(name);
+    return OfflineSupport::isAutoActionEnabled(QStringLiteral("QUIT"));
 }
 
 QString ExceptionHandler::truncateText(const QString &text, int maxLines, int lineWidth)

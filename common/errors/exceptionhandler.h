@@ -120,9 +120,6 @@ protected:
     // run-once session, or an unattended run whose automatic quit is not
     // switched off.
     static bool shouldSetCriticalExitCode();
-    // The unattended run's automatic action is on (MORVANE_OFFLINE_DISABLE_AUTO<action>
-    // and its siblings not set).
-    static bool isOfflineAutoActionEnabled(const QString &action);
 
 private:
     // Chooses and runs the family builder; false when the family declines
