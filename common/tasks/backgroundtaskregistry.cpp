@@ -1,6 +1,10 @@
 #include "backgroundtaskregistry.h"
 
 #include "backgroundtask.h"
+#include "loadtagsindextask.h"
+#include "readsourcelinestask.h"
+#include "rebuildindextask.h"
+#include "searchforfilestask.h"
 
 BackgroundTaskRegistry *BackgroundTaskRegistry::instance()
 {
@@ -15,6 +19,10 @@ BackgroundTaskRegistry::BackgroundTaskRegistry()
     // each, in this order: BuildTarballTask, ListSourceDirsTask,
     // SearchForFilesTask, RebuildIndexTask, LoadTagsIndexTask, MPIWrapperTask,
     // ListProcessesTask, ReadSourceLinesTask.
+    registerTask<SearchForFilesTask>();
+    registerTask<RebuildIndexTask>();
+    registerTask<LoadTagsIndexTask>();
+    registerTask<ReadSourceLinesTask>();
 }
 
 BackgroundTask *BackgroundTaskRegistry::create(const QString &className)

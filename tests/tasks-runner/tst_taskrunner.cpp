@@ -130,7 +130,12 @@ void TaskRunnerTest::registry()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Failed to register \"NotATask\""));
     registry->registerTask<NotATask>();
     registry->registerTask<SampleTask>(); // twice: kept once
-    QCOMPARE(registry->registeredTasks(), QStringList{QStringLiteral("SampleTask")});
+    // Beside the program's own task classes, in ascending order.
+    const QStringList names = registry->registeredTasks();
+    QCOMPARE(names.count(QStringLiteral("SampleTask")), 1);
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(names, sorted);
     QCOMPARE(registry->create(QStringLiteral("NotATask")), nullptr);
     QCOMPARE(registry->create(QStringLiteral("Nothing")), nullptr);
     BackgroundTask *task = registry->create(QStringLiteral("SampleTask"));
