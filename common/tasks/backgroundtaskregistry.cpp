@@ -1,6 +1,9 @@
 #include "backgroundtaskregistry.h"
 
 #include "backgroundtask.h"
+#include "buildtarballtask.h"
+#include "listprocessestask.h"
+#include "listsourcedirstask.h"
 
 BackgroundTaskRegistry *BackgroundTaskRegistry::instance()
 {
@@ -15,6 +18,9 @@ BackgroundTaskRegistry::BackgroundTaskRegistry()
     // each, in this order: BuildTarballTask, ListSourceDirsTask,
     // SearchForFilesTask, RebuildIndexTask, LoadTagsIndexTask, MPIWrapperTask,
     // ListProcessesTask, ReadSourceLinesTask.
+    registerTask<BuildTarballTask>();
+    registerTask<ListSourceDirsTask>();
+    registerTask<ListProcessesTask>();
 }
 
 BackgroundTask *BackgroundTaskRegistry::create(const QString &className)

@@ -130,7 +130,14 @@ void TaskRunnerTest::registry()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Failed to register \"NotATask\""));
     registry->registerTask<NotATask>();
     registry->registerTask<SampleTask>(); // twice: kept once
-    QCOMPARE(registry->registeredTasks(), QStringList{QStringLiteral("SampleTask")});
+    // The program's own task classes are registered too: SampleTask is
+    // there once, the refused class not at all, the names in order.
+    const QStringList names = registry->registeredTasks();
+    QCOMPARE(names.count(QStringLiteral("SampleTask")), 1);
+    QVERIFY(!names.contains(QStringLiteral("NotATask")));
+    QStringList sorted = names;
+    sorted.sort();
+    QCOMPARE(names, sorted);
     QCOMPARE(registry->create(QStringLiteral("NotATask")), nullptr);
     QCOMPARE(registry->create(QStringLiteral("Nothing")), nullptr);
     BackgroundTask *task = registry->create(QStringLiteral("SampleTask"));
