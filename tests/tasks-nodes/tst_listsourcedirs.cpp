@@ -2,6 +2,7 @@
 // real directory once (links followed, loops and repeats dropped), hidden
 // directories skipped, and progress as the share of the walk.
 
+#include "backgroundtaskprogressdialog.h"
 #include "backgroundtaskrunnerimpl.h"
 #include "backgroundtaskthread.h"
 #include "listsourcedirstask.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -101,6 +103,22 @@ private slots:
 
         // Of two missing directories only the first is listed.
         QCOMPARE(walk({ path("missing1"), path("missing2") }).result, QStringList{ path("missing1") });
+    }
+
+    // A directory name is outside text: it reaches the status unchanged and
+    // the Please Wait dialog shows it as it is, not as markup.
+    void markupInDirectoryName()
+    {
+        makeDirs({ "<i>bold&amp;" });
+        const QString name = path("<i>bold&amp;");
+        const Walk marked = walk({ name });
+        QCOMPARE(marked.progress.at(1).at(1).toString(), name);
+        BackgroundTaskProgressDialog dialog;
+        dialog.setDetailText(marked.progress.at(1).at(1).toString());
+        QLabel *detail = dialog.findChild<QLabel *>(QStringLiteral("label_2"));
+        QVERIFY(detail);
+        QCOMPARE(detail->text(), name);
+        QCOMPARE(detail->textFormat(), Qt::PlainText);
     }
 
     void nothingToWalk()
