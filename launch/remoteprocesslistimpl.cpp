@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <limits>
+
 namespace launch {
 namespace internal {
 
@@ -59,7 +61,9 @@ bool RemoteProcessListImpl::start(int maxSeconds)
     connect(m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             &RemoteProcessListImpl::finish, Qt::UniqueConnection);
     m_timer.setSingleShot(true);
-    m_timer.start(maxSeconds * 1000);
+    // A limit too long for the timer is cut to the longest it can count; a
+    // negative one ends at once.
+    m_timer.start(qBound(0, maxSeconds, std::numeric_limits<int>::max() / 1000) * 1000);
 
     QStringList arguments;
     if (m_dummy)

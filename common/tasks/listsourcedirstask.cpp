@@ -50,9 +50,8 @@ void ListSourceDirsTask::walk(const QString &directory, float start, float share
     if (entries.isEmpty())
         return;
     const float childShare = share / float(entries.size());
-    const QString prefix = directory.endsWith(QLatin1Char('/')) ? directory : directory + QLatin1Char('/');
     for (const QString &name : entries) {
-        walk(prefix + name, start, childShare);
+        walk(directory + QLatin1Char('/') + name, start, childShare);
         start += childShare;
     }
 }
