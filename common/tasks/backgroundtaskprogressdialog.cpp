@@ -24,6 +24,9 @@ BackgroundTaskProgressDialog::BackgroundTaskProgressDialog(QWidget *parent)
     label_2 = new QLabel(this);
     label_2->setObjectName(QStringLiteral("label_2"));
     label_2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The detail line shows a task's status text, which carries outside
+    // text (directory and file names, host names): never read as markup.
+    label_2->setTextFormat(Qt::PlainText);
     verticalLayout->addWidget(label_2);
 
     progressBar = new QProgressBar(this);

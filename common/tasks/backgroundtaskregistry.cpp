@@ -1,6 +1,9 @@
 #include "backgroundtaskregistry.h"
 
 #include "backgroundtask.h"
+#include "buildtarballtask.h"
+#include "listprocessestask.h"
+#include "listsourcedirstask.h"
 #include "loadtagsindextask.h"
 #include "readsourcelinestask.h"
 #include "rebuildindextask.h"
@@ -19,9 +22,12 @@ BackgroundTaskRegistry::BackgroundTaskRegistry()
     // each, in this order: BuildTarballTask, ListSourceDirsTask,
     // SearchForFilesTask, RebuildIndexTask, LoadTagsIndexTask, MPIWrapperTask,
     // ListProcessesTask, ReadSourceLinesTask.
+    registerTask<BuildTarballTask>();
+    registerTask<ListSourceDirsTask>();
     registerTask<SearchForFilesTask>();
     registerTask<RebuildIndexTask>();
     registerTask<LoadTagsIndexTask>();
+    registerTask<ListProcessesTask>();
     registerTask<ReadSourceLinesTask>();
 }
 

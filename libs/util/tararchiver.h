@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 class QFileInfo;
 
 // The archiver: copies files and directory trees, reporting progress,
@@ -94,5 +96,7 @@ private:
     bool isDanglingSymlink(const QFileInfo &info, const Tar::TarEntryList &entries);
 
     QString m_errorText;
-    bool m_cancelled = false;
+    // Set by cancel(), which may come from another thread than the one
+    // the archiver works on.
+    std::atomic<bool> m_cancelled{false};
 };

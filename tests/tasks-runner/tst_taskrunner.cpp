@@ -130,11 +130,13 @@ void TaskRunnerTest::registry()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Failed to register \"NotATask\""));
     registry->registerTask<NotATask>();
     registry->registerTask<SampleTask>(); // twice: kept once
-    // Beside the program's own task classes, in ascending order.
+    // The program's own task classes are registered too: SampleTask is
+    // there once, the refused class not at all, the names in order.
     const QStringList names = registry->registeredTasks();
     QCOMPARE(names.count(QStringLiteral("SampleTask")), 1);
+    QVERIFY(!names.contains(QStringLiteral("NotATask")));
     QStringList sorted = names;
-    std::sort(sorted.begin(), sorted.end());
+    sorted.sort();
     QCOMPARE(names, sorted);
     QCOMPARE(registry->create(QStringLiteral("NotATask")), nullptr);
     QCOMPARE(registry->create(QStringLiteral("Nothing")), nullptr);

@@ -1,0 +1,54 @@
+#pragma once
+
+// Scans cluster nodes for processes to attach to: one node listing per
+// host, at most 64 at a time. Each node's processes are sent as a partial
+// result (an AttachList) as soon as they arrive; the result is the list of
+// hosts that did not answer in time or could not be asked.
+
+#include "backgroundtask.h"
+#include "launchconfig.h"
+#include "proctableentry.h"
+
+#include <QEventLoop>
+#include <QString>
+#include <QStringList>
+
+class ListProcessesTask : public BackgroundTask
+{
+    Q_OBJECT
+    Q_PROPERTY(QStringList hostNames MEMBER mHostNames)
+    Q_PROPERTY(LaunchConfig launchConfig MEMBER mLaunchConfig)
+
+public:
+    Q_INVOKABLE ListProcessesTask();
+    ~ListProcessesTask() override;
+
+    void cancel() override;
+
+    // Nodes listed at the same time.
+    static const int maxRunningNodes = 64;
+
+public slots:
+    QVariant doTask() override;
+    void nodeTimeout();
+    void nodeComplete(const AttachList &list);
+
+private slots:
+    // A host name that may not reach the SSH command line.
+    void refusedNode(const QString &host);
+
+private:
+    void startNextNode();
+    void finishNode();
+    void sendScanStatus();
+
+    QStringList mHostNames;
+    QStringList mFailedHosts;
+    QEventLoop mEventLoop;
+    LaunchConfig mLaunchConfig;
+    int mNodeScanTimeout = 20;
+    int mStartedCount = 0;
+    int mFinishedCount = 0;
+    int mTotalCount = 0;
+    bool mStartFailed = false;
+};

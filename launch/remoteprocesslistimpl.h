@@ -1,0 +1,70 @@
+#pragma once
+
+// The processes of one cluster node: runs the backend on the node through
+// the SSH process and reads the host name it reports and the table of
+// processes it prints. A listing ends with exactly one of finished(list)
+// and timeout().
+
+#include "launchconfig.h"
+#include "objectlooker.h"
+#include "proctableentry.h"
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QTimer>
+
+class SshProcess;
+
+namespace launch {
+namespace internal {
+
+class RemoteProcessListImpl : public ObjectLooker
+{
+    Q_OBJECT
+
+public:
+    // No process yet; a connection test until init() says otherwise.
+    explicit RemoteProcessListImpl(QObject *parent = nullptr);
+    RemoteProcessListImpl(const LaunchConfig &config, const QString &host, bool dummy = false,
+                          QObject *parent = nullptr);
+    ~RemoteProcessListImpl() override;
+
+signals:
+    void finished(const AttachList &result);
+    void timeout();
+
+public slots:
+    // The SSH process for the host; dummy makes the listing a mere
+    // connection test.
+    void init(const LaunchConfig &config, const QString &host, bool dummy = false);
+    // Arms the time limit, starts the backend on the host and returns
+    // whether it started within 30 seconds.
+    bool start(int maxSeconds);
+    bool isRunning() const;
+    QString getReportedHost() const { return m_reportedHost; }
+    QString getOriginalHost() const { return m_originalHost; }
+    AttachList getResult() const { return m_result; }
+    // The program and arguments of the last start, program first.
+    QStringList commandLine() const;
+
+private slots:
+    void abandon();
+    void finish(int exitCode, QProcess::ExitStatus exitStatus);
+
+private:
+    // Reads the node's answer: the reported host from the header, the
+    // process table after the marker. Returns whether there was a table.
+    bool readOutput(const QByteArray &output);
+
+    SshProcess *m_process = nullptr; // owned
+    QTimer m_timer;
+    QString m_reportedHost;
+    QString m_originalHost;
+    AttachList m_result;
+    bool m_useFindarch = false;
+    bool m_dummy = true;
+};
+
+} // namespace internal
+} // namespace launch
