@@ -1,6 +1,7 @@
 #include "backgroundtaskregistry.h"
 
 #include "backgroundtask.h"
+#include "mpiwrappertask.h"
 
 BackgroundTaskRegistry *BackgroundTaskRegistry::instance()
 {
@@ -15,6 +16,7 @@ BackgroundTaskRegistry::BackgroundTaskRegistry()
     // each, in this order: BuildTarballTask, ListSourceDirsTask,
     // SearchForFilesTask, RebuildIndexTask, LoadTagsIndexTask, MPIWrapperTask,
     // ListProcessesTask, ReadSourceLinesTask.
+    registerTask<MPIWrapperTask>();
 }
 
 BackgroundTask *BackgroundTaskRegistry::create(const QString &className)

@@ -15,6 +15,8 @@
 
 #include <signal.h>
 
+#include <algorithm>
+
 // A task for the tests: its "mode" says what doTask does.
 class SampleTask : public BackgroundTask
 {
@@ -130,7 +132,11 @@ void TaskRunnerTest::registry()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Failed to register \"NotATask\""));
     registry->registerTask<NotATask>();
     registry->registerTask<SampleTask>(); // twice: kept once
-    QCOMPARE(registry->registeredTasks(), QStringList{QStringLiteral("SampleTask")});
+    // The program's own task classes are registered beside it.
+    const QStringList names = registry->registeredTasks();
+    QCOMPARE(names.count(QStringLiteral("SampleTask")), 1);
+    QVERIFY(!names.contains(QStringLiteral("NotATask")));
+    QVERIFY(std::is_sorted(names.begin(), names.end()));
     QCOMPARE(registry->create(QStringLiteral("NotATask")), nullptr);
     QCOMPARE(registry->create(QStringLiteral("Nothing")), nullptr);
     BackgroundTask *task = registry->create(QStringLiteral("SampleTask"));
