@@ -486,7 +486,7 @@ void MpiWrapperTaskTest::cancelDuringCopyStillCompilesThenEndsEmpty()
 {
     const QString started = mWrapperDir + QStringLiteral("/copy.started");
     writeScript(QStringLiteral("copy_precompiled_wrapper"),
-                QStringLiteral(": > \"$W/copy.started\"\nexec sleep 60\n"));
+                QStringLiteral("echo $$ > \"$W/copy.started\"\nexec sleep 60\n"));
     writeScript(QStringLiteral("build_wrapper"), buildSucceeds);
 
     BackgroundTaskRunnerImpl runner;
@@ -498,8 +498,26 @@ void MpiWrapperTaskTest::cancelDuringCopyStillCompilesThenEndsEmpty()
                                  {QStringLiteral("wrapperDir"), mWrapperDir},
                                  {QStringLiteral("mpiExecutable"), QStringLiteral("mpirun")},
                                  {QStringLiteral("mpiName"), QStringLiteral("MPICH")}}));
-    QVERIFY(TestSupport::waitUntil([&] { return QFile::exists(started); }));
-    runner.cancelTask(8);
+    QVERIFY(TestSupport::waitUntil([&] { return QFile::exists(started) && QFileInfo(started).size() > 0; }));
+    QFile pidFile(started);
+    QVERIFY(pidFile.open(QIODevice::ReadOnly));
+    const QString procEntry = "/proc/" + QString::fromLatin1(pidFile.readAll().trimmed()) + "/stat";
+    const auto copyScriptEnded = [&] {
+        QFile stat(procEntry);
+        if (!stat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray fields = stat.readAll();
+        return fields.mid(fields.lastIndexOf(')') + 2, 1) == "Z";
+    };
+    // The script may be running before the task has recorded it as its
+    // child; a cancel in that moment reaches no process, so it is repeated
+    // until the script has ended (and only until then).
+    bool ended = false;
+    for (int attempt = 0; attempt < 50 && !ended; ++attempt) {
+        runner.cancelTask(8);
+        ended = TestSupport::waitUntil(copyScriptEnded, 200);
+    }
+    QVERIFY(ended);
     QVERIFY(TestSupport::waitForSignals(finished));
 
     QStringList statuses;
