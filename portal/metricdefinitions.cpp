@@ -16,11 +16,7 @@ const char *const keyTargetCpuId = "mTargetCpuId";
 // with its keys as strings, anything else empty.
 QVariantMap asMap(const QVariant &value)
 {
-    if (value.type() == QVariant::Map)
-        return value.toMap();
-    if (value.canConvert<QVariantMap>())
-        return value.toMap();
-    return QVariantMap();
+    return value.canConvert<QVariantMap>() ? value.toMap() : QVariantMap();
 }
 
 QString processorTypeText(const QString &text)

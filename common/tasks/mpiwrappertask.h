@@ -55,7 +55,7 @@ private:
     // script) when the script could not be started.
     QString runWrapperScript(QProcess &process, const QString &script, const QStringList &arguments);
 
-    // The arguments every script gets after host and pid.
+    // Whether both scripts get "--cray": a Cray job whose MPI is not OpenMPI.
     bool wantsCrayArgument() const;
     QString scriptPath(const QString &name) const;
 
