@@ -5,6 +5,7 @@
 #include "listprocessestask.h"
 #include "listsourcedirstask.h"
 #include "loadtagsindextask.h"
+#include "mpiwrappertask.h"
 #include "readsourcelinestask.h"
 #include "rebuildindextask.h"
 #include "searchforfilestask.h"
@@ -27,6 +28,7 @@ BackgroundTaskRegistry::BackgroundTaskRegistry()
     registerTask<SearchForFilesTask>();
     registerTask<RebuildIndexTask>();
     registerTask<LoadTagsIndexTask>();
+    registerTask<MPIWrapperTask>();
     registerTask<ListProcessesTask>();
     registerTask<ReadSourceLinesTask>();
 }

@@ -15,6 +15,8 @@
 
 #include <signal.h>
 
+#include <algorithm>
+
 // A task for the tests: its "mode" says what doTask does.
 class SampleTask : public BackgroundTask
 {

@@ -1,0 +1,86 @@
+// Runs the metric options of a command line as the start-up does and
+// reports the outcome:
+//   metricprobe [--list-metrics] [--enable-metrics=IDS] [--disable-metrics=IDS]
+// The installation is the directory named by PROBE_INSTALL, the user's
+// configuration directory the one named by PROBE_CONFIG (when set). Prints
+// "go on" when the start-up would go on, else exits with the exit code the
+// options gave. Usage errors appear as "usage error: TEXT" on standard
+// error; fatal messages go through the program's message handler.
+#include "argparser.h"
+#include "frontendlocalportal.h"
+#include "messagehandler.h"
+#include "metricoptions.h"
+#include "morvanetool.h"
+#include "portal.h"
+#include "productpaths.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+class ProbeTool : public MorvaneTool
+{
+public:
+    bool acceptsName(const QString &name) const override { return name == "probe"; }
+    void reportUsageError(const QString &text) override
+    {
+        std::fprintf(stderr, "usage error: %s\n", text.toLocal8Bit().constData());
+    }
+    void printVersionInformation() override {}
+    void printHelp() override {}
+    bool isMainGUIReady() const override { return true; }
+    void switchTo() override {}
+    QString parseArguments(const QStringList &, int) override { return QString(); }
+    QString toolName() const override { return "probe"; }
+    QString productName() const override { return "Tavik Orq"; }
+    QString shortProductName() const override { return "Orq"; }
+    QString helpCollectionFile() const override { return QString(); }
+    QString commandName() const override { return "orq"; }
+    QString verb() const override { return "profile"; }
+    QString activityName(bool) const override { return "profiling"; }
+    QString offlineOptionHelp() const override { return "run offline"; }
+};
+
+class ProbeParser : public ArgParser
+{
+public:
+    explicit ProbeParser(const QStringList &arguments) : ArgParser(arguments, 0)
+    {
+        addFlag(1, "list-metrics", "list the metrics", 1, 0);
+        addOption(1, "enable-metrics", "METRICS", "enable metrics", 2, 0);
+        addOption(1, "disable-metrics", "METRICS", "disable metrics", 2, 0);
+    }
+    bool isInteractive() const override { return true; }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    installMessageHandler();
+    setConsoleErrorFlag(true);
+    QCoreApplication app(argc, argv);
+    // The front end's own local portal, as the start-up installs it.
+    Portal::setLocalPortal(new FrontendLocalPortal);
+    ProductPaths::instance()->setInstallationDirectory(qEnvironmentVariable("PROBE_INSTALL"));
+    if (qEnvironmentVariableIsSet("PROBE_CONFIG"))
+        ProductPaths::instance()->setUserConfigDirectory(qEnvironmentVariable("PROBE_CONFIG"));
+    ProbeTool tool;
+    MorvaneTool::registerTool(&tool);
+    MorvaneTool::setCurrent(&tool);
+
+    ProbeParser parser(app.arguments());
+    parser.postProcess();
+    if (parser.hasError()) {
+        std::fprintf(stderr, "parse error: %s\n", parser.errorText().toLocal8Bit().constData());
+        return 2;
+    }
+    int exitCode = -1;
+    if (handleMetricOptions(parser, &exitCode)) {
+        std::printf("go on\n");
+        return 0;
+    }
+    return exitCode;
+}
