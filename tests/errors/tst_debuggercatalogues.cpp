@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -90,6 +91,23 @@ public:
     }
 };
 
+// Translates a few texts of the handler's context, markers moved about.
+class SampleTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (qstrcmp(context, "ExceptionHandler") != 0)
+            return QString();
+        if (qstrcmp(source, "%1 could not find '%2'.\nCheck that it exists.") == 0)
+            return QStringLiteral("'%2' fehlt (%1).");
+        if (qstrcmp(source, "unknown") == 0)
+            return QStringLiteral("unbekannt");
+        return QString();
+    }
+};
+
 MPIVersionInfo description(const QString &name, const QString &family, const QString &displayName,
                            const QString &mpirun, const QString &defaultLauncher, bool isMpi, bool isUpc)
 {
@@ -131,6 +149,7 @@ private slots:
     void unattendedMemoryDebuggingEndsTheRun_data();
     void unattendedMemoryDebuggingEndsTheRun();
     void fatalChild();
+    void translatedBeforeFilling();
     void markersAreFilledOnce();
     void outsideRichText_data();
     void outsideRichText();
@@ -852,6 +871,22 @@ void TestDebuggerCatalogues::fatalChild()
     Exception e(QString::fromLatin1(code), QStringList());
     handler.handleException(&e);
     qInfo("handler returned");
+}
+
+void TestDebuggerCatalogues::translatedBeforeFilling()
+{
+    SampleTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    RecordingHandler handler(true);
+    Exception missing(QStringLiteral("1024"), QStringList{QStringLiteral("/d/%1.dat")});
+    handler.handleException(&missing);
+    Exception driver(QStringLiteral("1066"), QStringList());
+    handler.handleException(&driver);
+    QCoreApplication::removeTranslator(&translator);
+
+    QCOMPARE(handler.shown.size(), 2);
+    QCOMPARE(handler.shown.at(0).message, QStringLiteral("'/d/%1.dat' fehlt (Tavik Kyr)."));
+    QCOMPARE(handler.shown.at(1).message, QStringLiteral("Cuda Driver Version not supported: unbekannt"));
 }
 
 void TestDebuggerCatalogues::markersAreFilledOnce()
