@@ -1,6 +1,7 @@
 #include "morphable.h"
 
 int Morphable::s_threadFilter = Morphable::HideNone;
+bool Morphable::s_multiProcess = false;
 
 void Morphable::setThreadFilter(int filter)
 {

@@ -2,7 +2,8 @@
 
 // State shared by every object that follows the focus in the views. This
 // form holds the process-wide thread filter, which the configuration reads
-// and writes as "hide threads" of the section "thread manager".
+// and writes as "hide threads" of the section "thread manager", and whether
+// the session is a multi-process one.
 
 class Morphable
 {
@@ -14,6 +15,12 @@ public:
     static void setThreadFilter(int filter);
     static int threadFilter();
 
+    // Whether the current session has more than one process; false outside
+    // a session. Set by the session state as it changes mode.
+    static bool isMultiProcess() { return s_multiProcess; }
+    static void setMultiProcess(bool on) { s_multiProcess = on; }
+
 private:
     static int s_threadFilter;
+    static bool s_multiProcess;
 };

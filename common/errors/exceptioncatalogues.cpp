@@ -5,31 +5,6 @@
 
 #include "exceptionhandler.h"
 
-bool ExceptionHandler::parseGdbException(int, const Exception &, ExceptionUiInfo &)
-{
-    return false;
-}
-
-bool ExceptionHandler::parseBackendException(int, const Exception &, ExceptionUiInfo &)
-{
-    return false;
-}
-
-bool ExceptionHandler::parseConnectionException(int, const Exception &, ExceptionUiInfo &)
-{
-    return false;
-}
-
-bool ExceptionHandler::parseFrontEndException(int code, const Exception &e, ExceptionUiInfo &info)
-{
-    return parseMpcWrapperError(code, e, info);
-}
-
-bool ExceptionHandler::parseLaunchException(int, const Exception &, ExceptionUiInfo &)
-{
-    return false;
-}
-
 bool ExceptionHandler::parseTreeException(int, const Exception &, ExceptionUiInfo &)
 {
     return false;

@@ -8,6 +8,7 @@
 #include "qshutdown.h"
 #include "syscalls.h"
 #include "testsupport.h"
+#include "vsystem2.h"
 
 #include <QSignalSpy>
 #include <QTemporaryFile>
@@ -133,7 +134,7 @@ void TestExceptionHandler::dispatchByOutermostCode_data()
     QTest::newRow("5016 outermost") << "5016, 9011" << true;
     QTest::newRow("5016 inner") << "20001, 5016" << false;
     QTest::newRow("sampler out of range") << "20036" << false;
-    QTest::newRow("other family") << "4016" << false;
+    QTest::newRow("code its family declines") << "4017" << false;
     QTest::newRow("empty path") << "" << false;
 }
 
@@ -184,9 +185,11 @@ void TestExceptionHandler::criticalExitCode_data()
     QTest::newRow("interactive run") << "12345" << true << false << false << 1 << true << 0;
     // Unattended: a warning, unless the code is on a critical list.
     QTest::newRow("batch, plain code") << "12345" << false << true << false << 2 << false << 0;
-    QTest::newRow("batch, primary list") << "1054, 3" << false << true << false << 2 << true << 1;
-    QTest::newRow("batch, secondary list") << "3017" << false << true << false << 2 << true << 1;
-    QTest::newRow("batch, auto quit off") << "3017" << false << true << true << 2 << true << 0;
+    // 1040 is declined by its family; 4031 is a warning once the session
+    // has its processes.
+    QTest::newRow("batch, primary list") << "1040, 3" << false << true << false << 2 << true << 1;
+    QTest::newRow("batch, secondary list") << "4031" << false << true << false << 2 << true << 1;
+    QTest::newRow("batch, auto quit off") << "4031" << false << true << true << 2 << true << 0;
     QTest::newRow("interactive handler in batch run") << "12345" << true << true << false << 1 << true << 1;
 }
 
@@ -205,6 +208,8 @@ void TestExceptionHandler::criticalExitCode()
     if (autoQuitOff)
         sc_setenv("MORVANE_OFFLINE_DISABLE_AUTOQUIT", "1", 1);
 
+    VSystem2 session{LaunchParams()};
+    session.setStartupComplete(true);
     Exception e(path, QStringList{QStringLiteral("boom")});
     e.setProcesses(ranks(2, 5));
     RecordingHandler handler(interactive);
