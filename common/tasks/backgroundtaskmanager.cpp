@@ -488,17 +488,27 @@ void BackgroundTaskManager::markProgressShown(int id)
 
 // --- Time-outs ----------------------------------------------------------------------
 
+void BackgroundTaskManager::setTimeoutOverride(int kind, int ms)
+{
+    if (ms < 0)
+        m_timeoutOverrides.remove(kind);
+    else
+        m_timeoutOverrides.insert(kind, ms);
+}
+
 int BackgroundTaskManager::timeoutFor(int kind) const
 {
+    int timeout = 0;
     if (kind == StaticCodeCheck) {
         KyrConfig *config = KyrConfig::instance();
         if (config && config->showLintTimeout() && !m_staticCheckBoxShown)
-            return 120000;
-        return 0;
+            timeout = 120000;
+    } else if (kind == MpiWrapper) {
+        timeout = 30000;
     }
-    if (kind == MpiWrapper)
-        return 30000;
-    return 0;
+    if (timeout > 0 && m_timeoutOverrides.contains(kind))
+        timeout = m_timeoutOverrides.value(kind);
+    return timeout;
 }
 
 void BackgroundTaskManager::receiveTaskTimedOut()

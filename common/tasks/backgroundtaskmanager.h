@@ -29,6 +29,7 @@
 // A process-wide singleton on the GUI thread, never destroyed.
 
 #include <QList>
+#include <QMap>
 #include <functional>
 #include <QObject>
 #include <QPointer>
@@ -96,6 +97,10 @@ public:
     // text, or its name while it has none; null with no task running.
     QString statusText() const { return m_statusText; }
 
+    // For tests: kinds that have a time-out use `ms` instead of their
+    // built-in one; a negative value restores it.
+    void setTimeoutOverride(int kind, int ms);
+
     // For tests and diagnostics.
     int runningCount() const { return m_running.size(); }
     int queuedCount() const { return m_queue.size(); }
@@ -158,6 +163,7 @@ private:
     bool m_staticCheckBoxShown = false;
     QString m_statusText;
     bool m_shuttingDown = false;
+    QMap<int, int> m_timeoutOverrides;
 
     static BackgroundTaskManager *s_instance;
 };
