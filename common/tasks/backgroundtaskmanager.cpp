@@ -61,12 +61,7 @@ BackgroundTaskManager::BackgroundTaskManager() : QObject(nullptr)
     registerExceptionBaseMetaType();
     m_localRunner = new BackgroundTaskRunnerImpl(this);
     connectRunner(m_localRunner);
-    guardedPortalCall([this] {
-        m_runner = new BackgroundTaskRunner(Portal::instance());
-        return true;
-    });
-    if (m_runner)
-        connectRunner(m_runner);
+    createPortalRunner();
 
     RemoteLaunchManager *remote = RemoteLaunchManager::instance();
     connect(remote, &RemoteLaunchManager::connectionAboutToChange, this,
@@ -92,6 +87,19 @@ void BackgroundTaskManager::connectRunner(QObject *runner)
             SLOT(receiveErrorReport(int, QString, QString)));
     connect(runner, SIGNAL(exceptionReport(int, ExceptionBase)), this,
             SLOT(receiveExceptionReport(int, ExceptionBase)));
+}
+
+void BackgroundTaskManager::createPortalRunner()
+{
+    Portal *portal = Portal::instance();
+    if (!portal)
+        return;
+    guardedPortalCall([this, portal] {
+        m_runner = new BackgroundTaskRunner(portal);
+        return true;
+    });
+    if (m_runner)
+        connectRunner(m_runner);
 }
 
 bool BackgroundTaskManager::guardedPortalCall(const std::function<bool()> &call)
@@ -605,13 +613,9 @@ void BackgroundTaskManager::onPortalConnectionChanged()
 {
     if (m_runner)
         onPortalConnectionAboutToChange();
-    guardedPortalCall([this] {
-        m_runner = new BackgroundTaskRunner(Portal::instance());
-        return true;
-    });
+    createPortalRunner();
     if (!m_runner)
         return;
-    connectRunner(m_runner);
     // Queued tasks that waited for a runner start now, up to the limit.
     while (!m_queue.isEmpty() && m_running.size() < m_maxRunning && !m_shuttingDown) {
         const int before = m_queue.size();

@@ -145,6 +145,9 @@ private:
     void cancelMatching(const std::function<bool(Handle *, bool queued)> &matches);
     void updateStatusText();
     void connectRunner(QObject *runner);
+    // A new portal runner on the current portal, connected; none when no
+    // portal can be had.
+    void createPortalRunner();
     Handle *findRunning(int id) const;
     Handle *findRunning(QObject *timer) const;
     BackgroundTaskProgress *createProgress(Handle *handle);
