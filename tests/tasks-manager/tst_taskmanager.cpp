@@ -164,6 +164,36 @@ private slots:
         QVERIFY(r.threadResults.at(1).success);
         QVERIFY(!r.threadResults.at(2).output.isValid());
         QVERIFY(!r.threadResults.at(2).success);
+
+        // No class name: refused by the runner, failed at once.
+        manager->startTask(2, QString(), {}, QStringLiteral("n"), QString(), &r, "threadDone", nullptr, false);
+        QCOMPARE(r.results(), 4);
+        QVERIFY(!r.threadResults.at(3).output.isValid());
+        QVERIFY(!r.threadResults.at(3).success);
+    }
+
+    void statusTextRules()
+    {
+        Requester r;
+        QSignalSpy status(manager, &BackgroundTaskManager::statusTextChanged);
+        BackgroundTaskProgress *p = startProcess(&r, QStringLiteral("sleep 30"), 2, true);
+        QCOMPARE(manager->statusText(), QStringLiteral("Process"));
+        QCOMPARE(status.count(), 1);
+        BackgroundTaskRunnerImpl *runner = manager->localRunner();
+        // An empty text leaves the status alone; a text is announced even
+        // when unchanged.
+        emit runner->progressUpdate(p->taskId, 5, QString(), QString());
+        QCOMPARE(status.count(), 1);
+        emit runner->progressUpdate(p->taskId, 6, QStringLiteral("busy"), QString());
+        emit runner->progressUpdate(p->taskId, 7, QStringLiteral("busy"), QString());
+        QCOMPARE(status.count(), 3);
+        QCOMPARE(manager->statusText(), QStringLiteral("busy"));
+        QCOMPARE(p->progress, 7);
+        manager->cancel(p->taskId);
+        QVERIFY(idle());
+        QCOMPARE(status.count(), 4);
+        QVERIFY(status.last().at(0).toString().isNull());
+        delete p;
     }
 
     void numbersRunAcrossKinds()
