@@ -18,6 +18,7 @@
 #include "productversion.h"
 #include "remotelaunchmanager.h"
 #include "remoteconnector.h"
+#include "remotelaunchsettings.h"
 #include "remoteportal.h"
 #include "requester.h"
 #include "testsupport.h"
@@ -282,6 +283,38 @@ private slots:
         QCOMPARE(r.threadResults.last().output, QVariant(QStringLiteral("stopped")));
         QVERIFY(!r.threadResults.last().success);
         delete p;
+    }
+
+    void whereTasksRun_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("localSources");
+        QTest::addColumn<bool>("far");
+        QTest::newRow("static check") << 0 << false << true;
+        QTest::newRow("static check, local sources") << 0 << true << false;
+        QTest::newRow("source lines, local sources") << 8 << true << false;
+        QTest::newRow("torsamp check, local sources") << 9 << true << true;
+        QTest::newRow("kind 4") << 4 << false << false;
+        QTest::newRow("kind 7") << 7 << false << false;
+    }
+
+    void whereTasksRun()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, localSources);
+        QFETCH(bool, far);
+        QVERIFY(connectRemote());
+        RemoteLaunchSettings settings = config->currentRemoteLaunchSettings();
+        settings.alwaysLookForSourceFilesLocally = localSources;
+        config->setCurrentRemoteLaunchSettings(settings);
+        Requester r;
+        manager->startTask(kind, QStringLiteral("sh -c \"echo $PPID\""), QStringLiteral("p"), QString(), &r,
+                           "processDone");
+        QVERIFY(TestSupport::waitUntil([&] { return r.results() == 1; }));
+        QCOMPARE(r.processResults.at(0).output.size(), 1);
+        QCOMPARE(r.processResults.at(0).output.at(0) != ownPid(), far);
+        settings.alwaysLookForSourceFilesLocally = false;
+        config->setCurrentRemoteLaunchSettings(settings);
     }
 
     void portalChangeFailsItsTasks()
