@@ -44,3 +44,19 @@ QString EditorConfig::value(const QString &block, const QString &key) const
 {
     return m_blocks.value(block).value(key);
 }
+
+bool EditorConfig::isLintEnabled() const
+{
+    const QString text = value(QStringLiteral("editor"), QStringLiteral("lint enabled"));
+    if (text.isNull())
+        return true;
+    const QString lower = text.toLower();
+    return lower == QLatin1String("yes") || lower == QLatin1String("true");
+}
+
+void EditorConfig::setLintEnabled(bool b)
+{
+    m_blocks[QStringLiteral("editor")].insert(QStringLiteral("lint enabled"),
+                                              b ? QStringLiteral("yes") : QStringLiteral("no"));
+    emit editorConfigChanged(QStringLiteral("lint enabled"));
+}

@@ -37,6 +37,16 @@ public:
     // One kept entry; a null text when there is none.
     QString value(const QString &block, const QString &key) const;
 
+    // "editor" / "lint enabled": whether static code checks run
+    // automatically. True unless the kept entry reads as no ("yes" or
+    // "true" in any letter case are true).
+    bool isLintEnabled() const;
+
+public slots:
+    // Keeps the entry as "yes" or "no" and announces "lint enabled", every
+    // time.
+    void setLintEnabled(bool b);
+
 signals:
     void editorConfigChanged();
     void editorConfigChanged(QString block);

@@ -1,24 +1,10 @@
 #include "backgroundtaskprogress.h"
 
+#include "backgroundtaskmanager.h"
 #include "backgroundtaskprogressdialog.h"
+#include "mainwindow.h"
 
-#include <QApplication>
-#include <QMainWindow>
 #include <QPointer>
-
-namespace {
-
-QWidget *applicationMainWindow()
-{
-    const auto widgets = QApplication::topLevelWidgets();
-    for (QWidget *widget : widgets) {
-        if (qobject_cast<QMainWindow *>(widget))
-            return widget;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 BackgroundTaskProgress::BackgroundTaskProgress(int taskId, const QString &name,
                                                const QString &pleaseWaitText, QObject *parent)
@@ -40,8 +26,7 @@ void BackgroundTaskProgress::cancel()
 {
     if (isFinished)
         return;
-    // The task manager is asked to cancel task `taskId` here once it exists
-    // in this library.
+    BackgroundTaskManager::instance()->cancel(taskId);
     receiveProgressUpdated(-1, QStringLiteral(""), QStringLiteral("Cancelling..."));
 }
 
@@ -50,10 +35,10 @@ void BackgroundTaskProgress::showPleaseWait()
     if (isFinished)
         return;
     pleaseWaitTimer.stop();
-    // The task manager is told here that a dialog shows task `taskId`, so that
-    // its time-out opens no second one, once it exists in this library.
+    // So that the task's time-out opens no second dialog.
+    BackgroundTaskManager::instance()->markProgressShown(taskId);
 
-    QPointer<BackgroundTaskProgressDialog> dialog = new BackgroundTaskProgressDialog(applicationMainWindow());
+    QPointer<BackgroundTaskProgressDialog> dialog = new BackgroundTaskProgressDialog(MainWindow::instance());
     dialog->setName(name);
     if (!pleaseWaitText.isEmpty())
         dialog->setPleaseWaitText(pleaseWaitText);

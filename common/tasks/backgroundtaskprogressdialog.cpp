@@ -1,5 +1,7 @@
 #include "backgroundtaskprogressdialog.h"
 
+#include "offlinewatchdog.h"
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -18,14 +20,15 @@ BackgroundTaskProgressDialog::BackgroundTaskProgressDialog(QWidget *parent)
 
     label = new QLabel(this);
     label->setObjectName(QStringLiteral("label"));
+    label->setTextFormat(Qt::PlainText);
     label->setText(QStringLiteral("Please Wait..."));
     verticalLayout->addWidget(label);
 
     label_2 = new QLabel(this);
     label_2->setObjectName(QStringLiteral("label_2"));
     label_2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    // The detail line shows a task's status text, which carries outside
-    // text (directory and file names, host names): never read as markup.
+    // The please-wait and detail lines carry the task's own texts (file
+    // names, output): shown as plain text, never as markup.
     label_2->setTextFormat(Qt::PlainText);
     verticalLayout->addWidget(label_2);
 
@@ -52,6 +55,9 @@ BackgroundTaskProgressDialog::BackgroundTaskProgressDialog(QWidget *parent)
         cancelButton->setAutoDefault(false);
 
     progressBar->setRange(0, 0);
+    // Waits for a task, not for a user: an unattended run's watchdog lets it
+    // stay up.
+    OfflineWatchdog::exclude(this);
 }
 
 BackgroundTaskProgressDialog::~BackgroundTaskProgressDialog() = default;

@@ -1,5 +1,7 @@
 #include "progresswidget.h"
 
+#include "mainwindow.h"
+#include "messageboxes.h"
 #include "morvanetool.h"
 #include "progressobject.h"
 #include "texthelpers.h"
@@ -8,7 +10,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMainWindow>
 #include <QMessageBox>
 #include <QPainter>
 #include <QProgressBar>
@@ -50,16 +51,6 @@ protected:
 private:
     Qt::TextElideMode m_elideMode = Qt::ElideRight;
 };
-
-QWidget *applicationMainWindow()
-{
-    const auto widgets = QApplication::topLevelWidgets();
-    for (QWidget *widget : widgets) {
-        if (qobject_cast<QMainWindow *>(widget))
-            return widget;
-    }
-    return nullptr;
-}
 
 QString currentProductName()
 {
@@ -268,11 +259,10 @@ void ProgressWidget::updateAborted(bool processEventLoop)
 {
     updateRunningStatus(processEventLoop);
     if (m_progress && !m_progress->abortReason.isEmpty()) {
-        QMessageBox box(QMessageBox::Warning, currentProductName(), m_progress->abortReason,
-                        QMessageBox::Ok, applicationMainWindow());
-        if (!m_progress->abortDetails.isEmpty())
-            box.setDetailedText(m_progress->abortDetails);
-        box.exec();
+        // The reason is the task's own text: escaped, so that it shows as
+        // written and never as markup.
+        execMessageBox(QMessageBox::Warning, MainWindow::instance(), currentProductName(),
+                       htmlEscape(m_progress->abortReason, true), m_progress->abortDetails, Qt::RichText);
     }
     emit abortedAndErrorDisplayed();
 }
