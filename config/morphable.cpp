@@ -1,5 +1,7 @@
 #include "morphable.h"
 
+#include "vsystem2.h"
+
 int Morphable::s_threadFilter = Morphable::HideNone;
 
 void Morphable::setThreadFilter(int filter)
@@ -10,4 +12,10 @@ void Morphable::setThreadFilter(int filter)
 int Morphable::threadFilter()
 {
     return s_threadFilter;
+}
+
+bool Morphable::isMultiProcess()
+{
+    const VSystem2 *system = VSystem2::instance();
+    return system && system->expectedProcessCount() > 1;
 }

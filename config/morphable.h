@@ -14,6 +14,10 @@ public:
     static void setThreadFilter(int filter);
     static int threadFilter();
 
+    // The current session has more than one process: a session exists and
+    // it starts more than one.
+    static bool isMultiProcess();
+
 private:
     static int s_threadFilter;
 };

@@ -30,19 +30,3 @@ bool ExceptionHandler::parseLaunchException(int, const Exception &, ExceptionUiI
     return false;
 }
 
-bool ExceptionHandler::parseTreeException(int, const Exception &, ExceptionUiInfo &)
-{
-    return false;
-}
-
-bool ExceptionHandler::parseSamplerException(int, const Exception &, ExceptionUiInfo &)
-{
-    return false;
-}
-
-// The generic rules come with the generic catalogue; until then every code
-// it receives gets the internal-error message.
-void ExceptionHandler::parseGenericException(const QString &codePath, const Exception &e, ExceptionUiInfo &info)
-{
-    internalErrorMessage(codePath, e, info);
-}
