@@ -290,7 +290,7 @@ bool GenericCatalogue::startupAndLaunchRules()
         if (!m_output.isEmpty())
             m_info.details = m_output;
     } else if (is("1004, 9007")) {
-        if (Morphable::isMultiProcess() && c.mpi.isMpi()) {
+        if (Morphable::isMultiProcess() && c.mpi.isValid() && c.mpi.isMpi()) {
             if (!m_first.isEmpty()) {
                 set(1, tr("%1 could not find MPI_Init in %2 on one of the node machines.\nCheck it is an MPI "
                           "executable, exists on the node, is executable, and calls MPI_Init.\nIf this error "
