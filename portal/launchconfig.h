@@ -102,6 +102,14 @@ public:
     CORVETH_LAUNCH_FIELD(qint32, offlineFrames, setOfflineFrames)
 
 public:
+    // The job goes through a job queue: queue submission is on and the
+    // session neither attaches, nor opens a core file, nor is launched by
+    // hand.
+    bool isQueueSubmission() const
+    {
+        return queueUsed() && !attachModeEnabled() && !coreModeEnabled() && !manualLaunchModeEnabled();
+    }
+
     bool operator==(const LaunchConfig &other) const;
     bool operator!=(const LaunchConfig &other) const { return !(*this == other); }
 

@@ -3,12 +3,17 @@
 #include "argparser.h"
 #include "envswitches.h"
 #include "kyrconfig.h"
+#include "messagecontext.h"
 #include "morvanetool.h"
 #include "mpiversioninfo.h"
+#include "nomenclature.h"
 #include "offlinesupport.h"
+#include "pathstring.h"
 #include "productinfo.h"
+#include "productversion.h"
 #include "qshutdown.h"
 #include "texthelpers.h"
+#include "vsystem2.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -216,11 +221,9 @@ bool ExceptionHandler::checkSrunPreloadConflict(QString &message)
     const QString prologOption = QStringLiteral("--task-prolog");
     if ((arguments.contains(exportOption) || arguments.contains(prologOption))
         && mpi.name() == QLatin1String("slurm mpmd")) {
-        MorvaneTool *tool = MorvaneTool::current();
-        const QString product = tool ? tool->productName() : QString::fromLatin1(ProductInfo::productName);
         message = trHandler("%1 conflicts with your %2 parameter to srun because it is used for preloading.\n\n"
                             "See the User Guide (about SLURM) for detailed instructions.")
-                      .arg(product, arguments.contains(exportOption) ? exportOption : prologOption);
+                      .arg(MessageContext::currentProductName(), arguments.contains(exportOption) ? exportOption : prologOption);
         return true;
     }
     return false;
@@ -258,6 +261,46 @@ QString ExceptionHandler::lastMessage(const ExceptionBase &e)
 {
     const QStringList messages = e.messages();
     return messages.isEmpty() ? QString() : messages.last();
+}
+
+ExceptionHandler::CatalogueValues ExceptionHandler::catalogueValues()
+{
+    CatalogueValues c;
+    c.product = MessageContext::currentProductName();
+    c.suite = MessageContext::suiteName();
+    c.supportTeam = MessageContext::supportTeam();
+    c.supportAddress = MessageContext::supportAddress();
+    c.envPrefix = MessageContext::environmentPrefix();
+    c.backendName = QString::fromLatin1(ProductInfo::backendProgram);
+    c.pathVariable = QString::fromLatin1(ProductInfo::installationVariable);
+    c.optionsTitle = MessageContext::optionsDialogName();
+
+    c.mpi = MessageContext::currentMpiDescription();
+    c.launcher = QStringLiteral("mpirun");
+    c.model = trHandler("MPI");
+    if (c.mpi.isValid()) {
+        if (!c.mpi.mpirunCommand().isEmpty())
+            c.launcher = PathString(c.mpi.mpirunCommand()).fileName();
+        c.model = Nomenclature::modelName(false, true);
+    }
+
+    if (VSystem2 *system = VSystem2::instance())
+        c.program = system->programName();
+    c.Target = c.program.isEmpty() ? trHandler("The target program") : c.program;
+    c.target = c.program.isEmpty() ? trHandler("the target program") : c.program;
+    return c;
+}
+
+QString ExceptionHandler::richText(const QString &translatedText)
+{
+    QString html = translatedText;
+    html.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    return html;
+}
+
+QString ExceptionHandler::richArgument(const QString &text)
+{
+    return htmlEscape(text, true);
 }
 
 void ExceptionHandler::internalErrorMessage(const QString &codePath, const Exception &e, ExceptionUiInfo &info)

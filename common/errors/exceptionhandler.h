@@ -20,6 +20,7 @@
 // htmlMessage. GUI thread only.
 
 #include "exception.h"
+#include "mpiversioninfo.h"
 #include "processset.h"
 
 #include <QList>
@@ -89,6 +90,41 @@ public:
     // is empty.
     static QString firstMessage(const ExceptionBase &e);
     static QString lastMessage(const ExceptionBase &e);
+
+    // The values the generic, sampler and tree catalogues fill into their
+    // texts, gathered from MessageContext when a message is built.
+    struct CatalogueValues
+    {
+        QString product;         // the current tool's product name
+        QString suite;           // the suite's full name
+        QString supportTeam;     // "the ... support team"
+        QString supportAddress;  // the support e-mail address
+        QString envPrefix;       // the third environment prefix, "MORVANE_"
+        QString backendName;     // the backend program's name
+        QString pathVariable;    // the installation's environment variable
+        QString optionsTitle;    // the options dialog's name
+        // The running session's MPI description when valid, else the
+        // configured one (possibly not valid).
+        MPIVersionInfo mpi;
+        // The file name of the launch's launcher command; "mpirun" when
+        // the description says nothing.
+        QString launcher;
+        // "MPI", "UPC" or "Co-Array Fortran"; "MPI" without a description.
+        QString model;
+        // The session's program; empty without a session.
+        QString program;
+        // program, or "The target program" / "the target program".
+        QString Target;
+        QString target;
+    };
+    static CatalogueValues catalogueValues();
+
+    // Rich text from a translated catalogue text whose markup is its own:
+    // line feeds become line breaks, the markup stays.
+    static QString richText(const QString &translatedText);
+    // Outside text (backend messages, debugger or task output, names of
+    // programs) for a rich text: escaped, line feeds as line breaks.
+    static QString richArgument(const QString &text);
 
     // The catalogues, one a code family (outermost code).
     bool parseGdbException(int code, const Exception &e, ExceptionUiInfo &info);         // 1001-1999

@@ -64,14 +64,7 @@ QString MessageContext::currentRemoteHost()
 
 MPIVersionInfo MessageContext::currentMpiDescription()
 {
-    MPIVersionInfo info;
-    if (VSystem2 *system = VSystem2::instance())
-        info = system->mpiVersionInfo();
-    if (!info.isValid()) {
-        if (KyrConfig *config = KyrConfig::instance())
-            info = config->mpiVersionInfo();
-    }
-    return info;
+    return Nomenclature::mpiVersionInfo();
 }
 
 QString MessageContext::launcherCommandOf(const MPIVersionInfo &mpi)

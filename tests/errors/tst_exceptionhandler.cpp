@@ -132,7 +132,7 @@ void TestExceptionHandler::dispatchByOutermostCode_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("wrapperMessage");
     QTest::newRow("5016 outermost") << "5016, 9011" << true;
-    QTest::newRow("5016 inner") << "20001, 5016" << false;
+    QTest::newRow("5016 inner") << "12345, 5016" << false;
     QTest::newRow("sampler out of range") << "20036" << false;
     QTest::newRow("code its family declines") << "4017" << false;
     QTest::newRow("empty path") << "" << false;
