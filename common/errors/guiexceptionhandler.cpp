@@ -77,7 +77,7 @@ void GuiExceptionHandler::delayedRestartSession()
     if (m_restartPending)
         return;
     m_restartPending = true;
-    QTimer::singleShot(RestartDelayMs, this, &GuiExceptionHandler::restartSessionNow);
+    QTimer::singleShot(RestartDelayMs, Qt::PreciseTimer, this, &GuiExceptionHandler::restartSessionNow);
 }
 
 void GuiExceptionHandler::restartSessionNow()
