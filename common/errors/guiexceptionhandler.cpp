@@ -25,7 +25,7 @@ const int RestartDelayMs = 2000;
 } // namespace
 
 GuiExceptionHandler::GuiExceptionHandler(bool interactive, QWidget *parent)
-    : ExceptionHandler(interactive, nullptr), m_parentWidget(parent)
+    : ExceptionHandler(interactive, parent), m_parentWidget(parent)
 {
 }
 

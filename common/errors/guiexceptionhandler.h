@@ -23,6 +23,8 @@ class GuiExceptionHandler : public ExceptionHandler
     Q_OBJECT
 
 public:
+    // The parent owns the handler and is the last choice of parent for its
+    // boxes.
     GuiExceptionHandler(bool interactive, QWidget *parent);
     ~GuiExceptionHandler() override;
 

@@ -12,6 +12,7 @@
 #include "vsystem2.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -115,6 +116,7 @@ private slots:
     void criticalExitCode();
     void boxAnswersItselfWhenUnattended();
     void forgottenBoxDoesNotDropItsSuccessor();
+    void boxParentDuringASession();
 };
 
 void TestGuiExceptionHandler::init()
@@ -474,6 +476,40 @@ void TestGuiExceptionHandler::forgottenBoxDoesNotDropItsSuccessor()
     QCOMPARE(handler.dialog(QStringLiteral("Same")), current);
     delete current;
     QVERIFY(!handler.dialog(QStringLiteral("Same")));
+}
+
+void TestGuiExceptionHandler::boxParentDuringASession()
+{
+    LaunchParams params;
+    VSystem2 session(params);
+    session.setStartupComplete(true);
+    QVERIFY(!QApplication::activeWindow());
+
+    // No active window: the handler's own parent, as it is (only an
+    // active window is climbed from a dialog to the window holding it).
+    QWidget top;
+    auto *dialog = new QDialog(&top);
+    auto *handler = new GuiExceptionHandler(true, dialog);
+    QCOMPARE(handler->parent(), static_cast<QObject *>(dialog));
+    handler->showError(exception(), record(2, QStringLiteral("Where")));
+    ParallelMessageBox *box = handler->dialog(QStringLiteral("Where"));
+    QVERIFY(box);
+    QCOMPARE(box->parentWidget(), dialog);
+
+    auto *plain = new GuiExceptionHandler(true, &top);
+    plain->showError(exception(), record(2, QStringLiteral("Here")));
+    QCOMPARE(plain->dialog(QStringLiteral("Here"))->parentWidget(), &top);
+
+    // An active dialog: the window that holds it.
+    QWidget window;
+    auto *settings = new QDialog(&window);
+    window.show();
+    settings->show();
+    QApplication::setActiveWindow(settings);
+    if (QApplication::activeWindow() != settings)
+        QSKIP("this platform plugin does not activate windows");
+    plain->showError(exception(), record(2, QStringLiteral("There")));
+    QCOMPARE(plain->dialog(QStringLiteral("There"))->parentWidget(), &window);
 }
 
 QTEST_MAIN(TestGuiExceptionHandler)
