@@ -30,6 +30,10 @@ ParallelMessageBox::ParallelMessageBox(QWidget *parent, const QString &name) : Q
 
 ParallelMessageBox::~ParallelMessageBox()
 {
+    // A box deleted while it is up closes too: its message still reaches
+    // the logs (the base classes' own hiding no longer reaches setVisible).
+    if (isVisible())
+        setVisible(false);
     if (!m_key.isNull())
         emit deleting(m_key);
 }

@@ -320,6 +320,18 @@ void TestParallelMessageBox::logsWhenClosedInteractively()
     box.hide();
     QCOMPARE(log.messages.size(), 1);
 
+    // Deleting a box that is up closes it too.
+    auto *shown = new ParallelMessageBox;
+    shown->setMessage(QStringLiteral("Going"), QMessageBox::Warning);
+    shown->show();
+    delete shown;
+    QCOMPARE(log.messages.size(), 2);
+    QCOMPARE(log.messages.at(1).text(), QStringLiteral("Going"));
+    auto *hidden = new ParallelMessageBox;
+    hidden->setMessage(QStringLiteral("Never shown"), QMessageBox::Warning);
+    delete hidden;
+    QCOMPARE(log.messages.size(), 2);
+
     OfflineSupport::instance()->removeLog(&log);
 }
 
