@@ -369,6 +369,7 @@ void TestGuiExceptionHandler::restartRules()
 
     QVERIFY(waitForSignals(twiceSpy, 1, 5000));
     QVERIFY(clock.elapsed() >= 1950);
+    QVERIFY(waitForSignals(emptySpy, 1, 5000));
     QVERIFY(waitUntil([&] { return clock.elapsed() >= 2600; }, 5000));
     QCOMPARE(twiceSpy.size(), 1);
     QCOMPARE(emptySpy.size(), 1);
