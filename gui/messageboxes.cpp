@@ -5,6 +5,8 @@
 #include "morvanetool.h"
 #include "offlinesupport.h"
 
+#include <QPointer>
+
 #include <cstdio>
 
 namespace {
@@ -34,11 +36,13 @@ QString appTitle()
 int execMessageBox(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text,
                    const QString &details, Qt::TextFormat format)
 {
-    QMessageBox *box = buildBox(icon, parent, title, text, details);
+    // Guarded: the parent may be destroyed while the box runs, taking the
+    // box with it.
+    QPointer<QMessageBox> box = buildBox(icon, parent, title, text, details);
     box->setTextFormat(format);
     OfflineSupport::autoAnswerDialog(box, QMessageBox::Ok, 500);
     const int result = box->exec();
-    delete box;
+    delete box.data();
     return result;
 }
 

@@ -107,6 +107,6 @@ void OfflineWatchdog::removeFromExcludedWidgets(QObject *obj)
         else
             ++it;
     }
-    if (m_lastWidget && static_cast<const QObject *>(m_lastWidget) == obj)
+    if (m_lastWidget && static_cast<const QObject *>(m_lastWidget.data()) == obj)
         m_lastWidget = nullptr;
 }

@@ -26,6 +26,8 @@ public:
     // a whole number); a value below 1 leaves the watchdog off.
     void start();
     bool isRunning() const { return m_timer.isActive(); }
+    // The check interval in ms once started.
+    int interval() const { return m_timer.interval(); }
 
     // Adds the widget to the excluded ones when a watchdog exists.
     static void exclude(QWidget *widget);
@@ -46,6 +48,8 @@ private:
     OfflineWatchdog();
 
     QTimer m_timer;
-    const QWidget *m_lastWidget = nullptr;
+    // Guarded: a window destroyed between two checks must not be mistaken
+    // for a new one that happens to get its address.
+    QPointer<const QWidget> m_lastWidget;
     QSet<const QWidget *> m_excludedWidgets;
 };

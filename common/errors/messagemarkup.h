@@ -1,0 +1,20 @@
+#pragma once
+
+// Rich-text messages shown in message boxes may quote outside text
+// (backend messages, program and task output). Only the markup the
+// messages themselves use survives: paragraphs, line breaks, bold and
+// teletype/code elements, and links to pages of the tool's help (relative
+// addresses). Everything else is shown as the characters it is.
+
+#include <QString>
+
+// The message with every other tag, and every "&" that does not start a
+// character reference, escaped. Attributes are dropped, except a
+// paragraph's white-space style and a relative link's address. A link to
+// anywhere else loses its element and keeps its text followed by the
+// address in parentheses, so the address stays readable but cannot be
+// activated.
+QString keepMessageMarkup(const QString &html);
+
+// A help-link address: no scheme and no host part.
+bool isRelativeLink(const QString &address);

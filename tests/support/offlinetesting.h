@@ -1,0 +1,92 @@
+#pragma once
+
+// Header-only helpers for tests of unattended (offline) runs, message boxes
+// and error reporting. Users link corveth-gui (and what it needs).
+
+#include "interactivetoolargparser.h"
+#include "logbookevent.h"
+#include "offlinelog.h"
+#include "syscalls.h"
+
+#include <QList>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
+
+namespace TestSupport {
+
+// A process-wide parser whose only answer that matters is whether the run
+// is interactive. Install it with ArgParser::setInstance (which owns it).
+class RunModeParser : public InteractiveToolArgParser
+{
+public:
+    explicit RunModeParser(bool interactive)
+        : InteractiveToolArgParser(QStringList{QStringLiteral("kyr")}, 0), m_interactive(interactive)
+    {
+    }
+    bool isInteractive() const override { return m_interactive; }
+
+private:
+    bool m_interactive;
+};
+
+// An offline log that keeps every message event it receives.
+class RecordingLog : public OfflineLog
+{
+public:
+    void logMessage(const LogMessage &message) override { messages.append(message); }
+    QString contentsText() const override { return QString(); }
+
+    QList<LogMessage> messages;
+};
+
+// Sets or (with a null value) unsets an environment variable for the life
+// of the object, then restores it.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char *name, const char *value) : m_name(name)
+    {
+        const char *old = ::getenv(name);
+        m_had = old != nullptr;
+        if (old)
+            m_old = old;
+        if (value)
+            sc_setenv(name, value, 1);
+        else
+            sc_unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            sc_setenv(m_name.constData(), m_old.constData(), 1);
+        else
+            sc_unsetenv(m_name.constData());
+    }
+
+private:
+    QByteArray m_name;
+    QByteArray m_old;
+    bool m_had = false;
+};
+
+// Everything the process writes to standard error while run() runs.
+inline QByteArray captureStderr(const std::function<void()> &run)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return QByteArray("<no temporary file>");
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    ::dup2(file.handle(), 2);
+    run();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    file.seek(0);
+    return file.readAll();
+}
+
+} // namespace TestSupport
