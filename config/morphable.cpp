@@ -1,6 +1,10 @@
 #include "morphable.h"
 
 int Morphable::s_threadFilter = Morphable::HideNone;
+bool Morphable::s_singleProcess = false;
+bool Morphable::s_coreFileMode = false;
+bool Morphable::s_watchesSupported = false;
+bool Morphable::s_signalDispositionsSupported = false;
 
 void Morphable::setThreadFilter(int filter)
 {
@@ -10,4 +14,12 @@ void Morphable::setThreadFilter(int filter)
 int Morphable::threadFilter()
 {
     return s_threadFilter;
+}
+
+void Morphable::applySingleProcessOption(bool singleProcess)
+{
+    s_singleProcess = singleProcess;
+    s_coreFileMode = false;
+    s_watchesSupported = true;
+    s_signalDispositionsSupported = true;
 }
