@@ -5,12 +5,13 @@
 // into the tool's parser, and switches the current tool later, from the
 // event loop. The factories are given by each tool.
 
+#include "maingui.h"
 #include "morvanetool.h"
 
 #include <QPointer>
 
 class ArgParser;
-class MainGUI;
+
 class QMainWindow;
 class QObject;
 class Screenshots;
