@@ -101,15 +101,19 @@ void shutdownApplication()
 
     QShutdownGroup *group = QShutdownGroup::globalInstance();
     if (!group->isEmpty() && QCoreApplication::instance()) {
-        QEventLoop loop;
-        // The group quits the application (which ends this loop too) when
-        // its last participant has finished; the connection also covers a
-        // group that does not quit. A shutdown that finishes at once needs
-        // no loop.
-        QObject::connect(group, &QShutdownGroup::shutdownFinished, &loop, &QEventLoop::quit);
+        // Events are processed until the last participant has finished; the
+        // group then also makes the application exit with its exit code. A
+        // loop of its own would return at once when the application was told
+        // to exit outside its main loop (a nested loop that ended), so the
+        // events are pumped directly. A shutdown that finishes at once needs
+        // no pumping.
+        bool finished = false;
+        const QMetaObject::Connection connection =
+            QObject::connect(group, &QShutdownGroup::shutdownFinished, [&finished] { finished = true; });
         group->shutdownOnce(false);
-        if (!group->isEmpty())
-            loop.exec();
+        while (!finished && !group->isEmpty())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QObject::disconnect(connection);
     }
 
     RemoteLaunchManager::instance()->turnOff();
