@@ -139,6 +139,8 @@ private slots:
     void crashWritesGdbBacktrace();
     void crashWithoutBacktrace();
     void restartOnCrash();
+    void crashOnWorkerThread_data();
+    void crashOnWorkerThread();
 };
 
 void TestStartupProgram::version()
@@ -344,6 +346,47 @@ void TestStartupProgram::restartOnCrash()
     QVERIFY(run.waitForEnd(30000));
     QCOMPARE(run.process().exitStatus(), QProcess::CrashExit);
     QCOMPARE(run.process().exitCode(), int(SIGTERM));
+}
+
+void TestStartupProgram::crashOnWorkerThread_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("dialog answered as Exit") << "exit";
+    QTest::newRow("Continue chosen") << "continue";
+}
+
+// A crash on a worker thread is handled on the GUI thread: the crash dialog,
+// then either the fatal report with the orderly shutdown (and gdb: a few
+// seconds) or, with Continue, the run goes on and ends normally.
+void TestStartupProgram::crashOnWorkerThread()
+{
+    QFETCH(QString, mode);
+    const bool exitChosen = mode == QLatin1String("exit");
+    if (exitChosen && QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty())
+        QSKIP("gdb is not installed (Debian package gdb)");
+    Sandbox box;
+    const QString backtrace = QDir(box.home()).filePath(QStringLiteral("bt.txt"));
+    QProcess probe;
+    probe.setProcessEnvironment(box.environment({"KYR_BACKTRACE_FILE=" + backtrace}));
+    probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/crashprobe"), {mode});
+    QVERIFY(probe.waitForFinished(120000));
+    const QByteArray out = probe.readAllStandardOutput();
+    const QByteArray err = probe.readAllStandardError();
+    if (exitChosen) {
+        QCOMPARE(probe.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(probe.exitCode(), int(SIGSEGV));
+        QCOMPARE(out, QByteArray("participant shutdown\n"));
+        QVERIFY2(err.contains("Attempting to kill any remote processes...\nTavik Corveth will now quit.\n"),
+                 err.constData());
+        QFile file(backtrace);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("GNU gdb"));
+    } else {
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), 0);
+        QCOMPARE(out, QByteArray("continue\nparticipant shutdown\nreturned 0\n"));
+        QVERIFY(!QFile::exists(backtrace));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestStartupProgram)
