@@ -103,8 +103,11 @@ void registerIconResource(const QString &file, const char *event, const char *wa
 void startSelfAttach(const QStringList &arguments)
 {
     const QString program = arguments.value(0);
-    QProcess::startDetached(program, {QStringLiteral("--attach"), program,
-                                      QString::number(QCoreApplication::applicationPid())});
+    QProcess attacher;
+    attacher.setProgram(program);
+    attacher.setArguments({QStringLiteral("--attach"), program, QString::number(QCoreApplication::applicationPid())});
+    attacher.setStandardInputFile(QProcess::nullDevice());
+    attacher.startDetached();
 }
 
 int autoConfigMode(ArgParser *parser, KyrConfig *config)
@@ -428,7 +431,10 @@ int corvethMain(int argc, char **argv)
     if (parser->isCleanConfig())
         return cleanConfigMode(config);
 
-    // 39. The GUI run.
+    // 39. The GUI run. A console run that no one-shot mode above served has
+    // no window to show.
+    if (!guiApplication)
+        return 0;
     const bool userConfigFound = config->read();
     if (guiApplication && !screenshotMode) {
         config->applyStyle();
@@ -436,8 +442,13 @@ int corvethMain(int argc, char **argv)
     }
     if (handleFontOption(argc, argv))
         return 0;
+    const bool restartedOnce = qEnvironmentVariableIsSet(kFontRestartMarker);
+    if (restartedOnce) {
+        qunsetenv(kFontRestartMarker);
+        markEnvironmentChanged();
+    }
     if (guiApplication && parser->isInteractive() && QFontDatabase().families().size() <= 3) {
-        if (qEnvironmentVariableIsSet(kFontRestartMarker)) {
+        if (restartedOnce) {
             // The retry with X11 fonts found no more fonts: go on with what
             // there is rather than restarting again.
         } else {

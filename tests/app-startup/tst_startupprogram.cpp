@@ -139,6 +139,7 @@ private slots:
     void crashWritesGdbBacktrace();
     void crashWithoutBacktrace();
     void restartOnCrash();
+    void fontFallbackRestartsOnce();
     void crashOnWorkerThread_data();
     void crashOnWorkerThread();
 };
@@ -345,6 +346,31 @@ void TestStartupProgram::restartOnCrash()
     run.send(SIGTERM);
     QVERIFY(run.waitForEnd(30000));
     QCOMPARE(run.process().exitStatus(), QProcess::CrashExit);
+    QCOMPARE(run.process().exitCode(), int(SIGTERM));
+}
+
+// Without fonts the program restarts itself once with X11 fonts; the
+// toolkit here ignores that switch, and the second run goes on.
+void TestStartupProgram::fontFallbackRestartsOnce()
+{
+    Sandbox box;
+    const QString fontConfig = QDir(box.home()).filePath(QStringLiteral("fonts.conf"));
+    QFile file(fontConfig);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+    file.close();
+    GuiRun run(box, {"FONTCONFIG_FILE=" + fontConfig});
+    QVERIFY(run.started());
+    // The configuration is written after the font check, so only by the
+    // run that went on.
+    QVERIFY(fileExists(box.file(QStringLiteral("user.config"))));
+    QVERIFY(waitUntil([&] { return QFile(box.file(QStringLiteral("user.config"))).size() > 0; }));
+    const QByteArray err = run.standardError();
+    QCOMPARE(err.count("Tavik Corveth was unable to find any usable fontconfig fonts.\nTavik Corveth will restart "
+                       "using X11 fonts instead."),
+             1);
+    run.send(SIGTERM);
+    QVERIFY(run.waitForEnd(30000));
     QCOMPARE(run.process().exitCode(), int(SIGTERM));
 }
 
