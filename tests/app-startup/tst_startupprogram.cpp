@@ -127,6 +127,7 @@ class TestStartupProgram : public QObject
 
 private slots:
     void version();
+    void otherOneShotModes();
     void help_data();
     void help();
     void unknownTool_data();
@@ -154,6 +155,22 @@ void TestStartupProgram::version()
     QVERIFY2(run.out.startsWith("Tavik Kyr\nPart of Tavik Corveth.\n\nVersion: "), run.out.constData());
     QVERIFY(run.out.contains("\nBuild Date: "));
     QVERIFY(run.out.endsWith("\n"));
+}
+
+void TestStartupProgram::otherOneShotModes()
+{
+    Sandbox box;
+    Run run = runToEnd({QStringLiteral("--tool"), QStringLiteral("profiler"), QStringLiteral("--version")}, box);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.startsWith("Tavik Orq\nPart of Tavik Corveth.\n\nVersion: "), run.out.constData());
+
+    run = runToEnd({QStringLiteral("--clean-config")}, box);
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 0);
+    const QString userConfig = box.file(QStringLiteral("user.config"));
+    QVERIFY2(run.out.startsWith("The clean configuration has been saved as: " + QFile::encodeName(userConfig) + "\n"),
+             run.out.constData());
+    QVERIFY(QFile::exists(userConfig));
 }
 
 void TestStartupProgram::help_data()
