@@ -164,7 +164,8 @@ void qtMessageHandler(QtMsgType type, const QMessageLogContext &context, const Q
     MessageListeners::instance()->notify(type, context, text);
     if (!consoleError && (type == QtCriticalMsg || type == QtFatalMsg))
         showMessageBox(type, context, hint.isEmpty() ? text : text + hint);
-    if (text == QLatin1String("QThread: Destroyed while thread is still running"))
+    if (text == QLatin1String("QThread: Destroyed while thread is still running")
+        || MessageListeners::isFatalQtWarning(text))
         std::abort();
     if (type == QtFatalMsg) {
         if (startsWith(text, "ASSERT"))

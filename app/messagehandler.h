@@ -5,7 +5,8 @@
 // unless its show switch is enabled, with the console-error flag every
 // message is echoed to standard error, every message that passes reaches
 // the message listeners, and in GUI mode critical and fatal messages open
-// "Error" and "Fatal Error" boxes. A fatal message ends the process.
+// "Error" and "Fatal Error" boxes. A fatal message ends the process, and
+// Qt's own missing signal/slot and deadlock warnings abort it.
 
 #include <QString>
 #include <QtGlobal>

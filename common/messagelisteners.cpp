@@ -203,23 +203,6 @@ bool MessageListeners::isFatalQtWarning(const QString &text)
         || text.contains(QLatin1String("Deadlock detected"));
 }
 
-void MessageListeners::messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    if (text.toLatin1().contains("QIconvCodec::"))
-        return;
-    const QByteArray local = text.toLocal8Bit();
-    std::fprintf(stderr, "%s\n", local.constData());
-    std::fflush(stderr);
-    instance()->notify(type, context, text);
-    if (isFatalQtWarning(text))
-        std::abort();
-    if (type == QtFatalMsg) {
-        if (text.startsWith(QLatin1String("ASSERT")))
-            std::abort();
-        std::exit(1);
-    }
-}
-
 QString debugLogFilePath(const char *switchName, const QString &baseName, const QString &suffix)
 {
     QString path;

@@ -55,12 +55,9 @@ public:
     const char *programName() const { return m_programName.isEmpty() ? nullptr : m_programName.constData(); }
     int processId() const { return m_processId; }
 
-    // The message handler logic: drops "QIconvCodec::" messages, echoes the
-    // message to standard error, notifies the listeners, aborts on Qt's own
-    // missing signal/slot and deadlock warnings and handles fatal messages.
-    // This library never installs it; the start-up code decides.
-    static void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &text);
-    // True for the Qt warnings after which the handler aborts.
+    // True for Qt's own missing signal/slot and deadlock warnings, after
+    // which the program's message handler aborts. Outside text that merely
+    // quotes these words does not count.
     static bool isFatalQtWarning(const QString &text);
 
 private:

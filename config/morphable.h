@@ -20,7 +20,19 @@ public:
     static bool isMultiProcess() { return s_multiProcess; }
     static void setMultiProcess(bool on) { s_multiProcess = on; }
 
+    // The session state of the command line's single-process option: true
+    // puts it into single-process mode, false into multi-process mode; core
+    // file mode is cleared, and watches and signal dispositions count as
+    // supported. The views that follow the state come with the debugger.
+    static void applySingleProcessOption(bool singleProcess);
+    static bool isCoreFileMode() { return s_coreFileMode; }
+    static bool areWatchesSupported() { return s_watchesSupported; }
+    static bool areSignalDispositionsSupported() { return s_signalDispositionsSupported; }
+
 private:
     static int s_threadFilter;
     static bool s_multiProcess;
+    static bool s_coreFileMode;
+    static bool s_watchesSupported;
+    static bool s_signalDispositionsSupported;
 };

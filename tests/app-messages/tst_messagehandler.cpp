@@ -177,6 +177,10 @@ private slots:
         QTest::newRow("named category") << QStringList{"--console", "warning", "hello", "corveth.portal"}
                                         << QStringList() << QByteArray("corveth.portal: hello\n")
                                         << QByteArray("listener:warning:hello\nreturned\n");
+        QTest::newRow("outside text quoting No such slot returns")
+            << QStringList{"--console", "warning", "backend: No such slot in rank 3"} << QStringList()
+            << QByteArray("backend: No such slot in rank 3\n")
+            << QByteArray("listener:warning:backend: No such slot in rank 3\nreturned\n");
         QTest::newRow("critical prints, no box")
             << QStringList{"--console", "critical", "broken pipe"} << QStringList() << QByteArray("broken pipe\n")
             << QByteArray("listener:critical:broken pipe\nreturned\n");
@@ -234,6 +238,14 @@ private slots:
             << QStringList{"--console", "warning", "QThread: Destroyed while thread is still running"} << true
             << QByteArray("QThread: Destroyed while thread is still running\n")
             << QByteArray("listener:warning:QThread: Destroyed while thread is still running\n");
+        QTest::newRow("Qt missing signal aborts")
+            << QStringList{"--console", "warning", "QObject::connect: No such signal A::b()"} << true
+            << QByteArray("QObject::connect: No such signal A::b()\n")
+            << QByteArray("listener:warning:QObject::connect: No such signal A::b()\n");
+        QTest::newRow("Qt deadlock aborts")
+            << QStringList{"--console", "warning", "QMutex::lock: Deadlock detected in thread 1"} << true
+            << QByteArray("QMutex::lock: Deadlock detected in thread 1\n")
+            << QByteArray("listener:warning:QMutex::lock: Deadlock detected in thread 1\n");
         // What the handler logs while it ends the program is printed by Qt's
         // own output (Qt does not re-enter a handler from inside it).
         QTest::newRow("no display") << QStringList{"--console", "warning", "could not connect to display :9"}

@@ -59,8 +59,8 @@ private slots:
     void logFile();
     void debugLogFilePath_data();
     void debugLogFilePath();
-    void handler_data();
-    void handler();
+    void fatalQtWarnings_data();
+    void fatalQtWarnings();
     void timingLog();
 };
 
@@ -261,57 +261,25 @@ void TestMessageListeners::debugLogFilePath()
         QCOMPARE(::debugLogFilePath(nullptr, "kyr", "-1"), result);
 }
 
-void TestMessageListeners::handler_data()
+void TestMessageListeners::fatalQtWarnings_data()
 {
-    QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("outcome"); // returned, abort, exit1, dropped
+    QTest::addColumn<bool>("fatal");
 
-    QTest::newRow("debug returns") << "debug" << "hello" << "returned";
-    QTest::newRow("critical returns") << "critical" << "bad" << "returned";
-    QTest::newRow("iconv dropped") << "warning" << "QIconvCodec::convertToUnicode: failed" << "dropped";
-    QTest::newRow("Qt missing signal aborts") << "warning" << "QObject::connect: No such signal A::b()" << "abort";
-    QTest::newRow("Qt missing slot aborts") << "warning" << "QObject::connect: No such slot A::c()" << "abort";
-    QTest::newRow("Qt deadlock aborts") << "warning" << "QMutex::lock: Deadlock detected in thread 1" << "abort";
-    QTest::newRow("backend text with No such signal") << "warning" << "backend: No such signal handler for SIGUSR1" << "returned";
-    QTest::newRow("file name with No such slot") << "critical" << "Cannot open '/tmp/No such slot.txt'" << "returned";
-    QTest::newRow("message quoting Deadlock detected") << "debug" << "gdb: Deadlock detected in rank 3" << "returned";
-    QTest::newRow("fatal ASSERT aborts") << "fatal" << "ASSERT: x in y" << "abort";
-    QTest::newRow("other fatal exits 1") << "fatal" << "out of memory" << "exit1";
+    QTest::newRow("Qt missing signal") << "QObject::connect: No such signal A::b()" << true;
+    QTest::newRow("Qt missing slot") << "QObject::connect: No such slot A::c()" << true;
+    QTest::newRow("Qt deadlock") << "QMutex::lock: Deadlock detected in thread 1" << true;
+    QTest::newRow("backend text with No such signal") << "backend: No such signal handler for SIGUSR1" << false;
+    QTest::newRow("file name with No such slot") << "Cannot open '/tmp/No such slot.txt'" << false;
+    QTest::newRow("message quoting Deadlock detected") << "gdb: Deadlock detected in rank 3" << false;
+    QTest::newRow("plain warning") << "QObject::connect: Cannot queue arguments" << false;
 }
 
-void TestMessageListeners::handler()
+void TestMessageListeners::fatalQtWarnings()
 {
-    QFETCH(QString, type);
     QFETCH(QString, text);
-    QFETCH(QString, outcome);
-
-    QProcess probe;
-    probe.start(QCoreApplication::applicationDirPath() + "/messagehandlerprobe", {type, text});
-    QVERIFY(probe.waitForFinished(20000));
-    const QString out = QString::fromLocal8Bit(probe.readAllStandardOutput());
-    const QString err = QString::fromLocal8Bit(probe.readAllStandardError());
-
-    if (outcome == "dropped") {
-        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(out, QString("returned\n"));
-        QVERIFY2(!err.contains("QIconvCodec"), qPrintable(err));
-        return;
-    }
-    // Echoed to standard error and passed to the listeners before anything else.
-    QVERIFY2(err.contains(text + "\n"), qPrintable(err));
-    QVERIFY2(out.startsWith("listener:" + text + "\n"), qPrintable(out));
-    if (outcome == "returned") {
-        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(probe.exitCode(), 0);
-        QVERIFY(out.endsWith("returned\n"));
-    } else if (outcome == "exit1") {
-        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(probe.exitCode(), 1);
-    } else {
-        QCOMPARE(probe.exitStatus(), QProcess::CrashExit);
-        QCOMPARE(probe.exitCode(), int(SIGABRT));
-    }
+    QFETCH(bool, fatal);
+    QCOMPARE(MessageListeners::isFatalQtWarning(text), fatal);
 }
 
 void TestMessageListeners::timingLog()

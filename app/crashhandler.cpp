@@ -1,0 +1,621 @@
+#include "crashhandler.h"
+
+#include "envswitches.h"
+#include "eventloop.h"
+#include "backtrace.h"
+#include "maingui.h"
+#include "messagehandler.h"
+#include "messagelisteners.h"
+#include "morvanetool.h"
+#include "offlinesupport.h"
+#include "platform/signalpipe.h"
+#include "productinfo.h"
+#include "productpaths.h"
+#include "qshutdown.h"
+#include "vsystem2.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+const int kCrashSignals[] = {SIGILL, SIGFPE, SIGSEGV, SIGABRT};
+
+// Set on the GUI thread and the watcher thread when the handlers are
+// installed. Initial-exec thread-local storage is a plain memory read, so
+// the handler may look at it.
+thread_local bool t_guiThread __attribute__((tls_model("initial-exec"))) = false;
+thread_local bool t_watcherThread __attribute__((tls_model("initial-exec"))) = false;
+thread_local bool t_inCrashHandler __attribute__((tls_model("initial-exec"))) = false;
+
+std::atomic<int> s_crashWriteFd{-1};
+std::atomic<int> s_crashReadFd{-1};
+std::atomic<int> s_verdictWriteFd{-1};
+std::atomic<int> s_verdictReadFd{-1};
+std::atomic<int> s_firstCrashSignal{0};
+std::atomic<bool> s_guiAccepted{false};
+
+// Verdicts for the crashed thread waiting in its handler.
+const unsigned char kVerdictExit = 'X';
+const unsigned char kVerdictPark = 'P';
+
+// How long the watcher waits for the GUI thread to take a crash over, and
+// how long a GUI thread that crashed waits for the watcher's backtrace.
+const int kGuiAcceptMs = 30000;
+const int kWatcherVerdictMs = 300000;
+
+// The program file for the re-execution, prepared before any handler runs.
+char s_programFile[4096];
+char *s_reexecArgv[2] = {s_programFile, nullptr};
+
+QSocketNotifier *s_interruptNotifier = nullptr;
+
+// Crash dialog state.
+int s_nesting = 0;
+QPointer<QMessageBox> s_box;
+QPointer<QAbstractButton> s_continueButton;
+QPointer<QAbstractButton> s_restartButton;
+QPointer<QAbstractButton> s_exitButton;
+QElapsedTimer s_lastDialog;
+
+bool switchEnabled(const char *suffix)
+{
+    return envIsEnabled(envSwitchName(suffix));
+}
+
+void restoreDefault(int signalNumber)
+{
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signalNumber, &action, nullptr);
+}
+
+void restoreCrashDefaults()
+{
+    for (int s : kCrashSignals)
+        restoreDefault(s);
+}
+
+void sendVerdict(unsigned char verdict)
+{
+    const int fd = s_verdictWriteFd.load();
+    if (fd < 0)
+        return;
+    ssize_t rc;
+    do {
+        rc = ::write(fd, &verdict, 1);
+    } while (rc < 0 && errno == EINTR);
+}
+
+// Ends the process by the signal recorded first (or this one).
+[[noreturn]] void raiseRecordedSignal(int signalNumber)
+{
+    int recorded = QShutdownGroup::globalInstance()->signalNumber();
+    if (recorded == 0)
+        recorded = signalNumber;
+    restoreDefault(recorded);
+    sendVerdict(kVerdictExit);
+    ::raise(recorded);
+    // A signal whose default action does not end the process.
+    ::_exit(128 + recorded);
+}
+
+void recordCrashSignal(int signalNumber)
+{
+    QShutdownGroup *group = QShutdownGroup::globalInstance();
+    if (group->signalNumber() == 0)
+        group->setSignalNumber(signalNumber);
+}
+
+void notifyListeners(const QString &text)
+{
+    MessageListeners::instance()->notify(QtDebugMsg, QMessageLogContext(), text);
+}
+
+QString toolShortName()
+{
+    MorvaneTool *tool = MorvaneTool::current();
+    return tool ? tool->shortProductName() : QString::fromLatin1(ProductInfo::productName);
+}
+
+// --- handlers (async-signal-safe calls only) -------------------------------
+
+extern "C" void crashSignalHandler(int signalNumber)
+{
+    const int savedErrno = errno;
+    const int writeFd = s_crashWriteFd.load();
+    if (t_inCrashHandler || t_watcherThread || writeFd < 0) {
+        // A crash inside the crash handling itself, or nobody to hand over
+        // to: the default action.
+        ::signal(signalNumber, SIG_DFL);
+        ::raise(signalNumber);
+        errno = savedErrno;
+        return;
+    }
+    t_inCrashHandler = true;
+    int expected = 0;
+    s_firstCrashSignal.compare_exchange_strong(expected, signalNumber);
+
+    const unsigned char message[2] = {static_cast<unsigned char>(signalNumber),
+                                      static_cast<unsigned char>(t_guiThread ? 1 : 0)};
+    ssize_t rc;
+    do {
+        rc = ::write(writeFd, message, sizeof message);
+    } while (rc < 0 && errno == EINTR);
+
+    unsigned char verdict = kVerdictExit;
+    if (rc == ssize_t(sizeof message)) {
+        // A crashed GUI thread waits for the watcher's backtrace with a
+        // bound; any other thread waits as long as the GUI needs (the crash
+        // dialog waits for the user).
+        const int timeout = t_guiThread ? kWatcherVerdictMs : -1;
+        for (;;) {
+            struct pollfd wait = {s_verdictReadFd.load(), POLLIN, 0};
+            const int ready = ::poll(&wait, 1, timeout);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
+                break;
+            const ssize_t got = ::read(wait.fd, &verdict, 1);
+            if (got < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            break;
+        }
+    }
+    if (verdict == kVerdictPark) {
+        // Continue was chosen: this thread stays stopped here.
+        for (;;)
+            ::pause();
+    }
+    ::signal(signalNumber, SIG_DFL);
+    ::raise(signalNumber);
+    t_inCrashHandler = false;
+    errno = savedErrno;
+}
+
+extern "C" void reexecuteHandler(int signalNumber)
+{
+    ::execve(s_programFile, s_reexecArgv, environ);
+    ::signal(signalNumber, SIG_DFL);
+    ::raise(signalNumber);
+}
+
+
+// --- the GUI thread's part -------------------------------------------------
+
+void deliverInterrupts()
+{
+    while (const int signalNumber = SignalPipe::takeSignal()) {
+        // The one-shot handler has restored the default disposition.
+        QShutdownGroup::globalInstance()->setSignalNumber(signalNumber);
+        QCoreApplication::exit(1);
+    }
+}
+
+void handleCrashOnGuiThread(int signalNumber)
+{
+    s_guiAccepted.store(true);
+    recordCrashSignal(signalNumber);
+    if (!switchEnabled("NO_CRASH_RECOVERY")) {
+        notifyListeners(signalName(signalNumber));
+        if (!QCoreApplication::closingDown()) {
+            notifyListeners(Backtrace::backtrace());
+            if (mainWindowPointer()) {
+                bool continued = false;
+                showCrashDialog(signalNumber, &continued);
+                if (continued) {
+                    sendVerdict(kVerdictPark);
+                    return;
+                }
+            }
+            if (switchEnabled("RESTART_ON_CRASH"))
+                restartAfterCrash(signalNumber);
+        }
+    }
+    fatalCrashReport(signalNumber);
+}
+
+bool consoleErrors()
+{
+    return consoleErrorFlag();
+}
+
+void runSelfDebugger(int signalNumber)
+{
+    qCritical("%s has received signal %d - launching gdb for just-in-time debugging", ProductInfo::productName,
+              signalNumber);
+    const QString libexec = ProductPaths::instance()->libexecDirectory();
+    QString gdb = QDir(libexec).filePath(QStringLiteral("gdb"));
+    if (!QFileInfo(gdb).isExecutable())
+        gdb = gdbProgram();
+    if (gdb.isEmpty())
+        return;
+    QProcess debugger;
+    debugger.setProcessChannelMode(QProcess::ForwardedChannels);
+    debugger.setInputChannelMode(QProcess::ForwardedInputChannel);
+    prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+    debugger.start(gdb, {QDir(libexec).filePath(QString::fromLatin1(ProductInfo::frontEndProgram)),
+                         QString::number(QCoreApplication::applicationPid())});
+    if (debugger.waitForStarted())
+        debugger.waitForFinished(-1);
+    prctl(PR_SET_PTRACER, 0, 0, 0, 0);
+}
+
+void writeApologyAndBacktrace(int signalNumber)
+{
+    qCritical("%s", qPrintable(QStringLiteral("We're sorry, %1 has received signal %2 and must exit immediately.\n%1 "
+                                              "will try to kill any remote processes and then generate a core file.\n%1 "
+                                              "will also create a backtrace.\nPlease send these files and message to "
+                                              "support via %3 and we WILL reply in person.\nNote: %1 may have "
+                                              "sustained too much damage to kill your job cleanly.\nWe recommend "
+                                              "checking your nodes for stale processes.")
+                                   .arg(toolShortName(), QString::number(signalNumber),
+                                        QString::fromLatin1(ProductInfo::supportContact))));
+    const QString file = backtraceFilePath();
+    if (consoleErrors())
+        qCritical("Saving backtrace to: %s", QFile::encodeName(file).constData());
+    const bool saved = saveGdbBacktrace(file);
+    if (consoleErrors()) {
+        if (!saved)
+            qCritical("Unable to save backtrace (%s).", "requires gdb");
+    }
+}
+
+// A crash on the GUI thread: that thread waits in its handler, so nothing
+// may touch the GUI. The watcher writes the backtrace (or restarts) and the
+// signal then ends the process; the orderly shutdown cannot run.
+void handleCrashWithoutGui(int signalNumber)
+{
+    recordCrashSignal(signalNumber);
+    if (!switchEnabled("NO_CRASH_RECOVERY")) {
+        notifyListeners(signalName(signalNumber));
+        if (!QCoreApplication::closingDown()) {
+            notifyListeners(Backtrace::backtrace());
+            if (switchEnabled("RESTART_ON_CRASH")) {
+                restoreCrashDefaults();
+                ::execve(s_programFile, s_reexecArgv, environ);
+            }
+        }
+    }
+    restoreDefault(signalNumber);
+    restoreCrashDefaults();
+    if (switchEnabled("SELF_DEBUG")) {
+        runSelfDebugger(signalNumber);
+    } else if (!QCoreApplication::closingDown()) {
+        if (!switchEnabled("NO_CRASH_BACKTRACE"))
+            writeApologyAndBacktrace(signalNumber);
+        if (consoleErrors())
+            qCritical("%s will now quit.", ProductInfo::productName);
+    }
+    sendVerdict(kVerdictExit);
+}
+
+class CrashWatcher : public QThread
+{
+public:
+    CrashWatcher() { setObjectName(QStringLiteral("CrashWatcher")); }
+
+protected:
+    void run() override
+    {
+        t_watcherThread = true;
+        const int fd = s_crashReadFd.load();
+        for (;;) {
+            unsigned char message[2];
+            ssize_t got;
+            do {
+                got = ::read(fd, message, sizeof message);
+            } while (got < 0 && errno == EINTR);
+            if (got != ssize_t(sizeof message))
+                return;
+            const int signalNumber = message[0];
+            const bool onGuiThread = message[1] != 0;
+            QCoreApplication *app = QCoreApplication::instance();
+            if (!onGuiThread && app && !QCoreApplication::closingDown()) {
+                s_guiAccepted.store(false);
+                QMetaObject::invokeMethod(app, [signalNumber] { handleCrashOnGuiThread(signalNumber); },
+                                          Qt::QueuedConnection);
+                QElapsedTimer waited;
+                waited.start();
+                while (!s_guiAccepted.load() && waited.elapsed() < kGuiAcceptMs)
+                    QThread::msleep(20);
+                if (s_guiAccepted.load())
+                    continue;
+            }
+            handleCrashWithoutGui(signalNumber);
+        }
+    }
+};
+
+bool makePipe(std::atomic<int> &readFd, std::atomic<int> &writeFd, bool nonBlockingRead)
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return false;
+    if (nonBlockingRead)
+        ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+    readFd.store(fds[0]);
+    writeFd.store(fds[1]);
+    return true;
+}
+
+void installHandler(int signalNumber, void (*handler)(int))
+{
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(signalNumber, &action, nullptr);
+}
+
+} // namespace
+
+QString signalName(int signalNumber)
+{
+    switch (signalNumber) {
+    case SIGINT:
+        return QStringLiteral("SIGINT");
+    case SIGILL:
+        return QStringLiteral("SIGILL");
+    case SIGFPE:
+        return QStringLiteral("SIGFPE");
+    case SIGSEGV:
+        return QStringLiteral("SIGSEGV");
+    case SIGTERM:
+        return QStringLiteral("SIGTERM");
+    case SIGABRT:
+        return QStringLiteral("SIGABRT");
+    default:
+        return QString();
+    }
+}
+
+void installSignalHandlers()
+{
+    t_guiThread = true;
+    const QByteArray program =
+        QFile::encodeName(QDir(ProductPaths::instance()->libexecDirectory())
+                              .filePath(QString::fromLatin1(ProductInfo::frontEndProgram)));
+    std::strncpy(s_programFile, program.constData(), sizeof s_programFile - 1);
+
+    // SIGINT and SIGTERM: the self-pipe, read on the GUI thread.
+    if (!s_interruptNotifier) {
+        const int fd = SignalPipe::readDescriptor();
+        if (fd >= 0) {
+            s_interruptNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, QCoreApplication::instance());
+            QObject::connect(s_interruptNotifier, &QSocketNotifier::activated, [] { deliverInterrupts(); });
+        }
+    }
+    SignalPipe::installOneShot(SIGINT);
+    SignalPipe::installOneShot(SIGTERM);
+
+    // Crash signals: handed over to the watcher.
+    if (s_crashWriteFd.load() < 0) {
+        if (makePipe(s_verdictReadFd, s_verdictWriteFd, true) && makePipe(s_crashReadFd, s_crashWriteFd, false)) {
+            auto *watcher = new CrashWatcher;
+            watcher->start();
+        }
+    }
+    for (int s : kCrashSignals)
+        installHandler(s, crashSignalHandler);
+}
+
+void showCrashDialog(int signalNumber, bool *continued)
+{
+    if (continued)
+        *continued = false;
+    ++s_nesting;
+    if (s_nesting >= 4)
+        return;
+    if (s_nesting == 3) {
+        if (s_box) {
+            if (s_restartButton)
+                s_box->removeButton(s_restartButton);
+            if (s_exitButton)
+                s_box->removeButton(s_exitButton);
+            s_box->setText(s_box->text() + QLatin1Char('\n')
+                           + QApplication::translate("CrashHandler", "%1 will now exit.").arg(toolShortName()));
+        }
+        return;
+    }
+    if (s_nesting == 2) {
+        if (VSystem2 *system = VSystem2::instance())
+            system->quiesce();
+        if (s_box) {
+            if (s_continueButton)
+                s_box->removeButton(s_continueButton);
+            s_box->setText(s_box->text().section(QLatin1Char('\n'), 0, 0));
+        }
+        return;
+    }
+
+    QCoreApplication::removePostedEvents(nullptr);
+    bool offerContinue = true;
+    if (s_lastDialog.isValid() && s_lastDialog.elapsed() <= 600) {
+        offerContinue = false;
+        s_nesting = 2;
+    }
+    s_lastDialog.start();
+
+    bool continueChosen = false;
+    bool restartChosen = false;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (qobject_cast<QApplication *>(app) && QThread::currentThread() == app->thread()) {
+        const QString shortName = toolShortName();
+        QString text = QApplication::translate("CrashHandler",
+                                               "We're sorry - something has gone wrong with %1: %2\nYou can try to "
+                                               "continue but %1 may not function correctly.")
+                           .arg(shortName, QApplication::translate("CrashHandler", "signal %1").arg(signalNumber));
+        auto *box = new QMessageBox(QMessageBox::Critical, QApplication::translate("CrashHandler", "Crash"), QString(),
+                                    QMessageBox::NoButton, mainWindowPointer());
+        s_box = box;
+        if (offerContinue)
+            s_continueButton = box->addButton(QApplication::translate("CrashHandler", "&Continue"),
+                                              QMessageBox::AcceptRole);
+        else
+            text = text.section(QLatin1Char('\n'), 0, 0);
+        box->setText(text);
+        s_restartButton =
+            box->addButton(QApplication::translate("CrashHandler", "&Restart"), QMessageBox::DestructiveRole);
+        s_exitButton = box->addButton(QApplication::translate("CrashHandler", "E&xit"), QMessageBox::RejectRole);
+        box->setDefaultButton(qobject_cast<QPushButton *>(s_exitButton.data()));
+        box->setEscapeButton(s_exitButton);
+        OfflineSupport::autoAnswerDialog(box, 1, 500);
+        box->exec();
+        QAbstractButton *clicked = box->clickedButton();
+        continueChosen = s_continueButton && clicked == s_continueButton;
+        restartChosen = s_restartButton && clicked == s_restartButton;
+        delete box;
+        s_box = nullptr;
+        s_continueButton = nullptr;
+        s_restartButton = nullptr;
+        s_exitButton = nullptr;
+        if (!continueChosen && s_nesting == 1) {
+            QWidget *window = mainWindowPointer();
+            const bool blocked = window ? window->blockSignals(true) : false;
+            QApplication::closeAllWindows();
+            if (window)
+                window->blockSignals(blocked);
+        }
+    }
+    s_nesting = 0;
+
+    if (continueChosen) {
+        // The run goes on in the event loop that is already running; its
+        // end shuts down as usual, with the shutdown group's exit code.
+        QShutdownGroup::globalInstance()->setSignalNumber(0);
+        s_firstCrashSignal.store(0);
+        if (continued)
+            *continued = true;
+        return;
+    }
+    if (restartChosen)
+        restartAfterCrash(signalNumber);
+}
+
+void restartAfterCrash(int signalNumber)
+{
+    Q_UNUSED(signalNumber);
+    installHandler(SIGINT, reexecuteHandler);
+    for (int s : kCrashSignals)
+        installHandler(s, reexecuteHandler);
+    shutdownApplication();
+    restoreCrashDefaults();
+    ::execve(s_programFile, s_reexecArgv, environ);
+}
+
+void fatalCrashReport(int signalNumber)
+{
+    restoreDefault(signalNumber);
+    restoreCrashDefaults();
+    if (switchEnabled("SELF_DEBUG")) {
+        runSelfDebugger(signalNumber);
+    } else if (!QCoreApplication::closingDown()) {
+        if (!switchEnabled("NO_CRASH_BACKTRACE")) {
+            writeApologyAndBacktrace(signalNumber);
+            if (consoleErrors())
+                qCritical("Attempting to kill any remote processes...");
+        }
+        shutdownApplication();
+        if (consoleErrors())
+            qCritical("%s will now quit.", ProductInfo::productName);
+    }
+    raiseRecordedSignal(signalNumber);
+}
+
+QString backtraceFilePath()
+{
+    const QByteArray name = envSwitchName("BACKTRACE_FILE");
+    if (envIsSet(name))
+        return envPath(name);
+    return QDir(ProductPaths::instance()->userConfigDirectory()).filePath(QStringLiteral("backtrace"));
+}
+
+QString gdbProgram()
+{
+    const QString installed = QDir(ProductPaths::instance()->libexecDirectory()).filePath(QStringLiteral("gdb"));
+    const QFileInfo info(installed);
+    if (info.isFile() && info.isExecutable())
+        return installed;
+    return QStandardPaths::findExecutable(QStringLiteral("gdb"));
+}
+
+QStringList gdbBacktraceArguments(const QString &programFile, qint64 processId, bool installationGdb)
+{
+    QStringList arguments{QStringLiteral("-batch"), QStringLiteral("--early-init-eval-command"),
+                          QStringLiteral("set python ignore-environment on"), QStringLiteral("-ex"),
+                          QStringLiteral("set debug-file-directory /usr/lib/debug"), QStringLiteral("-ex"),
+                          QStringLiteral("show version")};
+    // The installation's own gdb brings its data directory; the system's
+    // gdb keeps its own.
+    if (installationGdb) {
+        arguments << QStringLiteral("-ex")
+                  << QStringLiteral("set data-directory %1")
+                         .arg(QDir(ProductPaths::instance()->installationDirectory()).filePath(QStringLiteral("share/gdb")));
+    }
+    arguments << QStringLiteral("-ex") << QStringLiteral("set height 0") << QStringLiteral("-ex")
+              << QStringLiteral("set confirm off") << QStringLiteral("-ex") << QStringLiteral("set print frame-arguments all")
+              << QStringLiteral("-ex") << QStringLiteral("set print elements 1") << QStringLiteral("-ex")
+              << QStringLiteral("file %1").arg(programFile) << QStringLiteral("-ex")
+              << QStringLiteral("attach %1").arg(processId) << QStringLiteral("-ex") << QStringLiteral("info shared")
+              << QStringLiteral("-ex") << QStringLiteral("info proc mappings") << QStringLiteral("-ex")
+              << QStringLiteral("thread apply all bt") << QStringLiteral("-ex") << QStringLiteral("quit");
+    return arguments;
+}
+
+bool saveGdbBacktrace(const QString &filePath)
+{
+    const QString gdb = gdbProgram();
+    if (gdb.isEmpty())
+        return false;
+    {
+        QFile file(filePath);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        file.write((MainGUI::versionInformation(false, nullptr) + QLatin1Char('\n')).toLocal8Bit());
+    }
+    const QString libexec = ProductPaths::instance()->libexecDirectory();
+    const bool installationGdb = QFileInfo(gdb).absolutePath() == QFileInfo(libexec).absoluteFilePath();
+    QProcess process;
+    process.setProgram(gdb);
+    process.setArguments(gdbBacktraceArguments(QDir(libexec).filePath(QString::fromLatin1(ProductInfo::frontEndProgram)),
+                                               QCoreApplication::applicationPid(), installationGdb));
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(filePath, QIODevice::Append);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Lets gdb attach to this process where the kernel only allows
+    // debuggers to attach to their own descendants.
+    prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+    process.start();
+    const bool started = process.waitForStarted();
+    if (started && !process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    prctl(PR_SET_PTRACER, 0, 0, 0, 0);
+    return started;
+}

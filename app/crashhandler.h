@@ -1,0 +1,58 @@
+#pragma once
+
+// Signal and crash handling of an interactive run.
+//
+// The handlers themselves only make async-signal-safe calls. The interrupt
+// handler (SIGINT, SIGTERM) writes the signal number into the self-pipe;
+// the GUI thread reads it, records the signal in the shutdown group and
+// makes the application exit, so that the orderly shutdown runs and the
+// signal is raised again at the end.
+//
+// A crash signal (SIGILL, SIGFPE, SIGSEGV, SIGABRT) is handed over through a
+// pipe of its own to a watcher thread, and the crashed thread waits in its
+// handler for the verdict. A crash on another thread is handled on the GUI
+// thread: the crash dialog (Continue, Restart, Exit), the restart, or the
+// fatal report with the gdb backtrace and the orderly shutdown. A crash on
+// the GUI thread itself leaves no thread that may touch the GUI: the watcher
+// then writes the backtrace (or restarts the program) without a dialog and
+// without the orderly shutdown, and the signal ends the process.
+
+#include <QString>
+
+class QMessageBox;
+
+// Installs the handlers (and the watcher thread). GUI thread, once.
+void installSignalHandlers();
+
+// The text of a signal number ("SIGSEGV", ...); null text for others.
+QString signalName(int signalNumber);
+
+// The crash dialog for a signal. Returns when Exit was chosen or no dialog
+// could be shown; the caller then makes the fatal report. Continue returns
+// with *continued set; Restart restarts the program.
+void showCrashDialog(int signalNumber, bool *continued = nullptr);
+
+// The orderly shutdown, then the program file "corveth.bin" of the
+// libexec directory is run in place of this process, without arguments.
+// Returns only when that failed.
+void restartAfterCrash(int signalNumber);
+
+// The last resort: apology, backtrace, shutdown, then the recorded signal
+// ends the process. GUI thread.
+void fatalCrashReport(int signalNumber);
+
+// Runs gdb on this process and appends its output to the file, after the
+// version information. False when gdb is missing or the file could not be
+// opened.
+bool saveGdbBacktrace(const QString &filePath);
+
+// The backtrace file: KYR_BACKTRACE_FILE, else "backtrace" in the per-user
+// configuration directory.
+QString backtraceFilePath();
+
+// The gdb program used for backtraces: "gdb" in the libexec directory when
+// it is there and executable, else gdb from PATH; null when there is none.
+QString gdbProgram();
+
+// The arguments of the gdb run for a process and program file.
+QStringList gdbBacktraceArguments(const QString &programFile, qint64 processId, bool installationGdb);

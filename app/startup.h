@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+
+class ArgParser;
+
+// The whole start-up of the program, from the message handler to the event
+// loop; returns the process exit code.
+int corvethMain(int argc, char **argv);
+
+// The metric options of the command line ("list-metrics", "enable-metrics",
+// "disable-metrics"). The listing and the check of the metric ids come with
+// the metric definitions; until then this reads the three options and lets
+// the start-up go on. Returns -1 to go on, else the exit code.
+int runMetricOptionsStep(ArgParser *parser);
+
+// The installation directory for the directory of the executable: its
+// parent when the directory is named "libexec", else the directory itself.
+QString installationDirectoryFor(const QString &executableDirectory);
+
+// True when the run-time Qt version is below the required one; both are
+// "major.minor.patch" texts with missing parts counting 0.
+bool isQtVersionTooOld(const QString &required, const QString &runtime);

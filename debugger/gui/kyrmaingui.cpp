@@ -1,0 +1,8 @@
+#include "kyrmaingui.h"
+
+KyrMainGUI::KyrMainGUI(QMainWindow *window, ArgParser *parser, QObject *parent) : MainGUI(window, parser, parent)
+{
+    setObjectName(QStringLiteral("KyrMainGUI"));
+}
+
+KyrMainGUI::~KyrMainGUI() = default;

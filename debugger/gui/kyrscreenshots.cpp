@@ -1,0 +1,10 @@
+#include "kyrscreenshots.h"
+
+#include "kyrmaingui.h"
+
+KyrScreenshots::KyrScreenshots(QObject *owner, KyrMainGUI *mainGUI, QObject *extra)
+    : Screenshots(owner, mainGUI, extra), m_kyrMainGUI(mainGUI)
+{
+}
+
+KyrScreenshots::~KyrScreenshots() = default;

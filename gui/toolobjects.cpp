@@ -1,0 +1,14 @@
+#include "toolobjects.h"
+
+namespace toolObjects {
+
+MorvaneToolWithLogic *debuggerTool = nullptr;
+MorvaneToolWithLogic *profilerTool = nullptr;
+
+void set(MorvaneToolWithLogic *debugger, MorvaneToolWithLogic *profiler)
+{
+    debuggerTool = debugger;
+    profilerTool = profiler;
+}
+
+} // namespace toolObjects

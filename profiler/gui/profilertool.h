@@ -1,0 +1,47 @@
+#pragma once
+
+// The profiler's tool descriptor: its names, texts, help pages, icon and
+// colour, and its factories (main GUI, screenshot driver, command-line
+// parser, offline logs). One per process, never deleted.
+
+#include "morvanetoolwithlogic.h"
+#include "namedicon.h"
+
+class ProfilerTool : public MorvaneToolWithLogic
+{
+    Q_DECLARE_TR_FUNCTIONS(ProfilerTool)
+public:
+    static ProfilerTool *instance();
+    ~ProfilerTool() override;
+
+    bool acceptsName(const QString &name) const override;
+    void reportUsageError(const QString &message) override;
+    void printVersionInformation() override;
+    void printHelp() override;
+    QString toolName() const override;
+    QString productName() const override;
+    QString shortProductName() const override;
+    QString helpCollectionFile() const override;
+    QString commandName() const override;
+    QIcon icon() override;
+    QString supportName() const override;
+    QPixmap pixmap() const override;
+    QString startPageHelpPage() const override;
+    QString verb() const override;
+    QString activityName(bool capitalised) const override;
+    QString offlineOptionHelp() const override;
+    bool isProfiler() const override;
+    QColor colour() const override;
+
+    // The profiler's own main GUI and screenshot scenes come with its main
+    // window; this form gives the tool-neutral controller and no driver.
+    MainGUI *createMainGUI(QMainWindow *window, ArgParser *parser) override;
+    Screenshots *createScreenshots(QObject *owner, MainGUI *mainGUI, QObject *extra) override;
+    ArgParser *createArgParser(const QStringList &arguments, int mode) override;
+    bool setupOfflineLogs(ArgParser *parser) override;
+
+private:
+    ProfilerTool();
+
+    NamedIcon m_icon;
+};

@@ -1,0 +1,92 @@
+// A crash on a thread other than the GUI thread: installs the program's
+// signal handlers, shows a main window, starts a participant of the
+// shutdown, and crashes a worker thread. argv[1]: "exit" lets the
+// unattended crash dialog answer itself (Exit); "continue" clicks Continue
+// and then ends the run normally.
+#include "crashhandler.h"
+#include "debuggertool.h"
+#include "eventloop.h"
+#include "kyrargparser.h"
+#include "messagehandler.h"
+#include "qshutdown.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+void say(const char *text)
+{
+    std::printf("%s\n", text);
+    std::fflush(stdout);
+}
+
+class Participant : public QShutdown
+{
+public:
+    void shutdown(bool) override
+    {
+        say("participant shutdown");
+        shutdownFinished();
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    installMessageHandler();
+    setConsoleErrorFlag(true);
+    if (argc < 2)
+        return 2;
+    const bool clickContinue = !std::strcmp(argv[1], "continue");
+    QShutdownGroup::globalInstance()->setQuitOnShutdown(true);
+    new QApplication(argc, argv);
+    MorvaneTool::setCurrent(DebuggerTool::instance());
+    QStringList arguments{QStringLiteral("corveth")};
+    if (!clickContinue)
+        arguments << QStringLiteral("--offline") << QStringLiteral("a.out");
+    auto *parser = new KyrArgParser(arguments, 0);
+    parser->postProcess();
+    ArgParser::setInstance(parser);
+
+    new Participant;
+    auto *window = new QMainWindow;
+    window->show();
+    setMainWindowPointer(window);
+    installSignalHandlers();
+
+    QTimer::singleShot(0, [] {
+        std::thread([] { std::raise(SIGSEGV); }).detach();
+    });
+    if (clickContinue) {
+        auto *timer = new QTimer;
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [timer] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->text() == QLatin1String("&Continue")) {
+                    timer->stop();
+                    say("continue");
+                    button->click();
+                    QTimer::singleShot(100, [] { QCoreApplication::exit(0); });
+                }
+            }
+        });
+        timer->start();
+    }
+    const int result = runEventLoop(false);
+    std::printf("returned %d\n", result);
+    std::fflush(stdout);
+    return result;
+}

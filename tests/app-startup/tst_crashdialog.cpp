@@ -1,0 +1,101 @@
+// The crash dialog: its buttons and text, the rapid-crash rule, and the
+// automatic answer of an unattended run.
+#include "crashhandler.h"
+#include "debuggertool.h"
+#include "eventloop.h"
+#include "kyrargparser.h"
+#include "qshutdown.h"
+#include "testsupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+
+struct Seen
+{
+    QStringList buttons;
+    QString text;
+    QString title;
+};
+
+// Records the crash box while it is shown; an unattended run answers it.
+Seen watchCrashBox()
+{
+    auto *seen = new Seen;
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [seen, timer] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            seen->title = box->windowTitle();
+            seen->text = box->text();
+            seen->buttons.clear();
+            for (QAbstractButton *button : box->buttons())
+                seen->buttons << button->text();
+            seen->buttons.sort();
+            timer->stop();
+        }
+    });
+    timer->start();
+    bool continued = true;
+    showCrashDialog(SIGSEGV, &continued);
+    timer->deleteLater();
+    Seen result = *seen;
+    delete seen;
+    if (continued)
+        result.buttons << QStringLiteral("<continued>");
+    return result;
+}
+
+} // namespace
+
+class TestCrashDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        MorvaneTool::setCurrent(DebuggerTool::instance());
+        auto *parser = new KyrArgParser({QStringLiteral("corveth"), QStringLiteral("--offline"), QStringLiteral("a.out")}, 0);
+        parser->postProcess();
+        ArgParser::setInstance(parser);
+    }
+
+    void unattendedDialogAnswersItselfAsExit()
+    {
+        QMainWindow window;
+        window.show();
+        setMainWindowPointer(&window);
+        QShutdownGroup::globalInstance()->setSignalNumber(SIGSEGV);
+
+        QElapsedTimer clock;
+        clock.start();
+        const Seen first = watchCrashBox();
+        QCOMPARE(first.title, QStringLiteral("Crash"));
+        QCOMPARE(first.buttons, (QStringList{"&Continue", "&Restart", "E&xit"}));
+        QCOMPARE(first.text, QStringLiteral("We're sorry - something has gone wrong with Kyr: signal 11\nYou can try to "
+                                            "continue but Kyr may not function correctly."));
+        // Answered after half a second, as Exit: the windows are closed and
+        // the signal stays recorded for the fatal report.
+        QVERIFY(clock.elapsed() >= 450);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(QShutdownGroup::globalInstance()->signalNumber(), int(SIGSEGV));
+
+        // A second crash right after the first dialog: no Continue, one line.
+        const Seen second = watchCrashBox();
+        QCOMPARE(second.buttons, (QStringList{"&Restart", "E&xit"}));
+        QCOMPARE(second.text, QStringLiteral("We're sorry - something has gone wrong with Kyr: signal 11"));
+        setMainWindowPointer(nullptr);
+    }
+};
+
+QTEST_MAIN(TestCrashDialog)
+#include "tst_crashdialog.moc"

@@ -1,0 +1,436 @@
+// The staged program started as a subprocess: one-shot modes, tool choice,
+// command-line errors, the orderly end on SIGINT and SIGTERM, and the crash
+// path with its switches. Each run has its own home and configuration
+// directory and a time-out.
+#include "testsupport.h"
+
+using namespace TestSupport;
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+
+struct Run
+{
+    QProcess::ExitStatus status = QProcess::NormalExit;
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+    bool finished = false;
+};
+
+QString programPath()
+{
+    return QDir(stageDirectory()).filePath(QStringLiteral("bin/corveth"));
+}
+
+class Sandbox
+{
+public:
+    Sandbox()
+    {
+        QDir().mkpath(configDir());
+    }
+    QString home() const { return m_dir.path(); }
+    QString configDir() const { return m_dir.filePath(QStringLiteral("config")); }
+    QString file(const QString &name) const { return QDir(configDir()).filePath(name); }
+
+    QProcessEnvironment environment(const QStringList &extra = {}) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home());
+        env.insert(QStringLiteral("MORVANE_CONFIG_DIR"), configDir());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (const char *name : {"KYR_TIME_SELF", "KYR_BACKTRACE_FILE", "KYR_NO_CRASH_RECOVERY",
+                                 "KYR_RESTART_ON_CRASH", "KYR_NO_CRASH_BACKTRACE", "KYR_SELF_DEBUG"})
+            env.remove(QString::fromLatin1(name));
+        for (const QString &entry : extra)
+            env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+        return env;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+Run runToEnd(const QStringList &arguments, const Sandbox &box, const QStringList &env = {}, int timeoutMs = 30000)
+{
+    QProcess process;
+    process.setProcessEnvironment(box.environment(env));
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(programPath(), arguments);
+    Run run;
+    if (!process.waitForStarted(10000))
+        return run;
+    run.finished = process.waitForFinished(timeoutMs);
+    if (!run.finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    run.status = process.exitStatus();
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+// A GUI run, started and left running until the test ends it.
+class GuiRun
+{
+public:
+    GuiRun(const Sandbox &box, const QStringList &env = {})
+    {
+        m_process.setProcessEnvironment(box.environment(env));
+        m_process.setStandardInputFile(QProcess::nullDevice());
+        m_process.start(programPath(), QStringList());
+    }
+    ~GuiRun()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+    bool started() { return m_process.waitForStarted(10000); }
+    qint64 pid() const { return m_process.processId(); }
+    void send(int signalNumber) { ::kill(pid_t(m_process.processId()), signalNumber); }
+    bool waitForEnd(int timeoutMs) { return m_process.waitForFinished(timeoutMs); }
+    QByteArray standardError()
+    {
+        m_err += m_process.readAllStandardError();
+        return m_err;
+    }
+    QProcess &process() { return m_process; }
+
+private:
+    QProcess m_process;
+    QByteArray m_err;
+};
+
+bool fileExists(const QString &path, int timeoutMs = 20000)
+{
+    return waitUntil([&] { return QFile::exists(path); }, timeoutMs);
+}
+
+} // namespace
+
+class TestStartupProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void version();
+    void otherOneShotModes();
+    void help_data();
+    void help();
+    void unknownTool_data();
+    void unknownTool();
+    void commandLineErrors_data();
+    void commandLineErrors();
+    void interruptShutsDownInOrder_data();
+    void interruptShutsDownInOrder();
+    void crashWritesGdbBacktrace_data();
+    void crashWritesGdbBacktrace();
+    void crashWithoutBacktrace();
+    void restartOnCrash();
+    void fontFallbackRestartsOnce();
+    void crashOnWorkerThread_data();
+    void crashOnWorkerThread();
+};
+
+void TestStartupProgram::version()
+{
+    Sandbox box;
+    const Run run = runToEnd({QStringLiteral("--version")}, box);
+    QVERIFY(run.finished);
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.startsWith("Tavik Kyr\nPart of Tavik Corveth.\n\nVersion: "), run.out.constData());
+    QVERIFY(run.out.contains("\nBuild Date: "));
+    QVERIFY(run.out.endsWith("\n"));
+}
+
+void TestStartupProgram::otherOneShotModes()
+{
+    Sandbox box;
+    Run run = runToEnd({QStringLiteral("--tool"), QStringLiteral("profiler"), QStringLiteral("--version")}, box);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.startsWith("Tavik Orq\nPart of Tavik Corveth.\n\nVersion: "), run.out.constData());
+
+    run = runToEnd({QStringLiteral("--clean-config")}, box);
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 0);
+    const QString userConfig = box.file(QStringLiteral("user.config"));
+    QVERIFY2(run.out.startsWith("The clean configuration has been saved as: " + QFile::encodeName(userConfig) + "\n"),
+             run.out.constData());
+    QVERIFY(QFile::exists(userConfig));
+}
+
+void TestStartupProgram::help_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("product");
+    QTest::addColumn<QByteArray>("option");
+
+    QTest::newRow("debugger") << QStringList{"--help"} << QByteArray("Tavik Kyr") << QByteArray("--mem-debug");
+    QTest::newRow("profiler by --tool NAME") << QStringList{"--tool", "orq", "--help"} << QByteArray("Tavik Orq")
+                                             << QByteArray("--profile");
+    QTest::newRow("profiler by -tool=NAME") << QStringList{"-tool=prof", "--help"} << QByteArray("Tavik Orq")
+                                            << QByteArray("--start-after");
+}
+
+void TestStartupProgram::help()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, product);
+    QFETCH(QByteArray, option);
+    Sandbox box;
+    const Run run = runToEnd(arguments, box);
+    QVERIFY(run.finished);
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 0);
+    const QByteArray firstLine = run.out.left(run.out.indexOf('\n'));
+    QVERIFY2(firstLine.startsWith("Tavik Corveth ") && firstLine.endsWith(" - " + product), firstLine.constData());
+    // The parser's help header begins with a line break.
+    QVERIFY(run.out.mid(firstLine.size()).startsWith("\n\nVersion Information: "));
+    QVERIFY2(run.out.contains(option), run.out.constData());
+}
+
+void TestStartupProgram::unknownTool_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("name");
+
+    QTest::newRow("--tool NAME") << QStringList{"--tool", "nope", "--version"} << QByteArray("nope");
+    QTest::newRow("--tool=NAME, letter case") << QStringList{"--tool=Kyr"} << QByteArray("Kyr");
+    QTest::newRow("-tool NAME with a blank") << QStringList{"-tool", "orq "} << QByteArray("orq ");
+}
+
+void TestStartupProgram::unknownTool()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, name);
+    Sandbox box;
+    const Run run = runToEnd(arguments, box);
+    QVERIFY(run.finished);
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("No known Tavik HPC tool matches name '" + name + "'"), run.err.constData());
+    QVERIFY(run.out.isEmpty());
+}
+
+void TestStartupProgram::commandLineErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("message");
+
+    QTest::newRow("unknown option") << QStringList{"--bogus"}
+                                    << QByteArray("'--bogus' is not recognised\n\nType kyr --help for more information.");
+    QTest::newRow("profiler's usage hint") << QStringList{"--tool", "orq", "--start-after", "x"}
+                                           << QByteArray("\n\nType orq --help for more information.");
+    // The tool option without a value falls back to the debugger, whose
+    // parser then reports the missing value.
+    QTest::newRow("tool option as the last argument")
+        << QStringList{"--help", "--tool"} << QByteArray("\n\nType kyr --help for more information.");
+    QTest::newRow("reverse connect")
+        << QStringList{"--connect"}
+        << QByteArray("Reverse Connect (--connect) is not supported on this platform.\n\nType kyr --help for more "
+                      "information.");
+}
+
+void TestStartupProgram::commandLineErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, message);
+    Sandbox box;
+    const Run run = runToEnd(arguments, box);
+    QVERIFY(run.finished);
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(message), run.err.constData());
+}
+
+void TestStartupProgram::interruptShutsDownInOrder_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+}
+
+void TestStartupProgram::interruptShutsDownInOrder()
+{
+    QFETCH(int, signalNumber);
+    Sandbox box;
+    GuiRun run(box);
+    QVERIFY(run.started());
+    // A first run writes the default user configuration once the window is
+    // being built; the configuration writes it again when it is shut down.
+    const QString userConfig = box.file(QStringLiteral("user.config"));
+    QVERIFY(fileExists(userConfig));
+    QVERIFY(waitUntil([&] { return QFile(userConfig).size() > 0; }));
+    QVERIFY(QFile::remove(userConfig));
+    run.send(signalNumber);
+    QVERIFY(run.waitForEnd(30000));
+    QCOMPARE(run.process().exitStatus(), QProcess::CrashExit);
+    QCOMPARE(run.process().exitCode(), signalNumber);
+    QVERIFY2(QFile::exists(userConfig), run.standardError().constData());
+}
+
+void TestStartupProgram::crashWritesGdbBacktrace_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<bool>("apology");
+    QTest::newRow("default") << QStringList() << true;
+    QTest::newRow("no crash recovery") << QStringList{"KYR_NO_CRASH_RECOVERY=1"} << true;
+}
+
+// gdb attaches to the crashed program and walks every thread: a few
+// seconds per run.
+void TestStartupProgram::crashWritesGdbBacktrace()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty())
+        QSKIP("gdb is not installed (Debian package gdb)");
+    QFETCH(QStringList, environment);
+    QFETCH(bool, apology);
+    Sandbox box;
+    const QString backtrace = QDir(box.home()).filePath(QStringLiteral("crash dir/bt $(x).txt"));
+    QVERIFY(QDir().mkpath(QFileInfo(backtrace).absolutePath()));
+    QFile stale(backtrace);
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.write("stale content\n");
+    stale.close();
+    GuiRun run(box, environment + QStringList{"KYR_BACKTRACE_FILE=" + backtrace});
+    QVERIFY(run.started());
+    QVERIFY(fileExists(box.file(QStringLiteral("user.config"))));
+    run.send(SIGSEGV);
+    QVERIFY(run.waitForEnd(120000));
+    QCOMPARE(run.process().exitStatus(), QProcess::CrashExit);
+    QCOMPARE(run.process().exitCode(), int(SIGSEGV));
+
+    QFile file(backtrace);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY2(text.startsWith("Tavik Kyr\nPart of Tavik Corveth.\n\nVersion: "), text.left(200).constData());
+    QVERIFY(!text.contains("stale content"));
+    QVERIFY2(text.contains("GNU gdb"), text.left(2000).constData());
+    const QByteArray err = run.standardError();
+    QCOMPARE(err.contains("We're sorry, Kyr has received signal 11 and must exit immediately."), apology);
+    QVERIFY(err.contains("Saving backtrace to: " + QFile::encodeName(backtrace)));
+    QVERIFY(err.contains("Tavik Corveth will now quit."));
+}
+
+void TestStartupProgram::crashWithoutBacktrace()
+{
+    Sandbox box;
+    const QString backtrace = QDir(box.home()).filePath(QStringLiteral("bt.txt"));
+    GuiRun run(box, {"KYR_NO_CRASH_BACKTRACE=1", "KYR_BACKTRACE_FILE=" + backtrace});
+    QVERIFY(run.started());
+    QVERIFY(fileExists(box.file(QStringLiteral("user.config"))));
+    run.send(SIGABRT);
+    QVERIFY(run.waitForEnd(30000));
+    QCOMPARE(run.process().exitStatus(), QProcess::CrashExit);
+    QCOMPARE(run.process().exitCode(), int(SIGABRT));
+    QVERIFY(!QFile::exists(backtrace));
+    const QByteArray err = run.standardError();
+    QVERIFY(!err.contains("We're sorry"));
+    QVERIFY2(err.contains("Tavik Corveth will now quit."), err.constData());
+}
+
+void TestStartupProgram::restartOnCrash()
+{
+    Sandbox box;
+    GuiRun run(box, {"KYR_RESTART_ON_CRASH=1", "KYR_NO_CRASH_BACKTRACE=1"});
+    QVERIFY(run.started());
+    const qint64 pid = run.pid();
+    // A run without configuration files writes them at once.
+    const QString systemConfig = box.file(QStringLiteral("system.config"));
+    QVERIFY(fileExists(box.file(QStringLiteral("user.config"))));
+    QVERIFY(waitUntil([&] { return QFile(box.file(QStringLiteral("user.config"))).size() > 0; }));
+    QVERIFY(QFile::remove(systemConfig));
+    run.send(SIGFPE);
+    // The program file replaces the process (same process id) and starts
+    // again from the beginning, as a first run again.
+    QVERIFY2(fileExists(systemConfig, 30000), run.standardError().constData());
+    QCOMPARE(run.pid(), pid);
+    QVERIFY(run.process().state() == QProcess::Running);
+    run.send(SIGTERM);
+    QVERIFY(run.waitForEnd(30000));
+    QCOMPARE(run.process().exitStatus(), QProcess::CrashExit);
+    QCOMPARE(run.process().exitCode(), int(SIGTERM));
+}
+
+// Without fonts the program restarts itself once with X11 fonts; the
+// toolkit here ignores that switch, and the second run goes on.
+void TestStartupProgram::fontFallbackRestartsOnce()
+{
+    Sandbox box;
+    const QString fontConfig = QDir(box.home()).filePath(QStringLiteral("fonts.conf"));
+    QFile file(fontConfig);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+    file.close();
+    GuiRun run(box, {"FONTCONFIG_FILE=" + fontConfig});
+    QVERIFY(run.started());
+    // The configuration is written after the font check, so only by the
+    // run that went on.
+    QVERIFY(fileExists(box.file(QStringLiteral("user.config"))));
+    QVERIFY(waitUntil([&] { return QFile(box.file(QStringLiteral("user.config"))).size() > 0; }));
+    const QByteArray err = run.standardError();
+    QCOMPARE(err.count("Tavik Corveth was unable to find any usable fontconfig fonts.\nTavik Corveth will restart "
+                       "using X11 fonts instead."),
+             1);
+    run.send(SIGTERM);
+    QVERIFY(run.waitForEnd(30000));
+    QCOMPARE(run.process().exitCode(), int(SIGTERM));
+}
+
+void TestStartupProgram::crashOnWorkerThread_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("dialog answered as Exit") << "exit";
+    QTest::newRow("Continue chosen") << "continue";
+}
+
+// A crash on a worker thread is handled on the GUI thread: the crash dialog,
+// then either the fatal report with the orderly shutdown (and gdb: a few
+// seconds) or, with Continue, the run goes on and ends normally.
+void TestStartupProgram::crashOnWorkerThread()
+{
+    QFETCH(QString, mode);
+    const bool exitChosen = mode == QLatin1String("exit");
+    if (exitChosen && QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty())
+        QSKIP("gdb is not installed (Debian package gdb)");
+    Sandbox box;
+    const QString backtrace = QDir(box.home()).filePath(QStringLiteral("bt.txt"));
+    QProcess probe;
+    probe.setProcessEnvironment(box.environment({"KYR_BACKTRACE_FILE=" + backtrace}));
+    probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/crashprobe"), {mode});
+    QVERIFY(probe.waitForFinished(120000));
+    const QByteArray out = probe.readAllStandardOutput();
+    const QByteArray err = probe.readAllStandardError();
+    if (exitChosen) {
+        QCOMPARE(probe.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(probe.exitCode(), int(SIGSEGV));
+        QCOMPARE(out, QByteArray("participant shutdown\n"));
+        QVERIFY2(err.contains("Attempting to kill any remote processes...\nTavik Corveth will now quit.\n"),
+                 err.constData());
+        QFile file(backtrace);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("GNU gdb"));
+    } else {
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), 0);
+        QCOMPARE(out, QByteArray("continue\nparticipant shutdown\nreturned 0\n"));
+        QVERIFY(!QFile::exists(backtrace));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestStartupProgram)
+#include "tst_startupprogram.moc"
