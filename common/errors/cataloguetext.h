@@ -10,11 +10,3 @@
 // argument text is never scanned for markers again. A marker without an
 // argument stays as it is.
 QString fillMarkers(const QString &pattern, const QStringList &arguments);
-
-// Outside text (a backend or task message) made safe to show as rich text:
-// paragraphs, line breaks, bold, code and teletype elements and links to
-// relative help pages are kept, without their other attributes and with
-// every element closed; any other markup and every stray "<", ">" or "&"
-// is escaped, so that it is shown as written. The character references
-// &lt; &gt; &amp; &quot; &apos; and numeric ones are kept.
-QString limitedRichText(const QString &text);

@@ -6,6 +6,7 @@
 #include "exceptionhandler.h"
 
 #include "cataloguetext.h"
+#include "messagemarkup.h"
 #include "kyrconfig.h"
 #include "messagecontext.h"
 #include "morvanetool.h"
@@ -224,7 +225,7 @@ bool ExceptionHandler::parseFrontEndException(int code, const Exception &e, Exce
     case 5061:
         // The backend's own explanation may carry markup of its own.
         if (output)
-            info.htmlMessage = limitedRichText(first);
+            info.htmlMessage = keepMessageMarkup(first);
         else
             info.message = tr("Could not set a tracepoint. This can happen if the line does not contain executable "
                               "code.");
@@ -317,7 +318,7 @@ bool ExceptionHandler::parseFrontEndException(int code, const Exception &e, Exce
     case 5083: {
         // A background task aborted: its reason, then its details.
         const QStringList parts = first.split(QStringLiteral("\nDetails: "), Qt::KeepEmptyParts);
-        info.htmlMessage = limitedRichText(parts.value(0));
+        info.htmlMessage = keepMessageMarkup(parts.value(0));
         if (parts.size() > 1)
             info.details = htmlToPlainText(parts.at(1));
         info.type = interactive() ? WarningType : CriticalType;

@@ -3,159 +3,193 @@
 #include "texthelpers.h"
 
 #include <QRegularExpression>
-#include <QVector>
+#include <QStringList>
 
 namespace {
 
-// An element tag: "<", an optional "/", a name, then anything up to the
-// first ">" that opens no other tag.
-const QRegularExpression &tagPattern()
+// The value of an attribute as written, with its character references
+// decoded.
+QString decodeAttribute(QString value)
 {
-    static const QRegularExpression pattern(QStringLiteral("\\G<(/?)([A-Za-z][A-Za-z0-9]*)(\\s[^<>]*)?/?>"));
-    return pattern;
+    value.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    value.replace(QLatin1String("&apos;"), QLatin1String("'"));
+    value.replace(QLatin1String("&#39;"), QLatin1String("'"));
+    value.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    value.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    value.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return value;
 }
 
-const QRegularExpression &entityPattern()
+// The named attribute's value (quoted or not, references decoded); null
+// when the attribute is absent.
+QString attributeValue(const QString &attributes, const char *name)
 {
-    static const QRegularExpression pattern(QStringLiteral("\\G&(#[0-9]{1,7}|#[xX][0-9A-Fa-f]{1,6}|[A-Za-z][A-Za-z0-9]{0,31});"));
-    return pattern;
-}
-
-QString attributeValue(const QString &attributes, const QString &name)
-{
-    const QRegularExpression pattern(QStringLiteral("(?:^|\\s)%1\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s\"'=<>`]+))")
-                                         .arg(QRegularExpression::escape(name)),
-                                     QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression pattern(
+        QStringLiteral("(?:^|[\\s/])%1\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s\"'=<>`]+))").arg(QLatin1String(name)),
+        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = pattern.match(attributes);
     if (!match.hasMatch())
         return QString();
     for (int i = 1; i <= 3; ++i) {
         if (match.capturedStart(i) >= 0)
-            return match.captured(i);
+            return decodeAttribute(match.captured(i));
     }
     return QString();
 }
 
-// Decodes the few references an address may carry in HTML source.
-QString decodeAttribute(const QString &value)
-{
-    QString text = value;
-    text.replace(QLatin1String("&quot;"), QLatin1String("\""));
-    text.replace(QLatin1String("&#39;"), QLatin1String("'"));
-    text.replace(QLatin1String("&lt;"), QLatin1String("<"));
-    text.replace(QLatin1String("&gt;"), QLatin1String(">"));
-    text.replace(QLatin1String("&amp;"), QLatin1String("&"));
-    return text;
-}
-
 bool isPreformatStyle(const QString &style)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\s*white-space\\s*:\\s*(pre|pre-wrap|nowrap)\\s*;?\\s*$"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*white-space\\s*:\\s*(pre|pre-wrap|nowrap)\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
     return pattern.match(style).hasMatch();
 }
+
+class MarkupFilter
+{
+public:
+    QString run(const QString &text)
+    {
+        static const QRegularExpression reference(
+            QStringLiteral("\\G&(lt|gt|amp|quot|apos|#[0-9]{1,7}|#[xX][0-9A-Fa-f]{1,6});"));
+        m_out.reserve(text.size() + text.size() / 8);
+        const int length = text.size();
+        int i = 0;
+        while (i < length) {
+            const QChar c = text.at(i);
+            if (c == QLatin1Char('<')) {
+                const int end = text.indexOf(QLatin1Char('>'), i + 1);
+                const int nextOpen = text.indexOf(QLatin1Char('<'), i + 1);
+                if (end > 0 && (nextOpen < 0 || nextOpen > end) && takeTag(text.mid(i + 1, end - i - 1))) {
+                    i = end + 1;
+                    continue;
+                }
+                m_out += QLatin1String("&lt;");
+            } else if (c == QLatin1Char('>')) {
+                m_out += QLatin1String("&gt;");
+            } else if (c == QLatin1Char('&')) {
+                const QRegularExpressionMatch match = reference.match(text, i);
+                if (match.hasMatch()) {
+                    m_out += match.captured(0);
+                    i += match.capturedLength(0);
+                    continue;
+                }
+                m_out += QLatin1String("&amp;");
+            } else {
+                m_out += c;
+            }
+            ++i;
+        }
+        while (!m_open.isEmpty())
+            closeTop();
+        return m_out;
+    }
+
+private:
+    struct Open
+    {
+        QString name;
+        // A link that is not kept: its address follows its text.
+        QString shownAddress;
+        bool emitted = true;
+    };
+
+    // Emits a kept element and returns true, or returns false so that the
+    // tag is shown as the characters it is.
+    bool takeTag(const QString &tag)
+    {
+        static const QRegularExpression shape(QStringLiteral("^\\s*(/?)\\s*([A-Za-z]+)([\\s/][\\s\\S]*)?$"));
+        const QRegularExpressionMatch match = shape.match(tag);
+        if (!match.hasMatch())
+            return false;
+        const bool closing = !match.captured(1).isEmpty();
+        const QString name = match.captured(2).toLower();
+        const QString attributes = match.captured(3);
+        const bool selfClosing = attributes.trimmed().endsWith(QLatin1Char('/'));
+
+        if (name == QLatin1String("br")) {
+            if (!closing)
+                m_out += QLatin1String("<br />");
+            return true;
+        }
+        static const QStringList containers{QStringLiteral("p"),    QStringLiteral("b"),  QStringLiteral("strong"),
+                                            QStringLiteral("code"), QStringLiteral("tt"), QStringLiteral("a")};
+        if (!containers.contains(name))
+            return false;
+
+        if (closing) {
+            // A close without its open element is dropped; one that closes
+            // an outer element closes the inner ones first.
+            for (int at = m_open.size() - 1; at >= 0; --at) {
+                if (m_open.at(at).name == name) {
+                    while (m_open.size() > at)
+                        closeTop();
+                    break;
+                }
+            }
+            return true;
+        }
+
+        Open open;
+        open.name = name;
+        if (name == QLatin1String("a")) {
+            bool inLink = false;
+            for (const Open &o : qAsConst(m_open))
+                inLink = inLink || o.name == QLatin1String("a");
+            const QString address = attributeValue(attributes, "href").trimmed();
+            if (inLink)
+                return true; // a link inside a link: its text stays, as text
+            if (isRelativeLink(address)) {
+                m_out += QStringLiteral("<a href=\"%1\">").arg(htmlEscape(address));
+            } else {
+                open.emitted = false;
+                open.shownAddress = address;
+            }
+        } else if (name == QLatin1String("p")) {
+            const QString style = attributeValue(attributes, "style");
+            if (isPreformatStyle(style))
+                m_out += QStringLiteral("<p style='%1'>").arg(htmlEscape(style.trimmed()));
+            else
+                m_out += QLatin1String("<p>");
+        } else {
+            m_out += QLatin1Char('<') + name + QLatin1Char('>');
+        }
+        m_open.append(open);
+        if (selfClosing)
+            closeTop();
+        return true;
+    }
+
+    void closeTop()
+    {
+        const Open open = m_open.takeLast();
+        if (open.emitted)
+            m_out += QLatin1String("</") + open.name + QLatin1Char('>');
+        else if (!open.shownAddress.isEmpty())
+            m_out += QStringLiteral(" (%1)").arg(htmlEscape(open.shownAddress));
+    }
+
+    QString m_out;
+    QList<Open> m_open;
+};
 
 } // namespace
 
 bool isRelativeLink(const QString &address)
 {
-    const QString trimmed = address.trimmed();
-    if (trimmed.isEmpty())
+    if (address.isEmpty() || address.startsWith(QLatin1String("//")) || address.startsWith(QLatin1Char('\\')))
         return false;
-    // "//host/..." and "\\host\..." name another host.
-    if (trimmed.startsWith(QLatin1String("//")) || trimmed.startsWith(QLatin1Char('\\')))
-        return false;
-    // A scheme is letters, digits, "+", "-" and "." before the first ":",
-    // ahead of any "/", "?" or "#".
+    for (const QChar c : address) {
+        if (c.isSpace() || c.category() == QChar::Other_Control)
+            return false;
+    }
+    // A colon ahead of any "/", "?" or "#" starts a scheme ("http:",
+    // "javascript:", "file:").
     static const QRegularExpression scheme(QStringLiteral("^[^/?#]*:"));
-    return !scheme.match(trimmed).hasMatch();
+    return !scheme.match(address).hasMatch();
 }
 
 QString keepMessageMarkup(const QString &html)
 {
-    QString out;
-    out.reserve(html.size() + html.size() / 8);
-    // Each open link: kept as an element, or replaced by its text and
-    // then its address.
-    struct OpenLink
-    {
-        bool kept;
-        QString address;
-    };
-    QVector<OpenLink> openLinks;
-    auto closeLink = [&out](const OpenLink &link) {
-        if (link.kept)
-            out += QLatin1String("</a>");
-        else if (!link.address.isEmpty())
-            out += QStringLiteral(" (%1)").arg(htmlEscape(link.address));
-    };
-
-    int i = 0;
-    const int length = html.size();
-    while (i < length) {
-        const QChar c = html.at(i);
-        if (c == QLatin1Char('<')) {
-            const QRegularExpressionMatch tag = tagPattern().match(html, i);
-            if (tag.hasMatch()) {
-                const bool closing = !tag.captured(1).isEmpty();
-                const QString name = tag.captured(2).toLower();
-                const QString attributes = tag.captured(3);
-                bool kept = true;
-                if (name == QLatin1String("br")) {
-                    if (!closing)
-                        out += QLatin1String("<br />");
-                } else if (name == QLatin1String("b") || name == QLatin1String("strong") || name == QLatin1String("tt")
-                           || name == QLatin1String("code")) {
-                    out += closing ? QStringLiteral("</%1>").arg(name) : QStringLiteral("<%1>").arg(name);
-                } else if (name == QLatin1String("p")) {
-                    if (closing) {
-                        out += QLatin1String("</p>");
-                    } else {
-                        const QString style = attributeValue(attributes, QStringLiteral("style"));
-                        if (isPreformatStyle(style))
-                            out += QStringLiteral("<p style='%1'>").arg(htmlEscape(style.trimmed()));
-                        else
-                            out += QLatin1String("<p>");
-                    }
-                } else if (name == QLatin1String("a")) {
-                    if (closing) {
-                        if (!openLinks.isEmpty())
-                            closeLink(openLinks.takeLast());
-                    } else {
-                        const QString address = decodeAttribute(attributeValue(attributes, QStringLiteral("href")));
-                        if (isRelativeLink(address)) {
-                            out += QStringLiteral("<a href=\"%1\">").arg(htmlEscape(address.trimmed()));
-                            openLinks.append({true, QString()});
-                        } else {
-                            openLinks.append({false, address.trimmed()});
-                        }
-                    }
-                } else {
-                    kept = false;
-                }
-                if (kept) {
-                    i = tag.capturedEnd(0);
-                    continue;
-                }
-            }
-            out += QLatin1String("&lt;");
-        } else if (c == QLatin1Char('>')) {
-            out += QLatin1String("&gt;");
-        } else if (c == QLatin1Char('&')) {
-            const QRegularExpressionMatch entity = entityPattern().match(html, i);
-            if (entity.hasMatch()) {
-                out += entity.captured(0);
-                i = entity.capturedEnd(0);
-                continue;
-            }
-            out += QLatin1String("&amp;");
-        } else {
-            out += c;
-        }
-        ++i;
-    }
-    // Links left open keep their element closed so later text is no link.
-    while (!openLinks.isEmpty())
-        closeLink(openLinks.takeLast());
-    return out;
+    return MarkupFilter().run(html);
 }

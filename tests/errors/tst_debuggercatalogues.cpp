@@ -3,6 +3,7 @@
 // the session states the rules depend on.
 
 #include "cataloguetext.h"
+#include "messagemarkup.h"
 #include "exceptionhandler.h"
 #include "messagecontext.h"
 
@@ -544,7 +545,7 @@ void TestDebuggerCatalogues::catalogue_data()
         << QStringList{"<b style='x'>No line 12</b> in <script>x()</script> & <a href=\"http://h/\">web</a><br>see "
                        "<a href=\"kyr/bp.html#set\">help</a>"}
         << none << 2 << none
-        << "<b>No line 12</b> in &lt;script&gt;x()&lt;/script&gt; &amp; web<br />see <a "
+        << "<b>No line 12</b> in &lt;script&gt;x()&lt;/script&gt; &amp; web (http://h/)<br />see <a "
            "href=\"kyr/bp.html#set\">help</a>"
         << none << none << none;
     QTest::newRow("5064 no messages")
@@ -918,9 +919,9 @@ void TestDebuggerCatalogues::outsideRichText_data()
     QTest::newRow("other elements shown as written") << "<img src=x onerror=y><optimized out>"
                                                      << "&lt;img src=x onerror=y&gt;&lt;optimized out&gt;"
                                                      << "<img src=x onerror=y><optimized out>";
-    QTest::newRow("absolute and script links dropped")
-        << "<a href='javascript:alert(1)'>a</a> <a href=//h/x>b</a> <a href=\"file:/etc\">c</a>" << "a b c"
-        << "a b c";
+    QTest::newRow("absolute and script links only as text")
+        << "<a href='javascript:alert(1)'>a</a> <a href=//h/x>b</a> <a href=\"file:/etc\">c</a>"
+        << "a (javascript:alert(1)) b (//h/x) c (file:/etc)" << "a (javascript:alert(1)) b (//h/x) c (file:/etc)";
     QTest::newRow("relative link, attribute escaped") << "<a title=t href=\"help/p.html?a=1&amp;b=\">h</a>"
                                                       << "<a href=\"help/p.html?a=1&amp;b=\">h</a>" << "h";
     QTest::newRow("references") << "&lt;x&gt; &#65; &nbsp; &" << "&lt;x&gt; &#65; &amp;nbsp; &amp;"
@@ -933,7 +934,7 @@ void TestDebuggerCatalogues::outsideRichText()
     QFETCH(QString, text);
     QFETCH(QString, html);
     QFETCH(QString, plain);
-    const QString filtered = limitedRichText(text);
+    const QString filtered = keepMessageMarkup(text);
     QCOMPARE(filtered, html);
     // Always well-formed enough for the plain-text form of a message.
     QCOMPARE(htmlParagraphsToText(filtered), plain);
