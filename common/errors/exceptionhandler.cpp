@@ -212,8 +212,8 @@ bool ExceptionHandler::checkSrunPreloadConflict(QString &message)
     if (!config)
         return false;
     const QString arguments = config->mpiArguments(KyrConfig::CurrentRunMode).join(QLatin1Char(' '));
-    // The session's launch uses the configured implementation.
-    const MPIVersionInfo mpi = config->mpiVersionInfo();
+    // The running session's description, else the configured one.
+    const MPIVersionInfo mpi = MessageContext::currentMpiDescription();
     if (!mpi.isValid())
         return false;
 

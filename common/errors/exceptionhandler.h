@@ -149,7 +149,7 @@ signals:
 
 public slots:
     // Reports one exception; null is ignored. The caller keeps e.
-    void handleException(Exception *e);
+    virtual void handleException(Exception *e);
 
 protected:
     // Whether a critical error ends the process with exit code 1: a

@@ -48,7 +48,7 @@ signals:
     void active(bool isActive);
 
 public slots:
-    void handleException(Exception *e);
+    void handleException(Exception *e) override;
     // Forgets the boxes (they stay as they are) and any pending restart;
     // a restart timer already started still fires.
     void clear();
