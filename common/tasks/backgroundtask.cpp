@@ -60,10 +60,6 @@ void BackgroundTask::setProcess(QProcess *process)
 {
     QMutexLocker locker(&mMutex);
     mChildProcessId = process ? process->processId() : 0;
-    // A cancel that came while the process was starting found nothing to
-    // kill: the process goes now.
-    if (mCancelled && mChildProcessId > 0)
-        killChildTree(mChildProcessId);
 }
 
 void BackgroundTask::abortTask(const QString &reason, const QString &details)

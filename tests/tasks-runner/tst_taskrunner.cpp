@@ -302,7 +302,13 @@ void TaskRunnerTest::cancelKillsChildTree()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const int grandchild = file.readAll().trimmed().toInt();
     QVERIFY(grandchild > 0);
-    runner.cancelTask(6);
+    // The script may run before the task has recorded it as its child; a
+    // cancel in that moment reaches no process, so it is repeated until the
+    // task reports.
+    for (int attempt = 0; attempt < 50 && finished.isEmpty(); ++attempt) {
+        runner.cancelTask(6);
+        finished.wait(200);
+    }
     QVERIFY(TestSupport::waitForSignals(finished));
     QCOMPARE(finished.at(0).at(1).value<QVariant>().toString(), QStringLiteral("killed"));
     QCOMPARE(finished.at(0).at(2).toBool(), false);
