@@ -265,17 +265,11 @@ QString joinPathList(const QStringList &paths)
     return paths.join(QLatin1Char(':'));
 }
 
-static QStringList withoutLaterDuplicates(const QStringList &paths)
+// Each path once, where it first occurs.
+static QStringList withoutLaterDuplicates(QStringList paths)
 {
-    QStringList unique;
-    QSet<QString> seen;
-    for (const QString &path : paths) {
-        if (seen.contains(path))
-            continue;
-        seen.insert(path);
-        unique.append(path);
-    }
-    return unique;
+    paths.removeDuplicates();
+    return paths;
 }
 
 QString joinUniquePathList(const QStringList &paths)

@@ -49,20 +49,6 @@ const KindOption kindOptions[] = {
     {"CTAGS_ASMKINDS", "ml", "--asm-kinds=%1"},
 };
 
-// The paths once each, in the order they first occur.
-QStringList withoutDuplicates(const QStringList &paths)
-{
-    QStringList unique;
-    QSet<QString> seen;
-    for (const QString &path : paths) {
-        if (seen.contains(path))
-            continue;
-        seen.insert(path);
-        unique.append(path);
-    }
-    return unique;
-}
-
 void killTree(QProcess &process)
 {
     const qint64 pid = process.processId();
@@ -180,7 +166,9 @@ QVariant RebuildIndexTask::doTask()
                   QString());
     }
 
-    const QStringList paths = withoutDuplicates(mLocalPaths);
+    // Each path once, where it first occurs.
+    QStringList paths = mLocalPaths;
+    paths.removeDuplicates();
     {
         QTextStream input(&process);
         for (const QString &path : paths)
