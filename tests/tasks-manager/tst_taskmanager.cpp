@@ -160,10 +160,12 @@ private slots:
         manager->startTask(2, QStringLiteral("NoSuchTask"), {}, QStringLiteral("n"), QString(), &r, "threadDone",
                            nullptr, false);
         QVERIFY(TestSupport::waitUntil([&] { return r.results() == 3; }));
-        QCOMPARE(r.threadResults.at(1).output.toInt(), 42);
-        QVERIFY(r.threadResults.at(1).success);
-        QVERIFY(!r.threadResults.at(2).output.isValid());
-        QVERIFY(!r.threadResults.at(2).success);
+        // The two run side by side: either may finish first.
+        const int counted = r.threadResults.at(1).output.isValid() ? 1 : 2;
+        QCOMPARE(r.threadResults.at(counted).output.toInt(), 42);
+        QVERIFY(r.threadResults.at(counted).success);
+        QVERIFY(!r.threadResults.at(3 - counted).output.isValid());
+        QVERIFY(!r.threadResults.at(3 - counted).success);
 
         // No class name: refused by the runner, failed at once.
         manager->startTask(2, QString(), {}, QStringLiteral("n"), QString(), &r, "threadDone", nullptr, false);
