@@ -274,7 +274,9 @@ private slots:
         delete startThread(&r, 6, {{QStringLiteral("mode"), QStringLiteral("exception")}});
         delete startThread(&r, 6, {{QStringLiteral("mode"), QStringLiteral("abort")}});
         QVERIFY(TestSupport::waitUntil([&] { return r.results() == 4; }));
-        QCOMPARE(codePaths, QStringList({QStringLiteral("7, 5081"), QStringLiteral("5083")}));
+        // The two run side by side: either may be reported first.
+        codePaths.sort();
+        QCOMPARE(codePaths, QStringList({QStringLiteral("5083"), QStringLiteral("7, 5081")}));
 
         // Cancelling reaches the far side.
         p = startThread(&r, 6, {{QStringLiteral("mode"), QStringLiteral("wait")}});
