@@ -13,6 +13,7 @@
 #include "morvanetool.h"
 #include "portal.h"
 #include "productpaths.h"
+#include "sampletool.h"
 
 #include <QCoreApplication>
 
@@ -20,27 +21,18 @@
 
 namespace {
 
-class ProbeTool : public MorvaneTool
+// The profiler, with usage errors on standard error.
+class ProbeTool : public SampleTool
 {
 public:
-    bool acceptsName(const QString &name) const override { return name == "probe"; }
+    ProbeTool() : SampleTool("probe")
+    {
+        withProduct("Tavik Orq", "Orq").withCommand("orq").withWork("profile", "profiling").withOfflineHelp("run offline");
+    }
     void reportUsageError(const QString &text) override
     {
         std::fprintf(stderr, "usage error: %s\n", text.toLocal8Bit().constData());
     }
-    void printVersionInformation() override {}
-    void printHelp() override {}
-    bool isMainGUIReady() const override { return true; }
-    void switchTo() override {}
-    QString parseArguments(const QStringList &, int) override { return QString(); }
-    QString toolName() const override { return "probe"; }
-    QString productName() const override { return "Tavik Orq"; }
-    QString shortProductName() const override { return "Orq"; }
-    QString helpCollectionFile() const override { return QString(); }
-    QString commandName() const override { return "orq"; }
-    QString verb() const override { return "profile"; }
-    QString activityName(bool) const override { return "profiling"; }
-    QString offlineOptionHelp() const override { return "run offline"; }
 };
 
 class ProbeParser : public ArgParser

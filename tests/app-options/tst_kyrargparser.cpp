@@ -13,6 +13,7 @@
 #include "morvanetool.h"
 #include "objectlooker.h"
 #include "productversion.h"
+#include "sampletool.h"
 #include "sessionlaunch.h"
 #include "testportal.h"
 
@@ -28,26 +29,6 @@ public slots:
     {
         return ExpressLaunchDetectionResult(mpirunCommand == "mpirun" ? 2 : 1, QString());
     }
-};
-
-class DebuggerTool : public MorvaneTool
-{
-public:
-    bool acceptsName(const QString &name) const override { return name == "debugger"; }
-    void reportUsageError(const QString &) override {}
-    void printVersionInformation() override {}
-    void printHelp() override {}
-    bool isMainGUIReady() const override { return true; }
-    void switchTo() override {}
-    QString parseArguments(const QStringList &, int) override { return QString(); }
-    QString toolName() const override { return "debugger"; }
-    QString productName() const override { return "Tavik Kyr"; }
-    QString shortProductName() const override { return "Kyr"; }
-    QString helpCollectionFile() const override { return QString(); }
-    QString commandName() const override { return "kyr"; }
-    QString verb() const override { return "debug"; }
-    QString activityName(bool) const override { return "debugging"; }
-    QString offlineOptionHelp() const override { return "run offline"; }
 };
 
 const QString ProgramPath = "/inst/libexec/corveth.bin";
@@ -189,7 +170,11 @@ private slots:
 
 private:
     TestPortal *m_portal = nullptr;
-    DebuggerTool m_tool;
+    SampleTool m_tool = SampleTool("debugger")
+                            .withProduct("Tavik Kyr", "Kyr")
+                            .withCommand("kyr")
+                            .withWork("debug", "debugging")
+                            .withOfflineHelp("run offline");
 };
 
 void TestKyrArgParser::initTestCase()

@@ -17,6 +17,7 @@
 #include "morvanetool.h"
 #include "objectlooker.h"
 #include "productinfo.h"
+#include "sampletool.h"
 #include "sessionlaunch.h"
 #include "testportal.h"
 
@@ -46,26 +47,6 @@ public slots:
     }
 };
 QStringList FakeLaunchImpl::asked;
-
-class SampleTool : public MorvaneTool
-{
-public:
-    bool acceptsName(const QString &name) const override { return name == "sample"; }
-    void reportUsageError(const QString &) override {}
-    void printVersionInformation() override {}
-    void printHelp() override {}
-    bool isMainGUIReady() const override { return true; }
-    void switchTo() override {}
-    QString parseArguments(const QStringList &, int) override { return QString(); }
-    QString toolName() const override { return "sample"; }
-    QString productName() const override { return "Sample Tool"; }
-    QString shortProductName() const override { return "Sample"; }
-    QString helpCollectionFile() const override { return QString(); }
-    QString commandName() const override { return "sampletool"; }
-    QString verb() const override { return "sample"; }
-    QString activityName(bool) const override { return "sampling"; }
-    QString offlineOptionHelp() const override { return "print extra information before and after an offline job"; }
-};
 
 class CommonParser : public ArgParser
 {
@@ -196,7 +177,11 @@ private slots:
 
 private:
     TestPortal *m_portal = nullptr;
-    SampleTool m_tool;
+    SampleTool m_tool = SampleTool("sample")
+                            .withProduct("Sample Tool", "Sample")
+                            .withCommand("sampletool")
+                            .withWork("sample", "sampling")
+                            .withOfflineHelp("print extra information before and after an offline job");
 };
 
 void TestCommonOptions::initTestCase()

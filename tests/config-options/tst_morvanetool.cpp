@@ -1,6 +1,7 @@
 #include "morvanetool.h"
 #include "namedicon.h"
 #include "productpaths.h"
+#include "sampletool.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -8,35 +9,17 @@
 
 namespace {
 
-// Two tools answering as the debugger and the profiler do for the names
-// that select them.
-class SampleTool : public MorvaneTool
+// Tools answering as the debugger and the profiler do for the names that
+// select them.
+SampleTool sampleTool(const QString &id, const QString &product, const QStringList &names)
 {
-public:
-    SampleTool(const QString &id, const QString &product, const QStringList &names)
-        : m_id(id), m_product(product), m_names(names) {}
-
-    bool acceptsName(const QString &name) const override { return m_names.contains(name); }
-    void reportUsageError(const QString &) override {}
-    void printVersionInformation() override {}
-    void printHelp() override {}
-    bool isMainGUIReady() const override { return false; }
-    void switchTo() override {}
-    QString parseArguments(const QStringList &, int) override { return QString(); }
-    QString toolName() const override { return m_id; }
-    QString productName() const override { return m_product; }
-    QString shortProductName() const override { return m_product.section(' ', -1); }
-    QString helpCollectionFile() const override { return "kyrhelp.qhc"; }
-    QString commandName() const override { return m_id; }
-    QString verb() const override { return "use"; }
-    QString activityName(bool capitalised) const override { return capitalised ? "Using" : "using"; }
-    QString offlineOptionHelp() const override { return QString(); }
-
-private:
-    QString m_id;
-    QString m_product;
-    QStringList m_names;
-};
+    return SampleTool(id)
+        .acceptingNames(names)
+        .withProduct(product, product.section(' ', -1))
+        .withHelpCollection("kyrhelp.qhc")
+        .withWork("use", "using", "Using")
+        .withMainGUIReady(false);
+}
 
 void writeIcon(const QString &directory, int size, const QString &name)
 {
@@ -65,10 +48,10 @@ void TestMorvaneTool::registrationAndLookup()
     QVERIFY(!MorvaneTool::findTool("kyr"));
     QVERIFY(!MorvaneTool::current());
 
-    static SampleTool debugger("kyr", "Tavik Kyr", {"debugger", "debug", "kyr"});
-    static SampleTool profiler("orq", "Tavik Orq", {"profiler", "prof", "orq"});
+    static SampleTool debugger = sampleTool("kyr", "Tavik Kyr", {"debugger", "debug", "kyr"});
+    static SampleTool profiler = sampleTool("orq", "Tavik Orq", {"profiler", "prof", "orq"});
     // A later tool that accepts a name already taken never wins it.
-    static SampleTool shadow("kyr2", "Tavik Kyr", {"kyr"});
+    static SampleTool shadow = sampleTool("kyr2", "Tavik Kyr", {"kyr"});
     MorvaneTool::registerTool(&debugger);
     MorvaneTool::registerTool(&profiler);
     MorvaneTool::registerTool(&shadow);
@@ -97,7 +80,7 @@ void TestMorvaneTool::registrationAndLookup()
 
 void TestMorvaneTool::baseAnswers()
 {
-    SampleTool tool("kyr", "Tavik Kyr", {"kyr"});
+    SampleTool tool = sampleTool("kyr", "Tavik Kyr", {"kyr"});
     QVERIFY(tool.icon().isNull());
     QVERIFY(tool.pixmap().isNull());
     QVERIFY(tool.supportName().isEmpty());
@@ -109,7 +92,7 @@ void TestMorvaneTool::baseAnswers()
 
 void TestMorvaneTool::versionBanner()
 {
-    SampleTool tool("kyr", "Tavik Kyr", {"kyr"});
+    SampleTool tool = sampleTool("kyr", "Tavik Kyr", {"kyr"});
     qunsetenv("ORQ_VERSION");
     qunsetenv("MORVANE_VERSION");
 
@@ -119,7 +102,7 @@ void TestMorvaneTool::versionBanner()
     // A place marker inside a value stays as it is.
     qputenv("KYR_VERSION", "7.5-%3");
     QCOMPARE(tool.versionBanner(), QString("Tavik Corveth 7.5-%3 - Tavik Kyr\n"));
-    SampleTool marked("x", "Tavik %1 Orq", {"x"});
+    SampleTool marked = sampleTool("x", "Tavik %1 Orq", {"x"});
     QCOMPARE(marked.versionBanner(), QString("Tavik Corveth 7.5-%3 - Tavik %1 Orq\n"));
     qunsetenv("KYR_VERSION");
 }

@@ -4,6 +4,7 @@
 #include "expresslaunchargparser.h"
 #include "morvanetool.h"
 #include "objectlooker.h"
+#include "sampletool.h"
 #include "sessionlaunch.h"
 #include "testportal.h"
 
@@ -49,26 +50,6 @@ protected:
     int handleTrailingArguments(const QStringList &, QString &) override { return 3; }
 };
 
-class SampleTool : public MorvaneTool
-{
-public:
-    bool acceptsName(const QString &name) const override { return name == "sample"; }
-    void reportUsageError(const QString &) override {}
-    void printVersionInformation() override {}
-    void printHelp() override {}
-    bool isMainGUIReady() const override { return true; }
-    void switchTo() override {}
-    QString parseArguments(const QStringList &, int) override { return QString(); }
-    QString toolName() const override { return "sample"; }
-    QString productName() const override { return "Sample Tool"; }
-    QString shortProductName() const override { return "Sample"; }
-    QString helpCollectionFile() const override { return QString(); }
-    QString commandName() const override { return "sampletool"; }
-    QString verb() const override { return "sample"; }
-    QString activityName(bool) const override { return "sampling"; }
-    QString offlineOptionHelp() const override { return QString(); }
-};
-
 } // namespace
 
 Q_DECLARE_METATYPE(ExpressLaunchArgParser::Status)
@@ -89,7 +70,8 @@ private slots:
 
 private:
     TestPortal *m_portal = nullptr;
-    SampleTool m_tool;
+    SampleTool m_tool =
+        SampleTool("sample").withProduct("Sample Tool", "Sample").withCommand("sampletool").withWork("sample", "sampling");
 };
 
 void TestExpressLaunch::initTestCase()

@@ -11,6 +11,7 @@
 #include "morvanetool.h"
 #include "mpiversioninfo.h"
 #include "productinfo.h"
+#include "sampletool.h"
 #include "vprocess.h"
 #include "vsystem2.h"
 
@@ -31,25 +32,16 @@ public:
     QList<ExceptionUiInfo> shown;
 };
 
-class DebuggerTool : public MorvaneTool
+// The current tool: the debugger.
+class DebuggerTool : public SampleTool
 {
 public:
-    bool acceptsName(const QString &name) const override { return name == QLatin1String("kyr"); }
-    void reportUsageError(const QString &) override {}
-    void printVersionInformation() override {}
-    void printHelp() override {}
-    bool isMainGUIReady() const override { return true; }
-    void switchTo() override {}
-    QString parseArguments(const QStringList &, int) override { return QString(); }
-    QString toolName() const override { return QStringLiteral("kyr"); }
-    QString productName() const override { return QStringLiteral("Tavik Kyr"); }
-    QString shortProductName() const override { return QStringLiteral("Kyr"); }
-    QString helpCollectionFile() const override { return QString(); }
-    QString commandName() const override { return QStringLiteral("kyr"); }
-    QString verb() const override { return QStringLiteral("debug"); }
-    QString activityName(bool) const override { return QStringLiteral("debugging"); }
-    QString offlineOptionHelp() const override { return QString(); }
-    bool isDebugger() const override { return true; }
+    DebuggerTool() : SampleTool(QStringLiteral("kyr"))
+    {
+        withProduct(QStringLiteral("Tavik Kyr"), QStringLiteral("Kyr"))
+            .withWork(QStringLiteral("debug"), QStringLiteral("debugging"))
+            .asDebugger();
+    }
 };
 
 inline QString supportAddress() { return QString::fromLatin1(ProductInfo::supportContact); }

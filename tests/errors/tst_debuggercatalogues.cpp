@@ -13,6 +13,7 @@
 #include "morvanetool.h"
 #include "portal.h"
 #include "productinfo.h"
+#include "sampletool.h"
 #include "syscalls.h"
 #include "texthelpers.h"
 #include "testsupport.h"
@@ -37,33 +38,6 @@ public:
     void showError(const Exception &, const ExceptionUiInfo &info) override { shown.append(info); }
     void showErrorWithDetails(const Exception &, const ExceptionUiInfo &info) override { shown.append(info); }
     QList<ExceptionUiInfo> shown;
-};
-
-class SampleTool : public MorvaneTool
-{
-public:
-    SampleTool(const QString &product, bool debugger) : m_product(product), m_debugger(debugger) {}
-    bool acceptsName(const QString &name) const override { return name == m_product; }
-    void reportUsageError(const QString &) override {}
-    void printVersionInformation() override {}
-    void printHelp() override {}
-    bool isMainGUIReady() const override { return true; }
-    void switchTo() override {}
-    QString parseArguments(const QStringList &, int) override { return QString(); }
-    QString toolName() const override { return m_product; }
-    QString productName() const override { return m_product; }
-    QString shortProductName() const override { return m_product; }
-    QString helpCollectionFile() const override { return QString(); }
-    QString commandName() const override { return m_product; }
-    QString verb() const override { return QStringLiteral("run"); }
-    QString activityName(bool) const override { return QStringLiteral("running"); }
-    QString offlineOptionHelp() const override { return QString(); }
-    bool isDebugger() const override { return m_debugger; }
-    bool isProfiler() const override { return !m_debugger; }
-
-private:
-    QString m_product;
-    bool m_debugger;
 };
 
 // A portal whose far side never answers.
@@ -164,8 +138,8 @@ private:
     std::unique_ptr<KyrConfig> m_config;
     std::unique_ptr<VSystem2> m_session;
     QString m_script;
-    SampleTool m_debugger{QStringLiteral("Tavik Kyr"), true};
-    SampleTool m_profiler{QStringLiteral("Tavik Orq"), false};
+    SampleTool m_debugger = SampleTool(QStringLiteral("Tavik Kyr")).asDebugger();
+    SampleTool m_profiler = SampleTool(QStringLiteral("Tavik Orq")).asProfiler();
 };
 
 void TestDebuggerCatalogues::initTestCase()

@@ -8,6 +8,7 @@
 #include "offlinesupport.h"
 #include "offlinetesting.h"
 #include "qshutdown.h"
+#include "sampletool.h"
 #include "testsupport.h"
 #include "vsystem2.h"
 
@@ -44,31 +45,6 @@ Exception exception(const QString &ranks = QString(), int count = 0, const QStri
     e.setSource(source);
     return e;
 }
-
-class FakeTool : public MorvaneTool
-{
-public:
-    explicit FakeTool(bool debugger) : m_debugger(debugger) {}
-    bool acceptsName(const QString &) const override { return false; }
-    void reportUsageError(const QString &) override {}
-    void printVersionInformation() override {}
-    void printHelp() override {}
-    bool isMainGUIReady() const override { return true; }
-    void switchTo() override {}
-    QString parseArguments(const QStringList &, int) override { return QString(); }
-    QString toolName() const override { return QStringLiteral("fake"); }
-    QString productName() const override { return QStringLiteral("Fake Tool"); }
-    QString shortProductName() const override { return QStringLiteral("Fake"); }
-    QString helpCollectionFile() const override { return QString(); }
-    QString commandName() const override { return QStringLiteral("fake"); }
-    QString verb() const override { return QStringLiteral("fake"); }
-    QString activityName(bool) const override { return QStringLiteral("faking"); }
-    QString offlineOptionHelp() const override { return QString(); }
-    bool isDebugger() const override { return m_debugger; }
-
-private:
-    bool m_debugger;
-};
 
 QList<ParallelMessageBox *> allBoxes()
 {
@@ -331,7 +307,11 @@ void TestGuiExceptionHandler::restartRules()
     LaunchParams params;
     VSystem2 session(params);
     session.setStartupComplete(true);
-    FakeTool debugger(true);
+    SampleTool debugger = SampleTool(QStringLiteral("fake"))
+                              .acceptingNames(QStringList())
+                              .withProduct(QStringLiteral("Fake Tool"), QStringLiteral("Fake"))
+                              .withWork(QStringLiteral("fake"), QStringLiteral("faking"))
+                              .asDebugger();
     MorvaneTool::setCurrent(&debugger);
 
     GuiExceptionHandler twice(true, nullptr);

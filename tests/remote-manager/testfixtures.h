@@ -10,6 +10,7 @@
 #include "processxmlstream.h"
 #include "productversion.h"
 #include "remoteconnector.h"
+#include "sampletool.h"
 #include "testsupport.h"
 
 #include <QProcess>
@@ -66,38 +67,13 @@ inline QString helloStep(const QStringList &entries = QStringList())
     return step;
 }
 
-// A tool that records the arguments it parses and whether it was switched to.
-class RecordingTool : public MorvaneTool
+// A tool named `name` that records the arguments it parses and how often it
+// is switched to (parsed, parseCalled, parseError, switches of SampleTool).
+class RecordingTool : public SampleTool
 {
 public:
-    explicit RecordingTool(const QString &name) : m_name(name) {}
-
-    QStringList parsed;
-    bool parseCalled = false;
-    QString parseError;
-    int switches = 0;
-
-    bool acceptsName(const QString &name) const override { return name == m_name; }
-    void reportUsageError(const QString &) override {}
-    void printVersionInformation() override {}
-    void printHelp() override {}
-    bool isMainGUIReady() const override { return true; }
-    void switchTo() override { ++switches; }
-    QString parseArguments(const QStringList &arguments, int) override
+    explicit RecordingTool(const QString &name) : SampleTool(name)
     {
-        parseCalled = true;
-        parsed = arguments;
-        return parseError;
+        withProduct(QStringLiteral("Tavik ") + name, name);
     }
-    QString toolName() const override { return m_name; }
-    QString productName() const override { return QStringLiteral("Tavik ") + m_name; }
-    QString shortProductName() const override { return m_name; }
-    QString helpCollectionFile() const override { return QString(); }
-    QString commandName() const override { return m_name; }
-    QString verb() const override { return QStringLiteral("run"); }
-    QString activityName(bool) const override { return QStringLiteral("running"); }
-    QString offlineOptionHelp() const override { return QString(); }
-
-private:
-    QString m_name;
 };

@@ -21,6 +21,7 @@
 #include "remotelaunchsettings.h"
 #include "remoteportal.h"
 #include "requester.h"
+#include "sampletool.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
@@ -75,26 +76,6 @@ QStringList servedSteps()
             QStringLiteral("serve")};
 }
 
-class Tool : public MorvaneTool
-{
-public:
-    bool acceptsName(const QString &name) const override { return name == QLatin1String("kyr"); }
-    void reportUsageError(const QString &) override {}
-    void printVersionInformation() override {}
-    void printHelp() override {}
-    bool isMainGUIReady() const override { return true; }
-    void switchTo() override {}
-    QString parseArguments(const QStringList &, int) override { return QString(); }
-    QString toolName() const override { return QStringLiteral("kyr"); }
-    QString productName() const override { return QStringLiteral("Tavik Kyr"); }
-    QString shortProductName() const override { return QStringLiteral("Kyr"); }
-    QString helpCollectionFile() const override { return QString(); }
-    QString commandName() const override { return QStringLiteral("kyr"); }
-    QString verb() const override { return QStringLiteral("debug"); }
-    QString activityName(bool) const override { return QStringLiteral("debugging"); }
-    QString offlineOptionHelp() const override { return QString(); }
-};
-
 // A local portal that answers create-object with a fixed id and counts what
 // reaches it.
 class CountingPortal : public LocalPortal
@@ -135,7 +116,9 @@ class TestTaskManagerPortal : public QObject
 
     TestSupport::TemporaryHome home;
     KyrConfig *config = nullptr;
-    Tool tool;
+    SampleTool tool = SampleTool(QStringLiteral("kyr"))
+                          .withProduct(QStringLiteral("Tavik Kyr"), QStringLiteral("Kyr"))
+                          .withWork(QStringLiteral("debug"), QStringLiteral("debugging"));
     BackgroundTaskManager *manager = nullptr;
     QStringList codePaths;
 
