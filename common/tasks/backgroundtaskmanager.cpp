@@ -210,6 +210,11 @@ void BackgroundTaskManager::runTask(Handle *handle)
     QPointer<Handle> alive(handle);
     m_running.append(handle);
     handle->setRunning();
+    if (!alive) {
+        // Its announcement ran the event loop, and the task was ended there.
+        updateStatusText();
+        return;
+    }
 
     bool started = false;
     if (m_shuttingDown) {
@@ -438,8 +443,15 @@ void BackgroundTaskManager::cancelMatching(const std::function<bool(Handle *, bo
         if (!m_running.contains(handle) || !matches(handle, false))
             continue;
         const int id = handle->id;
+        const bool inProcess = handle->runsInProcess;
+        // The announcement may run the event loop (a progress view does), and
+        // the task's finish report with it, which deletes the handle: then
+        // there is nothing left to stop.
+        QPointer<Handle> alive(handle);
         handle->setCancelled();
-        if (handle->runsInProcess) {
+        if (!alive)
+            continue;
+        if (inProcess) {
             m_localRunner->cancelTask(id);
         } else if (m_runner) {
             BackgroundTaskRunner *runner = m_runner;

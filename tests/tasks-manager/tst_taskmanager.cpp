@@ -239,6 +239,34 @@ private slots:
         delete p;
     }
 
+    void finishWhileTheCancelIsAnnounced()
+    {
+        // A progress view runs the event loop when its task is marked
+        // cancelled: the task's finish report may be handled right then
+        // (the stale handle read after it shows under a memory checker).
+        Requester r;
+        BackgroundTaskProgress *p = startProcess(&r, QStringLiteral("sleep 30"), 2, true);
+        const int id = p->taskId;
+        BackgroundTaskRunnerImpl *runner = manager->localRunner();
+        connect(p, &ProgressObject::cancelled, runner, [runner, id] {
+            emit runner->processTaskFinished(id, {QStringLiteral("early")}, 0, true);
+        });
+        manager->cancel(id);
+        QCOMPARE(r.processResults.size(), 1);
+        QCOMPARE(r.processResults.at(0).output, QStringList{QStringLiteral("early")});
+        QVERIFY(!r.processResults.at(0).success);
+        QVERIFY(p->isFinished);
+        QCOMPARE(manager->runningCount(), 0);
+        QVERIFY(reported.isEmpty());
+        delete p;
+        // The child still runs in the runner: stopped here, its report finds
+        // no task.
+        QSignalSpy done(runner, &BackgroundTaskRunnerImpl::processTaskFinished);
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("received task finished signal for an unexpected task"));
+        runner->cancelTask(id);
+        QVERIFY(TestSupport::waitForSignals(done));
+    }
+
     void limitAndQueue()
     {
         Requester r;
