@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -578,8 +579,15 @@ void BackgroundTaskManager::showStaticCheckTimeoutBox()
     keepShowing->setChecked(true);
     checks->addWidget(keepEnabled);
     checks->addWidget(keepShowing);
-    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
-        grid->addLayout(checks, 1, 1);
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout())) {
+        // Under the text: the row after it, in its column (the column after
+        // the icon's indent).
+        int row = 0, column = 1, rowSpan = 1, columnSpan = 1;
+        const int at = grid->indexOf(box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")));
+        if (at >= 0)
+            grid->getItemPosition(at, &row, &column, &rowSpan, &columnSpan);
+        grid->addLayout(checks, row + rowSpan, column);
+    }
 
     connect(keepEnabled, &QCheckBox::toggled, this, [](bool on) {
         if (KyrConfig *config = KyrConfig::instance())

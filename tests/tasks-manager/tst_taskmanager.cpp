@@ -450,6 +450,14 @@ private slots:
         QCheckBox *keepEnabled = box->findChild<QCheckBox *>(QStringLiteral("keepEnabled"));
         QCheckBox *keepShowing = box->findChild<QCheckBox *>(QStringLiteral("keepShowing"));
         QVERIFY(keepEnabled && keepShowing);
+        // The check boxes sit under the text, not beside it.
+        QLabel *text = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(text);
+        for (QCheckBox *check : {keepEnabled, keepShowing}) {
+            QVERIFY(check->isVisible());
+            QCOMPARE(check->x(), text->x());
+            QVERIFY(check->y() > text->geometry().bottom());
+        }
         QCOMPARE(keepEnabled->text(), QStringLiteral("Keep static code checking &enabled"));
         QCOMPARE(keepShowing->text(), QStringLiteral("&Keep showing this warning in future sessions"));
         // The task keeps running while the box is up.
