@@ -438,7 +438,8 @@ void showCrashDialog(int signalNumber, bool *continued)
             if (s_exitButton)
                 s_box->removeButton(s_exitButton);
             s_box->setText(s_box->text() + QLatin1Char('\n')
-                           + QApplication::translate("CrashHandler", "%1 will now exit.").arg(toolShortName()));
+                           + QApplication::translate("CrashHandler", "%1 will now exit.")
+                                 .arg(QString::fromLatin1(ProductInfo::productName)));
         }
         return;
     }

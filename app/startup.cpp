@@ -81,13 +81,14 @@ void putEnvironment(const char *name, const QByteArray &value)
 
 QString userConfigDirectoryFromEnvironment()
 {
-    for (const char *name : {"MORVANE_CONFIG_DIR", "MORVANE_TOOLS_CONFIG_DIR", "KYRCONFIGDIR"}) {
-        if (qEnvironmentVariableIsSet(name)) {
-            const QByteArray value = qgetenv(name);
-            if (!value.isEmpty())
-                return QFile::decodeName(value);
-        }
-    }
+    // MORVANE_CONFIG_DIR when set (even empty), else MORVANE_TOOLS_CONFIG_DIR;
+    // KYRCONFIGDIR only when that gives no value.
+    QByteArray value = qEnvironmentVariableIsSet("MORVANE_CONFIG_DIR") ? qgetenv("MORVANE_CONFIG_DIR")
+                                                                       : qgetenv("MORVANE_TOOLS_CONFIG_DIR");
+    if (value.isEmpty())
+        value = qgetenv("KYRCONFIGDIR");
+    if (!value.isEmpty())
+        return QFile::decodeName(value);
     return QDir::home().filePath(QString::fromLatin1(ProductInfo::userConfigDirName));
 }
 
@@ -149,10 +150,10 @@ int cleanConfigMode(KyrConfig *config)
     std::printf("%s", QStringLiteral("The clean configuration has been saved as: %1\n").arg(userFile).toLocal8Bit().constData());
     const QString installation = ProductPaths::instance()->installationDirectory();
     if (QDir(installation) != QFileInfo(userFile).absoluteDir()) {
-        MorvaneTool *tool = MorvaneTool::current();
+        // The suite's name: the system file serves every tool.
         std::printf("%s", QStringLiteral("To use this configuration file as a template for all %1 users copy it to: %2/%3\n")
-                              .arg(tool ? tool->productName() : QString::fromLatin1(ProductInfo::productName),
-                                   installation, QString::fromLatin1(ProductInfo::systemConfigFile))
+                              .arg(QString::fromLatin1(ProductInfo::productName), installation,
+                                   QString::fromLatin1(ProductInfo::systemConfigFile))
                               .toLocal8Bit()
                               .constData());
     }

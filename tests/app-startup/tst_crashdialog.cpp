@@ -95,6 +95,51 @@ private slots:
         QCOMPARE(second.text, QStringLiteral("We're sorry - something has gone wrong with Kyr: signal 11"));
         setMainWindowPointer(nullptr);
     }
+
+    // Crashes while the dialog is shown: the second takes Continue away and
+    // cuts the text to one line, the third takes Restart and Exit away and
+    // says that the program exits.
+    void crashesWhileTheDialogIsShown()
+    {
+        // Past the rapid-crash window of the dialogs above, so that this one
+        // is a first-level dialog.
+        QTest::qWait(650);
+        QMainWindow window;
+        window.show();
+        setMainWindowPointer(&window);
+        QShutdownGroup::globalInstance()->setSignalNumber(SIGSEGV);
+
+        Seen afterSecond;
+        Seen afterThird;
+        auto *timer = new QTimer;
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [&, timer] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            timer->stop();
+            const auto record = [box](Seen &seen) {
+                seen.text = box->text();
+                for (QAbstractButton *button : box->buttons())
+                    seen.buttons << button->text();
+                seen.buttons.sort();
+            };
+            showCrashDialog(SIGSEGV);
+            record(afterSecond);
+            showCrashDialog(SIGSEGV);
+            record(afterThird);
+        });
+        timer->start();
+        showCrashDialog(SIGSEGV);
+        delete timer;
+
+        QCOMPARE(afterSecond.buttons, (QStringList{"&Restart", "E&xit"}));
+        QCOMPARE(afterSecond.text, QStringLiteral("We're sorry - something has gone wrong with Kyr: signal 11"));
+        QCOMPARE(afterThird.buttons, QStringList());
+        QCOMPARE(afterThird.text, QStringLiteral("We're sorry - something has gone wrong with Kyr: signal 11\n"
+                                                 "Tavik Corveth will now exit."));
+        setMainWindowPointer(nullptr);
+    }
 };
 
 QTEST_MAIN(TestCrashDialog)

@@ -128,6 +128,8 @@ class TestStartupProgram : public QObject
 private slots:
     void version();
     void otherOneShotModes();
+    void userConfigDirectoryVariables_data();
+    void userConfigDirectoryVariables();
     void help_data();
     void help();
     void unknownTool_data();
@@ -171,6 +173,56 @@ void TestStartupProgram::otherOneShotModes()
     QVERIFY2(run.out.startsWith("The clean configuration has been saved as: " + QFile::encodeName(userConfig) + "\n"),
              run.out.constData());
     QVERIFY(QFile::exists(userConfig));
+    // The configuration lies outside the installation: the hint names the
+    // suite, whichever tool wrote it.
+    const QByteArray installation = QFile::encodeName(QDir(stageDirectory()).absolutePath());
+    QVERIFY2(run.out.endsWith("To use this configuration file as a template for all Tavik Corveth users copy it to: "
+                              + installation + "/system.config\n"),
+             run.out.constData());
+}
+
+void TestStartupProgram::userConfigDirectoryVariables_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("directory");
+
+    QTest::newRow("MORVANE_TOOLS_CONFIG_DIR when MORVANE_CONFIG_DIR is unset")
+        << QStringList{"MORVANE_CONFIG_DIR", "MORVANE_TOOLS_CONFIG_DIR=tools", "KYRCONFIGDIR=kyr"}
+        << QStringLiteral("tools");
+    QTest::newRow("an empty MORVANE_CONFIG_DIR passes on to KYRCONFIGDIR")
+        << QStringList{"MORVANE_CONFIG_DIR=", "MORVANE_TOOLS_CONFIG_DIR=tools", "KYRCONFIGDIR=kyr"}
+        << QStringLiteral("kyr");
+    QTest::newRow("none set: .morvane under the home directory")
+        << QStringList{"MORVANE_CONFIG_DIR", "MORVANE_TOOLS_CONFIG_DIR", "KYRCONFIGDIR"} << QStringLiteral(".morvane");
+}
+
+// The per-user configuration directory, seen through the file the
+// clean-configuration mode writes there.
+void TestStartupProgram::userConfigDirectoryVariables()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QString, directory);
+    Sandbox box;
+    QProcessEnvironment env = box.environment();
+    // NAME removes the variable, NAME= sets it empty, NAME=dir names a
+    // directory under the home directory.
+    for (const QString &entry : environment) {
+        const QString name = entry.section(QLatin1Char('='), 0, 0);
+        if (!entry.contains(QLatin1Char('=')))
+            env.remove(name);
+        else if (entry.endsWith(QLatin1Char('=')))
+            env.insert(name, QString());
+        else
+            env.insert(name, QDir(box.home()).filePath(entry.section(QLatin1Char('='), 1)));
+    }
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(programPath(), {QStringLiteral("--clean-config")});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 0);
+    const QString userConfig = QDir(QDir(box.home()).filePath(directory)).filePath(QStringLiteral("user.config"));
+    QVERIFY2(QFile::exists(userConfig), process.readAllStandardOutput().constData());
 }
 
 void TestStartupProgram::help_data()
