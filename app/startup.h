@@ -8,9 +8,8 @@ class ArgParser;
 int corvethMain(int argc, char **argv);
 
 // The metric options of the command line ("list-metrics", "enable-metrics",
-// "disable-metrics"). The listing and the check of the metric ids come with
-// the metric definitions; until then this reads the three options and lets
-// the start-up go on. Returns -1 to go on, else the exit code.
+// "disable-metrics"): the listing, or the check of the metric ids. Returns
+// -1 to go on, else the exit code.
 int runMetricOptionsStep(ArgParser *parser);
 
 // The installation directory for the directory of the executable: its
