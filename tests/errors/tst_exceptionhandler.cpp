@@ -4,6 +4,7 @@
 
 #include "argparser.h"
 #include "interactivetoolargparser.h"
+#include "offlinetesting.h"
 #include "productinfo.h"
 #include "qshutdown.h"
 #include "syscalls.h"
@@ -37,24 +38,6 @@ public:
     BatchParser() : InteractiveToolArgParser(QStringList{QStringLiteral("kyr")}, 0) {}
     bool isInteractive() const override { return false; }
 };
-
-// Everything written to standard error while it runs.
-template<typename F>
-QByteArray captureStderr(F run)
-{
-    QTemporaryFile file;
-    if (!file.open())
-        return QByteArray("<no temporary file>");
-    std::fflush(stderr);
-    const int saved = ::dup(2);
-    ::dup2(file.handle(), 2);
-    run();
-    std::fflush(stderr);
-    ::dup2(saved, 2);
-    ::close(saved);
-    file.seek(0);
-    return file.readAll();
-}
 
 ProcessRankSet ranks(int from, int to)
 {
@@ -337,7 +320,7 @@ void TestExceptionHandler::consoleOutput()
 
     ConsoleExceptionHandler handler;
     QVERIFY(!handler.interactive());
-    const QByteArray printed = captureStderr([&] {
+    const QByteArray printed = TestSupport::captureStderr([&] {
         if (html.isEmpty())
             handler.showError(e, info);
         else
