@@ -8,20 +8,6 @@ const char *const LaunchContext::farClassName = "launch::internal::LaunchContext
 
 namespace {
 
-// The argument at `index` as T: the stored value when the variant holds a
-// T, else its conversion; a default T when neither works.
-template <typename T>
-T argument(const QVariantList &arguments, int index)
-{
-    const QVariant value = arguments.value(index);
-    if (value.userType() == qMetaTypeId<T>())
-        return value.value<T>();
-    QVariant converted = value;
-    if (converted.isValid() && converted.convert(qMetaTypeId<T>()))
-        return converted.value<T>();
-    return T();
-}
-
 void warnFarException(const char *slot, Exception *error)
 {
     qWarning("LaunchContext: %s failed on the far side: %s", slot, qPrintable(error->messages().join(QStringLiteral("; "))));
@@ -44,34 +30,34 @@ LaunchContext::~LaunchContext()
 void LaunchContext::dispatchSignal(const QString &signature, const QVariantList &a)
 {
     if (signature == QLatin1String("reportException(ExceptionBase)")) {
-        emit reportException(argument<ExceptionBase>(a, 0));
+        emit reportException(signalArgument<ExceptionBase>(a, 0));
     } else if (signature == QLatin1String("startupMessage(QString)")) {
-        emit startupMessage(argument<QString>(a, 0));
+        emit startupMessage(signalArgument<QString>(a, 0));
     } else if (signature == QLatin1String("queueJobSubmitted()")) {
         emit queueJobSubmitted();
     } else if (signature == QLatin1String("queueSetJobId(QString)")) {
-        emit queueSetJobId(argument<QString>(a, 0));
+        emit queueSetJobId(signalArgument<QString>(a, 0));
     } else if (signature == QLatin1String("attachFailed(QString)")) {
-        emit attachFailed(argument<QString>(a, 0));
+        emit attachFailed(signalArgument<QString>(a, 0));
     } else if (signature == QLatin1String("setAttachList(AttachList,bool)")) {
-        emit setAttachList(argument<AttachList>(a, 0), argument<bool>(a, 1));
+        emit setAttachList(signalArgument<AttachList>(a, 0), signalArgument<bool>(a, 1));
     } else if (signature == QLatin1String("beginDebuggerStarter(AttachList)")) {
-        emit beginDebuggerStarter(argument<AttachList>(a, 0));
+        emit beginDebuggerStarter(signalArgument<AttachList>(a, 0));
     } else if (signature == QLatin1String("hostMapAvailable(HostInfoMap)")) {
-        emit hostMapAvailable(argument<HostInfoMap>(a, 0));
+        emit hostMapAvailable(signalArgument<HostInfoMap>(a, 0));
     } else if (signature == QLatin1String("nodeInfoAvailable(QString,QString)")) {
-        emit nodeInfoAvailable(argument<QString>(a, 0), argument<QString>(a, 1));
+        emit nodeInfoAvailable(signalArgument<QString>(a, 0), signalArgument<QString>(a, 1));
     } else if (signature == QLatin1String("receiveOutput(QString,QString,QByteArray,QString)")) {
-        emit receiveOutput(argument<QString>(a, 0), argument<QString>(a, 1), argument<QByteArray>(a, 2),
-                           argument<QString>(a, 3));
+        emit receiveOutput(signalArgument<QString>(a, 0), signalArgument<QString>(a, 1), signalArgument<QByteArray>(a, 2),
+                           signalArgument<QString>(a, 3));
     } else if (signature == QLatin1String("shutdownDialogShow()")) {
         emit shutdownDialogShow();
     } else if (signature == QLatin1String("shutdownDialogEnableTerminate(bool)")) {
-        emit shutdownDialogEnableTerminate(argument<bool>(a, 0));
+        emit shutdownDialogEnableTerminate(signalArgument<bool>(a, 0));
     } else if (signature == QLatin1String("shutdown3()")) {
         emit shutdown3();
     } else if (signature == QLatin1String("logMsg(QString,QString)")) {
-        emit logMsg(argument<QString>(a, 0), argument<QString>(a, 1));
+        emit logMsg(signalArgument<QString>(a, 0), signalArgument<QString>(a, 1));
     }
 }
 

@@ -112,3 +112,18 @@ protected:
 // (and serves type names with commas).
 #define PORTAL_ARG(type, value) QGenericArgument(#type, static_cast<const void *>(&(value)))
 #define PORTAL_NAMED_ARG(typeName, value) QGenericArgument(typeName, static_cast<const void *>(&(value)))
+
+// The argument at `index` of a far signal as T: the stored value when the
+// variant holds a T, else its conversion; a default T when neither works.
+// For the proxies' dispatchSignal().
+template <typename T>
+T signalArgument(const QVariantList &arguments, int index)
+{
+    const QVariant value = arguments.value(index);
+    if (value.userType() == qMetaTypeId<T>())
+        return value.value<T>();
+    QVariant converted = value;
+    if (converted.isValid() && converted.convert(qMetaTypeId<T>()))
+        return converted.value<T>();
+    return T();
+}

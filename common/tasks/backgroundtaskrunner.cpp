@@ -6,20 +6,6 @@ const char *const BackgroundTaskRunner::farClassName = "BackgroundTaskRunnerImpl
 
 namespace {
 
-// The argument at `index` as T, converted the way qvariant_cast converts;
-// a default T when that fails.
-template <typename T>
-T argument(const QVariantList &arguments, int index)
-{
-    const QVariant value = arguments.value(index);
-    if (value.userType() == qMetaTypeId<T>())
-        return value.value<T>();
-    QVariant converted = value;
-    if (converted.isValid() && converted.convert(qMetaTypeId<T>()))
-        return converted.value<T>();
-    return T();
-}
-
 // A QVariant parameter: a variant that holds a variant is unwrapped.
 QVariant variantArgument(const QVariantList &arguments, int index)
 {
@@ -53,21 +39,21 @@ BackgroundTaskRunner::~BackgroundTaskRunner()
 void BackgroundTaskRunner::dispatchSignal(const QString &signature, const QVariantList &a)
 {
     if (signature == QLatin1String("processTaskFinished(int,QStringList,int,bool)")) {
-        emit processTaskFinished(argument<int>(a, 0), argument<QStringList>(a, 1), argument<int>(a, 2),
-                                 argument<bool>(a, 3));
+        emit processTaskFinished(signalArgument<int>(a, 0), signalArgument<QStringList>(a, 1), signalArgument<int>(a, 2),
+                                 signalArgument<bool>(a, 3));
     } else if (signature == QLatin1String("threadTaskFinished(int,QVariant,bool)")) {
-        emit threadTaskFinished(argument<int>(a, 0), variantArgument(a, 1), argument<bool>(a, 2));
+        emit threadTaskFinished(signalArgument<int>(a, 0), variantArgument(a, 1), signalArgument<bool>(a, 2));
     } else if (signature == QLatin1String("errorReport(int,QString,QString)")) {
-        emit errorReport(argument<int>(a, 0), argument<QString>(a, 1), argument<QString>(a, 2));
+        emit errorReport(signalArgument<int>(a, 0), signalArgument<QString>(a, 1), signalArgument<QString>(a, 2));
     } else if (signature == QLatin1String("exceptionReport(int,ExceptionBase)")) {
-        emit exceptionReport(argument<int>(a, 0), argument<ExceptionBase>(a, 1));
+        emit exceptionReport(signalArgument<int>(a, 0), signalArgument<ExceptionBase>(a, 1));
     } else if (signature == QLatin1String("abortReport(int,QString,QString)")) {
-        emit abortReport(argument<int>(a, 0), argument<QString>(a, 1), argument<QString>(a, 2));
+        emit abortReport(signalArgument<int>(a, 0), signalArgument<QString>(a, 1), signalArgument<QString>(a, 2));
     } else if (signature == QLatin1String("progressUpdate(int,int,QString,QString)")) {
-        emit progressUpdate(argument<int>(a, 0), argument<int>(a, 1), argument<QString>(a, 2),
-                            argument<QString>(a, 3));
+        emit progressUpdate(signalArgument<int>(a, 0), signalArgument<int>(a, 1), signalArgument<QString>(a, 2),
+                            signalArgument<QString>(a, 3));
     } else if (signature == QLatin1String("partialResult(int,QVariant)")) {
-        emit partialResult(argument<int>(a, 0), variantArgument(a, 1));
+        emit partialResult(signalArgument<int>(a, 0), variantArgument(a, 1));
     }
 }
 
