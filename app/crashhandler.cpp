@@ -38,7 +38,7 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-extern char **environ;
+#include <unistd.h>  // environ
 
 namespace {
 
@@ -81,10 +81,6 @@ QPointer<QAbstractButton> s_restartButton;
 QPointer<QAbstractButton> s_exitButton;
 QElapsedTimer s_lastDialog;
 
-bool switchEnabled(const char *suffix)
-{
-    return envIsEnabled(envSwitchName(suffix));
-}
 
 void restoreDefault(int signalNumber)
 {
@@ -220,7 +216,7 @@ void handleCrashOnGuiThread(int signalNumber)
 {
     s_guiAccepted.store(true);
     recordCrashSignal(signalNumber);
-    if (!switchEnabled("NO_CRASH_RECOVERY")) {
+    if (!envSwitchEnabled("NO_CRASH_RECOVERY")) {
         notifyListeners(signalName(signalNumber));
         if (!QCoreApplication::closingDown()) {
             notifyListeners(Backtrace::backtrace());
@@ -232,7 +228,7 @@ void handleCrashOnGuiThread(int signalNumber)
                     return;
                 }
             }
-            if (switchEnabled("RESTART_ON_CRASH"))
+            if (envSwitchEnabled("RESTART_ON_CRASH"))
                 restartAfterCrash(signalNumber);
         }
     }
@@ -291,11 +287,11 @@ void writeApologyAndBacktrace(int signalNumber)
 void handleCrashWithoutGui(int signalNumber)
 {
     recordCrashSignal(signalNumber);
-    if (!switchEnabled("NO_CRASH_RECOVERY")) {
+    if (!envSwitchEnabled("NO_CRASH_RECOVERY")) {
         notifyListeners(signalName(signalNumber));
         if (!QCoreApplication::closingDown()) {
             notifyListeners(Backtrace::backtrace());
-            if (switchEnabled("RESTART_ON_CRASH")) {
+            if (envSwitchEnabled("RESTART_ON_CRASH")) {
                 restoreCrashDefaults();
                 ::execve(s_programFile, s_reexecArgv, environ);
             }
@@ -303,10 +299,10 @@ void handleCrashWithoutGui(int signalNumber)
     }
     restoreDefault(signalNumber);
     restoreCrashDefaults();
-    if (switchEnabled("SELF_DEBUG")) {
+    if (envSwitchEnabled("SELF_DEBUG")) {
         runSelfDebugger(signalNumber);
     } else if (!QCoreApplication::closingDown()) {
-        if (!switchEnabled("NO_CRASH_BACKTRACE"))
+        if (!envSwitchEnabled("NO_CRASH_BACKTRACE"))
             writeApologyAndBacktrace(signalNumber);
         if (consoleErrors())
             qCritical("%s will now quit.", ProductInfo::productName);
@@ -533,10 +529,10 @@ void fatalCrashReport(int signalNumber)
 {
     restoreDefault(signalNumber);
     restoreCrashDefaults();
-    if (switchEnabled("SELF_DEBUG")) {
+    if (envSwitchEnabled("SELF_DEBUG")) {
         runSelfDebugger(signalNumber);
     } else if (!QCoreApplication::closingDown()) {
-        if (!switchEnabled("NO_CRASH_BACKTRACE")) {
+        if (!envSwitchEnabled("NO_CRASH_BACKTRACE")) {
             writeApologyAndBacktrace(signalNumber);
             if (consoleErrors())
                 qCritical("Attempting to kill any remote processes...");

@@ -7,6 +7,7 @@
 #include "offlinelog.h"
 #include "offlinesupport.h"
 #include "productpaths.h"
+#include "texthelpers.h"
 
 #include <QDir>
 
@@ -14,22 +15,15 @@
 
 namespace {
 
-DebuggerTool *s_instance = nullptr;
-
-void writeToStandardOutput(const QString &text)
-{
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
-}
+DebuggerTool *s_tool = nullptr;
 
 } // namespace
 
 DebuggerTool *DebuggerTool::instance()
 {
-    if (!s_instance)
-        s_instance = new DebuggerTool;
-    return s_instance;
+    if (!s_tool)
+        s_tool = new DebuggerTool;
+    return s_tool;
 }
 
 DebuggerTool::DebuggerTool() : m_icon(QStringLiteral("morvane-kyr"))

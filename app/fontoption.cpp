@@ -7,24 +7,15 @@
 #include <cstdio>
 
 #include "morvanetool.h"
-
-namespace {
-
-void printText(const QString &text)
-{
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-}
-
-} // namespace
+#include "texthelpers.h"
 
 void printAvailableFonts()
 {
     const QFontDatabase database;
     for (const QString &family : database.families())
-        printText(family + QLatin1Char('\n'));
+        writeToStandardOutput(family + QLatin1Char('\n'));
     const MorvaneTool *tool = MorvaneTool::current();
-    printText(QStringLiteral("\nAvailable fonts are listed above. Specify a font name in full\n(optional: along with "
+    writeToStandardOutput(QStringLiteral("\nAvailable fonts are listed above. Specify a font name in full\n(optional: along with "
                              "a comma followed by font size). If the font\nname contains spaces, the string should "
                              "be enclosed in quotes i.e.\n\n%1 -font Serif\n%1 -font Serif,9\n%1 -font \"Sans "
                              "Serif\"\n%1 -font \"Sans Serif,9\"\n")

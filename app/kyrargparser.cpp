@@ -549,3 +549,5 @@ bool KyrArgParser::isMemoryDebugging() const
     return hasGuardPages() || hasMemorySubset() || leakReportTopRanks() != 0 || leakReportTopLocations() != 0
         || leakReportTopCallPaths() != 0 || hasMemoryThreshold() || isSet(memory);
 }
+
+#include "moc_kyrargparser.cpp"

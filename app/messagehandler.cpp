@@ -23,10 +23,6 @@ QPointer<QWidget> g_messageBoxParent;
 
 const char kProductName[] = "Tavik Corveth";
 
-bool switchEnabled(const char *suffix)
-{
-    return envIsEnabled(envSwitchName(suffix));
-}
 
 bool startsWith(const QString &text, const char *prefix)
 {
@@ -127,16 +123,16 @@ bool isNoiseMessage(QtMsgType type, const QString &text, bool consoleError)
     if (startsWith(text, "QFileSystemWatcher: failed to add paths:") || startsWith(text, "~QX11PixmapData()"))
         return true;
     if (startsWith(text, "QSocketNotifier:") || startsWith(text, "QServerSocket:"))
-        return !switchEnabled("SHOW_QSOCKET_WARNINGS");
+        return !envSwitchEnabled("SHOW_QSOCKET_WARNINGS");
     if (startsWith(text, "QProcess: Destroyed while process is still running"))
-        return !switchEnabled("SHOW_QPROCESS_WARNINGS");
+        return !envSwitchEnabled("SHOW_QPROCESS_WARNINGS");
     const bool badAlloc = contains(text, "X Error: ") && contains(text, "BadAlloc");
     if (badAlloc
         && (contains(text, "X_OpenFont") || contains(text, "XInputExtension")
             || contains(text, "Major opcode: 45 (X_OpenFont)")))
-        return !switchEnabled("SHOW_X11_WARNINGS");
+        return !envSwitchEnabled("SHOW_X11_WARNINGS");
     if (!badAlloc && consoleError && contains(text, "XKeyboard extension not present"))
-        return !switchEnabled("SHOW_X11_WARNINGS");
+        return !envSwitchEnabled("SHOW_X11_WARNINGS");
     return false;
 }
 

@@ -16,6 +16,7 @@
 #include "portalutils.h"
 #include "productinfo.h"
 #include "productpaths.h"
+#include "texthelpers.h"
 
 namespace {
 
@@ -24,11 +25,6 @@ QString translate(const char *text)
     return QCoreApplication::translate("MetricOptions", text);
 }
 
-void printText(const QString &text)
-{
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-}
 
 bool isDirectory(const QString &path)
 {
@@ -82,10 +78,10 @@ void printMetricGroup(const QStringList &entries, const QString &heading)
 {
     if (entries.isEmpty())
         return;
-    printText(heading + QLatin1Char('\n') + QString(heading.size(), QLatin1Char('-')) + QLatin1String("\n\n"));
+    writeToStandardOutput(heading + QLatin1Char('\n') + QString(heading.size(), QLatin1Char('-')) + QLatin1String("\n\n"));
     for (const QString &entry : entries)
-        printText(entry + QLatin1Char('\n'));
-    printText(QStringLiteral("\n"));
+        writeToStandardOutput(entry + QLatin1Char('\n'));
+    writeToStandardOutput(QStringLiteral("\n"));
     std::fflush(stdout);
 }
 

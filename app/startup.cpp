@@ -53,7 +53,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-extern char **environ;
+#include <unistd.h>  // environ
 
 namespace {
 
@@ -61,10 +61,6 @@ namespace {
 // retry happens at most once (the toolkit may ignore the variable it sets).
 const char kFontRestartMarker[] = "MORVANE_FONT_FALLBACK_RESTARTED";
 
-bool switchEnabled(const char *suffix)
-{
-    return envIsEnabled(envSwitchName(suffix));
-}
 
 int versionValue(const QString &text)
 {
@@ -195,7 +191,7 @@ int corvethMain(int argc, char **argv)
     // 3. Lets a native debugger attach: it releases the program by changing
     // the flag.
     {
-        volatile bool waitForAttach = switchEnabled("FRONTEND_WAIT_FOR_ATTACH");
+        volatile bool waitForAttach = envSwitchEnabled("FRONTEND_WAIT_FOR_ATTACH");
         while (waitForAttach) {
         }
     }
@@ -315,7 +311,7 @@ int corvethMain(int argc, char **argv)
     // 20. The built-in resources are registered by the libraries that hold them.
 
     // 21.
-    if (guiApplication && !switchEnabled("NO_SPLASH"))
+    if (guiApplication && !envSwitchEnabled("NO_SPLASH"))
         showSplashScreen();
 
     // 22. The installation.
@@ -333,7 +329,7 @@ int corvethMain(int argc, char **argv)
     // 24. Icon resources.
     {
         TimingLog::Scope timed(QStringLiteral("Registering icon resources"));
-        if (guiApplication && !switchEnabled("NO_ICONS")) {
+        if (guiApplication && !envSwitchEnabled("NO_ICONS")) {
             registerIconResource(QStringLiteral("kyr-icons.rcc"), "Registering kyr-icons.rcc",
                                  "Failed to load icon resources.", parser);
             registerIconResource(QStringLiteral("platform-icons.rcc"), "Registering platform-icons.rcc",
@@ -350,7 +346,7 @@ int corvethMain(int argc, char **argv)
     QDir().mkpath(ProductPaths::instance()->userConfigDirectory());
 
     // 26. The console-error flag.
-    setConsoleErrorFlag(switchEnabled("ERRORS_TO_STDERR") || ::isatty(STDIN_FILENO) || !parser->isGui());
+    setConsoleErrorFlag(envSwitchEnabled("ERRORS_TO_STDERR") || ::isatty(STDIN_FILENO) || !parser->isGui());
 
     // 27.
     setMainWindowPointer(nullptr);
@@ -468,7 +464,7 @@ int corvethMain(int argc, char **argv)
         config->resetUserSettings();
         config->setQueueUsed(false);
     }
-    ProductPaths::instance()->setDebugMode(parser->isDebug() || switchEnabled("DEBUG"));
+    ProductPaths::instance()->setDebugMode(parser->isDebug() || envSwitchEnabled("DEBUG"));
 
     MainWindow *window = MainWindow::instance();
     setMainWindowPointer(window);

@@ -5,6 +5,12 @@ function(corveth_use_pch target)
   target_precompile_headers(${target} REUSE_FROM corveth-pch)
 endfunction()
 
+# corveth_use_test_pch(<target>): the tests' precompiled header (Qt Test and
+# the Qt modules every test executable links).
+function(corveth_use_test_pch target)
+  target_precompile_headers(${target} REUSE_FROM corveth-test-support)
+endfunction()
+
 # corveth_glob_sources(<var> [<dir>]): every .cpp/.h of a folder (not its
 # subfolders). New files are picked up at the next build.
 function(corveth_glob_sources var)
@@ -31,16 +37,47 @@ function(corveth_internal_library name)
   corveth_use_pch(${name})
 endfunction()
 
-# corveth_test(<name> SOURCES <files...> LIBS <deps...> LABELS <labels...>
-#              [TIMEOUT <s>] [ENV <VAR=value...>])
-# A Qt Test executable registered with CTest. Tests run with their own
-# temporary HOME and offscreen widgets.
+# corveth_test(<name> SOURCES <files...> [LIBS <deps...>] LABELS <labels...>
+#              [TIMEOUT <s>] [ENV <VAR=value...>] [DEPENDS <targets...>]
+#              [INCLUDES <dirs...>] [DEFINES <definitions...>])
+# One Qt Test class, in <name>.cpp, registered with CTest as <name>. The
+# classes of one test folder are built into one executable, tests-<folder>,
+# which runs the class its first argument names (tests/support/testmain.h).
+# LIBS, DEPENDS, INCLUDES and DEFINES apply to that executable. Tests run
+# with offscreen widgets and find the staged installation, the build and the
+# sources through the environment.
 function(corveth_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE corveth-test-support Qt5::Test ${ARG_LIBS})
-  corveth_use_pch(${name})
-  add_test(NAME ${name} COMMAND ${name})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV;DEPENDS;INCLUDES;DEFINES" ${ARGN})
+  if(NOT "${name}.cpp" IN_LIST ARG_SOURCES)
+    message(FATAL_ERROR "corveth_test(${name}): the test class lives in ${name}.cpp, which SOURCES must list")
+  endif()
+  get_filename_component(area ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(exe tests-${area})
+  if(NOT TARGET ${exe})
+    add_executable(${exe})
+    target_link_libraries(${exe} PRIVATE corveth-test-support)
+    corveth_use_test_pch(${exe})
+    # A folder's test classes are compiled together, one translation unit
+    # for the whole folder.
+    set_target_properties(${exe} PROPERTIES UNITY_BUILD_BATCH_SIZE 0)
+    # The generated file of moc output from headers is often empty in a test
+    # folder; loading the large precompiled header for it would cost more
+    # than it saves.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${exe}_autogen/mocs_compilation.cpp
+      TARGET_DIRECTORY ${exe} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
+  target_sources(${exe} PRIVATE ${ARG_SOURCES})
+  target_link_libraries(${exe} PRIVATE ${ARG_LIBS})
+  if(ARG_DEPENDS)
+    add_dependencies(${exe} ${ARG_DEPENDS})
+  endif()
+  if(ARG_INCLUDES)
+    target_include_directories(${exe} PRIVATE ${ARG_INCLUDES})
+  endif()
+  if(ARG_DEFINES)
+    target_compile_definitions(${exe} PRIVATE ${ARG_DEFINES})
+  endif()
+  add_test(NAME ${name} COMMAND ${exe} ${name})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()

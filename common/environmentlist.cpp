@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-extern char **environ;
+#include <unistd.h>  // environ
 
 QStringList systemEnvironment()
 {

@@ -34,6 +34,9 @@ QString envStringOr(const char *name, const QString &defaultValue);
 QString envPath(const char *name);
 QString envPathOr(const char *name, const QString &defaultValue);
 QString envAutoYesNo(const char *name);
+// Whether the switch with the given suffix is enabled (envIsEnabled of
+// envSwitchName).
+inline bool envSwitchEnabled(const char *suffix) { return envIsEnabled(envSwitchName(suffix)); }
 // Debug switches: true when the variable is present (any value) or when one
 // of MORVANE_DEBUG, ORQ_DEBUG, KYR_DEBUG is present.
 bool debugEnabled(const char *name);

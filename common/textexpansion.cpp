@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-extern char **environ;
+#include <unistd.h>  // environ
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <QTextStream>
 #include <QXmlStreamReader>
 
+#include <cstdio>
 #include <cstdlib>
 
 QString htmlEscape(const QString &text, bool convertLineBreaks)
@@ -296,4 +297,25 @@ QByteArray encodePathList(const QStringList &paths)
 QByteArray encodeUniquePathList(const QStringList &paths)
 {
     return encodePathList(withoutLaterDuplicates(paths));
+}
+
+namespace {
+
+void writeAndFlush(const QString &text, std::FILE *stream)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+void writeToStandardOutput(const QString &text)
+{
+    writeAndFlush(text, stdout);
+}
+
+void writeToStandardError(const QString &text)
+{
+    writeAndFlush(text, stderr);
 }

@@ -38,6 +38,11 @@ QString readLocalTextFile(const QString &path, const char *codecName = nullptr);
 // The lines of a stream up to its end; empty lines inside are kept.
 QStringList readLines(QTextStream &stream);
 
+// Writes the text in the local 8-bit encoding to standard output or error
+// and flushes the stream.
+void writeToStandardOutput(const QString &text);
+void writeToStandardError(const QString &text);
+
 // Colon-separated path lists (library search paths and the like).
 QStringList envPathList(const char *variableName);
 void removeInstallationPaths(QStringList &paths);

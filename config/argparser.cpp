@@ -12,7 +12,7 @@
 
 namespace {
 
-ArgParser *s_instance = nullptr;
+ArgParser *s_parser = nullptr;
 
 const int MaxCount = 2147483647;
 
@@ -143,22 +143,22 @@ ArgParser::ArgParser(const QStringList &arguments, int mode, QObject *parent)
 
 ArgParser::~ArgParser()
 {
-    if (s_instance == this)
-        s_instance = nullptr;
+    if (s_parser == this)
+        s_parser = nullptr;
     delete m_expressParser;
 }
 
 ArgParser *ArgParser::instance()
 {
-    return s_instance;
+    return s_parser;
 }
 
 void ArgParser::setInstance(ArgParser *parser)
 {
-    if (parser == s_instance)
+    if (parser == s_parser)
         return;
-    ArgParser *previous = s_instance;
-    s_instance = parser;
+    ArgParser *previous = s_parser;
+    s_parser = parser;
     delete previous;
 }
 
@@ -439,3 +439,5 @@ QString ArgParser::mpiName() const
     const QString name = value(QStringLiteral("mpi"));
     return name == QLatin1String("true") ? QString() : name;
 }
+
+#include "moc_argparser.cpp"

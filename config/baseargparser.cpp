@@ -368,3 +368,5 @@ QString BaseArgParser::helpText(const BaseArgParser *parser)
 
     return wrapBlock(parser->m_usageHeader) + entries + wrapBlock(parser->m_usageFooter);
 }
+
+#include "moc_baseargparser.cpp"

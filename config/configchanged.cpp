@@ -19,3 +19,5 @@ void ConfigChanged::notify()
     m_pending = false;
     emit changed(m_key);
 }
+
+#include "moc_configchanged.cpp"

@@ -60,3 +60,5 @@ void EditorConfig::setLintEnabled(bool b)
                                               b ? QStringLiteral("yes") : QStringLiteral("no"));
     emit editorConfigChanged(QStringLiteral("lint enabled"));
 }
+
+#include "moc_editorconfig.cpp"

@@ -51,3 +51,5 @@ int ExpressLaunchArgParser::handleTrailingArguments(const QStringList &arguments
         return Error;
     }
 }
+
+#include "moc_expresslaunchargparser.cpp"

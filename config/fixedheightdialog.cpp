@@ -32,3 +32,5 @@ bool FixedHeightDialog::event(QEvent *event)
         setFixedHeight(minimumSizeHint().height());
     return QDialog::event(event);
 }
+
+#include "moc_fixedheightdialog.cpp"

@@ -113,3 +113,5 @@ QString InteractiveToolArgParser::nodesOptionMessage(const QString &) const
         return tr("%1 can not be specified with %2").arg(nodes, optionText(QStringLiteral("no-queue")));
     return tr("%1 can only be specified with %2").arg(nodes, optionText(QStringLiteral("queue")));
 }
+
+#include "moc_interactivetoolargparser.cpp"

@@ -1471,3 +1471,5 @@ LaunchContext *KyrConfig::createLaunchContext(QObject *parent)
     connect(context, &LaunchContext::hostMapAvailable, this, &KyrConfig::setNodeMap);
     return context;
 }
+
+#include "moc_kyrconfig.cpp"

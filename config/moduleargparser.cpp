@@ -5,3 +5,5 @@
 ModuleArgParser::ModuleArgParser(ArgParser *parent, int mode) : BaseArgParser(mode, parent), m_parent(parent) {}
 
 ModuleArgParser::~ModuleArgParser() = default;
+
+#include "moc_moduleargparser.cpp"

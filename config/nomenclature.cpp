@@ -147,3 +147,5 @@ QString Nomenclature::programmingModelName(bool combined, bool fallback)
         return tr("Co-Array Fortran");
     return QString();
 }
+
+#include "moc_nomenclature.cpp"

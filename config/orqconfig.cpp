@@ -64,3 +64,5 @@ QString OrqConfig::value(const QString &block, const QString &key) const
 {
     return m_blocks.value(block).value(key);
 }
+
+#include "moc_orqconfig.cpp"

@@ -67,3 +67,5 @@ bool RecentlyUsedItemsModel::readConfigEntry(const QString &key, const QString &
     setData(index(row), value, Qt::EditRole);
     return true;
 }
+
+#include "moc_recentlyuseditemsmodel.cpp"

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QMainWindow>
 #include <QRegularExpression>
 #include <QWidget>
 
@@ -26,6 +27,16 @@ QWidget *activeModalWidget()
             found = widget;
     }
     return found;
+}
+
+QWidget *topLevelMainWindow()
+{
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    for (QWidget *w : widgets) {
+        if (qobject_cast<QMainWindow *>(w))
+            return w;
+    }
+    return nullptr;
 }
 
 void makeToolWindow(QWidget *widget)

@@ -24,6 +24,8 @@ bool isModalDialogActive();
 // The application's active modal widget; else the last visible top-level
 // widget whose window modality is not non-modal; else null.
 QWidget *activeModalWidget();
+// The first top-level main window of the application, or null.
+QWidget *topLevelMainWindow();
 // Replaces all window flags of the widget by the sheet window type.
 void makeToolWindow(QWidget *widget);
 

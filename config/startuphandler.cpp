@@ -87,3 +87,5 @@ void DebugMpiRunStartupHandler::initCompleted(InitSucceededResponse *isr)
     if (playPending)
         play();
 }
+
+#include "moc_startuphandler.cpp"

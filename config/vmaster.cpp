@@ -49,3 +49,5 @@ void VMaster::play(Action *action)
     if (VSystem2 *system = VSystem2::instance())
         system->sendCommand(&command);
 }
+
+#include "moc_vmaster.cpp"

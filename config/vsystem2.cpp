@@ -4,24 +4,24 @@
 
 namespace {
 
-VSystem2 *s_instance = nullptr;
+VSystem2 *s_system = nullptr;
 
 } // namespace
 
 VSystem2::VSystem2(const LaunchParams &params, QObject *parent) : QObject(parent), m_params(params)
 {
-    s_instance = this;
+    s_system = this;
 }
 
 VSystem2::~VSystem2()
 {
-    if (s_instance == this)
-        s_instance = nullptr;
+    if (s_system == this)
+        s_system = nullptr;
 }
 
 VSystem2 *VSystem2::instance()
 {
-    return s_instance;
+    return s_system;
 }
 
 void VSystem2::sendCommand(Command *command)
@@ -46,3 +46,5 @@ bool isOpenMpiSession()
     VSystem2 *system = VSystem2::instance();
     return system && system->mpiVersionInfo().familyIs(QStringLiteral("openmpi"));
 }
+
+#include "moc_vsystem2.cpp"

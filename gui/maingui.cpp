@@ -100,3 +100,5 @@ QString MainGUI::versionInformation(bool brief, VSystem2 *system)
                      lastVersion.isEmpty() ? tr("unknown") : lastVersion);
     return text;
 }
+
+#include "moc_maingui.cpp"

@@ -31,3 +31,5 @@ MainWindow::~MainWindow()
         s_destroyed = true;
     }
 }
+
+#include "moc_mainwindow.cpp"

@@ -57,3 +57,5 @@ void CmdlineOfflineLog::logMessage(const LogMessage &message)
 }
 
 OfflineOutputLog::OfflineOutputLog(QObject *parent) : OfflineLog(parent) {}
+
+#include "moc_offlinelog.cpp"

@@ -142,3 +142,5 @@ void OfflineMessageBoxHandler::answer()
     }
     dialog->done(m_answer);
 }
+
+#include "moc_offlinesupport.cpp"

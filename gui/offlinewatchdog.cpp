@@ -110,3 +110,5 @@ void OfflineWatchdog::removeFromExcludedWidgets(QObject *obj)
     if (m_lastWidget && static_cast<const QObject *>(m_lastWidget.data()) == obj)
         m_lastWidget = nullptr;
 }
+
+#include "moc_offlinewatchdog.cpp"

@@ -11,3 +11,5 @@ void Screenshots::start(const QString &script)
 {
     Q_UNUSED(script);
 }
+
+#include "moc_screenshots.cpp"

@@ -151,3 +151,5 @@ bool RemoteProcessListImpl::readOutput(const QByteArray &output)
 
 } // namespace internal
 } // namespace launch
+
+#include "moc_remoteprocesslistimpl.cpp"

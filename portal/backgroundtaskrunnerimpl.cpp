@@ -234,3 +234,5 @@ void BackgroundTaskRunnerImpl::receiveThreadException(int taskId, const Exceptio
         emit errorReport(-1, QString::fromLatin1(Q_FUNC_INFO),
                          tr("BackgroundTask not found in mIdToThread"));
 }
+
+#include "moc_backgroundtaskrunnerimpl.cpp"

@@ -89,3 +89,5 @@ void BuildCommandImpl::changedProcessState(QProcess::ProcessState newstate)
     if (newstate == QProcess::Running)
         emit started();
 }
+
+#include "moc_buildcommandimpl.cpp"

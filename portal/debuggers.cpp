@@ -48,3 +48,5 @@ Maybe<int> Debuggers::userDebuggerIndex(const QString &real)
 {
     return callSlot<int>("userDebuggerIndex", "int", PORTAL_ARG(QString, real));
 }
+
+#include "moc_debuggers.cpp"

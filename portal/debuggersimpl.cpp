@@ -91,3 +91,5 @@ int DebuggersImpl::userDebuggerIndex(const QString &real)
 
 } // namespace internal
 } // namespace portal
+
+#include "moc_debuggersimpl.cpp"

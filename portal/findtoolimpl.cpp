@@ -62,3 +62,5 @@ void FindToolImpl::next()
     emit progress(m_filesSearched, m_files.size());
     QMetaObject::invokeMethod(this, "next", Qt::QueuedConnection);
 }
+
+#include "moc_findtoolimpl.cpp"

@@ -43,3 +43,5 @@ void GetRemoteDirectoryInfoWorkerImpl::getRemoteDirectoryInfo(const QString &pat
 }
 
 #include "getremotedirectoryinfoworkerimpl.moc"
+
+#include "moc_getremotedirectoryinfoworkerimpl.cpp"

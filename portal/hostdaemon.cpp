@@ -152,3 +152,5 @@ void HostDaemon::checkForRequestReadyFile()
     qWarning("The reverse connect request ready has been deleted.");
     stop();
 }
+
+#include "moc_hostdaemon.cpp"

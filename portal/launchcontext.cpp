@@ -142,3 +142,5 @@ Maybe<QString> LaunchContext::getTarballFileName()
 {
     return call<QString>("getTarballFileName", "QString");
 }
+
+#include "moc_launchcontext.cpp"

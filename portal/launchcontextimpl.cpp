@@ -78,3 +78,5 @@ void LaunchContextImpl::emitShutdown3()
 
 } // namespace internal
 } // namespace launch
+
+#include "moc_launchcontextimpl.cpp"

@@ -292,3 +292,5 @@ void LocalPortal::classEmit(const ClientMessage &msg)
 {
     emit classEmitReady(msg);
 }
+
+#include "moc_localportal.cpp"

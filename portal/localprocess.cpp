@@ -127,3 +127,5 @@ int LocalProcess::exitCode() const { return m_process->exitCode(); }
 void LocalProcess::stop() { m_process->stop(); }
 void LocalProcess::kill() { m_process->kill(); }
 void LocalProcess::terminate() { m_process->terminate(); }
+
+#include "moc_localprocess.cpp"

@@ -98,7 +98,7 @@ void MessagePipe::trace(const QString &prefix, const ClientMessage &message)
         line += QLatin1String("__");
     line += QStringLiteral("@%1 %2").arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")), prefix);
     line += message.traceText();
-    *m_trace << line << endl;
+    *m_trace << line << Qt::endl;
 }
 
 void MessagePipe::write(const ClientMessage &message)
@@ -282,3 +282,5 @@ ClientMessage MessagePipe::waitFor(const ClientMessagePredicateBase &predicate, 
             return ClientMessage();
     }
 }
+
+#include "moc_messagepipe.cpp"

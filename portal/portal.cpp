@@ -340,3 +340,5 @@ int Portal::copyFile(const QString &source, const QString &dest)
 {
     return m_portalUtils ? codeOf(m_portalUtils->copyFile(source, dest)) : int(FileSystemError::NoResult);
 }
+
+#include "moc_portal.cpp"

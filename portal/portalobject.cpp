@@ -76,3 +76,5 @@ bool PortalObject::callSlotNoResult(const char *slot, bool async, QGenericArgume
         return false;
     return invoke(QString::fromLatin1(slot), async, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9);
 }
+
+#include "moc_portalobject.cpp"

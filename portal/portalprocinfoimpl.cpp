@@ -39,3 +39,5 @@ int PortalProcInfoImpl::sendSignal(int pid, int signal)
         return -1;
     }
 }
+
+#include "moc_portalprocinfoimpl.cpp"

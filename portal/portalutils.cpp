@@ -190,3 +190,5 @@ Maybe<PmuProbeResult> PortalUtils::getPmuProbes()
 {
     return callSlot<PmuProbeResult>("getPmuProbes", "PmuProbeResult");
 }
+
+#include "moc_portalutils.cpp"

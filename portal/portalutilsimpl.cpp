@@ -74,16 +74,12 @@ PortalUtilsImpl::~PortalUtilsImpl() = default;
 
 void PortalUtilsImpl::printToStdErr(const QString &str)
 {
-    const QByteArray bytes = str.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
+    writeToStandardError(str);
 }
 
 void PortalUtilsImpl::printToStdOut(const QString &str)
 {
-    const QByteArray bytes = str.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
+    writeToStandardOutput(str);
 }
 
 bool PortalUtilsImpl::isScript(const QString &fname)
@@ -510,3 +506,5 @@ PmuProbeResult PortalUtilsImpl::getPmuProbes()
 
 } // namespace internal
 } // namespace portal
+
+#include "moc_portalutilsimpl.cpp"

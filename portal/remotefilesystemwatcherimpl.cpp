@@ -35,3 +35,5 @@ void RemoteFileSystemWatcherImpl::clear()
     if (!directories.isEmpty())
         m_watcher->removePaths(directories);
 }
+
+#include "moc_remotefilesystemwatcherimpl.cpp"

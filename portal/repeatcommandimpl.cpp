@@ -80,3 +80,5 @@ void RepeatCommandImpl::processError(QProcess::ProcessError error)
     emit output(QStringLiteral("error: could not execute \"") + cmd + QStringLiteral("\"."));
     emit failedToStart();
 }
+
+#include "moc_repeatcommandimpl.cpp"

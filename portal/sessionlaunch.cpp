@@ -88,3 +88,5 @@ Maybe<bool> SessionLaunch::isCrayWorkloadManagerSlurm()
 {
     return callSlot<bool>("isCrayWorkloadManagerSlurm", "bool");
 }
+
+#include "moc_sessionlaunch.cpp"

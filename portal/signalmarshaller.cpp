@@ -100,3 +100,5 @@ QList<SignalMarshaller *> SignalMarshaller::forObject(QObject *object, int id)
     }
     return marshallers;
 }
+
+#include "moc_signalmarshaller.cpp"

@@ -134,3 +134,5 @@ void SshProcess::applyTargetDisplayEnvironment()
     }
     setProcessEnvironment(environment);
 }
+
+#include "moc_sshprocess.cpp"

@@ -42,3 +42,5 @@ QString TestObjectImpl::getLastJoinResult()
 {
     return m_lastJoinResult;
 }
+
+#include "moc_testobjectimpl.cpp"

@@ -12,6 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+bool cramTraceEnabled()
+{
+    return debugEnabled(envSwitchName("DEBUG_CRAM"));
+}
+
 const char *const TlsPskUnavailableMessage = "TLS-PSK requested when it is unavailable!";
 
 QString authModeName(int mode)

@@ -93,6 +93,9 @@ bool digestsEqual(const QByteArray &a, const QByteArray &b);
 // hex digits.
 bool isValidChallenge(const QByteArray &challenge);
 
+// Whether the DEBUG_CRAM switch asks for a trace of the login lines.
+bool cramTraceEnabled();
+
 // The longest login line accepted, line feed included.
 constexpr int MaxLoginLineLength = 4096;
 

@@ -7,15 +7,6 @@
 
 #include <unistd.h>
 
-namespace {
-
-bool cramTraceEnabled()
-{
-    return debugEnabled(envSwitchName("DEBUG_CRAM"));
-}
-
-} // namespace
-
 // ---------------------------------------------------------------------------
 // CramTcpSocket
 
@@ -245,3 +236,5 @@ void CramTcpServer::connectionAuthenticated()
     addPendingConnection(socket);
     emit newConnection();
 }
+
+#include "moc_authtcpserver.cpp"

@@ -8,11 +8,6 @@
 
 namespace {
 
-bool cramTraceEnabled()
-{
-    return debugEnabled(envSwitchName("DEBUG_CRAM"));
-}
-
 // Splits a login line at every space, keeping empty fields.
 QList<QByteArray> loginFields(const QByteArray &line)
 {
@@ -422,3 +417,5 @@ void CramTcpClientXmlStream::failLogin(const QString &reason)
     setCloseReason(reason);
     streamDisconnected();
 }
+
+#include "moc_cramlogin.cpp"

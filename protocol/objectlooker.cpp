@@ -43,3 +43,5 @@ QObject *ObjectLookup::take(int id)
 {
     return m_objects.take(id);
 }
+
+#include "moc_objectlooker.cpp"

@@ -10,15 +10,6 @@
 
 KYR_REGISTER_RESPONSE("position", PositionResponse)
 
-namespace {
-
-QString lastPathComponent(const QString &path)
-{
-    return PathString(path).fileName();
-}
-
-} // namespace
-
 PositionResponse::PositionResponse() = default;
 
 PositionResponse::PositionResponse(const QString &file, int line, const QString &function)
@@ -51,7 +42,7 @@ QString PositionResponse::description() const
 
     QString text = function.isEmpty() ? addressText(m_address) : function;
     if (!m_file.isEmpty())
-        text += QLatin1String(" (") + lastPathComponent(m_file) + QLatin1Char(':') + QString::number(m_line)
+        text += QLatin1String(" (") + PathString::fileNameOf(m_file) + QLatin1Char(':') + QString::number(m_line)
                 + QLatin1Char(')');
     if (!m_object.isEmpty())
         text += tr(" from ") + m_object;
@@ -62,7 +53,7 @@ bool PositionResponse::isDmallocFrame() const
 {
     if (m_function.startsWith(QLatin1String("dmalloc")) || m_function.startsWith(QLatin1String("_dmalloc")))
         return true;
-    const QString fileName = lastPathComponent(m_file);
+    const QString fileName = PathString::fileNameOf(m_file);
     return fileName == QLatin1String("malloc.c") || fileName == QLatin1String("dmallocc.cc");
 }
 

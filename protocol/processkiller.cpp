@@ -477,3 +477,5 @@ void ProcessKiller::terminateAndKillProcessWithTree(QProcess *process, int killT
     killer->addProcessWithTree(process, INT_MAX);
     killer->terminateAndKill(killTimeout);
 }
+
+#include "moc_processkiller.cpp"

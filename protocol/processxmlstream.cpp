@@ -131,3 +131,5 @@ void StdioXmlStream::streamWriteError()
         setCloseReason(writeDevice()->errorString());
     streamDisconnected();
 }
+
+#include "moc_processxmlstream.cpp"

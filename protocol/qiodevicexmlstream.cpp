@@ -359,3 +359,5 @@ bool QIODeviceXmlStream::waitForMessage(int msecs)
         }
     }
 }
+
+#include "moc_qiodevicexmlstream.cpp"

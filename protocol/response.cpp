@@ -5,14 +5,6 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-namespace {
-
-bool isYes(const QString &value)
-{
-    return value == QLatin1String("yes");
-}
-
-} // namespace
 
 Response::Response() = default;
 

@@ -52,6 +52,17 @@ class QDomDocument;
 class QXmlStreamReader;
 class QXmlStreamWriter;
 
+// The "yes"/"no" words of reply attributes and elements.
+inline QString yesNo(bool value)
+{
+    return value ? QStringLiteral("yes") : QStringLiteral("no");
+}
+
+inline bool isYes(const QString &text)
+{
+    return text == QLatin1String("yes");
+}
+
 class Response : public QSharedData, public SaxHandler
 {
 public:

@@ -84,7 +84,7 @@ public:
 #define KYR_REGISTER_RESPONSE(replyName, ClassName)                                                \
     extern const int kyrResponseAnchor_##ClassName;                                               \
     const int kyrResponseAnchor_##ClassName = 1;                                                  \
-    static const ResponseRegistration KYR_RESPONSE_CONCAT(kyrResponseRegistration_, __LINE__)(     \
+    static const ResponseRegistration kyrResponseRegistration_##ClassName(                      \
         QStringLiteral(replyName), []() -> Response * { return new ClassName(); });
 
 // The number of reply classes built into the library; referring to it keeps

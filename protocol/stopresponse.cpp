@@ -1,5 +1,7 @@
 #include "stopresponse.h"
 
+#include "pathstring.h"
+
 #include "positionresponse.h"
 #include "responsefactory.h"
 #include "signalresponse.h"
@@ -14,29 +16,12 @@ KYR_REGISTER_RESPONSE("stop", StopResponse)
 
 namespace {
 
-bool isYes(const QString &text)
-{
-    return text == QLatin1String("yes");
-}
-
-QString yesNo(bool value)
-{
-    return value ? QStringLiteral("yes") : QStringLiteral("no");
-}
-
 // A text that reads as the decimal number 0.
 bool isZeroText(const QString &text)
 {
     bool ok = false;
     const qlonglong value = text.toLongLong(&ok, 10);
     return ok && value == 0;
-}
-
-// The text after the last "/" or "\".
-QString lastPathComponent(const QString &path)
-{
-    const int slash = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return slash < 0 ? path : path.mid(slash + 1);
 }
 
 // A reason that stands for "no reason".
@@ -230,7 +215,7 @@ void StopResponse::appendLocation(QString &text) const
     const QString file = m_position->file();
     QString place;
     if (!file.isEmpty())
-        place = lastPathComponent(file) + QLatin1Char(':') + QString::number(m_position->line());
+        place = PathString::fileNameOf(file) + QLatin1Char(':') + QString::number(m_position->line());
     const QString object = m_position->object();
 
     if (!function.isEmpty()) {

@@ -73,3 +73,5 @@ void ReleaseSemaphore::release(int n)
     if (m_semaphore)
         m_semaphore->release(n);
 }
+
+#include "moc_streamwaiters.cpp"

@@ -251,3 +251,5 @@ void TcpClientXmlStream::forwardRecord(const QByteArray &record)
     sendMessage(QString::fromUtf8(record), true);
     sync();
 }
+
+#include "moc_tcpxmlstream.cpp"

@@ -6,14 +6,6 @@
 
 KYR_REGISTER_RESPONSE("thread", ThreadResponse)
 
-namespace {
-
-QString yesNo(bool value)
-{
-    return value ? QStringLiteral("yes") : QStringLiteral("no");
-}
-
-} // namespace
 
 ThreadResponse::ThreadResponse() = default;
 

@@ -229,3 +229,5 @@ void PXmlReader::putData(const QByteArray &bytes)
         emit getXml(body);
     }
 }
+
+#include "moc_xmlframing.cpp"

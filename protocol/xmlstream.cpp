@@ -12,3 +12,5 @@ bool XmlStream::hasQueuedMessages() const
 {
     return false;
 }
+
+#include "moc_xmlstream.cpp"

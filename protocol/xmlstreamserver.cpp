@@ -327,3 +327,5 @@ void TcpXmlStreamServer::serverClientRejected()
     if (auto *stream = qobject_cast<TcpServerClientXmlStream *>(sender()))
         refuseClient(stream, stream->closeReason());
 }
+
+#include "moc_xmlstreamserver.cpp"

@@ -115,3 +115,5 @@ QSize AutoTerminalWidget::minimumSizeHint() const
         qMax(hint.width(), m_terminalWidget->minimumSizeHint().width() + margins.left() + margins.right()));
     return hint;
 }
+
+#include "moc_autoterminalwidget.cpp"

@@ -152,3 +152,5 @@ void ConnectingToRemoteHostDialog::updateFixedHeightConstraint(bool visible)
 {
     setFixedHeightConstraint(!visible);
 }
+
+#include "moc_connectingtoremotehostdialog.cpp"

@@ -50,3 +50,5 @@ void FrontendLocalPortal::classEmit(const ClientMessage &msg)
     if (msg.className() == PortalMessages::remoteProxyProcess())
         RemoteProxyProcess::receiveSignal(msg);
 }
+
+#include "moc_frontendlocalportal.cpp"

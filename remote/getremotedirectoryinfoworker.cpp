@@ -36,3 +36,5 @@ bool GetRemoteDirectoryInfoWorker::getRemoteDirectoryInfo(const QString &hostPat
 {
     return callSlotNoResult("getRemoteDirectoryInfo", false, PORTAL_ARG(QString, hostPath));
 }
+
+#include "moc_getremotedirectoryinfoworker.cpp"

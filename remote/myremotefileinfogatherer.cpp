@@ -204,3 +204,5 @@ RemoteFileInfoGatherer *MyRemoteFileInfoGathererHandler::createGatherer(QObject 
 {
     return new MyRemoteFileInfoGatherer(parent);
 }
+
+#include "moc_myremotefileinfogatherer.cpp"

@@ -283,3 +283,5 @@ void RemoteConnectionsDialog::accept()
     QDialog::accept();
     m_closing = false;
 }
+
+#include "moc_remoteconnectionsdialog.cpp"

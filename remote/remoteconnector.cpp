@@ -80,3 +80,5 @@ void RemoteConnector::messageReady(ClientMessage msg)
     if (id == receiverId())
         emit message(msg);
 }
+
+#include "moc_remoteconnector.cpp"

@@ -383,3 +383,5 @@ QAbstractFileEngine::Iterator *RemoteFileEngine::beginEntryList(QDir::Filters fi
     const RemoteDirectoryInfo info = cachedRemoteDirectoryInfo(hostPath());
     return new RemoteFileEngineIterator(filters, filterNames, info.contents);
 }
+
+#include "moc_remotefileengine.cpp"

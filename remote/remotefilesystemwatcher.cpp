@@ -39,3 +39,5 @@ bool RemoteFileSystemWatcher::clear()
 {
     return callSlotNoResult("clear", false);
 }
+
+#include "moc_remotefilesystemwatcher.cpp"

@@ -1,4 +1,5 @@
 #include "remotelaunchmanager.h"
+#include "sharedhelpers.h"
 
 #include "argparser.h"
 #include "argumentsplit.h"
@@ -33,16 +34,6 @@ namespace {
 
 // The application's main window, parent of the connecting dialog; null
 // while there is none.
-QWidget *mainWindow()
-{
-    const QWidgetList widgets = QApplication::topLevelWidgets();
-    for (QWidget *w : widgets) {
-        if (qobject_cast<QMainWindow *>(w))
-            return w;
-    }
-    return nullptr;
-}
-
 bool keepRemoteTerminal()
 {
     return envIsEnabled(envSwitchName("KEEP_REMOTE_TERMINAL"));
@@ -234,7 +225,7 @@ void RemoteLaunchManager::showConnectingDialog(RemotePortal *portal)
         old->deleteLater();
     }
 
-    m_dialog = new ConnectingToRemoteHostDialog(m_hostName, mainWindow());
+    m_dialog = new ConnectingToRemoteHostDialog(m_hostName, topLevelMainWindow());
     m_dialog->setWindowModality(Qt::ApplicationModal);
     m_dialog->setWindowFlags((m_dialog->windowFlags() & ~Qt::WindowCloseButtonHint) | Qt::CustomizeWindowHint);
     m_dialog->showTerminalOf(portal);
@@ -538,3 +529,5 @@ bool reexecProgram()
     ::execv(program.constData(), argv);
     return false;
 }
+
+#include "moc_remotelaunchmanager.cpp"

@@ -370,3 +370,5 @@ void RemoteLaunchOptions::on_buttonBox_helpRequested()
     emit launchAssistant(
         QStringLiteral("tavik_corveth/connecting_to_a_remote_system/index.html#connecting-to-a-remote-system"));
 }
+
+#include "moc_remotelaunchoptions.cpp"

@@ -106,3 +106,5 @@ QSize RemoteLaunchSettingsItemDelegate::sizeHint(const QStyleOptionViewItem &opt
                    + QFontMetrics(fontWithPointSize(option.font, detailPointSize)).height() + 6);
     return size;
 }
+
+#include "moc_remotelaunchsettingsitemdelegate.cpp"

@@ -83,3 +83,5 @@ bool RemoteLaunchSettingsModel::isRowIndex(const QModelIndex &index) const
     return index.isValid() && index.model() == this && !index.parent().isValid()
         && index.column() == 0 && index.row() >= 0 && index.row() < m_settings.size();
 }
+
+#include "moc_remotelaunchsettingsmodel.cpp"

@@ -22,16 +22,6 @@ const char *const RemoteLaunchUiLogic::helpPage =
 
 namespace {
 
-QWidget *mainWindow()
-{
-    const QWidgetList widgets = QApplication::topLevelWidgets();
-    for (QWidget *w : widgets) {
-        if (qobject_cast<QMainWindow *>(w))
-            return w;
-    }
-    return nullptr;
-}
-
 MorvaneTool *registeredTool(const QString &name)
 {
     const QList<MorvaneTool *> tools = MorvaneTool::allTools();
@@ -246,7 +236,7 @@ QString RemoteLaunchUiLogic::requestText(const ReverseConnectRequest &request, M
 
 bool RemoteLaunchUiLogic::handleRequest(ReverseConnectRequest request)
 {
-    QMessageBox box(mainWindow());
+    QMessageBox box(topLevelMainWindow());
     box.setWindowModality(Qt::WindowModal);
 
     if (request.status() == ReverseConnectRequest::Complete && !request.tool().isEmpty()
@@ -301,8 +291,10 @@ bool RemoteLaunchUiLogic::handleRequest(ReverseConnectRequest request)
     QMessageBox info(QMessageBox::Information, tr("Reverse Connect Request"),
                      tr("The Reverse Connect request has already been accepted by another instance of %1.")
                          .arg(tool ? tool->productName() : QString()),
-                     QMessageBox::Ok, mainWindow());
+                     QMessageBox::Ok, topLevelMainWindow());
     info.setTextFormat(Qt::PlainText);
     info.exec();
     return false;
 }
+
+#include "moc_remotelaunchuilogic.cpp"

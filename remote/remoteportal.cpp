@@ -707,3 +707,5 @@ QString RemotePortal::unixName()
         return QString();
     return sendSync(ClientMessage(PortalMessages::unixName())).value(QStringLiteral("return")).toString();
 }
+
+#include "moc_remoteportal.cpp"

@@ -369,3 +369,5 @@ ClientMessage RemoteProxyProcess::receiveSignal(const ClientMessage &msg)
         emit process->bytesWritten(msg.value(QStringLiteral("bytes")).toLongLong());
     return ClientMessage(name);
 }
+
+#include "moc_remoteproxyprocess.cpp"

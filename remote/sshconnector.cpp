@@ -216,3 +216,5 @@ void SshConnector::onProcessFinished(int exitCode, QProcess::ExitStatus exitStat
         text = tr("The remote connection process exited unexpectedly.");
     queueFailure(text, 3);
 }
+
+#include "moc_sshconnector.cpp"

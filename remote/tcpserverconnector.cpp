@@ -57,3 +57,5 @@ void TcpServerConnector::onDaemonFailed(const QString &message)
     setCloseReason(message);
     emit disconnected();
 }
+
+#include "moc_tcpserverconnector.cpp"

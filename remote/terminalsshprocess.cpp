@@ -171,3 +171,5 @@ void startRemoteExecScript(TerminalSshProcess *process, const QString &remoteCom
     process->startScript(remoteExecScriptPath(),
                          remoteExecArguments(process, remoteCommand, remoteArguments, proxyThroughLogin), mode);
 }
+
+#include "moc_terminalsshprocess.cpp"

@@ -154,3 +154,5 @@ void runRemoteLaunchTest(const RemoteLaunchSettings &settings, QWidget *parent)
     dialog->exec();
     delete dialog;
 }
+
+#include "moc_testremotelaunchdialog.cpp"

@@ -49,3 +49,5 @@ void TunnelConnector::close()
     ClientMessage reply;
     m_parent->sendSync(reply, ClientMessage(QStringLiteral("force-forward-reset")), -1);
 }
+
+#include "moc_tunnelconnector.cpp"

@@ -16,13 +16,6 @@
 namespace {
 
 const char *const gpuMemoryDebuggingHelpPage = "kyr/gpu_debugging/cuda_gpu_debugging/cuda_prepare_to_debug_gpu_code.html";
-const char *const openMpiCompatButton = QT_TRANSLATE_NOOP("ExceptionHandler", "Switch to OpenMPI Compatibility Mode");
-const char *const openMpiCompatSignal = "2switchToOpenMPICompat()";
-
-bool outputPresent(const Exception &e)
-{
-    return !ExceptionHandler::firstMessage(e).isEmpty();
-}
 
 // Whether the far side says the file is a script; invalid when it gives no
 // answer.

@@ -1,5 +1,21 @@
 #include "cataloguetext.h"
 
+#include "exceptionhandler.h"
+
+#include <QCoreApplication>
+
+const char *const openMpiCompatButton = QT_TRANSLATE_NOOP("ExceptionHandler", "Switch to OpenMPI Compatibility Mode");
+const char *const openMpiCompatSignal = "2switchToOpenMPICompat()";
+
+QString trHandler(const char *text)
+{
+    return QCoreApplication::translate("ExceptionHandler", text);
+}
+
+bool outputPresent(const ExceptionBase &e)
+{
+    return !ExceptionHandler::firstMessage(e).isEmpty();
+}
 
 QString fillMarkers(const QString &pattern, const QStringList &arguments)
 {

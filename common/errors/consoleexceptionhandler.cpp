@@ -51,3 +51,5 @@ void ConsoleExceptionHandler::printError(const Exception &e, const ExceptionUiIn
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
 }
+
+#include "moc_consoleexceptionhandler.cpp"

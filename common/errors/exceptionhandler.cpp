@@ -1,6 +1,7 @@
 #include "exceptionhandler.h"
 
 #include "argparser.h"
+#include "cataloguetext.h"
 #include "envswitches.h"
 #include "kyrconfig.h"
 #include "messagecontext.h"
@@ -38,11 +39,6 @@ const CodeLists &codeLists()
         return l;
     }();
     return lists;
-}
-
-QString trHandler(const char *text)
-{
-    return QCoreApplication::translate("ExceptionHandler", text);
 }
 
 bool inRange(int code, int low, int high)
@@ -311,3 +307,5 @@ void ExceptionHandler::internalErrorMessage(const QString &codePath, const Excep
     info.details = e.messages().join(QLatin1Char('\n'));
     info.type = m_interactive ? CriticalType : WarningType;
 }
+
+#include "moc_exceptionhandler.cpp"

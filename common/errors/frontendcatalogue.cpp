@@ -16,11 +16,6 @@
 
 namespace {
 
-bool outputPresent(const Exception &e)
-{
-    return !ExceptionHandler::firstMessage(e).isEmpty();
-}
-
 bool startupComplete()
 {
     VSystem2 *system = VSystem2::instance();

@@ -27,11 +27,6 @@ const char *const gpuThreadsHelpPage = "kyr/gpu_debugging/examine_gpu_threads_an
 // The CUDA toolkit version the texts give as an example.
 const char *const exampleCudaVersion = "10.1";
 
-bool outputPresent(const Exception &e)
-{
-    return !ExceptionHandler::firstMessage(e).isEmpty();
-}
-
 } // namespace
 
 bool ExceptionHandler::parseGdbException(int code, const Exception &e, ExceptionUiInfo &info)

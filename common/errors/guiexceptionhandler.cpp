@@ -200,3 +200,5 @@ void GuiExceptionHandler::showRecord(const Exception &e, const ExceptionUiInfo &
         box->setFocus(Qt::OtherFocusReason);
     }
 }
+
+#include "moc_guiexceptionhandler.cpp"

@@ -8,13 +8,6 @@
 #include "remotelaunchmanager.h"
 #include "vsystem2.h"
 
-namespace {
-
-const char *const openMpiCompatButton = QT_TRANSLATE_NOOP("ExceptionHandler", "Switch to OpenMPI Compatibility Mode");
-const char *const openMpiCompatSignal = "2switchToOpenMPICompat()";
-
-} // namespace
-
 bool ExceptionHandler::parseLaunchException(int code, const Exception &e, ExceptionUiInfo &info)
 {
     const QString productName = MessageContext::currentProductName();

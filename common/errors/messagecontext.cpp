@@ -1,5 +1,6 @@
 #include "messagecontext.h"
 
+#include "cataloguetext.h"
 #include "kyrconfig.h"
 #include "morvanetool.h"
 #include "nomenclature.h"
@@ -11,11 +12,6 @@
 #include <QCoreApplication>
 
 namespace {
-
-QString trHandler(const char *text)
-{
-    return QCoreApplication::translate("ExceptionHandler", text);
-}
 
 // The last path component; the whole text when it has no separator.
 QString fileNamePart(const QString &path)

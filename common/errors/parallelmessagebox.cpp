@@ -241,3 +241,5 @@ void ParallelMessageBox::updateSizeConstraints(bool detailsVisible)
             boxLayout->setSizeConstraint(QLayout::SetFixedSize);
     }
 }
+
+#include "moc_parallelmessagebox.cpp"

@@ -21,3 +21,5 @@ void StringExceptionHandler::showError(const Exception &e, const ExceptionUiInfo
     m_message = info.message;
     m_details = info.details;
 }
+
+#include "moc_stringexceptionhandler.cpp"

@@ -66,3 +66,5 @@ void BackgroundTask::abortTask(const QString &reason, const QString &details)
 {
     throw new BackgroundTaskInternal::AbortedException(reason, details);
 }
+
+#include "moc_backgroundtask.cpp"

@@ -84,3 +84,5 @@ void BackgroundTaskHandle::updateProgress(int newProgress, const QString &newSta
 }
 
 } // namespace BackgroundTaskInternal
+
+#include "moc_backgroundtaskhandle.cpp"

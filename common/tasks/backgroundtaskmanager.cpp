@@ -645,3 +645,5 @@ void BackgroundTaskManager::onPortalConnectionChanged()
     }
     updateStatusText();
 }
+
+#include "moc_backgroundtaskmanager.cpp"

@@ -57,3 +57,5 @@ void BackgroundTaskProgress::showPleaseWait()
     dialog->exec();
     delete dialog.data();
 }
+
+#include "moc_backgroundtaskprogress.cpp"

@@ -89,3 +89,5 @@ void BackgroundTaskProgressDialog::setName(const QString &text)
 {
     setWindowTitle(QStringLiteral("%0").arg(text));
 }
+
+#include "moc_backgroundtaskprogressdialog.cpp"

@@ -77,3 +77,5 @@ bool BackgroundTaskRunner::shutdown()
 {
     return callSlotNoResult("shutdown", false);
 }
+
+#include "moc_backgroundtaskrunner.cpp"

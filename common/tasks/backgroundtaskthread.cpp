@@ -150,3 +150,5 @@ void BackgroundTaskThread::receiveTaskAborted(const QString &reason, const QStri
 {
     emit taskAborted(mTaskId, reason, details);
 }
+
+#include "moc_backgroundtaskthread.cpp"

@@ -96,3 +96,5 @@ void BackgroundTaskThreadWrapper::runTask()
     else
         emit taskFinished(!mTask->isCancelled(), output);
 }
+
+#include "moc_backgroundtaskthreadwrapper.cpp"

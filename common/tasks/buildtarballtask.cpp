@@ -47,3 +47,5 @@ QVariant BuildTarballTask::doTask()
         abortTask(mErrorMessage, QString());
     return QVariant();
 }
+
+#include "moc_buildtarballtask.cpp"

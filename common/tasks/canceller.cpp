@@ -10,3 +10,5 @@ void Canceller::cancel()
     mCancelled = true;
     emit cancelled();
 }
+
+#include "moc_canceller.cpp"

@@ -128,3 +128,5 @@ void ListProcessesTask::sendScanStatus()
     nodes.replace(QLatin1String("%0"), number);
     emit statusTextUpdate(tr("Scanning nodes... (%0 left)").replace(QLatin1String("%0"), nodes));
 }
+
+#include "moc_listprocessestask.cpp"

@@ -6,7 +6,7 @@
 namespace {
 
 // Progress is sent for every this many directories, the first included.
-const int progressInterval = 256;
+const int directoriesPerProgress = 256;
 
 } // namespace
 
@@ -41,7 +41,7 @@ void ListSourceDirsTask::walk(const QString &directory, float start, float share
     mVisited.insert(canonical);
     mResult.append(directory);
 
-    if (mVisitCount % progressInterval == 0)
+    if (mVisitCount % directoriesPerProgress == 0)
         emit progressUpdate(int(start), directory, QString());
     ++mVisitCount;
 
@@ -55,3 +55,5 @@ void ListSourceDirsTask::walk(const QString &directory, float start, float share
         start += childShare;
     }
 }
+
+#include "moc_listsourcedirstask.cpp"

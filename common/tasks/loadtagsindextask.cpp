@@ -247,3 +247,5 @@ QVariant LoadTagsIndexTask::doTask()
     pause(finalPauseMs);
     return result;
 }
+
+#include "moc_loadtagsindextask.cpp"

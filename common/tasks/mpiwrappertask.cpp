@@ -288,3 +288,5 @@ QString MPIWrapperTask::scriptPath(const QString &name) const
 {
     return mKyrDir + QLatin1String("/orq/wrapper/") + name;
 }
+
+#include "moc_mpiwrappertask.cpp"

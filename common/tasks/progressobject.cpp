@@ -66,3 +66,5 @@ void ProgressObject::receiveRunning()
     abortDetails.clear();
     emit running();
 }
+
+#include "moc_progressobject.cpp"

@@ -275,3 +275,5 @@ void ProgressWidget::processPendingEvents()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_processingEvents = false;
 }
+
+#include "moc_progresswidget.cpp"

@@ -50,3 +50,5 @@ QVariant ReadSourceLinesTask::doTask()
         {QStringLiteral("sourceLines"), sourceLines},
     };
 }
+
+#include "moc_readsourcelinestask.cpp"

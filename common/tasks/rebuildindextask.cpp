@@ -244,3 +244,5 @@ QVariant RebuildIndexTask::doTask()
     temporary.setAutoRemove(false);
     return mLocalPaths;
 }
+
+#include "moc_rebuildindextask.cpp"

@@ -13,7 +13,7 @@
 
 namespace {
 
-const int progressInterval = 32;
+const int pathsPerProgress = 32;
 
 // Directory path to the sorted names of its entries, shared by every search
 // of the process and kept between searches.
@@ -134,7 +134,7 @@ QVariant SearchForFilesTask::doTask()
     const int count = mFileList.size();
     for (int i = 0; i < count; ++i) {
         const QString &path = mFileList.at(i);
-        if (i % progressInterval == 0) {
+        if (i % pathsPerProgress == 0) {
             emit progressUpdate(int(qint64(i) * 100 / count), path, QString());
             if (isCancelled())
                 return QVariant();
@@ -155,3 +155,5 @@ QVariant SearchForFilesTask::doTask()
         {QStringLiteral("missingPaths"), missing},
     };
 }
+
+#include "moc_searchforfilestask.cpp"

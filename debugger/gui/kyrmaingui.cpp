@@ -6,3 +6,5 @@ KyrMainGUI::KyrMainGUI(QMainWindow *window, ArgParser *parser, QObject *parent) 
 }
 
 KyrMainGUI::~KyrMainGUI() = default;
+
+#include "moc_kyrmaingui.cpp"

@@ -8,3 +8,5 @@ KyrScreenshots::KyrScreenshots(QObject *owner, KyrMainGUI *mainGUI, QObject *ext
 }
 
 KyrScreenshots::~KyrScreenshots() = default;
+
+#include "moc_kyrscreenshots.cpp"

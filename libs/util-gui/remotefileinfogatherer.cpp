@@ -168,3 +168,5 @@ void RemoteFileInfoGatherer::fetch(const QFileInfo &info, QElapsedTimer &base, b
         firstTime = false;
     }
 }
+
+#include "moc_remotefileinfogatherer.cpp"

@@ -93,3 +93,5 @@ void TerminalProcess::processFinished(int exitCode, QProcess::ExitStatus exitSta
     if (m_terminal)
         m_terminal->emitProcessFinished(exitCode, exitStatus);
 }
+
+#include "moc_terminal.cpp"

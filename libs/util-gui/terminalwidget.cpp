@@ -237,3 +237,5 @@ QSize TerminalWidget::sizeHint() const
 {
     return minimumSizeHint();
 }
+
+#include "moc_terminalwidget.cpp"

@@ -363,3 +363,5 @@ void CoroutineMutex::commonUnlock()
     m_holder = nullptr;
     m_waiters.wakeOne();
 }
+
+#include "moc_coroutine.cpp"

@@ -82,7 +82,12 @@ QString PathString::filePath(const QString &name) const
 
 QString PathString::fileName() const
 {
-    return m_path.mid(lastSeparator(m_path) + 1);
+    return fileNameOf(m_path);
+}
+
+QString PathString::fileNameOf(const QString &path)
+{
+    return path.mid(lastSeparator(path) + 1);
 }
 
 QString PathString::path() const

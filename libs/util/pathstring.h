@@ -29,6 +29,9 @@ public:
     // returned as it stands.
     QString filePath(const QString &name) const;
     QString fileName() const;
+    // The text after the last "/" or "\" of `path` (all of it when there is
+    // none), without entering it into the intern cache.
+    static QString fileNameOf(const QString &path);
     QString path() const;
     QString suffix() const;
     QString completeBaseName() const;

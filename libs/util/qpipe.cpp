@@ -592,3 +592,5 @@ bool QPipeWriter::_q_canWrite()
 {
     return d->writeStep();
 }
+
+#include "moc_qpipe.cpp"

@@ -18,3 +18,5 @@ void QProcessGroupProcess::setupChildProcess()
     if (m_processGroup >= 0)
         ::setpgid(0, pid_t(m_processGroup));
 }
+
+#include "moc_qprocessgroupprocess.cpp"

@@ -24,3 +24,5 @@ void QQueuedRunnable::runAndDelete()
     if (autoDelete())
         deleteLater();
 }
+
+#include "moc_qqueuedrunnable.cpp"

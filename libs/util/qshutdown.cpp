@@ -340,3 +340,5 @@ void QShutdownGroup::installDefaultShutdownSignalHandlers()
 }
 
 #include "qshutdown.moc"
+
+#include "moc_qshutdown.cpp"

@@ -300,3 +300,5 @@ QStringList Tar::ldd(const QString &program, QStringList *missing)
 void Tar::copyDependencies(const QString &, const QString &)
 {
 }
+
+#include "moc_tararchiver.cpp"

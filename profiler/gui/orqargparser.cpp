@@ -88,3 +88,5 @@ bool OrqArgParser::isInformationOnly() const
     // metrics help) come with the profiler's metric options.
     return false;
 }
+
+#include "moc_orqargparser.cpp"

@@ -5,6 +5,7 @@
 #include "offlinesupport.h"
 #include "orqargparser.h"
 #include "productpaths.h"
+#include "texthelpers.h"
 
 #include <QDir>
 
@@ -36,9 +37,7 @@ void ProfilerTool::reportUsageError(const QString &message)
 
 void ProfilerTool::printVersionInformation()
 {
-    const QByteArray text = (MainGUI::versionInformation(true, nullptr) + QLatin1Char('\n')).toLocal8Bit();
-    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
-    std::fflush(stdout);
+    writeToStandardOutput(MainGUI::versionInformation(true, nullptr) + QLatin1Char('\n'));
 }
 
 void ProfilerTool::printHelp()
@@ -46,9 +45,7 @@ void ProfilerTool::printHelp()
     QString text = versionBanner();
     if (ArgParser *parser = ArgParser::instance())
         text += parser->helpText();
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
+    writeToStandardOutput(text);
 }
 
 QString ProfilerTool::toolName() const

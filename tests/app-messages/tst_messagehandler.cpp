@@ -1,10 +1,11 @@
 #include "messagehandler.h"
 #include "messagelisteners.h"
+#include "testmain.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -334,5 +335,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMessageHandler)
+CORVETH_TEST_GUILESS_MAIN(TestMessageHandler)
 #include "tst_messagehandler.moc"

@@ -1,8 +1,9 @@
 #include "splashscreen.h"
+#include "testmain.h"
 
 #include <QPointer>
 #include <QSplashScreen>
-#include <QtTest>
+#include <QTest>
 
 class TestSplashScreen : public QObject
 {
@@ -34,5 +35,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSplashScreen)
+CORVETH_TEST_MAIN(TestSplashScreen)
 #include "tst_splashscreen.moc"

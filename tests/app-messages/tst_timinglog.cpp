@@ -1,8 +1,9 @@
 // Runs with KYR_TIME_SELF=1, so the process-wide log is switched on.
+#include "testmain.h"
 #include "timinglog.h"
 
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 #include <unistd.h>
 
@@ -160,5 +161,5 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
-QTEST_GUILESS_MAIN(TestTimingLog)
+CORVETH_TEST_GUILESS_MAIN(TestTimingLog)
 #include "tst_timinglog.moc"

@@ -1,12 +1,14 @@
 #include "metric.h"
 #include "metricoptions.h"
 #include "productinfo.h"
+#include "testmain.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -17,14 +19,6 @@ struct ProbeRun
     QString out;
     QString err;
 };
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
 
 QByteArray metricXml(const QString &id, const QString &mode, const QString &name, const QString &description)
 {
@@ -172,10 +166,10 @@ void MetricOptionsTest::listing()
     QFETCH(QByteArray, installed);
     QFETCH(QByteArray, own);
     QFETCH(QString, output);
-    QVERIFY(writeFile(metricsDir() + "/b.xml", installed));
+    QVERIFY(TestSupport::writeFile(metricsDir() + "/b.xml", installed));
     if (!own.isEmpty()) {
-        QVERIFY(writeFile(userMetricsDir() + "/own.xml", own));
-        QVERIFY(writeFile(userMetricsDir() + "/b.xml", definitions(metricXml("hidden", "always", "H", "h"))));
+        QVERIFY(TestSupport::writeFile(userMetricsDir() + "/own.xml", own));
+        QVERIFY(TestSupport::writeFile(userMetricsDir() + "/b.xml", definitions(metricXml("hidden", "always", "H", "h"))));
     }
     const ProbeRun run = probe({"--list-metrics"});
     QVERIFY(run.finished);
@@ -211,8 +205,7 @@ void MetricOptionsTest::selection()
     QFETCH(int, exitCode);
     QFETCH(QString, err);
     if (metricsDirectory) {
-        QVERIFY(writeFile(metricsDir() + "/m.xml",
-                          definitions(metricXml("a", "default_yes", "A", "a") + metricXml("b", "never", "B", "b")
+        QVERIFY(TestSupport::writeFile(metricsDir() + "/m.xml", definitions(metricXml("a", "default_yes", "A", "a") + metricXml("b", "never", "B", "b")
                                       + metricXml("c", "always", "C", "c"))));
     } else {
         QVERIFY(QDir(metricsDir()).removeRecursively());
@@ -248,8 +241,8 @@ void MetricOptionsTest::fatalMessages()
                        .arg(metricsDir(), QString::fromUtf8(ProductInfo::supportContact));
     } else {
         const QString bad = (problem == "bad file" ? metricsDir() : userMetricsDir()) + "/x.xml";
-        QVERIFY(writeFile(metricsDir() + "/a.xml", definitions(metricXml("a", "default_yes", "A", "a"))));
-        QVERIFY(writeFile(bad, "<metricdefinitions>\n<metric id=\"bad-id\"/>\n</metricdefinitions>\n"));
+        QVERIFY(TestSupport::writeFile(metricsDir() + "/a.xml", definitions(metricXml("a", "default_yes", "A", "a"))));
+        QVERIFY(TestSupport::writeFile(bad, "<metricdefinitions>\n<metric id=\"bad-id\"/>\n</metricdefinitions>\n"));
         expected = QStringLiteral("Tavik Corveth failed to load metric definition XML files: %1:2: Error: metric "
                                   "id 'bad-id' has invalid characters. Valid characters are numbers, letters, '.' "
                                   "and '_'")
@@ -262,5 +255,5 @@ void MetricOptionsTest::fatalMessages()
     QVERIFY2(run.err.contains(expected), qPrintable(run.err));
 }
 
-QTEST_GUILESS_MAIN(MetricOptionsTest)
+CORVETH_TEST_GUILESS_MAIN(MetricOptionsTest)
 #include "tst_metricoptions.moc"

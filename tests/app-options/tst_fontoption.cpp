@@ -3,13 +3,14 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QTemporaryFile>
-#include <QtTest>
+#include <QTest>
 
 #include <cstdio>
 #include <functional>
 #include <unistd.h>
 
 #include "fontoption.h"
+#include "testmain.h"
 
 namespace {
 
@@ -99,5 +100,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFontOption)
+CORVETH_TEST_MAIN(TestFontOption)
 #include "tst_fontoption.moc"

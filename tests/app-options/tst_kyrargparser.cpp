@@ -2,8 +2,9 @@
 // combinations, errors with their messages and warnings, and the usage
 // text. Express launches are recognised through a far launch service
 // played by a test portal.
+#include <QRegularExpression>
 #include <QTemporaryFile>
-#include <QtTest>
+#include <QTest>
 
 #include <cstdio>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "productversion.h"
 #include "sampletool.h"
 #include "sessionlaunch.h"
+#include "testmain.h"
 #include "testportal.h"
 
 namespace {
@@ -412,5 +414,5 @@ void TestKyrArgParser::hiddenOptionsShownBySwitch()
         QVERIFY2(help.contains(hidden), hidden);
 }
 
-QTEST_MAIN(TestKyrArgParser)
+CORVETH_TEST_MAIN(TestKyrArgParser)
 #include "tst_kyrargparser.moc"

@@ -5,6 +5,7 @@
 #include "eventloop.h"
 #include "kyrargparser.h"
 #include "qshutdown.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>
@@ -13,7 +14,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include <csignal>
 
@@ -142,5 +143,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCrashDialog)
+CORVETH_TEST_MAIN(TestCrashDialog)
 #include "tst_crashdialog.moc"

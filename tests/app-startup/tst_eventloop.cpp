@@ -1,9 +1,10 @@
 // The event loop's end and the orderly shutdown, through a probe program
 // per scenario.
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 class TestEventLoop : public QObject
 {
@@ -57,5 +58,5 @@ void TestEventLoop::scenarios()
     }
 }
 
-QTEST_GUILESS_MAIN(TestEventLoop)
+CORVETH_TEST_GUILESS_MAIN(TestEventLoop)
 #include "tst_eventloop.moc"

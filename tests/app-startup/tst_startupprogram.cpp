@@ -2,6 +2,7 @@
 // command-line errors, the orderly end on SIGINT and SIGTERM, and the crash
 // path with its switches. Each run has its own home and configuration
 // directory and a time-out.
+#include "testmain.h"
 #include "testsupport.h"
 
 using namespace TestSupport;
@@ -11,7 +12,7 @@ using namespace TestSupport;
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <csignal>
 
@@ -484,5 +485,5 @@ void TestStartupProgram::crashOnWorkerThread()
     }
 }
 
-QTEST_GUILESS_MAIN(TestStartupProgram)
+CORVETH_TEST_GUILESS_MAIN(TestStartupProgram)
 #include "tst_startupprogram.moc"

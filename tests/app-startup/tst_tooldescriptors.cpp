@@ -12,11 +12,12 @@
 #include "productpaths.h"
 #include "profilertool.h"
 #include "startup.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QMainWindow>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 class TestToolDescriptors : public QObject
 {
@@ -230,5 +231,5 @@ void TestToolDescriptors::gdbArguments()
     QVERIFY(gdbBacktraceArguments(program, 1, true).join(QLatin1Char(' ')).contains(QLatin1String("set data-directory ")));
 }
 
-QTEST_MAIN(TestToolDescriptors)
+CORVETH_TEST_MAIN(TestToolDescriptors)
 #include "tst_tooldescriptors.moc"

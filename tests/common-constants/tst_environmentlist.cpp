@@ -1,11 +1,12 @@
 #include "envguard.h"
 #include "environmentlist.h"
 #include "productversion.h"
+#include "testmain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <cstdlib>
 #include <cstring>
@@ -309,5 +310,5 @@ void EnvironmentListTest::cStringArrays()
     freeCStringArray(nullptr);
 }
 
-QTEST_GUILESS_MAIN(EnvironmentListTest)
+CORVETH_TEST_GUILESS_MAIN(EnvironmentListTest)
 #include "tst_environmentlist.moc"

@@ -1,8 +1,9 @@
 #include "envguard.h"
 #include "hostnames.h"
+#include "testmain.h"
 
 #include <QHostInfo>
-#include <QtTest>
+#include <QTest>
 
 class HostNamesTest : public QObject
 {
@@ -257,5 +258,5 @@ void HostNamesTest::thisHost()
         QVERIFY2(isThisHost(address), qPrintable(address.toString()));
 }
 
-QTEST_GUILESS_MAIN(HostNamesTest)
+CORVETH_TEST_GUILESS_MAIN(HostNamesTest)
 #include "tst_hostnames.moc"

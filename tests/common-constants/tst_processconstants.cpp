@@ -1,12 +1,13 @@
 #include "actionids.h"
 #include "optionnames.h"
 #include "sessionnames.h"
+#include "testmain.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QTranslator>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -291,5 +292,5 @@ void ProcessConstantsTest::scriptResources()
     QVERIFY(!QFile::exists(QStringLiteral(":/qt/etc/qt.conf")));
 }
 
-QTEST_GUILESS_MAIN(ProcessConstantsTest)
+CORVETH_TEST_GUILESS_MAIN(ProcessConstantsTest)
 #include "tst_processconstants.moc"

@@ -2,12 +2,13 @@
 #include "productinfo.h"
 #include "productpaths.h"
 #include "productversion.h"
+#include "testmain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 class ProductVersionTest : public QObject
 {
@@ -186,5 +187,5 @@ void ProductVersionTest::installationForArchitecture()
     paths->setAllDirectories(oldInstallation);
 }
 
-QTEST_GUILESS_MAIN(ProductVersionTest)
+CORVETH_TEST_GUILESS_MAIN(ProductVersionTest)
 #include "tst_productversion.moc"

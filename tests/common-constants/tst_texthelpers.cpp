@@ -1,11 +1,13 @@
 #include "envguard.h"
 #include "productpaths.h"
 #include "sourcelanguage.h"
+#include "testmain.h"
 #include "texthelpers.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QtTest>
+#include <QTest>
 
 class TextHelpersTest : public QObject
 {
@@ -244,5 +246,5 @@ void TextHelpersTest::installationPathsRemoved()
     paths->setAllDirectories(oldInstallation);
 }
 
-QTEST_GUILESS_MAIN(TextHelpersTest)
+CORVETH_TEST_GUILESS_MAIN(TextHelpersTest)
 #include "tst_texthelpers.moc"

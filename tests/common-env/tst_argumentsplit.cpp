@@ -1,7 +1,8 @@
 #include "argumentsplit.h"
 #include "simplexml.h"
+#include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestArgumentSplit : public QObject
 {
@@ -120,5 +121,5 @@ void TestArgumentSplit::simpleXmlWarnings()
     QVERIFY(noClose.parameter("safe").isNull());
 }
 
-QTEST_GUILESS_MAIN(TestArgumentSplit)
+CORVETH_TEST_GUILESS_MAIN(TestArgumentSplit)
 #include "tst_argumentsplit.moc"

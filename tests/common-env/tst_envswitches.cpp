@@ -1,12 +1,13 @@
 #include "envswitches.h"
 #include "productpaths.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -309,5 +310,5 @@ void TestEnvSwitches::setAllDirectories()
     QVERIFY(paths->isDebugMode());
 }
 
-QTEST_GUILESS_MAIN(TestEnvSwitches)
+CORVETH_TEST_GUILESS_MAIN(TestEnvSwitches)
 #include "tst_envswitches.moc"

@@ -1,6 +1,7 @@
 #include "envswitches.h"
 #include "messagelisteners.h"
 #include "productpaths.h"
+#include "testmain.h"
 #include "timinglog.h"
 #include "testsupport.h"
 
@@ -10,7 +11,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QtTest>
+#include <QTest>
 
 #include <atomic>
 #include <csignal>
@@ -91,12 +92,15 @@ void TestMessageListeners::recordFormat()
     QVERIFY2(m.hasMatch(), plain.constData());
     QCOMPARE(m.captured(2), text); // not escaped
 
+    // The source is the file name of the running program.
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    QVERIFY(program.startsWith(QLatin1String("tests-")));
     listeners->setUpProgramIdentity();
-    QCOMPARE(QByteArray(listeners->programName()), QByteArray("tst_messagelisteners"));
+    QCOMPARE(QByteArray(listeners->programName()), program.toLocal8Bit());
     QCOMPARE(listeners->processId(), int(::getpid()));
     const QByteArray full = listeners->formatRecord(QtCriticalMsg, context, "x");
     QRegularExpression fullForm("^<debug time=\"" + timePattern
-                                + "\" source=\"tst_messagelisteners\" pid=\"" + QString::number(::getpid())
+                                + "\" source=\"" + program + "\" pid=\"" + QString::number(::getpid())
                                 + "\" type=\"critical\">x</debug>$");
     QVERIFY2(fullForm.match(QString::fromUtf8(full)).hasMatch(), full.constData());
 }
@@ -298,5 +302,5 @@ void TestMessageListeners::timingLog()
     qunsetenv("ORQ_TIME_SELF");
 }
 
-QTEST_GUILESS_MAIN(TestMessageListeners)
+CORVETH_TEST_GUILESS_MAIN(TestMessageListeners)
 #include "tst_messagelisteners.moc"

@@ -1,8 +1,9 @@
 #include "replyvocabulary.h"
+#include "testmain.h"
 #include "textexpansion.h"
 #include "timinglog.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestReplyVocabulary : public QObject
 {
@@ -79,5 +80,5 @@ void TestReplyVocabulary::sharedInitialisers()
     QVERIFY(TimingLog::instance()->startDateTime().isValid());
 }
 
-QTEST_GUILESS_MAIN(TestReplyVocabulary)
+CORVETH_TEST_GUILESS_MAIN(TestReplyVocabulary)
 #include "tst_replyvocabulary.moc"

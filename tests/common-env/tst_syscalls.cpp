@@ -1,5 +1,6 @@
 #include "envswitches.h"
 #include "syscalls.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QDateTime>
@@ -8,7 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <cerrno>
 #include <climits>
@@ -344,5 +345,5 @@ void TestSysCalls::validHandle()
     QVERIFY(!isValidHandle(-1));
 }
 
-QTEST_GUILESS_MAIN(TestSysCalls)
+CORVETH_TEST_GUILESS_MAIN(TestSysCalls)
 #include "tst_syscalls.moc"

@@ -1,9 +1,10 @@
 #include "argumentsplit.h"
+#include "testmain.h"
 #include "textexpansion.h"
 #include "testsupport.h"
 
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 class TestTextExpansion : public QObject
 {
@@ -157,5 +158,5 @@ void TestTextExpansion::argumentVector()
     delete[] vector;
 }
 
-QTEST_GUILESS_MAIN(TestTextExpansion)
+CORVETH_TEST_GUILESS_MAIN(TestTextExpansion)
 #include "tst_textexpansion.moc"

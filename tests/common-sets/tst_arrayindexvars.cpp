@@ -1,4 +1,5 @@
 #include "arrayindexvars.h"
+#include "testmain.h"
 
 #include <QTest>
 
@@ -190,5 +191,5 @@ void TestArrayIndexVars::joinNumbersText()
     QCOMPARE(joinNumbers({std::numeric_limits<qint64>::min()}), QStringLiteral("-9223372036854775808"));
 }
 
-QTEST_GUILESS_MAIN(TestArrayIndexVars)
+CORVETH_TEST_GUILESS_MAIN(TestArrayIndexVars)
 #include "tst_arrayindexvars.moc"

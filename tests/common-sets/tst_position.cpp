@@ -1,5 +1,6 @@
 #include "position.h"
 #include "proctableentry.h"
+#include "testmain.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -450,5 +451,5 @@ void TestPosition::attachListRejectsBadStream()
     QVERIFY(list.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestPosition)
+CORVETH_TEST_GUILESS_MAIN(TestPosition)
 #include "tst_position.moc"

@@ -1,4 +1,5 @@
 #include "processmap.h"
+#include "testmain.h"
 
 #include <QTest>
 
@@ -357,5 +358,5 @@ void TestProcessMap::otherValueTypes()
     QCOMPARE(im.valueTotal(), qint64(0));
 }
 
-QTEST_GUILESS_MAIN(TestProcessMap)
+CORVETH_TEST_GUILESS_MAIN(TestProcessMap)
 #include "tst_processmap.moc"

@@ -1,4 +1,5 @@
 #include "processset.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QBuffer>
@@ -687,5 +688,5 @@ void TestProcessSet::queuedSignalUnderBothNames()
     QCOMPARE(v.value<ProcessRankSet>().toString(), QStringLiteral("2-3"));
 }
 
-QTEST_GUILESS_MAIN(TestProcessSet)
+CORVETH_TEST_GUILESS_MAIN(TestProcessSet)
 #include "tst_processset.moc"

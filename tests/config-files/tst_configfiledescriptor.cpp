@@ -6,6 +6,7 @@
 #include <QXmlStreamWriter>
 
 #include "configfiledescriptor.h"
+#include "testmain.h"
 
 class TestConfigFileDescriptor : public QObject
 {
@@ -220,5 +221,5 @@ void TestConfigFileDescriptor::sessionForm()
                             "</configuration>"));
 }
 
-QTEST_GUILESS_MAIN(TestConfigFileDescriptor)
+CORVETH_TEST_GUILESS_MAIN(TestConfigFileDescriptor)
 #include "tst_configfiledescriptor.moc"

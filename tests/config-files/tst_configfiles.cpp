@@ -21,6 +21,7 @@
 #include "morphable.h"
 #include "portal.h"
 #include "recentlyuseditemsmodel.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 namespace {
@@ -569,5 +570,5 @@ void TestConfigFiles::openMpThreadsFromEnvironment()
     qunsetenv("OMP_NUM_THREADS");
 }
 
-QTEST_MAIN(TestConfigFiles)
+CORVETH_TEST_MAIN(TestConfigFiles)
 #include "tst_configfiles.moc"

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "testmain.h"
 #include "testsupport.h"
 
 class TestConfigMissingFile : public QObject
@@ -80,5 +81,5 @@ void TestConfigMissingFile::namedFile()
         QVERIFY2(out.startsWith(output), qPrintable(out));
 }
 
-QTEST_GUILESS_MAIN(TestConfigMissingFile)
+CORVETH_TEST_GUILESS_MAIN(TestConfigMissingFile)
 #include "tst_configmissingfile.moc"

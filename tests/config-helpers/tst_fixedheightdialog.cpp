@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "fixedheightdialog.h"
+#include "testmain.h"
 
 class TestFixedHeightDialog : public QObject
 {
@@ -111,5 +112,5 @@ void TestFixedHeightDialog::slotIsInvokableByName()
     QVERIFY(dialog.isSizeGripEnabled());
 }
 
-QTEST_MAIN(TestFixedHeightDialog)
+CORVETH_TEST_MAIN(TestFixedHeightDialog)
 #include "tst_fixedheightdialog.moc"

@@ -1,8 +1,9 @@
-#include <QtTest>
+#include <QTest>
 
 #include <QSignalSpy>
 
 #include "recentlyuseditemsmodel.h"
+#include "testmain.h"
 
 class TestRecentlyUsedItemsModel : public QObject
 {
@@ -147,5 +148,5 @@ void TestRecentlyUsedItemsModel::readingIgnoresCapacityUntilNextUse()
     QCOMPARE(model.stringList(), QStringList({"six", "", "", ""}));
 }
 
-QTEST_MAIN(TestRecentlyUsedItemsModel)
+CORVETH_TEST_MAIN(TestRecentlyUsedItemsModel)
 #include "tst_recentlyuseditemsmodel.moc"

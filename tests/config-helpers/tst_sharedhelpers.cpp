@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include <QApplication>
 #include <QDialog>
@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "sharedhelpers.h"
+#include "testmain.h"
 #include "textexpansion.h"
 
 class TestSharedHelpers : public QObject
@@ -311,5 +312,5 @@ void TestSharedHelpers::configValueEscapes()
     QCOMPARE(expandEscapes(escaped, configValueEscapeMap()), text);
 }
 
-QTEST_MAIN(TestSharedHelpers)
+CORVETH_TEST_MAIN(TestSharedHelpers)
 #include "tst_sharedhelpers.moc"

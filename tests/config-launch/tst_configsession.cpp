@@ -7,10 +7,11 @@
 #include "kyrsettingsfile.h"
 #include "localportal.h"
 #include "portal.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QDomDocument>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 
@@ -124,5 +125,5 @@ void TestConfigSession::launchContextAnswersReachTheConfiguration()
     QCOMPARE(m_config->kyrDebuggerVersion(), QStringLiteral("13.1"));
 }
 
-QTEST_MAIN(TestConfigSession)
+CORVETH_TEST_MAIN(TestConfigSession)
 #include "tst_configsession.moc"

@@ -6,10 +6,11 @@
 #include "launchcontextimpl.h"
 #include "localportal.h"
 #include "syscalls.h"
+#include "testmain.h"
 
 #include <QPointer>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using launch::internal::LaunchContextImpl;
 
@@ -380,5 +381,5 @@ void TestLaunchContext::badObjectIdWarnsAndIsKept()
     QCOMPARE(portal.destroys, 1);
 }
 
-QTEST_GUILESS_MAIN(TestLaunchContext)
+CORVETH_TEST_GUILESS_MAIN(TestLaunchContext)
 #include "tst_launchcontext.moc"

@@ -4,10 +4,11 @@
 
 #include "kyrsettingsfile.h"
 #include "saveable.h"
+#include "testmain.h"
 
 #include <QDomElement>
 #include <QXmlStreamWriter>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 
@@ -298,5 +299,5 @@ void TestSessionFile::oneObjectAsDocument()
     QVERIFY(!breakpoints.loadFromString(QStringLiteral("<Breakpoints/>")));
 }
 
-QTEST_GUILESS_MAIN(TestSessionFile)
+CORVETH_TEST_GUILESS_MAIN(TestSessionFile)
 #include "tst_sessionfile.moc"

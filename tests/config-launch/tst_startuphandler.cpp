@@ -9,11 +9,12 @@
 #include "initsucceededresponse.h"
 #include "responsefactory.h"
 #include "startuphandler.h"
+#include "testmain.h"
 #include "vmaster.h"
 #include "vsystem2.h"
 
 #include <QExplicitlySharedDataPointer>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -332,5 +333,5 @@ void TestStartupHandler::hiddenMasters()
     lone.play();
 }
 
-QTEST_GUILESS_MAIN(TestStartupHandler)
+CORVETH_TEST_GUILESS_MAIN(TestStartupHandler)
 #include "tst_startuphandler.moc"

@@ -62,8 +62,8 @@ class ScriptedSessionLaunchImpl : public ObjectLooker
     Q_OBJECT
 
 public:
-    static int versionInfoCalls;
-    static QStringList requestedNames;
+    inline static int versionInfoCalls = 0;
+    inline static QStringList requestedNames;
 
     // "openmpi" and "auto": an MPI implementation named "openmpi";
     // "nompi": valid with family "none"; "craycnl": valid, family
@@ -102,7 +102,7 @@ class ScriptedDebuggersImpl : public ObjectLooker
     Q_OBJECT
 
 public:
-    static int nameCalls;
+    inline static int nameCalls = 0;
 
 public slots:
     QStringList getDebuggerNames()

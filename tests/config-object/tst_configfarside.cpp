@@ -1,7 +1,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 
@@ -9,10 +10,8 @@
 #include "kyrconfig.h"
 #include "interactivetoolargparser.h"
 #include "morvanetool.h"
-
-int ScriptedSessionLaunchImpl::versionInfoCalls = 0;
-QStringList ScriptedSessionLaunchImpl::requestedNames;
-int ScriptedDebuggersImpl::nameCalls = 0;
+#include "testmain.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -34,12 +33,6 @@ int warningsContaining(const QString &text)
     for (const QString &warning : qAsConst(s_warnings))
         count += warning.contains(text) ? 1 : 0;
     return count;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // A parser of an interactive tool run without a user to answer.
@@ -227,7 +220,7 @@ void TestConfigFarSide::nodeListFileBecomesAbsoluteWhenItExists()
 {
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_dir.path()));
-    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("nodes.txt")), "node1\nnode2\n"));
+    QVERIFY(TestSupport::writeFile(m_dir.filePath(QStringLiteral("nodes.txt")), "node1\nnode2\n"));
     QSignalSpy changed(m_config, &KyrConfig::changed);
 
     m_config->setNodeListFile(QStringLiteral("nodes.txt"));
@@ -294,7 +287,7 @@ void TestConfigFarSide::upgradeTurnsTheDetectedMpiIntoAuto()
 void TestConfigFarSide::defaultFileIsCopiedWhenMissing()
 {
     const QString source = m_dir.filePath(QStringLiteral("site-default.config"));
-    QVERIFY(writeFile(source, "Config File\n\n[version]\nversion = 59\n"));
+    QVERIFY(TestSupport::writeFile(source, "Config File\n\n[version]\nversion = 59\n"));
     qputenv("MORVANE_DEFAULT_USER_CONFIG", QFile::encodeName(source));
 
     ConfigFileDescriptor user(UserConfigCategory, QStringLiteral("user.config"));
@@ -306,7 +299,7 @@ void TestConfigFarSide::defaultFileIsCopiedWhenMissing()
     copied.close();
 
     // An existing file is left as it is; the session category copies nothing.
-    QVERIFY(writeFile(user.path, "mine"));
+    QVERIFY(TestSupport::writeFile(user.path, "mine"));
     m_config->ensureConfigFileExists(user);
     QVERIFY(copied.open(QIODevice::ReadOnly));
     QCOMPARE(copied.readAll(), QByteArray("mine"));
@@ -340,7 +333,7 @@ void TestConfigFarSide::legacyFileIsImportedFromTheOptionOrTheEnvironment()
     delete m_config;
     m_config = nullptr;
     const QString legacy = m_dir.filePath(QStringLiteral("config.kyr"));
-    QVERIFY(writeFile(legacy, "Kyr Config File\n[startup]\ndefault number of processes = 7\n"));
+    QVERIFY(TestSupport::writeFile(legacy, "Kyr Config File\n[startup]\ndefault number of processes = 7\n"));
 
     QStringList arguments;
     if (fromOption)
@@ -365,5 +358,5 @@ void TestConfigFarSide::legacyFileIsImportedFromTheOptionOrTheEnvironment()
     m_config = nullptr;
 }
 
-QTEST_MAIN(TestConfigFarSide)
+CORVETH_TEST_MAIN(TestConfigFarSide)
 #include "tst_configfarside.moc"

@@ -3,7 +3,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -15,10 +16,7 @@
 #include "kyrconfig.h"
 #include "orqconfig.h"
 #include "recentlyuseditemsmodel.h"
-
-int ScriptedSessionLaunchImpl::versionInfoCalls = 0;
-QStringList ScriptedSessionLaunchImpl::requestedNames;
-int ScriptedDebuggersImpl::nameCalls = 0;
+#include "testmain.h"
 
 namespace {
 
@@ -911,5 +909,5 @@ void TestConfigObject::shutdownWritesBothFiles()
     }
 }
 
-QTEST_MAIN(TestConfigObject)
+CORVETH_TEST_MAIN(TestConfigObject)
 #include "tst_configobject.moc"

@@ -1,6 +1,7 @@
 #include "baseargparser.h"
+#include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -416,5 +417,5 @@ void TestArgParser::usageTextHiddenAndLongEntries()
     qunsetenv("ORQ__SHOW_INVISIBLE_ARGUMENTS");
 }
 
-QTEST_GUILESS_MAIN(TestArgParser)
+CORVETH_TEST_GUILESS_MAIN(TestArgParser)
 #include "tst_argparser.moc"

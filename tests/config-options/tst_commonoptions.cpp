@@ -4,7 +4,7 @@
 // by a test portal.
 #include <QPointer>
 #include <QTemporaryFile>
-#include <QtTest>
+#include <QTest>
 
 #include <cstdio>
 #include <functional>
@@ -19,6 +19,7 @@
 #include "productinfo.h"
 #include "sampletool.h"
 #include "sessionlaunch.h"
+#include "testmain.h"
 #include "testportal.h"
 
 namespace {
@@ -707,5 +708,5 @@ void TestCommonOptions::processWideParser()
     QVERIFY(!ArgParser::instance());
 }
 
-QTEST_GUILESS_MAIN(TestCommonOptions)
+CORVETH_TEST_GUILESS_MAIN(TestCommonOptions)
 #include "tst_commonoptions.moc"

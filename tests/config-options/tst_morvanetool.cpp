@@ -2,10 +2,11 @@
 #include "namedicon.h"
 #include "productpaths.h"
 #include "sampletool.h"
+#include "testmain.h"
 
 #include <QImage>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -136,5 +137,5 @@ void TestMorvaneTool::namedIcon()
     QCOMPARE(icon.icon().availableSizes().size(), 2);
 }
 
-QTEST_MAIN(TestMorvaneTool)
+CORVETH_TEST_MAIN(TestMorvaneTool)
 #include "tst_morvanetool.moc"

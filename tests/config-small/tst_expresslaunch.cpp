@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "argparser.h"
 #include "expresslaunchargparser.h"
@@ -6,6 +6,7 @@
 #include "objectlooker.h"
 #include "sampletool.h"
 #include "sessionlaunch.h"
+#include "testmain.h"
 #include "testportal.h"
 
 namespace {
@@ -208,5 +209,5 @@ void TestExpressLaunch::parentOptionsReachFarSide()
                           "|mpirun|-|Sample Tool|sampletool|prog"}));
 }
 
-QTEST_GUILESS_MAIN(TestExpressLaunch)
+CORVETH_TEST_GUILESS_MAIN(TestExpressLaunch)
 #include "tst_expresslaunch.moc"

@@ -1,6 +1,7 @@
-#include <QtTest>
+#include <QTest>
 
 #include "templatewidget.h"
+#include "testmain.h"
 
 class TestTemplateChoice : public QObject
 {
@@ -43,5 +44,5 @@ void TestTemplateChoice::choiceIndex()
     QCOMPARE(TemplateWidget::choiceIndex(value, options, values), index);
 }
 
-QTEST_APPLESS_MAIN(TestTemplateChoice)
+CORVETH_TEST_APPLESS_MAIN(TestTemplateChoice)
 #include "tst_templatechoice.moc"

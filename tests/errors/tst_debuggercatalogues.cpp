@@ -2,10 +2,12 @@
 // output in; kind, texts, details, help page and follow-up button out, in
 // the session states the rules depend on.
 
+#include "cataloguefixture.h"
 #include "cataloguetext.h"
 #include "messagemarkup.h"
 #include "exceptionhandler.h"
 #include "messagecontext.h"
+#include "testmain.h"
 
 #include "kyrconfig.h"
 #include "localportal.h"
@@ -21,24 +23,15 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTranslator>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 
 namespace {
-
-// Keeps every record exactly as the catalogue filled it.
-class RecordingHandler : public ExceptionHandler
-{
-public:
-    explicit RecordingHandler(bool interactive) : ExceptionHandler(interactive) {}
-    void showError(const Exception &, const ExceptionUiInfo &info) override { shown.append(info); }
-    void showErrorWithDetails(const Exception &, const ExceptionUiInfo &info) override { shown.append(info); }
-    QList<ExceptionUiInfo> shown;
-};
 
 // A portal whose far side never answers.
 class SilentPortal : public LocalPortal
@@ -621,7 +614,7 @@ void TestDebuggerCatalogues::catalogue()
 
     Exception e(path, messages);
     e.setRunOutput(runOutput);
-    RecordingHandler handler(interactive);
+    CatalogueFixture::RecordingHandler handler(interactive);
     handler.handleException(&e);
 
     if (type == ExceptionHandler::NoMessageType) {
@@ -654,7 +647,7 @@ void TestDebuggerCatalogues::declinedCodesLeaveTheRecord()
 {
     QFETCH(int, code);
     Exception e(QString::number(code), QStringList{QStringLiteral("m")});
-    RecordingHandler handler(true);
+    CatalogueFixture::RecordingHandler handler(true);
     ExceptionHandler::ExceptionUiInfo info;
     info.type = 2;
     info.message = QStringLiteral("kept");
@@ -729,7 +722,7 @@ void TestDebuggerCatalogues::cudaProcessesSwitch()
         sc_setenv("MORVANE_IGNORE_MULTIPLE_CUDA_PROCS", morvane.constData(), 1);
 
     Exception e(QStringLiteral("1031"), QStringList());
-    RecordingHandler handler(true);
+    CatalogueFixture::RecordingHandler handler(true);
     ExceptionHandler::ExceptionUiInfo info;
     QVERIFY(handler.parseGdbException(1031, e, info));
     QCOMPARE(info.type, shown ? 2 : 4);
@@ -741,7 +734,7 @@ void TestDebuggerCatalogues::cudaProcessesSwitch()
 
 void TestDebuggerCatalogues::followUpSignals()
 {
-    RecordingHandler handler(true);
+    CatalogueFixture::RecordingHandler handler(true);
     QSignalSpy disable(&handler, &ExceptionHandler::disableMemoryDebugging);
     QSignalSpy shared(&handler, &ExceptionHandler::checkSharedDirectory);
 
@@ -792,7 +785,7 @@ void TestDebuggerCatalogues::launcherWithoutAnswer()
     Portal::setRemotePortal(&silent, false);
     applySetup(QStringLiteral("openmpi"));
 
-    RecordingHandler handler(true);
+    CatalogueFixture::RecordingHandler handler(true);
     Exception script(QStringLiteral("3036"), QStringList{m_script});
     ExceptionHandler::ExceptionUiInfo info;
     const bool taken = handler.parseBackendException(3036, script, info);
@@ -827,7 +820,7 @@ void TestDebuggerCatalogues::unattendedMemoryDebuggingEndsTheRun()
     environment.insert(QStringLiteral("CATALOGUE_FATAL_CODE"), code);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("fatalChild")});
+    child.start(QCoreApplication::applicationFilePath(), TestSupport::selfArguments({QStringLiteral("fatalChild")}));
     QVERIFY(child.waitForFinished(30000));
     const QString output = QString::fromLocal8Bit(child.readAll());
     QVERIFY2(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0, qPrintable(output));
@@ -842,7 +835,7 @@ void TestDebuggerCatalogues::fatalChild()
     if (code.isEmpty())
         QSKIP("runs only as the child of unattendedMemoryDebuggingEndsTheRun");
     m_config->setMemoryDebuggingEnabled(true);
-    RecordingHandler handler(false);
+    CatalogueFixture::RecordingHandler handler(false);
     Exception e(QString::fromLatin1(code), QStringList());
     handler.handleException(&e);
     qInfo("handler returned");
@@ -852,7 +845,7 @@ void TestDebuggerCatalogues::translatedBeforeFilling()
 {
     SampleTranslator translator;
     QCoreApplication::installTranslator(&translator);
-    RecordingHandler handler(true);
+    CatalogueFixture::RecordingHandler handler(true);
     Exception missing(QStringLiteral("1024"), QStringList{QStringLiteral("/d/%1.dat")});
     handler.handleException(&missing);
     Exception driver(QStringLiteral("1066"), QStringList());
@@ -914,5 +907,5 @@ void TestDebuggerCatalogues::outsideRichText()
     QCOMPARE(htmlParagraphsToText(filtered), plain);
 }
 
-QTEST_GUILESS_MAIN(TestDebuggerCatalogues)
+CORVETH_TEST_GUILESS_MAIN(TestDebuggerCatalogues)
 #include "tst_debuggercatalogues.moc"

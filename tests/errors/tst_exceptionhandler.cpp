@@ -1,6 +1,7 @@
 #include "consoleexceptionhandler.h"
 #include "exceptionhandler.h"
 #include "stringexceptionhandler.h"
+#include "testmain.h"
 
 #include "argparser.h"
 #include "interactivetoolargparser.h"
@@ -13,7 +14,7 @@
 
 #include <QSignalSpy>
 #include <QTemporaryFile>
-#include <QtTest>
+#include <QTest>
 
 #include <cstdio>
 #include <unistd.h>
@@ -21,10 +22,10 @@
 namespace {
 
 // A front end that records what it was asked to show.
-class RecordingHandler : public ExceptionHandler
+class ShowErrorRecorder : public ExceptionHandler
 {
 public:
-    explicit RecordingHandler(bool interactive) : ExceptionHandler(interactive) {}
+    explicit ShowErrorRecorder(bool interactive) : ExceptionHandler(interactive) {}
     void showError(const Exception &, const ExceptionUiInfo &info) override
     {
         shown.append(info);
@@ -128,7 +129,7 @@ void TestExceptionHandler::dispatchByOutermostCode()
 
     Exception e(path, QStringList{QStringLiteral("first"), QStringLiteral("second")});
     e.setRunOutput(QStringLiteral("mpcrun: Cannot open /opt/mpc/bin/mpcrun_opt/mpcrun_mpiexec_morvane\n"));
-    RecordingHandler handler(true);
+    ShowErrorRecorder handler(true);
     handler.handleException(&e);
 
     QCOMPARE(handler.shown.size(), 1);
@@ -147,7 +148,7 @@ void TestExceptionHandler::dispatchByOutermostCode()
 
 void TestExceptionHandler::nullIsIgnored()
 {
-    RecordingHandler handler(true);
+    ShowErrorRecorder handler(true);
     QSignalSpy critical(&handler, &ExceptionHandler::criticalError);
     handler.handleException(nullptr);
     QVERIFY(handler.shown.isEmpty());
@@ -195,7 +196,7 @@ void TestExceptionHandler::criticalExitCode()
     session.setStartupComplete(true);
     Exception e(path, QStringList{QStringLiteral("boom")});
     e.setProcesses(ranks(2, 5));
-    RecordingHandler handler(interactive);
+    ShowErrorRecorder handler(interactive);
     QSignalSpy spy(&handler, &ExceptionHandler::criticalError);
     handler.handleException(&e);
 
@@ -241,7 +242,7 @@ void TestExceptionHandler::messagesOfEmptyList()
     QCOMPARE(ExceptionHandler::lastMessage(two), QStringLiteral("inner"));
 
     // An exception without messages still gets its one message.
-    RecordingHandler handler(false);
+    ShowErrorRecorder handler(false);
     handler.handleException(&none);
     QCOMPARE(handler.shown.size(), 1);
     QCOMPARE(handler.shown.first().details, QString());
@@ -251,7 +252,7 @@ void TestExceptionHandler::wrapperLinkIsEscaped()
 {
     Exception e(QStringLiteral("5016"), QStringList());
     e.setRunOutput(QStringLiteral("Invalid launcher : mpiexec_morvane"));
-    RecordingHandler handler(true);
+    ShowErrorRecorder handler(true);
     ExceptionHandler::ExceptionUiInfo info;
     QVERIFY(handler.parseMpcWrapperError(5016, e, info));
     QCOMPARE(info.type, 1);
@@ -368,5 +369,5 @@ void TestExceptionHandler::stringHandler()
     QVERIFY(face->isReportPriorityCode(16005));
 }
 
-QTEST_GUILESS_MAIN(TestExceptionHandler)
+CORVETH_TEST_GUILESS_MAIN(TestExceptionHandler)
 #include "tst_exceptionhandler.moc"

@@ -2,6 +2,7 @@
 // out, through the handler's dispatch.
 
 #include "cataloguefixture.h"
+#include "testmain.h"
 
 #include "kyrconfig.h"
 #include "texthelpers.h"
@@ -9,7 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTranslator>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace CatalogueFixture;
 
@@ -531,5 +533,5 @@ void TestGenericCatalogue::configuredLaunch()
     QCOMPARE(info.message, mismatch);
 }
 
-QTEST_GUILESS_MAIN(TestGenericCatalogue)
+CORVETH_TEST_GUILESS_MAIN(TestGenericCatalogue)
 #include "tst_genericcatalogue.moc"

@@ -1,5 +1,6 @@
 #include "guiexceptionhandler.h"
 #include "parallelmessagebox.h"
+#include "testmain.h"
 
 #include "argparser.h"
 #include "launchparams.h"
@@ -18,7 +19,7 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 
@@ -493,5 +494,5 @@ void TestGuiExceptionHandler::boxParentDuringASession()
     QCOMPARE(plain->dialog(QStringLiteral("There"))->parentWidget(), &window);
 }
 
-QTEST_MAIN(TestGuiExceptionHandler)
+CORVETH_TEST_MAIN(TestGuiExceptionHandler)
 #include "tst_guiexceptionhandler.moc"

@@ -1,5 +1,6 @@
 #include "messagemarkup.h"
 #include "parallelmessagebox.h"
+#include "testmain.h"
 
 #include "argparser.h"
 #include "offlinesupport.h"
@@ -12,7 +13,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTextEdit>
-#include <QtTest>
+#include <QTest>
 
 using namespace TestSupport;
 
@@ -335,5 +336,5 @@ void TestParallelMessageBox::logsWhenClosedInteractively()
     OfflineSupport::instance()->removeLog(&log);
 }
 
-QTEST_MAIN(TestParallelMessageBox)
+CORVETH_TEST_MAIN(TestParallelMessageBox)
 #include "tst_parallelmessagebox.moc"

@@ -1,6 +1,7 @@
 #include "processsettext.h"
+#include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -99,5 +100,5 @@ void TestProcessSetText::elidedSetKeepsItsOwnForm()
     QCOMPARE(processSetToString(set, 0, 0, false, nullptr, false), set.toDisplayString(false));
 }
 
-QTEST_GUILESS_MAIN(TestProcessSetText)
+CORVETH_TEST_GUILESS_MAIN(TestProcessSetText)
 #include "tst_processsettext.moc"

@@ -3,13 +3,15 @@
 // the handler's dispatch.
 
 #include "cataloguefixture.h"
+#include "testmain.h"
 
 #include "kyrconfig.h"
 #include "syscalls.h"
 #include "texthelpers.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 
@@ -342,5 +344,5 @@ void TestSamplerTreeCatalogue::nothingShown()
     QCOMPARE(untouched.message, QStringLiteral("kept"));
 }
 
-QTEST_GUILESS_MAIN(TestSamplerTreeCatalogue)
+CORVETH_TEST_GUILESS_MAIN(TestSamplerTreeCatalogue)
 #include "tst_samplertreecatalogue.moc"

@@ -1,9 +1,10 @@
 #include "offlinelog.h"
+#include "testmain.h"
 
 #include "logbookevent.h"
 #include "offlinetesting.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace TestSupport;
 
@@ -67,5 +68,5 @@ void TestCmdlineOfflineLog::outsideTestModeNothingIsKept()
     QVERIFY(log.contentsText().isEmpty());
 }
 
-QTEST_MAIN(TestCmdlineOfflineLog)
+CORVETH_TEST_MAIN(TestCmdlineOfflineLog)
 #include "tst_cmdlineofflinelog.moc"

@@ -1,4 +1,5 @@
 #include "messageboxes.h"
+#include "testmain.h"
 
 #include "argparser.h"
 #include "logbookevent.h"
@@ -10,7 +11,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 using namespace TestSupport;
 
@@ -163,5 +164,5 @@ void TestMessageBoxes::parentDeletedWhileBoxRuns()
     QVERIFY(visibleBoxes().isEmpty());
 }
 
-QTEST_MAIN(TestMessageBoxes)
+CORVETH_TEST_MAIN(TestMessageBoxes)
 #include "tst_messageboxes.moc"

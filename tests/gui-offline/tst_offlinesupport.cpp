@@ -1,4 +1,5 @@
 #include "offlinesupport.h"
+#include "testmain.h"
 
 #include "argparser.h"
 #include "logbookevent.h"
@@ -8,7 +9,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 
@@ -265,5 +266,5 @@ void TestOfflineSupport::logOwnership()
     OfflineSupport::log(&message);
 }
 
-QTEST_MAIN(TestOfflineSupport)
+CORVETH_TEST_MAIN(TestOfflineSupport)
 #include "tst_offlinesupport.moc"

@@ -1,4 +1,5 @@
 #include "offlinewatchdog.h"
+#include "testmain.h"
 
 #include "logbookevent.h"
 #include "offlinesupport.h"
@@ -8,7 +9,7 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 
@@ -231,5 +232,5 @@ void TestOfflineWatchdog::excludeWithoutWatchdog()
     QCOMPARE(kill.size(), 1);
 }
 
-QTEST_MAIN(TestOfflineWatchdog)
+CORVETH_TEST_MAIN(TestOfflineWatchdog)
 #include "tst_offlinewatchdog.moc"

@@ -1,21 +1,15 @@
 #include "metric.h"
 #include "metricdefinitions.h"
+#include "testmain.h"
+#include "testsupport.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    return file.write(content) == content.size();
-}
 
 QByteArray definitions(const QByteArray &children, const QByteArray &rootAttributes = QByteArray())
 {
@@ -89,7 +83,7 @@ void MetricDefinitionsTest::metricFields()
     QFETCH(QString, enabled);
     QFETCH(bool, enabledValue);
 
-    QVERIFY(writeFile(path("a.xml"), definitions(metric + "\n<metric id=\"z.last_1\"/>\n")));
+    QVERIFY(TestSupport::writeFile(path("a.xml"), definitions(metric + "\n<metric id=\"z.last_1\"/>\n")));
     MetricDefinitions loaded;
     QString error;
     QVERIFY2(loaded.loadFile(path("a.xml"), &error), qPrintable(error));
@@ -161,7 +155,7 @@ void MetricDefinitionsTest::fileErrors()
     QFETCH(QStringList, ids);
 
     const QString file = path("defs.xml");
-    QVERIFY(writeFile(file, content));
+    QVERIFY(TestSupport::writeFile(file, content));
     MetricDefinitions loaded;
     QString text;
     QCOMPARE(loaded.loadFile(file, &text), error.isNull());
@@ -181,7 +175,7 @@ void MetricDefinitionsTest::unopenableFile()
 void MetricDefinitionsTest::unexpectedElementsWarnAndGoOn()
 {
     const QString file = path("defs.xml");
-    QVERIFY(writeFile(file, definitions("<comment>x<b/></comment>\n"
+    QVERIFY(TestSupport::writeFile(file, definitions("<comment>x<b/></comment>\n"
                                         "<metric id=\"a\">\n<shade>1</shade>\n<display>\n<tint/>\n"
                                         "<displayName>A</displayName></display></metric>\n"
                                         "<metricGroup id=\"g\"><metric ref=\"a\"/></metricGroup>\n"
@@ -202,12 +196,12 @@ void MetricDefinitionsTest::directories()
     const QString second = path("second");
     QVERIFY(QDir().mkpath(first));
     QVERIFY(QDir().mkpath(second));
-    QVERIFY(writeFile(first + "/shared.xml", definitions("<metric id=\"from_first\"/>")));
-    QVERIFY(writeFile(first + "/B.XML", definitions("<metric id=\"upper\"/>")));
-    QVERIFY(writeFile(first + "/notes.txt", definitions("<metric id=\"not_read\"/>")));
+    QVERIFY(TestSupport::writeFile(first + "/shared.xml", definitions("<metric id=\"from_first\"/>")));
+    QVERIFY(TestSupport::writeFile(first + "/B.XML", definitions("<metric id=\"upper\"/>")));
+    QVERIFY(TestSupport::writeFile(first + "/notes.txt", definitions("<metric id=\"not_read\"/>")));
     QVERIFY(QDir().mkpath(first + "/dir.xml"));
-    QVERIFY(writeFile(second + "/shared.xml", definitions("<metric id=\"from_second\"/>")));
-    QVERIFY(writeFile(second + "/c.xml", definitions("<metric id=\"c\"/>")));
+    QVERIFY(TestSupport::writeFile(second + "/shared.xml", definitions("<metric id=\"from_second\"/>")));
+    QVERIFY(TestSupport::writeFile(second + "/c.xml", definitions("<metric id=\"c\"/>")));
 
     MetricDefinitions loaded;
     QString text;
@@ -222,9 +216,9 @@ void MetricDefinitionsTest::directories()
     // error of the second one read.
     const QString third = path("third");
     QVERIFY(QDir().mkpath(third));
-    QVERIFY(writeFile(third + "/a.xml", definitions("<metric id=\"one\"/>")));
-    QVERIFY(writeFile(third + "/b.xml", definitions("<metric id=\"one\"/>\n<metric id=\"two\"/>\n")));
-    QVERIFY(writeFile(third + "/c.xml", definitions("<metric id=\"three\"/>")));
+    QVERIFY(TestSupport::writeFile(third + "/a.xml", definitions("<metric id=\"one\"/>")));
+    QVERIFY(TestSupport::writeFile(third + "/b.xml", definitions("<metric id=\"one\"/>\n<metric id=\"two\"/>\n")));
+    QVERIFY(TestSupport::writeFile(third + "/c.xml", definitions("<metric id=\"three\"/>")));
     MetricDefinitions other;
     QVERIFY(!other.loadDirectory(third, &text));
     QCOMPARE(text, third + "/b.xml:3: Error: metric id 'one' already exists");
@@ -233,10 +227,10 @@ void MetricDefinitionsTest::directories()
 
 void MetricDefinitionsTest::excludedFiles()
 {
-    QVERIFY(writeFile(path("perf.xml"), definitions("<metric id=\"perf\"/>")));
-    QVERIFY(writeFile(path("perf-hi1620.xml"), definitions("<metric id=\"hi\"/>")));
-    QVERIFY(writeFile(path("rocm.xml"), definitions("<metric id=\"rocm\"/>")));
-    QVERIFY(writeFile(path("base.xml"), definitions("<metric id=\"base\"/>")));
+    QVERIFY(TestSupport::writeFile(path("perf.xml"), definitions("<metric id=\"perf\"/>")));
+    QVERIFY(TestSupport::writeFile(path("perf-hi1620.xml"), definitions("<metric id=\"hi\"/>")));
+    QVERIFY(TestSupport::writeFile(path("rocm.xml"), definitions("<metric id=\"rocm\"/>")));
+    QVERIFY(TestSupport::writeFile(path("base.xml"), definitions("<metric id=\"base\"/>")));
 
     MetricDefinitions loaded; // no target architecture
     QVERIFY(loaded.loadDirectory(mDir->path()));
@@ -252,7 +246,7 @@ void MetricDefinitionsTest::excludedFiles()
 
 void MetricDefinitionsTest::variantMapForm()
 {
-    QVERIFY(writeFile(path("a.xml"), definitions("<metric id=\"b\"><enabled>never</enabled><display>"
+    QVERIFY(TestSupport::writeFile(path("a.xml"), definitions("<metric id=\"b\"><enabled>never</enabled><display>"
                                                  "<displayName>B</displayName><description>d</description>"
                                                  "</display></metric><metric id=\"a\"/>")));
     MetricDefinitions loaded;
@@ -297,5 +291,5 @@ void MetricDefinitionsTest::variantMapForm()
              QStringLiteral("Unknown"));
 }
 
-QTEST_GUILESS_MAIN(MetricDefinitionsTest)
+CORVETH_TEST_GUILESS_MAIN(MetricDefinitionsTest)
 #include "tst_metricdefinitions.moc"

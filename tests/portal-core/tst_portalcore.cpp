@@ -1,8 +1,9 @@
 #include <QMetaMethod>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 
@@ -14,6 +15,7 @@
 #include "portalutils.h"
 #include "sessionlaunch.h"
 #include "shutdownstep.h"
+#include "testmain.h"
 #include "testportal.h"
 #include "testservices.h"
 
@@ -799,5 +801,5 @@ void TestPortalCore::parentPortal()
     local->deleteObjects();
 }
 
-QTEST_GUILESS_MAIN(TestPortalCore)
+CORVETH_TEST_GUILESS_MAIN(TestPortalCore)
 #include "tst_portalcore.moc"

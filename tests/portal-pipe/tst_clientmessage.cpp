@@ -2,9 +2,10 @@
 
 #include "clientmessage.h"
 #include "portalmessages.h"
+#include "testmain.h"
 
 #include <QDataStream>
-#include <QtTest>
+#include <QTest>
 
 class TestClientMessage : public QObject
 {
@@ -191,5 +192,5 @@ void TestClientMessage::askpassPrompt()
              QStringLiteral("node7:\n<b>Password</b> for[31m me:"));
 }
 
-QTEST_GUILESS_MAIN(TestClientMessage)
+CORVETH_TEST_GUILESS_MAIN(TestClientMessage)
 #include "tst_clientmessage.moc"

@@ -5,12 +5,15 @@
 #include "cramlogin.h"
 #include "hostdaemon.h"
 #include "qiodevicexmlstream.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -195,5 +198,5 @@ void TestHostDaemon::stopWhenIdle()
     QVERIFY(daemon.readyFile().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestHostDaemon)
+CORVETH_TEST_GUILESS_MAIN(TestHostDaemon)
 #include "tst_hostdaemon.moc"

@@ -7,6 +7,7 @@
 #include "reverseconnectrequest.h"
 #include "localportal.h"
 #include "portalobject.h"
+#include "testmain.h"
 #include "testobjectimpl.h"
 #include "testsupport.h"
 
@@ -15,7 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -342,5 +344,5 @@ void TestLocalPortal::testRemoteLaunch()
     QCOMPARE(report.count(QLatin1Char('\n')), 4);
 }
 
-QTEST_GUILESS_MAIN(TestLocalPortal)
+CORVETH_TEST_GUILESS_MAIN(TestLocalPortal)
 #include "tst_localportal.moc"

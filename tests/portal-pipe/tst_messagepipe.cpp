@@ -3,12 +3,15 @@
 #include "messagepipe.h"
 #include "portalmessages.h"
 #include "processxmlstream.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -314,5 +317,5 @@ void TestMessagePipe::passwordMaskedInLogs()
     QVERIFY(traceText.contains("Returned: #0"));
 }
 
-QTEST_GUILESS_MAIN(TestMessagePipe)
+CORVETH_TEST_GUILESS_MAIN(TestMessagePipe)
 #include "tst_messagepipe.moc"

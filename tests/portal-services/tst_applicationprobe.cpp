@@ -3,10 +3,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "applicationpropertiesprobe.h"
 #include "elfdependencies.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 // Small programs built here with the installed compiler; each is probed
@@ -356,5 +357,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestApplicationProbe)
+CORVETH_TEST_GUILESS_MAIN(TestApplicationProbe)
 #include "tst_applicationprobe.moc"

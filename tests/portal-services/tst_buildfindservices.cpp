@@ -2,12 +2,13 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "buildcommandimpl.h"
 #include "findtoolimpl.h"
 #include "productpaths.h"
 #include "remotefilesystemwatcherimpl.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 class TestBuildFindServices : public QObject
@@ -242,5 +243,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBuildFindServices)
+CORVETH_TEST_GUILESS_MAIN(TestBuildFindServices)
 #include "tst_buildfindservices.moc"

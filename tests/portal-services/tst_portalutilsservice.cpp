@@ -1,8 +1,9 @@
 #include <QDir>
 #include <QFile>
 #include <QMetaMethod>
+#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "portalutilsimpl.h"
 #include "productinfo.h"
 #include "productpaths.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 using portal::internal::DebuggersImpl;
@@ -482,5 +484,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPortalUtilsService)
+CORVETH_TEST_GUILESS_MAIN(TestPortalUtilsService)
 #include "tst_portalutilsservice.moc"

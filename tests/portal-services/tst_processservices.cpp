@@ -3,7 +3,8 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QThreadPool>
 
 #include <csignal>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include "getremotedirectoryinfoworkerimpl.h"
 #include "portalprocinfoimpl.h"
 #include "repeatcommandimpl.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 class TestProcessServices : public QObject
@@ -184,5 +186,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProcessServices)
+CORVETH_TEST_GUILESS_MAIN(TestProcessServices)
 #include "tst_processservices.moc"

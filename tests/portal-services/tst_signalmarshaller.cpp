@@ -1,9 +1,10 @@
 #include <QDataStream>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include "portaltags.h"
 #include "signalmarshaller.h"
+#include "testmain.h"
 
 struct OpaqueThing {
     int value = 0;
@@ -170,5 +171,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSignalMarshaller)
+CORVETH_TEST_GUILESS_MAIN(TestSignalMarshaller)
 #include "tst_signalmarshaller.moc"

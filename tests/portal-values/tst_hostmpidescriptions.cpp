@@ -5,8 +5,10 @@
 #include "mpiversioninfo.h"
 #include "portaltypes.h"
 #include "systeminfo.h"
+#include "testmain.h"
+#include "testsupport.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <csignal>
 #include <memory>
@@ -65,12 +67,6 @@ private:
     QList<QByteArray> m_names;
 };
 
-void clearSwitch(const char *suffix)
-{
-    for (const char *prefix : { "KYR_", "ORQ_", "MORVANE_" })
-        qunsetenv((QByteArray(prefix) + suffix).constData());
-}
-
 // Two small implementations: one with the base behaviour, one that
 // launches directly and is a UPC launcher.
 class PlainImplementation : public launch::internal::MPIVersion
@@ -107,8 +103,8 @@ private slots:
     void initTestCase()
     {
         PortalTypes::registerValueTypes();
-        clearSwitch("SKIP_PRELOADS");
-        clearSwitch("ALLOW_CRAY_DMALLOC_PRELOAD");
+        TestSupport::unsetSwitch("SKIP_PRELOADS");
+        TestSupport::unsetSwitch("ALLOW_CRAY_DMALLOC_PRELOAD");
     }
 
     void defaultHostStreams();
@@ -585,5 +581,5 @@ void TestHostMpiDescriptions::implementationDescriptions()
     QCOMPARE(copy->shortName(), QStringLiteral("dupc"));
 }
 
-QTEST_GUILESS_MAIN(TestHostMpiDescriptions)
+CORVETH_TEST_GUILESS_MAIN(TestHostMpiDescriptions)
 #include "tst_hostmpidescriptions.moc"

@@ -4,12 +4,13 @@
 #include "localprocess.h"
 #include "productpaths.h"
 #include "sshprocess.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <cerrno>
 #include <csignal>
@@ -23,12 +24,6 @@ namespace {
 bool processGone(qint64 pid)
 {
     return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
-}
-
-void clearSwitch(const char *suffix)
-{
-    for (const char *prefix : { "KYR_", "ORQ_", "MORVANE_" })
-        qunsetenv((QByteArray(prefix) + suffix).constData());
 }
 
 } // namespace
@@ -87,14 +82,14 @@ void TestLocalProcess::initTestCase()
     QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     ProductPaths::instance()->setAllDirectories(m_libexec.path());
     qputenv("RECORD", m_recordFile.toLocal8Bit());
-    clearSwitch("FORCE_REMOTE");
-    clearSwitch("SSH_EXTRA_ARGS");
+    TestSupport::unsetSwitch("FORCE_REMOTE");
+    TestSupport::unsetSwitch("SSH_EXTRA_ARGS");
 }
 
 void TestLocalProcess::cleanup()
 {
-    clearSwitch("FORCE_REMOTE");
-    clearSwitch("SSH_EXTRA_ARGS");
+    TestSupport::unsetSwitch("FORCE_REMOTE");
+    TestSupport::unsetSwitch("SSH_EXTRA_ARGS");
 }
 
 void TestLocalProcess::outputAndExitCode_data()
@@ -414,5 +409,5 @@ void TestLocalProcess::refusedHosts()
     }
 }
 
-QTEST_GUILESS_MAIN(TestLocalProcess)
+CORVETH_TEST_GUILESS_MAIN(TestLocalProcess)
 #include "tst_localprocess.moc"

@@ -7,12 +7,14 @@
 #include "portaltypes.h"
 #include "remotefileinfo.h"
 #include "remotepathchecker.h"
+#include "testmain.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -32,12 +34,6 @@ QVariant unstreamed(const QByteArray &bytes, QDataStream::Status *status = nullp
     if (status)
         *status = in.status();
     return value;
-}
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 } // namespace
@@ -206,7 +202,7 @@ void TestPortalFileValues::pathChecker()
     QCOMPARE(missing.searchPath(), dir.path());
 
     const QString program = dir.filePath(QStringLiteral("tool"));
-    QVERIFY(writeFile(program, "#!/bin/sh\n"));
+    QVERIFY(TestSupport::writeFile(program, "#!/bin/sh\n"));
     QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const RemotePathChecker found{ PathChecker(QStringLiteral("tool")) };
     qputenv("PATH", oldPath);
@@ -311,7 +307,7 @@ void TestPortalFileValues::directoryListing()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     for (const char *name : { "beta.txt", "Alpha.xml", ".hidden", "gamma" })
-        QVERIFY(writeFile(dir.filePath(QLatin1String(name)), "x"));
+        QVERIFY(TestSupport::writeFile(dir.filePath(QLatin1String(name)), "x"));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Delta")));
 
     const RemoteDirectoryInfo info{ QFileInfo(dir.path()) };
@@ -415,5 +411,5 @@ void TestPortalFileValues::applicationPropertiesMap()
     QCOMPARE(ApplicationProperties(QVariantMap()), ApplicationProperties());
 }
 
-QTEST_GUILESS_MAIN(TestPortalFileValues)
+CORVETH_TEST_GUILESS_MAIN(TestPortalFileValues)
 #include "tst_portalfilevalues.moc"

@@ -2,6 +2,7 @@
 // archive that is still current.
 
 #include "backendtarball.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QDateTime>
@@ -9,16 +10,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &data = "x")
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
 
 bool setModified(const QString &path, const QDateTime &time)
 {
@@ -85,7 +80,7 @@ void TestBackendTarball::init()
     QVERIFY(m_dir->isValid());
     QDir().mkpath(m_dir->path() + "/inst");
     for (const QString &file : requiredFiles + optionalFiles)
-        QVERIFY(writeFile(root() + "/" + file));
+        QVERIFY(TestSupport::writeFile(root() + "/" + file, "x"));
 }
 
 void TestBackendTarball::cleanup()
@@ -118,8 +113,8 @@ void TestBackendTarball::extraFilesAndPrefix()
     if (!QFileInfo::exists(systemFile))
         QSKIP("no system C library at the expected place");
     const QString outside = m_dir->path() + "/home/u/libbar.so";
-    QVERIFY(writeFile(outside));
-    QVERIFY(writeFile(root() + "/libexec/plugin.py"));
+    QVERIFY(TestSupport::writeFile(outside, "x"));
+    QVERIFY(TestSupport::writeFile(root() + "/libexec/plugin.py", "x"));
 
     QTest::ignoreMessage(QtWarningMsg, qPrintable("Unexpected backend dependancy: " + outside));
     const Tar::TarEntryList entries = collectBackendFiles(
@@ -140,7 +135,7 @@ void TestBackendTarball::missingFilePolicies()
     QCOMPARE(thrownBy([&] { collectBackendFiles(false, nullptr, {}, installDirectory(), QString(), 1); }),
              QString("Required file '%1/libexec/findarch' does not exist").arg(root()));
     // The extra files are required too.
-    QVERIFY(writeFile(root() + "/libexec/findarch"));
+    QVERIFY(TestSupport::writeFile(root() + "/libexec/findarch", "x"));
     const QString absent = m_dir->path() + "/absent.so";
     QCOMPARE(thrownBy([&] { collectBackendFiles(false, nullptr, {absent}, installDirectory(), QString(), 1); }),
              QString("Required file '%1' does not exist").arg(absent));
@@ -266,7 +261,7 @@ void TestBackendTarball::archiverErrorIsThrown()
     Tar archiver;
     emit archiver.error("No space left on device");
     const QString tarball = m_dir->path() + "/backend.tar";
-    QVERIFY(writeFile(tarball, "half written"));
+    QVERIFY(TestSupport::writeFile(tarball, "half written"));
     QCOMPARE(thrownBy([&] { createBackendTarball(tarball, true, &archiver, {}, installDirectory(), false, 1); }),
              QString("No space left on device"));
     QVERIFY(!QFileInfo::exists(tarball));
@@ -280,5 +275,5 @@ void TestBackendTarball::archiverErrorIsThrown()
     QVERIFY(spy.count() >= 1);
 }
 
-QTEST_GUILESS_MAIN(TestBackendTarball)
+CORVETH_TEST_GUILESS_MAIN(TestBackendTarball)
 #include "tst_backendtarball.moc"

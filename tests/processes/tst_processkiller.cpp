@@ -5,10 +5,12 @@
 #include "processkiller.h"
 #include "processtree.h"
 #include "platform/processinfo.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QProcess>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <climits>
 #include <sys/wait.h>
@@ -33,14 +35,6 @@ bool startShell(QProcess &process, const QString &script)
 {
     process.start("/bin/sh", {"-c", script});
     return process.waitForStarted(5000);
-}
-
-void endChild(QProcess &process)
-{
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
 }
 
 // A short-lived process that has already been reaped: its id names nothing.
@@ -105,7 +99,7 @@ void TestProcessKiller::registration()
     QCOMPARE(killer.killTimeout(), 500);
     killer.setKillTimeout(-1);
     QCOMPARE(killer.killTimeout(), -1);
-    endChild(child);
+    TestSupport::endProcess(child);
 }
 
 void TestProcessKiller::treeIgnoringTerminateIsKilledAfterTimeout()
@@ -299,8 +293,8 @@ void TestProcessKiller::tracedReport()
     QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("[%1]  () is dead").arg(dead)));
     killer.reportProcesses(true);
     qunsetenv("KYR_DEBUG_SHUTDOWN");
-    endChild(child);
+    TestSupport::endProcess(child);
 }
 
-QTEST_GUILESS_MAIN(TestProcessKiller)
+CORVETH_TEST_GUILESS_MAIN(TestProcessKiller)
 #include "tst_processkiller.moc"

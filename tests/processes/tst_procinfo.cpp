@@ -2,13 +2,14 @@
 
 #include "procinfo.h"
 #include "processtree.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <csignal>
 #include <sys/wait.h>
@@ -26,14 +27,6 @@ bool startChild(QProcess &process, const QString &program, const QStringList &ar
 {
     process.start(program, args);
     return process.waitForStarted(5000);
-}
-
-void endChild(QProcess &process)
-{
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
 }
 
 } // namespace
@@ -68,7 +61,7 @@ void TestProcInfo::liveChild()
     // list has every entry of /proc.
     QVERIFY(ProcInfo::allPids().size() >= 2);
 
-    endChild(child);
+    TestSupport::endProcess(child);
     QVERIFY(!ProcInfo::exists(pid));
 }
 
@@ -161,7 +154,7 @@ void TestProcInfo::treeOfLeafProcess()
     QProcess leaf;
     QVERIFY(startChild(leaf, TestSupport::findProgram("sleep"), {"30"}));
     QCOMPARE(ProcessTree(int(leaf.processId())).pids(), QList<int>{int(leaf.processId())});
-    endChild(leaf);
+    TestSupport::endProcess(leaf);
     QVERIFY(ProcessTree(INT_MAX).pids().isEmpty());
 }
 
@@ -193,5 +186,5 @@ void TestProcInfo::signalAllSparesCaller()
     ::sigaction(SIGUSR1, &previous, nullptr);
 }
 
-QTEST_GUILESS_MAIN(TestProcInfo)
+CORVETH_TEST_GUILESS_MAIN(TestProcInfo)
 #include "tst_procinfo.moc"

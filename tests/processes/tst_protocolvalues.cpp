@@ -6,13 +6,15 @@
 #include "objectlooker.h"
 #include "pythonlibpatterns.h"
 #include "streamwaiters.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QBuffer>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QThread>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -345,5 +347,5 @@ void TestProtocolValues::streamWaiters()
     QCOMPARE(EventLoopWatchdog().timeout(), 10);
 }
 
-QTEST_GUILESS_MAIN(TestProtocolValues)
+CORVETH_TEST_GUILESS_MAIN(TestProtocolValues)
 #include "tst_protocolvalues.moc"

@@ -8,12 +8,15 @@
 #include "processxmlstream.h"
 #include "remoteportal.h"
 #include "tcpserverconnector.h"
+#include "testmain.h"
 #include "testsupport.h"
 #include "tunnelconnector.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -407,5 +410,5 @@ void TestRemoteConnectors::tcpDaemonSilentThenGone()
     QVERIFY(TestSupport::waitForSignals(gone, 1));
 }
 
-QTEST_GUILESS_MAIN(TestRemoteConnectors)
+CORVETH_TEST_GUILESS_MAIN(TestRemoteConnectors)
 #include "tst_remoteconnectors.moc"

@@ -11,6 +11,9 @@
 
 #include <QStringList>
 
+// The prefix that names the far host in the tests' remote paths.
+inline const QString remotePrefix = QStringLiteral("cluster:");
+
 class FileTestPortal : public LocalPortal
 {
 public:

@@ -3,12 +3,14 @@
 // turned into a request.
 
 #include "remotefileinfogatherer.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -144,5 +146,5 @@ void tst_FileGatherer::updateFileSplitsThePath()
     QCOMPARE(gatherer.requests.first().second, QStringList{name});
 }
 
-QTEST_MAIN(tst_FileGatherer)
+CORVETH_TEST_MAIN(tst_FileGatherer)
 #include "tst_filegatherer.moc"

@@ -8,24 +8,18 @@
 #include "filetestportal.h"
 #include "remotefiledialog.h"
 #include "remotefileengine.h"
+#include "testmain.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <thread>
 
 namespace {
-
-const QString prefix = QStringLiteral("cluster:");
-
-bool writeFile(const QString &path, const QByteArray &bytes = QByteArray("data\n"))
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 RemoteFileInfo namedInfo(const QString &name)
 {
@@ -75,13 +69,13 @@ private:
     {
         return relative.isEmpty() ? m_dir.path() : m_dir.path() + QLatin1Char('/') + relative;
     }
-    QString remote(const QString &relative = QString()) const { return prefix + host(relative); }
+    QString remote(const QString &relative = QString()) const { return remotePrefix + host(relative); }
 };
 
 void tst_RemoteFileEngine::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    RemoteFileDialog::setRemotePrefix(prefix);
+    RemoteFileDialog::setRemotePrefix(remotePrefix);
     m_portal = new FileTestPortal;
     QVERIFY(Portal::setLocalPortal(m_portal));
     new RemoteFileEngineHandler; // registered with Qt for the rest of the process
@@ -177,7 +171,7 @@ void tst_RemoteFileEngine::claimAndRoot()
 
 void tst_RemoteFileEngine::fileInformationThroughQt()
 {
-    QVERIFY(writeFile(host(QStringLiteral("info.txt")), QByteArray(1234, 'x')));
+    QVERIFY(TestSupport::writeFile(host(QStringLiteral("info.txt")), QByteArray(1234, 'x')));
     const QFileInfo local(host(QStringLiteral("info.txt")));
     const QFileInfo far(remote(QStringLiteral("info.txt")));
 
@@ -188,7 +182,7 @@ void tst_RemoteFileEngine::fileInformationThroughQt()
     QCOMPARE(far.size(), qint64(1234));
     QCOMPARE(far.fileName(), QStringLiteral("info.txt"));
     QCOMPARE(far.absoluteFilePath(), remote(QStringLiteral("info.txt")));
-    QCOMPARE(far.canonicalFilePath(), prefix + local.canonicalFilePath());
+    QCOMPARE(far.canonicalFilePath(), remotePrefix + local.canonicalFilePath());
     QCOMPARE(far.lastModified(), local.lastModified());
     QVERIFY(far.symLinkTarget().isEmpty());
     QVERIFY(QFileInfo(remote()).isDir());
@@ -201,9 +195,9 @@ void tst_RemoteFileEngine::fileInformationThroughQt()
 void tst_RemoteFileEngine::listingAnswersEntries()
 {
     QVERIFY(QDir(host()).mkpath(QStringLiteral("list/sub")));
-    QVERIFY(writeFile(host(QStringLiteral("list/b.c"))));
-    QVERIFY(writeFile(host(QStringLiteral("list/A.h"))));
-    QVERIFY(writeFile(host(QStringLiteral("list/.hidden"))));
+    QVERIFY(TestSupport::writeFile(host(QStringLiteral("list/b.c")), "data\n"));
+    QVERIFY(TestSupport::writeFile(host(QStringLiteral("list/A.h")), "data\n"));
+    QVERIFY(TestSupport::writeFile(host(QStringLiteral("list/.hidden")), "data\n"));
 
     const QDir::Filters filters = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
     const QStringList expected = QDir(host(QStringLiteral("list"))).entryList(filters, QDir::Name);
@@ -219,7 +213,7 @@ void tst_RemoteFileEngine::listingAnswersEntries()
     QCOMPARE(m_portal->directoryInfoRequests.size(), 1);
 
     // A file the cached listing does not hold goes to the portal.
-    QVERIFY(writeFile(host(QStringLiteral("list/late.txt"))));
+    QVERIFY(TestSupport::writeFile(host(QStringLiteral("list/late.txt")), "data\n"));
     QVERIFY(QFileInfo(remote(QStringLiteral("list/late.txt"))).exists());
     QCOMPARE(m_portal->fileInfoRequests, QStringList{host(QStringLiteral("list/late.txt"))});
 }
@@ -253,7 +247,7 @@ void tst_RemoteFileEngine::invalidation()
 void tst_RemoteFileEngine::failedLookupReplacesEntry()
 {
     const QString file = host(QStringLiteral("flaky.txt"));
-    QVERIFY(writeFile(file));
+    QVERIFY(TestSupport::writeFile(file, "data\n"));
     m_portal->failingPaths << file << host();
 
     for (int i = 0; i < 3; ++i) {
@@ -308,9 +302,9 @@ void tst_RemoteFileEngine::removeAndRename()
 {
     QVERIFY(QDir(host()).mkpath(QStringLiteral("from")));
     QVERIFY(QDir(host()).mkpath(QStringLiteral("to")));
-    QVERIFY(writeFile(host(QStringLiteral("from/f.txt")), "moved\n"));
-    QVERIFY(writeFile(host(QStringLiteral("to/kept.txt")), "kept\n"));
-    QVERIFY(writeFile(host(QStringLiteral("from/gone.txt"))));
+    QVERIFY(TestSupport::writeFile(host(QStringLiteral("from/f.txt")), "moved\n"));
+    QVERIFY(TestSupport::writeFile(host(QStringLiteral("to/kept.txt")), "kept\n"));
+    QVERIFY(TestSupport::writeFile(host(QStringLiteral("from/gone.txt")), "data\n"));
     cachedRemoteDirectoryInfo(host(QStringLiteral("from")));
     cachedRemoteDirectoryInfo(host(QStringLiteral("to")));
 
@@ -339,8 +333,8 @@ void tst_RemoteFileEngine::removeAndRename()
 void tst_RemoteFileEngine::offGuiThread()
 {
     QVERIFY(QDir(host()).mkpath(QStringLiteral("thread")));
-    QVERIFY(writeFile(host(QStringLiteral("thread/cached.txt"))));
-    QVERIFY(writeFile(host(QStringLiteral("thread/victim.txt"))));
+    QVERIFY(TestSupport::writeFile(host(QStringLiteral("thread/cached.txt")), "data\n"));
+    QVERIFY(TestSupport::writeFile(host(QStringLiteral("thread/victim.txt")), "data\n"));
     cachedRemoteFileInfo(host(QStringLiteral("thread/cached.txt")));
     m_portal->resetCounts();
 
@@ -378,7 +372,7 @@ void tst_RemoteFileEngine::offGuiThread()
 
 void tst_RemoteFileEngine::openingFails()
 {
-    QVERIFY(writeFile(host(QStringLiteral("closed.txt")), "unchanged\n"));
+    QVERIFY(TestSupport::writeFile(host(QStringLiteral("closed.txt")), "unchanged\n"));
     QFile reading(remote(QStringLiteral("closed.txt")));
     QVERIFY(!reading.open(QIODevice::ReadOnly));
     QFile writing(remote(QStringLiteral("closed.txt")));
@@ -390,7 +384,7 @@ void tst_RemoteFileEngine::openingFails()
 
 void tst_RemoteFileEngine::localAndRemoteInOneSession()
 {
-    QVERIFY(writeFile(host(QStringLiteral("both.txt"))));
+    QVERIFY(TestSupport::writeFile(host(QStringLiteral("both.txt")), "data\n"));
     // The local path is served by Qt's own engine, the remote one by ours.
     QVERIFY(QFileInfo(host(QStringLiteral("both.txt"))).isFile());
     QVERIFY(m_portal->fileInfoRequests.isEmpty());
@@ -398,5 +392,5 @@ void tst_RemoteFileEngine::localAndRemoteInOneSession()
     QCOMPARE(m_portal->fileInfoRequests, QStringList{host(QStringLiteral("both.txt"))});
 }
 
-QTEST_MAIN(tst_RemoteFileEngine)
+CORVETH_TEST_MAIN(tst_RemoteFileEngine)
 #include "tst_remotefileengine.moc"

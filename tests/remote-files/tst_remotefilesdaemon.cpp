@@ -5,6 +5,7 @@
 // the far side through the daemon, while local paths in the same session
 // stay with Qt's own engine.
 
+#include "filetestportal.h"
 #include "messagepipe.h"
 #include "myremotefileinfogatherer.h"
 #include "processxmlstream.h"
@@ -14,23 +15,17 @@
 #include "remotefilesystemwatcher.h"
 #include "remoteconnector.h"
 #include "remoteportal.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
-
-const QString prefix = QStringLiteral("cluster:");
-
-bool writeFile(const QString &path, const QByteArray &bytes = QByteArray("far\n"))
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // A connector whose pipe is bound to the daemon's standard streams.
 class PipeConnector : public RemoteConnector
@@ -68,13 +63,13 @@ private:
     RemotePortal *m_portal = nullptr;
 
     QString host(const QString &relative) const { return m_dir.path() + QLatin1Char('/') + relative; }
-    QString remote(const QString &relative) const { return prefix + host(relative); }
+    QString remote(const QString &relative) const { return remotePrefix + host(relative); }
 };
 
 void tst_RemoteFilesDaemon::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    RemoteFileDialog::setRemotePrefix(prefix);
+    RemoteFileDialog::setRemotePrefix(remotePrefix);
     new RemoteFileEngineHandler; // for the rest of the process
 
     auto *connector = new PipeConnector;
@@ -111,7 +106,7 @@ void tst_RemoteFilesDaemon::init()
 void tst_RemoteFilesDaemon::engineThroughDaemon()
 {
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("eng/sub")));
-    QVERIFY(writeFile(host(QStringLiteral("eng/f.txt")), QByteArray(77, 'y')));
+    QVERIFY(TestSupport::writeFile(host(QStringLiteral("eng/f.txt")), QByteArray(77, 'y')));
 
     const QFileInfo info(remote(QStringLiteral("eng/f.txt")));
     QVERIFY(info.exists());
@@ -130,8 +125,8 @@ void tst_RemoteFilesDaemon::engineThroughDaemon()
 void tst_RemoteFilesDaemon::mutatingThroughDaemon()
 {
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("mut")));
-    QVERIFY(writeFile(host(QStringLiteral("mut/a.txt"))));
-    QVERIFY(writeFile(host(QStringLiteral("mut/b.txt"))));
+    QVERIFY(TestSupport::writeFile(host(QStringLiteral("mut/a.txt")), "far\n"));
+    QVERIFY(TestSupport::writeFile(host(QStringLiteral("mut/b.txt")), "far\n"));
 
     QVERIFY(QDir(remote(QStringLiteral("mut"))).mkdir(QStringLiteral("made")));
     QVERIFY(QFileInfo(host(QStringLiteral("mut/made"))).isDir());
@@ -148,8 +143,8 @@ void tst_RemoteFilesDaemon::mutatingThroughDaemon()
 void tst_RemoteFilesDaemon::listingThroughDaemon()
 {
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("lst")));
-    QVERIFY(writeFile(host(QStringLiteral("lst/one"))));
-    QVERIFY(writeFile(host(QStringLiteral("lst/.two"))));
+    QVERIFY(TestSupport::writeFile(host(QStringLiteral("lst/one")), "far\n"));
+    QVERIFY(TestSupport::writeFile(host(QStringLiteral("lst/.two")), "far\n"));
 
     MyRemoteFileInfoGatherer gatherer;
     QVERIFY(gatherer.remoteWatcher()->objectId() >= 0);
@@ -173,7 +168,7 @@ void tst_RemoteFilesDaemon::watcherThroughDaemon()
     QVERIFY(watcher.objectId() >= 0);
     QSignalSpy changed(&watcher, &RemoteFileSystemWatcher::directoryChanged);
     QVERIFY(watcher.addPath(host(QStringLiteral("wat"))));
-    QVERIFY(writeFile(host(QStringLiteral("wat/new"))));
+    QVERIFY(TestSupport::writeFile(host(QStringLiteral("wat/new")), "far\n"));
     // The change is sent by the daemon on its own, outside any call.
     QVERIFY(TestSupport::waitForSignals(changed));
     QCOMPARE(changed.first().first().toString(), host(QStringLiteral("wat")));
@@ -182,8 +177,8 @@ void tst_RemoteFilesDaemon::watcherThroughDaemon()
 
 void tst_RemoteFilesDaemon::localAndRemoteInOneSession()
 {
-    QVERIFY(writeFile(host(QStringLiteral("both-a"))));
-    QVERIFY(writeFile(host(QStringLiteral("both-b"))));
+    QVERIFY(TestSupport::writeFile(host(QStringLiteral("both-a")), "far\n"));
+    QVERIFY(TestSupport::writeFile(host(QStringLiteral("both-b")), "far\n"));
     QVERIFY(QFileInfo(remote(QStringLiteral("both-a"))).exists());
     QVERIFY(QFileInfo(host(QStringLiteral("both-a"))).exists());
 
@@ -205,5 +200,5 @@ void tst_RemoteFilesDaemon::localAndRemoteInOneSession()
     QVERIFY(QFileInfo::exists(host(QStringLiteral("both-b"))));
 }
 
-QTEST_MAIN(tst_RemoteFilesDaemon)
+CORVETH_TEST_MAIN(tst_RemoteFilesDaemon)
 #include "tst_remotefilesdaemon.moc"

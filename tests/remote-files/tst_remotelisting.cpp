@@ -10,26 +10,20 @@
 #include "remotefileengine.h"
 #include "remotefilesystemmodel.h"
 #include "remotefilesystemwatcher.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <functional>
 #include <memory>
 
 namespace {
-
-const QString prefix = QStringLiteral("cluster:");
-
-bool writeFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write("x\n") == 2;
-}
 
 QStringList sorted(QStringList list)
 {
@@ -63,13 +57,13 @@ private:
     FileTestPortal *m_portal = nullptr;
     QTemporaryDir m_dir;
     QString host(const QString &relative) const { return m_dir.path() + QLatin1Char('/') + relative; }
-    QString remote(const QString &relative) const { return prefix + host(relative); }
+    QString remote(const QString &relative) const { return remotePrefix + host(relative); }
 };
 
 void tst_RemoteListing::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    RemoteFileDialog::setRemotePrefix(prefix);
+    RemoteFileDialog::setRemotePrefix(remotePrefix);
     m_portal = new FileTestPortal;
     QVERIFY(Portal::setLocalPortal(m_portal));
     new RemoteFileEngineHandler; // for the rest of the process
@@ -96,8 +90,8 @@ void tst_RemoteListing::handlerInstalled()
 void tst_RemoteListing::listsRemoteDirectory()
 {
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("list/sub")));
-    QVERIFY(writeFile(host(QStringLiteral("list/a.c"))));
-    QVERIFY(writeFile(host(QStringLiteral("list/.hidden"))));
+    QVERIFY(TestSupport::writeFile(host(QStringLiteral("list/a.c")), "x\n"));
+    QVERIFY(TestSupport::writeFile(host(QStringLiteral("list/.hidden")), "x\n"));
     remoteFileInfoCache().insert(QStringLiteral("/stale"), RemoteFileInfo(QFileInfo(QStringLiteral("/"))));
 
     MyRemoteFileInfoGatherer gatherer;
@@ -145,7 +139,7 @@ void tst_RemoteListing::busyCursorPushedOnce()
 void tst_RemoteListing::linkedDirectoryCachedTwice()
 {
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("real")));
-    QVERIFY(writeFile(host(QStringLiteral("real/entry"))));
+    QVERIFY(TestSupport::writeFile(host(QStringLiteral("real/entry")), "x\n"));
     QVERIFY(QFile::link(host(QStringLiteral("real")), host(QStringLiteral("link"))));
     const QString canonical = QFileInfo(host(QStringLiteral("real"))).canonicalFilePath();
 
@@ -178,8 +172,8 @@ void tst_RemoteListing::linkedDirectoryCachedTwice()
 void tst_RemoteListing::fileNamesPrimeTheCache()
 {
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("named")));
-    QVERIFY(writeFile(host(QStringLiteral("named/one.txt"))));
-    QVERIFY(writeFile(host(QStringLiteral("named/two.txt"))));
+    QVERIFY(TestSupport::writeFile(host(QStringLiteral("named/one.txt")), "x\n"));
+    QVERIFY(TestSupport::writeFile(host(QStringLiteral("named/two.txt")), "x\n"));
 
     MyRemoteFileInfoGatherer gatherer;
     QSignalSpy updates(&gatherer, &RemoteFileInfoGatherer::updates);
@@ -202,7 +196,7 @@ void tst_RemoteListing::fileNamesPrimeTheCache()
 void tst_RemoteListing::changeDropsCacheAndRelists()
 {
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("watched/deeper")));
-    QVERIFY(writeFile(host(QStringLiteral("watched/old.txt"))));
+    QVERIFY(TestSupport::writeFile(host(QStringLiteral("watched/old.txt")), "x\n"));
 
     MyRemoteFileInfoGatherer gatherer;
     QSignalSpy names(&gatherer, &RemoteFileInfoGatherer::newListOfFiles);
@@ -224,7 +218,7 @@ void tst_RemoteListing::changeDropsCacheAndRelists()
         deeperKept = remoteFileInfoCache().contains(host(QStringLiteral("watched/deeper/x")));
     });
 
-    QVERIFY(writeFile(host(QStringLiteral("watched/new.txt"))));
+    QVERIFY(TestSupport::writeFile(host(QStringLiteral("watched/new.txt")), "x\n"));
     QVERIFY(TestSupport::waitForSignals(names, 2));
     QVERIFY(listingDropped);
     QVERIFY(childDropped);
@@ -242,7 +236,7 @@ void tst_RemoteListing::watcherReportsChanges()
     // The far watcher's refusal is not reported back.
     QVERIFY(watcher.addPath(host(QStringLiteral("does-not-exist"))));
     QVERIFY(watcher.addPath(host(QStringLiteral("w1"))));
-    QVERIFY(writeFile(host(QStringLiteral("w1/f"))));
+    QVERIFY(TestSupport::writeFile(host(QStringLiteral("w1/f")), "x\n"));
     QVERIFY(TestSupport::waitForSignals(changed));
     QCOMPARE(changed.first().first().toString(), host(QStringLiteral("w1")));
     QVERIFY(watcher.removePath(host(QStringLiteral("w1"))));
@@ -257,11 +251,11 @@ void tst_RemoteListing::watcherClearStopsReports()
 
     QVERIFY(watcher.addPath(host(QStringLiteral("c1"))));
     QVERIFY(watcher.clear());
-    QVERIFY(writeFile(host(QStringLiteral("c1/f"))));
+    QVERIFY(TestSupport::writeFile(host(QStringLiteral("c1/f")), "x\n"));
     // A change of a directory added afterwards marks the point by which a
     // report for the cleared one would have come.
     QVERIFY(watcher.addPath(host(QStringLiteral("c2"))));
-    QVERIFY(writeFile(host(QStringLiteral("c2/f"))));
+    QVERIFY(TestSupport::writeFile(host(QStringLiteral("c2/f")), "x\n"));
     QVERIFY(TestSupport::waitForSignals(changed));
     QCoreApplication::processEvents();
     for (const QList<QVariant> &emission : qAsConst(changed))
@@ -291,5 +285,5 @@ void tst_RemoteListing::watcherFarSignals()
     QCOMPARE(changed.first().first().toString(), QStringLiteral("/d"));
 }
 
-QTEST_MAIN(tst_RemoteListing)
+CORVETH_TEST_MAIN(tst_RemoteListing)
 #include "tst_remotelisting.moc"

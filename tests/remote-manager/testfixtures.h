@@ -10,10 +10,22 @@
 #include "processxmlstream.h"
 #include "productversion.h"
 #include "remoteconnector.h"
+#include "remotelaunchsettings.h"
 #include "sampletool.h"
 #include "testsupport.h"
 
 #include <QProcess>
+
+// A connection entry of the remote launch settings: its name, its host and
+// an installation directory.
+inline RemoteLaunchSettings connectionEntry(const QString &name, const QString &host)
+{
+    RemoteLaunchSettings e;
+    e.connectionName = name;
+    e.hostName = host;
+    e.installDirectory = QStringLiteral("/opt/suite");
+    return e;
+}
 
 // A direct transport (receiver id 1, own pipe) whose far side is a
 // daemon-peer playing the given steps. Its connection arguments are those

@@ -2,11 +2,12 @@
 // deferred while it runs wait until the outermost pump has ended.
 
 #include "processeventsfor.h"
+#include "testmain.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 class Recorder : public QObject
 {
@@ -92,5 +93,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProcessEventsFor)
+CORVETH_TEST_GUILESS_MAIN(TestProcessEventsFor)
 #include "tst_processeventsfor.moc"

@@ -10,6 +10,8 @@
 #include "remotelaunchoptions.h"
 #include "remotelaunchsettings.h"
 #include "remotelaunchsettingsmodel.h"
+#include "testfixtures.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QDialogButtonBox>
@@ -17,27 +19,9 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 namespace {
-
-RemoteLaunchSettings entry(const QString &name, const QString &host)
-{
-    RemoteLaunchSettings e;
-    e.connectionName = name;
-    e.hostName = host;
-    e.installDirectory = QStringLiteral("/opt/suite");
-    return e;
-}
-
-template <typename T>
-T *child(QObject *dialog, const char *name)
-{
-    T *w = dialog->findChild<T *>(QLatin1String(name));
-    if (!w)
-        qFatal("no widget %s", name);
-    return w;
-}
 
 // Accepts the next entry editor, optionally changing host and name first.
 void acceptEditor(const QString &host = QString(), const QString &name = QString(),
@@ -47,11 +31,11 @@ void acceptEditor(const QString &host = QString(), const QString &name = QString
         if (shown)
             *shown = editor->settings();
         if (!host.isNull())
-            child<QLineEdit>(editor, "hostname")->setText(host);
+            TestSupport::namedChild<QLineEdit>(editor, "hostname")->setText(host);
         if (!name.isNull())
-            child<QLineEdit>(editor, "connectionName")->setText(name);
-        child<QLineEdit>(editor, "pathToKyr")->setText(QStringLiteral("/opt/suite"));
-        child<QDialogButtonBox>(editor, "buttonBox")->button(QDialogButtonBox::Ok)->click();
+            TestSupport::namedChild<QLineEdit>(editor, "connectionName")->setText(name);
+        TestSupport::namedChild<QLineEdit>(editor, "pathToKyr")->setText(QStringLiteral("/opt/suite"));
+        TestSupport::namedChild<QDialogButtonBox>(editor, "buttonBox")->button(QDialogButtonBox::Ok)->click();
     });
 }
 
@@ -81,7 +65,7 @@ class TestRemoteConnectionsDialog : public QObject
     TestSupport::TemporaryHome home;
     KyrConfig *config = nullptr;
 
-    QPushButton *button(RemoteConnectionsDialog &d, const char *name) { return child<QPushButton>(&d, name); }
+    QPushButton *button(RemoteConnectionsDialog &d, const char *name) { return TestSupport::namedChild<QPushButton>(&d, name); }
 
 private slots:
     void init()
@@ -110,7 +94,7 @@ private slots:
 
     void oneEntryIsSelected()
     {
-        config->setRemoteLaunchSettings({entry(QStringLiteral("A"), QStringLiteral("a"))});
+        config->setRemoteLaunchSettings({connectionEntry(QStringLiteral("A"), QStringLiteral("a"))});
         RemoteConnectionsDialog dialog;
         QCOMPARE(dialog.findChild<QListView *>()->currentIndex().row(), 0);
         QVERIFY(button(dialog, "editButton")->isEnabled());
@@ -120,7 +104,7 @@ private slots:
 
     void addAppendsAndSelects()
     {
-        config->setRemoteLaunchSettings({entry(QStringLiteral("A"), QStringLiteral("a"))});
+        config->setRemoteLaunchSettings({connectionEntry(QStringLiteral("A"), QStringLiteral("a"))});
         RemoteConnectionsDialog dialog;
         RemoteLaunchSettings shown;
         acceptEditor(QStringLiteral("me@b"), QString(), &shown);
@@ -148,7 +132,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, copyName);
-        const RemoteLaunchSettings original = entry(name, QStringLiteral("me@a"));
+        const RemoteLaunchSettings original = connectionEntry(name, QStringLiteral("me@a"));
         config->setRemoteLaunchSettings({original});
         RemoteConnectionsDialog dialog;
 
@@ -170,9 +154,9 @@ private slots:
 
     void moveUpAndDown()
     {
-        const QList<RemoteLaunchSettings> list{entry(QStringLiteral("A"), QStringLiteral("a")),
-                                               entry(QStringLiteral("B"), QStringLiteral("b")),
-                                               entry(QStringLiteral("C"), QStringLiteral("c"))};
+        const QList<RemoteLaunchSettings> list{connectionEntry(QStringLiteral("A"), QStringLiteral("a")),
+                                               connectionEntry(QStringLiteral("B"), QStringLiteral("b")),
+                                               connectionEntry(QStringLiteral("C"), QStringLiteral("c"))};
         config->setRemoteLaunchSettings(list);
         RemoteConnectionsDialog dialog;
         auto *view = dialog.findChild<QListView *>();
@@ -194,7 +178,7 @@ private slots:
 
     void editStoresTheEntry()
     {
-        const RemoteLaunchSettings a = entry(QStringLiteral("A"), QStringLiteral("a"));
+        const RemoteLaunchSettings a = connectionEntry(QStringLiteral("A"), QStringLiteral("a"));
         config->setRemoteLaunchSettings({a});
         RemoteConnectionsDialog dialog;
         acceptEditor(QStringLiteral("me@a2"));
@@ -207,7 +191,7 @@ private slots:
 
     void editActiveConnectionAnsweringNo()
     {
-        const RemoteLaunchSettings a = entry(QStringLiteral("A"), QStringLiteral("a"));
+        const RemoteLaunchSettings a = connectionEntry(QStringLiteral("A"), QStringLiteral("a"));
         config->setRemoteLaunchSettings({a});
         config->setCurrentRemoteLaunchSettings(a);
         config->setRemoteLaunchEnabled(true);
@@ -231,8 +215,8 @@ private slots:
 
     void removeActiveConnection()
     {
-        const RemoteLaunchSettings a = entry(QStringLiteral("A"), QStringLiteral("a"));
-        const RemoteLaunchSettings b = entry(QStringLiteral("B"), QStringLiteral("b"));
+        const RemoteLaunchSettings a = connectionEntry(QStringLiteral("A"), QStringLiteral("a"));
+        const RemoteLaunchSettings b = connectionEntry(QStringLiteral("B"), QStringLiteral("b"));
         config->setRemoteLaunchSettings({a, b});
         config->setCurrentRemoteLaunchSettings(a);
         config->setRemoteLaunchEnabled(true);
@@ -255,7 +239,7 @@ private slots:
 
     void shortcutsEditAndRemove()
     {
-        config->setRemoteLaunchSettings({entry(QStringLiteral("A"), QStringLiteral("a"))});
+        config->setRemoteLaunchSettings({connectionEntry(QStringLiteral("A"), QStringLiteral("a"))});
         RemoteConnectionsDialog dialog;
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -288,8 +272,8 @@ private slots:
     void closingStoresTheList()
     {
         QFETCH(int, how);
-        config->setRemoteLaunchSettings({entry(QStringLiteral("A"), QStringLiteral("a")),
-                                         entry(QStringLiteral("B"), QStringLiteral("b"))});
+        config->setRemoteLaunchSettings({connectionEntry(QStringLiteral("A"), QStringLiteral("a")),
+                                         connectionEntry(QStringLiteral("B"), QStringLiteral("b"))});
         QFile::remove(home.path() + QStringLiteral("/user.conf"));
         RemoteConnectionsDialog dialog;
         dialog.show();
@@ -310,5 +294,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRemoteConnectionsDialog)
+CORVETH_TEST_MAIN(TestRemoteConnectionsDialog)
 #include "tst_remoteconnectionsdialog.moc"

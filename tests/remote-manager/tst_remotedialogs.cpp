@@ -5,7 +5,9 @@
 #include "connectingtoremotehostdialog.h"
 #include "remotelaunchoptions.h"
 #include "remotelaunchsettings.h"
+#include "testmain.h"
 #include "testremotelaunchdialog.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,18 +19,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
-#include <QtTest>
+#include <QTest>
 
 // The form class lives in the dialog's source; its widgets are reached by
 // their object names here, as the slots connected by name reach them.
-template <typename T>
-T *child(QObject *dialog, const char *name)
-{
-    T *w = dialog->findChild<T *>(QLatin1String(name));
-    if (!w)
-        qFatal("no widget %s", name);
-    return w;
-}
 
 class TestRemoteDialogs : public QObject
 {
@@ -43,16 +37,16 @@ private slots:
     void newEntryStartsFromTheTemplate()
     {
         RemoteLaunchOptions dialog(nullptr, RemoteLaunchSettings());
-        auto *host = child<QLineEdit>(&dialog, "hostname");
+        auto *host = TestSupport::namedChild<QLineEdit>(&dialog, "hostname");
         QCOMPARE(host->text(), QStringLiteral("tester@<hostname>"));
         QCOMPARE(host->selectedText(), host->text());
-        QCOMPARE(child<QLineEdit>(&dialog, "connectionName")->placeholderText(), QStringLiteral("Optional"));
-        QVERIFY(!child<QPushButton>(&dialog, "testRemoteLaunchButton")->isEnabled());
-        QVERIFY(!child<QDialogButtonBox>(&dialog, "buttonBox")->button(QDialogButtonBox::Ok)->isEnabled());
-        QVERIFY(!child<QLineEdit>(&dialog, "pathToKyr")->isEnabled());
-        QVERIFY(child<QCheckBox>(&dialog, "proxyThroughLoginNodeCheckBox")->isChecked());
-        QVERIFY(!child<QCheckBox>(&dialog, "keepAlivePacketEnableCheckBox")->isChecked());
-        auto *interval = child<QSpinBox>(&dialog, "keepAlivePacketIntervalSpinBox");
+        QCOMPARE(TestSupport::namedChild<QLineEdit>(&dialog, "connectionName")->placeholderText(), QStringLiteral("Optional"));
+        QVERIFY(!TestSupport::namedChild<QPushButton>(&dialog, "testRemoteLaunchButton")->isEnabled());
+        QVERIFY(!TestSupport::namedChild<QDialogButtonBox>(&dialog, "buttonBox")->button(QDialogButtonBox::Ok)->isEnabled());
+        QVERIFY(!TestSupport::namedChild<QLineEdit>(&dialog, "pathToKyr")->isEnabled());
+        QVERIFY(TestSupport::namedChild<QCheckBox>(&dialog, "proxyThroughLoginNodeCheckBox")->isChecked());
+        QVERIFY(!TestSupport::namedChild<QCheckBox>(&dialog, "keepAlivePacketEnableCheckBox")->isChecked());
+        auto *interval = TestSupport::namedChild<QSpinBox>(&dialog, "keepAlivePacketIntervalSpinBox");
         QCOMPARE(interval->value(), 30);
         QVERIFY(!interval->isEnabled());
     }
@@ -60,16 +54,16 @@ private slots:
     void hostAndDirectoryEnableTheRest()
     {
         RemoteLaunchOptions dialog(nullptr, RemoteLaunchSettings());
-        auto *host = child<QLineEdit>(&dialog, "hostname");
-        auto *path = child<QLineEdit>(&dialog, "pathToKyr");
-        auto *name = child<QLineEdit>(&dialog, "connectionName");
-        QPushButton *ok = child<QDialogButtonBox>(&dialog, "buttonBox")->button(QDialogButtonBox::Ok);
-        auto *test = child<QPushButton>(&dialog, "testRemoteLaunchButton");
+        auto *host = TestSupport::namedChild<QLineEdit>(&dialog, "hostname");
+        auto *path = TestSupport::namedChild<QLineEdit>(&dialog, "pathToKyr");
+        auto *name = TestSupport::namedChild<QLineEdit>(&dialog, "connectionName");
+        QPushButton *ok = TestSupport::namedChild<QDialogButtonBox>(&dialog, "buttonBox")->button(QDialogButtonBox::Ok);
+        auto *test = TestSupport::namedChild<QPushButton>(&dialog, "testRemoteLaunchButton");
 
         host->setText(QStringLiteral("me@cluster"));
         QVERIFY(path->isEnabled());
-        QVERIFY(child<QLineEdit>(&dialog, "privateKeyPath")->isEnabled());
-        QVERIFY(child<QCheckBox>(&dialog, "alwaysLookForSourceFilesLocally")->isEnabled());
+        QVERIFY(TestSupport::namedChild<QLineEdit>(&dialog, "privateKeyPath")->isEnabled());
+        QVERIFY(TestSupport::namedChild<QCheckBox>(&dialog, "alwaysLookForSourceFilesLocally")->isEnabled());
         QCOMPARE(name->placeholderText(), QStringLiteral("me@cluster"));
         QVERIFY(!ok->isEnabled());
 
@@ -87,9 +81,9 @@ private slots:
         host->clear();
         QCOMPARE(name->placeholderText(), QStringLiteral("Optional"));
 
-        auto *keepAlive = child<QCheckBox>(&dialog, "keepAlivePacketEnableCheckBox");
+        auto *keepAlive = TestSupport::namedChild<QCheckBox>(&dialog, "keepAlivePacketEnableCheckBox");
         keepAlive->setChecked(true);
-        QVERIFY(child<QSpinBox>(&dialog, "keepAlivePacketIntervalSpinBox")->isEnabled());
+        QVERIFY(TestSupport::namedChild<QSpinBox>(&dialog, "keepAlivePacketIntervalSpinBox")->isEnabled());
     }
 
     void entryRoundTrip_data()
@@ -123,9 +117,9 @@ private slots:
         entry.keepAliveInterval = keepAlive;
 
         RemoteLaunchOptions dialog(nullptr, entry);
-        QCOMPARE(child<QCheckBox>(&dialog, "keepAlivePacketEnableCheckBox")->isChecked(), boxChecked);
-        QCOMPARE(child<QSpinBox>(&dialog, "keepAlivePacketIntervalSpinBox")->value(), shown);
-        QVERIFY(!child<QCheckBox>(&dialog, "proxyThroughLoginNodeCheckBox")->isChecked());
+        QCOMPARE(TestSupport::namedChild<QCheckBox>(&dialog, "keepAlivePacketEnableCheckBox")->isChecked(), boxChecked);
+        QCOMPARE(TestSupport::namedChild<QSpinBox>(&dialog, "keepAlivePacketIntervalSpinBox")->value(), shown);
+        QVERIFY(!TestSupport::namedChild<QCheckBox>(&dialog, "proxyThroughLoginNodeCheckBox")->isChecked());
 
         const RemoteLaunchSettings result = dialog.settings();
         QCOMPARE(result.id, entry.id);
@@ -147,7 +141,7 @@ private slots:
         entry.installDirectory = QStringLiteral("/opt/suite");
         entry.keepAliveInterval = 45;
         RemoteLaunchOptions dialog(nullptr, entry);
-        child<QCheckBox>(&dialog, "keepAlivePacketEnableCheckBox")->setChecked(false);
+        TestSupport::namedChild<QCheckBox>(&dialog, "keepAlivePacketEnableCheckBox")->setChecked(false);
         QCOMPARE(dialog.settings().keepAliveInterval, -45);
     }
 
@@ -155,7 +149,7 @@ private slots:
     {
         RemoteLaunchOptions dialog(nullptr, RemoteLaunchSettings());
         QSignalSpy spy(&dialog, &RemoteLaunchOptions::launchAssistant);
-        child<QDialogButtonBox>(&dialog, "buttonBox")->button(QDialogButtonBox::Help)->click();
+        TestSupport::namedChild<QDialogButtonBox>(&dialog, "buttonBox")->button(QDialogButtonBox::Help)->click();
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).toString(),
                  QStringLiteral("tavik_corveth/connecting_to_a_remote_system/index.html#connecting-to-a-remote-system"));
@@ -298,5 +292,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRemoteDialogs)
+CORVETH_TEST_MAIN(TestRemoteDialogs)
 #include "tst_remotedialogs.moc"

@@ -10,13 +10,14 @@
 #include "remotelaunchmanager.h"
 #include "remoteportal.h"
 #include "testfixtures.h"
+#include "testmain.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryFile>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -407,5 +408,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRemoteLaunchManager)
+CORVETH_TEST_MAIN(TestRemoteLaunchManager)
 #include "tst_remotelaunchmanager.moc"

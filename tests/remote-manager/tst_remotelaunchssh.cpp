@@ -12,6 +12,7 @@
 #include "remotelaunchoptions.h"
 #include "remoteportal.h"
 #include "testfixtures.h"
+#include "testmain.h"
 #include "testremotelaunchdialog.h"
 
 #include <QCheckBox>
@@ -22,7 +23,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -219,5 +220,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRemoteLaunchSsh)
+CORVETH_TEST_MAIN(TestRemoteLaunchSsh)
 #include "tst_remotelaunchssh.moc"

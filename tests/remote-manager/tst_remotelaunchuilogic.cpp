@@ -7,23 +7,15 @@
 #include "remotelaunchuilogic.h"
 #include "remoteportal.h"
 #include "testfixtures.h"
+#include "testmain.h"
 
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 namespace {
-
-RemoteLaunchSettings entry(const QString &name, const QString &host)
-{
-    RemoteLaunchSettings e;
-    e.connectionName = name;
-    e.hostName = host;
-    e.installDirectory = QStringLiteral("/opt/suite");
-    return e;
-}
 
 struct Shown
 {
@@ -138,10 +130,10 @@ private slots:
         QFETCH(bool, enabled);
         QFETCH(int, currentEntry);
         QFETCH(int, current);
-        const QList<RemoteLaunchSettings> list{entry(QStringLiteral("One"), QStringLiteral("a")),
-                                               entry(QString(), QStringLiteral("me@b"))};
+        const QList<RemoteLaunchSettings> list{connectionEntry(QStringLiteral("One"), QStringLiteral("a")),
+                                               connectionEntry(QString(), QStringLiteral("me@b"))};
         config->setRemoteLaunchSettings(list);
-        config->setCurrentRemoteLaunchSettings(currentEntry < 0 ? entry(QStringLiteral("x"), QStringLiteral("x"))
+        config->setCurrentRemoteLaunchSettings(currentEntry < 0 ? connectionEntry(QStringLiteral("x"), QStringLiteral("x"))
                                                                 : list.at(currentEntry));
         config->setRemoteLaunchEnabled(enabled);
 
@@ -159,7 +151,7 @@ private slots:
 
     void forwardedPortalOffersOnlyOffAndItsHost()
     {
-        config->setRemoteLaunchSettings({entry(QStringLiteral("One"), QStringLiteral("a"))});
+        config->setRemoteLaunchSettings({connectionEntry(QStringLiteral("One"), QStringLiteral("a"))});
         config->setRemoteLaunchEnabled(false); // a remote portal held while off came by reverse connect
         RemotePortal portal(new PeerConnector({QStringLiteral("wait-close")}));
         RemoteLaunchUiLogic logic;
@@ -178,7 +170,7 @@ private slots:
 
     void configureEmitsAndSeparatorDoesNothing()
     {
-        config->setRemoteLaunchSettings({entry(QStringLiteral("One"), QStringLiteral("a"))});
+        config->setRemoteLaunchSettings({connectionEntry(QStringLiteral("One"), QStringLiteral("a"))});
         RemoteLaunchUiLogic logic;
         logic.update();
         QSignalSpy configure(&logic, &RemoteLaunchUiLogic::configureClicked);
@@ -192,8 +184,8 @@ private slots:
 
     void pickingTheLiveConnectionDoesNotReconnect()
     {
-        const RemoteLaunchSettings a = entry(QStringLiteral("One"), QStringLiteral("me@a"));
-        const RemoteLaunchSettings b = entry(QStringLiteral("Two"), QStringLiteral("me@b"));
+        const RemoteLaunchSettings a = connectionEntry(QStringLiteral("One"), QStringLiteral("me@a"));
+        const RemoteLaunchSettings b = connectionEntry(QStringLiteral("Two"), QStringLiteral("me@b"));
         config->setRemoteLaunchSettings({a, b});
         config->setCurrentRemoteLaunchSettings(a);
         config->setRemoteLaunchEnabled(true);
@@ -350,5 +342,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRemoteLaunchUiLogic)
+CORVETH_TEST_MAIN(TestRemoteLaunchUiLogic)
 #include "tst_remotelaunchuilogic.moc"

@@ -9,24 +9,15 @@
 #include "remoteproxyprocess.h"
 #include "reverseconnectrequest.h"
 #include "tcpserverconnector.h"
+#include "testmain.h"
+#include "testobjectproxy.h"
 #include "testsupport.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
-class TestObjectProxy : public PortalObject
-{
-public:
-    explicit TestObjectProxy(Portal *portal) : PortalObject(portal) { createFarObject("TestObjectImpl"); }
-    ~TestObjectProxy() override { releaseFarObject(); }
-    void dispatchSignal(const QString &signature, const QVariantList &arguments) override
-    {
-        received << qMakePair(signature, arguments);
-    }
-    QList<QPair<QString, QVariantList>> received;
-};
 
 } // namespace
 
@@ -123,5 +114,5 @@ void TestFrontendLocalPortal::tunnelPortal()
     QCOMPARE(remote->hostName(), QStringLiteral("node12"));
 }
 
-QTEST_MAIN(TestFrontendLocalPortal)
+CORVETH_TEST_MAIN(TestFrontendLocalPortal)
 #include "tst_frontendlocalportal.moc"

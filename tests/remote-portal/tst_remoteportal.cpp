@@ -15,6 +15,8 @@
 #include "remoteportal.h"
 #include "remoteproxyprocess.h"
 #include "reverseconnectrequest.h"
+#include "testmain.h"
+#include "testobjectproxy.h"
 #include "testsupport.h"
 #include "tunnelconnector.h"
 
@@ -22,7 +24,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -113,17 +115,6 @@ struct Session
     QString failure() const { return failed.isEmpty() ? QString() : failed.first().first().toString(); }
 };
 
-class TestObjectProxy : public PortalObject
-{
-public:
-    explicit TestObjectProxy(Portal *portal) : PortalObject(portal) { createFarObject("TestObjectImpl"); }
-    ~TestObjectProxy() override { releaseFarObject(); }
-    void dispatchSignal(const QString &signature, const QVariantList &arguments) override
-    {
-        received << qMakePair(signature, arguments);
-    }
-    QList<QPair<QString, QVariantList>> received;
-};
 
 // A portal without a transport, for the failure queue.
 class BarePortal : public RemotePortal
@@ -719,5 +710,5 @@ void TestRemotePortal::remoteProcess()
     QCOMPARE(s.failed.count() + s.lost.count(), 0);
 }
 
-QTEST_MAIN(TestRemotePortal)
+CORVETH_TEST_MAIN(TestRemotePortal)
 #include "tst_remoteportal.moc"

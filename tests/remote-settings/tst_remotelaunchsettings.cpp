@@ -5,6 +5,7 @@
 #include "remotelaunchsettings.h"
 #include "remotelaunchsettingsitemdelegate.h"
 #include "remotelaunchsettingsmodel.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QAbstractItemModelTester>
@@ -14,7 +15,8 @@
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QStyleOptionViewItem>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -641,6 +643,6 @@ void TestRemoteLaunchSettings::delegatePaintsOddEntries()
     QCOMPARE(RemoteLaunchSettingsItemDelegate::settingsOf(model.index(0, 0)).hostName, host);
 }
 
-QTEST_MAIN(TestRemoteLaunchSettings)
+CORVETH_TEST_MAIN(TestRemoteLaunchSettings)
 
 #include "tst_remotelaunchsettings.moc"

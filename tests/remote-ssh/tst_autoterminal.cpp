@@ -4,11 +4,13 @@
 #include "autoterminalwidget.h"
 #include "terminal.h"
 #include "terminalwidget.h"
+#include "testmain.h"
 
 #include "testsupport.h"
 
 #include <QPushButton>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 class TestAutoTerminal : public QObject
 {
@@ -135,5 +137,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAutoTerminal)
+CORVETH_TEST_MAIN(TestAutoTerminal)
 #include "tst_autoterminal.moc"

@@ -1,11 +1,13 @@
 #include "terminalsshprocess.h"
+#include "testmain.h"
 
 #include "productpaths.h"
 #include "testsupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 // The installation's remote-exec script, run with a fake "ssh" first on
 // PATH that writes its argument vector (NUL-terminated words), then a
@@ -110,5 +112,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRemoteExecScript)
+CORVETH_TEST_GUILESS_MAIN(TestRemoteExecScript)
 #include "tst_remoteexecscript.moc"

@@ -1,10 +1,12 @@
 #include "terminalsshprocess.h"
+#include "testmain.h"
 
 #include "argumentsplit.h"
 #include "shellwords.h"
 #include "testsupport.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -199,5 +201,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRemoteSshCommand)
+CORVETH_TEST_GUILESS_MAIN(TestRemoteSshCommand)
 #include "tst_remotesshcommand.moc"

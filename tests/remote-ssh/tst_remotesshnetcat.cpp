@@ -1,10 +1,11 @@
 // Runs with KYR_USE_NETCAT_FOR_MULTI_HOP_REMOTE=1 (see CMakeLists.txt).
 #include "terminalsshprocess.h"
+#include "testmain.h"
 
 #include "argumentsplit.h"
 #include "shellwords.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestRemoteSshNetcat : public QObject
 {
@@ -56,5 +57,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRemoteSshNetcat)
+CORVETH_TEST_GUILESS_MAIN(TestRemoteSshNetcat)
 #include "tst_remotesshnetcat.moc"

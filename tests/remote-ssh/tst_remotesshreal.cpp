@@ -5,6 +5,7 @@
 #include "remoteportal.h"
 #include "sshconnector.h"
 #include "terminalsshprocess.h"
+#include "testmain.h"
 
 #include "argumentsplit.h"
 #include "productversion.h"
@@ -16,7 +17,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -174,5 +176,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRemoteSshReal)
+CORVETH_TEST_GUILESS_MAIN(TestRemoteSshReal)
 #include "tst_remotesshreal.moc"

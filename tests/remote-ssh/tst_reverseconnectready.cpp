@@ -1,8 +1,9 @@
 #include "reverseconnectrequestready.h"
+#include "testmain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 class TestReverseConnectReady : public QObject
 {
@@ -69,5 +70,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReverseConnectReady)
+CORVETH_TEST_GUILESS_MAIN(TestReverseConnectReady)
 #include "tst_reverseconnectready.moc"

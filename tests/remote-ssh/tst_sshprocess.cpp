@@ -4,13 +4,15 @@
 // a stand-in here that runs the far command line through a shell, as the
 // far login shell would.
 #include "sshprocess.h"
+#include "testmain.h"
 
 #include "productpaths.h"
 #include "testsupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 class TestSshProcess : public QObject
 {
@@ -117,5 +119,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSshProcess)
+CORVETH_TEST_GUILESS_MAIN(TestSshProcess)
 #include "tst_sshprocess.moc"

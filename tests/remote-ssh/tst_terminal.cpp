@@ -1,8 +1,10 @@
 #include "terminal.h"
+#include "testmain.h"
 
 #include "testsupport.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 class TestTerminal : public QObject
 {
@@ -61,5 +63,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTerminal)
+CORVETH_TEST_GUILESS_MAIN(TestTerminal)
 #include "tst_terminal.moc"

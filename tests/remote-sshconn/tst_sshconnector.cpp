@@ -11,6 +11,7 @@
 #include "terminal.h"
 #include "terminalsshprocess.h"
 #include "terminalwidget.h"
+#include "testmain.h"
 
 #include "argumentsplit.h"
 #include "exception.h"
@@ -19,7 +20,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 
@@ -376,5 +378,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSshConnector)
+CORVETH_TEST_MAIN(TestSshConnector)
 #include "tst_sshconnector.moc"

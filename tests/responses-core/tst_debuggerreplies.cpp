@@ -7,7 +7,9 @@
 #include "gputhreadsresponse.h"
 #include "positionresponse.h"
 #include "responsefactory.h"
+#include "saxattributesfixture.h"
 #include "stackresponse.h"
+#include "testmain.h"
 #include "testsupport.h"
 #include "threadresponse.h"
 #include "threadsresponse.h"
@@ -18,19 +20,11 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
-#include <QtTest>
+#include <QTest>
 
 typedef QExplicitlySharedDataPointer<Response> ResponsePtr;
 
 namespace {
-
-QString fixture(const QString &name)
-{
-    QFile file(TestSupport::fixturePath(QStringLiteral("responses-core/") + name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return QString::fromUtf8(file.readAll());
-}
 
 ResponsePtr create(const QString &text)
 {
@@ -41,14 +35,6 @@ template <typename T>
 T *as(const ResponsePtr &response)
 {
     return dynamic_cast<T *>(response.data());
-}
-
-SaxAttributes attributes(const QList<QPair<QString, QString>> &pairs)
-{
-    SaxAttributes result;
-    for (const auto &pair : pairs)
-        result.append(pair.first, pair.second);
-    return result;
 }
 
 // The element written by writeBody, read back as SAX attributes.
@@ -176,7 +162,7 @@ private slots:
 
 void tst_DebuggerReplies::positionReply()
 {
-    const ResponsePtr reply = create(fixture(QStringLiteral("position-reply.xml")));
+    const ResponsePtr reply = create(TestSupport::fixtureText(QStringLiteral("responses-core/position-reply.xml")));
     auto *position = as<PositionResponse>(reply);
     QVERIFY(position);
     QVERIFY(!position->isEmpty());
@@ -223,7 +209,7 @@ void tst_DebuggerReplies::positionAddress()
     QFETCH(qint64, address);
 
     PositionResponse sax;
-    sax.readAttributes(QStringLiteral("kernel"), attributes({{"address", text}}));
+    sax.readAttributes(QStringLiteral("kernel"), saxAttributes({{"address", text}}));
     QCOMPARE(sax.address(), address);
 
     QDomDocument document;
@@ -234,7 +220,7 @@ void tst_DebuggerReplies::positionAddress()
 
     // Without the attribute the address stays as it was.
     PositionResponse none;
-    none.readAttributes(QStringLiteral("response"), attributes({{"file", "a.c"}}));
+    none.readAttributes(QStringLiteral("response"), saxAttributes({{"file", "a.c"}}));
     QCOMPARE(none.address(), qint64(-1));
 }
 
@@ -267,7 +253,7 @@ void tst_DebuggerReplies::positionDescription()
     if (!address.isNull())
         pairs.append({"address", address});
     PositionResponse position;
-    position.readAttributes(QStringLiteral("response"), attributes(pairs));
+    position.readAttributes(QStringLiteral("response"), saxAttributes(pairs));
     QCOMPARE(position.description(), description);
 }
 
@@ -284,7 +270,7 @@ void tst_DebuggerReplies::positionWrittenAndRead()
     QCOMPARE(positionFields(&plainCopy), positionFields(&plain));
 
     PositionResponse full;
-    full.readAttributes(QStringLiteral("response"), attributes({{"file", "b.c"}, {"line", "9"}, {"function", "fn"},
+    full.readAttributes(QStringLiteral("response"), saxAttributes({{"file", "b.c"}, {"line", "9"}, {"function", "fn"},
                                                                   {"object", "libx.so"}, {"is_function", "1"},
                                                                   {"address", "0xDEADbeef"}}));
     const SaxAttributes fullAttributes = writtenAttributes(full);
@@ -363,7 +349,7 @@ void tst_DebuggerReplies::allocatorFrames()
 
 void tst_DebuggerReplies::stackReply()
 {
-    const ResponsePtr reply = create(fixture(QStringLiteral("stack-reply.xml")));
+    const ResponsePtr reply = create(TestSupport::fixtureText(QStringLiteral("responses-core/stack-reply.xml")));
     auto *stack = as<StackResponse>(reply);
     QVERIFY(stack);
     QCOMPARE(stack->uid(), 12);
@@ -398,7 +384,7 @@ void tst_DebuggerReplies::stackReply()
     QCOMPARE(stackFields(stack), fields);
 
     // A reply without "frame" has current frame 0.
-    const ResponsePtr recursion = create(fixture(QStringLiteral("stack-recursion-reply.xml")));
+    const ResponsePtr recursion = create(TestSupport::fixtureText(QStringLiteral("responses-core/stack-recursion-reply.xml")));
     QVERIFY(as<StackResponse>(recursion));
     QCOMPARE(as<StackResponse>(recursion)->currentFrame(), 0);
     QCOMPARE(as<StackResponse>(recursion)->frameVector().size(), 4);
@@ -406,7 +392,7 @@ void tst_DebuggerReplies::stackReply()
 
 void tst_DebuggerReplies::stackDocumentFailures()
 {
-    const ResponsePtr reply = create(fixture(QStringLiteral("stack-reply.xml")));
+    const ResponsePtr reply = create(TestSupport::fixtureText(QStringLiteral("responses-core/stack-reply.xml")));
     QVERIFY(as<StackResponse>(reply));
     const QString text = reply->toString();
     const QRegularExpression invalid(QStringLiteral("^Received invalid message"));
@@ -449,7 +435,7 @@ void tst_DebuggerReplies::stackDocumentFailures()
 
 void tst_DebuggerReplies::stackPositionsToCurrentFrame()
 {
-    const ResponsePtr reply = create(fixture(QStringLiteral("stack-reply.xml")));
+    const ResponsePtr reply = create(TestSupport::fixtureText(QStringLiteral("responses-core/stack-reply.xml")));
     auto *stack = as<StackResponse>(reply);
     QVERIFY(stack);
 
@@ -519,7 +505,7 @@ void tst_DebuggerReplies::stackMatches()
     QFETCH(bool, matches);
     QFETCH(int, depth);
 
-    const ResponsePtr reply = create(fixture(stackFixture));
+    const ResponsePtr reply = create(TestSupport::fixtureText(QStringLiteral("responses-core/") + stackFixture));
     auto *stack = as<StackResponse>(reply);
     QVERIFY(stack);
     int found = -1;
@@ -531,21 +517,21 @@ void tst_DebuggerReplies::stackMatches()
 void tst_DebuggerReplies::repliesAreNotMerged()
 {
     // Positions, stacks and threads of several processes stay apart.
-    const ResponsePtr first = create(fixture(QStringLiteral("stack-reply.xml")));
-    const ResponsePtr second = create(fixture(QStringLiteral("stack-recursion-reply.xml")));
+    const ResponsePtr first = create(TestSupport::fixtureText(QStringLiteral("responses-core/stack-reply.xml")));
+    const ResponsePtr second = create(TestSupport::fixtureText(QStringLiteral("responses-core/stack-recursion-reply.xml")));
     QVERIFY(first && second);
     QVERIFY(!first->merge(nullptr, second.data()));
     QCOMPARE(first->processes().toString(), QStringLiteral("2"));
     QCOMPARE(as<StackResponse>(first)->frameVector().size(), 3);
 
-    const ResponsePtr position = create(fixture(QStringLiteral("position-reply.xml")));
+    const ResponsePtr position = create(TestSupport::fixtureText(QStringLiteral("responses-core/position-reply.xml")));
     PositionResponse other(QStringLiteral("a.c"), 1, QStringLiteral("f"));
     other.setProcess(9);
     QVERIFY(!position->merge(nullptr, &other));
     QCOMPARE(position->processes().toString(), QStringLiteral("0-3"));
 
-    const ResponsePtr threads = create(fixture(QStringLiteral("threads-reply.xml")));
-    const ResponsePtr more = create(fixture(QStringLiteral("threads-gpu-reply.xml")));
+    const ResponsePtr threads = create(TestSupport::fixtureText(QStringLiteral("responses-core/threads-reply.xml")));
+    const ResponsePtr more = create(TestSupport::fixtureText(QStringLiteral("responses-core/threads-gpu-reply.xml")));
     QVERIFY(!threads->merge(nullptr, more.data()));
     QCOMPARE(as<ThreadsResponse>(threads)->count(), 2);
     QCOMPARE(threads->processes().toString(), QStringLiteral("4"));
@@ -555,7 +541,7 @@ void tst_DebuggerReplies::repliesAreNotMerged()
 
 void tst_DebuggerReplies::threadsReply()
 {
-    const ResponsePtr reply = create(fixture(QStringLiteral("threads-reply.xml")));
+    const ResponsePtr reply = create(TestSupport::fixtureText(QStringLiteral("responses-core/threads-reply.xml")));
     auto *threads = as<ThreadsResponse>(reply);
     QVERIFY(threads);
     QCOMPARE(threads->uid(), 31);
@@ -589,7 +575,7 @@ void tst_DebuggerReplies::threadsReply()
 
 void tst_DebuggerReplies::threadsCurrent()
 {
-    const ResponsePtr reply = create(fixture(QStringLiteral("threads-reply.xml")));
+    const ResponsePtr reply = create(TestSupport::fixtureText(QStringLiteral("responses-core/threads-reply.xml")));
     auto *threads = as<ThreadsResponse>(reply);
     QVERIFY(threads);
     threads->setCurrentIndex(threads->count());
@@ -601,7 +587,7 @@ void tst_DebuggerReplies::threadsCurrent()
     QCOMPARE(threads->current(), threads->at(0));
 
     // Without "active" the first thread is current.
-    const ResponsePtr inactive = create(fixture(QStringLiteral("threads-gpu-inactive-reply.xml")));
+    const ResponsePtr inactive = create(TestSupport::fixtureText(QStringLiteral("responses-core/threads-gpu-inactive-reply.xml")));
     QVERIFY(as<ThreadsResponse>(inactive));
     QCOMPARE(as<ThreadsResponse>(inactive)->currentIndex(), 0);
     QCOMPARE(as<ThreadsResponse>(inactive)->current(), as<ThreadsResponse>(inactive)->at(0));
@@ -621,7 +607,7 @@ void tst_DebuggerReplies::threadsCurrent()
 
 void tst_DebuggerReplies::gpuThreads()
 {
-    const ResponsePtr reply = create(fixture(QStringLiteral("threads-gpu-reply.xml")));
+    const ResponsePtr reply = create(TestSupport::fixtureText(QStringLiteral("responses-core/threads-gpu-reply.xml")));
     auto *threads = as<ThreadsResponse>(reply);
     QVERIFY(threads);
     QVERIFY(threads->hasGpuThreads());
@@ -676,7 +662,7 @@ void tst_DebuggerReplies::gpuCurrentRange()
 {
     // No current GPU thread; the current range 32..63 lies in 32..95 but not
     // in 0..47, which holds only its lower bound.
-    const ResponsePtr reply = create(fixture(QStringLiteral("threads-gpu-current-range-reply.xml")));
+    const ResponsePtr reply = create(TestSupport::fixtureText(QStringLiteral("responses-core/threads-gpu-current-range-reply.xml")));
     auto *threads = as<ThreadsResponse>(reply);
     QVERIFY(threads);
     const ThreadResponse *gpu = threads->at(0);
@@ -703,7 +689,7 @@ void tst_DebuggerReplies::gpuCurrentRange()
 
 void tst_DebuggerReplies::gpuInactive()
 {
-    const ResponsePtr reply = create(fixture(QStringLiteral("threads-gpu-inactive-reply.xml")));
+    const ResponsePtr reply = create(TestSupport::fixtureText(QStringLiteral("responses-core/threads-gpu-inactive-reply.xml")));
     auto *threads = as<ThreadsResponse>(reply);
     QVERIFY(threads);
     GpuThreadsResponse *part = threads->at(0)->gpuThreads();
@@ -719,8 +705,8 @@ void tst_DebuggerReplies::gpuNoCurrentRange_data()
 {
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("no dimensions") << fixture(QStringLiteral("threads-gpu-no-dimensions-reply.xml"));
-    QString outside = fixture(QStringLiteral("threads-gpu-reply.xml"));
+    QTest::newRow("no dimensions") << TestSupport::fixtureText(QStringLiteral("responses-core/threads-gpu-no-dimensions-reply.xml"));
+    QString outside = TestSupport::fixtureText(QStringLiteral("responses-core/threads-gpu-reply.xml"));
     outside.replace(QStringLiteral("<current bx=\"0\" by=\"0\" bz=\"0\" tx=\"5\""),
                     QStringLiteral("<current bx=\"0\" by=\"0\" bz=\"0\" tx=\"100\""));
     QTest::newRow("current outside every range") << outside;
@@ -743,7 +729,7 @@ void tst_DebuggerReplies::gpuNoCurrentRange()
 void tst_DebuggerReplies::foreignNestedReplies()
 {
     QTest::ignoreMessage(QtWarningMsg, "Unrecognised nested response \"position\" given to ThreadResponse");
-    const ResponsePtr reply = create(fixture(QStringLiteral("threads-foreign-nested-reply.xml")));
+    const ResponsePtr reply = create(TestSupport::fixtureText(QStringLiteral("responses-core/threads-foreign-nested-reply.xml")));
     auto *threads = as<ThreadsResponse>(reply);
     QVERIFY(threads);
     QCOMPARE(threads->count(), 1);
@@ -754,8 +740,8 @@ void tst_DebuggerReplies::foreignNestedReplies()
 void tst_DebuggerReplies::truncatedReply()
 {
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Received invalid message")));
-    QVERIFY(!ResponseFactory::createResponse(fixture(QStringLiteral("threads-truncated-reply.xml"))));
+    QVERIFY(!ResponseFactory::createResponse(TestSupport::fixtureText(QStringLiteral("responses-core/threads-truncated-reply.xml"))));
 }
 
-QTEST_GUILESS_MAIN(tst_DebuggerReplies)
+CORVETH_TEST_GUILESS_MAIN(tst_DebuggerReplies)
 #include "tst_debuggerreplies.moc"

@@ -4,12 +4,14 @@
 
 #include "gputhreadidx.h"
 #include "gputhreadrange.h"
+#include "saxattributesfixture.h"
 #include "stackresponse.h"
+#include "testmain.h"
 
 #include <QDomDocument>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
-#include <QtTest>
+#include <QTest>
 
 #include <limits>
 
@@ -20,17 +22,9 @@ GpuThreadIdx idx(int bx, int by, int bz, int tx, int ty, int tz)
     return GpuThreadIdx(bx, by, bz, tx, ty, tz);
 }
 
-SaxAttributes attributes(const QList<QPair<QString, QString>> &pairs)
-{
-    SaxAttributes result;
-    for (const auto &pair : pairs)
-        result.append(pair.first, pair.second);
-    return result;
-}
-
 SaxAttributes sixAttributes(int bx, int by, int bz, int tx, int ty, int tz)
 {
-    return attributes({{"bx", QString::number(bx)}, {"by", QString::number(by)}, {"bz", QString::number(bz)},
+    return saxAttributes({{"bx", QString::number(bx)}, {"by", QString::number(by)}, {"bz", QString::number(bz)},
                        {"tx", QString::number(tx)}, {"ty", QString::number(ty)}, {"tz", QString::number(tz)}});
 }
 
@@ -84,7 +78,7 @@ void tst_GpuThreadIdx::saxReading()
         QCOMPARE(index.toString(), QStringLiteral("<<<(1,2,3),(4,5,6)>>>"));
     }
     GpuThreadIdx malformed;
-    malformed.readAttributes(QStringLiteral("current"), attributes({{"bx", "x1"}, {"by", "7"}, {"tx", ""}}));
+    malformed.readAttributes(QStringLiteral("current"), saxAttributes({{"bx", "x1"}, {"by", "7"}, {"tx", ""}}));
     QCOMPARE(malformed.toString(), QStringLiteral("<<<(0,7,0),(0,0,0)>>>"));
 
     // Any other element name is refused with a warning.
@@ -291,9 +285,9 @@ void tst_GpuThreadIdx::rangeContainment()
 void tst_GpuThreadIdx::rangeSaxParts()
 {
     GpuThreadRange range;
-    range.readAttributes(QStringLiteral("current_range"), attributes({{"threadcount", "12"}}));
+    range.readAttributes(QStringLiteral("current_range"), saxAttributes({{"threadcount", "12"}}));
     QCOMPARE(range.threadCount(), 0);
-    range.readAttributes(QStringLiteral("range"), attributes({{"threadcount", "12"}}));
+    range.readAttributes(QStringLiteral("range"), saxAttributes({{"threadcount", "12"}}));
     QCOMPARE(range.threadCount(), 12);
 
     QCOMPARE(range.getNestedStruct(QStringLiteral("low")), static_cast<SaxHandler *>(const_cast<GpuThreadIdx *>(&range.low())));
@@ -304,7 +298,7 @@ void tst_GpuThreadIdx::rangeSaxParts()
     QVERIFY(dynamic_cast<StackResponse *>(first));
     QCOMPARE(range.stack(), static_cast<StackResponse *>(first));
     // The stack element's attributes are not the reply's: its frame stays 0.
-    first->readAttributes(QStringLiteral("stack"), attributes({{"frame", "3"}}));
+    first->readAttributes(QStringLiteral("stack"), saxAttributes({{"frame", "3"}}));
     QCOMPARE(range.stack()->currentFrame(), 0);
 
     SaxHandler *second = range.getNestedStruct(QStringLiteral("stack"));
@@ -332,5 +326,5 @@ void tst_GpuThreadIdx::rangeSharesStack()
     QVERIFY(!range.stack());
 }
 
-QTEST_GUILESS_MAIN(tst_GpuThreadIdx)
+CORVETH_TEST_GUILESS_MAIN(tst_GpuThreadIdx)
 #include "tst_gputhreadidx.moc"

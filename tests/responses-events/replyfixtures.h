@@ -15,10 +15,7 @@ namespace ReplyFixtures {
 
 inline QString fixtureText(const QString &name)
 {
-    QFile file(TestSupport::fixturePath(QStringLiteral("responses-events/") + name));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
+    return TestSupport::fixtureText(QStringLiteral("responses-events/") + name);
 }
 
 // The reply the factory builds from a text, held by a shared pointer.

@@ -3,6 +3,7 @@
 
 #include "memoryusageresponse.h"
 #include "replyfixtures.h"
+#include "testmain.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -217,5 +218,5 @@ void TestMemoryUsageResponse::malformedRows()
     QCOMPARE(ranks(*u), QList<int>({8}));
 }
 
-QTEST_GUILESS_MAIN(TestMemoryUsageResponse)
+CORVETH_TEST_GUILESS_MAIN(TestMemoryUsageResponse)
 #include "tst_memoryusageresponse.moc"

@@ -4,6 +4,7 @@
 #include "replyfixtures.h"
 #include "signalresponse.h"
 #include "statusresponse.h"
+#include "testmain.h"
 
 #include <QDomDocument>
 #include <QRegularExpression>
@@ -295,5 +296,5 @@ void TestStatusResponse::signalDocumentForm()
     QCOMPARE(signal->address(), QStringLiteral("0x40"));
 }
 
-QTEST_GUILESS_MAIN(TestStatusResponse)
+CORVETH_TEST_GUILESS_MAIN(TestStatusResponse)
 #include "tst_statusresponse.moc"

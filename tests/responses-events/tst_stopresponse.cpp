@@ -8,6 +8,7 @@
 #include "stackresponse.h"
 #include "statusresponse.h"
 #include "stopresponse.h"
+#include "testmain.h"
 
 #include <QDomDocument>
 #include <QRegularExpression>
@@ -424,5 +425,5 @@ void TestStopResponse::documentFailures()
     QVERIFY(s->deletedWatches().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestStopResponse)
+CORVETH_TEST_GUILESS_MAIN(TestStopResponse)
 #include "tst_stopresponse.moc"

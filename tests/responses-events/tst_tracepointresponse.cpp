@@ -3,6 +3,7 @@
 // hits of one pass across processes, and the list merge.
 
 #include "replyfixtures.h"
+#include "testmain.h"
 #include "tracepointresponse.h"
 #include "tracepointsresponse.h"
 #include "valuesummary.h"
@@ -475,5 +476,5 @@ void TestTracepointResponse::listMergeKeepsProcessOrder()
     QVERIFY(list.path().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestTracepointResponse)
+CORVETH_TEST_GUILESS_MAIN(TestTracepointResponse)
 #include "tst_tracepointresponse.moc"

@@ -5,6 +5,7 @@
 #include "commandargs.h"
 #include "gputhreadidx.h"
 #include "position.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QDomDocument>
@@ -423,5 +424,5 @@ void TestCommand::recordedCommands()
     QCOMPARE(twice.argument(QStringLiteral("text")), input.argument(QStringLiteral("text")));
 }
 
-QTEST_GUILESS_MAIN(TestCommand)
+CORVETH_TEST_GUILESS_MAIN(TestCommand)
 #include "tst_command.moc"

@@ -6,6 +6,7 @@
 #include "exceptionbase.h"
 #include "responsefactory.h"
 #include "targetsignal.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QDataStream>
@@ -15,14 +16,6 @@
 #include <QTest>
 
 namespace {
-
-QString fixture(const QString &name)
-{
-    QFile file(TestSupport::fixturePath(QStringLiteral("responses/") + name));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
-}
 
 template <typename T>
 T streamedBack(const T &value)
@@ -297,7 +290,7 @@ void TestExceptionBase::exceptionDocumentRules()
 
 void TestExceptionBase::exceptionFromBackend()
 {
-    std::unique_ptr<Response> reply(ResponseFactory::createResponse(fixture(QStringLiteral("exception_from_backend.xml"))));
+    std::unique_ptr<Response> reply(ResponseFactory::createResponse(TestSupport::fixtureText(QStringLiteral("responses/exception_from_backend.xml"))));
     auto *error = dynamic_cast<Exception *>(reply.get());
     QVERIFY(error);
     QVERIFY(!error->isEmpty());
@@ -317,7 +310,7 @@ void TestExceptionBase::exceptionFromBackend()
 void TestExceptionBase::exceptionBadIndex()
 {
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Received invalid message: \n")));
-    std::unique_ptr<Response> reply(ResponseFactory::createResponse(fixture(QStringLiteral("exception_bad_message_index.xml"))));
+    std::unique_ptr<Response> reply(ResponseFactory::createResponse(TestSupport::fixtureText(QStringLiteral("responses/exception_bad_message_index.xml"))));
     auto *error = dynamic_cast<Exception *>(reply.get());
     QVERIFY(error);
     QVERIFY(error->isEmpty());
@@ -394,5 +387,5 @@ void TestExceptionBase::signalRecord()
     QCOMPARE(defaultDebuggerName(), QStringLiteral("gdb"));
 }
 
-QTEST_GUILESS_MAIN(TestExceptionBase)
+CORVETH_TEST_GUILESS_MAIN(TestExceptionBase)
 #include "tst_exceptionbase.moc"

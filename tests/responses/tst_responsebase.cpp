@@ -5,6 +5,7 @@
 #include "recordingresponse.h"
 #include "response.h"
 #include "responsefactory.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QDomDocument>
@@ -471,5 +472,5 @@ void TestResponseBase::copyKeepsHeader()
     reply.ref.deref();
 }
 
-QTEST_GUILESS_MAIN(TestResponseBase)
+CORVETH_TEST_GUILESS_MAIN(TestResponseBase)
 #include "tst_responsebase.moc"

@@ -5,6 +5,7 @@
 #include "response.h"
 #include "responsefactory.h"
 #include "saxhandler.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -13,14 +14,6 @@
 #include <QXmlStreamReader>
 
 namespace {
-
-QString fixture(const QString &name)
-{
-    QFile file(TestSupport::fixturePath(QStringLiteral("responses/") + name));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
-}
 
 } // namespace
 
@@ -61,7 +54,7 @@ void TestSaxBuilder::init()
 
 void TestSaxBuilder::headerAndNestedResponse()
 {
-    const QString text = fixture(QStringLiteral("stop_with_nested_position.xml"));
+    const QString text = TestSupport::fixtureText(QStringLiteral("responses/stop_with_nested_position.xml"));
     QVERIFY(!text.isEmpty());
     std::unique_ptr<Response> reply(ResponseFactory::createResponse(text));
     QVERIFY(reply);
@@ -92,7 +85,7 @@ void TestSaxBuilder::headerRules()
 {
     // "more" is true only for "yes"; rns and mergeAllRequired are not read
     // on this road; an empty targetpath is still a target path.
-    std::unique_ptr<Response> reply(ResponseFactory::createResponse(fixture(QStringLiteral("status_header_only.xml"))));
+    std::unique_ptr<Response> reply(ResponseFactory::createResponse(TestSupport::fixtureText(QStringLiteral("responses/status_header_only.xml"))));
     QVERIFY(reply);
     QVERIFY(!reply->more());
     QCOMPARE(reply->count(), 4);
@@ -135,7 +128,7 @@ void TestSaxBuilder::unrecognisedAndNestedStructs()
 {
     QTest::ignoreMessage(QtWarningMsg, "Unrecognised entity \"extra\" under \"status\"");
     KyrSaxHandler builder;
-    QVERIFY(builder.parse(fixture(QStringLiteral("status_unrecognised_entity.xml"))));
+    QVERIFY(builder.parse(TestSupport::fixtureText(QStringLiteral("responses/status_unrecognised_entity.xml"))));
     std::unique_ptr<Response> reply(builder.response());
     QVERIFY(reply);
     // A uid that is not a number reads as 0.
@@ -158,7 +151,7 @@ void TestSaxBuilder::nestedResponseWithoutClass()
     QTest::ignoreMessage(QtWarningMsg, "Could not create response for \"no such reply\"");
     const int before = RecordingResponse::liveCount();
     std::unique_ptr<Response> reply(
-        ResponseFactory::createResponse(fixture(QStringLiteral("stop_with_unknown_nested_response.xml"))));
+        ResponseFactory::createResponse(TestSupport::fixtureText(QStringLiteral("responses/stop_with_unknown_nested_response.xml"))));
     QVERIFY(reply);
     QCOMPARE(reply->name(), QStringLiteral("stop"));
     // The failed element's end tag closes nothing: the stop reply stays
@@ -196,7 +189,7 @@ void TestSaxBuilder::malformedTextFreesPartialReplies()
 {
     const int before = RecordingResponse::liveCount();
     KyrSaxHandler builder;
-    QVERIFY(!builder.parse(fixture(QStringLiteral("stop_truncated.xml"))));
+    QVERIFY(!builder.parse(TestSupport::fixtureText(QStringLiteral("responses/stop_truncated.xml"))));
     QVERIFY(!builder.errorString().isEmpty());
     QCOMPARE(builder.response(), nullptr);
     // The stop reply and its unfinished nested position were both freed.
@@ -331,5 +324,5 @@ void TestSaxBuilder::readEndElement()
     QVERIFY(!xmlReadEndElement(again, QStringLiteral("b"), nullptr));
 }
 
-QTEST_GUILESS_MAIN(TestSaxBuilder)
+CORVETH_TEST_GUILESS_MAIN(TestSaxBuilder)
 #include "tst_saxbuilder.moc"

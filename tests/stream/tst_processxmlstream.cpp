@@ -3,10 +3,11 @@
 // synchronous waits, and the close reasons of the ways a child ends.
 
 #include "processxmlstream.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -228,5 +229,5 @@ void TestProcessXmlStream::processDestroyedFirst()
     QVERIFY(!stream.waitForMessage(10));
 }
 
-QTEST_GUILESS_MAIN(TestProcessXmlStream)
+CORVETH_TEST_GUILESS_MAIN(TestProcessXmlStream)
 #include "tst_processxmlstream.moc"

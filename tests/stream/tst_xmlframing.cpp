@@ -1,10 +1,11 @@
 // Frame format, the frame writer and both frame readers.
 
+#include "testmain.h"
 #include "xmlframing.h"
 
 #include <QBuffer>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -242,5 +243,5 @@ void TestXmlFraming::writerClosedDevice()
     QVERIFY(device.data().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestXmlFraming)
+CORVETH_TEST_GUILESS_MAIN(TestXmlFraming)
 #include "tst_xmlframing.moc"

@@ -2,12 +2,13 @@
 // lines, the process filter and the copying of program messages.
 
 #include "messagelisteners.h"
+#include "testmain.h"
 #include "xmllog.h"
 #include "testsupport.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -302,5 +303,5 @@ void TestXmlLog::escape()
     QCOMPARE(tlsPskInfo(), QStringLiteral("TLS-PSK unavailable."));
 }
 
-QTEST_GUILESS_MAIN(TestXmlLog)
+CORVETH_TEST_GUILESS_MAIN(TestXmlLog)
 #include "tst_xmllog.moc"

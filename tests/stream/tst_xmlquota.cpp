@@ -3,11 +3,12 @@
 // the peer "sends" is pushed into the read device.
 
 #include "qiodevicexmlstream.h"
+#include "testmain.h"
 #include "xmlframing.h"
 
 #include <QBuffer>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include <climits>
 
@@ -297,5 +298,5 @@ void TestXmlQuota::syncWhenClosed()
     QVERIFY(!stream.waitForMessage(0));
 }
 
-QTEST_GUILESS_MAIN(TestXmlQuota)
+CORVETH_TEST_GUILESS_MAIN(TestXmlQuota)
 #include "tst_xmlquota.moc"

@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -54,6 +57,38 @@ QString stageDirectory()
 QString peerProgram(const QString &name)
 {
     return QStringLiteral(CORVETH_PEERS_DIR) + QLatin1Char('/') + name;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QString fixtureText(const QString &relative)
+{
+    QFile file(fixturePath(relative));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("missing fixture %s", qPrintable(relative));
+        return QString();
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+void unsetSwitch(const QByteArray &suffix)
+{
+    for (const char *prefix : {"KYR_", "ORQ_", "MORVANE_"})
+        qunsetenv((QByteArray(prefix) + suffix).constData());
+}
+
+void endProcess(QProcess &process)
+{
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
 }
 
 QString fixturePath(const QString &relative)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <QSignalSpy>
@@ -39,6 +40,31 @@ QString peerProgram(const QString &name);
 
 // Path of a committed fixture under tests/fixtures.
 QString fixturePath(const QString &relative);
+
+// Writes `bytes` to the file at `path` (replacing it; its folders are made
+// as needed). Returns whether all of it was written.
+bool writeFile(const QString &path, const QByteArray &bytes);
+
+// The text of a committed fixture (UTF-8); empty, with a warning, when it
+// cannot be read.
+QString fixtureText(const QString &relative);
+
+// Unsets the environment switch with this suffix under all three prefixes.
+void unsetSwitch(const QByteArray &suffix);
+
+// Kills a child process that still runs and waits for its end.
+void endProcess(QProcess &process);
+
+// The child of `parent` with this object name; a missing child ends the
+// test program, since nothing after it could run.
+template <typename T>
+T *namedChild(QObject *parent, const char *name)
+{
+    T *child = parent->findChild<T *>(QLatin1String(name));
+    if (!child)
+        qFatal("no child %s", name);
+    return child;
+}
 
 // Full path of a program on PATH, or an empty string.
 QString findProgram(const QString &name);

@@ -16,6 +16,9 @@
 #include <QFile>
 #include <QThread>
 
+// The name under which the test task is registered.
+inline const QString managerTestTaskName = QStringLiteral("ManagerTestTask");
+
 class ManagerTestTask : public BackgroundTask
 {
     Q_OBJECT

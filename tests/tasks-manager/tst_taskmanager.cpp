@@ -19,15 +19,17 @@
 #include "managertesttask.h"
 #include "progresswidget.h"
 #include "requester.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -36,8 +38,6 @@ struct Reported
     QString codePath;
     QStringList messages;
 };
-
-const QString testTask = QStringLiteral("ManagerTestTask");
 
 QVariantMap mode(const QString &m, const QVariantMap &more = QVariantMap())
 {
@@ -67,7 +67,7 @@ class TestTaskManager : public QObject
     BackgroundTaskProgress *startThread(Requester *r, const QVariantMap &properties, int kind = 2,
                                         bool progress = false)
     {
-        return manager->startTask(kind, testTask, properties, QStringLiteral("Thread"),
+        return manager->startTask(kind, managerTestTaskName, properties, QStringLiteral("Thread"),
                                   QStringLiteral("Please wait"), r, "threadDone", "partial", progress);
     }
     bool idle() { return TestSupport::waitUntil([this] { return manager->runningCount() == 0; }); }
@@ -531,5 +531,5 @@ private slots:
 
 };
 
-QTEST_MAIN(TestTaskManager)
+CORVETH_TEST_MAIN(TestTaskManager)
 #include "tst_taskmanager.moc"

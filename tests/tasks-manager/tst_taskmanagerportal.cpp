@@ -22,17 +22,16 @@
 #include "remoteportal.h"
 #include "requester.h"
 #include "sampletool.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace {
-
-const QString testTask = QStringLiteral("ManagerTestTask");
 
 // A direct transport whose far side is a task-daemon-peer playing the steps.
 class TaskPeerConnector : public RemoteConnector
@@ -124,7 +123,7 @@ class TestTaskManagerPortal : public QObject
 
     BackgroundTaskProgress *startThread(Requester *r, int kind, const QVariantMap &properties)
     {
-        return manager->startTask(kind, testTask, properties, QStringLiteral("Thread"), QString(), r, "threadDone",
+        return manager->startTask(kind, managerTestTaskName, properties, QStringLiteral("Thread"), QString(), r, "threadDone",
                                   "partial", true);
     }
 
@@ -165,7 +164,7 @@ private slots:
         auto *proxy = new BackgroundTaskRunner(&none);
         QCOMPARE(proxy->objectId(), -1);
         QVERIFY(!proxy->doProcessTask(1, QStringLiteral("printf x")).isValid());
-        QVERIFY(!proxy->doThreadTask(1, testTask, {}).isValid());
+        QVERIFY(!proxy->doThreadTask(1, managerTestTaskName, {}).isValid());
         QVERIFY(!proxy->cancelTask(1));
         QVERIFY(!proxy->shutdown());
         delete proxy;
@@ -204,7 +203,7 @@ private slots:
         QCOMPARE(processDone.at(0).at(1).toStringList(), QStringList({"a", "b"}));
         QCOMPARE(processDone.at(0).at(3).toBool(), true);
 
-        QVERIFY(proxy->doThreadTask(9, testTask, {{QStringLiteral("mode"), QStringLiteral("progress")},
+        QVERIFY(proxy->doThreadTask(9, managerTestTaskName, {{QStringLiteral("mode"), QStringLiteral("progress")},
                                                    {QStringLiteral("count"), 2}})
                     .value());
         QVERIFY(TestSupport::waitForSignals(threadDone));
@@ -352,5 +351,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTaskManagerPortal)
+CORVETH_TEST_MAIN(TestTaskManagerPortal)
 #include "tst_taskmanagerportal.moc"

@@ -2,6 +2,7 @@
 #include "backgroundtaskrunnerimpl.h"
 #include "backgroundtaskthread.h"
 #include "hostnames.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -9,7 +10,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -532,5 +533,5 @@ void MpiWrapperTaskTest::cancelDuringCopyStillCompilesThenEndsEmpty()
     QCOMPARE(finished.at(0).at(1).value<QVariant>().toMap(), QVariantMap());
 }
 
-QTEST_GUILESS_MAIN(MpiWrapperTaskTest)
+CORVETH_TEST_GUILESS_MAIN(MpiWrapperTaskTest)
 #include "tst_mpiwrappertask.moc"

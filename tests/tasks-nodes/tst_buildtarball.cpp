@@ -7,6 +7,7 @@
 #include "backgroundtaskthread.h"
 #include "buildtarballtask.h"
 #include "tararchiver.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QDateTime>
@@ -14,7 +15,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using Progress1 = void (BackgroundTask::*)(int);
 using Progress3 = void (BackgroundTask::*)(int, const QString &, const QString &);
@@ -22,12 +23,6 @@ using Progress3 = void (BackgroundTask::*)(int, const QString &, const QString &
 namespace {
 
 const char reasonPrefix[] = "Could not create a tarball of the backend files required on the compute nodes:\n";
-
-bool writeFile(const QString &path, const QByteArray &text)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
-}
 
 } // namespace
 
@@ -54,7 +49,7 @@ class TestBuildTarball : public QObject
     // A tarball written now, after every file it would hold.
     void makeCurrentTarball(const QString &path)
     {
-        QVERIFY(writeFile(path, "archive"));
+        QVERIFY(TestSupport::writeFile(path, "archive"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime));
@@ -77,7 +72,7 @@ private slots:
         for (const char *name : { "libexec/corveth-treeserver", "libexec/gdb", "libexec/corveth-backend",
                                   "bin/corveth-client", "libexec/findarch" }) {
             const QString file = m_install + QLatin1Char('/') + QLatin1String(name);
-            QVERIFY(writeFile(file, "#!/bin/sh\n"));
+            QVERIFY(TestSupport::writeFile(file, "#!/bin/sh\n"));
             QFile f(file);
             QVERIFY(f.open(QIODevice::ReadWrite));
             QVERIFY(f.setFileTime(earlier, QFileDevice::FileModificationTime));
@@ -201,5 +196,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBuildTarball)
+CORVETH_TEST_MAIN(TestBuildTarball)
 #include "tst_buildtarball.moc"

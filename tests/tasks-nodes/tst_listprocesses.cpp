@@ -14,13 +14,15 @@
 #include "productpaths.h"
 #include "proctableentry.h"
 #include "remoteprocesslistimpl.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <signal.h>
 
@@ -28,16 +30,11 @@ using launch::internal::RemoteProcessListImpl;
 
 namespace {
 
-bool writeFile(const QString &path, const QByteArray &text, bool executable = false)
+// A stand-in program: the text, readable and executable by its owner only.
+bool writeProgram(const QString &path, const QByteArray &text)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    file.write(text);
-    file.close();
-    if (executable)
-        return file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return true;
+    return TestSupport::writeFile(path, text)
+        && QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 QByteArray readFile(const QString &path)
@@ -179,7 +176,7 @@ class TestListProcesses : public QObject
 
     void behave(const QString &host, const QByteArray &behaviour)
     {
-        QVERIFY(writeFile(statePath(QStringLiteral("behave/") + host), behaviour));
+        QVERIFY(TestSupport::writeFile(statePath(QStringLiteral("behave/") + host), behaviour));
     }
 
     void clearState()
@@ -190,7 +187,7 @@ class TestListProcesses : public QObject
         }
         QFile::remove(statePath(QStringLiteral("counts")));
         QFile::remove(statePath(QStringLiteral("release")));
-        QVERIFY(writeFile(statePath(QStringLiteral("answers/default")), m_recorded));
+        QVERIFY(TestSupport::writeFile(statePath(QStringLiteral("answers/default")), m_recorded));
     }
 
 private slots:
@@ -213,8 +210,7 @@ private slots:
         QVERIFY(QFile::copy(remoteExec, m_install + QStringLiteral("/remote-exec")));
         QVERIFY(QFile(m_install + QStringLiteral("/remote-exec"))
                     .setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        QVERIFY(writeFile(bin + QStringLiteral("/ssh"), QByteArray(sshStandIn).replace("@STATE@", m_state.toLocal8Bit()),
-                          true));
+        QVERIFY(writeProgram(bin + QStringLiteral("/ssh"), QByteArray(sshStandIn).replace("@STATE@", m_state.toLocal8Bit())));
         qputenv("PATH", bin.toLocal8Bit() + ':' + qgetenv("PATH"));
         qunsetenv("KYR_SSH_EXTRA_ARGS");
         qunsetenv("ORQ_SSH_EXTRA_ARGS");
@@ -235,7 +231,7 @@ private slots:
     {
         QByteArray anonymous = m_recorded;
         anonymous.replace("hostname:|node07|", "hostname:||");
-        QVERIFY(writeFile(statePath(QStringLiteral("answers/") + nodeB), anonymous));
+        QVERIFY(TestSupport::writeFile(statePath(QStringLiteral("answers/") + nodeB), anonymous));
         behave(nodeC, "fail");
 
         const TaskRun run = runScan({ nodeA, nodeB, nodeC });
@@ -348,7 +344,7 @@ private slots:
     // A listing that exits without a process table counts as timed out.
     void answerWithoutTable()
     {
-        QVERIFY(writeFile(statePath(QStringLiteral("answers/") + nodeA), "hostname:|node-x|\nos:|Linux|\n"));
+        QVERIFY(TestSupport::writeFile(statePath(QStringLiteral("answers/") + nodeA), "hostname:|node-x|\nos:|Linux|\n"));
         const TaskRun run = runScan({ nodeA });
         QVERIFY(run.finished);
         QCOMPARE(run.output.toStringList(), QStringList{ nodeA });
@@ -433,7 +429,7 @@ private slots:
         QFETCH(bool, listed);
         QFETCH(int, entries);
         QFETCH(QString, reportedHost);
-        QVERIFY(writeFile(statePath(QStringLiteral("answers/") + nodeA), answer));
+        QVERIFY(TestSupport::writeFile(statePath(QStringLiteral("answers/") + nodeA), answer));
         RemoteProcessListImpl listing;
         listing.init(LaunchConfig(), nodeA, dummy);
         QSignalSpy finished(&listing, &RemoteProcessListImpl::finished);
@@ -466,5 +462,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestListProcesses)
+CORVETH_TEST_MAIN(TestListProcesses)
 #include "tst_listprocesses.moc"

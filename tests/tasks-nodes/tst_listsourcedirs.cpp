@@ -6,6 +6,7 @@
 #include "backgroundtaskrunnerimpl.h"
 #include "backgroundtaskthread.h"
 #include "listsourcedirstask.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -13,7 +14,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using Progress3 = void (BackgroundTask::*)(int, const QString &, const QString &);
 
@@ -158,5 +159,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestListSourceDirs)
+CORVETH_TEST_MAIN(TestListSourceDirs)
 #include "tst_listsourcedirs.moc"

@@ -1,5 +1,6 @@
 #include "backgroundtaskhandle.h"
 #include "progressobject.h"
+#include "testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -224,5 +225,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProgressObject)
+CORVETH_TEST_GUILESS_MAIN(TestProgressObject)
 #include "tst_progressobject.moc"

@@ -2,6 +2,7 @@
 #include "backgroundtaskprogressdialog.h"
 #include "progressobject.h"
 #include "progresswidget.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -341,5 +342,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProgressViews)
+CORVETH_TEST_MAIN(TestProgressViews)
 #include "tst_progressviews.moc"

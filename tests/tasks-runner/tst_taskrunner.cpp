@@ -4,14 +4,16 @@
 #include "backgroundtaskthread.h"
 #include "canceller.h"
 #include "exceptionbase.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThreadPool>
-#include <QtTest>
+#include <QTest>
 
 #include <signal.h>
 
@@ -421,5 +423,5 @@ void TaskRunnerTest::destructorEndsEverything()
     QVERIFY(SampleTask::cancelCalls >= 1);
 }
 
-QTEST_GUILESS_MAIN(TaskRunnerTest)
+CORVETH_TEST_GUILESS_MAIN(TaskRunnerTest)
 #include "tst_taskrunner.moc"

@@ -1,23 +1,17 @@
 #include "readsourcelinestask.h"
 #include "searchforfilestask.h"
 #include "taskrun.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && file.write(content) == content.size();
-}
 
 qint64 encoded(qint64 line, int fileIndex)
 {
@@ -148,10 +142,10 @@ void SourceFilesTest::readSourceLines()
     const QString b = mDir->filePath(QStringLiteral("b.c"));
     const QString c = mDir->filePath(QStringLiteral("c.c"));
     const QString ten = mDir->filePath(QStringLiteral("ten.txt"));
-    QVERIFY(writeFile(a, "  int   main ( void )\t\n{\n"));
-    QVERIFY(writeFile(b, "{\r\n    return 0;   \r\n}\r\n"));
-    QVERIFY(writeFile(c, "first of c\nsecond\n   third  line   of\tc  \n"));
-    QVERIFY(writeFile(ten, "1\n2\n3\n4\n5\n6\n7\n8\n9\nten\n"));
+    QVERIFY(TestSupport::writeFile(a, "  int   main ( void )\t\n{\n"));
+    QVERIFY(TestSupport::writeFile(b, "{\r\n    return 0;   \r\n}\r\n"));
+    QVERIFY(TestSupport::writeFile(c, "first of c\nsecond\n   third  line   of\tc  \n"));
+    QVERIFY(TestSupport::writeFile(ten, "1\n2\n3\n4\n5\n6\n7\n8\n9\nten\n"));
     const QStringList debugFiles{"/build/a.c", "/build/b.c", "/build/c.c", "/build/ten.txt",
                                  "/build/gone.c", "/build/nowhere.c"};
     const QStringList localFiles{a, b, c, ten, mDir->filePath(QStringLiteral("gone.c")), QString()};
@@ -174,7 +168,7 @@ void SourceFilesTest::readSourceLines()
 void SourceFilesTest::readSourceLinesThroughRunner()
 {
     const QString a = mDir->filePath(QStringLiteral("a.c"));
-    QVERIFY(writeFile(a, "one\ntwo\n"));
+    QVERIFY(TestSupport::writeFile(a, "one\ntwo\n"));
     const QVariantList positions{encoded(2, 0), encoded(1, 0), qint64(-1)};
     Receiver receiver;
     QVERIFY(runFor(receiver, "receiveReadSourceLinesFinished", QStringLiteral("ReadSourceLinesTask"),
@@ -268,7 +262,7 @@ void SourceFilesTest::searchForFiles()
     const QString root = mDir->path();
     for (const char *file : {"proj/lib/x.c", "proj/src/x.c", "proj/src/X.h", "proj/src/only.c",
                              "other/y.c"})
-        QVERIFY(writeFile(mDir->filePath(QLatin1String(file)), "int x;\n"));
+        QVERIFY(TestSupport::writeFile(mDir->filePath(QLatin1String(file)), "int x;\n"));
     auto place = [&](QStringList list) {
         for (QString &path : list)
             path.replace(QLatin1String("@/"), root + QLatin1Char('/'));
@@ -331,7 +325,7 @@ void SourceFilesTest::directoryCacheIsKept()
     // Listings outlive a search: a file added later is seen only once a
     // search empties the cache.
     const QString dir = mDir->filePath(QStringLiteral("src"));
-    QVERIFY(writeFile(dir + QStringLiteral("/a.c"), "a\n"));
+    QVERIFY(TestSupport::writeFile(dir + QStringLiteral("/a.c"), "a\n"));
     auto search = [&](bool clear) {
         SearchForFilesTask task;
         task.setFileList({QStringLiteral("/build/a.c"), QStringLiteral("/build/b.c")});
@@ -340,7 +334,7 @@ void SourceFilesTest::directoryCacheIsKept()
         return task.doTask().toMap().value(QStringLiteral("missingPaths")).toStringList();
     };
     QCOMPARE(search(false), QStringList{"/build/b.c"});
-    QVERIFY(writeFile(dir + QStringLiteral("/b.c"), "b\n"));
+    QVERIFY(TestSupport::writeFile(dir + QStringLiteral("/b.c"), "b\n"));
     QCOMPARE(search(false), QStringList{"/build/b.c"});
     QCOMPARE(search(true), QStringList());
 }
@@ -348,7 +342,7 @@ void SourceFilesTest::directoryCacheIsKept()
 void SourceFilesTest::searchThroughRunner()
 {
     const QString src = mDir->filePath(QStringLiteral("src"));
-    QVERIFY(writeFile(src + QStringLiteral("/main.c"), "int main;\n"));
+    QVERIFY(TestSupport::writeFile(src + QStringLiteral("/main.c"), "int main;\n"));
     Receiver receiver;
     QVERIFY(runFor(receiver, "receiveSearchForFilesFinished", QStringLiteral("SearchForFilesTask"),
                    {{QStringLiteral("fileList"), QStringList{"/build/main.c", "/build/lost.c"}},
@@ -367,5 +361,5 @@ void SourceFilesTest::searchThroughRunner()
              QStringList{"/build/lost.c"});
 }
 
-QTEST_GUILESS_MAIN(SourceFilesTest)
+CORVETH_TEST_GUILESS_MAIN(SourceFilesTest)
 #include "tst_sourcefiles.moc"

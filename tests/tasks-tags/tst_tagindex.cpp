@@ -5,6 +5,7 @@
 #include "rebuildindextask.h"
 #include "syscalls.h"
 #include "taskrun.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QDateTime>
@@ -12,22 +13,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMultiMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <signal.h>
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return file.write(content) == content.size();
-}
 
 QByteArray readFile(const QString &path)
 {
@@ -84,7 +78,7 @@ int entryCount(const QVariant &partial)
 bool installStandIn(const QString &libexec, const QByteArray &script)
 {
     const QString path = QDir(libexec).filePath(QStringLiteral("ctags"));
-    if (!writeFile(path, "#!/bin/sh\n" + script))
+    if (!TestSupport::writeFile(path, "#!/bin/sh\n" + script))
         return false;
     return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                            | QFileDevice::ExeOwner | QFileDevice::ReadGroup
@@ -209,7 +203,7 @@ void TagIndexTest::loadChunks()
                        .toUtf8();
     }
     const QString tags = mDir->filePath(QStringLiteral("tags"));
-    QVERIFY(writeFile(tags, content));
+    QVERIFY(TestSupport::writeFile(tags, content));
 
     // The loader pauses 200 ms before its result.
     LoadTagsIndexTask task;
@@ -281,7 +275,7 @@ void TagIndexTest::loadEntries()
         // An absolute path stays as it is.
         "zed\t/abs/z.c\t42;\"\tkind:variable\tline:42\n";
     const QString tags = base + QStringLiteral("/tags");
-    QVERIFY(writeFile(tags, content));
+    QVERIFY(TestSupport::writeFile(tags, content));
 
     BackgroundTaskRunnerImpl runner;
     TaskRun run(runner);
@@ -342,7 +336,7 @@ void TagIndexTest::loadMalformed()
                    "good\tsrc/a.c\t/^int good(void)$/;\"\tkind:function\tline:3\tsignature:(void)\n"
                    "cut\tsrc/cut.c\t/^int cut(vo");
     const QString tags = mDir->filePath(QStringLiteral("tags"));
-    QVERIFY(writeFile(tags, content));
+    QVERIFY(TestSupport::writeFile(tags, content));
 
     LoadTagsIndexTask task;
     task.setTagsFilename(tags);
@@ -389,7 +383,7 @@ void TagIndexTest::loadCancel()
     for (int i = 0; i < 256 * 4; ++i)
         content += QStringLiteral("v%1\t/src/v.c\t%1;\"\tkind:variable\tline:%1\n").arg(i).toUtf8();
     const QString tags = mDir->filePath(QStringLiteral("tags"));
-    QVERIFY(writeFile(tags, content));
+    QVERIFY(TestSupport::writeFile(tags, content));
 
     // Cancelled as the first chunk goes out: the chunk being read then is
     // not sent, and the result holds only the id.
@@ -455,12 +449,12 @@ void TagIndexTest::rebuildAndLoad()
     const QString src = mDir->filePath(QStringLiteral("src"));
     const QString a = src + QStringLiteral("/a.c");
     const QString f90 = src + QStringLiteral("/geometry.f90");
-    QVERIFY(writeFile(a, "#include <stdio.h>\n"
+    QVERIFY(TestSupport::writeFile(a, "#include <stdio.h>\n"
                          "struct point { int x; int y; };\n"
                          "typedef struct point point_t;\n"
                          "static inline int sum(int a, int b) { return a + b; }\n"
                          "int main(void) { return sum(1, 2); }\n"));
-    QVERIFY(writeFile(f90, "module geometry\n"
+    QVERIFY(TestSupport::writeFile(f90, "module geometry\n"
                            "contains\n"
                            "  function area(r) result(a)\n"
                            "    real :: r, a\n"
@@ -476,7 +470,7 @@ void TagIndexTest::rebuildAndLoad()
                            "  call show(area(2.0))\n"
                            "end program main\n"));
     const QString target = mDir->filePath(QStringLiteral("program"));
-    QVERIFY(writeFile(target, "binary"));
+    QVERIFY(TestSupport::writeFile(target, "binary"));
     const QString tags = mDir->filePath(QStringLiteral("idx/program.tags"));
     QVERIFY(QDir().mkpath(QFileInfo(tags).path()));
     const QStringList localPaths{a, f90, a};
@@ -576,11 +570,11 @@ void TagIndexTest::outOfDate()
     QFETCH(bool, rebuilt);
 
     const QString source = mDir->filePath(QStringLiteral("src/a.c"));
-    QVERIFY(writeFile(source, "int foo(void) { return 1; }\n"));
+    QVERIFY(TestSupport::writeFile(source, "int foo(void) { return 1; }\n"));
     const QString target = mDir->filePath(QStringLiteral("program"));
     const QString tags = mDir->filePath(QStringLiteral("program.tags"));
-    QVERIFY(writeFile(target, "binary"));
-    QVERIFY(writeFile(tags, index));
+    QVERIFY(TestSupport::writeFile(target, "binary"));
+    QVERIFY(TestSupport::writeFile(tags, index));
     const QDateTime targetTime = beforeEpoch
         ? QDateTime(QDate(2016, 4, 10), QTime(12, 0))
         : QDateTime::currentDateTime().addSecs(-4 * 3600);
@@ -626,7 +620,7 @@ void TagIndexTest::standInFailures()
     QFETCH(QString, reason);
     QVERIFY(installStandIn(mLibexec, script));
     const QString tags = mDir->filePath(QStringLiteral("program.tags"));
-    QVERIFY(writeFile(tags, "old index\n"));
+    QVERIFY(TestSupport::writeFile(tags, "old index\n"));
 
     BackgroundTaskRunnerImpl runner;
     TaskRun run(runner);
@@ -654,7 +648,7 @@ void TagIndexTest::cancelKeepsOldIndex()
                                          .arg(pidFile)
                                          .toUtf8()));
     const QString tags = mDir->filePath(QStringLiteral("program.tags"));
-    QVERIFY(writeFile(tags, "old index\n"));
+    QVERIFY(TestSupport::writeFile(tags, "old index\n"));
 
     BackgroundTaskRunnerImpl runner;
     TaskRun run(runner);
@@ -686,7 +680,7 @@ void TagIndexTest::hangingIndexerIsKilled()
                                          .arg(pidFile)
                                          .toUtf8()));
     const QString tags = mDir->filePath(QStringLiteral("program.tags"));
-    QVERIFY(writeFile(tags, "old index\n"));
+    QVERIFY(TestSupport::writeFile(tags, "old index\n"));
     // The run is given two seconds instead of half an hour.
     RebuildIndexTask::setIndexerTimeLimit(2000);
 
@@ -742,9 +736,9 @@ void TagIndexTest::failedRenameKeepsOldIndex()
         QSKIP("ctags (Debian package universal-ctags) is not installed");
     // The index's name is taken by a directory, which no file can replace.
     const QString source = mDir->filePath(QStringLiteral("src/a.c"));
-    QVERIFY(writeFile(source, "int foo(void) { return 1; }\n"));
+    QVERIFY(TestSupport::writeFile(source, "int foo(void) { return 1; }\n"));
     const QString tags = mDir->filePath(QStringLiteral("program.tags"));
-    QVERIFY(writeFile(tags + QStringLiteral("/keep"), "kept"));
+    QVERIFY(TestSupport::writeFile(tags + QStringLiteral("/keep"), "kept"));
 
     RebuildIndexTask task;
     task.setTagsFilename(tags);
@@ -778,5 +772,5 @@ void TagIndexTest::noTemporaryFile()
     QVERIFY(!QFileInfo::exists(dir));
 }
 
-QTEST_GUILESS_MAIN(TagIndexTest)
+CORVETH_TEST_GUILESS_MAIN(TagIndexTest)
 #include "tst_tagindex.moc"

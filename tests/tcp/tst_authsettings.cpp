@@ -1,10 +1,11 @@
 #include "authsettings.h"
 #include "messagecapture.h"
 #include "productinfo.h"
+#include "testmain.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -216,5 +217,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAuthSettings)
+CORVETH_TEST_GUILESS_MAIN(TestAuthSettings)
 #include "tst_authsettings.moc"

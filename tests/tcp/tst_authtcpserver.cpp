@@ -2,11 +2,12 @@
 #include "authtcpserver.h"
 #include "messagecapture.h"
 #include "tcpfixture.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QPointer>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using namespace TcpFixture;
 using TestSupport::waitForSignals;
@@ -204,5 +205,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAuthTcpServer)
+CORVETH_TEST_GUILESS_MAIN(TestAuthTcpServer)
 #include "tst_authtcpserver.moc"

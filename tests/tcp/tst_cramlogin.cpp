@@ -2,10 +2,11 @@
 #include "cramlogin.h"
 #include "messagecapture.h"
 #include "tcpfixture.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using namespace TcpFixture;
 using TestSupport::waitForSignals;
@@ -427,5 +428,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCramLogin)
+CORVETH_TEST_GUILESS_MAIN(TestCramLogin)
 #include "tst_cramlogin.moc"

@@ -2,11 +2,12 @@
 #include "cramlogin.h"
 #include "messagelisteners.h"
 #include "tcpfixture.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QSignalSpy>
 #include <QThread>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 #include <netinet/in.h>
@@ -197,5 +198,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTcpXmlStream)
+CORVETH_TEST_GUILESS_MAIN(TestTcpXmlStream)
 #include "tst_tcpxmlstream.moc"

@@ -2,13 +2,14 @@
 #include "cramlogin.h"
 #include "messagecapture.h"
 #include "tcpfixture.h"
+#include "testmain.h"
 #include "testsupport.h"
 #include "xmlstreamserver.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace TcpFixture;
 using TestSupport::waitForSignals;
@@ -365,5 +366,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestXmlStreamServer)
+CORVETH_TEST_GUILESS_MAIN(TestXmlStreamServer)
 #include "tst_xmlstreamserver.moc"

@@ -1,7 +1,8 @@
 #include "kyrgzip.h"
+#include "testmain.h"
 #include "testsupport.h"
 
-#include <QtTest>
+#include <QTest>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -274,5 +275,5 @@ void tst_Gzip::mkdirpRelativeLevels()
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("a/b/c"))).isDir());
 }
 
-QTEST_GUILESS_MAIN(tst_Gzip)
+CORVETH_TEST_GUILESS_MAIN(tst_Gzip)
 #include "tst_gzip.moc"

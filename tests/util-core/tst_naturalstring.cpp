@@ -1,6 +1,7 @@
 #include "qnaturalstring.h"
+#include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 #include <QMap>
 
 #include <algorithm>
@@ -130,5 +131,5 @@ void tst_NaturalString::mapKeys()
     QCOMPARE(map.value(QNaturalString(QStringLiteral("10"))), 10);
 }
 
-QTEST_GUILESS_MAIN(tst_NaturalString)
+CORVETH_TEST_GUILESS_MAIN(tst_NaturalString)
 #include "tst_naturalstring.moc"

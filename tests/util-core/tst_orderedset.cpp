@@ -1,6 +1,7 @@
 #include "orderedset.h"
+#include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -295,5 +296,5 @@ void tst_OrderedSet::strictAlignment()
     d->continueFreeData(Offset);
 }
 
-QTEST_GUILESS_MAIN(tst_OrderedSet)
+CORVETH_TEST_GUILESS_MAIN(tst_OrderedSet)
 #include "tst_orderedset.moc"

@@ -1,6 +1,7 @@
 #include "pathstring.h"
+#include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 #include <QThread>
 
 #include <memory>
@@ -448,5 +449,5 @@ void tst_PathString::internFromThreads()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_PathString)
+CORVETH_TEST_GUILESS_MAIN(tst_PathString)
 #include "tst_pathstring.moc"

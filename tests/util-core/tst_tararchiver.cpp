@@ -1,6 +1,7 @@
 #include "tararchiver.h"
+#include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -417,5 +418,5 @@ void tst_TarArchiver::danglingSymlinks()
     QVERIFY(dangling(tar, QFileInfo(dirLink), other));
 }
 
-QTEST_GUILESS_MAIN(tst_TarArchiver)
+CORVETH_TEST_GUILESS_MAIN(tst_TarArchiver)
 #include "tst_tararchiver.moc"

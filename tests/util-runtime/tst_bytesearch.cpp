@@ -1,6 +1,7 @@
-#include <QtTest>
+#include <QTest>
 
 #include "bytesearch.h"
+#include "testmain.h"
 
 #include <random>
 
@@ -127,5 +128,5 @@ void TestByteSearch::agreesWithQByteArray()
     }
 }
 
-QTEST_GUILESS_MAIN(TestByteSearch)
+CORVETH_TEST_GUILESS_MAIN(TestByteSearch)
 #include "tst_bytesearch.moc"

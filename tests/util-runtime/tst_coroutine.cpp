@@ -1,7 +1,9 @@
-#include <QtTest>
+#include <QRegularExpression>
+#include <QTest>
 #include <QThread>
 
 #include "coroutine.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 namespace {
@@ -393,5 +395,5 @@ void TestCoroutine::misuseIsRefused()
     QVERIFY(!c.cont()); // finished
 }
 
-QTEST_GUILESS_MAIN(TestCoroutine)
+CORVETH_TEST_GUILESS_MAIN(TestCoroutine)
 #include "tst_coroutine.moc"

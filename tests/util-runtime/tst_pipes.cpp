@@ -1,7 +1,10 @@
-#include <QtTest>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include "qpipe.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <fcntl.h>
@@ -429,5 +432,5 @@ void TestPipes::refusesExistingNonFifo()
     QCOMPARE(file.readAll(), QByteArray("keep me"));
 }
 
-QTEST_GUILESS_MAIN(TestPipes)
+CORVETH_TEST_GUILESS_MAIN(TestPipes)
 #include "tst_pipes.moc"

@@ -1,7 +1,8 @@
-#include <QtTest>
+#include <QTest>
 #include <QTemporaryFile>
 
 #include "kyrringbuffer.h"
+#include "testmain.h"
 
 #include <cstdio>
 #include <random>
@@ -564,5 +565,5 @@ void TestRingBuffer::randomOperationsAgainstModel()
     }
 }
 
-QTEST_GUILESS_MAIN(TestRingBuffer)
+CORVETH_TEST_GUILESS_MAIN(TestRingBuffer)
 #include "tst_ringbuffer.moc"

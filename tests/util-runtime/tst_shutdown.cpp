@@ -1,6 +1,9 @@
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 
 #include "qshutdown.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <csignal>
@@ -338,7 +341,7 @@ void TestShutdown::signalEndsProcess()
     QFETCH(int, signal);
     QFETCH(QByteArray, output);
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode});
+    child.start(QCoreApplication::applicationFilePath(), TestSupport::selfArguments({QStringLiteral("--child"), mode}));
     QVERIFY(child.waitForFinished(20000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
     QCOMPARE(child.exitCode(), signal);
@@ -393,9 +396,7 @@ int childMain(int argc, char **argv, const char *mode)
     return 2;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int shutdownTestMain(int argc, char **argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--child") == 0)
         return childMain(argc, argv, argv[2]);
@@ -403,5 +404,9 @@ int main(int argc, char **argv)
     TestShutdown test;
     return QTest::qExec(&test, argc, argv);
 }
+
+} // namespace
+
+CORVETH_TEST_CUSTOM_MAIN(shutdownTestMain)
 
 #include "tst_shutdown.moc"

@@ -1,10 +1,12 @@
-#include <QtTest>
+#include <QRegularExpression>
+#include <QTest>
 #include <QThread>
 
 #include "backtrace.h"
 #include "qprocessgroupprocess.h"
 #include "qqueuedrunnable.h"
 #include "singleshot.h"
+#include "testmain.h"
 #include "timestamp.h"
 #include "testsupport.h"
 
@@ -274,5 +276,5 @@ void TestSmallServices::processGroup()
         QCOMPARE(pgid, qint64(getpgrp()));
 }
 
-QTEST_GUILESS_MAIN(TestSmallServices)
+CORVETH_TEST_GUILESS_MAIN(TestSmallServices)
 #include "tst_smallservices.moc"

@@ -1,0 +1,84 @@
+#include "testmain.h"
+
+#include <QByteArray>
+#include <QMap>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace TestSupport {
+
+namespace {
+
+QMap<QByteArray, TestMainFunction> &registry()
+{
+    static QMap<QByteArray, TestMainFunction> tests;
+    return tests;
+}
+
+QString &currentName()
+{
+    static QString name;
+    return name;
+}
+
+QByteArray testNameOf(const char *sourceFile)
+{
+    QByteArray name(sourceFile);
+    name = name.mid(name.lastIndexOf('/') + 1);
+    const int dot = name.lastIndexOf('.');
+    return dot < 0 ? name : name.left(dot);
+}
+
+int listTests(const char *program, FILE *stream)
+{
+    std::fprintf(stream, "Usage: %s TEST [Qt Test arguments]\nTests:\n", program);
+    for (auto it = registry().cbegin(); it != registry().cend(); ++it)
+        std::fprintf(stream, "  %s\n", it.key().constData());
+    return stream == stdout ? 0 : 2;
+}
+
+} // namespace
+
+TestRegistration::TestRegistration(const char *sourceFile, TestMainFunction function)
+{
+    const QByteArray name = testNameOf(sourceFile);
+    if (registry().contains(name)) {
+        std::fprintf(stderr, "Test %s is registered twice\n", name.constData());
+        std::abort();
+    }
+    registry().insert(name, function);
+}
+
+QString currentTestName()
+{
+    return currentName();
+}
+
+QStringList selfArguments(const QStringList &arguments)
+{
+    return QStringList(currentName()) + arguments;
+}
+
+} // namespace TestSupport
+
+int main(int argc, char *argv[])
+{
+    using namespace TestSupport;
+    if (argc < 2)
+        return listTests(argv[0], stderr);
+    if (std::strcmp(argv[1], "--list-tests") == 0)
+        return listTests(argv[0], stdout);
+    const TestMainFunction function = registry().value(QByteArray(argv[1]));
+    if (!function) {
+        std::fprintf(stderr, "No test named %s in %s\n", argv[1], argv[0]);
+        return listTests(argv[0], stderr);
+    }
+    currentName() = QString::fromLocal8Bit(argv[1]);
+    // The test sees the program's name and the arguments after its own name.
+    std::vector<char *> arguments{argv[0]};
+    arguments.insert(arguments.end(), argv + 2, argv + argc);
+    arguments.push_back(nullptr);
+    return function(int(arguments.size()) - 1, arguments.data());
+}

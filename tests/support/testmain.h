@@ -1,0 +1,64 @@
+#pragma once
+
+// One executable serves all test classes of a test folder. Each test class
+// registers its own main function under the name of its file (tst_foo.cpp
+// registers "tst_foo"), and CTest runs one class per process:
+//
+//     <folder executable> tst_foo [Qt Test arguments]
+//
+// The application object is made as Qt Test's own QTEST_*MAIN macros make
+// it, so a test class behaves as it did in an executable of its own.
+
+#include <QStringList>
+#include <QTest>
+
+namespace TestSupport {
+
+typedef int (*TestMainFunction)(int argc, char *argv[]);
+
+// Registers `function` under the base name of `sourceFile` (no folder, no
+// suffix). A static object of this type stands in each test file.
+class TestRegistration
+{
+public:
+    TestRegistration(const char *sourceFile, TestMainFunction function);
+};
+
+// The name of the test class this process runs ("tst_foo").
+QString currentTestName();
+
+// The arguments with which this test program runs the current test class
+// again in a child process: the test's name, then `arguments`. Start the
+// child with QCoreApplication::applicationFilePath() and these.
+QStringList selfArguments(const QStringList &arguments);
+
+} // namespace TestSupport
+
+#define CORVETH_TEST_REGISTER(TestObject, ...)                                                     \
+    namespace {                                                                                    \
+    int corvethTestMain_##TestObject(int argc, char *argv[]) { __VA_ARGS__ }                       \
+    const TestSupport::TestRegistration corvethTestRegistration_##TestObject(                      \
+        __FILE__, corvethTestMain_##TestObject);                                                   \
+    }
+
+// The application objects of QTEST_MAIN (a QApplication, since every test
+// executable links Qt Widgets), QTEST_GUILESS_MAIN and QTEST_APPLESS_MAIN.
+#define CORVETH_TEST_MAIN(TestObject) CORVETH_TEST_REGISTER(TestObject, QTEST_MAIN_IMPL(TestObject))
+
+#define CORVETH_TEST_GUILESS_MAIN(TestObject)                                                      \
+    CORVETH_TEST_REGISTER(TestObject,                                                              \
+                          QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();       \
+                          QCoreApplication app(argc, argv); app.setAttribute(Qt::AA_Use96Dpi, true); \
+                          TestObject tc; QTEST_SET_MAIN_SOURCE_PATH                                \
+                          return QTest::qExec(&tc, argc, argv);)
+
+#define CORVETH_TEST_APPLESS_MAIN(TestObject)                                                      \
+    CORVETH_TEST_REGISTER(TestObject, TestObject tc; QTEST_SET_MAIN_SOURCE_PATH                    \
+                          return QTest::qExec(&tc, argc, argv);)
+
+// A test file with a main function of its own: `function` gets the
+// arguments after the test's name.
+#define CORVETH_TEST_CUSTOM_MAIN(function)                                                         \
+    namespace {                                                                                    \
+    const TestSupport::TestRegistration corvethTestRegistration(__FILE__, function);              \
+    }
