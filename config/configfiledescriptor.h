@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "processset.h"
+#include "common/processset.h"
 
 class QTextStream;
 class QXmlStreamWriter;

@@ -9,19 +9,19 @@
 #include <QTextStream>
 #include <QXmlStreamWriter>
 
-#include "argparser.h"
-#include "configfiledescriptor.h"
-#include "editorconfig.h"
-#include "filedialog.h"
-#include "kyrconfig.h"
-#include "maybe.h"
-#include "morphable.h"
-#include "orqconfig.h"
-#include "portal.h"
-#include "portalutils.h"
-#include "recentlyuseditemsmodel.h"
-#include "sharedhelpers.h"
-#include "textexpansion.h"
+#include "common/textexpansion.h"
+#include "config/argparser.h"
+#include "config/configfiledescriptor.h"
+#include "config/editorconfig.h"
+#include "config/kyrconfig.h"
+#include "config/orqconfig.h"
+#include "config/recentlyuseditemsmodel.h"
+#include "config/sharedhelpers.h"
+#include "config/threadfiltersetting.h"
+#include "libs/util-gui/filedialog.h"
+#include "portal/maybe.h"
+#include "portal/portal.h"
+#include "portal/portalutils.h"
 
 namespace {
 
@@ -51,8 +51,8 @@ QString internalDirsModeText(int mode)
 QString threadFilterText(int filter)
 {
     switch (filter) {
-    case Morphable::HideOpenMpControl: return QStringLiteral("HideOpenMpControl");
-    case Morphable::HideSystem: return QStringLiteral("HideSystem");
+    case ThreadFilterSetting::HideOpenMpControl: return QStringLiteral("HideOpenMpControl");
+    case ThreadFilterSetting::HideSystem: return QStringLiteral("HideSystem");
     default: return QStringLiteral("HideNone");
     }
 }
@@ -229,7 +229,7 @@ void KyrConfig::fillConfigDescriptor(ConfigFileDescriptor &d)
                    numberText(m_parallelStackPreferredMode));
         d.setValue(QStringLiteral("cpc"), QStringLiteral("align stack frames"), flagText(m_autoAlignStackFrames));
         d.setValue(QStringLiteral("thread manager"), QStringLiteral("hide threads"),
-                   threadFilterText(Morphable::threadFilter()));
+                   threadFilterText(ThreadFilterSetting::current()));
 
         const QString window = QStringLiteral("window layout");
         d.setValue(window, QStringLiteral("size"),

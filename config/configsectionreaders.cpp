@@ -8,17 +8,17 @@
 #include <QHash>
 #include <QRegularExpression>
 
-#include "argumentsplit.h"
-#include "configfiledescriptor.h"
-#include "editorconfig.h"
-#include "filedialog.h"
-#include "kyrconfig.h"
-#include "morphable.h"
-#include "orqconfig.h"
-#include "portal.h"
-#include "recentlyuseditemsmodel.h"
-#include "sharedhelpers.h"
-#include "textexpansion.h"
+#include "common/argumentsplit.h"
+#include "common/textexpansion.h"
+#include "config/configfiledescriptor.h"
+#include "config/editorconfig.h"
+#include "config/kyrconfig.h"
+#include "config/orqconfig.h"
+#include "config/recentlyuseditemsmodel.h"
+#include "config/sharedhelpers.h"
+#include "config/threadfiltersetting.h"
+#include "libs/util-gui/filedialog.h"
+#include "portal/portal.h"
 
 namespace {
 
@@ -51,12 +51,12 @@ QStringList nodeLines(const QString &text)
 int threadFilterFromName(const QString &name)
 {
     if (name.startsWith(QLatin1String("HideNone"), Qt::CaseInsensitive))
-        return Morphable::HideNone;
+        return ThreadFilterSetting::HideNone;
     if (name.startsWith(QLatin1String("HideOpenMpControl"), Qt::CaseInsensitive))
-        return Morphable::HideOpenMpControl;
+        return ThreadFilterSetting::HideOpenMpControl;
     if (name.startsWith(QLatin1String("HideSystem"), Qt::CaseInsensitive))
-        return Morphable::HideSystem;
-    return Morphable::HideNone;
+        return ThreadFilterSetting::HideSystem;
+    return ThreadFilterSetting::HideNone;
 }
 
 void KyrConfig::backUpEntry(const ConfigFileDescriptor &descriptor, const QString &section, const QString &key,
@@ -365,7 +365,7 @@ void KyrConfig::dispatchConfigEntry(const ConfigFileDescriptor &descriptor, cons
                                                       const QString &v) {
             if (k != QLatin1String("hide threads"))
                 return false;
-            Morphable::setThreadFilter(threadFilterFromName(v));
+            ThreadFilterSetting::set(threadFilterFromName(v));
             return true;
         });
         r.insert(QStringLiteral("messages"), [](KyrConfig &c, const ConfigFileDescriptor &d, const QString &k,

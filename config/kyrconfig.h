@@ -31,15 +31,15 @@
 #include <QString>
 #include <QStringList>
 
-#include "configfiledescriptor.h"
-#include "launchconfig.h"
-#include "mpiversioninfo.h"
-#include "portalcontainers.h"
-#include "processset.h"
-#include "proctableentry.h"
-#include "qshutdown.h"
-#include "remotelaunchsettings.h"
-#include "saveable.h"
+#include "common/processset.h"
+#include "common/proctableentry.h"
+#include "config/configfiledescriptor.h"
+#include "config/saveable.h"
+#include "launch/values/launchconfig.h"
+#include "libs/util/qshutdown.h"
+#include "portal/mpiversioninfo.h"
+#include "portal/portalcontainers.h"
+#include "remote/values/remotelaunchsettings.h"
 
 class ArgParser;
 class ConfigChanged;

@@ -1,7 +1,7 @@
-#include "portalobject.h"
+#include "portal/portalobject.h"
 
-#include "exception.h"
-#include "exceptionbase.h"
+#include "protocol/exceptionbase.h"
+#include "protocol/replies/exception.h"
 
 #include <QtDebug>
 

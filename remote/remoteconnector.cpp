@@ -1,8 +1,8 @@
-#include "remoteconnector.h"
+#include "remote/remoteconnector.h"
 
-#include "messagelisteners.h"
-#include "messagepipe.h"
-#include "remoteportal.h"
+#include "common/messagelisteners.h"
+#include "portal/messagepipe.h"
+#include "remote/remoteportal.h"
 
 namespace {
 const QString ReceiverIdKey = QStringLiteral("MessagePipe receiver id");

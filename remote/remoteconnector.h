@@ -5,7 +5,7 @@
 // by receiver id, recognises the daemon's "hand shake" and "disconnected"
 // messages, and knows how to start and end its transport.
 
-#include "clientmessage.h"
+#include "portal/clientmessage.h"
 
 #include <QObject>
 #include <QString>

@@ -26,8 +26,8 @@
 // The SSH transport: the settings constructor creates an SshConnector and
 // hands it the proxy-through-login flag just before the asynchronous start.
 
-#include "clientmessage.h"
-#include "portal.h"
+#include "portal/clientmessage.h"
+#include "portal/portal.h"
 
 #include <QPair>
 #include <QPointer>

@@ -1,8 +1,8 @@
-#include "remoteproxyprocess.h"
+#include "remote/remoteproxyprocess.h"
 
-#include "exceptionbase.h"
-#include "portalmessages.h"
-#include "remoteportal.h"
+#include "portal/portalmessages.h"
+#include "protocol/exceptionbase.h"
+#include "remote/remoteportal.h"
 
 #include <QHash>
 #include <cstring>

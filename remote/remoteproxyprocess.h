@@ -7,8 +7,8 @@
 // turns into this object's signals. Once the portal has lost its
 // connection the proxy is closed and answers every query with its default.
 
-#include "clientmessage.h"
-#include "kyrprocess.h"
+#include "portal/clientmessage.h"
+#include "portal/kyrprocess.h"
 
 #include <QPointer>
 

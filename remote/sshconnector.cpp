@@ -1,15 +1,15 @@
-#include "sshconnector.h"
+#include "remote/sshconnector.h"
 
-#include "environmentlist.h"
-#include "envswitches.h"
-#include "messagepipe.h"
-#include "processxmlstream.h"
-#include "productinfo.h"
-#include "remoteportal.h"
-#include "sshprocess.h"
-#include "terminal.h"
-#include "terminalsshprocess.h"
-#include "textexpansion.h"
+#include "common/environmentlist.h"
+#include "common/envswitches.h"
+#include "common/productinfo.h"
+#include "common/textexpansion.h"
+#include "libs/util-gui/terminal.h"
+#include "portal/messagepipe.h"
+#include "protocol/stream/processxmlstream.h"
+#include "remote/remoteportal.h"
+#include "remote/sshprocess.h"
+#include "remote/terminalsshprocess.h"
 
 #include <QRegularExpression>
 

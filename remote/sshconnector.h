@@ -17,7 +17,7 @@
 // program named by the REMOTE_EXEC_SCRIPT switch (KYR_, ORQ_, MORVANE_) when
 // that is set and not empty.
 
-#include "remoteconnector.h"
+#include "remote/remoteconnector.h"
 
 #include <QProcess>
 #include <QString>

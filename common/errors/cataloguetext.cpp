@@ -1,6 +1,6 @@
-#include "cataloguetext.h"
+#include "common/errors/cataloguetext.h"
 
-#include "exceptionhandler.h"
+#include "common/errors/exceptionhandler.h"
 
 #include <QCoreApplication>
 

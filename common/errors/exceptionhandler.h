@@ -19,9 +19,9 @@
 // must pass through QString::toHtmlEscaped() before they go into
 // htmlMessage. GUI thread only.
 
-#include "exception.h"
-#include "mpiversioninfo.h"
-#include "processset.h"
+#include "common/processset.h"
+#include "portal/mpiversioninfo.h"
+#include "protocol/replies/exception.h"
 
 #include <QList>
 #include <QObject>

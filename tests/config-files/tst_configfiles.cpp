@@ -14,13 +14,15 @@
 
 #include <sys/stat.h>
 
-#include "argparser.h"
-#include "configfiledescriptor.h"
-#include "filedialog.h"
-#include "kyrconfig.h"
-#include "morphable.h"
-#include "portal.h"
-#include "recentlyuseditemsmodel.h"
+#include "config/argparser.h"
+#include "config/configfiledescriptor.h"
+#include "config/kyrconfig.h"
+#include "config/recentlyuseditemsmodel.h"
+#include "gui/guiservices.h"
+#include "gui/morphable.h"
+#include "libs/util-gui/filedialog.h"
+#include "portal/portal.h"
+#include "portal/portalservices.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -570,5 +572,6 @@ void TestConfigFiles::openMpThreadsFromEnvironment()
     qunsetenv("OMP_NUM_THREADS");
 }
 
+CORVETH_TEST_SERVICES(TestConfigFiles, registerPortalServices(); registerGuiServices();)
 CORVETH_TEST_MAIN(TestConfigFiles)
 #include "tst_configfiles.moc"

@@ -1,10 +1,10 @@
 // The reply base: header reading in both forms, writing, merging, cancelling,
 // and the factory's roads from a text to a reply.
 
-#include "exception.h"
+#include "protocol/replies/exception.h"
+#include "protocol/replies/response.h"
+#include "protocol/replies/responsefactory.h"
 #include "recordingresponse.h"
-#include "response.h"
-#include "responsefactory.h"
 #include "testmain.h"
 #include "testsupport.h"
 
