@@ -1,4 +1,4 @@
-#include "serviceregistry.h"
+#include "portal/serviceregistry.h"
 
 #include <QMutex>
 #include <QMutexLocker>

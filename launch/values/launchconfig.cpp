@@ -182,12 +182,12 @@ QDataStream &operator>>(QDataStream &s, LaunchConfig &config)
     readField<QString>(s, c, &LaunchConfig::setMpiRun);
     readField<QStringList>(s, c, &LaunchConfig::setMpiArguments);
     readField<QString>(s, c, &LaunchConfig::setCommWorld);
-    readField<HostInfoMap>(s, c, &LaunchConfig::setNodeMap);
+    readField<PersistentLaunchConfig::NodeMap>(s, c, &LaunchConfig::setNodeMap);
     readField<bool>(s, c, &LaunchConfig::setInputFileEnabled);
     readField<QString>(s, c, &LaunchConfig::setInputFile);
     readField<bool>(s, c, &LaunchConfig::setQueueUsed);
     readField<QString>(s, c, &LaunchConfig::setQueueTemplateFile);
-    readField<StringMap>(s, c, &LaunchConfig::setQueueTemplateVariables);
+    readField<PersistentLaunchConfig::VariableMap>(s, c, &LaunchConfig::setQueueTemplateVariables);
     readField<QString>(s, c, &LaunchConfig::setQueueSubmitCommand);
     readField<QString>(s, c, &LaunchConfig::setQueueCancelCommand);
     readField<QString>(s, c, &LaunchConfig::setQueueDisplayCommand);

@@ -7,11 +7,11 @@
 
 #include <QDataStream>
 #include <QMetaType>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
 #include "common/proctableentry.h"
-#include "portal/portalcontainers.h"
 
 // A field with its accessor and setter.
 #define CORVETH_LAUNCH_FIELD(Type, name, setter)                                                                      \
@@ -25,6 +25,9 @@ private:                                                                        
 class PersistentLaunchConfig
 {
 public:
+    typedef QMap<QString, bool> NodeMap;
+    typedef QMap<QString, QString> VariableMap;
+
     PersistentLaunchConfig() { reset(); }
     PersistentLaunchConfig(const PersistentLaunchConfig &other) = default;
     PersistentLaunchConfig &operator=(const PersistentLaunchConfig &other) = default;
@@ -41,12 +44,14 @@ public:
     CORVETH_LAUNCH_FIELD(QString, mpiRun, setMpiRun)
     CORVETH_LAUNCH_FIELD(QStringList, mpiArguments, setMpiArguments)
     CORVETH_LAUNCH_FIELD(QString, commWorld, setCommWorld)
-    CORVETH_LAUNCH_FIELD(HostInfoMap, nodeMap, setNodeMap)
+    // Host name to whether the host is enabled; it crosses the portal under
+    // the name "HostInfoMap".
+    CORVETH_LAUNCH_FIELD(NodeMap, nodeMap, setNodeMap)
     CORVETH_LAUNCH_FIELD(QString, inputFile, setInputFile)
     CORVETH_LAUNCH_FIELD(bool, inputFileEnabled, setInputFileEnabled)
     CORVETH_LAUNCH_FIELD(bool, queueUsed, setQueueUsed)
     CORVETH_LAUNCH_FIELD(QString, queueTemplateFile, setQueueTemplateFile)
-    CORVETH_LAUNCH_FIELD(StringMap, queueTemplateVariables, setQueueTemplateVariables)
+    CORVETH_LAUNCH_FIELD(VariableMap, queueTemplateVariables, setQueueTemplateVariables)
     CORVETH_LAUNCH_FIELD(QString, queueSubmitCommand, setQueueSubmitCommand)
     CORVETH_LAUNCH_FIELD(QString, queueCancelCommand, setQueueCancelCommand)
     CORVETH_LAUNCH_FIELD(QString, queueDisplayCommand, setQueueDisplayCommand)

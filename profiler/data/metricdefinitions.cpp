@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "portal/portaltypes.h"
 
 namespace {
 
@@ -97,5 +96,8 @@ QDataStream &operator>>(QDataStream &stream, MetricDefinitions &definitions)
 void registerMetricDefinitionsType()
 {
     static std::once_flag once;
-    std::call_once(once, [] { PortalTypes::registerStreamableType<MetricDefinitions>("MetricDefinitions"); });
+    std::call_once(once, [] {
+        qRegisterMetaType<MetricDefinitions>("MetricDefinitions");
+        qRegisterMetaTypeStreamOperators<MetricDefinitions>("MetricDefinitions");
+    });
 }

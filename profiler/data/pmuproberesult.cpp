@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "portal/portaltypes.h"
 
 PmuTargetCpu findPmuTargetCpu(const QList<PmuTargetCpu> &targets, const QString &probeFile)
 {
@@ -52,5 +51,8 @@ QDataStream &operator>>(QDataStream &stream, PmuProbeResult &result)
 void registerPmuProbeResultType()
 {
     static std::once_flag once;
-    std::call_once(once, [] { PortalTypes::registerStreamableType<PmuProbeResult>("PmuProbeResult"); });
+    std::call_once(once, [] {
+        qRegisterMetaType<PmuProbeResult>("PmuProbeResult");
+        qRegisterMetaTypeStreamOperators<PmuProbeResult>("PmuProbeResult");
+    });
 }
