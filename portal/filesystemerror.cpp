@@ -1,6 +1,6 @@
 #include "portal/filesystemerror.h"
 
-#include "portal/portaltypes.h"
+#include "portal/streamcodes.h"
 
 QDataStream &operator<<(QDataStream &stream, const FileSystemError &error)
 {

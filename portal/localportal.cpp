@@ -25,6 +25,17 @@ QStringList s_initialEnvironment;
 
 } // namespace
 
+// The process-wide local portal, made on first use as a plain local portal
+// unless the start-up installed one of its own (setLocalPortal).
+void Portal::localPortal(bool initialise)
+{
+    if (!s_localPortal) {
+        s_localPortal = new LocalPortal;
+    }
+    if (initialise && s_localPortal)
+        s_localPortal->initObjects();
+}
+
 LocalPortal::LocalPortal(QObject *parent) : Portal(parent)
 {
     if (!s_registered) {

@@ -2,7 +2,7 @@
 
 #include "common/argumentsplit.h"
 #include "common/envswitches.h"
-#include "portal/portaltypes.h"
+#include "portal/streamcodes.h"
 
 MPIVersionInfo::MPIVersionInfo(const QString &name, const QString &family, const QString &displayName,
                                const QString &mpirunCommand, const QString &defaultLauncher,

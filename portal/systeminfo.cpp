@@ -2,7 +2,7 @@
 
 #include "common/hostnames.h"
 #include "common/productversion.h"
-#include "portal/portaltypes.h"
+#include "portal/streamcodes.h"
 
 #include <QScopedPointer>
 

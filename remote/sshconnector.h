@@ -24,7 +24,6 @@
 #include <QStringList>
 
 class QProcessXmlStream;
-class RemotePortal;
 class Terminal;
 class TerminalSshProcess;
 
@@ -53,9 +52,9 @@ class SshConnector : public RemoteConnector
     Q_OBJECT
 
 public:
-    SshConnector(const RemoteParams::Ssh &params, RemotePortal *parent);
+    SshConnector(const RemoteParams::Ssh &params, QObject *parent);
     SshConnector(const QString &hostString, const QString &installDirectory, const QString &privateKeyPath,
-                 const QString &remoteScript, const QStringList &extraSshArguments, RemotePortal *parent);
+                 const QString &remoteScript, const QStringList &extraSshArguments, QObject *parent);
     ~SshConnector() override;
 
     // "ssh", host string, installation directory, key, remote script.

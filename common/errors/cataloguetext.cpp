@@ -1,7 +1,5 @@
 #include "common/errors/cataloguetext.h"
 
-#include "common/errors/exceptionhandler.h"
-
 #include <QCoreApplication>
 
 const char *const openMpiCompatButton = QT_TRANSLATE_NOOP("ExceptionHandler", "Switch to OpenMPI Compatibility Mode");
@@ -10,11 +8,6 @@ const char *const openMpiCompatSignal = "2switchToOpenMPICompat()";
 QString trHandler(const char *text)
 {
     return QCoreApplication::translate("ExceptionHandler", text);
-}
-
-bool outputPresent(const ExceptionBase &e)
-{
-    return !ExceptionHandler::firstMessage(e).isEmpty();
 }
 
 QString fillMarkers(const QString &pattern, const QStringList &arguments)

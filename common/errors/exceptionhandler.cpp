@@ -247,6 +247,11 @@ bool ExceptionHandler::parseMpcWrapperError(int code, const Exception &e, Except
     return true;
 }
 
+bool outputPresent(const ExceptionBase &e)
+{
+    return !ExceptionHandler::firstMessage(e).isEmpty();
+}
+
 QString ExceptionHandler::firstMessage(const ExceptionBase &e)
 {
     const QStringList messages = e.messages();

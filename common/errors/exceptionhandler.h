@@ -165,4 +165,8 @@ private:
     bool m_interactive;
 };
 
+// Whether the exception carries a first message (its output): what the
+// message catalogues call a run's output being present.
+bool outputPresent(const ExceptionBase &e);
+
 Q_DECLARE_METATYPE(ExceptionHandler::ExceptionUiInfo)

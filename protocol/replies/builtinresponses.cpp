@@ -3,7 +3,7 @@
 // program that never names the class would not link it, and the factory
 // would not know its reply.
 
-#include "protocol/replies/responsefactory.h"
+#include "protocol/replies/responsecreators.h"
 
 #define KYR_BUILTIN_RESPONSES(X)                                                                   \
     X(Exception)                                                                                   \

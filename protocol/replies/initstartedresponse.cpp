@@ -1,7 +1,7 @@
 #include "protocol/replies/initstartedresponse.h"
 
 #include "common/productversion.h"
-#include "protocol/replies/responsefactory.h"
+#include "protocol/replies/responsecreators.h"
 
 #include <QXmlStreamWriter>
 

@@ -1,6 +1,6 @@
 #include "protocol/replies/initsucceededresponse.h"
 
-#include "protocol/replies/responsefactory.h"
+#include "protocol/replies/responsecreators.h"
 
 #include <QDomDocument>
 #include <QDomElement>

@@ -1,7 +1,7 @@
 #include "protocol/replies/kyrsaxhandler.h"
 
 #include "protocol/replies/response.h"
-#include "protocol/replies/responsefactory.h"
+#include "protocol/replies/responsecreators.h"
 
 #include <QXmlStreamReader>
 
@@ -93,7 +93,7 @@ void KyrSaxHandler::startResponse(const SaxAttributes &attributes)
         return;
     }
     const QString name = attributes.value(QStringLiteral("name"));
-    Response *response = ResponseFactory::createForSax(name);
+    Response *response = ResponseCreators::createForSax(name);
     m_openResponses.append(response);
     if (!response) {
         qWarning("Could not create response for \"%s\"", qPrintable(name));

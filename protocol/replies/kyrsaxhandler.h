@@ -6,7 +6,7 @@
 // start tags, end tags and character data to SaxHandler objects: the reply
 // named by the outer <response>, the replies nested in it and the structures
 // their getNestedStruct() hands out. Every reply it creates comes from
-// ResponseFactory::createForSax(). The finished outermost reply belongs to
+// ResponseCreators::createForSax(). The finished outermost reply belongs to
 // the caller of response(); nested ones pass to their parents through
 // nestedResponse().
 

@@ -2,7 +2,7 @@
 
 #include "common/envswitches.h"
 #include "libs/util/pathstring.h"
-#include "protocol/replies/responsefactory.h"
+#include "protocol/replies/responsecreators.h"
 
 #include <QDomDocument>
 #include <QDomElement>

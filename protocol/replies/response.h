@@ -31,7 +31,7 @@
 //     static const ResponseRegistration registration(
 //         QStringLiteral("success"), [] () -> Response * { return new SuccessResponse(...); });
 //
-// (both from responsefactory.h). The name then reaches the class through
+// (both from responsecreators.h). The name then reaches the class through
 // ResponseFactory::createResponse: by the SAX road for the eleven names read
 // element by element, through createByName and parse() for every other name.
 // A registered name whose class is not linked into the program creates

@@ -1,6 +1,6 @@
 #include "protocol/replies/stackresponse.h"
 
-#include "protocol/replies/responsefactory.h"
+#include "protocol/replies/responsecreators.h"
 
 #include <QDomElement>
 #include <QXmlStreamWriter>

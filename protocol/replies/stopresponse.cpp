@@ -4,7 +4,7 @@
 
 #include "common/sourcelanguage.h"
 #include "protocol/replies/positionresponse.h"
-#include "protocol/replies/responsefactory.h"
+#include "protocol/replies/responsecreators.h"
 #include "protocol/replies/signalresponse.h"
 #include "protocol/replies/statusresponse.h"
 

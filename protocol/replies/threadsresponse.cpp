@@ -1,6 +1,6 @@
 #include "protocol/replies/threadsresponse.h"
 
-#include "protocol/replies/responsefactory.h"
+#include "protocol/replies/responsecreators.h"
 
 #include <QXmlStreamWriter>
 

@@ -1,6 +1,6 @@
 #include "protocol/replies/tracepointsresponse.h"
 
-#include "protocol/replies/responsefactory.h"
+#include "protocol/replies/responsecreators.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
