@@ -102,27 +102,7 @@ void KyrSaxHandler::startResponse(const SaxAttributes &attributes)
     m_unclaimed.append(response);
     pushHandler(name, response);
 
-    auto present = [&](const char *key) { return attributes.contains(QLatin1String(key)); };
-    auto value = [&](const char *key) { return attributes.value(QLatin1String(key)); };
-    response->setCommand(value("command"));
-    if (present("uid"))
-        response->setUid(value("uid").toInt(nullptr, 10));
-    if (present("tag"))
-        response->setTag(value("tag").toInt(nullptr, 10));
-    if (present("nodes"))
-        response->setProcesses(ProcessSet(value("nodes")));
-    if (present("name"))
-        response->setName(value("name"));
-    if (present("path"))
-        response->setPath(value("path"));
-    if (present("more"))
-        response->setMore(value("more") == QLatin1String("yes"));
-    if (present("targetpath"))
-        response->setTargetPath(value("targetpath"));
-    if (present("target"))
-        response->setTarget(value("target"));
-    if (present("count"))
-        response->setCount(value("count").toInt(nullptr, 10));
+    response->readHeaderAttributes(attributes, Response::HeaderRoad::Sax);
     response->readAttributes(QStringLiteral("response"), attributes);
     response->setFilled(true);
 }

@@ -129,30 +129,7 @@ bool Response::parseWithStreamReader(const QString &text)
     if (!attributes.hasAttribute(QLatin1String("name")))
         return false;
 
-    m_name = attributes.value(QLatin1String("name")).toString();
-    m_rns = attributes.value(QLatin1String("rns")).toString();
-    auto present = [&](const char *key) { return attributes.hasAttribute(QLatin1String(key)); };
-    auto value = [&](const char *key) { return attributes.value(QLatin1String(key)).toString(); };
-    if (present("command"))
-        m_command = value("command");
-    if (present("uid"))
-        m_uid = value("uid").toInt(nullptr, 10);
-    if (present("tag"))
-        m_tag = value("tag").toInt(nullptr, 10);
-    if (present("nodes"))
-        m_processes = ProcessSet(value("nodes"));
-    if (present("path"))
-        m_path = value("path");
-    if (present("more"))
-        m_more = isYes(value("more"));
-    if (present("mergeAllRequired"))
-        m_mergeAllRequired = isYes(value("mergeAllRequired"));
-    if (present("targetpath"))
-        m_targetPath = value("targetpath");
-    if (present("target"))
-        m_target = value("target");
-    if (present("count"))
-        m_count = value("count").toInt(nullptr, 10);
+    readHeaderAttributes(SaxAttributes(attributes), HeaderRoad::Stream);
 
     QString errorText;
     const bool ok = readXml(reader, &errorText);
@@ -179,30 +156,40 @@ bool Response::fromDomElement(const QDomElement &element)
     m_empty = !ok;
     if (!ok)
         qWarning("Received invalid message: \n%s", qPrintable(element.ownerDocument().toString(4)));
-    readHeader(element);
+    SaxAttributes attributes;
+    const QDomNamedNodeMap map = element.attributes();
+    for (int i = 0; i < map.count(); ++i) {
+        const QDomAttr attribute = map.item(i).toAttr();
+        attributes.append(attribute.name(), attribute.value());
+    }
+    readHeaderAttributes(attributes, HeaderRoad::Document);
     return ok;
 }
 
-void Response::readHeader(const QDomElement &element)
+void Response::readHeaderAttributes(const SaxAttributes &attributes, HeaderRoad road)
 {
-    auto present = [&](const char *key) { return element.hasAttribute(QLatin1String(key)); };
-    auto value = [&](const char *key) { return element.attribute(QLatin1String(key)); };
-    if (present("command"))
+    auto present = [&](const char *key) { return attributes.contains(QLatin1String(key)); };
+    auto value = [&](const char *key) { return attributes.value(QLatin1String(key)); };
+    if (road == HeaderRoad::Sax || present("command"))
         m_command = value("command");
     if (present("uid"))
         m_uid = value("uid").toInt(nullptr, 10);
     if (present("tag"))
         m_tag = value("tag").toInt(nullptr, 10);
-    if (present("nodes"))
+    const bool hasNodes = present("nodes");
+    if (hasNodes)
         m_processes = ProcessSet(value("nodes"));
-    else if (present("path"))
+    if (present("path") && !(road == HeaderRoad::Document && hasNodes))
         m_path = value("path");
     if (present("name"))
         m_name = value("name");
-    m_rns = present("rns") ? value("rns") : QString(QLatin1String(""));
+    if (road == HeaderRoad::Stream)
+        m_rns = value("rns");
+    else if (road == HeaderRoad::Document)
+        m_rns = present("rns") ? value("rns") : QString(QLatin1String(""));
     if (present("more"))
         m_more = isYes(value("more"));
-    if (present("mergeAllRequired"))
+    if (road != HeaderRoad::Sax && present("mergeAllRequired"))
         m_mergeAllRequired = isYes(value("mergeAllRequired"));
     if (present("targetpath"))
         m_targetPath = value("targetpath");

@@ -140,6 +140,16 @@ public:
     void setProcess(int rank);
     void addProcess(int rank);
     void setFilled(bool filled) { m_empty = !filled; }
+
+    // The three roads on which a reply's header is read. They differ where
+    // the reply protocol has them differ: the document road reads "path"
+    // only without "nodes" and keeps an absent "rns" as an empty text; the
+    // element-by-element (SAX) road always sets the command (null when the
+    // attribute is absent) and reads neither "rns" nor "mergeAllRequired".
+    enum class HeaderRoad { Stream, Document, Sax };
+    // Reads the header attributes of a <response> element into this reply,
+    // as `road` reads them. The one reader of the header for all three.
+    void readHeaderAttributes(const SaxAttributes &attributes, HeaderRoad road);
     void markFromLog() { m_fromLog = true; }
 
 private:
@@ -149,7 +159,6 @@ private:
 
     bool parseWithStreamReader(const QString &text);
     bool parseAsDocument(const QString &text);
-    void readHeader(const QDomElement &element);
 
     QString m_command;
     QString m_path;
