@@ -110,6 +110,7 @@ private slots:
     void remoteHostNumbers_data();
     void remoteHostNumbers();
     void unknownEntryWarnings();
+    void everyWrittenKeyIsRead();
     void newerFileWarnsOnce();
     void locateUserFile();
     void locateSystemFile();
@@ -384,6 +385,25 @@ void TestConfigFiles::unknownEntryWarnings()
                           "Warning: Configuration key \"other\" in block \"mystery\" is not recognised.",
                           "Warning: Configuration key \"bogus\" in block \"startup\" is not recognised."}));
     QCOMPARE(config.inMemoryDescriptor().value("mystery", "other"), QStringLiteral("2"));
+}
+
+void TestConfigFiles::everyWrittenKeyIsRead()
+{
+    // Whatever the writer puts in either file, the reader knows.
+    {
+        KyrConfig first(path("system.config"), path("user.config"));
+        first.setWindowSize(QSize(640, 480));
+        first.saveAll();
+    }
+    const QByteArray system = readFile(path("system.config"));
+    const QByteArray user = readFile(path("user.config"));
+    QVERIFY(system.contains("[startup]"));
+    QVERIFY(user.contains("[window layout]"));
+    KyrConfig second(path("system.config"), path("user.config"));
+    WarningCapture capture;
+    QVERIFY(second.read());
+    QCOMPARE(capture.warnings(), QStringList());
+    QCOMPARE(second.windowSize(), QSize(640, 480));
 }
 
 void TestConfigFiles::newerFileWarnsOnce()
