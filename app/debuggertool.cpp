@@ -1,13 +1,13 @@
-#include "debuggertool.h"
+#include "app/debuggertool.h"
 
-#include "kyrargparser.h"
-#include "kyrmaingui.h"
-#include "kyrscreenshots.h"
-#include "maingui.h"
-#include "offlinelog.h"
-#include "offlinesupport.h"
-#include "productpaths.h"
-#include "texthelpers.h"
+#include "app/kyrargparser.h"
+#include "common/productpaths.h"
+#include "common/texthelpers.h"
+#include "debugger/gui/kyrmaingui.h"
+#include "debugger/gui/kyrscreenshots.h"
+#include "gui/maingui.h"
+#include "gui/offlinelog.h"
+#include "gui/offlinesupport.h"
 
 #include <QDir>
 

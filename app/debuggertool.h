@@ -4,8 +4,8 @@
 // pages, icon and colour, and its factories (main GUI, screenshot driver,
 // command-line parser, offline logs). One per process, never deleted.
 
-#include "morvanetoolwithlogic.h"
-#include "namedicon.h"
+#include "config/namedicon.h"
+#include "gui/morvanetoolwithlogic.h"
 
 class DebuggerTool : public MorvaneToolWithLogic
 {

@@ -1,14 +1,14 @@
-#include "eventloop.h"
+#include "app/eventloop.h"
 
-#include "exception.h"
-#include "kyrconfig.h"
-#include "maingui.h"
-#include "messagehandler.h"
-#include "morvanetoolwithlogic.h"
-#include "qshutdown.h"
-#include "remotelaunchmanager.h"
+#include "app/messagehandler.h"
+#include "config/kyrconfig.h"
+#include "gui/maingui.h"
+#include "gui/morvanetoolwithlogic.h"
+#include "libs/util/qshutdown.h"
+#include "protocol/replies/exception.h"
+#include "remote/remotelaunchmanager.h"
 
-#include "backgroundtaskmanager.h"
+#include "common/tasks/gui/backgroundtaskmanager.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

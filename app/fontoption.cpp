@@ -1,4 +1,4 @@
-#include "fontoption.h"
+#include "app/fontoption.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "morvanetool.h"
-#include "texthelpers.h"
+#include "common/texthelpers.h"
+#include "config/morvanetool.h"
 
 void printAvailableFonts()
 {

@@ -1,10 +1,10 @@
-#include "kyrargparser.h"
+#include "app/kyrargparser.h"
 
 #include <QCoreApplication>
 
-#include "argumentsplit.h"
-#include "optionnames.h"
-#include "productversion.h"
+#include "common/argumentsplit.h"
+#include "common/optionnames.h"
+#include "common/productversion.h"
 
 namespace {
 

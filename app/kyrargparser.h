@@ -8,9 +8,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "interactivetoolargparser.h"
-#include "processset.h"
-#include "proctableentry.h"
+#include "common/processset.h"
+#include "common/proctableentry.h"
+#include "config/interactivetoolargparser.h"
 
 class KyrArgParser : public InteractiveToolArgParser
 {

@@ -1,10 +1,10 @@
-#include "messagehandler.h"
+#include "app/messagehandler.h"
 
-#include "backtrace.h"
-#include "messageboxes.h"
-#include "envswitches.h"
-#include "messagelisteners.h"
-#include "productpaths.h"
+#include "common/envswitches.h"
+#include "common/messagelisteners.h"
+#include "common/productpaths.h"
+#include "gui/messageboxes.h"
+#include "libs/util/backtrace.h"
 
 #include <QApplication>
 #include <QPointer>

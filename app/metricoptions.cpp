@@ -1,4 +1,4 @@
-#include "metricoptions.h"
+#include "app/metricoptions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,15 +8,15 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "argparser.h"
-#include "metric.h"
-#include "metricdefinitions.h"
-#include "morvanetool.h"
-#include "portal.h"
-#include "portalutils.h"
-#include "productinfo.h"
-#include "productpaths.h"
-#include "texthelpers.h"
+#include "common/productinfo.h"
+#include "common/productpaths.h"
+#include "common/texthelpers.h"
+#include "config/argparser.h"
+#include "config/morvanetool.h"
+#include "portal/portal.h"
+#include "portal/portalutils.h"
+#include "profiler/data/metric.h"
+#include "profiler/data/metricdefinitions.h"
 
 namespace {
 

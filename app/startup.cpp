@@ -1,41 +1,42 @@
-#include "startup.h"
+#include "app/startup.h"
 
-#include "argparser.h"
-#include "coroutine.h"
-#include "crashhandler.h"
-#include "debuggertool.h"
-#include "envswitches.h"
-#include "eventloop.h"
-#include "fontoption.h"
-#include "frontendlocalportal.h"
-#include "interactivetoolargparser.h"
-#include "kyrargparser.h"
-#include "kyrconfig.h"
-#include "maingui.h"
-#include "mainwindow.h"
-#include "messagehandler.h"
-#include "metricoptions.h"
-#include "morphable.h"
-#include "morvanetoolwithlogic.h"
-#include "mpiversioninfo.h"
-#include "namedicon.h"
-#include "offlinesupport.h"
-#include "offlinewatchdog.h"
-#include "portal.h"
-#include "portalutils.h"
-#include "productinfo.h"
-#include "productpaths.h"
-#include "profilertool.h"
-#include "qshutdown.h"
-#include "remotefileengine.h"
-#include "remoteportal.h"
-#include "screenshots.h"
-#include "sessionlaunch.h"
-#include "splashscreen.h"
-#include "syscalls.h"
-#include "systeminfo.h"
-#include "timinglog.h"
-#include "toolobjects.h"
+#include "app/crashhandler.h"
+#include "app/debuggertool.h"
+#include "app/eventloop.h"
+#include "app/fontoption.h"
+#include "app/kyrargparser.h"
+#include "app/messagehandler.h"
+#include "app/metricoptions.h"
+#include "app/services.h"
+#include "app/splashscreen.h"
+#include "common/envswitches.h"
+#include "common/productinfo.h"
+#include "common/productpaths.h"
+#include "common/syscalls.h"
+#include "common/timinglog.h"
+#include "config/argparser.h"
+#include "config/interactivetoolargparser.h"
+#include "config/kyrconfig.h"
+#include "config/namedicon.h"
+#include "gui/maingui.h"
+#include "gui/mainwindow.h"
+#include "gui/morphable.h"
+#include "gui/morvanetoolwithlogic.h"
+#include "gui/offlinesupport.h"
+#include "gui/offlinewatchdog.h"
+#include "gui/screenshots.h"
+#include "gui/toolobjects.h"
+#include "libs/util/coroutine.h"
+#include "libs/util/qshutdown.h"
+#include "portal/mpiversioninfo.h"
+#include "portal/portal.h"
+#include "portal/portalutils.h"
+#include "portal/sessionlaunch.h"
+#include "portal/systeminfo.h"
+#include "profiler/gui/profilertool.h"
+#include "remote/frontendlocalportal.h"
+#include "remote/remotefileengine.h"
+#include "remote/remoteportal.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,9 +52,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
+#include <optional>
 
-#include <unistd.h>  // environ
+#include <unistd.h>  // environ, isatty, sleep, execve
 
 namespace {
 
@@ -180,25 +181,43 @@ int runMetricOptionsStep(ArgParser *parser)
     return exitCode;
 }
 
-int corvethMain(int argc, char **argv)
+namespace {
+
+// What the phases of one start-up hand on to each other.
+struct StartupRun {
+    int argc = 0;
+    char **argv = nullptr;
+    QStringList arguments;
+    MorvaneTool *tool = nullptr;
+    MorvaneToolWithLogic *toolWithLogic = nullptr;
+    ArgParser *parser = nullptr;
+    bool connectRequested = false;
+    bool screenshotMode = false;
+    bool guiApplication = false;
+    KyrConfig *config = nullptr;
+};
+
+// A phase answers an exit code when the run ends there.
+using PhaseResult = std::optional<int>;
+
+// The message handler first, then the in-process portal once every library
+// has registered the services it serves, the wait for a native debugger,
+// the tools in the order in which names are tried and the per-user
+// configuration directory.
+void prepareProcess()
 {
-    // 1. The message handler comes first.
     installMessageHandler();
 
-    // 2. The in-process portal.
+    registerProgramServices();
     Portal::setLocalPortal(new FrontendLocalPortal);
 
-    // 3. Lets a native debugger attach: it releases the program by changing
-    // the flag.
     {
+        // A native debugger releases the program by changing the flag.
         volatile bool waitForAttach = envSwitchEnabled("FRONTEND_WAIT_FOR_ATTACH");
         while (waitForAttach) {
         }
     }
 
-    // 4. Sockets need no start-up here.
-
-    // 5. The tools, in the order in which names are tried.
     {
         TimingLog::Scope timed(QStringLiteral("Registering tools"));
         {
@@ -211,27 +230,28 @@ int corvethMain(int argc, char **argv)
         }
     }
 
-    // 6. The per-user configuration directory.
     ProductPaths::instance()->setUserConfigDirectory(userConfigDirectoryFromEnvironment());
+}
 
-    // 7. The command line as the parser sees it.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+// The tool the command line names (the debugger when it names none) and
+// its parser, which becomes the process-wide parser; then the debug waits
+// the parser asks for.
+PhaseResult chooseToolAndParser(StartupRun &run)
+{
+    for (int i = 0; i < run.argc; ++i)
+        run.arguments << QString::fromLocal8Bit(run.argv[i]);
 
-    // 8. The tool.
-    MorvaneTool *tool = DebuggerTool::instance();
-    const QString toolName = ArgParser::toolNameFromArguments(arguments);
+    run.tool = DebuggerTool::instance();
+    const QString toolName = ArgParser::toolNameFromArguments(run.arguments);
     if (!toolName.isEmpty()) {
-        tool = MorvaneTool::findTool(toolName);
-        if (!tool) {
+        run.tool = MorvaneTool::findTool(toolName);
+        if (!run.tool) {
             qCritical("%s", qPrintable(QStringLiteral("No known Tavik HPC tool matches name '%1'").arg(toolName)));
             return 1;
         }
     }
-    auto *toolWithLogic = dynamic_cast<MorvaneToolWithLogic *>(tool);
+    run.toolWithLogic = dynamic_cast<MorvaneToolWithLogic *>(run.tool);
 
-    // 9. What the front end's own host is.
     SystemInfo systemInfo;
     if (PortalUtils *utils = Portal::instance()->portalUtils()) {
         const Maybe<SystemInfo> answer = utils->getSystemInfo();
@@ -239,56 +259,62 @@ int corvethMain(int argc, char **argv)
             systemInfo = answer.value();
     }
 
-    // 10-12. The tool's parser becomes the process-wide parser.
     {
         TimingLog::Scope timed(QStringLiteral("Setting initial tool"));
-        MorvaneTool::setCurrent(tool);
+        MorvaneTool::setCurrent(run.tool);
     }
-    ArgParser *parser = nullptr;
     {
         TimingLog::Scope timed(QStringLiteral("Creating ArgParser"));
-        parser = toolWithLogic->createArgParser(arguments, systemInfo.defaultMode());
+        run.parser = run.toolWithLogic->createArgParser(run.arguments, systemInfo.defaultMode());
     }
     {
         TimingLog::Scope timed(QStringLiteral("Setting ArgParser"));
-        ArgParser::setInstance(parser);
+        ArgParser::setInstance(run.parser);
     }
 
-    // 13.
-    auto *interactiveParser = qobject_cast<InteractiveToolArgParser *>(parser);
-    const bool connectRequested = interactiveParser && interactiveParser->isConnectRequested();
+    auto *interactiveParser = qobject_cast<InteractiveToolArgParser *>(run.parser);
+    run.connectRequested = interactiveParser && interactiveParser->isConnectRequested();
 
-    // 14. Debug waits.
-    if (parser->isSleep()) {
+    if (run.parser->isSleep()) {
         TimingLog::Scope timed(QStringLiteral("Sleeping for a while..."));
         ::sleep(60);
-    } else if (auto *kyrParser = qobject_cast<KyrArgParser *>(parser)) {
+    } else if (auto *kyrParser = qobject_cast<KyrArgParser *>(run.parser)) {
         if (kyrParser->isSelfAttach()) {
             TimingLog::Scope timed(QStringLiteral("Waiting for self-attach"));
-            startSelfAttach(arguments);
+            startSelfAttach(run.arguments);
             ::sleep(10);
         }
     }
+    return std::nullopt;
+}
 
-    // 15. The run-time Qt version.
+// Refuses a run-time Qt older than the program needs, with a dialog and a
+// fatal message.
+void checkQtVersion(StartupRun &run)
+{
     const QString requiredQt = QStringLiteral("4.7");
-    if (isQtVersionTooOld(requiredQt, QString::fromLatin1(qVersion()))) {
-        if (!QCoreApplication::instance())
-            new QApplication(argc, argv);
-        const QString text = QStringLiteral("Executable '%1' requires Qt %2, found Qt %3.")
-                                 .arg(qAppName(), requiredQt, QString::fromLatin1(qVersion()));
-        QMessageBox::critical(nullptr, QStringLiteral("Incompatible Qt Library Error"), text, QMessageBox::Abort);
-        qFatal("%s", qPrintable(text));
-    }
+    if (!isQtVersionTooOld(requiredQt, QString::fromLatin1(qVersion())))
+        return;
+    if (!QCoreApplication::instance())
+        new QApplication(run.argc, run.argv);
+    const QString text = QStringLiteral("Executable '%1' requires Qt %2, found Qt %3.")
+                             .arg(qAppName(), requiredQt, QString::fromLatin1(qVersion()));
+    QMessageBox::critical(nullptr, QStringLiteral("Incompatible Qt Library Error"), text, QMessageBox::Abort);
+    qFatal("%s", qPrintable(text));
+}
 
-    // 16. Console or GUI.
+// The application object: a console one for the modes that print and end,
+// else a GUI one (in the fixed style of the screenshot mode when asked),
+// named after the product, with the splash screen.
+void createApplication(StartupRun &run)
+{
+    ArgParser *parser = run.parser;
     const bool consoleRun = parser->isVersion() || parser->isHelp() || parser->isInformationOnly()
         || parser->isCleanConfig() || parser->isAutoConfig() || parser->isListMetrics() || parser->isListMpis()
-        || connectRequested;
+        || run.connectRequested;
 
-    // 17. Screenshot mode.
-    const bool screenshotMode = !parser->screenshotsValue().isEmpty();
-    if (screenshotMode) {
+    run.screenshotMode = !parser->screenshotsValue().isEmpty();
+    if (run.screenshotMode) {
         QGuiApplication::setDesktopSettingsAware(false);
         // Qt's proxy style carries the application's style adjustments here.
         QApplication::setStyle(new QProxyStyle(QStyleFactory::create(QStringLiteral("fusion"))));
@@ -296,29 +322,30 @@ int corvethMain(int argc, char **argv)
         putEnvironment("MORVANE_IGNORE_VERSION_MISMATCH", "1");
     }
 
-    // 18-19. The application object.
     if (!QCoreApplication::instance()) {
         if (consoleRun)
-            new QCoreApplication(argc, argv);
+            new QCoreApplication(run.argc, run.argv);
         else
-            new QApplication(argc, argv);
+            new QApplication(run.argc, run.argv);
     }
     QCoreApplication::setApplicationName(QString::fromLatin1(ProductInfo::productName));
     QCoreApplication::setOrganizationDomain(QString::fromLatin1(ProductInfo::makerDomain));
     QCoreApplication::setOrganizationName(QString::fromLatin1(ProductInfo::makerName));
-    const bool guiApplication = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+    run.guiApplication = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
 
-    // 20. The built-in resources are registered by the libraries that hold them.
-
-    // 21.
-    if (guiApplication && !envSwitchEnabled("NO_SPLASH"))
+    // The built-in resources are registered by the libraries that hold them.
+    if (run.guiApplication && !envSwitchEnabled("NO_SPLASH"))
         showSplashScreen();
+}
 
-    // 22. The installation.
+// The installation directory and the variables by which every child
+// process sees it, the icon resources, the user's configuration folder,
+// the console-error flag, the shutdown group and "remote:" paths.
+void prepareInstallation(StartupRun &run)
+{
     ProductPaths::instance()->setInstallationDirectory(
         installationDirectoryFor(QCoreApplication::applicationDirPath()));
 
-    // 23. Every child process sees the installation.
     {
         TimingLog::Scope timed(QStringLiteral("Setting Morvane path env vars"));
         const QByteArray installation = QFile::encodeName(ProductPaths::instance()->installationDirectory());
@@ -326,140 +353,156 @@ int corvethMain(int argc, char **argv)
             putEnvironment(name, installation);
     }
 
-    // 24. Icon resources.
     {
         TimingLog::Scope timed(QStringLiteral("Registering icon resources"));
-        if (guiApplication && !envSwitchEnabled("NO_ICONS")) {
+        if (run.guiApplication && !envSwitchEnabled("NO_ICONS")) {
             registerIconResource(QStringLiteral("kyr-icons.rcc"), "Registering kyr-icons.rcc",
-                                 "Failed to load icon resources.", parser);
+                                 "Failed to load icon resources.", run.parser);
             registerIconResource(QStringLiteral("platform-icons.rcc"), "Registering platform-icons.rcc",
-                                 "Failed to load platform icon resources.", parser);
+                                 "Failed to load platform icon resources.", run.parser);
             registerIconResource(QStringLiteral("orq-icons.rcc"), "Registering orq-icons.rcc",
-                                 "Failed to load ORQ icon resources.", parser);
+                                 "Failed to load ORQ icon resources.", run.parser);
             TimingLog::Scope timedIcon(QStringLiteral("Setting window icon"));
             NamedIcon windowIcon(QString::fromLatin1(ProductInfo::applicationIconName));
             QApplication::setWindowIcon(windowIcon.icon());
         }
     }
 
-    // 25.
     QDir().mkpath(ProductPaths::instance()->userConfigDirectory());
 
-    // 26. The console-error flag.
-    setConsoleErrorFlag(envSwitchEnabled("ERRORS_TO_STDERR") || ::isatty(STDIN_FILENO) || !parser->isGui());
+    setConsoleErrorFlag(envSwitchEnabled("ERRORS_TO_STDERR") || ::isatty(STDIN_FILENO) || !run.parser->isGui());
 
-    // 27.
     setMainWindowPointer(nullptr);
     setConfigurationPointer(nullptr);
     QShutdownGroup::globalInstance()->setQuitOnShutdown(true);
     QShutdownGroup::globalInstance()->setAutoDelete(true);
 
-    // 28. "remote:" paths.
     static RemoteFileEngineHandler *remoteFileEngine = new RemoteFileEngineHandler;
     Q_UNUSED(remoteFileEngine);
+}
 
-    // 29. Command-line errors.
-    if (parser->hasError()) {
-        tool->reportUsageError(parser->errorText());
-        return 1;
-    }
+// The configuration of this run: two fresh temporary files in the
+// screenshot mode, else the files the command line and environment name.
+PhaseResult createConfiguration(StartupRun &run)
+{
+    Portal::instance()->systemConfig = run.parser->systemConfigFile();
 
-    // 30. The metric options.
-    const int metricResult = runMetricOptionsStep(parser);
-    if (metricResult >= 0)
-        return metricResult;
-
-    // 31.
-    if (connectRequested) {
-        tool->reportUsageError(QStringLiteral("Reverse Connect (--connect) is not supported on this platform."));
-        return 1;
-    }
-
-    // 32.
-    Portal::instance()->systemConfig = parser->systemConfigFile();
-
-    // 33. The configuration of this run.
-    KyrConfig *config = nullptr;
-    if (screenshotMode) {
+    if (run.screenshotMode) {
         QString systemFile;
         QString userFile;
         const int systemResult = Portal::instance()->createTempFile(systemFile);
         qDebug() << "Created temporary system config:" << (systemResult == 0);
         const int userResult = Portal::instance()->createTempFile(userFile);
         qDebug() << "Created temporary user config:" << (userResult == 0);
-        config = new KyrConfig(systemFile, userFile);
-        if (config->mpiVersionInfo().name() != QLatin1String("OpenMPI")) {
+        run.config = new KyrConfig(systemFile, userFile);
+        if (run.config->mpiVersionInfo().name() != QLatin1String("OpenMPI")) {
             qFatal("You need OpenMPI in your PATH to take the screenshots.");
             return 1;
         }
     } else {
-        config = new KyrConfig(parser);
+        run.config = new KyrConfig(run.parser);
     }
-    setConfigurationPointer(config);
+    setConfigurationPointer(run.config);
+    return std::nullopt;
+}
 
-    // 34. One-shot modes.
+// Command-line errors, the metric options and the modes that print or
+// write something and end the run, with the configuration they need.
+PhaseResult runConsoleModes(StartupRun &run)
+{
+    ArgParser *parser = run.parser;
+    if (parser->hasError()) {
+        run.tool->reportUsageError(parser->errorText());
+        return 1;
+    }
+
+    const int metricResult = runMetricOptionsStep(parser);
+    if (metricResult >= 0)
+        return metricResult;
+
+    if (run.connectRequested) {
+        run.tool->reportUsageError(QStringLiteral("Reverse Connect (--connect) is not supported on this platform."));
+        return 1;
+    }
+
+    if (const PhaseResult result = createConfiguration(run))
+        return result;
+
     if (parser->isListMpis()) {
         if (SessionLaunch *launch = Portal::instance()->sessionLaunch())
             launch->printMpiList();
         return 0;
     }
     if (parser->isVersion()) {
-        tool->printVersionInformation();
+        run.tool->printVersionInformation();
         return 0;
     }
     if (parser->isHelp()) {
-        tool->printHelp();
+        run.tool->printHelp();
         return 0;
     }
     if (parser->isInformationOnly())
         return 0;
 
-    // 35. From here on signals end the run in order.
+    // From here on signals end the run in order.
     installSignalHandlers();
 
-    // 36.
     Morphable::applySingleProcessOption(parser->isSingleProcess());
 
-    // 37-38.
     if (parser->isAutoConfig())
-        return autoConfigMode(parser, config);
+        return autoConfigMode(parser, run.config);
     if (parser->isCleanConfig())
-        return cleanConfigMode(config);
+        return cleanConfigMode(run.config);
 
-    // 39. The GUI run. A console run that no one-shot mode above served has
-    // no window to show.
-    if (!guiApplication)
+    // A console run that no mode above served has no window to show.
+    if (!run.guiApplication)
         return 0;
-    const bool userConfigFound = config->read();
-    if (guiApplication && !screenshotMode) {
-        config->applyStyle();
-        config->applyGlobalFont();
+    return std::nullopt;
+}
+
+// The user's style and font, the font options, and the one restart with
+// X11 fonts when fontconfig offers next to none.
+PhaseResult applyStyleAndFonts(StartupRun &run, bool *userConfigFound)
+{
+    *userConfigFound = run.config->read();
+    if (!run.screenshotMode) {
+        run.config->applyStyle();
+        run.config->applyGlobalFont();
     }
-    if (handleFontOption(argc, argv))
+    if (handleFontOption(run.argc, run.argv))
         return 0;
     const bool restartedOnce = qEnvironmentVariableIsSet(kFontRestartMarker);
     if (restartedOnce) {
         qunsetenv(kFontRestartMarker);
         markEnvironmentChanged();
     }
-    if (guiApplication && parser->isInteractive() && QFontDatabase().families().size() <= 3) {
-        if (restartedOnce) {
-            // The retry with X11 fonts found no more fonts: go on with what
-            // there is rather than restarting again.
-        } else {
-            const QString product = QString::fromLatin1(ProductInfo::productName);
-            qWarning("%s", qPrintable(QStringLiteral("%1 was unable to find any usable fontconfig fonts.\n%1 will "
-                                                     "restart using X11 fonts instead.")
-                                          .arg(product)));
-            putEnvironment("QT_X11_NO_FONTCONFIG", "1");
-            putEnvironment(kFontRestartMarker, "1");
-            ::execve(QFile::encodeName(QCoreApplication::applicationFilePath()).constData(), argv, environ);
-            return 1;
-        }
+    if (!run.parser->isInteractive() || QFontDatabase().families().size() > 3)
+        return std::nullopt;
+    if (restartedOnce) {
+        // The retry with X11 fonts found no more fonts: go on with what
+        // there is rather than restarting again.
+        return std::nullopt;
     }
+    const QString product = QString::fromLatin1(ProductInfo::productName);
+    qWarning("%s", qPrintable(QStringLiteral("%1 was unable to find any usable fontconfig fonts.\n%1 will "
+                                             "restart using X11 fonts instead.")
+                                  .arg(product)));
+    putEnvironment("QT_X11_NO_FONTCONFIG", "1");
+    putEnvironment(kFontRestartMarker, "1");
+    ::execve(QFile::encodeName(QCoreApplication::applicationFilePath()).constData(), run.argv, environ);
+    return 1;
+}
+
+// The main window and the current tool's GUI: offline logs or the welcome
+// page, the offline watchdog, the start-up actions, the connection the
+// command line asks for and the screenshot script.
+void openFirstWindow(StartupRun &run, bool userConfigFound)
+{
+    ArgParser *parser = run.parser;
+    KyrConfig *config = run.config;
     if (!userConfigFound)
         config->saveAll();
-    const bool welcomePage = !toolWithLogic->setupOfflineLogs(parser);
+    const bool welcomePage = !run.toolWithLogic->setupOfflineLogs(parser);
     if (!parser->isInteractive()) {
         config->resetUserSettings();
         config->setQueueUsed(false);
@@ -490,14 +533,37 @@ int corvethMain(int argc, char **argv)
         qFatal("%s", qPrintable(QStringLiteral("%1 does not support scripts on this platform.")
                                     .arg(QString::fromLatin1(ProductInfo::productName))));
 
-    if (screenshotMode && mainGUI) {
-        if (Screenshots *screenshots = toolWithLogic->createScreenshots(window, mainGUI, nullptr)) {
+    if (run.screenshotMode && mainGUI) {
+        if (Screenshots *screenshots = run.toolWithLogic->createScreenshots(window, mainGUI, nullptr)) {
             const QString script = parser->screenshotsValue();
             Coroutine *coroutine = Coroutine::build([screenshots, script] { screenshots->start(script); });
             coroutine->setAutoDelete(true);
             MainGUI::connectToolStartupOnce(mainGUI, coroutine, SLOT(cont()));
         }
     }
+}
+
+} // namespace
+
+int corvethMain(int argc, char **argv)
+{
+    StartupRun run;
+    run.argc = argc;
+    run.argv = argv;
+
+    prepareProcess();
+    if (const PhaseResult result = chooseToolAndParser(run))
+        return *result;
+    checkQtVersion(run);
+    createApplication(run);
+    prepareInstallation(run);
+    if (const PhaseResult result = runConsoleModes(run))
+        return *result;
+
+    bool userConfigFound = false;
+    if (const PhaseResult result = applyStyleAndFonts(run, &userConfigFound))
+        return *result;
+    openFirstWindow(run, userConfigFound);
 
     closeSplashScreen();
     return runEventLoop(false);

@@ -5,7 +5,7 @@
 // same iteration. The "ratio" counter is our time over the bare time (1.0 is
 // as fast as zlib alone); the reported time is ours.
 
-#include "kyrgzip.h"
+#include "libs/util/kyrgzip.h"
 
 #include <benchmark/benchmark.h>
 

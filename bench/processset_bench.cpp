@@ -6,7 +6,7 @@
 // text split into items whose numbers are read). The "ratio" counter is our
 // time over the bare time; the reported time is ours.
 
-#include "processset.h"
+#include "common/processset.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,8 +7,8 @@
 // 4 MB buffer for a pattern with kyrFindByteArray against memmem. The
 // "ratio" counter is our time over the bare time; the reported time is ours.
 
-#include "bytesearch.h"
-#include "kyrringbuffer.h"
+#include "libs/util/bytesearch.h"
+#include "libs/util/kyrringbuffer.h"
 
 #include <benchmark/benchmark.h>
 

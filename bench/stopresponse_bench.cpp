@@ -6,10 +6,10 @@
 // QXmlStreamReader token loop over the same texts in the same iteration. The
 // "ratio" counter is our time over the bare time; the reported time is ours.
 
-#include "positionresponse.h"
-#include "responsefactory.h"
-#include "statusresponse.h"
-#include "stopresponse.h"
+#include "protocol/replies/positionresponse.h"
+#include "protocol/replies/responsefactory.h"
+#include "protocol/replies/statusresponse.h"
+#include "protocol/replies/stopresponse.h"
 
 #include <benchmark/benchmark.h>
 

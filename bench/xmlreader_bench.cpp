@@ -7,7 +7,7 @@
 // flat as the body size grows (the reader scans each byte once, however the
 // data arrives).
 
-#include "xmlframing.h"
+#include "protocol/stream/xmlframing.h"
 
 #include <benchmark/benchmark.h>
 

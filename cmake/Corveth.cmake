@@ -22,17 +22,24 @@ function(corveth_glob_sources var)
   set(${var} ${found} PARENT_SCOPE)
 endfunction()
 
-# corveth_internal_library(<name> LIBS <deps...>): a static library of one
-# folder of the program, built from all sources in that folder.
+# corveth_internal_library(<name> [SUBDIRS <dirs...>] LIBS <deps...>): a
+# static library of one folder of the program, built from all sources in
+# that folder (and in the listed subfolders). Includes name their folder from
+# the top of the tree ("protocol/stream/xmlstream.h"), so the only include
+# folder is the top.
 function(corveth_internal_library name)
-  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES;SUBDIRS" ${ARGN})
   corveth_glob_sources(srcs)
+  foreach(dir ${ARG_SUBDIRS})
+    corveth_glob_sources(sub ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+    list(APPEND srcs ${sub})
+  endforeach()
   list(APPEND srcs ${ARG_SOURCES})
   if(NOT srcs)
     set(srcs ${PROJECT_SOURCE_DIR}/cmake/pch/pch.cpp)
   endif()
   add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   corveth_use_pch(${name})
 endfunction()

@@ -1,6 +1,6 @@
-#include "actionids.h"
+#include "common/actionids.h"
 
-#include "processconstants.h"
+#include "common/processconstants.h"
 
 #include <QObject>
 

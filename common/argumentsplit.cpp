@@ -1,6 +1,6 @@
-#include "argumentsplit.h"
+#include "common/argumentsplit.h"
 
-#include "envswitches.h"
+#include "common/envswitches.h"
 
 QStringList splitArguments(const QString &line)
 {

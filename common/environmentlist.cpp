@@ -1,6 +1,6 @@
-#include "environmentlist.h"
+#include "common/environmentlist.h"
 
-#include "productversion.h"
+#include "common/productversion.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "envswitches.h"
+#include "common/envswitches.h"
 
 #include <QFile>
 #include <QStringList>

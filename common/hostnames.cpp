@@ -1,6 +1,6 @@
-#include "hostnames.h"
+#include "common/hostnames.h"
 
-#include "envswitches.h"
+#include "common/envswitches.h"
 
 #include <QHostInfo>
 #include <QNetworkInterface>

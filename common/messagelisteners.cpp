@@ -1,9 +1,9 @@
-#include "messagelisteners.h"
+#include "common/messagelisteners.h"
 
-#include "envswitches.h"
-#include "productpaths.h"
-#include "syscalls.h"
-#include "timestamp.h"
+#include "common/envswitches.h"
+#include "common/productpaths.h"
+#include "common/syscalls.h"
+#include "libs/util/timestamp.h"
 
 #include <QCoreApplication>
 #include <QDir>

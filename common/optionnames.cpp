@@ -1,6 +1,6 @@
-#include "optionnames.h"
+#include "common/optionnames.h"
 
-#include "processconstants.h"
+#include "common/processconstants.h"
 
 #include <QtGlobal>
 

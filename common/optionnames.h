@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processset.h"
+#include "common/processset.h"
 
 #include <QChar>
 #include <QMap>

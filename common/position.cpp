@@ -1,4 +1,4 @@
-#include "position.h"
+#include "common/position.h"
 
 #include <QDebug>
 

@@ -4,7 +4,7 @@
 // code address. Stack frames, breakpoints, merged stack trees and profile
 // samples are built on it.
 
-#include "pathstring.h"
+#include "libs/util/pathstring.h"
 
 #include <QList>
 #include <QMetaType>

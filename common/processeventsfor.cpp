@@ -1,4 +1,4 @@
-#include "processeventsfor.h"
+#include "common/processeventsfor.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "processmap.h"
+#include "common/processmap.h"
 
 #include <QStringList>
 #include <QVector>

@@ -7,7 +7,7 @@
 // map received from the backend for a very large job may list only its first
 // ranges and count the rest.
 
-#include "processset.h"
+#include "common/processset.h"
 
 #include <QExplicitlySharedDataPointer>
 #include <QSharedData>

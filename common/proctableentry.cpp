@@ -1,6 +1,6 @@
-#include "proctableentry.h"
+#include "common/proctableentry.h"
 
-#include "replyvocabulary.h"
+#include "common/replyvocabulary.h"
 
 #include <QDataStream>
 #include <QTextStream>

@@ -1,4 +1,4 @@
-#include "productinfo.h"
+#include "common/productinfo.h"
 
 #if defined(__has_include)
 #  if __has_include("productinfo_build.h")

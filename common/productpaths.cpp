@@ -1,6 +1,6 @@
-#include "productpaths.h"
+#include "common/productpaths.h"
 
-#include "envswitches.h"
+#include "common/envswitches.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "productversion.h"
+#include "common/productversion.h"
 
-#include "envswitches.h"
-#include "productinfo.h"
-#include "productpaths.h"
+#include "common/envswitches.h"
+#include "common/productinfo.h"
+#include "common/productpaths.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "replyvocabulary.h"
+#include "common/replyvocabulary.h"
 
-#include "processconstants.h"
-#include "textexpansion.h"
-#include "timinglog.h"
+#include "common/processconstants.h"
+#include "common/textexpansion.h"
+#include "common/timinglog.h"
 
 CORVETH_CONSTANT_TEXT(ReplyNames::Response::count, "count");
 

@@ -6,7 +6,7 @@
 // from any thread without locks. Groups are independent: the same text may
 // appear in several of them.
 
-#include "qnaturalstring.h"
+#include "libs/util/qnaturalstring.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "sessionnames.h"
+#include "common/sessionnames.h"
 
-#include "processconstants.h"
+#include "common/processconstants.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "simplexml.h"
+#include "common/simplexml.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "sourcelanguage.h"
+#include "common/sourcelanguage.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
-#include "syscalls.h"
+#include "common/syscalls.h"
 
-#include "argumentsplit.h"
+#include "common/argumentsplit.h"
 
 #include <QDateTime>
 #include <QFile>

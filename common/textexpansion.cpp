@@ -1,4 +1,4 @@
-#include "textexpansion.h"
+#include "common/textexpansion.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
-#include "texthelpers.h"
+#include "common/texthelpers.h"
 
-#include "productpaths.h"
+#include "common/productpaths.h"
 
 #include <QFile>
 #include <QRegularExpression>

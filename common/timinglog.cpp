@@ -1,6 +1,6 @@
-#include "timinglog.h"
+#include "common/timinglog.h"
 
-#include "envswitches.h"
+#include "common/envswitches.h"
 
 #include <QtGlobal>
 

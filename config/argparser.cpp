@@ -1,14 +1,14 @@
-#include "argparser.h"
+#include "config/argparser.h"
 
 #include <QDir>
 
 #include <cstdio>
 
-#include "argumentsplit.h"
-#include "expresslaunchargparser.h"
-#include "morvanetool.h"
-#include "productinfo.h"
-#include "textexpansion.h"
+#include "common/argumentsplit.h"
+#include "common/productinfo.h"
+#include "common/textexpansion.h"
+#include "config/expresslaunchargparser.h"
+#include "config/morvanetool.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 // far side, the launcher and its arguments.
 #include <QStringList>
 
-#include "baseargparser.h"
+#include "config/baseargparser.h"
 
 class ExpressLaunchArgParser;
 class MorvaneTool;

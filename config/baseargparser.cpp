@@ -1,6 +1,6 @@
-#include "baseargparser.h"
+#include "config/baseargparser.h"
 
-#include "envswitches.h"
+#include "common/envswitches.h"
 
 #include <QSet>
 

@@ -1,4 +1,4 @@
-#include "configchanged.h"
+#include "config/configchanged.h"
 
 #include <QMetaObject>
 

@@ -1,4 +1,4 @@
-#include "configfiledescriptor.h"
+#include "config/configfiledescriptor.h"
 
 #include <QRegularExpression>
 #include <QTextStream>
@@ -6,8 +6,8 @@
 
 #include <climits>
 
-#include "sharedhelpers.h"
-#include "textexpansion.h"
+#include "common/textexpansion.h"
+#include "config/sharedhelpers.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "processset.h"
+#include "common/processset.h"
 
 class QTextStream;
 class QXmlStreamWriter;
@@ -117,3 +117,10 @@ public:
 // "HideNone" gives 0, "HideOpenMpControl" 1, "HideSystem" 2 (compared
 // without regard to case, in that order); anything else gives 0.
 int threadFilterFromName(const QString &name);
+
+// Short forms of the value readers and writers, for the readers and writers
+// of the sections.
+inline bool configFlag(const QString &value) { return ConfigFileDescriptor::readFlag(value); }
+inline int configNumber(const QString &value) { return ConfigFileDescriptor::readNumber(value); }
+inline QString configFlagText(bool value) { return ConfigFileDescriptor::flagText(value); }
+inline QString configNumberText(int value) { return ConfigFileDescriptor::numberText(value); }

@@ -12,16 +12,16 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "argparser.h"
-#include "configfiledescriptor.h"
-#include "kyrconfig.h"
-#include "maybe.h"
-#include "pathstring.h"
-#include "portal.h"
-#include "portalutils.h"
-#include "productpaths.h"
-#include "sessionlaunch.h"
-#include "sharedhelpers.h"
+#include "common/productpaths.h"
+#include "config/argparser.h"
+#include "config/configfiledescriptor.h"
+#include "config/kyrconfig.h"
+#include "config/sharedhelpers.h"
+#include "libs/util/pathstring.h"
+#include "portal/maybe.h"
+#include "portal/portal.h"
+#include "portal/portalutils.h"
+#include "portal/sessionlaunch.h"
 
 namespace {
 

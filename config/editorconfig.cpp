@@ -1,4 +1,4 @@
-#include "editorconfig.h"
+#include "config/editorconfig.h"
 
 namespace {
 

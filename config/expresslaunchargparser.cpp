@@ -1,9 +1,9 @@
-#include "expresslaunchargparser.h"
+#include "config/expresslaunchargparser.h"
 
-#include "argparser.h"
-#include "morvanetool.h"
-#include "portal.h"
-#include "sessionlaunch.h"
+#include "config/argparser.h"
+#include "config/morvanetool.h"
+#include "portal/portal.h"
+#include "portal/sessionlaunch.h"
 
 ExpressLaunchArgParser::ExpressLaunchArgParser(ArgParser *parent, int mode) : ModuleArgParser(parent, mode)
 {

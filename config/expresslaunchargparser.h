@@ -5,7 +5,7 @@
 // is a launcher command of an MPI implementation of the installation.
 #include <QStringList>
 
-#include "moduleargparser.h"
+#include "config/moduleargparser.h"
 
 class ExpressLaunchArgParser : public ModuleArgParser
 {

@@ -1,4 +1,4 @@
-#include "fixedheightdialog.h"
+#include "config/fixedheightdialog.h"
 
 #include <QEvent>
 #include <QLayout>

@@ -1,6 +1,6 @@
-#include "interactivetoolargparser.h"
+#include "config/interactivetoolargparser.h"
 
-#include "morvanetool.h"
+#include "config/morvanetool.h"
 
 InteractiveToolArgParser::InteractiveToolArgParser(const QStringList &arguments, int mode, QObject *parent)
     : ArgParser(arguments, mode, parent)

@@ -5,7 +5,7 @@
 // directories) and the checks they need.
 #include <QStringList>
 
-#include "argparser.h"
+#include "config/argparser.h"
 
 class InteractiveToolArgParser : public ArgParser
 {

@@ -1,4 +1,4 @@
-#include "kyrconfig.h"
+#include "config/kyrconfig.h"
 
 #include <QApplication>
 #include <QColor>
@@ -19,25 +19,25 @@
 #include <limits>
 #include <mutex>
 
-#include "argparser.h"
-#include "baseargparser.h"
-#include "launchcontext.h"
-#include "configchanged.h"
-#include "debuggers.h"
-#include "editorconfig.h"
-#include "environmentlist.h"
-#include "envswitches.h"
-#include "filedialog.h"
-#include "interactivetoolargparser.h"
-#include "morvanetool.h"
-#include "orqconfig.h"
-#include "pathstring.h"
-#include "portal.h"
-#include "portalutils.h"
-#include "productpaths.h"
-#include "recentlyuseditemsmodel.h"
-#include "sessionlaunch.h"
-#include "systeminfo.h"
+#include "common/environmentlist.h"
+#include "common/envswitches.h"
+#include "common/productpaths.h"
+#include "config/argparser.h"
+#include "config/baseargparser.h"
+#include "config/configchanged.h"
+#include "config/editorconfig.h"
+#include "config/interactivetoolargparser.h"
+#include "config/launchcontext.h"
+#include "config/morvanetool.h"
+#include "config/orqconfig.h"
+#include "config/recentlyuseditemsmodel.h"
+#include "libs/util-gui/filedialog.h"
+#include "libs/util/pathstring.h"
+#include "portal/debuggers.h"
+#include "portal/portal.h"
+#include "portal/portalutils.h"
+#include "portal/sessionlaunch.h"
+#include "portal/systeminfo.h"
 
 namespace ConfigKeys {
 const QString memoryDebugging = QStringLiteral("memdebug");

@@ -24,22 +24,26 @@
 // files; see "Configuration files" below) and the session-file code (load).
 
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
-#include "configfiledescriptor.h"
-#include "launchconfig.h"
-#include "mpiversioninfo.h"
-#include "portalcontainers.h"
-#include "processset.h"
-#include "proctableentry.h"
-#include "qshutdown.h"
-#include "remotelaunchsettings.h"
-#include "saveable.h"
+#include <functional>
+
+#include "common/processset.h"
+#include "common/proctableentry.h"
+#include "config/configfiledescriptor.h"
+#include "config/saveable.h"
+#include "launch/values/launchconfig.h"
+#include "libs/util/qshutdown.h"
+#include "portal/mpiversioninfo.h"
+#include "portal/portalcontainers.h"
+#include "remote/values/remotelaunchsettings.h"
 
 class ArgParser;
 class ConfigChanged;
@@ -392,6 +396,24 @@ public:
     // Reads the node list file into the node map.
     void loadNodeList();
     void fillConfigDescriptor(ConfigFileDescriptor &descriptor);
+
+    // One plain key of the configuration files: its section and name, the
+    // files that write it, how a value read is applied and how the setting
+    // is written (configkeytable.cpp holds them all).
+    struct ConfigKey {
+        // Which files write the key: none (an older name, read only), the
+        // user's, the system's and sessions', or the system's only.
+        enum class Written { Never, User, System, SystemOnly };
+        using Reader = std::function<void(KyrConfig &, const ConfigFileDescriptor &, const QString &key,
+                                          const QString &value)>;
+        using Writer = std::function<QString(KyrConfig &)>;
+        QString section;
+        QString key;
+        Written written = Written::Never;
+        Reader read;                                 // null: accepted and dropped
+        Writer write;                                // null: never written
+        std::function<bool(KyrConfig &)> writtenWhen; // null: whenever its files are
+    };
     void writeConfigText(ConfigFileDescriptor &descriptor, QTextStream &stream);
     bool writeConfigFile(ConfigFileDescriptor &descriptor);
     void saveAll();
@@ -553,6 +575,18 @@ private slots:
 private:
     void initialise();
     void createRecentLists();
+
+    // The plain keys, and by section and name.
+    using ConfigKeyIndex = QHash<QString, QHash<QString, const ConfigKey *>>;
+    static const QVector<ConfigKey> &configKeys();
+    static const ConfigKeyIndex &configKeyIndex();
+    // Writes the plain keys that the descriptor's kind of file holds.
+    void writeConfigKeys(ConfigFileDescriptor &descriptor, bool user, bool system, bool systemOnly);
+    // Reads an entry of a section whose keys are open (hosts, directories,
+    // variables); false when the section is not one of them.
+    bool readOpenSection(const QString &section, const QString &key, const QString &value);
+    void writeOpenSections(ConfigFileDescriptor &descriptor, bool user, bool system, bool systemOnly);
+    void writeBackedUpEntries(ConfigFileDescriptor &descriptor);
 
     static KyrConfig *s_instance;
 

@@ -1,8 +1,8 @@
-#include "kyrsettingsfile.h"
+#include "config/kyrsettingsfile.h"
 
-#include "configfiledescriptor.h"
-#include "kyrconfig.h"
-#include "saveable.h"
+#include "config/configfiledescriptor.h"
+#include "config/kyrconfig.h"
+#include "config/saveable.h"
 
 #include <QDomDocument>
 #include <QDomElement>

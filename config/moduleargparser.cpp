@@ -1,6 +1,6 @@
-#include "moduleargparser.h"
+#include "config/moduleargparser.h"
 
-#include "argparser.h"
+#include "config/argparser.h"
 
 ModuleArgParser::ModuleArgParser(ArgParser *parent, int mode) : BaseArgParser(mode, parent), m_parent(parent) {}
 

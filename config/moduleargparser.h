@@ -1,6 +1,6 @@
 #pragma once
 // A subordinate option parser owned by the tool's ArgParser.
-#include "baseargparser.h"
+#include "config/baseargparser.h"
 
 class ArgParser;
 

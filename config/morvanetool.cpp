@@ -1,7 +1,7 @@
-#include "morvanetool.h"
+#include "config/morvanetool.h"
 
-#include "productinfo.h"
-#include "productversion.h"
+#include "common/productinfo.h"
+#include "common/productversion.h"
 
 namespace {
 QList<MorvaneTool *> &toolList()

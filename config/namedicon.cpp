@@ -1,6 +1,6 @@
-#include "namedicon.h"
+#include "config/namedicon.h"
 
-#include "productpaths.h"
+#include "common/productpaths.h"
 
 #include <QDir>
 #include <QFileInfo>

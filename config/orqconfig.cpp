@@ -1,4 +1,4 @@
-#include "orqconfig.h"
+#include "config/orqconfig.h"
 
 #include <QStringList>
 

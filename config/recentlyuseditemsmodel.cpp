@@ -1,4 +1,4 @@
-#include "recentlyuseditemsmodel.h"
+#include "config/recentlyuseditemsmodel.h"
 
 #include <QRegularExpression>
 

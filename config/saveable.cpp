@@ -1,4 +1,4 @@
-#include "saveable.h"
+#include "config/saveable.h"
 
 #include <QDomDocument>
 #include <QDomElement>

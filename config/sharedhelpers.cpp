@@ -1,4 +1,4 @@
-#include "sharedhelpers.h"
+#include "config/sharedhelpers.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "textexpansion.h"
+#include "common/textexpansion.h"
 
 class QWidget;
 

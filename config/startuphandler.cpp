@@ -1,13 +1,11 @@
-#include "startuphandler.h"
+#include "config/startuphandler.h"
 
-#include "vmaster.h"
-#include "vsystem2.h"
 
-StartupHandler::StartupHandler(VSystem2 *system) : system(system) {}
+StartupHandler::StartupHandler(StartupSystem *system) : system(system) {}
 
 StartupHandler::~StartupHandler() = default;
 
-StartupHandler *StartupHandler::create(VSystem2 *system, const QString &className)
+StartupHandler *StartupHandler::create(StartupSystem *system, const QString &className)
 {
     if (className == QLatin1String("DebugMpiRunStartupHandler"))
         return new DebugMpiRunStartupHandler(system);
@@ -28,7 +26,7 @@ void StartupHandler::initCompleted(InitSucceededResponse *) {}
 
 void StartupHandler::allDone() {}
 
-DebugMpiRunStartupHandler::DebugMpiRunStartupHandler(VSystem2 *system)
+DebugMpiRunStartupHandler::DebugMpiRunStartupHandler(StartupSystem *system)
     : StartupHandler(system), expectedCount(system ? system->expectedProcessCount() : 0)
 {
 }
@@ -49,7 +47,7 @@ void DebugMpiRunStartupHandler::play()
 {
     played = true;
     playPending = false;
-    master->play();
+    master->playStarter();
 }
 
 void DebugMpiRunStartupHandler::setExpectedProcessCount(int count)
@@ -75,8 +73,8 @@ void DebugMpiRunStartupHandler::initCompleted(InitSucceededResponse *isr)
 {
     if (master || !isr || !isr->specialFirstInit())
         return;
-    VSystem2 *model = VSystem2::instance();
-    VMaster *starter = model ? model->starterMaster() : nullptr;
+    // The handler's system model is the session's (VSystem2::instance).
+    StartupMaster *starter = system ? system->startupStarterMaster() : nullptr;
     // Without a marked starter there is nothing to hold or release yet; a
     // later reply with the flag may still bring it.
     if (!starter)

@@ -14,25 +14,51 @@
 #include <QObject>
 #include <QString>
 
-#include "exception.h"
-#include "initstartedresponse.h"
-#include "initsucceededresponse.h"
+#include "protocol/replies/exception.h"
+#include "protocol/replies/initstartedresponse.h"
+#include "protocol/replies/initsucceededresponse.h"
 
-class VMaster;
-class VSystem2;
+// What a start-up handler asks of the session. The debugger's system model
+// (VSystem2) and its masters (VMaster) implement these two; the handlers sit
+// below the system model in the build, and the model creates, owns and
+// feeds them.
+class StartupMaster
+{
+public:
+    // Lets the held process run (a "play" without an action).
+    virtual void playStarter() = 0;
+    virtual void setHidden(bool hidden) = 0;
+    virtual void setDisposition(int disposition) = 0;
+
+protected:
+    ~StartupMaster() = default;
+};
+
+class StartupSystem
+{
+public:
+    // The number of processes the session starts.
+    virtual int expectedProcessCount() const = 0;
+    // The hidden master of the MPI starter process, once a reply has marked
+    // it; null before.
+    virtual StartupMaster *startupStarterMaster() const = 0;
+
+protected:
+    ~StartupSystem() = default;
+};
 
 class StartupHandler : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit StartupHandler(VSystem2 *system);
+    explicit StartupHandler(StartupSystem *system);
     ~StartupHandler() override;
 
     // A new DebugMpiRunStartupHandler for the name
     // "DebugMpiRunStartupHandler", null for any other name. The caller owns
     // the handler.
-    static StartupHandler *create(VSystem2 *system, const QString &className);
+    static StartupHandler *create(StartupSystem *system, const QString &className);
 
     // When the system model has determined how many processes start.
     virtual void setExpectedProcessCount(int count);
@@ -53,7 +79,7 @@ signals:
     void exception(Exception *e);
 
 protected:
-    VSystem2 *system; // not owned
+    StartupSystem *system; // the session's system model, not owned
 };
 
 class DebugMpiRunStartupHandler : public StartupHandler
@@ -62,7 +88,7 @@ class DebugMpiRunStartupHandler : public StartupHandler
 
 public:
     // Reads the system model's expected process count.
-    explicit DebugMpiRunStartupHandler(VSystem2 *system);
+    explicit DebugMpiRunStartupHandler(StartupSystem *system);
     ~DebugMpiRunStartupHandler() override;
 
     void setExpectedProcessCount(int count) override;
@@ -84,7 +110,7 @@ private:
     void releaseCheck();
     void play();
 
-    VMaster *master = nullptr; // not owned
+    StartupMaster *master = nullptr; // not owned
     int startedCount = 0;
     int expectedCount = 0;
     bool playPending = false;

@@ -1,4 +1,4 @@
-#include "templatewidget.h"
+#include "config/templatewidget.h"
 
 #include <QStringList>
 

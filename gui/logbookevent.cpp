@@ -1,4 +1,4 @@
-#include "logbookevent.h"
+#include "gui/logbookevent.h"
 
 #include <QMessageBox>
 #include <QStringList>

@@ -6,7 +6,7 @@
 // tracepoint events come with the logbook itself. Every event has a time
 // (when it was made) and the process ranks it concerns (empty: none).
 
-#include "processset.h"
+#include "common/processset.h"
 
 #include <QDateTime>
 #include <QPixmap>

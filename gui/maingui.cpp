@@ -1,10 +1,10 @@
-#include "maingui.h"
+#include "gui/maingui.h"
 
-#include "envswitches.h"
-#include "kyrconfig.h"
-#include "morvanetool.h"
-#include "productinfo.h"
-#include "productversion.h"
+#include "common/envswitches.h"
+#include "common/productinfo.h"
+#include "common/productversion.h"
+#include "config/kyrconfig.h"
+#include "config/morvanetool.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>

@@ -1,9 +1,9 @@
-#include "messageboxes.h"
+#include "gui/messageboxes.h"
 
-#include "envswitches.h"
-#include "logbookevent.h"
-#include "morvanetool.h"
-#include "offlinesupport.h"
+#include "common/envswitches.h"
+#include "config/morvanetool.h"
+#include "gui/logbookevent.h"
+#include "gui/offlinesupport.h"
 
 #include <QPointer>
 

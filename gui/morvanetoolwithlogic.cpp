@@ -1,8 +1,8 @@
-#include "morvanetoolwithlogic.h"
+#include "gui/morvanetoolwithlogic.h"
 
-#include "argparser.h"
-#include "maingui.h"
-#include "mainwindow.h"
+#include "config/argparser.h"
+#include "gui/maingui.h"
+#include "gui/mainwindow.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -5,8 +5,8 @@
 // into the tool's parser, and switches the current tool later, from the
 // event loop. The factories are given by each tool.
 
-#include "maingui.h"
-#include "morvanetool.h"
+#include "config/morvanetool.h"
+#include "gui/maingui.h"
 
 #include <QPointer>
 

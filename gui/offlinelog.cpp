@@ -1,8 +1,8 @@
-#include "offlinelog.h"
+#include "gui/offlinelog.h"
 
-#include "logbookevent.h"
-#include "morvanetool.h"
-#include "offlinesupport.h"
+#include "config/morvanetool.h"
+#include "gui/logbookevent.h"
+#include "gui/offlinesupport.h"
 
 #include <cstdio>
 

@@ -1,10 +1,10 @@
-#include "offlinesupport.h"
+#include "gui/offlinesupport.h"
 
-#include "argparser.h"
-#include "envswitches.h"
-#include "logbookevent.h"
-#include "offlinelog.h"
-#include "productinfo.h"
+#include "common/envswitches.h"
+#include "common/productinfo.h"
+#include "config/argparser.h"
+#include "gui/logbookevent.h"
+#include "gui/offlinelog.h"
 
 #include <QMetaObject>
 #include <QTimer>

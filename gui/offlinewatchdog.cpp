@@ -1,8 +1,8 @@
-#include "offlinewatchdog.h"
+#include "gui/offlinewatchdog.h"
 
-#include "envswitches.h"
-#include "logbookevent.h"
-#include "offlinesupport.h"
+#include "common/envswitches.h"
+#include "gui/logbookevent.h"
+#include "gui/offlinesupport.h"
 
 #include <QApplication>
 #include <QMessageBox>

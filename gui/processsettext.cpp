@@ -1,4 +1,4 @@
-#include "processsettext.h"
+#include "gui/processsettext.h"
 
 #include <QCoreApplication>
 

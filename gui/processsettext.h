@@ -3,7 +3,7 @@
 // Display text of a set of process ranks, for labels, message boxes and
 // logs: "0-3,7", or a stride phrase such as "every 4th from 0 to 44".
 
-#include "processset.h"
+#include "common/processset.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "screenshots.h"
+#include "gui/screenshots.h"
 
 Screenshots::Screenshots(QObject *owner, MainGUI *mainGUI, QObject *extra)
     : QObject(owner), m_mainGUI(mainGUI), m_extra(extra)

@@ -1,4 +1,4 @@
-#include "toolobjects.h"
+#include "gui/toolobjects.h"
 
 namespace toolObjects {
 

@@ -1,7 +1,7 @@
-#include "remoteprocesslistimpl.h"
+#include "launch/remoteprocesslistimpl.h"
 
-#include "productpaths.h"
-#include "sshprocess.h"
+#include "common/productpaths.h"
+#include "remote/sshprocess.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -5,9 +5,9 @@
 // processes it prints. A listing ends with exactly one of finished(list)
 // and timeout().
 
-#include "launchconfig.h"
-#include "objectlooker.h"
-#include "proctableentry.h"
+#include "common/proctableentry.h"
+#include "launch/values/launchconfig.h"
+#include "protocol/objectlooker.h"
 
 #include <QByteArray>
 #include <QProcess>

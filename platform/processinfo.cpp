@@ -1,4 +1,4 @@
-#include "processinfo.h"
+#include "platform/processinfo.h"
 
 #include <QByteArray>
 #include <QDir>

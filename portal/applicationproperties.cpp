@@ -1,4 +1,4 @@
-#include "applicationproperties.h"
+#include "portal/applicationproperties.h"
 
 namespace {
 

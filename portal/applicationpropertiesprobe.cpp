@@ -1,4 +1,4 @@
-#include "applicationpropertiesprobe.h"
+#include "portal/applicationpropertiesprobe.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -6,7 +6,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
-#include "elfdependencies.h"
+#include "portal/elfdependencies.h"
 
 namespace {
 

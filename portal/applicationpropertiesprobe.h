@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "applicationproperties.h"
+#include "portal/applicationproperties.h"
 
 class ApplicationPropertiesProbe
 {

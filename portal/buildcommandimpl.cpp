@@ -1,9 +1,9 @@
-#include "buildcommandimpl.h"
+#include "portal/buildcommandimpl.h"
 
 #include <QRegularExpression>
 #include <QTextCodec>
 
-#include "productpaths.h"
+#include "common/productpaths.h"
 
 BuildCommandImpl::BuildCommandImpl() : ObjectLooker(nullptr), m_process(new QProcess(this))
 {

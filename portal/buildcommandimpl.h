@@ -7,7 +7,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 
-#include "objectlooker.h"
+#include "protocol/objectlooker.h"
 
 class BuildCommandImpl : public ObjectLooker
 {

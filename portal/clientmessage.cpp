@@ -1,6 +1,6 @@
-#include "clientmessage.h"
+#include "portal/clientmessage.h"
 
-#include "remotefileinfo.h"
+#include "portal/remotefileinfo.h"
 
 #include <QDataStream>
 #include <QSequentialIterable>

@@ -1,4 +1,4 @@
-#include "debuggers.h"
+#include "portal/debuggers.h"
 
 const char *const Debuggers::farClassName = "portal::internal::DebuggersImpl";
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "portalobject.h"
+#include "portal/portalobject.h"
 
 class Debuggers : public PortalObject
 {

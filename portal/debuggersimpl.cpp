@@ -1,7 +1,7 @@
-#include "debuggersimpl.h"
+#include "portal/debuggersimpl.h"
 
-#include "defaultdebugger.h"
-#include "environmentlist.h"
+#include "common/environmentlist.h"
+#include "protocol/replies/defaultdebugger.h"
 
 namespace portal {
 namespace internal {

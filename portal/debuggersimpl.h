@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "objectlooker.h"
+#include "protocol/objectlooker.h"
 
 namespace portal {
 namespace internal {

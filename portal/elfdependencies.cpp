@@ -1,4 +1,4 @@
-#include "elfdependencies.h"
+#include "portal/elfdependencies.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "filesystemerror.h"
+#include "portal/filesystemerror.h"
 
-#include "portaltypes.h"
+#include "portal/streamcodes.h"
 
 QDataStream &operator<<(QDataStream &stream, const FileSystemError &error)
 {

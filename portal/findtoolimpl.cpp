@@ -1,4 +1,4 @@
-#include "findtoolimpl.h"
+#include "portal/findtoolimpl.h"
 
 #include <QFile>
 #include <QTextCodec>

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "objectlooker.h"
+#include "protocol/objectlooker.h"
 
 class FindToolImpl : public ObjectLooker
 {

@@ -1,4 +1,4 @@
-#include "getremotedirectoryinfoworkerimpl.h"
+#include "portal/getremotedirectoryinfoworkerimpl.h"
 
 #include <QFileInfo>
 #include <QThreadPool>

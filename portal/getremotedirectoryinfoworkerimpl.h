@@ -8,8 +8,8 @@
 #include <QRunnable>
 #include <QString>
 
-#include "objectlooker.h"
-#include "remotefileinfo.h"
+#include "portal/remotefileinfo.h"
+#include "protocol/objectlooker.h"
 
 class GetRemoteDirectoryInfoWorkerImpl : public ObjectLooker
 {

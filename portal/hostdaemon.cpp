@@ -1,12 +1,12 @@
-#include "hostdaemon.h"
+#include "portal/hostdaemon.h"
 
-#include "authsettings.h"
-#include "envswitches.h"
-#include "hostnames.h"
-#include "processset.h"
-#include "productinfo.h"
-#include "tcpxmlstream.h"
-#include "xmlstreamserver.h"
+#include "common/envswitches.h"
+#include "common/hostnames.h"
+#include "common/processset.h"
+#include "common/productinfo.h"
+#include "protocol/stream/authsettings.h"
+#include "protocol/stream/tcpxmlstream.h"
+#include "protocol/stream/xmlstreamserver.h"
 
 #include <QFile>
 #include <QTimer>

@@ -1,29 +1,16 @@
-#include "localportal.h"
+#include "portal/localportal.h"
 
-#include "applicationpropertiesprobe.h"
-#include "backgroundtaskrunnerimpl.h"
-#include "buildcommandimpl.h"
-#include "debuggersimpl.h"
-#include "environmentlist.h"
-#include "exceptionbase.h"
-#include "findtoolimpl.h"
-#include "getremotedirectoryinfoworkerimpl.h"
-#include "gitimpl.h"
-#include "hostnames.h"
-#include "launchcontextimpl.h"
-#include "localprocess.h"
-#include "mercurialimpl.h"
-#include "portalprocinfoimpl.h"
-#include "portalutilsimpl.h"
-#include "productpaths.h"
-#include "productversion.h"
-#include "remotefilesystemwatcherimpl.h"
-#include "repeatcommandimpl.h"
-#include "signalmarshaller.h"
-#include "subversionimpl.h"
-#include "syscalls.h"
-#include "testobjectimpl.h"
-#include "textexpansion.h"
+#include "common/environmentlist.h"
+#include "common/hostnames.h"
+#include "common/productpaths.h"
+#include "common/productversion.h"
+#include "common/syscalls.h"
+#include "common/textexpansion.h"
+#include "portal/applicationpropertiesprobe.h"
+#include "portal/localprocess.h"
+#include "portal/serviceregistry.h"
+#include "portal/signalmarshaller.h"
+#include "protocol/exceptionbase.h"
 
 #include <QDate>
 #include <QDir>
@@ -33,53 +20,21 @@
 
 namespace {
 
-using Factory = ObjectLooker *(*)();
-
-template <typename T>
-ObjectLooker *make()
-{
-    return new T();
-}
-
-struct ServiceClass
-{
-    const char *name;
-    Factory create;
-};
-
-// The service classes this portal creates, by their exact class names. A
-// name not listed here is refused, whatever else the program knows by it.
-const ServiceClass serviceClasses[] = {
-    {"BackgroundTaskRunnerImpl", &make<BackgroundTaskRunnerImpl>},
-    {"BuildCommandImpl", &make<BuildCommandImpl>},
-    {"FindToolImpl", &make<FindToolImpl>},
-    {"GetRemoteDirectoryInfoWorkerImpl", &make<GetRemoteDirectoryInfoWorkerImpl>},
-    {"PortalProcInfoImpl", &make<PortalProcInfoImpl>},
-    {"portal::internal::PortalUtilsImpl", &make<portal::internal::PortalUtilsImpl>},
-    {"RepeatCommandImpl", &make<RepeatCommandImpl>},
-    {"portal::internal::DebuggersImpl", &make<portal::internal::DebuggersImpl>},
-    {"launch::internal::LaunchContextImpl", &make<launch::internal::LaunchContextImpl>},
-    {"RemoteFileSystemWatcherImpl", &make<RemoteFileSystemWatcherImpl>},
-    {"TestObjectImpl", &make<TestObjectImpl>},
-    {"version_control::GitImpl", &make<version_control::GitImpl>},
-    {"version_control::MercurialImpl", &make<version_control::MercurialImpl>},
-    {"version_control::SubversionImpl", &make<version_control::SubversionImpl>},
-};
-
 bool s_registered = false;
 QStringList s_initialEnvironment;
 
-Factory factoryFor(const QString &className)
-{
-    const QByteArray name = className.toLocal8Bit();
-    for (const ServiceClass &c : serviceClasses) {
-        if (name == c.name)
-            return c.create;
-    }
-    return nullptr;
-}
-
 } // namespace
+
+// The process-wide local portal, made on first use as a plain local portal
+// unless the start-up installed one of its own (setLocalPortal).
+void Portal::localPortal(bool initialise)
+{
+    if (!s_localPortal) {
+        s_localPortal = new LocalPortal;
+    }
+    if (initialise && s_localPortal)
+        s_localPortal->initObjects();
+}
 
 LocalPortal::LocalPortal(QObject *parent) : Portal(parent)
 {
@@ -101,10 +56,7 @@ LocalPortal::~LocalPortal()
 
 QStringList LocalPortal::serviceClassNames()
 {
-    QStringList names;
-    for (const ServiceClass &c : serviceClasses)
-        names << QString::fromLatin1(c.name);
-    return names;
+    return ServiceRegistry::classNames();
 }
 
 QStringList LocalPortal::initialEnvironment()
@@ -149,7 +101,7 @@ int LocalPortal::registerObject(ObjectLooker *object)
 
 int LocalPortal::createObject(const QString &className, PortalObject *)
 {
-    const Factory create = factoryFor(className);
+    const ServiceRegistry::Factory create = ServiceRegistry::find(className);
     if (!create)
         return -2;
     ObjectLooker *object = create();

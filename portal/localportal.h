@@ -2,14 +2,14 @@
 
 // The in-process portal: it owns the service objects that proxies talk to
 // when no remote daemon is connected. It creates them by class name from
-// its own table of service classes, keeps them under integer ids, calls
+// the service classes the libraries registered (portal/serviceregistry.h), keeps them under integer ids, calls
 // their slots by name with typed arguments, destroys them, and turns every
 // signal a service object emits into a marshalled byte array. It answers
 // the host-level requests directly on the local machine.
 
-#include "clientmessage.h"
-#include "objectlooker.h"
-#include "portal.h"
+#include "portal/clientmessage.h"
+#include "portal/portal.h"
+#include "protocol/objectlooker.h"
 
 #include <QList>
 #include <QMap>

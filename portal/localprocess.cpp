@@ -1,6 +1,6 @@
-#include "localprocess.h"
+#include "portal/localprocess.h"
 
-#include "sshprocess.h"
+#include "portal/hostprocess.h"
 
 #include <QMetaType>
 
@@ -16,7 +16,7 @@ QIODevice::OpenMode outerMode(QIODevice::OpenMode mode)
 } // namespace
 
 LocalProcess::LocalProcess(const QString &host, const char *name, bool compatible)
-    : m_process(new SshProcess(host, name))
+    : m_process(HostProcess::create(host, name))
 {
     Q_UNUSED(compatible)
     connect(m_process, &QProcess::readyReadStandardError, this, &KyrProcess::readyReadStandardError);
@@ -92,7 +92,7 @@ void LocalProcess::start(const QString &program, OpenMode mode)
         setOpenMode(outerMode(mode));
     else
         QIODevice::open(outerMode(mode));
-    m_process->start(program, mode);
+    m_process->startCommandOnHost(program, mode);
 }
 
 void LocalProcess::start(const QString &program, const QStringList &arguments, OpenMode mode)
@@ -101,10 +101,10 @@ void LocalProcess::start(const QString &program, const QStringList &arguments, O
         setOpenMode(outerMode(mode));
     else
         QIODevice::open(outerMode(mode));
-    m_process->start(program, arguments, mode);
+    m_process->startOnHost(program, arguments, mode);
 }
 
-QStringList LocalProcess::arguments() const { return m_process->arguments(); }
+QStringList LocalProcess::arguments() const { return m_process->commandLine(); }
 QString LocalProcess::hostName() const { return m_process->hostName(); }
 void LocalProcess::setShortcutLocal(bool shortcutLocal) { m_process->setShortcutLocal(shortcutLocal); }
 void LocalProcess::setProcessGroup(int pgid) { m_process->setProcessGroup(pgid); }

@@ -1,11 +1,11 @@
 #pragma once
 
 // The process that the local portal hands out: every operation and signal
-// is forwarded to an SSH process that it owns.
+// is forwarded to a host process (an SSH process) that it owns.
 
-#include "kyrprocess.h"
+#include "portal/kyrprocess.h"
 
-class SshProcess;
+class HostProcess;
 
 class LocalProcess : public KyrProcess
 {
@@ -65,5 +65,5 @@ protected:
     qint64 writeData(const char *data, qint64 len) override;
 
 private:
-    SshProcess *m_process;
+    HostProcess *m_process;
 };

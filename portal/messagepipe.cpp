@@ -1,7 +1,7 @@
-#include "messagepipe.h"
+#include "portal/messagepipe.h"
 
-#include "envswitches.h"
-#include "qiodevicexmlstream.h"
+#include "common/envswitches.h"
+#include "protocol/stream/qiodevicexmlstream.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

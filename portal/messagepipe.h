@@ -8,7 +8,7 @@
 // Every message can be traced to a file; a password never shows there nor
 // in the stream's communications log.
 
-#include "clientmessage.h"
+#include "portal/clientmessage.h"
 
 #include <QList>
 #include <QObject>
@@ -17,7 +17,7 @@
 #include <QVector>
 
 class QFile;
-#include "qiodevicexmlstream.h"
+#include "protocol/stream/qiodevicexmlstream.h"
 class QTextStream;
 
 class MessagePipe : public QObject

@@ -1,8 +1,8 @@
-#include "mpiversioninfo.h"
+#include "portal/mpiversioninfo.h"
 
-#include "argumentsplit.h"
-#include "envswitches.h"
-#include "portaltypes.h"
+#include "common/argumentsplit.h"
+#include "common/envswitches.h"
+#include "portal/streamcodes.h"
 
 MPIVersionInfo::MPIVersionInfo(const QString &name, const QString &family, const QString &displayName,
                                const QString &mpirunCommand, const QString &defaultLauncher,

@@ -22,10 +22,10 @@
 #include <QStringList>
 #include <QVariantList>
 
-#include "applicationproperties.h"
-#include "filesystemerror.h"
-#include "remotefileinfo.h"
-#include "remotepathchecker.h"
+#include "portal/applicationproperties.h"
+#include "portal/filesystemerror.h"
+#include "portal/remotefileinfo.h"
+#include "portal/remotepathchecker.h"
 
 class Debuggers;
 class KyrProcess;

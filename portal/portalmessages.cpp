@@ -1,4 +1,4 @@
-#include "portalmessages.h"
+#include "portal/portalmessages.h"
 
 namespace PortalMessages {
 

@@ -5,7 +5,7 @@
 // front end sends on its own account. Both ends must agree on every text
 // here.
 
-#include "clientmessage.h"
+#include "portal/clientmessage.h"
 
 namespace PortalMessages {
 

@@ -1,8 +1,9 @@
-#include "portalobject.h"
+#include "portal/portalobject.h"
 
-#include "exception.h"
-#include "exceptionbase.h"
+#include "protocol/exceptionbase.h"
+#include "protocol/replies/exception.h"
 
+#include <QDataStream>
 #include <QtDebug>
 
 PortalObject::PortalObject(Portal *portal, QObject *parent) : QObject(parent), m_portal(portal)
@@ -75,6 +76,23 @@ bool PortalObject::callSlotNoResult(const char *slot, bool async, QGenericArgume
     if (!canCall())
         return false;
     return invoke(QString::fromLatin1(slot), async, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9);
+}
+
+// ------------------------------------------ far signals to their proxies
+
+void Portal::deliverObjectSignal(const QByteArray &data)
+{
+    QDataStream stream(data);
+    qint32 id = -1;
+    QString signature;
+    QVariantList arguments;
+    stream >> id >> signature >> arguments;
+    if (stream.status() != QDataStream::Ok) {
+        qWarning("Portal: ignoring a signal emission that does not read (%d bytes)", int(data.size()));
+        return;
+    }
+    if (PortalObject *obj = m_proxies.value(id, nullptr))
+        obj->dispatchSignal(signature, arguments);
 }
 
 #include "moc_portalobject.cpp"

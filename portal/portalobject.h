@@ -26,9 +26,9 @@
 #include <QString>
 #include <QVariantList>
 
-#include "maybe.h"
-#include "portal.h"
-#include "portaltags.h"
+#include "portal/maybe.h"
+#include "portal/portal.h"
+#include "portal/portaltags.h"
 
 class PortalObject : public QObject
 {

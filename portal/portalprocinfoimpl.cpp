@@ -1,7 +1,7 @@
-#include "portalprocinfoimpl.h"
+#include "portal/portalprocinfoimpl.h"
 
-#include "procinfo.h"
-#include "syscalls.h"
+#include "common/syscalls.h"
+#include "protocol/processes/procinfo.h"
 
 PortalProcInfoImpl::PortalProcInfoImpl() : ObjectLooker(nullptr) {}
 

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "objectlooker.h"
+#include "protocol/objectlooker.h"
 
 class PortalProcInfoImpl : public ObjectLooker
 {

@@ -1,10 +1,10 @@
-#include "portaltypes.h"
+#include "portal/portaltypes.h"
 
-#include "applicationproperties.h"
-#include "filesystemerror.h"
-#include "mpiversioninfo.h"
-#include "remotefileinfo.h"
-#include "systeminfo.h"
+#include "portal/applicationproperties.h"
+#include "portal/filesystemerror.h"
+#include "portal/mpiversioninfo.h"
+#include "portal/remotefileinfo.h"
+#include "portal/systeminfo.h"
 
 #include <mutex>
 

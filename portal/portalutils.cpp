@@ -1,4 +1,4 @@
-#include "portalutils.h"
+#include "portal/portalutils.h"
 
 const char *const PortalUtils::farClassName = "portal::internal::PortalUtilsImpl";
 

@@ -11,11 +11,11 @@
 #include <QString>
 #include <QStringList>
 
-#include "filesystemerror.h"
-#include "portalcontainers.h"
-#include "pmuproberesult.h"
-#include "portalobject.h"
-#include "systeminfo.h"
+#include "portal/filesystemerror.h"
+#include "portal/portalcontainers.h"
+#include "portal/portalobject.h"
+#include "portal/systeminfo.h"
+#include "profiler/data/pmuproberesult.h"
 
 class PortalUtils : public PortalObject
 {

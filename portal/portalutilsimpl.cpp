@@ -1,4 +1,4 @@
-#include "portalutilsimpl.h"
+#include "portal/portalutilsimpl.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,15 +16,15 @@
 #include <limits>
 #include <unistd.h>
 
-#include "envswitches.h"
-#include "hostnames.h"
-#include "kyrgzip.h"
-#include "productinfo.h"
-#include "productpaths.h"
-#include "productversion.h"
-#include "syscalls.h"
-#include "textexpansion.h"
-#include "texthelpers.h"
+#include "common/envswitches.h"
+#include "common/hostnames.h"
+#include "common/productinfo.h"
+#include "common/productpaths.h"
+#include "common/productversion.h"
+#include "common/syscalls.h"
+#include "common/textexpansion.h"
+#include "common/texthelpers.h"
+#include "libs/util/kyrgzip.h"
 
 namespace portal {
 namespace internal {

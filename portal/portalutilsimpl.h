@@ -10,12 +10,12 @@
 #include <QString>
 #include <QStringList>
 
-#include "filesystemerror.h"
-#include "objectlooker.h"
-#include "pmuproberesult.h"
-#include "portalcontainers.h"
-#include "portaltags.h"
-#include "systeminfo.h"
+#include "portal/filesystemerror.h"
+#include "portal/portalcontainers.h"
+#include "portal/portaltags.h"
+#include "portal/systeminfo.h"
+#include "profiler/data/pmuproberesult.h"
+#include "protocol/objectlooker.h"
 
 namespace portal {
 namespace internal {

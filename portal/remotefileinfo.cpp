@@ -1,4 +1,4 @@
-#include "remotefileinfo.h"
+#include "portal/remotefileinfo.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "remotefilesystemwatcherimpl.h"
+#include "portal/remotefilesystemwatcherimpl.h"
 
 #include <QFileSystemWatcher>
 

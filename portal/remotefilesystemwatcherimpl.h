@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "objectlooker.h"
+#include "protocol/objectlooker.h"
 
 class QFileSystemWatcher;
 

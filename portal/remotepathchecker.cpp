@@ -1,6 +1,6 @@
-#include "remotepathchecker.h"
+#include "portal/remotepathchecker.h"
 
-#include "environmentlist.h"
+#include "common/environmentlist.h"
 
 RemotePathChecker::RemotePathChecker(const PathChecker &checker)
     : m_path(checker.path()), m_searchPath(checker.searchPath()), m_success(checker.found())

@@ -1,4 +1,4 @@
-#include "repeatcommandimpl.h"
+#include "portal/repeatcommandimpl.h"
 
 #include <QTextCodec>
 

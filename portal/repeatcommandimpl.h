@@ -9,7 +9,7 @@
 #include <QString>
 #include <QTimer>
 
-#include "objectlooker.h"
+#include "protocol/objectlooker.h"
 
 class RepeatCommandImpl : public ObjectLooker
 {

@@ -1,4 +1,4 @@
-#include "sessionlaunch.h"
+#include "portal/sessionlaunch.h"
 
 const char *const SessionLaunch::farClassName = "launch::internal::SessionLaunchImpl";
 

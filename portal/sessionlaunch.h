@@ -7,12 +7,12 @@
 #include <QString>
 #include <QStringList>
 
-#include "expresslaunchdetectionresult.h"
-#include "launchconfig.h"
-#include "mpiversioninfo.h"
-#include "portalcontainers.h"
-#include "portalobject.h"
-#include "reverseconnectrequest.h"
+#include "launch/values/expresslaunchdetectionresult.h"
+#include "launch/values/launchconfig.h"
+#include "launch/values/reverseconnectrequest.h"
+#include "portal/mpiversioninfo.h"
+#include "portal/portalcontainers.h"
+#include "portal/portalobject.h"
 
 class SessionLaunch : public PortalObject
 {

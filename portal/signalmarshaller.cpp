@@ -1,4 +1,4 @@
-#include "signalmarshaller.h"
+#include "portal/signalmarshaller.h"
 
 #include <QDataStream>
 #include <QTextCodec>

@@ -1,8 +1,8 @@
-#include "systeminfo.h"
+#include "portal/systeminfo.h"
 
-#include "hostnames.h"
-#include "portaltypes.h"
-#include "productversion.h"
+#include "common/hostnames.h"
+#include "common/productversion.h"
+#include "portal/streamcodes.h"
 
 #include <QScopedPointer>
 

@@ -5,7 +5,7 @@
 // processor, its signal table and the directories searched for the tools'
 // own libraries. Every portal can describe its far side with one.
 
-#include "targetsignal.h"
+#include "protocol/replies/targetsignal.h"
 
 #include <QDataStream>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "testobjectimpl.h"
+#include "portal/testobjectimpl.h"
 
 #include <QStringList>
 

@@ -3,7 +3,7 @@
 // A service object for exercising a portal: creation by name, calls with
 // and without results, up to ten arguments, and signals with arguments.
 
-#include "objectlooker.h"
+#include "protocol/objectlooker.h"
 
 #include <QString>
 

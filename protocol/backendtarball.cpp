@@ -1,7 +1,7 @@
-#include "backendtarball.h"
+#include "protocol/backendtarball.h"
 
-#include "envswitches.h"
-#include "pathstring.h"
+#include "common/envswitches.h"
+#include "libs/util/pathstring.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tararchiver.h"
+#include "libs/util/tararchiver.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "exceptionbase.h"
+#include "protocol/exceptionbase.h"
 
 #include <QDataStream>
 #include <QFile>

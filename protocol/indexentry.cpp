@@ -1,4 +1,4 @@
-#include "indexentry.h"
+#include "protocol/indexentry.h"
 
 #include <QMap>
 #include <QMutex>

@@ -1,4 +1,4 @@
-#include "objectlooker.h"
+#include "protocol/objectlooker.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
-#include "pythonlibpatterns.h"
+#include "protocol/pythonlibpatterns.h"
 
-#include "envswitches.h"
+#include "common/envswitches.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "autoterminalwidget.h"
+#include "remote/autoterminalwidget.h"
 
-#include "terminalwidget.h"
+#include "libs/util-gui/terminalwidget.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

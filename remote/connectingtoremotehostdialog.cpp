@@ -1,7 +1,7 @@
-#include "connectingtoremotehostdialog.h"
+#include "remote/connectingtoremotehostdialog.h"
 
-#include "autoterminalwidget.h"
-#include "remoteportal.h"
+#include "remote/autoterminalwidget.h"
+#include "remote/remoteportal.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -6,7 +6,7 @@
 // then the outcome. A failed or cancelled reverse connection can offer to
 // discard its request file. The manager drives every state change.
 
-#include "fixedheightdialog.h"
+#include "config/fixedheightdialog.h"
 
 #include <QString>
 

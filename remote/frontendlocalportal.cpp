@@ -1,10 +1,10 @@
-#include "frontendlocalportal.h"
+#include "remote/frontendlocalportal.h"
 
-#include "portalmessages.h"
-#include "remoteportal.h"
-#include "remoteproxyprocess.h"
-#include "reverseconnectrequest.h"
-#include "tcpserverconnector.h"
+#include "launch/values/reverseconnectrequest.h"
+#include "portal/portalmessages.h"
+#include "remote/remoteportal.h"
+#include "remote/remoteproxyprocess.h"
+#include "remote/tcpserverconnector.h"
 
 FrontendLocalPortal::FrontendLocalPortal(QObject *parent)
     : LocalPortal(parent)

@@ -6,7 +6,7 @@
 // wait for a daemon connecting back over TCP, and hands class emissions of
 // remote processes to the process proxies.
 
-#include "localportal.h"
+#include "portal/localportal.h"
 
 class FrontendLocalPortal : public LocalPortal
 {

@@ -1,4 +1,4 @@
-#include "getremotedirectoryinfoworker.h"
+#include "remote/getremotedirectoryinfoworker.h"
 
 const char *const GetRemoteDirectoryInfoWorker::farClassName = "GetRemoteDirectoryInfoWorkerImpl";
 

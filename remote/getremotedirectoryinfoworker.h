@@ -6,8 +6,8 @@
 
 #include <QString>
 
-#include "portalobject.h"
-#include "remotefileinfo.h"
+#include "portal/portalobject.h"
+#include "portal/remotefileinfo.h"
 
 class GetRemoteDirectoryInfoWorker : public PortalObject
 {

@@ -1,11 +1,11 @@
-#include "myremotefileinfogatherer.h"
+#include "remote/myremotefileinfogatherer.h"
 
-#include "exceptionbase.h"
-#include "pathstring.h"
-#include "portal.h"
-#include "remotefiledialog.h"
-#include "remotefileengine.h"
-#include "remotefilesystemwatcher.h"
+#include "libs/util-gui/remotefiledialog.h"
+#include "libs/util/pathstring.h"
+#include "portal/portal.h"
+#include "protocol/exceptionbase.h"
+#include "remote/remotefileengine.h"
+#include "remote/remotefilesystemwatcher.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -16,9 +16,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "getremotedirectoryinfoworker.h"
-#include "remotefileinfogatherer.h"
-#include "remotefilesystemmodel.h"
+#include "libs/util-gui/remotefileinfogatherer.h"
+#include "libs/util-gui/remotefilesystemmodel.h"
+#include "remote/getremotedirectoryinfoworker.h"
 
 class RemoteFileSystemWatcher;
 

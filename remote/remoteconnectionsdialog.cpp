@@ -1,11 +1,11 @@
-#include "remoteconnectionsdialog.h"
+#include "remote/remoteconnectionsdialog.h"
 
-#include "kyrconfig.h"
-#include "remotelaunchmanager.h"
-#include "remotelaunchoptions.h"
-#include "remotelaunchsettings.h"
-#include "remotelaunchsettingsitemdelegate.h"
-#include "remotelaunchsettingsmodel.h"
+#include "config/kyrconfig.h"
+#include "remote/remotelaunchmanager.h"
+#include "remote/remotelaunchoptions.h"
+#include "remote/remotelaunchsettingsitemdelegate.h"
+#include "remote/remotelaunchsettingsmodel.h"
+#include "remote/values/remotelaunchsettings.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

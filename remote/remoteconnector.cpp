@@ -1,8 +1,8 @@
-#include "remoteconnector.h"
+#include "remote/remoteconnector.h"
 
-#include "messagelisteners.h"
-#include "messagepipe.h"
-#include "remoteportal.h"
+#include "common/messagelisteners.h"
+#include "portal/messagepipe.h"
+#include "remote/remoteportallink.h"
 
 namespace {
 const QString ReceiverIdKey = QStringLiteral("MessagePipe receiver id");
@@ -48,14 +48,14 @@ QString RemoteConnector::closeReason() const
     return QString();
 }
 
-RemotePortal *RemoteConnector::parentPortal() const
+RemotePortalLink *RemoteConnector::parentPortal() const
 {
-    return qobject_cast<RemotePortal *>(parent());
+    return RemotePortalLink::of(parent());
 }
 
 void RemoteConnector::sendSync(ClientMessage &reply, const ClientMessage &message, int timeoutMs)
 {
-    RemotePortal *portal = parentPortal();
+    RemotePortalLink *portal = parentPortal();
     if (!portal || !portal->isConnected() || !m_pipe) {
         reply = ClientMessage();
         return;

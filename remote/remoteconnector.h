@@ -5,14 +5,14 @@
 // by receiver id, recognises the daemon's "hand shake" and "disconnected"
 // messages, and knows how to start and end its transport.
 
-#include "clientmessage.h"
+#include "portal/clientmessage.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 class MessagePipe;
-class RemotePortal;
+class RemotePortalLink;
 class Terminal;
 
 class RemoteConnector : public QObject
@@ -35,8 +35,8 @@ public:
     MessagePipe *pipe() const { return m_pipe; }
     // The reason from a "disconnected" message, else the pipe stream's own.
     QString closeReason() const;
-    // The Qt parent as a RemotePortal, or null.
-    RemotePortal *parentPortal() const;
+    // The Qt parent as a remote portal (its link to the connector), or null.
+    RemotePortalLink *parentPortal() const;
 
     // Sends the message stamped with receiverId and waits up to timeoutMs
     // (-1: no limit) for the answer, put in reply. Nothing is sent while the

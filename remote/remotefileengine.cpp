@@ -1,11 +1,11 @@
-#include "remotefileengine.h"
+#include "remote/remotefileengine.h"
 
-#include "exceptionbase.h"
-#include "myremotefileinfogatherer.h"
-#include "pathstring.h"
-#include "portal.h"
-#include "remotefiledialog.h"
-#include "remotefilesystemmodel.h"
+#include "libs/util-gui/remotefiledialog.h"
+#include "libs/util-gui/remotefilesystemmodel.h"
+#include "libs/util/pathstring.h"
+#include "portal/portal.h"
+#include "protocol/exceptionbase.h"
+#include "remote/myremotefileinfogatherer.h"
 
 #include <QCoreApplication>
 #include <QThread>

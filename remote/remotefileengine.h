@@ -25,7 +25,7 @@
 
 #include <private/qabstractfileengine_p.h>
 
-#include "remotefileinfo.h"
+#include "portal/remotefileinfo.h"
 
 // An ordered list of (host path, value) pairs behind a read-write lock.
 // A value whose fileName is null counts as absent. There is at most one

@@ -1,4 +1,4 @@
-#include "remotefilesystemwatcher.h"
+#include "remote/remotefilesystemwatcher.h"
 
 const char *const RemoteFileSystemWatcher::farClassName = "RemoteFileSystemWatcherImpl";
 

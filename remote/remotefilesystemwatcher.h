@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "portalobject.h"
+#include "portal/portalobject.h"
 
 class RemoteFileSystemWatcher : public PortalObject
 {

@@ -16,7 +16,7 @@
 // of the accepted request, the connection is refused with an argument
 // error. GUI thread only.
 
-#include "reverseconnectrequest.h"
+#include "launch/values/reverseconnectrequest.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,9 +1,9 @@
-#include "remotelaunchoptions.h"
+#include "remote/remotelaunchoptions.h"
 
-#include "filedialog.h"
-#include "pathstring.h"
-#include "testremotelaunchdialog.h"
-#include "textexpansion.h"
+#include "common/textexpansion.h"
+#include "libs/util-gui/filedialog.h"
+#include "libs/util/pathstring.h"
+#include "remote/testremotelaunchdialog.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

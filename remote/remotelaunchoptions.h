@@ -6,8 +6,8 @@
 // The connection can be tested on the spot. The entry in the form is read
 // back with settings() after the dialog was accepted.
 
-#include "fixedheightdialog.h"
-#include "remotelaunchsettings.h"
+#include "config/fixedheightdialog.h"
+#include "remote/values/remotelaunchsettings.h"
 
 #include <QString>
 

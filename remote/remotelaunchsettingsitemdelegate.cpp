@@ -1,6 +1,6 @@
-#include "remotelaunchsettingsitemdelegate.h"
+#include "remote/remotelaunchsettingsitemdelegate.h"
 
-#include "remotelaunchsettings.h"
+#include "remote/values/remotelaunchsettings.h"
 
 #include <QApplication>
 #include <QFontMetrics>

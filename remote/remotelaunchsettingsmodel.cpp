@@ -1,4 +1,4 @@
-#include "remotelaunchsettingsmodel.h"
+#include "remote/remotelaunchsettingsmodel.h"
 
 RemoteLaunchSettingsModel::RemoteLaunchSettingsModel(const QList<RemoteLaunchSettings> &settings,
                                                      QObject *parent)

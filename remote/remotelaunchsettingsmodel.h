@@ -4,7 +4,7 @@
 // row per entry, one column. Qt::DisplayRole gives the entry's host text,
 // Qt::UserRole the whole entry as a RemoteLaunchSettings variant.
 
-#include "remotelaunchsettings.h"
+#include "remote/values/remotelaunchsettings.h"
 
 #include <QAbstractListModel>
 #include <QList>

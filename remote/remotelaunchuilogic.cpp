@@ -1,15 +1,15 @@
-#include "remotelaunchuilogic.h"
+#include "remote/remotelaunchuilogic.h"
 
-#include "argparser.h"
-#include "envswitches.h"
-#include "kyrconfig.h"
-#include "morvanetool.h"
-#include "portal.h"
-#include "remotelaunchmanager.h"
-#include "remotelaunchsettings.h"
-#include "remoteportal.h"
-#include "sessionlaunch.h"
-#include "sharedhelpers.h"
+#include "common/envswitches.h"
+#include "config/argparser.h"
+#include "config/kyrconfig.h"
+#include "config/morvanetool.h"
+#include "config/sharedhelpers.h"
+#include "portal/portal.h"
+#include "portal/sessionlaunch.h"
+#include "remote/remotelaunchmanager.h"
+#include "remote/remoteportal.h"
+#include "remote/values/remotelaunchsettings.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -12,7 +12,7 @@
 // and starts the connection for an accepted request. What a request file
 // says (host, command line, file name) is shown as plain text.
 
-#include "reverseconnectrequest.h"
+#include "launch/values/reverseconnectrequest.h"
 
 #include <QMap>
 #include <QObject>

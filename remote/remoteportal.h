@@ -26,8 +26,9 @@
 // The SSH transport: the settings constructor creates an SshConnector and
 // hands it the proxy-through-login flag just before the asynchronous start.
 
-#include "clientmessage.h"
-#include "portal.h"
+#include "portal/clientmessage.h"
+#include "portal/portal.h"
+#include "remote/remoteportallink.h"
 
 #include <QPair>
 #include <QPointer>
@@ -59,7 +60,7 @@ private:
     bool m_answered = false;
 };
 
-class RemotePortal : public Portal
+class RemotePortal : public Portal, public RemotePortalLink
 {
     Q_OBJECT
 
@@ -96,7 +97,7 @@ public:
 
     // Keeps the failure when its priority is above the stored one; the
     // report runs later from the event loop (reportQueuedConnectionFailedError).
-    void queueConnectionFailedError(const QString &text, int priority);
+    void queueConnectionFailedError(const QString &text, int priority) override;
     bool hasQueuedConnectionFailedError() const { return !m_pendingFailure.isNull(); }
     // Lost, not connected; emits connectionLost.
     void markConnectionLost();
@@ -115,7 +116,7 @@ public:
     bool isKeepAliveActive() const { return m_keepAliveTimer.isActive(); }
     void setProxyThroughLogin(bool on) { m_proxyThroughLogin = on; }
     bool proxyThroughLogin() const { return m_proxyThroughLogin; }
-    bool isClosing() const { return m_closing; }
+    bool isClosing() const override { return m_closing; }
     bool hasStarted() const { return m_started; }
     // The connector's login terminal, or null.
     Terminal *terminal() const;
@@ -194,7 +195,8 @@ public slots:
     // empty message when there is none (then the loss or failure has been
     // reported). *timeout (when given) tells whether the reply is missing.
     // A far exception is thrown as a new Exception* (the catcher owns it).
-    ClientMessage sendSync(const ClientMessage &msg, bool *timeout = nullptr, int timeoutMs = -1);
+    ClientMessage sendSync(const ClientMessage &msg, bool *timeout = nullptr, int timeoutMs = -1) override;
+    Portal *linkedPortal() override { return this; }
     void reportQueuedConnectionFailedError();
 
 signals:

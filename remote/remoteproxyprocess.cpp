@@ -1,8 +1,9 @@
-#include "remoteproxyprocess.h"
+#include "remote/remoteproxyprocess.h"
 
-#include "exceptionbase.h"
-#include "portalmessages.h"
-#include "remoteportal.h"
+#include "portal/portalmessages.h"
+#include "protocol/exceptionbase.h"
+#include "portal/portal.h"
+#include "remote/remoteportallink.h"
 
 #include <QHash>
 #include <cstring>
@@ -16,23 +17,20 @@ QHash<int, RemoteProxyProcess *> &registry()
     return map;
 }
 
-RemotePortal *currentRemotePortal()
-{
-    return qobject_cast<RemotePortal *>(Portal::instance());
-}
-
 const QString ReturnKey = QStringLiteral("return");
 
 } // namespace
 
-RemoteProxyProcess::RemoteProxyProcess(const QString &host, const char *name, bool compatible, RemotePortal *portal)
+RemoteProxyProcess::RemoteProxyProcess(const QString &host, const char *name, bool compatible, RemotePortalLink *portal)
     : KyrProcess(nullptr)
     , m_processId(s_nextProcessId++)
-    , m_portal(portal ? portal : currentRemotePortal())
+    , m_portal(portal ? portal : RemotePortalLink::current())
     , m_connectionLost(!m_portal || m_portal->isConnectionLost())
 {
-    if (m_portal)
-        connect(m_portal.data(), &Portal::connectionLost, this, &RemoteProxyProcess::onConnectionLost);
+    if (m_portal) {
+        m_portalObject = m_portal->linkedPortal();
+        connect(m_portalObject.data(), &Portal::connectionLost, this, &RemoteProxyProcess::onConnectionLost);
+    }
     registry().insert(m_processId, this);
     if (name)
         setObjectName(QString::fromLatin1(name));
@@ -70,9 +68,10 @@ ClientMessage RemoteProxyProcess::staticMessage(const QString &commandName)
 
 ClientMessage RemoteProxyProcess::far(const ClientMessage &msg) const
 {
-    if (m_connectionLost || !m_portal || m_portal->isConnectionLost())
+    RemotePortalLink *portal = link();
+    if (m_connectionLost || !portal || portal->isConnectionLost())
         return ClientMessage();
-    return m_portal->sendSync(msg);
+    return portal->sendSync(msg);
 }
 
 QVariant RemoteProxyProcess::farReturn(const QString &commandName) const
@@ -313,10 +312,10 @@ void RemoteProxyProcess::onConnectionLost()
 
 // ---------------------------------------------------------------- static
 
-int RemoteProxyProcess::execute(const QString &program, const QStringList &arguments, RemotePortal *portal)
+int RemoteProxyProcess::execute(const QString &program, const QStringList &arguments, RemotePortalLink *portal)
 {
     if (!portal)
-        portal = currentRemotePortal();
+        portal = RemotePortalLink::current();
     if (!portal || portal->isConnectionLost())
         return 1;
     ClientMessage msg = staticMessage(QStringLiteral("execute(const QString&,const QStringList&)"));
@@ -327,10 +326,10 @@ int RemoteProxyProcess::execute(const QString &program, const QStringList &argum
 }
 
 bool RemoteProxyProcess::startDetached(const QString &program, const QStringList &arguments,
-                                       const QString &workingDirectory, qint64 *pid, RemotePortal *portal)
+                                       const QString &workingDirectory, qint64 *pid, RemotePortalLink *portal)
 {
     if (!portal)
-        portal = currentRemotePortal();
+        portal = RemotePortalLink::current();
     if (!portal || portal->isConnectionLost())
         return false;
     ClientMessage msg =

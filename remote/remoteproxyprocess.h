@@ -7,12 +7,13 @@
 // turns into this object's signals. Once the portal has lost its
 // connection the proxy is closed and answers every query with its default.
 
-#include "clientmessage.h"
-#include "kyrprocess.h"
+#include "portal/clientmessage.h"
+#include "portal/kyrprocess.h"
 
 #include <QPointer>
 
-class RemotePortal;
+class Portal;
+class RemotePortalLink;
 
 class RemoteProxyProcess : public KyrProcess
 {
@@ -22,7 +23,7 @@ public:
     // On the given remote portal, or on the current portal when it is null.
     // No Qt parent: the caller owns the proxy.
     RemoteProxyProcess(const QString &host, const char *name = nullptr, bool compatible = false,
-                       RemotePortal *portal = nullptr);
+                       RemotePortalLink *portal = nullptr);
     ~RemoteProxyProcess() override;
 
     int processId() const { return m_processId; }
@@ -67,9 +68,9 @@ public:
 
     // Static far calls on the given remote portal (the current portal when
     // null); their defaults when it is lost or gives no answer.
-    static int execute(const QString &program, const QStringList &arguments, RemotePortal *portal = nullptr);
+    static int execute(const QString &program, const QStringList &arguments, RemotePortalLink *portal = nullptr);
     static bool startDetached(const QString &program, const QStringList &arguments,
-                              const QString &workingDirectory, qint64 *pid, RemotePortal *portal = nullptr);
+                              const QString &workingDirectory, qint64 *pid, RemotePortalLink *portal = nullptr);
 
     // A class emit of "RemoteProxyProcess": emits the named signal on the
     // proxy registered under "mId". The reply carries the command name; it
@@ -96,6 +97,9 @@ private:
     qint64 readFar(const QString &commandName, char *data, qint64 maxlen);
 
     int m_processId;
-    QPointer<RemotePortal> m_portal;
+    // The portal of the link, to see when it is gone.
+    QPointer<Portal> m_portalObject;
+    RemotePortalLink *m_portal = nullptr;
+    RemotePortalLink *link() const { return m_portalObject ? m_portal : nullptr; }
     bool m_connectionLost;
 };

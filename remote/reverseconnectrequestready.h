@@ -8,7 +8,7 @@
 // empty and removeFile() touches nothing; copying, assigning or destroying a
 // record never deletes a file.
 
-#include "connectiontarget.h"
+#include "launch/values/connectiontarget.h"
 
 #include <QString>
 

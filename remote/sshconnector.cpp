@@ -1,19 +1,19 @@
-#include "sshconnector.h"
+#include "remote/sshconnector.h"
 
-#include "environmentlist.h"
-#include "envswitches.h"
-#include "messagepipe.h"
-#include "processxmlstream.h"
-#include "productinfo.h"
-#include "remoteportal.h"
-#include "sshprocess.h"
-#include "terminal.h"
-#include "terminalsshprocess.h"
-#include "textexpansion.h"
+#include "common/environmentlist.h"
+#include "common/envswitches.h"
+#include "common/productinfo.h"
+#include "common/textexpansion.h"
+#include "libs/util-gui/terminal.h"
+#include "portal/messagepipe.h"
+#include "protocol/stream/processxmlstream.h"
+#include "remote/remoteportallink.h"
+#include "remote/sshprocess.h"
+#include "remote/terminalsshprocess.h"
 
 #include <QRegularExpression>
 
-SshConnector::SshConnector(const RemoteParams::Ssh &params, RemotePortal *parent)
+SshConnector::SshConnector(const RemoteParams::Ssh &params, QObject *parent)
     : RemoteConnector(parent), m_params(params)
 {
     auto *terminal = new Terminal;
@@ -30,7 +30,7 @@ SshConnector::SshConnector(const RemoteParams::Ssh &params, RemotePortal *parent
 
 SshConnector::SshConnector(const QString &hostString, const QString &installDirectory,
                            const QString &privateKeyPath, const QString &remoteScript,
-                           const QStringList &extraSshArguments, RemotePortal *parent)
+                           const QStringList &extraSshArguments, QObject *parent)
     : SshConnector(RemoteParams::Ssh{ hostString, installDirectory, privateKeyPath, remoteScript, extraSshArguments },
                    parent)
 {
@@ -159,7 +159,7 @@ void SshConnector::forwardStderrToTerminal()
 
 void SshConnector::queueFailure(const QString &text, int priority)
 {
-    if (RemotePortal *portal = parentPortal())
+    if (RemotePortalLink *portal = parentPortal())
         portal->queueConnectionFailedError(text, priority);
 }
 
@@ -197,7 +197,7 @@ void SshConnector::onProcessError(QProcess::ProcessError error)
 
 void SshConnector::onProcessFinished(int exitCode, QProcess::ExitStatus exitStatus)
 {
-    RemotePortal *portal = parentPortal();
+    RemotePortalLink *portal = parentPortal();
     if (m_closing)
         return;
     if (exitStatus == QProcess::NormalExit && portal && portal->isClosing())

@@ -17,14 +17,13 @@
 // program named by the REMOTE_EXEC_SCRIPT switch (KYR_, ORQ_, MORVANE_) when
 // that is set and not empty.
 
-#include "remoteconnector.h"
+#include "remote/remoteconnector.h"
 
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
 class QProcessXmlStream;
-class RemotePortal;
 class Terminal;
 class TerminalSshProcess;
 
@@ -53,9 +52,9 @@ class SshConnector : public RemoteConnector
     Q_OBJECT
 
 public:
-    SshConnector(const RemoteParams::Ssh &params, RemotePortal *parent);
+    SshConnector(const RemoteParams::Ssh &params, QObject *parent);
     SshConnector(const QString &hostString, const QString &installDirectory, const QString &privateKeyPath,
-                 const QString &remoteScript, const QStringList &extraSshArguments, RemotePortal *parent);
+                 const QString &remoteScript, const QStringList &extraSshArguments, QObject *parent);
     ~SshConnector() override;
 
     // "ssh", host string, installation directory, key, remote script.

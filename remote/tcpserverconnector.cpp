@@ -1,7 +1,7 @@
-#include "tcpserverconnector.h"
+#include "remote/tcpserverconnector.h"
 
-#include "messagepipe.h"
-#include "qiodevicexmlstream.h"
+#include "portal/messagepipe.h"
+#include "protocol/stream/qiodevicexmlstream.h"
 
 TcpServerConnector::TcpServerConnector(const RemoteParams::PreTcp &params, QObject *parent)
     : RemoteConnector(parent)

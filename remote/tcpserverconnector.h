@@ -5,10 +5,10 @@
 // accepted client's stream becomes the pipe's stream and the daemon's
 // "hand shake" arrives on it.
 
-#include "connectiontarget.h"
-#include "hostdaemon.h"
-#include "remoteconnector.h"
-#include "reverseconnectrequest.h"
+#include "launch/values/connectiontarget.h"
+#include "launch/values/reverseconnectrequest.h"
+#include "portal/hostdaemon.h"
+#include "remote/remoteconnector.h"
 
 class QIODeviceXmlStream;
 

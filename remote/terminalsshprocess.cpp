@@ -1,9 +1,9 @@
-#include "terminalsshprocess.h"
+#include "remote/terminalsshprocess.h"
 
-#include "envswitches.h"
-#include "productpaths.h"
-#include "sshprocess.h"
-#include "textexpansion.h"
+#include "common/envswitches.h"
+#include "common/productpaths.h"
+#include "common/textexpansion.h"
+#include "remote/sshprocess.h"
 
 #include <QDir>
 #include <QTimer>

@@ -19,7 +19,7 @@
 // must pass SshProcess::isUsableHostName; the script is not started when one
 // does not.
 
-#include "terminal.h"
+#include "libs/util-gui/terminal.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "testremotelaunchdialog.h"
+#include "remote/testremotelaunchdialog.h"
 
-#include "autoterminalwidget.h"
-#include "remoteportal.h"
+#include "remote/autoterminalwidget.h"
+#include "remote/remoteportal.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

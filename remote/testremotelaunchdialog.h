@@ -6,8 +6,8 @@
 // asks the remote daemon for its host name, operating system and version
 // and reports the result.
 
-#include "fixedheightdialog.h"
-#include "remotelaunchsettings.h"
+#include "config/fixedheightdialog.h"
+#include "remote/values/remotelaunchsettings.h"
 
 #include <QTimer>
 

@@ -1,4 +1,4 @@
-#include "tunnelconnector.h"
+#include "remote/tunnelconnector.h"
 
 TunnelConnector::TunnelConnector(const RemoteParams::PreTcp &params, RemoteConnector *parentConnector)
     : RemoteConnector(nullptr)

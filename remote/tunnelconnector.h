@@ -4,9 +4,9 @@
 // first daemon forwards the traffic, which travels on the shared pipe under
 // the tunnel's receiver id.
 
-#include "connectiontarget.h"
-#include "remoteconnector.h"
-#include "reverseconnectrequest.h"
+#include "launch/values/connectiontarget.h"
+#include "launch/values/reverseconnectrequest.h"
+#include "remote/remoteconnector.h"
 
 class TunnelConnector : public RemoteConnector
 {

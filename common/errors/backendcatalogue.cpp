@@ -1,17 +1,17 @@
 // Messages for the failures the backend reports while it starts the user's
 // program under the debuggers and controls its processes (codes 3001-3999).
 
-#include "exceptionhandler.h"
+#include "common/errors/exceptionhandler.h"
 
-#include "cataloguetext.h"
-#include "kyrconfig.h"
-#include "messagecontext.h"
-#include "portal.h"
-#include "portalutils.h"
-#include "productinfo.h"
-#include "remotefileinfo.h"
-#include "texthelpers.h"
-#include "vsystem2.h"
+#include "common/errors/cataloguetext.h"
+#include "common/errors/messagecontext.h"
+#include "common/productinfo.h"
+#include "common/texthelpers.h"
+#include "config/kyrconfig.h"
+#include "debugger/model/vsystem2.h"
+#include "portal/portal.h"
+#include "portal/portalutils.h"
+#include "portal/remotefileinfo.h"
 
 namespace {
 

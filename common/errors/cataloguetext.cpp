@@ -1,6 +1,4 @@
-#include "cataloguetext.h"
-
-#include "exceptionhandler.h"
+#include "common/errors/cataloguetext.h"
 
 #include <QCoreApplication>
 
@@ -10,11 +8,6 @@ const char *const openMpiCompatSignal = "2switchToOpenMPICompat()";
 QString trHandler(const char *text)
 {
     return QCoreApplication::translate("ExceptionHandler", text);
-}
-
-bool outputPresent(const ExceptionBase &e)
-{
-    return !ExceptionHandler::firstMessage(e).isEmpty();
 }
 
 QString fillMarkers(const QString &pattern, const QStringList &arguments)

@@ -5,8 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-class ExceptionBase;
-
 // The "Switch to OpenMPI Compatibility Mode" remedy: its button text (in the
 // "ExceptionHandler" translation context) and the signal the button sends.
 extern const char *const openMpiCompatButton;
@@ -14,9 +12,6 @@ extern const char *const openMpiCompatSignal;
 
 // `text` translated in the "ExceptionHandler" context.
 QString trHandler(const char *text);
-
-// Whether the exception carries a first message (its output).
-bool outputPresent(const ExceptionBase &e);
 
 // Fills the markers %1 ... %N of an already translated pattern in one pass:
 // %K becomes the K-th argument, also where a pattern skips a number, and

@@ -1,12 +1,12 @@
 // Messages for lost debuggers and the backend's connection failures
 // (codes 4001-4999).
 
-#include "exceptionhandler.h"
+#include "common/errors/exceptionhandler.h"
 
-#include "cataloguetext.h"
-#include "messagecontext.h"
-#include "productinfo.h"
-#include "vsystem2.h"
+#include "common/errors/cataloguetext.h"
+#include "common/errors/messagecontext.h"
+#include "common/productinfo.h"
+#include "debugger/model/vsystem2.h"
 
 bool ExceptionHandler::parseConnectionException(int code, const Exception &e, ExceptionUiInfo &info)
 {

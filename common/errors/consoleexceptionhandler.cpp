@@ -1,4 +1,4 @@
-#include "consoleexceptionhandler.h"
+#include "common/errors/consoleexceptionhandler.h"
 
 #include <QCoreApplication>
 

@@ -6,7 +6,7 @@
 // of their own. printError() is also what the GUI handler uses to mirror
 // its messages to the console.
 
-#include "exceptionhandler.h"
+#include "common/errors/exceptionhandler.h"
 
 class ConsoleExceptionHandler : public ExceptionHandler
 {

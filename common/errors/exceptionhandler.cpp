@@ -1,20 +1,20 @@
-#include "exceptionhandler.h"
+#include "common/errors/exceptionhandler.h"
 
-#include "argparser.h"
-#include "cataloguetext.h"
-#include "envswitches.h"
-#include "kyrconfig.h"
-#include "messagecontext.h"
-#include "morvanetool.h"
-#include "mpiversioninfo.h"
-#include "nomenclature.h"
-#include "offlinesupport.h"
-#include "pathstring.h"
-#include "productinfo.h"
-#include "productversion.h"
-#include "qshutdown.h"
-#include "texthelpers.h"
-#include "vsystem2.h"
+#include "common/envswitches.h"
+#include "common/errors/cataloguetext.h"
+#include "common/errors/messagecontext.h"
+#include "common/productinfo.h"
+#include "common/productversion.h"
+#include "common/texthelpers.h"
+#include "config/argparser.h"
+#include "config/kyrconfig.h"
+#include "config/morvanetool.h"
+#include "debugger/gui/nomenclature/nomenclature.h"
+#include "debugger/model/vsystem2.h"
+#include "gui/offlinesupport.h"
+#include "libs/util/pathstring.h"
+#include "libs/util/qshutdown.h"
+#include "portal/mpiversioninfo.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -245,6 +245,11 @@ bool ExceptionHandler::parseMpcWrapperError(int code, const Exception &e, Except
                                     .arg(mpcWrapperDownloadAddress().toHtmlEscaped(), trHandler("here")));
     info.type = CriticalType;
     return true;
+}
+
+bool outputPresent(const ExceptionBase &e)
+{
+    return !ExceptionHandler::firstMessage(e).isEmpty();
 }
 
 QString ExceptionHandler::firstMessage(const ExceptionBase &e)

@@ -19,9 +19,9 @@
 // must pass through QString::toHtmlEscaped() before they go into
 // htmlMessage. GUI thread only.
 
-#include "exception.h"
-#include "mpiversioninfo.h"
-#include "processset.h"
+#include "common/processset.h"
+#include "portal/mpiversioninfo.h"
+#include "protocol/replies/exception.h"
 
 #include <QList>
 #include <QObject>
@@ -164,5 +164,9 @@ private:
 
     bool m_interactive;
 };
+
+// Whether the exception carries a first message (its output): what the
+// message catalogues call a run's output being present.
+bool outputPresent(const ExceptionBase &e);
 
 Q_DECLARE_METATYPE(ExceptionHandler::ExceptionUiInfo)

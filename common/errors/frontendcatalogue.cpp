@@ -3,16 +3,16 @@
 // memory debugging, GPU and UPC detection, Quick Restart, background tasks
 // and attaching.
 
-#include "exceptionhandler.h"
+#include "common/errors/exceptionhandler.h"
 
-#include "cataloguetext.h"
-#include "messagemarkup.h"
-#include "kyrconfig.h"
-#include "messagecontext.h"
-#include "morvanetool.h"
-#include "productinfo.h"
-#include "texthelpers.h"
-#include "vsystem2.h"
+#include "common/errors/cataloguetext.h"
+#include "common/errors/messagecontext.h"
+#include "common/errors/messagemarkup.h"
+#include "common/productinfo.h"
+#include "common/texthelpers.h"
+#include "config/kyrconfig.h"
+#include "config/morvanetool.h"
+#include "debugger/model/vsystem2.h"
 
 namespace {
 

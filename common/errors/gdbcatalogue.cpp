@@ -1,16 +1,16 @@
 // Messages for the failures of the node debuggers while they open, start or
 // attach to the user's program (codes 1001-1999).
 
-#include "exceptionhandler.h"
+#include "common/errors/exceptionhandler.h"
 
-#include "cataloguetext.h"
-#include "envswitches.h"
-#include "messagecontext.h"
-#include "morphable.h"
-#include "morvanetool.h"
-#include "remotelaunchmanager.h"
-#include "texthelpers.h"
-#include "vsystem2.h"
+#include "common/envswitches.h"
+#include "common/errors/cataloguetext.h"
+#include "common/errors/messagecontext.h"
+#include "common/texthelpers.h"
+#include "config/morvanetool.h"
+#include "debugger/model/vsystem2.h"
+#include "gui/morphable.h"
+#include "remote/remotelaunchmanager.h"
 
 namespace {
 

@@ -13,18 +13,18 @@
 // of their own are rich text, into which outside text (messages, debugger
 // output, names) goes escaped.
 
-#include "exceptionhandler.h"
+#include "common/errors/exceptionhandler.h"
 
-#include "kyrconfig.h"
-#include "launchcontext.h"
-#include "maybe.h"
-#include "morphable.h"
-#include "pathstring.h"
-#include "portal.h"
-#include "remotefileinfo.h"
-#include "remotepathchecker.h"
-#include "vprocess.h"
-#include "vsystem2.h"
+#include "config/kyrconfig.h"
+#include "config/launchcontext.h"
+#include "debugger/model/vprocess.h"
+#include "debugger/model/vsystem2.h"
+#include "gui/morphable.h"
+#include "libs/util/pathstring.h"
+#include "portal/maybe.h"
+#include "portal/portal.h"
+#include "portal/remotefileinfo.h"
+#include "portal/remotepathchecker.h"
 
 #include <memory>
 

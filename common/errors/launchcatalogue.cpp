@@ -1,12 +1,12 @@
 // Messages for the failures while the backend launches the debuggers
 // through the MPI starter (codes 9001-9999).
 
-#include "exceptionhandler.h"
+#include "common/errors/exceptionhandler.h"
 
-#include "cataloguetext.h"
-#include "messagecontext.h"
-#include "remotelaunchmanager.h"
-#include "vsystem2.h"
+#include "common/errors/cataloguetext.h"
+#include "common/errors/messagecontext.h"
+#include "debugger/model/vsystem2.h"
+#include "remote/remotelaunchmanager.h"
 
 bool ExceptionHandler::parseLaunchException(int code, const Exception &e, ExceptionUiInfo &info)
 {

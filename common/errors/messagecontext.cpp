@@ -1,13 +1,13 @@
-#include "messagecontext.h"
+#include "common/errors/messagecontext.h"
 
-#include "cataloguetext.h"
-#include "kyrconfig.h"
-#include "morvanetool.h"
-#include "nomenclature.h"
-#include "portal.h"
-#include "productinfo.h"
-#include "productversion.h"
-#include "vsystem2.h"
+#include "common/errors/cataloguetext.h"
+#include "common/productinfo.h"
+#include "common/productversion.h"
+#include "config/kyrconfig.h"
+#include "config/morvanetool.h"
+#include "debugger/gui/nomenclature/nomenclature.h"
+#include "debugger/model/vsystem2.h"
+#include "portal/portal.h"
 
 #include <QCoreApplication>
 

@@ -11,7 +11,7 @@
 // Nothing is cached: every catalogue call computes the values it needs
 // afresh, before it looks at the code. GUI thread only.
 
-#include "mpiversioninfo.h"
+#include "portal/mpiversioninfo.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "messagemarkup.h"
+#include "common/errors/messagemarkup.h"
 
-#include "texthelpers.h"
+#include "common/texthelpers.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -5,12 +5,12 @@
 // Every code of these ranges gets a message; one without an entry of its
 // own shows the messages it carries as a critical error.
 
-#include "exceptionhandler.h"
-#include "messagecontext.h"
+#include "common/errors/exceptionhandler.h"
+#include "common/errors/messagecontext.h"
 
-#include "envswitches.h"
-#include "kyrconfig.h"
-#include "productinfo.h"
+#include "common/envswitches.h"
+#include "common/productinfo.h"
+#include "config/kyrconfig.h"
 
 namespace {
 

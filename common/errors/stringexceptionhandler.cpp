@@ -1,4 +1,4 @@
-#include "stringexceptionhandler.h"
+#include "common/errors/stringexceptionhandler.h"
 
 #include <QCoreApplication>
 

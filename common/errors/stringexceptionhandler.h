@@ -5,7 +5,7 @@
 // StringExceptionHandlerInterface (qobject_cast of the handler) to turn
 // queued backend exceptions into texts and to walk the code lists.
 
-#include "exceptionhandler.h"
+#include "common/errors/exceptionhandler.h"
 
 #include <QtPlugin>
 

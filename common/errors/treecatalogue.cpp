@@ -3,9 +3,9 @@
 // logs (codes 16001-16999). Codes without an entry here are declined and
 // reach the generic catalogue, which holds the other tree messages.
 
-#include "exceptionhandler.h"
+#include "common/errors/exceptionhandler.h"
 
-#include "vsystem2.h"
+#include "debugger/model/vsystem2.h"
 
 namespace {
 

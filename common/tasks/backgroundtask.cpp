@@ -1,6 +1,6 @@
-#include "backgroundtask.h"
+#include "common/tasks/backgroundtask.h"
 
-#include "processkiller.h"
+#include "protocol/processes/processkiller.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

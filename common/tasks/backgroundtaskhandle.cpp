@@ -1,4 +1,4 @@
-#include "backgroundtaskhandle.h"
+#include "common/tasks/backgroundtaskhandle.h"
 
 #include <cstring>
 

@@ -1,14 +1,14 @@
-#include "backgroundtaskregistry.h"
+#include "common/tasks/backgroundtaskregistry.h"
 
-#include "backgroundtask.h"
-#include "buildtarballtask.h"
-#include "listprocessestask.h"
-#include "listsourcedirstask.h"
-#include "loadtagsindextask.h"
-#include "mpiwrappertask.h"
-#include "readsourcelinestask.h"
-#include "rebuildindextask.h"
-#include "searchforfilestask.h"
+#include "common/tasks/backgroundtask.h"
+#include "common/tasks/buildtarballtask.h"
+#include "common/tasks/listprocessestask.h"
+#include "common/tasks/listsourcedirstask.h"
+#include "common/tasks/loadtagsindextask.h"
+#include "common/tasks/mpiwrappertask.h"
+#include "common/tasks/readsourcelinestask.h"
+#include "common/tasks/rebuildindextask.h"
+#include "common/tasks/searchforfilestask.h"
 
 BackgroundTaskRegistry *BackgroundTaskRegistry::instance()
 {

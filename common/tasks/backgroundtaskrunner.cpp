@@ -1,6 +1,6 @@
-#include "backgroundtaskrunner.h"
+#include "common/tasks/backgroundtaskrunner.h"
 
-#include "exception.h"
+#include "protocol/replies/exception.h"
 
 const char *const BackgroundTaskRunner::farClassName = "BackgroundTaskRunnerImpl";
 

@@ -11,9 +11,9 @@
 // not caught here: it leaves the method as the thrown Exception* of
 // PortalObject::invoke, owned by the catcher.
 
-#include "exceptionbase.h"
-#include "maybe.h"
-#include "portalobject.h"
+#include "portal/maybe.h"
+#include "portal/portalobject.h"
+#include "protocol/exceptionbase.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
-#include "backgroundtaskthread.h"
+#include "common/tasks/backgroundtaskthread.h"
 
-#include "backgroundtaskrunnerimpl.h"
-#include "backgroundtaskthreadwrapper.h"
-#include "canceller.h"
+#include "common/tasks/backgroundtaskrunnerimpl.h"
+#include "common/tasks/backgroundtaskthreadwrapper.h"
+#include "common/tasks/canceller.h"
 
 #include <QMutexLocker>
 #include <QThreadPool>

@@ -12,7 +12,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
-#include "exceptionbase.h"
+#include "protocol/exceptionbase.h"
 
 class Canceller;
 

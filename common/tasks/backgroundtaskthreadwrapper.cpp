@@ -1,8 +1,8 @@
-#include "backgroundtaskthreadwrapper.h"
+#include "common/tasks/backgroundtaskthreadwrapper.h"
 
-#include "backgroundtask.h"
-#include "backgroundtaskregistry.h"
-#include "canceller.h"
+#include "common/tasks/backgroundtask.h"
+#include "common/tasks/backgroundtaskregistry.h"
+#include "common/tasks/canceller.h"
 
 #include <QDebug>
 #include <QMetaProperty>

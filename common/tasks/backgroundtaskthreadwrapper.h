@@ -8,7 +8,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
-#include "exceptionbase.h"
+#include "protocol/exceptionbase.h"
 
 class BackgroundTask;
 class Canceller;

@@ -1,7 +1,7 @@
-#include "buildtarballtask.h"
+#include "common/tasks/buildtarballtask.h"
 
-#include "backendtarball.h"
-#include "tararchiver.h"
+#include "libs/util/tararchiver.h"
+#include "protocol/backendtarball.h"
 
 using Progress1 = void (BackgroundTask::*)(int);
 

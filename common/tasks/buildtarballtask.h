@@ -4,7 +4,7 @@
 // passing the archiver's status and progress on and turning its failures
 // into abort reports.
 
-#include "backgroundtask.h"
+#include "common/tasks/backgroundtask.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "canceller.h"
+#include "common/tasks/canceller.h"
 
 #include <QMutexLocker>
 

@@ -1,9 +1,9 @@
-#include "listprocessestask.h"
+#include "common/tasks/listprocessestask.h"
 
-#include "envswitches.h"
-#include "pathstring.h"
-#include "remoteprocesslistimpl.h"
-#include "sshprocess.h"
+#include "common/envswitches.h"
+#include "launch/remoteprocesslistimpl.h"
+#include "libs/util/pathstring.h"
+#include "remote/sshprocess.h"
 
 #include <QDebug>
 #include <QMetaObject>

@@ -5,9 +5,9 @@
 // result (an AttachList) as soon as they arrive; the result is the list of
 // hosts that did not answer in time or could not be asked.
 
-#include "backgroundtask.h"
-#include "launchconfig.h"
-#include "proctableentry.h"
+#include "common/proctableentry.h"
+#include "common/tasks/backgroundtask.h"
+#include "launch/values/launchconfig.h"
 
 #include <QEventLoop>
 #include <QString>

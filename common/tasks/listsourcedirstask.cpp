@@ -1,4 +1,4 @@
-#include "listsourcedirstask.h"
+#include "common/tasks/listsourcedirstask.h"
 
 #include <QDir>
 #include <QFileInfo>

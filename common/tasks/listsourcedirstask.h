@@ -5,7 +5,7 @@
 // hidden directories are skipped. The result lists the paths as the walk
 // formed them, in visiting order.
 
-#include "backgroundtask.h"
+#include "common/tasks/backgroundtask.h"
 
 #include <QSet>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "loadtagsindextask.h"
+#include "common/tasks/loadtagsindextask.h"
 
-#include "indexentry.h"
+#include "protocol/indexentry.h"
 
 #include <QDebug>
 #include <QDir>

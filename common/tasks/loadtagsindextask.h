@@ -6,7 +6,7 @@
 // the file is read; the result lists every source file the index covers. In
 // quick mode only that file list is read.
 
-#include "backgroundtask.h"
+#include "common/tasks/backgroundtask.h"
 
 #include <QMutex>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "mpiwrappertask.h"
+#include "common/tasks/mpiwrappertask.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,10 +9,10 @@
 #include <QRegularExpression>
 #include <QVariantMap>
 
-#include "envswitches.h"
-#include "hostnames.h"
-#include "procinfo.h"
-#include "productinfo.h"
+#include "common/envswitches.h"
+#include "common/hostnames.h"
+#include "common/productinfo.h"
+#include "protocol/processes/procinfo.h"
 
 namespace {
 

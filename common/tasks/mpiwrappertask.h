@@ -20,7 +20,7 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "backgroundtask.h"
+#include "common/tasks/backgroundtask.h"
 
 class QProcess;
 

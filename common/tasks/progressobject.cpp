@@ -1,4 +1,4 @@
-#include "progressobject.h"
+#include "common/tasks/progressobject.h"
 
 ProgressObject::ProgressObject(const QString &name, const QString &pleaseWaitText, QObject *parent)
     : QObject(parent), name(name), pleaseWaitText(pleaseWaitText)

@@ -1,4 +1,4 @@
-#include "readsourcelinestask.h"
+#include "common/tasks/readsourcelinestask.h"
 
 #include <QFile>
 #include <QTextStream>

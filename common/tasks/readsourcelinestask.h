@@ -6,8 +6,8 @@
 // "invalid line number" text for a line the file does not have, or an empty
 // text for a position without a file. Each file is read once per task.
 
-#include "backgroundtask.h"
-#include "environmentlist.h"
+#include "common/environmentlist.h"
+#include "common/tasks/backgroundtask.h"
 
 #include <QHash>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "rebuildindextask.h"
+#include "common/tasks/rebuildindextask.h"
 
-#include "envswitches.h"
-#include "processtree.h"
-#include "productpaths.h"
+#include "common/envswitches.h"
+#include "common/productpaths.h"
+#include "protocol/processes/processtree.h"
 
 #include <QAtomicInt>
 #include <QDateTime>

@@ -7,7 +7,7 @@
 // indexed file. The new index is written beside the old one and renamed over
 // it, so a failed, cancelled or overdue run leaves the old index in place.
 
-#include "backgroundtask.h"
+#include "common/tasks/backgroundtask.h"
 
 #include <QString>
 #include <QStringList>

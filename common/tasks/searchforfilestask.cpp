@@ -1,6 +1,6 @@
-#include "searchforfilestask.h"
+#include "common/tasks/searchforfilestask.h"
 
-#include "pathstring.h"
+#include "libs/util/pathstring.h"
 
 #include <QDir>
 #include <QFileInfo>

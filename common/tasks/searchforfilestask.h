@@ -6,7 +6,7 @@
 // directories (the one sharing most trailing path components). Directory
 // listings are cached for the whole process and reused by later searches.
 
-#include "backgroundtask.h"
+#include "common/tasks/backgroundtask.h"
 
 #include <QMap>
 #include <QSet>

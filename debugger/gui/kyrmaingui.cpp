@@ -1,4 +1,4 @@
-#include "kyrmaingui.h"
+#include "debugger/gui/kyrmaingui.h"
 
 KyrMainGUI::KyrMainGUI(QMainWindow *window, ArgParser *parser, QObject *parent) : MainGUI(window, parser, parent)
 {

@@ -4,7 +4,7 @@
 // docks, menus and process groups come with the debugger's views; this form
 // is the controller the start-up creates and the shutdown deletes.
 
-#include "maingui.h"
+#include "gui/maingui.h"
 
 class KyrMainGUI : public MainGUI
 {

@@ -1,6 +1,6 @@
-#include "kyrscreenshots.h"
+#include "debugger/gui/kyrscreenshots.h"
 
-#include "kyrmaingui.h"
+#include "debugger/gui/kyrmaingui.h"
 
 KyrScreenshots::KyrScreenshots(QObject *owner, KyrMainGUI *mainGUI, QObject *extra)
     : Screenshots(owner, mainGUI, extra), m_kyrMainGUI(mainGUI)

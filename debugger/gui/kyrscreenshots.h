@@ -3,7 +3,7 @@
 // The debugger's documentation screenshot driver over its main controller
 // (which may be null). The scenes come with the debugger's views.
 
-#include "screenshots.h"
+#include "gui/screenshots.h"
 
 class KyrMainGUI;
 

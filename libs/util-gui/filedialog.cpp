@@ -1,4 +1,4 @@
-#include "filedialog.h"
+#include "libs/util-gui/filedialog.h"
 
 #include <QFileInfo>
 

@@ -5,7 +5,7 @@
 // side, and the switches that make dialogs browse the local file system
 // while a remote host is connected.
 
-#include "kyrutilgui_global.h"
+#include "libs/util-gui/kyrutilgui_global.h"
 
 #include <QFileDialog>
 #include <QMap>

@@ -1,4 +1,4 @@
-#include "remotefiledialog.h"
+#include "libs/util-gui/remotefiledialog.h"
 
 #include <QReadLocker>
 #include <QReadWriteLock>

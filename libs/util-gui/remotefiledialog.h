@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "kyrutilgui_global.h"
+#include "libs/util-gui/kyrutilgui_global.h"
 
 class KYR_UTIL_GUI_EXPORT RemoteFileDialog
 {

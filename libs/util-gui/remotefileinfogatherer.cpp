@@ -1,4 +1,4 @@
-#include "remotefileinfogatherer.h"
+#include "libs/util-gui/remotefileinfogatherer.h"
 
 #include <QDir>
 #include <QDirIterator>

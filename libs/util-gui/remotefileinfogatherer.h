@@ -26,7 +26,7 @@
 
 #include <atomic>
 
-#include "kyrutilgui_global.h"
+#include "libs/util-gui/kyrutilgui_global.h"
 
 class QElapsedTimer;
 class QFileSystemWatcher;

@@ -1,4 +1,4 @@
-#include "remotefilesystemmodel.h"
+#include "libs/util-gui/remotefilesystemmodel.h"
 
 #include <atomic>
 

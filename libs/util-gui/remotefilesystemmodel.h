@@ -6,7 +6,7 @@
 
 #include <QObject>
 
-#include "kyrutilgui_global.h"
+#include "libs/util-gui/kyrutilgui_global.h"
 
 class RemoteFileInfoGatherer;
 

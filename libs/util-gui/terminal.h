@@ -5,9 +5,9 @@
 // go to the process's standard input. A TerminalProcess is a QProcess bound
 // to such a terminal.
 
-#include "kyrutilgui_global.h"
+#include "libs/util-gui/kyrutilgui_global.h"
 
-#include "kyrringbuffer.h"
+#include "libs/util/kyrringbuffer.h"
 
 #include <QIODevice>
 #include <QProcess>

@@ -1,6 +1,6 @@
-#include "terminalwidget.h"
+#include "libs/util-gui/terminalwidget.h"
 
-#include "terminal.h"
+#include "libs/util-gui/terminal.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>

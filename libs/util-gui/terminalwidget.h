@@ -7,8 +7,8 @@
 // terminal as bytes without echoing them, and prints a line when the
 // process starts and when it ends.
 
-#include "kyrutilgui_global.h"
-#include "terminal.h"
+#include "libs/util-gui/kyrutilgui_global.h"
+#include "libs/util-gui/terminal.h"
 
 #include <QPointer>
 #include <QProcess>

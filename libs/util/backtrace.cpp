@@ -1,4 +1,4 @@
-#include "backtrace.h"
+#include "libs/util/backtrace.h"
 
 QString Backtrace::backtrace()
 {

@@ -1,4 +1,4 @@
-#include "bytesearch.h"
+#include "libs/util/bytesearch.h"
 
 #include <climits>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "coroutine.h"
+#include "libs/util/coroutine.h"
 
 #include "platform/fibre.h"
 

@@ -1,4 +1,4 @@
-#include "kyrgzip.h"
+#include "libs/util/kyrgzip.h"
 
 #include <QDir>
 #include <QFileInfo>

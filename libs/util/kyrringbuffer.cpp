@@ -1,6 +1,6 @@
-#include "kyrringbuffer.h"
+#include "libs/util/kyrringbuffer.h"
 
-#include "bytesearch.h"
+#include "libs/util/bytesearch.h"
 
 #include <climits>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "orderedset.h"
+#include "libs/util/orderedset.h"
 
 #include <QRandomGenerator>
 

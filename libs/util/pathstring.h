@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kyrutil_global.h"
+#include "libs/util/kyrutil_global.h"
 
 #include <QSet>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "qnaturalstring.h"
+#include "libs/util/qnaturalstring.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
-#include "qpipe.h"
+#include "libs/util/qpipe.h"
 
-#include "timestamp.h"
+#include "libs/util/timestamp.h"
 #include "platform/namedpipe.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kyrutil_global.h"
-#include "kyrringbuffer.h"
+#include "libs/util/kyrringbuffer.h"
+#include "libs/util/kyrutil_global.h"
 
 #include <QIODevice>
 

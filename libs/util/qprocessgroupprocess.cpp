@@ -1,4 +1,4 @@
-#include "qprocessgroupprocess.h"
+#include "libs/util/qprocessgroupprocess.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "qqueuedrunnable.h"
+#include "libs/util/qqueuedrunnable.h"
 
 #include <QMetaObject>
 #include <QTimer>

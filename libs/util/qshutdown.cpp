@@ -1,4 +1,4 @@
-#include "qshutdown.h"
+#include "libs/util/qshutdown.h"
 
 #include "platform/signalpipe.h"
 

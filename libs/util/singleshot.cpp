@@ -1,4 +1,4 @@
-#include "singleshot.h"
+#include "libs/util/singleshot.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
-#include "tararchiver.h"
+#include "libs/util/tararchiver.h"
 
-#include "kyrgzip.h"
+#include "libs/util/kyrgzip.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "timestamp.h"
+#include "libs/util/timestamp.h"
 
 #include <cstdio>
 

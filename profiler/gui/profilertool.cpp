@@ -1,11 +1,11 @@
-#include "profilertool.h"
+#include "profiler/gui/profilertool.h"
 
-#include "maingui.h"
-#include "offlinelog.h"
-#include "offlinesupport.h"
-#include "orqargparser.h"
-#include "productpaths.h"
-#include "texthelpers.h"
+#include "common/productpaths.h"
+#include "common/texthelpers.h"
+#include "gui/maingui.h"
+#include "gui/offlinelog.h"
+#include "gui/offlinesupport.h"
+#include "profiler/orqargparser.h"
 
 #include <QDir>
 

@@ -7,8 +7,8 @@
 // with --gui a widget application answers each message box and prints
 // "box:TITLE:parent=0|1:TEXT"; "returned" is printed when the handler
 // returns. --thread logs from a second thread.
-#include "messagehandler.h"
-#include "messagelisteners.h"
+#include "app/messagehandler.h"
+#include "common/messagelisteners.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,5 +1,5 @@
-#include "messagehandler.h"
-#include "messagelisteners.h"
+#include "app/messagehandler.h"
+#include "common/messagelisteners.h"
 #include "testmain.h"
 
 #include <QCoreApplication>

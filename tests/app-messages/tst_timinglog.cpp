@@ -1,6 +1,6 @@
 // Runs with KYR_TIME_SELF=1, so the process-wide log is switched on.
+#include "common/timinglog.h"
 #include "testmain.h"
-#include "timinglog.h"
 
 #include <QRegularExpression>
 #include <QTest>

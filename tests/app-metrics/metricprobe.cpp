@@ -6,13 +6,14 @@
 // "go on" when the start-up would go on, else exits with the exit code the
 // options gave. Usage errors appear as "usage error: TEXT" on standard
 // error; fatal messages go through the program's message handler.
-#include "argparser.h"
-#include "frontendlocalportal.h"
-#include "messagehandler.h"
-#include "metricoptions.h"
-#include "morvanetool.h"
-#include "portal.h"
-#include "productpaths.h"
+#include "app/messagehandler.h"
+#include "app/metricoptions.h"
+#include "app/services.h"
+#include "common/productpaths.h"
+#include "config/argparser.h"
+#include "config/morvanetool.h"
+#include "portal/portal.h"
+#include "remote/frontendlocalportal.h"
 #include "sampletool.h"
 
 #include <QCoreApplication>
@@ -55,6 +56,7 @@ int main(int argc, char **argv)
     setConsoleErrorFlag(true);
     QCoreApplication app(argc, argv);
     // The front end's own local portal, as the start-up installs it.
+    registerProgramServices();
     Portal::setLocalPortal(new FrontendLocalPortal);
     ProductPaths::instance()->setInstallationDirectory(qEnvironmentVariable("PROBE_INSTALL"));
     if (qEnvironmentVariableIsSet("PROBE_CONFIG"))

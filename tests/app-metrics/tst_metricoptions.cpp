@@ -1,6 +1,6 @@
-#include "metric.h"
-#include "metricoptions.h"
-#include "productinfo.h"
+#include "app/metricoptions.h"
+#include "common/productinfo.h"
+#include "profiler/data/metric.h"
 #include "testmain.h"
 #include "testsupport.h"
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <unistd.h>
 
-#include "fontoption.h"
+#include "app/fontoption.h"
 #include "testmain.h"
 
 namespace {

@@ -10,12 +10,17 @@
 #include <functional>
 #include <unistd.h>
 
-#include "kyrargparser.h"
-#include "morvanetool.h"
-#include "objectlooker.h"
-#include "productversion.h"
+#include "app/kyrargparser.h"
+#include "common/productversion.h"
+#include "common/tasks/taskservices.h"
+#include "config/morvanetool.h"
+#include "gui/guiservices.h"
+#include "launch/launchservices.h"
+#include "portal/portalservices.h"
+#include "portal/sessionlaunch.h"
+#include "protocol/objectlooker.h"
+#include "remote/remoteservices.h"
 #include "sampletool.h"
-#include "sessionlaunch.h"
 #include "testmain.h"
 #include "testportal.h"
 
@@ -414,5 +419,6 @@ void TestKyrArgParser::hiddenOptionsShownBySwitch()
         QVERIFY2(help.contains(hidden), hidden);
 }
 
+CORVETH_TEST_SERVICES(TestKyrArgParser, registerPortalServices(); registerRemoteServices(); registerLaunchServices(); registerTaskServices(); registerGuiServices();)
 CORVETH_TEST_MAIN(TestKyrArgParser)
 #include "tst_kyrargparser.moc"

@@ -3,12 +3,13 @@
 // shutdown, and crashes a worker thread. argv[1]: "exit" lets the
 // unattended crash dialog answer itself (Exit); "continue" clicks Continue
 // and then ends the run normally.
-#include "crashhandler.h"
-#include "debuggertool.h"
-#include "eventloop.h"
-#include "kyrargparser.h"
-#include "messagehandler.h"
-#include "qshutdown.h"
+#include "app/crashhandler.h"
+#include "app/debuggertool.h"
+#include "app/eventloop.h"
+#include "app/kyrargparser.h"
+#include "app/messagehandler.h"
+#include "app/services.h"
+#include "libs/util/qshutdown.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -44,6 +45,7 @@ public:
 int main(int argc, char **argv)
 {
     installMessageHandler();
+    registerProgramServices();
     setConsoleErrorFlag(true);
     if (argc < 2)
         return 2;

@@ -1,10 +1,11 @@
 // Runs the program's event loop and shutdown in one of a few scenarios
 // (argv[1]) and prints what the shutdown participant saw and what
 // runEventLoop returned.
-#include "eventloop.h"
-#include "exception.h"
-#include "messagehandler.h"
-#include "qshutdown.h"
+#include "app/eventloop.h"
+#include "app/messagehandler.h"
+#include "app/services.h"
+#include "libs/util/qshutdown.h"
+#include "protocol/replies/exception.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -39,6 +40,7 @@ public:
 int main(int argc, char **argv)
 {
     installMessageHandler();
+    registerProgramServices();
     setConsoleErrorFlag(true);
     if (argc < 2)
         return 2;

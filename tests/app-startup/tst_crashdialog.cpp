@@ -1,10 +1,10 @@
 // The crash dialog: its buttons and text, the rapid-crash rule, and the
 // automatic answer of an unattended run.
-#include "crashhandler.h"
-#include "debuggertool.h"
-#include "eventloop.h"
-#include "kyrargparser.h"
-#include "qshutdown.h"
+#include "app/crashhandler.h"
+#include "app/debuggertool.h"
+#include "app/eventloop.h"
+#include "app/kyrargparser.h"
+#include "libs/util/qshutdown.h"
 #include "testmain.h"
 #include "testsupport.h"
 

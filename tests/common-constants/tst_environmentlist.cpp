@@ -1,6 +1,6 @@
+#include "common/environmentlist.h"
+#include "common/productversion.h"
 #include "envguard.h"
-#include "environmentlist.h"
-#include "productversion.h"
 #include "testmain.h"
 
 #include <QDir>

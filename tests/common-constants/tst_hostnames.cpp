@@ -1,5 +1,5 @@
+#include "common/hostnames.h"
 #include "envguard.h"
-#include "hostnames.h"
 #include "testmain.h"
 
 #include <QHostInfo>

@@ -1,6 +1,6 @@
-#include "actionids.h"
-#include "optionnames.h"
-#include "sessionnames.h"
+#include "common/actionids.h"
+#include "common/optionnames.h"
+#include "common/sessionnames.h"
 #include "testmain.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
+#include "common/productinfo.h"
+#include "common/productpaths.h"
+#include "common/productversion.h"
 #include "envguard.h"
-#include "productinfo.h"
-#include "productpaths.h"
-#include "productversion.h"
 #include "testmain.h"
 
 #include <QDir>

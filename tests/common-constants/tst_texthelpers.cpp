@@ -1,8 +1,8 @@
+#include "common/productpaths.h"
+#include "common/sourcelanguage.h"
+#include "common/texthelpers.h"
 #include "envguard.h"
-#include "productpaths.h"
-#include "sourcelanguage.h"
 #include "testmain.h"
-#include "texthelpers.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // Prints the directories that ProductPaths derives for the installation
 // directory given as the argument, one a line, from wherever it is run.
-#include "productpaths.h"
+#include "common/productpaths.h"
 
 #include <QCoreApplication>
 #include <cstdio>

@@ -1,5 +1,5 @@
-#include "argumentsplit.h"
-#include "simplexml.h"
+#include "common/argumentsplit.h"
+#include "common/simplexml.h"
 #include "testmain.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "envswitches.h"
-#include "productpaths.h"
+#include "common/envswitches.h"
+#include "common/productpaths.h"
 #include "testmain.h"
 #include "testsupport.h"
 

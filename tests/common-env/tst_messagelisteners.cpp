@@ -1,8 +1,8 @@
-#include "envswitches.h"
-#include "messagelisteners.h"
-#include "productpaths.h"
+#include "common/envswitches.h"
+#include "common/messagelisteners.h"
+#include "common/productpaths.h"
+#include "common/timinglog.h"
 #include "testmain.h"
-#include "timinglog.h"
 #include "testsupport.h"
 
 #include <QDir>

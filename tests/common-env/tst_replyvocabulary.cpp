@@ -1,7 +1,7 @@
-#include "replyvocabulary.h"
+#include "common/replyvocabulary.h"
+#include "common/textexpansion.h"
+#include "common/timinglog.h"
 #include "testmain.h"
-#include "textexpansion.h"
-#include "timinglog.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "envswitches.h"
-#include "syscalls.h"
+#include "common/envswitches.h"
+#include "common/syscalls.h"
 #include "testmain.h"
 #include "testsupport.h"
 

@@ -1,6 +1,6 @@
-#include "argumentsplit.h"
+#include "common/argumentsplit.h"
+#include "common/textexpansion.h"
 #include "testmain.h"
-#include "textexpansion.h"
 #include "testsupport.h"
 
 #include <QProcess>

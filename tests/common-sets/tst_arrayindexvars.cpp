@@ -1,4 +1,4 @@
-#include "arrayindexvars.h"
+#include "common/arrayindexvars.h"
 #include "testmain.h"
 
 #include <QTest>

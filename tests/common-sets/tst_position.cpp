@@ -1,5 +1,5 @@
-#include "position.h"
-#include "proctableentry.h"
+#include "common/position.h"
+#include "common/proctableentry.h"
 #include "testmain.h"
 
 #include <QDataStream>

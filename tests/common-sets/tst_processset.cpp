@@ -1,4 +1,4 @@
-#include "processset.h"
+#include "common/processset.h"
 #include "testmain.h"
 #include "testsupport.h"
 

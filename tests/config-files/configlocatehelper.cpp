@@ -10,10 +10,11 @@
 
 #include <cstdio>
 
-#include "argparser.h"
-#include "kyrconfig.h"
-#include "portal.h"
-#include "productpaths.h"
+#include "common/productpaths.h"
+#include "config/argparser.h"
+#include "config/kyrconfig.h"
+#include "portal/portal.h"
+#include "portal/portalservices.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ int main(int argc, char **argv)
     if (arguments.isEmpty())
         return 2;
     const bool interactive = arguments.takeFirst() == QLatin1String("interactive");
+    registerPortalServices();
     Portal::localPortal(true);
     ProductPaths::instance()->setUserConfigDirectory(QDir::home().filePath(QStringLiteral(".morvane")));
     auto *parser = new HelperParser(arguments, interactive);

@@ -5,7 +5,7 @@
 #include <QTextStream>
 #include <QXmlStreamWriter>
 
-#include "configfiledescriptor.h"
+#include "config/configfiledescriptor.h"
 #include "testmain.h"
 
 class TestConfigFileDescriptor : public QObject

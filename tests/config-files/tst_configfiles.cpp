@@ -14,13 +14,15 @@
 
 #include <sys/stat.h>
 
-#include "argparser.h"
-#include "configfiledescriptor.h"
-#include "filedialog.h"
-#include "kyrconfig.h"
-#include "morphable.h"
-#include "portal.h"
-#include "recentlyuseditemsmodel.h"
+#include "config/argparser.h"
+#include "config/configfiledescriptor.h"
+#include "config/kyrconfig.h"
+#include "config/recentlyuseditemsmodel.h"
+#include "gui/guiservices.h"
+#include "gui/morphable.h"
+#include "libs/util-gui/filedialog.h"
+#include "portal/portal.h"
+#include "portal/portalservices.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -108,6 +110,7 @@ private slots:
     void remoteHostNumbers_data();
     void remoteHostNumbers();
     void unknownEntryWarnings();
+    void everyWrittenKeyIsRead();
     void newerFileWarnsOnce();
     void locateUserFile();
     void locateSystemFile();
@@ -384,6 +387,25 @@ void TestConfigFiles::unknownEntryWarnings()
     QCOMPARE(config.inMemoryDescriptor().value("mystery", "other"), QStringLiteral("2"));
 }
 
+void TestConfigFiles::everyWrittenKeyIsRead()
+{
+    // Whatever the writer puts in either file, the reader knows.
+    {
+        KyrConfig first(path("system.config"), path("user.config"));
+        first.setWindowSize(QSize(640, 480));
+        first.saveAll();
+    }
+    const QByteArray system = readFile(path("system.config"));
+    const QByteArray user = readFile(path("user.config"));
+    QVERIFY(system.contains("[startup]"));
+    QVERIFY(user.contains("[window layout]"));
+    KyrConfig second(path("system.config"), path("user.config"));
+    WarningCapture capture;
+    QVERIFY(second.read());
+    QCOMPARE(capture.warnings(), QStringList());
+    QCOMPARE(second.windowSize(), QSize(640, 480));
+}
+
 void TestConfigFiles::newerFileWarnsOnce()
 {
     KyrConfig config(path("system.config"), path("user.config"));
@@ -570,5 +592,6 @@ void TestConfigFiles::openMpThreadsFromEnvironment()
     qunsetenv("OMP_NUM_THREADS");
 }
 
+CORVETH_TEST_SERVICES(TestConfigFiles, registerPortalServices(); registerGuiServices();)
 CORVETH_TEST_MAIN(TestConfigFiles)
 #include "tst_configfiles.moc"

@@ -6,7 +6,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "fixedheightdialog.h"
+#include "config/fixedheightdialog.h"
 #include "testmain.h"
 
 class TestFixedHeightDialog : public QObject

@@ -2,7 +2,7 @@
 
 #include <QSignalSpy>
 
-#include "recentlyuseditemsmodel.h"
+#include "config/recentlyuseditemsmodel.h"
 #include "testmain.h"
 
 class TestRecentlyUsedItemsModel : public QObject

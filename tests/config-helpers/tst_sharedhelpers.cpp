@@ -5,9 +5,9 @@
 #include <QFontDatabase>
 #include <QWidget>
 
-#include "sharedhelpers.h"
+#include "common/textexpansion.h"
+#include "config/sharedhelpers.h"
 #include "testmain.h"
-#include "textexpansion.h"
 
 class TestSharedHelpers : public QObject
 {

@@ -2,11 +2,12 @@
 // session form of the configuration files and read back through the
 // configuration readers.
 
-#include "kyrconfig.h"
-#include "launchcontext.h"
-#include "kyrsettingsfile.h"
-#include "localportal.h"
-#include "portal.h"
+#include "config/kyrconfig.h"
+#include "config/kyrsettingsfile.h"
+#include "config/launchcontext.h"
+#include "portal/localportal.h"
+#include "portal/portal.h"
+#include "portal/portalservices.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -125,5 +126,6 @@ void TestConfigSession::launchContextAnswersReachTheConfiguration()
     QCOMPARE(m_config->kyrDebuggerVersion(), QStringLiteral("13.1"));
 }
 
+CORVETH_TEST_SERVICES(TestConfigSession, registerPortalServices();)
 CORVETH_TEST_MAIN(TestConfigSession)
 #include "tst_configsession.moc"

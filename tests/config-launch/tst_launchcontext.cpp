@@ -1,11 +1,13 @@
 // The launch context proxy against its far object in a local portal that
 // hands far signals to the proxies, as the front end's local portal does.
 
-#include "exceptionbase.h"
-#include "launchcontext.h"
-#include "launchcontextimpl.h"
-#include "localportal.h"
-#include "syscalls.h"
+#include "common/syscalls.h"
+#include "config/launchcontext.h"
+#include "launch/launchcontextimpl.h"
+#include "launch/launchservices.h"
+#include "portal/localportal.h"
+#include "portal/portalservices.h"
+#include "protocol/exceptionbase.h"
 #include "testmain.h"
 
 #include <QPointer>
@@ -381,5 +383,6 @@ void TestLaunchContext::badObjectIdWarnsAndIsKept()
     QCOMPARE(portal.destroys, 1);
 }
 
+CORVETH_TEST_SERVICES(TestLaunchContext, registerPortalServices(); registerLaunchServices();)
 CORVETH_TEST_GUILESS_MAIN(TestLaunchContext)
 #include "tst_launchcontext.moc"

@@ -2,8 +2,8 @@
 // their elements back by category, name and partial flag; the older form;
 // one object as a document of its own.
 
-#include "kyrsettingsfile.h"
-#include "saveable.h"
+#include "config/kyrsettingsfile.h"
+#include "config/saveable.h"
 #include "testmain.h"
 
 #include <QDomElement>

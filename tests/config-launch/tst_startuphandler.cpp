@@ -3,15 +3,15 @@
 // backend has identified it. The replies are read from their XML texts as
 // the backend sends them.
 
-#include "command.h"
-#include "exception.h"
-#include "initstartedresponse.h"
-#include "initsucceededresponse.h"
-#include "responsefactory.h"
-#include "startuphandler.h"
+#include "config/startuphandler.h"
+#include "debugger/model/vmaster.h"
+#include "debugger/model/vsystem2.h"
+#include "protocol/commands/command.h"
+#include "protocol/replies/exception.h"
+#include "protocol/replies/initstartedresponse.h"
+#include "protocol/replies/initsucceededresponse.h"
+#include "protocol/replies/responsefactory.h"
 #include "testmain.h"
-#include "vmaster.h"
-#include "vsystem2.h"
 
 #include <QExplicitlySharedDataPointer>
 #include <QTest>

@@ -10,12 +10,12 @@
 #include <QStringList>
 #include <QTimer>
 
-#include "debuggers.h"
-#include "launchconfig.h"
-#include "localportal.h"
-#include "mpiversioninfo.h"
-#include "objectlooker.h"
-#include "sessionlaunch.h"
+#include "launch/values/launchconfig.h"
+#include "portal/debuggers.h"
+#include "portal/localportal.h"
+#include "portal/mpiversioninfo.h"
+#include "portal/sessionlaunch.h"
+#include "protocol/objectlooker.h"
 #include "testsupport.h"
 
 // Records every key delivered to configChanged, and how deep the calls nest.

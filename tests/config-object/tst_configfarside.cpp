@@ -6,10 +6,11 @@
 
 #include <memory>
 
+#include "config/interactivetoolargparser.h"
+#include "config/kyrconfig.h"
+#include "config/morvanetool.h"
 #include "configtestsupport.h"
-#include "kyrconfig.h"
-#include "interactivetoolargparser.h"
-#include "morvanetool.h"
+#include "portal/portalservices.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -358,5 +359,6 @@ void TestConfigFarSide::legacyFileIsImportedFromTheOptionOrTheEnvironment()
     m_config = nullptr;
 }
 
+CORVETH_TEST_SERVICES(TestConfigFarSide, registerPortalServices();)
 CORVETH_TEST_MAIN(TestConfigFarSide)
 #include "tst_configfarside.moc"

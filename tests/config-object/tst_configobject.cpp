@@ -9,13 +9,14 @@
 #include <functional>
 #include <memory>
 
-#include "configchanged.h"
+#include "config/configchanged.h"
+#include "config/editorconfig.h"
+#include "config/kyrconfig.h"
+#include "config/orqconfig.h"
+#include "config/recentlyuseditemsmodel.h"
 #include "configtestsupport.h"
-#include "editorconfig.h"
-#include "filedialog.h"
-#include "kyrconfig.h"
-#include "orqconfig.h"
-#include "recentlyuseditemsmodel.h"
+#include "libs/util-gui/filedialog.h"
+#include "portal/portalservices.h"
 #include "testmain.h"
 
 namespace {
@@ -909,5 +910,6 @@ void TestConfigObject::shutdownWritesBothFiles()
     }
 }
 
+CORVETH_TEST_SERVICES(TestConfigObject, registerPortalServices();)
 CORVETH_TEST_MAIN(TestConfigObject)
 #include "tst_configobject.moc"

@@ -1,4 +1,4 @@
-#include "baseargparser.h"
+#include "config/baseargparser.h"
 #include "testmain.h"
 
 #include <QTest>

@@ -10,15 +10,16 @@
 #include <functional>
 #include <unistd.h>
 
-#include "argparser.h"
-#include "argumentsplit.h"
-#include "expresslaunchargparser.h"
-#include "interactivetoolargparser.h"
-#include "morvanetool.h"
-#include "objectlooker.h"
-#include "productinfo.h"
+#include "common/argumentsplit.h"
+#include "common/productinfo.h"
+#include "config/argparser.h"
+#include "config/expresslaunchargparser.h"
+#include "config/interactivetoolargparser.h"
+#include "config/morvanetool.h"
+#include "portal/portalservices.h"
+#include "portal/sessionlaunch.h"
+#include "protocol/objectlooker.h"
 #include "sampletool.h"
-#include "sessionlaunch.h"
 #include "testmain.h"
 #include "testportal.h"
 
@@ -708,5 +709,6 @@ void TestCommonOptions::processWideParser()
     QVERIFY(!ArgParser::instance());
 }
 
+CORVETH_TEST_SERVICES(TestCommonOptions, registerPortalServices();)
 CORVETH_TEST_GUILESS_MAIN(TestCommonOptions)
 #include "tst_commonoptions.moc"

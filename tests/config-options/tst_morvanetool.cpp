@@ -1,6 +1,6 @@
-#include "morvanetool.h"
-#include "namedicon.h"
-#include "productpaths.h"
+#include "common/productpaths.h"
+#include "config/morvanetool.h"
+#include "config/namedicon.h"
 #include "sampletool.h"
 #include "testmain.h"
 

@@ -1,11 +1,12 @@
 #include <QTest>
 
-#include "argparser.h"
-#include "expresslaunchargparser.h"
-#include "morvanetool.h"
-#include "objectlooker.h"
+#include "config/argparser.h"
+#include "config/expresslaunchargparser.h"
+#include "config/morvanetool.h"
+#include "portal/portalservices.h"
+#include "portal/sessionlaunch.h"
+#include "protocol/objectlooker.h"
 #include "sampletool.h"
-#include "sessionlaunch.h"
 #include "testmain.h"
 #include "testportal.h"
 
@@ -209,5 +210,6 @@ void TestExpressLaunch::parentOptionsReachFarSide()
                           "|mpirun|-|Sample Tool|sampletool|prog"}));
 }
 
+CORVETH_TEST_SERVICES(TestExpressLaunch, registerPortalServices();)
 CORVETH_TEST_GUILESS_MAIN(TestExpressLaunch)
 #include "tst_expresslaunch.moc"

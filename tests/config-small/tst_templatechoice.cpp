@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "templatewidget.h"
+#include "config/templatewidget.h"
 #include "testmain.h"
 
 class TestTemplateChoice : public QObject

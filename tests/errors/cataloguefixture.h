@@ -4,16 +4,16 @@
 // records it is asked to show, a current tool, a session model that a test
 // sets up as it needs, and descriptions of MPI implementations.
 
-#include "exceptionhandler.h"
+#include "common/errors/exceptionhandler.h"
 
-#include "launchparams.h"
-#include "morphable.h"
-#include "morvanetool.h"
-#include "mpiversioninfo.h"
-#include "productinfo.h"
+#include "common/productinfo.h"
+#include "config/morvanetool.h"
+#include "debugger/model/vprocess.h"
+#include "debugger/model/vsystem2.h"
+#include "gui/morphable.h"
+#include "launch/values/launchparams.h"
+#include "portal/mpiversioninfo.h"
 #include "sampletool.h"
-#include "vprocess.h"
-#include "vsystem2.h"
 
 #include <QStringList>
 

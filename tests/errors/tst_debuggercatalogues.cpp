@@ -3,23 +3,27 @@
 // the session states the rules depend on.
 
 #include "cataloguefixture.h"
-#include "cataloguetext.h"
-#include "messagemarkup.h"
-#include "exceptionhandler.h"
-#include "messagecontext.h"
+#include "common/errors/cataloguetext.h"
+#include "common/errors/exceptionhandler.h"
+#include "common/errors/messagecontext.h"
+#include "common/errors/messagemarkup.h"
+#include "gui/guiservices.h"
+#include "launch/launchservices.h"
+#include "portal/portalservices.h"
+#include "remote/remoteservices.h"
 #include "testmain.h"
 
-#include "kyrconfig.h"
-#include "localportal.h"
-#include "morphable.h"
-#include "morvanetool.h"
-#include "portal.h"
-#include "productinfo.h"
+#include "common/productinfo.h"
+#include "common/syscalls.h"
+#include "common/texthelpers.h"
+#include "config/kyrconfig.h"
+#include "config/morvanetool.h"
+#include "debugger/model/vsystem2.h"
+#include "gui/morphable.h"
+#include "portal/localportal.h"
+#include "portal/portal.h"
 #include "sampletool.h"
-#include "syscalls.h"
-#include "texthelpers.h"
 #include "testsupport.h"
-#include "vsystem2.h"
 
 #include <QFile>
 #include <QProcess>
@@ -907,5 +911,6 @@ void TestDebuggerCatalogues::outsideRichText()
     QCOMPARE(htmlParagraphsToText(filtered), plain);
 }
 
+CORVETH_TEST_SERVICES(TestDebuggerCatalogues, registerPortalServices(); registerRemoteServices(); registerLaunchServices(); registerGuiServices();)
 CORVETH_TEST_GUILESS_MAIN(TestDebuggerCatalogues)
 #include "tst_debuggercatalogues.moc"

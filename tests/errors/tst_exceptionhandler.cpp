@@ -1,16 +1,16 @@
-#include "consoleexceptionhandler.h"
-#include "exceptionhandler.h"
-#include "stringexceptionhandler.h"
+#include "common/errors/consoleexceptionhandler.h"
+#include "common/errors/exceptionhandler.h"
+#include "common/errors/stringexceptionhandler.h"
 #include "testmain.h"
 
-#include "argparser.h"
-#include "interactivetoolargparser.h"
+#include "common/productinfo.h"
+#include "common/syscalls.h"
+#include "config/argparser.h"
+#include "config/interactivetoolargparser.h"
+#include "debugger/model/vsystem2.h"
+#include "libs/util/qshutdown.h"
 #include "offlinetesting.h"
-#include "productinfo.h"
-#include "qshutdown.h"
-#include "syscalls.h"
 #include "testsupport.h"
-#include "vsystem2.h"
 
 #include <QSignalSpy>
 #include <QTemporaryFile>

@@ -4,8 +4,8 @@
 #include "cataloguefixture.h"
 #include "testmain.h"
 
-#include "kyrconfig.h"
-#include "texthelpers.h"
+#include "common/texthelpers.h"
+#include "config/kyrconfig.h"
 
 #include <QFile>
 #include <QTemporaryDir>

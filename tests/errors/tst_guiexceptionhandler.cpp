@@ -1,17 +1,17 @@
-#include "guiexceptionhandler.h"
-#include "parallelmessagebox.h"
+#include "common/errors/gui/guiexceptionhandler.h"
+#include "common/errors/gui/parallelmessagebox.h"
 #include "testmain.h"
 
-#include "argparser.h"
-#include "launchparams.h"
-#include "mainwindow.h"
-#include "morvanetool.h"
-#include "offlinesupport.h"
+#include "config/argparser.h"
+#include "config/morvanetool.h"
+#include "debugger/model/vsystem2.h"
+#include "gui/mainwindow.h"
+#include "gui/offlinesupport.h"
+#include "launch/values/launchparams.h"
+#include "libs/util/qshutdown.h"
 #include "offlinetesting.h"
-#include "qshutdown.h"
 #include "sampletool.h"
 #include "testsupport.h"
-#include "vsystem2.h"
 
 #include <QAbstractButton>
 #include <QDialog>

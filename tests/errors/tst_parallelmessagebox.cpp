@@ -1,9 +1,9 @@
-#include "messagemarkup.h"
-#include "parallelmessagebox.h"
+#include "common/errors/gui/parallelmessagebox.h"
+#include "common/errors/messagemarkup.h"
 #include "testmain.h"
 
-#include "argparser.h"
-#include "offlinesupport.h"
+#include "config/argparser.h"
+#include "gui/offlinesupport.h"
 #include "offlinetesting.h"
 #include "testsupport.h"
 

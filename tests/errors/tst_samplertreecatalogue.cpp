@@ -5,9 +5,9 @@
 #include "cataloguefixture.h"
 #include "testmain.h"
 
-#include "kyrconfig.h"
-#include "syscalls.h"
-#include "texthelpers.h"
+#include "common/syscalls.h"
+#include "common/texthelpers.h"
+#include "config/kyrconfig.h"
 
 #include <QTemporaryDir>
 #include <QSignalSpy>

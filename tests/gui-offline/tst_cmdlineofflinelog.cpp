@@ -1,7 +1,7 @@
-#include "offlinelog.h"
+#include "gui/offlinelog.h"
 #include "testmain.h"
 
-#include "logbookevent.h"
+#include "gui/logbookevent.h"
 #include "offlinetesting.h"
 
 #include <QTest>

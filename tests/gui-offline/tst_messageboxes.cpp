@@ -1,9 +1,9 @@
-#include "messageboxes.h"
+#include "gui/messageboxes.h"
 #include "testmain.h"
 
-#include "argparser.h"
-#include "logbookevent.h"
-#include "offlinesupport.h"
+#include "config/argparser.h"
+#include "gui/logbookevent.h"
+#include "gui/offlinesupport.h"
 #include "offlinetesting.h"
 #include "testsupport.h"
 

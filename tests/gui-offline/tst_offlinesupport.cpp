@@ -1,8 +1,8 @@
-#include "offlinesupport.h"
+#include "gui/offlinesupport.h"
 #include "testmain.h"
 
-#include "argparser.h"
-#include "logbookevent.h"
+#include "config/argparser.h"
+#include "gui/logbookevent.h"
 #include "offlinetesting.h"
 #include "testsupport.h"
 

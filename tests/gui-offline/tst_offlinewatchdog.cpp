@@ -1,8 +1,8 @@
-#include "offlinewatchdog.h"
+#include "gui/offlinewatchdog.h"
 #include "testmain.h"
 
-#include "logbookevent.h"
-#include "offlinesupport.h"
+#include "gui/logbookevent.h"
+#include "gui/offlinesupport.h"
 #include "offlinetesting.h"
 
 #include <QApplication>

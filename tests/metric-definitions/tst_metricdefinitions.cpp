@@ -1,5 +1,5 @@
-#include "metric.h"
-#include "metricdefinitions.h"
+#include "profiler/data/metric.h"
+#include "profiler/data/metricdefinitions.h"
 #include "testmain.h"
 #include "testsupport.h"
 

@@ -71,16 +71,18 @@
 // code 0. A stream that ends while a step waits makes it exit with code 3.
 
 #include "peerscript.h"
-#include "clientmessage.h"
-#include "exceptionbase.h"
-#include "kyrprocess.h"
-#include "localportal.h"
-#include "portalmessages.h"
-#include "processxmlstream.h"
-#include "remotefileinfo.h"
-#include "remotepathchecker.h"
+#include "portal/clientmessage.h"
+#include "portal/kyrprocess.h"
+#include "portal/localportal.h"
+#include "portal/portalmessages.h"
+#include "portal/portalservices.h"
+#include "portal/remotefileinfo.h"
+#include "portal/remotepathchecker.h"
+#include "protocol/exceptionbase.h"
+#include "protocol/stream/processxmlstream.h"
+#include "remote/remoteservices.h"
 
-#include "qpipe.h"
+#include "libs/util/qpipe.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -648,6 +650,9 @@ private:
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The far side's services, as the remote daemon serves them.
+    registerPortalServices();
+    registerRemoteServices();
     QStringList steps;
     QString error;
     if (!PeerScript::loadSteps(app.arguments().mid(1), &steps, &error)) {

@@ -30,10 +30,10 @@
 // ends while a step waits for a message makes the peer exit with code 3.
 
 #include "peerscript.h"
-#include "processxmlstream.h"
-#include "xmlframing.h"
+#include "protocol/stream/processxmlstream.h"
+#include "protocol/stream/xmlframing.h"
 
-#include "qpipe.h"
+#include "libs/util/qpipe.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -16,9 +16,9 @@
 
 #include <functional>
 
-#include "objectlooker.h"
-#include "portal.h"
-#include "portalobject.h"
+#include "portal/portal.h"
+#include "portal/portalobject.h"
+#include "protocol/objectlooker.h"
 
 class TestPortal;
 

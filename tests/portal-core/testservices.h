@@ -8,15 +8,15 @@
 #include <QList>
 #include <QStringList>
 
-#include "exceptionbase.h"
-#include "filesystemerror.h"
-#include "launchconfig.h"
-#include "mpiversioninfo.h"
-#include "objectlooker.h"
-#include "portalcontainers.h"
-#include "portalobject.h"
-#include "reverseconnectrequest.h"
-#include "systeminfo.h"
+#include "launch/values/launchconfig.h"
+#include "launch/values/reverseconnectrequest.h"
+#include "portal/filesystemerror.h"
+#include "portal/mpiversioninfo.h"
+#include "portal/portalcontainers.h"
+#include "portal/portalobject.h"
+#include "portal/systeminfo.h"
+#include "protocol/exceptionbase.h"
+#include "protocol/objectlooker.h"
 
 // An error the far side raises; counts the live ones so tests see that the
 // caught object was freed.

@@ -7,14 +7,15 @@
 
 #include <memory>
 
-#include "debuggers.h"
-#include "exception.h"
-#include "expresslaunchdetectionresult.h"
-#include "launchparams.h"
-#include "portal.h"
-#include "portalutils.h"
-#include "sessionlaunch.h"
-#include "shutdownstep.h"
+#include "launch/values/expresslaunchdetectionresult.h"
+#include "launch/values/launchparams.h"
+#include "launch/values/shutdownstep.h"
+#include "portal/debuggers.h"
+#include "portal/portal.h"
+#include "portal/portalservices.h"
+#include "portal/portalutils.h"
+#include "portal/sessionlaunch.h"
+#include "protocol/replies/exception.h"
 #include "testmain.h"
 #include "testportal.h"
 #include "testservices.h"
@@ -801,5 +802,6 @@ void TestPortalCore::parentPortal()
     local->deleteObjects();
 }
 
+CORVETH_TEST_SERVICES(TestPortalCore, registerPortalServices();)
 CORVETH_TEST_GUILESS_MAIN(TestPortalCore)
 #include "tst_portalcore.moc"

@@ -1,7 +1,7 @@
 // Portal messages: the wire form, its errors, invoke blobs and traces.
 
-#include "clientmessage.h"
-#include "portalmessages.h"
+#include "portal/clientmessage.h"
+#include "portal/portalmessages.h"
 #include "testmain.h"
 
 #include <QDataStream>

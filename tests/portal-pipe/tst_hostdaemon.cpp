@@ -1,10 +1,10 @@
 // The host daemon: port choice, refusals reported without ending the
 // program, the greeting of the first client and the watch of the ready file.
 
-#include "authsettings.h"
-#include "cramlogin.h"
-#include "hostdaemon.h"
-#include "qiodevicexmlstream.h"
+#include "portal/hostdaemon.h"
+#include "protocol/stream/authsettings.h"
+#include "protocol/stream/cramlogin.h"
+#include "protocol/stream/qiodevicexmlstream.h"
 #include "testmain.h"
 #include "testsupport.h"
 

@@ -2,13 +2,17 @@
 // signals, exceptions at the caller, refused names and objects, host-level
 // answers.
 
-#include "exceptionbase.h"
-#include "kyrprocess.h"
-#include "reverseconnectrequest.h"
-#include "localportal.h"
-#include "portalobject.h"
+#include "common/tasks/taskservices.h"
+#include "gui/guiservices.h"
+#include "launch/values/reverseconnectrequest.h"
+#include "portal/kyrprocess.h"
+#include "portal/localportal.h"
+#include "portal/portalobject.h"
+#include "portal/portalservices.h"
+#include "portal/testobjectimpl.h"
+#include "protocol/exceptionbase.h"
+#include "remote/remoteservices.h"
 #include "testmain.h"
-#include "testobjectimpl.h"
 #include "testsupport.h"
 
 #include <QDataStream>
@@ -344,5 +348,6 @@ void TestLocalPortal::testRemoteLaunch()
     QCOMPARE(report.count(QLatin1Char('\n')), 4);
 }
 
+CORVETH_TEST_SERVICES(TestLocalPortal, registerPortalServices(); registerRemoteServices(); registerTaskServices(); registerGuiServices();)
 CORVETH_TEST_GUILESS_MAIN(TestLocalPortal)
 #include "tst_localportal.moc"

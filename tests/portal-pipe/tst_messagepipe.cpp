@@ -1,8 +1,8 @@
 // The message pipe against the scripted daemon over a child process.
 
-#include "messagepipe.h"
-#include "portalmessages.h"
-#include "processxmlstream.h"
+#include "portal/messagepipe.h"
+#include "portal/portalmessages.h"
+#include "protocol/stream/processxmlstream.h"
 #include "testmain.h"
 #include "testsupport.h"
 

@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "applicationpropertiesprobe.h"
-#include "elfdependencies.h"
+#include "portal/applicationpropertiesprobe.h"
+#include "portal/elfdependencies.h"
 #include "testmain.h"
 #include "testsupport.h"
 

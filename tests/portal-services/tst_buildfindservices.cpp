@@ -4,10 +4,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "buildcommandimpl.h"
-#include "findtoolimpl.h"
-#include "productpaths.h"
-#include "remotefilesystemwatcherimpl.h"
+#include "common/productpaths.h"
+#include "portal/buildcommandimpl.h"
+#include "portal/findtoolimpl.h"
+#include "portal/remotefilesystemwatcherimpl.h"
 #include "testmain.h"
 #include "testsupport.h"
 

@@ -7,11 +7,12 @@
 
 #include <unistd.h>
 
-#include "debuggersimpl.h"
-#include "metricdefinitions.h"
-#include "portalutilsimpl.h"
-#include "productinfo.h"
-#include "productpaths.h"
+#include "common/productinfo.h"
+#include "common/productpaths.h"
+#include "portal/debuggersimpl.h"
+#include "portal/portalservices.h"
+#include "portal/portalutilsimpl.h"
+#include "profiler/data/metricdefinitions.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -484,5 +485,6 @@ private slots:
     }
 };
 
+CORVETH_TEST_SERVICES(TestPortalUtilsService, registerPortalServices();)
 CORVETH_TEST_GUILESS_MAIN(TestPortalUtilsService)
 #include "tst_portalutilsservice.moc"

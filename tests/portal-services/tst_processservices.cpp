@@ -9,9 +9,9 @@
 #include <csignal>
 #include <unistd.h>
 
-#include "getremotedirectoryinfoworkerimpl.h"
-#include "portalprocinfoimpl.h"
-#include "repeatcommandimpl.h"
+#include "portal/getremotedirectoryinfoworkerimpl.h"
+#include "portal/portalprocinfoimpl.h"
+#include "portal/repeatcommandimpl.h"
 #include "testmain.h"
 #include "testsupport.h"
 

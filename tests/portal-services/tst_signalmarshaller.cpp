@@ -2,8 +2,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "portaltags.h"
-#include "signalmarshaller.h"
+#include "portal/portaltags.h"
+#include "portal/signalmarshaller.h"
 #include "testmain.h"
 
 struct OpaqueThing {

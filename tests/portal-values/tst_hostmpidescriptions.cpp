@@ -1,10 +1,10 @@
 // Host and MPI implementation descriptions: the local host, the stream
 // forms and the decision rules.
 
-#include "mpiversion.h"
-#include "mpiversioninfo.h"
-#include "portaltypes.h"
-#include "systeminfo.h"
+#include "launch/mpiversion.h"
+#include "portal/mpiversioninfo.h"
+#include "portal/portaltypes.h"
+#include "portal/systeminfo.h"
 #include "testmain.h"
 #include "testsupport.h"
 

@@ -1,9 +1,11 @@
 // The process interface and its local form against real child processes,
 // and the command lines of the host process for far hosts.
 
-#include "localprocess.h"
-#include "productpaths.h"
-#include "sshprocess.h"
+#include "common/productpaths.h"
+#include "portal/localprocess.h"
+#include "portal/portalservices.h"
+#include "remote/remoteservices.h"
+#include "remote/sshprocess.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -409,5 +411,6 @@ void TestLocalProcess::refusedHosts()
     }
 }
 
+CORVETH_TEST_SERVICES(TestLocalProcess, registerPortalServices(); registerRemoteServices();)
 CORVETH_TEST_GUILESS_MAIN(TestLocalProcess)
 #include "tst_localprocess.moc"

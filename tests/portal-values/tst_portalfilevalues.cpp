@@ -1,12 +1,12 @@
 // File results, path lookups, file and directory descriptions and probe
 // answers: their stream and map forms.
 
-#include "applicationproperties.h"
-#include "environmentlist.h"
-#include "filesystemerror.h"
-#include "portaltypes.h"
-#include "remotefileinfo.h"
-#include "remotepathchecker.h"
+#include "common/environmentlist.h"
+#include "portal/applicationproperties.h"
+#include "portal/filesystemerror.h"
+#include "portal/portaltypes.h"
+#include "portal/remotefileinfo.h"
+#include "portal/remotepathchecker.h"
 #include "testmain.h"
 #include "testsupport.h"
 

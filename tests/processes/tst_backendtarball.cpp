@@ -1,7 +1,7 @@
 // The backend tarball: its file list in a fake installation, and reuse of an
 // archive that is still current.
 
-#include "backendtarball.h"
+#include "protocol/backendtarball.h"
 #include "testmain.h"
 #include "testsupport.h"
 

@@ -1,10 +1,10 @@
 // The process killer against real child processes.
 
-#include "procinfo.h"
-#include "qprocessgroupprocess.h"
-#include "processkiller.h"
-#include "processtree.h"
+#include "libs/util/qprocessgroupprocess.h"
 #include "platform/processinfo.h"
+#include "protocol/processes/processkiller.h"
+#include "protocol/processes/processtree.h"
+#include "protocol/processes/procinfo.h"
 #include "testmain.h"
 #include "testsupport.h"
 

@@ -1,7 +1,7 @@
 // Process information and the process tree, against real child processes.
 
-#include "procinfo.h"
-#include "processtree.h"
+#include "protocol/processes/processtree.h"
+#include "protocol/processes/procinfo.h"
 #include "testmain.h"
 #include "testsupport.h"
 

@@ -1,11 +1,11 @@
 // Object lookup ids, Maybe, index entries, focus words, directory paths and
 // the Python library name tables.
 
-#include "indexentry.h"
-#include "maybe.h"
-#include "objectlooker.h"
-#include "pythonlibpatterns.h"
-#include "streamwaiters.h"
+#include "portal/maybe.h"
+#include "protocol/indexentry.h"
+#include "protocol/objectlooker.h"
+#include "protocol/pythonlibpatterns.h"
+#include "protocol/stream/streamwaiters.h"
 #include "testmain.h"
 #include "testsupport.h"
 

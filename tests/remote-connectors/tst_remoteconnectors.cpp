@@ -2,15 +2,17 @@
 // traffic goes through a scripted daemon in a child process, and the TCP
 // leg that a daemon reaches with a cram login on the loopback.
 
-#include "authsettings.h"
-#include "cramlogin.h"
-#include "messagepipe.h"
-#include "processxmlstream.h"
-#include "remoteportal.h"
-#include "tcpserverconnector.h"
+#include "portal/messagepipe.h"
+#include "portal/portalservices.h"
+#include "protocol/stream/authsettings.h"
+#include "protocol/stream/cramlogin.h"
+#include "protocol/stream/processxmlstream.h"
+#include "remote/remoteportal.h"
+#include "remote/remoteservices.h"
+#include "remote/tcpserverconnector.h"
+#include "remote/tunnelconnector.h"
 #include "testmain.h"
 #include "testsupport.h"
-#include "tunnelconnector.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -410,5 +412,6 @@ void TestRemoteConnectors::tcpDaemonSilentThenGone()
     QVERIFY(TestSupport::waitForSignals(gone, 1));
 }
 
+CORVETH_TEST_SERVICES(TestRemoteConnectors, registerPortalServices(); registerRemoteServices();)
 CORVETH_TEST_GUILESS_MAIN(TestRemoteConnectors)
 #include "tst_remoteconnectors.moc"

@@ -6,8 +6,8 @@
 // the remote file engine sends, so that a test can tell a cached answer
 // from a far call.
 
-#include "localportal.h"
-#include "portalobject.h"
+#include "portal/localportal.h"
+#include "portal/portalobject.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 // directory's entries, named-file requests, and how a changed path is
 // turned into a request.
 
-#include "remotefileinfogatherer.h"
+#include "libs/util-gui/remotefileinfogatherer.h"
 #include "testmain.h"
 #include "testsupport.h"
 

@@ -6,8 +6,10 @@
 // of it makes it remote.
 
 #include "filetestportal.h"
-#include "remotefiledialog.h"
-#include "remotefileengine.h"
+#include "libs/util-gui/remotefiledialog.h"
+#include "portal/portalservices.h"
+#include "remote/remotefileengine.h"
+#include "remote/remoteservices.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -392,5 +394,6 @@ void tst_RemoteFileEngine::localAndRemoteInOneSession()
     QCOMPARE(m_portal->fileInfoRequests, QStringList{host(QStringLiteral("both.txt"))});
 }
 
+CORVETH_TEST_SERVICES(tst_RemoteFileEngine, registerPortalServices(); registerRemoteServices();)
 CORVETH_TEST_MAIN(tst_RemoteFileEngine)
 #include "tst_remotefileengine.moc"

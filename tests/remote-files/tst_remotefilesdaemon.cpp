@@ -5,16 +5,18 @@
 // the far side through the daemon, while local paths in the same session
 // stay with Qt's own engine.
 
+#include "common/productversion.h"
 #include "filetestportal.h"
-#include "messagepipe.h"
-#include "myremotefileinfogatherer.h"
-#include "processxmlstream.h"
-#include "productversion.h"
-#include "remotefiledialog.h"
-#include "remotefileengine.h"
-#include "remotefilesystemwatcher.h"
-#include "remoteconnector.h"
-#include "remoteportal.h"
+#include "libs/util-gui/remotefiledialog.h"
+#include "portal/messagepipe.h"
+#include "portal/portalservices.h"
+#include "protocol/stream/processxmlstream.h"
+#include "remote/myremotefileinfogatherer.h"
+#include "remote/remoteconnector.h"
+#include "remote/remotefileengine.h"
+#include "remote/remotefilesystemwatcher.h"
+#include "remote/remoteportal.h"
+#include "remote/remoteservices.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -200,5 +202,6 @@ void tst_RemoteFilesDaemon::localAndRemoteInOneSession()
     QVERIFY(QFileInfo::exists(host(QStringLiteral("both-b"))));
 }
 
+CORVETH_TEST_SERVICES(tst_RemoteFilesDaemon, registerPortalServices(); registerRemoteServices();)
 CORVETH_TEST_MAIN(tst_RemoteFilesDaemon)
 #include "tst_remotefilesdaemon.moc"

@@ -5,11 +5,13 @@
 // the cached listing and bring a fresh one.
 
 #include "filetestportal.h"
-#include "myremotefileinfogatherer.h"
-#include "remotefiledialog.h"
-#include "remotefileengine.h"
-#include "remotefilesystemmodel.h"
-#include "remotefilesystemwatcher.h"
+#include "libs/util-gui/remotefiledialog.h"
+#include "libs/util-gui/remotefilesystemmodel.h"
+#include "portal/portalservices.h"
+#include "remote/myremotefileinfogatherer.h"
+#include "remote/remotefileengine.h"
+#include "remote/remotefilesystemwatcher.h"
+#include "remote/remoteservices.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -285,5 +287,6 @@ void tst_RemoteListing::watcherFarSignals()
     QCOMPARE(changed.first().first().toString(), QStringLiteral("/d"));
 }
 
+CORVETH_TEST_SERVICES(tst_RemoteListing, registerPortalServices(); registerRemoteServices();)
 CORVETH_TEST_MAIN(tst_RemoteListing)
 #include "tst_remotelisting.moc"

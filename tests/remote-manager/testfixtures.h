@@ -4,13 +4,13 @@
 // scripted daemon-peer as the far side, a tool descriptor that records what
 // it is asked, and the configuration in a temporary home.
 
-#include "kyrconfig.h"
-#include "messagepipe.h"
-#include "morvanetool.h"
-#include "processxmlstream.h"
-#include "productversion.h"
-#include "remoteconnector.h"
-#include "remotelaunchsettings.h"
+#include "common/productversion.h"
+#include "config/kyrconfig.h"
+#include "config/morvanetool.h"
+#include "portal/messagepipe.h"
+#include "protocol/stream/processxmlstream.h"
+#include "remote/remoteconnector.h"
+#include "remote/values/remotelaunchsettings.h"
 #include "sampletool.h"
 #include "testsupport.h"
 

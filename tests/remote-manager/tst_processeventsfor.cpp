@@ -1,7 +1,7 @@
 // The timed event pump: it runs the event loop for its time, and calls
 // deferred while it runs wait until the outermost pump has ended.
 
-#include "processeventsfor.h"
+#include "common/processeventsfor.h"
 #include "testmain.h"
 
 #include <QCoreApplication>

@@ -3,13 +3,13 @@
 // questions about the active connection, and the list written back however
 // the dialog is closed.
 
-#include "kyrconfig.h"
+#include "config/kyrconfig.h"
 #include "modaldriver.h"
-#include "remoteconnectionsdialog.h"
-#include "remotelaunchmanager.h"
-#include "remotelaunchoptions.h"
-#include "remotelaunchsettings.h"
-#include "remotelaunchsettingsmodel.h"
+#include "remote/remoteconnectionsdialog.h"
+#include "remote/remotelaunchmanager.h"
+#include "remote/remotelaunchoptions.h"
+#include "remote/remotelaunchsettingsmodel.h"
+#include "remote/values/remotelaunchsettings.h"
 #include "testfixtures.h"
 #include "testmain.h"
 #include "testsupport.h"

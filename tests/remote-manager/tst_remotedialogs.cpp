@@ -1,12 +1,12 @@
 // The connection editor (fields to an entry and back, what is enabled when),
 // the connecting dialog's states and buttons, and the test dialog's report.
 
-#include "autoterminalwidget.h"
-#include "connectingtoremotehostdialog.h"
-#include "remotelaunchoptions.h"
-#include "remotelaunchsettings.h"
+#include "remote/autoterminalwidget.h"
+#include "remote/connectingtoremotehostdialog.h"
+#include "remote/remotelaunchoptions.h"
+#include "remote/testremotelaunchdialog.h"
+#include "remote/values/remotelaunchsettings.h"
 #include "testmain.h"
-#include "testremotelaunchdialog.h"
 #include "testsupport.h"
 
 #include <QApplication>

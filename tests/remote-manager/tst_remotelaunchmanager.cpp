@@ -2,13 +2,15 @@
 // time-out, cancelling, going back and turning off, and a reverse
 // connection that may apply only the command line the user approved.
 
-#include "autoterminalwidget.h"
-#include "connectingtoremotehostdialog.h"
-#include "filedialog.h"
+#include "common/processeventsfor.h"
+#include "libs/util-gui/filedialog.h"
 #include "modaldriver.h"
-#include "processeventsfor.h"
-#include "remotelaunchmanager.h"
-#include "remoteportal.h"
+#include "portal/portalservices.h"
+#include "remote/autoterminalwidget.h"
+#include "remote/connectingtoremotehostdialog.h"
+#include "remote/remotelaunchmanager.h"
+#include "remote/remoteportal.h"
+#include "remote/remoteservices.h"
 #include "testfixtures.h"
 #include "testmain.h"
 
@@ -408,5 +410,6 @@ private slots:
     }
 };
 
+CORVETH_TEST_SERVICES(TestRemoteLaunchManager, registerPortalServices(); registerRemoteServices();)
 CORVETH_TEST_MAIN(TestRemoteLaunchManager)
 #include "tst_remotelaunchmanager.moc"

@@ -4,16 +4,16 @@
 // remote command through a shell), whose libexec/kyr-remoted starts the
 // scripted daemon.
 
-#include "autoterminalwidget.h"
-#include "connectingtoremotehostdialog.h"
 #include "modaldriver.h"
-#include "remotelaunchmanager.h"
-#include "remoteconnectionsdialog.h"
-#include "remotelaunchoptions.h"
-#include "remoteportal.h"
+#include "remote/autoterminalwidget.h"
+#include "remote/connectingtoremotehostdialog.h"
+#include "remote/remoteconnectionsdialog.h"
+#include "remote/remotelaunchmanager.h"
+#include "remote/remotelaunchoptions.h"
+#include "remote/remoteportal.h"
+#include "remote/testremotelaunchdialog.h"
 #include "testfixtures.h"
 #include "testmain.h"
-#include "testremotelaunchdialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

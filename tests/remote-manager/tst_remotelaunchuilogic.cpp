@@ -3,9 +3,11 @@
 // which one batch of requests is shown.
 
 #include "modaldriver.h"
-#include "remotelaunchmanager.h"
-#include "remotelaunchuilogic.h"
-#include "remoteportal.h"
+#include "portal/portalservices.h"
+#include "remote/remotelaunchmanager.h"
+#include "remote/remotelaunchuilogic.h"
+#include "remote/remoteportal.h"
+#include "remote/remoteservices.h"
 #include "testfixtures.h"
 #include "testmain.h"
 
@@ -342,5 +344,6 @@ private slots:
     }
 };
 
+CORVETH_TEST_SERVICES(TestRemoteLaunchUiLogic, registerPortalServices(); registerRemoteServices();)
 CORVETH_TEST_MAIN(TestRemoteLaunchUiLogic)
 #include "tst_remotelaunchuilogic.moc"

@@ -3,12 +3,14 @@
 // process emissions to the process proxies, and opens tunnel portals that
 // are not started.
 
-#include "frontendlocalportal.h"
-#include "portalobject.h"
-#include "remoteportal.h"
-#include "remoteproxyprocess.h"
-#include "reverseconnectrequest.h"
-#include "tcpserverconnector.h"
+#include "launch/values/reverseconnectrequest.h"
+#include "portal/portalobject.h"
+#include "portal/portalservices.h"
+#include "remote/frontendlocalportal.h"
+#include "remote/remoteportal.h"
+#include "remote/remoteproxyprocess.h"
+#include "remote/remoteservices.h"
+#include "remote/tcpserverconnector.h"
 #include "testmain.h"
 #include "testobjectproxy.h"
 #include "testsupport.h"
@@ -114,5 +116,6 @@ void TestFrontendLocalPortal::tunnelPortal()
     QCOMPARE(remote->hostName(), QStringLiteral("node12"));
 }
 
+CORVETH_TEST_SERVICES(TestFrontendLocalPortal, registerPortalServices(); registerRemoteServices();)
 CORVETH_TEST_MAIN(TestFrontendLocalPortal)
 #include "tst_frontendlocalportal.moc"

@@ -4,21 +4,23 @@
 // answering mid-call, queued connection failures, object calls with their
 // signals, file information and remote processes.
 
-#include "exception.h"
-#include "localportal.h"
-#include "messagepipe.h"
-#include "portalobject.h"
-#include "processxmlstream.h"
-#include "productpaths.h"
-#include "productversion.h"
-#include "remoteconnector.h"
-#include "remoteportal.h"
-#include "remoteproxyprocess.h"
-#include "reverseconnectrequest.h"
+#include "common/productpaths.h"
+#include "common/productversion.h"
+#include "launch/values/reverseconnectrequest.h"
+#include "portal/localportal.h"
+#include "portal/messagepipe.h"
+#include "portal/portalobject.h"
+#include "portal/portalservices.h"
+#include "protocol/replies/exception.h"
+#include "protocol/stream/processxmlstream.h"
+#include "remote/remoteconnector.h"
+#include "remote/remoteportal.h"
+#include "remote/remoteproxyprocess.h"
+#include "remote/remoteservices.h"
+#include "remote/tunnelconnector.h"
 #include "testmain.h"
 #include "testobjectproxy.h"
 #include "testsupport.h"
-#include "tunnelconnector.h"
 
 #include <QFile>
 #include <QProcess>
@@ -710,5 +712,6 @@ void TestRemotePortal::remoteProcess()
     QCOMPARE(s.failed.count() + s.lost.count(), 0);
 }
 
+CORVETH_TEST_SERVICES(TestRemotePortal, registerPortalServices(); registerRemoteServices();)
 CORVETH_TEST_MAIN(TestRemotePortal)
 #include "tst_remoteportal.moc"

@@ -2,9 +2,9 @@
 // queued-signal forms, the editor rules, the list model (checked by Qt's model
 // tester) and the two-line delegate.
 
-#include "remotelaunchsettings.h"
-#include "remotelaunchsettingsitemdelegate.h"
-#include "remotelaunchsettingsmodel.h"
+#include "remote/remotelaunchsettingsitemdelegate.h"
+#include "remote/remotelaunchsettingsmodel.h"
+#include "remote/values/remotelaunchsettings.h"
 #include "testmain.h"
 #include "testsupport.h"
 

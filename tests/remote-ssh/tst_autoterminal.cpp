@@ -1,9 +1,9 @@
 // The login prompt pane and the console view under it: prompt words unfold
 // the pane, control bytes are applied to the shown text, typed keys reach
 // the process.
-#include "autoterminalwidget.h"
-#include "terminal.h"
-#include "terminalwidget.h"
+#include "libs/util-gui/terminal.h"
+#include "libs/util-gui/terminalwidget.h"
+#include "remote/autoterminalwidget.h"
 #include "testmain.h"
 
 #include "testsupport.h"

@@ -1,7 +1,9 @@
-#include "terminalsshprocess.h"
+#include "portal/portalservices.h"
+#include "remote/remoteservices.h"
+#include "remote/terminalsshprocess.h"
 #include "testmain.h"
 
-#include "productpaths.h"
+#include "common/productpaths.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -112,5 +114,6 @@ private slots:
     }
 };
 
+CORVETH_TEST_SERVICES(TestRemoteExecScript, registerPortalServices(); registerRemoteServices();)
 CORVETH_TEST_GUILESS_MAIN(TestRemoteExecScript)
 #include "tst_remoteexecscript.moc"

@@ -1,7 +1,9 @@
-#include "terminalsshprocess.h"
+#include "portal/portalservices.h"
+#include "remote/remoteservices.h"
+#include "remote/terminalsshprocess.h"
 #include "testmain.h"
 
-#include "argumentsplit.h"
+#include "common/argumentsplit.h"
 #include "shellwords.h"
 #include "testsupport.h"
 
@@ -201,5 +203,6 @@ private slots:
     }
 };
 
+CORVETH_TEST_SERVICES(TestRemoteSshCommand, registerPortalServices(); registerRemoteServices();)
 CORVETH_TEST_GUILESS_MAIN(TestRemoteSshCommand)
 #include "tst_remotesshcommand.moc"

@@ -1,8 +1,10 @@
 // Runs with KYR_USE_NETCAT_FOR_MULTI_HOP_REMOTE=1 (see CMakeLists.txt).
-#include "terminalsshprocess.h"
+#include "portal/portalservices.h"
+#include "remote/remoteservices.h"
+#include "remote/terminalsshprocess.h"
 #include "testmain.h"
 
-#include "argumentsplit.h"
+#include "common/argumentsplit.h"
 #include "shellwords.h"
 
 #include <QTest>
@@ -57,5 +59,6 @@ private slots:
     }
 };
 
+CORVETH_TEST_SERVICES(TestRemoteSshNetcat, registerPortalServices(); registerRemoteServices();)
 CORVETH_TEST_GUILESS_MAIN(TestRemoteSshNetcat)
 #include "tst_remotesshnetcat.moc"

@@ -2,15 +2,17 @@
 // the remote command's words reach the far program unchanged through the
 // real client, the remote-exec script and the far login shell, and a remote
 // portal reaches the scripted daemon through them.
-#include "remoteportal.h"
-#include "sshconnector.h"
-#include "terminalsshprocess.h"
+#include "portal/portalservices.h"
+#include "remote/remoteportal.h"
+#include "remote/remoteservices.h"
+#include "remote/sshconnector.h"
+#include "remote/terminalsshprocess.h"
 #include "testmain.h"
 
-#include "argumentsplit.h"
-#include "productversion.h"
+#include "common/argumentsplit.h"
+#include "common/productversion.h"
 
-#include "productpaths.h"
+#include "common/productpaths.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -176,5 +178,6 @@ private slots:
     }
 };
 
+CORVETH_TEST_SERVICES(TestRemoteSshReal, registerPortalServices(); registerRemoteServices();)
 CORVETH_TEST_GUILESS_MAIN(TestRemoteSshReal)
 #include "tst_remotesshreal.moc"

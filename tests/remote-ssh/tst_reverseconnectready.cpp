@@ -1,4 +1,4 @@
-#include "reverseconnectrequestready.h"
+#include "remote/reverseconnectrequestready.h"
 #include "testmain.h"
 
 #include <QFile>

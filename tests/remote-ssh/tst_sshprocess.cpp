@@ -3,10 +3,12 @@
 // word reaching the far program as it was given. The remote-exec script is
 // a stand-in here that runs the far command line through a shell, as the
 // far login shell would.
-#include "sshprocess.h"
+#include "portal/portalservices.h"
+#include "remote/remoteservices.h"
+#include "remote/sshprocess.h"
 #include "testmain.h"
 
-#include "productpaths.h"
+#include "common/productpaths.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -119,5 +121,6 @@ private slots:
     }
 };
 
+CORVETH_TEST_SERVICES(TestSshProcess, registerPortalServices(); registerRemoteServices();)
 CORVETH_TEST_GUILESS_MAIN(TestSshProcess)
 #include "tst_sshprocess.moc"

@@ -1,4 +1,4 @@
-#include "terminal.h"
+#include "libs/util-gui/terminal.h"
 #include "testmain.h"
 
 #include "testsupport.h"

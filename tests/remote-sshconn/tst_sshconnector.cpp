@@ -5,17 +5,17 @@
 // input), prints a banner and runs the remote command line through a shell,
 // as the far login shell would. The installation's libexec/kyr-remoted is a
 // small wrapper that records its arguments and runs the scripted daemon.
-#include "autoterminalwidget.h"
-#include "remoteportal.h"
-#include "sshconnector.h"
-#include "terminal.h"
-#include "terminalsshprocess.h"
-#include "terminalwidget.h"
+#include "libs/util-gui/terminal.h"
+#include "libs/util-gui/terminalwidget.h"
+#include "remote/autoterminalwidget.h"
+#include "remote/remoteportal.h"
+#include "remote/sshconnector.h"
+#include "remote/terminalsshprocess.h"
 #include "testmain.h"
 
-#include "argumentsplit.h"
-#include "exception.h"
-#include "productversion.h"
+#include "common/argumentsplit.h"
+#include "common/productversion.h"
+#include "protocol/replies/exception.h"
 #include "testsupport.h"
 
 #include <QFile>

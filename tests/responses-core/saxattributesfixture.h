@@ -3,7 +3,7 @@
 // SAX attributes built from name and value pairs, as a reply's start tag
 // would give them.
 
-#include "saxhandler.h"
+#include "protocol/replies/saxhandler.h"
 
 #include <QList>
 #include <QPair>

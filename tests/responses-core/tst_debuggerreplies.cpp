@@ -3,16 +3,16 @@
 // forms, stack matching against position paths, the current thread and the
 // current GPU range.
 
-#include "envswitches.h"
-#include "gputhreadsresponse.h"
-#include "positionresponse.h"
-#include "responsefactory.h"
+#include "common/envswitches.h"
+#include "protocol/replies/gputhreadsresponse.h"
+#include "protocol/replies/positionresponse.h"
+#include "protocol/replies/responsefactory.h"
+#include "protocol/replies/stackresponse.h"
+#include "protocol/replies/threadresponse.h"
+#include "protocol/replies/threadsresponse.h"
 #include "saxattributesfixture.h"
-#include "stackresponse.h"
 #include "testmain.h"
 #include "testsupport.h"
-#include "threadresponse.h"
-#include "threadsresponse.h"
 
 #include <QDomDocument>
 #include <QExplicitlySharedDataPointer>

@@ -2,10 +2,10 @@
 // grids with empty or negative dimensions, the three attribute readers and
 // containment.
 
-#include "gputhreadidx.h"
-#include "gputhreadrange.h"
+#include "protocol/replies/gputhreadidx.h"
+#include "protocol/replies/gputhreadrange.h"
+#include "protocol/replies/stackresponse.h"
 #include "saxattributesfixture.h"
-#include "stackresponse.h"
 #include "testmain.h"
 
 #include <QDomDocument>

@@ -2,8 +2,8 @@
 
 // Reading the recorded replies of these tests through the reply factory.
 
-#include "response.h"
-#include "responsefactory.h"
+#include "protocol/replies/response.h"
+#include "protocol/replies/responsefactory.h"
 #include "testsupport.h"
 
 #include <QExplicitlySharedDataPointer>

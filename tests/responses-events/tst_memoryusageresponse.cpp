@@ -1,7 +1,7 @@
 // Memory usage replies: rows read from the document form, the row limit of
 // the accumulating reply, the stream form written back, and malformed rows.
 
-#include "memoryusageresponse.h"
+#include "protocol/replies/memoryusageresponse.h"
 #include "replyfixtures.h"
 #include "testmain.h"
 

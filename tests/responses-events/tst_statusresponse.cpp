@@ -1,9 +1,9 @@
 // Status and signal replies: the backend's parameters, the document form and
 // its failures, and the attention rule of the main windows.
 
+#include "protocol/replies/signalresponse.h"
+#include "protocol/replies/statusresponse.h"
 #include "replyfixtures.h"
-#include "signalresponse.h"
-#include "statusresponse.h"
 #include "testmain.h"
 
 #include <QDomDocument>

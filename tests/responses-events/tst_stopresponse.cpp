@@ -2,12 +2,12 @@
 // several processes when they are the same event, the user's texts, and the
 // document form.
 
-#include "positionresponse.h"
+#include "protocol/replies/positionresponse.h"
+#include "protocol/replies/signalresponse.h"
+#include "protocol/replies/stackresponse.h"
+#include "protocol/replies/statusresponse.h"
+#include "protocol/replies/stopresponse.h"
 #include "replyfixtures.h"
-#include "signalresponse.h"
-#include "stackresponse.h"
-#include "statusresponse.h"
-#include "stopresponse.h"
 #include "testmain.h"
 
 #include <QDomDocument>

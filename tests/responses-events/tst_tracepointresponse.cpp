@@ -2,11 +2,11 @@
 // malformed data), hits read and written in both places they live, merging
 // hits of one pass across processes, and the list merge.
 
+#include "protocol/replies/tracepointresponse.h"
+#include "protocol/replies/tracepointsresponse.h"
+#include "protocol/replies/valuesummary.h"
 #include "replyfixtures.h"
 #include "testmain.h"
-#include "tracepointresponse.h"
-#include "tracepointsresponse.h"
-#include "valuesummary.h"
 
 #include <QDataStream>
 #include <QRegularExpression>

@@ -3,8 +3,8 @@
 // Replies and handlers that record every call the reply builder makes, for
 // the builder and factory tests.
 
-#include "response.h"
-#include "responsefactory.h"
+#include "protocol/replies/response.h"
+#include "protocol/replies/responsefactory.h"
 
 #include <QStringList>
 #include <QVector>

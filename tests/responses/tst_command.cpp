@@ -1,10 +1,10 @@
 // Commands: uids, header, XML form and cache, argument encoding of each
 // supported type, and commands read back from a recording.
 
-#include "command.h"
-#include "commandargs.h"
-#include "gputhreadidx.h"
-#include "position.h"
+#include "common/position.h"
+#include "protocol/commands/command.h"
+#include "protocol/commands/commandargs.h"
+#include "protocol/replies/gputhreadidx.h"
 #include "testmain.h"
 #include "testsupport.h"
 

@@ -1,11 +1,11 @@
 // Error values: levels, code paths, the launch-failure reading, the stream
 // form; the exception reply's document form and merging; the signal record.
 
-#include "defaultdebugger.h"
-#include "exception.h"
-#include "exceptionbase.h"
-#include "responsefactory.h"
-#include "targetsignal.h"
+#include "protocol/exceptionbase.h"
+#include "protocol/replies/defaultdebugger.h"
+#include "protocol/replies/exception.h"
+#include "protocol/replies/responsefactory.h"
+#include "protocol/replies/targetsignal.h"
 #include "testmain.h"
 #include "testsupport.h"
 

@@ -1,10 +1,11 @@
 // The reply base: header reading in both forms, writing, merging, cancelling,
 // and the factory's roads from a text to a reply.
 
-#include "exception.h"
+#include "protocol/replies/exception.h"
+#include "protocol/replies/kyrsaxhandler.h"
+#include "protocol/replies/response.h"
+#include "protocol/replies/responsefactory.h"
 #include "recordingresponse.h"
-#include "response.h"
-#include "responsefactory.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -122,6 +123,8 @@ private slots:
     void domParseReadsHeader();
     void domParseOfMalformedText();
     void domParseFailedBody();
+    void headerThroughEveryRoad_data();
+    void headerThroughEveryRoad();
 
     void writeStreamForm();
     void writeDocumentForm();
@@ -238,6 +241,80 @@ void TestResponseBase::domParseFailedBody()
     QVERIFY(reply.parse(QStringLiteral("<response name=\"dom reply\" uid=\"6\"/>")));
     QVERIFY(reply.isEmpty());
     QCOMPARE(reply.uid(), 6);
+}
+
+void TestResponseBase::headerThroughEveryRoad_data()
+{
+    // One header, read by the stream reader, the document reader and the
+    // element-by-element builder. Where the roads differ, the rows say so.
+    QTest::addColumn<int>("road");
+    QTest::addColumn<QString>("attributes");
+    QTest::addColumn<QString>("header");
+
+    const QString full = QStringLiteral(
+        "rns=\"kyr\" command=\"c\" uid=\"12\" tag=\"2\" nodes=\"0-2,9\" path=\"1.3\" more=\"yes\" "
+        "mergeAllRequired=\"yes\" targetpath=\"\" target=\"t\" count=\"5\"");
+    const QString bare = QStringLiteral("uid=\"4\" more=\"Yes\"");
+    const int stream = int(Response::HeaderRoad::Stream);
+    const int document = int(Response::HeaderRoad::Document);
+    const int sax = int(Response::HeaderRoad::Sax);
+    QTest::newRow("stream, full") << stream << full
+                                  << "rns=kyr command=c uid=12 tag=2 nodes=0-2,9 path=1.3 more merge targetpath= target=t count=5";
+    QTest::newRow("document, full") << document << full
+                                    << "rns=kyr command=c uid=12 tag=2 nodes=0-2,9 path= more merge targetpath= target=t count=5";
+    QTest::newRow("sax, full") << sax << full
+                               << "rns=(null) command=c uid=12 tag=2 nodes=0-2,9 path=1.3 more - targetpath= target=t count=5";
+    QTest::newRow("stream, bare") << stream << bare
+                                  << "rns=(null) command=(null) uid=4 tag=0 nodes= path= - - targetpath=(null) target=(null) count=0";
+    QTest::newRow("document, bare") << document << bare
+                                    << "rns= command=(null) uid=4 tag=0 nodes= path= - - targetpath=(null) target=(null) count=0";
+    QTest::newRow("sax, bare") << sax << bare
+                               << "rns=(null) command=(null) uid=4 tag=0 nodes= path= - - targetpath=(null) target=(null) count=0";
+}
+
+void TestResponseBase::headerThroughEveryRoad()
+{
+    QFETCH(int, road);
+    QFETCH(QString, attributes);
+    QFETCH(QString, header);
+
+    auto shown = [](const QString &text) { return text.isNull() ? QStringLiteral("(null)") : text; };
+    auto describe = [&](const Response &reply) {
+        return QStringLiteral("rns=%1 command=%2 uid=%3 tag=%4 nodes=%5 path=%6 %7 %8 targetpath=%9 target=%10 count=%11")
+            .arg(shown(reply.rns()), shown(reply.command()))
+            .arg(reply.uid())
+            .arg(reply.tag())
+            .arg(reply.processes().toString(), reply.path(), reply.more() ? QStringLiteral("more") : QStringLiteral("-"),
+                 reply.mergeAllRequired() ? QStringLiteral("merge") : QStringLiteral("-"),
+                 shown(reply.targetPath()), shown(reply.target()))
+            .arg(reply.count());
+    };
+
+    switch (Response::HeaderRoad(road)) {
+    case Response::HeaderRoad::Stream: {
+        StreamReply reply;
+        QVERIFY(reply.parse(QStringLiteral("<response name=\"stream reply\" %1><value>v</value></response>").arg(attributes)));
+        QCOMPARE(reply.name(), QStringLiteral("stream reply"));
+        QCOMPARE(describe(reply), header);
+        break;
+    }
+    case Response::HeaderRoad::Document: {
+        DomReply reply;
+        QVERIFY(reply.parse(QStringLiteral("<response name=\"dom\" %1><parameter name=\"v\">v</parameter></response>").arg(attributes)));
+        QCOMPARE(reply.name(), QStringLiteral("dom"));
+        QCOMPARE(describe(reply), header);
+        break;
+    }
+    case Response::HeaderRoad::Sax: {
+        KyrSaxHandler builder;
+        QVERIFY(builder.parse(QStringLiteral("<response name=\"status\" %1></response>").arg(attributes)));
+        std::unique_ptr<Response> reply(builder.response());
+        QVERIFY(reply);
+        QCOMPARE(reply->name(), QStringLiteral("status"));
+        QCOMPARE(describe(*reply), header);
+        break;
+    }
+    }
 }
 
 void TestResponseBase::writeStreamForm()

@@ -1,10 +1,10 @@
 // The element-by-element reply builder and the stream reading helpers.
 
-#include "kyrsaxhandler.h"
+#include "protocol/replies/kyrsaxhandler.h"
+#include "protocol/replies/response.h"
+#include "protocol/replies/responsefactory.h"
+#include "protocol/replies/saxhandler.h"
 #include "recordingresponse.h"
-#include "response.h"
-#include "responsefactory.h"
-#include "saxhandler.h"
 #include "testmain.h"
 #include "testsupport.h"
 

@@ -2,7 +2,7 @@
 // text, junk, split frames, quota in both directions, orderly close,
 // synchronous waits, and the close reasons of the ways a child ends.
 
-#include "processxmlstream.h"
+#include "protocol/stream/processxmlstream.h"
 #include "testmain.h"
 #include "testsupport.h"
 

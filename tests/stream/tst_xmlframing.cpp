@@ -1,7 +1,7 @@
 // Frame format, the frame writer and both frame readers.
 
+#include "protocol/stream/xmlframing.h"
 #include "testmain.h"
-#include "xmlframing.h"
 
 #include <QBuffer>
 #include <QSignalSpy>

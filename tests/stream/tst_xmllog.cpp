@@ -1,9 +1,9 @@
 // The communications log: its records, opening and closing, announcement
 // lines, the process filter and the copying of program messages.
 
-#include "messagelisteners.h"
+#include "common/messagelisteners.h"
+#include "protocol/stream/xmllog.h"
 #include "testmain.h"
-#include "xmllog.h"
 #include "testsupport.h"
 
 #include <QRegularExpression>

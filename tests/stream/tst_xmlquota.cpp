@@ -2,9 +2,9 @@
 // in-memory devices: what the stream writes is cut back into messages, what
 // the peer "sends" is pushed into the read device.
 
-#include "qiodevicexmlstream.h"
+#include "protocol/stream/qiodevicexmlstream.h"
+#include "protocol/stream/xmlframing.h"
 #include "testmain.h"
-#include "xmlframing.h"
 
 #include <QBuffer>
 #include <QSignalSpy>

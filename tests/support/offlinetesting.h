@@ -3,10 +3,10 @@
 // Header-only helpers for tests of unattended (offline) runs, message boxes
 // and error reporting. Users link corveth-gui (and what it needs).
 
-#include "interactivetoolargparser.h"
-#include "logbookevent.h"
-#include "offlinelog.h"
-#include "syscalls.h"
+#include "common/syscalls.h"
+#include "config/interactivetoolargparser.h"
+#include "gui/logbookevent.h"
+#include "gui/offlinelog.h"
 
 #include <QList>
 #include <QTemporaryFile>

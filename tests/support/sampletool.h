@@ -12,7 +12,7 @@
 //                         .withWork(QStringLiteral("debug"), QStringLiteral("debugging"))
 //                         .asDebugger();
 
-#include "morvanetool.h"
+#include "config/morvanetool.h"
 
 #include <QString>
 #include <QStringList>

@@ -56,6 +56,14 @@ QStringList selfArguments(const QStringList &arguments);
     CORVETH_TEST_REGISTER(TestObject, TestObject tc; QTEST_SET_MAIN_SOURCE_PATH                    \
                           return QTest::qExec(&tc, argc, argv);)
 
+// The services that the tests of a file create by name, registered before
+// any test runs as the program's start-up registers them:
+//     CORVETH_TEST_SERVICES(TestObject, registerPortalServices(); registerRemoteServices();)
+#define CORVETH_TEST_SERVICES(TestObject, ...)                                                     \
+    namespace {                                                                                    \
+    const bool corvethTestServices_##TestObject = ([] { __VA_ARGS__ }(), true);                   \
+    }
+
 // A test file with a main function of its own: `function` gets the
 // arguments after the test's name.
 #define CORVETH_TEST_CUSTOM_MAIN(function)                                                         \

@@ -6,7 +6,7 @@
 // Header-only: the test-support library does not link the portal library,
 // every test that uses this does.
 
-#include "portalobject.h"
+#include "portal/portalobject.h"
 
 #include <QList>
 #include <QPair>

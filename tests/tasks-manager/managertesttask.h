@@ -10,8 +10,8 @@
 //   "exception" throws an ExceptionBase with code 7, "went wrong"
 //   otherwise   returns `count`
 
-#include "backgroundtask.h"
-#include "exceptionbase.h"
+#include "common/tasks/backgroundtask.h"
+#include "protocol/exceptionbase.h"
 
 #include <QFile>
 #include <QThread>

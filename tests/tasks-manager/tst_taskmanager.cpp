@@ -4,20 +4,25 @@
 // running tasks and the queue, requesters that go away, far failures as
 // exceptions, time-outs and the shutdown.
 
-#include "backgroundtaskhandle.h"
-#include "backgroundtaskmanager.h"
-#include "backgroundtaskprogress.h"
-#include "backgroundtaskprogressdialog.h"
-#include "backgroundtaskregistry.h"
-#include "backgroundtaskrunner.h"
-#include "backgroundtaskrunnerimpl.h"
-#include "backgroundtaskthread.h"
-#include "editorconfig.h"
-#include "exception.h"
-#include "frontendlocalportal.h"
-#include "kyrconfig.h"
+#include "common/tasks/backgroundtaskhandle.h"
+#include "common/tasks/backgroundtaskregistry.h"
+#include "common/tasks/backgroundtaskrunner.h"
+#include "common/tasks/backgroundtaskrunnerimpl.h"
+#include "common/tasks/backgroundtaskthread.h"
+#include "common/tasks/gui/backgroundtaskmanager.h"
+#include "common/tasks/gui/backgroundtaskprogress.h"
+#include "common/tasks/gui/backgroundtaskprogressdialog.h"
+#include "common/tasks/gui/progresswidget.h"
+#include "common/tasks/taskservices.h"
+#include "config/editorconfig.h"
+#include "config/kyrconfig.h"
+#include "gui/guiservices.h"
+#include "launch/launchservices.h"
 #include "managertesttask.h"
-#include "progresswidget.h"
+#include "portal/portalservices.h"
+#include "protocol/replies/exception.h"
+#include "remote/frontendlocalportal.h"
+#include "remote/remoteservices.h"
 #include "requester.h"
 #include "testmain.h"
 #include "testsupport.h"
@@ -531,5 +536,6 @@ private slots:
 
 };
 
+CORVETH_TEST_SERVICES(TestTaskManager, registerPortalServices(); registerRemoteServices(); registerLaunchServices(); registerTaskServices(); registerGuiServices();)
 CORVETH_TEST_MAIN(TestTaskManager)
 #include "tst_taskmanager.moc"

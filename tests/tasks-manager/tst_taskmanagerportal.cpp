@@ -3,23 +3,28 @@
 // tasks on a remote daemon (task-daemon-peer, a scripted daemon whose real
 // local portal runs the tasks), and a portal change while tasks run there.
 
-#include "backgroundtaskmanager.h"
-#include "backgroundtaskprogress.h"
-#include "backgroundtaskregistry.h"
-#include "backgroundtaskrunner.h"
-#include "backgroundtaskthread.h"
-#include "exception.h"
-#include "frontendlocalportal.h"
-#include "kyrconfig.h"
+#include "common/productversion.h"
+#include "common/tasks/backgroundtaskregistry.h"
+#include "common/tasks/backgroundtaskrunner.h"
+#include "common/tasks/backgroundtaskthread.h"
+#include "common/tasks/gui/backgroundtaskmanager.h"
+#include "common/tasks/gui/backgroundtaskprogress.h"
+#include "common/tasks/taskservices.h"
+#include "config/kyrconfig.h"
+#include "config/morvanetool.h"
+#include "gui/guiservices.h"
+#include "launch/launchservices.h"
 #include "managertesttask.h"
-#include "messagepipe.h"
-#include "morvanetool.h"
-#include "processxmlstream.h"
-#include "productversion.h"
-#include "remotelaunchmanager.h"
-#include "remoteconnector.h"
-#include "remotelaunchsettings.h"
-#include "remoteportal.h"
+#include "portal/messagepipe.h"
+#include "portal/portalservices.h"
+#include "protocol/replies/exception.h"
+#include "protocol/stream/processxmlstream.h"
+#include "remote/frontendlocalportal.h"
+#include "remote/remoteconnector.h"
+#include "remote/remotelaunchmanager.h"
+#include "remote/remoteportal.h"
+#include "remote/remoteservices.h"
+#include "remote/values/remotelaunchsettings.h"
 #include "requester.h"
 #include "sampletool.h"
 #include "testmain.h"
@@ -351,5 +356,6 @@ private slots:
     }
 };
 
+CORVETH_TEST_SERVICES(TestTaskManagerPortal, registerPortalServices(); registerRemoteServices(); registerLaunchServices(); registerTaskServices(); registerGuiServices();)
 CORVETH_TEST_MAIN(TestTaskManagerPortal)
 #include "tst_taskmanagerportal.moc"

@@ -1,7 +1,12 @@
-#include "backgroundtaskregistry.h"
-#include "backgroundtaskrunnerimpl.h"
-#include "backgroundtaskthread.h"
-#include "hostnames.h"
+#include "common/hostnames.h"
+#include "common/tasks/backgroundtaskregistry.h"
+#include "common/tasks/backgroundtaskrunnerimpl.h"
+#include "common/tasks/backgroundtaskthread.h"
+#include "common/tasks/taskservices.h"
+#include "gui/guiservices.h"
+#include "launch/launchservices.h"
+#include "portal/portalservices.h"
+#include "remote/remoteservices.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -533,5 +538,6 @@ void MpiWrapperTaskTest::cancelDuringCopyStillCompilesThenEndsEmpty()
     QCOMPARE(finished.at(0).at(1).value<QVariant>().toMap(), QVariantMap());
 }
 
+CORVETH_TEST_SERVICES(MpiWrapperTaskTest, registerPortalServices(); registerRemoteServices(); registerLaunchServices(); registerTaskServices(); registerGuiServices();)
 CORVETH_TEST_GUILESS_MAIN(MpiWrapperTaskTest)
 #include "tst_mpiwrappertask.moc"

@@ -3,10 +3,15 @@
 // be written, an error the archiver reports while an up-to-date tarball is
 // kept, the archiver's status and progress passed on, and cancel.
 
-#include "backgroundtaskrunnerimpl.h"
-#include "backgroundtaskthread.h"
-#include "buildtarballtask.h"
-#include "tararchiver.h"
+#include "common/tasks/backgroundtaskrunnerimpl.h"
+#include "common/tasks/backgroundtaskthread.h"
+#include "common/tasks/buildtarballtask.h"
+#include "common/tasks/taskservices.h"
+#include "gui/guiservices.h"
+#include "launch/launchservices.h"
+#include "libs/util/tararchiver.h"
+#include "portal/portalservices.h"
+#include "remote/remoteservices.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -196,5 +201,6 @@ private slots:
     }
 };
 
+CORVETH_TEST_SERVICES(TestBuildTarball, registerPortalServices(); registerRemoteServices(); registerLaunchServices(); registerTaskServices(); registerGuiServices();)
 CORVETH_TEST_MAIN(TestBuildTarball)
 #include "tst_buildtarball.moc"

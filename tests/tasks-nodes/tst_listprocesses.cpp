@@ -8,12 +8,17 @@
 // The nodes are pseudo-host addresses (127.42.42.x): never this machine and
 // never looked up, so no test here asks a name server anything.
 
-#include "backgroundtaskrunnerimpl.h"
-#include "backgroundtaskthread.h"
-#include "launchconfig.h"
-#include "productpaths.h"
-#include "proctableentry.h"
-#include "remoteprocesslistimpl.h"
+#include "common/proctableentry.h"
+#include "common/productpaths.h"
+#include "common/tasks/backgroundtaskrunnerimpl.h"
+#include "common/tasks/backgroundtaskthread.h"
+#include "common/tasks/taskservices.h"
+#include "gui/guiservices.h"
+#include "launch/launchservices.h"
+#include "launch/remoteprocesslistimpl.h"
+#include "launch/values/launchconfig.h"
+#include "portal/portalservices.h"
+#include "remote/remoteservices.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -462,5 +467,6 @@ private slots:
     }
 };
 
+CORVETH_TEST_SERVICES(TestListProcesses, registerPortalServices(); registerRemoteServices(); registerLaunchServices(); registerTaskServices(); registerGuiServices();)
 CORVETH_TEST_MAIN(TestListProcesses)
 #include "tst_listprocesses.moc"

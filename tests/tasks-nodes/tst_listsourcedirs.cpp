@@ -2,10 +2,15 @@
 // real directory once (links followed, loops and repeats dropped), hidden
 // directories skipped, and progress as the share of the walk.
 
-#include "backgroundtaskprogressdialog.h"
-#include "backgroundtaskrunnerimpl.h"
-#include "backgroundtaskthread.h"
-#include "listsourcedirstask.h"
+#include "common/tasks/backgroundtaskrunnerimpl.h"
+#include "common/tasks/backgroundtaskthread.h"
+#include "common/tasks/gui/backgroundtaskprogressdialog.h"
+#include "common/tasks/listsourcedirstask.h"
+#include "common/tasks/taskservices.h"
+#include "gui/guiservices.h"
+#include "launch/launchservices.h"
+#include "portal/portalservices.h"
+#include "remote/remoteservices.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -159,5 +164,6 @@ private slots:
     }
 };
 
+CORVETH_TEST_SERVICES(TestListSourceDirs, registerPortalServices(); registerRemoteServices(); registerLaunchServices(); registerTaskServices(); registerGuiServices();)
 CORVETH_TEST_MAIN(TestListSourceDirs)
 #include "tst_listsourcedirs.moc"

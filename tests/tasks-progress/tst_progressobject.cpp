@@ -1,5 +1,5 @@
-#include "backgroundtaskhandle.h"
-#include "progressobject.h"
+#include "common/tasks/backgroundtaskhandle.h"
+#include "common/tasks/progressobject.h"
 #include "testmain.h"
 
 #include <QSignalSpy>

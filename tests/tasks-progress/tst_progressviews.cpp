@@ -1,7 +1,7 @@
-#include "backgroundtaskprogress.h"
-#include "backgroundtaskprogressdialog.h"
-#include "progressobject.h"
-#include "progresswidget.h"
+#include "common/tasks/gui/backgroundtaskprogress.h"
+#include "common/tasks/gui/backgroundtaskprogressdialog.h"
+#include "common/tasks/gui/progresswidget.h"
+#include "common/tasks/progressobject.h"
 #include "testmain.h"
 #include "testsupport.h"
 

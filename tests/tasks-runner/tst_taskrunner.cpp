@@ -1,9 +1,14 @@
-#include "backgroundtask.h"
-#include "backgroundtaskregistry.h"
-#include "backgroundtaskrunnerimpl.h"
-#include "backgroundtaskthread.h"
-#include "canceller.h"
-#include "exceptionbase.h"
+#include "common/tasks/backgroundtask.h"
+#include "common/tasks/backgroundtaskregistry.h"
+#include "common/tasks/backgroundtaskrunnerimpl.h"
+#include "common/tasks/backgroundtaskthread.h"
+#include "common/tasks/canceller.h"
+#include "common/tasks/taskservices.h"
+#include "gui/guiservices.h"
+#include "launch/launchservices.h"
+#include "portal/portalservices.h"
+#include "protocol/exceptionbase.h"
+#include "remote/remoteservices.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -423,5 +428,6 @@ void TaskRunnerTest::destructorEndsEverything()
     QVERIFY(SampleTask::cancelCalls >= 1);
 }
 
+CORVETH_TEST_SERVICES(TaskRunnerTest, registerPortalServices(); registerRemoteServices(); registerLaunchServices(); registerTaskServices(); registerGuiServices();)
 CORVETH_TEST_GUILESS_MAIN(TaskRunnerTest)
 #include "tst_taskrunner.moc"

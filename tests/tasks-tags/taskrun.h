@@ -3,8 +3,8 @@
 // Runs one thread task through the runner service and keeps what it
 // reported.
 
-#include "backgroundtaskrunnerimpl.h"
-#include "backgroundtaskthread.h"
+#include "common/tasks/backgroundtaskrunnerimpl.h"
+#include "common/tasks/backgroundtaskthread.h"
 #include "testsupport.h"
 
 #include <QList>

@@ -1,5 +1,10 @@
-#include "readsourcelinestask.h"
-#include "searchforfilestask.h"
+#include "common/tasks/readsourcelinestask.h"
+#include "common/tasks/searchforfilestask.h"
+#include "common/tasks/taskservices.h"
+#include "gui/guiservices.h"
+#include "launch/launchservices.h"
+#include "portal/portalservices.h"
+#include "remote/remoteservices.h"
 #include "taskrun.h"
 #include "testmain.h"
 #include "testsupport.h"
@@ -361,5 +366,6 @@ void SourceFilesTest::searchThroughRunner()
              QStringList{"/build/lost.c"});
 }
 
+CORVETH_TEST_SERVICES(SourceFilesTest, registerPortalServices(); registerRemoteServices(); registerLaunchServices(); registerTaskServices(); registerGuiServices();)
 CORVETH_TEST_GUILESS_MAIN(SourceFilesTest)
 #include "tst_sourcefiles.moc"

@@ -1,9 +1,14 @@
-#include "envswitches.h"
-#include "indexentry.h"
-#include "loadtagsindextask.h"
-#include "productpaths.h"
-#include "rebuildindextask.h"
-#include "syscalls.h"
+#include "common/envswitches.h"
+#include "common/productpaths.h"
+#include "common/syscalls.h"
+#include "common/tasks/loadtagsindextask.h"
+#include "common/tasks/rebuildindextask.h"
+#include "common/tasks/taskservices.h"
+#include "gui/guiservices.h"
+#include "launch/launchservices.h"
+#include "portal/portalservices.h"
+#include "protocol/indexentry.h"
+#include "remote/remoteservices.h"
 #include "taskrun.h"
 #include "testmain.h"
 #include "testsupport.h"
@@ -772,5 +777,6 @@ void TagIndexTest::noTemporaryFile()
     QVERIFY(!QFileInfo::exists(dir));
 }
 
+CORVETH_TEST_SERVICES(TagIndexTest, registerPortalServices(); registerRemoteServices(); registerLaunchServices(); registerTaskServices(); registerGuiServices();)
 CORVETH_TEST_GUILESS_MAIN(TagIndexTest)
 #include "tst_tagindex.moc"

@@ -4,8 +4,8 @@
 // makes an accepting-side login stream for every connection, a scripted
 // peer on a raw socket, and frame helpers.
 
-#include "authsettings.h"
-#include "cramlogin.h"
+#include "protocol/stream/authsettings.h"
+#include "protocol/stream/cramlogin.h"
 #include "testsupport.h"
 
 #include <QByteArray>

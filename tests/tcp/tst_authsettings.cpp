@@ -1,6 +1,6 @@
-#include "authsettings.h"
+#include "common/productinfo.h"
 #include "messagecapture.h"
-#include "productinfo.h"
+#include "protocol/stream/authsettings.h"
 #include "testmain.h"
 
 #include <QCryptographicHash>

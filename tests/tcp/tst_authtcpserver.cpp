@@ -1,6 +1,6 @@
-#include "authsettings.h"
-#include "authtcpserver.h"
 #include "messagecapture.h"
+#include "protocol/stream/authsettings.h"
+#include "protocol/stream/authtcpserver.h"
 #include "tcpfixture.h"
 #include "testmain.h"
 #include "testsupport.h"

@@ -1,6 +1,6 @@
-#include "authsettings.h"
-#include "cramlogin.h"
 #include "messagecapture.h"
+#include "protocol/stream/authsettings.h"
+#include "protocol/stream/cramlogin.h"
 #include "tcpfixture.h"
 #include "testmain.h"
 #include "testsupport.h"

@@ -1,10 +1,10 @@
-#include "authsettings.h"
-#include "cramlogin.h"
 #include "messagecapture.h"
+#include "protocol/stream/authsettings.h"
+#include "protocol/stream/cramlogin.h"
+#include "protocol/stream/xmlstreamserver.h"
 #include "tcpfixture.h"
 #include "testmain.h"
 #include "testsupport.h"
-#include "xmlstreamserver.h"
 
 #include <QFile>
 #include <QSignalSpy>

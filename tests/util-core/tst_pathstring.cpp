@@ -1,4 +1,4 @@
-#include "pathstring.h"
+#include "libs/util/pathstring.h"
 #include "testmain.h"
 
 #include <QTest>

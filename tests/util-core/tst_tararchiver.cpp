@@ -1,4 +1,4 @@
-#include "tararchiver.h"
+#include "libs/util/tararchiver.h"
 #include "testmain.h"
 
 #include <QTest>

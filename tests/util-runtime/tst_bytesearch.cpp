@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "bytesearch.h"
+#include "libs/util/bytesearch.h"
 #include "testmain.h"
 
 #include <random>

@@ -2,7 +2,7 @@
 #include <QTest>
 #include <QThread>
 
-#include "coroutine.h"
+#include "libs/util/coroutine.h"
 #include "testmain.h"
 #include "testsupport.h"
 

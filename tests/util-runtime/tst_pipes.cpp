@@ -3,7 +3,7 @@
 #include <QTest>
 #include <QTemporaryDir>
 
-#include "qpipe.h"
+#include "libs/util/qpipe.h"
 #include "testmain.h"
 #include "testsupport.h"
 

@@ -1,7 +1,7 @@
 #include <QTest>
 #include <QTemporaryFile>
 
-#include "kyrringbuffer.h"
+#include "libs/util/kyrringbuffer.h"
 #include "testmain.h"
 
 #include <cstdio>

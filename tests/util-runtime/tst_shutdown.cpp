@@ -2,7 +2,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "qshutdown.h"
+#include "libs/util/qshutdown.h"
 #include "testmain.h"
 #include "testsupport.h"
 

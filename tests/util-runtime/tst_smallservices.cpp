@@ -2,12 +2,12 @@
 #include <QTest>
 #include <QThread>
 
-#include "backtrace.h"
-#include "qprocessgroupprocess.h"
-#include "qqueuedrunnable.h"
-#include "singleshot.h"
+#include "libs/util/backtrace.h"
+#include "libs/util/qprocessgroupprocess.h"
+#include "libs/util/qqueuedrunnable.h"
+#include "libs/util/singleshot.h"
+#include "libs/util/timestamp.h"
 #include "testmain.h"
-#include "timestamp.h"
 #include "testsupport.h"
 
 #include <unistd.h>

@@ -1,0 +1,279 @@
+#include "common/tasks/gui/progresswidget.h"
+
+#include "common/tasks/progressobject.h"
+#include "common/texthelpers.h"
+#include "config/morvanetool.h"
+#include "gui/mainwindow.h"
+#include "gui/messageboxes.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProgressBar>
+#include <QSpacerItem>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// A label that draws its (plain) text elided to the width it has.
+class StatusLabel : public QLabel
+{
+public:
+    explicit StatusLabel(QWidget *parent) : QLabel(parent) { setMinimumWidth(10); }
+
+    void setElideMode(Qt::TextElideMode mode)
+    {
+        m_elideMode = mode;
+        update();
+    }
+    Qt::TextElideMode elideMode() const { return m_elideMode; }
+
+    QSize minimumSizeHint() const override
+    {
+        return QSize(minimumWidth(), QLabel::minimumSizeHint().height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        const QString shown = fontMetrics().elidedText(text(), m_elideMode, area.width());
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                       QPalette::WindowText));
+        painter.drawText(area, int(alignment()), shown);
+    }
+
+private:
+    Qt::TextElideMode m_elideMode = Qt::ElideRight;
+};
+
+QString currentProductName()
+{
+    if (MorvaneTool *tool = MorvaneTool::current())
+        return tool->productName();
+    return QApplication::applicationName();
+}
+
+} // namespace
+
+struct ProgressWidget::Form
+{
+    QGridLayout *gridLayout = nullptr;
+    QStackedWidget *finishedTickStack = nullptr;
+    QWidget *finishedTickDonePage = nullptr;
+    QLabel *finishedTickDoneLabel = nullptr;
+    QWidget *finishedTickAbortPage = nullptr;
+    QLabel *finishedTickAbortLabel = nullptr;
+    QWidget *finishedTickEmptyPage = nullptr;
+    QHBoxLayout *horizontalLayout = nullptr;
+    QLabel *labelPleaseWait = nullptr;
+    StatusLabel *labelStatus = nullptr;
+    QProgressBar *progressBar = nullptr;
+};
+
+ProgressWidget::ProgressWidget(ProgressObject *progress, QWidget *parent)
+    : QWidget(parent), m_form(new Form)
+{
+    setupForm();
+    clear();
+    setProgressObject(progress);
+}
+
+ProgressWidget::ProgressWidget(const QString &pleaseWaitText, QWidget *parent)
+    : QWidget(parent), m_form(new Form)
+{
+    setupForm();
+    clear();
+    m_form->labelStatus->setElideMode(Qt::ElideLeft);
+    setFixedPleaseWaitText(pleaseWaitText);
+}
+
+ProgressWidget::~ProgressWidget() = default;
+
+void ProgressWidget::setupForm()
+{
+    Form &f = *m_form;
+    setObjectName(QStringLiteral("ProgressWidget"));
+    setWindowTitle(QStringLiteral("Form"));
+    resize(412, 50);
+
+    f.gridLayout = new QGridLayout(this);
+    f.gridLayout->setObjectName(QStringLiteral("gridLayout"));
+    const QMargins margins = f.gridLayout->contentsMargins();
+    f.gridLayout->setContentsMargins(margins.left(), 0, 30, 0);
+
+    f.finishedTickStack = new QStackedWidget(this);
+    f.finishedTickStack->setObjectName(QStringLiteral("finishedTickStack"));
+    f.finishedTickStack->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
+    auto makeMarkPage = [&f](const char *pageName, const char *layoutName, const char *labelName,
+                             const QString &pixmap, QLabel **label) {
+        QWidget *page = new QWidget;
+        page->setObjectName(QLatin1String(pageName));
+        auto *layout = new QVBoxLayout(page);
+        layout->setObjectName(QLatin1String(layoutName));
+        layout->setSpacing(0);
+        layout->setContentsMargins(0, 0, 0, 0);
+        *label = new QLabel(page);
+        (*label)->setObjectName(QLatin1String(labelName));
+        (*label)->setPixmap(QPixmap(pixmap));
+        layout->addWidget(*label);
+        f.finishedTickStack->addWidget(page);
+        return page;
+    };
+    f.finishedTickDonePage = makeMarkPage("finishedTickDonePage", "verticalLayout_2", "finishedTickDoneLabel",
+                                          QStringLiteral(":/shutdownProgressDialog/tick.xpm"),
+                                          &f.finishedTickDoneLabel);
+    f.finishedTickAbortPage = makeMarkPage("finishedTickAbortPage", "verticalLayout", "finishedTickAbortLabel",
+                                           QStringLiteral(":/kyr/cross.xpm"), &f.finishedTickAbortLabel);
+    f.finishedTickEmptyPage = new QWidget;
+    f.finishedTickEmptyPage->setObjectName(QStringLiteral("finishedTickEmptyPage"));
+    f.finishedTickStack->addWidget(f.finishedTickEmptyPage);
+    f.gridLayout->addWidget(f.finishedTickStack, 0, 0);
+
+    f.horizontalLayout = new QHBoxLayout;
+    f.horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    f.labelPleaseWait = new QLabel(this);
+    f.labelPleaseWait->setObjectName(QStringLiteral("labelPleaseWait"));
+    f.horizontalLayout->addWidget(f.labelPleaseWait);
+    f.horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    f.labelStatus = new StatusLabel(this);
+    f.labelStatus->setObjectName(QStringLiteral("labelStatus"));
+    f.labelStatus->setMinimumSize(100, 0);
+    f.labelStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    f.horizontalLayout->addWidget(f.labelStatus);
+    f.gridLayout->addLayout(f.horizontalLayout, 0, 1);
+
+    f.progressBar = new QProgressBar(this);
+    f.progressBar->setObjectName(QStringLiteral("progressBar"));
+    f.progressBar->setTextVisible(false);
+    f.progressBar->setInvertedAppearance(false);
+    f.gridLayout->addWidget(f.progressBar, 1, 1);
+}
+
+void ProgressWidget::clear()
+{
+    updatePleaseWaitText(QString(), false);
+    updateStatusText(QString(), false);
+    updateProgressBar(0, false);
+    updateRunningStatus(false);
+}
+
+void ProgressWidget::setProgressObject(ProgressObject *progress)
+{
+    if (m_progress)
+        disconnect(m_progress.data(), nullptr, this, nullptr);
+    m_progress = progress;
+    if (progress) {
+        connect(progress, SIGNAL(aborted()), this, SLOT(updateAborted()));
+        connect(progress, SIGNAL(cancelled()), this, SLOT(updateRunningStatus()));
+        connect(progress, SIGNAL(finished()), this, SLOT(updateRunningStatus()));
+        connect(progress, SIGNAL(running()), this, SLOT(updateRunningStatus()));
+        connect(progress, SIGNAL(progressChanged(int)), this, SLOT(updateProgressBar(int)));
+        connect(progress, SIGNAL(statusTextChanged(QString)), this, SLOT(updateStatusText(QString)));
+        if (!m_fixedPleaseWaitText)
+            connect(progress, SIGNAL(pleaseWaitTextChanged(QString)), this, SLOT(updatePleaseWaitText(QString)));
+    }
+    updateProgress();
+}
+
+void ProgressWidget::setFixedPleaseWaitText(const QString &text)
+{
+    if (text.isNull()) {
+        m_fixedPleaseWaitText = false;
+        if (m_progress) {
+            // Connected once only, however often the fixed mode is ended.
+            connect(m_progress.data(), SIGNAL(pleaseWaitTextChanged(QString)), this,
+                    SLOT(updatePleaseWaitText(QString)), Qt::UniqueConnection);
+            updateProgress();
+        }
+        return;
+    }
+    m_fixedPleaseWaitText = true;
+    if (m_progress)
+        disconnect(m_progress.data(), SIGNAL(pleaseWaitTextChanged(QString)), this,
+                   SLOT(updatePleaseWaitText(QString)));
+    m_form->labelPleaseWait->setText(htmlBold(text));
+}
+
+void ProgressWidget::updateProgress(bool processEventLoop)
+{
+    if (!m_progress)
+        return;
+    if (!m_fixedPleaseWaitText)
+        m_form->labelPleaseWait->setText(htmlBold(m_progress->pleaseWaitText));
+    m_form->labelStatus->setText(m_progress->statusText);
+    m_form->progressBar->setValue(m_progress->progress);
+    updateRunningStatus(processEventLoop);
+}
+
+void ProgressWidget::updateRunningStatus(bool processEventLoop)
+{
+    ProgressObject *progress = m_progress.data();
+    const bool active = progress
+        && (progress->isRunning || progress->isCancelled || progress->isAborted || progress->isFinished);
+    m_form->labelPleaseWait->setEnabled(active);
+    m_form->labelStatus->setEnabled(active);
+    m_form->progressBar->setEnabled(active);
+
+    QWidget *page = m_form->finishedTickEmptyPage;
+    if (progress) {
+        if (progress->isAborted || progress->isCancelled)
+            page = m_form->finishedTickAbortPage;
+        else if (progress->isFinished)
+            page = m_form->finishedTickDonePage;
+    }
+    m_form->finishedTickStack->setCurrentWidget(page);
+
+    if (processEventLoop)
+        processPendingEvents();
+}
+
+void ProgressWidget::updateProgressBar(int value, bool processEventLoop)
+{
+    m_form->progressBar->setValue(value);
+    if (processEventLoop)
+        processPendingEvents();
+}
+
+void ProgressWidget::updateStatusText(const QString &text, bool processEventLoop)
+{
+    m_form->labelStatus->setText(text);
+    if (processEventLoop)
+        processPendingEvents();
+}
+
+void ProgressWidget::updatePleaseWaitText(const QString &text, bool processEventLoop)
+{
+    m_form->labelPleaseWait->setText(htmlBold(text));
+    if (processEventLoop)
+        processPendingEvents();
+}
+
+void ProgressWidget::updateAborted(bool processEventLoop)
+{
+    updateRunningStatus(processEventLoop);
+    if (m_progress && !m_progress->abortReason.isEmpty()) {
+        // The reason is the task's own text: escaped, so that it shows as
+        // written and never as markup.
+        execMessageBox(QMessageBox::Warning, MainWindow::instance(), currentProductName(),
+                       htmlEscape(m_progress->abortReason, true), m_progress->abortDetails, Qt::RichText);
+    }
+    emit abortedAndErrorDisplayed();
+}
+
+void ProgressWidget::processPendingEvents()
+{
+    if (m_processingEvents)
+        return;
+    m_processingEvents = true;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_processingEvents = false;
+}
+
+#include "moc_progresswidget.cpp"

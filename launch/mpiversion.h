@@ -1,0 +1,94 @@
+#pragma once
+
+// The base of the MPI implementation classes of the launch services, in the
+// part that the front end sees: the properties that make up an
+// implementation's description (MPIVersionInfo) and the builder of that
+// description for one launch configuration.
+
+#include "portal/mpiversioninfo.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class LaunchConfig;
+
+namespace launch {
+namespace internal {
+
+class MPIVersion
+{
+public:
+    MPIVersion(const QString &displayName, const QString &configurationName, const QString &shortName,
+               const QString &communicatorSymbol);
+    virtual ~MPIVersion();
+
+    // The display name, or the configuration name when it is null.
+    QString displayName() const { return m_displayName.isNull() ? m_name : m_displayName; }
+    QString shortName() const { return m_shortName; }
+    QString commWorldSymbol() const { return m_communicatorSymbol; }
+    // Whether an MPMD separator is one of the arguments (exact match).
+    bool isMpmdLine(const QStringList &arguments) const;
+
+    // The launcher command: the first set of MORVANE_MPIRUN, ORQ_MPIRUN,
+    // KYRMPIRUN, KYR_MPI_RUN and KYR_MPIRUN, decoded as a file name, else
+    // the default launcher. config may be absent.
+    QString mpirunCommand(const LaunchConfig *config) const;
+
+    // The description of this implementation for a launch configuration
+    // (which may be absent); always valid.
+    MPIVersionInfo versionInfo(const LaunchConfig *config) const;
+
+    virtual QString startupHandlerName() const;
+    virtual MPIVersion *clone() const = 0;
+    virtual QString name() const { return m_name; }
+    virtual QString family(const LaunchConfig *config) const = 0;
+    virtual int stdinMode() const { return usesDirectLaunch() ? 1 : 0; }
+    virtual QStringList messageQueueLibraries() const { return QStringList(); }
+    virtual bool isMpcFramework() const { return false; }
+    virtual QString messageQueueLibraryDirectory() const { return QString(); }
+    virtual bool usesDirectLaunch() const { return false; }
+    virtual bool attachesThroughLauncher() const { return false; }
+    virtual bool targetIsLauncher() const { return false; }
+    virtual bool skipsTargetInit() const { return false; }
+    virtual bool ensuresOneBackendPerHost() const { return false; }
+    virtual QString defaultLauncher() const;
+    virtual bool needsSystemLibraries() const { return false; }
+    virtual bool tarballInSessionDirectory() const { return false; }
+    virtual QString processCountArgument() const { return QStringLiteral("-np"); }
+    virtual QString processesPerNodeArgument() const { return QString(); }
+    virtual QString nodeCountArgument() const { return QString(); }
+    virtual QStringList processCountArguments() const { return QStringList(processCountArgument()); }
+    virtual QStringList mpmdSeparators() const { return QStringList(QStringLiteral(":")); }
+    virtual bool isMpi() const { return true; }
+    virtual bool isUpc() const { return !udaPluginLibrary().isNull(); }
+    virtual bool isCoarrayFortran() const { return false; }
+    virtual bool isSlurm() const { return false; }
+    virtual bool usesMpcTasks() const { return false; }
+    virtual bool acceptsProcessCount() const { return true; }
+    virtual bool acceptsNodeCount() const { return !nodeCountArgument().isNull(); }
+    virtual bool acceptsProcessesPerNode() const { return !processesPerNodeArgument().isNull(); }
+    virtual bool wantsProcessCount() const { return true; }
+    virtual bool wantsNodeCount() const { return false; }
+    virtual bool wantsProcessesPerNode() const { return false; }
+    virtual QString udaPluginLibrary() const { return QString(); }
+    virtual bool supportsPreload(const LaunchConfig *config) const { return false; }
+    virtual bool launcherIsScript() const { return false; }
+    virtual bool supportsExpressLaunch() const { return usesDirectLaunch() && !targetIsLauncher(); }
+    virtual QSet<int> exceptionOverrides() const { return QSet<int>(); }
+    virtual QString startupMessage(const LaunchConfig *config) const { return QString(); }
+
+protected:
+    MPIVersion(const MPIVersion &other) = default;
+
+private:
+    MPIVersion &operator=(const MPIVersion &) = delete;
+
+    QString m_name;
+    QString m_displayName;
+    QString m_shortName;
+    QString m_communicatorSymbol;
+};
+
+} // namespace internal
+} // namespace launch

@@ -1,0 +1,48 @@
+#include "launch/values/expresslaunchdetectionresult.h"
+#include "launch/values/launchparams.h"
+#include "launch/values/shutdownstep.h"
+
+QDataStream &operator<<(QDataStream &stream, const ExpressLaunchDetectionResult &result)
+{
+    return stream << result.status() << result.message();
+}
+
+QDataStream &operator>>(QDataStream &stream, ExpressLaunchDetectionResult &result)
+{
+    qint32 status = 0;
+    QString message;
+    stream >> status >> message;
+    if (stream.status() == QDataStream::Ok)
+        result = ExpressLaunchDetectionResult(status, message);
+    return stream;
+}
+
+QDataStream &operator<<(QDataStream &stream, const LaunchParams &params)
+{
+    return stream << params.processesPerNode << params.processCount << params.nodeCount
+                  << params.openMpThreads << params.workingDirectory << params.environment;
+}
+
+QDataStream &operator>>(QDataStream &stream, LaunchParams &params)
+{
+    LaunchParams read;
+    stream >> read.processesPerNode >> read.processCount >> read.nodeCount >> read.openMpThreads
+        >> read.workingDirectory >> read.environment;
+    if (stream.status() == QDataStream::Ok)
+        params = read;
+    return stream;
+}
+
+QDataStream &operator<<(QDataStream &stream, ShutdownStep::Enum step)
+{
+    return stream << qint64(qint32(step));
+}
+
+QDataStream &operator>>(QDataStream &stream, ShutdownStep::Enum &step)
+{
+    qint64 value = 0;
+    stream >> value;
+    if (stream.status() == QDataStream::Ok)
+        step = ShutdownStep::Enum(qint32(quint32(quint64(value) & 0xffffffffu)));
+    return stream;
+}

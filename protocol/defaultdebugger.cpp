@@ -1,6 +1,0 @@
-#include "defaultdebugger.h"
-
-QString defaultDebuggerName()
-{
-    return QStringLiteral("gdb");
-}

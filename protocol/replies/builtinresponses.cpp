@@ -1,0 +1,32 @@
+// Every reply class of this library that registers itself with the factory.
+// A class added with KYR_REGISTER_RESPONSE is added here too; otherwise a
+// program that never names the class would not link it, and the factory
+// would not know its reply.
+
+#include "protocol/replies/responsecreators.h"
+
+#define KYR_BUILTIN_RESPONSES(X)                                                                   \
+    X(Exception)                                                                                   \
+    X(InitStartedResponse)                                                                         \
+    X(InitSucceededResponse)                                                                       \
+    X(MemoryUsageResponse)                                                                         \
+    X(PositionResponse)                                                                            \
+    X(SignalResponse)                                                                              \
+    X(StackResponse)                                                                               \
+    X(StatusResponse)                                                                              \
+    X(StopResponse)                                                                                \
+    X(ThreadResponse)                                                                              \
+    X(ThreadsResponse)                                                                             \
+    X(TracepointResponse)                                                                          \
+    X(TracepointsResponse)
+
+#define KYR_DECLARE_ANCHOR(ClassName) extern const int kyrResponseAnchor_##ClassName;
+KYR_BUILTIN_RESPONSES(KYR_DECLARE_ANCHOR)
+#undef KYR_DECLARE_ANCHOR
+
+int builtinResponseCount()
+{
+#define KYR_ADD_ANCHOR(ClassName) +kyrResponseAnchor_##ClassName
+    return 0 KYR_BUILTIN_RESPONSES(KYR_ADD_ANCHOR);
+#undef KYR_ADD_ANCHOR
+}

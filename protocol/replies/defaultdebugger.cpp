@@ -1,0 +1,6 @@
+#include "protocol/replies/defaultdebugger.h"
+
+QString defaultDebuggerName()
+{
+    return QStringLiteral("gdb");
+}

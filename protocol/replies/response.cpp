@@ -1,0 +1,252 @@
+#include "protocol/replies/response.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+
+Response::Response() = default;
+
+Response::Response(const QString &name)
+    : m_name(name)
+{
+}
+
+Response::Response(const QString &rns, const QString &name)
+    : m_name(name), m_rns(rns)
+{
+}
+
+Response::~Response() = default;
+
+void *Response::exportData() const
+{
+    return nullptr;
+}
+
+bool Response::merge(const Command *, Response *)
+{
+    return false;
+}
+
+bool Response::isComplete() const
+{
+    return m_targetPath.isNull();
+}
+
+void Response::finishReading(const QString &)
+{
+}
+
+bool Response::readXml(QXmlStreamReader &, QString *)
+{
+    return false;
+}
+
+bool Response::usesStreamReader() const
+{
+    return false;
+}
+
+Response *Response::extract(int, const ProcessSet &, bool *ok)
+{
+    if (ok)
+        *ok = false;
+    return nullptr;
+}
+
+void Response::writeBody(QXmlStreamWriter &) const
+{
+}
+
+QDomDocument *Response::toDocument() const
+{
+    return nullptr;
+}
+
+bool Response::fromDocument(QDomElement)
+{
+    return true;
+}
+
+void Response::setProcess(int rank)
+{
+    m_processes = ProcessSet(rank);
+}
+
+void Response::addProcess(int rank)
+{
+    m_processes.add(rank);
+}
+
+// ------------------------------------------------------------ merge, cancel
+
+void Response::mergeFrom(const Response &other)
+{
+    if (other.m_count != 0) {
+        m_count += other.m_count;
+        m_path.clear();
+        m_processes.clear();
+    } else if (!other.m_processes.isEmpty()) {
+        m_processes.unite(other.m_processes);
+    } else if (!other.m_path.isEmpty()) {
+        // A path already listed is not listed twice.
+        if (m_path.isEmpty())
+            m_path = other.m_path;
+        else if (m_path != other.m_path && !m_path.split(QLatin1Char(',')).contains(other.m_path))
+            m_path += QLatin1Char(',') + other.m_path;
+    }
+}
+
+void Response::cancel(const ProcessSet &processes)
+{
+    if (m_processes.size() != 1) {
+        qWarning("Attempt to cancel uncancellable response: %s/%s (%d)", qPrintable(m_name),
+                 qPrintable(m_command), m_uid);
+    }
+    m_processes.subtract(processes);
+}
+
+// ------------------------------------------------------------ reading
+
+bool Response::parse(const QString &text)
+{
+    if (usesStreamReader())
+        return parseWithStreamReader(text);
+    return parseAsDocument(text);
+}
+
+bool Response::parseWithStreamReader(const QString &text)
+{
+    QXmlStreamReader reader(text);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+    }
+    if (!reader.isStartElement() || reader.qualifiedName() != QLatin1String("response"))
+        return false;
+    const QXmlStreamAttributes attributes = reader.attributes();
+    if (!attributes.hasAttribute(QLatin1String("name")))
+        return false;
+
+    readHeaderAttributes(SaxAttributes(attributes), HeaderRoad::Stream);
+
+    QString errorText;
+    const bool ok = readXml(reader, &errorText);
+    m_empty = !ok;
+    return ok;
+}
+
+bool Response::parseAsDocument(const QString &text)
+{
+    QDomDocument document;
+    QString errorMessage;
+    if (!document.setContent(text, false, &errorMessage)) {
+        qWarning("Received invalid message: \n%s\n, ignoring.\n\nParse error:%s", qPrintable(text),
+                 qPrintable(errorMessage));
+        return false;
+    }
+    fromDomElement(document.documentElement());
+    return true;
+}
+
+bool Response::fromDomElement(const QDomElement &element)
+{
+    const bool ok = fromDocument(element);
+    m_empty = !ok;
+    if (!ok)
+        qWarning("Received invalid message: \n%s", qPrintable(element.ownerDocument().toString(4)));
+    SaxAttributes attributes;
+    const QDomNamedNodeMap map = element.attributes();
+    for (int i = 0; i < map.count(); ++i) {
+        const QDomAttr attribute = map.item(i).toAttr();
+        attributes.append(attribute.name(), attribute.value());
+    }
+    readHeaderAttributes(attributes, HeaderRoad::Document);
+    return ok;
+}
+
+void Response::readHeaderAttributes(const SaxAttributes &attributes, HeaderRoad road)
+{
+    auto present = [&](const char *key) { return attributes.contains(QLatin1String(key)); };
+    auto value = [&](const char *key) { return attributes.value(QLatin1String(key)); };
+    if (road == HeaderRoad::Sax || present("command"))
+        m_command = value("command");
+    if (present("uid"))
+        m_uid = value("uid").toInt(nullptr, 10);
+    if (present("tag"))
+        m_tag = value("tag").toInt(nullptr, 10);
+    const bool hasNodes = present("nodes");
+    if (hasNodes)
+        m_processes = ProcessSet(value("nodes"));
+    if (present("path") && !(road == HeaderRoad::Document && hasNodes))
+        m_path = value("path");
+    if (present("name"))
+        m_name = value("name");
+    if (road == HeaderRoad::Stream)
+        m_rns = value("rns");
+    else if (road == HeaderRoad::Document)
+        m_rns = present("rns") ? value("rns") : QString(QLatin1String(""));
+    if (present("more"))
+        m_more = isYes(value("more"));
+    if (road != HeaderRoad::Sax && present("mergeAllRequired"))
+        m_mergeAllRequired = isYes(value("mergeAllRequired"));
+    if (present("targetpath"))
+        m_targetPath = value("targetpath");
+    if (present("target"))
+        m_target = value("target");
+    if (present("count"))
+        m_count = value("count").toInt(nullptr, 10);
+}
+
+// ------------------------------------------------------------ writing
+
+void Response::forEachHeaderAttribute(const std::function<void(const QString &, const QString &)> &write) const
+{
+    if (!m_command.isEmpty())
+        write(QStringLiteral("command"), m_command);
+    if (m_uid >= 0)
+        write(QStringLiteral("uid"), QString::number(m_uid));
+    if (m_tag != 0)
+        write(QStringLiteral("tag"), QString::number(m_tag));
+    if (m_processes.isEmpty()) {
+        if (!m_path.isEmpty())
+            write(QStringLiteral("path"), m_path);
+    } else {
+        write(QStringLiteral("nodes"), m_processes.toString());
+    }
+    if (m_more)
+        write(QStringLiteral("more"), QStringLiteral("yes"));
+    if (m_mergeAllRequired)
+        write(QStringLiteral("mergeAllRequired"), QStringLiteral("yes"));
+    if (!m_targetPath.isNull())
+        write(QStringLiteral("targetpath"), m_targetPath);
+    if (!m_target.isNull())
+        write(QStringLiteral("target"), m_target);
+    if (m_count != 0)
+        write(QStringLiteral("count"), QString::number(m_count));
+}
+
+QString Response::toString() const
+{
+    if (QDomDocument *document = toDocument()) {
+        QDomElement root = document->documentElement();
+        forEachHeaderAttribute([&root](const QString &name, const QString &value) { root.setAttribute(name, value); });
+        const QString text = document->toString(1);
+        delete document;
+        return text;
+    }
+
+    QString text;
+    QXmlStreamWriter writer(&text);
+    writer.setAutoFormatting(true);
+    writer.writeStartElement(QStringLiteral("response"));
+    writer.writeAttribute(QStringLiteral("name"), m_name);
+    if (!m_rns.isEmpty())
+        writer.writeAttribute(QStringLiteral("rns"), m_rns);
+    forEachHeaderAttribute([&writer](const QString &name, const QString &value) { writer.writeAttribute(name, value); });
+    writeBody(writer);
+    writer.writeEndElement();
+    text += QLatin1Char('\n');
+    return text;
+}

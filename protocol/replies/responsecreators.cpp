@@ -1,0 +1,81 @@
+#include "protocol/replies/responsecreators.h"
+
+#include <QHash>
+#include <QtDebug>
+
+namespace {
+
+// Name -> creator of every registered reply class. Built on first use, so
+// that registrations from static objects of other files find it ready.
+QHash<QString, ResponseCreator> &creators()
+{
+    static QHash<QString, ResponseCreator> table;
+    return table;
+}
+
+// Keeps every built-in reply class linked wherever the table is.
+[[maybe_unused]] const int builtinResponses = builtinResponseCount();
+
+// Names read element by element that are not in the name table.
+bool isSaxOnlyName(const QString &name)
+{
+    return name == QLatin1String("success") || name == QLatin1String("connection established")
+        || name == QLatin1String("connection closed") || name == QLatin1String("init started");
+}
+
+} // namespace
+
+const QStringList &ResponseCreators::saxResponseNames()
+{
+    static const QStringList names = {
+        QStringLiteral("position"),
+        QStringLiteral("stack"),
+        QStringLiteral("thread"),
+        QStringLiteral("threads"),
+        QStringLiteral("stop"),
+        QStringLiteral("signal"),
+        QStringLiteral("status"),
+        QStringLiteral("success"),
+        QStringLiteral("connection established"),
+        QStringLiteral("connection closed"),
+        QStringLiteral("init started"),
+    };
+    return names;
+}
+
+bool ResponseCreators::isSaxName(const QString &name)
+{
+    return saxResponseNames().contains(name);
+}
+
+bool ResponseCreators::registerResponse(const QString &name, const ResponseCreator &creator)
+{
+    creators().insert(name, creator);
+    return true;
+}
+
+bool ResponseCreators::isRegistered(const QString &name)
+{
+    return creators().contains(name);
+}
+
+Response *ResponseCreators::createForSax(const QString &name)
+{
+    if (isSaxName(name)) {
+        const auto found = creators().constFind(name);
+        if (found != creators().constEnd() && *found)
+            return (*found)();
+    }
+    qWarning("Warning: Could not SAX parse %s response", qPrintable(name));
+    return nullptr;
+}
+
+Response *ResponseCreators::createByName(const QString &name)
+{
+    if (isSaxOnlyName(name))
+        return nullptr;
+    const auto found = creators().constFind(name);
+    if (found == creators().constEnd() || !*found)
+        return nullptr;
+    return (*found)();
+}

@@ -1,0 +1,143 @@
+#include "protocol/replies/saxhandler.h"
+
+#include <QXmlStreamAttributes>
+#include <QXmlStreamReader>
+
+// ------------------------------------------------------------ attributes
+
+SaxAttributes::SaxAttributes(const QXmlStreamAttributes &attributes)
+{
+    m_entries.reserve(attributes.size());
+    for (const QXmlStreamAttribute &attribute : attributes)
+        m_entries.append(qMakePair(attribute.qualifiedName().toString(), attribute.value().toString()));
+}
+
+void SaxAttributes::append(const QString &qName, const QString &value)
+{
+    m_entries.append(qMakePair(qName, value));
+}
+
+int SaxAttributes::index(const QString &qName) const
+{
+    for (int i = 0; i < m_entries.size(); ++i) {
+        if (m_entries.at(i).first == qName)
+            return i;
+    }
+    return -1;
+}
+
+QString SaxAttributes::qName(int index) const
+{
+    if (index < 0 || index >= m_entries.size())
+        return QString();
+    return m_entries.at(index).first;
+}
+
+QString SaxAttributes::localName(int index) const
+{
+    const QString name = qName(index);
+    const int colon = name.indexOf(QLatin1Char(':'));
+    return colon < 0 ? name : name.mid(colon + 1);
+}
+
+QString SaxAttributes::value(int index) const
+{
+    if (index < 0 || index >= m_entries.size())
+        return QString();
+    QString text = m_entries.at(index).second;
+    if (text.isNull())
+        text = QLatin1String("");
+    return text;
+}
+
+QString SaxAttributes::value(const QString &qName) const
+{
+    const int i = index(qName);
+    return i < 0 ? QString() : value(i);
+}
+
+// ------------------------------------------------------------ handler
+
+SaxHandler::~SaxHandler() = default;
+
+SaxHandler *SaxHandler::getNestedStruct(const QString &)
+{
+    return nullptr;
+}
+
+void SaxHandler::nestedResponse(const QString &, SaxHandler *)
+{
+}
+
+void SaxHandler::readAttributes(const QString &, const SaxAttributes &)
+{
+}
+
+void SaxHandler::readParam(const QString &, const QString &)
+{
+}
+
+void SaxHandler::readListItem(const QString &, const QString &)
+{
+}
+
+// ------------------------------------------------------------ stream helpers
+
+bool xmlNextChildElement(QXmlStreamReader &reader)
+{
+    for (;;) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            return true;
+        case QXmlStreamReader::EndElement:
+        case QXmlStreamReader::NoToken:
+        case QXmlStreamReader::Invalid:
+        case QXmlStreamReader::EndDocument:
+            return false;
+        default:
+            break;
+        }
+    }
+}
+
+bool xmlSkipToEndElement(QXmlStreamReader &reader)
+{
+    // Positioned on a start element, that element is the one to close;
+    // anywhere else, the element we are inside of.
+    int depth = 1;
+    for (;;) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            if (--depth == 0)
+                return true;
+            break;
+        case QXmlStreamReader::NoToken:
+        case QXmlStreamReader::Invalid:
+        case QXmlStreamReader::EndDocument:
+            return false;
+        default:
+            break;
+        }
+    }
+}
+
+bool xmlReadEndElement(QXmlStreamReader &reader, QString expectedName, QString *errorText)
+{
+    if (!xmlSkipToEndElement(reader)) {
+        if (errorText)
+            *errorText = XmlReadingTexts::tr("failed to read '%1' end element").arg(expectedName);
+        return false;
+    }
+    const QString actual = reader.name().toString();
+    if (actual != expectedName) {
+        if (errorText) {
+            *errorText = XmlReadingTexts::tr("failed to match '%1' start element with '%2' end element")
+                             .arg(expectedName, actual);
+        }
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,233 @@
+#include "protocol/stream/xmlframing.h"
+
+#include <QIODevice>
+
+#include <cstring>
+
+namespace XmlFraming {
+
+const QByteArray startMarker = QByteArrayLiteral("<KYR_MESSAGE>");
+const QByteArray endMarker = QByteArrayLiteral("</KYR_MESSAGE>");
+
+QByteArray frame(const QString &message)
+{
+    const QByteArray body = message.toUtf8();
+    QByteArray bytes;
+    bytes.reserve(startMarkerSize + body.size() + endMarkerSize);
+    bytes += startMarker;
+    bytes += body;
+    bytes += endMarker;
+    return bytes;
+}
+
+void writeFrame(QIODevice *device, const QString &message)
+{
+    if (!device || !device->isOpen())
+        return;
+    // One write per frame, so that a frame reaches a pipe or socket whole
+    // whenever the device can take it.
+    device->write(frame(message));
+}
+
+} // namespace XmlFraming
+
+using XmlFraming::endMarker;
+using XmlFraming::endMarkerSize;
+using XmlFraming::startMarker;
+using XmlFraming::startMarkerSize;
+
+static void reportJunk(const QByteArray &junk)
+{
+    qDebug("Junk in input: %s", junk.constData());
+}
+
+int XmlFrameScan::findStart()
+{
+    if (startPos >= 0)
+        return startPos;
+    const int size = buffer.size();
+    if (size - startFrom >= startMarkerSize) {
+        const int s = buffer.indexOf(startMarker, startFrom);
+        if (s >= 0) {
+            startPos = s;
+            return s;
+        }
+        // A marker may still begin in the last 12 bytes.
+        startFrom = qMax(0, size - (startMarkerSize - 1));
+    }
+    return -1;
+}
+
+void XmlFrameScan::consume(int n, int &searchFrom)
+{
+    if (n <= 0)
+        return;
+    buffer.free(n);
+    startFrom = qMax(0, startFrom - n);
+    if (startPos >= 0) {
+        startPos -= n;
+        if (startPos < 0)
+            startPos = -1;
+    }
+    searchFrom = qMax(0, searchFrom - n);
+}
+
+int XmlFrameScan::findEnd(int &searchFrom, int *droppedCount, QByteArray *dropped)
+{
+    for (;;) {
+        const int size = buffer.size();
+        // Search only when at least a whole end marker lies at or after searchFrom.
+        if (searchFrom >= size - (endMarkerSize - 1))
+            return -1;
+        const int e = buffer.indexOf(endMarker, searchFrom);
+        if (e < 0) {
+            // Resume next time where a split marker could begin.
+            searchFrom = qMax(0, size - (endMarkerSize - 1));
+            return -1;
+        }
+        const int s = findStart();
+        if (s >= 0 && s + startMarkerSize <= e)
+            return e;
+
+        // An end marker without a start marker of its own: the bytes up to
+        // and including it are junk. A later frame stays as it is.
+        const int n = e + endMarkerSize;
+        if (dropped)
+            dropped->append(buffer.peek(n));
+        if (droppedCount)
+            *droppedCount += n;
+        consume(n, searchFrom);
+        // Nothing after the marker has been searched yet.
+        searchFrom = 0;
+    }
+}
+
+QString XmlFrameScan::takeFrame(int endPos, QByteArray *junk, int &searchFrom)
+{
+    const int s = findStart();
+    Q_ASSERT(s >= 0 && s + startMarkerSize <= endPos);
+    if (junk && s >= 14)
+        *junk = buffer.peek(s + startMarkerSize);
+    buffer.free(s + startMarkerSize);
+
+    const int length = endPos - s - startMarkerSize;
+    QString body;
+    if (length == 0) {
+        body = QString(QLatin1String(""));
+    } else if (buffer.nextDataBlockSize() >= length) {
+        // The body lies in one chunk: decode it in place.
+        body = QString::fromUtf8(buffer.readPointer(), length);
+        buffer.free(length);
+    } else {
+        // Gather the pieces into working space kept between frames, so that
+        // a large frame costs one copy and no fresh allocation each time.
+        if (scratch.size() < length)
+            scratch.resize(length);
+        buffer.read(scratch.data(), length);
+        body = QString::fromUtf8(scratch.constData(), length);
+        if (scratch.size() > maxKeptScratch)
+            scratch = QByteArray();
+    }
+    buffer.free(endMarkerSize);
+
+    searchFrom = 0;
+    startFrom = 0;
+    startPos = -1;
+    return body;
+}
+
+// ---------------------------------------------------------------- XmlReader
+
+XmlReader::XmlReader(QObject *parent)
+    : QObject(parent), buffer(4096), scan(buffer)
+{
+}
+
+XmlReader::~XmlReader() = default;
+
+void XmlReader::putBytes(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    buffer.append(bytes);
+    if (messageTaken)
+        return;
+
+    int p = scan.findStart();
+    if (p < 0) {
+        // Hold back a trailing piece that may become the start marker.
+        const int size = buffer.size();
+        p = size;
+        const int n0 = qMin(size, startMarkerSize);
+        const QByteArray tailBytes = buffer.mid(size - n0, n0);
+        for (int n = n0; n >= 1; --n) {
+            if (std::memcmp(tailBytes.constData() + (n0 - n), startMarker.constData(), size_t(n)) == 0) {
+                p = size - n;
+                break;
+            }
+        }
+    }
+    if (initialDataSent < p) {
+        const QByteArray data = buffer.mid(initialDataSent, p - initialDataSent);
+        // Bytes handed out as initial data are never part of a message:
+        // they leave the buffer at once, so a long banner is not kept or
+        // searched again.
+        scan.consume(p, searchFrom);
+        initialDataSent = 0;
+        emit initialData(data);
+    }
+}
+
+bool XmlReader::hasMessage()
+{
+    if (endPos != -1)
+        return true;
+    QByteArray dropped;
+    endPos = scan.findEnd(searchFrom, nullptr, &dropped);
+    if (!dropped.isEmpty() && messageTaken)
+        reportJunk(dropped);
+    return endPos != -1;
+}
+
+QString XmlReader::nextMessage()
+{
+    if (!hasMessage())
+        return QString();
+    QByteArray junk;
+    const QString body = scan.takeFrame(endPos, messageTaken ? &junk : nullptr, searchFrom);
+    if (!junk.isEmpty())
+        reportJunk(junk);
+    endPos = -1;
+    messageTaken = true;
+    return body;
+}
+
+// --------------------------------------------------------------- PXmlReader
+
+PXmlReader::PXmlReader()
+    : QObject(nullptr), buffer(4096), scan(buffer)
+{
+}
+
+PXmlReader::~PXmlReader() = default;
+
+void PXmlReader::putData(const QByteArray &bytes)
+{
+    if (!bytes.isEmpty())
+        buffer.append(bytes);
+    for (;;) {
+        QByteArray dropped;
+        const int e = scan.findEnd(searchFrom, nullptr, &dropped);
+        if (!dropped.isEmpty())
+            reportJunk(dropped);
+        if (e < 0)
+            break;
+        QByteArray junk;
+        const QString body = scan.takeFrame(e, &junk, searchFrom);
+        if (!junk.isEmpty())
+            reportJunk(junk);
+        emit getXml(body);
+    }
+}
+
+#include "moc_xmlframing.cpp"

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "libs/util/kyrringbuffer.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QIODevice;
+
+// Frame format, the same in both directions:
+//   "<KYR_MESSAGE>" + message text as UTF-8 (no byte-order mark) + "</KYR_MESSAGE>"
+// No length field and nothing between frames. Bytes outside frames are not
+// part of any message.
+namespace XmlFraming {
+extern const QByteArray startMarker; // 13 bytes
+extern const QByteArray endMarker;   // 14 bytes
+constexpr int startMarkerSize = 13;
+constexpr int endMarkerSize = 14;
+
+// One framed message as bytes.
+QByteArray frame(const QString &message);
+
+// Writes one frame into the device (not flushing the device itself). Nothing
+// is written, and nothing reported, when the device is missing or closed.
+void writeFrame(QIODevice *device, const QString &message);
+} // namespace XmlFraming
+
+// Where frames are cut out of a byte stream. Each byte is searched for a
+// marker at most once however the data arrives: a search that finds nothing
+// resumes next time where it stopped, less the bytes a split marker may
+// occupy.
+struct XmlFrameScan
+{
+    explicit XmlFrameScan(KyrRingBuffer &buffer) : buffer(buffer) {}
+
+    // Finds the end marker of the next frame whose start marker precedes it.
+    // End markers without a start marker before them are dropped together
+    // with the bytes before them; the dropped bytes are returned through
+    // `dropped` (appended) so that callers can report them.
+    int findEnd(int &searchFrom, int *droppedCount, QByteArray *dropped);
+    // Position of the first start marker in the buffer, or -1.
+    int findStart();
+    // Removes n bytes from the front, keeping the search positions in step.
+    void consume(int n, int &searchFrom);
+    // Takes the frame that ends at endPos and starts at the first start
+    // marker. The bytes before the start marker go to `junk` (when not null).
+    QString takeFrame(int endPos, QByteArray *junk, int &searchFrom);
+
+    KyrRingBuffer &buffer;
+    int startFrom = 0;  // no start marker begins before this position
+    int startPos = -1;  // first start marker, when already found
+    QByteArray scratch; // where a body that spans chunks is gathered
+    static constexpr int maxKeptScratch = 8 * 1024 * 1024;
+};
+
+// The incremental frame reader of the device streams. Bytes before the first
+// start marker are handed out once as initial data (a terminal's prompts, a
+// login banner); after the first message, bytes outside frames are junk.
+class XmlReader : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit XmlReader(QObject *parent = nullptr);
+    ~XmlReader() override;
+
+    bool hasMessage();
+    // The next complete frame's body; a null string when none is complete.
+    QString nextMessage();
+
+    // Bytes held and not yet taken.
+    int bufferedSize() const { return buffer.size(); }
+
+signals:
+    void error();
+    void initialData(const QByteArray &data);
+
+public slots:
+    void putBytes(const QByteArray &bytes);
+
+private:
+    KyrRingBuffer buffer;
+    int searchFrom = 0;
+    int endPos = -1;
+    int initialDataSent = 0;
+    bool messageTaken = false;
+    XmlFrameScan scan;
+};
+
+// A push-style frame reader: emits every message as soon as its frame is
+// complete.
+class PXmlReader : public QObject
+{
+    Q_OBJECT
+
+public:
+    PXmlReader();
+    ~PXmlReader() override;
+
+signals:
+    void getXml(const QString &message);
+    void error();
+
+public slots:
+    void putData(const QByteArray &bytes);
+
+private:
+    int searchFrom = 0;
+    KyrRingBuffer buffer;
+    XmlFrameScan scan;
+};
