@@ -130,6 +130,7 @@ class TestStartupProgram : public QObject
 private slots:
     void version();
     void otherOneShotModes();
+    void oneBuildDate();
     void timingLogOnStandardError_data();
     void timingLogOnStandardError();
     void timingLogOnStandardErrorInGuiRun();
@@ -184,6 +185,28 @@ void TestStartupProgram::otherOneShotModes()
     QVERIFY2(run.out.endsWith("To use this configuration file as a template for all Tavik Corveth users copy it to: "
                               + installation + "/system.config\n"),
              run.out.constData());
+}
+
+// The version text and both tools' help give the same build date and time.
+void TestStartupProgram::oneBuildDate()
+{
+    Sandbox box;
+    auto dateIn = [&](const QStringList &arguments, const QByteArray &label) {
+        const Run run = runToEnd(arguments, box);
+        const int start = run.out.indexOf(label);
+        if (run.exitCode != 0 || start < 0)
+            return QByteArray("(none in: ") + run.out + ')';
+        const int from = start + label.size();
+        return run.out.mid(from, run.out.indexOf('\n', from) - from);
+    };
+    const QByteArray version = dateIn({QStringLiteral("--version")}, "\nBuild Date: ");
+    QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z][a-z]{2} [ 0-9]\\d \\d{4} \\d\\d:\\d\\d:\\d\\d$"))
+                 .match(QString::fromLatin1(version))
+                 .hasMatch(),
+             version.constData());
+    QCOMPARE(dateIn({QStringLiteral("--help")}, "\nThe build date is "), version);
+    QCOMPARE(dateIn({QStringLiteral("--tool"), QStringLiteral("orq"), QStringLiteral("--help")}, "\nThe build date is "),
+             version);
 }
 
 void TestStartupProgram::timingLogOnStandardError_data()
