@@ -4,6 +4,7 @@
 
 #include "common/argumentsplit.h"
 #include "common/optionnames.h"
+#include "common/productinfo.h"
 #include "common/productversion.h"
 
 namespace {
@@ -125,7 +126,7 @@ KyrArgParser::~KyrArgParser() = default;
 
 QString KyrArgParser::helpHeaderText()
 {
-    const QString buildDate = QStringLiteral(__DATE__ " " __TIME__);
+    const QString buildDate = QString::fromLatin1(ProductInfo::buildTimestamp);
     const QString launchers = mpiLauncherNames.join(QLatin1Char('|')) + QStringLiteral("|...");
     return tr("\nVersion Information: %1\nThe build date is %2\nKyr provides an elegant graphical user interface for "
               "starting and debugging MPI programs, allowing the user to define and control groups of processes.\n\n"

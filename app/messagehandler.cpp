@@ -3,6 +3,7 @@
 #include "common/envswitches.h"
 #include "common/messagelisteners.h"
 #include "common/productpaths.h"
+#include "common/timinglog.h"
 #include "gui/messageboxes.h"
 #include "libs/util/backtrace.h"
 
@@ -155,7 +156,8 @@ void qtMessageHandler(QtMsgType type, const QMessageLogContext &context, const Q
     if (isNoiseMessage(type, text, consoleError))
         return;
     const QString hint = messageHint(context, text);
-    if (consoleError)
+    // The timing log's records go to standard error in every mode.
+    if (consoleError || TimingLog::isPrintingRecord())
         echoToStandardError(context, hint.isEmpty() ? text : text + hint);
     MessageListeners::instance()->notify(type, context, text);
     if (!consoleError && (type == QtCriticalMsg || type == QtFatalMsg))

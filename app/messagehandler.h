@@ -3,7 +3,8 @@
 // The program's Qt message handler. Every diagnostic passes through it:
 // a few start-up failures of Qt end the program, known noise is dropped
 // unless its show switch is enabled, with the console-error flag every
-// message is echoed to standard error, every message that passes reaches
+// message is echoed to standard error (the timing log's records always
+// are), every message that passes reaches
 // the message listeners, and in GUI mode critical and fatal messages open
 // "Error" and "Fatal Error" boxes. A fatal message ends the process, and
 // Qt's own missing signal/slot and deadlock warnings abort it.

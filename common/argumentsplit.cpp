@@ -7,22 +7,25 @@ QStringList splitArguments(const QString &line)
     const bool newlineIsText = envIsEnabled(envSwitchName("ALLOW_NEWLINE_IN_ARGS"));
 
     QStringList result;
+    // Null until something belongs to it: plain text, or a quote, which
+    // makes an argument even when nothing stands between it and its mate.
     QString current;
-    bool started = false; // the current argument is not null
-    int plainStart = 0;   // start of the pending stretch of plain text
+    int plainStart = 0; // start of the pending stretch of plain text
     const int length = line.size();
 
     auto appendPending = [&](int end) {
-        if (end > plainStart) {
+        if (end > plainStart)
             current += line.midRef(plainStart, end - plainStart);
-            started = true;
-        }
+    };
+    auto openQuote = [&](int at) {
+        appendPending(at);
+        if (current.isNull())
+            current = QLatin1String("");
     };
     auto finishArgument = [&]() {
-        if (started)
+        if (!current.isNull())
             result.append(current);
-        current.clear();
-        started = false;
+        current = QString();
     };
 
     int i = 0;
@@ -33,8 +36,7 @@ QStringList splitArguments(const QString &line)
             finishArgument();
             plainStart = ++i;
         } else if (c == QLatin1Char('\'')) {
-            appendPending(i);
-            started = true;
+            openQuote(i);
             int close = line.indexOf(QLatin1Char('\''), i + 1);
             if (close < 0)
                 close = length;
@@ -42,8 +44,7 @@ QStringList splitArguments(const QString &line)
             i = qMin(close + 1, length);
             plainStart = i;
         } else if (c == QLatin1Char('"')) {
-            appendPending(i);
-            started = true;
+            openQuote(i);
             ++i;
             while (i < length && line.at(i) != QLatin1Char('"')) {
                 if (line.at(i) == QLatin1Char('\\') && i + 1 < length) {

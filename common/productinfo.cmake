@@ -36,3 +36,19 @@ set(corveth_productinfo_dir ${CMAKE_BINARY_DIR}/generated/productinfo)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/productinfo_build.h.in
   ${corveth_productinfo_dir}/productinfo_build.h @ONLY)
 target_include_directories(corveth-common PRIVATE ${corveth_productinfo_dir})
+
+# The build date and time, in the compiler's form "Mmm dd yyyy hh:mm:ss"
+# (the day padded with a blank), local time, taken once when the build is
+# configured (SOURCE_DATE_EPOCH, when set, fixes it). It lives in a
+# generated source of its own that nothing else includes: a new date
+# recompiles that one file.
+string(TIMESTAMP corveth_build_month "%b")
+string(TIMESTAMP corveth_build_day "%d")
+string(TIMESTAMP corveth_build_year_and_time "%Y %H:%M:%S")
+string(REGEX REPLACE "^0" " " corveth_build_day "${corveth_build_day}")
+set(CORVETH_BUILD_TIMESTAMP "${corveth_build_month} ${corveth_build_day} ${corveth_build_year_and_time}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/buildtimestamp.cpp.in
+  ${corveth_productinfo_dir}/buildtimestamp.cpp @ONLY)
+target_sources(corveth-common PRIVATE ${corveth_productinfo_dir}/buildtimestamp.cpp)
+set_source_files_properties(${corveth_productinfo_dir}/buildtimestamp.cpp PROPERTIES
+  SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON SKIP_AUTOGEN ON)

@@ -93,7 +93,6 @@ const char *const buildOsFamily = "Linux";
 const char *const buildOsName = "Linux";
 const char *const buildOsVersion = CORVETH_BUILD_OS_VERSION;
 const char *const buildHost = CORVETH_BUILD_HOST;
-const char *const buildTimestamp = __DATE__ " " __TIME__;
 const char *const builtInVersion = CORVETH_BUILD_VERSION;
 const char *const revision = CORVETH_BUILD_REVISION;
 const char *const commitId = CORVETH_BUILD_COMMIT_ID;

@@ -47,7 +47,7 @@ extern const char *const buildOsFamily;         // "Linux"
 extern const char *const buildOsName;           // "Linux"
 extern const char *const buildOsVersion;        // kernel release, major.minor
 extern const char *const buildHost;             // host name of the build machine
-extern const char *const buildTimestamp;        // "Mmm dd yyyy hh:mm:ss"
+extern const char *const buildTimestamp;        // "Mmm dd yyyy hh:mm:ss", fixed when the build is configured
 extern const char *const builtInVersion;        // major.minor.patch
 extern const char *const revision;              // review identifier "." patch number
 extern const char *const commitId;              // 40 lower-case hexadecimal digits

@@ -2,11 +2,16 @@
 
 #include "common/envswitches.h"
 
+#include <QScopedValueRollback>
 #include <QtGlobal>
 
 #include <cstdio>
 
 #include <unistd.h>
+
+namespace {
+thread_local bool t_printingRecord = false;
+} // namespace
 
 TimingLog::TimingLog()
     : m_startDateTime(QDateTime::currentDateTime())
@@ -51,11 +56,19 @@ void TimingLog::finish(const QString &name, bool reportMissing)
         const qint64 startOffset = found.value();
         const qint64 now = m_timer.elapsed();
         m_openEvents.remove(name);
-        qDebug("%s\n", qPrintable(record(name, startOffset, now)));
+        {
+            const QScopedValueRollback<bool> printing(t_printingRecord, true);
+            qDebug("%s\n", qPrintable(record(name, startOffset, now)));
+        }
         std::fflush(stderr);
     } else if (reportMissing) {
         qWarning("Event not found: %s", qPrintable(name));
     }
+}
+
+bool TimingLog::isPrintingRecord()
+{
+    return t_printingRecord;
 }
 
 TimingLog::Scope::Scope(const QString &name)

@@ -5,10 +5,12 @@
 //
 //   [pid] [hh:mm:ss.zzz - hh:mm:ss.zzz]: Time for <name>: <n>ms
 //
-// as a debug message. It is switched on by KYR_TIME_SELF, read once when the
-// log is built; when off, every operation returns after one flag test. The
-// process-wide instance is built before main() runs. No lock: it is used
-// from the GUI thread.
+// as a debug message, then flushes standard error. The records belong on
+// standard error in every mode: the program's message handler prints a
+// message there whenever isPrintingRecord() says it is one. The log is
+// switched on by KYR_TIME_SELF, read once when the log is built; when off,
+// every operation returns after one flag test. The process-wide instance is
+// built before main() runs. No lock: it is used from the GUI thread.
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -38,6 +40,9 @@ public:
 
     // The record for an event, without its line feed.
     QString record(const QString &name, qint64 startOffset, qint64 endOffset) const;
+
+    // True while finish() logs a record on the calling thread.
+    static bool isPrintingRecord();
 
     // Times the enclosing block on the process-wide log.
     class Scope

@@ -1,6 +1,7 @@
 #include "profiler/orqargparser.h"
 
 #include "common/optionnames.h"
+#include "common/productinfo.h"
 #include "common/productversion.h"
 
 OrqArgParser::OrqArgParser(const QStringList &arguments, int mode, QObject *parent)
@@ -67,7 +68,7 @@ OrqArgParser::~OrqArgParser() = default;
 
 QString OrqArgParser::helpHeaderText()
 {
-    const QString buildDate = QStringLiteral(__DATE__ " " __TIME__);
+    const QString buildDate = QString::fromLatin1(ProductInfo::buildTimestamp);
     const QString launchers = OptionNames::mpiLauncherNames.join(QLatin1Char('|')) + QStringLiteral("|...");
     return tr("\nVersion Information: %1\nThe build date is %2\nOrq provides an elegant graphical user interface for "
               "starting and profiling MPI programs.\n\nUsage: orq [OPTION...] [PROGRAM [PROGRAM_ARGS]]\n"

@@ -250,6 +250,15 @@ QString PathString::cleanSingleSeparators(const QString &path)
         return -1;
     };
 
+    // Whether a "./" at `i` would begin the result: at the start of the
+    // text, or where everything before it has cancelled out and something
+    // follows it.
+    auto startsWithDotSeparator = [&](int i) {
+        if (w != 0 || c[i] != QLatin1Char('.') || i + 1 >= n || !isSeparator(c[i + 1]))
+            return false;
+        return i == 0 || (isSeparator(c[i - 1]) && i + 2 < n);
+    };
+
     for (int i = 0; i < n; ++i) {
         if (isSeparator(c[i])) {
             // Of a run of separators the last is written; a doubled one at
@@ -265,10 +274,18 @@ QString PathString::cleanSingleSeparators(const QString &path)
                     if (d == 1)
                         break;
                     if (levels > 0) {
-                        if (last == -1)
-                            last = findBack(w - 1);
-                        u -= w - last - 1;
-                        break;
+                        // The separator opening the segment that goes. An
+                        // empty segment (the separator just written opens
+                        // it, as after a doubled one at the start) has
+                        // nothing to remove: the segment before it goes,
+                        // and when there is none, nothing does.
+                        const bool emptySegment = last != -1 && w - last == 1;
+                        const int opening = emptySegment ? findBack(last - 1)
+                                                         : (last == -1 ? findBack(w - 1) : last);
+                        if (!emptySegment || opening >= 0) {
+                            u -= w - opening - 1;
+                            break;
+                        }
                     }
                 } else if (isSeparator(c[i + d + 1])) {
                     if (d == 2 && levels > 0) {
@@ -287,7 +304,11 @@ QString PathString::cleanSingleSeparators(const QString &path)
                             w = last;
                             last = -1;
                         }
-                    } else if (d == 2 && levels == 0 && i > 0 && c[i - 1] != QLatin1Char('.')) {
+                    } else if (d == 2 && levels == 0 && w > 0 && out[w - 1] != QLatin1Char('.')) {
+                        // The segment written before this separator is not
+                        // "..": it and the ".." cancel out. (The written
+                        // text, not the input, tells: a "/." eaten just
+                        // before leaves a '.' in the input only.)
                         const int m = qMax(0, last);
                         u -= w - m;
                         w = m;
@@ -318,15 +339,12 @@ QString PathString::cleanSingleSeparators(const QString &path)
             if (eaten)
                 continue;
             last = w;
-        } else if (i == 0 && c[0] == QLatin1Char('.')) {
-            const int d = (n > 1 && c[1] == QLatin1Char('.')) ? 2 : 1;
-            if (d == 1 && n > 1 && isSeparator(c[1])) {
-                // Skip a leading "./".
-                i = 1;
-                while (i + 1 < n - 1 && isSeparator(c[i + 1]))
-                    ++i;
-                continue;
-            }
+        } else if (startsWithDotSeparator(i)) {
+            // Skip a "./" that would begin the result.
+            ++i;
+            while (i + 1 < n - 1 && isSeparator(c[i + 1]))
+                ++i;
+            continue;
         }
         out[w++] = c[i];
         ++u;
@@ -344,11 +362,13 @@ QString PathString::cleanSingleSeparators(const QString &path)
         result = QString(out, u);
     }
 
+    // A trailing separator goes, except that of a drive root ("C:/"). A
+    // separator before the ':' makes no drive: the walk above drops the
+    // last separator of such a text too.
     const int size = result.size();
-    if (size > 1 && isSeparator(result.at(size - 1))
-        && !(size == 3 && result.at(1) == QLatin1Char(':'))) {
+    const bool driveRoot = size == 3 && result.at(1) == QLatin1Char(':') && !isSeparator(result.at(0));
+    if (size > 1 && isSeparator(result.at(size - 1)) && !driveRoot)
         result.chop(1);
-    }
     return result;
 }
 

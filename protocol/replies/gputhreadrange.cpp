@@ -48,12 +48,6 @@ SaxHandler *GpuThreadRange::getNestedStruct(const QString &elementName)
     return nullptr;
 }
 
-void GpuThreadRange::nestedResponse(const QString &, SaxHandler *child)
-{
-    if (child && child != this && child != &m_low && child != &m_high && child != m_stack.data())
-        delete child;
-}
-
 void GpuThreadRange::readAttributes(const QString &elementName, const SaxAttributes &attributes)
 {
     if (elementName != QLatin1String("range"))

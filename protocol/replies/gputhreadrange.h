@@ -41,8 +41,6 @@ public:
     // "low", "high": the bounds; "stack": a new stack replacing the
     // earlier one.
     SaxHandler *getNestedStruct(const QString &elementName) override;
-    // Frees nested replies that are none of the range's own parts.
-    void nestedResponse(const QString &name, SaxHandler *child) override;
     // Reads "threadcount" for the element name "range" only.
     void readAttributes(const QString &elementName, const SaxAttributes &attributes) override;
 

@@ -85,24 +85,6 @@ SaxHandler *GpuThreadsResponse::getNestedStruct(const QString &elementName)
     return nullptr;
 }
 
-bool GpuThreadsResponse::isOwnMember(const SaxHandler *handler) const
-{
-    if (handler == &m_current || handler == &m_currentRange || handler == &m_dimensions || handler == m_kernel)
-        return true;
-    for (const GpuThreadRange &range : m_ranges) {
-        if (handler == &range)
-            return true;
-    }
-    return false;
-}
-
-void GpuThreadsResponse::nestedResponse(const QString &, SaxHandler *child)
-{
-    // A reply nested here by mistake is not kept.
-    if (child && child != this && !isOwnMember(child))
-        delete child;
-}
-
 void GpuThreadsResponse::readAttributes(const QString &elementName, const SaxAttributes &attributes)
 {
     if (elementName != QLatin1String("gputhreads"))

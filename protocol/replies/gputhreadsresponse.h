@@ -46,8 +46,6 @@ public:
     // "range" (a new range), "current", "current_range", "dimensions",
     // "kernel" (a new position replacing the earlier one).
     SaxHandler *getNestedStruct(const QString &elementName) override;
-    // Frees nested replies that are none of the part's own members.
-    void nestedResponse(const QString &name, SaxHandler *child) override;
     // "active" and "cuda_device_number" of the element "gputhreads".
     void readAttributes(const QString &elementName, const SaxAttributes &attributes) override;
     void writeBody(QXmlStreamWriter &writer) const override;
@@ -55,8 +53,6 @@ public:
     bool fromDocument(QDomElement element) override;
 
 private:
-    bool isOwnMember(const SaxHandler *handler) const;
-
     bool m_active = true;
     int m_cudaDeviceNumber = -1;
     GpuThreadIdx m_current;

@@ -11,6 +11,7 @@ KyrSaxHandler::~KyrSaxHandler() = default;
 
 bool KyrSaxHandler::parse(const QString &text)
 {
+    m_response = nullptr;
     QXmlStreamReader reader(text);
     // Element names are taken as written (qualified names).
     reader.setNamespaceProcessing(false);
@@ -35,30 +36,25 @@ bool KyrSaxHandler::parse(const QString &text)
                             .arg(reader.errorString())
                             .arg(reader.lineNumber())
                             .arg(reader.columnNumber());
-        discardUnclaimed();
+        discardAll();
         return false;
     }
-    // Replies that nobody took over and that are not the result would be
-    // lost; free them.
-    for (Response *response : qAsConst(m_unclaimed)) {
-        if (response != m_finishedResponse)
-            delete response;
-    }
-    m_unclaimed.clear();
+    // Replies whose elements never ended were taken over by nobody: they go
+    // with their handlers. The finished one passes to the caller.
+    Response *finished = m_finishedResponse.release();
+    discardAll();
+    m_response = finished;
     return true;
 }
 
-// Frees the replies made here that no parent took over, the finished one
-// included, and forgets every handler.
-void KyrSaxHandler::discardUnclaimed()
+// Frees every reply made here, the finished one included, and forgets
+// every handler.
+void KyrSaxHandler::discardAll()
 {
-    for (Response *response : qAsConst(m_unclaimed))
-        delete response;
-    m_unclaimed.clear();
-    m_finishedResponse = nullptr;
-    m_currentHandler = nullptr;
-    m_currentName.clear();
     m_handlerStack.clear();
+    m_current = OpenHandler();
+    m_finishedResponse.reset();
+    m_response = nullptr;
     m_openResponses.clear();
 }
 
@@ -73,12 +69,12 @@ bool KyrSaxHandler::startElement(const QString &, const QString &, const QString
             m_parameterName = QLatin1String("");
     } else if (qName == QLatin1String("item")) {
         // nothing besides emptying the buffer
-    } else if (m_currentHandler) {
-        if (SaxHandler *child = m_currentHandler->getNestedStruct(qName)) {
+    } else if (m_current.handler) {
+        if (SaxHandler *child = m_current.handler->getNestedStruct(qName)) {
             pushHandler(qName, child);
             child->readAttributes(qName, attributes);
         } else {
-            qWarning("Unrecognised entity \"%s\" under \"%s\"", qPrintable(qName), qPrintable(m_currentName));
+            qWarning("Unrecognised entity \"%s\" under \"%s\"", qPrintable(qName), qPrintable(m_current.name));
         }
     }
     m_characterData.clear();
@@ -93,14 +89,18 @@ void KyrSaxHandler::startResponse(const SaxAttributes &attributes)
         return;
     }
     const QString name = attributes.value(QStringLiteral("name"));
-    Response *response = ResponseCreators::createForSax(name);
+    std::unique_ptr<Response> created(ResponseCreators::createForSax(name));
+    Response *response = created.get();
     m_openResponses.append(response);
     if (!response) {
         qWarning("Could not create response for \"%s\"", qPrintable(name));
         return;
     }
-    m_unclaimed.append(response);
-    pushHandler(name, response);
+    OpenHandler opened;
+    opened.name = name;
+    opened.handler = response;
+    opened.reply = std::move(created);
+    push(std::move(opened));
 
     response->readHeaderAttributes(attributes, Response::HeaderRoad::Sax);
     response->readAttributes(QStringLiteral("response"), attributes);
@@ -112,18 +112,14 @@ bool KyrSaxHandler::endElement(const QString &, const QString &, const QString &
     if (qName == QLatin1String("response")) {
         endResponse();
     } else if (qName == QLatin1String("parameter")) {
-        if (m_currentHandler)
-            m_currentHandler->readParam(m_parameterName, m_characterData);
+        if (m_current.handler)
+            m_current.handler->readParam(m_parameterName, m_characterData);
     } else if (qName == QLatin1String("item")) {
-        if (m_currentHandler)
-            m_currentHandler->readListItem(m_parameterName, m_characterData);
-    } else if (m_currentHandler && qName == m_currentName) {
-        SaxHandler *child = m_currentHandler;
+        if (m_current.handler)
+            m_current.handler->readListItem(m_parameterName, m_characterData);
+    } else if (m_current.handler && qName == m_current.name) {
+        // Also ends a reply that an inner element of its name closes early.
         popHandler();
-        if (m_currentHandler) {
-            m_unclaimed.removeOne(dynamic_cast<Response *>(child));
-            m_currentHandler->nestedResponse(qName, child);
-        }
     }
     return true;
 }
@@ -136,15 +132,9 @@ void KyrSaxHandler::endResponse()
     Response *opened = m_openResponses.takeLast();
     // Nothing to close for a name without a class, nor for a reply that an
     // inner end tag of the same name has closed already.
-    if (!opened || m_currentHandler != opened)
+    if (!opened || m_current.handler != opened)
         return;
-    SaxHandler *child = m_currentHandler;
-    const QString childName = m_currentName;
     popHandler();
-    if (m_currentHandler) {
-        m_unclaimed.removeOne(opened);
-        m_currentHandler->nestedResponse(childName, child);
-    }
 }
 
 bool KyrSaxHandler::characters(const QString &text)
@@ -155,21 +145,34 @@ bool KyrSaxHandler::characters(const QString &text)
 
 void KyrSaxHandler::pushHandler(const QString &name, SaxHandler *handler)
 {
-    if (m_currentHandler)
-        m_handlerStack.append(qMakePair(m_currentName, m_currentHandler));
-    m_currentHandler = handler;
-    m_currentName = name;
+    OpenHandler opened;
+    opened.name = name;
+    opened.handler = handler;
+    push(std::move(opened));
+}
+
+void KyrSaxHandler::push(OpenHandler opened)
+{
+    if (m_current.handler)
+        m_handlerStack.push_back(std::move(m_current));
+    m_current = std::move(opened);
 }
 
 void KyrSaxHandler::popHandler()
 {
-    if (!m_handlerStack.isEmpty()) {
-        const QPair<QString, SaxHandler *> outer = m_handlerStack.takeLast();
-        m_currentName = outer.first;
-        m_currentHandler = outer.second;
+    OpenHandler ended = std::move(m_current);
+    m_current = OpenHandler();
+    if (!m_handlerStack.empty()) {
+        m_current = std::move(m_handlerStack.back());
+        m_handlerStack.pop_back();
+    }
+    if (m_current.handler) {
+        if (ended.reply)
+            m_current.handler->nestedResponse(ended.name, std::move(ended.reply));
+        else
+            m_current.handler->nestedStructEnded(ended.name, ended.handler);
         return;
     }
-    m_finishedResponse = dynamic_cast<Response *>(m_currentHandler);
-    m_currentHandler = nullptr;
-    m_currentName.clear();
+    // The outermost reply has ended.
+    m_finishedResponse = std::move(ended.reply);
 }

@@ -6,13 +6,16 @@
 // start tags, end tags and character data to SaxHandler objects: the reply
 // named by the outer <response>, the replies nested in it and the structures
 // their getNestedStruct() hands out. Every reply it creates comes from
-// ResponseCreators::createForSax(). The finished outermost reply belongs to
-// the caller of response(); nested ones pass to their parents through
-// nestedResponse().
+// ResponseCreators::createForSax(). The builder owns each reply it made
+// until the reply's element ends; a nested one then passes to its parent
+// through nestedResponse(), and the finished outermost one belongs to the
+// caller of response() once parse() has succeeded.
 
-#include <QPair>
 #include <QString>
 #include <QVector>
+
+#include <memory>
+#include <vector>
 
 #include "protocol/replies/saxhandler.h"
 
@@ -27,8 +30,8 @@ public:
     KyrSaxHandler &operator=(const KyrSaxHandler &) = delete;
 
     // Reads the whole text. False when the text is not well-formed XML: the
-    // replies built so far that nobody took over are freed, response() is
-    // null and errorString() says why. Never throws.
+    // replies built so far are freed, response() is null and errorString()
+    // says why. Never throws.
     bool parse(const QString &text);
     QString errorString() const { return m_errorString; }
 
@@ -38,28 +41,43 @@ public:
     bool endElement(const QString &namespaceURI, const QString &localName, const QString &qName);
     bool characters(const QString &text);
 
-    // The finished outermost reply, null until its end tag was read.
-    Response *response() const { return m_finishedResponse; }
+    // The outermost reply of the last successful parse(), which the caller
+    // takes over; null before, and after a failed parse.
+    Response *response() const { return m_response; }
 
+    // Makes `handler` (which stays its owner's) current for the element
+    // `name`.
     void pushHandler(const QString &name, SaxHandler *handler);
+    // Ends the current handler's element: the handler below it is told
+    // (and takes over a reply made here); with none below, a reply made
+    // here is the finished outermost one.
     void popHandler();
 
 private:
+    // A handler whose element is open, and the reply it is when this
+    // builder made it (owned here until its element ends).
+    struct OpenHandler
+    {
+        QString name;
+        SaxHandler *handler = nullptr;
+        std::unique_ptr<Response> reply;
+    };
+
     void startResponse(const SaxAttributes &attributes);
     void endResponse();
-    void discardUnclaimed();
+    void push(OpenHandler opened);
+    void discardAll();
 
-    QString m_currentName;
     QString m_parameterName;
     QString m_characterData;
-    QVector<QPair<QString, SaxHandler *>> m_handlerStack;
-    SaxHandler *m_currentHandler = nullptr;
-    Response *m_finishedResponse = nullptr;
+    // The current handler, and the outer ones (innermost last).
+    OpenHandler m_current;
+    std::vector<OpenHandler> m_handlerStack;
+    std::unique_ptr<Response> m_finishedResponse;
+    Response *m_response = nullptr;
 
     // One entry per open <response> element: the reply it made current, or
     // null for a name without a class (whose end tag must not pop).
     QVector<Response *> m_openResponses;
-    // Replies created here that no parent has taken over yet.
-    QVector<Response *> m_unclaimed;
     QString m_errorString;
 };

@@ -1,5 +1,7 @@
 #include "protocol/replies/saxhandler.h"
 
+#include "protocol/replies/response.h"
+
 #include <QXmlStreamAttributes>
 #include <QXmlStreamReader>
 
@@ -65,7 +67,11 @@ SaxHandler *SaxHandler::getNestedStruct(const QString &)
     return nullptr;
 }
 
-void SaxHandler::nestedResponse(const QString &, SaxHandler *)
+void SaxHandler::nestedStructEnded(const QString &, SaxHandler *)
+{
+}
+
+void SaxHandler::nestedResponse(const QString &, std::unique_ptr<Response>)
 {
 }
 

@@ -16,8 +16,11 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
+
 class QXmlStreamAttributes;
 class QXmlStreamReader;
+class Response;
 
 class SaxAttributes
 {
@@ -50,11 +53,15 @@ public:
     virtual ~SaxHandler();
     // A handler for the nested element `elementName`, or null when this
     // handler does not know it. A handler may return itself. The returned
-    // handler is handed back through nestedResponse() when its element ends.
+    // handler stays this handler's (or is this handler); it is handed back
+    // through nestedStructEnded() when its element ends.
     virtual SaxHandler *getNestedStruct(const QString &elementName);
-    // A nested structure or nested reply has ended; the receiver takes over
-    // `child` (unless it is the receiver itself or one of its members).
-    virtual void nestedResponse(const QString &name, SaxHandler *child);
+    // The element of a handler that getNestedStruct() gave out has ended.
+    // Nothing changes hands.
+    virtual void nestedStructEnded(const QString &name, SaxHandler *child);
+    // A reply nested in this element has ended and passes to this handler,
+    // which keeps it or lets it go. The default keeps none.
+    virtual void nestedResponse(const QString &name, std::unique_ptr<Response> child);
     virtual void readAttributes(const QString &elementName, const SaxAttributes &attributes);
     virtual void readParam(const QString &name, const QString &value);
     virtual void readListItem(const QString &name, const QString &value);

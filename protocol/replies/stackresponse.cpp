@@ -136,13 +136,10 @@ bool StackResponse::matchesPositions(const QList<Position> &path, bool exact, in
     return false;
 }
 
-void StackResponse::nestedResponse(const QString &, SaxHandler *child)
+void StackResponse::nestedResponse(const QString &, std::unique_ptr<Response> child)
 {
-    if (auto *frame = dynamic_cast<PositionResponse *>(child)) {
-        m_frames.append(frame);
-        return;
-    }
-    delete child;
+    if (dynamic_cast<PositionResponse *>(child.get()))
+        m_frames.append(static_cast<PositionResponse *>(child.release()));
 }
 
 void StackResponse::readAttributes(const QString &elementName, const SaxAttributes &attributes)

@@ -44,7 +44,7 @@ public:
     bool matchesPositions(const QList<Position> &path, bool exact, int *depth = nullptr) const;
 
     // Takes position replies as frames; any other child is freed.
-    void nestedResponse(const QString &name, SaxHandler *child) override;
+    void nestedResponse(const QString &name, std::unique_ptr<Response> child) override;
     // Reads "frame" of the reply's own element only.
     void readAttributes(const QString &elementName, const SaxAttributes &attributes) override;
     void readListItem(const QString &name, const QString &value) override;

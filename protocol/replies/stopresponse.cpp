@@ -93,29 +93,25 @@ void StopResponse::setPositionAndStatus(PositionResponse *position, StatusRespon
 
 // ------------------------------------------------------------ backend form
 
-void StopResponse::nestedResponse(const QString &name, SaxHandler *child)
+void StopResponse::nestedResponse(const QString &name, std::unique_ptr<Response> child)
 {
-    if (!child || child == this)
-        return;
-    // The stop owns every nested reply it is handed; one of another kind or
-    // of an unknown name is not kept.
+    // A nested reply of another kind or of an unknown name is not kept.
     if (name == QLatin1String("position")) {
-        if (auto *position = dynamic_cast<PositionResponse *>(child)) {
+        if (auto *position = dynamic_cast<PositionResponse *>(child.get())) {
+            child.release();
             setPosition(position);
-            return;
         }
     } else if (name == QLatin1String("status")) {
-        if (auto *status = dynamic_cast<StatusResponse *>(child)) {
+        if (auto *status = dynamic_cast<StatusResponse *>(child.get())) {
+            child.release();
             setStatus(status);
-            return;
         }
     } else if (name == QLatin1String("signal")) {
-        if (auto *signal = dynamic_cast<SignalResponse *>(child)) {
+        if (auto *signal = dynamic_cast<SignalResponse *>(child.get())) {
+            child.release();
             setSignalResponse(signal);
-            return;
         }
     }
-    delete child;
 }
 
 void StopResponse::readParam(const QString &name, const QString &value)

@@ -56,7 +56,7 @@ public:
     // "<what> stopped" (or "Thread N stopped") with the location.
     QString describeStopped(int subjectMode) const;
 
-    void nestedResponse(const QString &name, SaxHandler *child) override;
+    void nestedResponse(const QString &name, std::unique_ptr<Response> child) override;
     void readParam(const QString &name, const QString &value) override;
     void readListItem(const QString &name, const QString &value) override;
     // Absorbs another stop of other processes when it is the same event.

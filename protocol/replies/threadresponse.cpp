@@ -49,24 +49,17 @@ SaxHandler *ThreadResponse::getNestedStruct(const QString &elementName)
     return nullptr;
 }
 
-void ThreadResponse::nestedResponse(const QString &name, SaxHandler *child)
+void ThreadResponse::nestedResponse(const QString &name, std::unique_ptr<Response> child)
 {
     if (name == QLatin1String("stack")) {
         // A child of another class leaves the thread without a stack.
-        setStack(dynamic_cast<StackResponse *>(child));
-        if (child && child != m_stack)
-            delete child;
-        return;
-    }
-    if (name == QLatin1String("gputhreads")) {
-        // Attached already by getNestedStruct().
-        if (child && child != m_gpuThreads && child != this)
-            delete child;
+        auto *stack = dynamic_cast<StackResponse *>(child.get());
+        if (stack)
+            child.release();
+        setStack(stack);
         return;
     }
     qWarning("Unrecognised nested response \"%s\" given to ThreadResponse", qPrintable(name));
-    if (child && child != this && child != m_gpuThreads)
-        delete child;
 }
 
 void ThreadResponse::readAttributes(const QString &elementName, const SaxAttributes &attributes)

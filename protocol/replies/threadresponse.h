@@ -46,7 +46,7 @@ public:
     // "gputhreads": a new GPU threads part replacing the earlier one.
     SaxHandler *getNestedStruct(const QString &elementName) override;
     // "stack": the thread's stack; anything else is not kept.
-    void nestedResponse(const QString &name, SaxHandler *child) override;
+    void nestedResponse(const QString &name, std::unique_ptr<Response> child) override;
     // Reads the reply element "response" named "thread" only.
     void readAttributes(const QString &elementName, const SaxAttributes &attributes) override;
     void writeBody(QXmlStreamWriter &writer) const override;

@@ -43,16 +43,10 @@ bool ThreadsResponse::hasGpuThreads() const
     return false;
 }
 
-void ThreadsResponse::nestedResponse(const QString &name, SaxHandler *child)
+void ThreadsResponse::nestedResponse(const QString &name, std::unique_ptr<Response> child)
 {
-    if (name == QLatin1String("thread")) {
-        if (auto *thread = dynamic_cast<ThreadResponse *>(child)) {
-            addThread(thread);
-            return;
-        }
-    }
-    if (child && child != this)
-        delete child;
+    if (name == QLatin1String("thread") && dynamic_cast<ThreadResponse *>(child.get()))
+        addThread(static_cast<ThreadResponse *>(child.release()));
 }
 
 void ThreadsResponse::readAttributes(const QString &elementName, const SaxAttributes &attributes)

@@ -32,7 +32,7 @@ public:
     int hiddenCount() const { return m_hiddenCount; }
 
     // Keeps nested "thread" replies; anything else is not kept.
-    void nestedResponse(const QString &name, SaxHandler *child) override;
+    void nestedResponse(const QString &name, std::unique_ptr<Response> child) override;
     // "active" and "hidden_count" of the reply element.
     void readAttributes(const QString &elementName, const SaxAttributes &attributes) override;
     void writeBody(QXmlStreamWriter &writer) const override;

@@ -10,6 +10,7 @@ using namespace TestSupport;
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -129,6 +130,10 @@ class TestStartupProgram : public QObject
 private slots:
     void version();
     void otherOneShotModes();
+    void oneBuildDate();
+    void timingLogOnStandardError_data();
+    void timingLogOnStandardError();
+    void timingLogOnStandardErrorInGuiRun();
     void userConfigDirectoryVariables_data();
     void userConfigDirectoryVariables();
     void help_data();
@@ -180,6 +185,75 @@ void TestStartupProgram::otherOneShotModes()
     QVERIFY2(run.out.endsWith("To use this configuration file as a template for all Tavik Corveth users copy it to: "
                               + installation + "/system.config\n"),
              run.out.constData());
+}
+
+// The version text and both tools' help give the same build date and time.
+void TestStartupProgram::oneBuildDate()
+{
+    Sandbox box;
+    auto dateIn = [&](const QStringList &arguments, const QByteArray &label) {
+        const Run run = runToEnd(arguments, box);
+        const int start = run.out.indexOf(label);
+        if (run.exitCode != 0 || start < 0)
+            return QByteArray("(none in: ") + run.out + ')';
+        const int from = start + label.size();
+        return run.out.mid(from, run.out.indexOf('\n', from) - from);
+    };
+    const QByteArray version = dateIn({QStringLiteral("--version")}, "\nBuild Date: ");
+    QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z][a-z]{2} [ 0-9]\\d \\d{4} \\d\\d:\\d\\d:\\d\\d$"))
+                 .match(QString::fromLatin1(version))
+                 .hasMatch(),
+             version.constData());
+    QCOMPARE(dateIn({QStringLiteral("--help")}, "\nThe build date is "), version);
+    QCOMPARE(dateIn({QStringLiteral("--tool"), QStringLiteral("orq"), QStringLiteral("--help")}, "\nThe build date is "),
+             version);
+}
+
+void TestStartupProgram::timingLogOnStandardError_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("environment");
+
+    QTest::newRow("version") << QStringList{"--version"} << QStringList{"KYR_TIME_SELF=1"};
+    QTest::newRow("version, errors to standard error")
+        << QStringList{"--version"} << QStringList{"KYR_TIME_SELF=1", "KYR_ERRORS_TO_STDERR=1"};
+    QTest::newRow("help") << QStringList{"--help"} << QStringList{"KYR_TIME_SELF=1"};
+    QTest::newRow("profiler version") << QStringList{"--tool", "orq", "--version"} << QStringList{"KYR_TIME_SELF=1"};
+    QTest::newRow("command-line error") << QStringList{"--bogus"} << QStringList{"KYR_TIME_SELF=1"};
+}
+
+// Each finished step of the start-up prints its record on standard error
+// once, whether or not other messages are echoed there.
+void TestStartupProgram::timingLogOnStandardError()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    Sandbox box;
+    const Run run = runToEnd(arguments, box, environment);
+    QVERIFY(run.finished);
+    QCOMPARE(run.status, QProcess::NormalExit);
+    for (const char *step : {"Registering tools", "Registering DebuggerTool", "Creating ArgParser", "Setting ArgParser"}) {
+        const QByteArray record = QByteArray("]: Time for ") + step + ": ";
+        QVERIFY2(run.err.count(record) == 1, qPrintable(QStringLiteral("%1 in:\n%2").arg(QLatin1String(step),
+                                                                                       QString::fromLocal8Bit(run.err))));
+    }
+    QVERIFY2(QRegularExpression(QStringLiteral("(^|\n)\\[\\d+\\] \\[\\d\\d:\\d\\d:\\d\\d\\.\\d{3} - "
+                                               "\\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\]: Time for Registering tools: \\d+ms\n"))
+                 .match(QString::fromLocal8Bit(run.err))
+                 .hasMatch(),
+             run.err.constData());
+}
+
+// A window start, where messages go to the listeners only: the records
+// still reach standard error.
+void TestStartupProgram::timingLogOnStandardErrorInGuiRun()
+{
+    Sandbox box;
+    GuiRun run(box, {"KYR_TIME_SELF=1"});
+    QVERIFY(run.started());
+    QVERIFY2(waitUntil([&] { return run.standardError().contains("]: Time for Registering icon resources: "); }, 30000),
+             run.standardError().constData());
+    QVERIFY(run.standardError().contains("]: Time for Setting ArgParser: "));
 }
 
 void TestStartupProgram::userConfigDirectoryVariables_data()

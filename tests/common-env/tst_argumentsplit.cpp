@@ -12,6 +12,8 @@ private slots:
     void init() { qunsetenv("KYR_ALLOW_NEWLINE_IN_ARGS"); qunsetenv("ORQ_ALLOW_NEWLINE_IN_ARGS"); qunsetenv("MORVANE_ALLOW_NEWLINE_IN_ARGS"); }
     void split_data();
     void split();
+    void argumentsAreNeverNull_data();
+    void argumentsAreNeverNull();
     void newlineSwitch();
     void simpleXml();
     void simpleXmlWarnings();
@@ -52,6 +54,28 @@ void TestArgumentSplit::split()
     QFETCH(QString, line);
     QFETCH(QStringList, arguments);
     QCOMPARE(splitArguments(line), arguments);
+}
+
+// An empty argument is a real one: an empty text, never a null one (the two
+// compare equal, so split() cannot tell them apart).
+void TestArgumentSplit::argumentsAreNeverNull_data()
+{
+    split_data();
+    QTest::newRow("double quotes then a word") << "\"\" x" << QStringList{"", "x"};
+    QTest::newRow("a word then double quotes") << "x \"\"" << QStringList{"x", ""};
+    QTest::newRow("both quote kinds, empty") << "\"\"''" << QStringList{""};
+    QTest::newRow("unterminated empty double") << "x \"" << QStringList{"x", ""};
+    QTest::newRow("backslash then empty double") << "\\\"\"" << QStringList{""};
+}
+
+void TestArgumentSplit::argumentsAreNeverNull()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, arguments);
+    const QStringList split = splitArguments(line);
+    QCOMPARE(split, arguments);
+    for (int i = 0; i < split.size(); ++i)
+        QVERIFY2(!split.at(i).isNull(), qPrintable(QStringLiteral("argument %1 is null").arg(i)));
 }
 
 void TestArgumentSplit::newlineSwitch()

@@ -43,13 +43,16 @@ public:
             return this;
         return nullptr;
     }
-    void nestedResponse(const QString &name, SaxHandler *child) override
+    // Both kinds of child are logged alike. Children made by
+    // getNestedStruct are members; replies made by the builder are kept.
+    void nestedStructEnded(const QString &name, SaxHandler *) override
     {
         callLog() << m_label + QStringLiteral(": child ") + name;
-        // Children made by getNestedStruct are members; replies made by the
-        // builder are taken over.
-        if (child != this && !isMember(child))
-            m_taken.emplace_back(child);
+    }
+    void nestedResponse(const QString &name, std::unique_ptr<Response> child) override
+    {
+        callLog() << m_label + QStringLiteral(": child ") + name;
+        m_taken.push_back(std::move(child));
     }
     void readAttributes(const QString &elementName, const SaxAttributes &attributes) override
     {
@@ -66,18 +69,9 @@ public:
     }
 
 protected:
-    bool isMember(SaxHandler *child) const
-    {
-        for (const auto &owned : m_children) {
-            if (owned.get() == child)
-                return true;
-        }
-        return false;
-    }
-
     QString m_label;
     std::vector<std::unique_ptr<RecordingHandler>> m_children;
-    std::vector<std::unique_ptr<SaxHandler>> m_taken;
+    std::vector<std::unique_ptr<Response>> m_taken;
 };
 
 // A reply that records like RecordingHandler. Counts live instances so that
@@ -99,9 +93,13 @@ public:
         SaxHandler *child = m_handler.getNestedStruct(elementName);
         return child == &m_handler ? this : child;
     }
-    void nestedResponse(const QString &name, SaxHandler *child) override
+    void nestedStructEnded(const QString &name, SaxHandler *child) override
     {
-        m_handler.nestedResponse(name, child == this ? static_cast<SaxHandler *>(&m_handler) : child);
+        m_handler.nestedStructEnded(name, child == this ? static_cast<SaxHandler *>(&m_handler) : child);
+    }
+    void nestedResponse(const QString &name, std::unique_ptr<Response> child) override
+    {
+        m_handler.nestedResponse(name, std::move(child));
     }
     void readAttributes(const QString &elementName, const SaxAttributes &attributes) override
     {

@@ -1,6 +1,7 @@
 #include "libs/util/pathstring.h"
 #include "testmain.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 #include <QThread>
 
@@ -22,6 +23,10 @@ private slots:
     void cleanPathUnchangedIsSameObject();
     void cleanPathLongText();
     void cleanPathKeepsLocation();
+    void cleanPathIsIdempotent_data();
+    void cleanPathIsIdempotent();
+    void cleanPathIsIdempotentOnRandomPaths_data();
+    void cleanPathIsIdempotentOnRandomPaths();
     void splitPath_data();
     void splitPath();
     void parts_data();
@@ -76,6 +81,11 @@ void tst_PathString::cleanPath_data()
     QTest::newRow("windows dotdot") << "C:\\a\\b\\..\\c" << "C:\\a\\c";
     QTest::newRow("plain name") << "abc" << "abc";
     QTest::newRow("relative dotdot keeps prefix") << "../x/../../y" << "../../y";
+    // ".." right after a UNC prefix has nothing to remove.
+    QTest::newRow("unc prefix dotdot trailing separator") << "//../" << "//..";
+    QTest::newRow("unc prefix dotdot") << "//.." << "//..";
+    QTest::newRow("backslash unc prefix dotdot") << "\\\\.." << "\\\\..";
+    QTest::newRow("mixed double start dotdot") << "\\/../" << "\\/..";
 }
 
 void tst_PathString::cleanPath()
@@ -172,6 +182,55 @@ void tst_PathString::cleanPathKeepsLocation()
         }
     }
     QVERIFY(checked > 1000);
+}
+
+void tst_PathString::cleanPathIsIdempotent_data()
+{
+    QTest::addColumn<QString>("input");
+
+    for (const char *input :
+         {"//../", "\\\\../", "\\/../", "/\\../", "//..", "//../..", "//../../", "//./..", "//.//..", "///../",
+          "//a/../..", "//a/../../", "/../", "/..", "/../..", "/./../", "./../", "../", "..//", "./", ".//", "/.//",
+          "a/../", "a//..", "a/..//", "../a/..", "..\\..\\", "C:/../", "C://../", "C:\\..", "C:/a/../..",
+          ".../..", "a/./../..", "//a//b//../..", "/a/b/../../../", "\\\\srv\\..\\..\\x", ".", "..", "/", "//",
+          "\\/", "/\\", "///", "a/", "a//", "//a", "///a", "/:/a/..", "/:/", "././a:/", "x/.././a"})
+        QTest::newRow(input) << QString::fromLatin1(input);
+}
+
+// Cleaning a clean path gives it back unchanged, so that two spellings of
+// one path clean to one text.
+void tst_PathString::cleanPathIsIdempotent()
+{
+    QFETCH(QString, input);
+    const QString once = PathString::cleanPath(input);
+    QCOMPARE(PathString::cleanPath(once), once);
+}
+
+void tst_PathString::cleanPathIsIdempotentOnRandomPaths_data()
+{
+    QTest::addColumn<QString>("alphabet");
+    QTest::newRow("separators, dots, a name") << QStringLiteral("/\\.a");
+    QTest::newRow("with drive letters") << QStringLiteral("/\\.aC:");
+}
+
+void tst_PathString::cleanPathIsIdempotentOnRandomPaths()
+{
+    // Short texts over the characters that the cleaning rules look at; the
+    // seed is fixed so that a failure repeats.
+    QFETCH(QString, alphabet);
+    QRandomGenerator random(20240613);
+    QStringList failures;
+    for (int round = 0; round < 50000 && failures.size() < 10; ++round) {
+        QString input;
+        const int length = 1 + random.bounded(9);
+        for (int k = 0; k < length; ++k)
+            input += alphabet.at(random.bounded(alphabet.size()));
+        const QString once = PathString::cleanPath(input);
+        const QString twice = PathString::cleanPath(once);
+        if (twice != once)
+            failures << QStringLiteral("\"%1\" -> \"%2\" -> \"%3\"").arg(input, once, twice);
+    }
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
 }
 
 void tst_PathString::splitPath_data()
