@@ -4,6 +4,10 @@
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QMap>
+#include <QXmlStreamWriter>
+
+#include <memory>
 
 KYR_REGISTER_RESPONSE("array definition", ArrayDefinitionResponse)
 
@@ -19,6 +23,27 @@ qint64 readBound(const QString &text)
 QString boundText(qint64 bound)
 {
     return bound == ArrayDefinition::Unbounded ? QStringLiteral("*") : QString::number(bound);
+}
+
+// Writes an element and its children; the stream writer escapes every
+// markup character of attribute values. "name" goes first.
+void writeElement(QXmlStreamWriter &writer, const QDomElement &element)
+{
+    writer.writeStartElement(element.tagName());
+    if (element.hasAttribute(QStringLiteral("name")))
+        writer.writeAttribute(QStringLiteral("name"), element.attribute(QStringLiteral("name")));
+    const QDomNamedNodeMap attributes = element.attributes();
+    QMap<QString, QString> sorted;
+    for (int i = 0; i < attributes.count(); ++i) {
+        const QDomAttr attribute = attributes.item(i).toAttr();
+        if (attribute.name() != QLatin1String("name"))
+            sorted.insert(attribute.name(), attribute.value());
+    }
+    for (auto it = sorted.constBegin(); it != sorted.constEnd(); ++it)
+        writer.writeAttribute(it.key(), it.value());
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        writeElement(writer, child);
+    writer.writeEndElement();
 }
 
 } // namespace
@@ -51,6 +76,19 @@ bool ArrayDefinitionResponse::fromDocument(QDomElement element)
         entry.distributed = dimension.attribute(QStringLiteral("distributed")) == QLatin1String("yes");
     }
     return true;
+}
+
+QString ArrayDefinitionResponse::toString() const
+{
+    std::unique_ptr<QDomDocument> document(toDocument());
+    QDomElement root = document->documentElement();
+    setHeaderAttributes(root);
+    QString text;
+    QXmlStreamWriter writer(&text);
+    writer.setAutoFormatting(true);
+    writeElement(writer, root);
+    writer.writeEndDocument();
+    return text;
 }
 
 QDomDocument *ArrayDefinitionResponse::toDocument() const

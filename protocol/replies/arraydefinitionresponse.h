@@ -20,6 +20,11 @@ public:
     ArrayDefinition definition() const { return m_definition; }
     void setDefinition(const ArrayDefinition &definition) { m_definition = definition; }
 
+    // The document form, written so that the reply's name comes first and
+    // no attribute holds a raw ">": the factory finds a reply's name in its
+    // start tag without parsing it, and base types such as
+    // "std::vector<int>" would otherwise end that tag early.
+    QString toString() const override;
     QDomDocument *toDocument() const override;
     bool fromDocument(QDomElement element) override;
 
