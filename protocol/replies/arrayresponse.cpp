@@ -128,6 +128,41 @@ bool ArrayResponse::readXml(QXmlStreamReader &reader, QString *)
     return true;
 }
 
+namespace {
+
+void writeRun(QXmlStreamWriter &writer, const ArrayRun &run)
+{
+    writer.writeStartElement(QStringLiteral("e"));
+    writer.writeAttribute(QStringLiteral("s"), numberListToString(run.start()));
+    writer.writeAttribute(QStringLiteral("e"), numberListToString(run.end()));
+    if (run.blankCount() > 0) {
+        writer.writeAttribute(QStringLiteral("b"), QString::number(run.blankCount()));
+    } else {
+        const ArrayValueList &values = run.values();
+        if (values.quoted())
+            writer.writeAttribute(QStringLiteral("q"), QStringLiteral("\""));
+        if (values.commaSpace())
+            writer.writeAttribute(QStringLiteral("d"), QStringLiteral(", "));
+        if (run.columnOrder())
+            writer.writeAttribute(QStringLiteral("m"), QStringLiteral("c"));
+        writer.writeCharacters(values.packedText());
+    }
+    writer.writeEndElement();
+}
+
+void writeBlock(QXmlStreamWriter &writer, const ArrayBlock &block)
+{
+    writer.writeStartElement(QStringLiteral("block"));
+    writer.writeAttribute(QStringLiteral("from"), numberListToString(block.from()));
+    writer.writeAttribute(QStringLiteral("to"), numberListToString(block.to()));
+    writer.writeAttribute(QStringLiteral("rank"), QString::number(block.rank()));
+    for (const ArrayRun &run : block.runs())
+        writeRun(writer, run);
+    writer.writeEndElement();
+}
+
+} // namespace
+
 void ArrayResponse::writeBody(QXmlStreamWriter &writer) const
 {
     writer.setAutoFormatting(false);
@@ -146,29 +181,6 @@ void ArrayResponse::writeBody(QXmlStreamWriter &writer) const
         writer.writeCharacters(m_visible.at(i).toString());
         writer.writeEndElement();
     }
-    for (const ArrayBlock &block : m_blocks) {
-        writer.writeStartElement(QStringLiteral("block"));
-        writer.writeAttribute(QStringLiteral("from"), numberListToString(block.from()));
-        writer.writeAttribute(QStringLiteral("to"), numberListToString(block.to()));
-        writer.writeAttribute(QStringLiteral("rank"), QString::number(block.rank()));
-        for (const ArrayRun &run : block.runs()) {
-            writer.writeStartElement(QStringLiteral("e"));
-            writer.writeAttribute(QStringLiteral("s"), numberListToString(run.start()));
-            writer.writeAttribute(QStringLiteral("e"), numberListToString(run.end()));
-            if (run.blankCount() > 0) {
-                writer.writeAttribute(QStringLiteral("b"), QString::number(run.blankCount()));
-            } else {
-                const ArrayValueList &values = run.values();
-                if (values.quoted())
-                    writer.writeAttribute(QStringLiteral("q"), QStringLiteral("\""));
-                if (values.commaSpace())
-                    writer.writeAttribute(QStringLiteral("d"), QStringLiteral(", "));
-                if (run.columnOrder())
-                    writer.writeAttribute(QStringLiteral("m"), QStringLiteral("c"));
-                writer.writeCharacters(values.packedText());
-            }
-            writer.writeEndElement();
-        }
-        writer.writeEndElement();
-    }
+    for (const ArrayBlock &block : m_blocks)
+        writeBlock(writer, block);
 }

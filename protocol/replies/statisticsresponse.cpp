@@ -54,9 +54,7 @@ bool toDouble(const QString &text, double *value)
 } // namespace
 
 StatisticsResponse::StatisticsResponse()
-    : ResponseAdaptor<StatisticsResponse>(QStringLiteral("statistics")),
-      m_min(std::numeric_limits<double>::infinity()),
-      m_max(-std::numeric_limits<double>::infinity())
+    : ResponseAdaptor<StatisticsResponse>(QStringLiteral("statistics"))
 {
 }
 

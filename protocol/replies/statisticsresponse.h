@@ -15,6 +15,8 @@
 
 #include <QString>
 
+#include <limits>
+
 class Value;
 
 class StatisticsResponse : public ResponseAdaptor<StatisticsResponse>
@@ -94,8 +96,8 @@ private:
 
     QString m_baselineText;
     double m_baselineNumber = 0;
-    double m_min;
-    double m_max;
+    double m_min = std::numeric_limits<double>::infinity();
+    double m_max = -std::numeric_limits<double>::infinity();
     double m_total = 0;
     double m_squares = 0;
     int m_counters[CounterCount] = {};
