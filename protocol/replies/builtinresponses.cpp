@@ -6,19 +6,32 @@
 #include "protocol/replies/responsecreators.h"
 
 #define KYR_BUILTIN_RESPONSES(X)                                                                   \
+    X(ArrayDefinitionResponse)                                                                     \
+    X(ArrayResponse)                                                                               \
+    X(ConnectionClosedResponse)                                                                    \
+    X(ConnectionEstablishedResponse)                                                               \
     X(Exception)                                                                                   \
+    X(GpuDeviceResponse)                                                                           \
     X(InitStartedResponse)                                                                         \
     X(InitSucceededResponse)                                                                       \
+    X(MemoryTypesResponse)                                                                         \
     X(MemoryUsageResponse)                                                                         \
+    X(MessagesResponse)                                                                            \
+    X(PointerDetailsResponse)                                                                      \
     X(PositionResponse)                                                                            \
+    X(PSVResponse)                                                                                 \
+    X(RawOutputResponse)                                                                           \
     X(SignalResponse)                                                                              \
     X(StackResponse)                                                                               \
+    X(StatisticsResponse)                                                                          \
     X(StatusResponse)                                                                              \
     X(StopResponse)                                                                                \
+    X(SuccessResponse)                                                                             \
     X(ThreadResponse)                                                                              \
     X(ThreadsResponse)                                                                             \
     X(TracepointResponse)                                                                          \
-    X(TracepointsResponse)
+    X(TracepointsResponse)                                                                         \
+    X(VariablesResponse)
 
 #define KYR_DECLARE_ANCHOR(ClassName) extern const int kyrResponseAnchor_##ClassName;
 KYR_BUILTIN_RESPONSES(KYR_DECLARE_ANCHOR)

@@ -227,11 +227,16 @@ void Response::forEachHeaderAttribute(const std::function<void(const QString &, 
         write(QStringLiteral("count"), QString::number(m_count));
 }
 
+void Response::setHeaderAttributes(QDomElement &root) const
+{
+    forEachHeaderAttribute([&root](const QString &name, const QString &value) { root.setAttribute(name, value); });
+}
+
 QString Response::toString() const
 {
     if (QDomDocument *document = toDocument()) {
         QDomElement root = document->documentElement();
-        forEachHeaderAttribute([&root](const QString &name, const QString &value) { root.setAttribute(name, value); });
+        setHeaderAttributes(root);
         const QString text = document->toString(1);
         delete document;
         return text;

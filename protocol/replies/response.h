@@ -152,6 +152,11 @@ public:
     void readHeaderAttributes(const SaxAttributes &attributes, HeaderRoad road);
     void markFromLog() { m_fromLog = true; }
 
+protected:
+    // Sets the header attributes on the root element of a document form, as
+    // toString() does.
+    void setHeaderAttributes(QDomElement &root) const;
+
 private:
     // Calls `write` with each header attribute the reply carries, in the
     // order both XML forms write them.

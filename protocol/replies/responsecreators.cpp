@@ -43,6 +43,61 @@ const QStringList &ResponseCreators::saxResponseNames()
     return names;
 }
 
+const QStringList &ResponseCreators::nameTableNames()
+{
+    static const QStringList names = {
+        QStringLiteral("init succeeded"),
+        QStringLiteral("exception"),
+        QStringLiteral("retrieve source file"),
+        QStringLiteral("progress"),
+        QStringLiteral("status"),
+        QStringLiteral("position"),
+        QStringLiteral("stop"),
+        QStringLiteral("variables"),
+        QStringLiteral("statistics"),
+        QStringLiteral("stack"),
+        QStringLiteral("thread"),
+        QStringLiteral("threads"),
+        QStringLiteral("output"),
+        QStringLiteral("files"),
+        QStringLiteral("modules"),
+        QStringLiteral("module info"),
+        QStringLiteral("breakpoint added"),
+        QStringLiteral("condition added"),
+        QStringLiteral("watch added"),
+        QStringLiteral("whatis"),
+        QStringLiteral("array definition"),
+        QStringLiteral("debugger version"),
+        QStringLiteral("location list"),
+        QStringLiteral("memory devices"),
+        QStringLiteral("memory statistics"),
+        QStringLiteral("memory usage"),
+        QStringLiteral("pointer list"),
+        QStringLiteral("pointer details"),
+        QStringLiteral("block"),
+        QStringLiteral("messages"),
+        QStringLiteral("ack"),
+        QStringLiteral("gpu devices"),
+        QStringLiteral("array"),
+        QStringLiteral("tracepoint added"),
+        QStringLiteral("line map"),
+        QStringLiteral("max_kernel_dimensions"),
+        QStringLiteral("kernel progress"),
+        QStringLiteral("tracepoint"),
+        QStringLiteral("tracepoints"),
+        QStringLiteral("set cuda thread"),
+        QStringLiteral("signals"),
+        QStringLiteral("parallel stack model"),
+        QStringLiteral("offline parallel stack model"),
+        QStringLiteral("disassembly"),
+        QStringLiteral("interleaved disassembly"),
+        QStringLiteral("debug output"),
+        QStringLiteral("raw output"),
+        QStringLiteral("udaserver remote"),
+    };
+    return names;
+}
+
 bool ResponseCreators::isSaxName(const QString &name)
 {
     return saxResponseNames().contains(name);

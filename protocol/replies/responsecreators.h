@@ -28,6 +28,11 @@ public:
 
     // The eleven names read element by element.
     static const QStringList &saxResponseNames();
+    // The reply names of the debugger's own namespace that the backend sends
+    // and createByName() serves, in the backend protocol's order. The table
+    // of classes is open: a name registered outside this list is served
+    // too, and a listed name creates nothing until its class is registered.
+    static const QStringList &nameTableNames();
     static bool isSaxName(const QString &name);
 
     // Binds a reply name to the class that reads it. A second registration
@@ -51,7 +56,7 @@ public:
 #define KYR_RESPONSE_CONCAT(a, b) KYR_RESPONSE_CONCAT2(a, b)
 // KYR_REGISTER_RESPONSE("stop", StopResponse): at namespace scope in the
 // class's .cpp file; the class is default-constructed. Classes that need
-// constructor arguments use a ResponseRegistration with their own creator.
+// constructor arguments use KYR_REGISTER_RESPONSE_AS below.
 //
 // The macro also defines the anchor kyrResponseAnchor_<ClassName>. The
 // library is static, so the linker keeps a class's file (and with it the
@@ -62,6 +67,14 @@ public:
     const int kyrResponseAnchor_##ClassName = 1;                                                  \
     static const ResponseRegistration kyrResponseRegistration_##ClassName(                      \
         QStringLiteral(replyName), []() -> Response * { return new ClassName(); });
+
+// KYR_REGISTER_RESPONSE_AS("success", SuccessResponse, new SuccessResponse(false, ...)):
+// the same for a class made by an expression of its own.
+#define KYR_REGISTER_RESPONSE_AS(replyName, ClassName, creation)                                   \
+    extern const int kyrResponseAnchor_##ClassName;                                               \
+    const int kyrResponseAnchor_##ClassName = 1;                                                  \
+    static const ResponseRegistration kyrResponseRegistration_##ClassName(                      \
+        QStringLiteral(replyName), []() -> Response * { return creation; });
 
 // The number of reply classes built into the library; referring to it keeps
 // all of them linked (builtinresponses.cpp).

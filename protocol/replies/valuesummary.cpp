@@ -1,10 +1,75 @@
 #include "protocol/replies/valuesummary.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <limits>
+
+namespace {
+
+class SummaryTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ValueSummary)
+};
+
+QString rangeText(const QString &low, const QString &high)
+{
+    return SummaryTexts::tr("from %1 to %2").arg(low, high);
+}
+
+// A decimal number with a fraction part, optionally with an exponent.
+bool isDecimalWithFraction(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[+-]?[0-9]+\\.[0-9]+(e[+-]?[0-9]+)?$"));
+    return pattern.match(text).hasMatch();
+}
+
+QString scientific(double value, int precision)
+{
+    return QString::number(value, 'e', precision);
+}
+
+} // namespace
+
+QString ValueSummary::text() const
+{
+    if (m_minText == m_maxText)
+        return m_minText;
+    return rangeText(m_minText, m_maxText);
+}
+
+QString ValueSummary::shortText() const
+{
+    if (!isDecimalWithFraction(m_minText) && !isDecimalWithFraction(m_maxText))
+        return text();
+    bool minOk = false;
+    bool maxOk = false;
+    const double low = m_minText.toDouble(&minOk);
+    const double high = m_maxText.toDouble(&maxOk);
+    if (m_minText == m_maxText && minOk)
+        return scientific(low, 1);
+    if (minOk && maxOk) {
+        for (int precision = 1; precision <= 6; ++precision) {
+            const QString lowText = scientific(low, precision);
+            const QString highText = scientific(high, precision);
+            if (lowText != highText)
+                return rangeText(lowText, highText);
+        }
+    }
+    return text();
+}
+
+void ValueSummary::updateTexts()
+{
+    double low = 0;
+    double high = 0;
+    dataRange(&low, &high);
+    m_minText = QString::number(low, 'g', 6);
+    m_maxText = QString::number(high, 'g', 6);
+}
 
 bool ValueSummary::hasRangeData() const
 {
@@ -128,7 +193,11 @@ void ValueSummary::readXml(QXmlStreamReader &reader)
     }
     if (reader.qualifiedName() != QLatin1String("ranges"))
         return;
-    const QXmlStreamAttributes attributes = reader.attributes();
+    readAttributes(reader.attributes());
+}
+
+void ValueSummary::readAttributes(const QXmlStreamAttributes &attributes)
+{
     m_minText = attributes.value(QLatin1String("min")).toString();
     m_maxText = attributes.value(QLatin1String("max")).toString();
     if (m_minText.isNull())

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVector>
 
+class QXmlStreamAttributes;
 class QXmlStreamReader;
 class QXmlStreamWriter;
 
@@ -42,6 +43,17 @@ public:
     QString minText() const { return m_minText; }
     QString maxText() const { return m_maxText; }
 
+    // The min text alone when both texts are equal, else "from %1 to %2".
+    QString text() const;
+    // text() with numbers in short scientific notation: as few digits as
+    // tell the two apart (at most 6), one digit for a single value.
+    QString shortText() const;
+    bool isRange() const { return m_minText != m_maxText; }
+    // The texts from dataRange(), each with 6 significant digits.
+    void updateTexts();
+    // Empties the buckets; the texts stay.
+    void clearBuckets() { m_buckets.clear(); }
+
     // Some bucket holds numbers.
     bool hasRangeData() const;
     // The lowest minimum and the highest maximum over the buckets that hold
@@ -65,6 +77,8 @@ public:
     // texts and buckets from its attributes. The reader is left on the start
     // element where reading stopped (or at the end of the input).
     void readXml(QXmlStreamReader &reader);
+    // Takes the texts and buckets from the attributes of a "ranges" element.
+    void readAttributes(const QXmlStreamAttributes &attributes);
     // Writes one empty "ranges" element with "min", "max" and "data".
     void writeXml(QXmlStreamWriter &writer) const;
 

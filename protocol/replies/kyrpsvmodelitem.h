@@ -1,0 +1,62 @@
+#pragma once
+
+// The debugger's node of a merged stack tree: besides its frame, which
+// processes pass through it and with how many threads, how many GPU threads
+// of each process, whether a process of the current group passes through it
+// and whether a process stopped unexpectedly in it (and, rebuilt on
+// reading, whether some descendant did).
+//
+// Attributes after the frame's: "processes" and "gpu-thread-counts" (rank
+// maps, "0-3=2,7=1"), "currentGroup" and "unexpectedStop" ("yes"). The root
+// writes them too; in a reply they stand on the response element.
+
+#include "common/processmap.h"
+#include "protocol/replies/psvmodelitem.h"
+
+class KyrPSVModelItem : public PSVModelItem
+{
+public:
+    KyrPSVModelItem();
+    explicit KyrPSVModelItem(const Position &position);
+    KyrPSVModelItem(const KyrPSVModelItem &other);
+    ~KyrPSVModelItem() override;
+
+    void readXmlAttributes(const QXmlStreamAttributes &attributes) override;
+    // The frames and children (see PSVModelItem::merge), then the process
+    // and GPU thread counts add and the marks combine.
+    void merge(PSVModelItem *other, void *context) override;
+    PSVModelItem *clone() const override;
+    bool isPlainItem() const override { return false; }
+    PSVModelItem *createChild() override;
+    void writeXmlAttributes(QXmlStreamWriter &writer) const override;
+
+    // A new child of this class at `position`.
+    KyrPSVModelItem *createChild(const Position &position);
+
+    void addProcess(int rank, int count, bool currentGroup, bool unexpectedStop);
+    void addSingleProcess(int rank, bool currentGroup, bool unexpectedStop);
+    // Counts the process once per run of calls with the same thread index;
+    // the GPU threads add up.
+    void addProcessThread(int rank, int thread, int gpuThreads, bool currentGroup, bool unexpectedStop);
+    // Sets the mark (never clears it) and marks every ancestor as on the
+    // path to an unexpected stop.
+    void setUnexpectedStop(bool unexpectedStop);
+
+    const IntProcessMap &processes() const { return m_processes; }
+    const IntProcessMap &gpuThreadCounts() const { return m_gpuThreadCounts; }
+    ProcessSet processSet() const;
+    int processCount() const { return m_processes.count(); }
+    qint64 threadCount() const { return m_processes.valueTotal(); }
+    qint64 gpuThreadCount() const { return m_gpuThreadCounts.valueTotal(); }
+    bool isCurrentGroup() const { return m_currentGroup; }
+    bool isUnexpectedStop() const { return m_unexpectedStop; }
+    bool isOnUnexpectedStopPath() const { return m_onUnexpectedStopPath; }
+
+private:
+    IntProcessMap m_processes;
+    IntProcessMap m_gpuThreadCounts;
+    int m_lastThread = -1;
+    bool m_currentGroup = false;
+    bool m_unexpectedStop = false;
+    bool m_onUnexpectedStopPath = false;
+};

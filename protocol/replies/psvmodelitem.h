@@ -1,0 +1,97 @@
+#pragma once
+
+// One node of a merged stack tree. The root stands for the whole tree and
+// carries no frame; every other node is one stack frame (a Position) shared
+// by all stacks that pass through it, the outermost frames directly under
+// the root. An item owns its children.
+//
+// XML: the caller opens the element (for a reply, the response element
+// itself) and the item writes its frame attributes ("function", "file",
+// "line", "address", "merge_ignores_address"; never for the root), the
+// attributes of its class, and one nested "node" element per child.
+//
+// Merging moves the unmatched subtrees of the other tree over (they are not
+// copied) and merges matched frames recursively. Frames match by function,
+// line, column and file, and by address too only when the item searched
+// does not ignore addresses.
+
+#include "common/position.h"
+#include "protocol/replies/saxhandler.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QXmlStreamAttributes;
+class QXmlStreamReader;
+class QXmlStreamWriter;
+
+class PSVModelItem : public SaxHandler
+{
+public:
+    PSVModelItem();
+    explicit PSVModelItem(const Position &position);
+    // A deep copy without parent; the copy ignores addresses.
+    PSVModelItem(const PSVModelItem &other);
+    PSVModelItem &operator=(const PSVModelItem &) = delete;
+    ~PSVModelItem() override;
+
+    void writeXml(QXmlStreamWriter &writer) const;
+    // Reads the item's attributes from the element the reader stands on and
+    // its "node" children; false when a child or an element hook fails
+    // (*errorText says why). Ends on the element's end element.
+    bool readXml(QXmlStreamReader &reader, QString *errorText);
+    virtual void readXmlAttributes(const QXmlStreamAttributes &attributes);
+    // Merges another tree of the same kind into this one; `context` is
+    // handed unchanged to every mergeData().
+    virtual void merge(PSVModelItem *other, void *context);
+    virtual PSVModelItem *clone() const;
+    virtual bool isPlainItem() const { return true; }
+    // A new child of this item's class with the default position.
+    virtual PSVModelItem *createChild();
+    virtual void writeXmlAttributes(QXmlStreamWriter &writer) const;
+    virtual bool readXmlElement(QXmlStreamReader &reader, QString *errorText);
+    virtual void mergeData(PSVModelItem *other, void *context);
+    virtual void mergeChild(PSVModelItem *child, void *context);
+
+    // Appends `child`, which this item then owns.
+    void appendChild(std::unique_ptr<PSVModelItem> child);
+    // Unlinks this item from its parent, which hands over its ownership;
+    // null for an item without parent.
+    std::unique_ptr<PSVModelItem> removeFromParent();
+    PSVModelItem *findChild(const Position &position) const;
+
+    PSVModelItem *parent() const { return m_parent; }
+    int childCount() const { return int(m_children.size()); }
+    PSVModelItem *child(int index) const;
+    QList<PSVModelItem *> children() const;
+    int indexOfChild(const PSVModelItem *child) const;
+    const Position &position() const { return m_position; }
+    void setPosition(const Position &position) { m_position = position; }
+    // The positions from the frame below the root down to this item.
+    QList<Position> positionPath() const;
+    bool mergeIgnoresAddress() const { return m_mergeIgnoresAddress; }
+    void setMergeIgnoresAddress(bool ignores) { m_mergeIgnoresAddress = ignores; }
+
+protected:
+    // Appends a new child made by the subclass.
+    template <typename T>
+    T *adopt(std::unique_ptr<T> child)
+    {
+        T *raw = child.get();
+        appendChild(std::move(child));
+        return raw;
+    }
+    // Clones every child of `other` into this item.
+    void cloneChildrenOf(const PSVModelItem &other);
+
+private:
+    bool matches(const PSVModelItem &child, const Position &position) const;
+
+    std::vector<std::unique_ptr<PSVModelItem>> m_children;
+    PSVModelItem *m_parent = nullptr;
+    Position m_position;
+    bool m_mergeIgnoresAddress = true;
+};

@@ -1,0 +1,109 @@
+#include "protocol/replies/psvresponsebase.h"
+
+#include "protocol/replies/kyrpsvmodelitem.h"
+#include "protocol/replies/stackresponse.h"
+#include "protocol/replies/threadsresponse.h"
+
+PSVResponseBase::PSVResponseBase(const QString &name)
+    : Response(name)
+{
+}
+
+PSVResponseBase::~PSVResponseBase() = default;
+
+KyrPSVModelItem *PSVResponseBase::setMergeIgnoresAddress(bool ignores)
+{
+    m_mergeIgnoresAddress = ignores;
+    KyrPSVModelItem *root = rootItem();
+    root->setMergeIgnoresAddress(ignores);
+    return root;
+}
+
+bool PSVResponseBase::usesStreamReader() const
+{
+    return true;
+}
+
+bool PSVResponseBase::readXml(QXmlStreamReader &reader, QString *errorText)
+{
+    return rootItem()->readXml(reader, errorText);
+}
+
+void PSVResponseBase::writeBody(QXmlStreamWriter &writer) const
+{
+    rootItem()->writeXml(writer);
+}
+
+bool PSVResponseBase::merge(const Command *, Response *other)
+{
+    auto *that = dynamic_cast<PSVResponseBase *>(other);
+    if (!that)
+        return false;
+    rootItem()->merge(that->rootItem(), nullptr);
+    mergeFrom(*that);
+    return true;
+}
+
+void PSVResponseBase::addThreads(const ThreadsResponse &threads, bool inCurrentGroup, bool stoppedUnexpectedly)
+{
+    const int rank = threads.processes().isEmpty() ? 0 : threads.processes().first();
+    for (int i = 0; i < threads.count(); ++i) {
+        const bool markTop = stoppedUnexpectedly && i == threads.currentIndex();
+        addThread(rank, i, *threads.at(i), inCurrentGroup, markTop);
+    }
+}
+
+namespace {
+
+// Walks a stack from its outermost frame down, finding or creating one node
+// per frame, and calls `count` on each.
+template <typename Count>
+void addStack(KyrPSVModelItem *root, const StackResponse &stack, bool mergeIgnoresAddress, Count count)
+{
+    KyrPSVModelItem *node = root;
+    const QVector<PositionResponse *> &frames = stack.frameVector();
+    for (int i = frames.size() - 1; i >= 0; --i) {
+        const Position position = StackResponse::framePosition(*frames.at(i));
+        auto *child = dynamic_cast<KyrPSVModelItem *>(node->findChild(position));
+        if (!child)
+            child = node->createChild(position);
+        child->setMergeIgnoresAddress(mergeIgnoresAddress);
+        count(child, i == 0);
+        node = child;
+    }
+}
+
+bool isGpuArchitecture(const QString &architecture)
+{
+    return architecture == QLatin1String("cuda") || architecture == QLatin1String("rocm");
+}
+
+} // namespace
+
+void PSVResponseBase::addThread(int rank, int threadIndex, const ThreadResponse &thread, bool inCurrentGroup,
+                                bool markTop)
+{
+    KyrPSVModelItem *root = rootItem();
+    if (isGpuArchitecture(thread.architecture())) {
+        const GpuThreadsResponse *gpu = thread.gpuThreads();
+        if (!gpu)
+            return;
+        for (const GpuThreadRange &range : gpu->ranges()) {
+            const int n = range.threadCount();
+            root->addProcessThread(rank, threadIndex, n, inCurrentGroup, false);
+            if (range.stack()) {
+                addStack(root, *range.stack(), m_mergeIgnoresAddress, [&](KyrPSVModelItem *node, bool) {
+                    node->addProcessThread(rank, threadIndex, n, inCurrentGroup, false);
+                });
+            }
+        }
+        return;
+    }
+    root->addProcess(rank, 1, false, false);
+    const StackResponse *stack = thread.stack();
+    if (!stack)
+        return;
+    addStack(root, *stack, m_mergeIgnoresAddress, [&](KyrPSVModelItem *node, bool innermost) {
+        node->addSingleProcess(rank, inCurrentGroup, markTop && innermost);
+    });
+}
