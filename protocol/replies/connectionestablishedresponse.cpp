@@ -30,11 +30,6 @@ SaxHandler *ConnectionEstablishedResponse::getNestedStruct(const QString &)
     return this;
 }
 
-void ConnectionEstablishedResponse::nestedResponse(const QString &, SaxHandler *)
-{
-    // The only child handler handed out is the reply itself.
-}
-
 void ConnectionEstablishedResponse::readAttributes(const QString &elementName, const SaxAttributes &attributes)
 {
     if (elementName != QLatin1String("host"))

@@ -38,7 +38,6 @@ public:
 
     // Every child element comes back to the reply itself.
     SaxHandler *getNestedStruct(const QString &elementName) override;
-    void nestedResponse(const QString &name, SaxHandler *child) override;
     // Reads <host> elements only.
     void readAttributes(const QString &elementName, const SaxAttributes &attributes) override;
     // Appends the other reply's hosts after this one's; always true.
