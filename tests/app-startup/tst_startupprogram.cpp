@@ -61,10 +61,10 @@ private:
     QTemporaryDir m_dir;
 };
 
-Run runToEnd(const QStringList &arguments, const Sandbox &box, const QStringList &env = {}, int timeoutMs = 30000)
+Run runToEnd(const QStringList &arguments, const QProcessEnvironment &environment, int timeoutMs = 30000)
 {
     QProcess process;
-    process.setProcessEnvironment(box.environment(env));
+    process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(programPath(), arguments);
     Run run;
@@ -80,6 +80,11 @@ Run runToEnd(const QStringList &arguments, const Sandbox &box, const QStringList
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
+}
+
+Run runToEnd(const QStringList &arguments, const Sandbox &box, const QStringList &env = {}, int timeoutMs = 30000)
+{
+    return runToEnd(arguments, box.environment(env), timeoutMs);
 }
 
 // A GUI run, started and left running until the test ends it.
@@ -137,6 +142,8 @@ private slots:
     void unknownTool();
     void commandLineErrors_data();
     void commandLineErrors();
+    void commandLineErrorsWithoutDisplay_data();
+    void commandLineErrorsWithoutDisplay();
     void interruptShutsDownInOrder_data();
     void interruptShutsDownInOrder();
     void crashWritesGdbBacktrace_data();
@@ -308,6 +315,38 @@ void TestStartupProgram::commandLineErrors()
     QCOMPARE(run.status, QProcess::NormalExit);
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(message), run.err.constData());
+}
+
+void TestStartupProgram::commandLineErrorsWithoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("message");
+
+    QTest::newRow("unknown option") << QStringList{"--bogus"}
+                                    << QByteArray("'--bogus' is not recognised\n\nType kyr --help for more information.");
+    QTest::newRow("profiler's option") << QStringList{"--tool", "orq", "--start-after", "x"}
+                                       << QByteArray("\n\nType orq --help for more information.");
+    QTest::newRow("good options: the display error") << QStringList() << QByteArray("Unable to connect to display.");
+}
+
+// On a machine without a display (no display variables, no platform
+// chosen) a wrong option is reported as such, not as the missing display;
+// a run whose options are good reports the display.
+void TestStartupProgram::commandLineErrorsWithoutDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, message);
+    Sandbox box;
+    QProcessEnvironment environment = box.environment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    const Run run = runToEnd(arguments, environment);
+    QVERIFY(run.finished);
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(message), run.err.constData());
+    if (!arguments.isEmpty())
+        QVERIFY2(!run.err.contains("Unable to connect to display."), run.err.constData());
 }
 
 void TestStartupProgram::interruptShutsDownInOrder_data()
