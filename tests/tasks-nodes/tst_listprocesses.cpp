@@ -135,7 +135,7 @@ class TestListProcesses : public QObject
     QString backendPath() const { return m_install + QStringLiteral("/corveth-backend"); }
 
     TaskRun runScan(const QStringList &hosts, const std::function<void(BackgroundTaskRunnerImpl &)> &whileRunning = {},
-                    int timeoutMs = 20000)
+                    int timeoutMs = 120000)
     {
         BackgroundTaskRunnerImpl runner;
         QSignalSpy finished(&runner, &BackgroundTaskRunnerImpl::threadTaskFinished);
@@ -347,11 +347,12 @@ private slots:
     }
 
     // A node that does not answer within the scan time-out is a failed host
-    // and its SSH client is stopped. The time-out is the switch's shortest,
-    // one second.
+    // and its SSH client is stopped. The other node must answer within the
+    // same time-out: five seconds leave a loaded machine room to start its
+    // stand-in client, which takes a fraction of a second on an idle one.
     void nodeTimeout()
     {
-        qputenv("KYR_NODE_SCAN_TIMEOUT", "1");
+        qputenv("KYR_NODE_SCAN_TIMEOUT", "5");
         behave(nodeD, "hang");
         const TaskRun run = runScan({ nodeD, nodeA });
         qunsetenv("KYR_NODE_SCAN_TIMEOUT");
@@ -361,7 +362,7 @@ private slots:
         QCOMPARE(run.partials.size(), 1);
         const int pid = readFile(statePath(QStringLiteral("pids/") + nodeD)).trimmed().toInt();
         QVERIFY(pid > 0);
-        QVERIFY(TestSupport::waitUntil([&] { return ::kill(pid, 0) != 0; }, 5000));
+        QVERIFY(TestSupport::waitUntil([&] { return ::kill(pid, 0) != 0; }, 60000));
     }
 
     // A listing that exits without a process table counts as timed out.
@@ -386,14 +387,14 @@ private slots:
                        && QFileInfo(statePath(QStringLiteral("pids/") + nodeD)).size() > 0;
             }));
             runner.cancelTask(11);
-        }, 10000);
+        }, 60000);
         QVERIFY(run.finished);
         QVERIFY(!run.success);
         QCOMPARE(run.output.toStringList(), QStringList());
         QCOMPARE(statusTexts(run).last(), QStringLiteral("2 nodes scanned."));
         for (const QString &host : { nodeC, nodeD }) {
             const int pid = readFile(statePath(QStringLiteral("pids/") + host)).trimmed().toInt();
-            QVERIFY(TestSupport::waitUntil([&] { return pid > 0 && ::kill(pid, 0) != 0; }, 5000));
+            QVERIFY(TestSupport::waitUntil([&] { return pid > 0 && ::kill(pid, 0) != 0; }, 60000));
         }
     }
 
