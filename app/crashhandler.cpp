@@ -32,6 +32,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -79,7 +80,21 @@ QPointer<QMessageBox> s_box;
 QPointer<QAbstractButton> s_continueButton;
 QPointer<QAbstractButton> s_restartButton;
 QPointer<QAbstractButton> s_exitButton;
-QElapsedTimer s_lastDialog;
+// When the last first-level dialog was prepared, on the dialog clock.
+std::optional<qint64> s_lastDialogMs;
+CrashDialogClock s_dialogClock = nullptr;
+
+qint64 dialogClockMs()
+{
+    if (s_dialogClock)
+        return s_dialogClock();
+    static const QElapsedTimer monotonic = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return monotonic.elapsed();
+}
 
 
 void restoreDefault(int signalNumber)
@@ -452,11 +467,12 @@ void showCrashDialog(int signalNumber, bool *continued)
 
     QCoreApplication::removePostedEvents(nullptr);
     bool offerContinue = true;
-    if (s_lastDialog.isValid() && s_lastDialog.elapsed() <= 600) {
+    const qint64 now = dialogClockMs();
+    if (s_lastDialogMs && now - *s_lastDialogMs <= 600) {
         offerContinue = false;
         s_nesting = 2;
     }
-    s_lastDialog.start();
+    s_lastDialogMs = now;
 
     bool continueChosen = false;
     bool restartChosen = false;
@@ -512,6 +528,11 @@ void showCrashDialog(int signalNumber, bool *continued)
     }
     if (restartChosen)
         restartAfterCrash(signalNumber);
+}
+
+void setCrashDialogClock(CrashDialogClock clock)
+{
+    s_dialogClock = clock;
 }
 
 void restartAfterCrash(int signalNumber)

@@ -32,6 +32,13 @@ QString signalName(int signalNumber);
 // with *continued set; Restart restarts the program.
 void showCrashDialog(int signalNumber, bool *continued = nullptr);
 
+// The clock of the crash dialog's rapid-crash rule, in milliseconds from
+// any fixed point: a monotonic clock unless another is set (null restores
+// it). Set it before the first dialog; tests use their own to place the
+// dialogs in time without waiting.
+using CrashDialogClock = qint64 (*)();
+void setCrashDialogClock(CrashDialogClock clock);
+
 // The orderly shutdown, then the program file "corveth.bin" of the
 // libexec directory is run in place of this process, without arguments.
 // Returns only when that failed.

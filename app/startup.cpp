@@ -200,6 +200,13 @@ struct StartupRun {
 // A phase answers an exit code when the run ends there.
 using PhaseResult = std::optional<int>;
 
+// Whether errors are printed on standard error rather than shown in boxes:
+// when asked for, from a terminal, or without the desktop launchers' flag.
+bool errorsGoToConsole(const ArgParser *parser)
+{
+    return envSwitchEnabled("ERRORS_TO_STDERR") || ::isatty(STDIN_FILENO) || !parser->isGui();
+}
+
 // The message handler first, then the in-process portal once every library
 // has registered the services it serves, the wait for a native debugger,
 // the tools in the order in which names are tried and the per-user
@@ -305,13 +312,16 @@ void checkQtVersion(StartupRun &run)
 
 // The application object: a console one for the modes that print and end,
 // else a GUI one (in the fixed style of the screenshot mode when asked),
-// named after the product, with the splash screen.
+// named after the product, with the splash screen. A command line with an
+// error ends the run with its report; printed on the console, that report
+// needs no window, so a machine without a display shows it too instead of
+// failing to open one. A report meant for a box still needs the window.
 void createApplication(StartupRun &run)
 {
     ArgParser *parser = run.parser;
     const bool consoleRun = parser->isVersion() || parser->isHelp() || parser->isInformationOnly()
         || parser->isCleanConfig() || parser->isAutoConfig() || parser->isListMetrics() || parser->isListMpis()
-        || run.connectRequested;
+        || run.connectRequested || (parser->hasError() && errorsGoToConsole(parser));
 
     run.screenshotMode = !parser->screenshotsValue().isEmpty();
     if (run.screenshotMode) {
@@ -370,7 +380,7 @@ void prepareInstallation(StartupRun &run)
 
     QDir().mkpath(ProductPaths::instance()->userConfigDirectory());
 
-    setConsoleErrorFlag(envSwitchEnabled("ERRORS_TO_STDERR") || ::isatty(STDIN_FILENO) || !run.parser->isGui());
+    setConsoleErrorFlag(errorsGoToConsole(run.parser));
 
     setMainWindowPointer(nullptr);
     setConfigurationPointer(nullptr);

@@ -52,7 +52,9 @@ endfunction()
 # which runs the class its first argument names (tests/support/testmain.h).
 # LIBS, DEPENDS, INCLUDES and DEFINES apply to that executable. Tests run
 # with offscreen widgets and find the staged installation, the build and the
-# sources through the environment.
+# sources through the environment. The time-out (15 minutes unless given)
+# only ends a test that hangs: the suite must pass on a loaded machine, where
+# a test may take many times as long as on an idle one.
 function(corveth_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV;DEPENDS;INCLUDES;DEFINES" ${ARGN})
   if(NOT "${name}.cpp" IN_LIST ARG_SOURCES)
@@ -86,7 +88,7 @@ function(corveth_test name)
   endif()
   add_test(NAME ${name} COMMAND ${exe} ${name})
   if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 120)
+    set(ARG_TIMEOUT 900)
   endif()
   set_tests_properties(${name} PROPERTIES
     LABELS "${ARG_LABELS}"

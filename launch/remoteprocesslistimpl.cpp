@@ -97,6 +97,12 @@ QStringList RemoteProcessListImpl::commandLine() const
 
 void RemoteProcessListImpl::abandon()
 {
+    // A busy thread (starting other listings, or a loaded machine) may get to
+    // the time-out before it has looked at a process that ended in time. One
+    // last look without waiting: a process that has ended is read as usual
+    // (finish() runs from within the look) instead of being dropped.
+    if (m_process && m_process->state() == QProcess::Running && m_process->waitForFinished(0))
+        return;
     if (m_process) {
         disconnect(m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
                    &RemoteProcessListImpl::finish);

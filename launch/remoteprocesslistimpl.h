@@ -39,7 +39,9 @@ public slots:
     // connection test.
     void init(const LaunchConfig &config, const QString &host, bool dummy = false);
     // Arms the time limit, starts the backend on the host and returns
-    // whether it started within 30 seconds.
+    // whether it started within 30 seconds. A process that has ended when
+    // the limit is handled counts as in time, however late the thread gets
+    // to it.
     bool start(int maxSeconds);
     bool isRunning() const;
     QString getReportedHost() const { return m_reportedHost; }

@@ -6,9 +6,13 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
+#include <atomic>
+
 #include "portal/elfdependencies.h"
 
 namespace {
+
+std::atomic<int> s_readBudgetMs{ApplicationPropertiesProbe::readBudgetMs};
 
 enum class StepResult { Done, OutOfTime, NotStarted };
 
@@ -62,7 +66,7 @@ StepResult readLines(QProcess &process, Examine examine)
                 take(rest);
             return StepResult::Done;
         }
-        const qint64 left = ApplicationPropertiesProbe::readBudgetMs - budget.elapsed();
+        const qint64 left = ApplicationPropertiesProbe::readBudget() - budget.elapsed();
         if (left <= 0)
             return StepResult::OutOfTime;
         process.waitForReadyRead(int(left));
@@ -122,7 +126,7 @@ void pythonStep(const QString &app, ApplicationProperties &properties, bool &sto
         }
         if (process.state() == QProcess::NotRunning)
             break;
-        const qint64 left = ApplicationPropertiesProbe::readBudgetMs - budget.elapsed();
+        const qint64 left = ApplicationPropertiesProbe::readBudget() - budget.elapsed();
         if (left <= 0) {
             outOfTime = true;
             break;
@@ -150,6 +154,16 @@ void libraryStep(const QString &app, ApplicationProperties &properties)
 }
 
 } // namespace
+
+int ApplicationPropertiesProbe::readBudget()
+{
+    return s_readBudgetMs.load();
+}
+
+void ApplicationPropertiesProbe::setReadBudget(int ms)
+{
+    s_readBudgetMs.store(ms > 0 ? ms : readBudgetMs);
+}
 
 bool ApplicationPropertiesProbe::looksLikePython(const QString &app)
 {

@@ -37,4 +37,10 @@ public:
     static const int startTimeoutMs = 30000;
     static const int readBudgetMs = 3000;
     static const int finishTimeoutMs = 30000;
+
+    // The reading budget in force: readBudgetMs unless another was set.
+    // Tests that probe real programs on a loaded machine give them more time;
+    // a value of 0 or less restores readBudgetMs.
+    static int readBudget();
+    static void setReadBudget(int ms);
 };

@@ -3,7 +3,9 @@
 // Scans cluster nodes for processes to attach to: one node listing per
 // host, at most 64 at a time. Each node's processes are sent as a partial
 // result (an AttachList) as soon as they arrive; the result is the list of
-// hosts that did not answer in time or could not be asked.
+// hosts that did not answer in time or could not be asked. Every partial
+// result leaves the task's thread before the result does, so a receiver,
+// however far behind, gets them all before the finish.
 
 #include "common/proctableentry.h"
 #include "common/tasks/backgroundtask.h"

@@ -120,7 +120,7 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     if (gui && thread) {
         app->setProperty("quitAfterBox", true);
-        QTimer::singleShot(10000, app.get(), [] {
+        QTimer::singleShot(60000, app.get(), [] {
             std::printf("no box\n");
             QCoreApplication::exit(3);
         });

@@ -29,7 +29,7 @@ ProbeRun runProbe(const QStringList &arguments, const QStringList &environment =
     probe.setProcessEnvironment(env);
     probe.start(QCoreApplication::applicationDirPath() + "/messageprobe", arguments);
     ProbeRun run;
-    if (!probe.waitForFinished(20000)) {
+    if (!probe.waitForFinished(120000)) {
         probe.kill();
         probe.waitForFinished();
         qWarning("message probe did not finish");

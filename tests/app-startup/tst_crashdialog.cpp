@@ -20,6 +20,15 @@
 
 namespace {
 
+// The dialog clock of these tests: it moves only when a test moves it, so
+// the rapid-crash rule sees the dialogs where the test places them however
+// long each one takes to show and answer.
+qint64 s_testClockMs = 1000000;
+qint64 testClock()
+{
+    return s_testClockMs;
+}
+
 struct Seen
 {
     QStringList buttons;
@@ -64,6 +73,7 @@ class TestCrashDialog : public QObject
 private slots:
     void initTestCase()
     {
+        setCrashDialogClock(&testClock);
         MorvaneTool::setCurrent(DebuggerTool::instance());
         auto *parser = new KyrArgParser({QStringLiteral("corveth"), QStringLiteral("--offline"), QStringLiteral("a.out")}, 0);
         parser->postProcess();
@@ -104,7 +114,7 @@ private slots:
     {
         // Past the rapid-crash window of the dialogs above, so that this one
         // is a first-level dialog.
-        QTest::qWait(650);
+        s_testClockMs += 650;
         QMainWindow window;
         window.show();
         setMainWindowPointer(&window);
@@ -140,6 +150,22 @@ private slots:
         QCOMPARE(afterThird.text, QStringLiteral("We're sorry - something has gone wrong with Kyr: signal 11\n"
                                                  "Tavik Corveth will now exit."));
         setMainWindowPointer(nullptr);
+    }
+
+    // The rapid-crash window: a dialog 600 ms after the previous one is
+    // still rapid, one 601 ms after it (counted from that rapid one, which
+    // restarted the window) offers Continue again.
+    void rapidCrashWindowEndsAfter600Ms()
+    {
+        s_testClockMs += 1000;
+        const Seen first = watchCrashBox();
+        QCOMPARE(first.buttons, (QStringList{"&Continue", "&Restart", "E&xit"}));
+        s_testClockMs += 600;
+        const Seen rapid = watchCrashBox();
+        QCOMPARE(rapid.buttons, (QStringList{"&Restart", "E&xit"}));
+        s_testClockMs += 601;
+        const Seen later = watchCrashBox();
+        QCOMPARE(later.buttons, (QStringList{"&Continue", "&Restart", "E&xit"}));
     }
 };
 

@@ -1,7 +1,8 @@
 // The staged program started as a subprocess: one-shot modes, tool choice,
 // command-line errors, the orderly end on SIGINT and SIGTERM, and the crash
 // path with its switches. Each run has its own home and configuration
-// directory and a time-out.
+// directory and a time-out, which is only a safety net: on a loaded machine a
+// start of the program may take many times as long as on an idle one.
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -62,14 +63,14 @@ private:
     QTemporaryDir m_dir;
 };
 
-Run runToEnd(const QStringList &arguments, const Sandbox &box, const QStringList &env = {}, int timeoutMs = 30000)
+Run runToEnd(const QStringList &arguments, const QProcessEnvironment &environment, int timeoutMs = 120000)
 {
     QProcess process;
-    process.setProcessEnvironment(box.environment(env));
+    process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(programPath(), arguments);
     Run run;
-    if (!process.waitForStarted(10000))
+    if (!process.waitForStarted(60000))
         return run;
     run.finished = process.waitForFinished(timeoutMs);
     if (!run.finished) {
@@ -81,6 +82,11 @@ Run runToEnd(const QStringList &arguments, const Sandbox &box, const QStringList
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
+}
+
+Run runToEnd(const QStringList &arguments, const Sandbox &box, const QStringList &env = {}, int timeoutMs = 120000)
+{
+    return runToEnd(arguments, box.environment(env), timeoutMs);
 }
 
 // A GUI run, started and left running until the test ends it.
@@ -100,7 +106,7 @@ public:
             m_process.waitForFinished();
         }
     }
-    bool started() { return m_process.waitForStarted(10000); }
+    bool started() { return m_process.waitForStarted(60000); }
     qint64 pid() const { return m_process.processId(); }
     void send(int signalNumber) { ::kill(pid_t(m_process.processId()), signalNumber); }
     bool waitForEnd(int timeoutMs) { return m_process.waitForFinished(timeoutMs); }
@@ -116,7 +122,7 @@ private:
     QByteArray m_err;
 };
 
-bool fileExists(const QString &path, int timeoutMs = 20000)
+bool fileExists(const QString &path, int timeoutMs = 120000)
 {
     return waitUntil([&] { return QFile::exists(path); }, timeoutMs);
 }
@@ -142,6 +148,8 @@ private slots:
     void unknownTool();
     void commandLineErrors_data();
     void commandLineErrors();
+    void commandLineErrorsWithoutDisplay_data();
+    void commandLineErrorsWithoutDisplay();
     void interruptShutsDownInOrder_data();
     void interruptShutsDownInOrder();
     void crashWritesGdbBacktrace_data();
@@ -294,7 +302,7 @@ void TestStartupProgram::userConfigDirectoryVariables()
     process.setProcessEnvironment(env);
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(programPath(), {QStringLiteral("--clean-config")});
-    QVERIFY(process.waitForFinished(30000));
+    QVERIFY(process.waitForFinished(120000));
     QCOMPARE(process.exitCode(), 0);
     const QString userConfig = QDir(QDir(box.home()).filePath(directory)).filePath(QStringLiteral("user.config"));
     QVERIFY2(QFile::exists(userConfig), process.readAllStandardOutput().constData());
@@ -384,6 +392,38 @@ void TestStartupProgram::commandLineErrors()
     QVERIFY2(run.err.contains(message), run.err.constData());
 }
 
+void TestStartupProgram::commandLineErrorsWithoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("message");
+
+    QTest::newRow("unknown option") << QStringList{"--bogus"}
+                                    << QByteArray("'--bogus' is not recognised\n\nType kyr --help for more information.");
+    QTest::newRow("profiler's option") << QStringList{"--tool", "orq", "--start-after", "x"}
+                                       << QByteArray("\n\nType orq --help for more information.");
+    QTest::newRow("good options: the display error") << QStringList() << QByteArray("Unable to connect to display.");
+}
+
+// On a machine without a display (no display variables, no platform
+// chosen) a wrong option is reported as such, not as the missing display;
+// a run whose options are good reports the display.
+void TestStartupProgram::commandLineErrorsWithoutDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, message);
+    Sandbox box;
+    QProcessEnvironment environment = box.environment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    const Run run = runToEnd(arguments, environment);
+    QVERIFY(run.finished);
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(message), run.err.constData());
+    if (!arguments.isEmpty())
+        QVERIFY2(!run.err.contains("Unable to connect to display."), run.err.constData());
+}
+
 void TestStartupProgram::interruptShutsDownInOrder_data()
 {
     QTest::addColumn<int>("signalNumber");
@@ -404,7 +444,7 @@ void TestStartupProgram::interruptShutsDownInOrder()
     QVERIFY(waitUntil([&] { return QFile(userConfig).size() > 0; }));
     QVERIFY(QFile::remove(userConfig));
     run.send(signalNumber);
-    QVERIFY(run.waitForEnd(30000));
+    QVERIFY(run.waitForEnd(120000));
     QCOMPARE(run.process().exitStatus(), QProcess::CrashExit);
     QCOMPARE(run.process().exitCode(), signalNumber);
     QVERIFY2(QFile::exists(userConfig), run.standardError().constData());
@@ -437,7 +477,7 @@ void TestStartupProgram::crashWritesGdbBacktrace()
     QVERIFY(run.started());
     QVERIFY(fileExists(box.file(QStringLiteral("user.config"))));
     run.send(SIGSEGV);
-    QVERIFY(run.waitForEnd(120000));
+    QVERIFY(run.waitForEnd(300000));
     QCOMPARE(run.process().exitStatus(), QProcess::CrashExit);
     QCOMPARE(run.process().exitCode(), int(SIGSEGV));
 
@@ -461,7 +501,7 @@ void TestStartupProgram::crashWithoutBacktrace()
     QVERIFY(run.started());
     QVERIFY(fileExists(box.file(QStringLiteral("user.config"))));
     run.send(SIGABRT);
-    QVERIFY(run.waitForEnd(30000));
+    QVERIFY(run.waitForEnd(120000));
     QCOMPARE(run.process().exitStatus(), QProcess::CrashExit);
     QCOMPARE(run.process().exitCode(), int(SIGABRT));
     QVERIFY(!QFile::exists(backtrace));
@@ -484,11 +524,11 @@ void TestStartupProgram::restartOnCrash()
     run.send(SIGFPE);
     // The program file replaces the process (same process id) and starts
     // again from the beginning, as a first run again.
-    QVERIFY2(fileExists(systemConfig, 30000), run.standardError().constData());
+    QVERIFY2(fileExists(systemConfig), run.standardError().constData());
     QCOMPARE(run.pid(), pid);
     QVERIFY(run.process().state() == QProcess::Running);
     run.send(SIGTERM);
-    QVERIFY(run.waitForEnd(30000));
+    QVERIFY(run.waitForEnd(120000));
     QCOMPARE(run.process().exitStatus(), QProcess::CrashExit);
     QCOMPARE(run.process().exitCode(), int(SIGTERM));
 }
@@ -514,7 +554,7 @@ void TestStartupProgram::fontFallbackRestartsOnce()
                        "using X11 fonts instead."),
              1);
     run.send(SIGTERM);
-    QVERIFY(run.waitForEnd(30000));
+    QVERIFY(run.waitForEnd(120000));
     QCOMPARE(run.process().exitCode(), int(SIGTERM));
 }
 
@@ -539,7 +579,7 @@ void TestStartupProgram::crashOnWorkerThread()
     QProcess probe;
     probe.setProcessEnvironment(box.environment({"KYR_BACKTRACE_FILE=" + backtrace}));
     probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/crashprobe"), {mode});
-    QVERIFY(probe.waitForFinished(120000));
+    QVERIFY(probe.waitForFinished(300000));
     const QByteArray out = probe.readAllStandardOutput();
     const QByteArray err = probe.readAllStandardError();
     if (exitChosen) {

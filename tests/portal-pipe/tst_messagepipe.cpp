@@ -15,6 +15,10 @@
 
 namespace {
 
+// How long a call waits for the peer's answer: only a safety net, since on
+// a loaded machine the peer may take many seconds to start.
+const int kAnswerMs = 120000;
+
 // A pipe bound to a daemon-peer that plays the steps.
 struct FarEnd
 {
@@ -39,7 +43,7 @@ struct FarEnd
     // The peer's exit code once it has finished on its own.
     int finished()
     {
-        if (!process.waitForFinished(10000))
+        if (!process.waitForFinished(kAnswerMs))
             return -1;
         return process.exitCode();
     }
@@ -78,7 +82,7 @@ private slots:
 void TestMessagePipe::synchronousCall()
 {
     FarEnd far({QStringLiteral("expect echo param=hi"), QStringLiteral("answer param=hi"), QStringLiteral("exit 0")});
-    const ClientMessage answer = far.pipe.sendSync(ClientMessage(QStringLiteral("echo"), QStringLiteral("hi")), 10000);
+    const ClientMessage answer = far.pipe.sendSync(ClientMessage(QStringLiteral("echo"), QStringLiteral("hi")), kAnswerMs);
     QCOMPARE(answer.param().toString(), QStringLiteral("hi"));
     QCOMPARE(answer.value(QStringLiteral("MessagePipe response id")).toInt(), 0);
     QCOMPARE(far.pipe.syncDepth(), 0);
@@ -91,10 +95,10 @@ void TestMessagePipe::asynchronousCall()
     FarEnd far({QStringLiteral("expect invoke async=true slot=fire"),
                 QStringLiteral("expect echo"), QStringLiteral("answer param=second")});
     ClientMessage invoke = PortalMessages::invokeMessage(3, QStringLiteral("fire"), QString(), QByteArray(), true);
-    const ClientMessage answer = far.pipe.sendSync(invoke, 10000);
+    const ClientMessage answer = far.pipe.sendSync(invoke, kAnswerMs);
     QCOMPARE(answer.map(), (QVariantMap{{QStringLiteral("return"), true}}));
     // The asynchronous call used up id 0: the next call is id 1.
-    const ClientMessage next = far.pipe.sendSync(ClientMessage(QStringLiteral("echo")), 10000);
+    const ClientMessage next = far.pipe.sendSync(ClientMessage(QStringLiteral("echo")), kAnswerMs);
     QCOMPARE(next.param().toString(), QStringLiteral("second"));
     QCOMPARE(next.value(QStringLiteral("MessagePipe response id")).toInt(), 1);
 }
@@ -125,10 +129,10 @@ void TestMessagePipe::nestedCalls()
     connect(&far.pipe, &MessagePipe::ready, this, [&](const ClientMessage &m) {
         if (m.commandName() == QLatin1String("nested")) {
             depthInside = far.pipe.syncDepth();
-            inner = far.pipe.sendSync(ClientMessage(QStringLiteral("inner")), 10000);
+            inner = far.pipe.sendSync(ClientMessage(QStringLiteral("inner")), kAnswerMs);
         }
     });
-    const ClientMessage outer = far.pipe.sendSync(ClientMessage(QStringLiteral("outer")), 10000);
+    const ClientMessage outer = far.pipe.sendSync(ClientMessage(QStringLiteral("outer")), kAnswerMs);
     QCOMPARE(depthInside, 1);
     QCOMPARE(inner.param().toString(), QStringLiteral("inner-done"));
     QCOMPARE(outer.param().toString(), QStringLiteral("outer-done"));
@@ -146,9 +150,9 @@ void TestMessagePipe::lateAnswerIsDropped()
     timer.start();
     QVERIFY(far.pipe.sendSync(ClientMessage(QStringLiteral("slow")), 200).isEmpty());
     QVERIFY(timer.elapsed() >= 200);
-    QCOMPARE(far.pipe.sendSync(ClientMessage(QStringLiteral("second")), 10000).param().toString(),
+    QCOMPARE(far.pipe.sendSync(ClientMessage(QStringLiteral("second")), kAnswerMs).param().toString(),
              QStringLiteral("right"));
-    QCOMPARE(far.pipe.sendSync(ClientMessage(QStringLiteral("third")), 10000).param().toString(),
+    QCOMPARE(far.pipe.sendSync(ClientMessage(QStringLiteral("third")), kAnswerMs).param().toString(),
              QStringLiteral("third"));
 }
 
@@ -156,7 +160,7 @@ void TestMessagePipe::emitsInsideAnswer()
 {
     FarEnd far({QStringLiteral("expect call"), QStringLiteral("emits 12"), QStringLiteral("answer return=bool:true")});
     QSignalSpy ready(&far.pipe, &MessagePipe::ready);
-    const ClientMessage answer = far.pipe.sendSync(ClientMessage(QStringLiteral("call")), 10000);
+    const ClientMessage answer = far.pipe.sendSync(ClientMessage(QStringLiteral("call")), kAnswerMs);
     QVERIFY(answer.value(QStringLiteral("return")).toBool());
     // Delivered before the call returned, in numeric order ("10" after "9").
     const QList<ClientMessage> got = messagesOf(ready);
@@ -237,7 +241,7 @@ void TestMessagePipe::waitForTakesQueued()
     const ClientMessagePredicate handShake{ClientMessage(PortalMessages::handShake())};
     // Without the event loop, "other" waits in the queue while waitFor
     // looks for the hand shake.
-    const ClientMessage hello = far.pipe.waitFor(handShake, 10000, handShake);
+    const ClientMessage hello = far.pipe.waitFor(handShake, kAnswerMs, handShake);
     QCOMPARE(hello.commandName(), QStringLiteral("hand shake"));
     QCOMPARE(hello.value(QStringLiteral("kyr-remoted version")).toString(), QStringLiteral("1.0"));
     QVERIFY(TestSupport::waitUntil([&] { return ready.count() >= 3; }));
@@ -259,12 +263,12 @@ void TestMessagePipe::pingAndAskpass()
     QString prompt;
     connect(&far.pipe, &MessagePipe::ready, this, [&](const ClientMessage &m) {
         if (m.commandName() == PortalMessages::ping()) {
-            far.pipe.sendSync(ClientMessage(PortalMessages::pong()), 10000);
+            far.pipe.sendSync(ClientMessage(PortalMessages::pong()), kAnswerMs);
         } else if (m.commandName() == PortalMessages::askpassRequest()) {
             prompt = PortalMessages::askpassPromptText(m, QStringLiteral("node1"));
             far.pipe.sendSync(PortalMessages::askpassResponseMessage(m.value(QStringLiteral("id")).toInt(),
                                                                      QStringLiteral("pw"), 0),
-                              10000);
+                              kAnswerMs);
         }
     });
     // ping arrives as a notification, delivered from the event loop.
@@ -285,7 +289,7 @@ void TestMessagePipe::passwordMaskedInLogs()
     far.pipe.setTraceFile(tracePath);
     QVERIFY(far.pipe.isTracing());
     const ClientMessage answer =
-        far.pipe.sendSync(PortalMessages::askpassResponseMessage(2, QStringLiteral("s3cret-pass"), 0), 10000);
+        far.pipe.sendSync(PortalMessages::askpassResponseMessage(2, QStringLiteral("s3cret-pass"), 0), kAnswerMs);
     QVERIFY(!answer.isEmpty());
     QCOMPARE(far.finished(), 0); // the far side got the real password
     far.stream.closeLogFile();

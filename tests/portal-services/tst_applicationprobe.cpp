@@ -22,6 +22,9 @@ class TestApplicationProbe : public QObject
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
+    // A safety net, not a budget: the probed programs end long before it.
+    static const int probeBudgetMs = 120000;
+
     void writeFile(const QString &name, const QByteArray &text, bool executable = false)
     {
         QFile file(path(name));
@@ -68,6 +71,9 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         m_path = qgetenv("PATH");
+        // The real nm on a loaded machine may need more than the probe's own
+        // reading budget; only the test of that budget keeps it.
+        ApplicationPropertiesProbe::setReadBudget(probeBudgetMs);
         m_compiler = TestSupport::findProgram(QStringLiteral("g++"));
         if (m_compiler.isEmpty() || TestSupport::findProgram(QStringLiteral("nm")).isEmpty())
             QSKIP("g++ and nm are needed to build and list the probed programs");
@@ -327,9 +333,11 @@ private slots:
     {
         QVERIFY(QDir().mkpath(path(QStringLiteral("hang"))));
         writeFile(QStringLiteral("hang/python"), "#!/bin/sh\necho 'starting'\nexec sleep 60\n", true);
+        ApplicationPropertiesProbe::setReadBudget(0);
         QElapsedTimer clock;
         clock.start();
         const ApplicationProperties p = ApplicationPropertiesProbe::probe(path(QStringLiteral("hang/python")), 0x10);
+        ApplicationPropertiesProbe::setReadBudget(probeBudgetMs);
         QVERIFY(!p.isValid);
         QVERIFY(p.pythonVersion.isNull());
         QVERIFY2(clock.elapsed() < 20000, "the 3 s budget was not kept");

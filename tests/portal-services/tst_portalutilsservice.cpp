@@ -196,10 +196,12 @@ private slots:
                                           {QStringLiteral("-c"), QStringLiteral("echo out; echo err >&2")}, -1, false),
                  QStringLiteral("out\n"));
         QCOMPARE(m_utils.getCommandOutput(QStringLiteral("/nonexistent/program"), {}, 1000, true), QString());
+        // The command must have printed before the wait ends: three seconds
+        // leave a loaded machine room to start it.
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(m_utils.getCommandOutput(QStringLiteral("sh"),
-                                          {QStringLiteral("-c"), QStringLiteral("echo early; exec sleep 30")}, 300, true),
+                                          {QStringLiteral("-c"), QStringLiteral("echo early; exec sleep 30")}, 3000, true),
                  QStringLiteral("early\n"));
         QVERIFY(clock.elapsed() < 10000);
     }

@@ -26,11 +26,14 @@ private:
 };
 
 // Waits until the spy has seen at least `count` emissions or the time-out
-// passes. Returns whether the count was reached.
-bool waitForSignals(QSignalSpy &spy, int count = 1, int timeoutMs = 10000);
+// passes. Returns whether the count was reached. The default time-out is a
+// safety net for a loaded machine, not a budget: the wait ends as soon as
+// the count is reached.
+bool waitForSignals(QSignalSpy &spy, int count = 1, int timeoutMs = 60000);
 
-// Spins the event loop until `condition` holds or the time-out passes.
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000);
+// Spins the event loop until `condition` holds or the time-out passes (the
+// default, as above, only a safety net).
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 60000);
 
 // The staged installation tree of this build (bin/, lib/, libexec/ ...).
 QString stageDirectory();

@@ -10,6 +10,7 @@
 #include "testmain.h"
 #include "testsupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -519,7 +520,8 @@ void MpiWrapperTaskTest::cancelDuringCopyStillCompilesThenEndsEmpty()
     // child; a cancel in that moment reaches no process, so it is repeated
     // until the script has ended (and only until then).
     bool ended = false;
-    for (int attempt = 0; attempt < 50 && !ended; ++attempt) {
+    QDeadlineTimer safety(60000);
+    while (!ended && !safety.hasExpired()) {
         runner.cancelTask(8);
         ended = TestSupport::waitUntil(copyScriptEnded, 200);
     }

@@ -22,12 +22,16 @@
 #include "testmain.h"
 #include "testsupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 
 #include <signal.h>
 
@@ -72,18 +76,19 @@ case "$behaviour" in
 hang) exec sleep 60 ;;
 fail) echo "ssh: connect to host $host port 22: Connection refused" >&2; exit 255 ;;
 wait)
-    # Hold on until 64 listings run at once (or give up after 10 s), then
-    # let everyone go; record how many run each time this one looks.
+    # Hold on until 64 listings run at once, then let everyone go. Each one
+    # records how many run as it arrives; the one that makes 64 opens the
+    # gate. Giving up (after some 1200 looks) is only a safety net for a
+    # scan that never gets there.
     touch "$state/running/$host"
+    n=$(ls "$state/running" | wc -l)
+    echo "$n" >> "$state/counts"
+    if [ "$n" -ge 64 ]; then touch "$state/release"; fi
     i=0
-    while :; do
-        n=$(ls "$state/running" | wc -l)
-        echo "$n" >> "$state/counts"
-        if [ -e "$state/release" ] || [ "$n" -ge 64 ] || [ $i -ge 200 ]; then break; fi
-        sleep 0.05
+    while [ ! -e "$state/release" ] && [ $i -lt 1200 ]; do
+        sleep 0.1
         i=$((i + 1))
     done
-    touch "$state/release"
     rm -f "$state/running/$host"
     ;;
 esac
@@ -101,8 +106,19 @@ struct TaskRun {
     QVariant output;
     QList<QVariantList> progress; // progress, status text, please-wait text
     QList<AttachList> partials;
+    int partialsAtFinish = -1;    // partial results delivered before the finish
     QStringList abort;            // reason, details
 };
+
+// Whether the process has ended: gone, or a zombie not yet reaped.
+bool processEnded(const QByteArray &pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2, 1) == "Z";
+}
 
 } // namespace
 
@@ -119,7 +135,7 @@ class TestListProcesses : public QObject
     QString backendPath() const { return m_install + QStringLiteral("/corveth-backend"); }
 
     TaskRun runScan(const QStringList &hosts, const std::function<void(BackgroundTaskRunnerImpl &)> &whileRunning = {},
-                    int timeoutMs = 20000)
+                    int timeoutMs = 120000)
     {
         BackgroundTaskRunnerImpl runner;
         QSignalSpy finished(&runner, &BackgroundTaskRunnerImpl::threadTaskFinished);
@@ -129,6 +145,8 @@ class TestListProcesses : public QObject
         const QVariantMap properties{ { QStringLiteral("hostNames"), hosts },
                                       { QStringLiteral("launchConfig"), QVariant::fromValue(LaunchConfig()) } };
         TaskRun run;
+        QObject::connect(&runner, &BackgroundTaskRunnerImpl::threadTaskFinished, &runner,
+                         [&] { run.partialsAtFinish = partial.count(); });
         if (!runner.doThreadTask(11, QStringLiteral("ListProcessesTask"), properties))
             return run;
         if (whileRunning)
@@ -329,11 +347,12 @@ private slots:
     }
 
     // A node that does not answer within the scan time-out is a failed host
-    // and its SSH client is stopped. The time-out is the switch's shortest,
-    // one second.
+    // and its SSH client is stopped. The other node must answer within the
+    // same time-out: five seconds leave a loaded machine room to start its
+    // stand-in client, which takes a fraction of a second on an idle one.
     void nodeTimeout()
     {
-        qputenv("KYR_NODE_SCAN_TIMEOUT", "1");
+        qputenv("KYR_NODE_SCAN_TIMEOUT", "5");
         behave(nodeD, "hang");
         const TaskRun run = runScan({ nodeD, nodeA });
         qunsetenv("KYR_NODE_SCAN_TIMEOUT");
@@ -343,7 +362,7 @@ private slots:
         QCOMPARE(run.partials.size(), 1);
         const int pid = readFile(statePath(QStringLiteral("pids/") + nodeD)).trimmed().toInt();
         QVERIFY(pid > 0);
-        QVERIFY(TestSupport::waitUntil([&] { return ::kill(pid, 0) != 0; }, 5000));
+        QVERIFY(TestSupport::waitUntil([&] { return ::kill(pid, 0) != 0; }, 60000));
     }
 
     // A listing that exits without a process table counts as timed out.
@@ -368,14 +387,14 @@ private slots:
                        && QFileInfo(statePath(QStringLiteral("pids/") + nodeD)).size() > 0;
             }));
             runner.cancelTask(11);
-        }, 10000);
+        }, 60000);
         QVERIFY(run.finished);
         QVERIFY(!run.success);
         QCOMPARE(run.output.toStringList(), QStringList());
         QCOMPARE(statusTexts(run).last(), QStringLiteral("2 nodes scanned."));
         for (const QString &host : { nodeC, nodeD }) {
             const int pid = readFile(statePath(QStringLiteral("pids/") + host)).trimmed().toInt();
-            QVERIFY(TestSupport::waitUntil([&] { return pid > 0 && ::kill(pid, 0) != 0; }, 5000));
+            QVERIFY(TestSupport::waitUntil([&] { return pid > 0 && ::kill(pid, 0) != 0; }, 60000));
         }
     }
 
@@ -394,7 +413,9 @@ private slots:
     }
 
     // At most 64 nodes are listed at once; the 65th starts when one of them
-    // is done. Runs 70 stand-in clients, under a second.
+    // is done. Runs 70 stand-in clients, which hold on until 64 of them run:
+    // on a loaded machine starting them takes a while, so the scan time-out
+    // here is far longer than any start-up.
     void atMost64AtOnce()
     {
         QStringList hosts;
@@ -402,14 +423,33 @@ private slots:
             hosts << QStringLiteral("127.42.42.%1").arg(100 + i);
             behave(hosts.last(), "wait");
         }
-        const TaskRun run = runScan(hosts, {}, 60000);
+        qputenv("KYR_NODE_SCAN_TIMEOUT", "600");
+        const TaskRun run = runScan(hosts, {}, 300000);
+        qunsetenv("KYR_NODE_SCAN_TIMEOUT");
         QVERIFY(run.finished);
         QVERIFY(run.success);
+        QCOMPARE(run.output.toStringList(), QStringList());
+        QCOMPARE(run.partialsAtFinish, 70);
         QCOMPARE(run.partials.size(), 70);
         int most = 0;
         for (const QString &line : readLines(statePath(QStringLiteral("counts"))))
             most = qMax(most, line.trimmed().toInt());
         QCOMPARE(most, 64);
+    }
+
+    // A receiver that is behind gets every partial result before the
+    // finish: here it takes no event at all until the task has ended, so
+    // everything the task reported waits in its queue.
+    void partialsBeforeFinishForBusyReceiver()
+    {
+        const QStringList hosts{ nodeA, nodeB, nodeC, nodeD };
+        const TaskRun run = runScan(hosts, [](BackgroundTaskRunnerImpl &) {
+            QVERIFY(QThreadPool::globalInstance()->waitForDone(120000));
+        });
+        QVERIFY(run.finished);
+        QVERIFY(run.success);
+        QCOMPARE(run.output.toStringList(), QStringList());
+        QCOMPARE(run.partialsAtFinish, hosts.size());
     }
 
     // The node listing on its own, on this thread.
@@ -450,6 +490,31 @@ private slots:
         QCOMPARE(readLines(statePath(QStringLiteral("far/") + nodeA)).mid(1),
                  dummy ? QStringList{ "--kyr-debugger-hello" }
                        : QStringList({ "--kyr-debugger-show-processes", "--kyryourname", nodeA }));
+    }
+
+    // A node that answered in time counts as answered however late the
+    // thread gets to its end: here the time-out is overdue and the process
+    // has ended before the thread looks at either.
+    void answerSeenAfterTimeOutIsRead()
+    {
+        RemoteProcessListImpl listing;
+        listing.init(LaunchConfig(), nodeA, false);
+        QSignalSpy finished(&listing, &RemoteProcessListImpl::finished);
+        QSignalSpy timedOut(&listing, &RemoteProcessListImpl::timeout);
+        QVERIFY(listing.start(1));
+        QElapsedTimer sinceStart;
+        sinceStart.start();
+        const QString pidFile = statePath(QStringLiteral("pids/") + nodeA);
+        // No events until both have happened (the timer may fire up to 5%
+        // late; the safety net is generous).
+        QDeadlineTimer safety(120000);
+        while (!(sinceStart.elapsed() > 1200 && processEnded(readFile(pidFile).trimmed())) && !safety.hasExpired())
+            QThread::msleep(10);
+        QVERIFY(!safety.hasExpired());
+        QVERIFY(TestSupport::waitUntil([&] { return finished.count() + timedOut.count() > 0; }));
+        QCOMPARE(timedOut.count(), 0);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(0).value<AttachList>().size(), 3);
     }
 
     // With the architecture finder the backend is its first argument.

@@ -12,6 +12,7 @@
 #include "testmain.h"
 #include "testsupport.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSemaphore>
@@ -312,7 +313,8 @@ void TaskRunnerTest::cancelKillsChildTree()
     // The script may run before the task has recorded it as its child; a
     // cancel in that moment reaches no process, so it is repeated until the
     // task reports.
-    for (int attempt = 0; attempt < 50 && finished.isEmpty(); ++attempt) {
+    QDeadlineTimer safety(60000);
+    while (finished.isEmpty() && !safety.hasExpired()) {
         runner.cancelTask(6);
         finished.wait(200);
     }
