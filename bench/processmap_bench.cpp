@@ -97,7 +97,7 @@ void BM_MapInsert(benchmark::State &state)
         return;
     }
 
-    const int repeats = rankshapes::repeatsFor(ranks);
+    const int repeats = rankshapes::repeatsFor([&] { benchmark::DoNotOptimize(insertRanks(members)); });
     rankshapes::StopWatch ours;
     rankshapes::StopWatch bare;
     for (auto _ : state) {
@@ -185,7 +185,11 @@ void BM_MapInsertSet(benchmark::State &state)
         return;
     }
 
-    const int repeats = rankshapes::repeatsFor(ranks);
+    const int repeats = rankshapes::repeatsFor([&] {
+        IntProcessMap m = base;
+        m.insert(set, 2);
+        benchmark::DoNotOptimize(m);
+    });
     rankshapes::StopWatch ours;
     rankshapes::StopWatch bare;
     for (auto _ : state) {

@@ -127,7 +127,7 @@ void BM_ParseString(benchmark::State &state)
     const Ranges bareProbe = bareParse(text);
     const long long bareBytes = rankshapes::heapBytesNow() - bareBefore;
 
-    const int repeats = rankshapes::repeatsFor(ranks);
+    const int repeats = rankshapes::repeatsFor([&] { benchmark::DoNotOptimize(ProcessSet(text)); });
     rankshapes::StopWatch ours;
     rankshapes::StopWatch bare;
     for (auto _ : state) {
@@ -172,7 +172,7 @@ void BM_BuildByAdd(benchmark::State &state)
         bareProbe.push_back(r);
     const long long bareBytes = rankshapes::heapBytesNow() - bareBefore;
 
-    const int repeats = rankshapes::repeatsFor(ranks);
+    const int repeats = rankshapes::repeatsFor([&] { benchmark::DoNotOptimize(setOf(ranges)); });
     rankshapes::StopWatch ours;
     rankshapes::StopWatch bare;
     for (auto _ : state) {

@@ -144,7 +144,7 @@ void runOperation(benchmark::State &state, Operation op)
     const Ranges bareProbe = bare(op, a, b);
     const long long bareBytes = rankshapes::heapBytesNow() - bareBefore;
 
-    const int repeats = rankshapes::repeatsFor(ranks);
+    const int repeats = rankshapes::repeatsFor([&] { benchmark::DoNotOptimize(ours(op, sa, sb)); });
     rankshapes::StopWatch oursTime;
     rankshapes::StopWatch bareTime;
     for (auto _ : state) {

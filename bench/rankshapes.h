@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
@@ -87,28 +88,47 @@ inline void shapesAndSizes(benchmark::internal::Benchmark *b)
     b->ArgsProduct({{Contiguous, EveryOther, Random}, {1000, 10000, 100000, 1000000}});
 }
 
-// How many times one timed block repeats the operation, so that a block at
-// small sizes still lasts long enough for the clock.
-inline int repeatsFor(int ranks)
+// How many times one timed block repeats an operation: enough for a block of
+// `work` (one run of our road) to last 200 microseconds, so that reading the
+// clock costs little beside it.
+template <typename Work>
+int repeatsFor(Work &&work)
 {
-    return std::max(1, 200000 / ranks);
+    for (int n = 1;; n *= 2) {
+        const auto started = std::chrono::steady_clock::now();
+        for (int i = 0; i < n; ++i)
+            work();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (seconds >= 200e-6 || n >= (1 << 20))
+            return n;
+    }
 }
 
+// Sums the processor time of this thread between start() and stop(), so that
+// time the thread spends waiting for a processor on a busy machine counts for
+// neither road.
 class StopWatch
 {
 public:
-    void start() { m_started = std::chrono::steady_clock::now(); }
+    void start() { m_started = now(); }
     // Adds the time since start() and returns it in seconds.
     double stop()
     {
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
+        const double s = now() - m_started;
         m_total += s;
         return s;
     }
     double total() const { return m_total; }
 
 private:
-    std::chrono::steady_clock::time_point m_started;
+    static double now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    }
+
+    double m_started = 0;
     double m_total = 0;
 };
 
