@@ -577,12 +577,6 @@ void CompactSet<T>::add(T rank, bool disjoint)
     addRange(rank, rank + 1, disjoint);
 }
 
-template <typename T>
-void CompactSet<T>::addRange(T from, T to, bool disjoint)
-{
-    insertRange(Range(from, to), disjoint);
-}
-
 // A set without a block takes [start, end) in place when it is empty or the
 // range overlaps or touches its one range.
 template <typename T>
@@ -637,7 +631,7 @@ void CompactSet<T>::applyRangeCap()
 }
 
 template <typename T>
-void CompactSet<T>::insertRange(const Range &range, bool disjoint)
+void CompactSet<T>::mergeInRange(const Range &range, bool disjoint)
 {
     const T s = range.first;
     const T e = range.second;

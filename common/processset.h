@@ -156,8 +156,12 @@ public:
     // Modifiers. `disjoint` promises that the members added are not yet
     // members of this set, listed or elided, so that counts may be added.
     void add(T rank, bool disjoint = false);
-    void addRange(T from, T to, bool disjoint = false);
-    void insertRange(const Range &range, bool disjoint = false);
+    void addRange(T from, T to, bool disjoint = false) { insertRange(Range(from, to), disjoint); }
+    void insertRange(const Range &range, bool disjoint = false)
+    {
+        if (!appendAbove(range))
+            mergeInRange(range, disjoint);
+    }
     void remove(T rank);
     void remove(T from, T to);
     void subtract(const CompactSet &other);
@@ -202,6 +206,21 @@ private:
     const Range *rangeData() const { return d ? d->ranges.data() : &m_single; }
     size_t rangeCount() const { return d ? d->ranges.size() : size_t(m_single.first < m_single.second); }
 
+    // The common case of building a set in ascending order, kept inline: a
+    // plain set with a block of its own and room to spare takes a range
+    // that lies above its last one without further ado.
+    bool appendAbove(const Range &range)
+    {
+        if (!d || d->hasElidedTotal || d->isElided || d->ref.loadRelaxed() != 1)
+            return false;
+        RangeVector &v = d->ranges;
+        if (v.empty() || v.size() == v.capacity() || !(v.back().second < range.first)
+            || !(range.first < range.second))
+            return false;
+        v.push_back(range);
+        return true;
+    }
+    void mergeInRange(const Range &range, bool disjoint);
     Data &block();
     void settle();
     void adoptRanges(RangeVector &&ranges);
