@@ -276,7 +276,7 @@ qint64 IntProcessMap::insert(const IntProcessMap &other, bool disjoint)
     return sum;
 }
 
-qint64 IntProcessMap::insertRange(int from, int to, int value, bool disjoint)
+qint64 IntProcessMap::insertRangeWithTotals(int from, int to, int value, bool disjoint)
 {
     if (!(from < to))
         return 0;

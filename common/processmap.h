@@ -73,59 +73,9 @@ public:
     {
         const K s = range.first;
         const K e = range.second;
-        if (!(s < e))
+        if (!(s < e) || appendAbove(s, e, value))
             return;  // empty (or reversed) ranges change nothing
-        RangeVector &v = block().ranges;
-        const size_t n = v.size();
-        if (n == 0 || !(s < v.back().second.end)) {
-            // At or above the end of the last range: widen it or append.
-            if (n > 0 && !(v.back().second.end < s) && v.back().second.value == value) {
-                v.back().second.end = e;
-            } else {
-                rangevector::growFor(v, 1);
-                v.push_back(RangeEntry(s, Entry{e, value}));
-            }
-            return;
-        }
-        // [lo, hi) are the ranges with members in [s, e).
-        const size_t lo = rangevector::partitionPoint(v.data(), n, [s](const RangeEntry &r) {
-            return !(s < r.second.end);
-        });
-        const size_t hi = lo + rangevector::partitionPoint(v.data() + lo, n - lo, [e](const RangeEntry &r) {
-            return r.first < e;
-        });
-        if (hi - lo == 1 && !(s < v[lo].first) && !(v[lo].second.end < e) && v[lo].second.value == value)
-            return;  // already so
-        RangeEntry pieces[3];
-        size_t count = 0;
-        size_t from = lo;
-        size_t to = hi;
-        K start = s;
-        K end = e;
-        if (lo < hi && v[lo].first < s) {
-            if (v[lo].second.value == value)
-                start = v[lo].first;
-            else
-                pieces[count++] = RangeEntry(v[lo].first, Entry{s, v[lo].second.value});
-        } else if (lo > 0 && !(v[lo - 1].second.end < s) && v[lo - 1].second.value == value) {
-            start = v[lo - 1].first;  // touches the range before with the same value
-            from = lo - 1;
-        }
-        bool rightPiece = false;
-        if (lo < hi && e < v[hi - 1].second.end) {
-            if (v[hi - 1].second.value == value)
-                end = v[hi - 1].second.end;
-            else
-                rightPiece = true;
-        } else if (hi < n && !(e < v[hi].first) && v[hi].second.value == value) {
-            end = v[hi].second.end;  // touches the range after with the same value
-            to = hi + 1;
-        }
-        const size_t newIndex = count++;
-        if (rightPiece)
-            pieces[count++] = RangeEntry(e, Entry{v[hi - 1].second.end, v[hi - 1].second.value});
-        pieces[newIndex] = RangeEntry(start, Entry{end, value});
-        rangevector::replaceSpan(v, from, to, pieces, count);
+        spliceRange(block().ranges, s, e, value);
     }
 
     // setRange() under the elision rules. Returns the change that the caller
@@ -135,7 +85,7 @@ public:
     {
         const K s = range.first;
         const K e = range.second;
-        if (!(s < e))
+        if (!(s < e) || appendAbove(s, e, value))
             return 0;
         Data &x = block();
         qint64 change = 0;
@@ -193,6 +143,26 @@ protected:
 
     size_t rangeCount() const { return d ? d->ranges.size() : 0; }
 
+    // The common case of building a map in ascending order, kept short: a
+    // map of its own block that lists everything and has room to spare
+    // takes a range at or above the end of its last one (s < e) at once.
+    bool appendAbove(K s, K e, const V &value)
+    {
+        if (!d || d->hasElidedTotal || d->isElided || d->ref.loadRelaxed() != 1)
+            return false;
+        RangeVector &v = d->ranges;
+        if (v.empty() || s < v.back().second.end)
+            return false;
+        if (!(v.back().second.end < s) && v.back().second.value == value) {
+            v.back().second.end = e;
+            return true;
+        }
+        if (v.size() == v.capacity())
+            return false;
+        v.push_back(RangeEntry(s, Entry{e, value}));
+        return true;
+    }
+
     // The map's own block, created or detached.
     Data &block()
     {
@@ -206,6 +176,63 @@ protected:
     // True while insertions are plain setRange() calls: no trailer limits
     // the listed ranges and nothing is elided.
     bool listsEverything() const { return !d || (!d->hasElidedTotal && !d->isElided); }
+
+    // setRange() on the map's own vector (s < e): the ranges [s, e) overlaps
+    // are replaced by what is left of them on either side and the new range,
+    // which joins neighbours with the same value.
+    static void spliceRange(RangeVector &v, K s, K e, const V &value)
+    {
+        const size_t n = v.size();
+        if (n == 0 || !(s < v.back().second.end)) {
+            // At or above the end of the last range: widen it or append.
+            if (n > 0 && !(v.back().second.end < s) && v.back().second.value == value) {
+                v.back().second.end = e;
+            } else {
+                rangevector::growFor(v, 1);
+                v.push_back(RangeEntry(s, Entry{e, value}));
+            }
+            return;
+        }
+        // [lo, hi) are the ranges with members in [s, e).
+        const size_t lo = rangevector::partitionPoint(v.data(), n, [s](const RangeEntry &r) {
+            return !(s < r.second.end);
+        });
+        const size_t hi = lo + rangevector::partitionPoint(v.data() + lo, n - lo, [e](const RangeEntry &r) {
+            return r.first < e;
+        });
+        if (hi - lo == 1 && !(s < v[lo].first) && !(v[lo].second.end < e) && v[lo].second.value == value)
+            return;  // already so
+        RangeEntry pieces[3];
+        size_t count = 0;
+        size_t from = lo;
+        size_t to = hi;
+        K start = s;
+        K end = e;
+        if (lo < hi && v[lo].first < s) {
+            if (v[lo].second.value == value)
+                start = v[lo].first;
+            else
+                pieces[count++] = RangeEntry(v[lo].first, Entry{s, v[lo].second.value});
+        } else if (lo > 0 && !(v[lo - 1].second.end < s) && v[lo - 1].second.value == value) {
+            start = v[lo - 1].first;  // touches the range before with the same value
+            from = lo - 1;
+        }
+        bool rightPiece = false;
+        if (lo < hi && e < v[hi - 1].second.end) {
+            if (v[hi - 1].second.value == value)
+                end = v[hi - 1].second.end;
+            else
+                rightPiece = true;
+        } else if (hi < n && !(e < v[hi].first) && v[hi].second.value == value) {
+            end = v[hi].second.end;  // touches the range after with the same value
+            to = hi + 1;
+        }
+        const size_t newIndex = count++;
+        if (rightPiece)
+            pieces[count++] = RangeEntry(e, Entry{v[hi - 1].second.end, v[hi - 1].second.value});
+        pieces[newIndex] = RangeEntry(start, Entry{end, value});
+        rangevector::replaceSpan(v, from, to, pieces, count);
+    }
 
     // Replaces the listed ranges, keeping the elided count and the bits.
     void adoptRanges(RangeVector &&ranges)
@@ -327,7 +354,12 @@ public:
     qint64 insert(const ProcessSet &set, int value, bool disjoint = false);
     // Every member of `other` gets its value from `other`.
     qint64 insert(const IntProcessMap &other, bool disjoint = false);
-    qint64 insertRange(int from, int to, int value, bool disjoint = false);
+    qint64 insertRange(int from, int to, int value, bool disjoint = false)
+    {
+        if (from < to && appendAbove(from, to, value))
+            return 0;
+        return insertRangeWithTotals(from, to, value, disjoint);
+    }
     void setValue(int rank, int value);
 
     // Adds `delta` to every member of the range; members without a value
@@ -352,6 +384,7 @@ private:
     };
 
     qint64 listedValueTotal() const;
+    qint64 insertRangeWithTotals(int from, int to, int value, bool disjoint);
     void addToElidedValueTotal(qint64 change);
     void assignRange(int from, int to, int value, bool disjoint);
     void addListed(const IntProcessMap &other);

@@ -857,6 +857,23 @@ void CompactSet<T>::takeReadRanges(RangeVector &&read)
     uniteListed(more);
 }
 
+template <typename T>
+bool CompactSet<T>::isTrailer(const QStringRef &item)
+{
+    return item.startsWith(QLatin1String("...")) || item.startsWith(QLatin1Char('/'));
+}
+
+// The elided trailer ".../1000" (".../>1000") or the plain one "/" ("/>").
+template <typename T>
+void CompactSet<T>::readTrailer(const QStringRef &item)
+{
+    const bool elided = item.startsWith(QLatin1String("..."));
+    const int k = elided ? 4 : 1;
+    const bool mark = item.size() > k && item.at(k) == QLatin1Char('>');
+    const int total = item.mid(mark ? k + 1 : k).toInt(nullptr, 10);
+    setElidedTotal(total, elided, mark);
+}
+
 // Reads the items of a plain list or of the machine form. A plain set
 // collects what it reads and takes it at once; any other set inserts item by
 // item, since its trailer rules depend on the order.
@@ -882,14 +899,10 @@ bool CompactSet<T>::readText(const QString &text, TextForm form, QString *badIte
             while (to < size && chars[to] != QLatin1Char(','))
                 ++to;
             const QStringRef item(&text, from, to - from);
-            const bool elidedTrailer = form == TextForm::Machine && item.startsWith(QLatin1String("..."));
-            if (elidedTrailer || (form == TextForm::Machine && item.startsWith(QLatin1Char('/')))) {
-                const int k = elidedTrailer ? 4 : 1;
-                const bool mark = item.size() > k && item.at(k) == QLatin1Char('>');
-                const int total = item.mid(mark ? k + 1 : k).toInt(nullptr, 10);
+            if (form == TextForm::Machine && isTrailer(item)) {
                 if (collect)
                     takeReadRanges(read.take());
-                setElidedTotal(total, elidedTrailer, mark);
+                readTrailer(item);
                 return true;
             }
             Range general;

@@ -231,6 +231,8 @@ private:
     void uniteListed(const CompactSet &other);
     void applyRangeCap();
     bool readText(const QString &text, TextForm form, QString *badItem);
+    static bool isTrailer(const QStringRef &item);
+    void readTrailer(const QStringRef &item);
     void takeReadRanges(RangeVector &&read);
     static int clampToInt(qint64 value);
 

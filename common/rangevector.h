@@ -15,6 +15,16 @@
 
 namespace rangevector {
 
+template <typename E>
+Q_ALWAYS_INLINE void prefetch(const E *p)
+{
+#if defined(Q_CC_GNU) || defined(Q_CC_CLANG)
+    __builtin_prefetch(p);
+#else
+    Q_UNUSED(p);
+#endif
+}
+
 // The number of leading items for which `before` holds; `before` must hold
 // for a prefix of the items and for none after it.
 template <typename E, typename Before>
@@ -25,6 +35,10 @@ size_t partitionPoint(const E *items, size_t n, Before before)
     const E *base = items;
     while (n > 1) {
         const size_t half = n / 2;
+        // Both places the next step may look at, fetched while this step
+        // waits for its own: large sets stop paying one cache miss a step.
+        prefetch(base + half / 2);
+        prefetch(base + half + half / 2);
         base = before(base[half]) ? base + half : base;
         n -= half;
     }
