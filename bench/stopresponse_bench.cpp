@@ -2,7 +2,9 @@
 //
 // Stops of a large job: 100000 recorded stop replies (one per process, all
 // the same breakpoint event) read through the reply factory's element-by-
-// element road and merged into one stop. Measured against a bare
+// element road and merged into one stop. The processes hold every other rank
+// (0, 2, 4, ...), so the merged set is 100000 separate ranges and every merge
+// adds a range instead of widening one. Measured against a bare
 // QXmlStreamReader token loop over the same texts in the same iteration. The
 // "ratio" counter is our time over the bare time; the reported time is ours.
 
@@ -18,6 +20,7 @@
 #include <QXmlStreamReader>
 
 #include <chrono>
+#include <iterator>
 
 namespace {
 
@@ -46,7 +49,7 @@ const QStringList &replies()
         list.reserve(ReplyCount);
         const QString pattern = QString::fromLatin1(stopTemplate);
         for (int rank = 0; rank < ReplyCount; ++rank)
-            list.append(pattern.arg(rank).arg(rank % 8 + 1));
+            list.append(pattern.arg(2 * rank).arg(rank % 8 + 1));
         return list;
     }();
     return texts;
@@ -77,7 +80,9 @@ void BM_StopRepliesMerged(benchmark::State &state)
                 ++refused;
         }
         ours += secondsSince(t0);
-        if (!merged || refused != 0 || merged->processes().size() != ReplyCount) {
+        const ProcessSet processes = merged ? merged->processes() : ProcessSet();
+        if (refused != 0 || processes.size() != ReplyCount
+            || std::distance(processes.rangesBegin(), processes.rangesEnd()) != ReplyCount) {
             state.SkipWithError("the stops did not merge into one");
             break;
         }
@@ -97,6 +102,7 @@ void BM_StopRepliesMerged(benchmark::State &state)
     }
     state.counters["ratio"] = baseline > 0 ? ours / baseline : 0;
     state.counters["replies"] = ReplyCount;
+    state.counters["ranges"] = ReplyCount;
 }
 BENCHMARK(BM_StopRepliesMerged)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,11 +1,18 @@
 #include "common/processmap.h"
 
-#include <QStringList>
 #include <QVector>
 
 #include <algorithm>
+#include <queue>
 
 namespace {
+
+using RangeEntry = CompactMap<int, int>::RangeEntry;
+using Entries = CompactMap<int, int>::RangeVector;
+
+// Below this many ranges in what is laid over a map, the insertions go range
+// by range in place; from it on they build the result in one pass.
+constexpr size_t FewEntries = 4;
 
 int saturatedSum(int a, int b)
 {
@@ -17,39 +24,181 @@ int saturatedSum(int a, int b)
     return int(sum);
 }
 
-} // namespace
-
-IntProcessMap::IntProcessMap()
-    : t(new TotalData)
+void appendEntry(Entries &out, int s, int e, int value)
 {
+    if (!(s < e))
+        return;
+    if (!out.empty() && out.back().second.end == s && out.back().second.value == value)
+        out.back().second.end = e;
+    else
+        out.push_back(RangeEntry(s, {e, value}));
 }
 
+// The member-by-member sum of two entry lists (a member listed in one only
+// keeps its value) in one pass.
+Entries summed(const RangeEntry *a, size_t na, const RangeEntry *b, size_t nb)
+{
+    Entries out;
+    out.reserve(2 * (na + nb));
+    size_t i = 0;
+    size_t j = 0;
+    int at = std::min(na ? a[0].first : b[0].first, nb ? b[0].first : a[0].first);
+    while (i < na || j < nb) {
+        const bool inA = i < na && a[i].first <= at;
+        const bool inB = j < nb && b[j].first <= at;
+        int next = std::numeric_limits<int>::max();
+        if (i < na)
+            next = std::min(next, inA ? a[i].second.end : a[i].first);
+        if (j < nb)
+            next = std::min(next, inB ? b[j].second.end : b[j].first);
+        if (inA || inB) {
+            const int value = inA && inB ? saturatedSum(a[i].second.value, b[j].second.value)
+                                         : inA ? a[i].second.value : b[j].second.value;
+            appendEntry(out, at, next, value);
+        }
+        at = next;
+        if (i < na && a[i].second.end <= at)
+            ++i;
+        if (j < nb && b[j].second.end <= at)
+            ++j;
+    }
+    rangevector::trimCapacity(out);
+    return out;
+}
+
+// The entries that laying `items` over an empty map one after the other
+// leaves (a later item wins where items overlap), in one sweep over the item
+// bounds: between two bounds the latest item that is open there gives the
+// value.
+Entries painted(const Entries &items)
+{
+    std::vector<std::pair<int, size_t>> starts;
+    std::vector<std::pair<int, size_t>> ends;
+    starts.reserve(items.size());
+    ends.reserve(items.size());
+    for (size_t k = 0; k < items.size(); ++k) {
+        starts.emplace_back(items[k].first, k);
+        ends.emplace_back(items[k].second.end, k);
+    }
+    std::sort(starts.begin(), starts.end());
+    std::sort(ends.begin(), ends.end());
+    std::priority_queue<size_t> open;
+    std::vector<bool> closed(items.size(), false);
+    Entries out;
+    size_t s = 0;
+    size_t e = 0;
+    while (s < starts.size() || e < ends.size()) {
+        int at = e < ends.size() ? ends[e].first : starts[s].first;
+        if (s < starts.size())
+            at = std::min(at, starts[s].first);
+        for (; s < starts.size() && starts[s].first == at; ++s)
+            open.push(starts[s].second);
+        for (; e < ends.size() && ends[e].first == at; ++e)
+            closed[ends[e].second] = true;
+        while (!open.empty() && closed[open.top()])
+            open.pop();
+        if (open.empty())
+            continue;
+        // An open item ends above `at`, so an end is left.
+        int next = ends[e].first;
+        if (s < starts.size())
+            next = std::min(next, starts[s].first);
+        appendEntry(out, at, next, items[open.top()].second.value);
+    }
+    rangevector::trimCapacity(out);
+    return out;
+}
+
+// Reads "n=v" and "a-b=v" items of plain decimal numbers (optional leading
+// minus signs) without building strings; returns false for any other form,
+// which goes to the general reader.
+bool readFastMapItem(const QChar *p, const QChar *end, int *first, int *last, int *value)
+{
+    auto fits = [](qint64 v) {
+        return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+    };
+    qint64 a = 0;
+    qint64 b = 0;
+    qint64 v = 0;
+    if (!rangevector::scanDecimal(p, end, &a) || p == end)
+        return false;
+    b = a;
+    if (p->unicode() == '-') {
+        ++p;
+        if (!rangevector::scanDecimal(p, end, &b) || p == end)
+            return false;
+    }
+    if (p->unicode() != '=')
+        return false;
+    ++p;
+    if (!rangevector::scanDecimal(p, end, &v) || p != end || !fits(a) || !fits(b) || !fits(v))
+        return false;
+    *first = int(a);
+    *last = int(b);
+    *value = int(v);
+    return true;
+}
+
+// An item without "=" is read as member and value at once; a range item
+// "a-b" there still names all its members (with value 0), so a plain rank
+// list reads with the right member count.
+void readMapItem(const QStringRef &item, int *first, int *last, int *value)
+{
+    if (readFastMapItem(item.constData(), item.constData() + item.size(), first, last, value))
+        return;
+    const int q = item.indexOf(QLatin1Char('='));
+    const QStringRef members = q < 0 ? item : item.left(q);
+    const QStringRef valueText = q < 0 ? item : item.mid(q + 1);
+    const int dash = members.indexOf(QLatin1Char('-'), 1);
+    if (dash < 0) {
+        *first = *last = members.toInt(nullptr, 10);
+    } else {
+        *first = members.left(dash).toInt(nullptr, 10);
+        *last = members.mid(dash + 1).toInt(nullptr, 10);
+    }
+    *value = valueText.toInt(nullptr, 10);
+}
+
+} // namespace
+
+IntProcessMap::IntProcessMap() = default;
+
 IntProcessMap::IntProcessMap(const QString &text)
-    : t(new TotalData)
 {
     readText(text);
 }
 
 IntProcessMap::~IntProcessMap() = default;
 
+void IntProcessMap::addToElidedValueTotal(qint64 change)
+{
+    if (change == 0)
+        return;
+    if (!t)
+        t = QExplicitlySharedDataPointer<TotalData>(new TotalData);
+    else
+        t.detach();
+    t->elidedValueTotal += change;
+}
+
 qint64 IntProcessMap::listedValueTotal() const
 {
     qint64 total = 0;
-    for (const auto &r : d->ranges)
-        total += (qint64(r.second.end) - qint64(r.first)) * qint64(r.second.value);
+    for (RangeIterator r = rangesBegin(), e = rangesEnd(); r != e; ++r)
+        total += (qint64(r->second.end) - qint64(r->first)) * qint64(r->second.value);
     return total;
 }
 
 qint64 IntProcessMap::valueTotal() const
 {
-    return listedValueTotal() + t->elidedValueTotal;
+    return listedValueTotal() + elidedValueTotal();
 }
 
 int IntProcessMap::maximum() const
 {
     int best = std::numeric_limits<int>::min();
-    for (const auto &r : d->ranges)
-        best = std::max(best, r.second.value);
+    for (RangeIterator r = rangesBegin(), e = rangesEnd(); r != e; ++r)
+        best = std::max(best, r->second.value);
     return best;
 }
 
@@ -59,9 +208,7 @@ void IntProcessMap::assignRange(int from, int to, int value, bool disjoint)
 {
     if (!(from < to))
         return;
-    const qint64 change = CompactMap<int, int>::insertRange(Range(from, to), value, disjoint);
-    t.detach();
-    t->elidedValueTotal += change;
+    addToElidedValueTotal(CompactMap<int, int>::insertRange(Range(from, to), value, disjoint));
 }
 
 qint64 IntProcessMap::insert(const ProcessSet &set, int value, bool disjoint)
@@ -70,24 +217,33 @@ qint64 IntProcessMap::insert(const ProcessSet &set, int value, bool disjoint)
     // elided members are counted here: both their count and their values,
     // so that count() and valueTotal() always describe the same members.
     const bool countElided = disjoint || (!isElided() && set.isElided());
-    t.detach();
     if (countElided)
-        t->elidedValueTotal += qint64(value) * qint64(set.elidedCount());
+        addToElidedValueTotal(qint64(value) * qint64(set.elidedCount()));
 
     qint64 sum = 0;
-    for (auto r = set.rangesBegin(); r != set.rangesEnd(); ++r)
-        sum += CompactMap<int, int>::insertRange(Range(r->first, r->second), value, disjoint);
-
-    d.detach();
-    if (countElided)
-        d->elidedCount = clampToInt(qint64(d->elidedCount) + set.elidedCount());
-    d->isTotalLowerBound = d->isTotalLowerBound || set.isTotalLowerBound()
-                           || (!disjoint && d->isElided && set.isElided());
-    if (set.isElided()) {
-        d->hasElidedTotal = true;
-        d->isElided = true;
+    const size_t k = size_t(std::distance(set.rangesBegin(), set.rangesEnd()));
+    if (k >= FewEntries && listsEverything()) {
+        // Plain insertions whose order does not matter: one pass.
+        Entries laid;
+        laid.reserve(k);
+        for (auto r = set.rangesBegin(); r != set.rangesEnd(); ++r)
+            laid.push_back(RangeEntry(r->first, {r->second, value}));
+        overlay(laid.data(), laid.size());
+    } else {
+        for (auto r = set.rangesBegin(); r != set.rangesEnd(); ++r)
+            sum += CompactMap<int, int>::insertRange(Range(r->first, r->second), value, disjoint);
     }
-    t->elidedValueTotal += sum;
+
+    Data &x = block();
+    if (countElided)
+        x.elidedCount = clampToInt(qint64(x.elidedCount) + set.elidedCount());
+    x.isTotalLowerBound = x.isTotalLowerBound || set.isTotalLowerBound()
+                          || (!disjoint && x.isElided && set.isElided());
+    if (set.isElided()) {
+        x.hasElidedTotal = true;
+        x.isElided = true;
+    }
+    addToElidedValueTotal(sum);
     return sum;
 }
 
@@ -95,35 +251,37 @@ qint64 IntProcessMap::insert(const IntProcessMap &other, bool disjoint)
 {
     const IntProcessMap keep(other);  // stays intact when other is this map
     const bool countElided = disjoint || (!isElided() && keep.isElided());
-    t.detach();
     if (countElided)
-        t->elidedValueTotal += keep.t->elidedValueTotal;
+        addToElidedValueTotal(keep.elidedValueTotal());
 
     qint64 sum = 0;
-    for (auto r = keep.rangesBegin(); r != keep.rangesEnd(); ++r)
-        sum += CompactMap<int, int>::insertRange(Range(r->first, r->second.end), r->second.value,
-                                                 disjoint);
-
-    d.detach();
-    if (countElided)
-        d->elidedCount = clampToInt(qint64(d->elidedCount) + keep.elidedCount());
-    d->isTotalLowerBound = d->isTotalLowerBound || keep.isTotalLowerBound()
-                           || (!disjoint && d->isElided && keep.isElided());
-    if (keep.isElided()) {
-        d->hasElidedTotal = true;
-        d->isElided = true;
+    if (keep.rangeCount() >= FewEntries && listsEverything()) {
+        overlay(keep.rangesBegin(), keep.rangeCount());
+    } else {
+        for (auto r = keep.rangesBegin(); r != keep.rangesEnd(); ++r)
+            sum += CompactMap<int, int>::insertRange(Range(r->first, r->second.end), r->second.value,
+                                                     disjoint);
     }
-    t->elidedValueTotal += sum;
+
+    Data &x = block();
+    if (countElided)
+        x.elidedCount = clampToInt(qint64(x.elidedCount) + keep.elidedCount());
+    x.isTotalLowerBound = x.isTotalLowerBound || keep.isTotalLowerBound()
+                          || (!disjoint && x.isElided && keep.isElided());
+    if (keep.isElided()) {
+        x.hasElidedTotal = true;
+        x.isElided = true;
+    }
+    addToElidedValueTotal(sum);
     return sum;
 }
 
-qint64 IntProcessMap::insertRange(int from, int to, int value, bool disjoint)
+qint64 IntProcessMap::insertRangeWithTotals(int from, int to, int value, bool disjoint)
 {
     if (!(from < to))
         return 0;
     const qint64 change = CompactMap<int, int>::insertRange(Range(from, to), value, disjoint);
-    t.detach();
-    t->elidedValueTotal += change;
+    addToElidedValueTotal(change);
     return change;
 }
 
@@ -141,30 +299,25 @@ void IntProcessMap::addToRange(const Range &range, int delta)
     if (!(s < e))
         return;
 
-    struct Piece
-    {
-        int from;
-        int to;
-        int value;
-    };
-    QVector<Piece> pieces;
+    // The pieces: the gaps get `delta`, the listed parts their value plus
+    // `delta`.
+    Entries pieces;
     int b = s;
-    const RangeMap &m = d->ranges;
-    auto it = m.upper_bound(s);
-    if (it != m.begin() && std::prev(it)->second.end > s)
-        --it;
-    for (; it != m.end() && b < e; ++it) {
-        if (!(it->first < b)) {
-            const int gapEnd = std::min(e, it->first);
+    const RangeEntry *m = rangesBegin();
+    const size_t n = rangeCount();
+    size_t i = rangevector::partitionPoint(m, n, [s](const RangeEntry &r) { return !(s < r.second.end); });
+    for (; i < n && b < e; ++i) {
+        if (!(m[i].first < b)) {
+            const int gapEnd = std::min(e, m[i].first);
             if (b < gapEnd)
-                pieces.append({b, gapEnd, delta});
+                pieces.push_back(RangeEntry(b, {gapEnd, delta}));
             b = std::max(b, gapEnd);
         }
-        if (e <= it->first)
+        if (e <= m[i].first)
             break;
-        const int pieceEnd = std::min(e, it->second.end);
+        const int pieceEnd = std::min(e, m[i].second.end);
         if (b < pieceEnd) {
-            pieces.append({b, pieceEnd, saturatedSum(it->second.value, delta)});
+            pieces.push_back(RangeEntry(b, {pieceEnd, saturatedSum(m[i].second.value, delta)}));
             b = pieceEnd;
         }
     }
@@ -172,14 +325,17 @@ void IntProcessMap::addToRange(const Range &range, int delta)
         if (isElided()) {
             // Above the listed part of an elided map: the members may be
             // counted already, their values are unknown.
-            d.detach();
-            d->isTotalLowerBound = true;
+            block().isTotalLowerBound = true;
         } else {
-            pieces.append({b, e, delta});
+            pieces.push_back(RangeEntry(b, {e, delta}));
         }
     }
-    for (const Piece &piece : qAsConst(pieces))
-        assignRange(piece.from, piece.to, piece.value, false);
+    if (pieces.size() >= FewEntries && listsEverything()) {
+        overlay(pieces.data(), pieces.size());
+        return;
+    }
+    for (const RangeEntry &piece : pieces)
+        assignRange(piece.first, piece.second.end, piece.second.value, false);
 }
 
 void IntProcessMap::addToRange(int from, int to, int delta)
@@ -192,110 +348,142 @@ void IntProcessMap::addToValue(int rank, int delta)
     setValue(rank, saturatedSum(value(rank), delta));
 }
 
+// add() for a map whose insertions are plain: the listed members' sums in
+// one pass.
+void IntProcessMap::addListed(const IntProcessMap &other)
+{
+    adoptRanges(summed(rangesBegin(), rangeCount(), other.rangesBegin(), other.rangeCount()));
+}
+
 void IntProcessMap::add(const IntProcessMap &other)
 {
     if (other.isEmpty())
         return;
     const IntProcessMap keep(other);
-    for (auto r = keep.rangesBegin(); r != keep.rangesEnd(); ++r)
-        addToRange(Range(r->first, r->second.end), r->second.value);
-    d.detach();
-    t.detach();
-    if (!d->isElided && keep.isElided()) {
-        d->elidedCount = clampToInt(qint64(d->elidedCount) + keep.elidedCount());
-        t->elidedValueTotal += keep.t->elidedValueTotal;
+    if (keep.rangeCount() >= FewEntries && listsEverything()) {
+        addListed(keep);
+    } else {
+        for (auto r = keep.rangesBegin(); r != keep.rangesEnd(); ++r)
+            addToRange(Range(r->first, r->second.end), r->second.value);
     }
-    d->isTotalLowerBound = d->isTotalLowerBound || keep.isTotalLowerBound()
-                           || (d->isElided && keep.isElided());
+    Data &x = block();
+    if (!x.isElided && keep.isElided()) {
+        x.elidedCount = clampToInt(qint64(x.elidedCount) + keep.elidedCount());
+        addToElidedValueTotal(keep.elidedValueTotal());
+    }
+    x.isTotalLowerBound = x.isTotalLowerBound || keep.isTotalLowerBound() || (x.isElided && keep.isElided());
     if (keep.isElided()) {
-        d->hasElidedTotal = true;
-        d->isElided = true;
+        x.hasElidedTotal = true;
+        x.isElided = true;
     }
 }
 
 void IntProcessMap::setElidedTotals(int count, qint64 valueTotal, bool elided, bool lowerBound)
 {
-    t.detach();
-    t->elidedValueTotal = (elided && valueTotal != NoValueTotal) ? valueTotal - listedValueTotal() : 0;
-    d.detach();
-    d->elidedCount = (elided && count > 0) ? clampToInt(qint64(count) - listedCount()) : 0;
-    d->hasElidedTotal = true;
-    d->isElided = elided;
-    d->isTotalLowerBound = lowerBound;
+    const qint64 elidedValues = (elided && valueTotal != NoValueTotal) ? valueTotal - listedValueTotal() : 0;
+    if (!t)
+        t = QExplicitlySharedDataPointer<TotalData>(new TotalData);
+    else
+        t.detach();
+    t->elidedValueTotal = elidedValues;
+    const qint64 listed = listedCount();
+    Data &x = block();
+    x.elidedCount = (elided && count > 0) ? clampToInt(qint64(count) - listed) : 0;
+    x.hasElidedTotal = true;
+    x.isElided = elided;
+    x.isTotalLowerBound = lowerBound;
 }
 
 void IntProcessMap::clear()
 {
     CompactMap<int, int>::clear();
-    t = new TotalData;
+    t.reset();
 }
 
 QString IntProcessMap::toString() const
 {
     QString out;
     bool written = false;
-    for (const auto &r : d->ranges) {
+    for (RangeIterator r = rangesBegin(), e = rangesEnd(); r != e; ++r) {
         if (written)
             out += QLatin1Char(',');
-        out += QString::number(r.first);
-        if (qint64(r.second.end) - qint64(r.first) > 1)
-            out += QLatin1Char('-') + QString::number(r.second.end - 1);
-        out += QLatin1Char('=') + QString::number(r.second.value);
+        out += QString::number(r->first);
+        if (qint64(r->second.end) - qint64(r->first) > 1)
+            out += QLatin1Char('-') + QString::number(r->second.end - 1);
+        out += QLatin1Char('=') + QString::number(r->second.value);
         written = true;
     }
-    if (d->hasElidedTotal) {
+    if (hasElidedTotal()) {
         if (written)
             out += QLatin1Char(',');
-        if (d->isElided)
+        if (isElided())
             out += QLatin1String("...");
         out += QLatin1Char('/');
-        if (d->isTotalLowerBound)
+        if (isTotalLowerBound())
             out += QLatin1Char('>');
-        if (d->isElided)
+        if (isElided())
             out += QString::number(count()) + QLatin1Char('=') + QString::number(valueTotal());
     }
     return out;
 }
 
+// The items of a new map are plain insertions: they are collected and laid
+// down at once, in one pass when they come in ascending order (as written by
+// toString()), else by one sweep over all of them.
 void IntProcessMap::readText(const QString &text)
 {
     if (text.isEmpty())
         return;
-    const QVector<QStringRef> items = text.splitRef(QLatin1Char(','), Qt::KeepEmptyParts);
-    for (const QStringRef &item : items) {
+    Entries items;
+    bool inOrder = true;
+    auto layItems = [this, &items, &inOrder] {
+        if (items.empty())
+            return;
+        if (inOrder) {
+            Entries joined;
+            joined.reserve(items.size());
+            for (const RangeEntry &item : items)
+                appendEntry(joined, item.first, item.second.end, item.second.value);
+            rangevector::trimCapacity(joined);
+            adoptRanges(std::move(joined));
+        } else {
+            adoptRanges(painted(items));
+        }
+    };
+    const int size = text.size();
+    for (int from = 0;;) {
+        int to = from;
+        while (to < size && text.at(to) != QLatin1Char(','))
+            ++to;
+        const QStringRef item(&text, from, to - from);
         const bool elidedTrailer = item.startsWith(QLatin1String("..."));
         if (elidedTrailer || item.startsWith(QLatin1Char('/'))) {
             const int k = elidedTrailer ? 4 : 1;
             const bool mark = item.size() > k && item.at(k) == QLatin1Char('>');
-            const int from = mark ? k + 1 : k;
-            const int q = item.indexOf(QLatin1Char('='), from);
+            const int start = mark ? k + 1 : k;
+            const int q = item.indexOf(QLatin1Char('='), start);
             int count = 0;
             qint64 total = NoValueTotal;
             if (elidedTrailer && q >= 0) {
-                count = item.mid(from, q - from).toInt(nullptr, 10);
+                count = item.mid(start, q - start).toInt(nullptr, 10);
                 total = item.mid(q + 1).toLongLong(nullptr, 10);
             }
+            layItems();
             setElidedTotals(count, total, elidedTrailer, mark);
             return;
         }
-        // An item without "=" is read as member and value at once; a range
-        // item "a-b" there still names all its members (with value 0), so a
-        // plain rank list reads with the right member count.
-        const int q = item.indexOf(QLatin1Char('='));
-        const QStringRef members = q < 0 ? item : item.left(q);
-        const QStringRef valueText = q < 0 ? item : item.mid(q + 1);
-        const int dash = members.indexOf(QLatin1Char('-'), 1);
         int first = 0;
         int last = 0;
-        if (dash < 0) {
-            first = last = members.toInt(nullptr, 10);
-        } else {
-            first = members.left(dash).toInt(nullptr, 10);
-            last = members.mid(dash + 1).toInt(nullptr, 10);
+        int value = 0;
+        readMapItem(item, &first, &last, &value);
+        if (!(last < first) && last != std::numeric_limits<int>::max()) {
+            if (!items.empty() && first < items.back().second.end)
+                inOrder = false;
+            items.push_back(RangeEntry(first, {last + 1, value}));
         }
-        const int value = valueText.toInt(nullptr, 10);
-        if (last < first || last == std::numeric_limits<int>::max())
-            continue;  // names no storable member
-        insertRange(first, last + 1, value, true);
+        if (to == size)
+            break;
+        from = to + 1;
     }
+    layItems();
 }

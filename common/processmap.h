@@ -2,21 +2,28 @@
 
 // Maps from process ranks to values.
 //
-// Like a process set, a map keeps sorted half-open rank ranges behind one
-// implicitly shared, copy-on-write block, here each range with one value. A
-// map received from the backend for a very large job may list only its first
-// ranges and count the rest.
+// Like a process set, a map keeps sorted half-open rank ranges in one flat
+// vector behind an implicitly shared, copy-on-write block, here each range
+// with one value; an empty map has no block. A map received from the backend
+// for a very large job may list only its first ranges and count the rest.
+//
+// Costs, for a map of n ranges: a value lookup is a binary search; setting
+// one range is a binary search plus moving the ranges after it (nothing
+// moves when it lies above the last range); laying a set or another map of k
+// ranges over it, adding maps and reading a text are one pass (n + k), or a
+// sort for a text that is not in order.
 
 #include "common/processset.h"
+#include "common/rangevector.h"
 
 #include <QExplicitlySharedDataPointer>
 #include <QSharedData>
 #include <QString>
 
 #include <limits>
-#include <map>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 template <typename K, typename V>
 class CompactMap
@@ -28,13 +35,15 @@ public:
         K end;
         V value;
     };
-    typedef std::map<K, Entry> RangeMap;  // start -> (end, value)
-    typedef typename RangeMap::const_iterator RangeIterator;
+    typedef std::pair<K, Entry> RangeEntry;       // start -> (end, value)
+    typedef std::vector<RangeEntry> RangeVector;  // sorted by start
+    typedef RangeVector RangeMap;                 // the name older code uses
+    typedef const RangeEntry *RangeIterator;
 
     // Most ranges a map that carries a member total keeps listed.
     static constexpr int MaxListedRanges = 32;
 
-    CompactMap() : d(new Data) {}
+    CompactMap() = default;
     CompactMap(const CompactMap &other) = default;
     CompactMap &operator=(const CompactMap &other) = default;
     virtual ~CompactMap() = default;
@@ -42,55 +51,31 @@ public:
     // The value of the range holding `key`; V() when no listed range holds it.
     V value(K key) const
     {
-        auto it = d->ranges.upper_bound(key);
-        if (it == d->ranges.begin())
-            return V();
-        --it;
-        return it->second.end > key ? it->second.value : V();
+        const RangeEntry *entries = rangesBegin();
+        const size_t i = firstStartingAbove(entries, rangeCount(), key);
+        return (i > 0 && key < entries[i - 1].second.end) ? entries[i - 1].second.value : V();
     }
 
-    bool isEmpty() const { return d->ranges.empty(); }
-    int count() const { return clampToInt(listedCount() + d->elidedCount); }
-    int elidedCount() const { return d->elidedCount; }
-    bool hasElidedTotal() const { return d->hasElidedTotal; }
-    bool isElided() const { return d->isElided; }
-    bool isTotalLowerBound() const { return d->isTotalLowerBound; }
+    bool isEmpty() const { return rangeCount() == 0; }
+    int count() const { return clampToInt(listedCount() + elidedCount()); }
+    int elidedCount() const { return d ? d->elidedCount : 0; }
+    bool hasElidedTotal() const { return d && d->hasElidedTotal; }
+    bool isElided() const { return d && d->isElided; }
+    bool isTotalLowerBound() const { return d && d->isTotalLowerBound; }
 
-    RangeIterator rangesBegin() const { return d->ranges.begin(); }
-    RangeIterator rangesEnd() const { return d->ranges.end(); }
+    // The listed entries in ascending order. The pointers stay valid until
+    // the map is changed, assigned or destroyed.
+    RangeIterator rangesBegin() const { return d ? d->ranges.data() : nullptr; }
+    RangeIterator rangesEnd() const { return d ? d->ranges.data() + d->ranges.size() : nullptr; }
 
     // Every member of [range.first, range.second) gets `value`.
     void setRange(const Range &range, const V &value)
     {
         const K s = range.first;
         const K e = range.second;
-        if (!(s < e))
+        if (!(s < e) || appendAbove(s, e, value))
             return;  // empty (or reversed) ranges change nothing
-        d.detach();
-        RangeMap &m = d->ranges;
-        auto it = m.upper_bound(s);
-        if (it != m.begin()) {
-            auto p = std::prev(it);
-            if (!(p->second.end < e) && p->second.value == value)
-                return;  // already so
-        }
-        splitAt(s);
-        splitAt(e);
-        auto hint = m.erase(m.lower_bound(s), m.lower_bound(e));
-        K start = s;
-        K end = e;
-        if (hint != m.begin()) {
-            auto p = std::prev(hint);
-            if (!(p->second.end < s) && p->second.value == value) {
-                start = p->first;
-                m.erase(p);
-            }
-        }
-        if (hint != m.end() && !(e < hint->first) && hint->second.value == value) {
-            end = hint->second.end;
-            hint = m.erase(hint);
-        }
-        m.emplace_hint(hint, start, Entry{end, value});
+        spliceRange(block().ranges, s, e, value);
     }
 
     // setRange() under the elision rules. Returns the change that the caller
@@ -100,71 +85,222 @@ public:
     {
         const K s = range.first;
         const K e = range.second;
-        if (!(s < e))
+        if (!(s < e) || appendAbove(s, e, value))
             return 0;
-        d.detach();
+        Data &x = block();
         qint64 change = 0;
-        if (d->isElided) {
-            if (!d->ranges.empty()) {
-                const K listedEnd = std::prev(d->ranges.end())->second.end;
+        if (x.isElided) {
+            if (!x.ranges.empty()) {
+                const K listedEnd = x.ranges.back().second.end;
                 if (listedEnd < s) {
                     if (disjoint) {
                         const qint64 n = qint64(e) - qint64(s);
-                        d->elidedCount = clampToInt(qint64(d->elidedCount) + n);
+                        x.elidedCount = clampToInt(qint64(x.elidedCount) + n);
                         return weight(value, n);
                     }
-                    d->isTotalLowerBound = true;
+                    x.isTotalLowerBound = true;
                     return 0;
                 }
                 if (listedEnd < e && !disjoint) {
                     const qint64 n = qint64(e) - qint64(listedEnd);
-                    d->elidedCount = clampToInt(qint64(d->elidedCount) - n);
-                    d->isTotalLowerBound = true;
+                    x.elidedCount = clampToInt(qint64(x.elidedCount) - n);
+                    x.isTotalLowerBound = true;
                     change = -weight(value, n);
                 }
             } else if (!disjoint) {
-                d->isTotalLowerBound = true;
+                x.isTotalLowerBound = true;
                 return 0;
             }
         }
         setRange(range, value);
-        if (d->hasElidedTotal && d->ranges.size() > size_t(MaxListedRanges)) {
-            d->isElided = true;
-            auto cut = d->ranges.begin();
-            std::advance(cut, MaxListedRanges);
+        if (x.hasElidedTotal && x.ranges.size() > size_t(MaxListedRanges)) {
+            x.isElided = true;
+            const auto cut = x.ranges.begin() + MaxListedRanges;
             qint64 moved = 0;
-            for (auto r = cut; r != d->ranges.end(); ++r) {
+            for (auto r = cut; r != x.ranges.end(); ++r) {
                 const qint64 n = qint64(r->second.end) - qint64(r->first);
                 moved += n;
                 change += weight(r->second.value, n);
             }
-            d->ranges.erase(cut, d->ranges.end());
-            d->elidedCount = clampToInt(qint64(d->elidedCount) + moved);
+            x.ranges.erase(cut, x.ranges.end());
+            x.elidedCount = clampToInt(qint64(x.elidedCount) + moved);
         }
         return change;
     }
 
     // Removes all ranges and resets the elided count and the three bits.
-    virtual void clear() { d = new Data; }
+    virtual void clear() { d.reset(); }
 
 protected:
     struct Data : public QSharedData
     {
-        RangeMap ranges;
+        RangeVector ranges;
         int elidedCount = 0;
-        bool hasElidedTotal : 1;
-        bool isElided : 1;
-        bool isTotalLowerBound : 1;
-
-        Data() : hasElidedTotal(false), isElided(false), isTotalLowerBound(false) {}
+        bool hasElidedTotal = false;
+        bool isElided = false;
+        bool isTotalLowerBound = false;
     };
+
+    size_t rangeCount() const { return d ? d->ranges.size() : 0; }
+
+    // The common case of building a map in ascending order, kept short: a
+    // map of its own block that lists everything and has room to spare
+    // takes a range at or above the end of its last one (s < e) at once.
+    bool appendAbove(K s, K e, const V &value)
+    {
+        if (!d || d->hasElidedTotal || d->isElided || d->ref.loadRelaxed() != 1)
+            return false;
+        RangeVector &v = d->ranges;
+        if (v.empty() || s < v.back().second.end)
+            return false;
+        if (!(v.back().second.end < s) && v.back().second.value == value) {
+            v.back().second.end = e;
+            return true;
+        }
+        if (v.size() == v.capacity())
+            return false;
+        v.push_back(RangeEntry(s, Entry{e, value}));
+        return true;
+    }
+
+    // The map's own block, created or detached.
+    Data &block()
+    {
+        if (!d)
+            d = QExplicitlySharedDataPointer<Data>(new Data);
+        else
+            d.detach();
+        return *d;
+    }
+
+    // True while insertions are plain setRange() calls: no trailer limits
+    // the listed ranges and nothing is elided.
+    bool listsEverything() const { return !d || (!d->hasElidedTotal && !d->isElided); }
+
+    // setRange() on the map's own vector (s < e): the ranges [s, e) overlaps
+    // are replaced by what is left of them on either side and the new range,
+    // which joins neighbours with the same value.
+    static void spliceRange(RangeVector &v, K s, K e, const V &value)
+    {
+        const size_t n = v.size();
+        if (n == 0 || !(s < v.back().second.end)) {
+            // At or above the end of the last range: widen it or append.
+            if (n > 0 && !(v.back().second.end < s) && v.back().second.value == value) {
+                v.back().second.end = e;
+            } else {
+                rangevector::growFor(v, 1);
+                v.push_back(RangeEntry(s, Entry{e, value}));
+            }
+            return;
+        }
+        // [lo, hi) are the ranges with members in [s, e).
+        const size_t lo = rangevector::partitionPoint(v.data(), n, [s](const RangeEntry &r) {
+            return !(s < r.second.end);
+        });
+        const size_t hi = lo + rangevector::partitionPoint(v.data() + lo, n - lo, [e](const RangeEntry &r) {
+            return r.first < e;
+        });
+        if (hi - lo == 1 && !(s < v[lo].first) && !(v[lo].second.end < e) && v[lo].second.value == value)
+            return;  // already so
+        RangeEntry pieces[3];
+        size_t count = 0;
+        size_t from = lo;
+        size_t to = hi;
+        K start = s;
+        K end = e;
+        if (lo < hi && v[lo].first < s) {
+            if (v[lo].second.value == value)
+                start = v[lo].first;
+            else
+                pieces[count++] = RangeEntry(v[lo].first, Entry{s, v[lo].second.value});
+        } else if (lo > 0 && !(v[lo - 1].second.end < s) && v[lo - 1].second.value == value) {
+            start = v[lo - 1].first;  // touches the range before with the same value
+            from = lo - 1;
+        }
+        bool rightPiece = false;
+        if (lo < hi && e < v[hi - 1].second.end) {
+            if (v[hi - 1].second.value == value)
+                end = v[hi - 1].second.end;
+            else
+                rightPiece = true;
+        } else if (hi < n && !(e < v[hi].first) && v[hi].second.value == value) {
+            end = v[hi].second.end;  // touches the range after with the same value
+            to = hi + 1;
+        }
+        const size_t newIndex = count++;
+        if (rightPiece)
+            pieces[count++] = RangeEntry(e, Entry{v[hi - 1].second.end, v[hi - 1].second.value});
+        pieces[newIndex] = RangeEntry(start, Entry{end, value});
+        rangevector::replaceSpan(v, from, to, pieces, count);
+    }
+
+    // Replaces the listed ranges, keeping the elided count and the bits.
+    void adoptRanges(RangeVector &&ranges)
+    {
+        if (!d) {
+            if (ranges.empty())
+                return;
+            d = QExplicitlySharedDataPointer<Data>(new Data);
+        } else if (d->ref.loadRelaxed() != 1) {
+            auto *fresh = new Data;
+            fresh->elidedCount = d->elidedCount;
+            fresh->hasElidedTotal = d->hasElidedTotal;
+            fresh->isElided = d->isElided;
+            fresh->isTotalLowerBound = d->isTotalLowerBound;
+            d = QExplicitlySharedDataPointer<Data>(fresh);
+        }
+        d->ranges = std::move(ranges);
+    }
+
+    // Appends [s, e) with `value`, widening the last entry when it touches
+    // it with an equal value; `out` must end at or below s.
+    static void appendJoined(RangeVector &out, K s, K e, const V &value)
+    {
+        if (!(s < e))
+            return;
+        if (!out.empty() && !(out.back().second.end < s) && out.back().second.value == value)
+            out.back().second.end = e;
+        else
+            out.push_back(RangeEntry(s, Entry{e, value}));
+    }
+
+    // Lays the sorted, disjoint `entries` over the map in one pass: where
+    // they have members, their values replace the map's.
+    void overlay(const RangeEntry *entries, size_t k)
+    {
+        const RangeEntry *m = rangesBegin();
+        const size_t n = rangeCount();
+        RangeVector out;
+        out.reserve(n + 2 * k);
+        K done = std::numeric_limits<K>::min();  // everything below is written
+        size_t i = 0;
+        for (const RangeEntry *r = entries; r != entries + k; ++r) {
+            for (; i < n && !(r->first < m[i].second.end); ++i)
+                appendJoined(out, std::max(m[i].first, done), m[i].second.end, m[i].second.value);
+            if (i < n && m[i].first < r->first)
+                appendJoined(out, std::max(m[i].first, done), r->first, m[i].second.value);
+            appendJoined(out, r->first, r->second.end, r->second.value);
+            done = r->second.end;
+            while (i < n && !(done < m[i].second.end))
+                ++i;
+        }
+        for (; i < n; ++i)
+            appendJoined(out, std::max(m[i].first, done), m[i].second.end, m[i].second.value);
+        rangevector::trimCapacity(out);
+        adoptRanges(std::move(out));
+    }
 
     qint64 listedCount() const
     {
         qint64 n = 0;
-        for (const auto &r : d->ranges)
-            n += qint64(r.second.end) - qint64(r.first);
+        for (RangeIterator r = rangesBegin(), e = rangesEnd(); r != e; ++r)
+            n += qint64(r->second.end) - qint64(r->first);
         return n;
+    }
+
+    static size_t firstStartingAbove(const RangeEntry *entries, size_t n, K key)
+    {
+        return rangevector::partitionPoint(entries, n, [key](const RangeEntry &r) { return !(key < r.first); });
     }
 
     static qint64 weight(const V &value, qint64 members)
@@ -182,21 +318,6 @@ protected:
         if (value < std::numeric_limits<int>::min())
             return std::numeric_limits<int>::min();
         return int(value);
-    }
-
-    // Cuts the range holding `key` strictly inside into two with its value.
-    void splitAt(K key)
-    {
-        RangeMap &m = d->ranges;
-        auto it = m.upper_bound(key);
-        if (it == m.begin())
-            return;
-        --it;
-        if (it->first < key && key < it->second.end) {
-            Entry right{it->second.end, it->second.value};
-            it->second.end = key;
-            m.emplace_hint(std::next(it), key, right);
-        }
     }
 
     QExplicitlySharedDataPointer<Data> d;
@@ -224,7 +345,7 @@ public:
     // Sum of range size times value over the listed ranges plus the total of
     // the elided members' values.
     qint64 valueTotal() const;
-    qint64 elidedValueTotal() const { return t->elidedValueTotal; }
+    qint64 elidedValueTotal() const { return t ? t->elidedValueTotal : 0; }
     // Largest listed value; INT_MIN when nothing is listed.
     int maximum() const;
 
@@ -233,7 +354,12 @@ public:
     qint64 insert(const ProcessSet &set, int value, bool disjoint = false);
     // Every member of `other` gets its value from `other`.
     qint64 insert(const IntProcessMap &other, bool disjoint = false);
-    qint64 insertRange(int from, int to, int value, bool disjoint = false);
+    qint64 insertRange(int from, int to, int value, bool disjoint = false)
+    {
+        if (from < to && appendAbove(from, to, value))
+            return 0;
+        return insertRangeWithTotals(from, to, value, disjoint);
+    }
     void setValue(int rank, int value);
 
     // Adds `delta` to every member of the range; members without a value
@@ -258,8 +384,12 @@ private:
     };
 
     qint64 listedValueTotal() const;
+    qint64 insertRangeWithTotals(int from, int to, int value, bool disjoint);
+    void addToElidedValueTotal(qint64 change);
     void assignRange(int from, int to, int value, bool disjoint);
+    void addListed(const IntProcessMap &other);
     void readText(const QString &text);
 
+    // No block while the elided value total is 0.
     QExplicitlySharedDataPointer<TotalData> t;
 };

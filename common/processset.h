@@ -2,10 +2,19 @@
 
 // Sets of process ranks.
 //
-// A set is kept as sorted, disjoint, non-adjacent half-open ranges behind one
-// implicitly shared, copy-on-write block. A set received from the backend for
-// a very large job may list only its first ranges and merely count the rest
-// (the elided count); such a set carries a member total in its text form.
+// A set is kept as sorted, disjoint, non-adjacent half-open ranges in one
+// flat vector behind an implicitly shared, copy-on-write block. The common
+// set of a single range (one rank, a whole job) needs no block: it keeps its
+// range in the set object itself. A set received from the backend for a very
+// large job may list only its first ranges and merely count the rest (the
+// elided count); such a set carries a member total in its text form.
+//
+// Costs, for sets of n and m ranges: membership tests and searches are
+// binary searches (log n); adding or removing one range is a binary search
+// plus moving the ranges after it (appending above the last range moves
+// nothing); union, intersection and difference are one linear merge (n + m),
+// or a binary search per range when one side is small; reading a text
+// appends its ranges in order and sorts once when the text is not in order.
 
 #include <QExplicitlySharedDataPointer>
 #include <QMetaType>
@@ -15,8 +24,8 @@
 
 #include <iterator>
 #include <limits>
-#include <map>
 #include <utility>
+#include <vector>
 
 class QDataStream;
 
@@ -25,8 +34,9 @@ class CompactSet
 {
 public:
     typedef std::pair<T, T> Range;                  // [first, second)
-    typedef std::map<T, T> RangeMap;                // start -> end
-    typedef typename RangeMap::const_iterator RangeIterator;
+    typedef std::vector<Range> RangeVector;         // sorted by start
+    typedef RangeVector RangeMap;                   // the name older code uses
+    typedef const Range *RangeIterator;
 
     // Most ranges a set that carries a member total keeps listed.
     static constexpr int MaxListedRanges = 32;
@@ -51,7 +61,7 @@ public:
             ++m_member;
             if (m_member >= m_range->second) {
                 ++m_range;
-                m_member = (m_range == m_map->end()) ? T(0) : m_range->first;
+                m_member = (m_range == m_end) ? T(0) : m_range->first;
             }
             return *this;
         }
@@ -78,26 +88,26 @@ public:
             qint64 n = 0;
             RangeIterator r = other.m_range;
             n += qint64(r->second) - qint64(other.m_member);
-            for (++r; r != m_range && r != m_map->end(); ++r)
+            for (++r; r != m_range && r != m_end; ++r)
                 n += qint64(r->second) - qint64(r->first);
-            if (m_range != m_map->end())
+            if (m_range != m_end)
                 n += qint64(m_member) - qint64(m_range->first);
             return n > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : int(n);
         }
 
     private:
         friend class CompactSet;
-        ConstIterator(const RangeMap *map, RangeIterator range, T member)
-            : m_map(map), m_range(range), m_member(member) {}
+        ConstIterator(RangeIterator end, RangeIterator range, T member)
+            : m_end(end), m_range(range), m_member(member) {}
 
-        const RangeMap *m_map = nullptr;
-        RangeIterator m_range{};
+        RangeIterator m_end = nullptr;
+        RangeIterator m_range = nullptr;
         T m_member = 0;
     };
     typedef ConstIterator const_iterator;
     typedef ConstIterator iterator;
 
-    CompactSet();
+    CompactSet() = default;
     explicit CompactSet(T rank);
     CompactSet(T from, T to);
     explicit CompactSet(const Range &range);
@@ -107,10 +117,10 @@ public:
     ~CompactSet() = default;
 
     // Queries
-    bool isEmpty() const { return d->ranges.empty(); }
+    bool isEmpty() const { return rangeCount() == 0; }
     int count() const;
     int size() const { return count(); }
-    int elidedCount() const { return d->elidedCount; }
+    int elidedCount() const { return d ? d->elidedCount : 0; }
     // The lowest and highest listed member. For a set that lists nothing,
     // first() is 0 and last() is -1, so a loop from first() to last() does
     // not run.
@@ -121,9 +131,9 @@ public:
     bool contains(const CompactSet &other) const;
     bool intersectsRange(T from, T to) const;
     bool intersects(const CompactSet &other) const;
-    bool hasElidedTotal() const { return d->hasElidedTotal; }
-    bool isElided() const { return d->isElided; }
-    bool isTotalLowerBound() const { return d->isTotalLowerBound; }
+    bool hasElidedTotal() const { return d && d->hasElidedTotal; }
+    bool isElided() const { return d && d->isElided; }
+    bool isTotalLowerBound() const { return d && d->isTotalLowerBound; }
 
     bool operator==(const CompactSet &other) const;
     bool operator!=(const CompactSet &other) const { return !(*this == other); }
@@ -131,8 +141,10 @@ public:
     QString toString() const;
     QString toDisplayString(bool withTotal = true) const;
 
-    RangeIterator rangesBegin() const { return d->ranges.begin(); }
-    RangeIterator rangesEnd() const { return d->ranges.end(); }
+    // The listed ranges in ascending order. The pointers stay valid until
+    // the set is changed, assigned or destroyed.
+    RangeIterator rangesBegin() const { return rangeData(); }
+    RangeIterator rangesEnd() const { return rangeData() + rangeCount(); }
 
     ConstIterator begin() const;
     ConstIterator end() const;
@@ -144,8 +156,12 @@ public:
     // Modifiers. `disjoint` promises that the members added are not yet
     // members of this set, listed or elided, so that counts may be added.
     void add(T rank, bool disjoint = false);
-    void addRange(T from, T to, bool disjoint = false);
-    void insertRange(const Range &range, bool disjoint = false);
+    void addRange(T from, T to, bool disjoint = false) { insertRange(Range(from, to), disjoint); }
+    void insertRange(const Range &range, bool disjoint = false)
+    {
+        if (!appendAbove(range))
+            mergeInRange(range, disjoint);
+    }
     void remove(T rank);
     void remove(T from, T to);
     void subtract(const CompactSet &other);
@@ -173,21 +189,56 @@ public:
 private:
     struct Data : public QSharedData
     {
-        RangeMap ranges;
+        RangeVector ranges;
         int elidedCount = 0;
-        bool hasElidedTotal : 1;
-        bool isElided : 1;
-        bool isTotalLowerBound : 1;
-
-        Data() : hasElidedTotal(false), isElided(false), isTotalLowerBound(false) {}
+        bool hasElidedTotal = false;
+        bool isElided = false;
+        bool isTotalLowerBound = false;
     };
+    enum class TextForm { Plain, Machine };
 
+    // A set without trailer, elided members or bits, that is one that only
+    // lists ranges.
+    bool isPlain() const
+    {
+        return !d || (!d->hasElidedTotal && !d->isElided && !d->isTotalLowerBound && d->elidedCount == 0);
+    }
+    const Range *rangeData() const { return d ? d->ranges.data() : &m_single; }
+    size_t rangeCount() const { return d ? d->ranges.size() : size_t(m_single.first < m_single.second); }
+
+    // The common case of building a set in ascending order, kept inline: a
+    // plain set with a block of its own and room to spare takes a range
+    // that lies above its last one without further ado.
+    bool appendAbove(const Range &range)
+    {
+        if (!d || d->hasElidedTotal || d->isElided || d->ref.loadRelaxed() != 1)
+            return false;
+        RangeVector &v = d->ranges;
+        if (v.empty() || v.size() == v.capacity() || !(v.back().second < range.first)
+            || !(range.first < range.second))
+            return false;
+        v.push_back(range);
+        return true;
+    }
+    void mergeInRange(const Range &range, bool disjoint);
+    Data &block();
+    void settle();
+    void adoptRanges(RangeVector &&ranges);
     qint64 listedCount() const;
+    bool addToSingle(T start, T end);
     void mergeRange(T start, T end);
     void mergeInto(const CompactSet &other, bool disjoint);
+    void uniteListed(const CompactSet &other);
     void applyRangeCap();
+    bool readText(const QString &text, TextForm form, QString *badItem);
+    static bool isTrailer(const QStringRef &item);
+    void readTrailer(const QStringRef &item);
+    void takeReadRanges(RangeVector &&read);
     static int clampToInt(qint64 value);
 
+    // A plain set of at most one range keeps it here and has no block; every
+    // other set keeps its ranges in the block and leaves this empty.
+    Range m_single{T(0), T(0)};
     QExplicitlySharedDataPointer<Data> d;
 };
 

@@ -1,0 +1,114 @@
+#pragma once
+
+// Helpers for the flat, sorted vectors of ranges behind process sets and
+// process maps: a binary search without branches, growth and trimming rules
+// that keep a vector's spare room small, so that a listed range costs at most
+// about 16 bytes whatever way the vector was filled, and the number reader of
+// their text forms.
+
+#include <QChar>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+namespace rangevector {
+
+template <typename E>
+Q_ALWAYS_INLINE void prefetch(const E *p)
+{
+#if defined(Q_CC_GNU) || defined(Q_CC_CLANG)
+    __builtin_prefetch(p);
+#else
+    Q_UNUSED(p);
+#endif
+}
+
+// The number of leading items for which `before` holds; `before` must hold
+// for a prefix of the items and for none after it.
+template <typename E, typename Before>
+size_t partitionPoint(const E *items, size_t n, Before before)
+{
+    if (n == 0)
+        return 0;
+    const E *base = items;
+    while (n > 1) {
+        const size_t half = n / 2;
+        // Both places the next step may look at, fetched while this step
+        // waits for its own: large sets stop paying one cache miss a step.
+        prefetch(base + half / 2);
+        prefetch(base + half + half / 2);
+        base = before(base[half]) ? base + half : base;
+        n -= half;
+    }
+    return size_t(base - items) + (before(*base) ? 1 : 0);
+}
+
+// Bytes a vector of E may hold per element, spare room included.
+template <typename E>
+constexpr size_t allowedBytesPerItem()
+{
+    return std::max<size_t>(15, sizeof(E) * 5 / 4);
+}
+
+// Makes room for `more` elements, growing by less than std::vector's own
+// doubling where that would exceed the allowed bytes per element.
+template <typename E>
+void growFor(std::vector<E> &v, size_t more)
+{
+    const size_t wanted = v.size() + more;
+    if (wanted <= v.capacity())
+        return;
+    const size_t extra = v.size() * (allowedBytesPerItem<E>() - sizeof(E)) / sizeof(E);
+    v.reserve(std::max(wanted, v.size() + std::max<size_t>(extra, 4)));
+}
+
+// Gives back spare room that a merge reserved for the worst case.
+template <typename E>
+void trimCapacity(std::vector<E> &v)
+{
+    if (v.capacity() * sizeof(E) > allowedBytesPerItem<E>() * v.size() + 64)
+        v.shrink_to_fit();
+}
+
+// Replaces the elements [i, j) with `count` pieces (which must not lie in v).
+template <typename E>
+void replaceSpan(std::vector<E> &v, size_t i, size_t j, const E *pieces, size_t count)
+{
+    const size_t old = j - i;
+    const size_t common = std::min(old, count);
+    std::copy(pieces, pieces + common, v.begin() + i);
+    if (count < old) {
+        v.erase(v.begin() + i + count, v.begin() + j);
+    } else if (count > old) {
+        growFor(v, count - old);
+        v.insert(v.begin() + j, pieces + old, pieces + count);
+    }
+}
+
+// Reads an optionally negative number of plain decimal digits at p, moving p
+// past it. Returns false when there are no digits or more than ten (a number
+// that may not fit an int is left to Qt's reader, which decides exactly).
+Q_ALWAYS_INLINE bool scanDecimal(const QChar *&p, const QChar *end, qint64 *value)
+{
+    const bool negative = p != end && p->unicode() == '-';
+    if (negative)
+        ++p;
+    const QChar *const digits = p;
+    qint64 v = 0;
+    for (; p != end; ++p) {
+        const unsigned digit = unsigned(p->unicode()) - unsigned('0');
+        if (digit > 9)
+            break;
+        if (p - digits >= 10)
+            return false;
+        v = v * 10 + digit;
+    }
+    if (p == digits)
+        return false;
+    *value = negative ? -v : v;
+    return true;
+}
+
+} // namespace rangevector
