@@ -1,5 +1,8 @@
 #include "protocol/stream/xmlframing.h"
 
+#include "libs/util/bytesearch.h"
+#include "libs/util/utf8piecedecoder.h"
+
 #include <QIODevice>
 
 #include <cstring>
@@ -41,13 +44,52 @@ static void reportJunk(const QByteArray &junk)
     qDebug("Junk in input: %s", junk.constData());
 }
 
+XmlFrameScan::Piece XmlFrameScan::headPiece() const
+{
+    qint64 size = 0;
+    const char *data = buffer.readPointerAtPosition(0, size);
+    return {data, int(size)};
+}
+
+int XmlFrameScan::findEndMarker(const Piece &head, int from) const
+{
+    // Most frames lie in the chunk at the head: search its bytes directly.
+    if (from + endMarkerSize <= head.size) {
+        const int e = kyrFindByteArray(head.data, head.size, from, endMarker.constData(), endMarkerSize);
+        if (e >= 0 || head.size == buffer.size())
+            return e;
+        // On from where a marker could begin in the head chunk's last bytes.
+        from = head.size - (endMarkerSize - 1);
+    }
+    return buffer.indexOf(endMarker, from);
+}
+
+bool XmlFrameScan::startMarkerAt(const Piece &head, int pos) const
+{
+    const char *p = head.data + pos;
+    if (pos + startMarkerSize > head.size) {
+        qint64 contiguous = 0;
+        p = buffer.readPointerAtPosition(pos, contiguous);
+        if (!p || contiguous < startMarkerSize)
+            return false;
+    }
+    return std::memcmp(p, startMarker.constData(), startMarkerSize) == 0;
+}
+
 int XmlFrameScan::findStart()
+{
+    return startPos >= 0 ? startPos : findStart(headPiece());
+}
+
+int XmlFrameScan::findStart(const Piece &head)
 {
     if (startPos >= 0)
         return startPos;
     const int size = buffer.size();
     if (size - startFrom >= startMarkerSize) {
-        const int s = buffer.indexOf(startMarker, startFrom);
+        // Frames follow each other directly, so the next one usually starts
+        // right where the search would begin.
+        const int s = startMarkerAt(head, startFrom) ? startFrom : buffer.indexOf(startMarker, startFrom);
         if (s >= 0) {
             startPos = s;
             return s;
@@ -79,13 +121,14 @@ int XmlFrameScan::findEnd(int &searchFrom, int *droppedCount, QByteArray *droppe
         // Search only when at least a whole end marker lies at or after searchFrom.
         if (searchFrom >= size - (endMarkerSize - 1))
             return -1;
-        const int e = buffer.indexOf(endMarker, searchFrom);
+        const Piece head = headPiece();
+        const int e = findEndMarker(head, searchFrom);
         if (e < 0) {
             // Resume next time where a split marker could begin.
             searchFrom = qMax(0, size - (endMarkerSize - 1));
             return -1;
         }
-        const int s = findStart();
+        const int s = findStart(head);
         if (s >= 0 && s + startMarkerSize <= e)
             return e;
 
@@ -102,33 +145,44 @@ int XmlFrameScan::findEnd(int &searchFrom, int *droppedCount, QByteArray *droppe
     }
 }
 
+QString XmlFrameScan::decodeBody(int pos, int length) const
+{
+    if (length == 0)
+        return QString(QLatin1String(""));
+    const Piece head = headPiece();
+    if (pos + length <= head.size)
+        return QString::fromUtf8(head.data + pos, length);
+
+    // The body spans chunks: decode it piece by piece into one string.
+    Utf8PieceDecoder decoder(length);
+    for (int done = 0; done < length;) {
+        qint64 contiguous = 0;
+        const char *p = buffer.readPointerAtPosition(pos + done, contiguous);
+        const int piece = int(qMin<qint64>(contiguous, length - done));
+        if (!p || piece <= 0 || !decoder.feed(p, piece))
+            break;
+        done += piece;
+    }
+    QString body = decoder.finish();
+    if (body.isNull()) {
+        // Not plain well-formed UTF-8: the replacement rules of
+        // QString::fromUtf8 apply to the whole body at once.
+        const QByteArray bytes = buffer.mid(pos, length);
+        body = QString::fromUtf8(bytes.constData(), bytes.size());
+    }
+    return body;
+}
+
 QString XmlFrameScan::takeFrame(int endPos, QByteArray *junk, int &searchFrom)
 {
     const int s = findStart();
     Q_ASSERT(s >= 0 && s + startMarkerSize <= endPos);
     if (junk && s >= 14)
         *junk = buffer.peek(s + startMarkerSize);
-    buffer.free(s + startMarkerSize);
 
-    const int length = endPos - s - startMarkerSize;
-    QString body;
-    if (length == 0) {
-        body = QString(QLatin1String(""));
-    } else if (buffer.nextDataBlockSize() >= length) {
-        // The body lies in one chunk: decode it in place.
-        body = QString::fromUtf8(buffer.readPointer(), length);
-        buffer.free(length);
-    } else {
-        // Gather the pieces into working space kept between frames, so that
-        // a large frame costs one copy and no fresh allocation each time.
-        if (scratch.size() < length)
-            scratch.resize(length);
-        buffer.read(scratch.data(), length);
-        body = QString::fromUtf8(scratch.constData(), length);
-        if (scratch.size() > maxKeptScratch)
-            scratch = QByteArray();
-    }
-    buffer.free(endMarkerSize);
+    const int bodyStart = s + startMarkerSize;
+    QString body = decodeBody(bodyStart, endPos - bodyStart);
+    buffer.free(endPos + endMarkerSize);
 
     searchFrom = 0;
     startFrom = 0;
@@ -194,7 +248,7 @@ QString XmlReader::nextMessage()
     if (!hasMessage())
         return QString();
     QByteArray junk;
-    const QString body = scan.takeFrame(endPos, messageTaken ? &junk : nullptr, searchFrom);
+    QString body = scan.takeFrame(endPos, messageTaken ? &junk : nullptr, searchFrom);
     if (!junk.isEmpty())
         reportJunk(junk);
     endPos = -1;

@@ -48,10 +48,22 @@ struct XmlFrameScan
     QString takeFrame(int endPos, QByteArray *junk, int &searchFrom);
 
     KyrRingBuffer &buffer;
-    int startFrom = 0;  // no start marker begins before this position
-    int startPos = -1;  // first start marker, when already found
-    QByteArray scratch; // where a body that spans chunks is gathered
-    static constexpr int maxKeptScratch = 8 * 1024 * 1024;
+    int startFrom = 0; // no start marker begins before this position
+    int startPos = -1; // first start marker, when already found
+
+private:
+    // Bytes that lie together in one chunk.
+    struct Piece
+    {
+        const char *data;
+        int size;
+    };
+    Piece headPiece() const;
+    int findStart(const Piece &head);
+    int findEndMarker(const Piece &head, int from) const;
+    bool startMarkerAt(const Piece &head, int pos) const;
+    // The body of `length` bytes at `pos`, decoded from UTF-8 where it lies.
+    QString decodeBody(int pos, int length) const;
 };
 
 // The incremental frame reader of the device streams. Bytes before the first

@@ -87,6 +87,8 @@ private slots:
 
     void readers_data();
     void readers();
+    void bodiesAcrossPieces_data();
+    void bodiesAcrossPieces();
     void completeOnlyAfterLastByte();
     void nextMessageWithoutFrame();
     void heldBackMarkerPrefix();
@@ -171,6 +173,55 @@ void TestXmlFraming::readers()
     QVERIFY(bytes == expected);
     const ReaderResult pushedBytes = feedPXmlReader(bytewise(input));
     QCOMPARE(pushedBytes.messages, messages);
+}
+
+// Bodies that the readers decode from several chunks of their buffer: they
+// must come out as QString::fromUtf8 makes them of the whole body, however
+// the frame is cut (including malformed UTF-8 and a leading byte-order
+// mark, which follow QString's replacement rules).
+void TestXmlFraming::bodiesAcrossPieces_data()
+{
+    QTest::addColumn<QByteArray>("body");
+
+    QTest::newRow("ascii") << QByteArray("<reply name=\"x\"><item value=\"0123456789abcdef\"/></reply>");
+    QTest::newRow("two, three and four bytes")
+        << QByteArray("<m t=\"\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80\"/>\xc3\xb6\xc3\xb6\xc3\xb6");
+    QTest::newRow("malformed") << QByteArray("<m>\xff\xc3(\xe2\x82 \xed\xa0\x80\xc0\xaf</m>\xe2");
+    QTest::newRow("byte-order mark first") << QByteArray("\xef\xbb\xbf<m/>");
+    QTest::newRow("byte-order mark inside") << QByteArray("<m>\xef\xbb\xbf</m>");
+    QTest::newRow("zero bytes") << QByteArray("<m>\0\0</m>", 11);
+    QByteArray large;
+    for (int i = 0; large.size() < 20000; ++i)
+        large += "<line n=\"" + QByteArray::number(i) + "\">gr\xc3\xbc\xc3\x9f \xe2\x82\xac</line>\n";
+    QTest::newRow("larger than a chunk") << large;
+}
+
+void TestXmlFraming::bodiesAcrossPieces()
+{
+    QFETCH(QByteArray, body);
+    const QString expected = QString::fromUtf8(body.constData(), body.size());
+    const QByteArray input = "junk" + framed(body) + framed("<next/>");
+    const QStringList messages{expected, QStringLiteral("<next/>")};
+
+    QList<QList<QByteArray>> cuttings;
+    for (int size : {1, 3, 7, 64, 4096}) {
+        QList<QByteArray> pieces;
+        for (int i = 0; i < input.size(); i += size)
+            pieces << input.mid(i, size);
+        cuttings << pieces;
+    }
+    if (input.size() < 300) {
+        for (int cut = 1; cut < input.size(); ++cut)
+            cuttings << QList<QByteArray>{input.left(cut), input.mid(cut)};
+    }
+    for (const QList<QByteArray> &pieces : cuttings) {
+        const ReaderResult pulled = feedXmlReader(pieces);
+        const ReaderResult pushed = feedPXmlReader(pieces);
+        if (pulled.messages != messages || pushed.messages != messages || pulled.initial != "junk") {
+            qWarning() << pieces.size() << "pieces of" << pieces.first().size() << "bytes";
+            QFAIL("a body read differently");
+        }
+    }
 }
 
 void TestXmlFraming::completeOnlyAfterLastByte()
