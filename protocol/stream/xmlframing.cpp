@@ -5,7 +5,65 @@
 
 #include <QIODevice>
 
+#include <climits>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Writes the text as UTF-8 at `out`, which has room for three bytes a
+// character, and returns the number of bytes written; -1 for a text with a
+// lone surrogate, which QString::toUtf8 replaces (everything else comes out
+// as toUtf8 writes it).
+int encodeUtf8(const ushort *src, int length, char *out)
+{
+    uchar *dst = reinterpret_cast<uchar *>(out);
+    const ushort *const end = src + length;
+    while (src < end) {
+#if defined(__SSE2__)
+        // Runs of ASCII sixteen characters at a time.
+        const __m128i nonAsciiBits = _mm_set1_epi16(short(0xff80));
+        const __m128i zero = _mm_setzero_si128();
+        while (end - src >= 16) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 8));
+            const __m128i nonAscii = _mm_and_si128(_mm_or_si128(low, high), nonAsciiBits);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(nonAscii, zero)) != 0xffff)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), _mm_packus_epi16(low, high));
+            src += 16;
+            dst += 16;
+        }
+        if (src == end)
+            break;
+#endif
+        const uint unit = *src++;
+        if (unit < 0x80) {
+            *dst++ = uchar(unit);
+        } else if (unit < 0x800) {
+            *dst++ = uchar(0xc0 | (unit >> 6));
+            *dst++ = uchar(0x80 | (unit & 0x3f));
+        } else if (unit < 0xd800 || unit > 0xdfff) {
+            *dst++ = uchar(0xe0 | (unit >> 12));
+            *dst++ = uchar(0x80 | ((unit >> 6) & 0x3f));
+            *dst++ = uchar(0x80 | (unit & 0x3f));
+        } else if (unit < 0xdc00 && src < end && *src >= 0xdc00 && *src <= 0xdfff) {
+            const uint codePoint = 0x10000 + ((unit - 0xd800) << 10) + (*src++ - 0xdc00);
+            *dst++ = uchar(0xf0 | (codePoint >> 18));
+            *dst++ = uchar(0x80 | ((codePoint >> 12) & 0x3f));
+            *dst++ = uchar(0x80 | ((codePoint >> 6) & 0x3f));
+            *dst++ = uchar(0x80 | (codePoint & 0x3f));
+        } else {
+            return -1;
+        }
+    }
+    return int(dst - reinterpret_cast<uchar *>(out));
+}
+
+} // namespace
 
 namespace XmlFraming {
 
@@ -14,12 +72,22 @@ const QByteArray endMarker = QByteArrayLiteral("</KYR_MESSAGE>");
 
 QByteArray frame(const QString &message)
 {
-    const QByteArray body = message.toUtf8();
-    QByteArray bytes;
-    bytes.reserve(startMarkerSize + body.size() + endMarkerSize);
-    bytes += startMarker;
-    bytes += body;
-    bytes += endMarker;
+    const int length = message.size();
+    if (length <= (INT_MAX - startMarkerSize - endMarkerSize) / 3) {
+        // The text is encoded straight into the frame, between the markers.
+        QByteArray bytes(startMarkerSize + 3 * length + endMarkerSize, Qt::Uninitialized);
+        char *out = bytes.data();
+        std::memcpy(out, startMarker.constData(), startMarkerSize);
+        const int written = encodeUtf8(message.utf16(), length, out + startMarkerSize);
+        if (written >= 0) {
+            std::memcpy(out + startMarkerSize + written, endMarker.constData(), endMarkerSize);
+            bytes.resize(startMarkerSize + written + endMarkerSize);
+            return bytes;
+        }
+    }
+    QByteArray bytes = message.toUtf8();
+    bytes.prepend(startMarker.constData(), startMarkerSize);
+    bytes.append(endMarker.constData(), endMarkerSize);
     return bytes;
 }
 

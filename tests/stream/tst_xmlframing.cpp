@@ -92,6 +92,8 @@ private slots:
     void completeOnlyAfterLastByte();
     void nextMessageWithoutFrame();
     void heldBackMarkerPrefix();
+    void frameBytes_data();
+    void frameBytes();
     void writerRoundTrip();
     void writerClosedDevice();
 };
@@ -266,6 +268,36 @@ void TestXmlFraming::heldBackMarkerPrefix()
     // After the first message nothing more is initial data.
     reader.putBytes("later text");
     QCOMPARE(spy.count(), 2);
+}
+
+// The frame writer encodes the text itself: its bytes must be the markers
+// around QString::toUtf8 of the message, for every prefix of the message
+// (which moves each character across the writer's sixteen-character runs).
+void TestXmlFraming::frameBytes_data()
+{
+    QTest::addColumn<QString>("message");
+
+    const QString longAscii = QStringLiteral("<reply name=\"threads\"><thread id=\"1\"/></reply>");
+    QTest::newRow("ascii") << longAscii;
+    QTest::newRow("two and three bytes") << longAscii + QString::fromUtf8("gr\xc3\xbc\xc3\x9f \xe2\x82\xac ") + longAscii;
+    QTest::newRow("surrogate pair") << longAscii + QString::fromUtf8("\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf") + longAscii;
+    QString lone = longAscii;
+    lone.insert(20, QChar(0xd800));
+    lone.append(QChar(0xdc00));
+    lone.append(QChar(0xd83d));
+    QTest::newRow("lone surrogates") << lone;
+    QTest::newRow("zero and byte-order mark") << QString(QChar(0xfeff)) + QChar(0) + longAscii + QChar(0xfffe);
+    QTest::newRow("empty") << QString();
+}
+
+void TestXmlFraming::frameBytes()
+{
+    QFETCH(QString, message);
+    for (int length = 0; length <= message.size(); ++length) {
+        const QString prefix = message.left(length);
+        if (XmlFraming::frame(prefix) != "<KYR_MESSAGE>" + prefix.toUtf8() + "</KYR_MESSAGE>")
+            QFAIL(qPrintable(QStringLiteral("prefix of %1 characters").arg(length)));
+    }
 }
 
 void TestXmlFraming::writerRoundTrip()
