@@ -132,6 +132,22 @@ int XmlFrameScan::findEndMarker(const Piece &head, int from) const
     return buffer.indexOf(endMarker, from);
 }
 
+// The start marker's 13 bytes at `p`, compared as two overlapping words.
+static bool isStartMarker(const char *p)
+{
+    static const char marker[] = "<KYR_MESSAGE>";
+    static_assert(sizeof(marker) == startMarkerSize + 1, "the start marker has 13 bytes");
+    quint64 head;
+    quint64 tail;
+    quint64 markerHead;
+    quint64 markerTail;
+    std::memcpy(&head, p, 8);
+    std::memcpy(&tail, p + startMarkerSize - 8, 8);
+    std::memcpy(&markerHead, marker, 8);
+    std::memcpy(&markerTail, marker + startMarkerSize - 8, 8);
+    return head == markerHead && tail == markerTail;
+}
+
 bool XmlFrameScan::startMarkerAt(const Piece &head, int pos) const
 {
     const char *p = head.data + pos;
@@ -141,7 +157,7 @@ bool XmlFrameScan::startMarkerAt(const Piece &head, int pos) const
         if (!p || contiguous < startMarkerSize)
             return false;
     }
-    return std::memcmp(p, startMarker.constData(), startMarkerSize) == 0;
+    return isStartMarker(p);
 }
 
 int XmlFrameScan::findStart()
@@ -153,10 +169,14 @@ int XmlFrameScan::findStart(const Piece &head)
 {
     if (startPos >= 0)
         return startPos;
+    // Frames follow each other directly, so the next one usually starts
+    // right where the search would begin.
+    if (startFrom + startMarkerSize <= head.size && isStartMarker(head.data + startFrom)) {
+        startPos = startFrom;
+        return startPos;
+    }
     const int size = buffer.size();
     if (size - startFrom >= startMarkerSize) {
-        // Frames follow each other directly, so the next one usually starts
-        // right where the search would begin.
         const int s = startMarkerAt(head, startFrom) ? startFrom : buffer.indexOf(startMarker, startFrom);
         if (s >= 0) {
             startPos = s;
