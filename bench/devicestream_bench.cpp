@@ -174,53 +174,79 @@ int bareReceive(QLocalSocket *socket)
     return readBareReply(QString::fromUtf8(data.constData() + start, end - start)).size();
 }
 
+// Both sides of the comparison, each on a socket pair of its own.
+class Receivers
+{
+public:
+    explicit Receivers(const QByteArray &frame) : m_frame(frame)
+    {
+        m_stream.setDevices(m_ours.reader(), m_ours.reader());
+        QObject::connect(&m_stream, &XmlStream::receiveMessage, [this](const QString &message) {
+            m_reply = QExplicitlySharedDataPointer<Response>(ResponseFactory::createResponse(message));
+        });
+    }
+    ~Receivers()
+    {
+        // Closing would send the peer a close request and wait for its answer.
+        m_stream.setDevices(nullptr, nullptr);
+    }
+    Receivers(const Receivers &) = delete;
+    Receivers &operator=(const Receivers &) = delete;
+
+    bool isReady() const { return m_ours.isReady() && m_bare.isReady(); }
+    int frameSize() const { return m_frame.size(); }
+
+    // The rows of the reply as received through the device stream, or -1.
+    int receiveThroughStream()
+    {
+        m_reply.reset();
+        std::thread writer = m_ours.send(m_frame);
+        while (!m_reply && m_stream.waitForMessage(-1)) {
+        }
+        writer.join();
+        const auto *usage = dynamic_cast<const MemoryUsageResponse *>(m_reply.data());
+        return usage && !usage->isEmpty() ? usage->items().size() : -1;
+    }
+
+    // The rows as the bare reader finds them, or -1.
+    int receiveBare()
+    {
+        std::thread writer = m_bare.send(m_frame);
+        const int rows = bareReceive(m_bare.reader());
+        writer.join();
+        return rows;
+    }
+
+private:
+    QByteArray m_frame;
+    Transport m_ours;
+    Transport m_bare;
+    QIODeviceXmlStream m_stream{QStringLiteral("bench")};
+    QExplicitlySharedDataPointer<Response> m_reply;
+};
+
 void BM_DeviceStreamReply(benchmark::State &state)
 {
-    const QByteArray frame = XmlFraming::frame(QString::fromUtf8(benchsupport::replyText(1024 * 1024)));
-
-    Transport ours;
-    Transport bare;
-    if (!ours.isReady() || !bare.isReady()) {
+    Receivers receivers(XmlFraming::frame(QString::fromUtf8(benchsupport::replyText(1024 * 1024))));
+    if (!receivers.isReady()) {
         state.SkipWithError("no socket pair");
         return;
     }
-    QIODeviceXmlStream stream(QStringLiteral("bench"));
-    stream.setDevices(ours.reader(), ours.reader());
-    QExplicitlySharedDataPointer<Response> reply;
-    QObject::connect(&stream, &XmlStream::receiveMessage, [&reply](const QString &message) {
-        reply = QExplicitlySharedDataPointer<Response>(ResponseFactory::createResponse(message));
-    });
-    auto receiveOurs = [&] {
-        reply.reset();
-        std::thread writer = ours.send(frame);
-        while (!reply && stream.waitForMessage(-1)) {
-        }
-        writer.join();
-        const auto *usage = dynamic_cast<const MemoryUsageResponse *>(reply.data());
-        return usage && !usage->isEmpty() ? usage->items().size() : -1;
-    };
-    auto receiveBare = [&] {
-        std::thread writer = bare.send(frame);
-        const int rows = bareReceive(bare.reader());
-        writer.join();
-        return rows;
-    };
     // One untimed pass of each; both must read the same rows.
-    const int rows = receiveBare();
-    if (rows <= 0 || receiveOurs() != rows) {
+    const int rows = receivers.receiveBare();
+    if (rows <= 0 || receivers.receiveThroughStream() != rows) {
         state.SkipWithError("the stream and the bare reader disagree");
-        stream.setDevices(nullptr, nullptr);
         return;
     }
 
     benchsupport::Ratio ratio;
     for (auto _ : state) {
         auto start = Clock::now();
-        const int bareRows = receiveBare();
+        const int bareRows = receivers.receiveBare();
         ratio.baseline += secondsSince(start);
 
         start = Clock::now();
-        const int ourRows = receiveOurs();
+        const int ourRows = receivers.receiveThroughStream();
         const double elapsed = secondsSince(start);
         ratio.ours += elapsed;
         state.SetIterationTime(elapsed);
@@ -229,10 +255,8 @@ void BM_DeviceStreamReply(benchmark::State &state)
             break;
         }
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * frame.size());
+    state.SetBytesProcessed(int64_t(state.iterations()) * receivers.frameSize());
     ratio.report(state);
-    // Closing would send the peer a close request and wait for its answer.
-    stream.setDevices(nullptr, nullptr);
 }
 
 } // namespace

@@ -79,8 +79,8 @@ private:
     // the previous lookup when that lies at or before `pos`.
     struct ChunkAt
     {
-        int index;
-        int origin;
+        int index = 0;
+        int origin = 0;
     };
     ChunkAt locate(int pos) const;
     void rememberChunk(int index, int origin) const

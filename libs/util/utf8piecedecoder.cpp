@@ -83,18 +83,45 @@ bool Utf8PieceDecoder::completePending(const uchar *&p, const uchar *end)
     return decodeSequence(m_pending, m_pendingNeeds);
 }
 
+// Copies the run of ASCII bytes at `p` (up to `end`) and returns where it
+// stopped.
+ushort *Utf8PieceDecoder::copyAscii(const uchar *&p, const uchar *end, ushort *out)
+{
+#if defined(__SSE2__)
+    // Sixteen bytes at a time. The units written for the bytes after the
+    // first non-ASCII one are overwritten later.
+    const __m128i zero = _mm_setzero_si128();
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const int nonAscii = _mm_movemask_epi8(bytes);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+        if (nonAscii != 0) {
+            const int ascii = __builtin_ctz(unsigned(nonAscii));
+            p += ascii;
+            return out + ascii;
+        }
+        p += 16;
+        out += 16;
+    }
+#endif
+    for (; p < end && *p < 0x80; ++p)
+        *out++ = *p;
+    return out;
+}
+
 bool Utf8PieceDecoder::feed(const char *data, int length)
 {
     if (m_refused)
         return false;
     if (length <= 0)
         return true;
+    // Each byte gives at most one UTF-16 unit (four give two), so the
+    // output stays within the string as long as the input does.
     if (length > m_capacity - m_consumed) {
         m_refused = true;
         return false;
     }
-    // Each byte gives at most one UTF-16 unit (four give two), so the
-    // output stays within the string as long as it stays behind the input.
     m_consumed += length;
     const uchar *p = reinterpret_cast<const uchar *>(data);
     const uchar *const end = p + length;
@@ -102,53 +129,26 @@ bool Utf8PieceDecoder::feed(const char *data, int length)
         m_refused = true;
         return false;
     }
-    while (p < end) {
-#if defined(__SSE2__)
-        // Runs of ASCII sixteen bytes at a time. The units written for the
-        // bytes after the first non-ASCII one are overwritten below.
-        const __m128i zero = _mm_setzero_si128();
-        while (end - p >= 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-            const int nonAscii = _mm_movemask_epi8(bytes);
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(m_out), _mm_unpacklo_epi8(bytes, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(m_out + 8), _mm_unpackhi_epi8(bytes, zero));
-            if (nonAscii != 0) {
-                const int ascii = __builtin_ctz(unsigned(nonAscii));
-                p += ascii;
-                m_out += ascii;
-                break;
-            }
-            p += 16;
-            m_out += 16;
-        }
+    for (;;) {
+        m_out = copyAscii(p, end, m_out);
         if (p == end)
+            return true;
+        const int continuationBytes = leadOf(*p).continuationBytes;
+        if (continuationBytes == 0)
             break;
-#endif
-        const uchar byte = *p;
-        if (byte < 0x80) {
-            *m_out++ = byte;
-            ++p;
-            continue;
-        }
-        const int continuationBytes = leadOf(byte).continuationBytes;
-        if (continuationBytes == 0) {
-            m_refused = true;
-            return false;
-        }
         if (end - p <= continuationBytes) {
             // The sequence goes on in the next piece.
             m_pendingBytes = int(end - p);
             std::memcpy(m_pending, p, size_t(m_pendingBytes));
             m_pendingNeeds = continuationBytes;
+            return true;
+        }
+        if (!decodeSequence(p, continuationBytes))
             break;
-        }
-        if (!decodeSequence(p, continuationBytes)) {
-            m_refused = true;
-            return false;
-        }
         p += continuationBytes + 1;
     }
-    return true;
+    m_refused = true;
+    return false;
 }
 
 QString Utf8PieceDecoder::finish()

@@ -27,6 +27,7 @@ public:
     QString finish();
 
 private:
+    static ushort *copyAscii(const uchar *&p, const uchar *end, ushort *out);
     bool decodeSequence(const uchar *sequence, int continuationBytes);
     bool completePending(const uchar *&p, const uchar *end);
 

@@ -14,6 +14,29 @@
 
 namespace {
 
+// Copies the run of ASCII characters at `src` (up to `end`) as bytes and
+// returns where the output stopped.
+uchar *copyAscii(const ushort *&src, const ushort *end, uchar *dst)
+{
+#if defined(__SSE2__)
+    const __m128i nonAsciiBits = _mm_set1_epi16(short(0xff80));
+    const __m128i zero = _mm_setzero_si128();
+    while (end - src >= 16) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 8));
+        const __m128i nonAscii = _mm_and_si128(_mm_or_si128(low, high), nonAsciiBits);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(nonAscii, zero)) != 0xffff)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), _mm_packus_epi16(low, high));
+        src += 16;
+        dst += 16;
+    }
+#endif
+    for (; src < end && *src < 0x80; ++src)
+        *dst++ = uchar(*src);
+    return dst;
+}
+
 // Writes the text as UTF-8 at `out`, which has room for three bytes a
 // character, and returns the number of bytes written; -1 for a text with a
 // lone surrogate, which QString::toUtf8 replaces (everything else comes out
@@ -22,28 +45,12 @@ int encodeUtf8(const ushort *src, int length, char *out)
 {
     uchar *dst = reinterpret_cast<uchar *>(out);
     const ushort *const end = src + length;
-    while (src < end) {
-#if defined(__SSE2__)
-        // Runs of ASCII sixteen characters at a time.
-        const __m128i nonAsciiBits = _mm_set1_epi16(short(0xff80));
-        const __m128i zero = _mm_setzero_si128();
-        while (end - src >= 16) {
-            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
-            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 8));
-            const __m128i nonAscii = _mm_and_si128(_mm_or_si128(low, high), nonAsciiBits);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(nonAscii, zero)) != 0xffff)
-                break;
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), _mm_packus_epi16(low, high));
-            src += 16;
-            dst += 16;
-        }
+    for (;;) {
+        dst = copyAscii(src, end, dst);
         if (src == end)
             break;
-#endif
         const uint unit = *src++;
-        if (unit < 0x80) {
-            *dst++ = uchar(unit);
-        } else if (unit < 0x800) {
+        if (unit < 0x800) {
             *dst++ = uchar(0xc0 | (unit >> 6));
             *dst++ = uchar(0x80 | (unit & 0x3f));
         } else if (unit < 0xd800 || unit > 0xdfff) {

@@ -55,8 +55,8 @@ private:
     // Bytes that lie together in one chunk.
     struct Piece
     {
-        const char *data;
-        int size;
+        const char *data = nullptr;
+        int size = 0;
     };
     Piece headPiece() const;
     int findStart(const Piece &head);

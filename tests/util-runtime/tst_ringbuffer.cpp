@@ -632,6 +632,50 @@ void TestRingBuffer::resumedSearch()
     QCOMPARE(found, hits);
 }
 
+namespace {
+
+// One random change of the buffer, made to the flat copy as well.
+void changeBoth(std::mt19937 &rng, KyrRingBuffer &buffer, QByteArray &model)
+{
+    const int n = int(rng() % 40);
+    QByteArray bytes(n, Qt::Uninitialized);
+    for (char &c : bytes)
+        c = "xyz<"[rng() % 4];
+    switch (rng() % 10) {
+    case 0: case 1: case 2:
+        buffer.append(bytes);
+        model += bytes;
+        break;
+    case 3:
+        memcpy(buffer.reserve(n), bytes.constData(), size_t(n));
+        model += bytes;
+        break;
+    case 4: case 5:
+        buffer.free(n);
+        model.remove(0, n);
+        break;
+    case 6:
+        buffer.chop(qMin(n, model.size()));
+        model.chop(qMin(n, model.size()));
+        break;
+    case 7: {
+        const int pos = model.isEmpty() ? 0 : int(rng() % model.size());
+        buffer.remove(pos, n % 8);
+        model.remove(pos, n % 8);
+        break;
+    }
+    case 8:
+        buffer.ungetChar('u');
+        model.prepend('u');
+        break;
+    case 9:
+        model.remove(0, buffer.read().size());
+        break;
+    }
+}
+
+} // namespace
+
 // The buffer remembers where its last lookup ended. After every kind of
 // change, lookups that move forwards from anywhere must still find the
 // bytes a flat copy holds there.
@@ -640,51 +684,8 @@ void TestRingBuffer::forwardLookupsAfterEveryOperation()
     std::mt19937 rng(777);
     KyrRingBuffer buffer(16);
     QByteArray model;
-    auto randomBytes = [&](int n) {
-        QByteArray b(n, Qt::Uninitialized);
-        for (char &c : b)
-            c = "xyz<"[rng() % 4];
-        return b;
-    };
     for (int step = 0; step < 4000; ++step) {
-        const int n = int(rng() % 40);
-        switch (rng() % 10) {
-        case 0: case 1: case 2: {
-            const QByteArray b = randomBytes(n);
-            buffer.append(b);
-            model += b;
-            break;
-        }
-        case 3: {
-            const QByteArray b = randomBytes(n);
-            memcpy(buffer.reserve(n), b.constData(), size_t(n));
-            model += b;
-            break;
-        }
-        case 4: case 5:
-            buffer.free(n);
-            model.remove(0, n);
-            break;
-        case 6: {
-            const int k = qMin(n, model.size());
-            buffer.chop(k);
-            model.chop(k);
-            break;
-        }
-        case 7: {
-            const int pos = model.isEmpty() ? 0 : int(rng() % model.size());
-            buffer.remove(pos, n % 8);
-            model.remove(pos, n % 8);
-            break;
-        }
-        case 8:
-            buffer.ungetChar('u');
-            model.prepend('u');
-            break;
-        case 9:
-            model.remove(0, buffer.read().size());
-            break;
-        }
+        changeBoth(rng, buffer, model);
         QCOMPARE(buffer.size(), model.size());
         if (model.isEmpty())
             continue;
