@@ -250,15 +250,15 @@ QString XmlFrameScan::decodeBody(int pos, int length) const
 
     // The body spans chunks: decode it piece by piece into one string.
     Utf8PieceDecoder decoder(length);
-    for (int done = 0; done < length;) {
+    bool fed = true;
+    for (int done = 0; fed && done < length;) {
         qint64 contiguous = 0;
         const char *p = buffer.readPointerAtPosition(pos + done, contiguous);
         const int piece = int(qMin<qint64>(contiguous, length - done));
-        if (!p || piece <= 0 || !decoder.feed(p, piece))
-            break;
+        fed = p && piece > 0 && decoder.feed(p, piece);
         done += piece;
     }
-    QString body = decoder.finish();
+    QString body = fed ? decoder.finish() : QString();
     if (body.isNull()) {
         // Not plain well-formed UTF-8: the replacement rules of
         // QString::fromUtf8 apply to the whole body at once.
