@@ -19,21 +19,30 @@ int kyrFindChar(const char *data, int length, char ch, int from)
 namespace {
 
 #if defined(__SSE2__)
-// Compared in place rather than with a call to memcmp, so that the search
-// loop keeps its registers: candidates are rare, and most of them are the
-// match.
+template <typename Word>
+inline Word load(const char *p)
+{
+    Word word;
+    std::memcpy(&word, p, sizeof(word));
+    return word;
+}
+
+// Compared in place, a word at a time (the last word overlapping the one
+// before), rather than with a call to memcmp, so that the search loop
+// keeps its registers: candidates are rare, and most of them are the match.
 inline bool sameBytes(const char *a, const char *b, int n)
 {
-    for (; n >= 8; a += 8, b += 8, n -= 8) {
-        quint64 x;
-        quint64 y;
-        std::memcpy(&x, a, 8);
-        std::memcpy(&y, b, 8);
-        if (x != y)
-            return false;
+    if (n >= 8) {
+        for (int i = 0; i < n - 8; i += 8) {
+            if (load<quint64>(a + i) != load<quint64>(b + i))
+                return false;
+        }
+        return load<quint64>(a + n - 8) == load<quint64>(b + n - 8);
     }
-    for (; n > 0; ++a, ++b, --n) {
-        if (*a != *b)
+    if (n >= 4)
+        return load<quint32>(a) == load<quint32>(b) && load<quint32>(a + n - 4) == load<quint32>(b + n - 4);
+    for (int i = 0; i < n; ++i) {
+        if (a[i] != b[i])
             return false;
     }
     return true;

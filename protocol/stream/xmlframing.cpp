@@ -121,9 +121,13 @@ static void reportJunk(const QByteArray &junk)
 
 XmlFrameScan::Piece XmlFrameScan::headPiece() const
 {
-    qint64 size = 0;
-    const char *data = buffer.readPointerAtPosition(0, size);
-    return {data, int(size)};
+    if (!headKnown) {
+        qint64 size = 0;
+        knownHead.data = buffer.readPointerAtPosition(0, size);
+        knownHead.size = int(size);
+        headKnown = true;
+    }
+    return knownHead;
 }
 
 int XmlFrameScan::findEndMarker(const Piece &head, int from) const
@@ -200,6 +204,7 @@ void XmlFrameScan::consume(int n, int &searchFrom)
     if (n <= 0)
         return;
     buffer.free(n);
+    headKnown = false;
     startFrom = qMax(0, startFrom - n);
     if (startPos >= 0) {
         startPos -= n;
@@ -278,6 +283,7 @@ QString XmlFrameScan::takeFrame(int endPos, QByteArray *junk, int &searchFrom)
     const int bodyStart = s + startMarkerSize;
     QString body = decodeBody(bodyStart, endPos - bodyStart);
     buffer.free(endPos + endMarkerSize);
+    headKnown = false;
 
     searchFrom = 0;
     startFrom = 0;
@@ -299,6 +305,7 @@ void XmlReader::putBytes(const QByteArray &bytes)
     if (bytes.isEmpty())
         return;
     buffer.append(bytes);
+    scan.bytesAdded();
     if (messageTaken)
         return;
 
@@ -362,8 +369,10 @@ PXmlReader::~PXmlReader() = default;
 
 void PXmlReader::putData(const QByteArray &bytes)
 {
-    if (!bytes.isEmpty())
+    if (!bytes.isEmpty()) {
         buffer.append(bytes);
+        scan.bytesAdded();
+    }
     for (;;) {
         QByteArray dropped;
         const int e = scan.findEnd(searchFrom, nullptr, &dropped);
