@@ -1,12 +1,20 @@
 // bench-libs: corveth-protocol
 //
-// Frame reading cost: 64 MiB of frames pushed through XmlReader in 4 KiB
-// pieces, against a bare baseline over the same bytes held contiguously (one
-// QByteArray::indexOf pass for the end markers plus QString::fromUtf8 of each
-// body). The counter "ratio" is reader time / baseline time; it must stay
-// flat as the body size grows (the reader scans each byte once, however the
-// data arrives).
+// Frame reading cost over frame sizes and read sizes.
+//
+// BM_XmlReader/<frame bytes>/<read bytes>: a stream of frames of that size
+// (one frame when it is larger than 32 MiB, else 32 MiB of them) is pushed
+// through XmlReader in reads of that size, and every message is taken. The
+// baseline, in the same iteration, holds the same bytes contiguously and
+// does the least a reader must do: one QByteArray::indexOf pass for the end
+// markers and QString::fromUtf8 of each body. The bodies are reply XML with
+// a non-ASCII letter every few hundred bytes.
+//
+// The "ratio" counter is reader time over baseline time. It stays flat
+// across frame and read sizes when the reader is linear in its bytes; the
+// reported time is the reader's.
 
+#include "bench/benchsupport.h"
 #include "protocol/stream/xmlframing.h"
 
 #include <benchmark/benchmark.h>
@@ -15,89 +23,133 @@
 #include <QList>
 #include <QString>
 
-#include <chrono>
+#include <memory>
 
 namespace {
 
-constexpr int totalBytes = 64 * 1024 * 1024;
-constexpr int pieceSize = 4096;
+using benchsupport::Clock;
+using benchsupport::secondsSince;
 
-QByteArray makeStream(int bodySize)
+constexpr int streamBytes = 32 * 1024 * 1024;
+
+// The stream of one configuration, kept while the benchmark runs it.
+struct Input
 {
-    QByteArray body;
-    body.reserve(bodySize);
-    body += "<response id=\"1\">";
-    const QByteArray text = QByteArray("value \xc3\xa4\xe2\x82\xac; ");
-    while (body.size() + text.size() + 11 < bodySize)
-        body += text;
-    while (body.size() + 11 < bodySize)
-        body += ' ';
-    body += "</response>";
+    int frameSize = 0;
+    int readSize = 0;
     QByteArray stream;
-    stream.reserve(totalBytes + bodySize + 64);
-    while (stream.size() < totalBytes)
-        stream += "<KYR_MESSAGE>" + body + "</KYR_MESSAGE>";
-    return stream;
+    QList<QByteArray> reads;
+};
+
+const Input &inputFor(int frameSize, int readSize)
+{
+    static std::unique_ptr<Input> input;
+    if (input && input->frameSize == frameSize && input->readSize == readSize)
+        return *input;
+    input.reset(); // frees the previous stream first
+    input = std::make_unique<Input>();
+    input->frameSize = frameSize;
+    input->readSize = readSize;
+    const QByteArray frame = XmlFraming::startMarker
+        + benchsupport::replyTextOfSize(frameSize - XmlFraming::startMarkerSize - XmlFraming::endMarkerSize)
+        + XmlFraming::endMarker;
+    const int frames = qMax(1, streamBytes / frameSize);
+    input->stream.reserve(frames * frame.size());
+    for (int i = 0; i < frames; ++i)
+        input->stream += frame;
+    input->reads = benchsupport::cutIntoReads(input->stream, readSize);
+    return *input;
 }
 
-qint64 baselinePass(const QByteArray &stream)
+struct Tally
 {
+    qint64 messages = 0;
     qint64 chars = 0;
+    bool operator==(const Tally &o) const { return messages == o.messages && chars == o.chars; }
+};
+
+Tally baselinePass(const QByteArray &stream)
+{
+    Tally tally;
     int from = 0;
     for (;;) {
-        const int end = stream.indexOf("</KYR_MESSAGE>", from);
+        const int end = stream.indexOf(XmlFraming::endMarker, from);
         if (end < 0)
             break;
-        const int start = from + 13;
-        chars += QString::fromUtf8(stream.constData() + start, end - start).size();
-        from = end + 14;
+        const int start = from + XmlFraming::startMarkerSize;
+        const QString body = QString::fromUtf8(stream.constData() + start, end - start);
+        ++tally.messages;
+        tally.chars += body.size();
+        from = end + XmlFraming::endMarkerSize;
     }
-    return chars;
+    return tally;
 }
 
-qint64 readerPass(const QList<QByteArray> &pieces)
+Tally readerPass(const QList<QByteArray> &reads)
 {
-    qint64 chars = 0;
+    Tally tally;
     XmlReader reader;
-    for (const QByteArray &piece : pieces) {
+    for (const QByteArray &piece : reads) {
         reader.putBytes(piece);
-        while (reader.hasMessage())
-            chars += reader.nextMessage().size();
+        while (reader.hasMessage()) {
+            const QString body = reader.nextMessage();
+            ++tally.messages;
+            tally.chars += body.size();
+        }
     }
-    return chars;
+    return tally;
 }
 
 void BM_XmlReader(benchmark::State &state)
 {
-    const int bodySize = int(state.range(0));
-    const QByteArray stream = makeStream(bodySize);
-    QList<QByteArray> pieces;
-    for (int i = 0; i < stream.size(); i += pieceSize)
-        pieces << stream.mid(i, pieceSize);
+    const Input &input = inputFor(int(state.range(0)), int(state.range(1)));
+    // One untimed pass of each, so that both find their memory in the heap.
+    if (!(readerPass(input.reads) == baselinePass(input.stream))) {
+        state.SkipWithError("reader and baseline disagree");
+        return;
+    }
 
-    double readerSeconds = 0;
-    double baselineSeconds = 0;
+    benchsupport::Ratio ratio;
+    bool baselineFirst = true;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        const qint64 expected = baselinePass(stream);
-        const auto t1 = std::chrono::steady_clock::now();
-        const qint64 got = readerPass(pieces);
-        const auto t2 = std::chrono::steady_clock::now();
-        if (got != expected) {
+        Tally expected;
+        auto baseline = [&] {
+            const auto start = Clock::now();
+            expected = baselinePass(input.stream);
+            ratio.baseline += secondsSince(start);
+        };
+        if (baselineFirst)
+            baseline();
+        const auto start = Clock::now();
+        const Tally got = readerPass(input.reads);
+        const double reader = secondsSince(start);
+        ratio.ours += reader;
+        state.SetIterationTime(reader);
+        if (!baselineFirst)
+            baseline();
+        baselineFirst = !baselineFirst;
+        if (!(got == expected)) {
             state.SkipWithError("reader and baseline disagree");
             break;
         }
-        const double reader = std::chrono::duration<double>(t2 - t1).count();
-        baselineSeconds += std::chrono::duration<double>(t1 - t0).count();
-        readerSeconds += reader;
-        state.SetIterationTime(reader);
     }
-    state.counters["ratio"] = baselineSeconds > 0 ? readerSeconds / baselineSeconds : 0;
-    state.SetBytesProcessed(int64_t(state.iterations()) * stream.size());
+    ratio.report(state);
+    state.SetBytesProcessed(int64_t(state.iterations()) * input.stream.size());
+}
+
+void frameAndReadSizes(benchmark::internal::Benchmark *b)
+{
+    for (int frame : {64, 1024, 64 * 1024, 1024 * 1024, 4 * 1024 * 1024, 16 * 1024 * 1024, 64 * 1024 * 1024}) {
+        for (int read : {4 * 1024, 64 * 1024})
+            b->Args({frame, read});
+    }
 }
 
 } // namespace
 
-BENCHMARK(BM_XmlReader)->Arg(1024)->Arg(1024 * 1024)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XmlReader)->Apply(frameAndReadSizes)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return benchsupport::runBenchmarks(argc, argv);
+}

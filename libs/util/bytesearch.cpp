@@ -1,7 +1,10 @@
 #include "libs/util/bytesearch.h"
 
-#include <climits>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 int kyrFindChar(const char *data, int length, char ch, int from)
 {
@@ -15,67 +18,68 @@ int kyrFindChar(const char *data, int length, char ch, int from)
 
 namespace {
 
-// Boyer-Moore-Horspool over a skip table of at most 255 per byte.
-int findBoyerMooreHorspool(const unsigned char *hay, int hayLength, int from,
-                           const unsigned char *needle, int needleLength)
+#if defined(__SSE2__)
+template <typename Word>
+inline Word load(const char *p)
 {
-    const unsigned int pl = unsigned(needleLength);
-    const unsigned int tableLength = qMin(pl, 255u);
-    unsigned char skipTable[256];
-    std::memset(skipTable, int(tableLength), sizeof(skipTable));
-    const unsigned char *tableStart = needle + pl - tableLength;
-    for (unsigned int i = 0; i < tableLength; ++i)
-        skipTable[tableStart[i]] = static_cast<unsigned char>(tableLength - 1 - i);
+    Word word;
+    std::memcpy(&word, p, sizeof(word));
+    return word;
+}
 
-    const unsigned int plMinusOne = pl - 1;
-    const unsigned char *current = hay + from + plMinusOne;
-    const unsigned char *end = hay + hayLength;
-    while (current < end) {
-        unsigned int skip = skipTable[*current];
-        if (skip == 0) {
-            // The last byte matches: compare backwards.
-            while (skip < pl && *(current - skip) == needle[plMinusOne - skip])
-                ++skip;
-            if (skip > plMinusOne)
-                return int(current - hay) - int(skip) + 1;
-            // Mismatch: jump past the mismatching byte when it does not
-            // occur in the needle at all, else advance by one.
-            if (skipTable[*(current - skip)] == pl)
-                skip = pl - skip;
-            else
-                skip = 1;
+// Compared in place, a word at a time (the last word overlapping the one
+// before), rather than with a call to memcmp, so that the search loop
+// keeps its registers: candidates are rare, and most of them are the match.
+inline bool sameBytes(const char *a, const char *b, int n)
+{
+    if (n >= 8) {
+        for (int i = 0; i < n - 8; i += 8) {
+            if (load<quint64>(a + i) != load<quint64>(b + i))
+                return false;
         }
-        if (end - current <= qptrdiff(skip))
-            break;
-        current += skip;
+        return load<quint64>(a + n - 8) == load<quint64>(b + n - 8);
     }
-    return -1;
+    if (n >= 4)
+        return load<quint32>(a) == load<quint32>(b) && load<quint32>(a + n - 4) == load<quint32>(b + n - 4);
+    for (int i = 0; i < n; ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
 }
 
-// Rolling hash: sum of byte * 2^(distance to the window end).
-int findRollingHash(const char *hay, int hayLength, int from, const char *needle, int needleLength)
+// Sixteen candidate starts at a time: a start is a candidate when the
+// needle's first and last bytes both match there, and only candidates are
+// compared in full. Costs nothing to set up, so that the many short
+// searches of a frame reader stay cheap. `needleLength` is at least 2.
+int findFirstAndLast(const char *haystack, int haystackLength, int from, const char *needle, int needleLength)
 {
-    const unsigned int shift = unsigned(needleLength - 1);
-    const bool removeLeaving = shift < sizeof(unsigned int) * CHAR_BIT;
-    unsigned int hashNeedle = 0;
-    unsigned int hashHay = 0;
-    const char *window = hay + from;
-    for (int i = 0; i < needleLength; ++i) {
-        hashNeedle = (hashNeedle << 1) + unsigned(static_cast<signed char>(needle[i]));
-        hashHay = (hashHay << 1) + unsigned(static_cast<signed char>(window[i]));
+    const __m128i first = _mm_set1_epi8(needle[0]);
+    const __m128i last = _mm_set1_epi8(needle[needleLength - 1]);
+    const char *p = haystack + from;
+    // The last position where the needle still fits.
+    const char *const lastStart = haystack + haystackLength - needleLength;
+    while (lastStart - p >= 15) {
+        const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + needleLength - 1));
+        unsigned candidates = unsigned(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(starts, first), _mm_cmpeq_epi8(ends, last))));
+        while (candidates != 0) {
+            const int offset = __builtin_ctz(candidates);
+            if (sameBytes(p + offset + 1, needle + 1, needleLength - 2))
+                return int(p + offset - haystack);
+            candidates &= candidates - 1;
+        }
+        p += 16;
     }
-    const char *last = hay + hayLength - needleLength;
-    for (const char *p = window;; ++p) {
-        if (hashHay == hashNeedle && *p == *needle && std::memcmp(p, needle, size_t(needleLength)) == 0)
-            return int(p - hay);
-        if (p >= last)
-            break;
-        if (removeLeaving)
-            hashHay -= unsigned(static_cast<signed char>(*p)) << shift;
-        hashHay = (hashHay << 1) + unsigned(static_cast<signed char>(p[needleLength]));
+    for (; p <= lastStart; ++p) {
+        if (*p == needle[0] && p[needleLength - 1] == needle[needleLength - 1]
+            && std::memcmp(p, needle, size_t(needleLength)) == 0)
+            return int(p - haystack);
     }
     return -1;
 }
+#endif
 
 } // namespace
 
@@ -95,8 +99,10 @@ int kyrFindByteArray(const char *haystack, int haystackLength, int from, const c
         return -1;
     if (needleLength == 1)
         return kyrFindChar(haystack, haystackLength, *needle, from);
-    if (haystackLength > 500 && needleLength > 5)
-        return findBoyerMooreHorspool(reinterpret_cast<const unsigned char *>(haystack), haystackLength,
-                                      from, reinterpret_cast<const unsigned char *>(needle), needleLength);
-    return findRollingHash(haystack, haystackLength, from, needle, needleLength);
+#if defined(__SSE2__)
+    return findFirstAndLast(haystack, haystackLength, from, needle, needleLength);
+#else
+    const void *hit = memmem(haystack + from, size_t(haystackLength - from), needle, size_t(needleLength));
+    return hit ? int(static_cast<const char *>(hit) - haystack) : -1;
+#endif
 }

@@ -19,7 +19,9 @@ KyrRingBuffer::KyrRingBuffer(const KyrRingBuffer &other)
       tail(other.tail),
       tailBuffer(other.tailBuffer),
       basicBlockSize(other.basicBlockSize),
-      bufferSize(other.bufferSize)
+      bufferSize(other.bufferSize),
+      rememberedChunk(other.rememberedChunk),
+      rememberedOrigin(other.rememberedOrigin)
 {
     // Cursors stay registered with the buffer they were made on; a copy
     // starts without any, so it never holds pointers it does not own.
@@ -33,11 +35,14 @@ KyrRingBuffer::KyrRingBuffer(KyrRingBuffer &&other) noexcept
       tail(other.tail),
       tailBuffer(other.tailBuffer),
       basicBlockSize(other.basicBlockSize),
-      bufferSize(other.bufferSize)
+      bufferSize(other.bufferSize),
+      rememberedChunk(other.rememberedChunk),
+      rememberedOrigin(other.rememberedOrigin)
 {
     other.buffers.clear();
     other.cursors.clear();
     other.head = other.tail = other.tailBuffer = other.bufferSize = 0;
+    other.forgetChunk();
     for (RingBufferCursor *cursor : qAsConst(cursors))
         cursor->m_buffer = this;
 }
@@ -52,6 +57,8 @@ KyrRingBuffer &KyrRingBuffer::operator=(const KyrRingBuffer &other)
         tailBuffer = other.tailBuffer;
         basicBlockSize = other.basicBlockSize;
         bufferSize = other.bufferSize;
+        rememberedChunk = other.rememberedChunk;
+        rememberedOrigin = other.rememberedOrigin;
     }
     return *this;
 }
@@ -66,6 +73,8 @@ KyrRingBuffer &KyrRingBuffer::operator=(KyrRingBuffer &&other) noexcept
         tailBuffer = other.tailBuffer;
         basicBlockSize = other.basicBlockSize;
         bufferSize = other.bufferSize;
+        rememberedChunk = other.rememberedChunk;
+        rememberedOrigin = other.rememberedOrigin;
         for (RingBufferCursor *cursor : qAsConst(other.cursors)) {
             cursor->m_buffer = this;
             cursors.append(cursor);
@@ -73,21 +82,12 @@ KyrRingBuffer &KyrRingBuffer::operator=(KyrRingBuffer &&other) noexcept
         other.buffers.clear();
         other.cursors.clear();
         other.head = other.tail = other.tailBuffer = other.bufferSize = 0;
+        other.forgetChunk();
     }
     return *this;
 }
 
 KyrRingBuffer::~KyrRingBuffer() = default;
-
-int KyrRingBuffer::chunkStart(int index) const
-{
-    return index == 0 ? head : 0;
-}
-
-int KyrRingBuffer::chunkEnd(int index) const
-{
-    return index == tailBuffer ? tail : buffers.at(index).size();
-}
 
 void KyrRingBuffer::resetToEmpty()
 {
@@ -97,6 +97,26 @@ void KyrRingBuffer::resetToEmpty()
         buffers.append(QByteArray());
     head = tail = tailBuffer = 0;
     bufferSize = 0;
+    forgetChunk();
+}
+
+KyrRingBuffer::ChunkAt KyrRingBuffer::locate(int pos) const
+{
+    int index = 0;
+    int origin = -head;
+    if (rememberedChunk > 0 && rememberedChunk <= tailBuffer && rememberedOrigin <= pos) {
+        index = rememberedChunk;
+        origin = rememberedOrigin;
+    }
+    for (;;) {
+        const int end = origin + chunkEnd(index);
+        if (pos < end || index >= tailBuffer)
+            break;
+        origin = end;
+        ++index;
+    }
+    rememberChunk(index, origin);
+    return {index, origin};
 }
 
 // Keeps chunk 0 readable: chunks whose data was removed in place are dropped
@@ -105,15 +125,17 @@ void KyrRingBuffer::dropDrainedHead()
 {
     if (buffers.isEmpty())
         return;
-    while (buffers.size() > 1 && nextDataBlockSize() <= 0) {
+    while (buffers.size() > 1 && headRun() <= 0) {
         buffers.removeFirst();
         --tailBuffer;
         head = 0;
+        forgetChunk();
     }
     if (bufferSize == 0 && (head != 0 || tail != 0 || tailBuffer != 0)) {
         resetToEmpty();
     } else if (tailBuffer == 0 && head == tail) {
         head = tail = 0;
+        forgetChunk();
     }
 }
 
@@ -142,6 +164,7 @@ void KyrRingBuffer::append(const QByteArray &data)
             buffers.append(data);
             tailBuffer = 0;
             head = 0;
+            forgetChunk();
         } else {
             if (buffers.last().size() != tail)
                 buffers.last().resize(tail);
@@ -201,6 +224,8 @@ void KyrRingBuffer::ungetChar(char c)
 {
     if (buffers.isEmpty())
         buffers.append(QByteArray());
+    // Every position moves up by one byte.
+    forgetChunk();
     --head;
     if (head < 0) {
         buffers.prepend(QByteArray(basicBlockSize, Qt::Uninitialized));
@@ -223,9 +248,7 @@ bool KyrRingBuffer::isEmpty() const
 
 int KyrRingBuffer::nextDataBlockSize() const
 {
-    if (buffers.isEmpty())
-        return 0;
-    return (tailBuffer == 0 ? tail : buffers.first().size()) - head;
+    return headRun();
 }
 
 const char *KyrRingBuffer::readPointer() const
@@ -239,7 +262,7 @@ const char *KyrRingBuffer::readPointerAtPosition(qint64 pos, qint64 &length) con
         length = 0;
         return nullptr;
     }
-    const int first = nextDataBlockSize();
+    const int first = headRun();
     if (pos < first) {
         length = first - pos;
         return buffers.first().constData() + head + pos;
@@ -248,17 +271,10 @@ const char *KyrRingBuffer::readPointerAtPosition(qint64 pos, qint64 &length) con
         length = 0;
         return nullptr;
     }
-    pos -= first;
-    for (int i = 1; i < tailBuffer; ++i) {
-        const int chunkSize = buffers.at(i).size();
-        if (chunkSize > pos) {
-            length = chunkSize - pos;
-            return buffers.at(i).constData() + pos;
-        }
-        pos -= chunkSize;
-    }
-    length = tail - pos;
-    return buffers.at(tailBuffer).constData() + pos;
+    const ChunkAt at = locate(int(pos));
+    const int offset = int(pos) - at.origin;
+    length = chunkEnd(at.index) - offset;
+    return buffers.at(at.index).constData() + offset;
 }
 
 char KyrRingBuffer::at(qint64 pos) const
@@ -274,17 +290,22 @@ void KyrRingBuffer::free(int bytes)
         return;
     if (bytes < 0)
         bytes = 0;
-    updateCursors(0, bytes);
+    if (!cursors.isEmpty())
+        updateCursors(0, bytes);
     bufferSize = qMax(0, bufferSize - bytes);
 
+    const int freed = bytes;
+    int droppedChunks = 0;
     for (;;) {
-        const int n = nextDataBlockSize();
+        const int n = headRun();
         if (bytes < n) {
             head += bytes;
             if (head == tail && tailBuffer == 0)
                 break;
-            if (isEmpty())
+            if (tailBuffer == 0 && tail == 0)
                 clear();
+            else
+                shiftRememberedChunk(freed, droppedChunks);
             return;
         }
         if (buffers.size() == 1) {
@@ -295,10 +316,12 @@ void KyrRingBuffer::free(int bytes)
         }
         buffers.removeFirst();
         --tailBuffer;
+        ++droppedChunks;
         head = 0;
         bytes -= n;
     }
     head = tail = 0;
+    forgetChunk();
     if (isEmpty())
         clear();
 }
@@ -328,7 +351,7 @@ int KyrRingBuffer::read(char *data, int maxLength)
     const int n = qMin(bufferSize, maxLength);
     int done = 0;
     while (done < n) {
-        const int piece = qMin(n - done, nextDataBlockSize());
+        const int piece = qMin(n - done, headRun());
         if (piece > 0 && data)
             std::memcpy(data + done, readPointer(), size_t(piece));
         free(piece);
@@ -357,10 +380,11 @@ QByteArray KyrRingBuffer::read()
     if (bufferSize == 0 || buffers.isEmpty())
         return QByteArray();
     dropDrainedHead();
+    forgetChunk();
 
     QByteArray result;
     if (head != 0) {
-        const int n = nextDataBlockSize();
+        const int n = headRun();
         result = QByteArray(readPointer(), n);
         buffers.removeFirst();
         head = 0;
@@ -466,21 +490,24 @@ int KyrRingBuffer::indexOf(char c, int from) const
 {
     if (from < 0)
         from = 0;
-    int base = 0;
-    for (int i = 0; i <= tailBuffer && i < buffers.size(); ++i) {
-        const int start = chunkStart(i);
-        const int span = chunkEnd(i) - start;
-        if (from >= span) {
-            from -= span;
-            base += span;
-            continue;
+    if (from >= bufferSize || buffers.isEmpty())
+        return -1;
+    const ChunkAt at = locate(from);
+    int origin = at.origin;
+    int offset = from - origin;
+    for (int i = at.index; i <= tailBuffer; ++i) {
+        if (i != at.index)
+            offset = chunkStart(i);
+        const int end = chunkEnd(i);
+        const int hit = kyrFindChar(buffers.at(i).constData(), end, c, offset);
+        if (hit >= 0) {
+            rememberChunk(i, origin);
+            return origin + hit;
         }
-        const int hit = kyrFindChar(buffers.at(i).constData() + start, span, c, from);
-        if (hit >= 0)
-            return base + hit;
-        base += span;
-        from = 0;
+        if (i < tailBuffer)
+            origin += end;
     }
+    rememberChunk(tailBuffer, origin);
     return -1;
 }
 
@@ -490,49 +517,55 @@ int KyrRingBuffer::indexOf(const QByteArray &data, int from) const
         from = 0;
     if (data.isEmpty())
         return from <= bufferSize ? from : -1;
+    if (from >= bufferSize || buffers.isEmpty())
+        return -1;
 
     const int k = data.size() - 1;
-    int base = 0;
-    for (int i = 0; i <= tailBuffer && i < buffers.size(); ++i) {
-        const int start = chunkStart(i);
+    const ChunkAt at = locate(from);
+    int origin = at.origin;
+    int offset = from - origin;
+    for (int i = at.index; i <= tailBuffer; ++i) {
+        if (i != at.index)
+            offset = chunkStart(i);
         const int end = chunkEnd(i);
-        const int span = end - start;
-        if (from >= span) {
-            from -= span;
-            base += span;
-            continue;
-        }
-        const int searchStart = start + from;
         const QByteArray &chunk = buffers.at(i);
-        const int hit = kyrFindByteArray(chunk.constData(), end, searchStart, data.constData(), data.size());
-        if (hit >= 0)
-            return hit + base - start;
-
-        if (i < tailBuffer && k > 0) {
-            // A match may begin in the last k bytes of this chunk and run on
-            // into the following ones.
-            const int windowStart = qMax(end - k, searchStart);
-            const int own = end - windowStart;
-            if (searchBuffer.size() < own + k)
-                searchBuffer.resize(own + k);
-            std::memcpy(searchBuffer.data(), chunk.constData() + windowStart, size_t(own));
-            int filled = own;
-            for (int j = i + 1; j <= tailBuffer && filled < own + k; ++j) {
-                const int s = chunkStart(j);
-                const int piece = qMin(own + k - filled, chunkEnd(j) - s);
-                if (piece <= 0)
-                    continue;
-                std::memcpy(searchBuffer.data() + filled, buffers.at(j).constData() + s, size_t(piece));
-                filled += piece;
-            }
-            const int w = kyrFindByteArray(searchBuffer.constData(), filled, 0, data.constData(), data.size());
-            if (w >= 0)
-                return windowStart + w + base - start;
+        int hit = kyrFindByteArray(chunk.constData(), end, offset, data.constData(), data.size());
+        if (hit < 0 && i < tailBuffer && k > 0)
+            hit = findAcrossBoundary(i, qMax(end - k, offset), data);
+        if (hit >= 0) {
+            rememberChunk(i, origin);
+            return origin + hit;
         }
-        base += span;
-        from = 0;
+        if (i < tailBuffer)
+            origin += end;
     }
+    rememberChunk(tailBuffer, origin);
     return -1;
+}
+
+// A match that begins in the last bytes of chunk `index`, from array offset
+// `windowStart` on, and runs on into the following chunks. Returns its
+// array offset in chunk `index`, or -1.
+int KyrRingBuffer::findAcrossBoundary(int index, int windowStart, const QByteArray &data) const
+{
+    const int k = data.size() - 1;
+    const int own = chunkEnd(index) - windowStart;
+    if (own <= 0)
+        return -1;
+    if (searchBuffer.size() < own + k)
+        searchBuffer.resize(own + k);
+    std::memcpy(searchBuffer.data(), buffers.at(index).constData() + windowStart, size_t(own));
+    int filled = own;
+    for (int j = index + 1; j <= tailBuffer && filled < own + k; ++j) {
+        const int s = chunkStart(j);
+        const int piece = qMin(own + k - filled, chunkEnd(j) - s);
+        if (piece <= 0)
+            continue;
+        std::memcpy(searchBuffer.data() + filled, buffers.at(j).constData() + s, size_t(piece));
+        filled += piece;
+    }
+    const int w = kyrFindByteArray(searchBuffer.constData(), filled, 0, data.constData(), data.size());
+    return w >= 0 ? windowStart + w : -1;
 }
 
 void KyrRingBuffer::chop(int bytes)
@@ -544,9 +577,12 @@ void KyrRingBuffer::chop(int bytes)
     updateCursors(qMax(0, bufferSize - bytes), qMin(bytes, bufferSize));
     bufferSize = qMax(0, bufferSize - bytes);
 
+    // Chunks that stay keep their positions.
     while (tailBuffer != 0) {
         if (bytes <= tail) {
             tail -= bytes;
+            if (rememberedChunk > tailBuffer)
+                forgetChunk();
             dropDrainedHead();
             return;
         }
@@ -555,6 +591,7 @@ void KyrRingBuffer::chop(int bytes)
         --tailBuffer;
         tail = buffers.last().size();
     }
+    forgetChunk();
     tail -= bytes;
     if (tail <= head)
         head = tail = 0;
@@ -583,6 +620,7 @@ void KyrRingBuffer::remove(int pos, int len)
 
     updateCursors(pos, len);
     bufferSize -= len;
+    forgetChunk();
 
     int i = 0;
     while (len > 0 && i <= tailBuffer) {
@@ -632,6 +670,7 @@ void KyrRingBuffer::clear()
     buffers.first() = QByteArray();
     head = tail = tailBuffer = 0;
     bufferSize = 0;
+    forgetChunk();
 }
 
 void KyrRingBuffer::dump() const

@@ -64,10 +64,39 @@ private:
     void updateCursors(int pos, int len);
 
     // Start and end of the data of chunk `index` within its array.
-    int chunkStart(int index) const;
-    int chunkEnd(int index) const;
+    int chunkStart(int index) const { return index == 0 ? head : 0; }
+    int chunkEnd(int index) const { return index == tailBuffer ? tail : buffers.at(index).size(); }
+    // The bytes readable in one piece at the head (nextDataBlockSize()).
+    int headRun() const
+    {
+        return buffers.isEmpty() ? 0 : (tailBuffer == 0 ? tail : buffers.first().size()) - head;
+    }
     void resetToEmpty();
     void dropDrainedHead();
+
+    // Finds the chunk holding position `pos` (0 <= pos < size()) and the
+    // position of that chunk's array offset 0, starting from the chunk of
+    // the previous lookup when that lies at or before `pos`.
+    struct ChunkAt
+    {
+        int index = 0;
+        int origin = 0;
+    };
+    ChunkAt locate(int pos) const;
+    void rememberChunk(int index, int origin) const
+    {
+        rememberedChunk = index;
+        rememberedOrigin = origin;
+    }
+    void forgetChunk() const { rememberedChunk = -1; }
+    // Keeps the remembered chunk in step with `bytes` freed at the head and
+    // `chunks` chunks dropped from the front.
+    void shiftRememberedChunk(int bytes, int chunks)
+    {
+        rememberedChunk -= chunks;
+        rememberedOrigin -= bytes;
+    }
+    int findAcrossBoundary(int index, int windowStart, const QByteArray &data) const;
 
     QList<QByteArray> buffers;
     QList<RingBufferCursor *> cursors;
@@ -77,6 +106,12 @@ private:
     int tailBuffer = 0;
     int basicBlockSize = 4096;
     int bufferSize = 0;
+    // The chunk where the last lookup or search ended and the position of
+    // its array offset 0 (negative for chunk 0 once bytes were read from
+    // it), so that searches and reads that move forwards resume there
+    // instead of walking the chunk list from its first chunk. -1: none.
+    mutable int rememberedChunk = -1;
+    mutable int rememberedOrigin = 0;
 };
 
 // A position in a KyrRingBuffer that follows the data when bytes before it

@@ -1,8 +1,76 @@
 #include "protocol/stream/xmlframing.h"
 
+#include "libs/util/bytesearch.h"
+#include "libs/util/utf8piecedecoder.h"
+
 #include <QIODevice>
 
+#include <climits>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Copies the run of ASCII characters at `src` (up to `end`) as bytes and
+// returns where the output stopped.
+uchar *copyAscii(const ushort *&src, const ushort *end, uchar *dst)
+{
+#if defined(__SSE2__)
+    const __m128i nonAsciiBits = _mm_set1_epi16(short(0xff80));
+    const __m128i zero = _mm_setzero_si128();
+    while (end - src >= 16) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 8));
+        const __m128i nonAscii = _mm_and_si128(_mm_or_si128(low, high), nonAsciiBits);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(nonAscii, zero)) != 0xffff)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), _mm_packus_epi16(low, high));
+        src += 16;
+        dst += 16;
+    }
+#endif
+    for (; src < end && *src < 0x80; ++src)
+        *dst++ = uchar(*src);
+    return dst;
+}
+
+// Writes the text as UTF-8 at `out`, which has room for three bytes a
+// character, and returns the number of bytes written; -1 for a text with a
+// lone surrogate, which QString::toUtf8 replaces (everything else comes out
+// as toUtf8 writes it).
+int encodeUtf8(const ushort *src, int length, char *out)
+{
+    uchar *dst = reinterpret_cast<uchar *>(out);
+    const ushort *const end = src + length;
+    for (;;) {
+        dst = copyAscii(src, end, dst);
+        if (src == end)
+            break;
+        const uint unit = *src++;
+        if (unit < 0x800) {
+            *dst++ = uchar(0xc0 | (unit >> 6));
+            *dst++ = uchar(0x80 | (unit & 0x3f));
+        } else if (unit < 0xd800 || unit > 0xdfff) {
+            *dst++ = uchar(0xe0 | (unit >> 12));
+            *dst++ = uchar(0x80 | ((unit >> 6) & 0x3f));
+            *dst++ = uchar(0x80 | (unit & 0x3f));
+        } else if (unit < 0xdc00 && src < end && *src >= 0xdc00 && *src <= 0xdfff) {
+            const uint codePoint = 0x10000 + ((unit - 0xd800) << 10) + (*src++ - 0xdc00);
+            *dst++ = uchar(0xf0 | (codePoint >> 18));
+            *dst++ = uchar(0x80 | ((codePoint >> 12) & 0x3f));
+            *dst++ = uchar(0x80 | ((codePoint >> 6) & 0x3f));
+            *dst++ = uchar(0x80 | (codePoint & 0x3f));
+        } else {
+            return -1;
+        }
+    }
+    return int(dst - reinterpret_cast<uchar *>(out));
+}
+
+} // namespace
 
 namespace XmlFraming {
 
@@ -11,12 +79,22 @@ const QByteArray endMarker = QByteArrayLiteral("</KYR_MESSAGE>");
 
 QByteArray frame(const QString &message)
 {
-    const QByteArray body = message.toUtf8();
-    QByteArray bytes;
-    bytes.reserve(startMarkerSize + body.size() + endMarkerSize);
-    bytes += startMarker;
-    bytes += body;
-    bytes += endMarker;
+    const int length = message.size();
+    if (length <= (INT_MAX - startMarkerSize - endMarkerSize) / 3) {
+        // The text is encoded straight into the frame, between the markers.
+        QByteArray bytes(startMarkerSize + 3 * length + endMarkerSize, Qt::Uninitialized);
+        char *out = bytes.data();
+        std::memcpy(out, startMarker.constData(), startMarkerSize);
+        const int written = encodeUtf8(message.utf16(), length, out + startMarkerSize);
+        if (written >= 0) {
+            std::memcpy(out + startMarkerSize + written, endMarker.constData(), endMarkerSize);
+            bytes.resize(startMarkerSize + written + endMarkerSize);
+            return bytes;
+        }
+    }
+    QByteArray bytes = message.toUtf8();
+    bytes.prepend(startMarker.constData(), startMarkerSize);
+    bytes.append(endMarker.constData(), endMarkerSize);
     return bytes;
 }
 
@@ -41,13 +119,76 @@ static void reportJunk(const QByteArray &junk)
     qDebug("Junk in input: %s", junk.constData());
 }
 
+XmlFrameScan::Piece XmlFrameScan::headPiece() const
+{
+    if (!headKnown) {
+        qint64 size = 0;
+        knownHead.data = buffer.readPointerAtPosition(0, size);
+        knownHead.size = int(size);
+        headKnown = true;
+    }
+    return knownHead;
+}
+
+int XmlFrameScan::findEndMarker(const Piece &head, int from) const
+{
+    // Most frames lie in the chunk at the head: search its bytes directly.
+    if (from + endMarkerSize <= head.size) {
+        const int e = kyrFindByteArray(head.data, head.size, from, endMarker.constData(), endMarkerSize);
+        if (e >= 0 || head.size == buffer.size())
+            return e;
+        // On from where a marker could begin in the head chunk's last bytes.
+        from = head.size - (endMarkerSize - 1);
+    }
+    return buffer.indexOf(endMarker, from);
+}
+
+// The start marker's 13 bytes at `p`, compared as two overlapping words.
+static bool isStartMarker(const char *p)
+{
+    static const char marker[] = "<KYR_MESSAGE>";
+    static_assert(sizeof(marker) == startMarkerSize + 1, "the start marker has 13 bytes");
+    quint64 head;
+    quint64 tail;
+    quint64 markerHead;
+    quint64 markerTail;
+    std::memcpy(&head, p, 8);
+    std::memcpy(&tail, p + startMarkerSize - 8, 8);
+    std::memcpy(&markerHead, marker, 8);
+    std::memcpy(&markerTail, marker + startMarkerSize - 8, 8);
+    return head == markerHead && tail == markerTail;
+}
+
+bool XmlFrameScan::startMarkerAt(const Piece &head, int pos) const
+{
+    const char *p = head.data + pos;
+    if (pos + startMarkerSize > head.size) {
+        qint64 contiguous = 0;
+        p = buffer.readPointerAtPosition(pos, contiguous);
+        if (!p || contiguous < startMarkerSize)
+            return false;
+    }
+    return isStartMarker(p);
+}
+
 int XmlFrameScan::findStart()
+{
+    return startPos >= 0 ? startPos : findStart(headPiece());
+}
+
+int XmlFrameScan::findStart(const Piece &head)
 {
     if (startPos >= 0)
         return startPos;
+    // Frames follow each other directly, so the next one usually starts
+    // right where the search would begin.
+    if (startFrom + startMarkerSize <= head.size && isStartMarker(head.data + startFrom)) {
+        startPos = startFrom;
+        return startPos;
+    }
     const int size = buffer.size();
     if (size - startFrom >= startMarkerSize) {
-        const int s = buffer.indexOf(startMarker, startFrom);
+        const int s = startMarkerAt(head, startFrom) ? startFrom : buffer.indexOf(startMarker, startFrom);
         if (s >= 0) {
             startPos = s;
             return s;
@@ -63,6 +204,7 @@ void XmlFrameScan::consume(int n, int &searchFrom)
     if (n <= 0)
         return;
     buffer.free(n);
+    headKnown = false;
     startFrom = qMax(0, startFrom - n);
     if (startPos >= 0) {
         startPos -= n;
@@ -79,13 +221,14 @@ int XmlFrameScan::findEnd(int &searchFrom, int *droppedCount, QByteArray *droppe
         // Search only when at least a whole end marker lies at or after searchFrom.
         if (searchFrom >= size - (endMarkerSize - 1))
             return -1;
-        const int e = buffer.indexOf(endMarker, searchFrom);
+        const Piece head = headPiece();
+        const int e = findEndMarker(head, searchFrom);
         if (e < 0) {
             // Resume next time where a split marker could begin.
             searchFrom = qMax(0, size - (endMarkerSize - 1));
             return -1;
         }
-        const int s = findStart();
+        const int s = findStart(head);
         if (s >= 0 && s + startMarkerSize <= e)
             return e;
 
@@ -102,33 +245,45 @@ int XmlFrameScan::findEnd(int &searchFrom, int *droppedCount, QByteArray *droppe
     }
 }
 
+QString XmlFrameScan::decodeBody(int pos, int length) const
+{
+    if (length == 0)
+        return QString(QLatin1String(""));
+    const Piece head = headPiece();
+    if (pos + length <= head.size)
+        return QString::fromUtf8(head.data + pos, length);
+
+    // The body spans chunks: decode it piece by piece into one string.
+    Utf8PieceDecoder decoder(length);
+    bool fed = true;
+    for (int done = 0; fed && done < length;) {
+        qint64 contiguous = 0;
+        const char *p = buffer.readPointerAtPosition(pos + done, contiguous);
+        const int piece = int(qMin<qint64>(contiguous, length - done));
+        fed = p && piece > 0 && decoder.feed(p, piece);
+        done += piece;
+    }
+    QString body = fed ? decoder.finish() : QString();
+    if (body.isNull()) {
+        // Not plain well-formed UTF-8: the replacement rules of
+        // QString::fromUtf8 apply to the whole body at once.
+        const QByteArray bytes = buffer.mid(pos, length);
+        body = QString::fromUtf8(bytes.constData(), bytes.size());
+    }
+    return body;
+}
+
 QString XmlFrameScan::takeFrame(int endPos, QByteArray *junk, int &searchFrom)
 {
     const int s = findStart();
     Q_ASSERT(s >= 0 && s + startMarkerSize <= endPos);
     if (junk && s >= 14)
         *junk = buffer.peek(s + startMarkerSize);
-    buffer.free(s + startMarkerSize);
 
-    const int length = endPos - s - startMarkerSize;
-    QString body;
-    if (length == 0) {
-        body = QString(QLatin1String(""));
-    } else if (buffer.nextDataBlockSize() >= length) {
-        // The body lies in one chunk: decode it in place.
-        body = QString::fromUtf8(buffer.readPointer(), length);
-        buffer.free(length);
-    } else {
-        // Gather the pieces into working space kept between frames, so that
-        // a large frame costs one copy and no fresh allocation each time.
-        if (scratch.size() < length)
-            scratch.resize(length);
-        buffer.read(scratch.data(), length);
-        body = QString::fromUtf8(scratch.constData(), length);
-        if (scratch.size() > maxKeptScratch)
-            scratch = QByteArray();
-    }
-    buffer.free(endMarkerSize);
+    const int bodyStart = s + startMarkerSize;
+    QString body = decodeBody(bodyStart, endPos - bodyStart);
+    buffer.free(endPos + endMarkerSize);
+    headKnown = false;
 
     searchFrom = 0;
     startFrom = 0;
@@ -150,6 +305,7 @@ void XmlReader::putBytes(const QByteArray &bytes)
     if (bytes.isEmpty())
         return;
     buffer.append(bytes);
+    scan.bytesAdded();
     if (messageTaken)
         return;
 
@@ -194,7 +350,7 @@ QString XmlReader::nextMessage()
     if (!hasMessage())
         return QString();
     QByteArray junk;
-    const QString body = scan.takeFrame(endPos, messageTaken ? &junk : nullptr, searchFrom);
+    QString body = scan.takeFrame(endPos, messageTaken ? &junk : nullptr, searchFrom);
     if (!junk.isEmpty())
         reportJunk(junk);
     endPos = -1;
@@ -213,8 +369,10 @@ PXmlReader::~PXmlReader() = default;
 
 void PXmlReader::putData(const QByteArray &bytes)
 {
-    if (!bytes.isEmpty())
+    if (!bytes.isEmpty()) {
         buffer.append(bytes);
+        scan.bytesAdded();
+    }
     for (;;) {
         QByteArray dropped;
         const int e = scan.findEnd(searchFrom, nullptr, &dropped);

@@ -46,12 +46,31 @@ struct XmlFrameScan
     // Takes the frame that ends at endPos and starts at the first start
     // marker. The bytes before the start marker go to `junk` (when not null).
     QString takeFrame(int endPos, QByteArray *junk, int &searchFrom);
+    // To be called whenever bytes were added to the buffer.
+    void bytesAdded() { headKnown = false; }
 
     KyrRingBuffer &buffer;
-    int startFrom = 0;  // no start marker begins before this position
-    int startPos = -1;  // first start marker, when already found
-    QByteArray scratch; // where a body that spans chunks is gathered
-    static constexpr int maxKeptScratch = 8 * 1024 * 1024;
+    int startFrom = 0; // no start marker begins before this position
+    int startPos = -1; // first start marker, when already found
+
+private:
+    // Bytes that lie together in one chunk.
+    struct Piece
+    {
+        const char *data = nullptr;
+        int size = 0;
+    };
+    // The bytes of the head chunk, looked up once between two changes of
+    // the buffer (a change may move them).
+    Piece headPiece() const;
+    int findStart(const Piece &head);
+    int findEndMarker(const Piece &head, int from) const;
+    bool startMarkerAt(const Piece &head, int pos) const;
+    // The body of `length` bytes at `pos`, decoded from UTF-8 where it lies.
+    QString decodeBody(int pos, int length) const;
+
+    mutable Piece knownHead;
+    mutable bool headKnown = false;
 };
 
 // The incremental frame reader of the device streams. Bytes before the first

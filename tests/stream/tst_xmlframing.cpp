@@ -87,9 +87,13 @@ private slots:
 
     void readers_data();
     void readers();
+    void bodiesAcrossPieces_data();
+    void bodiesAcrossPieces();
     void completeOnlyAfterLastByte();
     void nextMessageWithoutFrame();
     void heldBackMarkerPrefix();
+    void frameBytes_data();
+    void frameBytes();
     void writerRoundTrip();
     void writerClosedDevice();
 };
@@ -173,6 +177,55 @@ void TestXmlFraming::readers()
     QCOMPARE(pushedBytes.messages, messages);
 }
 
+// Bodies that the readers decode from several chunks of their buffer: they
+// must come out as QString::fromUtf8 makes them of the whole body, however
+// the frame is cut (including malformed UTF-8 and a leading byte-order
+// mark, which follow QString's replacement rules).
+void TestXmlFraming::bodiesAcrossPieces_data()
+{
+    QTest::addColumn<QByteArray>("body");
+
+    QTest::newRow("ascii") << QByteArray("<reply name=\"x\"><item value=\"0123456789abcdef\"/></reply>");
+    QTest::newRow("two, three and four bytes")
+        << QByteArray("<m t=\"\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80\"/>\xc3\xb6\xc3\xb6\xc3\xb6");
+    QTest::newRow("malformed") << QByteArray("<m>\xff\xc3(\xe2\x82 \xed\xa0\x80\xc0\xaf</m>\xe2");
+    QTest::newRow("byte-order mark first") << QByteArray("\xef\xbb\xbf<m/>");
+    QTest::newRow("byte-order mark inside") << QByteArray("<m>\xef\xbb\xbf</m>");
+    QTest::newRow("zero bytes") << QByteArray("<m>\0\0</m>", 11);
+    QByteArray large;
+    for (int i = 0; large.size() < 20000; ++i)
+        large += "<line n=\"" + QByteArray::number(i) + "\">gr\xc3\xbc\xc3\x9f \xe2\x82\xac</line>\n";
+    QTest::newRow("larger than a chunk") << large;
+}
+
+void TestXmlFraming::bodiesAcrossPieces()
+{
+    QFETCH(QByteArray, body);
+    const QString expected = QString::fromUtf8(body.constData(), body.size());
+    const QByteArray input = "junk" + framed(body) + framed("<next/>");
+    const QStringList messages{expected, QStringLiteral("<next/>")};
+
+    QList<QList<QByteArray>> cuttings;
+    for (int size : {1, 3, 7, 64, 4096}) {
+        QList<QByteArray> pieces;
+        for (int i = 0; i < input.size(); i += size)
+            pieces << input.mid(i, size);
+        cuttings << pieces;
+    }
+    if (input.size() < 300) {
+        for (int cut = 1; cut < input.size(); ++cut)
+            cuttings << QList<QByteArray>{input.left(cut), input.mid(cut)};
+    }
+    for (const QList<QByteArray> &pieces : cuttings) {
+        const ReaderResult pulled = feedXmlReader(pieces);
+        const ReaderResult pushed = feedPXmlReader(pieces);
+        if (pulled.messages != messages || pushed.messages != messages || pulled.initial != "junk") {
+            qWarning() << pieces.size() << "pieces of" << pieces.first().size() << "bytes";
+            QFAIL("a body read differently");
+        }
+    }
+}
+
 void TestXmlFraming::completeOnlyAfterLastByte()
 {
     const QByteArray input = framed("<a/>");
@@ -215,6 +268,36 @@ void TestXmlFraming::heldBackMarkerPrefix()
     // After the first message nothing more is initial data.
     reader.putBytes("later text");
     QCOMPARE(spy.count(), 2);
+}
+
+// The frame writer encodes the text itself: its bytes must be the markers
+// around QString::toUtf8 of the message, for every prefix of the message
+// (which moves each character across the writer's sixteen-character runs).
+void TestXmlFraming::frameBytes_data()
+{
+    QTest::addColumn<QString>("message");
+
+    const QString longAscii = QStringLiteral("<reply name=\"threads\"><thread id=\"1\"/></reply>");
+    QTest::newRow("ascii") << longAscii;
+    QTest::newRow("two and three bytes") << longAscii + QString::fromUtf8("gr\xc3\xbc\xc3\x9f \xe2\x82\xac ") + longAscii;
+    QTest::newRow("surrogate pair") << longAscii + QString::fromUtf8("\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf") + longAscii;
+    QString lone = longAscii;
+    lone.insert(20, QChar(0xd800));
+    lone.append(QChar(0xdc00));
+    lone.append(QChar(0xd83d));
+    QTest::newRow("lone surrogates") << lone;
+    QTest::newRow("zero and byte-order mark") << QString(QChar(0xfeff)) + QChar(0) + longAscii + QChar(0xfffe);
+    QTest::newRow("empty") << QString();
+}
+
+void TestXmlFraming::frameBytes()
+{
+    QFETCH(QString, message);
+    for (int length = 0; length <= message.size(); ++length) {
+        const QString prefix = message.left(length);
+        if (XmlFraming::frame(prefix) != "<KYR_MESSAGE>" + prefix.toUtf8() + "</KYR_MESSAGE>")
+            QFAIL(qPrintable(QStringLiteral("prefix of %1 characters").arg(length)));
+    }
 }
 
 void TestXmlFraming::writerRoundTrip()

@@ -16,6 +16,8 @@ private slots:
     void findByteArray();
     void agreesWithQByteArray_data();
     void agreesWithQByteArray();
+    void everyPositionAndLength_data();
+    void everyPositionAndLength();
 };
 
 void TestByteSearch::findChar_data()
@@ -125,6 +127,47 @@ void TestByteSearch::agreesWithQByteArray()
         const int from = int(rng() % haystackLength);
         QCOMPARE(kyrFindByteArray(hay.constData(), hay.size(), from, needle.constData(), needle.size()),
                  hay.indexOf(needle, from));
+    }
+}
+
+// The search looks at sixteen starts at a time and finishes the last few
+// one by one: a needle at every position of haystacks of every length
+// around those blocks, behind decoys that share its first and last bytes.
+void TestByteSearch::everyPositionAndLength_data()
+{
+    QTest::addColumn<QByteArray>("needle");
+    QTest::newRow("2 bytes") << QByteArray("<K");
+    QTest::newRow("3 bytes") << QByteArray("a\0b", 3);
+    QTest::newRow("start marker") << QByteArray("<KYR_MESSAGE>");
+    QTest::newRow("end marker") << QByteArray("</KYR_MESSAGE>");
+    QTest::newRow("17 bytes") << QByteArray("0123456789abcdef!");
+    QTest::newRow("high bytes") << QByteArray("\xc3\xa4\xe2\x82\xac\xff\x80");
+}
+
+void TestByteSearch::everyPositionAndLength()
+{
+    QFETCH(QByteArray, needle);
+    // Same first and last byte as the needle, different in between (or,
+    // for a two-byte needle, shifted by one).
+    QByteArray decoy = needle;
+    if (decoy.size() > 2)
+        decoy[1] = char(decoy.at(1) ^ 0x20);
+    else
+        decoy = needle.left(1) + needle.left(1);
+    for (int length = needle.size(); length < needle.size() + 48; ++length) {
+        for (int at = 0; at + needle.size() <= length; ++at) {
+            QByteArray hay(length, '.');
+            for (int d = 0; d + decoy.size() <= at; d += decoy.size() + 3)
+                hay.replace(d, decoy.size(), decoy);
+            hay.replace(at, needle.size(), needle);
+            for (int from : {0, at, at + 1}) {
+                const int got = kyrFindByteArray(hay.constData(), hay.size(), from, needle.constData(), needle.size());
+                if (got != hay.indexOf(needle, from))
+                    QFAIL(qPrintable(QStringLiteral("length %1, needle at %2, from %3: %4").arg(length).arg(at).arg(from).arg(got)));
+            }
+        }
+        const QByteArray without(length, '.');
+        QCOMPARE(kyrFindByteArray(without.constData(), without.size(), 0, needle.constData(), needle.size()), -1);
     }
 }
 

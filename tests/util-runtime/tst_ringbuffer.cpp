@@ -69,6 +69,9 @@ private slots:
     void cursors();
     void copyAndMove();
     void randomOperationsAgainstModel();
+    void resumedSearch_data();
+    void resumedSearch();
+    void forwardLookupsAfterEveryOperation();
 };
 
 void TestRingBuffer::newBufferIsEmpty()
@@ -561,6 +564,145 @@ void TestRingBuffer::randomOperationsAgainstModel()
         if (step % 50 == 0) {
             QCOMPARE(buffer.peek(model.size() + 1), model);
             QCOMPARE(contentsByAt(buffer), model);
+        }
+    }
+}
+
+// A frame reader's use of the buffer: pieces arrive one by one; after each
+// the needle is searched from where the previous search stopped, less the
+// bytes a split needle may occupy, and everything up to a hit is taken.
+// Every search must agree with a flat copy.
+void TestRingBuffer::resumedSearch_data()
+{
+    QTest::addColumn<QList<QByteArray>>("pieces");
+    QTest::addColumn<QByteArray>("needle");
+    QTest::addColumn<int>("hits");
+
+    const QByteArray marker("</KYR_MESSAGE>");
+    for (int k = 1; k < marker.size(); ++k) {
+        QTest::addRow("split after %d bytes", k) << QList<QByteArray>{"abc" + marker.left(k), marker.mid(k) + "xy"}
+                                                 << marker << 1;
+        QTest::addRow("split over three chunks after %d bytes", k)
+            << QList<QByteArray>{"ab" + marker.left(k), marker.mid(k, 1), marker.mid(k + 1) + "z"} << marker << 1;
+    }
+    QList<QByteArray> bytes;
+    for (char c : QByteArray("xx" + marker + "yy" + marker + "z"))
+        bytes << QByteArray(1, c);
+    QTest::newRow("one byte at a time") << bytes << marker << 2;
+    QTest::newRow("misses, then more data")
+        << QList<QByteArray>{"no marker here", " still none <", marker.left(5), marker.mid(5) + marker} << marker << 2;
+    QTest::newRow("empty pieces between")
+        << QList<QByteArray>{"ab", QByteArray(), marker.left(3), QByteArray(), marker.mid(3)} << marker << 1;
+    QList<QByteArray> fives;
+    const QByteArray text = QByteArray("some text ") + marker + "more text, longer " + marker + marker + "end";
+    for (int i = 0; i < text.size(); i += 5)
+        fives << text.mid(i, 5);
+    QTest::newRow("hits in later chunks") << fives << marker << 3;
+    QTest::newRow("partial matches before the hit") << QList<QByteArray>{"</KYR_</KYR_MESS", "AGE</KYR_MESSAGE>"}
+                                                    << marker << 1;
+}
+
+void TestRingBuffer::resumedSearch()
+{
+    QFETCH(QList<QByteArray>, pieces);
+    QFETCH(QByteArray, needle);
+    QFETCH(int, hits);
+
+    KyrRingBuffer buffer;
+    QByteArray model;
+    int searchFrom = 0;
+    int found = 0;
+    for (const QByteArray &piece : pieces) {
+        buffer.append(piece);
+        model += piece;
+        for (;;) {
+            const int hit = buffer.indexOf(needle, searchFrom);
+            QCOMPARE(hit, model.indexOf(needle, searchFrom));
+            if (hit < 0) {
+                searchFrom = qMax(0, model.size() - (needle.size() - 1));
+                break;
+            }
+            ++found;
+            buffer.free(hit + needle.size());
+            model.remove(0, hit + needle.size());
+            searchFrom = 0;
+        }
+        QCOMPARE(buffer.peek(buffer.size()), model);
+    }
+    QCOMPARE(found, hits);
+}
+
+namespace {
+
+// One random change of the buffer, made to the flat copy as well.
+void changeBoth(std::mt19937 &rng, KyrRingBuffer &buffer, QByteArray &model)
+{
+    const int n = int(rng() % 40);
+    QByteArray bytes(n, Qt::Uninitialized);
+    for (char &c : bytes)
+        c = "xyz<"[rng() % 4];
+    switch (rng() % 10) {
+    case 0: case 1: case 2:
+        buffer.append(bytes);
+        model += bytes;
+        break;
+    case 3:
+        memcpy(buffer.reserve(n), bytes.constData(), size_t(n));
+        model += bytes;
+        break;
+    case 4: case 5:
+        buffer.free(n);
+        model.remove(0, n);
+        break;
+    case 6:
+        buffer.chop(qMin(n, model.size()));
+        model.chop(qMin(n, model.size()));
+        break;
+    case 7: {
+        const int pos = model.isEmpty() ? 0 : int(rng() % model.size());
+        buffer.remove(pos, n % 8);
+        model.remove(pos, n % 8);
+        break;
+    }
+    case 8:
+        buffer.ungetChar('u');
+        model.prepend('u');
+        break;
+    case 9:
+        model.remove(0, buffer.read().size());
+        break;
+    }
+}
+
+} // namespace
+
+// The buffer remembers where its last lookup ended. After every kind of
+// change, lookups that move forwards from anywhere must still find the
+// bytes a flat copy holds there.
+void TestRingBuffer::forwardLookupsAfterEveryOperation()
+{
+    std::mt19937 rng(777);
+    KyrRingBuffer buffer(16);
+    QByteArray model;
+    for (int step = 0; step < 4000; ++step) {
+        changeBoth(rng, buffer, model);
+        QCOMPARE(buffer.size(), model.size());
+        if (model.isEmpty())
+            continue;
+
+        // Piece by piece from a random position to the end.
+        int pos = int(rng() % model.size());
+        while (pos < model.size()) {
+            qint64 length = 0;
+            const char *p = buffer.readPointerAtPosition(pos, length);
+            QVERIFY(p && length > 0 && pos + length <= model.size());
+            QCOMPARE(QByteArray(p, int(length)), model.mid(pos, int(length)));
+            pos += int(length);
+        }
+        // Searches from positions that only grow.
+        for (int from = int(rng() % model.size()); from < model.size(); from += 1 + int(rng() % 9)) {
+            QCOMPARE(buffer.indexOf('<', from), model.indexOf('<', from));
+            QCOMPARE(buffer.indexOf(QByteArray("z<"), from), model.indexOf("z<", from));
         }
     }
 }

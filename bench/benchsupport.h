@@ -1,0 +1,127 @@
+#pragma once
+
+// Shared pieces of the stream benchmarks: a clock, the way a ratio counter
+// is reported, and reply text that looks like what the backend sends.
+
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QList>
+
+#include <chrono>
+#include <climits>
+
+#include <malloc.h>
+
+namespace benchsupport {
+
+using Clock = std::chrono::steady_clock;
+
+inline double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Our time and the baseline's time, summed over the iterations of one run.
+struct Ratio
+{
+    double ours = 0;
+    double baseline = 0;
+
+    void report(benchmark::State &state) const
+    {
+        state.counters["ratio"] = baseline > 0 ? ours / baseline : 0;
+    }
+};
+
+// Large blocks come from the heap and freed memory stays there, so that a
+// block freed by one pass serves the next instead of arriving as fresh
+// pages. A benchmark then measures its own work, not the kernel's page
+// faults, which both sides of a ratio pay alike and whose cost differs a
+// hundredfold between machines (a virtual machine under load is the worst).
+inline void keepFreedMemory()
+{
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+}
+
+// main() of a benchmark program.
+inline int runBenchmarks(int argc, char **argv)
+{
+    keepFreedMemory();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+// A memory usage reply of about `bytes` bytes as the backend writes it
+// (indented elements, numbers, addresses, symbol names and paths, one path
+// with a non-ASCII letter in every 900 bytes or so), with no frame marker
+// in it. The same text for the same size.
+inline QByteArray replyText(int bytes)
+{
+    QByteArray text;
+    text.reserve(bytes + 2048);
+    text += "<response name=\"memory usage\" command=\"memory\" uid=\"41\" nodes=\"0-511\">\n";
+    auto sizeAndCount = [&text](const char *indent, quint64 size, quint32 count) {
+        text += indent;
+        text += "<size>" + QByteArray::number(size) + "</size>\n";
+        text += indent;
+        text += "<count>" + QByteArray::number(count) + "</count>\n";
+    };
+    for (int row = 0; text.size() < bytes; ++row) {
+        const QByteArray n = QByteArray::number(row);
+        text += "    <memoryusage rank=\"" + n + "\">\n        <total>\n";
+        sizeAndCount("            ", 1048576 + quint64(row) * 4099, quint32(row % 977));
+        text += "        </total>\n        <other>\n";
+        sizeAndCount("            ", 4096 + quint64(row) * 17, quint32(row % 13));
+        text += "        </other>\n        <item>\n"
+                "            <key>0x7f3a2c" + QByteArray::number(row * 40961, 16) + "</key>\n"
+                "            <prettyaddress>compute_flux_" + n + " (/home/user/src/l\xc3\xb6ser/flux.c:"
+                + QByteArray::number(row % 1200) + ")</prettyaddress>\n";
+        sizeAndCount("            ", quint64(row) * 64, quint32(row % 31));
+        text += "            <cumulativeSize>" + QByteArray::number(quint64(row) * 128) + "</cumulativeSize>\n"
+                "            <cumulativeCount>" + QByteArray::number(row % 61) + "</cumulativeCount>\n"
+                "            <memkind>default</memkind>\n"
+                "            <backtraceitems>\n                <item>\n";
+        sizeAndCount("                    ", quint64(row) * 64, quint32(row % 31));
+        text += "                    <backtrace>\n"
+                "                        <line>main (/home/user/src/solver/main.c:42)</line>\n"
+                "                        <line>solve_step&lt;double&gt; (/home/user/src/solver/step.cpp:" + n
+                + ")</line>\n"
+                "                    </backtrace>\n                </item>\n            </backtraceitems>\n"
+                "        </item>\n    </memoryusage>\n";
+    }
+    text += "</response>\n";
+    return text;
+}
+
+// The bytes cut into reads of `pieceSize` bytes, as a pipe or socket
+// delivers them.
+inline QList<QByteArray> cutIntoReads(const QByteArray &bytes, int pieceSize)
+{
+    QList<QByteArray> pieces;
+    pieces.reserve(bytes.size() / pieceSize + 1);
+    for (int i = 0; i < bytes.size(); i += pieceSize)
+        pieces.append(bytes.mid(i, pieceSize));
+    return pieces;
+}
+
+// Exactly `bytes` bytes of that text, cut back to a character boundary
+// and padded with spaces.
+inline QByteArray replyTextOfSize(int bytes)
+{
+    QByteArray text = replyText(bytes);
+    int cut = qMin(bytes, text.size());
+    while (cut > 0 && cut < text.size() && (uchar(text.at(cut)) & 0xC0) == 0x80)
+        --cut;
+    text.truncate(cut);
+    if (text.size() < bytes)
+        text.append(QByteArray(bytes - text.size(), ' '));
+    return text;
+}
+
+} // namespace benchsupport
