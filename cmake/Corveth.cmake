@@ -44,6 +44,9 @@ function(corveth_internal_library name)
   corveth_use_pch(${name})
 endfunction()
 
+# Checked builds run several times slower; their tests get longer limits.
+set(CORVETH_TEST_TIMEOUT_SCALE 1 CACHE STRING "Factor applied to every test's time limit")
+
 # corveth_test(<name> SOURCES <files...> [LIBS <deps...>] LABELS <labels...>
 #              [TIMEOUT <s>] [ENV <VAR=value...>] [DEPENDS <targets...>]
 #              [INCLUDES <dirs...>] [DEFINES <definitions...>])
@@ -88,6 +91,7 @@ function(corveth_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
+  math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${CORVETH_TEST_TIMEOUT_SCALE}")
   set_tests_properties(${name} PROPERTIES
     LABELS "${ARG_LABELS}"
     TIMEOUT ${ARG_TIMEOUT}

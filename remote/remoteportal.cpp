@@ -149,7 +149,7 @@ QPair<RemotePortal::StartStatus, QString> RemotePortal::startSynchronously()
         return qMakePair(StartFailed, QString());
     ClientMessage handshake;
     if (MessagePipe *pipe = m_connector->pipe()) {
-        const ClientMessagePredicate isHandshake(ClientMessage(PortalMessages::handShake()));
+        const ClientMessagePredicate isHandshake{ClientMessage(PortalMessages::handShake())};
         handshake = pipe->waitFor(isHandshake, HandshakeWaitMs, isHandshake);
     }
     return initDaemon(handshake, true);
