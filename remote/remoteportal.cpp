@@ -100,6 +100,9 @@ RemotePortal::~RemotePortal()
         }
         m_connector->close();
     }
+    // The far side is gone: the standing proxies go without far calls.
+    m_lost = true;
+    deleteObjects();
 }
 
 void RemotePortal::attachConnector(RemoteConnector *connector)

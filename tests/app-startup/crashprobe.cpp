@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <memory>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -51,7 +52,7 @@ int main(int argc, char **argv)
         return 2;
     const bool clickContinue = !std::strcmp(argv[1], "continue");
     QShutdownGroup::globalInstance()->setQuitOnShutdown(true);
-    new QApplication(argc, argv);
+    const auto app = std::make_unique<QApplication>(argc, argv);
     MorvaneTool::setCurrent(DebuggerTool::instance());
     QStringList arguments{QStringLiteral("corveth")};
     if (!clickContinue)
@@ -60,25 +61,26 @@ int main(int argc, char **argv)
     parser->postProcess();
     ArgParser::setInstance(parser);
 
+    // The shutdown group may delete it once it has finished.
     new Participant;
-    auto *window = new QMainWindow;
+    const auto window = std::make_unique<QMainWindow>();
     window->show();
-    setMainWindowPointer(window);
+    setMainWindowPointer(window.get());
     installSignalHandlers();
 
     QTimer::singleShot(0, [] {
         std::thread([] { std::raise(SIGSEGV); }).detach();
     });
+    const auto timer = std::make_unique<QTimer>();
     if (clickContinue) {
-        auto *timer = new QTimer;
         timer->setInterval(20);
-        QObject::connect(timer, &QTimer::timeout, [timer] {
+        QObject::connect(timer.get(), &QTimer::timeout, [t = timer.get()] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box)
                 return;
             for (QAbstractButton *button : box->buttons()) {
                 if (button->text() == QLatin1String("&Continue")) {
-                    timer->stop();
+                    t->stop();
                     say("continue");
                     button->click();
                     QTimer::singleShot(100, [] { QCoreApplication::exit(0); });
@@ -90,5 +92,7 @@ int main(int argc, char **argv)
     const int result = runEventLoop(false);
     std::printf("returned %d\n", result);
     std::fflush(stdout);
+    setMainWindowPointer(nullptr);
+    ArgParser::setInstance(nullptr);
     return result;
 }

@@ -37,6 +37,11 @@ struct Tools
                               .withCommand(QStringLiteral("orq"))
                               .withWork(QStringLiteral("profile"), QStringLiteral("profiling"));
     std::unique_ptr<TestPortal> portal = std::make_unique<TestPortal>();
+    ~Tools()
+    {
+        Portal::setRemotePortal(nullptr, false);
+        portal->deleteObjects();
+    }
 };
 
 Tools *tools = nullptr;

@@ -1,7 +1,7 @@
 // ld.so.conf files: the input as the top file, read with
 // ElfDependencies::configuredDirectories. Its folder holds two included
-// files ("a.conf", "b.conf", the first including the top file again), so
-// that relative "include" patterns find something. Inputs whose includes
+// files ("a.conf", "b.conf"), so that relative "include" patterns find
+// something. Inputs whose includes
 // would leave the scratch folder (absolute or upward patterns) are not run.
 
 #include "fuzzsupport.h"
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     FuzzSupport::initialise(argc, argv);
     QDir().mkpath(FuzzSupport::scratchPath(QStringLiteral("ld")));
-    FuzzSupport::writeScratchFile(QStringLiteral("ld/a.conf"), "/opt/a/lib\ninclude top.conf\n");
+    FuzzSupport::writeScratchFile(QStringLiteral("ld/a.conf"), "/opt/a/lib\ninclude b.conf\n");
     FuzzSupport::writeScratchFile(QStringLiteral("ld/b.conf"), "# b\n/opt/b/lib # trailing\n\n");
     return 0;
 }

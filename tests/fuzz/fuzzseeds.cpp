@@ -209,11 +209,17 @@ void writeValues()
     const QStringList &names = FuzzValues::streamableNames();
     for (int i = 0; i < names.size(); ++i) {
         const int type = QMetaType::type(names.at(i).toLatin1().constData());
-        void *value = QMetaType::create(type);
         QByteArray bytes;
         QDataStream out(&bytes, QIODevice::WriteOnly);
-        QMetaType::save(out, type, value);
-        QMetaType::destroy(type, value);
+        if (QMetaType::typeFlags(type) & QMetaType::IsEnumeration) {
+            // A made enum value is not initialised: the stream form of a
+            // valid one (the low 32 bits of a 64-bit integer).
+            out << qint64(3);
+        } else {
+            void *value = QMetaType::create(type);
+            QMetaType::save(out, type, value);
+            QMetaType::destroy(type, value);
+        }
         QString file = names.at(i);
         file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
         put(QStringLiteral("portalvalues"), file, QByteArray(1, char(i)) + bytes);

@@ -57,8 +57,10 @@ void FuzzSupport::initialise(int *argc, char ***argv, Application kind)
         p.app = std::make_unique<QApplication>(p.argc, p.argv);
     else
         p.app = std::make_unique<QCoreApplication>(p.argc, p.argv);
-    // The scratch folder goes before the application object does.
+    // Both go at exit before the globals that Qt made while the application
+    // object was built (those are destroyed after this handler runs).
     std::atexit([] {
+        process().app.reset();
         process().scratch.reset();
     });
 }

@@ -25,8 +25,12 @@ private:
     bool m_hadHome = false;
 };
 
+// A time limit of the suite times the build's factor (1, or more in the
+// slower checked builds); negative limits stay as they are.
+int scaledTimeout(int timeoutMs);
+
 // Waits until the spy has seen at least `count` emissions or the time-out
-// passes. Returns whether the count was reached.
+// passes (scaled). Returns whether the count was reached.
 bool waitForSignals(QSignalSpy &spy, int count = 1, int timeoutMs = 10000);
 
 // Spins the event loop until `condition` holds or the time-out passes.
