@@ -18,7 +18,6 @@
 #include <QTimer>
 
 #include <csignal>
-#include <memory>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -52,7 +51,7 @@ int main(int argc, char **argv)
         return 2;
     const bool clickContinue = !std::strcmp(argv[1], "continue");
     QShutdownGroup::globalInstance()->setQuitOnShutdown(true);
-    const auto app = std::make_unique<QApplication>(argc, argv);
+    new QApplication(argc, argv);
     MorvaneTool::setCurrent(DebuggerTool::instance());
     QStringList arguments{QStringLiteral("corveth")};
     if (!clickContinue)
@@ -63,18 +62,20 @@ int main(int argc, char **argv)
 
     // The shutdown group may delete it once it has finished.
     new Participant;
-    const auto window = std::make_unique<QMainWindow>();
+    // The window and the watch live to the end of the process, as the
+    // program's main window does: the crashed thread may still use them.
+    static QMainWindow *const window = new QMainWindow;
     window->show();
-    setMainWindowPointer(window.get());
+    setMainWindowPointer(window);
     installSignalHandlers();
 
     QTimer::singleShot(0, [] {
         std::thread([] { std::raise(SIGSEGV); }).detach();
     });
-    const auto timer = std::make_unique<QTimer>();
+    static QTimer *const timer = new QTimer;
     if (clickContinue) {
         timer->setInterval(20);
-        QObject::connect(timer.get(), &QTimer::timeout, [t = timer.get()] {
+        QObject::connect(timer, &QTimer::timeout, [t = timer] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box)
                 return;
@@ -92,7 +93,5 @@ int main(int argc, char **argv)
     const int result = runEventLoop(false);
     std::printf("returned %d\n", result);
     std::fflush(stdout);
-    setMainWindowPointer(nullptr);
-    ArgParser::setInstance(nullptr);
     return result;
 }
