@@ -44,6 +44,9 @@ function(corveth_internal_library name)
   corveth_use_pch(${name})
 endfunction()
 
+# Checked builds run several times slower; their tests get longer limits.
+set(CORVETH_TEST_TIMEOUT_SCALE 1 CACHE STRING "Factor applied to every test's time limit")
+
 # corveth_test(<name> SOURCES <files...> [LIBS <deps...>] LABELS <labels...>
 #              [TIMEOUT <s>] [ENV <VAR=value...>] [DEPENDS <targets...>]
 #              [INCLUDES <dirs...>] [DEFINES <definitions...>])
@@ -90,10 +93,11 @@ function(corveth_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 900)
   endif()
+  math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${CORVETH_TEST_TIMEOUT_SCALE}")
   set_tests_properties(${name} PROPERTIES
     LABELS "${ARG_LABELS}"
     TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CORVETH_STAGE_DIR=${CORVETH_STAGE_DIR};CORVETH_TEST_BINARY_DIR=${CMAKE_BINARY_DIR};CORVETH_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENV}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CORVETH_STAGE_DIR=${CORVETH_STAGE_DIR};CORVETH_TEST_BINARY_DIR=${CMAKE_BINARY_DIR};CORVETH_SOURCE_DIR=${PROJECT_SOURCE_DIR};CORVETH_TEST_TIMEOUT_SCALE=${CORVETH_TEST_TIMEOUT_SCALE};${ARG_ENV}")
 endfunction()
 
 # corveth_benchmark(<name> SOURCES <files...> LIBS <deps...>)

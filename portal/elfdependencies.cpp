@@ -207,6 +207,13 @@ ElfDependencies::Object ElfDependencies::readObject(const QString &path)
     return object;
 }
 
+QStringList ElfDependencies::configuredDirectories(const QString &confPath)
+{
+    QStringList directories;
+    readLdSoConf(confPath, directories, 0);
+    return directories;
+}
+
 ElfDependencies::ElfDependencies(const QString &path, int maxLibraries)
 {
     QFile probe(path);
@@ -226,7 +233,7 @@ ElfDependencies::ElfDependencies(const QString &path, int maxLibraries)
     }
     m_kind = Dynamic;
 
-    readLdSoConf(QStringLiteral("/etc/ld.so.conf"), m_systemDirectories, 0);
+    m_systemDirectories = configuredDirectories(QStringLiteral("/etc/ld.so.conf"));
     m_systemDirectories << QStringLiteral("/lib64") << QStringLiteral("/usr/lib64") << QStringLiteral("/lib")
                         << QStringLiteral("/usr/lib");
 

@@ -48,6 +48,9 @@ public:
         QStringList runpath;
     };
     static Object readObject(const QString &path);
+    // The library directories that an ld.so.conf file names, its "include"
+    // lines followed (glob patterns, relative to the file's folder).
+    static QStringList configuredDirectories(const QString &confPath);
 
 private:
     QStringList searchDirectories(const Object &from, const QString &fromPath) const;

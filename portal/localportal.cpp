@@ -47,6 +47,9 @@ LocalPortal::LocalPortal(QObject *parent) : Portal(parent)
 
 LocalPortal::~LocalPortal()
 {
+    // The standing proxies release their far objects while this portal is
+    // still whole.
+    deleteObjects();
     // The marshallers go first; the lookup table then deletes the objects
     // still registered, highest id first.
     for (const QList<SignalMarshaller *> &list : qAsConst(m_marshallers))

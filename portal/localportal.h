@@ -22,6 +22,7 @@ class LocalPortal : public Portal
 
 public:
     explicit LocalPortal(QObject *parent = nullptr);
+    // Deletes the standing proxies, then the service objects.
     ~LocalPortal() override;
 
     // The service classes createObject serves, in registration order.

@@ -12,7 +12,7 @@
 class IndexEntry
 {
 public:
-    enum Type {
+    enum Type : int {
         File = 0,
         Function = 1,
         Subroutine = 2,

@@ -100,6 +100,9 @@ RemotePortal::~RemotePortal()
         }
         m_connector->close();
     }
+    // The far side is gone: the standing proxies go without far calls.
+    m_lost = true;
+    deleteObjects();
 }
 
 void RemotePortal::attachConnector(RemoteConnector *connector)
@@ -149,7 +152,7 @@ QPair<RemotePortal::StartStatus, QString> RemotePortal::startSynchronously()
         return qMakePair(StartFailed, QString());
     ClientMessage handshake;
     if (MessagePipe *pipe = m_connector->pipe()) {
-        const ClientMessagePredicate isHandshake(ClientMessage(PortalMessages::handShake()));
+        const ClientMessagePredicate isHandshake{ClientMessage(PortalMessages::handShake())};
         handshake = pipe->waitFor(isHandshake, HandshakeWaitMs, isHandshake);
     }
     return initDaemon(handshake, true);

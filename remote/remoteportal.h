@@ -82,7 +82,8 @@ public:
     // Over the given transport, which the portal adopts as its Qt child
     // (tunnel portals).
     explicit RemotePortal(RemoteConnector *connector, QObject *parent = nullptr);
-    // Sends "quit" (nothing when lost) and closes the connector.
+    // Sends "quit" (nothing when lost) and closes the connector; the
+    // standing proxies are deleted without further far calls.
     ~RemotePortal() override;
 
     RemoteConnector *connector() const { return m_connector; }

@@ -22,6 +22,8 @@ public:
     // Frees the buffer and notifier; the descriptor is not closed.
     ~QPipeReader() override;
 
+    // QIODevice's open(mode) stays: it opens the device without a pipe.
+    using QIODevice::open;
     bool open(const QString &name, QIODevice::OpenMode mode);
     bool open(int handle, QIODevice::OpenMode mode);
     void close() override;
@@ -74,6 +76,8 @@ public:
     // descriptor is not closed.
     ~QPipeWriter() override;
 
+    // QIODevice's open(mode) stays: it opens the device without a pipe.
+    using QIODevice::open;
     bool open(const QString &name, QIODevice::OpenMode mode);
     bool open(int handle, QIODevice::OpenMode mode);
     void close() override;

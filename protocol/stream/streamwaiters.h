@@ -41,11 +41,6 @@ signals:
 
 private slots:
     void notifierActivated();
-
-private:
-    int m_descriptor = -1;
-    QSocketNotifier *m_notifier = nullptr;
-    bool m_flag = false;
 };
 
 // Blocks a thread in wait() until another thread calls wakeOne() or

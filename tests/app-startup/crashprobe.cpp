@@ -60,8 +60,11 @@ int main(int argc, char **argv)
     parser->postProcess();
     ArgParser::setInstance(parser);
 
+    // The shutdown group may delete it once it has finished.
     new Participant;
-    auto *window = new QMainWindow;
+    // The window and the watch live to the end of the process, as the
+    // program's main window does: the crashed thread may still use them.
+    static QMainWindow *const window = new QMainWindow;
     window->show();
     setMainWindowPointer(window);
     installSignalHandlers();
@@ -69,16 +72,16 @@ int main(int argc, char **argv)
     QTimer::singleShot(0, [] {
         std::thread([] { std::raise(SIGSEGV); }).detach();
     });
+    static QTimer *const timer = new QTimer;
     if (clickContinue) {
-        auto *timer = new QTimer;
         timer->setInterval(20);
-        QObject::connect(timer, &QTimer::timeout, [timer] {
+        QObject::connect(timer, &QTimer::timeout, [t = timer] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box)
                 return;
             for (QAbstractButton *button : box->buttons()) {
                 if (button->text() == QLatin1String("&Continue")) {
-                    timer->stop();
+                    t->stop();
                     say("continue");
                     button->click();
                     QTimer::singleShot(100, [] { QCoreApplication::exit(0); });

@@ -39,8 +39,10 @@ struct Seen
 // Records the crash box while it is shown; an unattended run answers it.
 Seen watchCrashBox()
 {
-    auto *seen = new Seen;
-    auto *timer = new QTimer;
+    Seen seenBox;
+    Seen *seen = &seenBox;
+    QTimer watch;
+    QTimer *timer = &watch;
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [seen, timer] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
@@ -56,9 +58,8 @@ Seen watchCrashBox()
     timer->start();
     bool continued = true;
     showCrashDialog(SIGSEGV, &continued);
-    timer->deleteLater();
-    Seen result = *seen;
-    delete seen;
+    timer->stop();
+    Seen result = seenBox;
     if (continued)
         result.buttons << QStringLiteral("<continued>");
     return result;

@@ -5,6 +5,8 @@
 #include <QHostInfo>
 #include <QTest>
 
+#include <memory>
+
 class HostNamesTest : public QObject
 {
     Q_OBJECT
@@ -27,13 +29,14 @@ private slots:
     void thisHost();
 
 private:
-    EnvGuard *m_env = nullptr;
+    std::unique_ptr<EnvGuard> m_env;
 };
 
 void HostNamesTest::init()
 {
-    delete m_env;
-    m_env = new EnvGuard;
+    // The previous test's variables come back before this test saves them.
+    m_env.reset();
+    m_env = std::make_unique<EnvGuard>();
     for (const char *suffix : { "LOCALHOST", "LOCALHOST_IPV6", "FORCE_IP_HOSTNAME", "NETWORK_INTERFACES" })
         m_env->unsetSwitch(suffix);
 }

@@ -9,6 +9,8 @@
 #include "portal/localportal.h"
 #include "portal/portalobject.h"
 #include "portal/portalservices.h"
+#include "portal/portalutils.h"
+#include "portal/sessionlaunch.h"
 #include "portal/testobjectimpl.h"
 #include "protocol/exceptionbase.h"
 #include "remote/remoteservices.h"
@@ -22,6 +24,8 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -100,6 +104,7 @@ class TestLocalPortal : public QObject
 
 private slots:
     void createsEveryServiceClass();
+    void standingProxiesGoWithPortal();
     void refusedNames_data();
     void refusedNames();
     void refusedObjectIsDeleted();
@@ -350,4 +355,20 @@ void TestLocalPortal::testRemoteLaunch()
 
 CORVETH_TEST_SERVICES(TestLocalPortal, registerPortalServices(); registerRemoteServices(); registerTaskServices(); registerGuiServices();)
 CORVETH_TEST_GUILESS_MAIN(TestLocalPortal)
+void TestLocalPortal::standingProxiesGoWithPortal()
+{
+    struct Standing : LocalPortal
+    {
+        void make() { initObjects(); }
+    };
+    auto portal = std::make_unique<Standing>();
+    portal->make();
+    const QPointer<SessionLaunch> launch = portal->sessionLaunch();
+    const QPointer<PortalUtils> utils = portal->portalUtils();
+    QVERIFY(launch && utils);
+    portal.reset();
+    QVERIFY(launch.isNull());
+    QVERIFY(utils.isNull());
+}
+
 #include "tst_localportal.moc"

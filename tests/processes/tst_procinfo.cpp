@@ -168,7 +168,7 @@ void TestProcInfo::signalAllSparesCaller()
 
     QProcess child;
     QVERIFY(startChild(child, TestSupport::findProgram("sleep"), {"30"}));
-    ProcessTree tree(int(::getpid()));
+    ProcessTree tree{int(::getpid())};
     QVERIFY(tree.pids().contains(int(child.processId())));
     QCOMPARE(tree.pids().last(), int(::getpid()));
 

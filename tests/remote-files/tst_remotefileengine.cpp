@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 #include <thread>
 
 namespace {
@@ -65,6 +67,7 @@ private slots:
     void localAndRemoteInOneSession();
 
 private:
+    std::unique_ptr<RemoteFileEngineHandler> m_engineHandler;
     FileTestPortal *m_portal = nullptr;
     QTemporaryDir m_dir;
     QString host(const QString &relative = QString()) const
@@ -80,7 +83,8 @@ void tst_RemoteFileEngine::initTestCase()
     RemoteFileDialog::setRemotePrefix(remotePrefix);
     m_portal = new FileTestPortal;
     QVERIFY(Portal::setLocalPortal(m_portal));
-    new RemoteFileEngineHandler; // registered with Qt for the rest of the process
+    // Registered with Qt while the test object lives.
+    m_engineHandler = std::make_unique<RemoteFileEngineHandler>();
 }
 
 void tst_RemoteFileEngine::init()

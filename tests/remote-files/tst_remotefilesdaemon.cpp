@@ -27,6 +27,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 // A connector whose pipe is bound to the daemon's standard streams.
@@ -59,6 +61,7 @@ private slots:
     void localAndRemoteInOneSession();
 
 private:
+    std::unique_ptr<RemoteFileEngineHandler> m_engineHandler;
     QTemporaryDir m_dir;
     QProcess m_process;
     QProcessXmlStream m_stream{QStringLiteral("daemon")};
@@ -72,7 +75,8 @@ void tst_RemoteFilesDaemon::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     RemoteFileDialog::setRemotePrefix(remotePrefix);
-    new RemoteFileEngineHandler; // for the rest of the process
+    // Registered with Qt while the test object lives.
+    m_engineHandler = std::make_unique<RemoteFileEngineHandler>();
 
     auto *connector = new PipeConnector;
     m_portal = new RemotePortal(connector);

@@ -56,6 +56,7 @@ private slots:
     void watcherFarSignals();
 
 private:
+    std::unique_ptr<RemoteFileEngineHandler> m_engineHandler;
     FileTestPortal *m_portal = nullptr;
     QTemporaryDir m_dir;
     QString host(const QString &relative) const { return m_dir.path() + QLatin1Char('/') + relative; }
@@ -68,7 +69,8 @@ void tst_RemoteListing::initTestCase()
     RemoteFileDialog::setRemotePrefix(remotePrefix);
     m_portal = new FileTestPortal;
     QVERIFY(Portal::setLocalPortal(m_portal));
-    new RemoteFileEngineHandler; // for the rest of the process
+    // Registered with Qt while the test object lives.
+    m_engineHandler = std::make_unique<RemoteFileEngineHandler>();
 }
 
 void tst_RemoteListing::init()

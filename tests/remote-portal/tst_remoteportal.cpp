@@ -11,6 +11,8 @@
 #include "portal/messagepipe.h"
 #include "portal/portalobject.h"
 #include "portal/portalservices.h"
+#include "portal/portalutils.h"
+#include "portal/sessionlaunch.h"
 #include "protocol/replies/exception.h"
 #include "protocol/stream/processxmlstream.h"
 #include "remote/remoteconnector.h"
@@ -27,6 +29,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -125,6 +129,13 @@ public:
     BarePortal() = default;
 };
 
+// A portal without a transport that makes its standing proxies.
+class StandingPortal : public RemotePortal
+{
+public:
+    void make() { initObjects(); }
+};
+
 // Sets the switch under the three prefixes to the value (null: unset) for
 // the life of the object.
 struct SwitchSetting
@@ -176,6 +187,7 @@ private slots:
     void objectCalls();
     void fileInformation();
     void remoteProcess();
+    void standingProxiesGoWithPortal();
 };
 
 void TestRemotePortal::initTestCase()
@@ -714,4 +726,16 @@ void TestRemotePortal::remoteProcess()
 
 CORVETH_TEST_SERVICES(TestRemotePortal, registerPortalServices(); registerRemoteServices();)
 CORVETH_TEST_MAIN(TestRemotePortal)
+void TestRemotePortal::standingProxiesGoWithPortal()
+{
+    auto portal = std::make_unique<StandingPortal>();
+    portal->make();
+    const QPointer<SessionLaunch> launch = portal->sessionLaunch();
+    const QPointer<PortalUtils> utils = portal->portalUtils();
+    QVERIFY(launch && utils);
+    portal.reset();
+    QVERIFY(launch.isNull());
+    QVERIFY(utils.isNull());
+}
+
 #include "tst_remoteportal.moc"

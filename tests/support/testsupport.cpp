@@ -25,9 +25,17 @@ TemporaryHome::~TemporaryHome()
         qunsetenv("HOME");
 }
 
+int scaledTimeout(int timeoutMs)
+{
+    // Checked builds (sanitizers) run the suite with a factor for every
+    // limit; the build's test environment sets it.
+    static const int scale = qMax(1, qEnvironmentVariableIntValue("CORVETH_TEST_TIMEOUT_SCALE"));
+    return timeoutMs < 0 ? timeoutMs : timeoutMs * scale;
+}
+
 bool waitForSignals(QSignalSpy &spy, int count, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(scaledTimeout(timeoutMs));
     while (spy.count() < count) {
         if (deadline.hasExpired())
             return false;
@@ -38,7 +46,7 @@ bool waitForSignals(QSignalSpy &spy, int count, int timeoutMs)
 
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(scaledTimeout(timeoutMs));
     while (!condition()) {
         if (deadline.hasExpired())
             return false;

@@ -25,10 +25,14 @@ private:
     bool m_hadHome = false;
 };
 
+// A time limit of the suite times the build's factor (1, or more in the
+// slower checked builds); negative limits stay as they are.
+int scaledTimeout(int timeoutMs);
+
 // Waits until the spy has seen at least `count` emissions or the time-out
-// passes. Returns whether the count was reached. The default time-out is a
-// safety net for a loaded machine, not a budget: the wait ends as soon as
-// the count is reached.
+// passes (scaled). Returns whether the count was reached. The default
+// time-out is a safety net for a loaded machine, not a budget: the wait ends
+// as soon as the count is reached.
 bool waitForSignals(QSignalSpy &spy, int count = 1, int timeoutMs = 60000);
 
 // Spins the event loop until `condition` holds or the time-out passes (the

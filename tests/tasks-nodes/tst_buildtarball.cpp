@@ -183,9 +183,12 @@ private slots:
         QVERIFY(archiver);
         QSignalSpy archiverCancelled(archiver, &Tar::cancelled);
         bool archiverFirst = false;
-        connect(&task, &BackgroundTask::taskCancelled, this, [&] { archiverFirst = archiver->isCancelled(); });
+        // Only this cancel is watched: the task outlives the flag.
+        const QMetaObject::Connection watch = connect(&task, &BackgroundTask::taskCancelled, this,
+                                                      [&] { archiverFirst = archiver->isCancelled(); });
 
         task.cancel();
+        disconnect(watch);
         QVERIFY(archiverFirst);
         QVERIFY(task.isCancelled());
         bool aborted = false;

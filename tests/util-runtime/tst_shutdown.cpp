@@ -117,7 +117,7 @@ void TestShutdown::groupWithSeveralParticipants()
         group.shutdownOnce(false); // ignored: the first call's flag holds
         later->shutdownOnce(false);
     });
-    QCOMPARE(group.exec(qApp), 5);
+    QCOMPARE(group.exec(QCoreApplication::instance()), 5);
     QCOMPARE(finished.count(), 1);
     QCOMPARE(log.mid(0, 3), (QStringList{"now:auto", "later:auto", "last:auto"}));
 
@@ -190,7 +190,7 @@ void TestShutdown::destroyingLastParticipantCompletes()
     // Never started: destroying the participant still completes the group,
     // which asks the running loop to end with the exit code.
     QTimer::singleShot(0, &group, [p] { delete p; });
-    QCOMPARE(group.exec(qApp), 9);
+    QCOMPARE(group.exec(QCoreApplication::instance()), 9);
     QCOMPARE(finished.count(), 1);
 }
 
@@ -273,7 +273,7 @@ void TestShutdown::execReturnsLoopResult()
 {
     QShutdownGroup group;
     QTimer::singleShot(0, [] { QCoreApplication::exit(42); });
-    QCOMPARE(group.exec(qApp), 42);
+    QCOMPARE(group.exec(QCoreApplication::instance()), 42);
 }
 
 void TestShutdown::copiesAndGroupLifetime()
