@@ -6,7 +6,8 @@
 // (0, 2, 4, ...), so the merged set is 100000 separate ranges and every merge
 // adds a range instead of widening one. Measured against a bare
 // QXmlStreamReader token loop over the same texts in the same iteration. The
-// "ratio" counter is our time over the bare time; the reported time is ours.
+// "ratio" counter is our time over the bare time, both the thread's processor
+// time; the reported time is ours.
 
 #include "protocol/replies/positionresponse.h"
 #include "protocol/replies/responsefactory.h"
@@ -19,7 +20,7 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
-#include <chrono>
+#include <ctime>
 #include <iterator>
 
 namespace {
@@ -55,9 +56,18 @@ const QStringList &replies()
     return texts;
 }
 
-double secondsSince(std::chrono::steady_clock::time_point start)
+// The processor time of this thread, so that waiting for a processor on a
+// busy machine counts for neither road.
+double threadSeconds()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double secondsSince(double start)
+{
+    return threadSeconds() - start;
 }
 
 void BM_StopRepliesMerged(benchmark::State &state)
@@ -66,7 +76,7 @@ void BM_StopRepliesMerged(benchmark::State &state)
     double ours = 0;
     double baseline = 0;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
+        double t0 = threadSeconds();
         QExplicitlySharedDataPointer<StopResponse> merged;
         int refused = 0;
         for (const QString &text : texts) {
@@ -79,7 +89,9 @@ void BM_StopRepliesMerged(benchmark::State &state)
             else if (!merged->merge(nullptr, stop))
                 ++refused;
         }
-        ours += secondsSince(t0);
+        const double oursNow = secondsSince(t0);
+        ours += oursNow;
+        state.SetIterationTime(oursNow);
         const ProcessSet processes = merged ? merged->processes() : ProcessSet();
         if (refused != 0 || processes.size() != ReplyCount
             || std::distance(processes.rangesBegin(), processes.rangesEnd()) != ReplyCount) {
@@ -88,7 +100,7 @@ void BM_StopRepliesMerged(benchmark::State &state)
         }
         benchmark::DoNotOptimize(merged->processes().size());
 
-        t0 = std::chrono::steady_clock::now();
+        t0 = threadSeconds();
         qint64 tokens = 0;
         for (const QString &text : texts) {
             QXmlStreamReader reader(text);
@@ -104,7 +116,7 @@ void BM_StopRepliesMerged(benchmark::State &state)
     state.counters["replies"] = ReplyCount;
     state.counters["ranges"] = ReplyCount;
 }
-BENCHMARK(BM_StopRepliesMerged)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StopRepliesMerged)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 } // namespace
 

@@ -479,8 +479,9 @@ QString CompactSet<T>::rangeItem(T start, T end)
 template <typename T>
 QString CompactSet<T>::toString() const
 {
-    QString out;
-    out.reserve(int(std::min<size_t>(rangeCount() * 12 + 16, size_t(1) << 28)));
+    QString out;  // stays null for a set with nothing to write
+    if (!isEmpty())
+        out.reserve(int(std::min<size_t>(rangeCount() * 12 + 16, size_t(1) << 28)));
     bool written = false;
     for (RangeIterator r = rangesBegin(), e = rangesEnd(); r != e; ++r) {
         if (written)
@@ -499,7 +500,8 @@ QString CompactSet<T>::toString() const
         if (isElided())
             out += QString::number(count());
     }
-    out.squeeze();
+    if (out.capacity() > out.size() + 64)
+        out.squeeze();
     return out;
 }
 

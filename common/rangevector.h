@@ -96,18 +96,16 @@ Q_ALWAYS_INLINE bool scanDecimal(const QChar *&p, const QChar *end, qint64 *valu
     if (negative)
         ++p;
     const QChar *const digits = p;
-    qint64 v = 0;
+    quint64 v = 0;  // wraps harmlessly on absurdly long numbers, refused below
     for (; p != end; ++p) {
         const unsigned digit = unsigned(p->unicode()) - unsigned('0');
         if (digit > 9)
             break;
-        if (p - digits >= 10)
-            return false;
         v = v * 10 + digit;
     }
-    if (p == digits)
+    if (p == digits || p - digits > 10)
         return false;
-    *value = negative ? -v : v;
+    *value = negative ? -qint64(v) : qint64(v);
     return true;
 }
 
