@@ -1,5 +1,6 @@
 #include "portal/clientmessage.h"
 
+#include "common/wirestream.h"
 #include "portal/remotefileinfo.h"
 
 #include <QDataStream>
@@ -24,13 +25,7 @@ int registeredType(const QString &name)
 // Reads one value of a registered type from the stream into a variant.
 bool loadValue(QDataStream &stream, int type, QVariant *value)
 {
-    QVariant v(type, nullptr);
-    if (!QMetaType::load(stream, type, v.data()))
-        return false;
-    if (stream.status() != QDataStream::Ok)
-        return false;
-    *value = v;
-    return true;
+    return Wire::load(stream, type, value);
 }
 
 } // namespace
@@ -82,7 +77,7 @@ ClientMessage ClientMessage::decode(const QString &text, QString *error)
     const QByteArray bytes = *decoded;
     QDataStream stream(bytes);
     QVariantMap map;
-    stream >> map;
+    Wire::read(stream, map);
     if (stream.status() != QDataStream::Ok) {
         if (error)
             *error = stream.status() == QDataStream::ReadPastEnd

@@ -1,5 +1,6 @@
 #include "portal/filesystemerror.h"
 
+#include "common/wirestream.h"
 #include "portal/streamcodes.h"
 
 QDataStream &operator<<(QDataStream &stream, const FileSystemError &error)
@@ -31,7 +32,8 @@ QDataStream &operator>>(QDataStream &stream, FileOperation &operation)
 {
     FileSystemError error;
     QVariant data;
-    stream >> error >> data;
+    stream >> error;
+    Wire::read(stream, data);
     if (stream.status() == QDataStream::Ok) {
         operation.error = error;
         operation.data = data;

@@ -1,5 +1,6 @@
 #include "portal/portalobject.h"
 
+#include "common/wirestream.h"
 #include "protocol/exceptionbase.h"
 #include "protocol/replies/exception.h"
 
@@ -86,7 +87,8 @@ void Portal::deliverObjectSignal(const QByteArray &data)
     qint32 id = -1;
     QString signature;
     QVariantList arguments;
-    stream >> id >> signature >> arguments;
+    stream >> id >> signature;
+    Wire::read(stream, arguments);
     if (stream.status() != QDataStream::Ok) {
         qWarning("Portal: ignoring a signal emission that does not read (%d bytes)", int(data.size()));
         return;
