@@ -45,7 +45,13 @@ QDataStream &operator>>(QDataStream &stream, ShutdownStep::Enum &step)
 {
     qint64 value = 0;
     stream >> value;
-    if (stream.status() == QDataStream::Ok)
-        step = ShutdownStep::Enum(qint32(quint32(quint64(value) & 0xffffffffu)));
+    if (stream.status() != QDataStream::Ok)
+        return stream;
+    const qint32 code = qint32(quint32(quint64(value) & 0xffffffffu));
+    if (code < ShutdownStep::DisconnectTreeServer || code > ShutdownStep::DeleteDebuggerStarter) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return stream;
+    }
+    step = ShutdownStep::Enum(code);
     return stream;
 }

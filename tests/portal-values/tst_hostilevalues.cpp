@@ -1,8 +1,9 @@
 // Values from a far end that lies: element counts that the bytes cannot
-// hold, values nested without end, and GUI values whose readers trust what
-// they read. Every road that reads a value from outside refuses them and
-// the program goes on; what a well-behaved far end writes still reads
-// exactly as Qt reads it.
+// hold, values nested without end, GUI values whose readers trust what
+// they read, and enumeration codes outside their enumerations. Every road
+// that reads a value from outside refuses them, or reads the code as its
+// enumeration's catch-all, and the program goes on; what a well-behaved far
+// end writes still reads exactly as Qt reads it.
 
 #include "common/proctableentry.h"
 #include "launch/values/launchconfig.h"
@@ -119,6 +120,18 @@ QByteArray nestedLists(int depth)
     return bytes;
 }
 
+QByteArray codeBytes(qint64 code) { return bytesOf([&](QDataStream &out) { out << code; }); }
+
+// The code a value of one of the enumeration-carrying types holds.
+int codeOf(const QByteArray &typeName, const QVariant &value)
+{
+    if (typeName == "ShutdownStep::Enum")
+        return value.value<ShutdownStep::Enum>();
+    if (typeName == "FileSystemError")
+        return value.value<FileSystemError>().code;
+    return -1;
+}
+
 // Re-encoded, so that two readings compare byte for byte.
 QByteArray encoded(const QVariant &value)
 {
@@ -144,6 +157,8 @@ private slots:
     void maybeOfList();
     void validValuesReadAsQtReadsThem_data();
     void validValuesReadAsQtReadsThem();
+    void unknownEnumCodes_data();
+    void unknownEnumCodes();
 };
 
 void TestHostileValues::hostileValues_data()
@@ -298,6 +313,45 @@ void TestHostileValues::validValuesReadAsQtReadsThem()
         QVERIFY(ClientMessage::decodeArguments(blobOf(byQt.typeName(), own), nullptr, &values));
         QCOMPARE(ownForm(values.value(0)), own);
     }
+}
+
+void TestHostileValues::unknownEnumCodes_data()
+{
+    QTest::addColumn<QByteArray>("typeName");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("reads");
+    QTest::addColumn<int>("code");
+    const QByteArray step = "ShutdownStep::Enum";
+    QTest::newRow("last step") << step << codeBytes(13) << true << 13;
+    QTest::newRow("step after the last") << step << codeBytes(14) << false << 0;
+    QTest::newRow("negative step") << step << codeBytes(-1) << false << 0;
+    QTest::newRow("step in the high bits") << step << codeBytes(0x100000003LL) << true << 3;
+    const QByteArray error = "FileSystemError";
+    QTest::newRow("rename failed") << error << codeBytes(64) + bytesOf([](QDataStream &out) { out << QString(); }) << true << 64;
+    QTest::newRow("two codes at once") << error << codeBytes(3) + bytesOf([](QDataStream &out) { out << QString(); }) << true
+                                       << int(FileSystemError::OtherError);
+    QTest::newRow("negative code") << error << codeBytes(-1) + bytesOf([](QDataStream &out) { out << QString(); }) << true
+                                   << int(FileSystemError::OtherError);
+}
+
+void TestHostileValues::unknownEnumCodes()
+{
+    QFETCH(QByteArray, typeName);
+    QFETCH(QByteArray, value);
+    QFETCH(bool, reads);
+    QFETCH(int, code);
+    QDataStream in(variantBytes(typeName, value));
+    QVariant read;
+    in >> read;
+    QCOMPARE(in.status(), reads ? QDataStream::Ok : QDataStream::ReadCorruptData);
+    if (reads)
+        QCOMPARE(codeOf(typeName, read), code);
+    // A portal message carrying it reads, or is refused, alike.
+    QString error;
+    const ClientMessage message = ClientMessage::decode(messageText(variantBytes(typeName, value)), &error);
+    QCOMPARE(error.isEmpty(), reads);
+    if (reads)
+        QCOMPARE(codeOf(typeName, message.value(QStringLiteral("p"))), code);
 }
 
 CORVETH_TEST_MAIN(TestHostileValues)
