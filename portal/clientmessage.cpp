@@ -4,7 +4,11 @@
 #include "portal/remotefileinfo.h"
 
 #include <QDataStream>
+#include <QDateTime>
 #include <QSequentialIterable>
+#include <QTimeZone>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,6 +30,32 @@ int registeredType(const QString &name)
 bool loadValue(QDataStream &stream, int type, QVariant *value)
 {
     return Wire::load(stream, type, value);
+}
+
+// Whether Qt can write the value: a date-time whose zone is not valid (a
+// zone unknown to this machine, read from outside) brings its writer down.
+bool isWritable(const QVariant &value)
+{
+    switch (value.userType()) {
+    case QMetaType::QDateTime: {
+        const QDateTime dateTime = value.toDateTime();
+        return dateTime.timeSpec() != Qt::TimeZone || dateTime.timeZone().isValid();
+    }
+    case QMetaType::QVariantList: {
+        const QVariantList list = value.toList();
+        return std::all_of(list.cbegin(), list.cend(), isWritable);
+    }
+    case QMetaType::QVariantMap: {
+        const QVariantMap map = value.toMap();
+        return std::all_of(map.cbegin(), map.cend(), isWritable);
+    }
+    case QMetaType::QVariantHash: {
+        const QVariantHash hash = value.toHash();
+        return std::all_of(hash.cbegin(), hash.cend(), isWritable);
+    }
+    default:
+        return true;
+    }
 }
 
 } // namespace
@@ -182,11 +212,17 @@ bool ClientMessage::decodeReturn(const QByteArray &blob, bool returnOk, QGeneric
 
 QByteArray ClientMessage::objectEmitBytes(const ClientMessage &message)
 {
+    const QVariantList arguments = message.value(QStringLiteral("arguments")).toList();
+    if (!isWritable(arguments)) {
+        qWarning("Portal: refusing to write the emission of %s again: an argument is a date-time whose zone is "
+                 "not valid here",
+                 qPrintable(message.value(QStringLiteral("signal")).toString()));
+        return QByteArray();
+    }
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream << qint32(message.value(QStringLiteral("id")).toInt())
-           << message.value(QStringLiteral("signal")).toString()
-           << message.value(QStringLiteral("arguments")).toList();
+           << message.value(QStringLiteral("signal")).toString() << arguments;
     return bytes;
 }
 

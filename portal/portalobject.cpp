@@ -93,6 +93,11 @@ void Portal::deliverObjectSignal(const QByteArray &data)
         qWarning("Portal: ignoring a signal emission that does not read (%d bytes)", int(data.size()));
         return;
     }
+    deliverObjectSignal(id, signature, arguments);
+}
+
+void Portal::deliverObjectSignal(int id, const QString &signature, const QVariantList &arguments)
+{
     if (PortalObject *obj = m_proxies.value(id, nullptr))
         obj->dispatchSignal(signature, arguments);
 }
