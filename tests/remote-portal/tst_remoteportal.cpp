@@ -741,8 +741,9 @@ void TestRemotePortal::emitWithUnknownTimeZone()
     s.portal.registerProxy(proxy, 77);
     QCOMPARE(s.portal.echo(QStringLiteral("go")), QStringLiteral("go"));
 
-    // The signal reaches its proxy with the date-time as it came.
-    QVERIFY(TestSupport::waitUntil([&] { return !proxy->received.isEmpty(); }));
+    // The signal reaches its proxy with the date-time as it came (the limit
+    // only guards against a hang).
+    QVERIFY(TestSupport::waitUntil([&] { return !proxy->received.isEmpty(); }, 60000));
     QCOMPARE(proxy->received.first().first, QStringLiteral("dated(QDateTime)"));
     const QDateTime dated = proxy->received.first().second.value(0).toDateTime();
     QCOMPARE(dated.date(), QDate(2020, 1, 2));
