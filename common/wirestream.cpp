@@ -312,7 +312,7 @@ bool Wire::countFits(QDataStream &stream, quint64 count, qint64 minBytes)
     if (stream.status() != QDataStream::Ok)
         return false;
     const qint64 left = bytesLeft(stream);
-    if (count == 0 || (minBytes > 0 && count <= quint64(left / minBytes)))
+    if (count <= quint64(left / qMax<qint64>(minBytes, 1)))
         return true;
     stream.setStatus(QDataStream::ReadCorruptData);
     return false;
