@@ -1,6 +1,7 @@
 #include "common/proctableentry.h"
 
 #include "common/replyvocabulary.h"
+#include "common/wirestream.h"
 
 #include <QDataStream>
 #include <QTextStream>
@@ -116,6 +117,8 @@ QDataStream &operator>>(QDataStream &stream, AttachList &list)
     list.clear();
     quint32 count = 0;
     stream >> count;
+    // An entry is one text.
+    Wire::countFits(stream, count, Wire::minBytes<QString>());
     for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
         ProcTableEntry entry;
         stream >> entry;

@@ -1,9 +1,14 @@
 #include "portal/clientmessage.h"
 
+#include "common/wirestream.h"
 #include "portal/remotefileinfo.h"
 
 #include <QDataStream>
+#include <QDateTime>
 #include <QSequentialIterable>
+#include <QTimeZone>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,13 +29,33 @@ int registeredType(const QString &name)
 // Reads one value of a registered type from the stream into a variant.
 bool loadValue(QDataStream &stream, int type, QVariant *value)
 {
-    QVariant v(type, nullptr);
-    if (!QMetaType::load(stream, type, v.data()))
-        return false;
-    if (stream.status() != QDataStream::Ok)
-        return false;
-    *value = v;
-    return true;
+    return Wire::load(stream, type, value);
+}
+
+// Whether Qt can write the value: a date-time whose zone is not valid (a
+// zone unknown to this machine, read from outside) brings its writer down.
+bool isWritable(const QVariant &value)
+{
+    switch (value.userType()) {
+    case QMetaType::QDateTime: {
+        const QDateTime dateTime = value.toDateTime();
+        return dateTime.timeSpec() != Qt::TimeZone || dateTime.timeZone().isValid();
+    }
+    case QMetaType::QVariantList: {
+        const QVariantList list = value.toList();
+        return std::all_of(list.cbegin(), list.cend(), isWritable);
+    }
+    case QMetaType::QVariantMap: {
+        const QVariantMap map = value.toMap();
+        return std::all_of(map.cbegin(), map.cend(), isWritable);
+    }
+    case QMetaType::QVariantHash: {
+        const QVariantHash hash = value.toHash();
+        return std::all_of(hash.cbegin(), hash.cend(), isWritable);
+    }
+    default:
+        return true;
+    }
 }
 
 } // namespace
@@ -82,7 +107,7 @@ ClientMessage ClientMessage::decode(const QString &text, QString *error)
     const QByteArray bytes = *decoded;
     QDataStream stream(bytes);
     QVariantMap map;
-    stream >> map;
+    Wire::read(stream, map);
     if (stream.status() != QDataStream::Ok) {
         if (error)
             *error = stream.status() == QDataStream::ReadPastEnd
@@ -187,11 +212,17 @@ bool ClientMessage::decodeReturn(const QByteArray &blob, bool returnOk, QGeneric
 
 QByteArray ClientMessage::objectEmitBytes(const ClientMessage &message)
 {
+    const QVariantList arguments = message.value(QStringLiteral("arguments")).toList();
+    if (!isWritable(arguments)) {
+        qWarning("Portal: refusing to write the emission of %s again: an argument is a date-time whose zone is "
+                 "not valid here",
+                 qPrintable(message.value(QStringLiteral("signal")).toString()));
+        return QByteArray();
+    }
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream << qint32(message.value(QStringLiteral("id")).toInt())
-           << message.value(QStringLiteral("signal")).toString()
-           << message.value(QStringLiteral("arguments")).toList();
+           << message.value(QStringLiteral("signal")).toString() << arguments;
     return bytes;
 }
 

@@ -80,7 +80,9 @@ public:
     static bool decodeReturn(const QByteArray &blob, bool returnOk, QGenericReturnArgument r);
 
     // The object emission bytes of an "object emit" message: id (qint32),
-    // signal signature (QString), arguments (QVariantList).
+    // signal signature (QString), arguments (QVariantList). Empty, with a
+    // warning, when an argument cannot be written (a date-time whose zone is
+    // not valid here).
     static QByteArray objectEmitBytes(const ClientMessage &message);
 
     // --- Traces ---------------------------------------------------------------

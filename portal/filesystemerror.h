@@ -52,7 +52,8 @@ public:
 };
 
 // The code as a signed 64-bit integer, then the message. Reading narrows the
-// code to the enumeration; a stream that fails leaves the value unchanged.
+// code to 32 bits; a code that is none of the codes reads as OtherError. A
+// stream that fails leaves the value unchanged.
 QDataStream &operator<<(QDataStream &stream, const FileSystemError &error);
 QDataStream &operator>>(QDataStream &stream, FileSystemError &error);
 // The error's form, then the data as a QVariant.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/wirestream.h"
+
 #include <QDataStream>
 
 // The result of a portal call: a value together with a flag that says whether
@@ -44,7 +46,8 @@ QDataStream &operator>>(QDataStream &stream, Maybe<T> &maybe)
 {
     bool valid = false;
     T value{};
-    stream >> valid >> value;
+    stream >> valid;
+    Wire::read(stream, value);
     // A stream that ran out part-way leaves the target as it was.
     if (stream.status() == QDataStream::Ok)
         maybe = Maybe<T>(valid, value);

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <exception>
+
 namespace {
 
 const QString CommandIdKey = QStringLiteral("MessagePipe command id");
@@ -132,7 +134,17 @@ void MessagePipe::enqueue(const ClientMessage &message)
 void MessagePipe::received(const QString &msg)
 {
     QString error;
-    const ClientMessage message = ClientMessage::decode(msg, &error);
+    ClientMessage message;
+    try {
+        message = ClientMessage::decode(msg, &error);
+    } catch (const std::exception &e) {
+        // The readers bound what they allocate; should one still throw,
+        // the message is refused like any other that does not decode.
+        message = ClientMessage();
+        error = QStringLiteral("Portal message refused (%1 characters): %2")
+                    .arg(msg.size())
+                    .arg(QString::fromLocal8Bit(e.what()));
+    }
     if (!error.isEmpty())
         qWarning("%s", qPrintable(error));
     trace(QStringLiteral("Received: "), message);

@@ -2,6 +2,7 @@
 
 #include "common/argumentsplit.h"
 #include "common/envswitches.h"
+#include "common/wirestream.h"
 #include "portal/streamcodes.h"
 
 MPIVersionInfo::MPIVersionInfo(const QString &name, const QString &family, const QString &displayName,
@@ -147,9 +148,10 @@ QDataStream &operator>>(QDataStream &stream, MPIVersionInfo &info)
         return stream;
     }
     stream >> read.m_name >> read.m_family >> read.m_displayName >> read.m_mpirunCommand >> read.m_defaultLauncher;
-    stream >> read.m_messageQueueLibraries;
+    Wire::read(stream, read.m_messageQueueLibraries);
     stream >> read.m_messageQueueLibraryDirectory >> read.m_startupHandler;
-    stream >> read.m_numProcsArguments >> read.m_mpmdSeparators;
+    Wire::read(stream, read.m_numProcsArguments);
+    Wire::read(stream, read.m_mpmdSeparators);
     read.m_stdinMode = readCode(stream);
     stream >> read.m_isMpi >> read.m_isUpc >> read.m_isCoArrayFortran >> read.m_noSlowStartupWarning
         >> read.m_usesDirectLaunch >> read.m_attachUsesStartupHandler >> read.m_skipsTargetInit
@@ -161,6 +163,9 @@ QDataStream &operator>>(QDataStream &stream, MPIVersionInfo &info)
     read.m_ignoredExceptionCodes.clear();
     qint32 count = 0;
     stream >> count;
+    if (count < 0)
+        stream.setStatus(QDataStream::ReadCorruptData);
+    Wire::countFits(stream, quint32(count), Wire::minBytes<qint32>());
     for (qint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
         qint32 code = 0;
         stream >> code;

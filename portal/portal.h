@@ -78,6 +78,9 @@ public:
     // signature and arguments to the proxy registered under the id. An id
     // without a proxy, or bytes that do not read, are ignored.
     void deliverObjectSignal(const QByteArray &data);
+    // The same for an emission already read: the arguments reach the proxy
+    // as they are.
+    void deliverObjectSignal(int id, const QString &signature, const QVariantList &arguments);
 
     // --- Process-wide portal --------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "portal/portalobject.h"
 
+#include "common/wirestream.h"
 #include "protocol/exceptionbase.h"
 #include "protocol/replies/exception.h"
 
@@ -86,11 +87,17 @@ void Portal::deliverObjectSignal(const QByteArray &data)
     qint32 id = -1;
     QString signature;
     QVariantList arguments;
-    stream >> id >> signature >> arguments;
+    stream >> id >> signature;
+    Wire::read(stream, arguments);
     if (stream.status() != QDataStream::Ok) {
         qWarning("Portal: ignoring a signal emission that does not read (%d bytes)", int(data.size()));
         return;
     }
+    deliverObjectSignal(id, signature, arguments);
+}
+
+void Portal::deliverObjectSignal(int id, const QString &signature, const QVariantList &arguments)
+{
     if (PortalObject *obj = m_proxies.value(id, nullptr))
         obj->dispatchSignal(signature, arguments);
 }

@@ -6,19 +6,30 @@
 // QVariant and be named in a QGenericArgument. The far side registers the
 // same names with the same stream forms.
 
+#include "common/wirestream.h"
+
 #include <QByteArray>
 #include <QDataStream>
 #include <QMetaType>
 
 namespace PortalTypes {
 
-// Registers T under the name with its stream operators. Registering the
-// same name again for the same type is harmless; the id is returned.
+// The save operator of T for QMetaType::registerStreamOperators.
+template <typename T>
+void saveOperator(QDataStream &stream, const void *value)
+{
+    stream << *static_cast<const T *>(value);
+}
+
+// Registers T under the name with its stream operators; values are read
+// with the bounded readers of the wire (so that Qt's own containers of
+// them, QList<int> and the like, do not trust a count either). Registering
+// the same name again for the same type is harmless; the id is returned.
 template <typename T>
 int registerStreamableType(const char *name)
 {
     const int id = qRegisterMetaType<T>(name);
-    qRegisterMetaTypeStreamOperators<T>(name);
+    QMetaType::registerStreamOperators(name, saveOperator<T>, Wire::loadOperator<T>);
     return id;
 }
 

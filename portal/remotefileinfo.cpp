@@ -1,5 +1,7 @@
 #include "portal/remotefileinfo.h"
 
+#include "common/wirestream.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -210,7 +212,7 @@ QDataStream &operator<<(QDataStream &stream, const RemoteDirectoryInfo &info)
 QDataStream &operator>>(QDataStream &stream, RemoteDirectoryInfo &info)
 {
     QVariantMap map;
-    stream >> map;
+    Wire::read(stream, map);
     if (stream.status() == QDataStream::Ok)
         info = RemoteDirectoryInfo(map);
     return stream;

@@ -2,6 +2,7 @@
 
 #include "common/hostnames.h"
 #include "common/productversion.h"
+#include "common/wirestream.h"
 #include "portal/streamcodes.h"
 
 #include <QScopedPointer>
@@ -205,12 +206,13 @@ QDataStream &operator>>(QDataStream &stream, SystemInfo &info)
 {
     // Filled field by field into a copy, taken only when all of it was read.
     SystemInfo read(info);
-    stream >> read.m_librarySearchPaths;
+    Wire::read(stream, read.m_librarySearchPaths);
     stream >> read.m_hideAttachApplication >> read.m_isMacHost >> read.m_isWindowsHost >> read.m_supportsProfiling
         >> read.m_isCray >> read.m_relaxedTargetChecks;
     read.m_targetArchitecture = SystemInfo::TargetArchitecture(readCode(stream));
     read.m_processorType = readCode(stream);
-    stream >> read.m_signalList;
+    // A signal is three texts.
+    Wire::readList(stream, read.m_signalList, 3 * Wire::minBytes<QString>());
     stream >> read.m_defaultDebugger >> read.m_hostName;
     if (stream.status() == QDataStream::Ok) {
         read.m_isLocal = false;

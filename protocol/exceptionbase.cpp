@@ -1,5 +1,7 @@
 #include "protocol/exceptionbase.h"
 
+#include "common/wirestream.h"
+
 #include <QDataStream>
 #include <QFile>
 
@@ -96,8 +98,10 @@ QDataStream &operator<<(QDataStream &stream, const ExceptionBase &error)
 
 QDataStream &operator>>(QDataStream &stream, ExceptionBase &error)
 {
-    stream >> error.m_codePath >> error.m_runOutput >> error.m_source >> error.m_messages
-        >> error.m_locations >> error.m_manualLaunch;
+    stream >> error.m_codePath >> error.m_runOutput >> error.m_source;
+    Wire::read(stream, error.m_messages);
+    Wire::read(stream, error.m_locations);
+    stream >> error.m_manualLaunch;
     return stream;
 }
 

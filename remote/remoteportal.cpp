@@ -15,7 +15,6 @@
 #include "remote/sshconnector.h"
 #include "remote/tunnelconnector.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaType>
@@ -235,12 +234,11 @@ void RemotePortal::emitMessage(const ClientMessage &msg)
     }
     const QString name = msg.commandName();
     if (name == PortalMessages::objectEmit()) {
-        QByteArray bytes;
-        QDataStream stream(&bytes, QIODevice::WriteOnly);
-        const QVariantList arguments = msg.value(QStringLiteral("arguments")).toList();
-        stream << qint32(msg.value(QStringLiteral("id")).toInt()) << msg.value(QStringLiteral("signal")).toString()
-               << arguments;
-        objectEmit(bytes);
+        // The arguments go to the proxy as they were read, not written and
+        // read again: a value can read well and still not write (a
+        // date-time whose zone is unknown here brings Qt's writer down).
+        deliverObjectSignal(msg.value(QStringLiteral("id")).toInt(), msg.value(QStringLiteral("signal")).toString(),
+                            msg.value(QStringLiteral("arguments")).toList());
     } else if (name == PortalMessages::askpassRequest()) {
         startAskPass(msg);
     } else if (name == PortalMessages::ping()) {

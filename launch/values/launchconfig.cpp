@@ -1,5 +1,7 @@
 #include "launch/values/launchconfig.h"
 
+#include "common/wirestream.h"
+
 PersistentLaunchConfig::~PersistentLaunchConfig() = default;
 
 void PersistentLaunchConfig::reset()
@@ -165,7 +167,7 @@ template <typename T, typename Setter>
 void readField(QDataStream &s, LaunchConfig &c, Setter setter)
 {
     T value{};
-    s >> value;
+    Wire::read(s, value);
     (c.*setter)(value);
 }
 

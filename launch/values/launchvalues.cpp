@@ -2,6 +2,8 @@
 #include "launch/values/launchparams.h"
 #include "launch/values/shutdownstep.h"
 
+#include "common/wirestream.h"
+
 QDataStream &operator<<(QDataStream &stream, const ExpressLaunchDetectionResult &result)
 {
     return stream << result.status() << result.message();
@@ -27,7 +29,8 @@ QDataStream &operator>>(QDataStream &stream, LaunchParams &params)
 {
     LaunchParams read;
     stream >> read.processesPerNode >> read.processCount >> read.nodeCount >> read.openMpThreads
-        >> read.workingDirectory >> read.environment;
+        >> read.workingDirectory;
+    Wire::read(stream, read.environment);
     if (stream.status() == QDataStream::Ok)
         params = read;
     return stream;
@@ -42,7 +45,13 @@ QDataStream &operator>>(QDataStream &stream, ShutdownStep::Enum &step)
 {
     qint64 value = 0;
     stream >> value;
-    if (stream.status() == QDataStream::Ok)
-        step = ShutdownStep::Enum(qint32(quint32(quint64(value) & 0xffffffffu)));
+    if (stream.status() != QDataStream::Ok)
+        return stream;
+    const qint32 code = qint32(quint32(quint64(value) & 0xffffffffu));
+    if (code < ShutdownStep::DisconnectTreeServer || code > ShutdownStep::DeleteDebuggerStarter) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return stream;
+    }
+    step = ShutdownStep::Enum(code);
     return stream;
 }

@@ -1,5 +1,7 @@
 #include "launch/values/reverseconnectrequest.h"
 
+#include "common/wirestream.h"
+
 QDataStream &operator<<(QDataStream &stream, const ReverseConnectRequest &request)
 {
     const RemoteParams::PreTcp &connection = request.connection();
@@ -13,7 +15,9 @@ QDataStream &operator>>(QDataStream &stream, ReverseConnectRequest &request)
     QString commandLine;
     RemoteParams::PreTcp connection;
     QString tool;
-    stream >> status >> commandLine >> connection.arguments >> connection.requestFile >> connection.portRange >> tool;
+    stream >> status >> commandLine;
+    Wire::read(stream, connection.arguments);
+    stream >> connection.requestFile >> connection.portRange >> tool;
     if (stream.status() != QDataStream::Ok)
         return stream;
     ReverseConnectRequest read;

@@ -19,12 +19,16 @@ enum Enum {
     MpiShutdown = 8,
     HandlerPostShutdown = 9,
     RunKiller = 10,
-    RunKillerWithTimeout = 11
+    RunKillerWithTimeout = 11,
+    DeleteTreeServerStream = 12,
+    DeleteDebuggerStarter = 13
 };
 
 } // namespace ShutdownStep
 
-// The value sign-extended to a 64-bit integer; reading keeps its low 32 bits.
+// The value sign-extended to a 64-bit integer; reading keeps its low 32 bits
+// and fails the stream (ReadCorruptData), leaving the step as it was, when
+// they are no step.
 QDataStream &operator<<(QDataStream &stream, ShutdownStep::Enum step);
 QDataStream &operator>>(QDataStream &stream, ShutdownStep::Enum &step);
 

@@ -1,5 +1,7 @@
 #include "profiler/data/metricdefinitions.h"
 
+#include "common/wirestream.h"
+
 #include <mutex>
 
 
@@ -87,7 +89,7 @@ QDataStream &operator<<(QDataStream &stream, const MetricDefinitions &definition
 QDataStream &operator>>(QDataStream &stream, MetricDefinitions &definitions)
 {
     QVariantMap map;
-    stream >> map;
+    Wire::read(stream, map);
     if (stream.status() == QDataStream::Ok)
         definitions = MetricDefinitions::fromVariantMap(map);
     return stream;

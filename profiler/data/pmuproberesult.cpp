@@ -1,5 +1,7 @@
 #include "profiler/data/pmuproberesult.h"
 
+#include "common/wirestream.h"
+
 #include <mutex>
 
 
@@ -28,13 +30,16 @@ QDataStream &operator>>(QDataStream &stream, PmuProbeResult &result)
     PmuProbeResult read;
     quint32 count = 0;
     stream >> count;
+    // A record is three texts and an event count; an event a map.
+    Wire::countFits(stream, count, 3 * Wire::minBytes<QString>() + Wire::minBytes<quint32>());
     for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
         PmuTargetCpu target;
         quint32 events = 0;
         stream >> target.probeFile >> target.hostName >> target.cpuId >> events;
+        Wire::countFits(stream, events, Wire::minBytes<quint32>());
         for (quint32 e = 0; e < events && stream.status() == QDataStream::Ok; ++e) {
             QVariantMap event;
-            stream >> event;
+            Wire::read(stream, event);
             target.perfEvents << event;
         }
         read.targets << target;

@@ -30,6 +30,8 @@
 //                           "MessagePipe emits" ("object emit" with "seq" = i)
 //   notify NAME [KEY=VALUE ...]
 //                           send a message without ids
+//   frame TEXT              send TEXT as it is as one message frame (for
+//                           damaged or hostile messages)
 //   command NAME [KEY=VALUE ...]
 //                           send a command that waits for an answer
 //                           ("MessagePipe command id" from a counter)
@@ -592,6 +594,9 @@ private:
                 ClientMessage note(rest.value(0));
                 addEntries(note, rest.mid(1));
                 send(note);
+            } else if (verb == QLatin1String("frame")) {
+                m_stream.sendMessage(rest.value(0), true);
+                drain();
             } else if (verb == QLatin1String("command")) {
                 ClientMessage command(rest.value(0));
                 command.insert(QStringLiteral("MessagePipe command id"), m_nextCommandId++);

@@ -49,6 +49,13 @@ struct FarEnd
     }
 };
 
+QStringList warnings;
+void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtWarningMsg)
+        warnings << text;
+}
+
 QList<ClientMessage> messagesOf(const QSignalSpy &spy)
 {
     QList<ClientMessage> out;
@@ -77,6 +84,7 @@ private slots:
     void waitForTakesQueued();
     void pingAndAskpass();
     void passwordMaskedInLogs();
+    void hostileFrameRefused();
 };
 
 void TestMessagePipe::synchronousCall()
@@ -319,6 +327,29 @@ void TestMessagePipe::passwordMaskedInLogs()
     QVERIFY2(traceText.contains("@") && traceText.contains(" Sending: #0 askpass response id=2 exit code=0 password=\"***\""),
              traceText.constData());
     QVERIFY(traceText.contains("Returned: #0"));
+}
+
+void TestMessagePipe::hostileFrameRefused()
+{
+    // 19 bytes: one entry whose list claims 0x7fffffff elements, the bytes
+    // ending right after the count.
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << quint32(1) << QStringLiteral("p") << quint32(QMetaType::QVariantList) << qint8(0) << quint32(0x7fffffff);
+    }
+    QCOMPARE(bytes.size(), 19);
+    FarEnd far({QStringLiteral("frame ") + QString::fromLatin1(bytes.toBase64()), QStringLiteral("expect echo param=hi"),
+                QStringLiteral("answer param=hi"), QStringLiteral("exit 0")});
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    // No time-out: a refused frame must not end the connection, and a loaded
+    // machine may take its time.
+    const ClientMessage answer = far.pipe.sendSync(ClientMessage(PortalMessages::echo(), QStringLiteral("hi")), -1);
+    qInstallMessageHandler(previous);
+    // Refused with a logged error; the connection goes on.
+    QCOMPARE(answer.value(QStringLiteral("param")).toString(), QStringLiteral("hi"));
+    QVERIFY2(warnings.filter(QStringLiteral("Portal message is corrupt")).size() == 1, qPrintable(warnings.join(QLatin1Char('\n'))));
 }
 
 CORVETH_TEST_GUILESS_MAIN(TestMessagePipe)

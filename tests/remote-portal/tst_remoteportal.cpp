@@ -2,7 +2,8 @@
 // plain child-process pipe: hand shake and version check, the standing
 // objects, keep-alive, password prompts, a daemon that dies or stops
 // answering mid-call, queued connection failures, object calls with their
-// signals, file information and remote processes.
+// signals, file information and remote processes, and a far signal whose
+// date-time has a zone unknown here.
 
 #include "common/productpaths.h"
 #include "common/productversion.h"
@@ -156,6 +157,23 @@ struct SwitchSetting
     }
 };
 
+// The wire text of an "object emit" for the far object `id` whose only
+// argument is a date-time in the zone `zone` (written field by field: Qt
+// cannot write a date-time whose zone it does not know).
+QString emitWithZoneText(int id, const QString &zone)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << quint32(5);
+    out << QStringLiteral("signal") << QVariant(QStringLiteral("dated(QDateTime)"));
+    out << QStringLiteral("id") << QVariant(id);
+    out << QStringLiteral("command name") << QVariant(QStringLiteral("object emit"));
+    out << QStringLiteral("arguments") << quint32(QMetaType::QVariantList) << qint8(0) << quint32(1);
+    out << quint32(QMetaType::QDateTime) << qint8(0) << QDate(2020, 1, 2) << QTime(3, 4, 5) << qint8(Qt::TimeZone) << zone;
+    out << QStringLiteral("MessagePipe receiver id") << QVariant(1);
+    return QString::fromLatin1(bytes.toBase64());
+}
+
 QStringList logged;
 void collectMessages(QtMsgType, const QMessageLogContext &, const QString &text)
 {
@@ -188,6 +206,7 @@ private slots:
     void fileInformation();
     void remoteProcess();
     void standingProxiesGoWithPortal();
+    void emitWithUnknownTimeZone();
 };
 
 void TestRemotePortal::initTestCase()
@@ -725,6 +744,34 @@ void TestRemotePortal::remoteProcess()
 }
 
 CORVETH_TEST_SERVICES(TestRemotePortal, registerPortalServices(); registerRemoteServices();)
+void TestRemotePortal::emitWithUnknownTimeZone()
+{
+    const QString text = emitWithZoneText(77, QStringLiteral("x"));
+    Session s({goodHello(), QStringLiteral("serve until=echo"), QStringLiteral("frame ") + text, QStringLiteral("serve")});
+    QVERIFY(s.start());
+    auto *proxy = new TestObjectProxy(&s.portal);
+    s.portal.registerProxy(proxy, 77);
+    QCOMPARE(s.portal.echo(QStringLiteral("go")), QStringLiteral("go"));
+
+    // The signal reaches its proxy with the date-time as it came (the limit
+    // only guards against a hang).
+    QVERIFY(TestSupport::waitUntil([&] { return !proxy->received.isEmpty(); }, 60000));
+    QCOMPARE(proxy->received.first().first, QStringLiteral("dated(QDateTime)"));
+    const QDateTime dated = proxy->received.first().second.value(0).toDateTime();
+    QCOMPARE(dated.date(), QDate(2020, 1, 2));
+    QCOMPARE(dated.timeSpec(), Qt::TimeZone);
+    QVERIFY(!dated.timeZone().isValid());
+    QVERIFY(s.portal.isConnected());
+
+    // Where the arguments must be written again, such a date-time is refused.
+    const ClientMessage message = ClientMessage::decode(text);
+    QVERIFY(!message.isEmpty());
+    QVERIFY(ClientMessage::objectEmitBytes(message).isEmpty());
+
+    s.portal.unregisterProxy(77);
+    delete proxy;
+}
+
 CORVETH_TEST_MAIN(TestRemotePortal)
 void TestRemotePortal::standingProxiesGoWithPortal()
 {
