@@ -147,10 +147,17 @@ void readObjectOf(ElfFile &elf, bool swap, ElfDependencies::Object &object)
         object.runpath << string(index).split(QLatin1Char(':'), Qt::SkipEmptyParts);
 }
 
-void readLdSoConf(const QString &path, QStringList &directories, int depth)
+// Each file is read once, however often "include" lines name it: a file
+// whose pattern matches itself, or files that include one another, would
+// otherwise be read again at every level down to the depth limit.
+void readLdSoConf(const QString &path, QStringList &directories, int depth, QSet<QString> &read)
 {
     if (depth > 8)
         return;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty() || read.contains(canonical))
+        return;
+    read.insert(canonical);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
@@ -170,7 +177,7 @@ void readLdSoConf(const QString &path, QStringList &directories, int depth)
             const QDir dir(info.absolutePath());
             const QStringList names = dir.entryList(QStringList(info.fileName()), QDir::Files, QDir::Name);
             for (const QString &name : names)
-                readLdSoConf(dir.filePath(name), directories, depth + 1);
+                readLdSoConf(dir.filePath(name), directories, depth + 1, read);
         } else {
             directories << line;
         }
@@ -210,7 +217,8 @@ ElfDependencies::Object ElfDependencies::readObject(const QString &path)
 QStringList ElfDependencies::configuredDirectories(const QString &confPath)
 {
     QStringList directories;
-    readLdSoConf(confPath, directories, 0);
+    QSet<QString> read;
+    readLdSoConf(confPath, directories, 0, read);
     return directories;
 }
 

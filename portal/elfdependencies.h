@@ -49,7 +49,8 @@ public:
     };
     static Object readObject(const QString &path);
     // The library directories that an ld.so.conf file names, its "include"
-    // lines followed (glob patterns, relative to the file's folder).
+    // lines followed (glob patterns, relative to the file's folder; each
+    // file read once, at most eight includes deep).
     static QStringList configuredDirectories(const QString &confPath);
 
 private:

@@ -5,9 +5,10 @@
 // and messages for far processes. Password prompts are left out: they
 // start a program.
 //
-// The second message of an input (after the first byte, when that byte is
-// odd, and a length byte) goes to the same portal, so that a message after
-// the hand shake is also handled on a portal that has started.
+// When the first byte is odd, the next two bytes give the length (high
+// byte first) of a first message that the same portal handles before the
+// rest, so that a message after a hand shake meets a portal that has
+// started.
 
 #include "fuzzsupport.h"
 #include "fuzzvalues.h"
@@ -43,8 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzSupport::Input input(data, size);
     const bool two = input.takeByte() & 1;
     QByteArray first;
-    if (two)
-        first = input.take(size_t(input.takeByte()) * 4);
+    if (two) {
+        const size_t high = input.takeByte();
+        const size_t low = input.takeByte();
+        first = input.take(high << 8 | low);
+    }
     const QByteArray last = input.rest();
 
     auto *connector = new IdleConnector;

@@ -197,6 +197,15 @@ void writeMessages()
         put(QStringLiteral("messagepipe"), entry.first,
             QByteArray(1, '\0') + XmlFraming::startMarker + entry.second.toBase64() + XmlFraming::endMarker);
     }
+    // The remote portal after its hand shake: a first message of the given
+    // length (two bytes, high first), then the next.
+    const QList<QPair<QString, QByteArray>> list = messages();
+    const QByteArray hello = list.at(0).second;
+    for (int i = 1; i < list.size(); ++i) {
+        const QByteArray steer = QByteArray(1, '\1') + char(hello.size() >> 8) + char(hello.size() & 0xff);
+        put(QStringLiteral("remoteportal"), QStringLiteral("after-handshake-") + list.at(i).first,
+            steer + hello + list.at(i).second);
+    }
     // The same messages cut into pieces of 7 bytes.
     const QByteArray framed = XmlFraming::startMarker + messages().first().second.toBase64() + XmlFraming::endMarker
         + XmlFraming::frame(QStringLiteral("<replenishQuota quota=\"100\"/>"))
