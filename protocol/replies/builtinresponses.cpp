@@ -6,11 +6,13 @@
 #include "protocol/replies/responsecreators.h"
 
 #define KYR_BUILTIN_RESPONSES(X)                                                                   \
+    X(ConnectionEstablishedResponse)                                                               \
     X(Exception)                                                                                   \
     X(InitStartedResponse)                                                                         \
     X(InitSucceededResponse)                                                                       \
     X(MemoryUsageResponse)                                                                         \
     X(PositionResponse)                                                                            \
+    X(ProgressResponse)                                                                            \
     X(SignalResponse)                                                                              \
     X(StackResponse)                                                                               \
     X(StatusResponse)                                                                              \
@@ -18,7 +20,8 @@
     X(ThreadResponse)                                                                              \
     X(ThreadsResponse)                                                                             \
     X(TracepointResponse)                                                                          \
-    X(TracepointsResponse)
+    X(TracepointsResponse)                                                                         \
+    X(VersionResponse)
 
 #define KYR_DECLARE_ANCHOR(ClassName) extern const int kyrResponseAnchor_##ClassName;
 KYR_BUILTIN_RESPONSES(KYR_DECLARE_ANCHOR)
