@@ -17,6 +17,7 @@
     X(StackResponse)                                                                               \
     X(StatusResponse)                                                                              \
     X(StopResponse)                                                                                \
+    X(SuccessResponse)                                                                             \
     X(ThreadResponse)                                                                              \
     X(ThreadsResponse)                                                                             \
     X(TracepointResponse)                                                                          \
