@@ -11,10 +11,12 @@
 #include "protocol/replies/positionresponse.h"
 #include "protocol/replies/stackresponse.h"
 #include "protocol/replies/statusresponse.h"
+#include "protocol/replies/successresponse.h"
 #include "protocol/replies/stopresponse.h"
 #include "protocol/replies/threadresponse.h"
 
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <limits>
@@ -1330,6 +1332,23 @@ void receiveStop(StopResponse *stop)
     listenerOrNone().receiveStop(stop);
 }
 
+// A value edit the backend refused: its reason, shown later from the event
+// loop, as plain text (the backend's words are never markup).
+void showRefusedEdit(const SuccessResponse *success)
+{
+    if (success->command() != QLatin1String("set variable") || success->success()
+        || ModelHooks::instance()->isOffline())
+        return;
+    const QString error = success->error();
+    QTimer::singleShot(0, [error] {
+        auto *box = new QMessageBox(QMessageBox::Warning, VProcess::tr("Edit Value"), error, QMessageBox::Ok);
+        box->setObjectName(QStringLiteral("EditValueMessageBox"));
+        box->setTextFormat(Qt::PlainText);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
+    });
+}
+
 } // namespace
 
 void VProcess::receiveResponse(Response *response)
@@ -1351,9 +1370,11 @@ void VProcess::receiveResponse(Response *response)
             if (VProcess *process = fromRank(r))
                 process->receiveThreads(threads);
         }
+    } else if (name == QLatin1String("success")) {
+        if (auto *success = dynamic_cast<SuccessResponse *>(response))
+            showRefusedEdit(success);
     } else if (name == QLatin1String("tracepoints") || name == QLatin1String("tracepoint")
-               || name == QLatin1String("progress") || name == QLatin1String("debug output")
-               || name == QLatin1String("success")) {
+               || name == QLatin1String("progress") || name == QLatin1String("debug output")) {
         // Passed on already, or nothing for the process model.
     } else {
         qWarning("Unhandled '%s' response from rank(s) %s for '%s' command (uid %d).", qPrintable(name),

@@ -7,6 +7,7 @@
 #include "debugger/model/actionregistry.h"
 #include "debugger/model/lsystem2.h"
 #include "debugger/model/responselistener.h"
+#include "debugger/model/sessioncookie.h"
 #include "debugger/model/slotguard.h"
 #include "debugger/model/modelhooks.h"
 #include "debugger/model/versionaction.h"
@@ -89,6 +90,13 @@ void VSystem2::construct(const QString &debuggerName)
     connectLaunchSystem();
     m_launchSystem->initLaunchHandler();
     selectDebugger(debuggerName);
+    if (sessionCookiesSwitchedOff()) {
+        // Once now and again for the start-up dialog, which is connected
+        // after construction.
+        const QString warning = sessionCookiesOffWarning();
+        qWarning("%s", qPrintable(warning));
+        QTimer::singleShot(0, this, [this, warning] { emit startupMessage(warning); });
+    }
 }
 
 void VSystem2::connectLaunchContext()
@@ -529,10 +537,10 @@ void VSystem2::deliverWithoutProcesses(Dispatch &dispatch)
     const QString &name = dispatch.name;
     if (name == QLatin1String("init started")) {
         if (auto *started = dynamic_cast<InitStartedResponse *>(response))
-            emit initStarted(started);
+            masterInitStarted(started);
     } else if (name == QLatin1String("init succeeded")) {
         if (auto *succeeded = dynamic_cast<InitSucceededResponse *>(response))
-            emit initCompleted(succeeded);
+            masterInit(succeeded);
     } else if (name == QLatin1String("output")) {
         emit outputReceived(response);
     } else if (name == QLatin1String("stop")) {
@@ -713,7 +721,8 @@ void VSystem2::setTarget(const QString &target)
 void VSystem2::writeToLog(const QString &header, const QString &message)
 {
     if (m_launchSystem)
-        m_launchSystem->writeToLog(header, message);
+        m_launchSystem->writeToLog(header.isNull() ? QString() : hideSessionCookies(header),
+                                   hideSessionCookies(message));
 }
 
 bool VSystem2::resetQuickRestart()

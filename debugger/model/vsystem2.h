@@ -197,6 +197,15 @@ public:
     // One process for each distinct executable, in the order first seen.
     QList<VProcess *> representativeProcesses() const;
 
+    // --- Master initialisation ------------------------------------------------
+
+    // Whether the backend's debugger offers a feature; every feature counts
+    // as offered while the backend has named none.
+    bool hasDebuggerFeature(const QString &name) const;
+    // Processes reported by "init succeeded" replies so far.
+    int connectedProcessCount() const { return m_connectedProcesses; }
+    QString nodeArchitecture() const { return m_nodeHardware; }
+
     // Asks the master's debugger for its version check; a warning in the
     // answer is shown to the user.
     void checkDebuggerVersion(VMaster *master);
@@ -253,6 +262,8 @@ signals:
     void startupMessage(QString message);
     void attachFailed(QString host);
     void remappingRanks(QMap<int, int> map);
+    void processesReady(int count);
+    void extraProcessesDone(ProcessRankSet ranks);
     void ranksChanged(QString text);
     void debuggersStarting();
     void processesConnected(int count);
@@ -291,6 +302,9 @@ private:
     void deliverWithoutProcesses(Dispatch &dispatch);
     void deliverHiddenStop(Response *response);
     void connectionEstablished(Response *response);
+    void masterInitStarted(InitStartedResponse *response);
+    void masterInit(InitSucceededResponse *response);
+    void masterAllDone(InitSucceededResponse *response);
     void connectionClosed(Response *response);
     void dropCommandCopy(int uid);
 
@@ -310,6 +324,10 @@ private:
     int m_expectedConnections = 0;
     bool m_debuggersStartingReported = false;
     bool m_processesCreated = false;
+    int m_connectedProcesses = 0;
+    QList<QPointer<VMaster>> m_initialisedMasters;
+    QSet<QString> m_debuggerFeatures;
+    bool m_debuggerFeaturesKnown = false;
     QHash<QPair<QString, int>, int> m_attachRanks;
     QList<QPointer<VProcess>> m_representatives;
     QSet<QString> m_executablesSeen;

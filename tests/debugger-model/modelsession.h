@@ -21,11 +21,13 @@
 class ModelSession
 {
 public:
-    explicit ModelSession(int processes = 0, bool allGroup = false)
+    // `launched`: the number of processes the launch asks for, when it
+    // differs from the processes made here.
+    explicit ModelSession(int processes = 0, bool allGroup = false, int launched = -1)
     {
         installScriptedLaunchSide();
         LaunchParams params;
-        params.processCount = processes;
+        params.processCount = launched >= 0 ? launched : processes;
         system.reset(new VSystem2(params, QStringLiteral("gdb")));
         far = ScriptedLSystem2Impl::last();
         VProcess::createProcesses(processes);

@@ -1,6 +1,5 @@
-// The session's debugger-version check: a warning from the backend is
-// shown in a box, as plain text, and the check's action goes away once
-// answered.
+// The boxes the system model shows the user: the debugger-version warning
+// and a refused value edit. Both show the backend's text as plain text.
 
 #include "modelsession.h"
 
@@ -12,18 +11,23 @@
 
 namespace {
 
-QMessageBox *versionBox()
+QMessageBox *shownBox(const char *objectName)
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String("DebuggerVersionCheckMessageBox") && widget->isVisible())
+        if (widget->objectName() == QLatin1String(objectName) && widget->isVisible())
             return qobject_cast<QMessageBox *>(widget);
     }
     return nullptr;
 }
 
+QMessageBox *versionBox()
+{
+    return shownBox("DebuggerVersionCheckMessageBox");
+}
+
 } // namespace
 
-class TestVersionCheck : public QObject
+class TestUserBoxes : public QObject
 {
     Q_OBJECT
 
@@ -54,7 +58,21 @@ private slots:
         QVERIFY(session.system->pendingProcesses().isEmpty());
         QVERIFY(!versionBox());
     }
+
+    void aRefusedValueEditShowsTheBackendText()
+    {
+        ModelSession session(2);
+        session.far->answer(QStringLiteral("set variable"), QStringLiteral("success-refused.xml"));
+        VProcess::setVariableForProcesses(ProcessSet(QStringLiteral("0-1")), QStringLiteral("x"),
+                                          QStringLiteral("3"));
+        QTRY_VERIFY(shownBox("EditValueMessageBox"));
+        QMessageBox *box = shownBox("EditValueMessageBox");
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        QCOMPARE(box->text(), QStringLiteral("<i>x</i> is read-only"));
+        QCOMPARE(box->windowTitle(), QStringLiteral("Edit Value"));
+        box->close();
+    }
 };
 
-CORVETH_TEST_MAIN(TestVersionCheck)
-#include "tst_versioncheck.moc"
+CORVETH_TEST_MAIN(TestUserBoxes)
+#include "tst_userboxes.moc"
