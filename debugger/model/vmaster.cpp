@@ -93,6 +93,14 @@ bool VMaster::isInHiddenSet(const VMaster *master)
     return hiddenMasters().contains(master);
 }
 
+QList<VMaster *> VMaster::hiddenSet()
+{
+    QList<VMaster *> masters;
+    for (const VMaster *master : qAsConst(hiddenMasters()))
+        masters.append(const_cast<VMaster *>(master));
+    return masters;
+}
+
 void VMaster::clearTables()
 {
     rankTable().clear();

@@ -53,6 +53,8 @@ public:
     static VMaster *fromRank(int rank);
     // Whether the master is in the process-wide set of hidden masters.
     static bool isInHiddenSet(const VMaster *master);
+    // The masters of the hidden set (in no particular order).
+    static QList<VMaster *> hiddenSet();
     // Empties the rank table and the hidden set.
     static void clearTables();
     // The size of the rank table (rank + 6 of the highest rank registered).

@@ -8,6 +8,7 @@
 #include "debugger/model/lsystem2.h"
 #include "debugger/model/responselistener.h"
 #include "debugger/model/sessioncookie.h"
+#include "debugger/model/shutdownprogress.h"
 #include "debugger/model/slotguard.h"
 #include "debugger/model/modelhooks.h"
 #include "debugger/model/versionaction.h"
@@ -90,6 +91,8 @@ void VSystem2::construct(const QString &debuggerName)
     connectLaunchSystem();
     m_launchSystem->initLaunchHandler();
     selectDebugger(debuggerName);
+    if (KyrConfig *config = KyrConfig::instance())
+        config->connectChanged(ConfigKeys::signalDispositions, this, SLOT(signalDispositionsChanged()));
     if (sessionCookiesSwitchedOff()) {
         // Once now and again for the start-up dialog, which is connected
         // after construction.

@@ -197,6 +197,21 @@ public:
     // One process for each distinct executable, in the order first seen.
     QList<VProcess *> representativeProcesses() const;
 
+    // --- Session-wide requests ------------------------------------------------
+
+    // The processes the current focus addresses: the current group's
+    // processes in group focus, else the current process's rank.
+    ProcessSet focusProcesses() const;
+    int threadFilter() const { return m_threadFilter; }
+    // Sends "threads hidden" with a new mode to every process and asks the
+    // current process for its threads again.
+    void setThreadFilter(int mode);
+    bool leaksLogged() const { return m_leaksLogged; }
+    void setLeaksLogged() { m_leaksLogged = true; }
+    // Broadcasts the dispositions (signal name -> disposition text); a
+    // signal that had one last time and has none now is sent as "default".
+    void sendSignalDispositions(const QMap<QString, QString> &dispositions);
+
     // --- Master initialisation ------------------------------------------------
 
     // Whether the backend's debugger offers a feature; every feature counts
@@ -246,6 +261,17 @@ public slots:
     void setExceptionBeingShown(bool shown) { m_exceptionBeingShown = shown; }
     // Asks each representative process for its Fortran modules.
     void getModules();
+    // The first queries after the processes exist.
+    void getEntryPoint();
+    void getFiles();
+    // The configured signal dispositions, to every debugger (debugger
+    // sessions only).
+    void signalDispositionsChanged();
+    void pauseAll();
+    // The hidden masters that the session drives itself (disposition 0)
+    // follow the visible processes.
+    void pauseHiddenMasters();
+    void playHiddenMasters();
 
 signals:
     void updateIdleStatus();
@@ -263,6 +289,7 @@ signals:
     void attachFailed(QString host);
     void remappingRanks(QMap<int, int> map);
     void processesReady(int count);
+    void entryPointFound(Command *command, Response *response);
     void extraProcessesDone(ProcessRankSet ranks);
     void ranksChanged(QString text);
     void debuggersStarting();
@@ -325,6 +352,9 @@ private:
     bool m_debuggersStartingReported = false;
     bool m_processesCreated = false;
     int m_connectedProcesses = 0;
+    QStringList m_explicitDispositionSignals;
+    int m_threadFilter = 0;
+    bool m_leaksLogged = false;
     QList<QPointer<VMaster>> m_initialisedMasters;
     QSet<QString> m_debuggerFeatures;
     bool m_debuggerFeaturesKnown = false;

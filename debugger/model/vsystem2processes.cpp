@@ -132,8 +132,11 @@ ProcessRankSet VSystem2::makeVProcesses(const QList<VMaster *> &masters, bool no
     }
     if (KyrConfig *config = KyrConfig::instance())
         config->setNumNodes(hosts.size());
-    if (!m_representatives.isEmpty())
+    if (!m_representatives.isEmpty()) {
         QMetaObject::invokeMethod(this, "getModules", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "getEntryPoint", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "getFiles", Qt::QueuedConnection);
+    }
     timing(false, "makeVProcesses");
     return ranks;
 }

@@ -47,10 +47,13 @@ private slots:
         QCOMPARE(session.system->representativeProcesses().size(), 1);
 
         // The reply named no processes: the numbering goes to the backend,
-        // then the first process is asked for its debugger's version.
+        // then the first process is asked for its debugger's version, and
+        // then (queued) for the entry point and the source files of the one
+        // executable.
         const QStringList names = session.sentNames();
-        QCOMPARE(names, (QStringList{QStringLiteral("set node ids"), QStringLiteral("check version")}));
-        QCOMPARE(session.far->sent.last().nodes, QStringLiteral("0"));
+        QCOMPARE(names, (QStringList{QStringLiteral("set node ids"), QStringLiteral("check version"),
+                                     QStringLiteral("get main position"), QStringLiteral("get files")}));
+        QCOMPARE(session.far->sent.at(1).nodes, QStringLiteral("0"));
         session.system->cancelOutstandingCommands(VProcess::allProcesses());
     }
 
