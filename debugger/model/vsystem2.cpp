@@ -569,7 +569,7 @@ void VSystem2::deliverHiddenStop(Response *response)
         if (status->state() == 1) {
             const QString launcher =
                 master->executable().isEmpty() ? mpiVersionInfo().mpirunCommand() : master->executable();
-            qDebug("VSystem2: the launcher %s has exited", qPrintable(launcher));
+            mpirunExited(launcher, 0, QProcess::NormalExit);
             return;
         }
         if (status->state() == 3) {
@@ -606,13 +606,34 @@ void VSystem2::showVersionWarning(Response *versionResponse)
 
 // ------------------------------------------------------------------ errors
 
-void VSystem2::internalException(Exception *exception, VMaster *, bool)
+void VSystem2::internalException(Exception *exception, VMaster *master, bool internal)
 {
+    if (master) {
+        if (master->rank() >= 0)
+            exception->addProcess(master->rank());
+        else
+            exception->setCount(exception->count() + 1);
+    }
     if (shuttingDown()) {
-        qDebug("VSystem2: not reporting exception %s - shutting down", qPrintable(exception->codePath()));
+        writeToLog(QString(), QStringLiteral("(not queuing exception - shutting down)"));
         return;
     }
+    if (internal)
+        writeToLog(QString(), exception->toString());
     emit reportException(exception);
+}
+
+void VSystem2::mpirunExited(const QString &message, int exitCode, QProcess::ExitStatus exitStatus)
+{
+    QString text = message;
+    if (!message.contains(QLatin1Char(';'))) {
+        text = QString::number(exitCode == -1 ? 0 : exitCode)
+            + (exitStatus == QProcess::NormalExit ? QStringLiteral(";normal;") : QStringLiteral(";crash;")) + message;
+    }
+    if (!m_reportWhenMpirunExits)
+        return;
+    Exception exited(exitCode == -1 ? 5086 : 5016, text);
+    internalException(&exited, nullptr, true);
 }
 
 void VSystem2::internalLaunchException(const ExceptionBase &exception)
@@ -641,7 +662,10 @@ void VSystem2::receiveRawXmlException(const QString &message)
 
 void VSystem2::treeServerFinished(const QString &message)
 {
-    qDebug("VSystem2: the tree server has finished: %s", qPrintable(message));
+    if (shuttingDown())
+        return;
+    Exception finished(16004, message);
+    internalException(&finished, nullptr, true);
 }
 
 void VSystem2::treeServerLogName(const QString &logName)
@@ -763,7 +787,14 @@ void VSystem2::quiesce()
 
 void VSystem2::criticalError(ProcessRankSet ranks)
 {
+    m_criticalErrorRaised = true;
     emit criticalErrorReported(ranks);
+    ProcessSet ended = ranks;
+    ended.remove(std::numeric_limits<int>::min(), 0);
+    VProcess::markFinished(ended);
+    emit processCriticalExceptionEncountered();
+    if (!ended.isEmpty())
+        emit finishedDueToCriticalError(ended);
 }
 
 bool isOpenMpiSession()

@@ -34,6 +34,7 @@
 #include <QHash>
 #include <QMap>
 #include <QObject>
+#include <QProcess>
 #include <QPair>
 #include <QPointer>
 #include <QSet>
@@ -172,6 +173,7 @@ public:
     void setMpc(bool mpc) { m_mpc = mpc; }
     bool isQuiescing() const { return m_quiescing; }
     bool isExceptionBeingShown() const { return m_exceptionBeingShown; }
+    bool criticalErrorRaised() const { return m_criticalErrorRaised; }
     // The handler the main GUI gives at session start (not owned).
     QObject *stringExceptionHandler() const { return m_stringExceptionHandler; }
     void setStringExceptionHandler(QObject *handler) { m_stringExceptionHandler = handler; }
@@ -242,8 +244,10 @@ public:
                                       const QString &lastException);
 
     // Every error of the session enters here. `master` is the process it
-    // concerns, if any; `internal` marks errors the front end raised itself.
-    // The exception stays the caller's.
+    // concerns, if any (a master with a rank adds it to the error's
+    // processes, a hidden one adds to its count); `internal` marks errors
+    // the front end raised itself, which are also written to the log. The
+    // exception stays the caller's.
     void internalException(Exception *exception, VMaster *master, bool internal);
 
 public slots:
@@ -257,7 +261,13 @@ public slots:
 
     // Drops every later message; the launch side quiesces the stream.
     void quiesce();
+    // Ends the processes of the ranks because of a critical error.
     void criticalError(ProcessRankSet ranks);
+    // The job launcher ended; reported as 5016 (5086 for exit code -1)
+    // while the report of launcher exits is on.
+    void mpirunExited(const QString &message = QString(), int exitCode = 0,
+                      QProcess::ExitStatus exitStatus = QProcess::NormalExit);
+    void setReportWhenMpirunExits(bool report) { m_reportWhenMpirunExits = report; }
     void setExceptionBeingShown(bool shown) { m_exceptionBeingShown = shown; }
     // Asks each representative process for its Fortran modules.
     void getModules();
@@ -283,8 +293,12 @@ signals:
     void requestFortranModules(VProcess *process);
     // An error for the user; receivers copy what they keep.
     void reportException(Exception *exception);
-    // A critical error was reported for these processes.
+    // A critical error was reported for these processes (the ranks as
+    // given).
     void criticalErrorReported(ProcessRankSet ranks);
+    void processCriticalExceptionEncountered();
+    // The processes that a critical error ended.
+    void finishedDueToCriticalError(ProcessRankSet ranks);
     void startupMessage(QString message);
     void attachFailed(QString host);
     void remappingRanks(QMap<int, int> map);
@@ -355,6 +369,8 @@ private:
     QStringList m_explicitDispositionSignals;
     int m_threadFilter = 0;
     bool m_leaksLogged = false;
+    bool m_reportWhenMpirunExits = true;
+    bool m_criticalErrorRaised = false;
     QList<QPointer<VMaster>> m_initialisedMasters;
     QSet<QString> m_debuggerFeatures;
     bool m_debuggerFeaturesKnown = false;

@@ -61,6 +61,7 @@ public:
     // Emits a far signal without arguments or with one text.
     void emitQuotaNeedsReplenishing() { emit quotaNeedsReplenishing(); }
     void emitRawXmlException(const QString &text) { emit treeServerRawXmlException(text); }
+    void emitTreeServerFinished(const QString &text) { emit treeServerFinished(text); }
 
     static QString fixtureText(const QString &fixture);
 

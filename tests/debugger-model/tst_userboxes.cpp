@@ -43,7 +43,7 @@ private slots:
         QTRY_VERIFY(versionBox());
         QMessageBox *box = versionBox();
         QCOMPARE(box->textFormat(), Qt::PlainText);
-        QCOMPARE(box->text(), QStringLiteral("<b>gdb 7.2</b> is older than the supported 12.1 & may fail."));
+        QCOMPARE(box->text(), QStringLiteral("<b>gdb 7.2</b> is older than the supported 13.2 & may fail."));
         QCOMPARE(box->windowTitle(), QStringLiteral("Version Warning"));
         QVERIFY(session.system->pendingProcesses().isEmpty());
         box->close();
