@@ -1,30 +1,1405 @@
 #include "debugger/model/vprocess.h"
 
+#include "common/envswitches.h"
+#include "config/kyrconfig.h"
+#include "debugger/model/action.h"
+#include "debugger/model/modelhooks.h"
+#include "debugger/model/vprocessgroup.h"
+#include "debugger/model/vprocesslistener.h"
 #include "debugger/model/vsystem2.h"
+#include "protocol/commands/command.h"
+#include "protocol/replies/positionresponse.h"
+#include "protocol/replies/stackresponse.h"
+#include "protocol/replies/statusresponse.h"
+#include "protocol/replies/successresponse.h"
+#include "protocol/replies/stopresponse.h"
+#include "protocol/replies/threadresponse.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <limits>
 
 namespace {
 
-int s_processCount = 0;
-int s_finishedCount = 0;
-int s_awaitedCount = 0;
+// The process model's state, kept between sessions.
+struct ProcessModel
+{
+    QVector<VProcess *> table;
+    int count = 0;
+    ProcessSet all;
+    ProcessSet running;
+    ProcessSet pausePending;
+    ProcessSet finished;
+    ProcessSet failed;
+    ProcessSet interrupted;
+    ProcessSet threadsValid;
+    int highestRank = -1;
+    int timeout = -1;
+    QChar bracket = QLatin1Char('(');
+    VProcessListener *listener = nullptr;
+    // The summary of a session whose processes are not modelled.
+    int summaryCount = 0;
+    int summaryFinished = 0;
+    int summaryAwaited = 0;
+};
+
+ProcessModel &model()
+{
+    static ProcessModel state;
+    return state;
+}
+
+VProcessListener &listenerOrNone()
+{
+    static VProcessListener none;
+    return model().listener ? *model().listener : none;
+}
+
+const QStringList &withdrawnRequests()
+{
+    static const QStringList names = {
+        QStringLiteral("get threads"), QStringLiteral("play"),          QStringLiteral("step into"),
+        QStringLiteral("step over"),   QStringLiteral("step out"),      QStringLiteral("get variables"),
+        QStringLiteral("evaluate expression list"),
+    };
+    return names;
+}
+
+void logEvent(int kind, const char *text, const ProcessSet &ranks)
+{
+    ModelHooks::instance()->logEvent(kind, VProcess::tr(text), ranks);
+}
+
+void sendCommand(Command &command)
+{
+    if (VSystem2 *system = VSystem2::instance())
+        system->sendCommand(&command);
+}
+
+Command setCommand(const char *name, const ProcessSet &set, bool response, Action *action = nullptr,
+                   const char *target = "debugger")
+{
+    Command command(QLatin1String(name), QLatin1String(target), action);
+    if (response)
+        command.setResponseRequired(true);
+    command.setProcesses(set);
+    return command;
+}
+
+// The execution requests of a set: play, step into, step over, step out.
+struct Execution
+{
+    const char *name;
+    int logKind;
+    const char *logText;
+    bool hasStepType;
+};
+
+const Execution playExecution = {"play", 1, QT_TRANSLATE_NOOP("VProcess", "Play"), false};
+const Execution stepIntoExecution = {"step into", 2, QT_TRANSLATE_NOOP("VProcess", "Step Into"), true};
+const Execution stepOverExecution = {"step over", 4, QT_TRANSLATE_NOOP("VProcess", "Step Over"), true};
+const Execution stepOutExecution = {"step out", 5, QT_TRANSLATE_NOOP("VProcess", "Step Out"), false};
+
+void executeProcesses(const ProcessSet &set, const Execution &execution, ExecuteThreadsStepType stepType,
+                      int depth, bool log)
+{
+    const ProcessSet paused = VProcess::pausedSubset(set);
+    if (paused.isEmpty())
+        return;
+    Command command = setCommand(execution.name, paused, true);
+    if (depth != -1)
+        command.setArgument(QStringLiteral("depth"), depth);
+    if (execution.hasStepType)
+        command.setArgument(QStringLiteral("step type"),
+                            stepType == 0 ? QStringLiteral("instruction") : QStringLiteral("sourceline"));
+    if (log)
+        logEvent(execution.logKind, execution.logText, paused);
+    VProcess::setProcessesRunning(paused, true);
+    sendCommand(command);
+}
+
+int readProcessTimeout()
+{
+    const QString text = envString(envSwitchName("PROCESS_TIMEOUT"));
+    bool ok = false;
+    const qulonglong value = text.toULongLong(&ok, 10);
+    if (!ok || value > qulonglong(std::numeric_limits<int>::max()))
+        return 15000;
+    return int(value);
+}
+
+bool isGpuArchitecture(const QString &architecture)
+{
+    return architecture == QLatin1String("cuda") || architecture == QLatin1String("rocm");
+}
 
 } // namespace
+
+// --------------------------------------------------------------- the table
+
+VProcess::VProcess(ProcessIndex index) : m_tableIndex(index)
+{
+    if (envIsEnabled(envSwitchName("NO_TIMEOUT")))
+        return;
+    ProcessModel &state = model();
+    if (state.timeout < 0)
+        state.timeout = readProcessTimeout();
+    if (state.timeout == 0)
+        return;
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &VProcess::timeout);
+}
+
+VProcess::~VProcess()
+{
+    delete m_master;
+    m_master = nullptr;
+    QCoreApplication::removePostedEvents(this);
+    ProcessModel &state = model();
+    if (m_tableIndex >= 0 && m_tableIndex < state.table.size() && state.table[m_tableIndex] == this)
+        state.table[m_tableIndex] = nullptr;
+}
+
+void VProcess::createProcesses(int count)
+{
+    ProcessModel &state = model();
+    if (count <= state.count)
+        return;
+    state.table.resize(count);
+    for (int i = state.count; i < count; ++i)
+        state.table[i] = new VProcess(i);
+    state.count = count;
+}
+
+int VProcess::tableCount()
+{
+    return model().count;
+}
+
+VProcess *vprocessAt(ProcessIndex index)
+{
+    const ProcessModel &state = model();
+    if (index < 0 || index >= state.count)
+        return nullptr;
+    return state.table.at(index);
+}
+
+void VProcess::deleteAllProcesses()
+{
+    ProcessModel &state = model();
+    const QVector<VProcess *> table = state.table;
+    for (VProcess *process : table)
+        delete process;
+    state.table.clear();
+    state.count = 0;
+    state.highestRank = -1;
+    state.all.clear();
+    state.running.clear();
+    state.pausePending.clear();
+    state.finished.clear();
+    state.threadsValid.clear();
+    state.interrupted.clear();
+    state.failed.clear();
+}
+
+void VProcess::setVMaster(VProcess *process, VMaster *master)
+{
+    process->m_master = master;
+    if (!master)
+        return;
+    master->setParent(nullptr); // the process owns it from now on
+    master->setVProcess(process);
+    process->setRank(master->rank());
+    model().all.add(master->rank());
+}
+
+void VProcess::setRank(int rank)
+{
+    if (!m_master)
+        return;
+    ProcessModel &state = model();
+    if (rank > state.highestRank)
+        state.highestRank = rank;
+    m_master->setRank(rank, true);
+}
+
+void VProcess::remapRanks(const QMap<int, int> &map)
+{
+    ProcessModel &state = model();
+    state.highestRank = -1;
+    for (int i = 0; i < state.count; ++i) {
+        VProcess *process = state.table.at(i);
+        if (!process)
+            continue;
+        const auto found = map.constFind(process->rank());
+        if (found != map.constEnd())
+            process->setRank(found.value());
+        state.highestRank = qMax(state.highestRank, process->rank());
+    }
+    for (ProcessSet *set : {&state.all, &state.running, &state.pausePending, &state.finished,
+                            &state.threadsValid, &state.interrupted})
+        set->remapRanks(map);
+}
+
+VProcess *VProcess::fromRank(int rank)
+{
+    if (rank < 0)
+        return nullptr;
+    VMaster *master = VMaster::fromRank(rank);
+    return master ? master->vprocess() : nullptr;
+}
+
+int VProcess::highestRank()
+{
+    return model().highestRank;
+}
+
+void VProcess::setListener(VProcessListener *listener)
+{
+    model().listener = listener;
+}
+
+VProcessListener *VProcess::listener()
+{
+    return model().listener;
+}
+
+// ------------------------------------------------------------- the states
+
+ProcessSet VProcess::allProcesses() { return model().all; }
+ProcessSet VProcess::runningProcesses() { return model().running; }
+ProcessSet VProcess::pausePendingProcesses() { return model().pausePending; }
+ProcessSet VProcess::finishedProcesses() { return model().finished; }
+ProcessSet VProcess::failedProcesses() { return model().failed; }
+ProcessSet VProcess::interruptedProcesses() { return model().interrupted; }
+ProcessSet VProcess::threadsValidProcesses() { return model().threadsValid; }
+
+ProcessSet VProcess::pausedProcesses()
+{
+    return model().all.subtracted(model().running).subtracted(model().finished);
+}
+
+ProcessSet VProcess::exitedProcesses()
+{
+    return model().finished.subtracted(model().failed);
+}
+
+ProcessSet VProcess::pausedSubset(const ProcessSet &set)
+{
+    return set.subtracted(model().running).subtracted(model().finished);
+}
+
+int VProcess::pausedCount(const ProcessSet &set)
+{
+    return pausedSubset(set.intersected(model().all)).size();
+}
+
+int VProcess::runningCount(const ProcessSet &set)
+{
+    return set.intersected(model().running).size();
+}
+
+int VProcess::finishedCount(const ProcessSet &set)
+{
+    return set.intersected(model().finished).size();
+}
 
 bool VProcess::allFinished()
 {
     if (!VSystem2::instance())
         return false;
-    return s_processCount > 0 && s_finishedCount >= s_processCount && s_awaitedCount == 0;
+    const ProcessModel &state = model();
+    if (state.count == 0)
+        return state.summaryCount > 0 && state.summaryFinished >= state.summaryCount && state.summaryAwaited == 0;
+    return state.finished.size() == state.count && !exitedProcesses().isEmpty();
+}
+
+bool VProcess::allFinishedWithoutFailure()
+{
+    const ProcessModel &state = model();
+    return state.count > 0 && state.finished.size() == state.count && state.failed.isEmpty();
+}
+
+bool VProcess::someExited()
+{
+    return !exitedProcesses().isEmpty();
+}
+
+bool VProcess::anyRunning()
+{
+    return !model().running.isEmpty();
 }
 
 int VProcess::processCount()
 {
-    return VSystem2::instance() ? s_processCount : 0;
+    if (!VSystem2::instance())
+        return 0;
+    const ProcessModel &state = model();
+    return state.count > 0 ? state.count : state.summaryCount;
 }
 
 void VProcess::setSessionState(int processCount, int finishedCount, int awaitedCount)
 {
-    s_processCount = processCount;
-    s_finishedCount = finishedCount;
-    s_awaitedCount = awaitedCount;
+    ProcessModel &state = model();
+    state.summaryCount = processCount;
+    state.summaryFinished = finishedCount;
+    state.summaryAwaited = awaitedCount;
 }
+
+void VProcess::setRunning(bool running)
+{
+    ProcessModel &state = model();
+    const int r = rank();
+    state.pausePending.remove(r);
+    if (!running) {
+        state.running.remove(r);
+        return;
+    }
+    state.running.add(r);
+    state.interrupted.remove(r);
+    state.threadsValid.remove(r);
+    m_threads.reset();
+    listenerOrNone().processPlayed(this);
+    if (VSystem2 *system = VSystem2::instance())
+        system->cancelCommandsNamed(withdrawnRequests(), ProcessSet(r));
+}
+
+void VProcess::setProcessesRunning(const ProcessSet &set, bool running)
+{
+    ProcessModel &state = model();
+    state.pausePending.subtract(set);
+    if (!running) {
+        state.running.subtract(set);
+        return;
+    }
+    state.running.unite(set);
+    state.interrupted.subtract(set);
+    state.threadsValid.subtract(set);
+    listenerOrNone().processesPlayed(set);
+    if (VSystem2 *system = VSystem2::instance())
+        system->cancelCommandsNamed(withdrawnRequests(), set);
+}
+
+void VProcess::markFailed(const ProcessSet &set, bool failed)
+{
+    ProcessModel &state = model();
+    const ProcessSet notFinished = set.subtracted(state.finished);
+    if (failed)
+        state.failed.unite(notFinished);
+    else
+        state.failed.subtract(notFinished);
+}
+
+void VProcess::markFinished(const ProcessSet &set)
+{
+    ProcessModel &state = model();
+    const ProcessSet givenUp = set.subtracted(state.finished);
+    if (givenUp.isEmpty())
+        return;
+    markFailed(givenUp, true);
+    state.pausePending.subtract(givenUp);
+    state.running.subtract(givenUp);
+    state.finished.unite(givenUp);
+    state.interrupted.subtract(givenUp);
+    for (int r : givenUp) {
+        if (VProcess *process = fromRank(r)) {
+            process->stopTimeout();
+            process->m_currentFrame = 0;
+            process->releaseThreads();
+        }
+    }
+    StopResponse stop;
+    auto *status = new StatusResponse;
+    status->setState(13);
+    stop.setPositionAndStatus(nullptr, status);
+    stop.setProcesses(givenUp);
+    listenerOrNone().receiveStop(&stop);
+}
+
+VProcess *VProcess::current()
+{
+    VProcessGroup *group = VProcessGroup::current();
+    return group ? group->currentProcess() : nullptr;
+}
+
+int currentProcessRank()
+{
+    VProcessGroup *group = VProcessGroup::current();
+    return group ? group->currentProcessRank() : -6;
+}
+
+VProcess *VProcess::currentOrFirstPaused()
+{
+    VProcess *process = current();
+    if (process && process->isPaused())
+        return process;
+    const ProcessSet paused = pausedProcesses();
+    return paused.isEmpty() ? nullptr : fromRank(paused.first());
+}
+
+QChar VProcess::indexBracket()
+{
+    return model().bracket;
+}
+
+void VProcess::setLanguage(int language)
+{
+    if (language == 1 || language == 2 || language == 4)
+        model().bracket = QLatin1Char('[');
+    else if (language == 3)
+        model().bracket = QLatin1Char('(');
+}
+
+QChar VProcess::bracketForFile(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return model().bracket;
+    static const char *const fortranSuffixes[] = {".f", ".f77", ".for", ".f90", ".f95", ".cuf"};
+    for (const char *suffix : fortranSuffixes) {
+        if (fileName.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+            return QLatin1Char('(');
+    }
+    return QLatin1Char('[');
+}
+
+// ------------------------------------------------------------ one process
+
+int VProcess::rank() const
+{
+    return m_master ? m_master->rank() : -1;
+}
+
+QString VProcess::hostName() const
+{
+    return m_master ? m_master->hostName() : QString();
+}
+
+int VProcess::pid() const
+{
+    return m_master ? m_master->pid() : 0;
+}
+
+QString VProcess::executable() const
+{
+    return m_master->executable();
+}
+
+QString VProcess::mainThread() const
+{
+    return m_master ? m_master->mainThread() : QString();
+}
+
+bool VProcess::isRunning() const { return model().running.contains(rank()); }
+bool VProcess::isFinished() const { return model().finished.contains(rank()); }
+bool VProcess::isPausePending() const { return model().pausePending.contains(rank()); }
+bool VProcess::isInterrupted() const { return model().interrupted.contains(rank()); }
+
+bool VProcess::hasValidThreads() const
+{
+    return m_threads && model().threadsValid.contains(rank()) && !isFinished();
+}
+
+void VProcess::releaseThreads()
+{
+    m_threads.reset();
+    m_threadTable.clear();
+}
+
+ThreadsResponse *VProcess::threadsResponse() const
+{
+    return hasValidThreads() ? m_threads.data() : nullptr;
+}
+
+void VProcess::setThreadsResponse(ThreadsResponse *threads)
+{
+    if (threads != m_threads.data())
+        m_threads = QExplicitlySharedDataPointer<ThreadsResponse>(threads);
+    model().threadsValid.add(rank());
+    if (threads->currentIndex() < 0 || threads->currentIndex() >= threads->count()) {
+        qWarning("Warning: Received invalid thread id");
+        threads->setCurrentIndex(0);
+    }
+    m_currentThread = threads->currentIndex();
+    if (ThreadResponse *thread = threads->at(m_currentThread)) {
+        if (StackResponse *stack = thread->stack())
+            m_currentFrame = stack->currentFrame();
+    }
+    rebuildThreadTable();
+}
+
+void VProcess::rebuildThreadTable()
+{
+    if (!m_threads)
+        return;
+    m_threadTable.clear();
+    for (int i = 0; i < m_threads->count(); ++i) {
+        const ThreadResponse *thread = m_threads->at(i);
+        ThreadTableEntry entry;
+        entry.architecture = thread->architecture();
+        entry.key = thread->id();
+        entry.threadId = thread->displayId();
+        entry.gid = thread->gid();
+        entry.modelId = thread->modelId();
+        if (const StackResponse *stack = thread->stack()) {
+            for (const PositionResponse *frame : stack->frameVector()) {
+                if (!frame->file().isEmpty() && frame->line() > 0) {
+                    entry.hasSourceFrame = true;
+                    break;
+                }
+            }
+        }
+        entry.ompControl = thread->isOmpControl();
+        entry.cudaGpuThread = thread->gpuThreads() && thread->architecture() == QLatin1String("cuda");
+        entry.systemThread = thread->isSystem();
+        m_threadTable.append(entry);
+    }
+}
+
+void VProcess::receiveThreads(ThreadsResponse *threads)
+{
+    stopTimeout();
+    const bool allowFrameAdjust = m_allowFrameAdjust;
+    m_allowFrameAdjust = true;
+    setThreadsResponse(threads);
+    listenerOrNone().receiveThreads(this, m_threads.data(), allowFrameAdjust);
+}
+
+ThreadResponse *VProcess::threadAt(ThreadIndex index) const
+{
+    ThreadsResponse *threads = threadsResponse();
+    return threads ? threads->at(index) : nullptr;
+}
+
+int VProcess::threadListCount() const
+{
+    ThreadsResponse *threads = threadsResponse();
+    return threads ? threads->count() : 0;
+}
+
+int VProcess::hiddenThreadCount() const
+{
+    ThreadsResponse *threads = threadsResponse();
+    return threads ? threads->hiddenCount() : 0;
+}
+
+int VProcess::threadCount() const
+{
+    return isFinished() ? 0 : m_threadTable.size();
+}
+
+const ThreadTableEntry *VProcess::entryAt(ThreadIndex index) const
+{
+    if (index < 0 || index >= m_threadTable.size())
+        return nullptr;
+    return &m_threadTable.at(index);
+}
+
+int VProcess::threadIdAt(ThreadIndex index) const
+{
+    const ThreadTableEntry *entry = entryAt(index);
+    return entry ? entry->threadId : -1;
+}
+
+int VProcess::gidAt(ThreadIndex index) const
+{
+    const ThreadTableEntry *entry = entryAt(index);
+    return entry && !isFinished() ? entry->gid : -1;
+}
+
+int VProcess::indexOfThreadId(int threadId) const
+{
+    if (isFinished())
+        return -1;
+    for (int i = 0; i < m_threadTable.size(); ++i) {
+        if (m_threadTable.at(i).threadId == threadId)
+            return i;
+    }
+    return -1;
+}
+
+bool VProcess::isValidThreadIndex(ThreadIndex index) const
+{
+    return !isFinished() && index >= 0 && index < m_threadTable.size();
+}
+
+bool VProcess::isGpuThreadAt(ThreadIndex index) const
+{
+    const ThreadTableEntry *entry = entryAt(index);
+    return entry && isGpuArchitecture(entry->architecture);
+}
+
+QString VProcess::threadLabel(ThreadIndex index) const
+{
+    const QString id = QString::number(threadIdAt(index));
+    return isGpuThreadAt(index) ? QStringLiteral("K") + id : id;
+}
+
+ThreadResponse *VProcess::currentThread() const
+{
+    return threadAt(m_currentThread);
+}
+
+StackResponse *VProcess::currentStack() const
+{
+    ThreadResponse *thread = currentThread();
+    return thread ? thread->stack() : nullptr;
+}
+
+int VProcess::currentThreadId() const
+{
+    if (isFinished() || m_currentThread < 0 || m_currentThread >= m_threadTable.size())
+        return -1;
+    return m_threadTable.at(m_currentThread).threadId;
+}
+
+int VProcess::currentThreadGid() const
+{
+    ThreadResponse *thread = currentThread();
+    return thread ? thread->gid() : -1;
+}
+
+int VProcess::currentFrameDepth() const
+{
+    StackResponse *stack = currentStack();
+    if (!stack)
+        return -1;
+    const int frames = stack->frameVector().size();
+    if (m_currentFrame >= frames)
+        return -1;
+    return frames - m_currentFrame - 1;
+}
+
+Position VProcess::currentPosition() const
+{
+    ThreadsResponse *threads = threadsResponse();
+    ThreadResponse *thread = threads ? threads->current() : nullptr;
+    StackResponse *stack = thread ? thread->stack() : nullptr;
+    if (!stack)
+        return Position();
+    const int index = stack->currentFrame();
+    if (index < 0 || index >= stack->frameVector().size())
+        return Position();
+    const PositionResponse *frame = stack->frameVector().at(index);
+    const quint64 address = frame->address() == -1 ? 0 : quint64(frame->address());
+    return Position(frame->function(), frame->file(), frame->line(), -1, address);
+}
+
+qint64 VProcess::currentFrameAddress() const
+{
+    ThreadsResponse *threads = threadsResponse();
+    ThreadResponse *thread = threads ? threads->current() : nullptr;
+    StackResponse *stack = thread ? thread->stack() : nullptr;
+    if (!stack)
+        return -1;
+    const int index = stack->currentFrame();
+    if (index < 0 || index >= stack->frameVector().size())
+        return -1;
+    return stack->frameVector().at(index)->address();
+}
+
+// ----------------------------------------------------------------- time-out
+
+int VProcess::processTimeout()
+{
+    return model().timeout;
+}
+
+void VProcess::startTimeout()
+{
+    if (model().timeout > 0 && m_timer)
+        m_timer->start(model().timeout);
+}
+
+void VProcess::stopTimeout()
+{
+    if (m_timer)
+        m_timer->stop();
+}
+
+void VProcess::timeout()
+{
+    if (isFinished() || !m_master)
+        return;
+    m_master->showTimeoutError();
+    setRunning(false);
+    listenerOrNone().receiveThreads(this, m_threads.data(), true);
+}
+
+// ------------------------------------------------------ requests of one process
+
+void settleAction(Action *action)
+{
+    if (action && action->isComplete()) {
+        action->finish(nullptr);
+        delete action;
+    }
+}
+
+bool VProcess::settleUnlessPaused(Action *action) const
+{
+    if (isPaused() && m_master)
+        return false;
+    settleAction(action);
+    return true;
+}
+
+void VProcess::getStatus()
+{
+    if (isPaused())
+        m_master->getStatus();
+}
+
+void VProcess::getVariables(Action *action)
+{
+    if (!settleUnlessPaused(action))
+        m_master->getVariables(action);
+}
+
+void VProcess::getThreads(bool allowFrameAdjust)
+{
+    if (!isPaused())
+        return;
+    m_master->getThreads(nullptr, 1, allowFrameAdjust);
+    m_allowFrameAdjust = allowFrameAdjust;
+    startTimeout();
+}
+
+void VProcess::getFiles()
+{
+    if (isPaused())
+        m_master->getFiles();
+}
+
+void VProcess::getModules(Action *action)
+{
+    if (isPaused())
+        m_master->getModules(action);
+}
+
+void VProcess::getModuleInfo(const QString &module, Action *action)
+{
+    if (isPaused())
+        m_master->getModuleInfo(module, action);
+}
+
+void VProcess::getLineMap(const QString &fileName, Action *action)
+{
+    if (!settleUnlessPaused(action))
+        m_master->getLineMap(fileName, action);
+}
+
+void VProcess::ignoreSignal()
+{
+    if (isPaused())
+        m_master->ignoreSignal();
+}
+
+void VProcess::fixupAddress(const QString &address, bool freed)
+{
+    if (isPaused())
+        m_master->fixupAddress(address, freed);
+}
+
+void VProcess::getExpression(const QString &expression, Action *action)
+{
+    if (!settleUnlessPaused(action))
+        m_master->getExpression(expression, true, action);
+}
+
+void VProcess::getExpressionList(const QStringList &expressions, Action *action)
+{
+    if (!settleUnlessPaused(action))
+        m_master->getExpressionList(expressions, action);
+}
+
+void VProcess::getExpressionListSilent(const QStringList &expressions, Action *action)
+{
+    if (!settleUnlessPaused(action))
+        m_master->getExpressionListSilent(expressions, action);
+}
+
+void VProcess::getExpressionListWithTags(const QStringList &expressions, const QList<int> &tags, int limit,
+                                         Action *action)
+{
+    if (!settleUnlessPaused(action))
+        m_master->getExpressionListWithTags(expressions, tags, limit, action);
+}
+
+void VProcess::getType(const QString &expression, Action *action)
+{
+    if (!settleUnlessPaused(action))
+        m_master->getType(expression, action);
+}
+
+void VProcess::getType(const QString &expression, bool resolveTypedefs, Action *action)
+{
+    if (!settleUnlessPaused(action))
+        m_master->getType(expression, resolveTypedefs, action);
+}
+
+void VProcess::getArrayDefinition(const QString &expression, Action *action)
+{
+    if (!settleUnlessPaused(action))
+        m_master->getArrayDefinition(expression, action);
+}
+
+void VProcess::findFunction(const QString &function, Action *action)
+{
+    if (!settleUnlessPaused(action))
+        m_master->findFunction(function, action);
+}
+
+void VProcess::setVariable(const QString &variable, const QString &value)
+{
+    if (isPaused())
+        m_master->setVariable(variable, value);
+}
+
+void VProcess::setThreadMode(ThreadMode mode)
+{
+    if (!isFinished() && m_master)
+        m_master->setThreadMode(mode);
+}
+
+void VProcess::sendToTarget(const QString &text)
+{
+    m_master->sendToTarget(text);
+}
+
+void VProcess::setCondition(int breakpointId, const QString &file, int line, const QString &condition)
+{
+    m_master->setCondition(breakpointId, file, line, condition);
+}
+
+void VProcess::detach(Action *action)
+{
+    if (settleUnlessPaused(action))
+        return;
+    setRunning(true);
+    m_master->detach(action);
+}
+
+void VProcess::reattach(Action *action)
+{
+    if (!isRunning() || !m_master) {
+        settleAction(action);
+        return;
+    }
+    setRunning(false);
+    m_master->reattach(action);
+}
+
+void VProcess::play()
+{
+    if (!isPaused())
+        return;
+    logEvent(1, QT_TRANSLATE_NOOP("VProcess", "Play"), ProcessSet(rank()));
+    setRunning(true);
+    m_master->play();
+}
+
+void VProcess::stepinto(ExecuteThreadsStepType stepType)
+{
+    if (!isPaused())
+        return;
+    logEvent(2, QT_TRANSLATE_NOOP("VProcess", "Step Into"), ProcessSet(rank()));
+    setRunning(true);
+    m_master->stepInto(nullptr, stepType);
+}
+
+void VProcess::stepover(ExecuteThreadsStepType stepType)
+{
+    if (!isPaused())
+        return;
+    logEvent(4, QT_TRANSLATE_NOOP("VProcess", "Step Over"), ProcessSet(rank()));
+    setRunning(true);
+    m_master->stepOver(nullptr, stepType);
+}
+
+void VProcess::stepout()
+{
+    if (!isPaused())
+        return;
+    logEvent(5, QT_TRANSLATE_NOOP("VProcess", "Step Out"), ProcessSet(rank()));
+    setRunning(true);
+    m_master->stepOut();
+}
+
+void VProcess::pause()
+{
+    if (!isRunning() || isFinished() || isPausePending())
+        return;
+    logEvent(7, QT_TRANSLATE_NOOP("VProcess", "Pause"), ProcessSet(rank()));
+    model().pausePending.add(rank());
+    m_master->pause();
+}
+
+// ------------------------------------------------------- threads and frames
+
+void VProcess::setThread(ThreadIndex thread)
+{
+    if (!isPaused() || !hasValidThreads() || thread < 0 || thread >= m_threads->count())
+        return;
+    ThreadResponse *response = m_threads->at(thread);
+    m_master->setThread(response->gid());
+    m_currentThread = thread;
+    if (StackResponse *stack = response->stack()) {
+        m_threads->setCurrentIndex(thread);
+        setFrame(stack->currentFrame());
+    }
+}
+
+void VProcess::setFrame(int frame, bool silent)
+{
+    if (isPaused())
+        setFrameInThread(frame, m_currentThread, silent);
+}
+
+void VProcess::setFrameInThread(int frame, ThreadIndex thread, bool silent)
+{
+    if (thread < 0 || frame < 0 || !isPaused() || !hasValidThreads() || thread >= m_threads->count())
+        return;
+    ThreadResponse *response = m_threads->at(thread);
+    StackResponse *stack = response->stack();
+    if (stack && frame == stack->currentFrame()) {
+        if (thread == m_currentThread)
+            m_currentFrame = frame;
+        return;
+    }
+    if (stack)
+        stack->setCurrentFrame(frame);
+    if (thread == m_currentThread) {
+        m_currentFrame = frame;
+        if (!silent)
+            m_master->setFrame(frame);
+    } else if (!silent) {
+        m_master->setFrameInThread(frame, response->gid());
+    }
+}
+
+void VProcess::setFrameInThreadByDepth(int depth, ThreadIndex thread)
+{
+    if (!isPaused() || !hasValidThreads() || thread < 0 || thread >= m_threads->count())
+        return;
+    StackResponse *stack = m_threads->at(thread)->stack();
+    if (!stack || depth >= stack->frameVector().size())
+        return;
+    setFrameInThread(stack->frameVector().size() - depth - 1, thread, false);
+}
+
+void VProcess::setFrameByDepth(int depth, bool silent)
+{
+    if (!isPaused())
+        return;
+    StackResponse *stack = currentStack();
+    if (stack && depth < stack->frameVector().size())
+        setFrame(stack->frameVector().size() - depth - 1, silent);
+    else if (!silent)
+        m_master->setDepth(depth);
+}
+
+void VProcess::setThreadByStack(const QList<Position> &targetStack, bool changeThread)
+{
+    if (isRunning()) {
+        qWarning("%s", qPrintable(QStringLiteral("Rank: %1: Can't synchronize stack frames - the process is not "
+                                                 "paused.")
+                                      .arg(rank())));
+        return;
+    }
+    if (!hasValidThreads()) {
+        QString reason;
+        if (isFinished())
+            reason = QStringLiteral("Rank %1: Can't synchronize stack frames - the process has finished.");
+        else if (!m_threads)
+            reason = QStringLiteral("Rank %1: Can't synchronize stack frames - no threads data for process.");
+        else
+            reason = QStringLiteral("Rank %1: Can't synchronize stack frames - threads cache is invalid.");
+        qWarning("%s", qPrintable(reason.arg(rank())));
+        return;
+    }
+    // GPU threads follow their own ranges and are left to the GPU views.
+    const QExplicitlySharedDataPointer<ThreadsResponse> threads = m_threads;
+    const int cur = threads->currentIndex();
+    bool curMatched = false;
+    int otherMatch = -1;
+    for (int i = 0; i < threads->count(); ++i) {
+        ThreadResponse *thread = threads->at(i);
+        if (isGpuArchitecture(thread->architecture()))
+            continue;
+        StackResponse *stack = thread->stack();
+        int frame = -1;
+        if (!stack || !stack->matchesPositions(targetStack, false, &frame))
+            continue;
+        if (changeThread || i != cur)
+            setFrameInThread(frame, i, false);
+        if (i == cur)
+            curMatched = true;
+        else if (otherMatch < 0)
+            otherMatch = i;
+    }
+    if (changeThread && !curMatched && otherMatch >= 0)
+        setThread(otherMatch);
+}
+
+void VProcess::setThreadByStack(const ProcessSet &set, const QList<Position> &targetStack)
+{
+    const ProcessSet paused = pausedSubset(set);
+    ProcessSet others;
+    VProcess *currentProcess = current();
+    for (int r : paused) {
+        VProcess *process = fromRank(r);
+        if (process && model().threadsValid.contains(r))
+            process->setThreadByStack(targetStack, process != currentProcess);
+        else
+            others.add(r);
+    }
+    if (others.isEmpty())
+        return;
+    Command command = setCommand("set thread by stack", others, false);
+    command.setArgument(QStringLiteral("stack"), QVariant::fromValue(targetStack));
+    sendCommand(command);
+}
+
+void VProcess::syncFramesFromCurrent()
+{
+    VProcess *process = current();
+    ThreadsResponse *threads = process ? process->threadsResponse() : nullptr;
+    if (!threads || threads->currentIndex() < 0 || threads->currentIndex() >= threads->count())
+        return;
+    StackResponse *stack = threads->at(threads->currentIndex())->stack();
+    if (!stack || stack->isEmpty())
+        return;
+    setThreadByStack(allProcesses(), stack->positionsToCurrentFrame());
+}
+
+// ------------------------------------------------------ requests to sets
+
+void VProcess::playProcesses(const ProcessSet &set, bool logEvent)
+{
+    executeProcesses(set, playExecution, 1, -1, logEvent);
+}
+
+void VProcess::stepIntoProcesses(const ProcessSet &set, ExecuteThreadsStepType stepType, int depth)
+{
+    executeProcesses(set, stepIntoExecution, stepType, depth, true);
+}
+
+void VProcess::stepOverProcesses(const ProcessSet &set, ExecuteThreadsStepType stepType, int depth)
+{
+    executeProcesses(set, stepOverExecution, stepType, depth, true);
+}
+
+void VProcess::stepOutProcesses(const ProcessSet &set, int depth)
+{
+    executeProcesses(set, stepOutExecution, 1, depth, true);
+}
+
+void VProcess::pauseProcesses(const ProcessSet &set, bool liveSnapshot)
+{
+    ProcessModel &state = model();
+    const ProcessSet pausing = set.intersected(state.running).subtracted(state.pausePending);
+    if (pausing.isEmpty())
+        return;
+    state.pausePending.unite(pausing);
+    if (liveSnapshot)
+        logEvent(8, QT_TRANSLATE_NOOP("VProcess", "Live Snapshot"), pausing);
+    else
+        logEvent(7, QT_TRANSLATE_NOOP("VProcess", "Pause"), pausing);
+    Command command = setCommand("pause", pausing, false);
+    sendCommand(command);
+}
+
+void VProcess::sendRawInput(const ProcessSet &set, const QString &text, Action *action)
+{
+    const ProcessSet paused = pausedSubset(set);
+    if (paused.isEmpty()) {
+        settleAction(action);
+        return;
+    }
+    setProcessesRunning(paused, true);
+    Command command = setCommand("raw input", paused, true, action);
+    command.setArgument(QStringLiteral("debugger cmd"), text);
+    sendCommand(command);
+}
+
+void VProcess::sendSignalToProcesses(const ProcessSet &set, int signum)
+{
+    Command command = setCommand("send_signal", set, false, nullptr, "zozaz");
+    command.setArgument(QStringLiteral("signum"), signum);
+    sendCommand(command);
+}
+
+void VProcess::sendToTargetProcesses(const ProcessSet &set, const QString &text)
+{
+    Command command = setCommand("send_to_target", set, false, nullptr, "zozaz");
+    command.setArgument(QStringLiteral("target input"), text);
+    sendCommand(command);
+}
+
+void VProcess::setThreadModeForProcesses(const ProcessSet &set, ThreadMode mode)
+{
+    Command command = setCommand("thread mode", set.subtracted(model().finished), false);
+    command.setArgument(QStringLiteral("mode"), mode);
+    sendCommand(command);
+}
+
+void VProcess::detach(const ProcessSet &set)
+{
+    const ProcessSet paused = pausedSubset(set);
+    setProcessesRunning(paused, true);
+    Command command = setCommand("detach", paused, true);
+    sendCommand(command);
+}
+
+void VProcess::getParallelStackModel(const ProcessSet &set, const ProcessSet &currentGroupRanks, bool full,
+                                     Action *action)
+{
+    Command command = setCommand("get parallel stack model", set, true, action);
+    command.setArgument(QStringLiteral("full"), yesNo(full));
+    command.setArgument(QStringLiteral("currentGroupRanks"), currentGroupRanks.toString());
+    static const bool offlineFrames = KyrConfig::instance() && KyrConfig::instance()->launchConfig().offlineFrames() > 0;
+    if (offlineFrames)
+        command.setArgument(QStringLiteral("current_rank"), currentProcessRank());
+    if (VProcessListener *listener = model().listener) {
+        if (listener->isDebuggingInAssemblyMode())
+            command.setArgument(QStringLiteral("merge uses address"), QStringLiteral("yes"));
+    }
+    static const char *const focusWords[] = {"group", "process", "thread"};
+    const int focus = ModelHooks::instance()->focusMode();
+    command.setArgument(QStringLiteral("focus"),
+                        QLatin1String(focus >= 0 && focus <= 2 ? focusWords[focus] : "unknown"));
+    sendCommand(command);
+}
+
+void VProcess::getGpuDevices(const ProcessSet &set, Action *action)
+{
+    Command command = setCommand("get gpu devices", set, true, action);
+    sendCommand(command);
+}
+
+void VProcess::getMemoryTypes(const ProcessSet &set, Action *action)
+{
+    Command command = setCommand("get memory types", set, true, action);
+    sendCommand(command);
+}
+
+void VProcess::getMessages(const ProcessSet &set, const QStringList &searchPath, Action *action)
+{
+    Command command = setCommand("get messages", pausedSubset(set), true, action);
+    command.setArgument(QStringLiteral("search path"), searchPath);
+    sendCommand(command);
+}
+
+namespace {
+
+void sendOnOff(const char *name, const ProcessSet &set, bool on)
+{
+    Command command = setCommand(name, set, false);
+    command.setArgument(QStringLiteral("on"), yesNo(on));
+    sendCommand(command);
+}
+
+} // namespace
+
+void VProcess::setStopOnCudaKernelLaunch(const ProcessSet &set, bool on)
+{
+    sendOnOff("set stop on cuda kernel launch", set, on);
+}
+
+void VProcess::setStopOnExec(const ProcessSet &set, bool on)
+{
+    sendOnOff("set stop on exec", set, on);
+}
+
+void VProcess::setStopOnFork(const ProcessSet &set, bool on)
+{
+    sendOnOff("set stop on fork", set, on);
+}
+
+void VProcess::setContinueOnDetach(const ProcessSet &set, bool on)
+{
+    if (!VSystem2::instance())
+        return;
+    Command command = setCommand("set continue on detach", set, false, nullptr, "zozaz");
+    command.setArgument(QStringLiteral("value"), on);
+    sendCommand(command);
+}
+
+namespace {
+
+QString withTrailingBackslashSpaced(const QString &text)
+{
+    return text.endsWith(QLatin1Char('\\')) ? text + QLatin1Char(' ') : text;
+}
+
+} // namespace
+
+void VProcess::setVariableForProcesses(const ProcessSet &set, const QString &variable, const QString &value)
+{
+    if (!VSystem2::instance())
+        return;
+    Command command = setCommand("set variable", set, true);
+    command.setArgument(QStringLiteral("variable"), variable);
+    command.setArgument(QStringLiteral("value"), withTrailingBackslashSpaced(value));
+    sendCommand(command);
+}
+
+void VProcess::deleteBreakpoint(const ProcessSet &set, int id)
+{
+    if (!VSystem2::instance())
+        return;
+    Command command = setCommand("delete breakpoint", set, false);
+    command.setArgument(QStringLiteral("breakpoint"), id);
+    sendCommand(command);
+}
+
+void VProcess::setCondition(const ProcessSet &set, int id, const QString &file, int line, const QString &condition)
+{
+    Command command = setCommand("set condition", set, true);
+    command.setArgument(QStringLiteral("breakpoint"), id);
+    if (!file.isEmpty())
+        command.setArgument(QStringLiteral("file"), file);
+    if (line >= 0)
+        command.setArgument(QStringLiteral("line"), line);
+    command.setArgument(QStringLiteral("condition"), withTrailingBackslashSpaced(condition));
+    sendCommand(command);
+}
+
+void VProcess::setVariables(const ProcessSet &set, int id, const QStringList &variables)
+{
+    Command command = setCommand("set variables", set, false);
+    command.setArgument(QStringLiteral("tracepoint id"), id);
+    command.setArgument(QStringLiteral("variables"), variables);
+    sendCommand(command);
+}
+
+void VProcess::setHitCountLimits(const ProcessSet &set, int frontendBreakpointId, int startAfter, int triggerEvery,
+                                 int stopAfter)
+{
+    Command command = setCommand("set hit count limits", set, false);
+    command.setArgument(QStringLiteral("breakpoint"), QString::number(frontendBreakpointId));
+    command.setArgument(QStringLiteral("startAfter"), QString::number(startAfter));
+    command.setArgument(QStringLiteral("triggerEvery"), QString::number(triggerEvery));
+    command.setArgument(QStringLiteral("stopAfter"), QString::number(stopAfter));
+    sendCommand(command);
+}
+
+void VProcess::setDepthForProcesses(const ProcessSet &set, int depth)
+{
+    const ProcessSet paused = pausedSubset(set);
+    ProcessSet others;
+    for (int r : paused) {
+        VProcess *process = fromRank(r);
+        if (process && model().threadsValid.contains(r))
+            process->setFrameByDepth(depth, true);
+        else
+            others.add(r);
+    }
+    if (others.isEmpty())
+        return;
+    Command command = setCommand("set depth", others, false);
+    command.setArgument(QStringLiteral("depth"), depth);
+    sendCommand(command);
+}
+
+void VProcess::cancelRequests(const ProcessSet &set)
+{
+    if (VSystem2 *system = VSystem2::instance())
+        system->cancelCommandsNamed(withdrawnRequests(), set);
+}
+
+// ----------------------------------------------------- replies no action took
+
+namespace {
+
+void receiveStop(StopResponse *stop)
+{
+    ProcessModel &state = model();
+    const ProcessSet processes = stop->processes();
+    VProcess::setLanguage(stop->language());
+    VProcess::setProcessesRunning(processes, false);
+    if (StatusResponse *status = stop->status()) {
+        if (status->state() == 3 && status->signal().contains(QLatin1String("SIGINT"))) {
+            state.interrupted.unite(processes);
+        } else if (status->state() == 1) {
+            state.finished.unite(processes);
+            state.failed.subtract(processes);
+        }
+    }
+    listenerOrNone().receiveStop(stop);
+}
+
+// A value edit the backend refused: its reason, shown later from the event
+// loop, as plain text (the backend's words are never markup).
+void showRefusedEdit(const SuccessResponse *success)
+{
+    if (success->command() != QLatin1String("set variable") || success->success()
+        || ModelHooks::instance()->isOffline())
+        return;
+    const QString error = success->error();
+    QTimer::singleShot(0, [error] {
+        auto *box = new QMessageBox(QMessageBox::Warning, VProcess::tr("Edit Value"), error, QMessageBox::Ok);
+        box->setObjectName(QStringLiteral("EditValueMessageBox"));
+        box->setTextFormat(Qt::PlainText);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
+    });
+}
+
+} // namespace
+
+void VProcess::receiveResponse(Response *response)
+{
+    const QString &name = response->name();
+    const ProcessSet processes = response->processes();
+    VProcessListener &listener = listenerOrNone();
+    if (name == QLatin1String("stop")) {
+        receiveStop(static_cast<StopResponse *>(response));
+    } else if (name == QLatin1String("output")) {
+        listener.receiveOutput(response);
+    } else if (name == QLatin1String("raw output")) {
+        listener.receiveRawResponse(response);
+    } else if (name == QLatin1String("files")) {
+        listener.receiveFileList(response);
+    } else if (name == QLatin1String("threads")) {
+        auto *threads = static_cast<ThreadsResponse *>(response);
+        for (int r : processes) {
+            if (VProcess *process = fromRank(r))
+                process->receiveThreads(threads);
+        }
+    } else if (name == QLatin1String("success")) {
+        if (auto *success = dynamic_cast<SuccessResponse *>(response))
+            showRefusedEdit(success);
+    } else if (name == QLatin1String("tracepoints") || name == QLatin1String("tracepoint")
+               || name == QLatin1String("progress") || name == QLatin1String("debug output")) {
+        // Passed on already, or nothing for the process model.
+    } else {
+        qWarning("Unhandled '%s' response from rank(s) %s for '%s' command (uid %d).", qPrintable(name),
+                 qPrintable(processes.toString()), qPrintable(response->command()), response->uid());
+    }
+}
+
+VProcessListener::~VProcessListener() = default;
+QString VProcessListener::localPathFor(const QString &) { return QString(); }
+GpuThreadIdx VProcessListener::getGpuKernelDimensions(const QString &) { return GpuThreadIdx(); }
+int VProcessListener::getStackDepthOfCurrentFrame() { return -1; }
+QObject *VProcessListener::currentCodeEditor() { return nullptr; }
+bool VProcessListener::isPythonFileShown() { return false; }
+bool VProcessListener::isDebuggingInAssemblyMode() { return false; }
+void VProcessListener::processPlayed(VProcess *) {}
+void VProcessListener::processesPlayed(const ProcessSet &) {}
+void VProcessListener::updateWatchpointView(Breakpoint *) {}
+void VProcessListener::receiveStop(StopResponse *) {}
+void VProcessListener::receiveRawResponse(Response *) {}
+void VProcessListener::receiveOutput(Response *) {}
+void VProcessListener::receiveFileList(Response *) {}
+void VProcessListener::receiveThreads(VProcess *, ThreadsResponse *, bool) {}
+void VProcessListener::breakpointFailed(Response *) {}
+void VProcessListener::tracepointFailed(Response *) {}
+void VProcessListener::conditionFailed(Response *) {}
+void VProcessListener::watchFailed(Response *) {}
+
+#include "moc_vprocess.cpp"

@@ -1,7 +1,40 @@
 #include "debugger/model/vsystem2.h"
 
+#include "common/simplexml.h"
+#include "config/kyrconfig.h"
+#include "config/launchcontext.h"
+#include "debugger/model/action.h"
+#include "debugger/model/actionregistry.h"
+#include "debugger/model/lsystem2.h"
+#include "debugger/model/responselistener.h"
+#include "debugger/model/sessioncookie.h"
+#include "debugger/model/shutdownprogress.h"
+#include "debugger/model/slotguard.h"
+#include "debugger/model/modelhooks.h"
+#include "debugger/model/versionaction.h"
+#include "protocol/replies/versionresponse.h"
 #include "debugger/model/vmaster.h"
+#include "debugger/model/vprocess.h"
+#include "portal/portal.h"
+#include "portal/portalutils.h"
+#include "portal/sessionlaunch.h"
+#include "common/envswitches.h"
+#include "common/timinglog.h"
+#include "protocol/replies/connectionestablishedresponse.h"
 #include "protocol/commands/command.h"
+#include "protocol/replies/exception.h"
+#include "protocol/replies/initstartedresponse.h"
+#include "protocol/replies/initsucceededresponse.h"
+#include "protocol/replies/responsefactory.h"
+#include "protocol/replies/statusresponse.h"
+#include "protocol/replies/stopresponse.h"
+#include "protocol/replies/threadsresponse.h"
+
+#include <QDomDocument>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTimer>
+#include <QExplicitlySharedDataPointer>
 
 namespace {
 
@@ -9,9 +42,30 @@ VSystem2 *s_system = nullptr;
 
 } // namespace
 
+ResponseListener::~ResponseListener() = default;
+
+// One incoming reply on its way through receiveMessage.
+struct VSystem2::Dispatch
+{
+    QExplicitlySharedDataPointer<Response> response;
+    QString name;
+    ProcessSet processes;
+    int uid = -1;
+    // The pending copy of the command the reply answers; shared so that a
+    // receiver that cancels the command re-entrantly cannot free it under
+    // the dispatch.
+    std::shared_ptr<Command> command;
+};
+
 VSystem2::VSystem2(const LaunchParams &params, QObject *parent) : QObject(parent), m_params(params)
 {
-    s_system = this;
+    construct(QStringLiteral("default"));
+}
+
+VSystem2::VSystem2(const LaunchParams &params, const QString &debuggerName, QObject *parent)
+    : QObject(parent), m_params(params)
+{
+    construct(debuggerName);
 }
 
 VSystem2::~VSystem2()
@@ -20,9 +74,85 @@ VSystem2::~VSystem2()
         s_system = nullptr;
 }
 
+void VSystem2::construct(const QString &debuggerName)
+{
+    s_system = this;
+    m_expectedConnections = m_params.processCount;
+    Portal *portal = Portal::instance();
+    if (KyrConfig *config = KyrConfig::instance()) {
+        m_launchContext.reset(config->createLaunchContext());
+    } else {
+        m_launchContext.reset(new LaunchContext(portal));
+        m_launchContext->init(LaunchConfig());
+    }
+    connectLaunchContext();
+    m_launchSystem.reset(new LSystem2(portal));
+    m_launchSystem->init(m_launchContext->objectId());
+    connectLaunchSystem();
+    m_launchSystem->initLaunchHandler();
+    selectDebugger(debuggerName);
+    if (KyrConfig *config = KyrConfig::instance())
+        config->connectChanged(ConfigKeys::signalDispositions, this, SLOT(signalDispositionsChanged()));
+    if (sessionCookiesSwitchedOff()) {
+        // Once now and again for the start-up dialog, which is connected
+        // after construction.
+        const QString warning = sessionCookiesOffWarning();
+        qWarning("%s", qPrintable(warning));
+        QTimer::singleShot(0, this, [this, warning] { emit startupMessage(warning); });
+    }
+}
+
+void VSystem2::connectLaunchContext()
+{
+    LaunchContext *context = m_launchContext.get();
+    connect(context, &LaunchContext::reportException, this, &VSystem2::internalLaunchException);
+    connect(context, &LaunchContext::startupMessage, this, &VSystem2::startupMessage);
+    connect(context, &LaunchContext::attachFailed, this, &VSystem2::attachFailed);
+    connect(context, &LaunchContext::shutdown3, this, &VSystem2::shutdown3);
+}
+
+void VSystem2::connectLaunchSystem()
+{
+    LSystem2 *system = m_launchSystem.get();
+    connect(system, &LSystem2::treeServerLogName, this, &VSystem2::treeServerLogName);
+    connect(system, &LSystem2::treeServerFinished, this, &VSystem2::treeServerFinished);
+    connect(system, &LSystem2::treeServerForwardStderr, this, &VSystem2::forwardStderr);
+    connect(system, &LSystem2::treeServerRawXmlException, this, &VSystem2::receiveRawXmlException);
+    connect(system, &LSystem2::receiveMessage, this, &VSystem2::receiveMessage);
+    connect(system, &LSystem2::quotaNeedsReplenishing, system, &LSystem2::replenishQuota);
+}
+
+void VSystem2::selectDebugger(const QString &name)
+{
+    QString chosen = name;
+    if (chosen == QLatin1String("default")) {
+        Maybe<SystemInfo> far;
+        if (Portal *portal = Portal::instance())
+            if (PortalUtils *utils = portal->portalUtils())
+                far = utils->getSystemInfo();
+        chosen = far.isValid() ? far.value().defaultDebugger() : SystemInfo::local()->defaultDebugger();
+    }
+    if (chosen == QLatin1String("gdb")) {
+        KyrConfig *config = KyrConfig::instance();
+        if (config && config->isCudaActive())
+            chosen = QStringLiteral("cuda-gdb");
+        else if (config && config->isRocmActive())
+            chosen = QStringLiteral("rocm-gdb");
+        else if (config && config->launchConfig().coreModeEnabled())
+            chosen = QStringLiteral("cuda-gdb-auto");
+    }
+    m_debuggerName = chosen;
+    m_launchSystem->setDebuggerName(chosen);
+}
+
 VSystem2 *VSystem2::instance()
 {
     return s_system;
+}
+
+void VSystem2::clearInstance()
+{
+    s_system = nullptr;
 }
 
 StartupMaster *VSystem2::startupStarterMaster() const
@@ -30,21 +160,641 @@ StartupMaster *VSystem2::startupStarterMaster() const
     return m_starterMaster;
 }
 
+// ----------------------------------------------------------------- sending
+
 void VSystem2::sendCommand(Command *command)
 {
-    // No backend connection in this form: the message road comes with the
-    // system model.
-    qWarning("VSystem2: no backend connection; command '%s' not sent", qPrintable(command->name()));
+    Action *action = command->action();
+    const bool given = command->processesGiven();
+    const ProcessSet processes = command->processes();
+
+    if (given && processes.isEmpty()) {
+        if (action && action->isComplete()) {
+            action->finish(command);
+            delete action;
+        }
+        return;
+    }
+    if (action) {
+        ActionRegistry::instance().add(command->uid(), action);
+        action->addExpectedProcesses(processes);
+    }
+    if (given && command->responseRequired()) {
+        m_pendingReplies.insert(command->uid(), qMakePair(command->name(), processes));
+        m_pendingCommands.insert(command->uid(), std::make_shared<Command>(*command));
+        emit updateIdleStatus();
+    }
+    sendMessage(command->toXml());
+}
+
+void VSystem2::broadcastCommand(Command *command)
+{
+    sendMessage(command->toXml());
+}
+
+void VSystem2::broadcastMessage(const QString &message)
+{
+    sendMessage(message);
+}
+
+void VSystem2::sendMessage(const QString &message)
+{
+    if (m_launchSystem)
+        m_launchSystem->sendMessage(QString(message));
+}
+
+void VSystem2::registerResponseListener(ResponseListener *responseListener)
+{
+    m_responseListeners.insert(responseListener->responseNamespace(), responseListener);
+}
+
+// -------------------------------------------------------------- cancelling
+
+void VSystem2::dropCommandCopy(int uid)
+{
+    m_pendingReplies.remove(uid);
+    m_pendingCommands.remove(uid);
+}
+
+void VSystem2::cancelCommand(int uid, const ProcessSet &cancelled, const ProcessSet &alreadyAnswered,
+                             bool keepAction)
+{
+    // A copy: callers may pass the pending entry's own set.
+    const ProcessSet processes = cancelled;
+    if (processes.isEmpty())
+        return;
+    const std::shared_ptr<Command> copy = m_pendingCommands.value(uid);
+    auto entry = m_pendingReplies.find(uid);
+    if (entry == m_pendingReplies.end()) {
+        qWarning("Internal Error: Action (uid %d) was cancelled, but no responses expected.", uid);
+    } else {
+        entry->second.subtract(processes);
+        if (entry->second.isEmpty())
+            dropCommandCopy(uid);
+    }
+
+    Command cancel(QStringLiteral("cancel"), QStringLiteral("debugger"));
+    cancel.setProcesses(processes.subtracted(alreadyAnswered));
+    cancel.setArgument(QStringLiteral("uid"), uid);
+    sendCommand(&cancel);
+
+    if (Action *action = ActionRegistry::instance().action(uid)) {
+        action->removeExpectedProcesses(processes);
+        if (action->isComplete()) {
+            action->finish(copy.get());
+            if (!keepAction)
+                delete action;
+        }
+    }
+    emit updateIdleStatus();
+}
+
+void VSystem2::cancelAction(Action *action, bool keepAction)
+{
+    const QList<int> uids = ActionRegistry::instance().uids(action);
+    if (uids.isEmpty()) {
+        qWarning("Internal Error: Action was cancelled, but it has already expired.");
+        return;
+    }
+    for (int uid : uids) {
+        const std::shared_ptr<Command> copy = m_pendingCommands.value(uid);
+        if (copy)
+            cancelCommand(uid, copy->processes(), ProcessSet(), keepAction);
+    }
+}
+
+void VSystem2::cancelCommandsNamed(const QString &name, const ProcessSet &processes)
+{
+    // The next entry is taken before cancelling: a cancel may drop the
+    // current one.
+    const QList<int> uids = m_pendingReplies.keys();
+    for (int uid : uids) {
+        const auto entry = m_pendingReplies.constFind(uid);
+        if (entry == m_pendingReplies.constEnd() || entry->first != name)
+            continue;
+        cancelCommand(uid, processes.intersected(entry->second), ProcessSet(), false);
+    }
+}
+
+void VSystem2::cancelCommandsNamed(const QStringList &names, const ProcessSet &processes)
+{
+    for (const QString &name : names)
+        cancelCommandsNamed(name, processes);
+}
+
+void VSystem2::cancelOutstandingCommands(const ProcessSet &processes)
+{
+    const QList<int> uids = m_pendingReplies.keys();
+    for (int uid : uids) {
+        const auto entry = m_pendingReplies.constFind(uid);
+        if (entry != m_pendingReplies.constEnd())
+            cancelCommand(uid, processes.intersected(entry->second), ProcessSet(), false);
+    }
+}
+
+ProcessSet VSystem2::pendingProcesses() const
+{
+    ProcessSet pending;
+    for (const auto &entry : m_pendingReplies)
+        pending.unite(entry.second);
+    return pending;
+}
+
+void VSystem2::addMaster(VMaster *master)
+{
+    m_mastersByPath.insert(master->path(), master);
+}
+
+VMaster *VSystem2::masterForPath(const QString &path) const
+{
+    return m_mastersByPath.value(path).data();
+}
+
+int VSystem2::connectedMasterCount() const
+{
+    return m_mastersByPath.size();
+}
+
+// ------------------------------------------------------ backend connections
+
+namespace {
+
+void startTiming(const char *name)
+{
+    if (TimingLog *timing = TimingLog::instance())
+        timing->start(QLatin1String(name));
+}
+
+} // namespace
+
+void VSystem2::connectionEstablished(Response *response)
+{
+    auto *reply = dynamic_cast<ConnectionEstablishedResponse *>(response);
+    if (!reply)
+        return;
+    if (m_mastersByPath.isEmpty())
+        startTiming("connections");
+    if (!m_debuggersStartingReported) {
+        m_debuggersStartingReported = true;
+        emit debuggersStarting();
+    }
+    for (const ConnectionHost &record : reply->hosts()) {
+        if (m_expectedConnections > 0 && m_mastersByPath.size() >= m_expectedConnections
+            && envSwitchEnabled("NO_EXTRA_CONNECTIONS")) {
+            qWarning("Internal Error: connection established but VSystem2 is full (%d connections).",
+                     int(m_mastersByPath.size()));
+            continue;
+        }
+        // A path announced again keeps its live master: a second one would
+        // have no owner.
+        if (!masterForPath(record.path)) {
+            auto *master = new VMaster(record.path);
+            master->setParent(this);
+            m_mastersByPath.insert(record.path, master);
+        }
+        for (const QString &name : record.names)
+            m_hostsWithDebuggers.insert(name);
+    }
+    if (m_expectedConnections > 0 && m_mastersByPath.size() >= m_expectedConnections) {
+        if (TimingLog *timing = TimingLog::instance())
+            timing->finish(QStringLiteral("connections"), true);
+    }
+    emit processesConnected(reply->hosts().size());
+}
+
+void VSystem2::connectionClosed(Response *response)
+{
+    auto *reply = dynamic_cast<ConnectionEstablishedResponse *>(response);
+    if (!reply)
+        return;
+    bool launcherLost = false;
+    ProcessSet lostRanks;
+    int hiddenLost = 0;
+    int dropped = 0;
+    int droppedWithFailure = 0;
+    for (const ConnectionHost &record : reply->hosts()) {
+        const bool ignore = record.reason == QLatin1String("ignore");
+        if (!record.reason.isNull() && !ignore)
+            m_failedClients = record.reason;
+        VMaster *master = record.path.isEmpty() ? nullptr : masterForPath(record.path);
+        if (!master)
+            continue;
+        if (master->pid() != -1 || master == m_launcherMaster) {
+            if (ignore)
+                continue;
+            if (master == m_launcherMaster)
+                launcherLost = true;
+            else if (master->rank() < 0)
+                ++hiddenLost;
+            else
+                lostRanks.add(master->rank());
+            continue;
+        }
+        ++dropped;
+        if (!ignore)
+            ++droppedWithFailure;
+        m_mastersByPath.remove(record.path);
+        delete master;
+    }
+    VProcess::markFinished(lostRanks);
+    if (launcherLost) {
+        Exception lost(m_processesCreated ? 5062 : 5085, tr("mpirun corveth-backend connection was closed"));
+        lost.setProcesses(ProcessSet(-1));
+        internalException(&lost, nullptr, true);
+    }
+    if (!lostRanks.isEmpty()) {
+        Exception lost(5034, tr("corveth-backend connection was closed"));
+        lost.setProcesses(lostRanks);
+        internalException(&lost, nullptr, true);
+    }
+    if (hiddenLost > 0) {
+        Exception lost(5034, tr("corveth-backend connection was closed"));
+        lost.setCount(hiddenLost);
+        internalException(&lost, nullptr, true);
+    }
+    if (droppedWithFailure > 0 && !m_processesCreated)
+        qDebug("%d process(es) disconnected before startup has finished.", int(reply->hosts().size()));
+    if (dropped > 0)
+        emit processesDisconnected(dropped);
+}
+
+// --------------------------------------------------------------- receiving
+
+bool VSystem2::isNodeToNodeTraffic(const QString &message, const Response *response) const
+{
+    if (response && !response->hasTargetPath())
+        return false;
+    const SimpleXML head(message, QStringLiteral("response"));
+    if (head.isValid() && !head.attribute(QStringLiteral("targetpath")).isNull())
+        qDebug("Internal Error: Node to node response reached the frontend.");
+    return true;
+}
+
+void VSystem2::receiveMessage(const QString &message)
+{
+    // Receivers run inside the dispatch and may raise far errors.
+    runGuarded("VSystem2::receiveMessage", [&] { dispatchMessage(message); });
+}
+
+void VSystem2::dispatchMessage(const QString &message)
+{
+    if (m_quiescing)
+        return;
+    if (message.startsWith(QLatin1String("<debug ")))
+        return;
+    const SimpleXML command(message, QStringLiteral("command"));
+    if (command.isValid() && !command.attribute(QStringLiteral("sourcepath")).isNull()) {
+        qDebug("Internal Error: Unexpected node to node command reached the frontend.");
+        return;
+    }
+
+    Dispatch dispatch;
+    dispatch.response = QExplicitlySharedDataPointer<Response>(ResponseFactory::createResponse(message));
+    if (isNodeToNodeTraffic(message, dispatch.response.data()))
+        return;
+    dispatch.name = dispatch.response->name();
+    dispatch.processes = dispatch.response->processes();
+    dispatch.uid = dispatch.response->uid();
+
+    if (dispatch.name == QLatin1String("exception")) {
+        dispatchException(dispatch.response.data());
+        return;
+    }
+    if (!dispatch.processes.isEmpty() && dispatch.uid != -1 && !dispatch.response->more()) {
+        strikeOff(dispatch);
+        if (dispatch.processes.isEmpty())
+            return;
+    }
+    if (!dispatch.processes.isEmpty() && dispatch.name != QLatin1String("init succeeded"))
+        deliverWithProcesses(dispatch, message);
+    else
+        deliverWithoutProcesses(dispatch);
+    emit updateIdleStatus();
+}
+
+void VSystem2::dispatchException(Response *response)
+{
+    const int uid = response->uid();
+    if (uid != -1) {
+        const auto entry = m_pendingReplies.constFind(uid);
+        if (entry != m_pendingReplies.constEnd())
+            cancelCommand(uid, entry->second, response->processes(), false);
+    }
+    if (auto *exception = dynamic_cast<Exception *>(response))
+        internalException(exception, nullptr, false);
+}
+
+// Matches a final reply to its pending entry. Leaves the dispatch's
+// processes empty when the reply is to be dropped.
+void VSystem2::strikeOff(Dispatch &dispatch)
+{
+    const auto entry = m_pendingReplies.find(dispatch.uid);
+    if (entry == m_pendingReplies.end()) {
+        dispatch.processes.clear(); // a late answer to a finished or cancelled command
+        return;
+    }
+    dispatch.command = m_pendingCommands.value(dispatch.uid);
+    ProcessSet &owing = entry->second;
+    if (!owing.contains(dispatch.processes)) {
+        dispatch.response->cancel(dispatch.processes.subtracted(owing));
+        dispatch.processes = dispatch.processes.intersected(owing);
+        if (dispatch.processes.isEmpty())
+            return;
+    }
+    owing.subtract(dispatch.processes);
+    if (owing.isEmpty())
+        dropCommandCopy(dispatch.uid);
+}
+
+void VSystem2::deliverWithProcesses(Dispatch &dispatch, const QString &message)
+{
+    Response *response = dispatch.response.data();
+    if (dispatch.name == QLatin1String("raw output"))
+        VProcess::setProcessesRunning(dispatch.processes, false);
+
+    if (Action *action = ActionRegistry::instance().action(dispatch.uid)) {
+        action->addResponse(dispatch.command.get(), response);
+        if (action->isComplete()) {
+            action->finish(dispatch.command.get());
+            delete action;
+        }
+        return;
+    }
+    if (!response->rns().isEmpty()) {
+        if (ResponseListener *listener = m_responseListeners.value(response->rns()))
+            listener->responseReceived(response);
+        return;
+    }
+    if (dispatch.name == QLatin1String("threads"))
+        emit threadsResponseReceived(static_cast<ThreadsResponse *>(response));
+    else if (dispatch.name == QLatin1String("tracepoints"))
+        emit tracepointsMessageReceived(message);
+    VProcess::receiveResponse(response);
+    if (dispatch.name == QLatin1String("stop"))
+        emit stopResponse(dispatch.processes, static_cast<StopResponse *>(response));
+}
+
+void VSystem2::deliverWithoutProcesses(Dispatch &dispatch)
+{
+    Response *response = dispatch.response.data();
+    const QString &name = dispatch.name;
+    if (name == QLatin1String("init started")) {
+        if (auto *started = dynamic_cast<InitStartedResponse *>(response))
+            masterInitStarted(started);
+    } else if (name == QLatin1String("init succeeded")) {
+        if (auto *succeeded = dynamic_cast<InitSucceededResponse *>(response))
+            masterInit(succeeded);
+    } else if (name == QLatin1String("output")) {
+        emit outputReceived(response);
+    } else if (name == QLatin1String("stop")) {
+        deliverHiddenStop(response);
+    } else if (name == QLatin1String("connection established")) {
+        connectionEstablished(response);
+    } else if (name == QLatin1String("connection closed")) {
+        connectionClosed(response);
+    } else if (name == QLatin1String("debug output")) {
+        // Nothing for the model.
+    } else {
+        qWarning("VSystem2: response '%s' missing 'nodes' attribute.", qPrintable(name));
+    }
+}
+
+// The stop of a hidden master, such as the MPI launcher.
+void VSystem2::deliverHiddenStop(Response *response)
+{
+    auto *stop = static_cast<StopResponse *>(response);
+    VMaster *master = masterForPath(response->path());
+    StatusResponse *status = stop->status();
+    if (master && master->rank() < 0 && status) {
+        if (status->state() == 1) {
+            const QString launcher =
+                master->executable().isEmpty() ? mpiVersionInfo().mpirunCommand() : master->executable();
+            mpirunExited(launcher, 0, QProcess::NormalExit);
+            return;
+        }
+        if (status->state() == 3) {
+            master->play();
+            return;
+        }
+    }
+    qWarning("VSystem2: response 'stop' missing 'nodes' attribute.\npath=%s state=%d", qPrintable(response->path()),
+             status ? status->state() : 0);
+}
+
+// ----------------------------------------------------------- version check
+
+void VSystem2::checkDebuggerVersion(VMaster *master)
+{
+    master->checkVersion(new VersionAction(this));
+}
+
+void VSystem2::showVersionWarning(Response *versionResponse)
+{
+    auto *version = dynamic_cast<VersionResponse *>(versionResponse);
+    if (!version || version->text().trimmed().isEmpty())
+        return;
+    auto *box = new QMessageBox(QMessageBox::Warning, tr("Version Warning"), version->text(), QMessageBox::Ok);
+    box->setObjectName(QStringLiteral("DebuggerVersionCheckMessageBox"));
+    // The backend's words, never markup.
+    box->setTextFormat(Qt::PlainText);
+    box->setModal(true);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    if (ModelHooks::instance()->isOffline())
+        QTimer::singleShot(500, box, [box] { box->button(QMessageBox::Ok)->click(); });
+    box->show();
+}
+
+// ------------------------------------------------------------------ errors
+
+void VSystem2::internalException(Exception *exception, VMaster *master, bool internal)
+{
+    if (master) {
+        if (master->rank() >= 0)
+            exception->addProcess(master->rank());
+        else
+            exception->setCount(exception->count() + 1);
+    }
+    if (shuttingDown()) {
+        writeToLog(QString(), QStringLiteral("(not queuing exception - shutting down)"));
+        return;
+    }
+    if (internal)
+        writeToLog(QString(), exception->toString());
+    emit reportException(exception);
+}
+
+void VSystem2::mpirunExited(const QString &message, int exitCode, QProcess::ExitStatus exitStatus)
+{
+    QString text = message;
+    if (!message.contains(QLatin1Char(';'))) {
+        text = QString::number(exitCode == -1 ? 0 : exitCode)
+            + (exitStatus == QProcess::NormalExit ? QStringLiteral(";normal;") : QStringLiteral(";crash;")) + message;
+    }
+    if (!m_reportWhenMpirunExits)
+        return;
+    Exception exited(exitCode == -1 ? 5086 : 5016, text);
+    internalException(&exited, nullptr, true);
+}
+
+void VSystem2::internalLaunchException(const ExceptionBase &exception)
+{
+    Exception error(exception);
+    internalException(&error, nullptr, true);
+}
+
+void VSystem2::forwardStderr(const QString &text)
+{
+    qWarning("%s", qPrintable(text));
+}
+
+// The tree server could not read its own stream: fatal for the program.
+void VSystem2::receiveRawXmlException(const QString &message)
+{
+    runGuarded("VSystem2::receiveRawXmlException", [&] {
+        QDomDocument document;
+        document.setContent(message);
+        auto *error = new Exception;
+        if (!error->fromDocument(document.documentElement()))
+            error->setMessages(QStringList{message});
+        throw error;
+    });
+}
+
+void VSystem2::treeServerFinished(const QString &message)
+{
+    if (shuttingDown())
+        return;
+    Exception finished(16004, message);
+    internalException(&finished, nullptr, true);
+}
+
+void VSystem2::treeServerLogName(const QString &logName)
+{
+    m_treeServerLogName = logName;
+}
+
+// ------------------------------------------------- the launch side's answers
+
+QString VSystem2::hostName() const
+{
+    return m_launchSystem ? m_launchSystem->getHostName().valueOr(QString()) : QString();
+}
+
+SystemInfo::TargetArchitecture VSystem2::targetArchitecture() const
+{
+    if (!m_launchSystem)
+        return SystemInfo::NoArchitecture;
+    return m_launchSystem->getTargetArchitecture().valueOr(SystemInfo::NoArchitecture);
+}
+
+QString VSystem2::userConnectionDetails() const
+{
+    if (!m_userConnectionDetails.isEmpty())
+        return m_userConnectionDetails;
+    return m_launchSystem ? m_launchSystem->getUserConnectionDetails().valueOr(QString()) : QString();
+}
+
+bool VSystem2::hasExperimentalProctableSupport() const
+{
+    return m_launchSystem ? m_launchSystem->hasExperimentalProctableSupport().valueOr(false) : false;
+}
+
+bool VSystem2::hasMpiRunProcess() const
+{
+    return m_launchSystem ? m_launchSystem->hasMpiRunProcess().valueOr(false) : false;
+}
+
+bool VSystem2::isQuickRestartAvailable() const
+{
+    return m_launchSystem ? m_launchSystem->isQuickRestartAvailable().valueOr(false) : false;
+}
+
+bool VSystem2::isQuickRestartSupported() const
+{
+    return m_launchSystem ? m_launchSystem->isQuickRestartSupported().valueOr(false) : false;
+}
+
+bool VSystem2::isDebugStarterProcess() const
+{
+    return m_launchSystem ? m_launchSystem->debugStarterProcess().valueOr(false) : false;
+}
+
+bool VSystem2::startQuickRestart()
+{
+    return m_launchSystem ? m_launchSystem->startQuickRestart().valueOr(false) : false;
+}
+
+bool VSystem2::hasUdaPluginLibrary(bool defaultValue) const
+{
+    if (m_udaKnown)
+        return m_udaPluginLibrary;
+    if (m_targetName.isEmpty())
+        return defaultValue;
+    if (!m_launchSystem)
+        return defaultValue;
+    const Maybe<QString> library = m_launchSystem->getUdaPluginLibrary();
+    return library.isValid() ? !library.value().isEmpty() : defaultValue;
+}
+
+void VSystem2::setTarget(const QString &target)
+{
+    if (m_launchSystem) {
+        m_launchSystem->decideOnTargetArchitecture(target);
+        m_launchSystem->detectUdaPluginLibrary(target);
+    }
+    m_targetName = target;
+}
+
+void VSystem2::writeToLog(const QString &header, const QString &message)
+{
+    if (m_launchSystem)
+        m_launchSystem->writeToLog(header.isNull() ? QString() : hideSessionCookies(header),
+                                   hideSessionCookies(message));
+}
+
+bool VSystem2::resetQuickRestart()
+{
+    Portal *portal = Portal::instance();
+    SessionLaunch *launch = portal ? portal->sessionLaunch() : nullptr;
+    return launch && launch->resetQuickRestart();
+}
+
+MPIVersionInfo VSystem2::mpiVersionInfo() const
+{
+    if (m_mpiVersionInfoSet)
+        return m_mpiVersionInfo;
+    const MPIVersionInfo far =
+        m_launchContext ? m_launchContext->getMPIVersionInfo().valueOr(MPIVersionInfo()) : MPIVersionInfo();
+    if (far.isValid())
+        return far;
+    if (KyrConfig *config = KyrConfig::instance())
+        return config->mpiVersionInfo();
+    return far;
+}
+
+void VSystem2::setMpiVersionInfo(const MPIVersionInfo &info)
+{
+    m_mpiVersionInfo = info;
+    m_mpiVersionInfoSet = true;
 }
 
 void VSystem2::quiesce()
 {
     m_quiescing = true;
+    if (m_launchSystem)
+        m_launchSystem->quiesce();
 }
 
 void VSystem2::criticalError(ProcessRankSet ranks)
 {
+    m_criticalErrorRaised = true;
     emit criticalErrorReported(ranks);
+    ProcessSet ended = ranks;
+    ended.remove(std::numeric_limits<int>::min(), 0);
+    VProcess::markFinished(ended);
+    emit processCriticalExceptionEncountered();
+    if (!ended.isEmpty())
+        emit finishedDueToCriticalError(ended);
 }
 
 bool isOpenMpiSession()

@@ -1,31 +1,75 @@
 #pragma once
 
-// The session's model of the debugged job, in the part the start-up
-// handlers rely on: the process-wide instance, the number of processes the
-// session starts, the hidden master of a debugged MPI starter, the
-// start-up signals and the one road on which commands leave for the
-// backend. The message road, the process model and the shutdown come with
-// the rest of the system model.
+// The session's model of the debugged job and the one road on which every
+// command leaves for the backend and every reply comes back.
+//
+// A command is recorded under its uid with the processes that still owe an
+// answer (when its process set was given and it asks for a reply), written
+// as XML and handed to the launch side's system object (LSystem2), which
+// puts it on the tree server's message stream. Every message the stream
+// reads comes back through LSystem2's receiveMessage signal, is parsed once
+// by the response factory, matched to its uid (surplus processes are
+// cancelled, answered ones struck off) and handed to the Action that asked
+// for it, to the listener of its response namespace, or to the process
+// model. After every send, reply and cancel the idle status is recounted
+// (updateIdleStatus).
+//
+// One exists per session; it becomes the process-wide instance as soon as
+// it is built. GUI thread only.
+//
+// It is a participant of the program's shutdown: quiesce the stream, tell
+// the backend to quit (or detach), run the launch side's numbered steps,
+// write the support information, and report finished once the launch side
+// is done, the connection is lost, or the launch side has not answered
+// within the shutdown time-out (KYR_SHUTDOWN_TIMEOUT ms, 120000 by
+// default), in which case the user is told why.
 
 #include "common/processset.h"
 #include "config/startuphandler.h"
+#include "libs/util/qshutdown.h"
 #include "launch/values/launchparams.h"
 #include "portal/mpiversioninfo.h"
+#include "portal/systeminfo.h"
 
+#include <QHash>
+#include <QMap>
 #include <QObject>
+#include <QProcess>
+#include <QPair>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
 
+#include <limits>
+#include <memory>
+
+class Action;
 class Command;
+class Exception;
 class InitStartedResponse;
 class InitSucceededResponse;
+class LaunchContext;
+class LSystem2;
+class Response;
+class ResponseListener;
+class ShutdownProgress;
+class StopResponse;
+class ThreadsResponse;
 class VMaster;
+class VProcess;
 
-class VSystem2 : public QObject, public StartupSystem
+class VSystem2 : public QObject, public StartupSystem, public QShutdown
 {
     Q_OBJECT
 
 public:
-    // Becomes the process-wide instance.
+    // Becomes the process-wide instance. Creates the session's launch
+    // context and the launch side's system object on the current portal and
+    // chooses the debugger ("default": the far system's default debugger).
     explicit VSystem2(const LaunchParams &params, QObject *parent = nullptr);
+    VSystem2(const LaunchParams &params, const QString &debuggerName, QObject *parent = nullptr);
     ~VSystem2() override;
 
     // The session's system model; null outside a session.
@@ -33,6 +77,7 @@ public:
 
     // The number of processes the session starts.
     int expectedProcessCount() const override { return m_params.processCount; }
+    const LaunchParams &launchParams() const { return m_params; }
 
     // The hidden master of the MPI starter process, once an init-succeeded
     // reply has marked it; null before. Not owned.
@@ -40,12 +85,78 @@ public:
     void setStarterMaster(VMaster *master) { m_starterMaster = master; }
     StartupMaster *startupStarterMaster() const override;
 
-    // Records and sends one command; the caller keeps the command.
-    virtual void sendCommand(Command *command);
+    // The proxies this model owns.
+    LSystem2 *launchSystem() const { return m_launchSystem.get(); }
+    LaunchContext *launchContext() const { return m_launchContext.get(); }
 
-    // The MPI description of the session's launch.
-    MPIVersionInfo mpiVersionInfo() const { return m_mpiVersionInfo; }
-    void setMpiVersionInfo(const MPIVersionInfo &info) { m_mpiVersionInfo = info; }
+    // --- The message road -----------------------------------------------
+
+    // Records and sends one command; the caller keeps the command, the
+    // system model takes the command's action (and deletes it once it has
+    // completed).
+    virtual void sendCommand(Command *command);
+    void sendCommand(Command &command) { sendCommand(&command); }
+
+    // Withdraws outstanding commands: the processes are struck off the
+    // command's entry, a "cancel" goes to those that have not answered yet,
+    // and the command's action stops expecting them (it is finished when
+    // complete, and deleted unless keepAction is set).
+    void cancelCommand(int uid, const ProcessSet &processes, const ProcessSet &alreadyAnswered, bool keepAction);
+    void cancelAction(Action *action, bool keepAction);
+    void cancelCommandsNamed(const QString &name, const ProcessSet &processes);
+    void cancelCommandsNamed(const QStringList &names, const ProcessSet &processes);
+    void cancelOutstandingCommands(const ProcessSet &processes);
+
+    // The processes that owe at least one answer.
+    ProcessSet pendingProcesses() const;
+    int pendingProcessCount() const { return pendingProcesses().size(); }
+    // The uids that await answers, in uid order.
+    QList<int> pendingUids() const { return m_pendingReplies.keys(); }
+
+    // The hidden masters and the masters whose processes are not created
+    // yet are found by their connection path. Not owned.
+    void addMaster(VMaster *master);
+    VMaster *masterForPath(const QString &path) const;
+    int connectedMasterCount() const;
+    QSet<QString> hostsWithDebuggers() const { return m_hostsWithDebuggers; }
+    // The number of backend connections the session waits for.
+    int expectedConnections() const { return m_expectedConnections; }
+    // The last failure reason of a closed connection; null once shown.
+    QString failedClients() const { return m_failedClients; }
+    void clearFailedClients() { m_failedClients = QString(); }
+    // The hidden master of the job launcher, when it is debugged (not owned).
+    VMaster *launcherMaster() const { return m_launcherMaster; }
+    void setLauncherMaster(VMaster *master) { m_launcherMaster = master; }
+    bool processesCreated() const { return m_processesCreated; }
+    void setProcessesCreated(bool created) { m_processesCreated = created; }
+
+    // --- The launch side's answers (a missing answer gives the default) ----
+
+    QString hostName() const;
+    SystemInfo::TargetArchitecture targetArchitecture() const;
+    bool hasExperimentalProctableSupport() const;
+    bool hasMpiRunProcess() const;
+    bool isQuickRestartAvailable() const;
+    bool isQuickRestartSupported() const;
+    bool isDebugStarterProcess() const;
+    bool startQuickRestart();
+    // The fallback, without asking, while no target is known.
+    bool hasUdaPluginLibrary(bool defaultValue) const;
+    void setUdaPluginLibrary(bool present) { m_udaKnown = true; m_udaPluginLibrary = present; }
+    void setTarget(const QString &target);
+    QString targetName() const { return m_targetName; }
+    void writeToLog(const QString &header, const QString &message);
+    // Asks the current portal's session launch service; false when its
+    // proxy is unbound.
+    static bool resetQuickRestart();
+
+    // The launch context's MPI description; the configured one when the
+    // far side has none, or the one set here.
+    MPIVersionInfo mpiVersionInfo() const;
+    void setMpiVersionInfo(const MPIVersionInfo &info);
+
+    // --- Session state ---------------------------------------------------
+
     // True once the session has made its process models.
     bool isStartupComplete() const { return m_startupComplete; }
     void setStartupComplete(bool complete) { m_startupComplete = complete; }
@@ -55,39 +166,223 @@ public:
     QString programName() const { return m_programName; }
     void setProgramName(const QString &name) { m_programName = name; }
     // The far side's user connection details; empty when it gives none.
-    QString userConnectionDetails() const { return m_userConnectionDetails; }
+    QString userConnectionDetails() const;
     void setUserConnectionDetails(const QString &details) { m_userConnectionDetails = details; }
-    // Whether the far side names a UPC debugging assistant library; the
-    // default while it cannot tell.
-    bool hasUdaPluginLibrary(bool defaultValue) const { return m_udaKnown ? m_udaPluginLibrary : defaultValue; }
-    void setUdaPluginLibrary(bool present) { m_udaKnown = true; m_udaPluginLibrary = present; }
     // Fixed when the session starts.
     bool isMpc() const { return m_mpc; }
     void setMpc(bool mpc) { m_mpc = mpc; }
     bool isQuiescing() const { return m_quiescing; }
     bool isExceptionBeingShown() const { return m_exceptionBeingShown; }
+    bool criticalErrorRaised() const { return m_criticalErrorRaised; }
     // The handler the main GUI gives at session start (not owned).
     QObject *stringExceptionHandler() const { return m_stringExceptionHandler; }
     void setStringExceptionHandler(QObject *handler) { m_stringExceptionHandler = handler; }
+    // The name of the debugger chosen at construction.
+    QString debuggerName() const { return m_debuggerName; }
+
+    // --- Process creation and rank numbering ---------------------------------
+
+    // Creates a process for each visible master of the list, binds the
+    // masters with usable ranks to them, numbers the others from the
+    // highest rank up and the hidden ones -1, -2, ... and tells the backend
+    // the numbering. The result is the ranks of the visible masters.
+    ProcessRankSet makeVProcesses(const QList<VMaster *> &masters, bool noProcessSet);
+    // Broadcasts "set node ids" for the masters with a rank of 0 or more.
+    void setNodeIds(const QList<VMaster *> &masters, bool replace);
+    // Hides the masters of the leading and trailing plug-in ranks.
+    void hidePluginRanks();
+    void setPluginRanks(int leading, int trailing);
+    // Renumbers the whole job.
+    void assignNewRanks(const QString &text, const QMap<int, int> &map);
+    // (host name, pid) -> rank of the attached processes.
+    void setAttachRanks(const QHash<QPair<QString, int>, int> &ranks) { m_attachRanks = ranks; }
+    // One process for each distinct executable, in the order first seen.
+    QList<VProcess *> representativeProcesses() const;
+
+    // --- Session-wide requests ------------------------------------------------
+
+    // The processes the current focus addresses: the current group's
+    // processes in group focus, else the current process's rank.
+    ProcessSet focusProcesses() const;
+    int threadFilter() const { return m_threadFilter; }
+    // Sends "threads hidden" with a new mode to every process and asks the
+    // current process for its threads again.
+    void setThreadFilter(int mode);
+    bool leaksLogged() const { return m_leaksLogged; }
+    void setLeaksLogged() { m_leaksLogged = true; }
+    // Broadcasts the dispositions (signal name -> disposition text); a
+    // signal that had one last time and has none now is sent as "default".
+    void sendSignalDispositions(const QMap<QString, QString> &dispositions);
+
+    // --- Master initialisation ------------------------------------------------
+
+    // Whether the backend's debugger offers a feature; every feature counts
+    // as offered while the backend has named none.
+    bool hasDebuggerFeature(const QString &name) const;
+    // Processes reported by "init succeeded" replies so far.
+    int connectedProcessCount() const { return m_connectedProcesses; }
+    QString nodeArchitecture() const { return m_nodeHardware; }
+
+    // Asks the master's debugger for its version check; a warning in the
+    // answer is shown to the user.
+    void checkDebuggerVersion(VMaster *master);
+    // A box with the backend's version warning (as plain text), when the
+    // answer carries one; not waited for.
+    void showVersionWarning(Response *versionResponse);
+
+    // The shutdown hook of the program's shutdown group.
+    void shutdown(bool autoDelete) override;
+    ShutdownProgress *shutdownProgress() const { return m_shutdownProgress.get(); }
+    // Details for the support information; empty ones are left out.
+    void setComputeNodeDetails(const QString &hardware, const QString &os) { m_nodeHardware = hardware; m_nodeOs = os; }
+    void setEntryPointLanguage(const QString &language) { m_entryPointLanguage = language; }
+    void setLastExceptionText(const QString &text) { m_lastExceptionText = text; }
+    // The session's own log and the tree server's log, which the shutdown
+    // copies into it.
+    void setLocalLogFile(const QString &path) { m_localLogFile = path; }
+    static QString supportInformation(const QString &hardware, const QString &os, const QString &language,
+                                      const QString &lastException);
+
+    // Every error of the session enters here. `master` is the process it
+    // concerns, if any (a master with a rank adds it to the error's
+    // processes, a hidden one adds to its count); `internal` marks errors
+    // the front end raised itself, which are also written to the log. The
+    // exception stays the caller's.
+    void internalException(Exception *exception, VMaster *master, bool internal);
 
 public slots:
-    // Marks the model as quiescing; the launch side is asked to quiesce the
-    // job once the model talks to it.
+    void registerResponseListener(ResponseListener *responseListener);
+    void broadcastMessage(const QString &message);
+    void sendMessage(const QString &message);
+    // Written and sent; nothing is recorded (mark it broadcast first).
+    void broadcastCommand(Command *command);
+    // Dispatches one message read from the backend's stream.
+    void receiveMessage(const QString &message);
+
+    // Drops every later message; the launch side quiesces the stream.
     void quiesce();
+    // Ends the processes of the ranks because of a critical error.
     void criticalError(ProcessRankSet ranks);
+    // The job launcher ended; reported as 5016 (5086 for exit code -1)
+    // while the report of launcher exits is on.
+    void mpirunExited(const QString &message = QString(), int exitCode = 0,
+                      QProcess::ExitStatus exitStatus = QProcess::NormalExit);
+    void setReportWhenMpirunExits(bool report) { m_reportWhenMpirunExits = report; }
     void setExceptionBeingShown(bool shown) { m_exceptionBeingShown = shown; }
+    // Asks each representative process for its Fortran modules.
+    void getModules();
+    // The first queries after the processes exist.
+    void getEntryPoint();
+    void getFiles();
+    // The configured signal dispositions, to every debugger (debugger
+    // sessions only).
+    void signalDispositionsChanged();
+    void pauseAll();
+    // The hidden masters that the session drives itself (disposition 0)
+    // follow the visible processes.
+    void pauseHiddenMasters();
+    void playHiddenMasters();
 
 signals:
-    // A critical error was reported for these processes.
+    void updateIdleStatus();
+    // "output" without processes (the reply lives only during the emission).
+    void outputReceived(Response *output);
+    void threadsResponseReceived(ThreadsResponse *threads);
+    void tracepointsMessageReceived(QString message);
+    void stopResponse(ProcessSet processes, StopResponse *stop);
+    void requestFortranModules(VProcess *process);
+    // An error for the user; receivers copy what they keep.
+    void reportException(Exception *exception);
+    // A critical error was reported for these processes (the ranks as
+    // given).
     void criticalErrorReported(ProcessRankSet ranks);
+    void processCriticalExceptionEncountered();
+    // The processes that a critical error ended.
+    void finishedDueToCriticalError(ProcessRankSet ranks);
+    void startupMessage(QString message);
+    void attachFailed(QString host);
+    void remappingRanks(QMap<int, int> map);
+    void processesReady(int count);
+    void entryPointFound(Command *command, Response *response);
+    void extraProcessesDone(ProcessRankSet ranks);
+    void ranksChanged(QString text);
+    void debuggersStarting();
+    void processesConnected(int count);
+    void processesDisconnected(int count);
     void initStarted(InitStartedResponse *isr);
     void initCompleted(InitSucceededResponse *isr);
     void allDone();
+    void jobShuttingDown(ShutdownProgress *progress);
+
+private slots:
+    void shutdown0();
+    void shutdown1();
+    void shutdown2();
+    void shutdown3();
+    void shutdownTimedOut();
+    void internalLaunchException(const ExceptionBase &exception);
+    void forwardStderr(const QString &text);
+    void receiveRawXmlException(const QString &message);
+    void treeServerFinished(const QString &message);
+    void treeServerLogName(const QString &logName);
 
 private:
+    struct Dispatch;
+
+    void dispatchMessage(const QString &message);
+    static void clearInstance();
+    void copyTreeServerLog();
+    void construct(const QString &debuggerName);
+    void connectLaunchContext();
+    void connectLaunchSystem();
+    void selectDebugger(const QString &name);
+    bool isNodeToNodeTraffic(const QString &message, const Response *response) const;
+    void dispatchException(Response *response);
+    void strikeOff(Dispatch &dispatch);
+    void deliverWithProcesses(Dispatch &dispatch, const QString &message);
+    void deliverWithoutProcesses(Dispatch &dispatch);
+    void deliverHiddenStop(Response *response);
+    void connectionEstablished(Response *response);
+    void masterInitStarted(InitStartedResponse *response);
+    void masterInit(InitSucceededResponse *response);
+    void masterAllDone(InitSucceededResponse *response);
+    void connectionClosed(Response *response);
+    void dropCommandCopy(int uid);
+
     LaunchParams m_params;
+    std::unique_ptr<LaunchContext> m_launchContext;
+    std::unique_ptr<LSystem2> m_launchSystem;
+    // uid -> (command name, processes still to answer)
+    QMap<int, QPair<QString, ProcessSet>> m_pendingReplies;
+    // uid -> the command as it was sent; the same keys as m_pendingReplies
+    QMap<int, std::shared_ptr<Command>> m_pendingCommands;
+    QHash<QString, QPointer<VMaster>> m_mastersByPath;
+    QHash<QString, ResponseListener *> m_responseListeners;
     VMaster *m_starterMaster = nullptr;
+    VMaster *m_launcherMaster = nullptr;
+    QSet<QString> m_hostsWithDebuggers;
+    QString m_failedClients;
+    int m_expectedConnections = 0;
+    bool m_debuggersStartingReported = false;
+    bool m_processesCreated = false;
+    int m_connectedProcesses = 0;
+    QStringList m_explicitDispositionSignals;
+    int m_threadFilter = 0;
+    bool m_leaksLogged = false;
+    bool m_reportWhenMpirunExits = true;
+    bool m_criticalErrorRaised = false;
+    QList<QPointer<VMaster>> m_initialisedMasters;
+    QSet<QString> m_debuggerFeatures;
+    bool m_debuggerFeaturesKnown = false;
+    QHash<QPair<QString, int>, int> m_attachRanks;
+    QList<QPointer<VProcess>> m_representatives;
+    QSet<QString> m_executablesSeen;
+    int m_leadingPluginRanks = 0;
+    int m_trailingPluginRanks = std::numeric_limits<int>::min();
     MPIVersionInfo m_mpiVersionInfo;
+    bool m_mpiVersionInfoSet = false;
+    QString m_debuggerName;
+    QString m_targetName;
     QString m_programName;
     QString m_userConnectionDetails;
     QObject *m_stringExceptionHandler = nullptr;
@@ -96,6 +391,16 @@ private:
     bool m_udaKnown = false;
     bool m_udaPluginLibrary = false;
     bool m_mpc = false;
+    std::unique_ptr<ShutdownProgress> m_shutdownProgress;
+    QTimer *m_shutdownTimer = nullptr; // child
+    QMetaObject::Connection m_connectionLostWait;
+    bool m_shutdown3Done = false;
+    QString m_treeServerLogName;
+    QString m_localLogFile;
+    QString m_nodeHardware;
+    QString m_nodeOs;
+    QString m_entryPointLanguage;
+    QString m_lastExceptionText;
     bool m_quiescing = false;
     bool m_exceptionBeingShown = false;
 };

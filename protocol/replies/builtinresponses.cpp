@@ -20,7 +20,8 @@
     X(PointerDetailsResponse)                                                                      \
     X(PositionResponse)                                                                            \
     X(PSVResponse)                                                                                 \
-    X(RawOutputResponse)                                                                           \
+    X(ProgressResponse)                                                                            \
+    X(RawOutputResponse)                                                                            \
     X(SignalResponse)                                                                              \
     X(StackResponse)                                                                               \
     X(StatisticsResponse)                                                                          \
@@ -31,7 +32,8 @@
     X(ThreadsResponse)                                                                             \
     X(TracepointResponse)                                                                          \
     X(TracepointsResponse)                                                                         \
-    X(VariablesResponse)
+    X(VariablesResponse)                                                                           \
+    X(VersionResponse)
 
 #define KYR_DECLARE_ANCHOR(ClassName) extern const int kyrResponseAnchor_##ClassName;
 KYR_BUILTIN_RESPONSES(KYR_DECLARE_ANCHOR)

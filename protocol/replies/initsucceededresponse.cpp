@@ -1,5 +1,6 @@
 #include "protocol/replies/initsucceededresponse.h"
 
+#include "common/sourcelanguage.h"
 #include "protocol/replies/responsecreators.h"
 
 #include <QDomDocument>
@@ -24,13 +25,50 @@ bool InitSucceededResponse::fromDocument(QDomElement element)
         || element.attribute(QStringLiteral("name")) != QLatin1String("init succeeded"))
         return false;
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        if (child.tagName() != QLatin1String("parameter"))
-            continue;
-        if (child.attribute(QStringLiteral("name")) == specialFirstInitName
-            && child.attribute(QStringLiteral("type")) == boolType)
-            m_specialFirstInit = child.text() == QLatin1String("yes");
+        if (child.tagName() == QLatin1String("process")) {
+            InitProcessEntry entry;
+            entry.path = child.attribute(QStringLiteral("path"));
+            entry.names = child.attribute(QStringLiteral("names")).split(QLatin1Char(','));
+            entry.pid = child.attribute(QStringLiteral("pid")).toInt();
+            entry.rank = child.attribute(QStringLiteral("rank")).toInt();
+            if (child.hasAttribute(QStringLiteral("extra")))
+                entry.extra = child.attribute(QStringLiteral("extra"));
+            entry.executable = child.attribute(QStringLiteral("executable"));
+            m_processes.append(entry);
+        } else if (child.tagName() == QLatin1String("parameter")) {
+            readParameter(child);
+        }
     }
     return true;
+}
+
+void InitSucceededResponse::readParameter(const QDomElement &parameter)
+{
+    const QString name = parameter.attribute(QStringLiteral("name"));
+    const QString type = parameter.attribute(QStringLiteral("type"));
+    const QString text = parameter.text();
+    const auto is = [&](const char *n, const QString &t) { return name == QLatin1String(n) && type == t; };
+    const QString stringType = QStringLiteral("QString");
+    if (is("special_first_init", boolType)) {
+        m_specialFirstInit = text == QLatin1String("yes");
+    } else if (is("hidden", boolType)) {
+        m_hidden = isYes(text);
+    } else if (is("debug info", boolType)) {
+        m_debugInfo = isYes(text);
+    } else if (is("executable", stringType)) {
+        m_executable = text;
+    } else if (is("os", stringType)) {
+        m_os = text;
+    } else if (is("architecture", stringType)) {
+        m_architecture = text;
+    } else if (is("language", stringType)) {
+        m_language = languageFromName(text);
+    } else if (is("debugger features", stringType)) {
+        m_featuresGiven = true;
+        m_debuggerFeatures.clear();
+        for (const QString &feature : text.split(QLatin1Char(',')))
+            m_debuggerFeatures.insert(feature);
+    }
 }
 
 QDomDocument *InitSucceededResponse::toDocument() const

@@ -1,0 +1,225 @@
+// The system model's process creation and rank numbering.
+
+#include "debugger/model/vsystem2.h"
+
+#include "common/envswitches.h"
+#include "common/timinglog.h"
+#include "config/kyrconfig.h"
+#include "debugger/model/vmaster.h"
+#include "debugger/model/vprocess.h"
+#include "debugger/model/vprocessgroup.h"
+#include "protocol/replies/exception.h"
+
+#include <QXmlStreamWriter>
+
+namespace {
+
+void timing(bool start, const char *name)
+{
+    TimingLog *log = TimingLog::instance();
+    if (!log)
+        return;
+    if (start)
+        log->start(QLatin1String(name));
+    else
+        log->finish(QLatin1String(name));
+}
+
+// The masters that a call of makeVProcesses binds and numbers.
+struct Numbering
+{
+    QList<VMaster *> masters;
+    QSet<VMaster *> bound;
+    QList<VProcess *> freeSlots;
+    bool rankChanged = false;
+};
+
+} // namespace
+
+ProcessRankSet VSystem2::makeVProcesses(const QList<VMaster *> &masters, bool noProcessSet)
+{
+    timing(true, "makeVProcesses");
+    Numbering numbering;
+    numbering.masters = masters;
+    const int first = VProcess::tableCount();
+    int visible = 0;
+    for (VMaster *master : masters)
+        visible += master->isHidden() ? 0 : 1;
+    VProcess::createProcesses(first + visible);
+
+    // Ranks of the attach list.
+    if (!m_attachRanks.isEmpty()) {
+        for (VMaster *master : masters) {
+            const int rank = m_attachRanks.value(qMakePair(master->hostName(), master->pid()), -1);
+            if (rank >= 0 && rank != master->rank()) {
+                master->setRank(rank, false);
+                numbering.rankChanged = true;
+            }
+        }
+    }
+    // Bind the masters whose ranks are usable, one new slot each.
+    int slot = first;
+    for (VMaster *master : masters) {
+        if (master->isHidden() || master->rank() < 0)
+            continue;
+        VProcess *process = vprocessAt(slot++);
+        if (process && !process->master() && !VProcess::fromRank(master->rank())) {
+            VProcess::setVMaster(process, master);
+            numbering.bound.insert(master);
+        }
+    }
+    for (int i = first; i < first + visible; ++i) {
+        if (!vprocessAt(i)->master())
+            numbering.freeSlots.append(vprocessAt(i));
+    }
+    if (!numbering.freeSlots.isEmpty() && VProcess::tableCount() >= 2 && !envSwitchEnabled("IGNORE_MPI_RANK_ERRORS")
+        && mpiVersionInfo().name() != QLatin1String("none") && !noProcessSet) {
+        Exception rankError(5020, QString());
+        internalException(&rankError, nullptr, true);
+    }
+
+    // Number the others.
+    ProcessRankSet ranks;
+    int hiddenRank = 0;
+    for (VMaster *master : masters) {
+        if (master->isHidden()) {
+            --hiddenRank;
+            if (master->rank() != hiddenRank)
+                numbering.rankChanged = true;
+            master->setRank(hiddenRank, true);
+            continue;
+        }
+        if (!numbering.bound.contains(master) && !numbering.freeSlots.isEmpty()) {
+            master->setRank(VProcess::highestRank() + 1, false);
+            VProcess::setVMaster(numbering.freeSlots.takeFirst(), master);
+            numbering.rankChanged = true;
+        }
+        ranks.add(master->rank());
+    }
+
+    // Tell the backend the numbering.
+    const bool created = m_processesCreated;
+    if (!created && (numbering.rankChanged || noProcessSet)) {
+        setNodeIds(masters, true);
+    } else if (created && noProcessSet) {
+        setNodeIds(masters, false);
+    } else if (created && numbering.rankChanged) {
+        QList<VMaster *> live;
+        for (const QPointer<VMaster> &master : qAsConst(m_mastersByPath)) {
+            if (master)
+                live.append(master);
+        }
+        setNodeIds(live, true);
+    }
+
+    if (!created) {
+        m_processesCreated = true;
+        if (VProcess *firstProcess = vprocessAt(0)) {
+            if (firstProcess->master())
+                checkDebuggerVersion(firstProcess->master());
+        }
+    }
+    QSet<QString> hosts;
+    for (VMaster *master : masters) {
+        VProcess *process = master->vprocess();
+        if (!process)
+            continue;
+        if (!m_executablesSeen.contains(master->executable())) {
+            m_executablesSeen.insert(master->executable());
+            m_representatives.append(process);
+        }
+        hosts.insert(master->hostName());
+    }
+    if (KyrConfig *config = KyrConfig::instance())
+        config->setNumNodes(hosts.size());
+    if (!m_representatives.isEmpty()) {
+        QMetaObject::invokeMethod(this, "getModules", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "getEntryPoint", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "getFiles", Qt::QueuedConnection);
+    }
+    timing(false, "makeVProcesses");
+    return ranks;
+}
+
+void VSystem2::setNodeIds(const QList<VMaster *> &masters, bool replace)
+{
+    QString text;
+    QXmlStreamWriter writer(&text);
+    writer.setAutoFormatting(true);
+    writer.writeStartElement(QStringLiteral("command"));
+    writer.writeAttribute(QStringLiteral("target"), QStringLiteral("zozaz"));
+    writer.writeAttribute(QStringLiteral("name"), QStringLiteral("set node ids"));
+    writer.writeAttribute(QStringLiteral("replace"), replace ? QStringLiteral("yes") : QStringLiteral("no"));
+    writer.writeAttribute(QStringLiteral("nodes"), QStringLiteral("*"));
+    for (VMaster *master : masters) {
+        if (master->rank() < 0)
+            continue;
+        writer.writeEmptyElement(QStringLiteral("nodeid"));
+        writer.writeAttribute(QStringLiteral("id"), QString::number(master->rank()));
+        writer.writeAttribute(QStringLiteral("path"), master->path());
+    }
+    writer.writeEndElement();
+    broadcastMessage(text + QLatin1Char('\n'));
+}
+
+void VSystem2::setPluginRanks(int leading, int trailing)
+{
+    m_leadingPluginRanks = leading;
+    m_trailingPluginRanks = trailing < 1 ? std::numeric_limits<int>::min() : trailing;
+}
+
+void VSystem2::hidePluginRanks()
+{
+    const int count = m_params.processCount;
+    for (const QPointer<VMaster> &master : qAsConst(m_mastersByPath)) {
+        if (!master || master->rank() < 0)
+            continue;
+        const int rank = master->rank();
+        if (rank < m_leadingPluginRanks || count - rank - 1 < m_trailingPluginRanks)
+            master->setHidden(true);
+    }
+}
+
+void VSystem2::assignNewRanks(const QString &text, const QMap<int, int> &map)
+{
+    VProcess::remapRanks(map);
+    for (int i = 0; i < VProcessGroup::count(); ++i)
+        VProcessGroup::at(i)->remapRanks(map);
+    emit remappingRanks(map);
+    for (auto &entry : m_pendingReplies)
+        entry.second.remapRanks(map);
+
+    QString command;
+    QXmlStreamWriter writer(&command);
+    writer.setAutoFormatting(true);
+    writer.writeStartElement(QStringLiteral("command"));
+    writer.writeAttribute(QStringLiteral("target"), QStringLiteral("zozaz"));
+    writer.writeAttribute(QStringLiteral("name"), QStringLiteral("remap node ids"));
+    writer.writeAttribute(QStringLiteral("nodes"), QStringLiteral("*"));
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        writer.writeEmptyElement(QStringLiteral("nodeid"));
+        writer.writeAttribute(QStringLiteral("old"), QString::number(it.key()));
+        writer.writeAttribute(QStringLiteral("new"), QString::number(it.value()));
+    }
+    writer.writeEndElement();
+    broadcastMessage(command + QLatin1Char('\n'));
+    emit ranksChanged(text);
+}
+
+QList<VProcess *> VSystem2::representativeProcesses() const
+{
+    QList<VProcess *> live;
+    for (const QPointer<VProcess> &process : m_representatives) {
+        if (process)
+            live.append(process.data());
+    }
+    return live;
+}
+
+void VSystem2::getModules()
+{
+    if (instance() != this)
+        return;
+    for (VProcess *process : representativeProcesses())
+        emit requestFortranModules(process);
+}

@@ -1,0 +1,237 @@
+#include "scriptedlaunchside.h"
+
+#include "common/simplexml.h"
+#include "portal/portal.h"
+#include "portal/serviceregistry.h"
+#include "protocol/commands/command.h"
+#include "protocol/replies/exception.h"
+#include "protocol/stream/xmlframing.h"
+#include "remote/frontendlocalportal.h"
+
+#include <QFile>
+#include <QTimer>
+
+namespace {
+
+ScriptedLSystem2Impl *s_lastSystem = nullptr;
+ScriptedLaunchContextImpl *s_lastContext = nullptr;
+
+// Through the stream's framing and frame reader, as the tree server's
+// stream carries a message.
+QString throughFraming(const QString &text)
+{
+    XmlReader reader;
+    reader.putBytes(XmlFraming::frame(text));
+    return reader.hasMessage() ? reader.nextMessage() : QString();
+}
+
+QString fill(QString text, int uid, const QString &nodes)
+{
+    return text.replace(QLatin1String("{uid}"), QString::number(uid)).replace(QLatin1String("{nodes}"), nodes);
+}
+
+} // namespace
+
+ScriptedLSystem2Impl::ScriptedLSystem2Impl()
+{
+    s_lastSystem = this;
+}
+
+ScriptedLSystem2Impl::~ScriptedLSystem2Impl()
+{
+    if (s_lastSystem == this)
+        s_lastSystem = nullptr;
+}
+
+ScriptedLSystem2Impl *ScriptedLSystem2Impl::last()
+{
+    return s_lastSystem;
+}
+
+QString ScriptedLSystem2Impl::fixtureText(const QString &fixture)
+{
+    QFile file(QStringLiteral(CORVETH_FIXTURES_DIR "/debugger-model/") + fixture);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("ScriptedLSystem2Impl: no fixture %s", qPrintable(fixture));
+        return QString();
+    }
+    return QString::fromUtf8(file.readAll()).trimmed();
+}
+
+void ScriptedLSystem2Impl::answer(const QString &commandName, const QString &fixture)
+{
+    m_rules.insert(commandName, Rule{fixture, QStringList()});
+}
+
+void ScriptedLSystem2Impl::answerSplit(const QString &commandName, const QString &fixture,
+                                       const QStringList &nodeSets)
+{
+    m_rules.insert(commandName, Rule{fixture, nodeSets});
+}
+
+void ScriptedLSystem2Impl::play(const QString &fixture, int uid, const QString &nodes)
+{
+    playText(fill(fixtureText(fixture), uid, nodes));
+}
+
+void ScriptedLSystem2Impl::playText(const QString &text)
+{
+    const QString framed = throughFraming(text);
+    QTimer::singleShot(0, this, [this, framed] { emit receiveMessage(framed); });
+}
+
+void ScriptedLSystem2Impl::sendMessage(QString message)
+{
+    const QString text = throughFraming(message);
+    const SimpleXML head(text, QStringLiteral("command"));
+    SentText entry;
+    entry.text = text;
+    entry.name = head.attribute(QStringLiteral("name"));
+    const QString uid = head.attribute(QStringLiteral("uid"));
+    entry.uid = uid.isNull() ? -1 : uid.toInt();
+    entry.nodes = head.attribute(QStringLiteral("nodes"));
+    entry.path = head.attribute(QStringLiteral("path"));
+    sent.append(entry);
+    calls << QStringLiteral("sendMessage");
+
+    const auto rule = m_rules.find(entry.name);
+    if (rule == m_rules.end())
+        return;
+    if (rule->nodeSets.isEmpty()) {
+        play(rule->fixture, entry.uid, entry.nodes);
+        return;
+    }
+    const Rule once = rule.value();
+    m_rules.erase(rule);
+    for (const QString &nodes : once.nodeSets)
+        play(once.fixture, entry.uid, nodes);
+}
+
+void ScriptedLSystem2Impl::init(int id)
+{
+    calls << QStringLiteral("init");
+    launchContextId = id;
+}
+
+void ScriptedLSystem2Impl::initLaunchHandler()
+{
+    calls << QStringLiteral("initLaunchHandler");
+}
+
+void ScriptedLSystem2Impl::setDebuggerName(QString name)
+{
+    calls << QStringLiteral("setDebuggerName");
+    debuggerName = name;
+}
+
+bool ScriptedLSystem2Impl::isImmediateLaunch()
+{
+    calls << QStringLiteral("isImmediateLaunch");
+    return answers.value(QStringLiteral("isImmediateLaunch")).toBool();
+}
+
+QString ScriptedLSystem2Impl::getUdaPluginLibrary()
+{
+    calls << QStringLiteral("getUdaPluginLibrary");
+    return answers.value(QStringLiteral("getUdaPluginLibrary")).toString();
+}
+
+void ScriptedLSystem2Impl::detectUdaPluginLibrary(QString)
+{
+    calls << QStringLiteral("detectUdaPluginLibrary");
+}
+
+void ScriptedLSystem2Impl::decideOnTargetArchitecture(QString)
+{
+    calls << QStringLiteral("decideOnTargetArchitecture");
+}
+
+QString ScriptedLSystem2Impl::getHostName()
+{
+    calls << QStringLiteral("getHostName");
+    return answers.value(QStringLiteral("getHostName")).toString();
+}
+
+uint ScriptedLSystem2Impl::getUserPort()
+{
+    calls << QStringLiteral("getUserPort");
+    return answers.value(QStringLiteral("getUserPort")).toUInt();
+}
+
+void ScriptedLSystem2Impl::writeToLog(QString header, QString message)
+{
+    calls << QStringLiteral("writeToLog");
+    log << qMakePair(header, message);
+}
+
+void ScriptedLSystem2Impl::quiesce()
+{
+    calls << QStringLiteral("quiesce");
+}
+
+void ScriptedLSystem2Impl::replenishQuota()
+{
+    calls << QStringLiteral("replenishQuota");
+}
+
+void ScriptedLSystem2Impl::shutdown(ShutdownStep::Enum step)
+{
+    calls << QStringLiteral("shutdown %1").arg(int(step));
+}
+
+void ScriptedLSystem2Impl::shutdown2(ShutdownStep::Enum step1, ShutdownStep::Enum step2)
+{
+    shutdown(step1);
+    shutdown(step2);
+}
+
+bool ScriptedLSystem2Impl::hasTreeServerStream()
+{
+    return answers.value(QStringLiteral("hasTreeServerStream")).toBool();
+}
+
+QString ScriptedLSystem2Impl::getMpiRunProcessCommandName()
+{
+    return answers.value(QStringLiteral("getMpiRunProcessCommandName")).toString();
+}
+
+ScriptedLaunchContextImpl::ScriptedLaunchContextImpl()
+{
+    s_lastContext = this;
+}
+
+ScriptedLaunchContextImpl::~ScriptedLaunchContextImpl()
+{
+    if (s_lastContext == this)
+        s_lastContext = nullptr;
+}
+
+ScriptedLaunchContextImpl *ScriptedLaunchContextImpl::last()
+{
+    return s_lastContext;
+}
+
+void ScriptedLaunchContextImpl::init(LaunchConfig) {}
+
+MPIVersionInfo ScriptedLaunchContextImpl::getMPIVersionInfo()
+{
+    return mpi;
+}
+
+void installScriptedLaunchSide()
+{
+    static const bool installed = [] {
+        Portal::registerValueTypes();
+        // For signal spies on the model's signals.
+        qRegisterMetaType<Command *>("Command*");
+        qRegisterMetaType<Response *>("Response*");
+        qRegisterMetaType<Exception *>("Exception*");
+        FrontendLocalPortal::install();
+        ServiceRegistry::add<ScriptedLSystem2Impl>(QStringLiteral("launch::internal::LSystem2Impl"));
+        ServiceRegistry::add<ScriptedLaunchContextImpl>(QStringLiteral("launch::internal::LaunchContextImpl"));
+        return true;
+    }();
+    Q_UNUSED(installed)
+}
+
+#include "moc_scriptedlaunchside.cpp"

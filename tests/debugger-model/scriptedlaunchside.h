@@ -1,0 +1,140 @@
+#pragma once
+
+// A scripted launch side for the system model's tests: the far objects
+// "launch::internal::LSystem2Impl" and "launch::internal::LaunchContextImpl"
+// as the front end's local portal creates them by name. The system object
+// records every command text it is asked to send (after passing it through
+// the stream's framing, as the tree server's stream would) and answers from
+// recorded reply fixtures (tests/fixtures/debugger-model/*.xml), in which
+// "{uid}" and "{nodes}" stand for the uid and the process set of the
+// command answered. Replies leave framed and are read back by the stream's
+// frame reader, then reach the proxy as the far signal receiveMessage,
+// queued as a stream's reads are.
+//
+// ScriptedSession installs the portal, registers both classes and gives
+// the far objects to the test.
+
+#include "common/proctableentry.h"
+#include "launch/values/launchconfig.h"
+#include "launch/values/launchparams.h"
+#include "launch/values/shutdownstep.h"
+#include "portal/mpiversioninfo.h"
+#include "portal/systeminfo.h"
+#include "protocol/exceptionbase.h"
+#include "protocol/objectlooker.h"
+
+#include <QHash>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// One command as the far side received it.
+struct SentText
+{
+    QString text;
+    QString name;
+    int uid = -1;
+    QString nodes;
+    QString path;
+};
+
+class ScriptedLSystem2Impl : public ObjectLooker
+{
+    Q_OBJECT
+
+public:
+    ScriptedLSystem2Impl();
+    ~ScriptedLSystem2Impl() override;
+
+    // The last object created (the one the session's proxy talks to).
+    static ScriptedLSystem2Impl *last();
+
+    // Answers every later command of that name with the fixture, for the
+    // command's own processes.
+    void answer(const QString &commandName, const QString &fixture);
+    // Answers the next command of that name once per process set given.
+    void answerSplit(const QString &commandName, const QString &fixture, const QStringList &nodeSets);
+    // Sends a fixture now (queued), with the placeholders filled.
+    void play(const QString &fixture, int uid, const QString &nodes);
+    // Sends a reply text now (queued), framed.
+    void playText(const QString &text);
+    // Emits a far signal without arguments or with one text.
+    void emitQuotaNeedsReplenishing() { emit quotaNeedsReplenishing(); }
+    void emitRawXmlException(const QString &text) { emit treeServerRawXmlException(text); }
+    void emitTreeServerFinished(const QString &text) { emit treeServerFinished(text); }
+
+    static QString fixtureText(const QString &fixture);
+
+    QList<SentText> sent;
+    QStringList calls;
+    QHash<QString, QVariant> answers; // slot name -> answer of the result slots
+    QList<QPair<QString, QString>> log; // writeToLog: header, message
+    int launchContextId = -2;
+    QString debuggerName;
+
+public slots:
+    void init(int launchContextId);
+    void initLaunchHandler();
+    void setDebuggerName(QString debuggerName);
+    bool isImmediateLaunch();
+    QString getUdaPluginLibrary();
+    void detectUdaPluginLibrary(QString target);
+    void decideOnTargetArchitecture(QString realTarget);
+    QString getHostName();
+    uint getUserPort();
+    void sendMessage(QString message);
+    void writeToLog(QString header, QString message);
+    void quiesce();
+    void replenishQuota();
+    void shutdown(ShutdownStep::Enum step);
+    void shutdown2(ShutdownStep::Enum step1, ShutdownStep::Enum step2);
+    bool hasTreeServerStream();
+    QString getMpiRunProcessCommandName();
+
+signals:
+    void treeServerRawXmlException(QString message);
+    void treeServerFinished(QString message);
+    void treeServerForwardStderr(QString str);
+    void receiveMessage(QString message);
+    void quotaNeedsReplenishing();
+    void treeServerLogName(QString logName);
+
+private:
+    struct Rule
+    {
+        QString fixture;
+        QStringList nodeSets; // empty: the command's own set, every time
+    };
+    QMap<QString, Rule> m_rules;
+};
+
+class ScriptedLaunchContextImpl : public ObjectLooker
+{
+    Q_OBJECT
+
+public:
+    ScriptedLaunchContextImpl();
+    ~ScriptedLaunchContextImpl() override;
+    static ScriptedLaunchContextImpl *last();
+
+    void raise(const ExceptionBase &exception) { emit reportException(exception); }
+    // The launch side's process killer has finished.
+    void finishShutdown() { emit shutdown3(); }
+
+    MPIVersionInfo mpi;
+
+public slots:
+    void init(LaunchConfig config);
+    MPIVersionInfo getMPIVersionInfo();
+
+signals:
+    void reportException(ExceptionBase exception);
+    void startupMessage(QString msg);
+    void attachFailed(QString host);
+    void receiveOutput(QString source, QString channel, QByteArray data, QString decodedData);
+    void shutdown3();
+};
+
+// Installs the front end's local portal (once per test program) and
+// registers the scripted launch side under the launch side's class names.
+void installScriptedLaunchSide();

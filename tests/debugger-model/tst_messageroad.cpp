@@ -1,0 +1,287 @@
+// Whole conversations through the system model: commands written and
+// recorded, replies framed by the scripted launch side, parsed once,
+// matched to their uid and handed to the action that asked, to the process
+// model or to the signals.
+
+#include "modelsession.h"
+
+#include "debugger/model/action.h"
+#include "debugger/model/vprocesslistener.h"
+#include "protocol/commands/command.h"
+#include "protocol/replies/exception.h"
+#include "protocol/replies/stopresponse.h"
+#include "testmain.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// Records what the process model tells the GUI.
+class RoadListener : public VProcessListener
+{
+public:
+    void receiveStop(StopResponse *stop) override { stops << stop->processes().toString(); }
+    QStringList stops;
+};
+
+// Keeps the first answer as the merged response, as a view merging stops
+// does.
+class MergingAction : public Action
+{
+public:
+    void handleResponse(Command *, Response *response) override
+    {
+        if (!mergedResponse())
+            setMergedResponse(response);
+    }
+};
+
+} // namespace
+
+class TestMessageRoad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { installScriptedLaunchSide(); }
+
+    void commandsAreRecordedAndWritten()
+    {
+        ModelSession session(4);
+        Command first(QStringLiteral("get status"), QStringLiteral("debugger"), new Action);
+        first.setResponseRequired(true);
+        first.setProcesses(ProcessSet(QStringLiteral("0-1")));
+        session.system->sendCommand(first);
+        Command second(QStringLiteral("pause"), QStringLiteral("debugger"));
+        second.setProcesses(ProcessSet(2));
+        session.system->sendCommand(second);
+
+        QCOMPARE(session.far->sent.size(), 2);
+        const SentText &written = session.far->sent.first();
+        QCOMPARE(written.name, QStringLiteral("get status"));
+        QCOMPARE(written.uid, first.uid());
+        QCOMPARE(written.nodes, QStringLiteral("0-1"));
+        QVERIFY(written.text.contains(QLatin1String("response=\"yes\"")));
+        QCOMPARE(second.uid(), first.uid() + 1);
+        // Only the command that awaits replies is pending.
+        QCOMPARE(session.system->pendingProcesses(), ProcessSet(QStringLiteral("0-1")));
+        QCOMPARE(session.system->pendingUids(), QList<int>{first.uid()});
+        session.system->cancelOutstandingCommands(ProcessSet(QStringLiteral("0-1")));
+    }
+
+    void emptySetSendsNothing()
+    {
+        ModelSession session(2);
+        QPointer<Action> complete = new Action;
+        QSignalSpy completed(complete.data(), &Action::actionCompleted);
+        Command command(QStringLiteral("get variables"), QStringLiteral("debugger"), complete);
+        command.setProcesses(ProcessSet());
+        session.system->sendCommand(command);
+        QCOMPARE(completed.count(), 1);
+        QVERIFY(complete.isNull());
+
+        // An action that still waits for another command is left alone.
+        auto *waiting = new Action;
+        waiting->addExpectedProcesses(ProcessSet(0));
+        Command other(QStringLiteral("get variables"), QStringLiteral("debugger"), waiting);
+        other.setProcesses(ProcessSet());
+        session.system->sendCommand(other);
+        QVERIFY(!waiting->isComplete());
+        QVERIFY(session.far->sent.isEmpty());
+        waiting->reset();
+        delete waiting;
+    }
+
+    void halvesOfASetStrikeOffTheirProcesses()
+    {
+        ModelSession session(4);
+        QPointer<Action> action = new Action;
+        QSignalSpy completed(action.data(), &Action::actionCompleted);
+        QSignalSpy answers(action.data(), &Action::newResponse);
+        Command command(QStringLiteral("get status"), QStringLiteral("debugger"), action);
+        command.setResponseRequired(true);
+        command.setProcesses(ProcessSet(QStringLiteral("0-3")));
+        session.system->sendCommand(command);
+
+        session.far->play(QStringLiteral("status-final.xml"), command.uid(), QStringLiteral("0-1"));
+        ModelSession::settle();
+        QCOMPARE(session.system->pendingProcesses(), ProcessSet(QStringLiteral("2-3")));
+        QCOMPARE(answers.count(), 1);
+        QCOMPARE(completed.count(), 0);
+
+        session.far->play(QStringLiteral("status-final.xml"), command.uid(), QStringLiteral("2-3"));
+        ModelSession::settle();
+        QVERIFY(session.system->pendingProcesses().isEmpty());
+        QCOMPARE(completed.count(), 1);
+        QVERIFY(action.isNull());
+
+        // A late answer for the finished command is dropped unseen.
+        QSignalSpy idle(session.system.get(), &VSystem2::updateIdleStatus);
+        session.far->play(QStringLiteral("status-final.xml"), command.uid(), QStringLiteral("0"));
+        ModelSession::settle();
+        QCOMPARE(idle.count(), 0);
+    }
+
+    void surplusProcessesAreCancelledInTheReply()
+    {
+        ModelSession session(4);
+        auto *action = new Action;
+        QList<ProcessSet> seen;
+        connect(action, &Action::newResponse, this,
+                [&](Command *, Response *response) { seen << response->processes(); });
+        Command command(QStringLiteral("get status"), QStringLiteral("debugger"), action);
+        command.setResponseRequired(true);
+        command.setProcesses(ProcessSet(QStringLiteral("0-1")));
+        session.system->sendCommand(command);
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Attempt to cancel uncancellable response: status"));
+        session.far->play(QStringLiteral("status-final.xml"), command.uid(), QStringLiteral("0-3"));
+        ModelSession::settle();
+        QCOMPARE(seen, QList<ProcessSet>{ProcessSet(QStringLiteral("0-1"))});
+    }
+
+    void partialRepliesDoNotCount()
+    {
+        ModelSession session(2);
+        QPointer<Action> action = new Action;
+        QSignalSpy answers(action.data(), &Action::newResponse);
+        Command command(QStringLiteral("get status"), QStringLiteral("debugger"), action);
+        command.setResponseRequired(true);
+        command.setProcesses(ProcessSet(QStringLiteral("0-1")));
+        session.system->sendCommand(command);
+
+        session.far->play(QStringLiteral("status-partial.xml"), command.uid(), QStringLiteral("0-1"));
+        ModelSession::settle();
+        QCOMPARE(answers.count(), 1);
+        QCOMPARE(action->answeredCount(), 0);
+        QCOMPARE(session.system->pendingProcesses(), ProcessSet(QStringLiteral("0-1")));
+
+        session.far->play(QStringLiteral("status-final.xml"), command.uid(), QStringLiteral("0-1"));
+        ModelSession::settle();
+        QVERIFY(action.isNull());
+    }
+
+    void exceptionCancelsTheOthersAndReachesTheUser()
+    {
+        ModelSession session(4);
+        QPointer<Action> action = new Action;
+        QSignalSpy completed(action.data(), &Action::actionCompleted);
+        QStringList reported;
+        connect(session.system.get(), &VSystem2::reportException, this, [&](Exception *e) {
+            reported << e->codePath() << e->messages().value(0) << e->processes().toString();
+        });
+        vprocessAt(0)->getExpression(QStringLiteral("x\ny"), action);
+        QVERIFY(session.lastSent().text.contains(QLatin1String("x y")));
+        const int uid = session.lastSent().uid;
+        Command group(QStringLiteral("evaluate expression"), QStringLiteral("debugger"), action);
+        group.setResponseRequired(true);
+        group.setProcesses(ProcessSet(QStringLiteral("1-3")));
+        session.system->sendCommand(group);
+
+        session.far->play(QStringLiteral("exception-symbols.xml"), group.uid(), QStringLiteral("2"));
+        ModelSession::settle();
+        const SentText &cancel = session.lastSent();
+        QCOMPARE(cancel.name, QStringLiteral("cancel"));
+        QCOMPARE(cancel.nodes, QStringLiteral("1,3"));
+        QVERIFY(cancel.text.contains(QStringLiteral(">%1<").arg(group.uid())));
+        QCOMPARE(reported, (QStringList{QStringLiteral("5016"),
+                                        QStringLiteral("No symbol <b>\"x\"</b> in current context."),
+                                        QStringLiteral("2")}));
+        // The action now waits for rank 0 only.
+        QCOMPARE(session.system->pendingUids(), QList<int>{uid});
+        QCOMPARE(completed.count(), 0);
+        session.far->play(QStringLiteral("status-final.xml"), uid, QStringLiteral("0"));
+        ModelSession::settle();
+        QCOMPARE(completed.count(), 1);
+        QVERIFY(action.isNull());
+    }
+
+    void launchSideErrorsAreReported()
+    {
+        ModelSession session;
+        QSignalSpy reported(session.system.get(), &VSystem2::reportException);
+        ScriptedLaunchContextImpl::last()->raise(ExceptionBase(16003, QStringLiteral("mpirun missing")));
+        QCOMPARE(reported.count(), 1);
+    }
+
+    void stopsReachTheProcessModelFirst()
+    {
+        ModelSession session(4);
+        RoadListener listener;
+        VProcess::setListener(&listener);
+        VProcess::playProcesses(ProcessSet(QStringLiteral("0-3")), false);
+        QCOMPARE(VProcess::runningProcesses(), ProcessSet(QStringLiteral("0-3")));
+        const int uid = session.lastSent().uid;
+        QStringList seenByModelFirst;
+        connect(session.system.get(), &VSystem2::stopResponse, this, [&](ProcessSet processes, StopResponse *) {
+            seenByModelFirst << listener.stops.join(QLatin1Char('|')) + QLatin1Char('/') + processes.toString();
+        });
+        session.far->play(QStringLiteral("stop-at-breakpoint.xml"), uid, QStringLiteral("0-1"));
+        session.far->play(QStringLiteral("stop-exited.xml"), uid, QStringLiteral("2-3"));
+        ModelSession::settle();
+        QCOMPARE(seenByModelFirst, (QStringList{QStringLiteral("0-1/0-1"), QStringLiteral("0-1|2-3/2-3")}));
+        QVERIFY(VProcess::runningProcesses().isEmpty());
+        QCOMPARE(VProcess::finishedProcesses(), ProcessSet(QStringLiteral("2-3")));
+        QCOMPARE(VProcess::exitedProcesses(), ProcessSet(QStringLiteral("2-3")));
+        QVERIFY(session.system->pendingProcesses().isEmpty());
+        VProcess::setListener(nullptr);
+    }
+
+    void stopsOfManyProcessesMergeIntoOne()
+    {
+        ModelSession session(4);
+        auto *action = new MergingAction;
+        QStringList merged;
+        connect(action, &Action::completeMergedResponse, this,
+                [&](Command *, Response *stop) { merged << stop->processes().toString(); });
+        session.far->answerSplit(QStringLiteral("play"), QStringLiteral("stop-at-breakpoint.xml"),
+                                 QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                                             QStringLiteral("3")});
+        Command play(QStringLiteral("play"), QStringLiteral("debugger"), action);
+        play.setResponseRequired(true);
+        play.setProcesses(ProcessSet(QStringLiteral("0-3")));
+        session.system->sendCommand(play);
+        ModelSession::settle();
+        QCOMPARE(merged, QStringList{QStringLiteral("0-3")});
+    }
+
+    void repliesWithoutProcessesGoByName()
+    {
+        ModelSession session;
+        QSignalSpy output(session.system.get(), &VSystem2::outputReceived);
+        QSignalSpy idle(session.system.get(), &VSystem2::updateIdleStatus);
+        session.far->playText(QStringLiteral("<debug level=\"1\">noise</debug>"));
+        session.far->playText(QStringLiteral("<command target=\"debugger\" name=\"x\" sourcepath=\"0.1\"/>"));
+        ModelSession::settle();
+        QCOMPARE(idle.count(), 0);
+
+        QTest::ignoreMessage(QtWarningMsg,
+                             "VSystem2: response 'stop' missing 'nodes' attribute.\npath=0.9 state=1");
+        session.far->playText(QStringLiteral("<response name=\"stop\" path=\"0.9\"><response name=\"status\">"
+                                             "<parameter name=\"state\" type=\"int\">1</parameter></response>"
+                                             "</response>"));
+        ModelSession::settle();
+        QCOMPARE(idle.count(), 1);
+        QCOMPARE(output.count(), 0);
+    }
+
+    void quiescedModelReadsNothing()
+    {
+        ModelSession session(1);
+        Command command(QStringLiteral("get status"), QStringLiteral("debugger"));
+        command.setResponseRequired(true);
+        command.setProcess(0);
+        session.system->sendCommand(command);
+        session.system->quiesce();
+        QVERIFY(session.far->calls.contains(QStringLiteral("quiesce")));
+        session.far->play(QStringLiteral("status-final.xml"), command.uid(), QStringLiteral("0"));
+        ModelSession::settle();
+        QCOMPARE(session.system->pendingProcesses(), ProcessSet(0));
+    }
+};
+
+CORVETH_TEST_GUILESS_MAIN(TestMessageRoad)
+#include "tst_messageroad.moc"

@@ -1,0 +1,295 @@
+// The process model: states and their transitions, thread lists and the
+// thread table, giving processes up, renumbering, the time-out, frames,
+// and the requests of single processes and sets.
+
+#include "modelsession.h"
+
+#include "debugger/model/modelhooks.h"
+#include "debugger/model/vprocesslistener.h"
+#include "protocol/replies/responsefactory.h"
+#include "protocol/replies/statusresponse.h"
+#include "protocol/replies/stopresponse.h"
+#include "testmain.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+class ProcessHooks : public ModelHooks
+{
+public:
+    ProcessHooks() { install(this); }
+    void logEvent(int kind, const QString &text, const ProcessSet &ranks) override
+    {
+        events << QStringLiteral("%1 %2 %3").arg(kind).arg(text, ranks.toString());
+    }
+    int focusMode() const override { return focus; }
+    QStringList events;
+    int focus = 0;
+};
+
+class ProcessListener : public VProcessListener
+{
+public:
+    ProcessListener() { VProcess::setListener(this); }
+    ~ProcessListener() override { VProcess::setListener(nullptr); }
+    void receiveStop(StopResponse *stop) override
+    {
+        stops << QStringLiteral("%1:%2").arg(stop->processes().toString()).arg(stop->status() ? stop->status()->state() : 0);
+    }
+    void receiveThreads(VProcess *process, ThreadsResponse *threads, bool) override
+    {
+        threadLists << QStringLiteral("%1:%2").arg(process->rank()).arg(threads ? threads->count() : -1);
+    }
+    QStringList stops;
+    QStringList threadLists;
+};
+
+QExplicitlySharedDataPointer<ThreadsResponse> threadsWithActive(int active)
+{
+    QString text = ScriptedLSystem2Impl::fixtureText(QStringLiteral("threads-two.xml"));
+    text.replace(QLatin1String("{uid}"), QLatin1String("1")).replace(QLatin1String("{nodes}"), QLatin1String("0"));
+    text.replace(QLatin1String("active=\"0\""), QStringLiteral("active=\"%1\"").arg(active));
+    return QExplicitlySharedDataPointer<ThreadsResponse>(
+        static_cast<ThreadsResponse *>(ResponseFactory::createResponse(text)));
+}
+
+} // namespace
+
+class TestVProcess : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { installScriptedLaunchSide(); }
+
+    void timeoutIsReadOnce()
+    {
+        qunsetenv("KYR_PROCESS_TIMEOUT");
+        qputenv("KYR_NO_TIMEOUT", "1");
+        {
+            ModelSession session(1);
+            QVERIFY(!vprocessAt(0)->hasTimer());
+            QCOMPARE(VProcess::processTimeout(), -1); // not read while time-outs are off
+        }
+        qputenv("KYR_NO_TIMEOUT", "off");
+        {
+            ModelSession session(1);
+            QVERIFY(vprocessAt(0)->hasTimer());
+            QCOMPARE(VProcess::processTimeout(), 15000);
+        }
+        qputenv("KYR_PROCESS_TIMEOUT", "0");
+        ModelSession session(1);
+        QCOMPARE(VProcess::processTimeout(), 15000);
+        qunsetenv("KYR_PROCESS_TIMEOUT");
+        qunsetenv("KYR_NO_TIMEOUT");
+    }
+
+    void tableLookups()
+    {
+        ModelSession session(3);
+        QVERIFY(!vprocessAt(-1));
+        QVERIFY(!vprocessAt(3));
+        QVERIFY(!VProcess::fromRank(-1));
+        QCOMPARE(VProcess::fromRank(2), vprocessAt(2));
+        QCOMPARE(VProcess::highestRank(), 2);
+        QCOMPARE(currentProcessRank(), -6);
+    }
+
+    void threadListsArriveThroughTheRoad()
+    {
+        ModelSession session(2);
+        ProcessListener listener;
+        session.far->answer(QStringLiteral("get threads"), QStringLiteral("threads-two.xml"));
+        VProcess *process = vprocessAt(0);
+        process->getThreads();
+        ModelSession::settle();
+        QCOMPARE(listener.threadLists, QStringList{QStringLiteral("0:2")});
+        QVERIFY(process->hasValidThreads());
+        QCOMPARE(process->threadCount(), 2);
+        QCOMPARE(process->threadLabel(1), QStringLiteral("4"));
+        QCOMPARE(process->indexOfThreadId(4), 1);
+        QCOMPARE(process->hiddenThreadCount(), 1);
+        QCOMPARE(process->currentThreadId(), 1);
+        QCOMPARE(process->currentFrameDepth(), 1);
+        QCOMPARE(process->currentPosition().function, QStringLiteral("work"));
+
+        // Running makes the list invalid; the single form releases it.
+        process->setRunning(true);
+        QVERIFY(!process->threadsResponse());
+        QVERIFY(!VProcess::threadsValidProcesses().contains(0));
+    }
+
+    void anInvalidCurrentThreadIsRepaired_data()
+    {
+        QTest::addColumn<int>("active");
+        QTest::newRow("none") << -1;
+        QTest::newRow("one past the end") << 2;
+    }
+    void anInvalidCurrentThreadIsRepaired()
+    {
+        QFETCH(int, active);
+        ModelSession session(1);
+        QTest::ignoreMessage(QtWarningMsg, "Warning: Received invalid thread id");
+        const auto threads = threadsWithActive(active);
+        vprocessAt(0)->setThreadsResponse(threads.data());
+        QCOMPARE(threads->currentIndex(), 0);
+        QCOMPARE(vprocessAt(0)->currentThreadIndex(), 0);
+    }
+
+    void givingProcessesUp()
+    {
+        ModelSession session(4);
+        ProcessListener listener;
+        VProcess::markFinished(ProcessSet(3));
+        listener.stops.clear();
+        VProcess::markFinished(ProcessSet(QStringLiteral("2-3")));
+        QCOMPARE(listener.stops, QStringList{QStringLiteral("2:13")});
+        QCOMPARE(VProcess::failedProcesses(), ProcessSet(QStringLiteral("2-3")));
+        VProcess::markFinished(ProcessSet(QStringLiteral("2-3")));
+        QCOMPARE(listener.stops.size(), 1);
+        QVERIFY(!VProcess::allFinished());
+
+        // An exit reported later takes a process off the failed set.
+        VProcess::playProcesses(ProcessSet(QStringLiteral("0-1")), false);
+        session.far->play(QStringLiteral("stop-exited.xml"), session.lastSent().uid, QStringLiteral("0-1"));
+        session.far->play(QStringLiteral("stop-exited.xml"), -1, QStringLiteral("2"));
+        ModelSession::settle();
+        QVERIFY(VProcess::allFinished());
+        QCOMPARE(VProcess::failedProcesses(), ProcessSet(3));
+        QCOMPARE(VProcess::exitedProcesses(), ProcessSet(QStringLiteral("0-2")));
+    }
+
+    void stopsWithSigintInterrupt()
+    {
+        ModelSession session(2);
+        VProcess::playProcesses(ProcessSet(QStringLiteral("0-1")), false);
+        VProcess::pauseProcesses(ProcessSet(QStringLiteral("0-1")), false);
+        QCOMPARE(VProcess::pausePendingProcesses(), ProcessSet(QStringLiteral("0-1")));
+        session.far->play(QStringLiteral("stop-interrupted.xml"), -1, QStringLiteral("0-1"));
+        ModelSession::settle();
+        QCOMPARE(VProcess::interruptedProcesses(), ProcessSet(QStringLiteral("0-1")));
+        QVERIFY(VProcess::pausePendingProcesses().isEmpty());
+        QCOMPARE(VProcess::pausedProcesses(), ProcessSet(QStringLiteral("0-1")));
+    }
+
+    void renumbering()
+    {
+        ModelSession session(3);
+        VProcess::markFinished(ProcessSet(1));
+        VProcess::remapRanks(QMap<int, int>{{0, 5}, {1, 4}});
+        QCOMPARE(vprocessAt(0)->rank(), 5);
+        QCOMPARE(vprocessAt(1)->rank(), 4);
+        QCOMPARE(vprocessAt(2)->rank(), 2);
+        QCOMPARE(VProcess::highestRank(), 5);
+        QCOMPARE(VProcess::allProcesses(), ProcessSet(QStringLiteral("2,4-5")));
+        QCOMPARE(VProcess::finishedProcesses(), ProcessSet(4));
+        QCOMPARE(VProcess::failedProcesses(), ProcessSet(1));
+    }
+
+    void indexBrackets()
+    {
+        QCOMPARE(VProcess::bracketForFile(QStringLiteral("solver.F90")), QLatin1Char('('));
+        QCOMPARE(VProcess::bracketForFile(QStringLiteral("main.cpp")), QLatin1Char('['));
+        VProcess::setLanguage(2);
+        QCOMPARE(VProcess::bracketForFile(QString()), QLatin1Char('['));
+        VProcess::setLanguage(5);
+        QCOMPARE(VProcess::indexBracket(), QLatin1Char('['));
+        VProcess::setLanguage(3);
+        QCOMPARE(VProcess::indexBracket(), QLatin1Char('('));
+    }
+
+    void framesAreSelectedWithoutNeedlessRequests()
+    {
+        ModelSession session(1);
+        VProcess *process = vprocessAt(0);
+        const auto threads = threadsWithActive(0);
+        process->setThreadsResponse(threads.data());
+        const int before = session.far->sent.size();
+        process->setFrameInThread(0, 0);
+        QCOMPARE(session.far->sent.size(), before);
+        process->setFrameInThread(1, 0, true);
+        QCOMPARE(process->currentFrame(), 1);
+        QCOMPARE(session.far->sent.size(), before);
+        process->setFrameInThread(1, 1);
+        QCOMPARE(session.describeLast(), QStringLiteral("set frame in thread debugger 0 -: frame index=1; thread id=2"));
+        process->setFrameByDepth(5, true);
+        QCOMPARE(session.far->sent.size(), before + 1);
+        process->setFrameByDepth(5, false);
+        QCOMPARE(session.describeLast(), QStringLiteral("set depth debugger 0 -: depth=5"));
+    }
+
+    void synchronisingARunningProcessWarns()
+    {
+        ModelSession session(1);
+        vprocessAt(0)->setRunning(true);
+        QTest::ignoreMessage(QtWarningMsg, "Rank: 0: Can't synchronize stack frames - the process is not paused.");
+        vprocessAt(0)->setThreadByStack(QList<Position>{Position(QStringLiteral("main"))});
+        vprocessAt(0)->setRunning(false);
+        QTest::ignoreMessage(QtWarningMsg, "Rank 0: Can't synchronize stack frames - no threads data for process.");
+        vprocessAt(0)->setThreadByStack(QList<Position>{Position(QStringLiteral("main"))});
+    }
+
+    void executionOfOneProcessAndOfSets()
+    {
+        ModelSession session(3);
+        ProcessHooks hooks;
+        vprocessAt(1)->setRunning(true);
+        VProcess::markFinished(ProcessSet(2));
+        const int before = session.far->sent.size();
+        vprocessAt(1)->play();
+        QCOMPARE(session.far->sent.size(), before);
+        QVERIFY(hooks.events.isEmpty());
+
+        VProcess::playProcesses(ProcessSet(QStringLiteral("0-2")), true);
+        QCOMPARE(session.describeLast(), QStringLiteral("play debugger 0 yes: "));
+        QCOMPARE(hooks.events, QStringList{QStringLiteral("1 Play 0")});
+        QVERIFY(vprocessAt(0)->isRunning());
+
+        vprocessAt(1)->pause();
+        vprocessAt(1)->pause(); // already pending
+        QCOMPARE(session.sentNames().count(QStringLiteral("pause")), 1);
+        VProcess::pauseProcesses(ProcessSet(QStringLiteral("0-1")), true);
+        QCOMPARE(hooks.events.last(), QStringLiteral("8 Live Snapshot 0"));
+        QCOMPARE(session.describeLast(), QStringLiteral("pause debugger 0 -: "));
+
+        VProcess::stepOutProcesses(ProcessSet(QStringLiteral("0-2")), -1); // none paused
+        QCOMPARE(session.sentNames().count(QStringLiteral("step out")), 0);
+        session.system->cancelOutstandingCommands(VProcess::allProcesses());
+    }
+
+    void setRequests_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("hit count limits as texts") << 0
+            << "set hit count limits debugger 0-1 -: breakpoint=7; startAfter=3; stopAfter=0; triggerEvery=1";
+        QTest::newRow("condition without file and line") << 1
+            << "set condition debugger 0-1 yes: breakpoint=7; condition=a\\ ";
+        QTest::newRow("parallel stacks in thread focus") << 2
+            << "get parallel stack model debugger 0-1 yes: currentGroupRanks=0; focus=thread; full=no";
+        QTest::newRow("step into with a depth") << 3
+            << "step into debugger 0-1 yes: depth=2; step type=instruction";
+    }
+    void setRequests()
+    {
+        QFETCH(int, which);
+        QFETCH(QString, written);
+        ModelSession session(2);
+        ProcessHooks hooks;
+        hooks.focus = 2;
+        const ProcessSet both(QStringLiteral("0-1"));
+        switch (which) {
+        case 0: VProcess::setHitCountLimits(both, 7, 3, 1, 0); break;
+        case 1: VProcess::setCondition(both, 7, QString(), -1, QStringLiteral("a\\")); break;
+        case 2: VProcess::getParallelStackModel(both, ProcessSet(0), false, nullptr); break;
+        case 3: VProcess::stepIntoProcesses(both, 0, 2); break;
+        }
+        QCOMPARE(session.describeLast(), written);
+        session.system->cancelOutstandingCommands(both);
+    }
+};
+
+CORVETH_TEST_GUILESS_MAIN(TestVProcess)
+#include "tst_vprocess.moc"
