@@ -58,6 +58,37 @@ bool isWritable(const QVariant &value)
     }
 }
 
+// A copy of the value in which every date-time that Qt cannot write is a
+// null date-time: its zone was not known when it was read, so only the zone
+// name, which the reader could not keep, is lost beyond what is already.
+QVariant writableCopy(const QVariant &value)
+{
+    switch (value.userType()) {
+    case QMetaType::QDateTime:
+        return isWritable(value) ? value : QVariant(QDateTime());
+    case QMetaType::QVariantList: {
+        QVariantList list = value.toList();
+        for (QVariant &item : list)
+            item = writableCopy(item);
+        return list;
+    }
+    case QMetaType::QVariantMap: {
+        QVariantMap map = value.toMap();
+        for (QVariant &item : map)
+            item = writableCopy(item);
+        return map;
+    }
+    case QMetaType::QVariantHash: {
+        QVariantHash hash = value.toHash();
+        for (QVariant &item : hash)
+            item = writableCopy(item);
+        return hash;
+    }
+    default:
+        return value;
+    }
+}
+
 } // namespace
 
 ClientMessage::ClientMessage(const QString &commandName)
@@ -84,7 +115,14 @@ QString ClientMessage::encode() const
     QByteArray bytes;
     {
         QDataStream stream(&bytes, QIODevice::WriteOnly);
-        stream << m_map;
+        if (std::all_of(m_map.cbegin(), m_map.cend(), isWritable)) {
+            stream << m_map;
+        } else {
+            qWarning("Portal: message \"%s\" holds a date-time in a time zone unknown here; it is sent as a null "
+                     "date-time",
+                     qPrintable(commandName()));
+            stream << writableCopy(m_map).toMap();
+        }
     }
     return QString::fromLatin1(bytes.toBase64());
 }

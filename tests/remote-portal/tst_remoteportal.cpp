@@ -767,6 +767,14 @@ void TestRemotePortal::emitWithUnknownTimeZone()
     const ClientMessage message = ClientMessage::decode(text);
     QVERIFY(!message.isEmpty());
     QVERIFY(ClientMessage::objectEmitBytes(message).isEmpty());
+    // Written again as a whole (a message passed on), it keeps everything
+    // but that date-time, which goes as a null one.
+    const ClientMessage again = ClientMessage::decode(message.encode());
+    QCOMPARE(again.commandName(), QStringLiteral("object emit"));
+    const QVariantList arguments = again.map().value(QStringLiteral("arguments")).toList();
+    QCOMPARE(arguments.size(), 1);
+    QCOMPARE(arguments.first().userType(), int(QMetaType::QDateTime));
+    QVERIFY(arguments.first().toDateTime().isNull());
 
     s.portal.unregisterProxy(77);
     delete proxy;
