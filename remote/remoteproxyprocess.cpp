@@ -345,6 +345,24 @@ bool RemoteProxyProcess::startDetached(const QString &program, const QStringList
     return ok;
 }
 
+namespace {
+
+// The far end's exit status and error codes, read as QProcess's enums; a
+// code outside them is a crash and an unknown error.
+QProcess::ExitStatus exitStatusFromWire(const QVariant &code)
+{
+    return code.toInt() == QProcess::NormalExit ? QProcess::NormalExit : QProcess::CrashExit;
+}
+
+QProcess::ProcessError processErrorFromWire(const QVariant &code)
+{
+    const int value = code.toInt();
+    return value >= QProcess::FailedToStart && value <= QProcess::UnknownError ? QProcess::ProcessError(value)
+                                                                               : QProcess::UnknownError;
+}
+
+} // namespace
+
 ClientMessage RemoteProxyProcess::receiveSignal(const ClientMessage &msg)
 {
     RemoteProxyProcess *process = registry().value(msg.value(QStringLiteral("mId")).toInt(), nullptr);
@@ -355,9 +373,9 @@ ClientMessage RemoteProxyProcess::receiveSignal(const ClientMessage &msg)
         emit process->started();
     else if (name == QLatin1String("finished(int,QProcess::ExitStatus)"))
         emit process->finished(msg.value(QStringLiteral("exitCode")).toInt(),
-                               QProcess::ExitStatus(msg.value(QStringLiteral("exitStatus")).toInt()));
+                               exitStatusFromWire(msg.value(QStringLiteral("exitStatus"))));
     else if (name == QLatin1String("error(QProcess::ProcessError)"))
-        emit process->error(QProcess::ProcessError(msg.value(QStringLiteral("err")).toInt()));
+        emit process->error(processErrorFromWire(msg.value(QStringLiteral("err"))));
     else if (name == QLatin1String("readyReadStandardError()"))
         emit process->readyReadStandardError();
     else if (name == QLatin1String("readyReadStandardOutput()"))

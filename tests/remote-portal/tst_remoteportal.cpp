@@ -736,6 +736,24 @@ void TestRemotePortal::remoteProcess()
     stray.insert(QStringLiteral("mId"), -77);
     QVERIFY(RemoteProxyProcess::receiveSignal(stray).isEmpty());
 
+    // Codes outside QProcess's enums arrive as a crash and an unknown error.
+    qRegisterMetaType<QProcess::ProcessError>();
+    QSignalSpy errors(&second, &KyrProcess::error);
+    ClientMessage oddFinish(QStringLiteral("finished(int,QProcess::ExitStatus)"));
+    oddFinish.insert(QStringLiteral("mId"), second.processId());
+    oddFinish.insert(QStringLiteral("exitCode"), 1);
+    oddFinish.insert(QStringLiteral("exitStatus"), 262145);
+    RemoteProxyProcess::receiveSignal(oddFinish);
+    ClientMessage oddError(QStringLiteral("error(QProcess::ProcessError)"));
+    oddError.insert(QStringLiteral("mId"), second.processId());
+    oddError.insert(QStringLiteral("err"), -3);
+    RemoteProxyProcess::receiveSignal(oddError);
+    QCOMPARE(otherFinished.count(), 1);
+    QCOMPARE(otherFinished.first().at(1).value<QProcess::ExitStatus>(), QProcess::CrashExit);
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.first().at(0).value<QProcess::ProcessError>(), QProcess::UnknownError);
+    otherFinished.clear();
+
     delete kp;
     QCOMPARE(RemoteProxyProcess::execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 4")},
                                          &s.portal),
