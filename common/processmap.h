@@ -134,6 +134,22 @@ public:
 protected:
     struct Data : public QSharedData
     {
+        Data() = default;
+        // A copy is made to be changed: room for the pieces that one
+        // inserted range can add comes with it, so that the first change
+        // does not move the entries a second time.
+        Data(const Data &other)
+            : QSharedData(other)
+            , elidedCount(other.elidedCount)
+            , hasElidedTotal(other.hasElidedTotal)
+            , isElided(other.isElided)
+            , isTotalLowerBound(other.isTotalLowerBound)
+        {
+            ranges.reserve(other.ranges.size() + 2);
+            ranges.assign(other.ranges.begin(), other.ranges.end());
+        }
+        Data &operator=(const Data &) = delete;
+
         RangeVector ranges;
         int elidedCount = 0;
         bool hasElidedTotal = false;
