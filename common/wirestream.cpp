@@ -119,7 +119,11 @@ struct Header
     qint64 size = 0;                   // its bytes
 };
 
-enum class HeaderRead { Whole, Short, NameTooLong };
+enum class HeaderRead { Whole, Short, NameTooLong, TypeOutOfRange };
+
+// Qt keeps a variant's type in 30 bits: a larger id read from outside would
+// stand for another type once stored, past the checks made for its own.
+constexpr quint32 MaxVariantTypeId = (1u << 30) - 1;
 
 HeaderRead peekHeader(QDataStream &stream, Header *header)
 {
@@ -127,6 +131,8 @@ HeaderRead peekHeader(QDataStream &stream, Header *header)
     if (!ahead.has(0, 5))
         return HeaderRead::Short;
     const quint32 type = ahead.u32(0);
+    if (type > MaxVariantTypeId)
+        return HeaderRead::TypeOutOfRange;
     header->isNull = ahead.u8(4) != 0;
     header->size = 5;
     header->type = int(type);
@@ -346,6 +352,10 @@ void Wire::read(QDataStream &stream, QVariant &value)
         return;
     case HeaderRead::NameTooLong:
         qWarning("Refusing a value of a type whose name is longer than any registered one");
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return;
+    case HeaderRead::TypeOutOfRange:
+        qWarning("Refusing a value whose type id is beyond any type's");
         stream.setStatus(QDataStream::ReadCorruptData);
         return;
     case HeaderRead::Whole:

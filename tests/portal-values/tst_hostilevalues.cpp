@@ -155,6 +155,8 @@ private slots:
     void hostileValues_data();
     void hostileValues();
     void maybeOfList();
+    void typeIdsBeyondQtsRange_data();
+    void typeIdsBeyondQtsRange();
     void validValuesReadAsQtReadsThem_data();
     void validValuesReadAsQtReadsThem();
     void unknownEnumCodes_data();
@@ -255,6 +257,27 @@ void TestHostileValues::maybeOfList()
     in >> answer;
     QCOMPARE(in.status(), QDataStream::ReadCorruptData);
     QVERIFY(!answer.isValid());
+}
+
+// Qt stores a variant's type in 30 bits: an id with a high bit set would be
+// read as the type below it, a polygon or a string with a hostile count.
+void TestHostileValues::typeIdsBeyondQtsRange_data()
+{
+    QTest::addColumn<quint32>("typeId");
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("polygon under bit 31") << quint32(0x80000000u | QMetaType::QPolygon) << hostileCount();
+    QTest::newRow("polygon under bit 30") << quint32(0x40000000u | QMetaType::QPolygon) << hostileCount();
+    QTest::newRow("string under both bits") << quint32(0xc0000000u | QMetaType::QString) << hostileCount();
+}
+
+void TestHostileValues::typeIdsBeyondQtsRange()
+{
+    QFETCH(quint32, typeId);
+    QFETCH(QByteArray, value);
+    const QByteArray variant = bytesOf([&](QDataStream &out) { out << typeId << qint8(0); }) + value;
+    QString error;
+    QVERIFY(ClientMessage::decode(messageText(variant), &error).isEmpty());
+    QVERIFY2(error.startsWith(QLatin1String("Portal message is corrupt")), qPrintable(error));
 }
 
 void TestHostileValues::validValuesReadAsQtReadsThem_data()
