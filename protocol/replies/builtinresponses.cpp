@@ -8,6 +8,8 @@
 #define KYR_BUILTIN_RESPONSES(X)                                                                   \
     X(ArrayDefinitionResponse)                                                                     \
     X(ArrayResponse)                                                                               \
+    X(BreakpointAddedResponse)                                                                     \
+    X(ConditionAddedResponse)                                                                      \
     X(ConnectionClosedResponse)                                                                    \
     X(ConnectionEstablishedResponse)                                                               \
     X(Exception)                                                                                   \
@@ -30,10 +32,12 @@
     X(SuccessResponse)                                                                             \
     X(ThreadResponse)                                                                              \
     X(ThreadsResponse)                                                                             \
+    X(TracepointAddedResponse)                                                                     \
     X(TracepointResponse)                                                                          \
     X(TracepointsResponse)                                                                         \
     X(VariablesResponse)                                                                           \
-    X(VersionResponse)
+    X(VersionResponse)                                                                             \
+    X(WatchAddedResponse)
 
 #define KYR_DECLARE_ANCHOR(ClassName) extern const int kyrResponseAnchor_##ClassName;
 KYR_BUILTIN_RESPONSES(KYR_DECLARE_ANCHOR)
