@@ -12,10 +12,13 @@
     X(ConditionAddedResponse)                                                                      \
     X(ConnectionClosedResponse)                                                                    \
     X(ConnectionEstablishedResponse)                                                               \
+    X(DisassemblyResponse)                                                                         \
     X(Exception)                                                                                   \
     X(GpuDeviceResponse)                                                                           \
     X(InitStartedResponse)                                                                         \
     X(InitSucceededResponse)                                                                       \
+    X(InterleavedDisassemblyResponse)                                                              \
+    X(LineMapResponse)                                                                             \
     X(MemoryTypesResponse)                                                                         \
     X(MemoryUsageResponse)                                                                         \
     X(MessagesResponse)                                                                            \
