@@ -14,11 +14,13 @@
     X(ConnectionEstablishedResponse)                                                               \
     X(DisassemblyResponse)                                                                         \
     X(Exception)                                                                                   \
+    X(FilesResponse)                                                                               \
     X(GpuDeviceResponse)                                                                           \
     X(InitStartedResponse)                                                                         \
     X(InitSucceededResponse)                                                                       \
     X(InterleavedDisassemblyResponse)                                                              \
     X(LineMapResponse)                                                                             \
+    X(LocationsResponse)                                                                           \
     X(MemoryTypesResponse)                                                                         \
     X(MemoryUsageResponse)                                                                         \
     X(MessagesResponse)                                                                            \
@@ -28,6 +30,7 @@
     X(ProgressResponse)                                                                            \
     X(RawOutputResponse)                                                                            \
     X(SignalResponse)                                                                              \
+    X(SourceFileResponse)                                                                          \
     X(StackResponse)                                                                               \
     X(StatisticsResponse)                                                                          \
     X(StatusResponse)                                                                              \
