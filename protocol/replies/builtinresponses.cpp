@@ -21,10 +21,12 @@
     X(InterleavedDisassemblyResponse)                                                              \
     X(LineMapResponse)                                                                             \
     X(LocationsResponse)                                                                           \
+    X(MemoryStatisticsResponse)                                                                    \
     X(MemoryTypesResponse)                                                                         \
     X(MemoryUsageResponse)                                                                         \
     X(MessagesResponse)                                                                            \
     X(PointerDetailsResponse)                                                                      \
+    X(PointerListResponse)                                                                         \
     X(PositionResponse)                                                                            \
     X(PSVResponse)                                                                                 \
     X(ProgressResponse)                                                                            \
