@@ -19,8 +19,10 @@
     X(InitStartedResponse)                                                                         \
     X(InitSucceededResponse)                                                                       \
     X(InterleavedDisassemblyResponse)                                                              \
+    X(KernelProgressResponse)                                                                      \
     X(LineMapResponse)                                                                             \
     X(LocationsResponse)                                                                           \
+    X(MaxKernelDimensionsResponse)                                                                 \
     X(MemoryStatisticsResponse)                                                                    \
     X(MemoryTypesResponse)                                                                         \
     X(MemoryUsageResponse)                                                                         \
@@ -31,6 +33,7 @@
     X(PSVResponse)                                                                                 \
     X(ProgressResponse)                                                                            \
     X(RawOutputResponse)                                                                            \
+    X(SetGpuThreadResponse)                                                                        \
     X(SignalResponse)                                                                              \
     X(SourceFileResponse)                                                                          \
     X(StackResponse)                                                                               \
