@@ -27,6 +27,8 @@
     X(MemoryTypesResponse)                                                                         \
     X(MemoryUsageResponse)                                                                         \
     X(MessagesResponse)                                                                            \
+    X(ModuleInfoResponse)                                                                          \
+    X(ModulesResponse)                                                                             \
     X(PointerDetailsResponse)                                                                      \
     X(PointerListResponse)                                                                         \
     X(PositionResponse)                                                                            \
@@ -35,6 +37,7 @@
     X(RawOutputResponse)                                                                            \
     X(SetGpuThreadResponse)                                                                        \
     X(SignalResponse)                                                                              \
+    X(SignalsResponse)                                                                             \
     X(SourceFileResponse)                                                                          \
     X(StackResponse)                                                                               \
     X(StatisticsResponse)                                                                          \
@@ -48,7 +51,8 @@
     X(TracepointsResponse)                                                                         \
     X(VariablesResponse)                                                                           \
     X(VersionResponse)                                                                             \
-    X(WatchAddedResponse)
+    X(WatchAddedResponse)                                                                          \
+    X(WhatisResponse)
 
 #define KYR_DECLARE_ANCHOR(ClassName) extern const int kyrResponseAnchor_##ClassName;
 KYR_BUILTIN_RESPONSES(KYR_DECLARE_ANCHOR)
