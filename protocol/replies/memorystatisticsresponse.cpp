@@ -104,7 +104,9 @@ MemoryStatisticsResponse::~MemoryStatisticsResponse() = default;
 
 void MemoryStatisticsResponse::trimToLimit()
 {
-    if (m_limit == 0 || m_records.size() <= m_limit)
+    // 0 keeps every table; so does a negative limit, which a reply from the
+    // wire may carry and which no table count could meet.
+    if (m_limit <= 0 || m_records.size() <= m_limit)
         return;
     std::stable_sort(m_records.begin(), m_records.end(), statisticsTableBefore);
     m_records.resize(m_limit);

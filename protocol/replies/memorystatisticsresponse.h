@@ -46,7 +46,7 @@ public:
     StatisticsTable total() const { return m_total; }
     QMap<QString, quint64> hostFreeMemory() const { return m_hostFreeMemory; }
     int limit() const { return m_limit; }
-    // The most process tables kept when merging; 0 keeps all.
+    // The most process tables kept when merging; 0 (or less) keeps all.
     void setLimit(int limit) { m_limit = limit; }
 
     bool merge(const Command *command, Response *other) override;

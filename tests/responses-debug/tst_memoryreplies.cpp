@@ -120,6 +120,15 @@ void TestMemoryReplies::mergeKeepsLargest()
         QVERIFY(unlimited.merge(nullptr, reply.data()));
     QCOMPARE(unlimited.records().size(), 3);
     QCOMPARE(unlimited.records().at(0).rank, 0);
+
+    // A negative limit read from a reply keeps every table too.
+    StatisticsPtr negative = fromText<MemoryStatisticsResponse>(
+        QStringLiteral("<response name=\"memory statistics\" limit=\"-2\"/>"));
+    QVERIFY(negative && !negative->isEmpty());
+    QCOMPARE(negative->limit(), -2);
+    for (const StatisticsPtr &reply : replies)
+        QVERIFY(negative->merge(nullptr, reply.data()));
+    QCOMPARE(negative->records().size(), 3);
 }
 
 void TestMemoryReplies::mergeCountsHostOnce()
