@@ -8,21 +8,37 @@
 #define KYR_BUILTIN_RESPONSES(X)                                                                   \
     X(ArrayDefinitionResponse)                                                                     \
     X(ArrayResponse)                                                                               \
+    X(BreakpointAddedResponse)                                                                     \
+    X(ConditionAddedResponse)                                                                      \
     X(ConnectionClosedResponse)                                                                    \
     X(ConnectionEstablishedResponse)                                                               \
+    X(DisassemblyResponse)                                                                         \
     X(Exception)                                                                                   \
+    X(FilesResponse)                                                                               \
     X(GpuDeviceResponse)                                                                           \
     X(InitStartedResponse)                                                                         \
     X(InitSucceededResponse)                                                                       \
+    X(InterleavedDisassemblyResponse)                                                              \
+    X(KernelProgressResponse)                                                                      \
+    X(LineMapResponse)                                                                             \
+    X(LocationsResponse)                                                                           \
+    X(MaxKernelDimensionsResponse)                                                                 \
+    X(MemoryStatisticsResponse)                                                                    \
     X(MemoryTypesResponse)                                                                         \
     X(MemoryUsageResponse)                                                                         \
     X(MessagesResponse)                                                                            \
+    X(ModuleInfoResponse)                                                                          \
+    X(ModulesResponse)                                                                             \
     X(PointerDetailsResponse)                                                                      \
+    X(PointerListResponse)                                                                         \
     X(PositionResponse)                                                                            \
     X(PSVResponse)                                                                                 \
     X(ProgressResponse)                                                                            \
     X(RawOutputResponse)                                                                            \
+    X(SetGpuThreadResponse)                                                                        \
     X(SignalResponse)                                                                              \
+    X(SignalsResponse)                                                                             \
+    X(SourceFileResponse)                                                                          \
     X(StackResponse)                                                                               \
     X(StatisticsResponse)                                                                          \
     X(StatusResponse)                                                                              \
@@ -30,10 +46,13 @@
     X(SuccessResponse)                                                                             \
     X(ThreadResponse)                                                                              \
     X(ThreadsResponse)                                                                             \
+    X(TracepointAddedResponse)                                                                     \
     X(TracepointResponse)                                                                          \
     X(TracepointsResponse)                                                                         \
     X(VariablesResponse)                                                                           \
-    X(VersionResponse)
+    X(VersionResponse)                                                                             \
+    X(WatchAddedResponse)                                                                          \
+    X(WhatisResponse)
 
 #define KYR_DECLARE_ANCHOR(ClassName) extern const int kyrResponseAnchor_##ClassName;
 KYR_BUILTIN_RESPONSES(KYR_DECLARE_ANCHOR)

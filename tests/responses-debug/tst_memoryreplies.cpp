@@ -1,0 +1,255 @@
+// Memory statistics, pointer lists and memory devices: read through the
+// reply factory, merged where they merge, written back and read again.
+
+#include "debugfixtures.h"
+#include "protocol/replies/memorystatisticsresponse.h"
+#include "protocol/replies/memorytypesresponse.h"
+#include "protocol/replies/pointerlistresponse.h"
+#include "testmain.h"
+
+#include <QTest>
+
+using namespace DebugFixtures;
+
+namespace MemoryRepliesTest {
+
+typedef QExplicitlySharedDataPointer<MemoryStatisticsResponse> StatisticsPtr;
+typedef MemoryStatisticsResponse::StatisticsTable Table;
+
+// A reply of one process table with two counters on host "n1".
+StatisticsPtr processReply(int rank, quint64 total, quint64 allocs)
+{
+    return fromText<MemoryStatisticsResponse>(
+        QStringLiteral("<response name=\"memory statistics\" nodes=\"%1\"><statistics rank=\"%1\" host=\"n1\">"
+                       "<item><name>total allocated bytes</name><value>%2</value></item>"
+                       "<item><name>all alloc</name><value>%3</value></item></statistics></response>")
+            .arg(rank)
+            .arg(total)
+            .arg(allocs));
+}
+
+QString statisticsBody(const QString &table)
+{
+    return QStringLiteral("<response name=\"memory statistics\">%1</response>").arg(table);
+}
+
+} // namespace MemoryRepliesTest
+
+using namespace MemoryRepliesTest;
+
+class TestMemoryReplies : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readStatistics();
+    void invalidStatistics_data();
+    void invalidStatistics();
+    void mergeKeepsLargest();
+    void mergeCountsHostOnce();
+    void writeStatistics();
+    void readPointerList();
+    void writePointerList();
+    void invalidPointerList_data();
+    void invalidPointerList();
+    void memoryDevices();
+};
+
+void TestMemoryReplies::readStatistics()
+{
+    StatisticsPtr reply = fromDebugFixture<MemoryStatisticsResponse>("memory_statistics_rank0.xml");
+    QVERIFY(reply && !reply->isEmpty());
+    QCOMPARE(reply->records().size(), 1);
+    const Table table = reply->records().at(0);
+    QCOMPARE(table.rank, 0);
+    QCOMPARE(table.host, QStringLiteral("n1"));
+    QCOMPARE(table.item("total allocated bytes"), quint64(5));
+    QCOMPARE(table.memkindTables.size(), 1);
+    QCOMPARE(table.memkindTables.at(0).memkind, QStringLiteral("gpu"));
+    QCOMPARE(reply->total().rank, -6);
+    QVERIFY(reply->total().host.isNull());
+    QCOMPARE(reply->hostFreeMemory().value("n1"), quint64(100));
+
+    // Only the "*" table: no process tables, and its kind tables are the total's.
+    StatisticsPtr total = fromDebugFixture<MemoryStatisticsResponse>("memory_statistics_total_only.xml");
+    QVERIFY(total && !total->isEmpty());
+    QVERIFY(total->records().isEmpty());
+    QCOMPARE(total->limit(), 2);
+    QCOMPARE(total->total().item("big"), Q_UINT64_C(18446744073709551615));
+    QCOMPARE(total->total().memkindTables.size(), 1);
+    QCOMPARE(total->total().memkindTables.at(0).memkind, QStringLiteral("pmem"));
+}
+
+void TestMemoryReplies::invalidStatistics_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::newRow("no rank") << "<statistics/>";
+    QTest::newRow("rank not a number") << "<statistics rank=\"all\"/>";
+    QTest::newRow("item without value") << "<statistics rank=\"1\"><item><name>x</name></item></statistics>";
+    QTest::newRow("negative value")
+        << "<statistics rank=\"1\"><item><name>x</name><value>-1</value></item></statistics>";
+    QTest::newRow("bad kind table") << "<statistics rank=\"1\"><memkindtable rank=\"\"/></statistics>";
+    QTest::newRow("host without name") << "<hostFreeMemory><host value=\"1\"/></hostFreeMemory>";
+    QTest::newRow("host value not a number") << "<hostFreeMemory><host name=\"a\" value=\"lots\"/></hostFreeMemory>";
+}
+
+void TestMemoryReplies::invalidStatistics()
+{
+    QFETCH(QString, table);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Received invalid message"));
+    StatisticsPtr reply = fromText<MemoryStatisticsResponse>(statisticsBody(table));
+    QVERIFY(reply);
+    QVERIFY(reply->isEmpty());
+}
+
+void TestMemoryReplies::mergeKeepsLargest()
+{
+    MemoryStatisticsResponse merged;
+    merged.setLimit(2);
+    const StatisticsPtr replies[] = {processReply(0, 5, 1), processReply(1, 9, 3), processReply(2, 9, 7)};
+    for (const StatisticsPtr &reply : replies)
+        QVERIFY(merged.merge(nullptr, reply.data()));
+    QCOMPARE(merged.records().size(), 2);
+    QCOMPARE(merged.records().at(0).rank, 2);
+    QCOMPARE(merged.records().at(1).rank, 1);
+    QCOMPARE(merged.processes().toString(), QStringLiteral("0-2"));
+
+    // Without a limit every table stays, in arrival order.
+    MemoryStatisticsResponse unlimited;
+    for (const StatisticsPtr &reply : replies)
+        QVERIFY(unlimited.merge(nullptr, reply.data()));
+    QCOMPARE(unlimited.records().size(), 3);
+    QCOMPARE(unlimited.records().at(0).rank, 0);
+
+    // A negative limit read from a reply keeps every table too.
+    StatisticsPtr negative = fromText<MemoryStatisticsResponse>(
+        QStringLiteral("<response name=\"memory statistics\" limit=\"-2\"/>"));
+    QVERIFY(negative && !negative->isEmpty());
+    QCOMPARE(negative->limit(), -2);
+    for (const StatisticsPtr &reply : replies)
+        QVERIFY(negative->merge(nullptr, reply.data()));
+    QCOMPARE(negative->records().size(), 3);
+}
+
+void TestMemoryReplies::mergeCountsHostOnce()
+{
+    StatisticsPtr first = fromDebugFixture<MemoryStatisticsResponse>("memory_statistics_rank0.xml");
+    StatisticsPtr second = fromDebugFixture<MemoryStatisticsResponse>("memory_statistics_rank0.xml");
+    second->setProcess(1);
+    QVERIFY(first->merge(nullptr, second.data()));
+    QCOMPARE(first->hostFreeMemory().size(), 1);
+    QCOMPARE(first->hostFreeMemory().value("n1"), quint64(100));
+    QCOMPARE(first->total().item("free system memory"), quint64(100)); // 100 + 100 - 100
+    QCOMPARE(first->total().item("total allocated bytes"), quint64(10));
+    QCOMPARE(first->records().size(), 2);
+
+    // A host's share larger than the total left stops the total at 0
+    // instead of wrapping round.
+    StatisticsPtr skewed = fromText<MemoryStatisticsResponse>(statisticsBody(QStringLiteral(
+        "<statistics rank=\"*\"><item><name>free system memory</name><value>0</value></item></statistics>"
+        "<hostFreeMemory><host name=\"n1\" value=\"500\"/></hostFreeMemory>")));
+    QVERIFY(first->merge(nullptr, skewed.data()));
+    QCOMPARE(first->total().item("free system memory"), quint64(0));
+}
+
+void TestMemoryReplies::writeStatistics()
+{
+    StatisticsPtr reply = fromDebugFixture<MemoryStatisticsResponse>("memory_statistics_rank0.xml");
+    StatisticsPtr again = roundTrip(*reply);
+    QVERIFY(again && !again->isEmpty());
+    QCOMPARE(again->records().size(), 1);
+    QCOMPARE(again->records().at(0).items, reply->records().at(0).items);
+    QCOMPARE(again->records().at(0).host, QStringLiteral("n1"));
+    QCOMPARE(again->records().at(0).memkindTables.at(0).items, reply->records().at(0).memkindTables.at(0).items);
+    QCOMPARE(again->total().items, reply->total().items);
+    QCOMPARE(again->hostFreeMemory(), reply->hostFreeMemory());
+    QVERIFY(!reply->toString().contains("limit="));
+
+    // Tables without counters are left out whole; the text stays well formed.
+    MemoryStatisticsResponse empty;
+    empty.setLimit(3);
+    StatisticsPtr emptyAgain = roundTrip(empty);
+    QVERIFY(emptyAgain && !emptyAgain->isEmpty());
+    QVERIFY(!empty.toString().contains("<statistics"));
+    QCOMPARE(emptyAgain->limit(), 3);
+    QVERIFY(emptyAgain->records().isEmpty());
+}
+
+typedef QExplicitlySharedDataPointer<PointerListResponse> PointerListPtr;
+
+void TestMemoryReplies::readPointerList()
+{
+    PointerListPtr reply = fromDebugFixture<PointerListResponse>("pointer_list.xml");
+    QVERIFY(reply && !reply->isEmpty());
+    QCOMPARE(reply->rank(), 3);
+    const PointerListResponse::Site &root = reply->rootSite();
+    QVERIFY(root.position.isEmpty());
+    QCOMPARE(root.size, Q_UINT64_C(5000000128));
+    QCOMPARE(root.children.size(), size_t(2));
+    const PointerListResponse::Site &site = *root.children.at(0);
+    QVERIFY(site.incomplete);
+    QCOMPARE(site.count, quint32(2));
+    QCOMPARE(site.pointers.size(), 2);
+    // Hexadecimal and decimal addresses; children of any name are pointers.
+    QCOMPARE(site.pointers.at(0).address, quint64(0x1000));
+    QCOMPARE(site.pointers.at(0).size, Q_UINT64_C(5000000000));
+    QCOMPARE(site.pointers.at(1).address, quint64(4097));
+    QCOMPARE(site.pointers.at(1).memkind, QStringLiteral("gpu"));
+    const PointerListResponse::Site &bare = *root.children.at(1);
+    QCOMPARE(bare.size, quint64(0));
+    QCOMPARE(bare.count, quint32(0));
+    QVERIFY(!bare.incomplete);
+    QVERIFY(!reply->merge(nullptr, reply.data()));
+}
+
+void TestMemoryReplies::writePointerList()
+{
+    PointerListPtr reply = fromDebugFixture<PointerListResponse>("pointer_list.xml");
+    const QString text = reply->toString();
+    QVERIFY(text.contains("<address>0x1001</address>"));
+    QVERIFY(!text.contains("<position></position>"));
+    PointerListPtr again = fromText<PointerListResponse>(text);
+    QVERIFY(again && !again->isEmpty());
+    QCOMPARE(again->rank(), 3);
+    const PointerListResponse::Site &site = *again->rootSite().children.at(0);
+    QVERIFY(site.incomplete);
+    QCOMPARE(site.position, QStringLiteral("alloc_a (a.c:10)"));
+    QCOMPARE(site.pointers.at(1).address, quint64(4097));
+    QCOMPARE(again->rootSite().children.at(1)->position, QStringLiteral("bare"));
+}
+
+void TestMemoryReplies::invalidPointerList_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::newRow("no site") << "<rank>1</rank>";
+    QTest::newRow("rank not a number") << "<rank>x</rank><site/>";
+    QTest::newRow("count above 32 bits") << "<site><count>5000000000</count></site>";
+    QTest::newRow("pointer without memkind")
+        << "<site><pointers><pointer><address>1</address><size>1</size></pointer></pointers></site>";
+    QTest::newRow("bad child site") << "<site><site><size>-4</size></site></site>";
+}
+
+void TestMemoryReplies::invalidPointerList()
+{
+    QFETCH(QString, body);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Received invalid message"));
+    PointerListPtr reply =
+        fromText<PointerListResponse>(QStringLiteral("<response name=\"pointer list\">%1</response>").arg(body));
+    QVERIFY(reply && reply->isEmpty());
+}
+
+void TestMemoryReplies::memoryDevices()
+{
+    typedef QExplicitlySharedDataPointer<MemoryTypesResponse> TypesPtr;
+    TypesPtr reply = fromDebugFixture<MemoryTypesResponse>("memory_devices_twice.xml");
+    QVERIFY(reply && !reply->isEmpty());
+    QCOMPARE(reply->memoryTypes(), QSet<MemoryType>({MemoryType(1, 1), MemoryType(0, 0)}));
+    TypesPtr other = fromDebugFixture<MemoryTypesResponse>("memory_devices_twice.xml");
+    QVERIFY(reply->merge(nullptr, other.data()));
+    QCOMPARE(reply->memoryTypes().size(), 2);
+    TypesPtr again = roundTrip(*reply);
+    QCOMPARE(again->memoryTypes(), reply->memoryTypes());
+}
+
+CORVETH_TEST_GUILESS_MAIN(TestMemoryReplies)
+#include "tst_memoryreplies.moc"
