@@ -8,8 +8,10 @@
 #define KYR_BUILTIN_RESPONSES(X)                                                                   \
     X(ArrayDefinitionResponse)                                                                     \
     X(ArrayResponse)                                                                               \
+    X(BlockResponse)                                                                               \
     X(ConnectionClosedResponse)                                                                    \
     X(ConnectionEstablishedResponse)                                                               \
+    X(DebugOutputResponse)                                                                         \
     X(Exception)                                                                                   \
     X(GpuDeviceResponse)                                                                           \
     X(InitStartedResponse)                                                                         \
@@ -17,6 +19,8 @@
     X(MemoryTypesResponse)                                                                         \
     X(MemoryUsageResponse)                                                                         \
     X(MessagesResponse)                                                                            \
+    X(OfflinePSVResponse)                                                                          \
+    X(OutputResponse)                                                                              \
     X(PointerDetailsResponse)                                                                      \
     X(PositionResponse)                                                                            \
     X(PSVResponse)                                                                                 \
