@@ -17,7 +17,7 @@ namespace {
 
 // One "parameter" of the document form: its name and type, how its text
 // is read into a reply and written from one, and whether it is written.
-struct InitParameter
+struct InitSucceededParameter
 {
     const char *name;
     const char *type;
@@ -26,63 +26,63 @@ struct InitParameter
     std::function<bool(const InitSucceededResponse &)> written;
 };
 
-int initDecimal(const QString &text)
+int initSucceededDecimal(const QString &text)
 {
     bool ok = false;
     const int value = text.toInt(&ok, 10);
     return ok ? value : 0;
 }
 
-bool initAlways(const InitSucceededResponse &)
+bool initSucceededAlways(const InitSucceededResponse &)
 {
     return true;
 }
 
-#define INIT_BOOL(wire, getter, setter)                                                            \
-    InitParameter{wire, "bool", [](InitSucceededResponse &r, const QString &t) { r.setter(isYes(t)); }, \
-                  [](const InitSucceededResponse &r) { return yesNo(r.getter()); }, initAlways}
-#define INIT_TEXT(wire, getter, setter, when)                                                      \
-    InitParameter{wire, "QString", [](InitSucceededResponse &r, const QString &t) { r.setter(t); },   \
+#define INIT_SUCCEEDED_BOOL(wire, getter, setter)                                                            \
+    InitSucceededParameter{wire, "bool", [](InitSucceededResponse &r, const QString &t) { r.setter(isYes(t)); }, \
+                  [](const InitSucceededResponse &r) { return yesNo(r.getter()); }, initSucceededAlways}
+#define INIT_SUCCEEDED_TEXT(wire, getter, setter, when)                                                      \
+    InitSucceededParameter{wire, "QString", [](InitSucceededResponse &r, const QString &t) { r.setter(t); },   \
                   [](const InitSucceededResponse &r) { return r.getter(); }, when}
 
-bool initTextNotEmpty(const QString &text)
+bool initSucceededTextNotEmpty(const QString &text)
 {
     return !text.isEmpty();
 }
 
 // Every parameter but "proctable", in the order they are written.
-const std::vector<InitParameter> &initParameters()
+const std::vector<InitSucceededParameter> &initSucceededParameters()
 {
-    static const std::vector<InitParameter> table = {
-        INIT_BOOL("debug info", debugInfo, setDebugInfo),
-        INIT_BOOL("hidden", hidden, setHidden),
-        INIT_TEXT("queue dll name", queueDllName, setQueueDllName,
-                  [](const InitSucceededResponse &r) { return initTextNotEmpty(r.queueDllName()); }),
-        INIT_TEXT("safe return address", safeReturnAddress, setSafeReturnAddress,
-                  [](const InitSucceededResponse &r) { return initTextNotEmpty(r.safeReturnAddress()); }),
-        INIT_TEXT("executable", executable, setExecutable,
-                  [](const InitSucceededResponse &r) { return initTextNotEmpty(r.executable()); }),
-        INIT_BOOL("is_mpi_starter", isMpiStarter, setMpiStarter),
-        INIT_BOOL("fork", fork, setFork),
-        INIT_BOOL("special_first_init", specialFirstInit, setSpecialFirstInit),
-        INIT_BOOL("manual launch", manualLaunch, setManualLaunch),
-        INIT_TEXT("os", os, setOs, initAlways),
-        INIT_TEXT("debugger version", debuggerVersion, setDebuggerVersion, initAlways),
-        InitParameter{"cuda version", "int",
-                      [](InitSucceededResponse &r, const QString &t) { r.setCudaVersion(initDecimal(t)); },
-                      [](const InitSucceededResponse &r) { return QString::number(r.cudaVersion()); }, initAlways},
-        InitParameter{"debugger features", "QString",
+    static const std::vector<InitSucceededParameter> table = {
+        INIT_SUCCEEDED_BOOL("debug info", debugInfo, setDebugInfo),
+        INIT_SUCCEEDED_BOOL("hidden", hidden, setHidden),
+        INIT_SUCCEEDED_TEXT("queue dll name", queueDllName, setQueueDllName,
+                  [](const InitSucceededResponse &r) { return initSucceededTextNotEmpty(r.queueDllName()); }),
+        INIT_SUCCEEDED_TEXT("safe return address", safeReturnAddress, setSafeReturnAddress,
+                  [](const InitSucceededResponse &r) { return initSucceededTextNotEmpty(r.safeReturnAddress()); }),
+        INIT_SUCCEEDED_TEXT("executable", executable, setExecutable,
+                  [](const InitSucceededResponse &r) { return initSucceededTextNotEmpty(r.executable()); }),
+        INIT_SUCCEEDED_BOOL("is_mpi_starter", isMpiStarter, setMpiStarter),
+        INIT_SUCCEEDED_BOOL("fork", fork, setFork),
+        INIT_SUCCEEDED_BOOL("special_first_init", specialFirstInit, setSpecialFirstInit),
+        INIT_SUCCEEDED_BOOL("manual launch", manualLaunch, setManualLaunch),
+        INIT_SUCCEEDED_TEXT("os", os, setOs, initSucceededAlways),
+        INIT_SUCCEEDED_TEXT("debugger version", debuggerVersion, setDebuggerVersion, initSucceededAlways),
+        InitSucceededParameter{"cuda version", "int",
+                      [](InitSucceededResponse &r, const QString &t) { r.setCudaVersion(initSucceededDecimal(t)); },
+                      [](const InitSucceededResponse &r) { return QString::number(r.cudaVersion()); }, initSucceededAlways},
+        InitSucceededParameter{"debugger features", "QString",
                       [](InitSucceededResponse &r, const QString &t) { r.setDebuggerFeatures(parseDebuggerFeatures(t)); },
                       [](const InitSucceededResponse &r) { return joinDebuggerFeatures(r.debuggerFeatures()); },
-                      initAlways},
-        INIT_TEXT("architecture", architecture, setArchitecture, initAlways),
-        INIT_TEXT("subarchitecture", subarchitecture, setSubarchitecture,
-                  [](const InitSucceededResponse &r) { return initTextNotEmpty(r.subarchitecture()); }),
-        InitParameter{"number of openmp threads", "int",
-                      [](InitSucceededResponse &r, const QString &t) { r.setOpenmpThreads(initDecimal(t)); },
+                      initSucceededAlways},
+        INIT_SUCCEEDED_TEXT("architecture", architecture, setArchitecture, initSucceededAlways),
+        INIT_SUCCEEDED_TEXT("subarchitecture", subarchitecture, setSubarchitecture,
+                  [](const InitSucceededResponse &r) { return initSucceededTextNotEmpty(r.subarchitecture()); }),
+        InitSucceededParameter{"number of openmp threads", "int",
+                      [](InitSucceededResponse &r, const QString &t) { r.setOpenmpThreads(initSucceededDecimal(t)); },
                       [](const InitSucceededResponse &r) { return QString::number(r.openmpThreads()); },
                       [](const InitSucceededResponse &r) { return r.openmpThreads() != 0; }},
-        InitParameter{"language", "QString",
+        InitSucceededParameter{"language", "QString",
                       [](InitSucceededResponse &r, const QString &t) { r.setLanguage(languageFromName(t)); },
                       [](const InitSucceededResponse &r) { return languageName(r.language()); },
                       [](const InitSucceededResponse &r) { return r.language() != 0; }},
@@ -90,10 +90,10 @@ const std::vector<InitParameter> &initParameters()
     return table;
 }
 
-#undef INIT_BOOL
-#undef INIT_TEXT
+#undef INIT_SUCCEEDED_BOOL
+#undef INIT_SUCCEEDED_TEXT
 
-QDomElement initParameterElement(QDomDocument &document, const QString &name, const QString &type)
+QDomElement initSucceededParameterElement(QDomDocument &document, const QString &name, const QString &type)
 {
     QDomElement parameter = document.createElement(QStringLiteral("parameter"));
     parameter.setAttribute(QStringLiteral("name"), name);
@@ -228,8 +228,8 @@ bool InitSucceededResponse::fromDocument(QDomElement element)
         } else if (tag == QLatin1String("process")) {
             addProcess(child.attribute(QStringLiteral("path")),
                        child.attribute(QStringLiteral("names")).split(QLatin1Char(',')),
-                       initDecimal(child.attribute(QStringLiteral("pid"))),
-                       initDecimal(child.attribute(QStringLiteral("rank"))),
+                       initSucceededDecimal(child.attribute(QStringLiteral("pid"))),
+                       initSucceededDecimal(child.attribute(QStringLiteral("rank"))),
                        child.hasAttribute(QStringLiteral("extra")) ? child.attribute(QStringLiteral("extra"))
                                                                     : QString(),
                        child.attribute(QStringLiteral("executable")));
@@ -255,7 +255,7 @@ void InitSucceededResponse::readParameter(const QDomElement &parameter, bool *ok
         *ok = readProcTable(parameter);
         return;
     }
-    for (const InitParameter &row : initParameters()) {
+    for (const InitSucceededParameter &row : initSucceededParameters()) {
         if (name == QLatin1String(row.name) && type == QLatin1String(row.type)) {
             row.read(*this, parameter.text());
             return;
@@ -303,7 +303,7 @@ QDomDocument *InitSucceededResponse::toDocument() const
     }
 
     if (!m_procTable.isEmpty()) {
-        QDomElement table = initParameterElement(*document, QStringLiteral("proctable"), QStringLiteral("pair list"));
+        QDomElement table = initSucceededParameterElement(*document, QStringLiteral("proctable"), QStringLiteral("pair list"));
         for (const ProcTableEntry &entry : m_procTable) {
             QDomElement item = document->createElement(QStringLiteral("item"));
             item.setAttribute(QStringLiteral("index"), QString::number(entry.index()));
@@ -316,11 +316,11 @@ QDomDocument *InitSucceededResponse::toDocument() const
         root.appendChild(table);
     }
 
-    for (const InitParameter &row : initParameters()) {
+    for (const InitSucceededParameter &row : initSucceededParameters()) {
         if (!row.written(*this))
             continue;
         QDomElement parameter =
-            initParameterElement(*document, QLatin1String(row.name), QLatin1String(row.type));
+            initSucceededParameterElement(*document, QLatin1String(row.name), QLatin1String(row.type));
         parameter.appendChild(document->createTextNode(row.write(*this)));
         root.appendChild(parameter);
     }
