@@ -54,6 +54,7 @@ private slots:
     void buckets();
     void fillSummary();
     void missingName();
+    void wholeReply();
 };
 
 void TestVariableRecord::mergeAnswers()
@@ -277,6 +278,29 @@ void TestVariableRecord::missingName()
     QVERIFY(variable.name().isNull());
     QCOMPARE(variable.tag(), 0);
     QVERIFY(written(variable).contains(QLatin1String("<name")));
+}
+
+void TestVariableRecord::wholeReply()
+{
+    const auto reply = fromFixture<VariablesResponse>("variables_pointer_rank1.xml");
+    QVERIFY(reply);
+    // Rank 2 of 0-3 falls in bucket 12 of every record.
+    reply->fillBucket(2, ProcessSet(0, 4));
+    const Variable *p = reply->findVariable(QStringLiteral("p"));
+    const Variable *n = reply->findVariable(QStringLiteral("n"));
+    QCOMPARE(p->summary().buckets().at(12).min, double(0x602010));
+    QCOMPARE(n->summary().buckets().at(12).min, 1.0);
+    // A rank outside the set fills nothing.
+    reply->fillBucket(9, ProcessSet(0, 4));
+    QVERIFY(!n->summary().buckets().at(0).minMaxSet);
+
+    // Summaries over the threads of all records.
+    Variable threaded = scalar(QStringLiteral("t"), QStringLiteral("4"), ProcessSet(0, 2));
+    VariablesResponse threads;
+    threads.appendVariable(new Variable(threaded));
+    threads.fillSummary();
+    QCOMPARE(threads.variableAt(0)->summary().buckets().at(12).max, 4.0);
+    QCOMPARE(threads.variableAt(0)->summary().minText(), QStringLiteral("4"));
 }
 
 CORVETH_TEST_GUILESS_MAIN(TestVariableRecord)
