@@ -24,7 +24,15 @@ QStringList ArrayRun::valueTexts() const
 
 ArrayValueList ArrayRun::slice(int position, int length) const
 {
-    if (m_blankCount > 0)
-        return ArrayValueList(valueTexts().mid(position, length), m_values.commaSpace(), m_values.quoted());
+    if (m_blankCount > 0) {
+        // Only the empty values asked for are made.
+        const int first = qBound(0, position, m_blankCount);
+        const int count = qBound(0, length, m_blankCount - first);
+        QStringList blanks;
+        blanks.reserve(count);
+        for (int i = 0; i < count; ++i)
+            blanks.append(QString(QLatin1String("")));
+        return ArrayValueList(blanks, m_values.commaSpace(), m_values.quoted());
+    }
     return m_values.slice(position, length);
 }

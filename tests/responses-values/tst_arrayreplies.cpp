@@ -183,6 +183,10 @@ void TestArrayReplies::runSlices()
     const ArrayRun run(IndexVector{ 0 }, IndexVector{ 3 }, ArrayValueList(QStringLiteral("a,b,c,d"), false, false), false);
     QCOMPARE(run.slice(1, 2).values(), QStringList({ QStringLiteral("b"), QStringLiteral("c") }));
     QCOMPARE(run.slice(0, 10).packedText(), QStringLiteral("a,b,c,d"));
+    // A blank run makes only the empty values asked for.
+    const ArrayRun blanks(IndexVector{ 0 }, IndexVector{ 9 }, 10, false);
+    QCOMPARE(blanks.slice(8, 5).values(), QStringList({ QString(), QString() }));
+    QCOMPARE(blanks.slice(12, 5).values(), QStringList());
     // Packing quotes every value and doubles inner quotes.
     const ArrayValueList quoted(QStringList({ QStringLiteral("x,y"), QStringLiteral("\"") }), true, true);
     QCOMPARE(quoted.packedText(), QStringLiteral("\"x,y\", \"\"\"\""));
