@@ -31,7 +31,7 @@ QExplicitlySharedDataPointer<T> roundTrip(const T &reply)
     return ReplyFixtures::fromText<T>(reply.toString());
 }
 
-// A record written with its writeXml() inside a wrapper element.
+// The XML text that a record writes with its writeXml().
 template <typename T>
 QString written(const T &record)
 {
