@@ -1,6 +1,5 @@
 #include "debugger/model/vsystem2.h"
 
-#include "common/simplexml.h"
 #include "config/kyrconfig.h"
 #include "config/launchcontext.h"
 #include "debugger/model/action.h"
@@ -26,6 +25,8 @@
 #include "protocol/replies/initstartedresponse.h"
 #include "protocol/replies/initsucceededresponse.h"
 #include "protocol/replies/responsefactory.h"
+#include "protocol/replies/simplecommand.h"
+#include "protocol/replies/simpleresponse.h"
 #include "protocol/replies/statusresponse.h"
 #include "protocol/replies/stopresponse.h"
 #include "protocol/replies/threadsresponse.h"
@@ -424,8 +425,8 @@ bool VSystem2::isNodeToNodeTraffic(const QString &message, const Response *respo
 {
     if (response && !response->hasTargetPath())
         return false;
-    const SimpleXML head(message, QStringLiteral("response"));
-    if (head.isValid() && !head.attribute(QStringLiteral("targetpath")).isNull())
+    const SimpleResponse head(message);
+    if (head.isValid() && head.hasTargetPath())
         qDebug("Internal Error: Node to node response reached the frontend.");
     return true;
 }
@@ -442,8 +443,8 @@ void VSystem2::dispatchMessage(const QString &message)
         return;
     if (message.startsWith(QLatin1String("<debug ")))
         return;
-    const SimpleXML command(message, QStringLiteral("command"));
-    if (command.isValid() && !command.attribute(QStringLiteral("sourcepath")).isNull()) {
+    const SimpleCommand command(message);
+    if (command.isValid() && command.hasSourcePath()) {
         qDebug("Internal Error: Unexpected node to node command reached the frontend.");
         return;
     }

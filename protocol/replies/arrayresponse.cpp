@@ -1,10 +1,12 @@
 #include "protocol/replies/arrayresponse.h"
 
+#include "protocol/replies/arraydefinition.h"
 #include "protocol/replies/responsecreators.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <limits>
 #include <memory>
 
 KYR_REGISTER_RESPONSE("array", ArrayResponse)
@@ -76,7 +78,11 @@ ArrayRun ArrayResponse::readRun(QXmlStreamReader &reader)
     }
     const bool commaSpace = attributes.hasAttribute(QLatin1String("d"));
     const bool quoted = attributes.hasAttribute(QLatin1String("q"));
-    const ArrayValueList values(reader.readElementText(), commaSpace, quoted);
+    QString text = reader.readElementText();
+    // An element without text holds one empty value.
+    if (text.isNull())
+        text = QLatin1String("");
+    const ArrayValueList values(text, commaSpace, quoted);
     return ArrayRun(start, end, values, columnOrder);
 }
 
@@ -103,7 +109,11 @@ bool ArrayResponse::readXml(QXmlStreamReader &reader, QString *)
         const QStringRef name = reader.name();
         if (visiblePhase && name == QLatin1String("visible")) {
             const int index = reader.attributes().value(QLatin1String("index")).toInt(nullptr, 10);
-            setVisible(index, ProcessSet(reader.readElementText()));
+            const QString indices = reader.readElementText();
+            // A dimension number from the wire sizes the list: one beyond
+            // any array's dimensions is passed over.
+            if (index < qMax(ArrayDefinition::MaxDimensions, m_origin.size()))
+                setVisible(index, ProcessSet(indices));
             continue;  // the element text was read up to its end tag
         }
         visiblePhase = false;
@@ -183,4 +193,163 @@ void ArrayResponse::writeBody(QXmlStreamWriter &writer) const
     }
     for (const ArrayBlock &block : m_blocks)
         writeBlock(writer, block);
+}
+
+// ------------------------------------------------------------ merging
+
+namespace {
+
+// The first `count` members of `set` at or above `from`.
+ProcessSet firstArrayIndices(const ProcessSet &set, qint64 from, qint64 count)
+{
+    ProcessSet kept;
+    for (auto range = set.rangesBegin(); range != set.rangesEnd() && count > 0; ++range) {
+        const qint64 start = qMax<qint64>(range->first, from);
+        if (start >= range->second)
+            continue;
+        const qint64 end = qMin<qint64>(range->second, start + count);
+        kept.addRange(int(start), int(end));
+        count -= end - start;
+    }
+    return kept;
+}
+
+// The last `count` members of `set`.
+ProcessSet lastArrayIndices(const ProcessSet &set, qint64 count)
+{
+    ProcessSet kept;
+    for (auto range = set.rangesEnd(); range != set.rangesBegin() && count > 0;) {
+        --range;
+        const qint64 start = qMax<qint64>(range->first, range->second - count);
+        kept.addRange(int(start), range->second);
+        count -= range->second - start;
+    }
+    return kept;
+}
+
+qint64 arrayIndicesFrom(const ProcessSet &set, qint64 from)
+{
+    qint64 count = 0;
+    for (auto range = set.rangesBegin(); range != set.rangesEnd(); ++range) {
+        if (range->second > from)
+            count += range->second - qMax<qint64>(range->first, from);
+    }
+    return count;
+}
+
+// The visible set cut to the window of one dimension.
+ProcessSet cutToArrayWindow(const ProcessSet &set, quint64 origin, quint64 extent)
+{
+    const qint64 o = qint64(qMin<quint64>(origin, quint64(std::numeric_limits<int>::max())));
+    const qint64 e = qint64(qMin<quint64>(extent, quint64(std::numeric_limits<qint64>::max())));
+    if (arrayIndicesFrom(set, o) > e)
+        return firstArrayIndices(set, o, e);
+    if (set.count() > e)
+        return lastArrayIndices(set, e);
+    return set;
+}
+
+} // namespace
+
+bool ArrayResponse::merge(const Command *, Response *otherResponse)
+{
+    auto *other = dynamic_cast<ArrayResponse *>(otherResponse);
+    if (!other || other == this)
+        return false;
+    if (other->hasNoData()) {
+        mergeFrom(*other);
+        return true;
+    }
+    if (hasNoData()) {
+        mergeFrom(*other);
+        m_blocks = other->m_blocks;
+        m_origin = other->m_origin;
+        m_extents = other->m_extents;
+        m_visible = other->m_visible;
+        m_zColumnMajor = other->m_zColumnMajor;
+        return true;
+    }
+    if (m_visible.isEmpty() || other->m_visible.isEmpty())
+        return false;
+    mergeFrom(*other);
+    const int dimensions = m_origin.size();
+    // Both sides must carry a set for every dimension of the window.
+    if (m_visible.size() < dimensions)
+        m_visible.resize(dimensions);
+    for (int i = 0; i < dimensions; ++i) {
+        if (i < other->m_visible.size())
+            m_visible[i].unite(other->m_visible.at(i));
+        const quint64 extent = i < m_extents.size() ? m_extents.at(i) : 0;
+        m_visible[i] = cutToArrayWindow(m_visible.at(i), m_origin.at(i), extent);
+    }
+    m_blocks.append(other->m_blocks);
+    const auto outside = [&](const ArrayBlock &block) {
+        for (int i = 0; i < dimensions; ++i) {
+            if (i >= block.from().size() || i >= block.to().size())
+                return true;
+            const quint64 from = block.from().at(i);
+            const quint64 to = block.to().at(i);
+            if (from > to || from > quint64(std::numeric_limits<int>::max()))
+                return true;
+            const int last = int(qMin<quint64>(to, quint64(std::numeric_limits<int>::max() - 1)));
+            if (!m_visible.at(i).intersectsRange(int(from), last + 1))
+                return true;
+        }
+        return false;
+    };
+    for (int i = m_blocks.size() - 1; i >= 0; --i) {
+        if (outside(m_blocks.at(i)))
+            m_blocks.removeAt(i);
+    }
+    return true;
+}
+
+IndexVector ArrayResponse::lowestIndices() const
+{
+    if (m_blocks.isEmpty())
+        return IndexVector(m_origin.size(), 0);
+    if (m_origin.isEmpty()) {
+        IndexVector lowest = m_blocks.first().from();
+        for (const ArrayBlock &block : m_blocks) {
+            for (int i = 0; i < lowest.size() && i < block.from().size(); ++i)
+                lowest[i] = qMin(lowest.at(i), block.from().at(i));
+        }
+        return lowest;
+    }
+    IndexVector lowest(m_origin.size(), 0);
+    for (int i = 0; i < m_origin.size(); ++i) {
+        const ProcessSet visible = i < m_visible.size() ? m_visible.at(i) : ProcessSet();
+        const quint64 extent = i < m_extents.size() ? m_extents.at(i) : 0;
+        if (quint64(visible.count()) < extent || visible.isEmpty())
+            lowest[i] = 0;
+        else
+            lowest[i] = qMin(m_origin.at(i), quint64(qint64(visible.first())));
+    }
+    return lowest;
+}
+
+IndexVector ArrayResponse::highestIndices() const
+{
+    const quint64 none = std::numeric_limits<quint64>::max();
+    if (m_blocks.isEmpty())
+        return IndexVector(m_origin.size(), none);
+    if (m_origin.isEmpty()) {
+        IndexVector highest(m_blocks.first().to().size(), 0);
+        for (const ArrayBlock &block : m_blocks) {
+            for (int i = 0; i < highest.size() && i < block.to().size(); ++i)
+                highest[i] = qMax(highest.at(i), block.to().at(i));
+        }
+        return highest;
+    }
+    IndexVector highest(m_blocks.first().to().size(), none);
+    for (int i = 0; i < highest.size(); ++i) {
+        const ProcessSet visible = i < m_visible.size() ? m_visible.at(i) : ProcessSet();
+        const quint64 extent = i < m_extents.size() ? m_extents.at(i) : 0;
+        const quint64 origin = i < m_origin.size() ? m_origin.at(i) : 0;
+        if (visible.isEmpty() || quint64(visible.count()) < extent || quint64(qint64(visible.first())) < origin)
+            highest[i] = none;
+        else
+            highest[i] = quint64(qint64(visible.last()));
+    }
+    return highest;
 }

@@ -45,6 +45,15 @@ public:
     const BoundVector &lowerBounds() const { return m_lowerBounds; }
     const BoundVector &upperBounds() const { return m_upperBounds; }
 
+    // Merges another process's answer: the visible sets unite and are cut
+    // to the window, and blocks outside what stays visible are dropped.
+    // False when one side has data but no visible sets.
+    bool merge(const Command *command, Response *other) override;
+    // Per dimension, the first and the last index the merged data shows
+    // (the last all bits set for none).
+    IndexVector lowestIndices() const;
+    IndexVector highestIndices() const;
+
     bool usesStreamReader() const override;
     bool readXml(QXmlStreamReader &reader, QString *errorText) override;
     void writeBody(QXmlStreamWriter &writer) const override;

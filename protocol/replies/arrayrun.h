@@ -26,6 +26,14 @@ public:
     const IndexVector &end() const { return m_end; }
     int blankCount() const { return m_blankCount; }
     bool columnOrder() const { return m_columnOrder; }
+    bool columnMajor() const { return m_columnOrder; }
+    bool commaSpace() const { return m_values.commaSpace(); }
+    bool quoted() const { return m_values.quoted(); }
+    QString packedText() const { return m_values.packedText(); }
+    // A blank run's empty values, else the unpacked values.
+    QStringList valueTexts() const;
+    int valueCount() const { return m_blankCount > 0 ? m_blankCount : m_values.count(); }
+    ArrayValueList slice(int position, int length) const;
 
 private:
     ArrayValueList m_values;

@@ -55,3 +55,55 @@ QString ArrayValueList::packedText() const
     }
     return pieces.join(m_commaSpace ? QStringLiteral(", ") : QStringLiteral(","));
 }
+
+namespace {
+
+// The values of a packed text whose values are each in double quotes.
+QStringList unquotedArrayValues(const QString &text)
+{
+    QStringList values;
+    const int size = text.size();
+    int i = 0;
+    while (true) {
+        const int open = text.indexOf(QLatin1Char('"'), i);
+        if (open < 0)
+            break;
+        QString value;
+        int j = open + 1;
+        for (; j < size; ++j) {
+            if (text.at(j) != QLatin1Char('"')) {
+                value.append(text.at(j));
+            } else if (j + 1 < size && text.at(j + 1) == QLatin1Char('"')) {
+                value.append(QLatin1Char('"'));
+                ++j;
+            } else {
+                break;
+            }
+        }
+        values.append(value);
+        i = j + 1;
+        if (i >= size)
+            break;
+    }
+    return values;
+}
+
+} // namespace
+
+QStringList ArrayValueList::values() const
+{
+    if (!m_items.isEmpty() || m_text.isNull())
+        return m_items;
+    if (!m_text.isEmpty() && m_text.at(0) == QLatin1Char('"'))
+        m_items = unquotedArrayValues(m_text);
+    else
+        m_items = m_text.split(m_commaSpace ? QStringLiteral(", ") : QStringLiteral(","));
+    return m_items;
+}
+
+ArrayValueList ArrayValueList::slice(int position, int length) const
+{
+    if (position == 0 && length >= count())
+        return *this;
+    return ArrayValueList(values().mid(position, length), m_commaSpace, m_quoted);
+}

@@ -29,11 +29,19 @@ public:
     // The held text; else the items joined with the separator, each in
     // double quotes (inner ones doubled) when quoted; null without items.
     QString packedText() const;
+    // The values one by one: the items when there are any; else, from a
+    // text that begins with a double quote, the quoted values (a doubled
+    // quote inside stands for one); else the text split at the separator,
+    // empty pieces kept. None for a null text. Kept once worked out.
+    QStringList values() const;
+    // The values from `position` for `length`; the whole list (a copy) when
+    // that covers it.
+    ArrayValueList slice(int position, int length) const;
     // The cached count, -1 while not worked out.
     int cachedCount() const { return m_count; }
 
 private:
-    QStringList m_items;
+    mutable QStringList m_items;
     QString m_text;
     bool m_commaSpace = false;
     bool m_quoted = false;

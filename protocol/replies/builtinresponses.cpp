@@ -8,10 +8,12 @@
 #define KYR_BUILTIN_RESPONSES(X)                                                                   \
     X(ArrayDefinitionResponse)                                                                     \
     X(ArrayResponse)                                                                               \
+    X(BlockResponse)                                                                               \
     X(BreakpointAddedResponse)                                                                     \
     X(ConditionAddedResponse)                                                                      \
     X(ConnectionClosedResponse)                                                                    \
     X(ConnectionEstablishedResponse)                                                               \
+    X(DebugOutputResponse)                                                                         \
     X(DisassemblyResponse)                                                                         \
     X(Exception)                                                                                   \
     X(FilesResponse)                                                                               \
@@ -29,12 +31,14 @@
     X(MessagesResponse)                                                                            \
     X(ModuleInfoResponse)                                                                          \
     X(ModulesResponse)                                                                             \
+    X(OfflinePSVResponse)                                                                          \
+    X(OutputResponse)                                                                              \
+    X(PSVResponse)                                                                                 \
     X(PointerDetailsResponse)                                                                      \
     X(PointerListResponse)                                                                         \
     X(PositionResponse)                                                                            \
-    X(PSVResponse)                                                                                 \
     X(ProgressResponse)                                                                            \
-    X(RawOutputResponse)                                                                            \
+    X(RawOutputResponse)                                                                           \
     X(SetGpuThreadResponse)                                                                        \
     X(SignalResponse)                                                                              \
     X(SignalsResponse)                                                                             \

@@ -31,7 +31,7 @@ public:
     void writeXmlAttributes(QXmlStreamWriter &writer) const override;
 
     // A new child of this class at `position`.
-    KyrPSVModelItem *createChild(const Position &position);
+    virtual KyrPSVModelItem *createChild(const Position &position);
 
     void addProcess(int rank, int count, bool currentGroup, bool unexpectedStop);
     void addSingleProcess(int rank, bool currentGroup, bool unexpectedStop);

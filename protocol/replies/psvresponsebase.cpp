@@ -34,12 +34,19 @@ void PSVResponseBase::writeBody(QXmlStreamWriter &writer) const
     rootItem()->writeXml(writer);
 }
 
-bool PSVResponseBase::merge(const Command *, Response *other)
+bool PSVResponseBase::currentRank(const Command *, int *) const
+{
+    return false;
+}
+
+bool PSVResponseBase::merge(const Command *command, Response *other)
 {
     auto *that = dynamic_cast<PSVResponseBase *>(other);
-    if (!that)
+    if (!that || that == this)
         return false;
-    rootItem()->merge(that->rootItem(), nullptr);
+    int rank = 0;
+    const bool hasRank = currentRank(command, &rank);
+    rootItem()->merge(that->rootItem(), hasRank ? &rank : nullptr);
     mergeFrom(*that);
     return true;
 }

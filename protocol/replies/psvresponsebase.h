@@ -37,6 +37,11 @@ public:
     // the frames it did not share), then the headers.
     bool merge(const Command *command, Response *other) override;
 
+protected:
+    // Whether merging replies of `command` passes a current rank to the
+    // roots' merge, and which (the base passes none).
+    virtual bool currentRank(const Command *command, int *rank) const;
+
 private:
     bool m_mergeIgnoresAddress = true;
 };

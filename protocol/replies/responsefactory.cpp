@@ -1,8 +1,8 @@
 #include "protocol/replies/responsefactory.h"
 
-#include "common/simplexml.h"
 #include "protocol/replies/kyrsaxhandler.h"
 #include "protocol/replies/response.h"
+#include "protocol/replies/simpleresponse.h"
 
 namespace {
 
@@ -43,9 +43,9 @@ Response *ResponseFactory::createFromPlugins(const QList<ResponseFactoryPlugin *
 
 Response *ResponseFactory::createResponse(const QString &text)
 {
-    const SimpleXML head(text, QStringLiteral("response"));
-    QString name = head.attribute(QStringLiteral("name"));
-    QString rns = head.attribute(QStringLiteral("rns"));
+    const SimpleResponse head(text);
+    QString name = head.name();
+    QString rns = head.responseNamespace();
     if (name.isNull())
         name = QLatin1String("");
     if (rns.isNull())

@@ -16,6 +16,13 @@ class ValueTexts
     Q_DECLARE_TR_FUNCTIONS(Value)
 };
 
+// The text of an element that is present: empty, never null, when the
+// element holds nothing (a null type means none was reported).
+QString valueReportedText(const QString &text)
+{
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
 } // namespace
 
 Value::Value() = default;
@@ -148,9 +155,9 @@ bool Value::readXml(QXmlStreamReader &reader, QString *errorText)
         if (name == QLatin1String("scalar")) {
             m_scalar = reader.readElementText();
         } else if (name == QLatin1String("type")) {
-            m_type = reader.readElementText();
+            m_type = valueReportedText(reader.readElementText());
         } else if (name == QLatin1String("rttiType")) {
-            m_rttiType = reader.readElementText();
+            m_rttiType = valueReportedText(reader.readElementText());
         } else if (name == QLatin1String("language")) {
             m_language = languageFromName(reader.readElementText());
         } else if (name == QLatin1String("variable")) {

@@ -53,6 +53,15 @@ public:
     void updateTexts();
     // Empties the buckets; the texts stay.
     void clearBuckets() { m_buckets.clear(); }
+    // Grows or cuts the buckets to `count` (new ones empty).
+    void resize(int count) { m_buckets.resize(count); }
+    // The bucket at `index`, which must exist.
+    SummaryBucket &bucket(int index) { return m_buckets[index]; }
+    void setTexts(const QString &minText, const QString &maxText)
+    {
+        m_minText = minText;
+        m_maxText = maxText;
+    }
 
     // Some bucket holds numbers.
     bool hasRangeData() const;

@@ -190,3 +190,157 @@ void Variable::writeXml(QXmlStreamWriter &writer) const
     m_summary.writeXml(writer);
     writer.writeEndElement();
 }
+
+// ------------------------------------------------------------ views' helpers
+
+void Variable::clear()
+{
+    deleteValues();
+    m_name = QString();
+    m_tag = 0;
+}
+
+void Variable::takeValuesFrom(Variable &other)
+{
+    if (&other == this)
+        return;
+    m_values = std::move(other.m_values);
+    m_aggregates = std::move(other.m_aggregates);
+    m_statistics = std::move(other.m_statistics);
+    m_summary = other.m_summary;
+    m_changed = other.m_changed;
+    m_notEqual = other.m_notEqual;
+    other.m_values.clear();
+    other.m_aggregates.clear();
+}
+
+void Variable::collapseAggregates()
+{
+    for (const auto &aggregate : m_aggregates) {
+        const QString text = aggregate->text();
+        if (text.isEmpty() || text.contains(QLatin1String("...")))
+            aggregate->setScalar(QNaturalString(QStringLiteral("<aggregate value>")));
+        aggregate->setChildren(nullptr);
+    }
+}
+
+ProcessSet Variable::threads() const
+{
+    ProcessSet all;
+    for (const Value *value : allValues())
+        all.unite(value->threads());
+    return all;
+}
+
+bool Variable::logicalValue(const QString &text, int *number)
+{
+    const QString word = text.toLower();
+    int value = -1;
+    if (word == QLatin1String("true") || word == QLatin1String(".true."))
+        value = 1;
+    else if (word == QLatin1String("false") || word == QLatin1String(".false."))
+        value = 0;
+    if (number)
+        *number = value < 0 ? 0 : value;
+    return value >= 0;
+}
+
+namespace {
+
+// A value text as a number: decimal floating point, else the text up to the
+// first space as a hexadecimal integer ("0x" allowed), else a logical.
+bool variableNumber(const QString &text, double *number)
+{
+    bool ok = false;
+    *number = text.toDouble(&ok);
+    if (ok)
+        return true;
+    QString head = text.section(QLatin1Char(' '), 0, 0);
+    if (head.startsWith(QLatin1String("0x")) || head.startsWith(QLatin1String("0X")))
+        head = head.mid(2);
+    const qulonglong hex = head.toULongLong(&ok, 16);
+    if (ok) {
+        *number = double(hex);
+        return true;
+    }
+    int logical = 0;
+    if (Variable::logicalValue(text, &logical)) {
+        *number = logical;
+        return true;
+    }
+    return false;
+}
+
+// Puts the reading of one value text into a bucket: its number, or an
+// error mark.
+void fillVariableBucket(SummaryBucket &bucket, const QString &text)
+{
+    double number = 0;
+    if (!text.isNull() && variableNumber(text, &number)) {
+        bucket.min = number;
+        bucket.max = number;
+        bucket.minMaxSet = true;
+        bucket.errors = false;
+    } else {
+        bucket.errors = true;
+    }
+}
+
+} // namespace
+
+int Variable::bucketOf(int member, const ProcessSet &all)
+{
+    const int size = all.count();
+    if (size <= 0 || !all.contains(member))
+        return -1;
+    // The position of the member: the members of the ranges below it, then
+    // its place in its own range.
+    qint64 position = 0;
+    for (auto range = all.rangesBegin(); range != all.rangesEnd(); ++range) {
+        if (member >= range->first && member < range->second) {
+            position += member - range->first;
+            break;
+        }
+        position += range->second - range->first;
+    }
+    return int(position * ValueSummary::BucketCount / size);
+}
+
+void Variable::fillBucket(int bucket)
+{
+    if (bucket < 0 || bucket >= ValueSummary::BucketCount)
+        return;
+    m_summary.resize(ValueSummary::BucketCount);
+    SummaryBucket &entry = m_summary.bucket(bucket);
+    const Value *value = !m_values.empty() ? m_values.begin()->second.get()
+                         : !m_aggregates.empty() ? m_aggregates.front().get()
+                                                 : nullptr;
+    if (!value) {
+        entry.errors = true;
+        return;
+    }
+    fillVariableBucket(entry, value->text());
+    m_summary.setTexts(value->text(), value->text());
+}
+
+void Variable::fillSummary(const ProcessSet &all)
+{
+    m_summary.resize(ValueSummary::BucketCount);
+    QList<const Value *> sources;
+    if (!m_values.empty()) {
+        for (const auto &entry : m_values)
+            sources.append(entry.second.get());
+    } else {
+        for (const auto &aggregate : m_aggregates)
+            sources.append(aggregate.get());
+    }
+    for (const Value *value : sources) {
+        const ProcessSet members = value->threads().intersected(all);
+        for (const int member : members) {
+            const int bucket = bucketOf(member, all);
+            if (bucket >= 0)
+                fillVariableBucket(m_summary.bucket(bucket), value->text());
+        }
+    }
+    m_summary.updateTexts();
+}

@@ -12,6 +12,7 @@
 // "tag", "value"/"pointer_value" (see value.h), "statistics" (the body of a
 // statistics reply) and "ranges" (see valuesummary.h).
 
+#include "common/processset.h"
 #include "libs/util/qnaturalstring.h"
 #include "protocol/replies/valuesummary.h"
 
@@ -78,6 +79,30 @@ public:
     // Deletes the values and statistics and empties the summary's buckets
     // (its texts stay).
     void deleteValues();
+    // deleteValues(), then a null name and tag 0.
+    void clear();
+    // Takes over the other record's values, aggregates, summary, statistics
+    // and flags (the other keeps no values and no statistics); name and tag
+    // stay. Call deleteValues() first.
+    void takeValuesFrom(Variable &other);
+    // Drops the children of every aggregate; an empty text or one that
+    // holds "..." becomes "<aggregate value>".
+    void collapseAggregates();
+    // The union of the threads of every value.
+    ProcessSet threads() const;
+    // Fills summary bucket `bucket` (0 to 23; any other index changes
+    // nothing) from the first value's text.
+    void fillBucket(int bucket);
+    // Spreads the members of `all` over the 24 buckets and fills each from
+    // the values whose threads it holds; then the lowest and highest texts
+    // follow the numbers.
+    void fillSummary(const ProcessSet &all);
+    // A Fortran or C logical in any case: "true"/".true." give 1,
+    // "false"/".false." give 0; false (and 0) for any other text.
+    static bool logicalValue(const QString &text, int *number);
+    // The bucket of `member` among the members of `all`, or -1 when `all`
+    // does not hold it.
+    static int bucketOf(int member, const ProcessSet &all);
     // Joins the other record's values (same texts merge), aggregates,
     // statistics and summary into this one. Name, tag and flags stay.
     bool merge(const Variable &other);

@@ -277,3 +277,27 @@ void VariablesResponse::writeBody(QXmlStreamWriter &writer) const
         writer.writeAttribute(QStringLiteral("language"), languageName(m_language));
     writeVariables(writer);
 }
+
+void VariablesResponse::collapseAggregates()
+{
+    for (const auto &variable : m_variables)
+        variable->collapseAggregates();
+}
+
+void VariablesResponse::fillBucket(int rank, const ProcessSet &all)
+{
+    const int bucket = Variable::bucketOf(rank, all);
+    if (bucket < 0)
+        return;
+    for (const auto &variable : m_variables)
+        variable->fillBucket(bucket);
+}
+
+void VariablesResponse::fillSummary()
+{
+    ProcessSet all;
+    for (const auto &variable : m_variables)
+        all.unite(variable->threads());
+    for (const auto &variable : m_variables)
+        variable->fillSummary(all);
+}

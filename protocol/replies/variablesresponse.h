@@ -68,6 +68,13 @@ public:
     void computeStatistics(const QStringList &baselines);
     void markNotEqualTo(const VariablesResponse &other);
     void mergeRangesFrom(const VariablesResponse &other);
+    // Drops the children of every record's aggregates.
+    void collapseAggregates();
+    // Fills, in every record, the summary bucket of `rank` among `all`
+    // (nothing when `all` does not hold it).
+    void fillBucket(int rank, const ProcessSet &all);
+    // Fills every record's summary over the union of the records' threads.
+    void fillSummary();
 
     // Writes the records alone (the children of a value).
     void writeVariables(QXmlStreamWriter &writer) const;
