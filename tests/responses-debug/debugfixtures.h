@@ -1,21 +1,18 @@
 #pragma once
 
 // The recorded replies of these tests (tests/fixtures/responses-debug/),
-// read through the reply factory with the data-reply helpers.
+// read through the reply factory.
 
-#include "datafixtures.h"
+#include "replyreading.h"
 
 namespace DebugFixtures {
 
-using DataFixtures::fromText;
-using DataFixtures::roundTrip;
+using ReplyReading::fromText;
+using ReplyReading::roundTrip;
 
 inline QString debugFixtureText(const char *name)
 {
-    const QString text = TestSupport::fixtureText(QStringLiteral("responses-debug/") + QLatin1String(name));
-    if (text.isEmpty())
-        qWarning("missing fixture %s", name);
-    return text;
+    return ReplyReading::fixtureText(QStringLiteral("responses-debug"), QString::fromLatin1(name));
 }
 
 template <typename T>

@@ -1,12 +1,16 @@
-// Every recorded reply of this folder cut short at every length: the
+// Every recorded reply of the reply tests, cut short at every length: the
 // factory either builds nothing or a reply that writes itself and reads
-// back, and never crashes on the way.
+// back, never crashes on the way, and builds a reply from the whole text
+// of a whole reply.
 
-#include "debugfixtures.h"
 #include "messagecapture.h"
+#include "protocol/replies/response.h"
+#include "protocol/replies/responsefactory.h"
 #include "testmain.h"
+#include "testsupport.h"
 
 #include <QDir>
+#include <QExplicitlySharedDataPointer>
 #include <QTest>
 
 class TestTruncatedReplies : public QObject
@@ -14,29 +18,49 @@ class TestTruncatedReplies : public QObject
     Q_OBJECT
 
 private slots:
+    void everyPrefix_data();
     void everyPrefix();
 };
 
-void TestTruncatedReplies::everyPrefix()
+void TestTruncatedReplies::everyPrefix_data()
 {
-    const QDir folder(QString::fromLocal8Bit(qgetenv("CORVETH_SOURCE_DIR")) + QStringLiteral("/tests/fixtures/responses-debug"));
-    const QStringList names = folder.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
-    QVERIFY(names.size() > 20);
-    DataMessageCapture quiet;
-    int built = 0;
-    for (const QString &name : names) {
-        const QString text = DebugFixtures::debugFixtureText(qPrintable(name));
-        QVERIFY2(!text.isEmpty(), qPrintable(name));
-        for (int length = 0; length <= text.size(); ++length) {
-            const QExplicitlySharedDataPointer<Response> reply(ResponseFactory::createResponse(text.left(length)));
-            if (!reply)
-                continue;
-            ++built;
-            const QExplicitlySharedDataPointer<Response> again(ResponseFactory::createResponse(reply->toString()));
-            QVERIFY2(again, qPrintable(QStringLiteral("%1 cut at %2").arg(name).arg(length)));
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<bool>("whole");
+    const QStringList folders = {QStringLiteral("responses"),       QStringLiteral("responses-core"),
+                                 QStringLiteral("responses-data"),  QStringLiteral("responses-debug"),
+                                 QStringLiteral("responses-events"), QStringLiteral("responses-values")};
+    for (const QString &folder : folders) {
+        const QDir dir(TestSupport::fixturePath(folder));
+        const QStringList names = dir.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+        QVERIFY2(!names.isEmpty(), qPrintable(folder));
+        for (const QString &name : names) {
+            const QString fixture = folder + QLatin1Char('/') + name;
+            // Some fixtures are cut short on purpose; one holds commands.
+            const bool whole = !name.contains(QLatin1String("truncated")) && name != QLatin1String("recorded_commands.xml");
+            QTest::newRow(qPrintable(fixture)) << fixture << whole;
         }
     }
-    QVERIFY(built > 0);
+}
+
+void TestTruncatedReplies::everyPrefix()
+{
+    QFETCH(QString, fixture);
+    QFETCH(bool, whole);
+    const QString text = TestSupport::fixtureText(fixture);
+    QVERIFY(!text.isEmpty());
+    // The readers warn about what they refuse; that is not looked at here.
+    DataMessageCapture quiet;
+    bool wholeMade = false;
+    for (int length = 0; length <= text.size(); ++length) {
+        const QExplicitlySharedDataPointer<Response> reply(ResponseFactory::createResponse(text.left(length)));
+        if (!reply)
+            continue;
+        if (length == text.size())
+            wholeMade = true;
+        const QExplicitlySharedDataPointer<Response> again(ResponseFactory::createResponse(reply->toString()));
+        QVERIFY2(again, qPrintable(QStringLiteral("cut at %1").arg(length)));
+    }
+    QCOMPARE(wholeMade, whole);
 }
 
 CORVETH_TEST_GUILESS_MAIN(TestTruncatedReplies)

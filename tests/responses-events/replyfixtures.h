@@ -2,9 +2,7 @@
 
 // Reading the recorded replies of these tests through the reply factory.
 
-#include "protocol/replies/response.h"
-#include "protocol/replies/responsefactory.h"
-#include "testsupport.h"
+#include "replyreading.h"
 
 #include <QExplicitlySharedDataPointer>
 #include <QFile>
@@ -18,24 +16,12 @@ inline QString fixtureText(const QString &name)
     return TestSupport::fixtureText(QStringLiteral("responses-events/") + name);
 }
 
-// The reply the factory builds from a text, held by a shared pointer.
-template <typename T>
-QExplicitlySharedDataPointer<T> fromText(const QString &text)
-{
-    Response *response = ResponseFactory::createResponse(text);
-    T *typed = dynamic_cast<T *>(response);
-    if (!typed)
-        delete response;
-    return QExplicitlySharedDataPointer<T>(typed);
-}
+using ReplyReading::fromText;
 
 template <typename T>
 QExplicitlySharedDataPointer<T> fromFixture(const QString &name)
 {
-    const QString text = fixtureText(name);
-    if (text.isEmpty())
-        qWarning("missing fixture %s", qPrintable(name));
-    return fromText<T>(text);
+    return ReplyReading::fromFixture<T>(QStringLiteral("responses-events"), name);
 }
 
 // A new reply of type T that reads `text` with its own parse() (the document

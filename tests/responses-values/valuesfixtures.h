@@ -12,24 +12,16 @@ namespace ValuesFixtures {
 
 inline QString text(const char *name)
 {
-    const QString text = TestSupport::fixtureText(QStringLiteral("responses-values/") + QLatin1String(name));
-    if (text.isEmpty())
-        qWarning("missing fixture %s", name);
-    return text;
+    return ReplyReading::fixtureText(QStringLiteral("responses-values"), QString::fromLatin1(name));
 }
 
 template <typename T>
 QExplicitlySharedDataPointer<T> fromFixture(const char *name)
 {
-    return ReplyFixtures::fromText<T>(text(name));
+    return ReplyReading::fromText<T>(text(name));
 }
 
-// The reply written with toString() and read back through the factory.
-template <typename T>
-QExplicitlySharedDataPointer<T> roundTrip(const T &reply)
-{
-    return ReplyFixtures::fromText<T>(reply.toString());
-}
+using ReplyReading::roundTrip;
 
 // The XML text that a record writes with its writeXml().
 template <typename T>
