@@ -19,7 +19,7 @@ class QStyleOption;
 
 // The fill colour of a flat button in the option's state, and whether it
 // gets the underline.
-struct FlatButtonColours
+struct KYR_UTIL_GUI_EXPORT FlatButtonColours
 {
     QColor sunken;
     QColor raised;
