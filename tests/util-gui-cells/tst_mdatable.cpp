@@ -91,6 +91,15 @@ private slots:
         QCOMPARE(table.viewport()->geometry().top() - table.frameWidth(), top->sizeHint().height());
         QVERIFY(top->sizeHint().height() > 0);
 
+        // Label lines that do not exist, or bounds the wrong way round, are
+        // refused with a warning.
+        QTest::ignoreMessage(QtWarningMsg, "MDATableHeader: no label line 2 (the header has 2)");
+        table.setTopHeaderLineNameAndBounds(2, "x", 0, 1);
+        QTest::ignoreMessage(QtWarningMsg, "MDATableHeader: label line 0 has bounds 5 > 3");
+        table.setTopHeaderLineNameAndBounds(0, "x", 5, 3);
+        table.setColumnWidth(0); // a zero section size is ignored
+        QVERIFY(table.columnWidth() > 0);
+
         // Sections of a header with billions of rows saturate within int.
         MDATable huge(qint64(1) << 40, 2, nullptr, "huge");
         huge.setSparse(true);
@@ -244,7 +253,9 @@ private slots:
     {
         MDATable table(nullptr, "big");
         table.setNumCols(100000);
+        QTest::ignoreMessage(QtWarningMsg, "resizeData called with len > INT_MAX: 10000000000");
         table.setNumRows(100000); // 10^10 cells: no dense vector
+        QCOMPARE(table.numRows(), qint64(100000));
         QTest::ignoreMessage(QtWarningMsg, "resizeData called with len > INT_MAX: 10000000000");
         QTest::ignoreMessage(QtWarningMsg,
                              "MDATable: cell (99999, 5) not stored: 10000000000 cells need sparse storage");
