@@ -102,6 +102,8 @@ void MDATable::init(qint64 rows, qint64 cols)
     }
     m_drawActiveSelection = true;
     installEventFilter(this);
+    // Wheel events arrive at the viewport; the filter scrolls by their delta.
+    viewport()->installEventFilter(this);
     m_focusStyle = FollowStyle;
     resize(640, 480);
 }

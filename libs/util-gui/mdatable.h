@@ -203,6 +203,8 @@ private:
     void extendCurrentSelection(qint64 oldRow, qint64 oldCol, qint64 row, qint64 col);
     void replaceSelectionsAt(qint64 row, qint64 col, bool active);
     bool isCellEnabledOrEmpty(qint64 row, qint64 col) const;
+    void tabToColumn(bool forward);
+    bool navigationTarget(int key, qint64 &row, qint64 &col) const;
     QPoint viewportPos(const QPoint &widgetPos) const;
 
     std::vector<MDATableItem *> m_cells;

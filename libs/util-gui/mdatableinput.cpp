@@ -167,16 +167,81 @@ void MDATable::replaceSelectionsAt(qint64 row, qint64 col, bool active)
     emit selectionChanged();
 }
 
-void MDATable::keyPressEvent(QKeyEvent *event)
+// Tab and Backtab: the next (previous) column of the row that is visible
+// and whose item, if any, is enabled.
+void MDATable::tabToColumn(bool forward)
 {
     const qint64 r = m_currentRow;
     const qint64 c = m_currentCol;
-    qint64 row = r;
-    qint64 col = c;
+    if (forward) {
+        if (c >= numCols() - 1)
+            return;
+        qint64 i = std::min(c + 1, numCols() - 1);
+        while (i < numCols() && (isColumnHidden(i) || !isCellEnabledOrEmpty(r, i)))
+            ++i;
+        setCurrentCell(r, i);
+        return;
+    }
+    if (c < 1)
+        return;
+    qint64 n = c - 1;
+    while (n >= 0 && (isColumnHidden(n) || !isCellEnabledOrEmpty(r, n)))
+        --n;
+    setCurrentCell(r, n);
+}
+
+// The cell a navigation key moves to from the current cell; false for keys
+// that do not navigate.
+bool MDATable::navigationTarget(int key, qint64 &row, qint64 &col) const
+{
+    const qint64 r = m_currentRow;
+    const qint64 c = m_currentCol;
+    row = r;
+    col = c;
+    switch (key) {
+    case Qt::Key_Home:
+        row = 0;
+        return true;
+    case Qt::Key_End:
+        row = numRows() - 1;
+        return true;
+    case Qt::Key_Left:
+        col = std::max<qint64>(c - 1, 0);
+        return true;
+    case Qt::Key_Up:
+        row = std::max<qint64>(r - 1, 0);
+        return true;
+    case Qt::Key_Right:
+        col = std::min(c + 1, numCols() - 1);
+        return true;
+    case Qt::Key_Down:
+        row = std::min(r + 1, numRows() - 1);
+        return true;
+    case Qt::Key_PageUp: {
+        qint64 p = rowAt(rowPos(r) - viewport()->height());
+        if (p < 1)
+            p = 0;
+        if (p < r || r < 0)
+            row = p;
+        return true;
+    }
+    case Qt::Key_PageDown: {
+        const qint64 at = rowAt(rowPos(r) + viewport()->height());
+        // Past the last row there is no section: the last row is the target.
+        const qint64 p = at == -1 ? numRows() - 1 : std::min(numRows() - 1, at);
+        row = r >= p ? numRows() - 1 : p;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void MDATable::keyPressEvent(QKeyEvent *event)
+{
     const int key = event->key();
     const bool shift = event->modifiers() & Qt::ShiftModifier;
-    switch (key) {
-    case Qt::Key_C:
+    if (key == Qt::Key_C) {
         if (event->modifiers() & Qt::ControlModifier) {
             event->accept();
             copy();
@@ -184,68 +249,23 @@ void MDATable::keyPressEvent(QKeyEvent *event)
             event->ignore();
         }
         return;
-    case Qt::Key_Tab:
-        if (!shift) {
-            if (c >= numCols() - 1)
-                return;
-            qint64 i = std::min(c + 1, numCols() - 1);
-            while (i < numCols() && (isColumnHidden(i) || !isCellEnabledOrEmpty(r, i)))
-                ++i;
-            setCurrentCell(r, i);
-            return;
-        }
-        Q_FALLTHROUGH();
-    case Qt::Key_Backtab: {
-        if (c < 1)
-            return;
-        qint64 n = c - 1;
-        while (n >= 0 && (isColumnHidden(n) || !isCellEnabledOrEmpty(r, n)))
-            --n;
-        setCurrentCell(r, n);
+    }
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        tabToColumn(key == Qt::Key_Tab && !shift);
         return;
     }
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         activateNextCell();
         return;
-    case Qt::Key_Home:
-        row = 0;
-        break;
-    case Qt::Key_End:
-        row = numRows() - 1;
-        break;
-    case Qt::Key_Left:
-        col = std::max<qint64>(c - 1, 0);
-        break;
-    case Qt::Key_Up:
-        row = std::max<qint64>(r - 1, 0);
-        break;
-    case Qt::Key_Right:
-        col = std::min(c + 1, numCols() - 1);
-        break;
-    case Qt::Key_Down:
-        row = std::min(r + 1, numRows() - 1);
-        break;
-    case Qt::Key_PageUp: {
-        qint64 p = rowAt(rowPos(r) - viewport()->height());
-        if (p < 1)
-            p = 0;
-        if (p < r || r < 0)
-            row = p;
-        break;
     }
-    case Qt::Key_PageDown: {
-        const qint64 at = rowAt(rowPos(r) + viewport()->height());
-        // Past the last row there is no section: the last row is the target.
-        const qint64 p = at == -1 ? numRows() - 1 : std::min(numRows() - 1, at);
-        row = r >= p ? numRows() - 1 : p;
-        break;
-    }
-    default:
+    const qint64 r = m_currentRow;
+    const qint64 c = m_currentCol;
+    qint64 row = r;
+    qint64 col = c;
+    if (!navigationTarget(key, row, col)) {
         event->ignore();
         return;
     }
-
     fixCell(row, col, key);
     if (row == -1 || col == -1)
         return;

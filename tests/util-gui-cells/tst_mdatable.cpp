@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QWheelEvent>
 #include <QTest>
 
 #include <climits>
@@ -326,6 +328,17 @@ private slots:
         press(table, Qt::Key_PageUp);
         press(table, Qt::Key_PageUp);
         QCOMPARE(table.currentRow(), qint64(0));
+
+        // One wheel notch scrolls by 120 pixels.
+        MDATable tall(1000, 3, nullptr, "tall");
+        tall.resize(300, 200);
+        tall.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tall));
+        tall.verticalScrollBar()->setValue(500);
+        QWheelEvent wheel(QPointF(10, 10), tall.viewport()->mapToGlobal(QPoint(10, 10)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(tall.viewport(), &wheel);
+        QCOMPARE(tall.verticalScrollBar()->value(), 620);
 
         table.setCurrentCell(0, 5);
         press(table, Qt::Key_Tab);
