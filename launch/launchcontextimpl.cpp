@@ -55,10 +55,12 @@ QString LaunchContextImpl::getCommWorldStr()
     const QByteArray variable = envSwitchName("MPI_COMM_WORLD");
     if (envIsSet(variable.constData()))
         return envString(variable);
-    if (m_mpiVersion && m_mpiVersion->name() == QLatin1String("other"))
+    // The user-described implementation: by the implementation chosen, or by
+    // the configured name when no implementation of that name is known.
+    const bool other = (m_mpiVersion && m_mpiVersion->name() == QLatin1String("other"))
+        || (m_config && m_config->mpiName() == QLatin1String("other"));
+    if (other)
         return m_config ? m_config->commWorld() : QString();
-    if (!m_mpiVersion && m_config && m_config->mpiName() == QLatin1String("other"))
-        return m_config->commWorld();
     return m_mpiVersion ? m_mpiVersion->commWorldSymbol() : QString();
 }
 

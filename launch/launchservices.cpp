@@ -10,7 +10,11 @@ void registerLaunchServices()
 {
     ServiceRegistry::add<launch::internal::LaunchContextImpl>(QStringLiteral("launch::internal::LaunchContextImpl"));
     ServiceRegistry::add<launch::internal::LSystem2Impl>(QStringLiteral("launch::internal::LSystem2Impl"));
-    ServiceRegistry::add<launch::internal::SessionLaunchImpl>(QStringLiteral("launch::internal::SessionLaunchImpl"));
     ServiceRegistry::add<launch::internal::RemoteProcessListImpl>(
         QStringLiteral("launch::internal::RemoteProcessListImpl"));
+}
+
+void registerSessionLaunchService()
+{
+    ServiceRegistry::add<launch::internal::SessionLaunchImpl>(QStringLiteral("launch::internal::SessionLaunchImpl"));
 }
