@@ -209,6 +209,12 @@ bool LSystem2Impl::startTreeServer(QList<int> ports, QString log, QString extend
 
     QStringList arguments = treeServerCommandLine(ports);
     const QString program = arguments.takeFirst();
+    // Turned off by the setting: the user is told (the switch's own warning
+    // is given by the front end).
+    if (config() && !config()->useSessionCookies())
+        context()->emitStartupMessage(
+            tr("Warning: session cookies are turned off in the settings: the backend's connections to this session "
+               "are not authenticated."));
     if (arguments.contains(QStringLiteral("--debug")))
         connect(m_treeServerProcess, &QProcess::readyReadStandardError, this,
                 &LSystem2Impl::internalTreeServerForwardStderr);

@@ -53,6 +53,23 @@ private slots:
         QVERIFY(!session.system()->treeServerCommandLine({ 4242 }).contains(QStringLiteral("--kyrnosessioncookie")));
     }
 
+    void cookiesTurnedOffInTheSettingsAreShownToTheUser()
+    {
+        Stage stage;
+        stage.useTreeServerScript(QStringLiteral("treeserver-ok.script"), 4242);
+        LaunchConfig config = testConfig();
+        config.setUseSessionCookies(false);
+        Session session(config);
+        QSignalSpy shown(session.context(), &launch::internal::LaunchContextImpl::startupMessage);
+        QVERIFY(session.system()->startTreeServer({ 4242 }, QString(), QString(), QString()));
+        QVERIFY(stage.treeServerArguments().contains(QStringLiteral("--kyrnosessioncookie")));
+        QCOMPARE(shown.count(), 1);
+        QVERIFY(shown.first().first().toString().contains(QLatin1String("session cookies are turned off")));
+        QVERIFY(session.system()->getKyrDebuggerArguments().contains(QStringLiteral("--kyrnosessioncookie")));
+        // No cookie file for a session without cookies.
+        QVERIFY(!QFileInfo::exists(stage.sessionFile() + QStringLiteral(".cookie")));
+    }
+
     void oneLogSwitchNamesBothLogs()
     {
         Stage stage;
