@@ -1,5 +1,6 @@
 #include "launch/remotedebuggerprocess.h"
 
+#include "common/envswitches.h"
 #include "common/productpaths.h"
 #include "launch/launchcontextimpl.h"
 #include "launch/remoteprocesslistimpl.h"
@@ -40,7 +41,42 @@ void RemoteDebuggerProcess::start()
         program = LaunchContextImpl::programPath(QStringLiteral("findarch"), true);
         arguments.prepend(QStringLiteral("libexec/corveth-backend"));
     }
+    wrapInTools(program, arguments);
     SshProcess::start(program, arguments, QIODevice::ReadWrite);
+}
+
+// The debug wrappers, innermost first: strace inside callgrind inside
+// memcheck when all are on.
+void RemoteDebuggerProcess::wrapInTools(QString &program, QStringList &arguments) const
+{
+    static int straceCounter = 0;
+    const QString host = hostName();
+    const bool children = envSwitchEnabled("DEBUGGER_TRACE_CHILDREN");
+    const QStringList childWords = children
+        ? QStringList({ QStringLiteral("--trace-children-skip=*gdb*"), QStringLiteral("--trace-children=yes") })
+        : QStringList();
+    if (envSwitchEnabled("DEBUGGER_STRACE")) {
+        QStringList options(QStringLiteral("-T"));
+        if (children)
+            options << QStringLiteral("-f");
+        options << QStringLiteral("-o")
+                << QStringLiteral("corveth-backend.strace-%1-%2").arg(straceCounter).arg(host);
+        ++straceCounter;
+        arguments = options + QStringList(program) + arguments;
+        program = QStringLiteral("strace");
+    }
+    if (envSwitchEnabled("DEBUGGER_PROFILE")) {
+        arguments = QStringList(QStringLiteral("--tool=callgrind")) + childWords
+            + QStringList(QStringLiteral("--callgrind-out-file=corveth-backend.callgrind-%1-%p").arg(host))
+            + QStringList(program) + arguments;
+        program = QStringLiteral("valgrind");
+    }
+    if (envSwitchEnabled("DEBUGGER_MEMCHECK")) {
+        arguments = QStringList(QStringLiteral("--tool=memcheck")) + childWords
+            + QStringList(QStringLiteral("--log-file=corveth-backend.memcheck-%1-%p").arg(host))
+            + QStringList(program) + arguments;
+        program = QStringLiteral("valgrind");
+    }
 }
 
 void RemoteDebuggerProcess::forwardOutput()

@@ -39,6 +39,8 @@ private slots:
     void forwardError();
 
 private:
+    void wrapInTools(QString &program, QStringList &arguments) const;
+
     QStringList m_backendArguments;
     QString m_gatheredStderr;
     std::unique_ptr<QTextDecoder> m_outputDecoder;

@@ -131,6 +131,12 @@ private slots:
         starter.start();
         qunsetenv("KYR_DEBUGGER_STRACE");
         QCOMPARE(starter.debuggerProcesses().size(), 2);
+        // Each under strace, with a file of its own.
+        const QStringList first = starter.debuggerProcesses().at(0)->commandLine();
+        const QStringList second = starter.debuggerProcesses().at(1)->commandLine();
+        QCOMPARE(first.mid(1, 4), (QStringList{ "--", "nodeA", "strace", "-T" }));
+        QVERIFY(first.at(6) != second.at(6));
+        QVERIFY(first.at(6).startsWith(QLatin1String("corveth-backend.strace-")));
     }
 
     void collectedDebuggersRaiseNoError()
