@@ -164,10 +164,9 @@ void LaunchContextImpl::writeTopologyFile(const AttachList &attachList)
     Q_UNUSED(attachList)
     if (m_mpiVersion && m_mpiVersion->isCrayMpt())
         return;
-    // The topology file's writer is not part of this build; the launches
-    // that need one (attaching) are not offered by its launch handlers.
-    qWarning("The topology file %s was not written: this build cannot write topology files.",
-             qPrintable(m_topologyFileName));
+    // The topology file's writer is not part of this build: the file is
+    // reported as not written, so that no caller waits for it.
+    internalException(ExceptionBase(4033, m_topologyFileName), 5801);
 }
 
 } // namespace internal

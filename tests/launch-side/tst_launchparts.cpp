@@ -77,6 +77,15 @@ private slots:
         QCOMPARE(reports.at(1).first().value<ExceptionBase>().codePath(), QStringLiteral("5041, 5803"));
     }
 
+    void topologyFileNotWrittenIsReported()
+    {
+        Session session(testConfig());
+        QSignalSpy reports(session.context(), &LaunchContextImpl::reportException);
+        session.system()->writeTopologyFile(AttachList());
+        QCOMPARE(reports.count(), 1);
+        QCOMPARE(reports.first().first().value<ExceptionBase>().codePath(), QStringLiteral("4033, 5801"));
+    }
+
     void udaLibraryNeedsDetectionFirst()
     {
         Session session(testConfig());
