@@ -1,7 +1,14 @@
 #include "launch/launchcontextimpl.h"
 
 #include "common/envswitches.h"
+#include "common/hostnames.h"
+#include "common/productpaths.h"
+#include "launch/launchhandler.h"
+#include "launch/mpiversion.h"
+#include "launch/sessiondetails.h"
 #include "portal/portal.h"
+
+#include <QDir>
 
 namespace launch {
 namespace internal {
@@ -12,12 +19,20 @@ LaunchContextImpl::LaunchContextImpl()
     Portal::registerValueTypes();
 }
 
-LaunchContextImpl::~LaunchContextImpl() = default;
+// The handler goes before the records it may still look at.
+LaunchContextImpl::~LaunchContextImpl()
+{
+    m_launchHandler.reset();
+}
 
 void LaunchContextImpl::init(LaunchConfig config)
 {
     m_config.reset(new LaunchConfig(config));
+    m_config->expand();
     m_pureConfig.reset(new LaunchConfig(config));
+    m_mpiVersion = m_config->isMpiJob() ? MPIVersion::get(m_config->mpiName(), m_config.data()) : MPIVersion::noMpi();
+    if (!m_mpiVersion)
+        qFatal("Error: missing mpi versions, please contact %s.", "the Tavik Corveth support team");
 }
 
 LaunchConfig LaunchContextImpl::getConfig()
@@ -32,7 +47,7 @@ LaunchConfig LaunchContextImpl::getPureConfig()
 
 MPIVersionInfo LaunchContextImpl::getMPIVersionInfo()
 {
-    return MPIVersionInfo();
+    return m_mpiVersion ? m_mpiVersion->versionInfo(m_config.data()) : MPIVersionInfo();
 }
 
 QString LaunchContextImpl::getCommWorldStr()
@@ -40,9 +55,13 @@ QString LaunchContextImpl::getCommWorldStr()
     const QByteArray variable = envSwitchName("MPI_COMM_WORLD");
     if (envIsSet(variable.constData()))
         return envString(variable);
-    if (m_config && m_config->mpiName() == QLatin1String("other"))
-        return m_config->commWorld();
-    return QString();
+    // The user-described implementation: by the implementation chosen, or by
+    // the configured name when no implementation of that name is known.
+    const bool other = (m_mpiVersion && m_mpiVersion->name() == QLatin1String("other"))
+        || (m_config && m_config->mpiName() == QLatin1String("other"));
+    if (other)
+        return m_config ? m_config->commWorld() : QString();
+    return m_mpiVersion ? m_mpiVersion->commWorldSymbol() : QString();
 }
 
 void LaunchContextImpl::internalException(ExceptionBase exception, int trace)
@@ -74,6 +93,80 @@ QString LaunchContextImpl::getTarballFileName()
 void LaunchContextImpl::emitShutdown3()
 {
     emit shutdown3();
+}
+
+void LaunchContextImpl::setLaunchHandler(LaunchHandler *handler)
+{
+    m_launchHandler.reset(handler);
+    if (handler && handler->mpiVersionOverride())
+        m_mpiVersion = handler->mpiVersionOverride();
+}
+
+void LaunchContextImpl::setSessionDirectories(SessionDetails *record)
+{
+    m_sessionDirectories.reset(record);
+}
+
+SystemInfo LaunchContextImpl::systemInfo() const
+{
+    const SystemInfo *local = SystemInfo::local();
+    return local ? *local : SystemInfo();
+}
+
+void LaunchContextImpl::initFileNames()
+{
+    m_topologyFileName = m_sessionDirectories ? m_sessionDirectories->topologyFile(true) : QString();
+}
+
+QString LaunchContextImpl::getHostName() const
+{
+    const QString host = m_mpiVersion ? m_mpiVersion->hostName() : QString();
+    return host.isNull() ? localHostName() : host;
+}
+
+QString LaunchContextImpl::restartFilePath(const QString &suffix) const
+{
+    return m_sessionDirectories ? m_sessionDirectories->restartFile(suffix) : QString();
+}
+
+QString LaunchContextImpl::programPath(const QString &name, bool inLibexec)
+{
+    const QString backend = QStringLiteral("corveth-backend");
+    const QString program = name.isNull() ? backend : name;
+    const ProductPaths *paths = ProductPaths::instance();
+    const QString directory =
+        (inLibexec || program == backend) ? paths->libexecDirectory() : paths->binDirectory();
+    return QDir(directory).filePath(program);
+}
+
+bool LaunchContextImpl::debugStarterProcess() const
+{
+    return m_mpiVersion && m_launchHandler && m_mpiVersion->usesDirectLaunch() && m_launchHandler->spawnsProcess();
+}
+
+bool LaunchContextImpl::hasExperimentalProctableSupport() const
+{
+    return m_mpiVersion && m_launchHandler && m_mpiVersion->hasExperimentalProcTableSupport()
+        && m_launchHandler->spawnsProcess();
+}
+
+bool LaunchContextImpl::needToResolveHostNames() const
+{
+    if (!m_mpiVersion || m_mpiVersion->isCrayMpt())
+        return false;
+    if (m_config && m_config->attachModeEnabled())
+        return m_mpiVersion->resolveHostNamesForAttach();
+    return true;
+}
+
+void LaunchContextImpl::writeTopologyFile(const AttachList &attachList)
+{
+    Q_UNUSED(attachList)
+    if (m_mpiVersion && m_mpiVersion->isCrayMpt())
+        return;
+    // The topology file's writer is not part of this build: the file is
+    // reported as not written, so that no caller waits for it.
+    internalException(ExceptionBase(4033, m_topologyFileName), 5801);
 }
 
 } // namespace internal

@@ -6,15 +6,16 @@
 // end. The front end creates it by class name through the portal, calls
 // init once and holds the proxy LaunchContext (launchcontext.h).
 //
-// This form holds the configurations, the tarball file name and the
-// signals; the MPI implementation, the launch handler and the session
-// directories join it with the launch services.
+// It owns the two configurations, the launch handler and the session's
+// directories record; it refers to the MPI implementation (which the MPI
+// registry keeps) without owning it.
 
 #include "common/proctableentry.h"
 #include "launch/values/launchconfig.h"
 #include "portal/mpiversioninfo.h"
 #include "portal/portalcontainers.h"
 #include "portal/portaltags.h"
+#include "portal/systeminfo.h"
 #include "protocol/exceptionbase.h"
 #include "protocol/objectlooker.h"
 
@@ -22,8 +23,14 @@
 #include <QScopedPointer>
 #include <QString>
 
+#include <memory>
+
 namespace launch {
 namespace internal {
+
+class LaunchHandler;
+class MPIVersion;
+class SessionDetails;
 
 class LaunchContextImpl : public ObjectLooker
 {
@@ -38,6 +45,36 @@ public:
     LaunchConfig *pureConfig() const { return m_pureConfig.data(); }
 
     void setTarballFileName(const QString &name) { m_tarballFileName = name; }
+
+    // Installing a handler also takes its MPI implementation override, if any.
+    LaunchHandler *launchHandler() const { return m_launchHandler.get(); }
+    void setLaunchHandler(LaunchHandler *handler);
+    // The context takes ownership of the record.
+    SessionDetails *sessionDirectories() const { return m_sessionDirectories.get(); }
+    void setSessionDirectories(SessionDetails *record);
+    MPIVersion *mpiVersion() const { return m_mpiVersion; }
+    void setMpiVersion(MPIVersion *mpi) { m_mpiVersion = mpi; }
+    SystemInfo systemInfo() const;
+    QString topologyFileName() const { return m_topologyFileName; }
+    // The topology file name from the session directories.
+    void initFileNames();
+    quint16 treeServerPort() const { return m_treeServerPort; }
+    void setTreeServerPort(quint16 port) { m_treeServerPort = port; }
+    // The MPI implementation's host-name override, else this host's name.
+    QString getHostName() const;
+    // The session's restart file, "-" and the suffix appended when the suffix
+    // is not null; null without session directories.
+    QString restartFilePath(const QString &suffix) const;
+    // A suite program: a null name means the backend, which always lies in
+    // the libexec directory like every program asked for with inLibexec.
+    static QString programPath(const QString &name, bool inLibexec);
+    // Whether the launcher itself runs under the debugger: the
+    // implementation launches directly and the handler spawns the launcher.
+    bool debugStarterProcess() const;
+    bool hasExperimentalProctableSupport() const;
+    bool needToResolveHostNames() const;
+    // Writes the session's topology file for the attach list.
+    void writeTopologyFile(const AttachList &attachList);
 
     // The launch parts report through these instead of emitting the
     // signals themselves.
@@ -102,7 +139,12 @@ private slots:
 private:
     QScopedPointer<LaunchConfig> m_config;
     QScopedPointer<LaunchConfig> m_pureConfig;
+    std::unique_ptr<LaunchHandler> m_launchHandler;
+    std::unique_ptr<SessionDetails> m_sessionDirectories;
+    MPIVersion *m_mpiVersion = nullptr; // not owned
+    QString m_topologyFileName;
     QString m_tarballFileName;
+    quint16 m_treeServerPort = 0;
 };
 
 } // namespace internal

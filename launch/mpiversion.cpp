@@ -59,3 +59,151 @@ MPIVersionInfo MPIVersion::versionInfo(const LaunchConfig *config) const
 
 } // namespace internal
 } // namespace launch
+
+#include "common/envswitches.h"
+#include "launch/launchhandler.h"
+#include "launch/values/launchconfig.h"
+#include "launch/values/launchparams.h"
+
+#include <QFileInfo>
+#include <QtDebug>
+
+namespace launch {
+namespace internal {
+
+namespace {
+
+// The launches without MPI.
+class NoMPI : public MPIVersion
+{
+public:
+    NoMPI() : MPIVersion(QStringLiteral("none"), QStringLiteral("none"), QStringLiteral("none"), QString()) {}
+    MPIVersion *clone() const override { return new NoMPI(*this); }
+    QString family(const LaunchConfig *) const override { return QStringLiteral("none"); }
+    bool isMpi() const override { return false; }
+    bool launchesTargetDirectly() const override { return true; }
+    QString defaultLauncher() const override { return QString(); }
+    QStringList launcherNames() const override { return QStringList(); }
+
+private:
+    NoMPI(const NoMPI &other) = default;
+};
+
+// The implementation used for names that no other implementation claims.
+class GenericMPI : public MPIVersion
+{
+public:
+    GenericMPI()
+        : MPIVersion(QStringLiteral("Generic"), QStringLiteral("generic"), QStringLiteral("generic"), QString())
+    {
+    }
+    MPIVersion *clone() const override { return new GenericMPI(*this); }
+    QString family(const LaunchConfig *) const override { return QStringLiteral("generic"); }
+    bool hasExperimentalProcTableSupport() const override { return hasFeatureFlag(QStringLiteral("generic")); }
+    bool replacesTargetWithBackend() const override { return !hasExperimentalProcTableSupport(); }
+
+private:
+    GenericMPI(const GenericMPI &other) = default;
+};
+
+struct MpiRegistry
+{
+    MpiRegistry()
+    {
+        implementations << new NoMPI << new GenericMPI;
+    }
+    ~MpiRegistry() { qDeleteAll(implementations); }
+    QList<MPIVersion *> implementations;
+};
+
+MpiRegistry &mpiRegistry()
+{
+    static MpiRegistry registry;
+    return registry;
+}
+
+} // namespace
+
+QString MPIVersion::hostName() const
+{
+    const QString host = envString(envSwitchName("HOST"));
+    return host.isEmpty() ? QString() : host;
+}
+
+QStringList MPIVersion::mpirunArguments(const LaunchConfig *config, const LaunchParams &params,
+                                        const QStringList &mpiArguments, const QStringList &targetArguments,
+                                        const QStringList &extraTargetEnvironment, const QString &program,
+                                        const QStringList &backendArguments, bool debugged) const
+{
+    QStringList arguments = mpiArguments;
+    if (acceptsProcessCount() && isMpi())
+        arguments << processCountArgument() << QString::number(params.processCount);
+    if (!program.isEmpty())
+        arguments << program;
+    arguments << targetArguments;
+    return arguments;
+}
+
+QStringList MPIVersion::autoMpiArguments(const LaunchConfig *config, int processes, int nodes, int tasks,
+                                         const QStringList &backendArguments, const QStringList &extra) const
+{
+    QStringList arguments = extra;
+    if (acceptsProcessCount())
+        arguments << processCountArgument() << QString::number(processes);
+    if (nodes > 0 && acceptsNodeCount())
+        arguments << nodeCountArgument() << QString::number(nodes);
+    return arguments;
+}
+
+LaunchHandlerFactory *MPIVersion::launchHandlerFactory() const
+{
+    return DefaultLaunchHandlerFactory::instance();
+}
+
+void MPIVersion::registerImplementation(MPIVersion *implementation)
+{
+    if (implementation && !mpiRegistry().implementations.contains(implementation))
+        mpiRegistry().implementations.append(implementation);
+}
+
+QList<MPIVersion *> MPIVersion::allImplementations()
+{
+    return mpiRegistry().implementations;
+}
+
+MPIVersion *MPIVersion::findByDisplayName(const QString &displayName)
+{
+    for (MPIVersion *implementation : mpiRegistry().implementations) {
+        if (implementation->displayName() == displayName)
+            return implementation;
+    }
+    return nullptr;
+}
+
+MPIVersion *MPIVersion::findByName(const QString &name)
+{
+    for (MPIVersion *implementation : mpiRegistry().implementations) {
+        if (implementation->name().compare(name, Qt::CaseInsensitive) == 0)
+            return implementation;
+    }
+    return nullptr;
+}
+
+MPIVersion *MPIVersion::get(const QString &name, const LaunchConfig *config)
+{
+    Q_UNUSED(config)
+    if (name != QLatin1String("auto")) {
+        if (MPIVersion *found = findByName(name))
+            return found;
+        qWarning("MPI implementation `%s' is invalid, falling back to `generic'.", qPrintable(name));
+    }
+    return findByName(QStringLiteral("generic"));
+}
+
+MPIVersion *MPIVersion::noMpi()
+{
+    return findByName(QStringLiteral("none"));
+}
+
+} // namespace internal
+} // namespace launch

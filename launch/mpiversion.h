@@ -12,6 +12,14 @@
 #include <QStringList>
 
 class LaunchConfig;
+class LaunchParams;
+
+namespace launch {
+namespace internal {
+class LaunchHandlerFactory;
+class ShutdownProcessKiller;
+}
+}
 
 namespace launch {
 namespace internal {
@@ -77,6 +85,63 @@ public:
     virtual bool supportsExpressLaunch() const { return usesDirectLaunch() && !targetIsLauncher(); }
     virtual QSet<int> exceptionOverrides() const { return QSet<int>(); }
     virtual QString startupMessage(const LaunchConfig *config) const { return QString(); }
+
+    // What the launch services ask of an implementation. The defaults are
+    // those of an implementation without traits of its own.
+    // The HOST switch when set and not empty, else a null text.
+    virtual QString hostName() const;
+    // The start-up method word given to the backend: the family name.
+    virtual QString startupMethod(const LaunchConfig *config) const { return family(config); }
+    // The launcher that the debugged starter runs.
+    virtual QString starterCommand(const LaunchConfig *config) const { return mpirunCommand(config); }
+    // A replacement program for an express-launch target; null by default.
+    virtual QString starterProgram(const LaunchConfig *config) const { return QString(); }
+    virtual QStringList starterArguments(const LaunchConfig *config, const QStringList &mpiArguments,
+                                         const QStringList &backendArguments) const
+    {
+        return mpiArguments;
+    }
+    virtual bool addsStarterArguments(const LaunchConfig *config) const { return false; }
+    virtual void addStarterArguments(const LaunchConfig *config, QStringList &arguments) const {}
+    // The launcher arguments that start the job under the backend: the
+    // launcher arguments, the process count (when taken), the program and
+    // the program's arguments.
+    virtual QStringList mpirunArguments(const LaunchConfig *config, const LaunchParams &params,
+                                        const QStringList &mpiArguments, const QStringList &targetArguments,
+                                        const QStringList &extraTargetEnvironment, const QString &program,
+                                        const QStringList &backendArguments, bool debugged) const;
+    // The extra arguments followed by the process-count arguments.
+    virtual QStringList autoMpiArguments(const LaunchConfig *config, int processes, int nodes, int tasks,
+                                         const QStringList &backendArguments, const QStringList &extra) const;
+    virtual bool hasExperimentalProcTableSupport() const { return false; }
+    virtual bool needsSpecialFirstInit() const { return usesDirectLaunch(); }
+    virtual bool replacesTargetWithBackend() const { return !usesDirectLaunch(); }
+    virtual bool launchesTargetDirectly() const { return false; }
+    virtual bool skipsTargetArguments() const { return isMpcFramework(); }
+    virtual bool isCrayMpt() const { return false; }
+    virtual bool resolveHostNamesForAttach() const { return false; }
+    virtual bool isProcTableNeeded() const { return false; }
+    virtual bool needsBackendTarball() const { return false; }
+    // The file names of the implementation's launchers.
+    virtual QStringList launcherNames() const { return QStringList(defaultLauncher()); }
+    virtual LaunchHandlerFactory *launchHandlerFactory() const;
+    // Shutdown hook; adds nothing by default.
+    virtual void addShutdownProcesses(ShutdownProcessKiller *killer) const {}
+
+    // The process-wide registry. An implementation enters it when it is
+    // registered and stays for the life of the process; "none" and
+    // "generic" are always there.
+    static void registerImplementation(MPIVersion *implementation);
+    static QList<MPIVersion *> allImplementations();
+    // The implementation for a name under a configuration: an unknown name
+    // (and "auto", which has no detection rules in this build) gives
+    // "generic" with a warning.
+    static MPIVersion *get(const QString &name, const LaunchConfig *config);
+    // Exact display name / configuration name ignoring case; null when none.
+    static MPIVersion *findByDisplayName(const QString &displayName);
+    static MPIVersion *findByName(const QString &name);
+    // The implementation that makes non-MPI launches.
+    static MPIVersion *noMpi();
 
 protected:
     MPIVersion(const MPIVersion &other) = default;

@@ -1,5 +1,6 @@
 #include "launch/remoteprocesslistimpl.h"
 
+#include "common/hostnames.h"
 #include "common/productpaths.h"
 #include "remote/sshprocess.h"
 
@@ -50,6 +51,25 @@ void RemoteProcessListImpl::init(const LaunchConfig &config, const QString &host
     m_process = new SshProcess(host, "RemoteProcessList");
     m_originalHost = host;
     m_dummy = dummy;
+    m_sharedHome = false;
+}
+
+void RemoteProcessListImpl::initLocal()
+{
+    m_useFindarch = false;
+    delete m_process;
+    const QString host = localHostAddress();
+    m_process = new SshProcess(host, "RemoteProcessList");
+    m_process->setShortcutLocal(true);
+    m_originalHost = host;
+    m_sharedHome = false;
+    m_dummy = false;
+}
+
+void RemoteProcessListImpl::setShortcutLocal(bool shortcutLocal)
+{
+    if (m_process)
+        m_process->setShortcutLocal(shortcutLocal);
 }
 
 bool RemoteProcessListImpl::start(int maxSeconds)
@@ -113,8 +133,6 @@ void RemoteProcessListImpl::abandon()
 
 void RemoteProcessListImpl::finish(int exitCode, QProcess::ExitStatus exitStatus)
 {
-    Q_UNUSED(exitCode);
-    Q_UNUSED(exitStatus);
     m_timer.stop();
     const QByteArray output = m_process->readAllStandardOutput();
     if (readOutput(output)) {
@@ -126,6 +144,7 @@ void RemoteProcessListImpl::finish(int exitCode, QProcess::ExitStatus exitStatus
         // A listing that printed no table counts as failed.
         emit timeout();
     }
+    emit finishedStatus(exitCode == 0 && exitStatus == QProcess::NormalExit);
 }
 
 bool RemoteProcessListImpl::readOutput(const QByteArray &output)
@@ -136,6 +155,15 @@ bool RemoteProcessListImpl::readOutput(const QByteArray &output)
         const QStringList lines = text.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
         if (!lines.isEmpty())
             m_reportedHost = headerValue(lines.first());
+        QString os;
+        QString version;
+        if (lines.size() > 1 && lines.at(1).startsWith(QLatin1String("os:")))
+            os = headerValue(lines.at(1));
+        if (lines.size() > 2 && lines.at(2).startsWith(QLatin1String("version:")))
+            version = headerValue(lines.at(2));
+        if (lines.size() > 3 && lines.at(3).startsWith(QLatin1String("shared:")))
+            m_sharedHome = headerValue(lines.at(3)) == QLatin1String("true");
+        emit nodeInfoAvailable(os, version);
     }
 
     const int marker = text.indexOf(QLatin1String(processTableMarker));

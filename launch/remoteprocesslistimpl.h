@@ -32,12 +32,24 @@ public:
 
 signals:
     void finished(const AttachList &result);
+    // The backend's end: true for exit code 0 and a normal exit. (Named
+    // apart from finished(AttachList) so that that signal stays unambiguous
+    // for its connections.)
+    void finishedStatus(bool success);
     void timeout();
+    // From the answer's header: the host's operating system and debugger
+    // version (empty when the header lacks them).
+    void nodeInfoAvailable(QString os, QString dbgVer);
 
 public slots:
     // The SSH process for the host; dummy makes the listing a mere
     // connection test.
     void init(const LaunchConfig &config, const QString &host, bool dummy = false);
+    // The backend on this machine without the remote shell.
+    void initLocal();
+    bool hasSharedHomeDirectory() const { return m_sharedHome; }
+    void setShortcutLocal(bool shortcutLocal);
+    qint64 pid() const { return -1; }
     // Arms the time limit, starts the backend on the host and returns
     // whether it started within 30 seconds. A process that has ended when
     // the limit is handled counts as in time, however late the thread gets
@@ -65,6 +77,7 @@ private:
     QString m_originalHost;
     AttachList m_result;
     bool m_useFindarch = false;
+    bool m_sharedHome = false;
     bool m_dummy = true;
 };
 

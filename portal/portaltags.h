@@ -6,6 +6,7 @@
 // ASYNC   on a proxy slot: the proxy does not wait for the far slot's end.
 // CACHED  on a proxy slot: the proxy keeps the first valid answer.
 // NO_RPC  on a service signal: the emission is not forwarded to the proxy.
+// INVALIDATE on a slot: the call clears the proxy's cached answers.
 //
 // To the compiler they are empty; only moc sees them.
 
@@ -18,5 +19,8 @@
 #endif
 #ifndef NO_RPC
 #define NO_RPC
+#endif
+#ifndef INVALIDATE
+#define INVALIDATE
 #endif
 #endif

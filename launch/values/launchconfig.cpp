@@ -1,6 +1,11 @@
 #include "launch/values/launchconfig.h"
 
+#include "common/argumentsplit.h"
+#include "common/envswitches.h"
+#include "common/textexpansion.h"
 #include "common/wirestream.h"
+
+#include <QFileInfo>
 
 PersistentLaunchConfig::~PersistentLaunchConfig() = default;
 
@@ -228,4 +233,65 @@ QDataStream &operator>>(QDataStream &s, LaunchConfig &config)
     static_cast<PersistentLaunchConfig &>(config) = c;
     static_cast<LaunchConfig &>(config) = c;
     return s;
+}
+
+QString LaunchConfig::mpiRun(int mode) const
+{
+    if (mode == 0 || (mode == 2 && !expressLaunchMode()))
+        return mpiRun();
+    if (mode == 1 || mode == 2)
+        return expressMpiRun();
+    return QString();
+}
+
+QStringList LaunchConfig::mpiArguments(int mode) const
+{
+    if (mode == 0 || (mode == 2 && !expressLaunchMode()))
+        return mpiArguments();
+    if (mode == 1 || mode == 2)
+        return expressMpiArguments();
+    return QStringList();
+}
+
+QStringList LaunchConfig::programArguments() const
+{
+    return splitArguments(arguments());
+}
+
+bool LaunchConfig::isMpiJob() const
+{
+    if (expressLaunchMode())
+        return true;
+    if (singleProcessMode() || coreModeEnabled() || manualLaunchModeEnabled())
+        return false;
+    return attachModeEnabled() || mpiEnabled();
+}
+
+bool LaunchConfig::sessionCookiesEnabled() const
+{
+    return useSessionCookies() && !envIsEnabled(envSwitchName("NO_SESSION_COOKIE"));
+}
+
+void LaunchConfig::expand()
+{
+    setApplication(expandEnvironmentVariables(application()));
+    setArguments(expandEnvironmentVariables(arguments()));
+    setMpiRun(expandEnvironmentVariables(mpiRun()));
+    QStringList launcherArguments = mpiArguments();
+    for (QString &argument : launcherArguments)
+        argument = expandEnvironmentVariables(argument);
+    setMpiArguments(launcherArguments);
+    setInputFile(expandEnvironmentVariables(inputFile()));
+    setQueueTemplateFile(expandEnvironmentVariables(queueTemplateFile()));
+    setQueueSubmitCommand(expandEnvironmentVariables(queueSubmitCommand()));
+    setQueueCancelCommand(expandEnvironmentVariables(queueCancelCommand()));
+    setQueueDisplayCommand(expandEnvironmentVariables(queueDisplayCommand()));
+    VariableMap variables = queueTemplateVariables();
+    for (auto it = variables.begin(); it != variables.end(); ++it)
+        it.value() = expandEnvironmentVariables(it.value());
+    setQueueTemplateVariables(variables);
+    const QString shared = expandEnvironmentVariables(sharedDirectory());
+    const QString canonical = QFileInfo(shared).canonicalFilePath();
+    setSharedDirectory(canonical.isEmpty() ? shared : canonical);
+    setExpressMpiRun(expandEnvironmentVariables(expressMpiRun()));
 }

@@ -115,6 +115,23 @@ public:
         return queueUsed() && !attachModeEnabled() && !coreModeEnabled() && !manualLaunchModeEnabled();
     }
 
+    // Mode 0 the configured launcher and its arguments, mode 1 the
+    // express-launch pair, mode 2 the express pair when express launch is
+    // on and else the configured pair; other modes empty.
+    QString mpiRun(int mode) const;
+    QStringList mpiArguments(int mode) const;
+    using PersistentLaunchConfig::mpiArguments;
+    using PersistentLaunchConfig::mpiRun;
+    // The program's argument text split into words.
+    QStringList programArguments() const;
+    bool isMpiJob() const;
+    // useSessionCookies and the switch NO_SESSION_COOKIE not enabled.
+    bool sessionCookiesEnabled() const;
+    // Expands %NAME% references in the program, arguments, launchers, input
+    // file, queue texts and template values, and makes the shared
+    // directory canonical when it exists. Run once on the launch side.
+    void expand();
+
     bool operator==(const LaunchConfig &other) const;
     bool operator!=(const LaunchConfig &other) const { return !(*this == other); }
 

@@ -1,6 +1,52 @@
 #include "launch/values/reverseconnectrequest.h"
 
+#include "common/envswitches.h"
+#include "common/productversion.h"
 #include "common/wirestream.h"
+
+#include <QFile>
+#include <QTextStream>
+
+void ReverseConnectRequest::read(const QString &path)
+{
+    m_connection.requestFile = path;
+    m_status = OpenFailed;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    m_status = Malformed;
+    QTextStream stream(&file);
+    if (stream.readLine() != QLatin1String("reverse-connect-request") || stream.atEnd())
+        return;
+    const QString version = stream.readLine();
+    if (!envIsEnabled(envSwitchName("IGNORE_VERSION_MISMATCH")) && version != versionWithProtocol(2)) {
+        m_status = VersionMismatch;
+        m_commandLine = version;
+        return;
+    }
+    if (stream.atEnd())
+        return;
+    m_commandLine = stream.readLine();
+    if (stream.atEnd())
+        return;
+    const int count = stream.readLine().toInt() % 65536;
+    if (count <= 0)
+        return;
+    QStringList arguments;
+    for (int i = 0; i < count; ++i) {
+        if (stream.atEnd())
+            return;
+        arguments << stream.readLine();
+    }
+    m_connection.arguments = arguments;
+    if (stream.atEnd())
+        return;
+    m_connection.portRange = stream.readLine();
+    if (stream.atEnd())
+        return;
+    m_tool = stream.readLine();
+    m_status = Complete;
+}
 
 QDataStream &operator<<(QDataStream &stream, const ReverseConnectRequest &request)
 {

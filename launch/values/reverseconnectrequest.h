@@ -47,6 +47,11 @@ public:
     // All texts null, no arguments, status 0.
     ReverseConnectRequest() = default;
 
+    // Fills the record from a request file and sets the status: 0
+    // complete, 1 the file cannot be opened, 2 incomplete or malformed, 3
+    // written by another version (unless IGNORE_VERSION_MISMATCH is on).
+    void read(const QString &path);
+
     QString commandLine() const { return m_commandLine; }
     void setCommandLine(const QString &commandLine) { m_commandLine = commandLine; }
     const RemoteParams::PreTcp &connection() const { return m_connection; }

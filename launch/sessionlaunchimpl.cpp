@@ -1,0 +1,193 @@
+#include "launch/sessionlaunchimpl.h"
+
+#include "common/envswitches.h"
+#include "launch/expresslaunchdetection.h"
+#include "launch/mpiversion.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostInfo>
+#include <QTextStream>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace launch {
+namespace internal {
+
+namespace {
+
+// A request is taken only from a regular file of the user's own in a
+// directory that no one else can write: anything else could be planted by
+// another user to make this front end connect where they want.
+bool requestFileIsTrusted(const QString &directory, const QString &path)
+{
+    struct stat dirInfo;
+    if (::stat(QFile::encodeName(directory).constData(), &dirInfo) != 0 || (dirInfo.st_mode & (S_IWGRP | S_IWOTH))
+        || dirInfo.st_uid != ::getuid()) {
+        qWarning("Reverse-connect request %s skipped: its directory can be written by other users.",
+                 qPrintable(path));
+        return false;
+    }
+    struct stat fileInfo;
+    if (::lstat(QFile::encodeName(path).constData(), &fileInfo) != 0 || !S_ISREG(fileInfo.st_mode)
+        || fileInfo.st_uid != ::getuid()) {
+        qWarning("Reverse-connect request %s skipped: it is not a regular file owned by this user.",
+                 qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+SessionLaunchImpl::SessionLaunchImpl()
+{
+    qRegisterMetaType<ReverseConnectRequestList>("ReverseConnectRequestList");
+    m_reverseConnectTimer.setInterval(2000);
+    connect(&m_reverseConnectTimer, &QTimer::timeout, this, &SessionLaunchImpl::checkForReverseConnectRequestFiles);
+}
+
+SessionLaunchImpl::~SessionLaunchImpl() = default;
+
+BoolQStringQPair SessionLaunchImpl::checkAttachNodeList(QString listFileName)
+{
+    QFile file(listFileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return BoolQStringQPair(
+            false, QStringLiteral("The file \"%1\" does not exist or can not be opened").arg(listFileName));
+    QStringList disabled;
+    QFile disabledFile(listFileName + QStringLiteral("-disabled"));
+    if (disabledFile.open(QIODevice::ReadOnly | QIODevice::Text))
+        disabled = QString::fromLocal8Bit(disabledFile.readAll()).split(QLatin1Char('\n'));
+    bool any = false;
+    for (const QString &line : QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'))) {
+        const QString host = line.trimmed();
+        if (host.isEmpty() || disabled.contains(line))
+            continue;
+        any = true;
+        if (QHostInfo::fromName(host).error() != QHostInfo::NoError)
+            return BoolQStringQPair(false, QStringLiteral("Could not resolve the hostname \"%1\".").arg(host));
+    }
+    if (!any)
+        return BoolQStringQPair(false, QStringLiteral("Could not find any host names."));
+    return BoolQStringQPair(true, QString());
+}
+
+ExpressLaunchDetectionResult SessionLaunchImpl::detectExpressLaunch(QString mpiNameFromArgs, QString mpirunCommand,
+                                                                    bool forceMpiexec, QString friendlyToolName,
+                                                                    QString launcherFilename,
+                                                                    QStringList mpirunArguments)
+{
+    return launch::internal::detectExpressLaunch(mpiNameFromArgs, mpirunCommand, forceMpiexec, friendlyToolName,
+                                                 launcherFilename, mpirunArguments);
+}
+
+MPIVersionInfo SessionLaunchImpl::getMPIVersionInfo(QString mpiName, LaunchConfig launchConfig)
+{
+    MPIVersion *mpi = MPIVersion::get(mpiName, &launchConfig);
+    return mpi ? mpi->versionInfo(&launchConfig) : MPIVersionInfo();
+}
+
+QStringList SessionLaunchImpl::getMPIVersionList(bool displayNames)
+{
+    QStringList names;
+    for (MPIVersion *mpi : MPIVersion::allImplementations())
+        names << (displayNames ? mpi->displayName() : mpi->name().toLower());
+    names.sort();
+    return names;
+}
+
+QString SessionLaunchImpl::getMPIVersionDisplayNameToConfigName(QString mpiDisplayName)
+{
+    MPIVersion *mpi = MPIVersion::findByDisplayName(mpiDisplayName);
+    return mpi ? mpi->name() : QString(QLatin1String(""));
+}
+
+QString SessionLaunchImpl::getMPIVersionConfigNameToDisplayName(QString mpiConfigName)
+{
+    MPIVersion *mpi = MPIVersion::findByName(mpiConfigName);
+    return mpi ? mpi->displayName() : QString(QLatin1String(""));
+}
+
+QString SessionLaunchImpl::getFormattedMpiList(QStringList &mpiNames, QString prefix)
+{
+    if (mpiNames.isEmpty())
+        return QString(QLatin1String(""));
+    mpiNames.sort(Qt::CaseSensitive);
+    return QStringLiteral("%1\n%2\n").arg(prefix, QString(prefix.size(), QLatin1Char('-')))
+        + mpiNames.join(QLatin1Char('\n')) + QStringLiteral("\n\n");
+}
+
+void SessionLaunchImpl::printMpiList()
+{
+    QStringList supporting;
+    QStringList others;
+    for (const QString &name : getMPIVersionList(true)) {
+        MPIVersion *mpi = MPIVersion::findByDisplayName(name);
+        if (!mpi)
+            continue;
+        (mpi->supportsExpressLaunch() ? supporting : others) << mpi->shortName();
+    }
+    QTextStream out(stdout);
+    out << getFormattedMpiList(supporting, QStringLiteral("MPIs that support Express Launch"))
+        << getFormattedMpiList(others, QStringLiteral("MPIs that do not support Express Launch"));
+    out.flush();
+}
+
+void SessionLaunchImpl::resetQuickRestart()
+{
+}
+
+void SessionLaunchImpl::setReverseConnectEnabled(bool enabled)
+{
+    if (enabled)
+        m_reverseConnectTimer.start();
+    else
+        m_reverseConnectTimer.stop();
+}
+
+bool SessionLaunchImpl::isCrayWorkloadManagerSlurm()
+{
+    // No Cray workload manager is detected on this system.
+    return false;
+}
+
+QString SessionLaunchImpl::requestDirectory()
+{
+    QString base = envString(envSwitchName("REVERSE_CONNECT_DIR"));
+    if (base.isEmpty())
+        base = QDir::homePath();
+    return QDir(base).filePath(QStringLiteral(".morvane/connect"));
+}
+
+void SessionLaunchImpl::checkForReverseConnectRequestFiles()
+{
+    const QString directory = requestDirectory();
+    QDir dir(directory);
+    dir.refresh();
+    const QStringList listing =
+        dir.entryList(QStringList(QStringLiteral("*.request")), QDir::Files | QDir::System | QDir::Hidden,
+                      QDir::Time | QDir::Reversed);
+    if (listing == m_knownRequestFiles)
+        return;
+    ReverseConnectRequestList requests;
+    for (const QString &name : listing) {
+        if (m_knownRequestFiles.contains(name))
+            continue;
+        const QString path = dir.filePath(name);
+        if (!requestFileIsTrusted(directory, path))
+            continue;
+        ReverseConnectRequest request;
+        request.read(path);
+        requests.append(request);
+    }
+    m_knownRequestFiles = listing;
+    emit reverseConnectionsAvailable(requests);
+}
+
+} // namespace internal
+} // namespace launch
+
+#include "moc_sessionlaunchimpl.cpp"
