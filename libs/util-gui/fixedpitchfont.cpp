@@ -76,7 +76,12 @@ QFont findGoodFont(int pointSize)
             }
         }
     }
-    if (best.isEmpty())
+    if (best.isEmpty()) {
+        // Qt's last resort is what the font search itself falls back to.
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
         best = QFont().lastResortFamily();
+        QT_WARNING_POP
+    }
     return QFont(best, pointSize);
 }

@@ -207,7 +207,11 @@ private slots:
         QCOMPARE(font.pointSize(), 11);
         QVERIFY(!font.family().isEmpty());
         const QFontMetrics fm(font);
-        QVERIFY(fm.inFont(QLatin1Char('0')) || font.family() == QFont().lastResortFamily());
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        const QString lastResort = QFont().lastResortFamily();
+        QT_WARNING_POP
+        QVERIFY(fm.inFont(QLatin1Char('0')) || font.family() == lastResort);
     }
 
     void fileTypeIcons()
