@@ -92,5 +92,6 @@ void VSystem2::masterAllDone(InitSucceededResponse *response)
         return;
     }
     setStartupComplete(true);
+    cancelStartupTimeout();
     emit allDone();
 }
