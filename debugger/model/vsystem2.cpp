@@ -349,8 +349,16 @@ void VSystem2::connectionEstablished(Response *response)
     auto *reply = dynamic_cast<ConnectionEstablishedResponse *>(response);
     if (!reply)
         return;
-    if (m_mastersByPath.isEmpty())
+    if (m_mastersByPath.isEmpty()) {
         startTiming("connections");
+        // The debugger starter's own process has connected; the job's
+        // processes follow at their own pace.
+        if (usesDebuggerStarter()) {
+            const bool express = launchConfig().expressLaunchMode();
+            restartStartupTimeout(express ? expressLaunchMpirunTimeoutMs() : startupTimeoutMs(),
+                                  QStringLiteral("connectionEstablished"));
+        }
+    }
     if (!m_debuggersStartingReported) {
         m_debuggersStartingReported = true;
         emit debuggersStarting();
@@ -391,8 +399,12 @@ void VSystem2::connectionClosed(Response *response)
     int droppedWithFailure = 0;
     for (const ConnectionHost &record : reply->hosts()) {
         const bool ignore = record.reason == QLatin1String("ignore");
-        if (!record.reason.isNull() && !ignore)
+        if (!record.reason.isNull() && !ignore) {
+            // Show the failure soon rather than after the whole time-out.
+            if (m_failedClients.isNull() && isStartupTimerRunning())
+                restartStartupTimeout(10000, QStringLiteral("connectionClosed"));
             m_failedClients = record.reason;
+        }
         VMaster *master = record.path.isEmpty() ? nullptr : masterForPath(record.path);
         if (!master)
             continue;
