@@ -5,7 +5,10 @@
 
 #include "protocol/replies/arrayexpression.h"
 #include "protocol/replies/memorytype.h"
+#include "debugger/model/action.h"
 #include "testmain.h"
+
+#include <QSignalSpy>
 
 #include <QtTest>
 
@@ -77,6 +80,67 @@ private slots:
             "evaluate array expression statistics debugger 0-1 yes: distributed dimension count=1; "
             "expression=a[$i] [$j]; replacees=$i,$j; zmaxexprdep=hi($i); zmaxs=9,2; zminexprsindep=lo; zmins=0,-2");
     }
+    // Requests of the process model to a set: the paused members, or the
+    // whole set where the request does not wait for a pause.
+    void setRequests_data()
+    {
+        QTest::addColumn<DataRequest>("request");
+        QTest::addColumn<QString>("written");
+        const auto row = [](const char *name, DataRequest request, const char *written) {
+            QTest::newRow(name) << request << QString::fromUtf8(written);
+        };
+        const ProcessSet all(QStringLiteral("0-2"));
+        row("array of the paused members",
+            [all](VMaster *) {
+                VProcess::evaluateArrayExpression(all, QString(), ArrayExpression(QStringLiteral("a")), {}, {}, {}, {},
+                                                  false, false, false, false, false, false, false, nullptr);
+            },
+            "evaluate array expression debugger 0,2 yes: expression=a; replacees=; sparse=false; "
+            "z column major=false; zmaxs=; zmins=");
+        row("kernel dimensions", [all](VMaster *) { VProcess::getMaxKernelDimensions(all, nullptr); },
+            "max_kernel_dimensions debugger 0,2 yes: ");
+        row("memory debugging settings to the whole set",
+            [all](VMaster *) {
+                VProcess::setMemoryDebuggingSettings(all, QLatin1String(""), QStringList{QStringLiteral("leak")});
+            },
+            "set memory debugging settings debugger 0-2 -: cuda=false; settings=; suppressions=leak");
+        row("memory debugging settings without settings",
+            [all](VMaster *) { VProcess::setMemoryDebuggingSettings(all, QString(), QStringList()); },
+            "set memory debugging settings debugger 0-2 -: cuda=false");
+        row("a gpu thread by index",
+            [all](VMaster *) { VProcess::setGpuThread(all, QStringLiteral("k"), GpuThreadIdx(1, 0, 0, 2, 0, 0), nullptr); },
+            "set gpu thread debugger 0,2 yes: bx=1; by=0; bz=0; current proc=0; kernel=k; tx=2; ty=0; tz=0");
+        row("a gpu thread without an index",
+            [all](VMaster *) { VProcess::setGpuThread(all, QStringLiteral("k"), GpuThreadIdx(), nullptr); },
+            "set gpu thread debugger 0,2 yes: current proc=0; kernel=k");
+        row("disassembly of a symbol", [](VMaster *) { VProcess::fromRank(1)->disassemble(QStringLiteral("main"), nullptr, false); },
+            "disassemble debugger 1 yes: symbol=main");
+        row("interleaved disassembly", [](VMaster *) { VProcess::fromRank(1)->disassemble(QStringLiteral("main"), nullptr, true); },
+            "disassemble /m debugger 1 yes: ");
+    }
+    void setRequests()
+    {
+        QFETCH(DataRequest, request);
+        QFETCH(QString, written);
+        ModelSession session(3, true);
+        VProcess::setProcessesRunning(ProcessSet(1), true);
+        request(nullptr);
+        QCOMPARE(session.describeLast(), written);
+        session.system->cancelOutstandingCommands(VProcess::allProcesses());
+    }
+
+    void anArrayOfNoPausedProcessSettlesItsAction()
+    {
+        ModelSession session(2);
+        VProcess::setProcessesRunning(ProcessSet(QStringLiteral("0-1")), true);
+        auto *action = new Action;
+        QSignalSpy completed(action, &Action::actionCompleted);
+        VProcess::evaluateArrayExpressionStatistics(ProcessSet(QStringLiteral("0-1")), QString(),
+                                                    ArrayExpression(QStringLiteral("a")), action);
+        QCOMPARE(completed.count(), 1);
+        QVERIFY(!session.sentNames().contains(QStringLiteral("evaluate array expression statistics")));
+    }
+
     void requests()
     {
         QFETCH(DataRequest, request);
