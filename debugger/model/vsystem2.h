@@ -312,6 +312,20 @@ public:
     bool hasDebuggerFeature(const QString &name) const;
     // Processes reported by "init succeeded" replies so far.
     int connectedProcessCount() const { return m_connectedProcesses; }
+    // The process count less the processes the debugger plug-ins add.
+    int visibleProcessCount() const;
+    // 0 unknown, 1 and 2 the two byte orders, 3 mixed; the front end
+    // counts as 2.
+    int nodeByteOrder() const { return m_nodeByteOrder; }
+    bool nodesByteOrderDiffers() const { return m_nodeByteOrder == 1; }
+    bool isNoMpi() const;
+    bool hasMasters() const { return !m_mastersByPath.isEmpty(); }
+    // Set when express launch finds the program missing on the far side.
+    void setProgramMissing(bool missing) { m_programMissing = missing; }
+    // What the user is told about a stop at a fork.
+    static QString forkStopExplanation();
+    // Exception 5019 (some process has no debug information).
+    void warnMissingDebugInfo();
     QString nodeArchitecture() const { return m_nodeHardware; }
 
     // Asks the master's debugger for its version check; a warning in the
@@ -451,6 +465,10 @@ private:
     void masterInitStarted(InitStartedResponse *response);
     void masterInit(InitSucceededResponse *response);
     void masterAllDone(InitSucceededResponse *response);
+    bool isStarterFirstToReport() const;
+    void noteNodeByteOrder(const QString &architecture);
+    void decideTarget(InitSucceededResponse *response);
+    void updateAttachListRanks();
     void connectionClosed(Response *response);
     void dropCommandCopy(int uid);
     void checkPreloads() const;
@@ -544,6 +562,10 @@ private:
     QPointer<QMessageBox> m_timeoutBox;
     AttachList m_attachList;
     QString m_safeReturnAddress;
+    bool m_treeServerStarted = false;
+    int m_nodeByteOrder = 0;
+    bool m_allDebugInfo = true;
+    bool m_programMissing = false;
 
     // Critical errors.
     QList<std::shared_ptr<Exception>> m_criticalQueue;

@@ -164,6 +164,7 @@ void VSystem2::startSession(const QString &logFile, bool debugMode, bool useRemo
     const QString extended = extendedLogText(supportList());
     if (!m_launchSystem->startTreeServer(QList<int>(), m_logFileName, extended, logDirectory).valueOr(false))
         return;
+    m_treeServerStarted = true;
     if (hasConfiguredTarget())
         setTarget(KyrConfig::instance()->launchConfig().application());
     m_sessionId = m_launchSystem->getSession().valueOr(-1);

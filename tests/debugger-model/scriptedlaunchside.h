@@ -109,6 +109,8 @@ public slots:
     // The start-up's questions; each answers from `answers` (false, 0 or
     // empty when none is set).
     bool isBulkLaunch();
+    // False unless an answer is set.
+    bool isProcTableNeeded();
     bool isStartupLaunchHandler();
     bool debugStarterProcess();
     bool hasExperimentalProctableSupport();

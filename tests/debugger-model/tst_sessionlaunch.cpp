@@ -28,6 +28,24 @@ MPIVersionInfo mpiDescription(const QString &family, bool directLaunch, bool sup
                           no, no, no, no, supportsPreload, no, no, /*supportsExpressLaunch*/ no, QSet<int>(), QString());
 }
 
+// A background task's progress that can be cancelled, as the task
+// manager's is.
+class CancellableProgress : public ProgressObject
+{
+    Q_OBJECT
+
+public:
+    using ProgressObject::ProgressObject;
+    static bool &cancelCalled()
+    {
+        static bool called = false;
+        return called;
+    }
+
+public slots:
+    void cancel() { cancelCalled() = true; }
+};
+
 // Hands the start-up a progress object for the backend archive that the
 // test finishes itself.
 class ArchiveHooks : public ModelHooks
@@ -38,7 +56,7 @@ public:
     {
         started << QStringLiteral("%1 %2 %3").arg(kind).arg(taskName, QLatin1String(slot));
         this->properties = properties;
-        progress = new ProgressObject(taskName, QString());
+        progress = new CancellableProgress(taskName, QString());
         return progress;
     }
     QStringList started;
@@ -258,6 +276,21 @@ private slots:
         session.system->tarballFinished(QVariant(), false);
         QCOMPARE(cancelled.count(), 1);
         QVERIFY(!session.system->isLaunched());
+    }
+
+    void aShutdownCancelsTheArchive()
+    {
+        ArchiveHooks hooks;
+        ModelHooks::install(&hooks);
+        presetLaunchSide(true);
+        ScriptedLSystem2Impl::presetAnswers().insert(QStringLiteral("needsBackendTarball"), true);
+        ModelSession session(0, false, 2);
+        session.system->startSession(QString(), false, false);
+        QVERIFY(hooks.progress);
+        CancellableProgress::cancelCalled() = false;
+        session.system->shutdownOnce(false);
+        QVERIFY(CancellableProgress::cancelCalled());
+        QVERIFY(!hooks.progress);
     }
 
     void cancellingActsOnceAndOnlyBeforeTheProcessesExist()
