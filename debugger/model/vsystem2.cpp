@@ -122,9 +122,12 @@ void VSystem2::connectLaunchContext()
     connect(context, &LaunchContext::reportException, this, &VSystem2::internalLaunchException);
     connect(context, &LaunchContext::startupMessage, this, &VSystem2::startupMessage);
     connect(context, &LaunchContext::attachFailed, this, &VSystem2::attachFailed);
-    connect(context, &LaunchContext::setAttachList, this,
-            [this](const AttachList &list, bool needBroadcastInit) { setAttachList(list, needBroadcastInit); });
-    connect(context, &LaunchContext::beginDebuggerStarter, this, &VSystem2::beginDebuggerStarter);
+    connect(context, &LaunchContext::setAttachList, this, [this](const AttachList &list, bool needBroadcastInit) {
+        runGuarded("VSystem2::setAttachList", [&] { setAttachList(list, needBroadcastInit); });
+    });
+    connect(context, &LaunchContext::beginDebuggerStarter, this, [this](const AttachList &list) {
+        runGuarded("VSystem2::beginDebuggerStarter", [&] { beginDebuggerStarter(list); });
+    });
     connect(context, &LaunchContext::shutdown3, this, &VSystem2::shutdown3);
 }
 

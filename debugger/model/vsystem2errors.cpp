@@ -7,6 +7,7 @@
 #include "debugger/model/vsystem2.h"
 
 #include "debugger/model/lsystem2.h"
+#include "debugger/model/slotguard.h"
 #include "debugger/model/modelhooks.h"
 #include "debugger/model/vmaster.h"
 #include "debugger/model/vprocess.h"
@@ -149,32 +150,35 @@ void VSystem2::reportFatal(const std::shared_ptr<Exception> &exception, const QS
 
 void VSystem2::reportCriticalExceptions()
 {
-    writeToLog(QString(), QStringLiteral("(reportCriticalExceptions)"));
-    if (shuttingDown()) {
-        writeToLog(QString(), QStringLiteral("(not reporting queued exceptions - shutting down)"));
-        m_criticalQueue.clear();
-        return;
-    }
-    if (m_launchSystem && m_launchSystem->wasBackendOutOfMemory().valueOr(false)) {
-        writeToLog(QString(), QStringLiteral("backend was out of memory"));
-        m_criticalQueue.clear();
-        Exception outOfMemory(5100, QStringLiteral("backend was out of memory"));
-        internalException(&outOfMemory, nullptr, true);
-        return;
-    }
-    if (m_criticalErrorRaised) {
-        writeToLog(QString(),
-                   QStringLiteral("(not reporting queued exceptions - a critical exception was already reported)"));
-    } else if (!m_profilingActive && VProcess::someExited()) {
-        writeToLog(QString(), QStringLiteral("(not reporting queued exceptions - ranks %1 finished without error)")
-                                  .arg(ranksText(VProcess::exitedProcesses())));
-    } else if (reportCriticalByCodes(isDebugStarterOnly())) {
-        return;
-    } else {
-        reportPerProcess();
-        return;
-    }
-    endProcessesWithoutReport();
+    // Far calls may raise errors; none may escape into the event loop.
+    runGuarded("VSystem2::reportCriticalExceptions", [&] {
+        writeToLog(QString(), QStringLiteral("(reportCriticalExceptions)"));
+        if (shuttingDown()) {
+            writeToLog(QString(), QStringLiteral("(not reporting queued exceptions - shutting down)"));
+            m_criticalQueue.clear();
+            return;
+        }
+        if (m_launchSystem && m_launchSystem->wasBackendOutOfMemory().valueOr(false)) {
+            writeToLog(QString(), QStringLiteral("backend was out of memory"));
+            m_criticalQueue.clear();
+            Exception outOfMemory(5100, QStringLiteral("backend was out of memory"));
+            internalException(&outOfMemory, nullptr, true);
+            return;
+        }
+        if (m_criticalErrorRaised) {
+            writeToLog(QString(),
+                       QStringLiteral("(not reporting queued exceptions - a critical exception was already reported)"));
+        } else if (!m_profilingActive && VProcess::someExited()) {
+            writeToLog(QString(), QStringLiteral("(not reporting queued exceptions - ranks %1 finished without error)")
+                                      .arg(ranksText(VProcess::exitedProcesses())));
+        } else if (reportCriticalByCodes(isDebugStarterOnly())) {
+            return;
+        } else {
+            reportPerProcess();
+            return;
+        }
+        endProcessesWithoutReport();
+    });
 }
 
 // Steps that end the batch with one fatal report (or the silenced end);

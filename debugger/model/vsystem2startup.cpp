@@ -15,6 +15,7 @@
 #include "config/launchcontext.h"
 #include "config/morvanetool.h"
 #include "debugger/model/lsystem2.h"
+#include "debugger/model/slotguard.h"
 #include "debugger/model/modelhooks.h"
 #include "debugger/model/sessioncookie.h"
 #include "libs/util/timestamp.h"
@@ -417,20 +418,23 @@ void VSystem2::startBackendArchive()
 
 void VSystem2::tarballFinished(QVariant, bool)
 {
-    emit startupMessage(QString());
-    if (shuttingDown() || !m_tarballProgress)
-        return;
-    const std::unique_ptr<ProgressObject> progress = std::move(m_tarballProgress);
-    if (progress->isCancelled) {
-        cancelStartup();
-        m_tarballCancelled = true;
-        return;
-    }
-    maybeLaunch();
-    if (progress->isAborted) {
-        Exception failed(5060, progress->abortReason + QStringLiteral("\n\n") + progress->abortDetails);
-        internalException(&failed, nullptr, true);
-    }
+    // Far calls may raise errors; none may escape into the event loop.
+    runGuarded("VSystem2::tarballFinished", [&] {
+        emit startupMessage(QString());
+        if (shuttingDown() || !m_tarballProgress)
+            return;
+        const std::unique_ptr<ProgressObject> progress = std::move(m_tarballProgress);
+        if (progress->isCancelled) {
+            cancelStartup();
+            m_tarballCancelled = true;
+            return;
+        }
+        maybeLaunch();
+        if (progress->isAborted) {
+            Exception failed(5060, progress->abortReason + QStringLiteral("\n\n") + progress->abortDetails);
+            internalException(&failed, nullptr, true);
+        }
+    });
 }
 
 // ----------------------------------------------------------------- launch

@@ -9,6 +9,7 @@
 #include "config/argparser.h"
 #include "config/morvanetool.h"
 #include "debugger/model/lsystem2.h"
+#include "debugger/model/slotguard.h"
 #include "debugger/model/modelhooks.h"
 #include "libs/util/qshutdown.h"
 #include "portal/portal.h"
@@ -158,32 +159,35 @@ QStringList VSystem2::timeoutMessageLines()
 
 void VSystem2::timeout()
 {
-    const QStringList lines = timeoutMessageLines();
-    if (lines.isEmpty())
-        return;
-    auto *box = new QMessageBox(QMessageBox::Warning, tr("Startup Timeout"), lines.join(QStringLiteral("\n\n")),
-                                QMessageBox::NoButton, ModelHooks::instance()->mainWindow(),
-                                Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    // Owned here until it is answered: the box has no parent in tests and
-    // before the main window exists.
-    const std::unique_ptr<QMessageBox> owner(box->parent() ? nullptr : box);
-    box->setObjectName(QStringLiteral("StartupTimeoutMessageBox"));
-    box->addButton(tr("Wait"), QMessageBox::AcceptRole);
-    QAbstractButton *abort = box->addButton(QMessageBox::Abort);
-    m_timeoutBox = box;
-    if (ModelHooks::instance()->isOffline()) {
-        const int delay = envInt(envSwitchName("OFFLINE_CONNECT_TIMEOUT"), 30000);
-        QTimer::singleShot(delay, box, [abort] { abort->click(); });
-    }
-    box->exec();
-    const bool aborted = box->clickedButton() == abort;
-    m_timeoutBox = nullptr;
-    if (box->parent())
-        box->deleteLater();
-    if (!aborted)
-        return;
-    ModelHooks *hooks = ModelHooks::instance();
-    if (hooks->isOnce() || (hooks->isOffline() && hooks->isAutoActionEnabled(QStringLiteral("QUIT"))))
-        QShutdownGroup::globalInstance()->setExitCode(1);
-    cancelStartup();
+    // Far calls may raise errors; none may escape into the event loop.
+    runGuarded("VSystem2::timeout", [&] {
+        const QStringList lines = timeoutMessageLines();
+        if (lines.isEmpty())
+            return;
+        auto *box = new QMessageBox(QMessageBox::Warning, tr("Startup Timeout"), lines.join(QStringLiteral("\n\n")),
+                                    QMessageBox::NoButton, ModelHooks::instance()->mainWindow(),
+                                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+        // Owned here until it is answered: the box has no parent in tests and
+        // before the main window exists.
+        const std::unique_ptr<QMessageBox> owner(box->parent() ? nullptr : box);
+        box->setObjectName(QStringLiteral("StartupTimeoutMessageBox"));
+        box->addButton(tr("Wait"), QMessageBox::AcceptRole);
+        QAbstractButton *abort = box->addButton(QMessageBox::Abort);
+        m_timeoutBox = box;
+        if (ModelHooks::instance()->isOffline()) {
+            const int delay = envInt(envSwitchName("OFFLINE_CONNECT_TIMEOUT"), 30000);
+            QTimer::singleShot(delay, box, [abort] { abort->click(); });
+        }
+        box->exec();
+        const bool aborted = box->clickedButton() == abort;
+        m_timeoutBox = nullptr;
+        if (box->parent())
+            box->deleteLater();
+        if (!aborted)
+            return;
+        ModelHooks *hooks = ModelHooks::instance();
+        if (hooks->isOnce() || (hooks->isOffline() && hooks->isAutoActionEnabled(QStringLiteral("QUIT"))))
+            QShutdownGroup::globalInstance()->setExitCode(1);
+        cancelStartup();
+    });
 }
