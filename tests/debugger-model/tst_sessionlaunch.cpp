@@ -44,6 +44,10 @@ public:
 
 public slots:
     void cancel() { cancelCalled() = true; }
+    void showPleaseWait() { pleaseWaitShown = true; }
+
+public:
+    bool pleaseWaitShown = false;
 };
 
 // Hands the start-up a progress object for the backend archive that the
@@ -61,7 +65,7 @@ public:
     }
     QStringList started;
     QVariantMap properties;
-    QPointer<ProgressObject> progress;
+    QPointer<CancellableProgress> progress;
 };
 
 // The answers of a launch side that starts the tree server and launches at
@@ -261,6 +265,24 @@ private slots:
         QVERIFY(session.lastSent().text.contains(QLatin1String("hold=\"no\"")));
         QVERIFY(session.system->isLaunched());
         QCOMPARE(reported, QList<QString>{QStringLiteral("5060 tar failed\n\ndisk full")});
+    }
+
+    void aLaterLaunchShowsTheArchivesProgressAtOnce()
+    {
+        ArchiveHooks hooks;
+        ModelHooks::install(&hooks);
+        presetLaunchSide(false);
+        ScriptedLSystem2Impl::presetAnswers().insert(QStringLiteral("needsBackendTarball"), true);
+        ModelSession session(0, false, 2);
+        session.system->startSession(QString(), false, false);
+        QVERIFY(hooks.progress);
+        QVERIFY(hooks.progress->pleaseWaitShown);
+        QVERIFY(!session.system->isLaunched());
+        hooks.progress->receiveFinished();
+        session.system->tarballFinished(QVariant(), true);
+        QVERIFY(session.system->isLaunched());
+        // Not an immediate launch: the time-out waits for the launch side.
+        QVERIFY(!session.system->isStartupTimerRunning());
     }
 
     void aCancelledArchiveCancelsTheStartup()
