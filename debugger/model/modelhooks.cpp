@@ -1,10 +1,14 @@
 #include "debugger/model/modelhooks.h"
 
+#include "config/interactivetoolargparser.h"
+
 namespace {
 
 ModelHooks *s_installed = nullptr;
 
 } // namespace
+
+SessionExceptionHandler::~SessionExceptionHandler() = default;
 
 ModelHooks::~ModelHooks()
 {
@@ -32,6 +36,40 @@ int ModelHooks::focusMode() const
 bool ModelHooks::isOffline() const
 {
     return false;
+}
+
+bool ModelHooks::isOnce() const
+{
+    auto *parser = dynamic_cast<InteractiveToolArgParser *>(ArgParser::instance());
+    return parser && parser->isOnce();
+}
+
+bool ModelHooks::isAutoActionEnabled(const QString &) const
+{
+    return isOffline();
+}
+
+QWidget *ModelHooks::mainWindow() const
+{
+    return nullptr;
+}
+
+std::shared_ptr<SessionExceptionHandler> ModelHooks::stringExceptionHandler(QObject *)
+{
+    return nullptr;
+}
+
+ProgressObject *ModelHooks::startBackgroundTask(int, const QString &, const QVariantMap &, const QString &,
+                                                const QString &, QObject *, const char *)
+{
+    return nullptr;
+}
+
+QDomDocument ModelHooks::extendedLogInformation() const
+{
+    QDomDocument document;
+    document.appendChild(document.createElement(QStringLiteral("extended_log_information")));
+    return document;
 }
 
 ModelHooks *ModelHooks::instance()

@@ -9,7 +9,41 @@
 
 #include "common/processset.h"
 
+#include <QDomDocument>
+#include <QList>
 #include <QString>
+#include <QVariantMap>
+
+#include <memory>
+
+class Exception;
+class ProgressObject;
+class QObject;
+class QWidget;
+
+// The operations of the string exception handler (which belongs to the
+// error reporting, above the model) as the system model uses them: the
+// texts of the last error it handled, and its code lists.
+class SessionExceptionHandler
+{
+public:
+    virtual ~SessionExceptionHandler();
+
+    // "critical", "warning" or empty.
+    virtual QString typeText() const = 0;
+    virtual QString message() const = 0;
+    virtual QString details() const = 0;
+    virtual ProcessRankSet processes() const = 0;
+    virtual void handleException(Exception *e) = 0;
+    // Session-ending codes.
+    virtual bool isReportPriorityCode(int code) const = 0;
+    virtual bool isCriticalCode(int code) const = 0;
+    // Critical session codes, critical process codes, session-ending codes,
+    // each in priority order.
+    virtual QList<int> primaryCriticalCodes() const = 0;
+    virtual QList<int> secondaryCriticalCodes() const = 0;
+    virtual QList<int> reportPriorityCodes() const = 0;
+};
 
 class ModelHooks
 {
@@ -27,6 +61,27 @@ public:
     virtual int focusMode() const;
     // Whether the program runs unattended (no question boxes).
     virtual bool isOffline() const;
+    // Whether the program was told to run once ("once"), and whether the
+    // unattended run's automatic action (such as "QUIT") is on.
+    virtual bool isOnce() const;
+    virtual bool isAutoActionEnabled(const QString &action) const;
+    // The main window: parent of the model's message boxes; may be null.
+    virtual QWidget *mainWindow() const;
+
+    // The operations of the string exception handler object the main GUI
+    // hands the session; null when there is none (then no code counts as
+    // critical and every error is reported at once).
+    virtual std::shared_ptr<SessionExceptionHandler> stringExceptionHandler(QObject *handler);
+    // Starts a background task through the task manager and returns its
+    // progress object, which the caller then owns; `finishedSlot` of
+    // `receiver` is called with (QVariant result, bool success) when it
+    // ends. Null when no task manager is available.
+    virtual ProgressObject *startBackgroundTask(int kind, const QString &taskName, const QVariantMap &properties,
+                                                const QString &title, const QString &pleaseWaitText,
+                                                QObject *receiver, const char *finishedSlot);
+    // The session's extended configuration information, to which the
+    // start-up adds the support information.
+    virtual QDomDocument extendedLogInformation() const;
 
     // The installed hooks; the defaults when none are installed.
     static ModelHooks *instance();

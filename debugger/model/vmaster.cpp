@@ -1,5 +1,8 @@
 #include "debugger/model/vmaster.h"
 
+#include "protocol/replies/arrayexpression.h"
+#include "protocol/replies/memorytype.h"
+
 #include "common/sourcelanguage.h"
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vsystem2.h"
@@ -724,6 +727,133 @@ void VMaster::getPointerDetails(const QString &pointer, Action *action)
     Command command = request(QStringLiteral("get pointer details"), action, true);
     command.setArgument(QStringLiteral("pointer"), pointer);
     sendTo(command, ToRank);
+}
+
+// --------------------------------------------------- memory debugging
+
+void VMaster::getMemoryStatistics(const MemoryType &type, ProcessRankSet ranks, int limit, Action *action)
+{
+    Command command = request(QStringLiteral("get memory statistics"), action, true);
+    type.addToCommand(&command);
+    command.setArgument(QStringLiteral("limit"), QString::number(limit));
+    sendToSet(command, ranks);
+}
+
+void VMaster::getMemoryUsage(const MemoryType &type, ProcessRankSet ranks, int limit,
+                             const QStringList &customAllocators, Action *action, bool leakReport, int locusLimit,
+                             int traceLimit)
+{
+    Command command = request(QStringLiteral("get memory usage"), action, true);
+    type.addToCommand(&command);
+    command.setArgument(QStringLiteral("limit"), QString::number(limit));
+    command.setArgument(QStringLiteral("customAllocators"), customAllocators);
+    command.setArgument(QStringLiteral("leakReport"), leakReport);
+    if (locusLimit > 0)
+        command.setArgument(QStringLiteral("locationLimit"), locusLimit);
+    if (traceLimit > 0)
+        command.setArgument(QStringLiteral("traceLimit"), traceLimit);
+    sendToSet(command, ranks);
+}
+
+void VMaster::getPointersForAddress(const MemoryType &type, const QString &key, int limit, int siteLimit,
+                                    Action *action)
+{
+    Command command = request(QStringLiteral("get pointers"), action, true);
+    type.addToCommand(&command);
+    command.setArgument(QStringLiteral("key"), key);
+    command.setArgument(QStringLiteral("limit"), limit);
+    command.setArgument(QStringLiteral("siteLimit"), siteLimit);
+    sendTo(command, ToRank);
+}
+
+// ---------------------------------------------------------------- arrays
+
+namespace {
+
+QList<qlonglong> arraySignedList(const QVector<qint64> &values)
+{
+    QList<qlonglong> list;
+    list.reserve(values.size());
+    for (qint64 value : values)
+        list.append(qlonglong(value));
+    return list;
+}
+
+QList<qulonglong> arrayUnsignedList(const QList<quint64> &values)
+{
+    QList<qulonglong> list;
+    list.reserve(values.size());
+    for (quint64 value : values)
+        list.append(qulonglong(value));
+    return list;
+}
+
+// What both array requests send about the array itself.
+void addArrayArguments(Command &command, const QString &filter, const ArrayExpression &array)
+{
+    command.setLineArgument(QStringLiteral("expression"), array.expression());
+    if (!filter.isEmpty())
+        command.setArgument(QStringLiteral("filter"), filter);
+    command.setArgument(QStringLiteral("replacees"), array.replacees());
+    if (array.distributedDimensionCount() > 0)
+        command.setArgument(QStringLiteral("distributed dimension count"), array.distributedDimensionCount());
+    command.setArgument(QStringLiteral("zmins"), QVariant::fromValue(arraySignedList(array.zMins())));
+    command.setArgument(QStringLiteral("zmaxs"), QVariant::fromValue(arraySignedList(array.zMaxs())));
+    if (!array.zMinExpressionsIndependent().isEmpty())
+        command.setArgument(QStringLiteral("zminexprsindep"), array.zMinExpressionsIndependent());
+    if (!array.zMaxExpressionsIndependent().isEmpty())
+        command.setArgument(QStringLiteral("zmaxexprsindep"), array.zMaxExpressionsIndependent());
+    if (!array.zMinExpressionDependent().isEmpty())
+        command.setArgument(QStringLiteral("zminexprdep"), array.zMinExpressionDependent());
+    if (!array.zMaxExpressionDependent().isEmpty())
+        command.setArgument(QStringLiteral("zmaxexprdep"), array.zMaxExpressionDependent());
+}
+
+void addArrayUnsignedList(Command &command, const char *name, const QList<quint64> &values)
+{
+    if (!values.isEmpty())
+        command.setArgument(QString::fromLatin1(name), QVariant::fromValue(arrayUnsignedList(values)));
+}
+
+void addArrayTrueFlag(Command &command, const char *name, bool on)
+{
+    if (on)
+        command.setArgument(QString::fromLatin1(name), true);
+}
+
+} // namespace
+
+void VMaster::evaluateArrayExpression(ProcessRankSet ranks, const QString &filter, const ArrayExpression &array,
+                                      const QList<quint64> &ymins, const QList<quint64> &ymaxs,
+                                      const QList<quint64> &yfrom, const QList<quint64> &yextents, bool progress,
+                                      bool sparse, bool singleDimensionBlocks, bool binary, bool convertToDouble,
+                                      bool forceRowMajor, bool extend, Action *action)
+{
+    Command command = request(QStringLiteral("evaluate array expression"), action, true);
+    addArrayArguments(command, filter, array);
+    if (!array.axes().isEmpty())
+        command.setArgument(QStringLiteral("axes"), QVariant::fromValue(array.axes().toList()));
+    addArrayUnsignedList(command, "ymins", ymins);
+    addArrayUnsignedList(command, "ymaxs", ymaxs);
+    addArrayUnsignedList(command, "yorigin", yfrom);
+    addArrayUnsignedList(command, "yextents", yextents);
+    addArrayTrueFlag(command, "send progress", progress);
+    command.setArgument(QStringLiteral("sparse"), sparse);
+    addArrayTrueFlag(command, "single dimension blocks", singleDimensionBlocks);
+    addArrayTrueFlag(command, "binary", binary);
+    addArrayTrueFlag(command, "convert to double", convertToDouble);
+    addArrayTrueFlag(command, "force row major", forceRowMajor);
+    addArrayTrueFlag(command, "extend", extend);
+    command.setArgument(QStringLiteral("z column major"), array.zColumnMajor());
+    sendToSet(command, ranks);
+}
+
+void VMaster::evaluateArrayExpressionStatistics(ProcessRankSet ranks, const QString &filter,
+                                                const ArrayExpression &array, Action *action)
+{
+    Command command = request(QStringLiteral("evaluate array expression statistics"), action, true);
+    addArrayArguments(command, filter, array);
+    sendToSet(command, ranks);
 }
 
 #include "moc_vmaster.cpp"

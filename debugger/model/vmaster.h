@@ -25,7 +25,9 @@
 #include <QStringList>
 
 class Action;
+class ArrayExpression;
 class Command;
+class MemoryType;
 class VProcess;
 
 // 0 machine instruction, 1 source line.
@@ -170,8 +172,22 @@ public slots:
     void fillCPCBuckets(ProcessRankSet ranks, const QString &expression, const QString &filter,
                         const QStringList &buckets, Action *action);
 
-    // Memory debugging that needs no memory kind.
+    // Memory debugging; a memory type adds its "kind" and "device_id".
     void getPointerDetails(const QString &pointer, Action *action = nullptr);
+    void getMemoryStatistics(const MemoryType &type, ProcessRankSet ranks, int limit, Action *action = nullptr);
+    void getMemoryUsage(const MemoryType &type, ProcessRankSet ranks, int limit, const QStringList &customAllocators,
+                        Action *action = nullptr, bool leakReport = false, int locusLimit = 0, int traceLimit = 0);
+    void getPointersForAddress(const MemoryType &type, const QString &key, int limit, int siteLimit,
+                               Action *action = nullptr);
+
+    // Multi-dimensional arrays of the processes of the set.
+    void evaluateArrayExpression(ProcessRankSet ranks, const QString &filter, const ArrayExpression &array,
+                                 const QList<quint64> &ymins, const QList<quint64> &ymaxs,
+                                 const QList<quint64> &yfrom, const QList<quint64> &yextents, bool progress,
+                                 bool sparse, bool singleDimensionBlocks, bool binary, bool convertToDouble,
+                                 bool forceRowMajor, bool extend, Action *action = nullptr);
+    void evaluateArrayExpressionStatistics(ProcessRankSet ranks, const QString &filter, const ArrayExpression &array,
+                                           Action *action = nullptr);
 
 private:
     enum Addressing { ToRank, ToRankOrPath };

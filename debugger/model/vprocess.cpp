@@ -1,4 +1,5 @@
 #include "debugger/model/vprocess.h"
+#include "protocol/replies/gputhreadsresponse.h"
 
 #include "common/envswitches.h"
 #include "config/kyrconfig.h"
@@ -1401,5 +1402,250 @@ void VProcessListener::breakpointFailed(Response *) {}
 void VProcessListener::tracepointFailed(Response *) {}
 void VProcessListener::conditionFailed(Response *) {}
 void VProcessListener::watchFailed(Response *) {}
+
+// ------------------------------------------------- thread table queries
+
+int VProcess::threadKeyAt(ThreadIndex index) const
+{
+    const ThreadTableEntry *entry = entryAt(index);
+    return entry && !isFinished() ? entry->key : -1;
+}
+
+int VProcess::modelIdAt(ThreadIndex index) const
+{
+    const ThreadTableEntry *entry = entryAt(index);
+    return entry ? entry->modelId : -1;
+}
+
+int VProcess::indexOfThreadKey(int key) const
+{
+    if (isFinished())
+        return -1;
+    for (int i = 0; i < m_threadTable.size(); ++i) {
+        if (m_threadTable.at(i).key == key)
+            return i;
+    }
+    return -1;
+}
+
+bool VProcess::isOmpControlThreadAt(ThreadIndex index) const
+{
+    return m_threadTable.at(index).ompControl;
+}
+
+bool VProcess::isSystemThreadAt(ThreadIndex index) const
+{
+    const ThreadTableEntry *entry = entryAt(index);
+    return isFinished() || !entry || entry->systemThread;
+}
+
+bool VProcess::isThreadAtBreakpoint(ThreadIndex index) const
+{
+    ThreadResponse *thread = hasValidThreads() ? threadAt(index) : nullptr;
+    return thread && thread->atBreakpoint();
+}
+
+int VProcess::gpuThreadNumberAt(ThreadIndex index) const
+{
+    ThreadResponse *thread = hasValidThreads() ? threadAt(index) : nullptr;
+    if (!thread || !thread->gpuThreads() || !isGpuArchitecture(thread->architecture()))
+        return -1;
+    int gid = gidAt(index);
+    if (gid > 9999)
+        gid -= 10000;
+    else
+        qWarning("Invalid thread gid: %d", gid);
+    return gid + 1;
+}
+
+bool VProcess::hasGpuThreads() const
+{
+    ThreadsResponse *threads = threadsResponse();
+    return threads && threads->hasGpuThreads();
+}
+
+GpuThreadsResponse *VProcess::currentGpuThreads() const
+{
+    ThreadResponse *thread = currentThread();
+    return thread ? thread->gpuThreads() : nullptr;
+}
+
+QString VProcess::currentKernelName() const
+{
+    GpuThreadsResponse *part = currentGpuThreads();
+    return part && part->kernel() ? part->kernel()->function() : QString();
+}
+
+void VProcess::setBracketFromFile(const PositionResponse *frame)
+{
+    if (frame)
+        model().bracket = bracketForFile(frame->file());
+}
+
+// ------------------------------------------- more requests to one process
+
+void VProcess::getOfflineExpressionListWithTags(const QStringList &expressions, const QList<int> &tags, int limit,
+                                                Action *action)
+{
+    if (!settleUnlessPaused(action))
+        m_master->getOfflineExpressionListWithTags(expressions, tags, limit, action);
+}
+
+void VProcess::disassemble(const QString &symbol, Action *action, bool interleaved)
+{
+    Command command(interleaved ? QStringLiteral("disassemble /m") : QStringLiteral("disassemble"),
+                    QStringLiteral("debugger"), action);
+    command.setResponseRequired(true);
+    if (!interleaved)
+        command.setArgument(QStringLiteral("symbol"), symbol);
+    command.setProcess(rank());
+    sendCommand(command);
+}
+
+// ------------------------------------ arrays, kernels and memory settings
+
+namespace {
+
+// The master through which a request to a set goes out (any master sends
+// to the whole set).
+VMaster *masterOfFirst(const ProcessSet &set)
+{
+    VProcess *process = set.isEmpty() ? nullptr : VProcess::fromRank(set.first());
+    return process ? process->master() : nullptr;
+}
+
+} // namespace
+
+void VProcess::evaluateArrayExpression(const ProcessSet &set, const QString &filter, const ArrayExpression &array,
+                                       const QList<quint64> &ymins, const QList<quint64> &ymaxs,
+                                       const QList<quint64> &yfrom, const QList<quint64> &yextents, bool progress,
+                                       bool sparse, bool singleDimensionBlocks, bool binary, bool convertToDouble,
+                                       bool forceRowMajor, bool extend, Action *action)
+{
+    const ProcessSet paused = pausedSubset(set);
+    VMaster *master = masterOfFirst(paused);
+    if (!master) {
+        settleAction(action);
+        return;
+    }
+    master->evaluateArrayExpression(paused, filter, array, ymins, ymaxs, yfrom, yextents, progress, sparse,
+                                    singleDimensionBlocks, binary, convertToDouble, forceRowMajor, extend, action);
+}
+
+void VProcess::evaluateArrayExpressionStatistics(const ProcessSet &set, const QString &filter,
+                                                 const ArrayExpression &array, Action *action)
+{
+    const ProcessSet paused = pausedSubset(set);
+    VMaster *master = masterOfFirst(paused);
+    if (!master) {
+        settleAction(action);
+        return;
+    }
+    master->evaluateArrayExpressionStatistics(paused, filter, array, action);
+}
+
+void VProcess::getKernelProgress(const ProcessSet &set, const DimensionMap &dimensions, Action *action)
+{
+    Command command = setCommand("get_kernel_progress_info", pausedSubset(set), true, action);
+    command.setArgument(QStringLiteral("dimensions"), QVariant::fromValue(dimensions));
+    sendCommand(command);
+}
+
+void VProcess::getMaxKernelDimensions(const ProcessSet &set, Action *action)
+{
+    Command command = setCommand("max_kernel_dimensions", pausedSubset(set), true, action);
+    sendCommand(command);
+}
+
+void VProcess::setMemoryDebuggingSettings(const ProcessSet &set, const QString &settings,
+                                          const QStringList &suppressions)
+{
+    if (!VSystem2::instance())
+        return;
+    Command command = setCommand("set memory debugging settings", set, false);
+    if (!settings.isNull())
+        command.setArgument(QStringLiteral("settings"), settings);
+    if (!suppressions.isEmpty())
+        command.setArgument(QStringLiteral("suppressions"), suppressions);
+    KyrConfig *config = KyrConfig::instance();
+    command.setArgument(QStringLiteral("cuda"), config && config->isCudaActive());
+    sendCommand(command);
+}
+
+namespace {
+
+bool allNonNegative(const GpuThreadIdx &index)
+{
+    return index.blockX() >= 0 && index.blockY() >= 0 && index.blockZ() >= 0 && index.threadX() >= 0
+        && index.threadY() >= 0 && index.threadZ() >= 0;
+}
+
+// Whether thread i of the process runs the kernel and holds the index.
+bool gpuThreadHolds(VProcess *process, ThreadIndex i, const QString &kernel, const GpuThreadIdx &index)
+{
+    ThreadResponse *thread = process->hasValidThreads() ? process->threadAt(i) : nullptr;
+    GpuThreadsResponse *part = thread ? thread->gpuThreads() : nullptr;
+    if (!part)
+        return false;
+    const QString name = part->kernel() ? part->kernel()->function() : QString();
+    if (name != kernel)
+        return false;
+    return !allNonNegative(index) || part->containsThread(index);
+}
+
+// Selects the GPU thread in the current process: 1 in its current thread,
+// 2 in another, 0 when none holds it.
+int selectGpuThreadHere(const QString &kernel, const GpuThreadIdx &index)
+{
+    VProcess *process = VProcess::current();
+    if (!process)
+        return 0;
+    const ThreadIndex current = process->currentThreadIndex();
+    if (gpuThreadHolds(process, current, kernel, index)) {
+        process->setThread(current);
+        return 1;
+    }
+    for (ThreadIndex i = 0; i < process->threadListCount(); ++i) {
+        if (i != current && gpuThreadHolds(process, i, kernel, index)) {
+            process->setThread(i);
+            return 2;
+        }
+    }
+    return 0;
+}
+
+Command gpuThreadCommand(const ProcessSet &paused, const QString &kernel, Action *action)
+{
+    Command command = setCommand("set gpu thread", paused, true, action);
+    command.setArgument(QStringLiteral("kernel"), kernel);
+    command.setArgument(QStringLiteral("current proc"), currentProcessRank());
+    return command;
+}
+
+} // namespace
+
+int VProcess::setGpuThread(const ProcessSet &set, const QString &kernel, const GpuThreadIdx &index, Action *action)
+{
+    const ProcessSet paused = pausedSubset(set);
+    Command command = gpuThreadCommand(paused, kernel, action);
+    if (allNonNegative(index))
+        index.addToCommand(command);
+    const int selected = paused.contains(currentProcessRank()) ? selectGpuThreadHere(kernel, index) : 0;
+    sendCommand(command);
+    return selected;
+}
+
+int VProcess::setGpuThreadByProgress(const ProcessSet &set, const QString &kernel, int progress,
+                                     const DimensionMap &dimensions, Action *action)
+{
+    const ProcessSet paused = pausedSubset(set);
+    Command command = gpuThreadCommand(paused, kernel, action);
+    command.setArgument(QStringLiteral("progress"), progress);
+    command.setArgument(QStringLiteral("dimensions"), QVariant::fromValue(dimensions));
+    // The thread a progress number denotes is found by the backend; the
+    // front end follows with the reply.
+    sendCommand(command);
+    return 0;
+}
 
 #include "moc_vprocess.cpp"

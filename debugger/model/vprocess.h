@@ -17,6 +17,8 @@
 #include "common/position.h"
 #include "common/processset.h"
 #include "debugger/model/vmaster.h"
+#include "protocol/commands/commandargs.h"
+#include "protocol/replies/gputhreadidx.h"
 #include "protocol/replies/threadsresponse.h"
 
 #include <QExplicitlySharedDataPointer>
@@ -28,6 +30,8 @@
 #include <QVector>
 
 class Action;
+class GpuThreadsResponse;
+class PositionResponse;
 class QTimer;
 class Response;
 class StackResponse;
@@ -156,6 +160,29 @@ public:
     bool isValidThreadIndex(ThreadIndex index) const;
     bool isGpuThreadAt(ThreadIndex index) const;
     QString threadLabel(ThreadIndex index) const;
+    // The thread table's key and model id at the index; -1 when absent or
+    // finished.
+    int threadKeyAt(ThreadIndex index) const;
+    int modelIdAt(ThreadIndex index) const;
+    // The first entry with that key; -1 when none or finished.
+    int indexOfThreadKey(int key) const;
+    // The index must lie within the table.
+    bool isOmpControlThreadAt(ThreadIndex index) const;
+    // True when finished or absent.
+    bool isSystemThreadAt(ThreadIndex index) const;
+    // The thread of the valid list stopped at a breakpoint.
+    bool isThreadAtBreakpoint(ThreadIndex index) const;
+    // The GPU thread's number counted from 1 (its gid less 10000, plus 1);
+    // -1 for a thread that is no GPU thread.
+    int gpuThreadNumberAt(ThreadIndex index) const;
+    // Some thread of the held list has a GPU-threads part.
+    bool hasGpuThreads() const;
+    // The GPU-threads part of the current thread, or null; its kernel's
+    // name, empty without one.
+    GpuThreadsResponse *currentGpuThreads() const;
+    QString currentKernelName() const;
+    // The index bracket for the file of a selected frame.
+    static void setBracketFromFile(const PositionResponse *frame);
 
     ThreadIndex currentThreadIndex() const { return m_currentThread; }
     int currentFrame() const { return m_currentFrame; }
@@ -187,8 +214,33 @@ public:
     void setThreadMode(ThreadMode mode);
     void sendToTarget(const QString &text);
     void setFrameByDepth(int depth, bool silent);
+    void getOfflineExpressionListWithTags(const QStringList &expressions, const QList<int> &tags, int limit,
+                                          Action *action);
+    // "disassemble /m" (interleaved) or "disassemble" of the symbol, to
+    // this process whatever its state.
+    void disassemble(const QString &symbol, Action *action, bool interleaved);
 
     // --- Requests to sets of processes -----------------------------------------
+
+    // Arrays of the paused members; with none paused the action settles.
+    static void evaluateArrayExpression(const ProcessSet &set, const QString &filter, const ArrayExpression &array,
+                                        const QList<quint64> &ymins, const QList<quint64> &ymaxs,
+                                        const QList<quint64> &yfrom, const QList<quint64> &yextents,
+                                        bool progress, bool sparse, bool singleDimensionBlocks, bool binary,
+                                        bool convertToDouble, bool forceRowMajor, bool extend, Action *action);
+    static void evaluateArrayExpressionStatistics(const ProcessSet &set, const QString &filter,
+                                                  const ArrayExpression &array, Action *action);
+    static void getKernelProgress(const ProcessSet &set, const DimensionMap &dimensions, Action *action);
+    static void getMaxKernelDimensions(const ProcessSet &set, Action *action);
+    static void setMemoryDebuggingSettings(const ProcessSet &set, const QString &settings,
+                                           const QStringList &suppressions);
+    // "set gpu thread" to the paused members; when they hold the current
+    // process, the thread is selected here too: 1 in its current thread, 2
+    // in another thread, 0 when none holds it.
+    static int setGpuThread(const ProcessSet &set, const QString &kernel, const GpuThreadIdx &index,
+                            Action *action);
+    static int setGpuThreadByProgress(const ProcessSet &set, const QString &kernel, int progress,
+                                      const DimensionMap &dimensions, Action *action);
 
     static void stepIntoProcesses(const ProcessSet &set, ExecuteThreadsStepType stepType, int depth);
     static void stepOverProcesses(const ProcessSet &set, ExecuteThreadsStepType stepType, int depth);

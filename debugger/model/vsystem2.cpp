@@ -1,5 +1,6 @@
 #include "debugger/model/vsystem2.h"
 
+#include "common/tasks/progressobject.h"
 #include "config/kyrconfig.h"
 #include "config/launchcontext.h"
 #include "debugger/model/action.h"
@@ -33,9 +34,12 @@
 
 #include <QDomDocument>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
 #include <QExplicitlySharedDataPointer>
+
+#include <cstdio>
 
 namespace {
 
@@ -78,7 +82,16 @@ VSystem2::~VSystem2()
 void VSystem2::construct(const QString &debuggerName)
 {
     s_system = this;
-    m_expectedConnections = m_params.processCount;
+    m_extraTargetEnvironment = m_params.environment;
+    // Before the main GUI's receivers: the support log keeps the text of
+    // every error shown.
+    connect(this, &VSystem2::reportException, this, &VSystem2::saveForLogging);
+    m_criticalTimer = new QTimer(this);
+    m_criticalTimer->setSingleShot(true);
+    m_criticalTimer->setInterval(2000);
+    connect(m_criticalTimer, &QTimer::timeout, this, &VSystem2::reportCriticalExceptions);
+    m_startupTimer = new QTimer(this);
+    m_startupTimer->setSingleShot(true);
     Portal *portal = Portal::instance();
     if (KyrConfig *config = KyrConfig::instance()) {
         m_launchContext.reset(config->createLaunchContext());
@@ -92,6 +105,7 @@ void VSystem2::construct(const QString &debuggerName)
     connectLaunchSystem();
     m_launchSystem->initLaunchHandler();
     selectDebugger(debuggerName);
+    m_expectedConnections = m_params.processCount + (usesDebuggerStarter() ? 1 : 0);
     if (KyrConfig *config = KyrConfig::instance())
         config->connectChanged(ConfigKeys::signalDispositions, this, SLOT(signalDispositionsChanged()));
     if (sessionCookiesSwitchedOff()) {
@@ -109,6 +123,12 @@ void VSystem2::connectLaunchContext()
     connect(context, &LaunchContext::reportException, this, &VSystem2::internalLaunchException);
     connect(context, &LaunchContext::startupMessage, this, &VSystem2::startupMessage);
     connect(context, &LaunchContext::attachFailed, this, &VSystem2::attachFailed);
+    connect(context, &LaunchContext::setAttachList, this, [this](const AttachList &list, bool needBroadcastInit) {
+        runGuarded("VSystem2::setAttachList", [&] { setAttachList(list, needBroadcastInit); });
+    });
+    connect(context, &LaunchContext::beginDebuggerStarter, this, [this](const AttachList &list) {
+        runGuarded("VSystem2::beginDebuggerStarter", [&] { beginDebuggerStarter(list); });
+    });
     connect(context, &LaunchContext::shutdown3, this, &VSystem2::shutdown3);
 }
 
@@ -333,8 +353,16 @@ void VSystem2::connectionEstablished(Response *response)
     auto *reply = dynamic_cast<ConnectionEstablishedResponse *>(response);
     if (!reply)
         return;
-    if (m_mastersByPath.isEmpty())
+    if (m_mastersByPath.isEmpty()) {
         startTiming("connections");
+        // The debugger starter's own process has connected; the job's
+        // processes follow at their own pace.
+        if (usesDebuggerStarter()) {
+            const bool express = launchConfig().expressLaunchMode();
+            restartStartupTimeout(express ? expressLaunchMpirunTimeoutMs() : startupTimeoutMs(),
+                                  QStringLiteral("connectionEstablished"));
+        }
+    }
     if (!m_debuggersStartingReported) {
         m_debuggersStartingReported = true;
         emit debuggersStarting();
@@ -375,8 +403,12 @@ void VSystem2::connectionClosed(Response *response)
     int droppedWithFailure = 0;
     for (const ConnectionHost &record : reply->hosts()) {
         const bool ignore = record.reason == QLatin1String("ignore");
-        if (!record.reason.isNull() && !ignore)
+        if (!record.reason.isNull() && !ignore) {
+            // Show the failure soon rather than after the whole time-out.
+            if (m_failedClients.isNull() && isStartupTimerRunning())
+                restartStartupTimeout(10000, QStringLiteral("connectionClosed"));
             m_failedClients = record.reason;
+        }
         VMaster *master = record.path.isEmpty() ? nullptr : masterForPath(record.path);
         if (!master)
             continue;
@@ -607,23 +639,6 @@ void VSystem2::showVersionWarning(Response *versionResponse)
 
 // ------------------------------------------------------------------ errors
 
-void VSystem2::internalException(Exception *exception, VMaster *master, bool internal)
-{
-    if (master) {
-        if (master->rank() >= 0)
-            exception->addProcess(master->rank());
-        else
-            exception->setCount(exception->count() + 1);
-    }
-    if (shuttingDown()) {
-        writeToLog(QString(), QStringLiteral("(not queuing exception - shutting down)"));
-        return;
-    }
-    if (internal)
-        writeToLog(QString(), exception->toString());
-    emit reportException(exception);
-}
-
 void VSystem2::mpirunExited(const QString &message, int exitCode, QProcess::ExitStatus exitStatus)
 {
     QString text = message;
@@ -637,15 +652,47 @@ void VSystem2::mpirunExited(const QString &message, int exitCode, QProcess::Exit
     internalException(&exited, nullptr, true);
 }
 
+// Errors of the launch context. Those whose innermost level is 5802 or
+// 5803 are follow-ups of the job's end and are reported only while they
+// can still tell the user something.
 void VSystem2::internalLaunchException(const ExceptionBase &exception)
 {
     Exception error(exception);
-    internalException(&error, nullptr, true);
+    ExceptionBase last;
+    if (!error.takeLastLevel(&last))
+        last = error;
+    const int lastCode = last.firstCode();
+    if (lastCode != 5802 && lastCode != 5803) {
+        internalException(&error, nullptr, true);
+        return;
+    }
+    const bool stopping = m_shutdownProgress != nullptr;
+    switch (error.firstCode()) {
+    case 5016:
+        if (!stopping && !VProcess::allFinished()
+            && (lastCode == 5803 || (!mpiVersionInfo().usesDirectLaunch() && !m_exceptionBeingShown)))
+            mpirunExited(error.messages().value(0));
+        break;
+    case 5041:
+        if (lastCode == 5803 || (m_mastersByPath.isEmpty() && !QApplication::activeModalWidget()))
+            internalException(&error, nullptr, true);
+        break;
+    case 5059:
+        if (!stopping)
+            internalException(&error, nullptr, true);
+        break;
+    default:
+        break;
+    }
 }
 
+// The tree server's standard error, on ours; a session cookie in it is
+// hidden like everywhere else the session's texts are written.
 void VSystem2::forwardStderr(const QString &text)
 {
-    qWarning("%s", qPrintable(text));
+    const QByteArray bytes = hideSessionCookies(text).toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
 }
 
 // The tree server could not read its own stream: fatal for the program.
@@ -784,18 +831,6 @@ void VSystem2::quiesce()
     m_quiescing = true;
     if (m_launchSystem)
         m_launchSystem->quiesce();
-}
-
-void VSystem2::criticalError(ProcessRankSet ranks)
-{
-    m_criticalErrorRaised = true;
-    emit criticalErrorReported(ranks);
-    ProcessSet ended = ranks;
-    ended.remove(std::numeric_limits<int>::min(), 0);
-    VProcess::markFinished(ended);
-    emit processCriticalExceptionEncountered();
-    if (!ended.isEmpty())
-        emit finishedDueToCriticalError(ended);
 }
 
 bool isOpenMpiSession()

@@ -25,7 +25,9 @@
 // default), in which case the user is told why.
 
 #include "common/processset.h"
+#include "common/proctableentry.h"
 #include "config/startuphandler.h"
+#include "launch/values/launchconfig.h"
 #include "libs/util/qshutdown.h"
 #include "launch/values/launchparams.h"
 #include "portal/mpiversioninfo.h"
@@ -33,6 +35,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QMessageBox>
 #include <QObject>
 #include <QProcess>
 #include <QPair>
@@ -41,6 +44,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QVariant>
 
 #include <limits>
 #include <memory>
@@ -52,6 +56,8 @@ class InitStartedResponse;
 class InitSucceededResponse;
 class LaunchContext;
 class LSystem2;
+class ProgressObject;
+class SessionExceptionHandler;
 class Response;
 class ResponseListener;
 class ShutdownProgress;
@@ -75,8 +81,10 @@ public:
     // The session's system model; null outside a session.
     static VSystem2 *instance();
 
-    // The number of processes the session starts.
-    int expectedProcessCount() const override { return m_params.processCount; }
+    // The number of processes the session starts: in attach mode the length
+    // of the configuration's list of the whole job's processes, else the
+    // launch's process count.
+    int expectedProcessCount() const override;
     const LaunchParams &launchParams() const { return m_params; }
 
     // The hidden master of the MPI starter process, once an init-succeeded
@@ -88,6 +96,73 @@ public:
     // The proxies this model owns.
     LSystem2 *launchSystem() const { return m_launchSystem.get(); }
     LaunchContext *launchContext() const { return m_launchContext.get(); }
+
+    // --- Session start-up ---------------------------------------------------
+
+    // Starts the session: the tree server, the initial data, the init
+    // broadcast when the launch side leaves it to the model, the backend
+    // archive when one is needed, and the launch. Throws an Exception*
+    // (5088, 5089) before anything is sent when memory debugging would need
+    // a preload that the MPI implementation does not make.
+    void startSession(const QString &logFile, bool debugMode, bool remoteLogDirectory);
+    // Broadcasts "initial_data"; nothing when the launch side gives no
+    // parameters for it.
+    void sendInitialData();
+    // Appends the lines that describe this front end, the far side and the
+    // job to the support information.
+    void appendSupportInformation(QStringList &lines) const;
+    // Whether standard input is forwarded to the job ("input" is sent only
+    // then); fixed before the session starts.
+    void setForwardStdin(bool forward) { m_forwardStdin = forward; }
+    bool isAttachMode() const;
+    // True when the launch side reports a debug-starter process, or in
+    // attach mode when the MPI implementation's launcher connects as an
+    // extra process.
+    bool usesDebuggerStarter() const;
+    LaunchConfig launchConfig() const;
+    int numberOfNodes() const { return m_params.nodeCount; }
+    int expectedConnectionCount() const { return m_expectedConnections; }
+    int sessionId() const { return m_sessionId; }
+    QString sessionFileName() const { return m_sessionFileName; }
+    // The last component of the session file name.
+    QString localSessionId() const;
+    QStringList launchEnvironment() const { return m_launchEnvironment; }
+    QStringList extraTargetEnvironment() const { return m_extraTargetEnvironment; }
+    bool isLaunched() const { return m_launched; }
+    bool isStartupCancelled() const { return m_startupCancelled; }
+    StartupHandler *startupHandler() const { return m_startupHandler.get(); }
+    // The backend archive's progress while it is built; null otherwise.
+    ProgressObject *tarballProgress() const { return m_tarballProgress.get(); }
+
+    // --- Debugger initialisation and attach lists ---------------------------
+
+    // Builds and broadcasts "init" to the tree server, which hands it to
+    // every debugger that connects later. Nothing is sent when the launch
+    // context gives no MPI_COMM_WORLD text.
+    void broadcastInit(bool firstProcess, bool manualLaunch);
+    AttachList attachList() const { return m_attachList; }
+    QString safeReturnAddress() const { return m_safeReturnAddress; }
+    void setSafeReturnAddress(const QString &address) { m_safeReturnAddress = address; }
+
+    // --- Start-up time-out -----------------------------------------------------
+
+    // expected connections x 20 + 120000 ms.
+    int startupTimeoutMs() const { return m_expectedConnections * 20 + 120000; }
+    static const int shortStartupTimeoutMs = 30000;
+    // KYR_EXPRESS_LAUNCH_MPIRUN_TIMEOUT whole minutes (default 5), in ms.
+    static int expressLaunchMpirunTimeoutMs();
+    // Logs the restart under the header and (unless KYR_NO_TIMEOUT) starts
+    // the startup timer again with the time.
+    void restartStartupTimeout(int ms, const QString &header);
+    bool isStartupTimerRunning() const;
+    int startupTimerInterval() const;
+    // The box shown on expiry while it is open; null otherwise.
+    QMessageBox *timeoutMessageBox() const { return m_timeoutBox; }
+    // A hint when the far environment sets http_proxy; empty otherwise.
+    static QString httpProxyWarning();
+    // The lines the expiry would show now; empty when nothing is to be
+    // shown. Shown lines clear the recorded failed-clients text.
+    QStringList timeoutMessageLines();
 
     // --- The message road -----------------------------------------------
 
@@ -174,9 +249,25 @@ public:
     bool isQuiescing() const { return m_quiescing; }
     bool isExceptionBeingShown() const { return m_exceptionBeingShown; }
     bool criticalErrorRaised() const { return m_criticalErrorRaised; }
-    // The handler the main GUI gives at session start (not owned).
+    // The handler the main GUI gives at session start (not owned). Its
+    // operations reach the model through ModelHooks::stringExceptionHandler.
     QObject *stringExceptionHandler() const { return m_stringExceptionHandler; }
-    void setStringExceptionHandler(QObject *handler) { m_stringExceptionHandler = handler; }
+    void setStringExceptionHandler(QObject *handler);
+    // Set while the profiler samples the job.
+    void setProfilingActive(bool active) { m_profilingActive = active; }
+    // The lines of kinds 1 and 2 of the job's output summary, first lines
+    // then last lines, joined with "\n".
+    QString programOutputText() const;
+    void setProgramOutputLines(const QList<QPair<int, QString>> &first, const QList<QPair<int, QString>> &last);
+    // The critical errors queued for the running batch.
+    int queuedCriticalExceptionCount() const { return m_criticalQueue.size(); }
+    bool isCriticalBatchRunning() const;
+    // Queues a critical or session-ending error for the batch; false when
+    // the error is neither and must be reported at once.
+    bool queueCriticalException(Exception *exception);
+    // A debug-starter process is the only master and no process exists yet.
+    bool isDebugStarterOnly() const;
+    QString lastExceptionText() const { return m_lastExceptionText; }
     // The name of the debugger chosen at construction.
     QString debuggerName() const { return m_debuggerName; }
 
@@ -221,6 +312,20 @@ public:
     bool hasDebuggerFeature(const QString &name) const;
     // Processes reported by "init succeeded" replies so far.
     int connectedProcessCount() const { return m_connectedProcesses; }
+    // The process count less the processes the debugger plug-ins add.
+    int visibleProcessCount() const;
+    // 0 unknown, 1 and 2 the two byte orders, 3 mixed; the front end
+    // counts as 2.
+    int nodeByteOrder() const { return m_nodeByteOrder; }
+    bool nodesByteOrderDiffers() const { return m_nodeByteOrder == 1; }
+    bool isNoMpi() const;
+    bool hasMasters() const { return !m_mastersByPath.isEmpty(); }
+    // Set when express launch finds the program missing on the far side.
+    void setProgramMissing(bool missing) { m_programMissing = missing; }
+    // What the user is told about a stop at a fork.
+    static QString forkStopExplanation();
+    // Exception 5019 (some process has no debug information).
+    void warnMissingDebugInfo();
     QString nodeArchitecture() const { return m_nodeHardware; }
 
     // Asks the master's debugger for its version check; a warning in the
@@ -243,14 +348,24 @@ public:
     static QString supportInformation(const QString &hardware, const QString &os, const QString &language,
                                       const QString &lastException);
 
+public slots:
     // Every error of the session enters here. `master` is the process it
     // concerns, if any (a master with a rank adds it to the error's
     // processes, a hidden one adds to its count); `internal` marks errors
-    // the front end raised itself, which are also written to the log. The
-    // exception stays the caller's.
-    void internalException(Exception *exception, VMaster *master, bool internal);
-
-public slots:
+    // the front end raised itself, which are also written to the log.
+    // Critical and session-ending errors (by the string exception handler's
+    // lists) wait for one batch of two seconds; every other error is
+    // reported at once. The exception stays the caller's.
+    void internalException(Exception *exception, VMaster *master = nullptr, bool internal = true);
+    void maybeLaunch();
+    void launch();
+    void tarballFinished(QVariant result, bool success);
+    void cancelStartup();
+    void cancelStartupTimeout();
+    void setAttachList(AttachList list, bool needBroadcastInit = false);
+    void beginDebuggerStarter(AttachList list);
+    void setHoldConnections(bool hold);
+    void setAcceptConnections(bool accept);
     void registerResponseListener(ResponseListener *responseListener);
     void broadcastMessage(const QString &message);
     void sendMessage(const QString &message);
@@ -313,8 +428,12 @@ signals:
     void initCompleted(InitSucceededResponse *isr);
     void allDone();
     void jobShuttingDown(ShutdownProgress *progress);
+    void startupCancelled();
 
 private slots:
+    void timeout();
+    void reportCriticalExceptions();
+    void saveForLogging(Exception *exception);
     void shutdown0();
     void shutdown1();
     void shutdown2();
@@ -346,8 +465,29 @@ private:
     void masterInitStarted(InitStartedResponse *response);
     void masterInit(InitSucceededResponse *response);
     void masterAllDone(InitSucceededResponse *response);
+    bool isStarterFirstToReport() const;
+    void noteNodeByteOrder(const QString &architecture);
+    void decideTarget(InitSucceededResponse *response);
+    void updateAttachListRanks();
     void connectionClosed(Response *response);
     void dropCommandCopy(int uid);
+    void checkPreloads() const;
+    QString remoteLogDirectory(bool wanted) const;
+    QStringList supportList() const;
+    QString extendedLogText(const QStringList &support) const;
+    bool hasConfiguredTarget() const;
+    QStringList environmentToResolve() const;
+    void addInitialDataArguments(Command &command) const;
+    void startBackendArchive();
+    void connectStartupHandler();
+    void warnIfCookiesOff();
+    void addInitTarget(Command &command, bool manual) const;
+    QString attachText(const ProcTableEntry &entry) const;
+    bool comesFromLauncher(const Exception *exception, bool starterOnly) const;
+    void reportFatal(const std::shared_ptr<Exception> &exception, const QString &line);
+    bool reportCriticalByCodes(bool starterOnly);
+    void reportPerProcess();
+    void endProcessesWithoutReport();
 
     LaunchParams m_params;
     std::unique_ptr<LaunchContext> m_launchContext;
@@ -403,6 +543,37 @@ private:
     QString m_lastExceptionText;
     bool m_quiescing = false;
     bool m_exceptionBeingShown = false;
+
+    // Start-up.
+    QStringList m_extraTargetEnvironment;
+    QStringList m_launchEnvironment;
+    QString m_logFileName;
+    int m_sessionId = -1;
+    QString m_sessionFileName;
+    bool m_debugMode = false;
+    bool m_forwardStdin = false;
+    std::unique_ptr<ProgressObject> m_tarballProgress;
+    std::unique_ptr<StartupHandler> m_startupHandler;
+    int m_masterInitCount = 0;
+    bool m_launched = false;
+    bool m_tarballCancelled = false;
+    bool m_startupCancelled = false;
+    QTimer *m_startupTimer = nullptr; // child
+    QPointer<QMessageBox> m_timeoutBox;
+    AttachList m_attachList;
+    QString m_safeReturnAddress;
+    bool m_treeServerStarted = false;
+    int m_nodeByteOrder = 0;
+    bool m_allDebugInfo = true;
+    bool m_programMissing = false;
+
+    // Critical errors.
+    QList<std::shared_ptr<Exception>> m_criticalQueue;
+    QTimer *m_criticalTimer = nullptr; // child
+    bool m_profilingActive = false;
+    std::shared_ptr<SessionExceptionHandler> m_exceptionTexts;
+    QList<QPair<int, QString>> m_firstOutputLines;
+    QList<QPair<int, QString>> m_lastOutputLines;
 };
 
 // A session exists and its MPI description's family is "openmpi".

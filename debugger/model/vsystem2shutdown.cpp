@@ -3,6 +3,7 @@
 #include "debugger/model/vsystem2.h"
 
 #include "common/envswitches.h"
+#include "common/tasks/progressobject.h"
 #include "config/kyrconfig.h"
 #include "config/launchcontext.h"
 #include "debugger/model/action.h"
@@ -53,6 +54,7 @@ QString VSystem2::supportInformation(const QString &hardware, const QString &os,
 void VSystem2::shutdown(bool)
 {
     debugLine("VSystem2::shutdown");
+    cancelStartupTimeout();
     const QString launcher = m_launchSystem->getMpiRunProcessCommandName().valueOr(QString());
     m_shutdownProgress.reset(new ShutdownProgress(m_launchContext.get(), launcher));
     emit jobShuttingDown(m_shutdownProgress.get());
@@ -65,10 +67,17 @@ void VSystem2::shutdown0()
     debugLine("VSystem2::shutdown0");
     LSystem2 *launch = m_launchSystem.get();
     launch->shutdown(step(0));
+    if (m_tarballProgress) {
+        // The archive will not be needed any more.
+        QMetaObject::invokeMethod(m_tarballProgress.get(), "cancel");
+        m_tarballProgress.reset();
+    }
     launch->shutdown2(step(1), step(2));
     m_shutdownProgress->connectToLaunchContext();
     launch->shutdown2(step(3), step(4));
     launch->shutdown(step(5));
+    if (m_startupHandler)
+        m_startupHandler->beginShutdown();
     launch->shutdown2(step(6), step(7));
     if (VProcess::fromRank(0))
         launch->shutdown(step(8));
@@ -109,6 +118,8 @@ void VSystem2::shutdown2()
     debugLine("VSystem2::shutdown2");
     m_shutdownProgress->setStepsCompleted(2);
     debugLine("VSystem2::shutdown2: Starting ShutdownProcessKiller");
+    if (m_startupHandler)
+        m_startupHandler->beforeProcessKill();
     const bool offline = ModelHooks::instance()->isOffline();
     const bool started = m_launchSystem->shutdown2(step(9), step(offline ? 11 : 10));
     if (!started) {
@@ -152,6 +163,7 @@ void VSystem2::shutdown3()
     debugLine("VSystem2::shutdown3");
     m_shutdownProgress->setStepsCompleted(3);
     m_launchSystem->shutdown2(step(12), step(13));
+    m_startupHandler.reset();
     copyTreeServerLog();
     // Later: the launch side's signal that ended the wait may still be on
     // its way out of the proxies.

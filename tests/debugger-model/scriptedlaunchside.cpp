@@ -32,9 +32,15 @@ QString fill(QString text, int uid, const QString &nodes)
 
 } // namespace
 
-ScriptedLSystem2Impl::ScriptedLSystem2Impl()
+ScriptedLSystem2Impl::ScriptedLSystem2Impl() : answers(presetAnswers())
 {
     s_lastSystem = this;
+}
+
+QHash<QString, QVariant> &ScriptedLSystem2Impl::presetAnswers()
+{
+    static QHash<QString, QVariant> preset;
+    return preset;
 }
 
 ScriptedLSystem2Impl::~ScriptedLSystem2Impl()
@@ -158,6 +164,11 @@ uint ScriptedLSystem2Impl::getUserPort()
     return answers.value(QStringLiteral("getUserPort")).toUInt();
 }
 
+QString ScriptedLSystem2Impl::getUserConnectionDetails()
+{
+    return answers.value(QStringLiteral("getUserConnectionDetails")).toString();
+}
+
 void ScriptedLSystem2Impl::writeToLog(QString header, QString message)
 {
     calls << QStringLiteral("writeToLog");
@@ -195,6 +206,103 @@ QString ScriptedLSystem2Impl::getMpiRunProcessCommandName()
     return answers.value(QStringLiteral("getMpiRunProcessCommandName")).toString();
 }
 
+namespace {
+
+bool scriptedFlag(ScriptedLSystem2Impl *far, const char *slot)
+{
+    far->calls << QString::fromLatin1(slot);
+    return far->answers.value(QString::fromLatin1(slot)).toBool();
+}
+
+} // namespace
+
+bool ScriptedLSystem2Impl::isBulkLaunch() { return scriptedFlag(this, "isBulkLaunch"); }
+bool ScriptedLSystem2Impl::isProcTableNeeded() { return scriptedFlag(this, "isProcTableNeeded"); }
+bool ScriptedLSystem2Impl::isStartupLaunchHandler() { return scriptedFlag(this, "isStartupLaunchHandler"); }
+bool ScriptedLSystem2Impl::debugStarterProcess() { return scriptedFlag(this, "debugStarterProcess"); }
+bool ScriptedLSystem2Impl::hasExperimentalProctableSupport()
+{
+    return scriptedFlag(this, "hasExperimentalProctableSupport");
+}
+bool ScriptedLSystem2Impl::initFileNames() { return scriptedFlag(this, "initFileNames"); }
+bool ScriptedLSystem2Impl::letVSystemBroadcastInit() { return scriptedFlag(this, "letVSystemBroadcastInit"); }
+bool ScriptedLSystem2Impl::needsBackendTarball() { return scriptedFlag(this, "needsBackendTarball"); }
+bool ScriptedLSystem2Impl::needToResolveHostNames() { return scriptedFlag(this, "needToResolveHostNames"); }
+void ScriptedLSystem2Impl::checkMpiRunExists() { calls << QStringLiteral("checkMpiRunExists"); }
+void ScriptedLSystem2Impl::checkForUnsupportedMPIs() { calls << QStringLiteral("checkForUnsupportedMPIs"); }
+
+bool ScriptedLSystem2Impl::startTreeServer(QList<int>, QString log, QString info, QString logDir)
+{
+    treeServerLog = log;
+    extendedLogInfo = info;
+    remoteLogDir = logDir;
+    return scriptedFlag(this, "startTreeServer");
+}
+
+int ScriptedLSystem2Impl::getSession()
+{
+    calls << QStringLiteral("getSession");
+    return answers.value(QStringLiteral("getSession"), -1).toInt();
+}
+
+QString ScriptedLSystem2Impl::getSessionFileName()
+{
+    calls << QStringLiteral("getSessionFileName");
+    return answers.value(QStringLiteral("getSessionFileName")).toString();
+}
+
+QStringList ScriptedLSystem2Impl::getEnvironment(QStringList baseEnv)
+{
+    calls << QStringLiteral("getEnvironment");
+    environmentAsked = baseEnv;
+    return answers.contains(QStringLiteral("getEnvironment")) ? answers.value(QStringLiteral("getEnvironment")).toStringList()
+                                                              : baseEnv;
+}
+
+QStringList ScriptedLSystem2Impl::getKyrDebuggerEnvironment()
+{
+    return answers.value(QStringLiteral("getKyrDebuggerEnvironment")).toStringList();
+}
+
+QVariantMap ScriptedLSystem2Impl::getBroadcastInitialDataParameters()
+{
+    return answers.value(QStringLiteral("getBroadcastInitialDataParameters")).toMap();
+}
+
+QVariantMap ScriptedLSystem2Impl::getBroadcastInitParameters(bool firstProcess, bool manualLaunch, LaunchParams,
+                                                             QStringList)
+{
+    initParameterFlags << firstProcess << manualLaunch;
+    return answers.value(QStringLiteral("getBroadcastInitParameters")).toMap();
+}
+
+void ScriptedLSystem2Impl::launch(LaunchParams params, QStringList environment)
+{
+    calls << QStringLiteral("launch");
+    launchedParams = params;
+    launchedEnvironment = environment;
+}
+
+AttachList ScriptedLSystem2Impl::resolveHostNames(AttachList list)
+{
+    calls << QStringLiteral("resolveHostNames");
+    for (ProcTableEntry &entry : list)
+        entry.setHost(entry.host() + QStringLiteral(".resolved"));
+    return list;
+}
+
+void ScriptedLSystem2Impl::startDebuggerStarter(AttachList list, QSet<QString> hosts)
+{
+    calls << QStringLiteral("startDebuggerStarter");
+    starterList = list;
+    starterHosts = hosts;
+}
+
+bool ScriptedLSystem2Impl::wasBackendOutOfMemory()
+{
+    return answers.take(QStringLiteral("wasBackendOutOfMemory")).toBool();
+}
+
 ScriptedLaunchContextImpl::ScriptedLaunchContextImpl()
 {
     s_lastContext = this;
@@ -211,7 +319,25 @@ ScriptedLaunchContextImpl *ScriptedLaunchContextImpl::last()
     return s_lastContext;
 }
 
-void ScriptedLaunchContextImpl::init(LaunchConfig) {}
+void ScriptedLaunchContextImpl::init(LaunchConfig given)
+{
+    config = given;
+}
+
+LaunchConfig ScriptedLaunchContextImpl::getConfig()
+{
+    return config;
+}
+
+QString ScriptedLaunchContextImpl::getCommWorldStr()
+{
+    return commWorld;
+}
+
+QString ScriptedLaunchContextImpl::getTarballFileName()
+{
+    return tarballFileName;
+}
 
 MPIVersionInfo ScriptedLaunchContextImpl::getMPIVersionInfo()
 {

@@ -25,6 +25,8 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
+#include <QVariantMap>
 #include <QString>
 #include <QStringList>
 
@@ -64,6 +66,9 @@ public:
     void emitTreeServerFinished(const QString &text) { emit treeServerFinished(text); }
 
     static QString fixtureText(const QString &fixture);
+    // Answers every object made from now on starts with (for the answers
+    // the system model asks for while it is constructed).
+    static QHash<QString, QVariant> &presetAnswers();
 
     QList<SentText> sent;
     QStringList calls;
@@ -71,6 +76,16 @@ public:
     QList<QPair<QString, QString>> log; // writeToLog: header, message
     int launchContextId = -2;
     QString debuggerName;
+    // What the start-up handed over.
+    QString extendedLogInfo;
+    QString treeServerLog;
+    QString remoteLogDir;
+    QStringList environmentAsked;
+    LaunchParams launchedParams;
+    QStringList launchedEnvironment;
+    AttachList starterList;
+    QSet<QString> starterHosts;
+    QList<bool> initParameterFlags; // firstProcess, manualLaunch of each ask
 
 public slots:
     void init(int launchContextId);
@@ -82,6 +97,7 @@ public slots:
     void decideOnTargetArchitecture(QString realTarget);
     QString getHostName();
     uint getUserPort();
+    QString getUserConnectionDetails();
     void sendMessage(QString message);
     void writeToLog(QString header, QString message);
     void quiesce();
@@ -90,6 +106,35 @@ public slots:
     void shutdown2(ShutdownStep::Enum step1, ShutdownStep::Enum step2);
     bool hasTreeServerStream();
     QString getMpiRunProcessCommandName();
+    // The start-up's questions; each answers from `answers` (false, 0 or
+    // empty when none is set).
+    bool isBulkLaunch();
+    // False unless an answer is set.
+    bool isProcTableNeeded();
+    bool isStartupLaunchHandler();
+    bool debugStarterProcess();
+    bool hasExperimentalProctableSupport();
+    bool startTreeServer(QList<int> ports, QString log, QString extendedLogInfo, QString remoteLogDir);
+    bool initFileNames();
+    int getSession();
+    QString getSessionFileName();
+    // The list given, unless an answer is set.
+    QStringList getEnvironment(QStringList baseEnv);
+    QStringList getKyrDebuggerEnvironment();
+    bool letVSystemBroadcastInit();
+    bool needsBackendTarball();
+    QVariantMap getBroadcastInitialDataParameters();
+    QVariantMap getBroadcastInitParameters(bool firstProcess, bool manualLaunch, LaunchParams launchParams,
+                                           QStringList extraTargetEnvironment);
+    void checkMpiRunExists();
+    void checkForUnsupportedMPIs();
+    void launch(LaunchParams launchParams, QStringList extraTargetEnvironment);
+    bool needToResolveHostNames();
+    // Every host name gets the suffix ".resolved".
+    AttachList resolveHostNames(AttachList attachList);
+    void startDebuggerStarter(AttachList attachList, QSet<QString> hostsWithDebuggers);
+    // True once after `answers["wasBackendOutOfMemory"]` is set.
+    bool wasBackendOutOfMemory();
 
 signals:
     void treeServerRawXmlException(QString message);
@@ -120,12 +165,20 @@ public:
     void raise(const ExceptionBase &exception) { emit reportException(exception); }
     // The launch side's process killer has finished.
     void finishShutdown() { emit shutdown3(); }
+    void emitAttachList(const AttachList &list, bool needBroadcastInit) { emit setAttachList(list, needBroadcastInit); }
+    void emitBeginDebuggerStarter(const AttachList &list) { emit beginDebuggerStarter(list); }
 
     MPIVersionInfo mpi;
+    LaunchConfig config;
+    QString commWorld = QStringLiteral("MPI_COMM_WORLD");
+    QString tarballFileName;
 
 public slots:
     void init(LaunchConfig config);
     MPIVersionInfo getMPIVersionInfo();
+    LaunchConfig getConfig();
+    QString getCommWorldStr();
+    QString getTarballFileName();
 
 signals:
     void reportException(ExceptionBase exception);
@@ -133,6 +186,8 @@ signals:
     void attachFailed(QString host);
     void receiveOutput(QString source, QString channel, QByteArray data, QString decodedData);
     void shutdown3();
+    void setAttachList(AttachList list, bool needBroadcastInit);
+    void beginDebuggerStarter(AttachList list);
 };
 
 // Installs the front end's local portal (once per test program) and
