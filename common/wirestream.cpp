@@ -1,5 +1,8 @@
 #include "common/wirestream.h"
 
+#include <QDateTime>
+#include <QTimeZone>
+
 #include <QIODevice>
 #include <QVarLengthArray>
 #include <QtDebug>
@@ -233,6 +236,20 @@ bool mayHandOver(QDataStream &stream, int type, qint64 offset)
     }
 }
 
+// A date-time whose zone is not known here (Qt reads the zone name and
+// keeps no trace of it) would bring Qt's own writer down when the value is
+// written again, as values passed on are: it is read as a null date-time.
+void dropUnknownZone(QVariant &value)
+{
+    if (value.userType() != QMetaType::QDateTime)
+        return;
+    const QDateTime dateTime = value.toDateTime();
+    if (dateTime.timeSpec() != Qt::TimeZone || dateTime.timeZone().isValid())
+        return;
+    qWarning("A date-time from outside names a time zone unknown here; it is read as a null date-time");
+    value = QDateTime();
+}
+
 bool isEmpty(const QVariant &variant) { return !variant.isValid(); }
 template <typename Container>
 bool isEmpty(const Container &container)
@@ -371,6 +388,7 @@ void Wire::read(QDataStream &stream, QVariant &value)
     // The header and the value, by Qt's reader: unknown and unregistered
     // types, null flags and the registered readers as Qt has them.
     stream >> value;
+    dropUnknownZone(value);
 }
 
 bool Wire::load(QDataStream &stream, int type, QVariant *value)
@@ -388,6 +406,7 @@ bool Wire::load(QDataStream &stream, int type, QVariant *value)
     }
     if (stream.status() != QDataStream::Ok)
         return false;
+    dropUnknownZone(v);
     *value = v;
     return true;
 }

@@ -121,7 +121,7 @@ void readObjectOf(ElfFile &elf, bool swap, ElfDependencies::Object &object)
     const qint64 tableSize = qint64(qMin<quint64>(strsz ? strsz : quint64(elf.size()), quint64(elf.size())));
     auto string = [&](quint64 index) {
         QByteArray text;
-        if (qint64(index) >= tableSize)
+        if (index >= quint64(tableSize))
             return QString();
         qint64 at = strOffset + qint64(index);
         char chunk[256];
@@ -139,8 +139,13 @@ void readObjectOf(ElfFile &elf, bool swap, ElfDependencies::Object &object)
         }
         return QFile::decodeName(text);
     };
-    for (quint64 index : needed)
-        object.needed << string(index);
+    // A name that cannot be read (an index past the string table) is no
+    // dependency.
+    for (quint64 index : needed) {
+        const QString name = string(index);
+        if (!name.isEmpty())
+            object.needed << name;
+    }
     for (quint64 index : rpath)
         object.rpath << string(index).split(QLatin1Char(':'), Qt::SkipEmptyParts);
     for (quint64 index : runpath)

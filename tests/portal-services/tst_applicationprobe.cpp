@@ -362,6 +362,11 @@ private slots:
         QVERIFY(ElfDependencies(path(QStringLiteral("broken"))).libraries().isEmpty());
         QCOMPARE(ElfDependencies(path(QStringLiteral("missing"))).kind(), ElfDependencies::Unreadable);
         QCOMPARE(ElfDependencies(path(QStringLiteral("missing"))).describe(), QStringList());
+        // A needed library whose name index lies past the string table (by
+        // more than 2^63): no name is read, and none is listed.
+        const ElfDependencies::Object farIndex =
+            ElfDependencies::readObject(TestSupport::fixturePath(QStringLiteral("portal-services/elf-name-index-past-table")));
+        QVERIFY(farIndex.needed.isEmpty());
     }
 };
 

@@ -6,6 +6,7 @@
 // end writes still reads exactly as Qt reads it.
 
 #include "common/proctableentry.h"
+#include "common/wirestream.h"
 #include "launch/values/launchconfig.h"
 #include "launch/values/launchparams.h"
 #include "launch/values/reverseconnectrequest.h"
@@ -15,6 +16,7 @@
 #include "portal/maybe.h"
 #include "portal/portal.h"
 #include "portal/portalcontainers.h"
+#include "portal/remotefileinfo.h"
 #include "portal/systeminfo.h"
 #include "testmain.h"
 
@@ -155,6 +157,7 @@ private slots:
     void hostileValues_data();
     void hostileValues();
     void maybeOfList();
+    void unknownZoneInsideValues();
     void typeIdsBeyondQtsRange_data();
     void typeIdsBeyondQtsRange();
     void validValuesReadAsQtReadsThem_data();
@@ -257,6 +260,38 @@ void TestHostileValues::maybeOfList()
     in >> answer;
     QCOMPARE(in.status(), QDataStream::ReadCorruptData);
     QVERIFY(!answer.isValid());
+}
+
+// A date-time whose zone this machine does not know, inside a map inside a
+// directory listing: read, it is a null date-time, so that writing the
+// listing again (Qt's writer dereferences the missing zone) cannot crash.
+void TestHostileValues::unknownZoneInsideValues()
+{
+    const QByteArray dated = bytesOf([](QDataStream &out) {
+        out << quint32(QMetaType::QDateTime) << qint8(0) << QDate(2020, 1, 2) << QTime(3, 4, 5) << qint8(Qt::TimeZone)
+            << QStringLiteral("x");
+    });
+    const QByteArray map = bytesOf([](QDataStream &out) { out << quint32(1) << QStringLiteral("last modified"); }) + dated;
+    QDataStream in(variantBytes("QVariantMap", map));
+    QVariant read;
+    Wire::read(in, read);
+    QCOMPARE(in.status(), QDataStream::Ok);
+    QVERIFY(read.toMap().value(QStringLiteral("last modified")).toDateTime().isNull());
+
+    QByteArray written;
+    QDataStream out(&written, QIODevice::WriteOnly);
+    out << read;
+    QCOMPARE(out.status(), QDataStream::Ok);
+
+    // The same through a registered value that rebuilds itself from a map.
+    const int type = QMetaType::type("RemoteDirectoryInfo");
+    QVERIFY(type != QMetaType::UnknownType);
+    QVariant listing(type, nullptr);
+    QDataStream listingIn(map);
+    QVERIFY(QMetaType::load(listingIn, type, listing.data()));
+    QByteArray again;
+    QDataStream listingOut(&again, QIODevice::WriteOnly);
+    QVERIFY(QMetaType::save(listingOut, type, listing.constData()));
 }
 
 // Qt stores a variant's type in 30 bits: an id with a high bit set would be

@@ -771,22 +771,18 @@ void TestRemotePortal::emitWithUnknownTimeZone()
     s.portal.registerProxy(proxy, 77);
     QCOMPARE(s.portal.echo(QStringLiteral("go")), QStringLiteral("go"));
 
-    // The signal reaches its proxy with the date-time as it came (the limit
-    // only guards against a hang).
+    // The signal reaches its proxy, the date-time whose zone is unknown here
+    // as a null one (the limit only guards against a hang).
     QVERIFY(TestSupport::waitUntil([&] { return !proxy->received.isEmpty(); }, 60000));
     QCOMPARE(proxy->received.first().first, QStringLiteral("dated(QDateTime)"));
-    const QDateTime dated = proxy->received.first().second.value(0).toDateTime();
-    QCOMPARE(dated.date(), QDate(2020, 1, 2));
-    QCOMPARE(dated.timeSpec(), Qt::TimeZone);
-    QVERIFY(!dated.timeZone().isValid());
+    QVERIFY(proxy->received.first().second.value(0).toDateTime().isNull());
     QVERIFY(s.portal.isConnected());
 
-    // Where the arguments must be written again, such a date-time is refused.
+    // Decoded and written again as a whole (a message passed on), it keeps
+    // everything but that date-time, which goes as a null one.
     const ClientMessage message = ClientMessage::decode(text);
     QVERIFY(!message.isEmpty());
-    QVERIFY(ClientMessage::objectEmitBytes(message).isEmpty());
-    // Written again as a whole (a message passed on), it keeps everything
-    // but that date-time, which goes as a null one.
+    QVERIFY(!ClientMessage::objectEmitBytes(message).isEmpty());
     const ClientMessage again = ClientMessage::decode(message.encode());
     QCOMPARE(again.commandName(), QStringLiteral("object emit"));
     const QVariantList arguments = again.map().value(QStringLiteral("arguments")).toList();
