@@ -4,6 +4,7 @@
 
 #include "handlertesting.h"
 
+#include "common/hostnames.h"
 #include "launch/remotedebuggerprocess.h"
 #include "testmain.h"
 
@@ -72,6 +73,30 @@ private slots:
         const QStringList arguments = stage.recordedArguments(QStringLiteral("remote-exec"));
         QCOMPARE(arguments.mid(0, 2), (QStringList{ "--", host }));
         QVERIFY(arguments.contains(QStringLiteral("--kyr-debugger-hello")));
+    }
+
+    // Each strace-wrapped backend of the process writes a file of its own,
+    // numbered from 0 and named for the host that starts it.
+    void straceFilesAreCounted()
+    {
+        Stage stage;
+        stage.addProgram(QStringLiteral("remote-exec"));
+        Session session(handlerConfig());
+        qputenv("KYR_DEBUGGER_STRACE", "1");
+        QStringList files;
+        for (int i = 0; i < 2; ++i) {
+            RemoteDebuggerProcess process(session.context(), QStringLiteral("nodeS"), { QStringLiteral("--kyrport"), "9" });
+            process.start();
+            QVERIFY(process.waitForFinished(60000));
+            const QStringList words = process.commandLine();
+            const int option = words.indexOf(QStringLiteral("-o"));
+            QVERIFY(option > 0);
+            files << words.at(option + 1);
+            QCOMPARE(words.mid(words.size() - 4), (QStringList{ "--kyrport", "9", "--kyryourname", "nodeS" }));
+        }
+        qunsetenv("KYR_DEBUGGER_STRACE");
+        QCOMPARE(files, (QStringList{ "corveth-backend.strace-0-" + localHostName(),
+                                      "corveth-backend.strace-1-" + localHostName() }));
     }
 
     // A host name the remote shell refuses ends in a failure from the event
