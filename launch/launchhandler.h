@@ -4,8 +4,10 @@
 // Exactly one handler exists per session; the factory of the session's MPI
 // implementation makes it for the launch context, which owns it.
 //
-// This build has the base and the factory; the base answers every question
-// with the behaviour of a handler that starts nothing of its own.
+// The base answers every question with the behaviour of a handler that
+// starts nothing of its own; the concrete handlers are in
+// spawnlaunchhandler.h (launcher processes), queuelaunchhandler.h (queue,
+// dry run, manual start) and attachlaunchhandler.h (attach modes).
 
 #include "common/proctableentry.h"
 #include "launch/launchpart.h"
@@ -13,6 +15,7 @@
 
 #include <QObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -39,6 +42,8 @@ public:
     // The launcher's process (an SshProcess), or null.
     virtual QProcess *launcherProcess() const { return nullptr; }
     virtual bool isStartupLaunchHandler() const { return false; }
+    // Reserved: no launch service asks it.
+    virtual QObject *reservedQuery() const { return nullptr; }
     virtual bool isBulkLaunch() const { return false; }
     virtual bool isImmediateLaunch() const { return false; }
     virtual bool spawnsProcess() const { return false; }
@@ -52,6 +57,8 @@ public:
     virtual bool canQuickRestart() const { return false; }
     virtual MPIVersion *mpiVersionOverride() const { return nullptr; }
     virtual QString startupOverride() const { return QString(); }
+    // Reserved: no launch service asks it.
+    virtual QString reservedText() const { return QString(); }
     // A new two-wave debugger starter for this handler's context, owned by
     // the caller.
     virtual DebuggerStarter *createDebuggerStarter(const AttachList &attachList,
@@ -73,6 +80,16 @@ public slots:
     virtual void postShutdown(ShutdownProcessKiller *killer) {}
     virtual void kill() {}
     virtual void jobCancelled() {}
+
+protected:
+    // A log header: the text, then " time=" and the time "hh:mm:ss.zzz"
+    // in double quotes (the text is given up to and including "time=").
+    static QString timedLogHeader(const char *text);
+    // Logs the job environment under "launch_environment": every name, but
+    // the values of names that look secret read "****".
+    void logLaunchEnvironment(const QStringList &environment) const;
+    // The NAME=value entries as a process environment.
+    static QProcessEnvironment toProcessEnvironment(const QStringList &environment);
 };
 
 class LaunchHandlerFactory
@@ -82,15 +99,14 @@ public:
     virtual LaunchHandler *create(LaunchContextImpl *context) = 0;
 };
 
-// The factory every implementation returns unless it has its own. The
-// concrete launcher, queue and attach handlers are not part of this build:
-// it makes a handler only for what it knows, and none otherwise.
+// The factory every implementation returns unless it has its own: the
+// handler follows from the launch mode and the MPI implementation.
 class DefaultLaunchHandlerFactory : public LaunchHandlerFactory
 {
 public:
     static DefaultLaunchHandlerFactory *instance();
-    // Null without a configuration, and null (with a warning) for the
-    // launches whose handlers this build does not have.
+    // A new handler for the context (which takes it over); null without a
+    // configuration.
     LaunchHandler *create(LaunchContextImpl *context) override;
 };
 

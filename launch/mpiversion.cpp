@@ -61,11 +61,14 @@ MPIVersionInfo MPIVersion::versionInfo(const LaunchConfig *config) const
 } // namespace launch
 
 #include "common/envswitches.h"
+#include "launch/launchcontextimpl.h"
 #include "launch/launchhandler.h"
 #include "launch/values/launchconfig.h"
 #include "launch/values/launchparams.h"
+#include "remote/sshprocess.h"
 
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QtDebug>
 
 namespace launch {
@@ -153,6 +156,56 @@ QStringList MPIVersion::autoMpiArguments(const LaunchConfig *config, int process
     if (nodes > 0 && acceptsNodeCount())
         arguments << nodeCountArgument() << QString::number(nodes);
     return arguments;
+}
+
+namespace {
+
+QProcessEnvironment mpiJobEnvironment(const QStringList &environment)
+{
+    QProcessEnvironment result;
+    for (const QString &entry : environment) {
+        const int equals = entry.indexOf(QLatin1Char('='));
+        if (equals > 0)
+            result.insert(entry.left(equals), entry.mid(equals + 1));
+    }
+    return result;
+}
+
+} // namespace
+
+bool MPIVersion::startExecution(SshProcess *process, LaunchContextImpl *context, const LaunchParams &params,
+                                const QStringList &launcherArgs, const QStringList &programArgs,
+                                const QStringList &extraTargetEnvironment, const QString &program,
+                                const QStringList &backendArgs)
+{
+    if (!process || !context)
+        return false;
+    const LaunchConfig *configuration = context->config();
+    LaunchParams job = params;
+    setupEnvironment(configuration, job.environment, backendArgs);
+    const QStringList arguments = mpirunArguments(configuration, job, launcherArgs, programArgs,
+                                                  extraTargetEnvironment, program, backendArgs, true);
+    process->setProcessEnvironment(mpiJobEnvironment(job.environment));
+    process->setProcessGroup(0);
+    process->start(mpirunCommand(configuration), arguments, QIODevice::ReadWrite);
+    const bool started = process->waitForStarted(30000);
+    if (started)
+        launcherStarted(context);
+    return started;
+}
+
+bool MPIVersion::queueExecution(SshProcess *process, LaunchContextImpl *context, const QString &command,
+                                const QString &arguments, const QStringList &environment)
+{
+    if (!process)
+        return false;
+    const QString commandLine = arguments.isEmpty() ? command : command + QLatin1Char(' ') + arguments;
+    process->setProcessEnvironment(mpiJobEnvironment(environment));
+    process->start(commandLine, QIODevice::ReadWrite);
+    const bool started = process->waitForStarted(30000);
+    if (started)
+        launcherStarted(context);
+    return started;
 }
 
 LaunchHandlerFactory *MPIVersion::launchHandlerFactory() const

@@ -13,9 +13,11 @@
 
 class LaunchConfig;
 class LaunchParams;
+class SshProcess;
 
 namespace launch {
 namespace internal {
+class LaunchContextImpl;
 class LaunchHandlerFactory;
 class ShutdownProcessKiller;
 }
@@ -127,6 +129,44 @@ public:
     virtual LaunchHandlerFactory *launchHandlerFactory() const;
     // Shutdown hook; adds nothing by default.
     virtual void addShutdownProcesses(ShutdownProcessKiller *killer) const {}
+
+    // What the launch handlers ask of an implementation.
+    // Starts the launcher of a direct run in the handler's launcher process;
+    // whether it started. The base runs mpirunCommand with mpirunArguments
+    // in the job's environment, in a process group of its own.
+    virtual bool startExecution(SshProcess *process, LaunchContextImpl *context, const LaunchParams &params,
+                                const QStringList &launcherArgs, const QStringList &programArgs,
+                                const QStringList &extraTargetEnvironment, const QString &program,
+                                const QStringList &backendArgs);
+    // Starts a queue-submission command line: the command, and the arguments
+    // text behind a space when it is not empty; whether it started.
+    virtual bool queueExecution(SshProcess *process, LaunchContextImpl *context, const QString &command,
+                                const QString &arguments, const QStringList &environment);
+    // After the launcher process has started; nothing by default.
+    virtual void launcherStarted(LaunchContextImpl *context) {}
+    // From the spawning launch handler's post-shutdown; nothing by default.
+    virtual void postShutdown(ShutdownProcessKiller *killer) {}
+    // The launcher's arguments when it runs under the debugger: unchanged.
+    virtual QStringList debuggedLauncherArguments(const LaunchConfig *config, const QStringList &launcherArgs,
+                                                  const QStringList &backendArgs) const
+    {
+        return launcherArgs;
+    }
+    // Adds the preload settings to the launcher arguments; nothing by default.
+    virtual void setupPreload(const LaunchConfig *config, QStringList &launcherArgs) const {}
+    // Completes the job environment; nothing by default.
+    virtual void setupEnvironment(const LaunchConfig *config, QStringList &environment,
+                                  const QStringList &backendArgs) const
+    {
+    }
+    // The program to start: the program unchanged.
+    virtual QString launchProgram(LaunchContextImpl *context, const QString &program,
+                                  const QStringList &environment, const QStringList &extraTargetEnvironment) const
+    {
+        return program;
+    }
+    // Attaching works through the tools interface's launcher.
+    virtual bool supportsCtiAttach() const { return false; }
 
     // The process-wide registry. An implementation enters it when it is
     // registered and stays for the life of the process; "none" and

@@ -1,6 +1,7 @@
 #include "launch/remotedebuggerprocess.h"
 
 #include "common/envswitches.h"
+#include "common/hostnames.h"
 #include "common/productpaths.h"
 #include "launch/launchcontextimpl.h"
 #include "launch/remoteprocesslistimpl.h"
@@ -50,7 +51,7 @@ void RemoteDebuggerProcess::start()
 void RemoteDebuggerProcess::wrapInTools(QString &program, QStringList &arguments) const
 {
     static int straceCounter = 0;
-    const QString host = hostName();
+    const QString host = localHostName();
     const bool children = envSwitchEnabled("DEBUGGER_TRACE_CHILDREN");
     const QStringList childWords = children
         ? QStringList({ QStringLiteral("--trace-children-skip=*gdb*"), QStringLiteral("--trace-children=yes") })
@@ -103,51 +104,93 @@ RemoteExecTest::RemoteExecTest(LaunchContextImpl *context, const QString &host, 
 {
 }
 
-RemoteExecTest::~RemoteExecTest() = default;
-
-void RemoteExecTest::start()
+RemoteExecTest::~RemoteExecTest()
 {
-    if (m_checkSharedHome) {
-        const QDir directory(ProductPaths::instance()->userConfigDirectory());
-        directory.mkpath(QStringLiteral("session"));
-        QFile marker(directory.filePath(QStringLiteral("session/test")));
-        if (marker.open(QIODevice::WriteOnly))
-            marker.close();
-    }
-    m_listing.reset(new RemoteProcessListImpl(config() ? *config() : LaunchConfig(), m_host, true));
-    m_listing->setShortcutLocal(false);
-    connect(m_listing.get(), &RemoteProcessListImpl::finishedStatus, this, &RemoteExecTest::listingFinished);
-    connect(m_listing.get(), &RemoteProcessListImpl::timeout, this, &RemoteExecTest::listingTimedOut);
-    if (context())
-        connect(m_listing.get(), &RemoteProcessListImpl::nodeInfoAvailable, context(),
-                &LaunchContextImpl::emitNodeInfoAvailable);
-    if (!m_listing->start(30) && !m_done) {
-        m_done = true;
-        emit failure();
+    if (!m_testFilePath.isNull())
+        QFile::remove(m_testFilePath);
+    m_listing.reset();
+}
+
+// One zero byte in ~/.morvane/session/test; failures are left to the
+// listing's verdict.
+void RemoteExecTest::writeSharedHomeTestFile()
+{
+    QDir home = QDir::home();
+    const QString configDirectory = QStringLiteral(".morvane");
+    if (!home.exists(configDirectory))
+        home.mkdir(configDirectory);
+    if (home.cd(configDirectory) && !home.exists(QStringLiteral("session")))
+        home.mkdir(QStringLiteral("session"));
+    m_testFilePath = QDir::home().filePath(QStringLiteral(".morvane/session/test"));
+    QFile file(m_testFilePath);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write("", 1);
+        file.close();
     }
 }
 
-void RemoteExecTest::listingFinished(bool cleanExit)
+void RemoteExecTest::start()
+{
+    if (m_listing)
+        return;
+    m_listing.reset(new RemoteProcessListImpl(config() ? *config() : LaunchConfig(), m_host, true));
+    connect(m_listing.get(), &RemoteProcessListImpl::nodeInfoAvailable, this, &RemoteExecTest::onNodeInfoAvailable);
+    if (m_checkSharedHome)
+        writeSharedHomeTestFile();
+    m_listing->setShortcutLocal(false);
+    if (!m_listing->start(30)) {
+        QTimer::singleShot(0, this, [this] { finish(&RemoteExecTest::failure); });
+        return;
+    }
+    if (m_checkSharedHome)
+        m_expectedHost = m_host;
+    connect(m_listing.get(), &RemoteProcessListImpl::finishedStatus, this, &RemoteExecTest::checkResult);
+    connect(m_listing.get(), &RemoteProcessListImpl::timeout, this, &RemoteExecTest::listingTimedOut);
+}
+
+bool RemoteExecTest::hasSharedHomeDirectory() const
+{
+    return m_listing && m_listing->hasSharedHomeDirectory();
+}
+
+void RemoteExecTest::onNodeInfoAvailable(QString os, QString dbgVer)
+{
+    if (context())
+        context()->emitNodeInfoAvailable(os, dbgVer);
+}
+
+void RemoteExecTest::finish(void (RemoteExecTest::*result)())
 {
     if (m_done)
         return;
     m_done = true;
-    if (!cleanExit)
-        emit failure();
-    else if (!m_expectedHost.isEmpty() && m_listing->getReportedHost() != m_expectedHost)
-        emit wrongHostName();
-    else
-        emit success();
+    emit(this->*result)();
+}
+
+// A host that answers with no name, or under the name of another host,
+// fails the test whatever the exit.
+void RemoteExecTest::checkResult(bool successfulExit)
+{
+    if (m_done)
+        return;
+    if (!m_expectedHost.isEmpty()) {
+        const QString reported = m_listing ? m_listing->getReportedHost().trimmed() : QString();
+        if (reported.isEmpty()) {
+            finish(&RemoteExecTest::failure);
+            return;
+        }
+        if (!sameHost(reported, m_expectedHost)) {
+            m_done = true;
+            emit wrongHostName(reported);
+            return;
+        }
+    }
+    finish(successfulExit ? &RemoteExecTest::success : &RemoteExecTest::failure);
 }
 
 void RemoteExecTest::listingTimedOut()
 {
-    // A hello answer without a table ends with a list, not a time-out; this
-    // is the time limit.
-    if (m_done)
-        return;
-    m_done = true;
-    emit failure();
+    finish(&RemoteExecTest::failure);
 }
 
 } // namespace internal
