@@ -100,12 +100,12 @@ private slots:
         QVERIFY(TestSupport::waitForSignals(errors));
         const QStringList logged =
             loggedMessage(log, QStringLiteral("launch_environment")).split(QLatin1Char('\n'));
-        for (const QString &name : { "API_TOKEN", "DB_PASSWORD", "MORVANE_SESSION_COOKIE", "SSH_PRIVATE_KEY" })
-            QVERIFY2(logged.contains(name + QStringLiteral("=****")), qPrintable(name));
+        for (const char *name : {"API_TOKEN", "DB_PASSWORD", "MORVANE_SESSION_COOKIE", "SSH_PRIVATE_KEY"})
+            QVERIFY2(logged.contains(QLatin1String(name) + QStringLiteral("=****")), name);
         QVERIFY(logged.contains(QStringLiteral("PLAIN=visible")));
         QVERIFY(logged.contains(QStringLiteral("HANDLER_TEST_RECORD_DIR=") + stage.directory()));
-        for (const QString &secret : { "t0ps3cret", "hunter2", "c00kie", "k3y" })
-            QVERIFY2(!logged.join(QLatin1Char('\n')).contains(secret), qPrintable(secret));
+        for (const char *secret : {"t0ps3cret", "hunter2", "c00kie", "k3y"})
+            QVERIFY2(!logged.join(QLatin1Char('\n')).contains(QLatin1String(secret)), secret);
     }
 
     void expressCommandText()
