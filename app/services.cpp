@@ -11,6 +11,7 @@ void registerProgramServices()
     registerPortalServices();
     registerRemoteServices();
     registerLaunchServices();
+    registerSessionLaunchService();
     registerTaskServices();
     registerGuiServices();
 }

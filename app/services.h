@@ -2,6 +2,7 @@
 
 // Registers every library's services, once, before the first portal is made:
 // the portal's own service classes, the SSH process of the remote connection
-// layer, the launch side's and the background tasks' services, and the GUI
-// shell's version-control services and session state.
+// layer, the launch side's services (the session-launch service among
+// them), the background tasks' services, and the GUI shell's
+// version-control services and session state.
 void registerProgramServices();

@@ -6,8 +6,10 @@
 // Safe to call more than once.
 void registerLaunchServices();
 
-// Registers "launch::internal::SessionLaunchImpl". Kept apart: while this
-// build has no MPI implementations of its own, every name it is asked about
-// resolves to the generic implementation, whose description would replace
-// the front end's own answer for an unknown implementation.
+// Registers "launch::internal::SessionLaunchImpl", which describes MPI
+// implementations by name from the launch side's registry (an unknown name
+// gives "generic", as a launch would). Kept apart from the services above
+// so that a test that registers only those, and describes its MPI
+// implementations itself, is not answered "generic" for every name; the
+// program registers both.
 void registerSessionLaunchService();

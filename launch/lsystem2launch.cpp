@@ -124,26 +124,7 @@ void LSystem2Impl::pollProctable()
         return;
     }
     QTextStream stream(&file);
-    ProcTableInitSucceededResponse response;
-    int count = 0;
-    stream >> count;
-    for (int i = 0; i < count && !stream.atEnd(); ++i) {
-        int pid = 0;
-        QString host;
-        stream >> pid >> host;
-        const QString executable = stream.readLine().trimmed();
-        if (stream.status() != QTextStream::Ok)
-            break;
-        response.addProcTableEntry(i, host, pid, executable);
-    }
-    if (!response.procTable().isEmpty())
-        response.setExecutable(response.procTable().first().executable());
-    response.setIsMpiStarter(true);
-    InitProcessEntry starterProcess;
-    starterProcess.pid = -1;
-    starterProcess.rank = -1;
-    response.addProcess(starterProcess);
-    emit receiveMessage(response.toString());
+    emit receiveMessage(procTableReply(stream)->toString());
 }
 
 QString LSystem2Impl::getMpiRunProcessCommandName()

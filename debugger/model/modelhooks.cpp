@@ -33,6 +33,11 @@ int ModelHooks::focusMode() const
     return 0;
 }
 
+void ModelHooks::debuggerFeatureMissing(const QString &feature)
+{
+    Q_UNUSED(feature)
+}
+
 bool ModelHooks::isOffline() const
 {
     return false;

@@ -67,6 +67,10 @@ public:
     virtual bool isAutoActionEnabled(const QString &action) const;
     // The main window: parent of the model's message boxes; may be null.
     virtual QWidget *mainWindow() const;
+    // The backend's debugger lacks one of the features the session state
+    // follows ("watches", "scheduler locking", "catch fork/exec", "signal
+    // disposition"): the GUI switches that state off. Nothing by default.
+    virtual void debuggerFeatureMissing(const QString &feature);
 
     // The operations of the string exception handler object the main GUI
     // hands the session; null when there is none (then no code counts as

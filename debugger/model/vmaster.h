@@ -75,6 +75,9 @@ public:
     void setExecutable(const QString &executable) { m_executable = executable; }
     QString mainThread() const { return m_mainThread; }
     void setMainThread(const QString &mainThread) { m_mainThread = mainThread; }
+    // The node's architecture as the backend reported it.
+    QString architecture() const { return m_architecture; }
+    void setArchitecture(const QString &architecture) { m_architecture = architecture; }
     VProcess *vprocess() const { return m_vprocess; }
 
     // "set language" with the language word; no argument for 0 (auto).
@@ -206,4 +209,5 @@ private:
     QString m_mainThread;
     bool m_hidden = false;
     Disposition m_disposition = 2;
+    QString m_architecture;
 };

@@ -82,6 +82,7 @@ VSystem2::~VSystem2()
 void VSystem2::construct(const QString &debuggerName)
 {
     s_system = this;
+    m_continueOnFork = envSwitchEnabled("CONTINUE_ON_FORK");
     m_extraTargetEnvironment = m_params.environment;
     // Before the main GUI's receivers: the support log keeps the text of
     // every error shown.

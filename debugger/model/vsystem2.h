@@ -220,6 +220,7 @@ public:
     void setUdaPluginLibrary(bool present) { m_udaKnown = true; m_udaPluginLibrary = present; }
     void setTarget(const QString &target);
     QString targetName() const { return m_targetName; }
+    void setTargetName(const QString &name) { m_targetName = name; }
     void writeToLog(const QString &header, const QString &message);
     // Asks the current portal's session launch service; false when its
     // proxy is unbound.
@@ -310,6 +311,15 @@ public:
     // Whether the backend's debugger offers a feature; every feature counts
     // as offered while the backend has named none.
     bool hasDebuggerFeature(const QString &name) const;
+    // Takes the backend's feature set; each of "watches", "scheduler
+    // locking", "catch fork/exec" and "signal disposition" that it lacks is
+    // switched off in the session state (ModelHooks::debuggerFeatureMissing).
+    // A present feature switches nothing on.
+    void setDebuggerFeatures(const QSet<QString> &features);
+    QSet<QString> debuggerFeatures() const { return m_debuggerFeatures; }
+    // The largest OpenMP thread count a master reported.
+    int openMpThreadCount() const { return m_openMpThreads; }
+    bool isProgramMissing() const { return m_programMissing; }
     // Processes reported by "init succeeded" replies so far.
     int connectedProcessCount() const { return m_connectedProcesses; }
     // The process count less the processes the debugger plug-ins add.
@@ -427,6 +437,13 @@ signals:
     void initStarted(InitStartedResponse *isr);
     void initCompleted(InitSucceededResponse *isr);
     void allDone();
+    // Express launch learned the job's size from the MPI starter.
+    void processCountDetermined(int count);
+    // The library through which the debugger reads MPI message queues.
+    void messageQueueDllName(QString name);
+    // Processes that forked and were stopped there, and what to tell the
+    // user.
+    void processForked(ProcessSet processes, QString message);
     void jobShuttingDown(ShutdownProgress *progress);
     void startupCancelled();
 
@@ -468,6 +485,14 @@ private:
     bool isStarterFirstToReport() const;
     void noteNodeByteOrder(const QString &architecture);
     void decideTarget(InitSucceededResponse *response);
+    void describeNodes(InitSucceededResponse *response);
+    VMaster *fillMasters(InitSucceededResponse *response);
+    void takeLauncherMaster(InitSucceededResponse *response, VMaster *master);
+    bool applyExpressLaunch(InitSucceededResponse *response);
+    void noteDebugInfoAndThreads(InitSucceededResponse *response);
+    bool reportMissingProcTable(InitSucceededResponse *response, bool procTableNeeded);
+    void reportInitFailure(int code, const QString &message);
+    void handleFork(InitSucceededResponse *response, const ProcessRankSet &ranks);
     void updateAttachListRanks();
     void connectionClosed(Response *response);
     void dropCommandCopy(int uid);
@@ -566,6 +591,8 @@ private:
     int m_nodeByteOrder = 0;
     bool m_allDebugInfo = true;
     bool m_programMissing = false;
+    int m_openMpThreads = 0;
+    bool m_continueOnFork = false; // KYR_CONTINUE_ON_FORK, read at construction
 
     // Critical errors.
     QList<std::shared_ptr<Exception>> m_criticalQueue;

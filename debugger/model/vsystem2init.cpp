@@ -11,11 +11,14 @@
 #include "config/kyrconfig.h"
 #include "config/morvanetool.h"
 #include "debugger/model/lsystem2.h"
+#include "debugger/model/modelhooks.h"
 #include "debugger/model/vmaster.h"
 #include "debugger/model/vprocess.h"
 #include "protocol/replies/initstartedresponse.h"
 #include "protocol/replies/exception.h"
 #include "protocol/replies/initsucceededresponse.h"
+#include "portal/portal.h"
+#include "portal/remotefileinfo.h"
 
 #include <QSet>
 
@@ -86,14 +89,8 @@ void VSystem2::masterInit(InitSucceededResponse *response)
         emit startupMessage(QString());
         finishEvent(QStringLiteral("mpirun init succeeded"));
     }
-    if (TimingLog *timing = TimingLog::instance())
-        timing->start(QStringLiteral("masterInit"));
-    if (!response->architecture().isEmpty())
-        m_nodeHardware = response->architecture();
-    if (!response->os().isEmpty())
-        m_nodeOs = response->os();
-    if (response->language() != 0)
-        m_entryPointLanguage = languageName(response->language());
+    startEvent(QStringLiteral("masterInit"));
+    describeNodes(response);
 
     // A job that reports more processes than planned is taken as it is.
     const QList<InitProcessEntry> &entries = response->processEntries();
@@ -101,9 +98,76 @@ void VSystem2::masterInit(InitSucceededResponse *response)
     const int extra = qMax(0, m_connectedProcesses - m_expectedConnections);
     m_params.processCount += extra;
     m_expectedConnections += extra;
-    noteNodeByteOrder(response->architecture());
+    const bool starter = response->isMpiStarter();
+    // The launcher's own node says nothing of the job's byte order.
+    if (!(starter && usesDebuggerStarter()))
+        noteNodeByteOrder(response->architecture());
 
-    for (const InitProcessEntry &entry : entries) {
+    VMaster *master = fillMasters(response);
+    KyrConfig *config = KyrConfig::instance();
+    if (config && !response->os().isEmpty())
+        config->setNodeOs(response->os());
+    if (config && !response->debuggerVersion().isEmpty())
+        config->setKyrDebuggerVersion(response->debuggerVersion());
+    setDebuggerFeatures(response->debuggerFeatures());
+    if (response->hasQueueDllName())
+        emit messageQueueDllName(response->queueDllName());
+    if (response->hasSafeReturnAddress() && m_safeReturnAddress.isEmpty())
+        m_safeReturnAddress = response->safeReturnAddress();
+    takeLauncherMaster(response, master);
+    if (!response->executable().isEmpty() && m_programName.isEmpty())
+        m_programName = response->executable();
+
+    // Without an answer the launch side cannot say whether the job needs
+    // its process table, and the reply is taken no further.
+    const Maybe<bool> procTableNeeded = m_launchSystem->isProcTableNeeded();
+    if (!procTableNeeded.isValid()) {
+        finishEvent(QStringLiteral("masterInit"));
+        return;
+    }
+    decideTarget(response);
+    if (!applyExpressLaunch(response)) {
+        finishEvent(QStringLiteral("masterInit"));
+        return;
+    }
+    if (usesDebuggerStarter() && starter && launchConfig().expressLaunchMode())
+        restartStartupTimeout(startupTimeoutMs(), QStringLiteral("masterInit"));
+    for (Exception *exception : response->exceptions())
+        internalException(exception, nullptr, true);
+    noteDebugInfoAndThreads(response);
+
+    emit processesReady(entries.size());
+    emit initCompleted(response);
+    if (reportMissingProcTable(response, procTableNeeded.value())) {
+        finishEvent(QStringLiteral("masterInit"));
+        return;
+    }
+    if (m_connectedProcesses >= m_expectedConnections)
+        masterAllDone(response);
+    finishEvent(QStringLiteral("masterInit"));
+}
+
+// The nodes' architecture (with its subarchitecture), operating system
+// and language, as the last reply that named them gave them.
+void VSystem2::describeNodes(InitSucceededResponse *response)
+{
+    if (!response->architecture().isEmpty()) {
+        m_nodeHardware = response->architecture();
+        if (response->hasSubarchitecture())
+            m_nodeHardware += QStringLiteral(", ") + response->subarchitecture();
+    }
+    if (!response->os().isEmpty())
+        m_nodeOs = response->os();
+    if (response->language() != 0)
+        m_entryPointLanguage = languageName(response->language());
+}
+
+// Gives each named master what the backend found out about its process;
+// the result is the last master found.
+VMaster *VSystem2::fillMasters(InitSucceededResponse *response)
+{
+    VMaster *last = nullptr;
+    for (const InitProcessEntry &entry : response->processEntries()) {
         VMaster *master = masterForPath(entry.path);
         if (!master) {
             qWarning("VSystem2: Can't find master for path '%s'", qPrintable(entry.path));
@@ -115,40 +179,120 @@ void VSystem2::masterInit(InitSucceededResponse *response)
         master->setRank(entry.rank, false);
         master->setPid(entry.pid);
         master->setMainThread(entry.extra);
+        master->setArchitecture(response->architecture());
         master->setExecutable(entry.executable);
         m_initialisedMasters.append(master);
+        last = master;
+    }
+    return last;
+}
+
+// When attaching through the MPI starter, its own debugger drives the
+// launcher: a hidden master that plays itself.
+void VSystem2::takeLauncherMaster(InitSucceededResponse *response, VMaster *master)
+{
+    if (!master || !response->isMpiStarter() || !usesDebuggerStarter() || !isAttachMode())
+        return;
+    m_launcherMaster = master;
+    master->setHidden(true);
+    master->setDisposition(1);
+    master->play();
+}
+
+void VSystem2::setDebuggerFeatures(const QSet<QString> &features)
+{
+    m_debuggerFeatures = features;
+    m_debuggerFeaturesKnown = !features.isEmpty();
+    static const char *const followed[] = { "watches", "scheduler locking", "catch fork/exec", "signal disposition" };
+    for (const char *feature : followed) {
+        const QString name = QLatin1String(feature);
+        if (!features.contains(name))
+            ModelHooks::instance()->debuggerFeatureMissing(name);
+    }
+}
+
+void VSystem2::reportInitFailure(int code, const QString &message)
+{
+    Exception failure(code, message);
+    internalException(&failure, nullptr, true);
+}
+
+// In express launch the MPI starter's reply is the first the session
+// hears of the job: its process table gives the job's size and program.
+// False when the reply is refused, which ends its processing.
+bool VSystem2::applyExpressLaunch(InitSucceededResponse *response)
+{
+    if (!launchConfig().expressLaunchMode())
+        return true;
+    if (!response->isMpiStarter()) {
+        if (m_connectedProcesses == 0) {
+            reportInitFailure(5092, tr("first process not MPI starter"));
+            return false;
+        }
+        return true;
+    }
+    const int processes = response->procTableCount();
+    if (processes == 0) {
+        reportInitFailure(5093, tr("empty proctable"));
+        return false;
+    }
+    const QString executable = response->executable();
+    if (executable.isEmpty()) {
+        reportInitFailure(5094, tr("missing executable"));
+        return false;
     }
     KyrConfig *config = KyrConfig::instance();
-    if (config && !response->os().isEmpty())
-        config->setNodeOs(response->os());
-    if (response->hasDebuggerFeatures()) {
-        m_debuggerFeatures = response->debuggerFeatures();
-        m_debuggerFeaturesKnown = true;
+    if (config) {
+        config->setApplicationPath(executable);
+        config->setNumProcesses(processes);
     }
-    if (!response->executable().isEmpty() && m_programName.isEmpty())
-        m_programName = response->executable();
-    // Without an answer the launch side cannot say whether the job needs
-    // its process table, and the reply is taken no further.
-    const Maybe<bool> procTableNeeded = m_launchSystem->isProcTableNeeded();
-    if (!procTableNeeded.isValid()) {
-        finishEvent(QStringLiteral("masterInit"));
-        return;
+    m_params.processCount = processes;
+    m_params.nodeCount = response->processCount();
+    m_expectedConnections = processes + (usesDebuggerStarter() ? 1 : 0);
+    if (m_startupHandler)
+        m_startupHandler->setExpectedProcessCount(m_expectedConnections);
+    setTarget(executable);
+    if (Portal *portal = Portal::instance()) {
+        if (!portal->getFileInfo(executable).exists)
+            m_programMissing = true;
     }
-    decideTarget(response);
-    if (!response->debugInfo())
-        m_allDebugInfo = false;
-    VProcess::setLanguage(response->language());
+    emit processCountDetermined(m_params.processCount);
+    return true;
+}
 
-    emit processesReady(entries.size());
-    emit initCompleted(response);
-    if (m_connectedProcesses >= m_expectedConnections)
-        masterAllDone(response);
-    if (TimingLog *timing = TimingLog::instance())
-        timing->finish(QStringLiteral("masterInit"));
+void VSystem2::noteDebugInfoAndThreads(InitSucceededResponse *response)
+{
+    // The launcher that only starts the debuggers needs no debug
+    // information of its own.
+    const Maybe<bool> startupLaunchHandler = m_launchSystem->isStartupLaunchHandler();
+    const bool launcherOnly = startupLaunchHandler.isValid() && startupLaunchHandler.value()
+        && response->isMpiStarter() && isDebugStarterProcess();
+    if (!launcherOnly && !response->debugInfo())
+        m_allDebugInfo = false;
+    m_openMpThreads = qMax(m_openMpThreads, response->openmpThreads());
+    if (m_openMpThreads > 0) {
+        if (KyrConfig *config = KyrConfig::instance()) {
+            config->setNumOpenMPThreads(m_openMpThreads);
+            config->setOpenMPEnabled(true);
+        }
+    }
+    VProcess::setLanguage(response->language());
+}
+
+// The first process of a job whose launch needs the process table came
+// without one: start-up cannot go on.
+bool VSystem2::reportMissingProcTable(InitSucceededResponse *response, bool procTableNeeded)
+{
+    if (m_connectedProcesses != 1 || response->hasProcTable() || !procTableNeeded)
+        return false;
+    reportInitFailure(isOpenMpiSession() ? 5043 : 5044, tr("Missing proc table."));
+    return true;
 }
 
 void VSystem2::masterAllDone(InitSucceededResponse *response)
 {
+    startEvent(QStringLiteral("masterAllDone"));
+    cancelStartupTimeout();
     QList<VMaster *> masters;
     const bool late = m_processesCreated;
     if (late) {
@@ -175,18 +319,35 @@ void VSystem2::masterAllDone(InitSucceededResponse *response)
     const ProcessRankSet ranks = makeVProcesses(masters, !response->hasProcesses());
     if (late) {
         emit extraProcessesDone(ranks);
-        return;
+    } else {
+        setStartupComplete(true);
+        if (!m_allDebugInfo)
+            warnMissingDebugInfo();
+        // Debuggers that connect from now on learn the job as it is; there is
+        // no tree server to tell before the session was started.
+        if (m_treeServerStarted && !isManualLaunch() && !launchConfig().manualLaunchModeEnabled())
+            broadcastInit(false, true);
+        updateAttachListRanks();
+        emit allDone();
+        if (TimingLog *timing = TimingLog::instance()) {
+            if (timing->isOpen(QStringLiteral("start")))
+                timing->finish(QStringLiteral("start"));
+        }
     }
-    setStartupComplete(true);
-    cancelStartupTimeout();
-    if (!m_allDebugInfo)
-        warnMissingDebugInfo();
-    // Debuggers that connect from now on learn the job as it is; there is
-    // no tree server to tell before the session was started.
-    if (m_treeServerStarted && !isManualLaunch() && !launchConfig().manualLaunchModeEnabled())
-        broadcastInit(false, true);
-    updateAttachListRanks();
-    emit allDone();
+    handleFork(response, ranks);
+    finishEvent(QStringLiteral("masterAllDone"));
+}
+
+// Processes that forked either go on at once (KYR_CONTINUE_ON_FORK) or stay
+// stopped, and the user is told why.
+void VSystem2::handleFork(InitSucceededResponse *response, const ProcessRankSet &ranks)
+{
+    if (!response->fork())
+        return;
+    if (m_continueOnFork)
+        VProcess::playProcesses(ranks, true);
+    else
+        emit processForked(ranks, forkStopExplanation());
 }
 
 // The program is known from the backend only when the launch did not name
@@ -199,6 +360,9 @@ void VSystem2::decideTarget(InitSucceededResponse *response)
         || (m_programMissing && !response->executable().isEmpty());
     if (fromBackend)
         setTarget(response->executable());
+    if (response->isMpiStarter())
+        return;
+    setTargetName(response->executable());
     if (KyrConfig *config = KyrConfig::instance())
         config->setTargetName(response->executable());
 }

@@ -71,10 +71,12 @@ const std::vector<InitSucceededParameter> &initSucceededParameters()
         InitSucceededParameter{"cuda version", "int",
                       [](InitSucceededResponse &r, const QString &t) { r.setCudaVersion(initSucceededDecimal(t)); },
                       [](const InitSucceededResponse &r) { return QString::number(r.cudaVersion()); }, initSucceededAlways},
+        // Not written for an empty set: an empty text reads back as one
+        // empty feature, which would turn "every feature" into "none".
         InitSucceededParameter{"debugger features", "QString",
                       [](InitSucceededResponse &r, const QString &t) { r.setDebuggerFeatures(parseDebuggerFeatures(t)); },
                       [](const InitSucceededResponse &r) { return joinDebuggerFeatures(r.debuggerFeatures()); },
-                      initSucceededAlways},
+                      [](const InitSucceededResponse &r) { return r.hasDebuggerFeatures(); }},
         INIT_SUCCEEDED_TEXT("architecture", architecture, setArchitecture, initSucceededAlways),
         INIT_SUCCEEDED_TEXT("subarchitecture", subarchitecture, setSubarchitecture,
                   [](const InitSucceededResponse &r) { return initSucceededTextNotEmpty(r.subarchitecture()); }),
@@ -321,7 +323,10 @@ QDomDocument *InitSucceededResponse::toDocument() const
             continue;
         QDomElement parameter =
             initSucceededParameterElement(*document, QLatin1String(row.name), QLatin1String(row.type));
-        parameter.appendChild(document->createTextNode(row.write(*this)));
+        // An empty value is an empty element; it reads back the same.
+        const QString value = row.write(*this);
+        if (!value.isEmpty())
+            parameter.appendChild(document->createTextNode(value));
         root.appendChild(parameter);
     }
 

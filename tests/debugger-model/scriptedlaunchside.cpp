@@ -147,9 +147,10 @@ void ScriptedLSystem2Impl::detectUdaPluginLibrary(QString)
     calls << QStringLiteral("detectUdaPluginLibrary");
 }
 
-void ScriptedLSystem2Impl::decideOnTargetArchitecture(QString)
+void ScriptedLSystem2Impl::decideOnTargetArchitecture(QString realTarget)
 {
     calls << QStringLiteral("decideOnTargetArchitecture");
+    targets << realTarget;
 }
 
 QString ScriptedLSystem2Impl::getHostName()

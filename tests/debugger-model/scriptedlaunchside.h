@@ -86,6 +86,7 @@ public:
     AttachList starterList;
     QSet<QString> starterHosts;
     QList<bool> initParameterFlags; // firstProcess, manualLaunch of each ask
+    QStringList targets; // what decideOnTargetArchitecture was given, in order
 
 public slots:
     void init(int launchContextId);
