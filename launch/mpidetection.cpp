@@ -330,7 +330,7 @@ private:
     QHash<QString, QString> m_standardError;
 };
 
-QStringList hostListNames(const QString &fileName)
+QStringList attachHostNames(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -379,7 +379,7 @@ void clearDetectionCache()
 
 bool checkAttachHostList(const QString &listFileName, QString &message)
 {
-    const QStringList disabled = hostListNames(listFileName + QStringLiteral("-disabled"));
+    const QStringList disabled = attachHostNames(listFileName + QStringLiteral("-disabled"));
     QFile file(listFileName);
     if (!file.open(QIODevice::ReadOnly)) {
         message = QCoreApplication::translate("MPIVersion", "The file \"%0\" does not exist or can not be opened")

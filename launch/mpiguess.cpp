@@ -122,30 +122,30 @@ private:
     QHash<QString, int> m_scores;
 };
 
-enum class ProbeEnd { Finished, NotStarted, TimedOut };
+enum class GuessProbeEnd { Finished, NotStarted, TimedOut };
 
-ProbeEnd runGuessProbe(const char *program, const char *argument, int timeout, QString &out, QString &err)
+GuessProbeEnd runGuessProbe(const char *program, const char *argument, int timeout, QString &out, QString &err)
 {
     QProcess process;
     prepareChildProcess(&process);
     process.start(QString::fromLatin1(program), QStringList(QString::fromLatin1(argument)), QIODevice::ReadWrite);
     if (!process.waitForStarted(30000))
-        return ProbeEnd::NotStarted;
+        return GuessProbeEnd::NotStarted;
     if (!process.waitForFinished(timeout)) {
         if (process.state() == QProcess::Running) {
             qWarning("MPI Autodetection timed out, if you aren't using MPI, use --no-mpi.");
             process.kill();
             process.waitForFinished(30000);
-            return ProbeEnd::TimedOut;
+            return GuessProbeEnd::TimedOut;
         }
-        return ProbeEnd::NotStarted;
+        return GuessProbeEnd::NotStarted;
     }
     out = QString::fromLocal8Bit(process.readAllStandardOutput());
     err = QString::fromLocal8Bit(process.readAllStandardError());
-    return ProbeEnd::Finished;
+    return GuessProbeEnd::Finished;
 }
 
-bool onPath(const char *name)
+bool guessOnPath(const char *name)
 {
     return PathChecker(QString::fromLatin1(name)).found();
 }
@@ -169,7 +169,7 @@ void scoreMpirun(GuessScores &scores, const QString &location, int timeout)
     }
     QString out;
     QString err;
-    if (runGuessProbe("mpirun", "--help", timeout, out, err) != ProbeEnd::Finished)
+    if (runGuessProbe("mpirun", "--help", timeout, out, err) != GuessProbeEnd::Finished)
         return;
     if (out.contains(QLatin1String("Intel(R) MPI Library")))
         scores.add("intel-mpi", 1000);
@@ -189,13 +189,13 @@ void scoreMpirun(GuessScores &scores, const QString &location, int timeout)
         scores.add("mpich 3 mpmd", 1000);
         scores.add("mpich 4 mpmd", 1000);
     }
-    if (runGuessProbe("mpirun", "-version", timeout, out, err) != ProbeEnd::Finished)
+    if (runGuessProbe("mpirun", "-version", timeout, out, err) != GuessProbeEnd::Finished)
         return;
     if (out.contains(QLatin1String("Spectrum MPI"))) {
         scores.add("IBM Spectrum MPI", 1000);
         scores.add("ibm mpi(pe)", -1000);
     }
-    if (runGuessProbe("mpirun", "-v", timeout, out, err) != ProbeEnd::Finished)
+    if (runGuessProbe("mpirun", "-v", timeout, out, err) != GuessProbeEnd::Finished)
         return;
     if (err.contains(QLatin1String("HPE MPT")) || err.contains(QLatin1String("HPE HMPT")))
         scores.add("hpe-mpt-218", 1000);
@@ -205,13 +205,13 @@ void scoreMpiexec(GuessScores &scores, int timeout)
 {
     QString out;
     QString err;
-    if (runGuessProbe("mpiexec", "--help", timeout, out, err) != ProbeEnd::Finished)
+    if (runGuessProbe("mpiexec", "--help", timeout, out, err) != GuessProbeEnd::Finished)
         return;
     if (out.contains(QLatin1String("MPICH2")) || out.contains(QLatin1String("mpich2")))
         scores.add("mpich 2", 1000);
     if (out.contains(QLatin1String("PALS")))
         scores.add("Cray PALS", 1000);
-    if (runGuessProbe("mpiexec", "--version", timeout, out, err) != ProbeEnd::Finished)
+    if (runGuessProbe("mpiexec", "--version", timeout, out, err) != GuessProbeEnd::Finished)
         return;
     if (out.contains(QLatin1String("HYDRA"))) {
         if (QRegularExpression(QStringLiteral("Version:[ \\t]*3")).match(out).hasMatch()) {
@@ -318,11 +318,11 @@ QString guessMpiName(int &score)
     scores.add("ibm mpi(pe)", found("poe") ? 1000 : -1000);
     const QString mpirun = findLauncher(QStringLiteral("mpirun"));
     scores.addEach({ "OpenMPI", "bullx mpi", "mvapich 2", "mpich 2", "mpich 3 mpmd", "mpich 4 mpmd", "intel-mpi" },
-                   !mpirun.isNull() && !onPath("mpicc") ? 10 : -10);
+                   !mpirun.isNull() && !guessOnPath("mpicc") ? 10 : -10);
     scores.add("Cray XT/XE/XK (MPI/shmem)", found("aprun") ? 2000 : -1000);
     scores.add("IBM Spectrum MPI PMIx", found("jsrun") ? 2000 : -1000);
     scores.add("berkeley-upc", foundNonEmpty("upcrun") ? 1000 : -1000);
-    scores.add("GCC libupc SMP (no TLS)", onPath("gupc") ? 1000 : -1000);
+    scores.add("GCC libupc SMP (no TLS)", guessOnPath("gupc") ? 1000 : -1000);
     if (isCrayWorkloadManagerSlurm())
         scores.add("slurm mpmd", 3000);
     if (isCrayWorkloadManagerPals())

@@ -71,7 +71,7 @@ QString copiedPreloadEntry(const QString &library, const QStringList &directorie
     return QStringLiteral("@@@morvanePreload@@@") + path + QStringLiteral("@@@morvanePreloadEnd@@@");
 }
 
-int indexOfRun(const QStringList &list, const QStringList &run)
+int preloadPrefixIndex(const QStringList &list, const QStringList &run)
 {
     if (run.isEmpty())
         return -1;
@@ -175,7 +175,7 @@ void MPIVersion::addPreloadArguments(const LaunchConfig *config, const QStringLi
     QStringList inserted;
     if (!separator.isEmpty()) {
         if (!prefixIsNew) {
-            const int at = indexOfRun(arguments, prefixWords);
+            const int at = preloadPrefixIndex(arguments, prefixWords);
             if (at >= 0 && at + prefixWords.size() < arguments.size()) {
                 settings.prepend(arguments.at(at + prefixWords.size()));
                 for (int i = 0; i <= prefixWords.size(); ++i)
