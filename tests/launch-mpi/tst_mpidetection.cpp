@@ -245,6 +245,37 @@ private slots:
         qunsetenv("MORVANE_MPIRUN");
     }
 
+    // The guess from the launchers on a PATH that holds only stub scripts.
+    void launcherGuess_data()
+    {
+        QTest::addColumn<QByteArray>("mpirunScript");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("score");
+        QTest::newRow("nothing there") << QByteArray() << "none" << 1;
+        QTest::newRow("Open MPI help text")
+            << QByteArray("#!/bin/sh\n[ \"$1\" = --help ] && echo 'mpirun (Open MPI) 4.1.5'\nexit 0\n") << "OpenMPI"
+            << 1010;
+        QTest::newRow("Intel script: the MPMD form wins")
+            << QByteArray("#!/bin/sh\n# Intel(R) MPI Library wrapper\nexit 0\n") << "intel-mpi mpmd" << 1020;
+    }
+
+    void launcherGuess()
+    {
+        QFETCH(QByteArray, mpirunScript);
+        QFETCH(QString, expected);
+        QFETCH(int, score);
+        QTemporaryDir onlyStubs;
+        if (!mpirunScript.isEmpty())
+            QVERIFY(writeExecutable(onlyStubs.filePath(QStringLiteral("mpirun")), mpirunScript));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(onlyStubs.path()));
+        int guessed = 0;
+        const QString name = launch::internal::guessMpiName(guessed);
+        qputenv("PATH", path);
+        QCOMPARE(name, expected);
+        QCOMPARE(guessed, score);
+    }
+
     void attachHostList_data()
     {
         QTest::addColumn<QByteArray>("hosts");
