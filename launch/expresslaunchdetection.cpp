@@ -1,5 +1,7 @@
 #include "launch/expresslaunchdetection.h"
 
+#include "launch/mpidetection.h"
+
 #include "common/environmentlist.h"
 #include "common/envswitches.h"
 #include "common/textexpansion.h"
@@ -88,9 +90,7 @@ ExpressLaunchDetectionResult detectExpressLaunch(const QString &mpiNameFromArgs,
     bool isMpi = false;
     bool timedOut = false;
     if (mpiNameFromArgs.isNull()) {
-        // The launcher-probing detection has no rules in this build: it
-        // finds no implementation and no MPI.
-        impl = nullptr;
+        impl = detectFromLauncher(mpirunCommand, &isMpi, forceMpiexec, &timedOut);
     } else {
         impl = MPIVersion::findByDisplayName(mpiNameFromArgs);
         if (!impl)

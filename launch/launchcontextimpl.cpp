@@ -30,7 +30,9 @@ void LaunchContextImpl::init(LaunchConfig config)
     m_config.reset(new LaunchConfig(config));
     m_config->expand();
     m_pureConfig.reset(new LaunchConfig(config));
-    m_mpiVersion = m_config->isMpiJob() ? MPIVersion::get(m_config->mpiName(), m_config.data()) : MPIVersion::noMpi();
+    m_ownedMpiVersion.reset(m_config->isMpiJob() ? MPIVersion::get(m_config->mpiName(), m_config.data())
+                                                  : MPIVersion::create(QStringLiteral("none")));
+    m_mpiVersion = m_ownedMpiVersion.get();
     if (!m_mpiVersion)
         qFatal("Error: missing mpi versions, please contact %s.", "the Tavik Corveth support team");
 }

@@ -141,7 +141,8 @@ private:
     QScopedPointer<LaunchConfig> m_pureConfig;
     std::unique_ptr<LaunchHandler> m_launchHandler;
     std::unique_ptr<SessionDetails> m_sessionDirectories;
-    MPIVersion *m_mpiVersion = nullptr; // not owned
+    MPIVersion *m_mpiVersion = nullptr; // the session's implementation
+    std::unique_ptr<MPIVersion> m_ownedMpiVersion; // the copy the registry handed out
     QString m_topologyFileName;
     QString m_tarballFileName;
     quint16 m_treeServerPort = 0;

@@ -1,18 +1,107 @@
 #include "launch/mpiversion.h"
 
+#include "common/envswitches.h"
+#include "launch/launchhandler.h"
+#include "launch/mpicatalogue.h"
+#include "launch/mpidetection.h"
+#include "launch/values/launchconfig.h"
+#include "launch/values/launchparams.h"
+
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QMutex>
+#include <QtDebug>
+
+#include <algorithm>
+#include <memory>
 
 namespace launch {
 namespace internal {
+
+namespace {
+
+// The two process-wide name indexes: lower-cased lookup name, and display
+// name, to the object that registered it first.
+struct MpiNameIndexes
+{
+    QMap<QString, MPIVersion *> byName;
+    QMap<QString, MPIVersion *> byDisplayName;
+};
+
+MpiNameIndexes &mpiNameIndexes()
+{
+    static MpiNameIndexes indexes;
+    return indexes;
+}
+
+struct MpiRegistry
+{
+    MpiRegistry() { buildMpiCatalogue(implementations); }
+    // The instances live until the process ends.
+    QList<MPIVersion *> implementations;
+};
+
+MpiRegistry &mpiRegistry()
+{
+    static MpiRegistry *registry = new MpiRegistry;
+    return *registry;
+}
+
+MPIVersion *registeredByName(const QString &name)
+{
+    mpiRegistry();
+    return mpiNameIndexes().byName.value(name.toLower(), nullptr);
+}
+
+MPIVersion *registeredByDisplayName(const QString &displayName)
+{
+    mpiRegistry();
+    return mpiNameIndexes().byDisplayName.value(displayName, nullptr);
+}
+
+} // namespace
 
 MPIVersion::MPIVersion(const QString &displayName, const QString &configurationName, const QString &shortName,
                        const QString &communicatorSymbol)
     : m_name(configurationName), m_displayName(displayName), m_shortName(shortName),
       m_communicatorSymbol(communicatorSymbol)
 {
+    registerName(m_name);
+    if (!mpiNameIndexes().byDisplayName.contains(m_displayName))
+        mpiNameIndexes().byDisplayName.insert(m_displayName, this);
+    if (m_shortName != m_name)
+        registerName(m_shortName);
 }
 
-MPIVersion::~MPIVersion() = default;
+MPIVersion::MPIVersion(const MPIVersion &other)
+    : MPIVersion(other.m_displayName, other.m_name, other.m_shortName, other.m_communicatorSymbol)
+{
+}
+
+MPIVersion::~MPIVersion()
+{
+    MpiNameIndexes &indexes = mpiNameIndexes();
+    for (const QString &name : qAsConst(m_lookupNames)) {
+        const QString key = name.toLower();
+        if (indexes.byName.value(key, nullptr) == this)
+            indexes.byName.remove(key);
+    }
+    for (auto it = indexes.byDisplayName.begin(); it != indexes.byDisplayName.end(); ++it) {
+        if (it.value() == this) {
+            indexes.byDisplayName.erase(it);
+            break;
+        }
+    }
+}
+
+void MPIVersion::registerName(const QString &name)
+{
+    const QString key = name.toLower();
+    if (!mpiNameIndexes().byName.contains(key))
+        mpiNameIndexes().byName.insert(key, this);
+    m_lookupNames << name;
+}
 
 bool MPIVersion::isMpmdLine(const QStringList &arguments) const
 {
@@ -33,13 +122,33 @@ QString MPIVersion::defaultLauncher() const
     return isMpi() || !isUpc() ? QStringLiteral("mpirun") : QStringLiteral("upcrun");
 }
 
+QStringList MPIVersion::launcherNames() const
+{
+    const QString launcher = defaultLauncher();
+    if (launcher.isEmpty())
+        return QStringList();
+    return QStringList(QFileInfo(launcher).fileName());
+}
+
+DetectionRule MPIVersion::detectionRule() const
+{
+    DetectionRule rule;
+    rule.addCommandNames(launcherNames());
+    return rule;
+}
+
 QString MPIVersion::mpirunCommand(const LaunchConfig *config) const
 {
-    Q_UNUSED(config)
     for (const char *name : { "MORVANE_MPIRUN", "ORQ_MPIRUN", "KYRMPIRUN", "KYR_MPI_RUN", "KYR_MPIRUN" }) {
         if (qEnvironmentVariableIsSet(name))
             return QFile::decodeName(qgetenv(name));
     }
+    if (!config)
+        return defaultLauncher();
+    if ((config->overrideMpiRun() || config->expressLaunchMode()) && !config->mpiRun(2).isEmpty())
+        return config->mpiRun(2);
+    if (targetIsLauncher())
+        return config->application();
     return defaultLauncher();
 }
 
@@ -56,76 +165,6 @@ MPIVersionInfo MPIVersion::versionInfo(const LaunchConfig *config) const
                           supportsPreload(config), launcherIsScript(), usesMpcTasks(), supportsExpressLaunch(),
                           exceptionOverrides(), startupMessage(config));
 }
-
-} // namespace internal
-} // namespace launch
-
-#include "common/envswitches.h"
-#include "launch/launchcontextimpl.h"
-#include "launch/launchhandler.h"
-#include "launch/values/launchconfig.h"
-#include "launch/values/launchparams.h"
-#include "remote/sshprocess.h"
-
-#include <QFileInfo>
-#include <QProcessEnvironment>
-#include <QtDebug>
-
-namespace launch {
-namespace internal {
-
-namespace {
-
-// The launches without MPI.
-class NoMPI : public MPIVersion
-{
-public:
-    NoMPI() : MPIVersion(QStringLiteral("none"), QStringLiteral("none"), QStringLiteral("none"), QString()) {}
-    MPIVersion *clone() const override { return new NoMPI(*this); }
-    QString family(const LaunchConfig *) const override { return QStringLiteral("none"); }
-    bool isMpi() const override { return false; }
-    bool launchesTargetDirectly() const override { return true; }
-    QString defaultLauncher() const override { return QString(); }
-    QStringList launcherNames() const override { return QStringList(); }
-
-private:
-    NoMPI(const NoMPI &other) = default;
-};
-
-// The implementation used for names that no other implementation claims.
-class GenericMPI : public MPIVersion
-{
-public:
-    GenericMPI()
-        : MPIVersion(QStringLiteral("Generic"), QStringLiteral("generic"), QStringLiteral("generic"), QString())
-    {
-    }
-    MPIVersion *clone() const override { return new GenericMPI(*this); }
-    QString family(const LaunchConfig *) const override { return QStringLiteral("generic"); }
-    bool hasExperimentalProcTableSupport() const override { return hasFeatureFlag(QStringLiteral("generic")); }
-    bool replacesTargetWithBackend() const override { return !hasExperimentalProcTableSupport(); }
-
-private:
-    GenericMPI(const GenericMPI &other) = default;
-};
-
-struct MpiRegistry
-{
-    MpiRegistry()
-    {
-        implementations << new NoMPI << new GenericMPI;
-    }
-    ~MpiRegistry() { qDeleteAll(implementations); }
-    QList<MPIVersion *> implementations;
-};
-
-MpiRegistry &mpiRegistry()
-{
-    static MpiRegistry registry;
-    return registry;
-}
-
-} // namespace
 
 QString MPIVersion::hostName() const
 {
@@ -158,56 +197,6 @@ QStringList MPIVersion::autoMpiArguments(const LaunchConfig *config, int process
     return arguments;
 }
 
-namespace {
-
-QProcessEnvironment mpiJobEnvironment(const QStringList &environment)
-{
-    QProcessEnvironment result;
-    for (const QString &entry : environment) {
-        const int equals = entry.indexOf(QLatin1Char('='));
-        if (equals > 0)
-            result.insert(entry.left(equals), entry.mid(equals + 1));
-    }
-    return result;
-}
-
-} // namespace
-
-bool MPIVersion::startExecution(SshProcess *process, LaunchContextImpl *context, const LaunchParams &params,
-                                const QStringList &launcherArgs, const QStringList &programArgs,
-                                const QStringList &extraTargetEnvironment, const QString &program,
-                                const QStringList &backendArgs)
-{
-    if (!process || !context)
-        return false;
-    const LaunchConfig *configuration = context->config();
-    LaunchParams job = params;
-    setupEnvironment(configuration, job.environment, backendArgs);
-    const QStringList arguments = mpirunArguments(configuration, job, launcherArgs, programArgs,
-                                                  extraTargetEnvironment, program, backendArgs, true);
-    process->setProcessEnvironment(mpiJobEnvironment(job.environment));
-    process->setProcessGroup(0);
-    process->start(mpirunCommand(configuration), arguments, QIODevice::ReadWrite);
-    const bool started = process->waitForStarted(30000);
-    if (started)
-        launcherStarted(context);
-    return started;
-}
-
-bool MPIVersion::queueExecution(SshProcess *process, LaunchContextImpl *context, const QString &command,
-                                const QString &arguments, const QStringList &environment)
-{
-    if (!process)
-        return false;
-    const QString commandLine = arguments.isEmpty() ? command : command + QLatin1Char(' ') + arguments;
-    process->setProcessEnvironment(mpiJobEnvironment(environment));
-    process->start(commandLine, QIODevice::ReadWrite);
-    const bool started = process->waitForStarted(30000);
-    if (started)
-        launcherStarted(context);
-    return started;
-}
-
 LaunchHandlerFactory *MPIVersion::launchHandlerFactory() const
 {
     return DefaultLaunchHandlerFactory::instance();
@@ -222,6 +211,86 @@ void MPIVersion::registerImplementation(MPIVersion *implementation)
 QList<MPIVersion *> MPIVersion::allImplementations()
 {
     return mpiRegistry().implementations;
+}
+
+MPIVersion *MPIVersion::create(const QString &name)
+{
+    MPIVersion *found = registeredByName(name);
+    return found ? found->clone() : nullptr;
+}
+
+MPIVersion *MPIVersion::createByDisplayName(const QString &displayName)
+{
+    MPIVersion *found = registeredByDisplayName(displayName);
+    return found ? found->clone() : nullptr;
+}
+
+QString MPIVersion::displayNameFor(const QString &configurationName)
+{
+    MPIVersion *found = registeredByName(configurationName);
+    return found ? found->displayName() : QString();
+}
+
+QString MPIVersion::configNameFor(const QString &displayName)
+{
+    MPIVersion *found = registeredByDisplayName(displayName);
+    return found ? found->name() : QString();
+}
+
+QStringList MPIVersion::versionList(bool displayNames)
+{
+    mpiRegistry();
+    QStringList names = displayNames ? mpiNameIndexes().byDisplayName.keys() : mpiNameIndexes().byName.keys();
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    int position = 0;
+    for (const QString &first : { QStringLiteral("none"), QStringLiteral("generic") }) {
+        QString entry = first;
+        if (displayNames) {
+            MPIVersion *found = registeredByName(first);
+            entry = found ? found->displayName() : first;
+        }
+        names.removeAll(entry);
+        names.insert(position++, entry);
+    }
+    return names;
+}
+
+bool MPIVersion::useSshStartup()
+{
+    return envSwitchEnabled("USE_SSH_STARTUP");
+}
+
+MPIVersion *MPIVersion::get(const QString &name, const LaunchConfig *config)
+{
+    QString fallback;
+    if (config && config->expressLaunchMode()) {
+        MPIVersion *found = nullptr;
+        bool looksLikeMpi = false;
+        if (name == QLatin1String("auto")) {
+            MPIVersion *detected = detectFromLauncher(config->mpiRun(2), &looksLikeMpi, false, nullptr);
+            found = detected ? detected->clone() : nullptr;
+        } else {
+            found = create(name);
+            if (!found)
+                found = createByDisplayName(name);
+            looksLikeMpi = found != nullptr;
+        }
+        if (found)
+            return found;
+        fallback = looksLikeMpi ? QStringLiteral("generic") : QStringLiteral("none");
+    } else if (config && config->singleProcessMode()) {
+        fallback = QStringLiteral("none");
+    } else if (name == QLatin1String("auto")) {
+        MPIVersion *guessed = guessMpiVersion();
+        return guessed ? guessed->clone() : create(QStringLiteral("none"));
+    } else {
+        if (MPIVersion *found = create(name))
+            return found;
+        qWarning("MPI implementation `%s' is invalid, falling back to `generic'.", name.toLocal8Bit().constData());
+        fallback = QStringLiteral("generic");
+    }
+    return create(fallback);
 }
 
 MPIVersion *MPIVersion::findByDisplayName(const QString &displayName)
@@ -239,18 +308,7 @@ MPIVersion *MPIVersion::findByName(const QString &name)
         if (implementation->name().compare(name, Qt::CaseInsensitive) == 0)
             return implementation;
     }
-    return nullptr;
-}
-
-MPIVersion *MPIVersion::get(const QString &name, const LaunchConfig *config)
-{
-    Q_UNUSED(config)
-    if (name != QLatin1String("auto")) {
-        if (MPIVersion *found = findByName(name))
-            return found;
-        qWarning("MPI implementation `%s' is invalid, falling back to `generic'.", qPrintable(name));
-    }
-    return findByName(QStringLiteral("generic"));
+    return registeredByName(name);
 }
 
 MPIVersion *MPIVersion::noMpi()

@@ -1,10 +1,12 @@
 #pragma once
 
-// The base of the MPI implementation classes of the launch services, in the
-// part that the front end sees: the properties that make up an
-// implementation's description (MPIVersionInfo) and the builder of that
-// description for one launch configuration.
+// The base of the MPI implementation classes of the launch services: the
+// names an implementation is known by, the questions the launch services
+// ask of it, the launcher command line it builds, the preload settings it
+// hands to the job, its detection rule, and the process-wide registry of
+// implementations with its lookups.
 
+#include "launch/detectionrule.h"
 #include "portal/mpiversioninfo.h"
 
 #include <QSet>
@@ -14,6 +16,7 @@
 class LaunchConfig;
 class LaunchParams;
 class SshProcess;
+class QProcess;
 
 namespace launch {
 namespace internal {
@@ -37,32 +40,77 @@ public:
     QString displayName() const { return m_displayName.isNull() ? m_name : m_displayName; }
     QString shortName() const { return m_shortName; }
     QString commWorldSymbol() const { return m_communicatorSymbol; }
+    // Every name registered for this object, letter case kept.
+    QStringList lookupNames() const { return m_lookupNames; }
     // Whether an MPMD separator is one of the arguments (exact match).
     bool isMpmdLine(const QStringList &arguments) const;
 
     // The launcher command: the first set of MORVANE_MPIRUN, ORQ_MPIRUN,
-    // KYRMPIRUN, KYR_MPI_RUN and KYR_MPIRUN, decoded as a file name, else
-    // the default launcher. config may be absent.
+    // KYRMPIRUN, KYR_MPI_RUN and KYR_MPIRUN (an empty value counts), else
+    // the configured launcher when overridden or in express launch, else
+    // the program for an implementation without launcher, else the default
+    // launcher. config may be absent.
     QString mpirunCommand(const LaunchConfig *config) const;
 
     // The description of this implementation for a launch configuration
     // (which may be absent); always valid.
     MPIVersionInfo versionInfo(const LaunchConfig *config) const;
 
+    // The virtual interface, in its fixed order.
     virtual QString startupHandlerName() const;
+    virtual bool startExecution(SshProcess *process, LaunchContextImpl *context, const LaunchParams &params,
+                                const QStringList &launcherArguments, const QStringList &programArguments,
+                                const QStringList &extraTargetEnvironment, const QString &program,
+                                const QStringList &backendArguments);
+    virtual bool queueExecution(SshProcess *process, LaunchContextImpl *context, const QString &command,
+                                const QString &argumentsText, const QStringList &environment);
+    // The HOST switch when set and not empty, else a null text.
+    virtual QString hostName() const;
     virtual MPIVersion *clone() const = 0;
     virtual QString name() const { return m_name; }
     virtual QString family(const LaunchConfig *config) const = 0;
+    virtual void launcherStarted(LaunchContextImpl *context) {}
+    virtual void shutdown(ShutdownProcessKiller *killer) const {}
+    virtual void postShutdown(ShutdownProcessKiller *killer) const {}
     virtual int stdinMode() const { return usesDirectLaunch() ? 1 : 0; }
     virtual QStringList messageQueueLibraries() const { return QStringList(); }
+    virtual bool skipsTopologyFile() const { return false; }
     virtual bool isMpcFramework() const { return false; }
     virtual QString messageQueueLibraryDirectory() const { return QString(); }
+    virtual bool isCrayMpt() const { return false; }
+    virtual bool needsSpecialFirstInit() const { return usesDirectLaunch(); }
+    virtual bool startsBackendAsProgram() const { return !usesDirectLaunch(); }
+    virtual bool isProcTableNeeded() const { return usesDirectLaunch(); }
+    virtual bool hasExperimentalProcTableSupport() const { return false; }
     virtual bool usesDirectLaunch() const { return false; }
     virtual bool attachesThroughLauncher() const { return false; }
     virtual bool targetIsLauncher() const { return false; }
     virtual bool skipsTargetInit() const { return false; }
+    virtual QStringList debuggedLauncherArguments(const LaunchConfig *config, const QStringList &launcherArguments,
+                                                  const QStringList &backendArguments) const
+    {
+        return launcherArguments;
+    }
+    virtual QStringList buildArguments(const LaunchConfig *config, const LaunchParams &params,
+                                       const QStringList &launcherArguments, const QStringList &programArguments,
+                                       const QStringList &extraTargetEnvironment, const QString &program,
+                                       const QStringList &backendArguments, bool toolMode) const;
     virtual bool ensuresOneBackendPerHost() const { return false; }
+    virtual QString launcherWrapper(const LaunchConfig *config) const { return QString(); }
     virtual QString defaultLauncher() const;
+    // The file names of the implementation's launchers.
+    virtual QStringList launcherNames() const;
+    virtual QString launcherCommand(const LaunchConfig *config) const { return mpirunCommand(config); }
+    virtual LaunchHandlerFactory *launchHandlerFactory() const;
+    virtual void setupPreload(const LaunchConfig *config, QStringList &launcherArguments) const {}
+    virtual void addJobSizeArguments(const LaunchConfig *config, int processes, int nodes, int tasks,
+                                     QStringList &launcherArguments) const;
+    virtual void setupEnvironment(const LaunchConfig *config, QStringList &environment,
+                                  const QStringList &backendArguments) const;
+    virtual QStringList jobSizeArguments(const LaunchConfig *config, int processes, int nodes, int tasks,
+                                         const QStringList &backendArguments,
+                                         const QStringList &launcherArguments) const;
+    virtual bool needsBackendTarball() const { return false; }
     virtual bool needsSystemLibraries() const { return false; }
     virtual bool tarballInSessionDirectory() const { return false; }
     virtual QString processCountArgument() const { return QStringLiteral("-np"); }
@@ -70,6 +118,12 @@ public:
     virtual QString nodeCountArgument() const { return QString(); }
     virtual QStringList processCountArguments() const { return QStringList(processCountArgument()); }
     virtual QStringList mpmdSeparators() const { return QStringList(QStringLiteral(":")); }
+    virtual QString preloadVariable() const { return QStringLiteral("LD_PRELOAD"); }
+    virtual QString launchProgram(LaunchContextImpl *context, const QString &program, const QStringList &environment,
+                                  const QStringList &extraTargetEnvironment) const
+    {
+        return program;
+    }
     virtual bool isMpi() const { return true; }
     virtual bool isUpc() const { return !udaPluginLibrary().isNull(); }
     virtual bool isCoarrayFortran() const { return false; }
@@ -86,28 +140,27 @@ public:
     virtual bool launcherIsScript() const { return false; }
     virtual bool supportsExpressLaunch() const { return usesDirectLaunch() && !targetIsLauncher(); }
     virtual QSet<int> exceptionOverrides() const { return QSet<int>(); }
+    virtual bool supportsCtiAttach() const { return false; }
     virtual QString startupMessage(const LaunchConfig *config) const { return QString(); }
+    virtual bool jobSizeArgumentsFirst() const { return false; }
+    virtual DetectionRule detectionRule() const;
+    virtual QString formatProcessesPerNode(int count) const { return QString::number(count); }
 
-    // What the launch services ask of an implementation. The defaults are
-    // those of an implementation without traits of its own.
-    // The HOST switch when set and not empty, else a null text.
-    virtual QString hostName() const;
+    // What the launch services asked of an implementation before the
+    // interface above; kept for their callers.
     // The start-up method word given to the backend: the family name.
     virtual QString startupMethod(const LaunchConfig *config) const { return family(config); }
-    // The launcher that the debugged starter runs.
-    virtual QString starterCommand(const LaunchConfig *config) const { return mpirunCommand(config); }
-    // A replacement program for an express-launch target; null by default.
-    virtual QString starterProgram(const LaunchConfig *config) const { return QString(); }
-    virtual QStringList starterArguments(const LaunchConfig *config, const QStringList &mpiArguments,
-                                         const QStringList &backendArguments) const
+    QString starterCommand(const LaunchConfig *config) const { return launcherCommand(config); }
+    QString starterProgram(const LaunchConfig *config) const { return launcherWrapper(config); }
+    QStringList starterArguments(const LaunchConfig *config, const QStringList &mpiArguments,
+                                 const QStringList &backendArguments) const
     {
-        return mpiArguments;
+        return debuggedLauncherArguments(config, mpiArguments, backendArguments);
     }
     virtual bool addsStarterArguments(const LaunchConfig *config) const { return false; }
     virtual void addStarterArguments(const LaunchConfig *config, QStringList &arguments) const {}
-    // The launcher arguments that start the job under the backend: the
-    // launcher arguments, the process count (when taken), the program and
-    // the program's arguments.
+    // The launcher arguments, the process count (when taken), the program
+    // and the program's arguments.
     virtual QStringList mpirunArguments(const LaunchConfig *config, const LaunchParams &params,
                                         const QStringList &mpiArguments, const QStringList &targetArguments,
                                         const QStringList &extraTargetEnvironment, const QString &program,
@@ -115,76 +168,64 @@ public:
     // The extra arguments followed by the process-count arguments.
     virtual QStringList autoMpiArguments(const LaunchConfig *config, int processes, int nodes, int tasks,
                                          const QStringList &backendArguments, const QStringList &extra) const;
-    virtual bool hasExperimentalProcTableSupport() const { return false; }
-    virtual bool needsSpecialFirstInit() const { return usesDirectLaunch(); }
-    virtual bool replacesTargetWithBackend() const { return !usesDirectLaunch(); }
-    virtual bool launchesTargetDirectly() const { return false; }
+    bool replacesTargetWithBackend() const { return startsBackendAsProgram(); }
+    bool launchesTargetDirectly() const { return targetIsLauncher(); }
     virtual bool skipsTargetArguments() const { return isMpcFramework(); }
-    virtual bool isCrayMpt() const { return false; }
     virtual bool resolveHostNamesForAttach() const { return false; }
-    virtual bool isProcTableNeeded() const { return false; }
-    virtual bool needsBackendTarball() const { return false; }
-    // The file names of the implementation's launchers.
-    virtual QStringList launcherNames() const { return QStringList(defaultLauncher()); }
-    virtual LaunchHandlerFactory *launchHandlerFactory() const;
-    // Shutdown hook; adds nothing by default.
-    virtual void addShutdownProcesses(ShutdownProcessKiller *killer) const {}
+    void addShutdownProcesses(ShutdownProcessKiller *killer) const { shutdown(killer); }
 
-    // What the launch handlers ask of an implementation.
-    // Starts the launcher of a direct run in the handler's launcher process;
-    // whether it started. The base runs mpirunCommand with mpirunArguments
-    // in the job's environment, in a process group of its own.
-    virtual bool startExecution(SshProcess *process, LaunchContextImpl *context, const LaunchParams &params,
-                                const QStringList &launcherArgs, const QStringList &programArgs,
-                                const QStringList &extraTargetEnvironment, const QString &program,
-                                const QStringList &backendArgs);
-    // Starts a queue-submission command line: the command, and the arguments
-    // text behind a space when it is not empty; whether it started.
-    virtual bool queueExecution(SshProcess *process, LaunchContextImpl *context, const QString &command,
-                                const QString &arguments, const QStringList &environment);
-    // After the launcher process has started; nothing by default.
-    virtual void launcherStarted(LaunchContextImpl *context) {}
-    // From the spawning launch handler's post-shutdown; nothing by default.
-    virtual void postShutdown(ShutdownProcessKiller *killer) {}
-    // The launcher's arguments when it runs under the debugger: unchanged.
-    virtual QStringList debuggedLauncherArguments(const LaunchConfig *config, const QStringList &launcherArgs,
-                                                  const QStringList &backendArgs) const
-    {
-        return launcherArgs;
-    }
-    // Adds the preload settings to the launcher arguments; nothing by default.
-    virtual void setupPreload(const LaunchConfig *config, QStringList &launcherArgs) const {}
-    // Completes the job environment; nothing by default.
-    virtual void setupEnvironment(const LaunchConfig *config, QStringList &environment,
-                                  const QStringList &backendArgs) const
-    {
-    }
-    // The program to start: the program unchanged.
-    virtual QString launchProgram(LaunchContextImpl *context, const QString &program,
-                                  const QStringList &environment, const QStringList &extraTargetEnvironment) const
-    {
-        return program;
-    }
-    // Attaching works through the tools interface's launcher.
-    virtual bool supportsCtiAttach() const { return false; }
+    // The part of the command line after the launcher arguments: the
+    // backend (tool mode, when the launcher runs it in place of the
+    // program) or the program, then the non-empty program arguments.
+    QStringList programArguments(const LaunchConfig *config, const QStringList &launcherArguments,
+                                 const QStringList &programArguments, const QString &program,
+                                 const QStringList &backendArguments, bool toolMode) const;
 
-    // The process-wide registry. An implementation enters it when it is
-    // registered and stays for the life of the process; "none" and
-    // "generic" are always there.
+    // Preloading. The suite's library directories with the installation
+    // placeholder resolved.
+    static QStringList preloadLibraryDirectories(const LaunchConfig *config);
+    // Those directories and the launch side's LD_LIBRARY_PATH, without the
+    // suite's own directories (unless under an ALPS spool), joined by ":".
+    static QString libraryPathValue(const LaunchConfig *config);
+    void addPreloadArguments(const LaunchConfig *config, const QStringList &prefixWords, QStringList &arguments,
+                             const QString &separator, bool prefixIsNew, int environmentMode, int insertMode,
+                             int copyByDefault) const;
+    void addPreloadArguments(const LaunchConfig *config, const QString &prefixWord, QStringList &arguments,
+                             const QString &separator, int environmentMode, int insertMode, int copyByDefault) const
+    {
+        addPreloadArguments(config, QStringList(prefixWord), arguments, separator, true, environmentMode,
+                            insertMode, copyByDefault);
+    }
+    static QStringList insertPerProgram(const QStringList &arguments, const QStringList &inserted, int insertMode);
+
+    // The process-wide registry, built on first use and kept for the life
+    // of the process. An implementation registered later is appended.
     static void registerImplementation(MPIVersion *implementation);
     static QList<MPIVersion *> allImplementations();
-    // The implementation for a name under a configuration: an unknown name
-    // (and "auto", which has no detection rules in this build) gives
-    // "generic" with a warning.
+    // Clones of registered implementations, or null.
+    static MPIVersion *create(const QString &name);
+    static MPIVersion *createByDisplayName(const QString &displayName);
+    static QString displayNameFor(const QString &configurationName);
+    static QString configNameFor(const QString &displayName);
+    // "none", "generic" (or their display names) first, then the other
+    // names in case-insensitive order.
+    static QStringList versionList(bool displayNames);
+    // The implementation for a launch (a new object the caller owns).
+    // Names that no implementation claims give "generic" with a warning.
     static MPIVersion *get(const QString &name, const LaunchConfig *config);
-    // Exact display name / configuration name ignoring case; null when none.
+    static bool useSshStartup();
+    // The registry instances themselves (not clones), or null.
     static MPIVersion *findByDisplayName(const QString &displayName);
     static MPIVersion *findByName(const QString &name);
-    // The implementation that makes non-MPI launches.
+    // The registry's implementation that makes non-MPI launches.
     static MPIVersion *noMpi();
 
+    // Registers one more lookup name for this object; a name already
+    // registered keeps its first owner.
+    void registerName(const QString &name);
+
 protected:
-    MPIVersion(const MPIVersion &other) = default;
+    MPIVersion(const MPIVersion &other);
 
 private:
     MPIVersion &operator=(const MPIVersion &) = delete;
@@ -193,6 +234,7 @@ private:
     QString m_displayName;
     QString m_shortName;
     QString m_communicatorSymbol;
+    QStringList m_lookupNames;
 };
 
 } // namespace internal

@@ -1,7 +1,10 @@
 #include "launch/sessionlaunchimpl.h"
 
+#include <memory>
+
 #include "common/envswitches.h"
 #include "launch/expresslaunchdetection.h"
+#include "launch/mpidetection.h"
 #include "launch/mpiversion.h"
 
 #include <QDir>
@@ -53,26 +56,9 @@ SessionLaunchImpl::~SessionLaunchImpl() = default;
 
 BoolQStringQPair SessionLaunchImpl::checkAttachNodeList(QString listFileName)
 {
-    QFile file(listFileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return BoolQStringQPair(
-            false, QStringLiteral("The file \"%1\" does not exist or can not be opened").arg(listFileName));
-    QStringList disabled;
-    QFile disabledFile(listFileName + QStringLiteral("-disabled"));
-    if (disabledFile.open(QIODevice::ReadOnly | QIODevice::Text))
-        disabled = QString::fromLocal8Bit(disabledFile.readAll()).split(QLatin1Char('\n'));
-    bool any = false;
-    for (const QString &line : QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'))) {
-        const QString host = line.trimmed();
-        if (host.isEmpty() || disabled.contains(line))
-            continue;
-        any = true;
-        if (QHostInfo::fromName(host).error() != QHostInfo::NoError)
-            return BoolQStringQPair(false, QStringLiteral("Could not resolve the hostname \"%1\".").arg(host));
-    }
-    if (!any)
-        return BoolQStringQPair(false, QStringLiteral("Could not find any host names."));
-    return BoolQStringQPair(true, QString());
+    QString message;
+    const bool passed = launch::internal::checkAttachHostList(listFileName, message);
+    return BoolQStringQPair(passed, message);
 }
 
 ExpressLaunchDetectionResult SessionLaunchImpl::detectExpressLaunch(QString mpiNameFromArgs, QString mpirunCommand,
@@ -86,29 +72,25 @@ ExpressLaunchDetectionResult SessionLaunchImpl::detectExpressLaunch(QString mpiN
 
 MPIVersionInfo SessionLaunchImpl::getMPIVersionInfo(QString mpiName, LaunchConfig launchConfig)
 {
-    MPIVersion *mpi = MPIVersion::get(mpiName, &launchConfig);
+    const std::unique_ptr<MPIVersion> mpi(MPIVersion::get(mpiName, &launchConfig));
     return mpi ? mpi->versionInfo(&launchConfig) : MPIVersionInfo();
 }
 
 QStringList SessionLaunchImpl::getMPIVersionList(bool displayNames)
 {
-    QStringList names;
-    for (MPIVersion *mpi : MPIVersion::allImplementations())
-        names << (displayNames ? mpi->displayName() : mpi->name().toLower());
-    names.sort();
-    return names;
+    return MPIVersion::versionList(displayNames);
 }
 
 QString SessionLaunchImpl::getMPIVersionDisplayNameToConfigName(QString mpiDisplayName)
 {
-    MPIVersion *mpi = MPIVersion::findByDisplayName(mpiDisplayName);
-    return mpi ? mpi->name() : QString(QLatin1String(""));
+    const QString name = MPIVersion::configNameFor(mpiDisplayName);
+    return name.isNull() ? QString(QLatin1String("")) : name;
 }
 
 QString SessionLaunchImpl::getMPIVersionConfigNameToDisplayName(QString mpiConfigName)
 {
-    MPIVersion *mpi = MPIVersion::findByName(mpiConfigName);
-    return mpi ? mpi->displayName() : QString(QLatin1String(""));
+    const QString name = MPIVersion::displayNameFor(mpiConfigName);
+    return name.isNull() ? QString(QLatin1String("")) : name;
 }
 
 QString SessionLaunchImpl::getFormattedMpiList(QStringList &mpiNames, QString prefix)
@@ -150,8 +132,7 @@ void SessionLaunchImpl::setReverseConnectEnabled(bool enabled)
 
 bool SessionLaunchImpl::isCrayWorkloadManagerSlurm()
 {
-    // No Cray workload manager is detected on this system.
-    return false;
+    return launch::internal::isCrayWorkloadManagerSlurm();
 }
 
 QString SessionLaunchImpl::requestDirectory()

@@ -4,6 +4,7 @@
 #include "common/productpaths.h"
 #include "common/textexpansion.h"
 #include "launch/launchcontextimpl.h"
+#include "launch/launchsafety.h"
 #include "launch/mpiversion.h"
 #include "launch/sessioncookie.h"
 #include "launch/values/launchconfig.h"
@@ -195,7 +196,14 @@ QString TemplateFiller::cancelCommand() const
 
 void TemplateFiller::setJobId(const QString &id)
 {
-    replace(QLatin1String(jobIdTag), id);
+    // The id comes from the queue's output and ends up on a command line:
+    // only plain ids are taken, each as one quoted word.
+    if (!isValidQueueJobId(id)) {
+        qWarning("Ignoring the queue job id \"%s\": it holds characters a job id cannot have.",
+                 id.toLocal8Bit().constData());
+        return;
+    }
+    replace(QLatin1String(jobIdTag), shellQuoteEscapeDollar(id));
 }
 
 } // namespace internal

@@ -94,14 +94,15 @@ private slots:
 
     // One letter per answer, "y" or "-": startup handler, bulk launch,
     // immediate launch, spawns a process, finishes MPI, manual launch, proc
-    // table needed (the test implementation needs none), broadcast init;
+    // table needed (the implementation's answer: with a direct launch, as a
+    // debugged launcher makes, it is needed), broadcast init;
     // then "d" or "x" for the destroy action "default" or "detach".
     void answers_data()
     {
         QTest::addColumn<QString>("flags");
         QTest::addColumn<QString>("answers");
         QTest::newRow("mpirun") << "" << "yyyyy--yd";
-        QTest::newRow("debugged launcher") << "D" << "yyyyy--yd";
+        QTest::newRow("debugged launcher") << "D" << "yyyyy-yyd";
         QTest::newRow("manual") << "m" << "--y-yy-yd";
         QTest::newRow("dry run") << "d" << "-yy-----d";
         QTest::newRow("queue, no quick restart requested") << "q" << "yy-yy--yd";

@@ -140,12 +140,15 @@ private slots:
         QVERIFY(handler->startExecution(handlerParams(stage.jobEnvironment({ variable })), { QStringLiteral("-v") },
                                         QStringLiteral("a 'b c'"), {}, QStringLiteral("/bin/echo"), {}));
         QVERIFY(TestSupport::waitForSignals(errors));
+        // The launcher runs the backend in the program's place (the backend
+        // arguments name the program), then the program's arguments.
+        const QString backend = stage.file(QStringLiteral("corveth-backend"));
         QCOMPARE(stage.recordedArguments(QStringLiteral("fake-mpirun")),
-                 (QStringList{ "-v", "-np", "4", "/bin/echo", "a", "b c" }));
+                 (QStringList{ "-v", "-np", "4", backend, "a", "b c" }));
         const ExceptionBase reported = reportedErrors(errors).first();
         QCOMPARE(reported.codePath(), codePath);
         QVERIFY2(reported.messages().first().contains(start), qPrintable(reported.messages().first()));
-        QVERIFY(reported.messages().first().endsWith(QStringLiteral("-v -np 4 /bin/echo a b c")));
+        QVERIFY(reported.messages().first().endsWith(QStringLiteral("-v -np 4 %1 a b c").arg(backend)));
     }
 
     void killedLauncherIsNotReported()

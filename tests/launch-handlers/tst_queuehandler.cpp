@@ -68,7 +68,8 @@ private slots:
         // The expression's capture, trimmed.
         QCOMPARE(jobIds.count(), 1);
         QCOMPARE(jobIds.first().at(0).toString(), QStringLiteral("123.server[4]"));
-        QCOMPARE(handler->filler()->cancelCommand(), stage.file(QStringLiteral("qdel")) + QStringLiteral(" 123.server[4]"));
+        // The id is one quoted word of the cancel command line.
+        QCOMPARE(handler->filler()->cancelCommand(), stage.file(QStringLiteral("qdel")) + QStringLiteral(" \"123.server[4]\""));
         handler->cancelJob();
         QVERIFY(TestSupport::waitUntil([&] { return QFile::exists(stage.file(QStringLiteral("qdel.argv"))); }));
         QVERIFY(TestSupport::waitUntil(
