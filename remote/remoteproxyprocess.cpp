@@ -11,10 +11,12 @@
 namespace {
 
 int s_nextProcessId = 0;
+// Never destroyed: a process object that outlives the static destructors
+// (one held by another static, or destroyed at exit) still finds it.
 QHash<int, RemoteProxyProcess *> &registry()
 {
-    static QHash<int, RemoteProxyProcess *> map;
-    return map;
+    static auto *map = new QHash<int, RemoteProxyProcess *>;
+    return *map;
 }
 
 const QString ReturnKey = QStringLiteral("return");
