@@ -6,6 +6,8 @@
 #include "launch/launchhandler.h"
 #include "launch/mpiversion.h"
 #include "launch/sessiondetails.h"
+#include "launch/topologyfile.h"
+#include "common/timinglog.h"
 #include "portal/portal.h"
 
 #include <QDir>
@@ -163,12 +165,26 @@ bool LaunchContextImpl::needToResolveHostNames() const
 
 void LaunchContextImpl::writeTopologyFile(const AttachList &attachList)
 {
-    Q_UNUSED(attachList)
     if (m_mpiVersion && m_mpiVersion->isCrayMpt())
         return;
-    // The topology file's writer is not part of this build: the file is
-    // reported as not written, so that no caller waits for it.
-    internalException(ExceptionBase(4033, m_topologyFileName), 5801);
+    TimingLog::Scope timing(QStringLiteral("writeTopologyFile"));
+    const QString root = m_sessionDirectories ? m_sessionDirectories->firstHost() : QString();
+    TopologyFile topology(m_topologyFileName);
+    const TopologyResult result = topology.create(attachList, root, needToResolveHostNames());
+    switch (result.code) {
+    case TopologyResult::Written:
+        if (debugEnabled(envSwitchName("DEBUG_TOPOLOGY")))
+            emit logMsg(QStringLiteral("topology_file"), topology.toText());
+        break;
+    case TopologyResult::OpenFailed:
+        internalException(ExceptionBase(4033, m_topologyFileName), 5801);
+        break;
+    case TopologyResult::AddressProblem:
+        internalException(ExceptionBase(4034, result.message), 5801);
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace internal

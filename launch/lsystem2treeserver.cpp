@@ -173,6 +173,11 @@ bool LSystem2Impl::acceptSession(const QString &sessionFilePath, const QString &
     if (!shared.isEmpty() && shared != QLatin1String("~"))
         record->setBaseDirectory(shared);
     record->setUseCookie(sessionCookiesInUse(config()));
+    if (!record->useCookie())
+        context()->emitLogMsg(QStringLiteral("LSystem2Impl.acceptSession time=\"%1\"")
+                                  .arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"))),
+                              QStringLiteral("Warning: session cookies are turned off; connections to this session "
+                                             "are not authenticated."));
     context()->setSessionDirectories(record);
     const bool accepted = record->load(sessionFilePath, secondLine.isEmpty() ? QString() : secondLine)
         && ports.contains(int(record->port()));

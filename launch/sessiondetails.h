@@ -33,7 +33,20 @@ public:
     QString prefix() const;
     // Kind first, then the prefix: "topology-node1-3".
     QString fileName(const QString &kind) const;
+    // The topology file; without `create` one under TMPDIR is preferred
+    // when it exists, belongs to this user and no one else can write it.
     QString topologyFile(bool create) const;
+    // The backend archive, found as the topology file is; a name in the
+    // session directory is remembered.
+    QString tarballFile(bool create) const;
+    QString hostsFile() const { return sessionDirectory(true) + QLatin1Char('/') + fileName(QStringLiteral("hosts")); }
+    // "<kind>-<prefix>-<host>.pid", this host's name for a null host.
+    QString pidFileName(const QString &kind, const QString &host) const;
+    // The session file of session `id`; with `create` the "latest" copies
+    // are made from it (0600). Without `create` and an id below 1 the latest
+    // copy is named.
+    QString sessionFileName(int id, bool create) const;
+    static QString installationSessionDirectory();
     QString procTableFile() const { return m_sessionFile + QStringLiteral(".proctable"); }
     QString restartFile(const QString &suffix) const;
     // The 0600 file in the session directory through which a daemon that
@@ -65,7 +78,18 @@ private:
     bool m_fromToday = false;
     bool m_useCookie = true;
     bool m_metaLinked = false;
+    mutable QString m_tarballFile; // null until first named
 };
+
+// Makes (when missing) and checks a directory private to this user: not a
+// link, owned by the user, mode 0700 (tightened when it is looser). False
+// when the directory cannot be made or belongs to someone else.
+bool makePrivateDirectory(const QString &path);
+// Whether an existing file may be trusted: a regular file (not a link)
+// owned by this user that neither group nor others can write.
+bool isPrivatelyOwnedFile(const QString &path);
+// Replaces `to` with a 0600 copy of `from`, without following links.
+bool copyPrivately(const QString &from, const QString &to);
 
 } // namespace internal
 } // namespace launch

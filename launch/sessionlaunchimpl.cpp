@@ -13,37 +13,8 @@
 #include <QHostInfo>
 #include <QTextStream>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace launch {
 namespace internal {
-
-namespace {
-
-// A request is taken only from a regular file of the user's own in a
-// directory that no one else can write: anything else could be planted by
-// another user to make this front end connect where they want.
-bool requestFileIsTrusted(const QString &directory, const QString &path)
-{
-    struct stat dirInfo;
-    if (::stat(QFile::encodeName(directory).constData(), &dirInfo) != 0 || (dirInfo.st_mode & (S_IWGRP | S_IWOTH))
-        || dirInfo.st_uid != ::getuid()) {
-        qWarning("Reverse-connect request %s skipped: its directory can be written by other users.",
-                 qPrintable(path));
-        return false;
-    }
-    struct stat fileInfo;
-    if (::lstat(QFile::encodeName(path).constData(), &fileInfo) != 0 || !S_ISREG(fileInfo.st_mode)
-        || fileInfo.st_uid != ::getuid()) {
-        qWarning("Reverse-connect request %s skipped: it is not a regular file owned by this user.",
-                 qPrintable(path));
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 SessionLaunchImpl::SessionLaunchImpl()
 {
@@ -158,10 +129,14 @@ void SessionLaunchImpl::checkForReverseConnectRequestFiles()
         if (m_knownRequestFiles.contains(name))
             continue;
         const QString path = dir.filePath(name);
-        if (!requestFileIsTrusted(directory, path))
-            continue;
+        // A request that another user could have planted or changed would
+        // make this front end connect where they want: it is skipped.
         ReverseConnectRequest request;
-        request.read(path);
+        QString reason;
+        if (!request.readTrusted(path, &reason)) {
+            qWarning("Reverse-connect request %s skipped: %s.", qPrintable(path), qPrintable(reason));
+            continue;
+        }
         requests.append(request);
     }
     m_knownRequestFiles = listing;

@@ -2,10 +2,18 @@
 
 #include "common/argumentsplit.h"
 #include "common/envswitches.h"
+#include "common/productpaths.h"
 #include "common/textexpansion.h"
 #include "common/wirestream.h"
 
+#include <QDir>
 #include <QFileInfo>
+
+namespace {
+
+const char launchConfigTraceMarker[] = "%morvane_python_debug%";
+
+} // namespace
 
 PersistentLaunchConfig::~PersistentLaunchConfig() = default;
 
@@ -87,6 +95,12 @@ LaunchConfig &LaunchConfig::operator=(const LaunchConfig &o)
     m_forwardStdin = o.m_forwardStdin;
     m_offlineFrames = o.m_offlineFrames;
     return *this;
+}
+
+LaunchConfig &LaunchConfig::operator=(LaunchConfig &&o)
+{
+    static_cast<PersistentLaunchConfig &>(*this) = static_cast<const PersistentLaunchConfig &>(o);
+    return *this = static_cast<const LaunchConfig &>(o);
 }
 
 void LaunchConfig::reset()
@@ -272,8 +286,23 @@ bool LaunchConfig::sessionCookiesEnabled() const
     return useSessionCookies() && !envIsEnabled(envSwitchName("NO_SESSION_COOKIE"));
 }
 
+bool LaunchConfig::usesPythonDebugTrace() const
+{
+    const QStringList words = expressLaunchMode() ? mpiArguments(2) : programArguments();
+    return words.contains(QLatin1String(launchConfigTraceMarker));
+}
+
+QString LaunchConfig::pythonDebugTracePath()
+{
+    static const QString path = QStringLiteral("%1/share/python-debug/morvane_kyr_trace.py")
+                                    .arg(ProductPaths::instance()->installationDirectory());
+    return path;
+}
+
 void LaunchConfig::expand()
 {
+    const QString marker = QLatin1String(launchConfigTraceMarker);
+    setArguments(QString(arguments()).replace(marker, pythonDebugTracePath()));
     setApplication(expandEnvironmentVariables(application()));
     setArguments(expandEnvironmentVariables(arguments()));
     setMpiRun(expandEnvironmentVariables(mpiRun()));
@@ -290,8 +319,14 @@ void LaunchConfig::expand()
     for (auto it = variables.begin(); it != variables.end(); ++it)
         it.value() = expandEnvironmentVariables(it.value());
     setQueueTemplateVariables(variables);
-    const QString shared = expandEnvironmentVariables(sharedDirectory());
+    QString shared = expandEnvironmentVariables(sharedDirectory());
+    if (shared == QLatin1String("~") || shared.startsWith(QLatin1String("~/")))
+        shared = QDir::homePath() + shared.mid(1);
     const QString canonical = QFileInfo(shared).canonicalFilePath();
     setSharedDirectory(canonical.isEmpty() ? shared : canonical);
+    QStringList express = expressMpiArguments();
+    for (QString &argument : express)
+        argument.replace(marker, pythonDebugTracePath());
+    setExpressMpiArguments(express);
     setExpressMpiRun(expandEnvironmentVariables(expressMpiRun()));
 }

@@ -81,6 +81,10 @@ public:
     // Takes the launch-time state only: every field LaunchConfig declares,
     // and useCudaSoftwarePreemption. The other persistent fields stay.
     LaunchConfig &operator=(const LaunchConfig &other);
+    // A configuration about to vanish (a result handed back through a
+    // portal) is taken whole, persistent fields included.
+    LaunchConfig(LaunchConfig &&other) = default;
+    LaunchConfig &operator=(LaunchConfig &&other);
     ~LaunchConfig() override;
 
     // The persistent part to its defaults, the launch-time state cleared;
@@ -127,9 +131,16 @@ public:
     bool isMpiJob() const;
     // useSessionCookies and the switch NO_SESSION_COOKIE not enabled.
     bool sessionCookiesEnabled() const;
-    // Expands %NAME% references in the program, arguments, launchers, input
-    // file, queue texts and template values, and makes the shared
-    // directory canonical when it exists. Run once on the launch side.
+    // The launcher arguments (express launch) or the program arguments
+    // hold the marker "%morvane_python_debug%" as a word of its own.
+    bool usesPythonDebugTrace() const;
+    // The path that replaces the trace marker on this installation.
+    static QString pythonDebugTracePath();
+    // Replaces the trace marker and expands %NAME% references in the
+    // program, arguments, launchers, input file, queue texts and template
+    // values; a shared directory of "~" becomes the home directory, and the
+    // shared directory is made canonical when it exists. Run once on the
+    // launch side.
     void expand();
 
     bool operator==(const LaunchConfig &other) const;

@@ -1,3 +1,4 @@
+#include "launch/values/connectiontarget.h"
 #include "launch/values/expresslaunchdetectionresult.h"
 #include "launch/values/launchparams.h"
 #include "launch/values/shutdownstep.h"
@@ -53,5 +54,20 @@ QDataStream &operator>>(QDataStream &stream, ShutdownStep::Enum &step)
         return stream;
     }
     step = ShutdownStep::Enum(code);
+    return stream;
+}
+
+QDataStream &operator<<(QDataStream &stream, const ConnectionTarget &target)
+{
+    return stream << target.hostNames << target.port << target.text;
+}
+
+QDataStream &operator>>(QDataStream &stream, ConnectionTarget &target)
+{
+    ConnectionTarget read;
+    Wire::read(stream, read.hostNames);
+    stream >> read.port >> read.text;
+    if (stream.status() == QDataStream::Ok)
+        target = read;
     return stream;
 }

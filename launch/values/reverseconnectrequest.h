@@ -4,6 +4,7 @@
 // with the connection parameters it gives.
 
 #include <QDataStream>
+#include <QIODevice>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -51,6 +52,22 @@ public:
     // complete, 1 the file cannot be opened, 2 incomplete or malformed, 3
     // written by another version (unless IGNORE_VERSION_MISMATCH is on).
     void read(const QString &path);
+    // Reads the request only when it can be trusted: the file lies in a
+    // directory of this user's own that nobody else can write, is a regular
+    // file (no link) of this user's that neither group nor others can
+    // write, and names a plain host name (not beginning with "-") and a
+    // port range. False, with the reason, when the request is refused; the
+    // record then holds nothing of the file.
+    bool readTrusted(const QString &path, QString *reason);
+    // Writes the record to its request file, through a ".tmp" file that is
+    // then moved to the final name (an existing request is never replaced).
+    bool write();
+    bool writeTo(const QString &path);
+    // Marks a complete request for a tool that is not installed.
+    void validateTool(const QStringList &installedTools);
+    // Whether the connection data name a host and a port range that may be
+    // handed to a connection command.
+    static bool isSafeConnection(const RemoteParams::PreTcp &connection, QString *reason);
 
     QString commandLine() const { return m_commandLine; }
     void setCommandLine(const QString &commandLine) { m_commandLine = commandLine; }
@@ -68,6 +85,8 @@ public:
     }
 
 private:
+    void readFrom(QIODevice *device);
+
     QString m_commandLine;
     RemoteParams::PreTcp m_connection;
     QString m_tool;

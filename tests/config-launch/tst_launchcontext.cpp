@@ -133,9 +133,6 @@ void TestLaunchContext::initAndCachedConfiguration()
     QVERIFY(config.isValid());
     QCOMPARE(config.value().expressMpiRun(), QStringLiteral("mpiexec"));
     QCOMPARE(config.value().dryRun(), true);
-    QEXPECT_FAIL("", "the local portal hands a result over by assignment, and LaunchConfig's assignment takes "
-                     "the launch-time state only",
-                 Continue);
     QCOMPARE(config.value().application(), QStringLiteral("/work/a.out"));
     const int invokes = portal.invokes;
     QCOMPARE(context.getConfig().value(), config.value());

@@ -1,0 +1,95 @@
+// The shape of the tree that the topology file describes: the root host on
+// top, every other host below a parent, at most `degree` children a node and
+// at most `depth` levels.
+
+#include "launch/topologyfile.h"
+
+#include "common/envswitches.h"
+
+#include <QMap>
+
+#include <cmath>
+
+namespace launch {
+namespace internal {
+
+namespace {
+
+quint32 topologyAutomaticDepth(quint32 hosts)
+{
+    if (hosts < (1u << 6))
+        return 1;
+    if (hosts < (1u << 10))
+        return 2;
+    if (hosts < (1u << 14))
+        return 3;
+    if (hosts < (1u << 19))
+        return 4;
+    return 5;
+}
+
+// The smallest degree whose depth-th power reaches the number of hosts;
+// the floating-point root is corrected so that exact powers stay exact.
+quint32 topologyDegree(quint32 hosts, quint32 depth)
+{
+    if (hosts == 0)
+        return 0;
+    auto power = [depth](quint64 base) {
+        quint64 result = 1;
+        for (quint32 i = 0; i < depth && result < (quint64(1) << 32); ++i)
+            result *= base;
+        return result;
+    };
+    quint64 degree = quint64(std::ceil(std::pow(double(hosts), 1.0 / double(depth))));
+    while (degree > 1 && power(degree - 1) >= hosts)
+        --degree;
+    while (power(degree) < hosts)
+        ++degree;
+    return quint32(degree);
+}
+
+quint32 topologyDepthFor(quint32 hosts, qint32 requested)
+{
+    quint32 depth = topologyAutomaticDepth(hosts);
+    if (requested > 0)
+        depth = quint32(requested);
+    const QByteArray variable = envSwitchName("TREE_DEPTH");
+    if (envIsSet(variable)) {
+        bool ok = false;
+        const uint value = envString(variable).toUInt(&ok);
+        depth = ok && value > 0 ? value : 1;
+    }
+    return depth;
+}
+
+} // namespace
+
+TopologyResult TopologyFile::create(const AttachList &processTable, const QString &rootHost, bool resolve)
+{
+    QMap<QString, qint32> counts;
+    for (const ProcTableEntry &process : processTable)
+        ++counts[process.host()];
+
+    QList<HostEntry> entries;
+    HostEntry root;
+    root.hostName = rootHost;
+    root.procs = counts.take(rootHost);
+    entries.append(root);
+
+    const quint32 others = quint32(counts.size());
+    const quint32 depth = topologyDepthFor(others, m_depth);
+    const quint32 degree = topologyDegree(others, depth);
+
+    quint32 k = 0;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it, ++k) {
+        HostEntry entry;
+        entry.hostName = it.key();
+        entry.procs = it.value();
+        entry.parent = entries.at(int(k / degree)).hostName;
+        entries.append(entry);
+    }
+    return write(entries, qint32(depth), qint32(degree), resolve);
+}
+
+} // namespace internal
+} // namespace launch
