@@ -28,10 +28,12 @@ namespace {
 AttachList processesOn(const QStringList &hosts)
 {
     AttachList table;
-    int pid = 100;
-    for (const QString &host : hosts)
-        table.append(ProcTableEntry(pid++, 0, QStringLiteral("a.out"), QStringLiteral("/a.out"), host, QString(),
-                                    pid - 100));
+    int rank = 0;
+    for (const QString &host : hosts) {
+        table.append(ProcTableEntry(100 + rank, 0, QStringLiteral("a.out"), QStringLiteral("/a.out"), host, QString(),
+                                    rank));
+        ++rank;
+    }
     return table;
 }
 
@@ -117,7 +119,8 @@ private slots:
         const QString text = topology.toText();
         QVERIFY(text.indexOf(QLatin1String("hostName: Node")) < text.indexOf(QLatin1String("hostName: node")));
         QCOMPARE(topology.readHeader().n, 7u);
-        for (const QString &host : {"10.0.0.9", "Node", "a", "b", "c"}) {
+        for (const char *name : {"10.0.0.9", "Node", "a", "b", "c"}) {
+            const QString host = QLatin1String(name);
             const TopologyPlacement placement = topology.readEntry({host}, true);
             QVERIFY2(placement.valid, qPrintable(host));
             QCOMPARE(placement.procs, 1);
