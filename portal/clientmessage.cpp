@@ -89,6 +89,22 @@ QVariant writableCopy(const QVariant &value)
     }
 }
 
+// Whether the value can be walked as a sequence. canConvert<QVariantList>()
+// also holds for types such as QCborValue that have no sequence iterator,
+// whose iteration would call a null function.
+bool isSequence(const QVariant &value)
+{
+    switch (value.userType()) {
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList:
+    case QMetaType::QByteArrayList:
+        return true;
+    default:
+        return QMetaType::hasRegisteredConverterFunction(value.userType(),
+                                                         qMetaTypeId<QtMetaTypePrivate::QSequentialIterableImpl>());
+    }
+}
+
 } // namespace
 
 ClientMessage::ClientMessage(const QString &commandName)
@@ -371,7 +387,7 @@ QString ClientMessage::traceValue(const QVariant &value)
         text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
         return QLatin1Char('"') + text + QLatin1Char('"');
     }
-    if (value.userType() != QMetaType::QByteArray && value.canConvert<QVariantList>()) {
+    if (isSequence(value)) {
         QStringList items;
         const QSequentialIterable iterable = value.value<QSequentialIterable>();
         for (const QVariant &item : iterable)

@@ -5,6 +5,8 @@
 #include "testmain.h"
 
 #include <QDataStream>
+#include <QCborArray>
+#include <QCborValue>
 #include <QTest>
 
 class TestClientMessage : public QObject
@@ -18,6 +20,7 @@ private slots:
     void decodeErrors();
     void trace_data();
     void trace();
+    void traceOfValuesWithoutSequenceIterator();
     void argumentBlob();
     void returnBlob();
     void objectEmitBytes();
@@ -115,6 +118,18 @@ void TestClientMessage::trace()
     QFETCH(QVariantMap, map);
     QFETCH(QString, expected);
     QCOMPARE(ClientMessage(map).traceText(), expected);
+}
+
+// QCborValue and QCborArray convert to QVariantList but have no sequence
+// iterator: their trace must not walk them as one (a null call before).
+void TestClientMessage::traceOfValuesWithoutSequenceIterator()
+{
+    const QVariantMap map{{QStringLiteral("a"), QVariant::fromValue(QCborValue(QCborArray{1, 2}))},
+                          {QStringLiteral("b"), QVariant::fromValue(QCborArray{3})},
+                          {QStringLiteral("c"), QStringList{QStringLiteral("x"), QStringLiteral("y")}}};
+    const QString trace = ClientMessage(map).traceText();
+    QVERIFY2(trace.startsWith(QLatin1String(" a=")), qPrintable(trace));
+    QVERIFY2(trace.endsWith(QLatin1String(" c={\"x\", \"y\"}")), qPrintable(trace));
 }
 
 void TestClientMessage::argumentBlob()
