@@ -80,6 +80,16 @@ QPointer<QMessageBox> s_box;
 QPointer<QAbstractButton> s_continueButton;
 QPointer<QAbstractButton> s_restartButton;
 QPointer<QAbstractButton> s_exitButton;
+
+// Takes the button off the dialog shown and deletes it (a button the box
+// no longer holds has no parent left).
+void dropButton(QPointer<QAbstractButton> &button)
+{
+    if (!s_box || !button)
+        return;
+    s_box->removeButton(button);
+    delete button.data();
+}
 // When the last first-level dialog was prepared, on the dialog clock.
 std::optional<qint64> s_lastDialogMs;
 CrashDialogClock s_dialogClock = nullptr;
@@ -444,10 +454,9 @@ void showCrashDialog(int signalNumber, bool *continued)
         return;
     if (s_nesting == 3) {
         if (s_box) {
-            if (s_restartButton)
-                s_box->removeButton(s_restartButton);
-            if (s_exitButton)
-                s_box->removeButton(s_exitButton);
+            // A removed button is no longer the box's child: it goes too.
+            dropButton(s_restartButton);
+            dropButton(s_exitButton);
             s_box->setText(s_box->text() + QLatin1Char('\n')
                            + QApplication::translate("CrashHandler", "%1 will now exit.")
                                  .arg(QString::fromLatin1(ProductInfo::productName)));
@@ -458,8 +467,7 @@ void showCrashDialog(int signalNumber, bool *continued)
         if (VSystem2 *system = VSystem2::instance())
             system->quiesce();
         if (s_box) {
-            if (s_continueButton)
-                s_box->removeButton(s_continueButton);
+            dropButton(s_continueButton);
             s_box->setText(s_box->text().section(QLatin1Char('\n'), 0, 0));
         }
         return;

@@ -266,7 +266,17 @@ bool writeTopologyBody(QFile &file, const TopologyHeader &header, const QMap<QSt
 
 qint64 TopologyHeader::fileSize() const
 {
-    return topologyHeaderSize + qint64(n) * entrySize() + qint64(numAliases) * aliasSize();
+    // The counts come from the file itself: a hostile header must not wrap
+    // the size into one that matches. No size fits past 2^63, so -1.
+    qint64 entries = 0;
+    qint64 aliasBytes = 0;
+    qint64 total = 0;
+    if (__builtin_mul_overflow(qint64(n), entrySize(), &entries)
+        || __builtin_mul_overflow(qint64(numAliases), aliasSize(), &aliasBytes)
+        || __builtin_add_overflow(qint64(topologyHeaderSize), entries, &total)
+        || __builtin_add_overflow(total, aliasBytes, &total))
+        return -1;
+    return total;
 }
 
 TopologyFile::TopologyFile(const QString &fileName, AddressReceiver *receiver)

@@ -87,7 +87,11 @@ void readObjectOf(ElfFile &elf, bool swap, ElfDependencies::Object &object)
             const quint64 vaddr = swapped(ph.p_vaddr, swap);
             const quint64 filesz = swapped(ph.p_filesz, swap);
             if (address >= vaddr && address - vaddr < filesz) {
-                offset = qint64(swapped(ph.p_offset, swap) + (address - vaddr));
+                // Only an offset inside the file is one.
+                const quint64 at = swapped(ph.p_offset, swap) + (address - vaddr);
+                if (at < swapped(ph.p_offset, swap) || at >= quint64(elf.size()))
+                    return false;
+                offset = qint64(at);
                 return true;
             }
         }

@@ -191,7 +191,7 @@ void TestXmlFraming::bodiesAcrossPieces_data()
     QTest::newRow("malformed") << QByteArray("<m>\xff\xc3(\xe2\x82 \xed\xa0\x80\xc0\xaf</m>\xe2");
     QTest::newRow("byte-order mark first") << QByteArray("\xef\xbb\xbf<m/>");
     QTest::newRow("byte-order mark inside") << QByteArray("<m>\xef\xbb\xbf</m>");
-    QTest::newRow("zero bytes") << QByteArray("<m>\0\0</m>", 11);
+    QTest::newRow("zero bytes") << QByteArray("<m>\0\0</m>", 9);
     QByteArray large;
     for (int i = 0; large.size() < 20000; ++i)
         large += "<line n=\"" + QByteArray::number(i) + "\">gr\xc3\xbc\xc3\x9f \xe2\x82\xac</line>\n";
