@@ -50,7 +50,7 @@ bool ArrayResponse::usesStreamReader() const
     return true;
 }
 
-void ArrayResponse::readAttributes(const QXmlStreamReader &reader)
+void ArrayResponse::readHeaderFrom(const QXmlStreamReader &reader)
 {
     const QXmlStreamAttributes attributes = reader.attributes();
     auto present = [&](const char *name) { return attributes.hasAttribute(QLatin1String(name)); };
@@ -88,7 +88,7 @@ ArrayRun ArrayResponse::readRun(QXmlStreamReader &reader)
 
 bool ArrayResponse::readXml(QXmlStreamReader &reader, QString *)
 {
-    readAttributes(reader);
+    readHeaderFrom(reader);
     bool visiblePhase = true;
     std::unique_ptr<ArrayBlock> block;
     auto finishBlock = [&]() {

@@ -59,7 +59,8 @@ public:
     void writeBody(QXmlStreamWriter &writer) const override;
 
 private:
-    void readAttributes(const QXmlStreamReader &reader);
+    // The response element's own attributes.
+    void readHeaderFrom(const QXmlStreamReader &reader);
     static ArrayRun readRun(QXmlStreamReader &reader);
 
     QList<ArrayBlock> m_blocks;
