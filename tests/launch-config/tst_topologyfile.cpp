@@ -10,6 +10,7 @@
 #include "testsupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHostInfo>
 #include <QMap>
 #include <QRegularExpression>
@@ -312,6 +313,48 @@ private slots:
 
     // Literal addresses are answered at once; a name that could not be
     // answered is asked for again instead of being served from the cache.
+    // 2^19 hosts given as IPv4 literals, with IPv6 literals and plain names
+    // among them, written once and searched in the file: each placement
+    // found names a parent that is itself in the file. The largest file of
+    // the suite (about 40 MB); writing it takes a few seconds.
+    void halfAMillionLiteralHostsAreFoundBySearch()
+    {
+        const int count = 1 << 19;
+        QStringList hosts;
+        hosts.reserve(count + 3);
+        for (int i = 0; i < count; ++i)
+            hosts << QStringLiteral("10.%1.%2.%3").arg(i >> 16).arg((i >> 8) & 255).arg(i & 255);
+        const QStringList others{"fd00::7", "2001:db8::1:2", "node-a.cluster"};
+        hosts << others;
+        QTemporaryDir dir;
+        TopologyFile topology(dir.filePath(QStringLiteral("topology")));
+        topology.setLiteralOnly(true);
+        const QString root = QStringLiteral("10.200.0.1");
+        QCOMPARE(topology.create(processesOn(hosts), root, false).code, 0);
+        const TopologyHeader header = topology.readHeader();
+        QCOMPARE(header.n, quint32(count + others.size() + 1));
+        QVERIFY(header.depth >= 2);
+        QCOMPARE(QFileInfo(topology.fileName()).size(), header.fileSize());
+
+        QStringList probes = others;
+        for (int i = 0; i < count; i += 4099)
+            probes << hosts.at(i);
+        probes << hosts.at(count - 1);
+        for (const QString &host : qAsConst(probes)) {
+            const TopologyPlacement placement = topology.readEntry({host}, true);
+            QVERIFY2(placement.valid, qPrintable(host));
+            QVERIFY2(!placement.isRoot, qPrintable(host));
+            QCOMPARE(placement.procs, 1);
+            QCOMPARE(placement.parentAddresses.size(), 1);
+            const QString parent = placement.parentAddresses.first().toString();
+            QVERIFY2(topology.readEntry({parent}, true).valid, qPrintable(host + QStringLiteral(" -> ") + parent));
+        }
+        const TopologyPlacement top = topology.readEntry({QStringLiteral("no-such-host"), root}, true);
+        QVERIFY(top.valid && top.isRoot);
+        for (const char *absent : {"10.8.0.0", "10.0.0", "fd00::8", "node-a", "0.0.0.0"})
+            QVERIFY2(!topology.readEntry({QLatin1String(absent)}, true).valid, absent);
+    }
+
     void lookupsAndTheirCache()
     {
         AddressReceiver receiver;

@@ -109,6 +109,47 @@ private slots:
         QCOMPARE(huge.rowAt(100), qint64(100 / huge.rowHeight()));
     }
 
+    // Counts and hidden runs past INT_MAX: a section beyond 2^32 whose
+    // predecessors are hidden sits near the start of its header, and a
+    // single hidden section at 2^31 is not mistaken for its int neighbours.
+    void hiddenRangesPastIntMax()
+    {
+        const qint64 rows = qint64(1) << 33;
+        const qint64 cols = (qint64(1) << 32) + 10;
+        MDATable table(rows, cols, nullptr, "wide");
+        table.setSparse(true);
+        table.setColumnWidth(30);
+        table.setRowHeight(20);
+        QCOMPARE(table.numRows(), rows);
+        QCOMPARE(table.numCols(), cols);
+
+        table.hideRows(1, qint64(1) << 32);
+        const qint64 firstShown = (qint64(1) << 32) + 1;
+        QVERIFY(table.isRowHidden(qint64(1) << 31));
+        QVERIFY(!table.isRowHidden(firstShown));
+        QCOMPARE(table.rowPos(firstShown), 20);
+        QCOMPARE(table.rowAt(20 + 1), firstShown);
+        QCOMPARE(table.rowAt(2 * 20 + 1), firstShown + 1);
+
+        table.hideColumn(qint64(1) << 31);
+        QVERIFY(table.isColumnHidden(qint64(1) << 31));
+        QVERIFY(!table.isColumnHidden((qint64(1) << 31) - 1));
+        QVERIFY(!table.isColumnHidden((qint64(1) << 31) + 1));
+        QVERIFY(!table.isColumnHidden(0));
+        table.hideColumns(3, cols - 5);
+        QCOMPARE(table.columnAt(3 * 30 + 1), cols - 4);
+        QCOMPARE(table.columnPos(cols - 1), 6 * 30);
+        QCOMPARE(table.columnAt(7 * 30 + 1), qint64(-1));
+        table.showColumns(cols - 6, cols - 6);
+        QCOMPARE(table.columnAt(3 * 30 + 1), cols - 6);
+
+        table.setText(firstShown, cols - 1, QStringLiteral("far"));
+        QCOMPARE(table.text(firstShown, cols - 1), QStringLiteral("far"));
+        table.setCurrentCell(firstShown, cols - 1);
+        QCOMPARE(table.currentRow(), firstShown);
+        QCOMPARE(table.currentColumn(), cols - 1);
+    }
+
     void rightToLeftMargin()
     {
         QApplication::setLayoutDirection(Qt::RightToLeft);
