@@ -76,11 +76,17 @@ bool isPortRange(const QString &range)
 bool ReverseConnectRequest::isSafeConnection(const RemoteParams::PreTcp &connection, QString *reason)
 {
     // The first argument names the host that is shown and connected to;
-    // the others are carried as they are and reach no command line here.
+    // no argument may pass for an option of a program it reaches.
     const QString host = connection.arguments.value(0);
     if (!isPlainHostName(host)) {
         *reason = QStringLiteral("\"%1\" is no host name").arg(host);
         return false;
+    }
+    for (const QString &argument : connection.arguments) {
+        if (argument.startsWith(QLatin1Char('-'))) {
+            *reason = QStringLiteral("the argument \"%1\" begins with \"-\"").arg(argument);
+            return false;
+        }
     }
     if (!isPortRange(connection.portRange)) {
         *reason = QStringLiteral("\"%1\" is no port range").arg(connection.portRange);

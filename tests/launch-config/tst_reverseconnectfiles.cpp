@@ -176,6 +176,22 @@ private slots:
         }
     }
 
+    // No argument of a request may begin with "-", the later ones neither.
+    void laterArgumentsAreNoOptions()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("job.request"));
+        QVERIFY(setMode(dir.path(), 0700));
+        QVERIFY(TestSupport::writeFile(path, QStringLiteral("reverse-connect-request\n%1\n./job\n2\nnode9\n--flag\n4200\ndebugger\n")
+                                                 .arg(versionWithProtocol(2))
+                                                 .toUtf8()));
+        QVERIFY(setMode(path, 0600));
+        ReverseConnectRequest request;
+        QString reason;
+        QVERIFY(!request.readTrusted(path, &reason));
+        QVERIFY2(reason.contains(QLatin1String("\"--flag\" begins with")), qPrintable(reason));
+    }
+
     // The watcher skips a refused request with a warning that names it and
     // hands on the others.
     void scanSkipsRefusedRequestsByName()

@@ -20,7 +20,7 @@ namespace {
 
 QByteArray requestText(const QString &commandLine)
 {
-    return QStringLiteral("reverse-connect-request\n%1\n%2\n2\nnode9\n--flag\n4200-4300\n\n")
+    return QStringLiteral("reverse-connect-request\n%1\n%2\n2\nnode9\nflag\n4200-4300\n\n")
         .arg(versionWithProtocol(2), commandLine)
         .toUtf8();
 }
@@ -58,7 +58,7 @@ private slots:
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.first().status(), 0);
         QCOMPARE(requests.first().commandLine(), QStringLiteral("./job one"));
-        QCOMPARE(requests.first().connection().arguments, (QStringList{ "node9", "--flag" }));
+        QCOMPARE(requests.first().connection().arguments, (QStringList{ "node9", "flag" }));
 
         QMetaObject::invokeMethod(&service, "checkForReverseConnectRequestFiles");
         QCOMPARE(available.count(), 1);
