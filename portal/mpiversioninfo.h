@@ -64,6 +64,11 @@ public:
     bool isMpcFramework() const { return m_isMpcFramework; }
     bool usesMpcTasks() const { return m_usesMpcTasks; }
     bool supportsExpressLaunch() const { return m_supportsExpressLaunch; }
+    // The launcher's own process table is the list to attach to: no
+    // debugger starter is needed. Not part of the stream form, so a
+    // description that crossed a portal has it false.
+    bool attachesFromProcTable() const { return m_attachesFromProcTable; }
+    void setAttachesFromProcTable(bool on) { m_attachesFromProcTable = on; }
 
     // The startup family equals the text exactly.
     bool familyIs(const QString &family) const { return m_family == family; }
@@ -115,6 +120,7 @@ private:
     bool m_usesMpcTasks = false;
     bool m_valid = false;
     bool m_supportsExpressLaunch = false;
+    bool m_attachesFromProcTable = false;
     QSet<int> m_ignoredExceptionCodes;
     QString m_startupMessage;
 };

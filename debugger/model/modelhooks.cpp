@@ -1,6 +1,8 @@
 #include "debugger/model/modelhooks.h"
 
 #include "config/interactivetoolargparser.h"
+#include "debugger/gui/breakpoints/values/breakpoint.h"
+#include "protocol/commands/command.h"
 
 namespace {
 
@@ -68,6 +70,44 @@ ProgressObject *ModelHooks::startBackgroundTask(int, const QString &, const QVar
                                                 const QString &, QObject *, const char *)
 {
     return nullptr;
+}
+
+Command ModelHooks::breakpointAddCommand(const Breakpoint &breakpoint) const
+{
+    const bool tracepoint = breakpoint.type() == SimpleBreakpoint::TracepointType;
+    Command command(tracepoint ? QStringLiteral("add tracepoint") : QStringLiteral("add breakpoint"),
+                    QStringLiteral("debugger"));
+    command.setResponseRequired(true);
+    command.setArgument(QStringLiteral("id"), breakpoint.id());
+    command.setArgument(QStringLiteral("file"), breakpoint.fileName());
+    if (!breakpoint.function().isEmpty())
+        command.setArgument(QStringLiteral("function"), breakpoint.function());
+    else
+        command.setArgument(QStringLiteral("line"), breakpoint.line());
+    command.setArgument(QStringLiteral("condition"), breakpoint.condition());
+    command.setArgument(QStringLiteral("pending"),
+                        breakpoint.isPending() ? QStringLiteral("yes") : QStringLiteral("no"));
+    command.setArgument(QStringLiteral("language"), breakpoint.language());
+    if (tracepoint)
+        command.setArgument(QStringLiteral("variables"), breakpoint.variables());
+    command.setArgument(QStringLiteral("startAfter"), breakpoint.startAfter());
+    command.setArgument(QStringLiteral("triggerEvery"), breakpoint.triggerEvery());
+    command.setArgument(QStringLiteral("stopAfter"), breakpoint.stopAfter());
+    return command;
+}
+
+Command ModelHooks::watchAddCommand(const Breakpoint &watchpoint) const
+{
+    Command command(QStringLiteral("add watch"), QStringLiteral("debugger"));
+    command.setResponseRequired(true);
+    command.setArgument(QStringLiteral("id"), watchpoint.id());
+    command.setArgument(QStringLiteral("expression"), watchpoint.expression());
+    command.setArgument(QStringLiteral("language"), watchpoint.language());
+    command.setArgument(QStringLiteral("type"), watchpoint.isHardware() ? QStringLiteral("hardware")
+                                                                         : QStringLiteral("software"));
+    command.setArgument(QStringLiteral("pin"), watchpoint.isPinned());
+    command.setArgument(QStringLiteral("condition"), watchpoint.condition());
+    return command;
 }
 
 QDomDocument ModelHooks::extendedLogInformation() const

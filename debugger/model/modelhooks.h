@@ -16,6 +16,8 @@
 
 #include <memory>
 
+class Breakpoint;
+class Command;
 class Exception;
 class ProgressObject;
 class QObject;
@@ -86,6 +88,13 @@ public:
     // The session's extended configuration information, to which the
     // start-up adds the support information.
     virtual QDomDocument extendedLogInformation() const;
+
+    // The backend commands that set a breakpoint or tracepoint ("add
+    // breakpoint", "add tracepoint") and a watchpoint ("add watch"), not yet
+    // addressed. The GUI applies its path substitutions; the defaults carry
+    // the breakpoint's own record.
+    virtual Command breakpointAddCommand(const Breakpoint &breakpoint) const;
+    virtual Command watchAddCommand(const Breakpoint &watchpoint) const;
 
     // The installed hooks; the defaults when none are installed.
     static ModelHooks *instance();

@@ -3,6 +3,8 @@
 
 #include "common/envswitches.h"
 #include "config/kyrconfig.h"
+#include "debugger/gui/breakpoints/values/breakpoint.h"
+#include "debugger/gui/breakpoints/values/breakpointmodel.h"
 #include "debugger/model/action.h"
 #include "debugger/model/modelhooks.h"
 #include "debugger/model/vprocessgroup.h"
@@ -21,6 +23,7 @@
 #include <QTimer>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -565,6 +568,7 @@ void VProcess::receiveThreads(ThreadsResponse *threads)
     const bool allowFrameAdjust = m_allowFrameAdjust;
     m_allowFrameAdjust = true;
     setThreadsResponse(threads);
+    resendPendingBreakpoints();
     listenerOrNone().receiveThreads(this, m_threads.data(), allowFrameAdjust);
 }
 
@@ -1646,6 +1650,119 @@ int VProcess::setGpuThreadByProgress(const ProcessSet &set, const QString &kerne
     // front end follows with the reply.
     sendCommand(command);
     return 0;
+}
+
+void VProcess::addBreakpoint(Breakpoint *breakpoint)
+{
+    if (!breakpoint)
+        return;
+    if (!breakpoint->isThreadScoped()) {
+        ProcessSet own;
+        own.add(rank());
+        sendBreakpoint(own, breakpoint);
+        return;
+    }
+    const int index = indexOfThreadId(breakpoint->threadId());
+    if (!hasValidThreads() || index < 0 || index >= threadListCount()) {
+        m_pendingBreakpoints.append(breakpoint);
+        return;
+    }
+    Command command = ModelHooks::instance()->breakpointAddCommand(*breakpoint);
+    command.setArgument(QStringLiteral("thread id"), gidAt(index));
+    command.setProcess(rank());
+    sendCommand(command);
+}
+
+void VProcess::addTracepoint(Breakpoint *breakpoint)
+{
+    addBreakpoint(breakpoint);
+}
+
+void VProcess::removeBreakpoint(Breakpoint *breakpoint)
+{
+    if (!breakpoint)
+        return;
+    if (VSystem2::instance() && m_master)
+        m_master->delBreakpoint(breakpoint->id());
+    m_pendingBreakpoints.removeAll(breakpoint);
+}
+
+QList<Breakpoint *> VProcess::pendingBreakpoints() const
+{
+    QList<Breakpoint *> pending;
+    for (const QPointer<Breakpoint> &breakpoint : m_pendingBreakpoints) {
+        if (breakpoint)
+            pending.append(breakpoint.data());
+    }
+    return pending;
+}
+
+void VProcess::resendPendingBreakpoints()
+{
+    const QList<QPointer<Breakpoint>> taken = std::exchange(m_pendingBreakpoints, {});
+    for (const QPointer<Breakpoint> &breakpoint : taken) {
+        if (breakpoint && breakpoint->appliesTo(rank()))
+            addBreakpoint(breakpoint.data());
+    }
+}
+
+void VProcess::sendBreakpoint(const ProcessSet &set, Breakpoint *breakpoint)
+{
+    if (!breakpoint)
+        return;
+    Command command = ModelHooks::instance()->breakpointAddCommand(*breakpoint);
+    command.setProcesses(set);
+    sendCommand(command);
+}
+
+void VProcess::sendWatchpoint(const ProcessSet &set, Breakpoint *watchpoint)
+{
+    if (!watchpoint)
+        return;
+    Command command = ModelHooks::instance()->watchAddCommand(*watchpoint);
+    command.setProcesses(set);
+    sendCommand(command);
+}
+
+namespace {
+
+// Takes the plain breakpoints of the groups meeting the set, then those of
+// the set's own processes, out of their processes or sends them again.
+void switchBreakpointsForSync(const ProcessSet &set, bool enable)
+{
+    if (!BreakpointModel::hasInstance())
+        return;
+    auto apply = [enable](Breakpoint *breakpoint) {
+        if (breakpoint->type() != SimpleBreakpoint::BreakpointType)
+            return;
+        if (enable)
+            breakpoint->sendToProcesses(false);
+        else
+            breakpoint->removeFromProcesses(false);
+    };
+    for (int i = 0; i < VProcessGroup::count(); ++i) {
+        VProcessGroup *group = VProcessGroup::at(i);
+        if (group && group->processes().intersects(set)) {
+            for (Breakpoint *breakpoint : group->breakpoints())
+                apply(breakpoint);
+        }
+    }
+    for (Breakpoint *breakpoint : BreakpointModel::instance()->allBreakpoints()) {
+        if (breakpoint->process() && set.contains(breakpoint->process()->rank()))
+            apply(breakpoint);
+    }
+}
+
+} // namespace
+
+void VProcess::disableBreakpointsForSync(const ProcessSet &set)
+{
+    switchBreakpointsForSync(set, false);
+}
+
+void VProcess::enableBreakpointsAfterSync(const ProcessSet &set)
+{
+    switchBreakpointsForSync(set, true);
 }
 
 #include "moc_vprocess.cpp"

@@ -25,11 +25,13 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 class Action;
+class Breakpoint;
 class GpuThreadsResponse;
 class PositionResponse;
 class QTimer;
@@ -260,6 +262,15 @@ public:
     static void setContinueOnDetach(const ProcessSet &set, bool on);
     static void setVariableForProcesses(const ProcessSet &set, const QString &variable, const QString &value);
     static void deleteBreakpoint(const ProcessSet &set, int id);
+    static void sendBreakpoint(const ProcessSet &set, Breakpoint *breakpoint);
+    static void sendWatchpoint(const ProcessSet &set, Breakpoint *watchpoint);
+    // Plain breakpoints of the groups meeting the set and of the set's
+    // processes come out before a synchronisation and go back after it.
+    static void disableBreakpointsForSync(const ProcessSet &set);
+    static void enableBreakpointsAfterSync(const ProcessSet &set);
+    // Deletes the breakpoint in this process and forgets it if it waits.
+    void removeBreakpoint(Breakpoint *breakpoint);
+    QList<Breakpoint *> pendingBreakpoints() const;
     static void setDepthForProcesses(const ProcessSet &set, int depth);
     static void cancelRequests(const ProcessSet &set);
 
@@ -274,6 +285,10 @@ public slots:
     void ignoreSignal();
     void fixupAddress(const QString &address, bool freed);
     void setCondition(int breakpointId, const QString &file, int line, const QString &condition);
+    // Sets the breakpoint (or tracepoint) in this process; one scoped to a
+    // thread not yet listed waits for the thread list that shows it.
+    void addBreakpoint(Breakpoint *breakpoint);
+    void addTracepoint(Breakpoint *breakpoint);
     void detach(Action *action = nullptr);
     void reattach(Action *action = nullptr);
 
@@ -312,6 +327,7 @@ private:
     void rebuildThreadTable();
     void releaseThreads();
     bool settleUnlessPaused(Action *action) const;
+    void resendPendingBreakpoints();
 
     QTimer *m_timer = nullptr;
     VMaster *m_master = nullptr;
@@ -321,6 +337,7 @@ private:
     int m_currentFrame = 0;
     ProcessIndex m_tableIndex;
     bool m_allowFrameAdjust = true;
+    QList<QPointer<Breakpoint>> m_pendingBreakpoints;
 };
 
 // The process at the table index, or null.

@@ -1,5 +1,6 @@
 #include "debugger/model/vprocessgroup.h"
 
+#include "debugger/gui/breakpoints/values/breakpointmodel.h"
 #include "debugger/model/modelhooks.h"
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocesslistener.h"
@@ -273,6 +274,13 @@ void VProcessGroup::syncProcs()
     VProcess::setDepthForProcesses(paused, depth);
     if (paused.size() < size())
         qWarning("%s", qPrintable(tr("Can't synchronize stack frames - not all the processes are paused.")));
+}
+
+QList<Breakpoint *> VProcessGroup::breakpoints() const
+{
+    if (!BreakpointModel::hasInstance())
+        return {};
+    return BreakpointModel::instance()->groupBreakpoints(this);
 }
 
 #include "moc_vprocessgroup.cpp"

@@ -14,9 +14,11 @@
 #include "debugger/model/vmaster.h"
 
 #include <QColor>
+#include <QList>
 #include <QObject>
 #include <QString>
 
+class Breakpoint;
 class VProcess;
 
 class VProcessGroup : public QObject
@@ -51,6 +53,8 @@ public:
     int currentProcessRank() const;
     bool containsRank(int rank) const { return m_processes.contains(rank); }
     bool containsProcess(const VProcess *process) const;
+    // The breakpoint model's breakpoints of this group; none without a model.
+    QList<Breakpoint *> breakpoints() const;
     int runningCount() const;
     int pausedCount() const;
     int finishedCount() const;

@@ -8,6 +8,7 @@
 #include "debugger/model/lsystem2.h"
 #include "debugger/model/responselistener.h"
 #include "debugger/model/sessioncookie.h"
+#include "debugger/model/jobsubmittedprogress.h"
 #include "debugger/model/shutdownprogress.h"
 #include "debugger/model/slotguard.h"
 #include "debugger/model/modelhooks.h"
@@ -131,6 +132,39 @@ void VSystem2::connectLaunchContext()
         runGuarded("VSystem2::beginDebuggerStarter", [&] { beginDebuggerStarter(list); });
     });
     connect(context, &LaunchContext::shutdown3, this, &VSystem2::shutdown3);
+    connect(context, &LaunchContext::queueJobSubmitted, this, &VSystem2::showJobSubmittedDialog);
+    connect(context, &LaunchContext::queueSetJobId, this, &VSystem2::setQueueJobId);
+    connect(this, &VSystem2::debuggersStarting, this, &VSystem2::hideJobSubmittedDialog);
+}
+
+void VSystem2::showJobSubmittedDialog()
+{
+    // A second submission replaces the first one's progress.
+    hideJobSubmittedDialog();
+    auto *progress = new JobSubmittedProgress(m_launchContext.get(), this);
+    m_jobSubmittedProgress = progress;
+    LaunchContext *context = m_launchContext.get();
+    connect(progress, &JobSubmittedProgress::requestCancel, this, [context] {
+        if (context)
+            context->emitQueueJobCancelled();
+    });
+    emit jobSubmitted(progress);
+}
+
+void VSystem2::setQueueJobId(const QString &id)
+{
+    if (m_jobSubmittedProgress)
+        emit m_jobSubmittedProgress->jobIdSet(id);
+}
+
+void VSystem2::hideJobSubmittedDialog()
+{
+    if (!m_jobSubmittedProgress)
+        return;
+    JobSubmittedProgress *progress = m_jobSubmittedProgress.data();
+    m_jobSubmittedProgress.clear();
+    emit progress->done();
+    delete progress;
 }
 
 void VSystem2::connectLaunchSystem()

@@ -60,6 +60,7 @@ class ProgressObject;
 class SessionExceptionHandler;
 class Response;
 class ResponseListener;
+class JobSubmittedProgress;
 class ShutdownProgress;
 class StopResponse;
 class ThreadsResponse;
@@ -359,6 +360,11 @@ public:
                                       const QString &lastException);
 
 public slots:
+    // A queued job's progress: created when the queue takes the job, told
+    // the job's id, done and deleted when the debuggers start.
+    void showJobSubmittedDialog();
+    void setQueueJobId(const QString &id);
+    void hideJobSubmittedDialog();
     // Every error of the session enters here. `master` is the process it
     // concerns, if any (a master with a rank adds it to the error's
     // processes, a hidden one adds to its count); `internal` marks errors
@@ -445,6 +451,7 @@ signals:
     // user.
     void processForked(ProcessSet processes, QString message);
     void jobShuttingDown(ShutdownProgress *progress);
+    void jobSubmitted(JobSubmittedProgress *progress);
     void startupCancelled();
 
 private slots:
@@ -487,6 +494,7 @@ private:
     void decideTarget(InitSucceededResponse *response);
     void describeNodes(InitSucceededResponse *response);
     VMaster *fillMasters(InitSucceededResponse *response);
+    bool runStartupLaunchHandler(InitSucceededResponse *response, VMaster *master, bool procTableNeeded);
     void takeLauncherMaster(InitSucceededResponse *response, VMaster *master);
     bool applyExpressLaunch(InitSucceededResponse *response);
     void noteDebugInfoAndThreads(InitSucceededResponse *response);
@@ -557,6 +565,8 @@ private:
     bool m_udaPluginLibrary = false;
     bool m_mpc = false;
     std::unique_ptr<ShutdownProgress> m_shutdownProgress;
+    // Owned as a child; null when none.
+    QPointer<JobSubmittedProgress> m_jobSubmittedProgress;
     QTimer *m_shutdownTimer = nullptr; // child
     QMetaObject::Connection m_connectionLostWait;
     bool m_shutdown3Done = false;

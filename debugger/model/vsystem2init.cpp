@@ -130,6 +130,10 @@ void VSystem2::masterInit(InitSucceededResponse *response)
         finishEvent(QStringLiteral("masterInit"));
         return;
     }
+    if (!runStartupLaunchHandler(response, master, procTableNeeded.value())) {
+        finishEvent(QStringLiteral("masterInit"));
+        return;
+    }
     if (usesDebuggerStarter() && starter && launchConfig().expressLaunchMode())
         restartStartupTimeout(startupTimeoutMs(), QStringLiteral("masterInit"));
     for (Exception *exception : response->exceptions())
@@ -189,6 +193,51 @@ VMaster *VSystem2::fillMasters(InitSucceededResponse *response)
 
 // When attaching through the MPI starter, its own debugger drives the
 // launcher: a hidden master that plays itself.
+// A launch handler that starts the job itself: the launcher's process table
+// becomes the attach list, directly when the MPI implementation attaches
+// from it, else through the debugger starter. False when the launch side
+// gave no answer and the reply is taken no further.
+bool VSystem2::runStartupLaunchHandler(InitSucceededResponse *response, VMaster *master, bool procTableNeeded)
+{
+    const Maybe<bool> handler = m_launchSystem->isStartupLaunchHandler();
+    if (!handler.isValid() || !handler.value())
+        return true;
+    const QString event = QStringLiteral("masterInit: startup launch handler");
+    startEvent(event);
+    const Maybe<bool> starterNull = m_launchSystem->isDebuggerStarterNull();
+    if (!starterNull.isValid()) {
+        finishEvent(event);
+        return false;
+    }
+    const bool direct = mpiVersionInfo().attachesFromProcTable();
+    const AttachList procTable = response->procTable();
+    auto attachDirectly = [this, &procTable] {
+        m_launchSystem->writeTopologyFile(procTable);
+        setAttachList(procTable, false);
+        broadcastInit(false, false);
+    };
+    const bool starter = response->isMpiStarter();
+    if (starter && usesDebuggerStarter()) {
+        if (master)
+            m_launcherMaster = master;
+        if (procTableNeeded) {
+            if (direct) {
+                attachDirectly();
+            } else {
+                m_launchSystem->writeTopologyFile(procTable);
+                beginDebuggerStarter(procTable);
+            }
+        }
+    } else if (starter && hasExperimentalProctableSupport()) {
+        attachDirectly();
+    } else if (procTableNeeded && !direct && starterNull.value()) {
+        m_launchSystem->writeTopologyFile(procTable);
+        beginDebuggerStarter(procTable);
+    }
+    finishEvent(event);
+    return true;
+}
+
 void VSystem2::takeLauncherMaster(InitSucceededResponse *response, VMaster *master)
 {
     if (!master || !response->isMpiStarter() || !usesDebuggerStarter() || !isAttachMode())

@@ -55,6 +55,7 @@ void VSystem2::shutdown(bool)
 {
     debugLine("VSystem2::shutdown");
     cancelStartupTimeout();
+    hideJobSubmittedDialog();
     const QString launcher = m_launchSystem->getMpiRunProcessCommandName().valueOr(QString());
     m_shutdownProgress.reset(new ShutdownProgress(m_launchContext.get(), launcher));
     emit jobShuttingDown(m_shutdownProgress.get());

@@ -299,6 +299,17 @@ void ScriptedLSystem2Impl::startDebuggerStarter(AttachList list, QSet<QString> h
     starterHosts = hosts;
 }
 
+bool ScriptedLSystem2Impl::isDebuggerStarterNull()
+{
+    return scriptedFlag(this, "isDebuggerStarterNull");
+}
+
+void ScriptedLSystem2Impl::writeTopologyFile(AttachList list)
+{
+    calls << QStringLiteral("writeTopologyFile");
+    topologyLists << list;
+}
+
 bool ScriptedLSystem2Impl::wasBackendOutOfMemory()
 {
     return answers.take(QStringLiteral("wasBackendOutOfMemory")).toBool();

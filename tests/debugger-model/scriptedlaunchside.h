@@ -84,6 +84,7 @@ public:
     LaunchParams launchedParams;
     QStringList launchedEnvironment;
     AttachList starterList;
+    QList<AttachList> topologyLists;
     QSet<QString> starterHosts;
     QList<bool> initParameterFlags; // firstProcess, manualLaunch of each ask
     QStringList targets; // what decideOnTargetArchitecture was given, in order
@@ -134,6 +135,9 @@ public slots:
     // Every host name gets the suffix ".resolved".
     AttachList resolveHostNames(AttachList attachList);
     void startDebuggerStarter(AttachList attachList, QSet<QString> hostsWithDebuggers);
+    bool isDebuggerStarterNull();
+    // Records the list in `topologyLists`.
+    void writeTopologyFile(AttachList attachList);
     // True once after `answers["wasBackendOutOfMemory"]` is set.
     bool wasBackendOutOfMemory();
 
@@ -168,11 +172,14 @@ public:
     void finishShutdown() { emit shutdown3(); }
     void emitAttachList(const AttachList &list, bool needBroadcastInit) { emit setAttachList(list, needBroadcastInit); }
     void emitBeginDebuggerStarter(const AttachList &list) { emit beginDebuggerStarter(list); }
+    void emitQueueJobSubmitted() { emit queueJobSubmitted(); }
+    void emitQueueSetJobId(const QString &id) { emit queueSetJobId(id); }
 
     MPIVersionInfo mpi;
     LaunchConfig config;
     QString commWorld = QStringLiteral("MPI_COMM_WORLD");
     QString tarballFileName;
+    int queueJobCancels = 0;
 
 public slots:
     void init(LaunchConfig config);
@@ -180,6 +187,7 @@ public slots:
     LaunchConfig getConfig();
     QString getCommWorldStr();
     QString getTarballFileName();
+    void emitQueueJobCancelled() { ++queueJobCancels; }
 
 signals:
     void reportException(ExceptionBase exception);
@@ -189,6 +197,8 @@ signals:
     void shutdown3();
     void setAttachList(AttachList list, bool needBroadcastInit);
     void beginDebuggerStarter(AttachList list);
+    void queueJobSubmitted();
+    void queueSetJobId(QString id);
 };
 
 // Installs the front end's local portal (once per test program) and

@@ -1,0 +1,97 @@
+#include "debugger/gui/breakpoints/values/breakpointmodel.h"
+
+#include "debugger/gui/breakpoints/values/breakpoint.h"
+
+namespace {
+BreakpointModel *g_breakpointModel = nullptr;
+}
+
+BreakpointModel::BreakpointModel(QObject *parent)
+    : QObject(parent)
+{
+    g_breakpointModel = this;
+}
+
+BreakpointModel::~BreakpointModel()
+{
+    if (g_breakpointModel == this)
+        g_breakpointModel = nullptr;
+}
+
+bool BreakpointModel::hasInstance()
+{
+    return g_breakpointModel != nullptr;
+}
+
+BreakpointModel *BreakpointModel::instance()
+{
+    return g_breakpointModel;
+}
+
+void BreakpointModel::addBreakpoint(Breakpoint *breakpoint)
+{
+    if (!breakpoint || m_breakpoints.contains(breakpoint))
+        return;
+    breakpoint->setParent(this);
+    m_breakpoints.append(breakpoint);
+    connect(breakpoint, &QObject::destroyed, this, [this, breakpoint] { m_breakpoints.removeAll(breakpoint); });
+    emit breakpointAdded(breakpoint);
+}
+
+Breakpoint *BreakpointModel::breakpointById(int id) const
+{
+    for (Breakpoint *breakpoint : m_breakpoints) {
+        if (breakpoint->id() == id)
+            return breakpoint;
+    }
+    return nullptr;
+}
+
+QList<Breakpoint *> BreakpointModel::allBreakpoints() const
+{
+    return m_breakpoints;
+}
+
+QList<Breakpoint *> BreakpointModel::groupBreakpoints(const VProcessGroup *group) const
+{
+    QList<Breakpoint *> found;
+    for (Breakpoint *breakpoint : m_breakpoints) {
+        if (group && breakpoint->group() == group)
+            found.append(breakpoint);
+    }
+    return found;
+}
+
+QList<Breakpoint *> BreakpointModel::processBreakpoints(const VProcess *process) const
+{
+    QList<Breakpoint *> found;
+    for (Breakpoint *breakpoint : m_breakpoints) {
+        if (process && breakpoint->process() == process)
+            found.append(breakpoint);
+    }
+    return found;
+}
+
+QList<Breakpoint *> BreakpointModel::threadBreakpoints(const VProcess *process, int threadId) const
+{
+    QList<Breakpoint *> found;
+    for (Breakpoint *breakpoint : processBreakpoints(process)) {
+        if (breakpoint->threadId() == threadId)
+            found.append(breakpoint);
+    }
+    return found;
+}
+
+void BreakpointModel::removeBreakpoint(Breakpoint *breakpoint, bool removeFromProcesses, bool deleteIt)
+{
+    if (!breakpoint || !m_breakpoints.contains(breakpoint))
+        return;
+    if (removeFromProcesses)
+        breakpoint->removeFromProcesses(false);
+    m_breakpoints.removeAll(breakpoint);
+    emit breakpointRemoved(breakpoint);
+    if (deleteIt)
+        breakpoint->deleteWhenReleased();
+}
+
+#include "moc_breakpointmodel.cpp"

@@ -1,0 +1,43 @@
+#pragma once
+
+// The session's breakpoints, watchpoints and tracepoints, in the order they
+// were added. One global model exists while the debugger's breakpoint views
+// do; the system model touches breakpoints only when it does.
+
+#include <QList>
+#include <QObject>
+
+class Breakpoint;
+class VProcess;
+class VProcessGroup;
+
+class BreakpointModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit BreakpointModel(QObject *parent = nullptr);
+    ~BreakpointModel() override;
+
+    static bool hasInstance();
+    static BreakpointModel *instance();
+
+    // Takes ownership.
+    void addBreakpoint(Breakpoint *breakpoint);
+    Breakpoint *breakpointById(int id) const;
+    QList<Breakpoint *> allBreakpoints() const;
+    QList<Breakpoint *> groupBreakpoints(const VProcessGroup *group) const;
+    QList<Breakpoint *> processBreakpoints(const VProcess *process) const;
+    QList<Breakpoint *> threadBreakpoints(const VProcess *process, int threadId) const;
+    // Takes the breakpoint out of the model (first out of its processes when
+    // asked), emits breakpointRemoved, and deletes it when asked (at once, or
+    // on its last release while held).
+    void removeBreakpoint(Breakpoint *breakpoint, bool removeFromProcesses, bool deleteIt);
+
+signals:
+    void breakpointAdded(Breakpoint *breakpoint);
+    void breakpointRemoved(Breakpoint *breakpoint);
+
+private:
+    QList<Breakpoint *> m_breakpoints;
+};

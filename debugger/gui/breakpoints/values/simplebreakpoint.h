@@ -1,0 +1,69 @@
+#pragma once
+
+// The record of one breakpoint, watchpoint or tracepoint as the user set
+// it: where, on what condition, and how the backend is to treat it.
+
+#include <QString>
+#include <QStringList>
+
+class SimpleBreakpoint
+{
+public:
+    enum Type { BreakpointType = 0, WatchpointType = 1, TracepointType = 2 };
+
+    virtual ~SimpleBreakpoint();
+
+    int id() const { return m_id; }
+    void setId(int id) { m_id = id; }
+    // 0 breakpoint, 1 watchpoint, 2 tracepoint.
+    int type() const { return m_type; }
+    void setType(int type) { m_type = type; }
+    QString fileName() const { return m_fileName; }
+    void setFileName(const QString &fileName) { m_fileName = fileName; }
+    // Used when no function is named.
+    int line() const { return m_line; }
+    void setLine(int line) { m_line = line; }
+    QString function() const { return m_function; }
+    void setFunction(const QString &function) { m_function = function; }
+    QString condition() const { return m_condition; }
+    void setCondition(const QString &condition) { m_condition = condition; }
+    bool isPending() const { return m_pending; }
+    void setPending(bool pending) { m_pending = pending; }
+    // Refusals are not reported and a pending retry happens without asking.
+    bool isQuiet() const { return m_quiet; }
+    void setQuiet(bool quiet) { m_quiet = quiet; }
+    bool isHardware() const { return m_hardware; }
+    void setHardware(bool hardware) { m_hardware = hardware; }
+    int language() const { return m_language; }
+    void setLanguage(int language) { m_language = language; }
+    // A tracepoint's variables.
+    QStringList variables() const { return m_variables; }
+    void setVariables(const QStringList &variables) { m_variables = variables; }
+    int startAfter() const { return m_startAfter; }
+    int triggerEvery() const { return m_triggerEvery; }
+    int stopAfter() const { return m_stopAfter; }
+    void setHitCounts(int startAfter, int triggerEvery, int stopAfter);
+    // A watchpoint's expression and whether it is pinned to its address.
+    QString expression() const { return m_expression; }
+    void setExpression(const QString &expression) { m_expression = expression; }
+    bool isPinned() const { return m_pinned; }
+    void setPinned(bool pinned) { m_pinned = pinned; }
+
+private:
+    QString m_fileName;
+    QString m_function;
+    QString m_condition;
+    QString m_expression;
+    QStringList m_variables;
+    int m_id = -1;
+    int m_type = BreakpointType;
+    int m_line = -1;
+    int m_language = 0;
+    int m_startAfter = 0;
+    int m_triggerEvery = 1;
+    int m_stopAfter = 0;
+    bool m_pending = false;
+    bool m_quiet = false;
+    bool m_hardware = false;
+    bool m_pinned = false;
+};
