@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QXmlStreamReader>
 
 #include <chrono>
 #include <climits>
@@ -43,6 +44,22 @@ inline void keepFreedMemory()
 {
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, INT_MAX);
+}
+
+// The baseline of the reply benchmarks: a bare QXmlStreamReader pass over
+// every text; the number of tokens read.
+template <typename Texts>
+qint64 xmlTokenPass(const Texts &texts)
+{
+    qint64 tokens = 0;
+    for (const auto &text : texts) {
+        QXmlStreamReader reader(text);
+        while (!reader.atEnd()) {
+            reader.readNext();
+            ++tokens;
+        }
+    }
+    return tokens;
 }
 
 // main() of a benchmark program.

@@ -9,6 +9,7 @@
 // "ratio" counter is our time over the bare time, both the thread's processor
 // time; the reported time is ours.
 
+#include "bench/benchsupport.h"
 #include "protocol/replies/positionresponse.h"
 #include "protocol/replies/responsefactory.h"
 #include "protocol/replies/statusresponse.h"
@@ -101,14 +102,7 @@ void BM_StopRepliesMerged(benchmark::State &state)
         benchmark::DoNotOptimize(merged->processes().size());
 
         t0 = threadSeconds();
-        qint64 tokens = 0;
-        for (const QString &text : texts) {
-            QXmlStreamReader reader(text);
-            while (!reader.atEnd()) {
-                reader.readNext();
-                ++tokens;
-            }
-        }
+        const qint64 tokens = benchsupport::xmlTokenPass(texts);
         baseline += secondsSince(t0);
         benchmark::DoNotOptimize(tokens);
     }

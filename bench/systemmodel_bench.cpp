@@ -14,6 +14,7 @@
 // The "ratio" counter is our time over the baseline's; the reported time
 // is ours.
 
+#include "bench/benchsupport.h"
 #include "debugger/model/action.h"
 #include "debugger/model/idlewatcher.h"
 #include "debugger/model/vsystem2.h"
@@ -33,10 +34,7 @@ namespace {
 constexpr int ReplyCount = 100000;
 constexpr int PendingCount = 10000;
 
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using benchsupport::secondsSince;
 
 QStringList statusReplies(int uid)
 {
@@ -78,14 +76,7 @@ void BM_RepliesThroughTheModel(benchmark::State &state)
         }
 
         t0 = std::chrono::steady_clock::now();
-        qint64 tokens = 0;
-        for (const QString &text : texts) {
-            QXmlStreamReader reader(text);
-            while (!reader.atEnd()) {
-                reader.readNext();
-                ++tokens;
-            }
-        }
+        const qint64 tokens = benchsupport::xmlTokenPass(texts);
         baseline += secondsSince(t0);
         benchmark::DoNotOptimize(tokens);
     }
