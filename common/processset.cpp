@@ -218,12 +218,30 @@ private:
 // Reads the common item forms "n" and "a-b" (plain decimal digits, an
 // optional leading minus sign) in one pass, without building strings, up to
 // the comma or the end that closes the item; *stop receives where it ended.
-// Anything else goes to the general reader.
+// Numbers of up to nine digits always fit an int, so the fast road needs no
+// range checks; anything else (longer numbers among it) goes to the general
+// reader.
 enum class FastItem { Valid, Invalid, Unknown };
 
-bool fitsInt(qint64 v)
+constexpr int kFastDigits = 9;
+
+Q_ALWAYS_INLINE bool scanShortDecimal(const QChar *&p, const QChar *end, int *value)
 {
-    return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+    const bool negative = p != end && p->unicode() == '-';
+    if (negative)
+        ++p;
+    const QChar *const digits = p;
+    unsigned v = 0;  // may wrap on longer numbers, which are refused below
+    for (; p != end; ++p) {
+        const unsigned digit = unsigned(p->unicode()) - unsigned('0');
+        if (digit > 9)
+            break;
+        v = v * 10 + digit;
+    }
+    if (p == digits || p - digits > kFastDigits)
+        return false;
+    *value = negative ? -int(v) : int(v);
+    return true;
 }
 
 bool closesItem(const QChar *p, const QChar *end)
@@ -244,26 +262,43 @@ struct FastRead
 Q_ALWAYS_INLINE FastRead readFastItem(const QChar *p, const QChar *end)
 {
     FastRead read;
-    qint64 a = 0;
-    if (!rangevector::scanDecimal(p, end, &a) || !fitsInt(a))
+    int a = 0;
+    if (!scanShortDecimal(p, end, &a))
         return read;
-    qint64 b = a;
+    int b = a;
     if (!closesItem(p, end)) {
         if (p->unicode() != '-')
             return read;
         ++p;
-        if (!rangevector::scanDecimal(p, end, &b) || !closesItem(p, end) || !fitsInt(b))
+        if (!scanShortDecimal(p, end, &b) || !closesItem(p, end))
             return read;
     }
     read.stop = p;
-    if (b < a || b == std::numeric_limits<int>::max()) {
+    if (b < a) {
         read.kind = FastItem::Invalid;
         return read;
     }
     read.kind = FastItem::Valid;
-    read.first = int(a);
-    read.end = int(b) + 1;
+    read.first = a;
+    read.end = b + 1;
     return read;
+}
+
+// Collects the run of common items that starts at p. Returns null once the
+// whole text is read, else the start of the first item the fast road cannot
+// take (the caller's general reader takes that one).
+template <typename T>
+Q_ALWAYS_INLINE const QChar *collectFastRun(const QChar *p, const QChar *const end, RangeCollector<T> &read)
+{
+    for (;;) {
+        const FastRead item = readFastItem(p, end);
+        if (item.kind != FastItem::Valid)
+            return p;
+        read.append(item.first, item.end);
+        if (item.stop == end)
+            return nullptr;
+        p = item.stop + 1;
+    }
 }
 
 template <typename T>
@@ -890,6 +925,12 @@ bool CompactSet<T>::readText(const QString &text, TextForm form, QString *badIte
     RangeCollector<T> read(collect ? size_t(size) / 2 + 1 : 0);
     bool ok = true;
     for (int from = 0;;) {
+        if (collect) {
+            const QChar *const stop = collectFastRun(chars + from, chars + size, read);
+            if (!stop)
+                break;
+            from = int(stop - chars);
+        }
         const FastRead fastRead = readFastItem(chars + from, chars + size);
         const FastItem fast = fastRead.kind;
         // Kept out of memory on the common road: no address is taken.

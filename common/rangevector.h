@@ -52,6 +52,11 @@ constexpr size_t allowedBytesPerItem()
     return std::max<size_t>(15, sizeof(E) * 5 / 4);
 }
 
+// Below this many elements a vector doubles when it grows: the spare room
+// costs a few hundred bytes at most, and small maps built one range at a
+// time would otherwise move their elements again every few insertions.
+constexpr size_t kDoublingLimit = 128;
+
 // Makes room for `more` elements, growing by less than std::vector's own
 // doubling where that would exceed the allowed bytes per element.
 template <typename E>
@@ -60,7 +65,9 @@ void growFor(std::vector<E> &v, size_t more)
     const size_t wanted = v.size() + more;
     if (wanted <= v.capacity())
         return;
-    const size_t extra = v.size() * (allowedBytesPerItem<E>() - sizeof(E)) / sizeof(E);
+    const size_t extra = v.size() < kDoublingLimit
+                             ? v.size()
+                             : v.size() * (allowedBytesPerItem<E>() - sizeof(E)) / sizeof(E);
     v.reserve(std::max(wanted, v.size() + std::max<size_t>(extra, 4)));
 }
 
