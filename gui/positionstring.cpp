@@ -80,18 +80,18 @@ QString PositionString::toString() const
 
 QDebug operator<<(QDebug debug, const PositionString &position)
 {
-    QDebugStateSaver saver(debug);
+    // The blank is written here; the stream is left without spacing.
     debug.nospace().noquote();
     if (!position.isValid()) {
         debug << "PositionString (valid = No, state = " << position.stateName() << ", string = \""
               << position.toString() << "\") ";
-        return debug;
+        return debug.quote();
     }
     const Position &p = position.position();
     debug << "PositionString (valid = Yes, string = \"" << position.toString() << "\", function = \"" << p.function
           << "\", file name = \"" << p.file.filePath() << "\", line number = " << p.line
           << ", column number = " << p.column << ") ";
-    return debug;
+    return debug.quote();
 }
 
 bool isPositionText(const QString &text)

@@ -94,8 +94,5 @@ QValidator::State ProcessSpinBox::validate(QString &text, int &pos) const
     const QValidator::State state = QSpinBox::validate(text, pos);
     if (state != QValidator::Acceptable)
         return state;
-    // The All position is no rank but stays a valid text.
-    if (m_allEnabled && text == specialValueText())
-        return state;
     return m_ranks.contains(valueFromText(text)) ? QValidator::Acceptable : QValidator::Invalid;
 }

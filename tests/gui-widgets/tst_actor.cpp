@@ -98,9 +98,10 @@ private slots:
         ModelSession session(4);
         Actor actor;
         ActorRecord record(actor);
+        // Registered before they are sent, neither cancels the other.
         QPointer<ActorAction> first = new LocalsRequestAction(&actor);
-        sendActorRequest(session, first, QStringLiteral("0-1"));
         QPointer<ActorAction> background = new ActorAction(&actor, true);
+        sendActorRequest(session, first, QStringLiteral("0-1"));
         sendActorRequest(session, background, QStringLiteral("2-3"));
         QVERIFY(actor.hasRunningActions(false));
         record.events.clear();
@@ -124,8 +125,8 @@ private slots:
         actor.setProperty("simultaneousSilentActionsAllowed", true);
         QVERIFY(actor.simultaneousSilentActionsAllowed());
         QPointer<ActorAction> first = new LocalsRequestAction(&actor);
-        sendActorRequest(session, first, QStringLiteral("0"));
         QPointer<ActorAction> background = new ActorAction(&actor, true);
+        sendActorRequest(session, first, QStringLiteral("0"));
         sendActorRequest(session, background, QStringLiteral("1"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("registerAction called while an action"));
         new LocalsRequestAction(&actor);

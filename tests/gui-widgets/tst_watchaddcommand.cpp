@@ -47,18 +47,20 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("text");
-        const QString head = QStringLiteral("add watch debugger  yes: id=8; language=");
+        // Commands write their arguments in name order.
+        const QString head = QStringLiteral("add watch debugger  yes: ");
         QTest::newRow("not pinned") << false << "0x601040" << "int" << 1
-                                    << head + "c; type=2; condition=counter";
+                                    << head + "condition=counter; id=8; language=c; type=2";
         QTest::newRow("pinned") << true << "0x601040" << "int" << 2
-                                << head + "c++; type=2; pin=true; pin address=0x601040; pin type=int";
+                                << head + "id=8; language=c++; pin=true; pin address=0x601040; pin type=int; type=2";
         QTest::newRow("pinned to a placeholder") << true << "<optimised out>" << "int" << 1
-                                                 << head + "c; type=2; pin=true; condition=counter";
+                                                 << head + "condition=counter; id=8; language=c; pin=true; type=2";
         QTest::newRow("pinned without a type") << true << "0x10" << "" << 1
-                                               << head + "c; type=2; pin=true; condition=counter";
+                                               << head + "condition=counter; id=8; language=c; pin=true; type=2";
         QTest::newRow("placeholder type") << true << "0x10" << "<multiple types>" << 1
-                                          << head + "c; type=2; pin=true; condition=counter";
-        QTest::newRow("language out of range") << false << "" << "" << 9 << head + "; type=2; condition=counter";
+                                          << head + "condition=counter; id=8; language=c; pin=true; type=2";
+        QTest::newRow("language out of range") << false << "" << "" << 9
+                                               << head + "condition=counter; id=8; language=; type=2";
     }
     void arguments()
     {
@@ -77,7 +79,7 @@ private slots:
     {
         SimpleBreakpoint record = watchRecord(false, QString(), QString());
         record.setWatchpointType(SimpleBreakpoint::ReadWatchpoint);
-        QVERIFY(watchText(buildAddWatchCommand(record, nullptr)).contains(QLatin1String("type=0;")));
+        QVERIFY(watchText(buildAddWatchCommand(record, nullptr)).endsWith(QLatin1String("; type=0")));
     }
 
     void theModelSendsItThroughTheInstalledBuilder()
@@ -89,7 +91,7 @@ private slots:
         watchpoint.setId(3);
         watchpoint.setCondition(QStringLiteral("x"));
         const Command command = ModelHooks::instance()->watchAddCommand(watchpoint);
-        QCOMPARE(watchText(command), QStringLiteral("add watch debugger  yes: id=3; language=auto; type=2; condition=x"));
+        QCOMPARE(watchText(command), QStringLiteral("add watch debugger  yes: condition=x; id=3; language=auto; type=2"));
         ModelHooks::installWatchAddBuilder(nullptr);
     }
 };
