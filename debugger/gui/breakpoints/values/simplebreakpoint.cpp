@@ -8,3 +8,9 @@ void SimpleBreakpoint::setHitCounts(int startAfter, int triggerEvery, int stopAf
     m_triggerEvery = triggerEvery;
     m_stopAfter = stopAfter;
 }
+
+bool SimpleBreakpoint::hasPinnedAddress() const
+{
+    return m_pinned && !m_pinAddress.isEmpty() && !m_pinType.isEmpty() && !m_pinAddress.startsWith(QLatin1Char('<'))
+        && !m_pinType.startsWith(QLatin1Char('<'));
+}

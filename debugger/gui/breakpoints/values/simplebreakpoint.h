@@ -48,6 +48,18 @@ public:
     void setExpression(const QString &expression) { m_expression = expression; }
     bool isPinned() const { return m_pinned; }
     void setPinned(bool pinned) { m_pinned = pinned; }
+    // A watchpoint triggers on reads (0), writes (1) or both (2).
+    enum WatchpointType { ReadWatchpoint = 0, WriteWatchpoint = 1, ReadWriteWatchpoint = 2 };
+    int watchpointType() const { return m_watchpointType; }
+    void setWatchpointType(int type) { m_watchpointType = type; }
+    // The address and type texts a pinned watchpoint was pinned to.
+    QString pinAddress() const { return m_pinAddress; }
+    QString pinType() const { return m_pinType; }
+    void setPinAddress(const QString &address) { m_pinAddress = address; }
+    void setPinType(const QString &type) { m_pinType = type; }
+    // Pinned, with both texts given and neither a placeholder such as
+    // "<multiple addresses>".
+    bool hasPinnedAddress() const;
 
 private:
     QString m_fileName;
@@ -55,6 +67,8 @@ private:
     QString m_condition;
     QString m_expression;
     QStringList m_variables;
+    QString m_pinAddress;
+    QString m_pinType;
     int m_id = -1;
     int m_type = BreakpointType;
     int m_line = -1;
@@ -62,6 +76,7 @@ private:
     int m_startAfter = 0;
     int m_triggerEvery = 1;
     int m_stopAfter = 0;
+    int m_watchpointType = ReadWriteWatchpoint;
     bool m_pending = false;
     bool m_quiet = false;
     bool m_hardware = false;
