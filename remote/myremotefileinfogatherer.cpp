@@ -124,6 +124,8 @@ void MyRemoteFileInfoGatherer::expireListings()
 
 MyRemoteFileInfoGatherer::~MyRemoteFileInfoGatherer()
 {
+    // No listing calls addPath on this object once its parts start to go.
+    stopListing();
     for (const QPointer<MyGetRemoteDirectoryInfoWorker> &worker : qAsConst(m_workers))
         delete worker.data();
     m_workers.clear();

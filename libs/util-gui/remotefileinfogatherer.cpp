@@ -62,6 +62,11 @@ RemoteFileInfoGatherer::RemoteFileInfoGatherer(QObject *parent)
 
 RemoteFileInfoGatherer::~RemoteFileInfoGatherer()
 {
+    stopListing();
+}
+
+void RemoteFileInfoGatherer::stopListing()
+{
     {
         QMutexLocker locker(&m_mutex);
         m_abort.store(true);

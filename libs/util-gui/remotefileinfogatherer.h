@@ -56,6 +56,11 @@ public:
     // are dropped.
     ~RemoteFileInfoGatherer() override;
 
+    // What the destructor does, at once: no listing reaches this object
+    // afterwards. A subclass calls it first in its own destructor, so that
+    // no listing calls its operations while it is taken apart. Idempotent.
+    void stopListing();
+
     virtual void clear();
     virtual void removePath(const QString &path);
     virtual void addPath(const QString &path);

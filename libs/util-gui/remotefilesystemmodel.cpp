@@ -258,6 +258,7 @@ RemoteFileSystemModel::RemoteFileSystemModel(QObject *parent)
 RemoteFileSystemModel::~RemoteFileSystemModel()
 {
     // The gatherer goes first, while the tree it reports into still stands.
+    d->gatherer->stopListing();
     delete d->gatherer;
     d->gatherer = nullptr;
 }
