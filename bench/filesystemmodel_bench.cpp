@@ -61,22 +61,39 @@ bool spinUntil(Done done)
     return true;
 }
 
-double ourLoad(const QString &path, bool &ok)
+// Gives a new model of type Model the directory as its root and runs the
+// event loop until it has loaded it and `sorted` holds; the seconds taken.
+template <typename Model, typename Sorted>
+double modelLoad(const QString &path, bool &ok, Sorted sorted)
 {
     const auto start = Clock::now();
-    auto model = std::make_unique<RemoteFileSystemModel>();
+    auto model = std::make_unique<Model>();
     bool loaded = false;
-    QObject::connect(model.get(), &RemoteFileSystemModel::directoryLoaded,
-                     [&](const QString &p) { loaded = loaded || p == path; });
+    QObject::connect(model.get(), &Model::directoryLoaded, [&](const QString &p) { loaded = loaded || p == path; });
     model->setRootPath(path);
-    const RemoteFileSystemModelPrivate *d = model->privateState();
-    ok = spinUntil([&] {
-        return loaded && model->rowCount(model->index(path)) == benchFileCount && !d->resortPending
-            && !d->sortTimer.isActive();
-    });
+    ok = spinUntil([&] { return loaded && model->rowCount(model->index(path)) == benchFileCount && sorted(*model); });
     const double seconds = secondsSince(start);
     model.reset();
     return seconds;
+}
+
+double ourLoad(const QString &path, bool &ok)
+{
+    return modelLoad<RemoteFileSystemModel>(path, ok, [](const RemoteFileSystemModel &model) {
+        const RemoteFileSystemModelPrivate *d = model.privateState();
+        return !d->resortPending && !d->sortTimer.isActive();
+    });
+}
+
+double qtModelLoad(const QString &path, bool &ok)
+{
+    // Its delayed sort runs on the next turn of the event loop.
+    bool turned = false;
+    return modelLoad<QFileSystemModel>(path, ok, [&turned](const QFileSystemModel &) {
+        const bool done = turned;
+        turned = true;
+        return done;
+    });
 }
 
 double bareLoad(const QString &path, qint64 &checksum)
@@ -89,22 +106,6 @@ double bareLoad(const QString &path, qint64 &checksum)
         checksum += info.size() + (info.isDir() ? 1 : 0) + info.lastModified().toMSecsSinceEpoch() % 2;
     }
     return secondsSince(start);
-}
-
-double qtModelLoad(const QString &path, bool &ok)
-{
-    const auto start = Clock::now();
-    auto model = std::make_unique<QFileSystemModel>();
-    bool loaded = false;
-    QObject::connect(model.get(), &QFileSystemModel::directoryLoaded,
-                     [&](const QString &p) { loaded = loaded || p == path; });
-    model->setRootPath(path);
-    ok = spinUntil([&] { return loaded && model->rowCount(model->index(path)) == benchFileCount; });
-    // Its delayed sort runs on the next turn of the event loop.
-    QCoreApplication::processEvents();
-    const double seconds = secondsSince(start);
-    model.reset();
-    return seconds;
 }
 
 void BM_ModelLoadAndSort(benchmark::State &state)

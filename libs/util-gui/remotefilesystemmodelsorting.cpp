@@ -319,24 +319,33 @@ QString fsSortChildPath(const QString &path, const QString &name)
     return path + QLatin1Char('/') + name;
 }
 
+// Calls `visit` for the node and each node below it with its path.
+template <typename Visit>
+void fsSortWalk(RemoteFileNode *node, const QString &path, const Visit &visit)
+{
+    visit(node, path);
+    for (const auto &child : node->children)
+        fsSortWalk(child.second.get(), fsSortChildPath(path, child.first), visit);
+}
+
 } // namespace
 
 void RemoteFileSystemModelPrivate::refreshIcons(RemoteFileNode *node, QFileIconProvider *provider,
                                                 const QString &path)
 {
-    if (node->details)
-        node->details->icon = provider->icon(QFileInfo(path));
-    for (const auto &child : node->children)
-        refreshIcons(child.second.get(), provider, fsSortChildPath(path, child.first));
+    fsSortWalk(node, path, [provider](RemoteFileNode *n, const QString &p) {
+        if (n->details)
+            n->details->icon = provider->icon(QFileInfo(p));
+    });
 }
 
 void RemoteFileSystemModelPrivate::retranslateTypes(RemoteFileNode *node, QFileIconProvider *provider,
                                                     const QString &path)
 {
-    if (node->details)
-        node->details->typeText = provider->type(QFileInfo(path));
-    for (const auto &child : node->children)
-        retranslateTypes(child.second.get(), provider, fsSortChildPath(path, child.first));
+    fsSortWalk(node, path, [provider](RemoteFileNode *n, const QString &p) {
+        if (n->details)
+            n->details->typeText = provider->type(QFileInfo(p));
+    });
 }
 
 void RemoteFileSystemModel::setIconProvider(QFileIconProvider *provider)

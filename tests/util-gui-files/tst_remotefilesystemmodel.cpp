@@ -5,21 +5,19 @@
 // lookups that path completion makes, and the edits all go through the
 // remote file engine.
 
-#include "common/productversion.h"
 #include "libs/util-gui/remotefiledialog.h"
 #include "modeltesting.h"
-#include "portal/messagepipe.h"
 #include "portal/portalservices.h"
-#include "protocol/stream/processxmlstream.h"
 #include "remote/myremotefileinfogatherer.h"
-#include "remote/remoteconnector.h"
 #include "remote/remotefileengine.h"
-#include "remote/remoteportal.h"
 #include "remote/remoteservices.h"
+#include "tests/remote-files/daemonportal.h"
 #include "testmain.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -30,17 +28,6 @@
 namespace {
 
 const QString farPrefix = QStringLiteral("cluster:");
-
-// A connector whose pipe is bound to the daemon's standard streams.
-class ModelPipeConnector : public RemoteConnector
-{
-public:
-    explicit ModelPipeConnector(QObject *parent = nullptr) : RemoteConnector(parent) { setUpPipe(); }
-    QStringList connectionArguments() const override { return {QStringLiteral("cluster")}; }
-    QString hostName(bool) const override { return QStringLiteral("cluster"); }
-    bool start(bool) override { return true; }
-    void close() override { pipe()->close(); }
-};
 
 } // namespace
 
@@ -60,9 +47,7 @@ private slots:
 private:
     std::unique_ptr<RemoteFileEngineHandler> m_engineHandler;
     QTemporaryDir m_dir;
-    QProcess m_process;
-    QProcessXmlStream m_stream{QStringLiteral("daemon")};
-    RemotePortal *m_portal = nullptr;
+    ServedDaemonPortal m_daemon;
 
     QString host(const QString &relative) const { return m_dir.path() + QLatin1Char('/') + relative; }
     QString remote(const QString &relative) const { return farPrefix + host(relative); }
@@ -74,27 +59,12 @@ void tst_RemoteFileSystemModel::initTestCase()
     RemoteFileDialog::setRemotePrefix(farPrefix);
     m_engineHandler = std::make_unique<RemoteFileEngineHandler>();
 
-    auto *connector = new ModelPipeConnector;
-    m_portal = new RemotePortal(connector);
-    m_stream.setProcess(&m_process);
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(TestSupport::peerProgram(QStringLiteral("daemon-peer")),
-                    {QStringLiteral("hello \"kyr-remoted version=%1\"").arg(versionWithProtocol(RemoteDaemonProtocol)),
-                     QStringLiteral("serve")});
-    QVERIFY(m_process.waitForStarted());
-    connector->pipe()->init(&m_stream);
-    QCOMPARE(m_portal->startSynchronously().first, RemotePortal::Started);
-    Portal::setRemotePortal(m_portal, false);
+    QVERIFY(m_daemon.start());
 }
 
 void tst_RemoteFileSystemModel::cleanupTestCase()
 {
-    Portal::setRemotePortal(nullptr, false);
-    delete m_portal;
-    m_stream.close();
-    if (!m_process.waitForFinished(5000))
-        m_process.kill();
-    m_process.waitForFinished(5000);
+    m_daemon.stop();
 }
 
 void tst_RemoteFileSystemModel::init()
@@ -125,6 +95,10 @@ void tst_RemoteFileSystemModel::listsRemoteRoot()
     QCOMPARE(model.size(file), qint64(4));
     QVERIFY(model.isDir(model.index(0, 0, root)));
     QCOMPARE(model.fileInfo(file).size(), qint64(4));
+    // A dragged remote entry's URL reads back as its path.
+    std::unique_ptr<QMimeData> data(model.mimeData({file}));
+    QCOMPARE(data->urls().size(), 1);
+    QCOMPARE(data->urls().first().toLocalFile(), remote(QStringLiteral("lst/file2")));
 }
 
 // What the dialog's completer asks: an index for a typed path (existing or
