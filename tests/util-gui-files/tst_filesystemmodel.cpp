@@ -40,6 +40,8 @@ private slots:
     void pathsIndexesAndRoot();
     void filterFlags_data();
     void filterFlags();
+    void permissionFiltering_data();
+    void permissionFiltering();
     void nameFilters();
     void renameKeepsRow();
     void mkdirAppendsRow();
@@ -177,6 +179,40 @@ void tst_FileSystemModel::filterFlags()
 
     RemoteFileSystemModel model;
     model.setFilter(QDir::Filters(filters));
+    QVERIFY(loadRoot(model, dir.path()));
+    QCOMPARE(rowNames(model, model.index(dir.path())), shown);
+}
+
+// Some but not all of the three permission flags filter by what the user
+// may do: an entry is hidden when it grants what the flags leave out.
+void tst_FileSystemModel::permissionFiltering_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("readable alone") << int(QDir::Readable) << QStringList{"ro"};
+    QTest::newRow("readable and writable") << int(QDir::Readable | QDir::Writable) << QStringList{"ro", "rw"};
+    QTest::newRow("all three") << int(QDir::Readable | QDir::Writable | QDir::Executable)
+                               << QStringList{"ro", "rw", "rx"};
+    QTest::newRow("none") << 0 << QStringList{"ro", "rw", "rx"};
+}
+
+void tst_FileSystemModel::permissionFiltering()
+{
+    QFETCH(int, flags);
+    QFETCH(QStringList, shown);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QFile::Permissions read = QFile::ReadOwner | QFile::ReadUser;
+    const QList<QPair<const char *, QFile::Permissions>> files{
+        {"ro", read}, {"rw", read | QFile::WriteOwner | QFile::WriteUser}, {"rx", read | QFile::ExeOwner | QFile::ExeUser}};
+    for (const auto &file : files) {
+        QVERIFY(touchFile(dir.filePath(QLatin1String(file.first))));
+        QVERIFY(QFile::setPermissions(dir.filePath(QLatin1String(file.first)), file.second));
+    }
+    if (QFileInfo(dir.filePath(QStringLiteral("ro"))).isWritable() && flags && !(flags & QDir::Writable))
+        QSKIP("this user may write to a read-only file");
+    RemoteFileSystemModel model;
+    model.setFilter(QDir::Files | QDir::NoDotAndDotDot | QDir::Filters(flags));
     QVERIFY(loadRoot(model, dir.path()));
     QCOMPARE(rowNames(model, model.index(dir.path())), shown);
 }
