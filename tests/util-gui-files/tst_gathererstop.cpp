@@ -24,6 +24,7 @@
 #include <QTest>
 
 #include <memory>
+#include <thread>
 
 // A far listing worker that accepts every request and never answers.
 class SilentDirectoryWorkerImpl : public ObjectLooker
@@ -48,6 +49,7 @@ private slots:
     void initTestCase();
     void stuckListingIsLeftBehind();
     void modelClosesOverStuckListing();
+    void listingEndingWithinTheWaitReports();
     void queueDropsDuplicates();
     void detailsOfAnEntry();
     // Last: it replaces the far listing service.
@@ -101,6 +103,33 @@ void tst_GathererStop::modelClosesOverStuckListing()
     QVERIFY(TestSupport::waitUntil([&] { return handler.listingRelease.available() == 0; }));
     // Nothing is delivered to the model that is gone.
     QTest::qWait(50);
+}
+
+// A listing that ends while the destructor waits still sends what it has
+// and its directoryLoaded; it is not left behind.
+void tst_GathererStop::listingEndingWithinTheWaitReports()
+{
+    const QString slow = m_dir.filePath(QStringLiteral("slow"));
+    QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("slow")));
+    ModelTesting::ClaimingHandler handler;
+    handler.hangingListing = slow;
+    RemoteFileInfoGatherer::setAbandonTimeout(TestSupport::scaledTimeout(60000));
+
+    auto gatherer = std::make_unique<RemoteFileInfoGatherer>();
+    QSignalSpy loaded(gatherer.get(), &RemoteFileInfoGatherer::directoryLoaded);
+    gatherer->list(slow);
+    QVERIFY(handler.listingEntered.tryAcquire(1, TestSupport::scaledTimeout(60000)));
+    // Most likely lets go while the destructor waits; letting go before it
+    // starts waiting gives the same reports.
+    std::thread releaser([&handler] {
+        QThread::msleep(20);
+        handler.listingRelease.release();
+    });
+    gatherer.reset();
+    releaser.join();
+    RemoteFileInfoGatherer::setAbandonTimeout(100);
+    QCOMPARE(loaded.size(), 1);
+    QCOMPARE(loaded.first().first().toString(), slow);
 }
 
 // While the thread is held, (b) queued twice after an older (a) is kept
