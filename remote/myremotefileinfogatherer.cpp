@@ -11,6 +11,8 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 
+#include <atomic>
+
 namespace {
 
 bool isRemote(const QString &path)
@@ -59,6 +61,8 @@ void watcherCall(const char *what, Call call)
     }
 }
 
+std::atomic<int> remoteListingTimeoutMs{60000};
+
 } // namespace
 
 MyGetRemoteDirectoryInfoWorker::MyGetRemoteDirectoryInfoWorker(Portal *portal, const QString &directory,
@@ -79,10 +83,49 @@ MyRemoteFileInfoGatherer::MyRemoteFileInfoGatherer(QObject *parent) : RemoteFile
     connect(m_remoteWatcher, &RemoteFileSystemWatcher::directoryChanged, this,
             &MyRemoteFileInfoGatherer::directoryChanged);
     connect(this, &RemoteFileInfoGatherer::directoryLoaded, this, &MyRemoteFileInfoGatherer::setIdle);
+    m_listingTimer.setSingleShot(true);
+    connect(&m_listingTimer, &QTimer::timeout, this, &MyRemoteFileInfoGatherer::expireListings);
+}
+
+void MyRemoteFileInfoGatherer::setListingTimeout(int ms)
+{
+    remoteListingTimeoutMs.store(ms);
+}
+
+int MyRemoteFileInfoGatherer::listingTimeout()
+{
+    return remoteListingTimeoutMs.load();
+}
+
+void MyRemoteFileInfoGatherer::expireListings()
+{
+    qint64 next = -1;
+    const QList<QPointer<MyGetRemoteDirectoryInfoWorker>> workers = m_workers;
+    for (const QPointer<MyGetRemoteDirectoryInfoWorker> &worker : workers) {
+        if (!worker) {
+            m_workers.removeAll(worker);
+            continue;
+        }
+        if (!worker->deadline().hasExpired()) {
+            const qint64 left = worker->deadline().remainingTime();
+            if (next < 0 || left < next)
+                next = left;
+            continue;
+        }
+        qWarning("remote directory listing of %s timed out", qPrintable(worker->directory()));
+        m_workers.removeAll(worker);
+        const QString directory = worker->directory();
+        worker->deleteLater();
+        emit directoryLoaded(directory);
+    }
+    if (next >= 0)
+        m_listingTimer.start(int(next));
 }
 
 MyRemoteFileInfoGatherer::~MyRemoteFileInfoGatherer()
 {
+    // No listing calls addPath on this object once its parts start to go.
+    stopListing();
     for (const QPointer<MyGetRemoteDirectoryInfoWorker> &worker : qAsConst(m_workers))
         delete worker.data();
     m_workers.clear();
@@ -144,6 +187,9 @@ void MyRemoteFileInfoGatherer::fetchExtendedInformation(const QString &path, con
     connect(worker, &GetRemoteDirectoryInfoWorker::remoteDirectoryInfo, this,
             &MyRemoteFileInfoGatherer::remoteDirectoryInfo);
     m_workers.append(worker);
+    worker->setDeadline(QDeadlineTimer(listingTimeout()));
+    if (!m_listingTimer.isActive())
+        m_listingTimer.start(listingTimeout());
     bool started = false;
     try {
         started = worker->getRemoteDirectoryInfo(toHostPath(path));

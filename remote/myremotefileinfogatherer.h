@@ -9,10 +9,15 @@
 // through the remote file engine and are answered from the caches. The
 // base class's directory watching is mirrored onto a remote watcher, and a
 // busy cursor is shown from the first request until a directory has been
-// loaded.
+// loaded. A far listing that does not arrive within listingTimeout is
+// given up: its worker goes and the directory counts as loaded (empty), so
+// that a daemon that stops answering leaves neither a busy cursor nor a
+// request behind.
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QPointer>
+#include <QTimer>
 #include <QString>
 #include <QStringList>
 
@@ -33,10 +38,14 @@ public:
 
     QString directory() const { return m_directory; }
     QStringList files() const { return m_files; }
+    // When the listing is given up.
+    QDeadlineTimer deadline() const { return m_deadline; }
+    void setDeadline(const QDeadlineTimer &deadline) { m_deadline = deadline; }
 
 private:
     QString m_directory;
     QStringList m_files;
+    QDeadlineTimer m_deadline{QDeadlineTimer::Forever};
 };
 
 class MyRemoteFileInfoGatherer : public RemoteFileInfoGatherer
@@ -52,6 +61,11 @@ public:
 
     RemoteFileSystemWatcher *remoteWatcher() const { return m_remoteWatcher; }
     bool isBusy() const { return m_busy; }
+
+    // How long a far listing may take (milliseconds; process-wide, 60000
+    // by default).
+    static void setListingTimeout(int ms);
+    static int listingTimeout();
 
 public slots:
     // On the GUI thread: the remote watcher's clear, then the base's. From
@@ -74,8 +88,13 @@ public slots:
     void setIdle();
 
 private:
+    // Gives up the listings whose deadline has passed; restarts the timer
+    // for the next one.
+    void expireListings();
+
     RemoteFileSystemWatcher *m_remoteWatcher;
     bool m_busy = false;
+    QTimer m_listingTimer;
     QList<QPointer<MyGetRemoteDirectoryInfoWorker>> m_workers; // pending listings, owned
 };
 

@@ -1,14 +1,59 @@
 #include "libs/util-gui/remotefileinfogatherer.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QMetaType>
+#include <QReadLocker>
+#include <QReadWriteLock>
+#include <QWriteLocker>
+
+#include <thread>
+
+// What a listing job shares with its gatherer. The job holds its own
+// reference, so the core outlives a gatherer that left the job behind;
+// `owner` is cleared (under the write lock of `gate`) before the gatherer
+// goes, and the job reaches the gatherer only under the read lock.
+struct RemoteGathererCore
+{
+    QReadWriteLock gate;
+    RemoteFileInfoGatherer *owner = nullptr;
+    std::atomic<bool> abort{false};
+
+    QMutex jobMutex;
+    QWaitCondition jobDone;
+    bool jobRunning = false;
+
+    bool aborted() const { return abort.load(); }
+
+    template <typename Call>
+    void withOwner(Call call)
+    {
+        QReadLocker locker(&gate);
+        if (owner)
+            call(owner);
+    }
+
+    void finishJob()
+    {
+        QMutexLocker locker(&jobMutex);
+        jobRunning = false;
+        jobDone.wakeAll();
+    }
+};
+
+namespace {
+
+std::atomic<int> gathererAbandonMs{3000};
+
+} // namespace
 
 RemoteFileInfoGatherer::RemoteFileInfoGatherer(QObject *parent)
-    : QThread(parent), m_watcher(new QFileSystemWatcher(this))
+    : QThread(parent), m_watcher(new QFileSystemWatcher(this)), m_core(std::make_shared<RemoteGathererCore>())
 {
+    m_core->owner = this;
     qRegisterMetaType<UpdateList>("QList<QPair<QString,QFileInfo> >");
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &RemoteFileInfoGatherer::list);
     connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &RemoteFileInfoGatherer::updateFile);
@@ -17,12 +62,35 @@ RemoteFileInfoGatherer::RemoteFileInfoGatherer(QObject *parent)
 
 RemoteFileInfoGatherer::~RemoteFileInfoGatherer()
 {
+    stopListing();
+}
+
+void RemoteFileInfoGatherer::stopListing()
+{
     {
         QMutexLocker locker(&m_mutex);
         m_abort.store(true);
         m_condition.wakeOne();
     }
+    {
+        QMutexLocker locker(&m_core->jobMutex);
+        m_core->abort.store(true);
+        m_core->jobDone.wakeAll();
+    }
+    // run() returns once its job has ended or has been left behind.
     wait();
+    QWriteLocker locker(&m_core->gate);
+    m_core->owner = nullptr;
+}
+
+void RemoteFileInfoGatherer::setAbandonTimeout(int ms)
+{
+    gathererAbandonMs.store(ms);
+}
+
+int RemoteFileInfoGatherer::abandonTimeout()
+{
+    return gathererAbandonMs.load();
 }
 
 void RemoteFileInfoGatherer::clear()
@@ -46,6 +114,20 @@ void RemoteFileInfoGatherer::addPath(const QString &path)
 {
     QMutexLocker locker(&m_mutex);
     m_watcher->addPath(path);
+}
+
+bool RemoteFileInfoGatherer::isWatchedDirectory(const QString &path)
+{
+    QMutexLocker locker(&m_mutex);
+    return m_watcher->directories().contains(path);
+}
+
+RemoteExtendedInformation RemoteFileInfoGatherer::getInfo(const QFileInfo &info) const
+{
+    RemoteExtendedInformation details(info);
+    details.icon = m_iconProvider->icon(info);
+    details.typeText = m_iconProvider->type(info);
+    return details;
 }
 
 void RemoteFileInfoGatherer::fetchExtendedInformation(const QString &path, const QStringList &files)
@@ -77,6 +159,31 @@ void RemoteFileInfoGatherer::updateFile(const QString &path)
     fetchExtendedInformation(path.left(slash), QStringList(path.mid(slash + 1)));
 }
 
+void RemoteFileInfoGatherer::setResolveSymlinks(bool)
+{
+}
+
+bool RemoteFileInfoGatherer::resolveSymlinks() const
+{
+    return m_resolveSymlinks;
+}
+
+void RemoteFileInfoGatherer::setIconProvider(QFileIconProvider *provider)
+{
+    QMutexLocker locker(&m_mutex);
+    m_iconProvider = provider;
+}
+
+QFileIconProvider *RemoteFileInfoGatherer::iconProvider() const
+{
+    return m_iconProvider;
+}
+
+QString RemoteFileInfoGatherer::translateDriveName(const QFileInfo &drive)
+{
+    return drive.absoluteFilePath();
+}
+
 void RemoteFileInfoGatherer::run()
 {
     for (;;) {
@@ -95,21 +202,45 @@ void RemoteFileInfoGatherer::run()
                 taken = true;
             }
         }
-        if (taken)
-            getFileInfos(path, files);
+        if (!taken)
+            continue;
+
+        // The job runs on a thread of its own so that this one can leave a
+        // job behind that hangs in the file system.
+        const std::shared_ptr<RemoteGathererCore> core = m_core;
+        {
+            QMutexLocker locker(&core->jobMutex);
+            core->jobRunning = true;
+        }
+        std::thread([core, path, files] {
+            getFileInfos(core, path, files);
+            core->finishJob();
+        }).detach();
+
+        QMutexLocker locker(&core->jobMutex);
+        while (core->jobRunning && !core->aborted())
+            core->jobDone.wait(&core->jobMutex);
+        if (core->jobRunning) {
+            // Aborted: the job stops at its next entry; give it a bounded time.
+            QDeadlineTimer deadline(abandonTimeout());
+            while (core->jobRunning && !deadline.hasExpired())
+                core->jobDone.wait(&core->jobMutex, deadline);
+            if (core->jobRunning)
+                qWarning("RemoteFileInfoGatherer: leaving the listing of %s behind", qPrintable(path));
+        }
     }
 }
 
-void RemoteFileInfoGatherer::getFileInfos(const QString &path, const QStringList &files)
+void RemoteFileInfoGatherer::getFileInfos(const std::shared_ptr<RemoteGathererCore> &core, const QString &path,
+                                          const QStringList &files)
 {
+    RemoteGathererCore &c = *core;
+    // Watching: never a network share, never twice.
     if (files.isEmpty() && !path.isEmpty() && !path.startsWith(QLatin1String("//"))) {
-        bool watched;
-        {
-            QMutexLocker locker(&m_mutex);
-            watched = m_watcher->directories().contains(path);
-        }
-        if (!watched)
-            addPath(path);
+        c.withOwner([&](RemoteFileInfoGatherer *owner) {
+            if (!owner->isWatchedDirectory(path))
+                owner->addPath(path);
+        });
     }
 
     if (path.isEmpty()) {
@@ -122,7 +253,8 @@ void RemoteFileInfoGatherer::getFileInfos(const QString &path, const QStringList
         }
         for (int i = infoList.size() - 1; i >= 0; --i) {
             const QFileInfo &info = infoList.at(i);
-            emit updates(path, UpdateList{qMakePair(info.absoluteFilePath(), info)});
+            const UpdateList one{qMakePair(translateDriveName(info), info)};
+            c.withOwner([&](RemoteFileInfoGatherer *owner) { emit owner->updates(path, one); });
         }
         return;
     }
@@ -133,36 +265,37 @@ void RemoteFileInfoGatherer::getFileInfos(const QString &path, const QStringList
     UpdateList updatedFiles;
     QStringList allFiles;
     if (files.isEmpty()) {
-        QDirIterator it(QDir::fromNativeSeparators(path),
-                        QDir::AllEntries | QDir::System | QDir::Hidden);
-        while (!m_abort.load() && it.hasNext()) {
+        QDirIterator it(QDir::fromNativeSeparators(path), QDir::AllEntries | QDir::System | QDir::Hidden);
+        while (!c.aborted() && it.hasNext()) {
             it.next();
             const QFileInfo info = it.fileInfo();
             allFiles.append(info.fileName());
-            fetch(info, base, firstTime, updatedFiles, path);
+            fetch(c, info, base, firstTime, updatedFiles, path);
         }
     }
     if (!allFiles.isEmpty())
-        emit newListOfFiles(path, allFiles);
+        c.withOwner([&](RemoteFileInfoGatherer *owner) { emit owner->newListOfFiles(path, allFiles); });
 
     QFileInfo info;
     for (const QString &file : files) {
-        if (m_abort.load())
+        if (c.aborted())
             break;
         info.setFile(path + QLatin1Char('/') + file);
-        fetch(info, base, firstTime, updatedFiles, path);
+        fetch(c, info, base, firstTime, updatedFiles, path);
     }
-    if (!updatedFiles.isEmpty())
-        emit updates(path, updatedFiles);
-    emit directoryLoaded(path);
+    c.withOwner([&](RemoteFileInfoGatherer *owner) {
+        if (!updatedFiles.isEmpty())
+            emit owner->updates(path, updatedFiles);
+        emit owner->directoryLoaded(path);
+    });
 }
 
-void RemoteFileInfoGatherer::fetch(const QFileInfo &info, QElapsedTimer &base, bool &firstTime,
-                                   UpdateList &updatedFiles, const QString &path)
+void RemoteFileInfoGatherer::fetch(RemoteGathererCore &core, const QFileInfo &info, QElapsedTimer &base,
+                                   bool &firstTime, UpdateList &updatedFiles, const QString &path)
 {
     updatedFiles.append(qMakePair(info.fileName(), info));
     if ((firstTime && updatedFiles.count() > 100) || base.elapsed() > 1000) {
-        emit updates(path, updatedFiles);
+        core.withOwner([&](RemoteFileInfoGatherer *owner) { emit owner->updates(path, updatedFiles); });
         updatedFiles.clear();
         base.restart();
         firstTime = false;

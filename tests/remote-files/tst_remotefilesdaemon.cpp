@@ -5,17 +5,13 @@
 // the far side through the daemon, while local paths in the same session
 // stay with Qt's own engine.
 
-#include "common/productversion.h"
+#include "daemonportal.h"
 #include "filetestportal.h"
 #include "libs/util-gui/remotefiledialog.h"
-#include "portal/messagepipe.h"
 #include "portal/portalservices.h"
-#include "protocol/stream/processxmlstream.h"
 #include "remote/myremotefileinfogatherer.h"
-#include "remote/remoteconnector.h"
 #include "remote/remotefileengine.h"
 #include "remote/remotefilesystemwatcher.h"
-#include "remote/remoteportal.h"
 #include "remote/remoteservices.h"
 #include "testmain.h"
 #include "testsupport.h"
@@ -28,21 +24,6 @@
 #include <QTest>
 
 #include <memory>
-
-namespace {
-
-// A connector whose pipe is bound to the daemon's standard streams.
-class PipeConnector : public RemoteConnector
-{
-public:
-    explicit PipeConnector(QObject *parent = nullptr) : RemoteConnector(parent) { setUpPipe(); }
-    QStringList connectionArguments() const override { return {QStringLiteral("cluster")}; }
-    QString hostName(bool) const override { return QStringLiteral("cluster"); }
-    bool start(bool) override { return true; }
-    void close() override { pipe()->close(); }
-};
-
-} // namespace
 
 class tst_RemoteFilesDaemon : public QObject
 {
@@ -63,8 +44,7 @@ private slots:
 private:
     std::unique_ptr<RemoteFileEngineHandler> m_engineHandler;
     QTemporaryDir m_dir;
-    QProcess m_process;
-    QProcessXmlStream m_stream{QStringLiteral("daemon")};
+    ServedDaemonPortal m_daemon;
     RemotePortal *m_portal = nullptr;
 
     QString host(const QString &relative) const { return m_dir.path() + QLatin1Char('/') + relative; }
@@ -78,30 +58,13 @@ void tst_RemoteFilesDaemon::initTestCase()
     // Registered with Qt while the test object lives.
     m_engineHandler = std::make_unique<RemoteFileEngineHandler>();
 
-    auto *connector = new PipeConnector;
-    m_portal = new RemotePortal(connector);
-    m_stream.setProcess(&m_process);
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(TestSupport::peerProgram(QStringLiteral("daemon-peer")),
-                    {QStringLiteral("hello \"kyr-remoted version=%1\"").arg(versionWithProtocol(RemoteDaemonProtocol)),
-                     QStringLiteral("serve")});
-    QVERIFY(m_process.waitForStarted());
-    connector->pipe()->init(&m_stream);
-    const auto started = m_portal->startSynchronously();
-    QCOMPARE(started.first, RemotePortal::Started);
-    QVERIFY(m_portal->isConnected());
-    Portal::setRemotePortal(m_portal, false);
-    QCOMPARE(Portal::instance(), m_portal);
+    QVERIFY(m_daemon.start());
+    m_portal = m_daemon.portal();
 }
 
 void tst_RemoteFilesDaemon::cleanupTestCase()
 {
-    Portal::setRemotePortal(nullptr, false);
-    delete m_portal;
-    m_stream.close();
-    if (!m_process.waitForFinished(5000))
-        m_process.kill();
-    m_process.waitForFinished(5000);
+    m_daemon.stop();
 }
 
 void tst_RemoteFilesDaemon::init()
@@ -191,8 +154,8 @@ void tst_RemoteFilesDaemon::localAndRemoteInOneSession()
     // Without the daemon, the remote side knows nothing new while the local
     // side is untouched; what the caches hold is still served.
     QSignalSpy lost(m_portal, &Portal::connectionLost);
-    m_process.kill();
-    QVERIFY(m_process.waitForFinished(10000));
+    m_daemon.process().kill();
+    QVERIFY(m_daemon.process().waitForFinished(10000));
     QVERIFY(!QFileInfo(remote(QStringLiteral("both-b"))).exists());
     QVERIFY(m_portal->isConnectionLost());
     QCOMPARE(lost.size(), 1);
