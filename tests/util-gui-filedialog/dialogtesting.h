@@ -35,9 +35,9 @@ private:
     {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             auto *box = qobject_cast<QMessageBox *>(widget);
-            if (!box || !box->isVisible() || m_answered.contains(box))
+            if (!box || !box->isVisible() || box->property("answeredByTest").toBool())
                 continue;
-            m_answered.append(box);
+            box->setProperty("answeredByTest", true);
             texts.append(box->text());
             if (m_answers.isEmpty()) {
                 box->reject();
@@ -52,7 +52,6 @@ private:
     }
 
     QList<QMessageBox::StandardButton> m_answers;
-    QList<QMessageBox *> m_answered;
     QTimer m_timer;
 };
 

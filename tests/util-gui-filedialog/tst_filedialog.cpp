@@ -9,10 +9,31 @@
 #include "tests/support/testmain.h"
 #include "tests/support/testsupport.h"
 
+#include <QAbstractItemView>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// Types the name of `path` into the toolkit's dialog, in its directory,
+// and accepts; a dialog that stays open is closed, so the test fails
+// rather than waits.
+void acceptWith(QFileDialog *dialog, const QString &path)
+{
+    const QFileInfo info(path);
+    dialog->setDirectory(info.absolutePath());
+    if (QAbstractItemView *view = dialog->findChild<QAbstractItemView *>(QStringLiteral("listView")))
+        view->clearSelection();
+    dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(info.fileName());
+    static_cast<QDialog *>(dialog)->accept();
+    if (dialog->isVisible() && !QApplication::activeModalWidget()->inherits("QMessageBox"))
+        dialog->reject();
+}
+
+} // namespace
 
 class TestFileDialog : public QObject
 {
@@ -105,8 +126,7 @@ private slots:
         QString shownIn;
         DialogTesting::whenShown<QFileDialog>([&shownIn, file](QFileDialog *dialog) {
             shownIn = dialog->directory().absolutePath();
-            dialog->selectFile(file);
-            static_cast<QDialog *>(dialog)->accept();
+            acceptWith(dialog, file);
         });
         // "Save Executable" shares the key of "Open Executable".
         QCOMPARE(FileDialog::getLocalOpenFileName(nullptr, QStringLiteral("Open Executable")), file);
@@ -140,8 +160,7 @@ private slots:
         QFETCH(QString, result);
         const QString directory = m_dir.path();
         DialogTesting::whenShown<QFileDialog>([directory, typed](QFileDialog *dialog) {
-            dialog->selectFile(directory + QLatin1Char('/') + typed);
-            static_cast<QDialog *>(dialog)->accept();
+            acceptWith(dialog, directory + QLatin1Char('/') + typed);
         });
         QCOMPARE(FileDialog::getLocalSaveFileName(nullptr, QStringLiteral("Save Report"), directory, filter),
                  directory + QLatin1Char('/') + result);
@@ -154,8 +173,7 @@ private slots:
         int shown = 0;
         const auto chooseExisting = [&shown, existing](QFileDialog *dialog) {
             ++shown;
-            dialog->selectFile(existing);
-            static_cast<QDialog *>(dialog)->accept();
+            acceptWith(dialog, existing);
         };
         // No opens the dialog again; the name is chosen again and Yes takes it.
         DialogTesting::whenShown<QFileDialog>(chooseExisting, 2);
