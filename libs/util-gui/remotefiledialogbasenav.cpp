@@ -410,11 +410,11 @@ void RemoteFileDialogBase::setHistory(const QStringList &paths)
 void RemoteFileDialogBaseComboBox::setHistory(const QStringList &paths)
 {
     m_history = paths;
-    const QUrl url = QUrl::fromLocalFile(d_ptr->model->rootPath().isEmpty()
-                                             ? QString()
-                                             : d_ptr->rootIndex().data(RemoteFileSystemModel::FilePathRole).toString());
+    const QString rootPath = d_ptr->model->rootPath();
     QList<QUrl> urls;
-    if (url.isValid())
+    const QUrl url = QUrl::fromLocalFile(
+        d_ptr->model->index(rootPath).data(RemoteFileSystemModel::FilePathRole).toString());
+    if (!rootPath.isEmpty() && url.isValid())
         urls.append(url);
     urlModel->resetUrls(urls);
 }
@@ -432,7 +432,8 @@ void RemoteFileDialogBaseComboBox::showPopup()
 {
     urlModel->resetUrls(QList<QUrl>());
     QList<QUrl> ancestors;
-    for (QModelIndex index = d_ptr->rootIndex(); index.isValid(); index = index.parent()) {
+    const RemoteFileSystemModel *model = d_ptr->model;
+    for (QModelIndex index = model->index(model->rootPath()); index.isValid(); index = index.parent()) {
         const QUrl url = QUrl::fromLocalFile(index.data(RemoteFileSystemModel::FilePathRole).toString());
         if (url.isValid())
             ancestors.append(url);

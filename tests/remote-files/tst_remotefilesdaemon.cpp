@@ -7,6 +7,7 @@
 
 #include "common/productversion.h"
 #include "filetestportal.h"
+#include "pipeconnector.h"
 #include "libs/util-gui/remotefiledialog.h"
 #include "portal/messagepipe.h"
 #include "portal/portalservices.h"
@@ -28,21 +29,6 @@
 #include <QTest>
 
 #include <memory>
-
-namespace {
-
-// A connector whose pipe is bound to the daemon's standard streams.
-class PipeConnector : public RemoteConnector
-{
-public:
-    explicit PipeConnector(QObject *parent = nullptr) : RemoteConnector(parent) { setUpPipe(); }
-    QStringList connectionArguments() const override { return {QStringLiteral("cluster")}; }
-    QString hostName(bool) const override { return QStringLiteral("cluster"); }
-    bool start(bool) override { return true; }
-    void close() override { pipe()->close(); }
-};
-
-} // namespace
 
 class tst_RemoteFilesDaemon : public QObject
 {

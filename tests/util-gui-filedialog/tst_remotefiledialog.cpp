@@ -8,6 +8,7 @@
 
 #include "common/productversion.h"
 #include "filetestportal.h"
+#include "pipeconnector.h"
 #include "libs/util-gui/remotefiledialog.h"
 #include "libs/util-gui/remotefileinfogatherer.h"
 #include "libs/util-gui/remotefilesystemmodel.h"
@@ -36,16 +37,6 @@
 
 namespace {
 
-class PipeConnector : public RemoteConnector
-{
-public:
-    explicit PipeConnector(QObject *parent = nullptr) : RemoteConnector(parent) { setUpPipe(); }
-    QStringList connectionArguments() const override { return {QStringLiteral("cluster")}; }
-    QString hostName(bool) const override { return QStringLiteral("cluster"); }
-    bool start(bool) override { return true; }
-    void close() override { pipe()->close(); }
-};
-
 class RemoteDialog : public RemoteFileDialog
 {
 public:
@@ -67,6 +58,13 @@ public:
 
 // The file layer for paths that begin with "stuck:": the directory
 // "stuck:/d" exists, and listing it blocks until the test lets it go.
+// Set: the host behind "stuck:" answers nothing at all any more.
+std::atomic<bool> &stuckHost()
+{
+    static std::atomic<bool> stuck{false};
+    return stuck;
+}
+
 class StuckEngine : public QAbstractFileEngine
 {
 public:
@@ -99,6 +97,8 @@ public:
     }
     FileFlags fileFlags(FileFlags) const override
     {
+        if (stuckHost())
+            m_gate->tryAcquire(1, 600000);
         FileFlags flags = ExistsFlag | ReadOwnerPerm | WriteOwnerPerm | ExeOwnerPerm;
         flags |= m_name == QLatin1String("stuck:") ? (DirectoryType | RootFlag) : DirectoryType;
         return flags;
@@ -311,9 +311,13 @@ private slots:
         QCOMPARE(dialog->root(), QStringLiteral("stuck:/d"));
         QVERIFY(TestSupport::waitUntil([&] { return stuckEntered.load() > 0; }));
         dialog->show();
+        // From now on every question about a "stuck:" path hangs, so closing
+        // must not ask the file layer anything.
+        stuckHost() = true;
         dialog->reject();
         // The dialog goes while its listing still hangs in the file layer.
         dialog.reset();
+        stuckHost() = false;
         stuckGate.release(100);
     }
 

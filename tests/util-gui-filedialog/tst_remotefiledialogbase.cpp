@@ -331,6 +331,26 @@ private slots:
         QCOMPARE(dialog.directory().path(), m_dir->path());
     }
 
+    void lookInList()
+    {
+        BaseDialog dialog(nullptr, QString(), path("A"));
+        auto *combo = TestSupport::namedChild<QComboBox>(&dialog, "lookInCombo");
+        QCOMPARE(combo->currentText(), path("A"));
+        dialog.setHistory({path("B"), path("C"), path("B")});
+        dialog.show();
+        combo->showPopup();
+        QStringList rows;
+        for (int row = 0; row < combo->count(); ++row)
+            rows.append(combo->itemText(row));
+        combo->hidePopup();
+        const int recent = rows.indexOf(QStringLiteral("Recent Places"));
+        QVERIFY(recent > 0);
+        QCOMPARE(rows.first(), path("A"));
+        QCOMPARE(rows.at(recent - 1), dialog.findChild<RemoteFileSystemModel *>()->myComputer().toString());
+        QCOMPARE(rows.mid(recent + 1), QStringList({path("C"), path("B")}));
+        QVERIFY(!(combo->model()->flags(combo->model()->index(recent, 0)) & Qt::ItemIsEnabled));
+    }
+
     void newFolders()
     {
         BaseDialog dialog(nullptr, QString(), path("sub"));
