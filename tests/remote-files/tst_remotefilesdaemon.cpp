@@ -64,15 +64,8 @@ void tst_RemoteFilesDaemon::initTestCase()
     // Registered with Qt while the test object lives.
     m_engineHandler = std::make_unique<RemoteFileEngineHandler>();
 
-    auto *connector = new PipeConnector;
-    m_portal = new RemotePortal(connector);
-    m_stream.setProcess(&m_process);
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(TestSupport::peerProgram(QStringLiteral("daemon-peer")),
-                    {QStringLiteral("hello \"kyr-remoted version=%1\"").arg(versionWithProtocol(RemoteDaemonProtocol)),
-                     QStringLiteral("serve")});
-    QVERIFY(m_process.waitForStarted());
-    connector->pipe()->init(&m_stream);
+    m_portal = servingDaemonPortal(m_process, m_stream);
+    QVERIFY(m_portal);
     const auto started = m_portal->startSynchronously();
     QCOMPARE(started.first, RemotePortal::Started);
     QVERIFY(m_portal->isConnected());

@@ -155,16 +155,8 @@ private slots:
         DialogTesting::useSettingsIn(m_settings.path());
         RemoteFileDialog::setRemotePrefix(remotePrefix);
         m_engineHandler = std::make_unique<RemoteFileEngineHandler>();
-        auto *connector = new PipeConnector;
-        m_portal = new RemotePortal(connector);
-        m_stream.setProcess(&m_process);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(TestSupport::peerProgram(QStringLiteral("daemon-peer")),
-                        {QStringLiteral("hello \"kyr-remoted version=%1\"")
-                             .arg(versionWithProtocol(RemoteDaemonProtocol)),
-                         QStringLiteral("serve")});
-        QVERIFY(m_process.waitForStarted());
-        connector->pipe()->init(&m_stream);
+        m_portal = servingDaemonPortal(m_process, m_stream);
+        QVERIFY(m_portal);
         QCOMPARE(m_portal->startSynchronously().first, RemotePortal::Started);
         Portal::setRemotePortal(m_portal, false);
         for (const char *name : {"job/src", "job/out", "home", "a", "b"})
