@@ -44,7 +44,6 @@ FlatButton *welcomeToolButton(QWidget *parent, QBoxLayout *layout, const char *n
     button->setIconSize(QSize(191, 90));
     button->setCheckable(true);
     button->setAutoRaise(true);
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     layout->addWidget(button);
     return button;
 }
@@ -70,6 +69,13 @@ QString makerWebAddress(const QString &path)
 }
 
 } // namespace
+
+// The logos live in the shell's library; its resources must be asked for
+// once by name.
+static void initialiseWelcomeLogos()
+{
+    Q_INIT_RESOURCE(shelllogos);
+}
 
 QPalette welcomePalette()
 {
@@ -238,6 +244,7 @@ void WelcomePageForm::retranslateUi(QWidget *page)
 
 WelcomePage::WelcomePage(MainGUI *mainGUI, QWidget *parent) : QWidget(parent), m_mainGUI(mainGUI)
 {
+    initialiseWelcomeLogos();
     m_ui->setupUi(this);
     QMetaObject::connectSlotsByName(this);
     setupPage();
