@@ -1,8 +1,10 @@
 #include "app/services.h"
 
+#include "common/errors/gui/nobrowsermessagebox.h"
 #include "common/tasks/taskservices.h"
 #include "debugger/gui/nomenclature/nomenclature.h"
 #include "gui/guiservices.h"
+#include "gui/linklabel.h"
 #include "gui/sessionterms.h"
 #include "launch/launchservices.h"
 #include "portal/portalservices.h"
@@ -25,6 +27,11 @@ QString nomenclatureSessionTerm(SessionTerms::Kind kind, bool capitalised)
     return QString();
 }
 
+QDialog *makeNoBrowserBox(const QUrl &url, QWidget *parent)
+{
+    return new NoBrowserMessageBox(url, parent);
+}
+
 } // namespace
 
 void registerProgramServices()
@@ -36,4 +43,5 @@ void registerProgramServices()
     registerTaskServices();
     registerGuiServices();
     SessionTerms::install(&nomenclatureSessionTerm);
+    LinkLabel::setNoBrowserBoxFactory(&makeNoBrowserBox);
 }
