@@ -2,9 +2,11 @@
 
 #include "common/errors/gui/nobrowsermessagebox.h"
 #include "common/tasks/taskservices.h"
+#include "config/kyrconfig.h"
 #include "debugger/gui/nomenclature/nomenclature.h"
 #include "gui/guiservices.h"
 #include "gui/linklabel.h"
+#include "gui/proxystyle.h"
 #include "gui/sessionterms.h"
 #include "launch/launchservices.h"
 #include "portal/portalservices.h"
@@ -27,6 +29,11 @@ QString nomenclatureSessionTerm(SessionTerms::Kind kind, bool capitalised)
     return QString();
 }
 
+QStyle *shellProxyStyle(QStyle *base)
+{
+    return new ProxyStyle(base);
+}
+
 QDialog *makeNoBrowserBox(const QUrl &url, QWidget *parent)
 {
     return new NoBrowserMessageBox(url, parent);
@@ -44,4 +51,5 @@ void registerProgramServices()
     registerGuiServices();
     SessionTerms::install(&nomenclatureSessionTerm);
     LinkLabel::setNoBrowserBoxFactory(&makeNoBrowserBox);
+    KyrConfig::setStyleWrapper(&shellProxyStyle);
 }

@@ -1,22 +1,11 @@
 #include "gui/guiservices.h"
 
-#include "config/kyrconfig.h"
 #include "config/threadfiltersetting.h"
 #include "gui/morphable.h"
-#include "gui/proxystyle.h"
 #include "gui/vcs/gitimpl.h"
 #include "gui/vcs/mercurialimpl.h"
 #include "gui/vcs/subversionimpl.h"
 #include "portal/serviceregistry.h"
-
-namespace {
-
-QStyle *shellProxyStyle(QStyle *base)
-{
-    return new ProxyStyle(base);
-}
-
-} // namespace
 
 void registerGuiServices()
 {
@@ -24,5 +13,4 @@ void registerGuiServices()
     ServiceRegistry::add<version_control::MercurialImpl>(QStringLiteral("version_control::MercurialImpl"));
     ServiceRegistry::add<version_control::SubversionImpl>(QStringLiteral("version_control::SubversionImpl"));
     ThreadFilterSetting::install(&Morphable::threadFilter, &Morphable::setThreadFilter);
-    KyrConfig::setStyleWrapper(&shellProxyStyle);
 }

@@ -3,8 +3,7 @@
 // Registers what the GUI shell's library provides to the layers below it:
 // the version-control services ("version_control::GitImpl",
 // "version_control::MercurialImpl", "version_control::SubversionImpl") with
-// the portal's service registry, the views' session state as the owner of
-// the thread filter that the configuration reads and writes, and the
-// application style that the configuration's style setting wraps its style
-// in. Safe to call more than once.
+// the portal's service registry, and the views' session state as the owner
+// of the thread filter that the configuration reads and writes. Safe to
+// call more than once.
 void registerGuiServices();
