@@ -27,6 +27,9 @@ public:
     void setFunction(const QString &function) { m_function = function; }
     QString condition() const { return m_condition; }
     void setCondition(const QString &condition) { m_condition = condition; }
+    // The condition the backend last accepted.
+    QString committedCondition() const { return m_committedCondition; }
+    void setCommittedCondition(const QString &condition) { m_committedCondition = condition; }
     bool isPending() const { return m_pending; }
     void setPending(bool pending) { m_pending = pending; }
     // Refusals are not reported and a pending retry happens without asking.
@@ -48,11 +51,25 @@ public:
     void setExpression(const QString &expression) { m_expression = expression; }
     bool isPinned() const { return m_pinned; }
     void setPinned(bool pinned) { m_pinned = pinned; }
+    // The address and type a pinned watchpoint is pinned to; the processes
+    // of a watchpoint may give "<multiple addresses>" and "<multiple types>".
+    QString pinAddress() const { return m_pinAddress; }
+    QString pinType() const { return m_pinType; }
+    void setPinAddress(const QString &address, const QString &type);
+    // Pinned, both texts given and neither a merged placeholder.
+    bool hasPinnedAddress() const;
+
+    // The function, else "file:line" with the file's last component; empty
+    // when neither is known.
+    QString locationText() const;
 
 private:
     QString m_fileName;
     QString m_function;
     QString m_condition;
+    QString m_committedCondition;
+    QString m_pinAddress;
+    QString m_pinType;
     QString m_expression;
     QStringList m_variables;
     int m_id = -1;
