@@ -4,11 +4,8 @@
 // conditions accepted or put back, pinned addresses, resolved locations,
 // answers for ids the model no longer has, and watchpoints a stop drops.
 
-#include "modelsession.h"
+#include "breakpointsession.h"
 
-#include "debugger/gui/breakpoints/values/breakpoint.h"
-#include "debugger/gui/breakpoints/values/breakpointmodel.h"
-#include "debugger/model/modelhooks.h"
 #include "debugger/model/vprocesslistener.h"
 #include "protocol/replies/response.h"
 #include "testmain.h"
@@ -43,19 +40,6 @@ public:
     int watchViews = 0;
 };
 
-class BpaHooks : public ModelHooks
-{
-public:
-    bool isOffline() const override { return offline; }
-    void logEvent(int kind, const QString &text, const ProcessSet &ranks) override
-    {
-        events << QStringLiteral("%1 %2|%3").arg(kind).arg(ranks.toString(), text);
-    }
-
-    QStringList events;
-    bool offline = false;
-};
-
 QMessageBox *bpaShownBox()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -65,32 +49,14 @@ QMessageBox *bpaShownBox()
     return nullptr;
 }
 
-// The session's breakpoint model with one breakpoint of the group of all.
-struct BpaSession
+// The breakpoint session with a recording listener; its breakpoints belong
+// to the group of all.
+struct BpaSession : BreakpointSession
 {
-    explicit BpaSession(int processes) : session(processes, true)
-    {
-        VProcess::setListener(&listener);
-        ModelHooks::install(&hooks);
-    }
-    ~BpaSession()
-    {
-        ModelHooks::install(nullptr);
-        VProcess::setListener(nullptr);
-    }
+    explicit BpaSession(int processes) : BreakpointSession(processes) { VProcess::setListener(&listener); }
+    ~BpaSession() { VProcess::setListener(nullptr); }
 
-    Breakpoint *add(int id, int type)
-    {
-        auto *breakpoint = new Breakpoint;
-        breakpoint->setId(id);
-        breakpoint->setType(type);
-        breakpoint->setFileName(QStringLiteral("main.c"));
-        breakpoint->setLine(12);
-        breakpoint->setExpression(QStringLiteral("counter"));
-        breakpoint->setGroup(VProcessGroup::allGroup());
-        model.addBreakpoint(breakpoint);
-        return breakpoint;
-    }
+    Breakpoint *add(int id, int type) { return BreakpointSession::add(id, type, VProcessGroup::allGroup()); }
     // Sends it; later answers name the command's uid.
     void send(Breakpoint *breakpoint)
     {
@@ -110,10 +76,7 @@ struct BpaSession
         return described;
     }
 
-    ModelSession session;
-    BreakpointModel model;
     BpaListener listener;
-    BpaHooks hooks;
     int uid = -1;
 };
 

@@ -4,11 +4,8 @@
 // synchronisation, groups gaining and losing ranks, processes and threads
 // that go away, and deletion deferred while a breakpoint is held.
 
-#include "modelsession.h"
+#include "breakpointsession.h"
 
-#include "debugger/gui/breakpoints/values/breakpoint.h"
-#include "debugger/gui/breakpoints/values/breakpointmodel.h"
-#include "debugger/model/modelhooks.h"
 #include "protocol/replies/responsefactory.h"
 #include "protocol/replies/threadsresponse.h"
 #include "testmain.h"
@@ -18,36 +15,10 @@
 
 namespace {
 
-class BplHooks : public ModelHooks
+struct BplSession : BreakpointSession
 {
-public:
-    void logEvent(int kind, const QString &text, const ProcessSet &ranks) override
-    {
-        if (kind >= 14 && kind <= 21)
-            events << QStringLiteral("%1 %2|%3").arg(kind).arg(ranks.toString(), text);
-    }
-    QStringList events;
-};
+    using BreakpointSession::BreakpointSession;
 
-struct BplSession
-{
-    explicit BplSession(int processes) : session(processes, true) { ModelHooks::install(&hooks); }
-    ~BplSession() { ModelHooks::install(nullptr); }
-
-    Breakpoint *add(int id, int type, VProcessGroup *group, VProcess *process = nullptr)
-    {
-        auto *breakpoint = new Breakpoint;
-        breakpoint->setId(id);
-        breakpoint->setType(type);
-        breakpoint->setFileName(QStringLiteral("/src/main.c"));
-        breakpoint->setLine(12);
-        breakpoint->setExpression(QStringLiteral("counter"));
-        breakpoint->setVariables({QStringLiteral("i"), QStringLiteral("j")});
-        breakpoint->setGroup(group);
-        breakpoint->setProcess(process);
-        model.addBreakpoint(breakpoint);
-        return breakpoint;
-    }
     // "name nodes" of each command sent since `from`.
     QStringList sentSince(int from) const
     {
@@ -56,7 +27,6 @@ struct BplSession
             sent << session.far->sent.at(i).name + QLatin1Char(' ') + session.far->sent.at(i).nodes;
         return sent;
     }
-    int mark() const { return session.far->sent.size(); }
     void receiveThreads(VProcess *process, const QString &fixture)
     {
         QString text = ScriptedLSystem2Impl::fixtureText(fixture);
@@ -66,10 +36,6 @@ struct BplSession
             static_cast<ThreadsResponse *>(ResponseFactory::createResponse(text)));
         process->receiveThreads(threads.data());
     }
-
-    ModelSession session;
-    BreakpointModel model;
-    BplHooks hooks;
 };
 
 } // namespace
@@ -134,13 +100,13 @@ private slots:
         QCOMPARE(bp.sentSince(from).size(), 1);
 
         from = bp.mark();
-        QTest::ignoreMessage(QtWarningMsg, "Removed a breakpoint with pending add request: /src/main.c:12 (id 7)");
+        QTest::ignoreMessage(QtWarningMsg, "Removed a breakpoint with pending add request: main.c:12 (id 7)");
         breakpoint->removeFromProcesses(true);
         QCOMPARE(bp.sentSince(from), QStringList{removed});
         QVERIFY(!breakpoint->hasAddedProcesses());
         QCOMPARE(bp.hooks.events, events);
         // Nothing is left to delete.
-        QTest::ignoreMessage(QtWarningMsg, "Removed a breakpoint with pending add request: /src/main.c:12 (id 7)");
+        QTest::ignoreMessage(QtWarningMsg, "Removed a breakpoint with pending add request: main.c:12 (id 7)");
         breakpoint->removeFromProcesses(false);
         QCOMPARE(bp.sentSince(from).size(), 1);
     }
