@@ -174,8 +174,13 @@ VProcess::VProcess(ProcessIndex index) : m_tableIndex(index)
 
 VProcess::~VProcess()
 {
-    if (BreakpointModel::hasInstance())
-        removeBreakpointsFromModel(BreakpointModel::instance()->processBreakpoints(this));
+    if (BreakpointModel::hasInstance()) {
+        const QList<Breakpoint *> own = BreakpointModel::instance()->processBreakpoints(this);
+        removeBreakpointsFromModel(own);
+        // They may outlive the process until their last release.
+        for (Breakpoint *breakpoint : own)
+            breakpoint->setProcess(nullptr);
+    }
     delete m_master;
     m_master = nullptr;
     QCoreApplication::removePostedEvents(this);

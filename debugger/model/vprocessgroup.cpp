@@ -47,8 +47,11 @@ VProcessGroup::VProcessGroup(const QString &name, const QColor &color)
 
 VProcessGroup::~VProcessGroup()
 {
-    for (Breakpoint *breakpoint : breakpoints())
+    for (Breakpoint *breakpoint : breakpoints()) {
         BreakpointModel::instance()->removeBreakpoint(breakpoint, true, true);
+        // It may outlive the group until its last release.
+        breakpoint->setGroup(nullptr);
+    }
     groups().removeAll(this);
     if (!groups().isEmpty())
         log(groupKind, tr("Delete %1 %2").arg(groupsTerm(), m_name));

@@ -179,10 +179,14 @@ private slots:
             breakpoint->setAwaitedAnswers(0);
         }
         const int from = bp.mark();
+        const QPointer<Breakpoint> gone(ofRank1);
         delete vprocessAt(1);
         QCOMPARE(bp.sentSince(from),
                  (QStringList{QStringLiteral("delete breakpoint 1"), QStringLiteral("delete breakpoint 1")}));
         QCOMPARE(bp.model.allBreakpoints(), (QList<Breakpoint *>{ofRank2, ofAll}));
+        // Until it is deleted it names no process.
+        QVERIFY(!gone || !gone->process());
+        QTRY_VERIFY(!gone);
     }
 
     void aThreadThatGoesAwayTakesItsBreakpoints()
