@@ -7,6 +7,7 @@
 namespace {
 
 ModelHooks *s_installed = nullptr;
+ModelHooks::WatchAddBuilder s_watchAddBuilder = nullptr;
 
 } // namespace
 
@@ -101,8 +102,15 @@ Command ModelHooks::breakpointAddCommand(const Breakpoint &breakpoint) const
     return command;
 }
 
+void ModelHooks::installWatchAddBuilder(WatchAddBuilder builder)
+{
+    s_watchAddBuilder = builder;
+}
+
 Command ModelHooks::watchAddCommand(const Breakpoint &watchpoint) const
 {
+    if (s_watchAddBuilder)
+        return s_watchAddBuilder(watchpoint, nullptr);
     Command command(QStringLiteral("add watch"), QStringLiteral("debugger"));
     command.setResponseRequired(true);
     command.setArgument(QStringLiteral("id"), watchpoint.id());

@@ -16,10 +16,12 @@
 
 #include <memory>
 
+class Action;
 class Breakpoint;
 class Command;
 class Exception;
 class ProgressObject;
+class SimpleBreakpoint;
 class QObject;
 class QWidget;
 
@@ -98,7 +100,14 @@ public:
     // addressed. The GUI applies its path substitutions; the defaults carry
     // the breakpoint's own record.
     virtual Command breakpointAddCommand(const Breakpoint &breakpoint) const;
+    // The default builds the command with the builder the GUI installs
+    // below, else from the record alone.
     virtual Command watchAddCommand(const Breakpoint &watchpoint) const;
+
+    // The builder of the "add watch" command (the record and the owning
+    // action, which may be null); null restores the record-only default.
+    using WatchAddBuilder = Command (*)(const SimpleBreakpoint &record, Action *action);
+    static void installWatchAddBuilder(WatchAddBuilder builder);
 
     // The installed hooks; the defaults when none are installed.
     static ModelHooks *instance();

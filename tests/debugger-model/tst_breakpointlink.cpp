@@ -266,7 +266,8 @@ private slots:
         QFETCH(QString, expectedType);
         Breakpoint watch;
         watch.setType(SimpleBreakpoint::WatchpointType);
-        watch.setPinAddress(QStringLiteral("0x10"), QStringLiteral("int"));
+        watch.setPinAddress(QStringLiteral("0x10"));
+        watch.setPinType(QStringLiteral("int"));
         watch.setPinned(pinnedBefore);
         watch.setPinnedAddress(true, address, type);
         QVERIFY(watch.isPinned());

@@ -180,10 +180,11 @@ void Breakpoint::setPinnedAddress(bool pinned, const QString &address, const QSt
     if (pinned && isPinned()) {
         const QString storedAddress = pinAddress();
         const QString storedType = pinType();
-        setPinAddress(!storedAddress.isEmpty() && storedAddress != address ? tr("<multiple addresses>") : address,
-                      !storedType.isEmpty() && storedType != type ? tr("<multiple types>") : type);
+        setPinAddress(!storedAddress.isEmpty() && storedAddress != address ? tr("<multiple addresses>") : address);
+        setPinType(!storedType.isEmpty() && storedType != type ? tr("<multiple types>") : type);
     } else if (pinned) {
-        setPinAddress(address, type);
+        setPinAddress(address);
+        setPinType(type);
     }
     setPinned(pinned);
 }

@@ -11,12 +11,6 @@ void SimpleBreakpoint::setHitCounts(int startAfter, int triggerEvery, int stopAf
     m_stopAfter = stopAfter;
 }
 
-void SimpleBreakpoint::setPinAddress(const QString &address, const QString &type)
-{
-    m_pinAddress = address;
-    m_pinType = type;
-}
-
 bool SimpleBreakpoint::hasPinnedAddress() const
 {
     return m_pinned && !m_pinAddress.isEmpty() && !m_pinType.isEmpty() && !m_pinAddress.startsWith(QLatin1Char('<'))

@@ -51,11 +51,17 @@ public:
     void setExpression(const QString &expression) { m_expression = expression; }
     bool isPinned() const { return m_pinned; }
     void setPinned(bool pinned) { m_pinned = pinned; }
-    // The address and type a pinned watchpoint is pinned to; the processes
-    // of a watchpoint may give "<multiple addresses>" and "<multiple types>".
+    // A watchpoint triggers on reads (0), writes (1) or both (2).
+    enum WatchpointType { ReadWatchpoint = 0, WriteWatchpoint = 1, ReadWriteWatchpoint = 2 };
+    int watchpointType() const { return m_watchpointType; }
+    void setWatchpointType(int type) { m_watchpointType = type; }
+    // The address and type texts a pinned watchpoint is pinned to; the
+    // processes of a watchpoint may give "<multiple addresses>" and
+    // "<multiple types>".
     QString pinAddress() const { return m_pinAddress; }
     QString pinType() const { return m_pinType; }
-    void setPinAddress(const QString &address, const QString &type);
+    void setPinAddress(const QString &address) { m_pinAddress = address; }
+    void setPinType(const QString &type) { m_pinType = type; }
     // Pinned, both texts given and neither a merged placeholder.
     bool hasPinnedAddress() const;
 
@@ -79,6 +85,7 @@ private:
     int m_startAfter = 0;
     int m_triggerEvery = 1;
     int m_stopAfter = 0;
+    int m_watchpointType = ReadWriteWatchpoint;
     bool m_pending = false;
     bool m_quiet = false;
     bool m_hardware = false;

@@ -1,0 +1,106 @@
+// bench-libs: corveth-gui
+//
+// The texts of metric values and byte counts as the views make them, each
+// measured against the bare number text of the same values in the same
+// iteration. The "ratio" counter is our time over the baseline's; the
+// reported time is ours.
+//
+// BM_ValueFormat: 10^6 values, spread over twelve orders of magnitude and
+//   a few units (bytes, seconds, rates, free-form units): for each,
+//   autoScaleUnit of its unit and formatSiBytes of its count; against
+//   QString::number(v, 'f', 2) of the same values.
+
+#include "bench/benchsupport.h"
+#include "gui/valueformat.h"
+#include "profiler/data/metricvalue.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace {
+
+using benchsupport::Clock;
+using benchsupport::secondsSince;
+
+constexpr int kValueCount = 1000000;
+
+const std::vector<double> &formatValues()
+{
+    static const std::vector<double> values = [] {
+        std::vector<double> out;
+        out.reserve(kValueCount);
+        quint64 state = 88172645463325252ull;
+        for (int i = 0; i < kValueCount; ++i) {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            const double mantissa = 1.0 + double(state % 100000) / 1000.0;
+            double value = mantissa;
+            for (int e = int(state >> 60) % 12; e > 0; --e)
+                value *= 10.0;
+            out.push_back(value);
+        }
+        return out;
+    }();
+    return values;
+}
+
+const QStringList &formatUnits()
+{
+    static const QStringList units{QStringLiteral("B"), QStringLiteral("seconds"), QStringLiteral("bytes/seconds"),
+                                   QStringLiteral("samples"), QStringLiteral("W"), QStringLiteral("%")};
+    return units;
+}
+
+qint64 formatOurs(const std::vector<double> &values)
+{
+    const QStringList &units = formatUnits();
+    qint64 characters = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+        double scale = 1.0;
+        const QString unit = autoScaleUnit(units.at(int(i % size_t(units.size()))), MetricValue(values[i]), false,
+                                           &scale);
+        const QString bytes = formatSiBytes(quint64(values[i]));
+        characters += unit.size() + bytes.size();
+    }
+    return characters;
+}
+
+qint64 formatBaseline(const std::vector<double> &values)
+{
+    qint64 characters = 0;
+    for (double value : values)
+        characters += QString::number(value, 'f', 2).size();
+    return characters;
+}
+
+void BM_ValueFormat(benchmark::State &state)
+{
+    const std::vector<double> &values = formatValues();
+    benchsupport::Ratio ratio;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        benchmark::DoNotOptimize(formatBaseline(values));
+        ratio.baseline += secondsSince(start);
+
+        start = Clock::now();
+        benchmark::DoNotOptimize(formatOurs(values));
+        const double elapsed = secondsSince(start);
+        ratio.ours += elapsed;
+        state.SetIterationTime(elapsed);
+    }
+    ratio.report(state);
+}
+
+} // namespace
+
+BENCHMARK(BM_ValueFormat)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    return benchsupport::runBenchmarks(argc, argv);
+}
