@@ -175,9 +175,9 @@ VProcess::VProcess(ProcessIndex index) : m_tableIndex(index)
 VProcess::~VProcess()
 {
     if (BreakpointModel::hasInstance()) {
-        const QList<Breakpoint *> own = BreakpointModel::instance()->processBreakpoints(this);
+        const QList<Breakpoint *> own = BreakpointModel::instance()->breakpointsOfProcess(this);
         removeBreakpointsFromModel(own);
-        // They may outlive the process until their last release.
+        // They may outlive the process until they are unlocked.
         for (Breakpoint *breakpoint : own)
             breakpoint->setProcess(nullptr);
     }
@@ -589,7 +589,7 @@ void VProcess::rebuildThreadTable()
     if (!BreakpointModel::hasInstance())
         return;
     for (int threadId : qAsConst(goneThreadIds))
-        removeBreakpointsFromModel(BreakpointModel::instance()->threadBreakpoints(this, threadId));
+        removeBreakpointsFromModel(BreakpointModel::instance()->breakpointsOfThread(this, threadId));
 }
 
 void VProcess::receiveThreads(ThreadsResponse *threads)
@@ -1407,13 +1407,13 @@ Breakpoint *modelBreakpoint(int id)
 }
 
 // Keeps a breakpoint alive while one answer is handled.
-class BreakpointAnswerHold
+class BreakpointAnswerLock
 {
 public:
-    explicit BreakpointAnswerHold(Breakpoint *breakpoint) : m_breakpoint(breakpoint) { m_breakpoint->hold(); }
-    ~BreakpointAnswerHold() { m_breakpoint->release(); }
-    BreakpointAnswerHold(const BreakpointAnswerHold &) = delete;
-    BreakpointAnswerHold &operator=(const BreakpointAnswerHold &) = delete;
+    explicit BreakpointAnswerLock(Breakpoint *breakpoint) : m_breakpoint(breakpoint) { m_breakpoint->lock(); }
+    ~BreakpointAnswerLock() { m_breakpoint->unlock(); }
+    BreakpointAnswerLock(const BreakpointAnswerLock &) = delete;
+    BreakpointAnswerLock &operator=(const BreakpointAnswerLock &) = delete;
 
 private:
     Breakpoint *m_breakpoint;
@@ -1428,7 +1428,7 @@ QString describeBreakpointRanks(const ProcessSet &set)
 void settleCondition(Breakpoint *breakpoint, ConditionAddedResponse *condition, bool reportUnlessQuiet)
 {
     if (condition->conditionSuccess()) {
-        breakpoint->acceptCondition();
+        breakpoint->commitCondition();
         return;
     }
     if (!reportUnlessQuiet || !breakpoint->isQuiet())
@@ -1443,13 +1443,13 @@ QString refusedBreakpointText(const Breakpoint &breakpoint, bool interactive)
     const bool named = !breakpoint.function().isEmpty();
     const QString paragraph = QStringLiteral("\n\n");
     QString text;
-    if (breakpoint.hasAddedProcesses()) {
+    if (breakpoint.isAdded()) {
         const QString failed = describeBreakpointRanks(breakpoint.failedProcesses());
         text = named ? VProcess::tr("The function %1 is not defined for %2.").arg(breakpoint.function(), failed)
                      : VProcess::tr("The source file %1 is not recognised for %2.").arg(breakpoint.fileName(), failed);
         text += QLatin1Char('\n')
             + VProcess::tr("The breakpoint/tracepoint was added for %1.")
-                  .arg(describeBreakpointRanks(breakpoint.addedProcesses()));
+                  .arg(describeBreakpointRanks(breakpoint.addedTo()));
         if (interactive)
             text += paragraph + VProcess::tr("Do you want to continue adding the breakpoint/tracepoint anyway?");
     } else {
@@ -1498,7 +1498,7 @@ void recordBreakpointPlacement(Breakpoint *breakpoint, const BreakpointAddedResp
     if (added.line() >= 1 && !added.fileName().isEmpty()) {
         const QString local = listenerOrNone().localPathFor(added.fileName());
         if (!local.isNull())
-            breakpoint->setResolvedLocation(local, added.line());
+            breakpoint->setActualLocation(local, added.line());
     }
     if (!added.function().isEmpty())
         breakpoint->setResolvedFunction(added.function());
@@ -1513,9 +1513,9 @@ void recordBreakpointRefusal(Breakpoint *breakpoint, BreakpointAddedResponse *ad
     const VSystem2 *system = VSystem2::instance();
     const bool mayRetry = plainBreakpoint && !breakpoint->isPending() && system
         && system->hasDebuggerFeature(QStringLiteral("pending breakpoints"))
-        && (added->undefined() || breakpoint->pendingRetry());
+        && (added->undefined() || breakpoint->tryPending());
     if (mayRetry)
-        breakpoint->setPendingRetry(true);
+        breakpoint->setTryPending(true);
     else if (!breakpoint->isQuiet() && plainBreakpoint)
         listenerOrNone().breakpointFailed(added);
     else if (!breakpoint->isQuiet())
@@ -1528,9 +1528,9 @@ void settleBreakpoint(Breakpoint *breakpoint)
 {
     if (TimingLog *timing = TimingLog::instance())
         timing->finish(QStringLiteral("breakpoint_add"));
-    if (breakpoint->hasFailedProcesses()) {
-        if (breakpoint->pendingRetry()) {
-            breakpoint->setPendingRetry(false);
+    if (breakpoint->hasFailed()) {
+        if (breakpoint->tryPending()) {
+            breakpoint->setTryPending(false);
             const bool retryAtOnce = breakpoint->isQuiet()
                 || (!breakpoint->function().isEmpty() && breakpoint->type() != SimpleBreakpoint::TracepointType
                     && listenerOrNone().isPythonFileShown());
@@ -1538,12 +1538,12 @@ void settleBreakpoint(Breakpoint *breakpoint)
                 breakpoint->retryAsPending();
             else
                 askAboutRefusedBreakpoint(breakpoint);
-        } else if (!breakpoint->hasAddedProcesses()) {
+        } else if (!breakpoint->isAdded()) {
             BreakpointModel::instance()->removeBreakpoint(breakpoint, true, true);
             return;
         }
     }
-    if (Breakpoint *replaced = breakpoint->replacedBreakpoint())
+    if (Breakpoint *replaced = breakpoint->replaces())
         BreakpointModel::instance()->removeBreakpoint(replaced, true, true);
 }
 
@@ -1560,12 +1560,12 @@ void receiveBreakpointAdded(BreakpointAddedResponse *added)
         }
         return;
     }
-    const BreakpointAnswerHold hold(breakpoint);
+    const BreakpointAnswerLock lock(breakpoint);
     if (added->success())
         recordBreakpointPlacement(breakpoint, *added);
     else
         recordBreakpointRefusal(breakpoint, added);
-    if (breakpoint->countAnswers(processes.size()) == 0)
+    if (breakpoint->responsesReceived(processes.size()) == 0)
         settleBreakpoint(breakpoint);
 }
 
@@ -1582,22 +1582,22 @@ void receiveWatchAdded(WatchAddedResponse *added)
         }
         return;
     }
-    const BreakpointAnswerHold hold(watchpoint);
+    const BreakpointAnswerLock lock(watchpoint);
     if (added->success()) {
         watchpoint->setHardware(added->hardware());
         listenerOrNone().updateWatchpointView(watchpoint);
         if (!added->pinAddress().isNull())
-            watchpoint->setPinnedAddress(true, added->pinAddress(), added->pinType());
+            watchpoint->setPinned(true, added->pinAddress(), added->pinType());
     } else {
         watchpoint->markFailed(processes);
         if (!watchpoint->isQuiet())
             listenerOrNone().watchFailed(added);
     }
-    if (watchpoint->countAnswers(processes.size()) > 0)
+    if (watchpoint->responsesReceived(processes.size()) > 0)
         return;
     if (TimingLog *timing = TimingLog::instance())
         timing->finish(QStringLiteral("watchpoint_add"));
-    Breakpoint *retired = watchpoint->hasAddedProcesses() ? watchpoint->replacedBreakpoint() : watchpoint;
+    Breakpoint *retired = watchpoint->isAdded() ? watchpoint->replaces() : watchpoint;
     if (retired)
         BreakpointModel::instance()->removeBreakpoint(retired, true, true);
 }
@@ -1616,8 +1616,8 @@ void forgetDeletedWatches(const StopResponse *stop)
         Breakpoint *watchpoint = modelBreakpoint(id);
         if (!watchpoint)
             continue;
-        watchpoint->removeAddedProcesses(processes);
-        if (!watchpoint->hasAddedProcesses())
+        watchpoint->removeProcesses(processes);
+        if (!watchpoint->isAdded())
             BreakpointModel::instance()->removeBreakpoint(watchpoint, false, true);
     }
 }
@@ -1939,7 +1939,7 @@ void VProcess::addBreakpoint(Breakpoint *breakpoint)
         sendBreakpoint(own, breakpoint);
         return;
     }
-    const int index = indexOfThreadId(breakpoint->threadId());
+    const int index = indexOfThreadId(breakpoint->thread());
     if (!hasValidThreads() || index < 0 || index >= threadListCount()) {
         m_pendingBreakpoints.append(breakpoint);
         return;
@@ -1978,7 +1978,7 @@ void VProcess::resendPendingBreakpoints()
 {
     const QList<QPointer<Breakpoint>> taken = std::exchange(m_pendingBreakpoints, {});
     for (const QPointer<Breakpoint> &breakpoint : taken) {
-        if (breakpoint && breakpoint->appliesTo(rank()))
+        if (breakpoint && breakpoint->isAddedTo(rank()))
             addBreakpoint(breakpoint.data());
     }
 }
@@ -2013,7 +2013,7 @@ void switchBreakpointsForSync(const ProcessSet &set, bool enable)
         if (breakpoint->type() != SimpleBreakpoint::BreakpointType)
             return;
         if (enable)
-            breakpoint->sendToProcesses(false);
+            breakpoint->addToProcesses(false);
         else
             breakpoint->removeFromProcesses(false);
     };
@@ -2024,7 +2024,7 @@ void switchBreakpointsForSync(const ProcessSet &set, bool enable)
                 apply(breakpoint);
         }
     }
-    for (Breakpoint *breakpoint : BreakpointModel::instance()->allBreakpoints()) {
+    for (Breakpoint *breakpoint : BreakpointModel::instance()->breakpoints()) {
         if (breakpoint->process() && set.contains(breakpoint->process()->rank()))
             apply(breakpoint);
     }

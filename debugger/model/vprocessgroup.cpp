@@ -49,7 +49,7 @@ VProcessGroup::~VProcessGroup()
 {
     for (Breakpoint *breakpoint : breakpoints()) {
         BreakpointModel::instance()->removeBreakpoint(breakpoint, true, true);
-        // It may outlive the group until its last release.
+        // It may outlive the group until it is unlocked.
         breakpoint->setGroup(nullptr);
     }
     groups().removeAll(this);
@@ -175,7 +175,7 @@ void VProcessGroup::addProcesses(const ProcessRankSet &ranks)
     m_processes.unite(ranks);
     // The new members get the group's breakpoints.
     for (Breakpoint *breakpoint : breakpoints())
-        breakpoint->sendToProcesses(true);
+        breakpoint->addToProcesses(true);
 }
 
 void VProcessGroup::removeProcesses(const ProcessRankSet &ranks)
@@ -185,7 +185,7 @@ void VProcessGroup::removeProcesses(const ProcessRankSet &ranks)
     for (Breakpoint *breakpoint : ranks.isEmpty() ? QList<Breakpoint *>() : breakpoints()) {
         VProcess::deleteBreakpoint(ranks, breakpoint->id());
         // Sent again should the ranks come back.
-        breakpoint->removeAddedProcesses(ranks);
+        breakpoint->removeProcesses(ranks);
     }
     if (!ranks.isEmpty())
         log(groupKind,
@@ -294,7 +294,7 @@ QList<Breakpoint *> VProcessGroup::breakpoints() const
 {
     if (!BreakpointModel::hasInstance())
         return {};
-    return BreakpointModel::instance()->groupBreakpoints(this);
+    return BreakpointModel::instance()->breakpointsOfGroup(this);
 }
 
 #include "moc_vprocessgroup.cpp"

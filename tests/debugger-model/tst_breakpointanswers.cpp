@@ -60,7 +60,7 @@ struct BpaSession : BreakpointSession
     // Sends it; later answers name the command's uid.
     void send(Breakpoint *breakpoint)
     {
-        breakpoint->sendToProcesses(false);
+        breakpoint->addToProcesses(false);
         uid = session.lastSent().uid;
     }
     void answer(const QString &fixture, const QString &nodes)
@@ -108,9 +108,9 @@ private slots:
         bp.answer(QStringLiteral("breakpoint-added.xml"), QStringLiteral("0-1"));
         QCOMPARE(breakpoint->awaitedAnswers(), 2);
         bp.answer(QStringLiteral("breakpoint-refused-undefined.xml"), QStringLiteral("2-3"));
-        QCOMPARE(breakpoint->addedProcesses().toString(), QStringLiteral("0-1"));
+        QCOMPARE(breakpoint->addedTo().toString(), QStringLiteral("0-1"));
         QCOMPARE(breakpoint->failedProcesses().toString(), QStringLiteral("2-3"));
-        QVERIFY(!breakpoint->pendingRetry());
+        QVERIFY(!breakpoint->tryPending());
         QVERIFY(bp.listener.failures.isEmpty());
 
         QTRY_VERIFY(bpaShownBox());
@@ -129,7 +129,7 @@ private slots:
         box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
         if (yes) {
             QVERIFY(breakpoint->isPending());
-            QVERIFY(!breakpoint->hasFailedProcesses());
+            QVERIFY(!breakpoint->hasFailed());
             const QStringList sent = bp.sentSince(before);
             QCOMPARE(sent.size(), 1);
             QVERIFY2(sent.first().startsWith(QLatin1String("add breakpoint debugger 2-3 yes:")), qPrintable(sent.first()));
@@ -137,7 +137,7 @@ private slots:
             QCOMPARE(bp.hooks.events, QStringList{QStringLiteral("14 0-3|Add breakpoint for main.c:12")});
         } else {
             QCOMPARE(bp.sentSince(before), QStringList{QStringLiteral("delete breakpoint debugger 0-1 -: breakpoint=7")});
-            QVERIFY(bp.model.allBreakpoints().isEmpty());
+            QVERIFY(bp.model.breakpoints().isEmpty());
             QTRY_VERIFY(!kept);
         }
     }
@@ -188,7 +188,7 @@ private slots:
         Breakpoint *breakpoint = bp.add(7, SimpleBreakpoint::BreakpointType);
         if (function)
             breakpoint->setFunction(QStringLiteral("compute"));
-        breakpoint->setQuiet(quiet);
+        breakpoint->setState(quiet);
         bp.send(breakpoint);
         const int before = bp.session.far->sent.size();
         bp.answer(QStringLiteral("breakpoint-refused-undefined.xml"), QStringLiteral("0-1"));
@@ -235,7 +235,7 @@ private slots:
         const int before = bp.session.far->sent.size();
         bp.answer(fixture, QStringLiteral("0-1"));
         QCOMPARE(bp.listener.failures, QStringList{failure});
-        QVERIFY(bp.model.allBreakpoints().isEmpty());
+        QVERIFY(bp.model.breakpoints().isEmpty());
         QCOMPARE(bp.sentSince(before), QStringList());
         QTRY_VERIFY(!kept);
         QVERIFY(!bpaShownBox());
@@ -246,13 +246,13 @@ private slots:
         BpaSession bp(2);
         bp.session.system->setDebuggerFeatures({QStringLiteral("watches")});
         Breakpoint *breakpoint = bp.add(7, SimpleBreakpoint::BreakpointType);
-        breakpoint->setQuiet(true);
+        breakpoint->setState(true);
         bp.send(breakpoint);
         bp.answer(QStringLiteral("breakpoint-added.xml"), QStringLiteral("0"));
         bp.answer(QStringLiteral("breakpoint-refused.xml"), QStringLiteral("1"));
         QVERIFY(bp.listener.failures.isEmpty());
-        QCOMPARE(bp.model.allBreakpoints(), QList<Breakpoint *>{breakpoint});
-        QCOMPARE(breakpoint->addedProcesses().toString(), QStringLiteral("0"));
+        QCOMPARE(bp.model.breakpoints(), QList<Breakpoint *>{breakpoint});
+        QCOMPARE(breakpoint->addedTo().toString(), QStringLiteral("0"));
     }
 
     void answersForIdsTheModelLacksAreUndoneOrPassedOn_data()
@@ -293,7 +293,7 @@ private slots:
         bp.listener.localPaths.insert(QStringLiteral("main.c"), QStringLiteral("/home/u/main.c"));
         Breakpoint *old = bp.add(6, SimpleBreakpoint::BreakpointType);
         Breakpoint *breakpoint = bp.add(7, SimpleBreakpoint::BreakpointType);
-        breakpoint->setReplacedBreakpoint(old);
+        breakpoint->setReplaces(old);
         QSignalSpy moved(breakpoint, &Breakpoint::locationChanged);
         bp.send(breakpoint);
 
@@ -306,15 +306,15 @@ private slots:
         // The same place again changes nothing.
         bp.answer(QStringLiteral("breakpoint-added-resolved.xml"), QStringLiteral("1"));
         QCOMPARE(moved.count(), 2);
-        QCOMPARE(bp.model.allBreakpoints().size(), 2);
+        QCOMPARE(bp.model.breakpoints().size(), 2);
 
         // The last answer moves it and retires the breakpoint it replaced.
         bp.answer(QStringLiteral("breakpoint-added.xml"), QStringLiteral("2"));
         QCOMPARE(breakpoint->fileName(), QStringLiteral("/home/u/main.c"));
         QCOMPARE(breakpoint->actualLine(), 12);
         QCOMPARE(moved.count(), 3);
-        QCOMPARE(bp.model.allBreakpoints(), QList<Breakpoint *>{breakpoint});
-        QCOMPARE(breakpoint->addedProcesses().toString(), QStringLiteral("0-2"));
+        QCOMPARE(bp.model.breakpoints(), QList<Breakpoint *>{breakpoint});
+        QCOMPARE(breakpoint->addedTo().toString(), QStringLiteral("0-2"));
     }
 
     void aLocationWithoutALocalPathIsNotRecorded()
@@ -339,7 +339,7 @@ private slots:
         QFETCH(bool, quiet);
         BpaSession bp(2);
         Breakpoint *breakpoint = bp.add(7, SimpleBreakpoint::BreakpointType);
-        breakpoint->setQuiet(quiet);
+        breakpoint->setState(quiet);
         breakpoint->setCondition(QStringLiteral("k > 2"));
         QSignalSpy changed(breakpoint, &Breakpoint::conditionChanged);
         bp.send(breakpoint);
@@ -379,7 +379,7 @@ private slots:
         BpaSession bp(3);
         Breakpoint *old = bp.add(5, SimpleBreakpoint::WatchpointType);
         Breakpoint *watch = bp.add(8, SimpleBreakpoint::WatchpointType);
-        watch->setReplacedBreakpoint(old);
+        watch->setReplaces(old);
         bp.send(watch);
         QCOMPARE(bp.session.lastSent().name, QStringLiteral("add watch"));
         QCOMPARE(bp.session.lastSent().nodes, QStringLiteral("0-2"));
@@ -391,7 +391,7 @@ private slots:
         QCOMPARE(watch->pinType(), QStringLiteral("int"));
         QVERIFY(watch->hasPinnedAddress());
         QVERIFY(!watch->isHardware());
-        QCOMPARE(bp.model.allBreakpoints().size(), 2);
+        QCOMPARE(bp.model.breakpoints().size(), 2);
 
         bp.answer(QStringLiteral("watch-added-other-pin.xml"), QStringLiteral("2"));
         QCOMPARE(watch->pinAddress(), QStringLiteral("<multiple addresses>"));
@@ -399,7 +399,7 @@ private slots:
         QVERIFY(!watch->hasPinnedAddress());
         QVERIFY(watch->isHardware());
         QCOMPARE(bp.listener.watchViews, 3);
-        QCOMPARE(bp.model.allBreakpoints(), QList<Breakpoint *>{watch});
+        QCOMPARE(bp.model.breakpoints(), QList<Breakpoint *>{watch});
     }
 
     void aWatchpointRefusedEverywhereLeavesTheModel()
@@ -407,14 +407,14 @@ private slots:
         BpaSession bp(3);
         Breakpoint *old = bp.add(5, SimpleBreakpoint::WatchpointType);
         Breakpoint *watch = bp.add(8, SimpleBreakpoint::WatchpointType);
-        watch->setReplacedBreakpoint(old);
+        watch->setReplaces(old);
         bp.send(watch);
         bp.answer(QStringLiteral("watch-refused.xml"), QStringLiteral("0-1"));
-        QCOMPARE(bp.model.allBreakpoints().size(), 2);
+        QCOMPARE(bp.model.breakpoints().size(), 2);
         bp.answer(QStringLiteral("watch-refused.xml"), QStringLiteral("2"));
         QCOMPARE(bp.listener.failures, (QStringList{QStringLiteral("watch 0-1"), QStringLiteral("watch 2")}));
         // The one it would have replaced stays.
-        QCOMPARE(bp.model.allBreakpoints(), QList<Breakpoint *>{old});
+        QCOMPARE(bp.model.breakpoints(), QList<Breakpoint *>{old});
         QCOMPARE(watch->failedProcesses().toString(), QStringLiteral("0-2"));
     }
 
@@ -430,13 +430,13 @@ private slots:
 
         bp.session.far->play(QStringLiteral("stop-deleted-watch.xml"), -1, QStringLiteral("0-1"));
         ModelSession::settle();
-        QCOMPARE(watch->addedProcesses().toString(), QStringLiteral("2"));
+        QCOMPARE(watch->addedTo().toString(), QStringLiteral("2"));
         QCOMPARE(scope.count(), 1);
-        QCOMPARE(bp.model.allBreakpoints(), QList<Breakpoint *>{watch});
+        QCOMPARE(bp.model.breakpoints(), QList<Breakpoint *>{watch});
 
         bp.session.far->play(QStringLiteral("stop-deleted-watch.xml"), -1, QStringLiteral("2"));
         ModelSession::settle();
-        QVERIFY(bp.model.allBreakpoints().isEmpty());
+        QVERIFY(bp.model.breakpoints().isEmpty());
         // The processes dropped it themselves: nothing is sent.
         QCOMPARE(bp.sentSince(before), QStringList());
         QTRY_VERIFY(!kept);

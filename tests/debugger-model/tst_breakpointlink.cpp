@@ -92,18 +92,18 @@ private slots:
         Breakpoint *breakpoint = ofGroup ? bp.add(7, type, VProcessGroup::allGroup())
                                          : bp.add(7, type, nullptr, vprocessAt(2));
         int from = bp.mark();
-        breakpoint->sendToProcesses(true);
+        breakpoint->addToProcesses(true);
         QCOMPARE(bp.sentSince(from), QStringList{added});
         QCOMPARE(breakpoint->awaitedAnswers(), ofGroup ? 2 : 1);
         // Held everywhere already: nothing more.
-        breakpoint->sendToProcesses(false);
+        breakpoint->addToProcesses(false);
         QCOMPARE(bp.sentSince(from).size(), 1);
 
         from = bp.mark();
         QTest::ignoreMessage(QtWarningMsg, "Removed a breakpoint with pending add request: main.c:12 (id 7)");
         breakpoint->removeFromProcesses(true);
         QCOMPARE(bp.sentSince(from), QStringList{removed});
-        QVERIFY(!breakpoint->hasAddedProcesses());
+        QVERIFY(!breakpoint->isAdded());
         QCOMPARE(bp.hooks.events, events);
         // Nothing is left to delete.
         QTest::ignoreMessage(QtWarningMsg, "Removed a breakpoint with pending add request: main.c:12 (id 7)");
@@ -118,20 +118,20 @@ private slots:
         Breakpoint *watch = bp.add(3, SimpleBreakpoint::WatchpointType, VProcessGroup::allGroup());
         Breakpoint *ofRank2 = bp.add(5, SimpleBreakpoint::BreakpointType, nullptr, vprocessAt(2));
         for (Breakpoint *breakpoint : {ofAll, watch, ofRank2}) {
-            breakpoint->sendToProcesses(false);
+            breakpoint->addToProcesses(false);
             breakpoint->setAwaitedAnswers(0);
         }
         int from = bp.mark();
         VProcess::disableBreakpointsForSync(ProcessSet(2));
         QCOMPARE(bp.sentSince(from),
                  (QStringList{QStringLiteral("delete breakpoint 0-2"), QStringLiteral("delete breakpoint 2")}));
-        QVERIFY(watch->hasAddedProcesses());
-        QVERIFY(!ofAll->hasAddedProcesses());
+        QVERIFY(watch->isAdded());
+        QVERIFY(!ofAll->isAdded());
         from = bp.mark();
         VProcess::enableBreakpointsAfterSync(ProcessSet(2));
         QCOMPARE(bp.sentSince(from),
                  (QStringList{QStringLiteral("add breakpoint 0-2"), QStringLiteral("add breakpoint 2")}));
-        QCOMPARE(ofRank2->addedProcesses().toString(), QStringLiteral("2"));
+        QCOMPARE(ofRank2->addedTo().toString(), QStringLiteral("2"));
         // The switch writes nothing to the logbook.
         QVERIFY(bp.hooks.events.isEmpty());
     }
@@ -142,7 +142,7 @@ private slots:
         auto *pair = new VProcessGroup(QStringLiteral("Pair"), QColor());
         pair->addProcesses(ProcessSet(QStringLiteral("0-1")));
         Breakpoint *breakpoint = bp.add(7, SimpleBreakpoint::BreakpointType, pair);
-        breakpoint->sendToProcesses(false);
+        breakpoint->addToProcesses(false);
 
         int from = bp.mark();
         pair->addProcesses(ProcessSet(QStringLiteral("2-3")));
@@ -152,7 +152,7 @@ private slots:
         from = bp.mark();
         pair->removeProcesses(ProcessSet(3));
         QCOMPARE(bp.sentSince(from), QStringList{QStringLiteral("delete breakpoint 3")});
-        QCOMPARE(breakpoint->addedProcesses().toString(), QStringLiteral("0-2"));
+        QCOMPARE(breakpoint->addedTo().toString(), QStringLiteral("0-2"));
         // A rank that comes back gets it again.
         from = bp.mark();
         pair->addProcesses(ProcessSet(3));
@@ -163,7 +163,7 @@ private slots:
         const QPointer<Breakpoint> kept(breakpoint);
         delete pair;
         QCOMPARE(bp.sentSince(from), QStringList{QStringLiteral("delete breakpoint 0-3")});
-        QVERIFY(bp.model.allBreakpoints().isEmpty());
+        QVERIFY(bp.model.breakpoints().isEmpty());
         QTRY_VERIFY(!kept);
     }
 
@@ -175,7 +175,7 @@ private slots:
         Breakpoint *ofRank2 = bp.add(6, SimpleBreakpoint::BreakpointType, nullptr, vprocessAt(2));
         Breakpoint *ofAll = bp.add(7, SimpleBreakpoint::BreakpointType, VProcessGroup::allGroup());
         for (Breakpoint *breakpoint : {ofRank1, watchOfRank1, ofRank2, ofAll}) {
-            breakpoint->sendToProcesses(false);
+            breakpoint->addToProcesses(false);
             breakpoint->setAwaitedAnswers(0);
         }
         const int from = bp.mark();
@@ -183,7 +183,7 @@ private slots:
         delete vprocessAt(1);
         QCOMPARE(bp.sentSince(from),
                  (QStringList{QStringLiteral("delete breakpoint 1"), QStringLiteral("delete breakpoint 1")}));
-        QCOMPARE(bp.model.allBreakpoints(), (QList<Breakpoint *>{ofRank2, ofAll}));
+        QCOMPARE(bp.model.breakpoints(), (QList<Breakpoint *>{ofRank2, ofAll}));
         // Until it is deleted it names no process.
         QVERIFY(!gone || !gone->process());
         QTRY_VERIFY(!gone);
@@ -201,7 +201,7 @@ private slots:
         Breakpoint *ofProcess = bp.add(6, SimpleBreakpoint::BreakpointType, nullptr, process);
         int from = bp.mark();
         for (Breakpoint *breakpoint : {ofThread4, ofThread1, ofProcess}) {
-            breakpoint->sendToProcesses(false);
+            breakpoint->addToProcesses(false);
             breakpoint->setAwaitedAnswers(0);
         }
         QCOMPARE(bp.sentSince(from).size(), 3);
@@ -210,23 +210,23 @@ private slots:
         const QPointer<Breakpoint> gone(ofThread4);
         bp.receiveThreads(process, QStringLiteral("threads-one.xml"));
         QCOMPARE(bp.sentSince(from), QStringList{QStringLiteral("delete breakpoint 0")});
-        QCOMPARE(bp.model.allBreakpoints(), (QList<Breakpoint *>{ofThread1, ofProcess}));
+        QCOMPARE(bp.model.breakpoints(), (QList<Breakpoint *>{ofThread1, ofProcess}));
         QTRY_VERIFY(!gone);
     }
 
-    void aHeldBreakpointIsDeletedOnItsLastRelease()
+    void aLockedBreakpointIsDeletedOnItsLastUnlock()
     {
         BplSession bp(1);
         Breakpoint *breakpoint = bp.add(7, SimpleBreakpoint::BreakpointType, VProcessGroup::allGroup());
         const QPointer<Breakpoint> kept(breakpoint);
-        breakpoint->hold();
-        breakpoint->hold();
+        breakpoint->lock();
+        breakpoint->lock();
         breakpoint->removeFromModel();
-        QVERIFY(bp.model.allBreakpoints().isEmpty());
-        breakpoint->release();
+        QVERIFY(bp.model.breakpoints().isEmpty());
+        breakpoint->unlock();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(kept);
-        breakpoint->release();
+        breakpoint->unlock();
         QTRY_VERIFY(!kept);
     }
 
@@ -234,14 +234,14 @@ private slots:
     {
         BplSession bp(3);
         Breakpoint *breakpoint = bp.add(7, SimpleBreakpoint::BreakpointType, VProcessGroup::allGroup());
-        breakpoint->sendToProcesses(false);
+        breakpoint->addToProcesses(false);
         breakpoint->markFailed(ProcessSet(QStringLiteral("1-2")));
         breakpoint->setAwaitedAnswers(0);
         const int from = bp.mark();
         breakpoint->retryAsPending();
         QCOMPARE(bp.sentSince(from), QStringList{QStringLiteral("add breakpoint 1-2")});
         QVERIFY(breakpoint->isPending());
-        QVERIFY(!breakpoint->hasFailedProcesses());
+        QVERIFY(!breakpoint->hasFailed());
         QCOMPARE(breakpoint->awaitedAnswers(), 2);
     }
 
@@ -269,12 +269,12 @@ private slots:
         watch.setPinAddress(QStringLiteral("0x10"));
         watch.setPinType(QStringLiteral("int"));
         watch.setPinned(pinnedBefore);
-        watch.setPinnedAddress(true, address, type);
+        watch.setPinned(true, address, type);
         QVERIFY(watch.isPinned());
         QCOMPARE(watch.pinAddress(), expectedAddress);
         QCOMPARE(watch.pinType(), expectedType);
         // Unpinning keeps the texts.
-        watch.setPinnedAddress(false, QStringLiteral("0x99"), QStringLiteral("char"));
+        watch.setPinned(false, QStringLiteral("0x99"), QStringLiteral("char"));
         QVERIFY(!watch.isPinned());
         QCOMPARE(watch.pinAddress(), expectedAddress);
     }

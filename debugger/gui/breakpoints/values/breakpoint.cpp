@@ -13,39 +13,39 @@ Breakpoint::~Breakpoint() = default;
 
 void Breakpoint::addAddedProcesses(const ProcessSet &set)
 {
-    m_added.unite(set);
+    m_addedTo.unite(set);
     m_failed.subtract(set);
 }
 
-void Breakpoint::removeAddedProcesses(const ProcessSet &set)
+void Breakpoint::removeProcesses(const ProcessSet &set)
 {
-    m_added.subtract(set);
+    m_addedTo.subtract(set);
     emit scopeChanged();
 }
 
 void Breakpoint::markFailed(const ProcessSet &set)
 {
     m_failed.unite(set);
-    m_added.subtract(set);
+    m_addedTo.subtract(set);
 }
 
-int Breakpoint::countAnswers(int n)
+int Breakpoint::responsesReceived(int n)
 {
     m_awaited = qMax(0, m_awaited - n);
     return m_awaited;
 }
 
-void Breakpoint::release()
+void Breakpoint::unlock()
 {
-    --m_holds;
-    if (m_holds < 1 && m_deleteAsked)
+    --m_lockCount;
+    if (m_lockCount < 1 && m_pendingDelete)
         deleteLater();
 }
 
-void Breakpoint::deleteWhenReleased()
+void Breakpoint::release()
 {
-    m_deleteAsked = true;
-    if (m_holds < 1)
+    m_pendingDelete = true;
+    if (m_lockCount < 1)
         deleteLater();
 }
 
@@ -82,7 +82,7 @@ void Breakpoint::logAction(bool adding) const
     link->logEvent(kind, text, scopeProcesses());
 }
 
-void Breakpoint::sendToProcesses(bool log)
+void Breakpoint::addToProcesses(bool log)
 {
     BreakpointProcessLink *link = BreakpointProcessLink::instance();
     if (!link || (!m_group && !m_process))
@@ -95,10 +95,10 @@ void Breakpoint::sendToProcesses(bool log)
     const ProcessSet finished = link->finishedProcesses();
     ProcessSet targets;
     if (m_group) {
-        targets = link->groupProcesses(m_group).subtracted(m_added).subtracted(finished);
+        targets = link->groupProcesses(m_group).subtracted(m_addedTo).subtracted(finished);
     } else {
         const int rank = link->processRank(m_process);
-        if (!finished.contains(rank) && !m_added.contains(rank))
+        if (!finished.contains(rank) && !m_addedTo.contains(rank))
             targets.add(rank);
     }
     if (!targets.isEmpty()) {
@@ -110,7 +110,7 @@ void Breakpoint::sendToProcesses(bool log)
             link->sendToSet(targets, this);
         else
             link->sendToProcess(m_process, this);
-        m_added.unite(targets);
+        m_addedTo.unite(targets);
     }
     if (timing)
         timing->finish(QStringLiteral("breakpoint_send"));
@@ -126,22 +126,22 @@ void Breakpoint::removeFromProcesses(bool log)
     if (log)
         logAction(false);
     if (m_group) {
-        if (!m_added.isEmpty())
-            link->deleteInSet(m_added, id());
-        m_added.clear();
+        if (!m_addedTo.isEmpty())
+            link->deleteInSet(m_addedTo, id());
+        m_addedTo.clear();
         return;
     }
     const int rank = link->processRank(m_process);
-    if (!m_added.contains(rank))
+    if (!m_addedTo.contains(rank))
         return;
     if (type() == WatchpointType)
         link->deleteInSet(ProcessSet(rank), id());
     else
         link->removeFromProcess(m_process, this);
-    m_added.remove(rank);
+    m_addedTo.remove(rank);
 }
 
-void Breakpoint::acceptCondition()
+void Breakpoint::commitCondition()
 {
     setCommittedCondition(condition());
 }
@@ -161,21 +161,21 @@ void Breakpoint::requestCondition(const QString &text)
 {
     setCondition(text);
     BreakpointProcessLink *link = BreakpointProcessLink::instance();
-    if (link && hasAddedProcesses()) {
+    if (link && isAdded()) {
         if (type() == WatchpointType) {
             // A watch is set again, not edited.
             removeFromProcesses(false);
-            sendToProcesses(false);
+            addToProcesses(false);
         } else if (m_group) {
-            link->setConditionInSet(m_added, *this);
-        } else if (m_process && m_added.contains(link->processRank(m_process))) {
+            link->setConditionInSet(m_addedTo, *this);
+        } else if (m_process && m_addedTo.contains(link->processRank(m_process))) {
             link->setConditionInProcess(m_process, *this);
         }
     }
     emit conditionChanged();
 }
 
-void Breakpoint::setPinnedAddress(bool pinned, const QString &address, const QString &type)
+void Breakpoint::setPinned(bool pinned, const QString &address, const QString &type)
 {
     if (pinned && isPinned()) {
         const QString storedAddress = pinAddress();
@@ -189,7 +189,7 @@ void Breakpoint::setPinnedAddress(bool pinned, const QString &address, const QSt
     setPinned(pinned);
 }
 
-void Breakpoint::setResolvedLocation(const QString &file, int line)
+void Breakpoint::setActualLocation(const QString &file, int line)
 {
     if (file == fileName() && line == m_actualLine)
         return;
@@ -212,7 +212,7 @@ void Breakpoint::retryAsPending()
 {
     m_failed.clear();
     setPending(true);
-    sendToProcesses(true);
+    addToProcesses(true);
 }
 
 void Breakpoint::removeFromModel()

@@ -4,7 +4,7 @@
 
 SimpleBreakpoint::~SimpleBreakpoint() = default;
 
-void SimpleBreakpoint::setHitCounts(int startAfter, int triggerEvery, int stopAfter)
+void SimpleBreakpoint::setHitCountLimits(int startAfter, int triggerEvery, int stopAfter)
 {
     m_startAfter = startAfter;
     m_triggerEvery = triggerEvery;

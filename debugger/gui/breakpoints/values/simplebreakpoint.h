@@ -34,7 +34,7 @@ public:
     void setPending(bool pending) { m_pending = pending; }
     // Refusals are not reported and a pending retry happens without asking.
     bool isQuiet() const { return m_quiet; }
-    void setQuiet(bool quiet) { m_quiet = quiet; }
+    void setState(bool quiet) { m_quiet = quiet; }
     bool isHardware() const { return m_hardware; }
     void setHardware(bool hardware) { m_hardware = hardware; }
     int language() const { return m_language; }
@@ -45,7 +45,7 @@ public:
     int startAfter() const { return m_startAfter; }
     int triggerEvery() const { return m_triggerEvery; }
     int stopAfter() const { return m_stopAfter; }
-    void setHitCounts(int startAfter, int triggerEvery, int stopAfter);
+    void setHitCountLimits(int startAfter, int triggerEvery, int stopAfter);
     // A watchpoint's expression and whether it is pinned to its address.
     QString expression() const { return m_expression; }
     void setExpression(const QString &expression) { m_expression = expression; }
