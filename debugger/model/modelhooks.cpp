@@ -26,6 +26,11 @@ QString ModelHooks::processesTerm(bool plural) const
     return plural ? QStringLiteral("processes") : QStringLiteral("process");
 }
 
+QString ModelHooks::describeProcessSet(const ProcessSet &set, int) const
+{
+    return QStringLiteral("%1 %2").arg(processesTerm(set.size() != 1), set.toString());
+}
+
 QString ModelHooks::groupsTerm() const
 {
     return QStringLiteral("process group");

@@ -59,6 +59,10 @@ public:
     virtual void logEvent(int kind, const QString &text, const ProcessSet &ranks);
     // "process"/"processes", or the programming model's own word.
     virtual QString processesTerm(bool plural) const;
+    // "%1 %2": the term for processes (singular for one member) and the
+    // ranks, the list cut at `maxLength` characters by the GUI's hooks; the
+    // default writes the whole list.
+    virtual QString describeProcessSet(const ProcessSet &set, int maxLength) const;
     // "process group", or the programming model's own word.
     virtual QString groupsTerm() const;
     // 0 group, 1 process, 2 thread.

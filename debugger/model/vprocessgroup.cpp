@@ -1,5 +1,6 @@
 #include "debugger/model/vprocessgroup.h"
 
+#include "debugger/gui/breakpoints/values/breakpoint.h"
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
 #include "debugger/model/modelhooks.h"
 #include "debugger/model/vprocess.h"
@@ -46,6 +47,11 @@ VProcessGroup::VProcessGroup(const QString &name, const QColor &color)
 
 VProcessGroup::~VProcessGroup()
 {
+    for (Breakpoint *breakpoint : breakpoints()) {
+        BreakpointModel::instance()->removeBreakpoint(breakpoint, true, true);
+        // It may outlive the group until it is unlocked.
+        breakpoint->setGroup(nullptr);
+    }
     groups().removeAll(this);
     if (!groups().isEmpty())
         log(groupKind, tr("Delete %1 %2").arg(groupsTerm(), m_name));
@@ -167,12 +173,20 @@ void VProcessGroup::addProcesses(const ProcessRankSet &ranks)
                 tr("Add %3 %4 to %1 %2").arg(groupsTerm(), m_name, processesTerm(ranks), ranks.toString()));
     }
     m_processes.unite(ranks);
+    // The new members get the group's breakpoints.
+    for (Breakpoint *breakpoint : breakpoints())
+        breakpoint->addToProcesses(true);
 }
 
 void VProcessGroup::removeProcesses(const ProcessRankSet &ranks)
 {
     if (this == s_current && ranks.contains(currentProcessRank()))
         m_currentIndex = -1;
+    for (Breakpoint *breakpoint : ranks.isEmpty() ? QList<Breakpoint *>() : breakpoints()) {
+        VProcess::deleteBreakpoint(ranks, breakpoint->id());
+        // Sent again should the ranks come back.
+        breakpoint->removeProcesses(ranks);
+    }
     if (!ranks.isEmpty())
         log(groupKind,
             tr("Remove %3 %4 from %1 %2").arg(groupsTerm(), m_name, processesTerm(ranks), ranks.toString()));
@@ -280,7 +294,7 @@ QList<Breakpoint *> VProcessGroup::breakpoints() const
 {
     if (!BreakpointModel::hasInstance())
         return {};
-    return BreakpointModel::instance()->groupBreakpoints(this);
+    return BreakpointModel::instance()->breakpointsOfGroup(this);
 }
 
 #include "moc_vprocessgroup.cpp"

@@ -6,6 +6,7 @@
 #include "debugger/model/action.h"
 #include "debugger/model/actionregistry.h"
 #include "debugger/model/lsystem2.h"
+#include "debugger/model/modelbreakpointlink.h"
 #include "debugger/model/responselistener.h"
 #include "debugger/model/sessioncookie.h"
 #include "debugger/model/jobsubmittedprogress.h"
@@ -83,6 +84,7 @@ VSystem2::~VSystem2()
 void VSystem2::construct(const QString &debuggerName)
 {
     s_system = this;
+    ModelBreakpointLink::installForModel();
     m_continueOnFork = envSwitchEnabled("CONTINUE_ON_FORK");
     m_extraTargetEnvironment = m_params.environment;
     // Before the main GUI's receivers: the support log keeps the text of

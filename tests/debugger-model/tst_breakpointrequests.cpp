@@ -35,10 +35,10 @@ public:
         }
         return group() ? group()->processes() : ProcessSet();
     }
-    void sendToProcesses(bool) override
+    void addToProcesses(bool) override
     {
         ProcessSet missing = scope();
-        missing.subtract(addedProcesses());
+        missing.subtract(addedTo());
         if (missing.isEmpty())
             return;
         if (type() == WatchpointType)
@@ -49,10 +49,10 @@ public:
     }
     void removeFromProcesses(bool) override
     {
-        if (!hasAddedProcesses())
+        if (!isAdded())
             return;
-        VProcess::deleteBreakpoint(addedProcesses(), id());
-        removeAddedProcesses(addedProcesses());
+        VProcess::deleteBreakpoint(addedTo(), id());
+        removeProcesses(addedTo());
     }
 };
 
@@ -133,18 +133,18 @@ private slots:
         QCOMPARE(all->breakpoints(), QList<Breakpoint *>{breakpoint});
 
         const int before = session.far->sent.size();
-        breakpoint->sendToProcesses(true);
+        breakpoint->addToProcesses(true);
         QCOMPARE(bpSentSince(session, before),
                  QStringList{QStringLiteral("add breakpoint debugger 0-2 yes: condition=; file=main.c; id=7; language=0; "
                                             "line=12; pending=no; startAfter=0; stopAfter=0; triggerEvery=1")});
-        QVERIFY(breakpoint->appliesTo(2));
+        QVERIFY(breakpoint->isAddedTo(2));
         // Sent again, nothing goes out: every process holds it.
-        breakpoint->sendToProcesses(false);
+        breakpoint->addToProcesses(false);
         QCOMPARE(session.far->sent.size(), before + 1);
 
         model.removeBreakpoint(breakpoint, true, false);
         QCOMPARE(session.describeLast(), QStringLiteral("delete breakpoint debugger 0-2 -: breakpoint=7"));
-        QVERIFY(model.allBreakpoints().isEmpty());
+        QVERIFY(model.breakpoints().isEmpty());
         QVERIFY(all->breakpoints().isEmpty());
         delete breakpoint;
     }
@@ -174,7 +174,7 @@ private slots:
                 [&](Command *, Response *reply) { merged = reply->processes().toString(); });
         session.far->answerSplit(command, fixture, {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
 
-        bpMake(model, 7, type, VProcessGroup::allGroup())->sendToProcesses(true);
+        bpMake(model, 7, type, VProcessGroup::allGroup())->addToProcesses(true);
         QCOMPARE(session.lastSent().name, command);
         QCOMPARE(session.lastSent().nodes, QStringLiteral("0-2"));
         ModelSession::settle();
@@ -196,7 +196,7 @@ private slots:
         BpScopedBreakpoint *trace = bpMake(model, 4, SimpleBreakpoint::TracepointType, VProcessGroup::allGroup());
         BpScopedBreakpoint *ofRank2 = bpMake(model, 5, SimpleBreakpoint::BreakpointType, nullptr, vprocessAt(2));
         for (BpScopedBreakpoint *breakpoint : {ofAll, ofPair, watch, trace, ofRank2})
-            breakpoint->sendToProcesses(false);
+            breakpoint->addToProcesses(false);
 
         // Rank 2: the group of all (not the pair) and rank 2's own; the
         // watchpoint and the tracepoint stay.
@@ -207,9 +207,9 @@ private slots:
         QCOMPARE(bpSentSince(session, before),
                  (QStringList{QStringLiteral("delete breakpoint debugger 0-2 -: breakpoint=1"),
                               QStringLiteral("delete breakpoint debugger 2 -: breakpoint=5")}));
-        QVERIFY(watch->hasAddedProcesses());
-        QVERIFY(trace->hasAddedProcesses());
-        QVERIFY(ofPair->hasAddedProcesses());
+        QVERIFY(watch->isAdded());
+        QVERIFY(trace->isAdded());
+        QVERIFY(ofPair->isAdded());
 
         before = session.far->sent.size();
         VProcess::enableBreakpointsAfterSync(rank2);

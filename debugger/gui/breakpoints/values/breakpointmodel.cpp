@@ -47,12 +47,12 @@ Breakpoint *BreakpointModel::breakpointById(int id) const
     return nullptr;
 }
 
-QList<Breakpoint *> BreakpointModel::allBreakpoints() const
+QList<Breakpoint *> BreakpointModel::breakpoints() const
 {
     return m_breakpoints;
 }
 
-QList<Breakpoint *> BreakpointModel::groupBreakpoints(const VProcessGroup *group) const
+QList<Breakpoint *> BreakpointModel::breakpointsOfGroup(const VProcessGroup *group) const
 {
     QList<Breakpoint *> found;
     for (Breakpoint *breakpoint : m_breakpoints) {
@@ -62,7 +62,7 @@ QList<Breakpoint *> BreakpointModel::groupBreakpoints(const VProcessGroup *group
     return found;
 }
 
-QList<Breakpoint *> BreakpointModel::processBreakpoints(const VProcess *process) const
+QList<Breakpoint *> BreakpointModel::breakpointsOfProcess(const VProcess *process) const
 {
     QList<Breakpoint *> found;
     for (Breakpoint *breakpoint : m_breakpoints) {
@@ -72,11 +72,11 @@ QList<Breakpoint *> BreakpointModel::processBreakpoints(const VProcess *process)
     return found;
 }
 
-QList<Breakpoint *> BreakpointModel::threadBreakpoints(const VProcess *process, int threadId) const
+QList<Breakpoint *> BreakpointModel::breakpointsOfThread(const VProcess *process, int threadId) const
 {
     QList<Breakpoint *> found;
-    for (Breakpoint *breakpoint : processBreakpoints(process)) {
-        if (breakpoint->threadId() == threadId)
+    for (Breakpoint *breakpoint : breakpointsOfProcess(process)) {
+        if (breakpoint->thread() == threadId)
             found.append(breakpoint);
     }
     return found;
@@ -91,7 +91,7 @@ void BreakpointModel::removeBreakpoint(Breakpoint *breakpoint, bool removeFromPr
     m_breakpoints.removeAll(breakpoint);
     emit breakpointRemoved(breakpoint);
     if (deleteIt)
-        breakpoint->deleteWhenReleased();
+        breakpoint->release();
 }
 
 #include "moc_breakpointmodel.cpp"

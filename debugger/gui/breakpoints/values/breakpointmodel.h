@@ -25,13 +25,13 @@ public:
     // Takes ownership.
     void addBreakpoint(Breakpoint *breakpoint);
     Breakpoint *breakpointById(int id) const;
-    QList<Breakpoint *> allBreakpoints() const;
-    QList<Breakpoint *> groupBreakpoints(const VProcessGroup *group) const;
-    QList<Breakpoint *> processBreakpoints(const VProcess *process) const;
-    QList<Breakpoint *> threadBreakpoints(const VProcess *process, int threadId) const;
+    QList<Breakpoint *> breakpoints() const;
+    QList<Breakpoint *> breakpointsOfGroup(const VProcessGroup *group) const;
+    QList<Breakpoint *> breakpointsOfProcess(const VProcess *process) const;
+    QList<Breakpoint *> breakpointsOfThread(const VProcess *process, int threadId) const;
     // Takes the breakpoint out of the model (first out of its processes when
     // asked), emits breakpointRemoved, and deletes it when asked (at once, or
-    // on its last release while held).
+    // on its last unlock while locked).
     void removeBreakpoint(Breakpoint *breakpoint, bool removeFromProcesses, bool deleteIt);
 
 signals:

@@ -27,11 +27,14 @@ public:
     void setFunction(const QString &function) { m_function = function; }
     QString condition() const { return m_condition; }
     void setCondition(const QString &condition) { m_condition = condition; }
+    // The condition the backend last accepted.
+    QString committedCondition() const { return m_committedCondition; }
+    void setCommittedCondition(const QString &condition) { m_committedCondition = condition; }
     bool isPending() const { return m_pending; }
     void setPending(bool pending) { m_pending = pending; }
     // Refusals are not reported and a pending retry happens without asking.
     bool isQuiet() const { return m_quiet; }
-    void setQuiet(bool quiet) { m_quiet = quiet; }
+    void setState(bool quiet) { m_quiet = quiet; }
     bool isHardware() const { return m_hardware; }
     void setHardware(bool hardware) { m_hardware = hardware; }
     int language() const { return m_language; }
@@ -42,7 +45,7 @@ public:
     int startAfter() const { return m_startAfter; }
     int triggerEvery() const { return m_triggerEvery; }
     int stopAfter() const { return m_stopAfter; }
-    void setHitCounts(int startAfter, int triggerEvery, int stopAfter);
+    void setHitCountLimits(int startAfter, int triggerEvery, int stopAfter);
     // A watchpoint's expression and whether it is pinned to its address.
     QString expression() const { return m_expression; }
     void setExpression(const QString &expression) { m_expression = expression; }
@@ -52,23 +55,29 @@ public:
     enum WatchpointType { ReadWatchpoint = 0, WriteWatchpoint = 1, ReadWriteWatchpoint = 2 };
     int watchpointType() const { return m_watchpointType; }
     void setWatchpointType(int type) { m_watchpointType = type; }
-    // The address and type texts a pinned watchpoint was pinned to.
+    // The address and type texts a pinned watchpoint is pinned to; the
+    // processes of a watchpoint may give "<multiple addresses>" and
+    // "<multiple types>".
     QString pinAddress() const { return m_pinAddress; }
     QString pinType() const { return m_pinType; }
     void setPinAddress(const QString &address) { m_pinAddress = address; }
     void setPinType(const QString &type) { m_pinType = type; }
-    // Pinned, with both texts given and neither a placeholder such as
-    // "<multiple addresses>".
+    // Pinned, both texts given and neither a merged placeholder.
     bool hasPinnedAddress() const;
+
+    // The function, else "file:line" with the file's last component; empty
+    // when neither is known.
+    QString locationText() const;
 
 private:
     QString m_fileName;
     QString m_function;
     QString m_condition;
-    QString m_expression;
-    QStringList m_variables;
+    QString m_committedCondition;
     QString m_pinAddress;
     QString m_pinType;
+    QString m_expression;
+    QStringList m_variables;
     int m_id = -1;
     int m_type = BreakpointType;
     int m_line = -1;
