@@ -354,7 +354,7 @@ void MainGUI::morphSingleProcessMode(bool singleProcess)
 
 void MainGUI::morphFocusMode(int mode)
 {
-    if (mSessionRunning && mSystem) {
+    if (mSessionRunning && VProcessGroup::count() > 0 && mSystem) {
         if (mode != 0 && mode != 1 && mode != 2)
             qDebug("Unrecognised focus mode: %d", mode);
         else
@@ -366,9 +366,9 @@ void MainGUI::morphFocusMode(int mode)
 
 void MainGUI::setFirstGroupThreadMode(bool threadMode)
 {
-    Q_UNUSED(threadMode);
-    // The process groups and their thread mode come with the debugger's
-    // process-group views.
+    // 1 puts the group's processes in thread mode, 0 takes them out.
+    if (VProcessGroup *first = VProcessGroup::at(0))
+        first->setThreadMode(threadMode ? 1 : 0);
 }
 
 void MainGUI::morphBlockingOperation(bool blocking, const QString &message)

@@ -2,11 +2,15 @@
 // checks, process events and navigation, ending sessions and shutdown, and
 // automatic session files. Each does the least the window needs (or
 // nothing); the session's own files replace this one as a whole.
+//
+// Not here, because the menus need them: setViModeEnabled (mainguimenus.cpp)
+// and the controller's small slots (maingui.cpp).
 
 #include "gui/maingui.h"
 
 #include "config/argparser.h"
 #include "gui/iosummary.h"
+#include "gui/mainwindow.h"
 
 #include <QMainWindow>
 #include <QStackedWidget>
@@ -136,6 +140,10 @@ void MainGUI::shutdown(bool deleteWhenFinished)
 
 void MainGUI::showWelcomePage()
 {
+    if (MainWindow *window = shellWindow()) {
+        if (!isWelcomePageShowing() || !window->areDocksSuspended())
+            window->hideDocksAndToolBars();
+    }
     if (mWelcomeStack)
         mWelcomeStack->setCurrentIndex(0);
     mWelcomePageReturned = true;
