@@ -4,6 +4,7 @@
 #include "common/productpaths.h"
 #include "config/argparser.h"
 #include "config/kyrconfig.h"
+#include "config/optionsdialog.h"
 #include "debugger/model/vprocessgroup.h"
 #include "debugger/model/vsystem2.h"
 #include "gui/featuredockwidget.h"
@@ -30,6 +31,7 @@
 #include <QFontDatabase>
 #include <QHelpEvent>
 #include <QMainWindow>
+#include <QMenu>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
@@ -379,6 +381,45 @@ void MainGUI::morphBlockingOperation(bool blocking, const QString &message)
 // ---------------------------------------------------------------------------
 // Base behaviour of the virtual operations
 // ---------------------------------------------------------------------------
+
+bool MainGUI::isSessionActive() { return mSessionStarted; }
+QObject *MainGUI::createConfigSummary(int) { return nullptr; }
+void MainGUI::autoStartTool() {}
+void MainGUI::continueInOfflineMode() {}
+void MainGUI::viewMenuAboutToShow() {}
+void MainGUI::toolsMenuAboutToShow() {}
+void MainGUI::windowMenuAboutToShow() { updateWindowMenuActions(); }
+void MainGUI::handleProcessForked(const ProcessSet &, const QString &) {}
+void MainGUI::connectToolSignals() {}
+void MainGUI::createToolWindowMenu(KyrConfig *) { createWindowMenu(); }
+void MainGUI::updateGpuControls() {}
+QDialog *MainGUI::createRunDialog(QWidget *) { return nullptr; }
+CodeEditor *MainGUI::createCodeEditor(const QString &, const QString &, QWidget *) { return nullptr; }
+
+void MainGUI::showRunDialog()
+{
+    if (mRunDialog)
+        showAndRaise(mRunDialog);
+}
+
+void MainGUI::createFileMenu(KyrConfig *)
+{
+    // The tools' session entries come with their own main windows.
+    mFileMenu = new QMenu(mainWindow());
+    mFileMenu->setObjectName(QStringLiteral("FileMenu"));
+    mFileMenu->addAction(tr("E&xit"), mainWindow(), &QWidget::close);
+    installFileMenu();
+}
+
+WelcomePage *MainGUI::createWelcomePage(QWidget *parent)
+{
+    return new WelcomePage(this, parent);
+}
+
+OptionsDialog *MainGUI::createOptionsDialog(QWidget *parent)
+{
+    return new OptionsDialog(parent);
+}
 
 void MainGUI::loadStartupSession() {}
 bool MainGUI::supportsStartOption() { return true; }

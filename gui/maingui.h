@@ -248,24 +248,27 @@ public slots:
     // ---------------------------------------------------------------------
     // Construction and window building (maingui.cpp)
     // ---------------------------------------------------------------------
+    // The operations each tool shapes the window with. Those the tools must
+    // fill in have least base forms here (nothing, null or the shared
+    // default), so that a plain controller still furnishes a window.
     virtual void buildMainWindow();
     virtual void createMenus();
     virtual void restoreWindowSize();
-    virtual bool isSessionActive() = 0;
+    virtual bool isSessionActive();
     virtual void startSession(int numProcesses, bool checkTarget);
     virtual void loadStartupSession();
     virtual void connectEditor(CodeEditor *editor);
     virtual bool supportsStartOption();
     virtual bool supportsManualLaunch();
     virtual FrontendApplicationProperties *createApplicationProperties();
-    virtual QObject *createConfigSummary(int kind) = 0;
+    virtual QObject *createConfigSummary(int kind);
     virtual void finishStartup(const ProcessRankSet &ranks);
     virtual void finishStartup();
     virtual void jumpToIdentifier(const QString &identifier);
-    virtual void autoStartTool() = 0;
+    virtual void autoStartTool();
     virtual void autoLoadFile();
-    virtual void showRunDialog() = 0;
-    virtual void continueInOfflineMode() = 0;
+    virtual void showRunDialog();
+    virtual void continueInOfflineMode();
     virtual bool allowRunDialogOnStartup();
     virtual void showWelcomePage();
     virtual void killSession(bool showWelcomePage = false);
@@ -286,37 +289,37 @@ public slots:
     virtual QString selectedExpression(QWidget *widget);
     virtual QObject *createExitMonitor();
     virtual void updateSearchActionsAndMenu();
-    virtual void viewMenuAboutToShow() = 0;
-    virtual void toolsMenuAboutToShow() = 0;
-    virtual void windowMenuAboutToShow() = 0;
+    virtual void viewMenuAboutToShow();
+    virtual void toolsMenuAboutToShow();
+    virtual void windowMenuAboutToShow();
     virtual void resetWindowLayout();
     virtual void configChanged();
-    virtual void handleProcessForked(const ProcessSet &pset, const QString &message) = 0;
+    virtual void handleProcessForked(const ProcessSet &pset, const QString &message);
     virtual bool onMainWindowAboutToClose();
     virtual void onFileSaved(const QString &fileName);
     virtual void provideEntryPoint(QString *filePath);
     virtual void editingAllowedChanged();
     virtual void updateOnConnectionStateChanged(RemoteConnectionState::Enum state);
-    virtual void connectToolSignals() = 0;
+    virtual void connectToolSignals();
     virtual version_control::Manager *createVersionControlManager();
     virtual void setupVersionControl();
     virtual void createProjectFilesIndex();
-    virtual void createFileMenu(KyrConfig *config) = 0;
+    virtual void createFileMenu(KyrConfig *config);
     virtual void createEditMenu();
     virtual void createViewMenu(KyrConfig *config);
-    virtual void createToolWindowMenu(KyrConfig *config) = 0;
+    virtual void createToolWindowMenu(KyrConfig *config);
     virtual void createHelpMenu();
-    virtual void updateGpuControls() = 0;
-    virtual WelcomePage *createWelcomePage(QWidget *parent) = 0;
-    virtual QDialog *createRunDialog(QWidget *parent) = 0;
-    virtual OptionsDialog *createOptionsDialog(QWidget *parent) = 0;
+    virtual void updateGpuControls();
+    virtual WelcomePage *createWelcomePage(QWidget *parent);
+    virtual QDialog *createRunDialog(QWidget *parent);
+    virtual OptionsDialog *createOptionsDialog(QWidget *parent);
     virtual void createToolComponents();
     virtual void createAllGroup();
     virtual ProjectFiles *createProjectFilesPane(QWidget *parent);
     virtual InteractiveToolArgumentApplier *createArgumentApplier(KyrConfig *config, ArgParser *parser,
                                                                   QDialog *runDialog, bool interactive,
                                                                   QWidget *parent);
-    virtual CodeEditor *createCodeEditor(const QString &debugPath, const QString &localPath, QWidget *parent) = 0;
+    virtual CodeEditor *createCodeEditor(const QString &debugPath, const QString &localPath, QWidget *parent);
     virtual QString extraInfoHtml();
     virtual void updateWindowTitle(const QString &prefix);
     virtual bool autoSessionsEnabled();

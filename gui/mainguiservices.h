@@ -38,4 +38,6 @@ public:
     virtual QObject *createBuildManager(MainGUI *gui) = 0;
     virtual QDockWidget *createBuildOutputDock(QMainWindow *window, QObject *context) = 0;
     virtual QObject *createExitMonitor(MainGUI *gui) = 0;
+    // The user's screenshot of the main window, saved where the user says.
+    virtual void takeUserScreenshot(MainGUI *gui) = 0;
 };

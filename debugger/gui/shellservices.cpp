@@ -6,6 +6,7 @@
 #include "debugger/gui/kyroutputview.h"
 #include "debugger/gui/nomenclature/nomenclature.h"
 #include "debugger/gui/sessionhelpers.h"
+#include "debugger/gui/userscreenshots.h"
 #include "gui/maingui.h"
 
 #include <QMainWindow>
@@ -86,4 +87,10 @@ QDockWidget *ShellServices::createBuildOutputDock(QMainWindow *window, QObject *
 QObject *ShellServices::createExitMonitor(MainGUI *gui)
 {
     return new ExitMonitor(gui);
+}
+
+void ShellServices::takeUserScreenshot(MainGUI *gui)
+{
+    UserScreenshots screenshots(gui->mainWindow(), gui);
+    screenshots.takeScreenshot();
 }

@@ -8,6 +8,7 @@
 #include "common/productversion.h"
 #include "config/optionsdialog.h"
 #include "debugger/gui/kyroutputview.h"
+#include "debugger/gui/kyrrun.h"
 #include "gui/featuredockwidget.h"
 #include "gui/welcomepage.h"
 #include "shellfixture.h"
@@ -15,6 +16,10 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QFileDialog>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -77,6 +82,8 @@ private slots:
     void smallSlotsOutsideASession();
     void stdinReachesTheOutputView();
     void destructionTakesToolBarsAndListener();
+    void userScreenshot();
+    void openMpiCompatibilityPressesRunAgain();
 
 private:
     std::unique_ptr<TemporaryHome> m_home;
@@ -340,6 +347,45 @@ void TestMainGUI::destructionTakesToolBarsAndListener()
     QVERIFY(!toolBar);
     QVERIFY(!VProcess::listener());
     Q_UNUSED(gui);
+}
+
+void TestMainGUI::userScreenshot()
+{
+    MainGUI *gui = ShellFixture::startTool(DebuggerTool::instance());
+    MainWindow::instance()->resize(640, 480);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shot.png"));
+    QStringList captions;
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !captions.isEmpty())
+            return;
+        captions << dialog->windowTitle();
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    answer.start();
+    QAction *take = actionTexted(gui->windowMenu(), QStringLiteral("&Take Screenshot"));
+    take->trigger();
+    answer.stop();
+    QCOMPARE(captions, QStringList{"Save Screenshot"});
+    const QImage image(path);
+    QVERIFY(!image.isNull());
+    QVERIFY(image.width() <= 805);
+}
+
+void TestMainGUI::openMpiCompatibilityPressesRunAgain()
+{
+    MainGUI *gui = ShellFixture::startTool(DebuggerTool::instance());
+    auto *run = qobject_cast<KyrRun *>(gui->runDialog());
+    QVERIFY(run);
+    QSignalSpy pressed(run, &KyrRun::run);
+    gui->switchToOpenMPICompat();
+    // Queued: pressed from the event loop.
+    QCOMPARE(pressed.count(), 0);
+    QVERIFY(waitForSignals(pressed));
 }
 
 CORVETH_TEST_SERVICES(TestMainGUI, registerProgramServices();)
