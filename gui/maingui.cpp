@@ -91,12 +91,12 @@ MainGUI::~MainGUI()
         for (QToolBar *toolBar : toolBars)
             delete toolBar;
     }
-    delete mProjectFilesSearchShortcut;
-    mProjectFilesSearchShortcut = nullptr;
-    delete mViCommandShortcut;
-    mViCommandShortcut = nullptr;
-    delete mExceptionHandler;
-    mExceptionHandler = nullptr;
+    delete mProjectFilesSearchShortcut.data();
+    delete mViCommandShortcut.data();
+    delete mExceptionHandler.data();
+    // The start page and the code viewer hold this controller; they go
+    // with it rather than outlive it in the window.
+    delete mCentralWidgetContainer.data();
     if (VProcess::listener() == static_cast<VProcessListener *>(this))
         VProcess::setListener(nullptr);
 }

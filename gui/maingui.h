@@ -33,6 +33,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QShortcut>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -73,7 +74,6 @@ class QProcess;
 class QDockWidget;
 class QMenu;
 class QScrollArea;
-class QShortcut;
 class QStackedWidget;
 class QWidget;
 class RawOutputResponse;
@@ -135,7 +135,7 @@ public:
     QLabel *viCommandLabel() const { return mViCommandLabel; }
     GotoLine *gotoLineDialog() const { return mGotoLine; }
     FindInFilesDialog *findInFilesDialog() const { return mFindInFilesDialog; }
-    QObject *exceptionHandler() const { return mExceptionHandler; }
+    QObject *exceptionHandler() const { return mExceptionHandler.data(); }
     const IOSummary &programOutputSummary() const { return mIOSummary; }
     QActionGroup *groupActionGroup() const { return mGroupActionGroup; }
     QMenu *editMenu() const { return mEditMenu; }
@@ -557,7 +557,7 @@ protected:
     ArgParser *m_parser = nullptr;
     QWidget *mProgramOutputView = nullptr;
     QWidget *mStdinPanel = nullptr;
-    QObject *mExceptionHandler = nullptr;
+    QPointer<QObject> mExceptionHandler;
     FindInFilesDialog *mFindInFilesDialog = nullptr;
     GotoLine *mGotoLine = nullptr;
     IdleWatcher *mIdleWatcher = nullptr;
@@ -566,8 +566,8 @@ protected:
     FeatureDockWidget *mProjectFilesDock = nullptr;
     FeatureDockWidget *mParallelStackViewDock = nullptr;
     QDockWidget *mBuildOutputDock = nullptr;
-    QShortcut *mProjectFilesSearchShortcut = nullptr;
-    QShortcut *mViCommandShortcut = nullptr;
+    QPointer<QShortcut> mProjectFilesSearchShortcut;
+    QPointer<QShortcut> mViCommandShortcut;
     QAction *mGotoLineAction = nullptr;
     QAction *mFindAction = nullptr;
     QAction *mFindNextAction = nullptr;
@@ -592,7 +592,8 @@ protected:
     QAction *mViewMenuBarAction = nullptr;
     QAction *mWindowMenuBarAction = nullptr;
     QAction *mHelpMenuBarAction = nullptr;
-    QWidget *mCentralWidgetContainer = nullptr;
+    // Guarded: the window may be emptied before the controller goes.
+    QPointer<QWidget> mCentralWidgetContainer;
     QStackedWidget *mWelcomeStack = nullptr;
     WelcomePage *mWelcomePage = nullptr;
     QScrollArea *mWelcomePageArea = nullptr;
@@ -666,5 +667,5 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    MainGUI *mGui = nullptr;
+    QPointer<MainGUI> mGui;
 };

@@ -11,6 +11,7 @@
 #include "config/argparser.h"
 #include "gui/iosummary.h"
 #include "gui/mainwindow.h"
+#include "gui/welcomepage.h"
 
 #include <QMainWindow>
 #include <QStackedWidget>
@@ -140,9 +141,13 @@ void MainGUI::shutdown(bool deleteWhenFinished)
 
 void MainGUI::showWelcomePage()
 {
-    if (MainWindow *window = shellWindow()) {
-        if (!isWelcomePageShowing() || !window->areDocksSuspended())
-            window->hideDocksAndToolBars();
+    if (MainWindow *window = shellWindow())
+        window->hideDocksAndToolBars();
+    if (mWelcomePage) {
+        if (mHidePreviousOutput)
+            mWelcomePage->hidePreviousOutputButton();
+        else
+            mWelcomePage->showPreviousOutputButton();
     }
     if (mWelcomeStack)
         mWelcomeStack->setCurrentIndex(0);

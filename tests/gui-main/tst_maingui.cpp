@@ -343,8 +343,13 @@ void TestMainGUI::destructionTakesToolBarsAndListener()
     MainGUI *gui = ShellFixture::startTool(DebuggerTool::instance());
     QPointer<QToolBar> toolBar = MainWindow::instance()->addToolBar(QStringLiteral("Tool"));
     QVERIFY(toolBar);
+    // The start page keeps a pointer to its controller: it goes too.
+    QPointer<QWidget> page = gui->welcomePage();
+    QVERIFY(page);
     DebuggerTool::instance()->deleteMainGUI();
     QVERIFY(!toolBar);
+    QVERIFY(!page);
+    QVERIFY(!MainWindow::instance()->centralWidget());
     QVERIFY(!VProcess::listener());
     Q_UNUSED(gui);
 }

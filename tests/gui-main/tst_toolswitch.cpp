@@ -82,6 +82,9 @@ void TestToolSwitch::switchBackAndForth()
     QVERIFY(qobject_cast<OrqMainGUI *>(profilerGUI));
     QVERIFY(profilerGUI->isWelcomePageShowing());
     QCOMPARE(ioDockCount(), 1);
+    // The start page of the new tool shows without the docks.
+    QVERIFY(MainWindow::instance()->areDocksSuspended());
+    QVERIFY(profilerGUI->ioDock()->isHidden());
     QCOMPARE(MainWindow::instance()->menuBar()->actions().size(), 5);
     QVERIFY(MainWindow::instance()->windowTitle().startsWith(QLatin1String("Tavik Orq - ")));
     QVERIFY(ArgParser::instance());
