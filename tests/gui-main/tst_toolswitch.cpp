@@ -6,6 +6,8 @@
 #include "app/services.h"
 #include "debugger/gui/kyrmaingui.h"
 #include "gui/featuredockwidget.h"
+#include "gui/welcomepage.h"
+#include "libs/util-gui/flatbutton.h"
 #include "profiler/gui/orqmaingui.h"
 #include "shellfixture.h"
 #include "testmain.h"
@@ -43,6 +45,7 @@ private slots:
     void cleanup();
 
     void switchBackAndForth();
+    void startPageToolButtons();
     void switchToTheCurrentToolDoesNothing();
     void twoQuickRequestsMakeOneSwitch();
     void slotRunsWhenTheNewToolStarts();
@@ -96,6 +99,15 @@ void TestToolSwitch::switchBackAndForth()
     QCOMPARE(ioDockCount(), 1);
     QCOMPARE(MainWindow::instance()->menuBar()->actions().size(), 5);
     QVERIFY(MainWindow::instance()->windowTitle().startsWith(QLatin1String("Tavik Kyr - ")));
+}
+
+void TestToolSwitch::startPageToolButtons()
+{
+    MainGUI *gui = ShellFixture::startTool(DebuggerTool::instance());
+    gui->welcomePage()->form().orqButton->click();
+    QVERIFY(waitUntil([] { return switchSettledOn(ProfilerTool::instance()); }));
+    ProfilerTool::instance()->mainGUI()->welcomePage()->form().kyrButton->click();
+    QVERIFY(waitUntil([] { return switchSettledOn(DebuggerTool::instance()); }));
 }
 
 void TestToolSwitch::switchToTheCurrentToolDoesNothing()
