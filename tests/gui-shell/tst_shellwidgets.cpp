@@ -21,6 +21,12 @@ bool refuseToOpen(const QUrl &)
     return false;
 }
 
+QDialog *plainTestBox(const QUrl &url, QWidget *parent)
+{
+    return new QMessageBox(QMessageBox::Information, QStringLiteral("Open URL"), url.toString(), QMessageBox::Ok,
+                           parent);
+}
+
 } // namespace
 
 class TestShellWidgets : public QObject
@@ -55,6 +61,7 @@ void TestShellWidgets::elidedLabelCutsAtTheRight()
 void TestShellWidgets::linkLabelFallsBackToTheNoBrowserBox()
 {
     LinkLabel::setUrlOpener(&refuseToOpen);
+    LinkLabel::setNoBrowserBoxFactory(&plainTestBox);
     LinkLabel label(QStringLiteral("<a href=\"https://example.org/\">x</a>"));
     QString boxText;
     QTimer::singleShot(0, this, [&] {
@@ -67,6 +74,7 @@ void TestShellWidgets::linkLabelFallsBackToTheNoBrowserBox()
     QVERIFY(boxText.contains(QStringLiteral("https://example.org/"))); // shown modally
     QVERIFY(label.findChildren<QDialog *>().isEmpty()); // and nothing is left behind
     LinkLabel::setUrlOpener(nullptr);
+    LinkLabel::setNoBrowserBoxFactory(nullptr);
 
     QSignalSpy hovered(&label, &QLabel::linkHovered);
     QEvent leave(QEvent::Leave);

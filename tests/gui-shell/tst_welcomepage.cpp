@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <QComboBox>
+#include <QDialog>
 #include <QPushButton>
 
 class TestWelcomePage : public QObject
@@ -30,6 +31,7 @@ private slots:
     void remoteRowRefillsWithoutActing();
     void toolButtonsFollowTheCurrentTool();
     void disabledPageKeepsOnlyNothingEnabled();
+    void previousOutputWindowIsMadeOnceAndCleared();
 
 private:
     std::unique_ptr<WelcomePage> makePage(bool kyr);
@@ -207,6 +209,66 @@ void TestWelcomePage::disabledPageKeepsOnlyNothingEnabled()
     page->showPreviousOutputButton();
     QVERIFY(!ui.showPreviousOutput->isHidden());
     QCOMPARE(ui.showPreviousOutputProxyWidget->sizeHint(), ui.showPreviousOutput->sizeHint());
+}
+
+namespace {
+
+// The session dialogs' output window, as far as the page sees it.
+class FakeOutputWindow : public QDialog
+{
+public:
+    using QDialog::QDialog;
+    QSize sizeHint() const override { return QSize(400, 500); }
+    QString output;
+};
+
+MainGUI *g_shownFor = nullptr;
+
+QWidget *makeFakeOutputWindow(QWidget *parent)
+{
+    return new FakeOutputWindow(parent);
+}
+
+void showFakeOutput(QWidget *window, MainGUI *mainGUI)
+{
+    g_shownFor = mainGUI;
+    static_cast<FakeOutputWindow *>(window)->output = QStringLiteral("output of the last session");
+}
+
+void clearFakeOutput(QWidget *window)
+{
+    static_cast<FakeOutputWindow *>(window)->output.clear();
+}
+
+} // namespace
+
+void TestWelcomePage::previousOutputWindowIsMadeOnceAndCleared()
+{
+    std::unique_ptr<WelcomePage> page = makePage(true);
+    page->on_showPreviousOutput_clicked(); // no hooks: nothing happens
+    QVERIFY(!page->previousOutputWindow());
+
+    WelcomePage::PreviousOutputHooks hooks;
+    hooks.create = &makeFakeOutputWindow;
+    hooks.showOutputOf = &showFakeOutput;
+    hooks.clear = &clearFakeOutput;
+    WelcomePage::setPreviousOutputHooks(hooks);
+    QTest::mouseClick(page->form().showPreviousOutput, Qt::LeftButton);
+    auto *window = static_cast<FakeOutputWindow *>(page->previousOutputWindow());
+    QVERIFY(window);
+    QCOMPARE(window->parentWidget(), page.get());
+    QCOMPARE(window->size(), QSize(600, 500));
+    QVERIFY(window->isVisible());
+    QCOMPARE(g_shownFor, m_mainGUI.get());
+
+    page->disableButtons();
+    QVERIFY(!window->isVisible());
+    QVERIFY(window->output.isEmpty());
+    page->enableButtons();
+    page->on_showPreviousOutput_clicked();
+    QCOMPARE(page->previousOutputWindow(), static_cast<QWidget *>(window)); // reused
+    QCOMPARE(window->output, QStringLiteral("output of the last session"));
+    WelcomePage::setPreviousOutputHooks(WelcomePage::PreviousOutputHooks());
 }
 
 CORVETH_TEST_SERVICES(TestWelcomePage, registerPortalServices();)
