@@ -12,6 +12,7 @@
 #include "config/optionsdialog.h"
 #include "gui/featuredockwidget.h"
 #include "gui/mainguiservices.h"
+#include "gui/positionstring.h"
 #include "gui/welcomepage.h"
 #include "gui/projectfiles/projectfiles.h"
 #include "gui/projectfiles/projectfilesindex.h"
@@ -21,6 +22,8 @@
 #include "portal/portal.h"
 #include "remote/remotelaunchuilogic.h"
 #include "remote/remoteportal.h"
+
+#include <algorithm>
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -34,8 +37,8 @@
 
 namespace {
 
-// A --jump-to value names a file position ("FILE:LINE[:COLUMN]") or a
-// function (no field separator).
+// A --jump-to value names a file position ("FILE:LINE[:COLUMN]", fields
+// escaped as in every position text) or a function (no field separator).
 struct JumpToValue
 {
     QString file;
@@ -46,15 +49,18 @@ struct JumpToValue
 
 JumpToValue parseJumpToValue(const QString &text)
 {
+    const PositionString read(text);
+    const Position &position = read.position();
     JumpToValue value;
-    const QStringList parts = text.split(QLatin1Char(':'));
-    if (parts.size() == 1) {
+    if (!isPositionText(text)) {
         value.function = text.trimmed();
         return value;
     }
-    value.file = parts.value(0);
-    value.line = parts.value(1).toInt();
-    value.column = parts.value(2).toInt();
+    if (!read.isValid())
+        return value;  // names no file: reported as invalid
+    value.file = position.file.filePath();
+    value.line = position.line;
+    value.column = std::max(0, position.column);
     return value;
 }
 
@@ -282,7 +288,7 @@ void MainGUI::onImportConfigClicked()
                                     QFileInfo(QStringLiteral("user.config")).suffix());
     KyrConfig *config = KyrConfig::instance();
     const QString start = config ? config->systemDescriptor().path : QString();
-    const QString path = FileDialog::getLocalOpenFileName(mainWindow(), tr("Load Configuration File"), start, filter);
+    const QString path = FileDialog::getRemoteOpenFileName(mainWindow(), tr("Load Configuration File"), start, filter);
     if (path.isEmpty() || !config)
         return;
     if (!config->importFile(path))
