@@ -1,10 +1,31 @@
 #include "app/services.h"
 
 #include "common/tasks/taskservices.h"
+#include "debugger/gui/nomenclature/nomenclature.h"
 #include "gui/guiservices.h"
+#include "gui/sessionterms.h"
 #include "launch/launchservices.h"
 #include "portal/portalservices.h"
 #include "remote/remoteservices.h"
+
+namespace {
+
+// The shell's words for groups, processes and threads in the session's
+// programming model.
+QString nomenclatureSessionTerm(SessionTerms::Kind kind, bool capitalised)
+{
+    switch (kind) {
+    case SessionTerms::Group:
+        return Nomenclature::groupsTerm(capitalised, false, true);
+    case SessionTerms::Process:
+        return Nomenclature::processesTerm(capitalised, false, false, true);
+    case SessionTerms::Thread:
+        return Nomenclature::threadsTerm(capitalised, false, false, true);
+    }
+    return QString();
+}
+
+} // namespace
 
 void registerProgramServices()
 {
@@ -14,4 +35,5 @@ void registerProgramServices()
     registerSessionLaunchService();
     registerTaskServices();
     registerGuiServices();
+    SessionTerms::install(&nomenclatureSessionTerm);
 }

@@ -1,0 +1,31 @@
+#include "gui/windowscrollarea.h"
+
+#include <QEvent>
+
+WindowScrollArea::WindowScrollArea(QWidget *parent) : QScrollArea(parent)
+{
+    setWidgetResizable(true);
+    setFrameStyle(QFrame::NoFrame);
+}
+
+void WindowScrollArea::setWidget(QWidget *widget)
+{
+    QScrollArea::setWidget(widget);
+    updateGeometry();
+}
+
+bool WindowScrollArea::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == widget() && event->type() == QEvent::Resize)
+        updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+}
+
+QSize WindowScrollArea::sizeHint() const
+{
+    if (QWidget *content = widget())
+        return content->sizeHint();
+    return QScrollArea::sizeHint();
+}
+
+#include "moc_windowscrollarea.cpp"
