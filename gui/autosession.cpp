@@ -1,5 +1,6 @@
 #include "gui/autosession.h"
 
+#include "common/envswitches.h"
 #include "portal/portal.h"
 #include "portal/portalutils.h"
 #include "portal/remotefileinfo.h"
@@ -34,6 +35,11 @@ QString fileNameIn(const QString &directory, const QString &executable)
 {
     const QString name = QFileInfo(executable).fileName() + QLatin1Char('-') + pathHash(stableExecutablePath(executable));
     return QDir(directory).filePath(name);
+}
+
+bool enabledForTool(bool interactive)
+{
+    return !envIsEnabled(envSwitchName("DISABLE_AUTO_SESSIONS")) && interactive;
 }
 
 QString fileFor(const QStringList &executables, Portal *portal)

@@ -26,6 +26,11 @@ QString pathHash(const QString &text);
 // "<file name>-<hash of the stable path>" inside the directory.
 QString fileNameIn(const QString &directory, const QString &executable);
 
+// The tools' answer to whether automatic session files are written: not
+// when the switch DISABLE_AUTO_SESSIONS is on, else only in an interactive
+// run.
+bool enabledForTool(bool interactive);
+
 // The automatic session file of a job with these executables (the first one
 // names it), inside "autosave" of the portal's configuration directory (the
 // local ~/.morvane when the far side does not tell), which is made when it

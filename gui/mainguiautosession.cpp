@@ -9,6 +9,8 @@
 #include "gui/autosession.h"
 #include "portal/portal.h"
 
+#include <QMainWindow>
+
 void MainGUI::autoSaveSession()
 {
     if (!autoSessionsEnabled())

@@ -6,12 +6,18 @@
 #include "common/envswitches.h"
 #include "config/argparser.h"
 #include "config/kyrconfig.h"
+#include "config/launchcontext.h"
 #include "config/morvanetool.h"
 #include "debugger/model/idlewatcher.h"
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
 #include "debugger/model/vsystem2.h"
+#include "gui/featuredockwidget.h"
 #include "gui/logbookevent.h"
+#include "gui/mainguiservices.h"
+#include "gui/projectfiles/projectfilesindex.h"
+#include "gui/startupprogressdialog.h"
+#include "debugger/model/shutdownprogress.h"
 #include "gui/offlinesupport.h"
 #include "protocol/replies/filesresponse.h"
 #include "protocol/replies/outputresponse.h"
@@ -22,6 +28,7 @@
 #include "protocol/replies/threadsresponse.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -43,6 +50,13 @@ const int logKindChangeFrame = 13;
 bool isNotableStop(const StatusResponse *status)
 {
     return status->state() != 4 && !(status->state() == 3 && status->signal().contains(QLatin1String("INT")));
+}
+
+// Guard pages are on unless the options say "off" (or give nothing).
+bool eventsGuardPagesOn(const QString &options)
+{
+    const QString text = options.trimmed().toLower();
+    return !text.isEmpty() && text != QLatin1String("off") && text != QLatin1String("none") && text != QLatin1String("0");
 }
 
 } // namespace
@@ -89,8 +103,8 @@ void MainGUI::setupSession()
 {
     createAllGroup();
     if (VProcessGroup *group = VProcessGroup::current()) {
-        const int index = VProcess::fromRank(0) ? group->processes().indexOf(0) : 0;
-        group->setCurrentProcessByIndex(qMax(0, index));
+        // Rank 0 when the group holds it (ranks are kept in order), else the first.
+        group->setCurrentProcessByIndex(0);
     }
     updateSearchActionsAndMenu();
     windowMenuAboutToShow();
@@ -101,14 +115,14 @@ void MainGUI::setupSession()
     connect(mSystem, &VSystem2::updateIdleStatus, mIdleWatcher, &IdleWatcher::updateLater);
     connect(mIdleWatcher, &IdleWatcher::idle, this, &MainGUI::onIdle);
     connect(mIdleWatcher, &IdleWatcher::active, this, &MainGUI::onActive);
-    connect(mIdleWatcher, &IdleWatcher::anyIdle, this, &MainGUI::onAnyIdle);
+    connect(mIdleWatcher, &IdleWatcher::notRunningIdle, this, &MainGUI::onAnyIdle);
     connect(mIdleWatcher, &IdleWatcher::busyCountChanged, this, &MainGUI::onBusyCountUpdate);
     connect(mIdleWatcher, &IdleWatcher::anyRunning, mSystem, &VSystem2::playHiddenMasters);
     connect(mIdleWatcher, &IdleWatcher::allPaused, mSystem, &VSystem2::pauseHiddenMasters);
     setStdinPanelEnabled(true);
     mExitMonitor = createExitMonitor();
     if (mExitMonitor) {
-        QObject *monitor = reinterpret_cast<QObject *>(mExitMonitor);
+        QObject *monitor = mExitMonitor;
         connect(this, SIGNAL(numProcsChanged(int, int)), monitor, SLOT(numProcsChanged(int, int)));
         connect(monitor, SIGNAL(processForked(ProcessSet, QString)), this, SLOT(handleProcessForked(ProcessSet, QString)));
     }
@@ -117,6 +131,8 @@ void MainGUI::setupSession()
         if (VProcess *process = VProcess::fromRank(*it))
             mKnownExecutables.insert(process->executable());
     }
+    if (mAutoAddFiles)
+        addFilesToProjectIndex(QStringList(mKnownExecutables.begin(), mKnownExecutables.end()));
 }
 
 // --- Process reports ---------------------------------------------------------------------
@@ -126,19 +142,20 @@ void MainGUI::receiveStop(StopResponse *stop)
     if (!stop)
         return;
     const ProcessSet ranks = stop->processes();
-    const int current = VProcess::currentProcessRank();
+    const int current = VProcess::current() ? VProcess::current()->rank() : -1;
     const bool holdsCurrent = ranks.contains(current);
     KyrConfig *config = KyrConfig::instance();
-    const bool guardPagesOff = !(config && config->memoryDebuggingEnabled() && config->guardPagesEnabled());
+    const bool guardPagesOff = !(config && config->memoryDebuggingEnabled()
+                                 && eventsGuardPagesOn(config->memoryDebuggingGuardPageOptions()));
     MorvaneTool *tool = MorvaneTool::current();
     const QString product = tool ? tool->productName() : QString();
     const QString description = stop->describe(1, product, guardPagesOff, QString(), QString());
     if (mSessionRunning) {
-        if (!envIsEnabled(envSwitchName("DISABLE_GET_FILES_AFTER_STOP")) && stop->wantsFiles() && !ranks.isEmpty()) {
+        if (!envIsEnabled(envSwitchName("DISABLE_GET_FILES_AFTER_STOP")) && stop->symbolsChanged() && !ranks.isEmpty()) {
             if (VProcess *lowest = VProcess::fromRank(ranks.first()))
                 lowest->getFiles();
         }
-        if ((config && config->launchConfig().countOption() > 0) || holdsCurrent) {
+        if (holdsCurrent) {
             if (tool && tool->isDebugger() && VProcess::current())
                 VProcess::current()->getThreads(mSourceStepping);
         }
@@ -149,7 +166,8 @@ void MainGUI::receiveStop(StopResponse *stop)
             emit currentProcessStoppedUpdatePsv();
             emit currentProcessStopped();
         }
-        restartStoppedProcsTimer();
+        if (mStoppedProcsManager)
+            QMetaObject::invokeMethod(mStoppedProcsManager, "procChanged", Qt::DirectConnection);
     }
     const StatusResponse *status = stop->status();
     if (!status)
@@ -173,8 +191,7 @@ void MainGUI::receiveStop(StopResponse *stop)
         emit errorStopResponse(description);
     }
     if (VProcess::allFinished()) {
-        if (VProcess::allTerminated())
-            logEventMessage(LogMessage::Info, tr("Every %1 in your program has terminated.").arg(processTermCapitalised()));
+        logEventMessage(LogMessage::Info, tr("Every %1 in your program has terminated.").arg(processTermCapitalised()));
         emit allProcessesFinished();
     }
 }
@@ -184,10 +201,6 @@ void MainGUI::receiveOutput(Response *response)
     auto *output = dynamic_cast<OutputResponse *>(response);
     if (!output)
         return;
-    if (!mLogbookNoUserOutput) {
-        LogRawOutput event(output->processes(), output->channel(), output->decoded(), output->raw());
-        OfflineSupport::log(&event);
-    }
     const int channel = output->channel() == QLatin1String("stderr") ? 2 : 1;
     appendProgramOutput(output->decoded(), channel);
     if (!mSessionRunning)
@@ -242,8 +255,13 @@ void MainGUI::selectProcess(const QString &groupName, ProcessIndex index, bool c
     VProcessGroup *group = VProcessGroup::find(groupName);
     if (!group)
         return;
-    const QList<int> ranks = group->processes().toList();
-    VProcess *process = index >= 0 && index < ranks.size() ? VProcess::fromRank(ranks.at(index)) : nullptr;
+    VProcess *process = nullptr;
+    int position = 0;
+    const ProcessRankSet ranks = group->processes();
+    for (auto it = ranks.begin(); it != ranks.end() && !process; ++it, ++position) {
+        if (position == index)
+            process = VProcess::fromRank(*it);
+    }
     if (!process || process->isRunning()) {
         clearThreadViews();
         VProcessGroup::setCurrent(group);
@@ -373,7 +391,7 @@ void MainGUI::onAnyIdle()
 
 void MainGUI::maybeRaiseIOTab()
 {
-    QWidget *view = programOutputWidget();
+    QWidget *view = mProgramOutputView;
     if (mIODock && view && view->parentWidget() && view->parentWidget()->isWindowModified())
         mIODock->raise();
 }
@@ -415,6 +433,33 @@ void MainGUI::showAndRaise(QWidget *widget)
 
 void MainGUI::provideEntryPoint(QString *filePath)
 {
+    // The index keeps no entry-point files of its own yet: the first file
+    // it knows stands in.
     if (filePath)
-        *filePath = projectEntryPointFile();
+        *filePath = mProjectFilesIndex ? mProjectFilesIndex->files().value(0) : QString();
+}
+
+void MainGUI::addFilesToProjectIndex(const QStringList &files)
+{
+    if (mProjectFilesIndex)
+        mProjectFilesIndex->addSourceFiles(files);
+}
+
+void MainGUI::setStdinPanelEnabled(bool enabled)
+{
+    QWidget *panel = mStdinPanel;
+    if (!panel)
+        return;
+    if (!enabled)
+        QMetaObject::invokeMethod(panel, "clear", Qt::DirectConnection);
+    panel->setEnabled(enabled);
+}
+
+QString MainGUI::processTermCapitalised() const
+{
+    MainGUIServices *shared = services();
+    QString term = shared ? shared->processesTerm(false) : tr("process");
+    if (!term.isEmpty())
+        term[0] = term.at(0).toUpper();
+    return term;
 }

@@ -6,12 +6,15 @@
 #include "gui/maingui.h"
 
 #include "common/envswitches.h"
+#include "common/messagelisteners.h"
 #include "common/productpaths.h"
+#include "common/syscalls.h"
 #include "config/argparser.h"
 #include "config/interactivetoolargparser.h"
 #include "config/kyrconfig.h"
 #include "config/morvanetool.h"
 #include "gui/offlinesupport.h"
+#include "gui/rundialogcalls.h"
 #include "gui/reverseconnectoptions.h"
 #include "gui/shareddirectorydialog.h"
 #include "libs/util-gui/remotefiledialog.h"
@@ -19,7 +22,10 @@
 #include "portal/portalutils.h"
 #include "portal/remotefileinfo.h"
 #include "protocol/replies/exception.h"
+#include "gui/vcs/versioncontrolmanager.h"
+#include "remote/remoteconnectionsdialog.h"
 #include "remote/remotelaunchmanager.h"
+#include "remote/remotelaunchuilogic.h"
 #include "remote/values/remotelaunchsettings.h"
 
 #include <QCoreApplication>
@@ -109,7 +115,18 @@ bool MainGUI::applyReverseConnectArgs()
         return false;
     connectToolStartup();
     if (mRunDialog)
-        runDialogReadConfig();
+        RunDialogCalls::readConfig(mRunDialog);
+    return true;
+}
+
+bool MainGUI::applyArguments()
+{
+    // The command line's values reach the configuration through the tool's
+    // argument applier, which comes with the session dialogs; without one
+    // there is nothing to apply here.
+    mLogFilePath = m_parser ? m_parser->logFile() : QString();
+    if (mLogFilePath.isEmpty())
+        mLogFilePath = debugLogFilePath("LOG", QStringLiteral("kyr"), QString());
     return true;
 }
 
@@ -190,7 +207,7 @@ bool MainGUI::checkSharedDirectory(bool forceDialog, bool forceRequired)
         message += tr("\n\nIf the file '%1' does not exist, you can create it by starting '%2 --%3'.")
                        .arg(file, tool ? tool->commandName() : QString(), QStringLiteral("clean-config"));
     }
-    runDialogSetRunning(false);
+    RunDialogCalls::setRunning(mRunDialog, false);
     Exception error(5045, message);
     emit reportException(&error);
     return false;
@@ -250,4 +267,76 @@ bool MainGUI::checkTargetApp()
                                   .arg(path.toHtmlEscaped(), product));
     }
     return true;
+}
+
+// --- The remote system ---------------------------------------------------------------
+
+void MainGUI::connectToRemoteSystemFromCmdLine()
+{
+    if (!m_parser || m_parser->remoteHost().isEmpty())
+        return;
+    KyrConfig *config = KyrConfig::instance();
+    if (!config)
+        return;
+    RemoteLaunchSettings settings;
+    settings.hostName = m_parser->remoteHost();
+    settings.keepAliveInterval = -30;
+    if (!m_parser->remoteInstallPath().isEmpty())
+        settings.installDirectory = m_parser->remoteInstallPath();
+    else if (settings.hostName == QLatin1String("localhost"))
+        settings.installDirectory = ProductPaths::instance()->installationDirectory();
+    settings.remoteScript = m_parser->remoteScript();
+    QString systemConfig = m_parser->systemConfigFile();
+    if (systemConfig.isEmpty()) {
+        if (auto *interactive = qobject_cast<InteractiveToolArgParser *>(m_parser))
+            systemConfig = interactive->configFile();
+    }
+    if (!systemConfig.isEmpty())
+        settings.configFilename = systemConfig;
+    config->setCurrentRemoteLaunchSettings(settings);
+    config->setRemoteLaunchEnabled(true);
+    QMetaObject::invokeMethod(RemoteLaunchManager::instance(), "doConnect", Qt::QueuedConnection);
+}
+
+void MainGUI::updateRemoteFileDialogDefaults()
+{
+    Portal *portal = Portal::instance();
+    if (!portal)
+        return;
+    const QStringList words = portal->hostName().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (!words.isEmpty())
+        RemoteFileDialog::setRemotePrefix(words.last() + QLatin1Char(':'));
+}
+
+void MainGUI::showRemoteLaunchOptions()
+{
+    RemoteConnectionsDialog dialog(mainWindow());
+    connect(&dialog, SIGNAL(launchAssistant(QString)), this, SLOT(launchAssistantAutoParent(QString)));
+    dialog.exec();
+}
+
+void MainGUI::updateOnConnectionStateChanged(RemoteConnectionState::Enum state)
+{
+    switch (state) {
+    case RemoteConnectionState::AboutToChange:
+        mPendingSessionText.clear();
+        if (mVersionControlManager)
+            mVersionControlManager->onPortalAboutToChange();
+        if (mRemoteLaunchUiLogic)
+            mRemoteLaunchUiLogic->setPortal(nullptr);
+        break;
+    case RemoteConnectionState::Changed:
+        if (KyrConfig *config = KyrConfig::instance())
+            config->clearExpandedSharedDirectory();
+        updateRemoteFileDialogDefaults();
+        if (mVersionControlManager)
+            mVersionControlManager->onPortalChanged(Portal::activePortal());
+        RunDialogCalls::readConfig(mRunDialog);
+        if (mRemoteLaunchUiLogic)
+            mRemoteLaunchUiLogic->setPortal(Portal::instance());
+        break;
+    case RemoteConnectionState::Failed:
+        disconnect(this, SIGNAL(toolStartupOnce()), nullptr, nullptr);
+        break;
+    }
 }

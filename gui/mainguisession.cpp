@@ -16,14 +16,21 @@
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
 #include "debugger/model/vsystem2.h"
+#include "gui/iosummary.h"
 #include "gui/logbookevent.h"
+#include "gui/mainguiservices.h"
+#include "gui/startupprogressdialog.h"
+#include "gui/featuredockwidget.h"
 #include "gui/offlinesupport.h"
+#include "gui/rundialogcalls.h"
 #include "gui/sessionstarttexts.h"
 #include "libs/util-gui/remotefiledialog.h"
 #include "portal/debuggers.h"
 #include "portal/portal.h"
+#include "portal/portalutils.h"
 #include "portal/remotefileinfo.h"
 #include "protocol/replies/exception.h"
+#include "protocol/replies/outputresponse.h"
 #include "remote/remotelaunchmanager.h"
 
 #include <QCoreApplication>
@@ -77,7 +84,7 @@ void MainGUI::connectToolStartup()
         slot = SLOT(autoLoadFile());
     } else if (parser->isExpressLaunch()) {
         slot = !parser->isSet(QStringLiteral("start")) && interactive ? SLOT(showRunDialog()) : SLOT(autoStartTool());
-    } else if (parser->isSet(QStringLiteral("start")) || config->once()
+    } else if (parser->isSet(QStringLiteral("start")) || config->runOnce()
                || OfflineSupport::isAutoActionEnabled(QStringLiteral("RUN"))) {
         slot = SLOT(autoStartTool());
     } else if (!parser->programName().isEmpty() && allowRunDialogOnStartup()) {
@@ -97,7 +104,7 @@ void MainGUI::doStartSession(bool fromAutoStartTool)
     int processes = -1;
     if (!config.launchConfig().expressLaunchMode()) {
         config.saveAll();
-        processes = runDialogNumProcesses();
+        processes = RunDialogCalls::numProcesses(mRunDialog, config.effectiveNumProcesses());
     }
     startSession(processes, fromAutoStartTool);
 }
@@ -122,8 +129,9 @@ void MainGUI::startSession(int numProcesses, bool checkTarget)
     try {
         if (mainWindow())
             mainWindow()->show();
-        clearPendingExceptions();
-        clearProgramOutputSummary();
+        if (mExceptionHandler)
+            QMetaObject::invokeMethod(mExceptionHandler, "clear", Qt::DirectConnection);
+        mIOSummary.clear();
         if (!checkSharedDirectory(false, false)) {
             abortStartSession();
             return;
@@ -181,7 +189,8 @@ void MainGUI::beginSession(int numProcesses)
     prepareSessionInput();
 
     createToolComponents();
-    clearProgramOutputView();
+    if (mProgramOutputView)
+        QMetaObject::invokeMethod(mProgramOutputView, "clear", Qt::DirectConnection);
     if (mIODock)
         mIODock->setEnabled(true);
     KyrConfig &config = sessionConfig();
@@ -191,7 +200,8 @@ void MainGUI::beginSession(int numProcesses)
         config.setMemoryDebuggingTemporarilyDisabled(true);
 
     mSystem = new VSystem2(params, debugger, this);
-    mSystem->setStringExceptionHandler(createStringExceptionHandler(mSystem));
+    if (MainGUIServices *shared = services())
+        mSystem->setStringExceptionHandler(shared->createStringExceptionHandler(mSystem, m_parser && m_parser->isInteractive()));
     createStartupProgress(numProcesses);
     connectSystemSignals();
     connectStartupProgress();
@@ -212,8 +222,13 @@ LaunchParams MainGUI::sessionLaunchParams(int numProcesses)
     params.processesPerNode = config.procsPerNode();
     params.openMpThreads = config.openMPEnabled() ? config.numOpenMPThreads() : -1;
     params.environment = collectLaunchEnvironment();
-    params.workingDirectory =
-        config.workingDirectory().isEmpty() ? RemoteFileDialog::defaultWorkingDirectory() : config.workingDirectory();
+    // Without a configured directory the far side's working directory.
+    params.workingDirectory = config.workingDirectory();
+    if (params.workingDirectory.isEmpty()) {
+        PortalUtils *utils = Portal::instance() ? Portal::instance()->portalUtils() : nullptr;
+        if (utils)
+            params.workingDirectory = utils->workingDirectory().valueOr(QString());
+    }
     return params;
 }
 
@@ -252,7 +267,7 @@ void MainGUI::prepareSessionInput()
     config.setForwardStdin(forward);
 
     const MPIVersionInfo mpi = config.mpiVersionInfo();
-    const bool offersInput = mRunDialog ? mRunDialog->offersProgramInput() : true;
+    const bool offersInput = RunDialogCalls::offersProgramInput(mRunDialog);
     mSessionInputEnabled = offersInput && !forward && !config.attachModeEnabled() && !config.coreModeEnabled()
         && !(mpi.isValid() && mpi.isMpi() && mpi.stdinMode() == 2);
     setInputEnabled(mSessionInputEnabled);
@@ -267,7 +282,7 @@ void MainGUI::createStartupProgress(int numProcesses)
     if (config.manualLaunchModeEnabled()) {
         // The user starts the processes; no program to name.
     } else if (config.launchConfig().expressLaunchMode()) {
-        title = config.isMpiEnabled() ? expressLaunchTitle(config)
+        title = config.mpiEnabled() ? expressLaunchTitle(config)
                                       : config.applicationPath() + QLatin1Char(' ') + config.arguments();
     } else {
         title = QFileInfo(mSystem->programName()).fileName();
@@ -297,7 +312,7 @@ void MainGUI::startSessionLog(int numProcesses)
 {
     KyrConfig &config = sessionConfig();
     mSessionStartTime = QDateTime::currentDateTime();
-    bool debugLogging = ProductPaths::isDebugMode();
+    bool debugLogging = ProductPaths::instance()->isDebugMode();
     QString logPath = mLogFilePath;
     // The local portal counts as connected: a local session logs as a
     // remote one does.
@@ -415,7 +430,7 @@ void MainGUI::finishStartup()
 void MainGUI::abortStartSession()
 {
     mHidePreviousOutput = false;
-    runDialogSetRunning(false);
+    RunDialogCalls::setRunning(mRunDialog, false);
     killAndClearSession();
 }
 
@@ -463,8 +478,7 @@ void MainGUI::loadSessionFile(const QString &path)
 QStringList MainGUI::collectLaunchEnvironment()
 {
     QStringList environment = sessionConfig().mpiEnvironment();
-    if (mRunDialog)
-        environment << mRunDialog->additionalEnvironment();
+    environment << RunDialogCalls::additionalEnvironment(mRunDialog);
     return environment;
 }
 
@@ -478,4 +492,11 @@ void MainGUI::createAllGroup()
     auto *all = new VProcessGroup(tr("All"), QColor());
     all->addProcesses(VProcess::allProcesses());
     VProcessGroup::setCurrent(all);
+}
+
+void MainGUI::appendProgramOutput(const QString &text, int channel)
+{
+    mIOSummary.append(text, channel);
+    if (MainGUIServices *shared = services())
+        shared->appendProgramOutput(mProgramOutputView, text, channel);
 }

@@ -11,8 +11,13 @@
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
 #include "debugger/model/vsystem2.h"
-#include "gui/kyrrun.h"
+#include "gui/rundialogcalls.h"
+#include "gui/featuredockwidget.h"
+#include "gui/mainwindow.h"
 #include "gui/offlinesupport.h"
+#include "gui/projectfiles/projectfilesindex.h"
+#include "gui/welcomepage.h"
+#include "remote/remotelaunchuilogic.h"
 #include "gui/sourceviews/editormanager.h"
 #include "portal/portal.h"
 #include "portal/sessionlaunch.h"
@@ -77,8 +82,7 @@ void MainGUI::autoRestart()
     if (!promptToSaveEditors(QMessageBox::Discard))
         return;
     mEditorsAnswered = true;
-    if (mRunDialog)
-        mRunDialog->setAutoRestart(true);
+    RunDialogCalls::setAutoRestart(mRunDialog, true);
     killSession(false);
 }
 
@@ -88,7 +92,8 @@ bool MainGUI::onMainWindowAboutToClose()
         mEditorsAnswered = true;
         return true;
     }
-    ignoreNextMainWindowClose();
+    if (MainWindow *window = qobject_cast<MainWindow *>(mainWindow()))
+        window->ignoreNextClose();
     return false;
 }
 
@@ -105,7 +110,8 @@ void MainGUI::killSession(bool showWelcomePage)
     if (shutdownDebugging())
         qDebug("MainGUI::killSession");
     mSessionEnding = true;
-    disableWelcomePageButtons();
+    if (mWelcomePage)
+        mWelcomePage->disableButtons();
     mPendingSessionText.clear();
     if (mSessionRunning)
         autoSaveSession();
@@ -135,14 +141,14 @@ void MainGUI::killSession(bool showWelcomePage)
 void MainGUI::maybeQuickRestart()
 {
     KyrConfig *config = KyrConfig::instance();
-    const bool wanted = mRunDialog && mRunDialog->autoRestart() && config && config->quickRestart();
+    const bool wanted = RunDialogCalls::autoRestart(mRunDialog) && config && config->quickRestart();
     if (!wanted || !mSystem->isQuickRestartSupported()) {
         VSystem2::resetQuickRestart();
         return;
     }
     if (mSystem->isQuickRestartAvailable()) {
         if (!mSystem->startQuickRestart())
-            mRunDialog->setAutoRestart(false);
+            RunDialogCalls::setAutoRestart(mRunDialog, false);
         return;
     }
     VSystem2::resetQuickRestart();
@@ -165,14 +171,15 @@ void MainGUI::cleanupSession()
         VProcessGroup::at(0)->pause();
     closeEditorsAtSessionEnd();
     mLocalPathsByDebugPath.clear();
-    mSessionResponses.clear();
-    const bool restarting = mRunDialog && mRunDialog->autoRestart();
-    clearProjectFilesAtSessionEnd(restarting);
+    const bool restarting = RunDialogCalls::autoRestart(mRunDialog);
+    if (mProjectFilesIndex)
+        mProjectFilesIndex->clear(restarting ? 1 : 0);
     mAutoSwitchRank = -1;
     setFocusMode(0);
     if (mProjectFilesDock)
         mProjectFilesDock->setEnabled(false);
-    deleteExitMonitor();
+    delete mExitMonitor;
+    mExitMonitor = nullptr;
     KyrConfig *config = KyrConfig::instance();
     if (!restarting && config) {
         config->setAttachModeEnabled(false);
@@ -241,7 +248,7 @@ void MainGUI::finishShutdown()
         mShowWelcomePageAfterKill = true;
         mManualLaunchRestart = false;
     }
-    const bool restarting = mRunDialog && mRunDialog->autoRestart();
+    const bool restarting = RunDialogCalls::autoRestart(mRunDialog);
     if (mRunDialog && !mNoWelcomePageOnShutdown && mShowWelcomePageAfterKill && !restarting && mRestartTimer)
         mRestartTimer->start(1000);
     mSessionEnding = false;
@@ -301,7 +308,7 @@ void MainGUI::showWelcomePage()
     if (!mWelcomePageReturned) {
         mWelcomePageReturned = true;
         KyrConfig *config = KyrConfig::instance();
-        const bool once = config && (config->launchConfig().expressLaunchMode() || config->once());
+        const bool once = config && (config->launchConfig().expressLaunchMode() || config->runOnce());
         if (once) {
             if (!RemoteLaunchManager::isConnected()) {
                 QCoreApplication::quit();
@@ -310,14 +317,26 @@ void MainGUI::showWelcomePage()
             goBack = true;
         }
     }
-    if (mWelcomeStack && mWelcomeStack->currentIndex() != 0)
-        hideDocksAndToolBarsForWelcomePage();
-    showWelcomePageWidgets();
+    if (mWelcomeStack && mWelcomeStack->currentIndex() != 0) {
+        if (MainWindow *window = qobject_cast<MainWindow *>(mainWindow()))
+            window->hideDocksAndToolBars();
+    }
+    if (mWelcomePage) {
+        mWelcomePage->enableButtons();
+        if (mHidePreviousOutput)
+            mWelcomePage->hidePreviousOutputButton();
+        else
+            mWelcomePage->showPreviousOutputButton();
+    }
+    if (mWelcomeStack)
+        mWelcomeStack->setCurrentIndex(0);
+    if (mWelcomePage)
+        mWelcomePage->setFocus();
     Portal *portal = Portal::instance();
     if (goBack || (portal && portal->isConnectionLost()))
         RemoteLaunchManager::instance()->goBack(true);
-    else
-        refreshRemoteLaunchControls();
+    else if (mRemoteLaunchUiLogic)
+        mRemoteLaunchUiLogic->setPortal(Portal::instance());
 }
 
 void MainGUI::showShutdownProgressDialog(ShutdownProgress *progress)

@@ -23,3 +23,136 @@ public:
 private:
     bool m_interactive = true;
 };
+
+#include "config/kyrconfig.h"
+#include "gui/maingui.h"
+#include "gui/logbookevent.h"
+#include "gui/mainwindow.h"
+#include "gui/offlinelog.h"
+#include "gui/offlinesupport.h"
+#include "gui/welcomepage.h"
+#include "sampletool.h"
+#include "scriptedlaunchside.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+// The run dialog as the main GUI reaches it: by the names of its operations.
+class SessionTestRunDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit SessionTestRunDialog(QWidget *parent) : QDialog(parent) {}
+    Q_INVOKABLE int numProcesses() const { return processes; }
+    Q_INVOKABLE bool autoRestart() const { return restart; }
+    Q_INVOKABLE bool offersProgramInput() const { return true; }
+
+    int processes = 2;
+    bool restart = false;
+    bool running = false;
+    int readConfigs = 0;
+
+public slots:
+    void setAutoRestart(bool on) { restart = on; }
+    void setRunning(bool on) { running = on; }
+    void setRunningFalse() { running = false; }
+    void readConfig() { ++readConfigs; }
+    void disable() {}
+};
+
+// A main GUI with the tool's operations left plain, counting what the
+// session road asks of the tool.
+class SessionTestMainGUI : public MainGUI
+{
+    Q_OBJECT
+
+public:
+    SessionTestMainGUI(QMainWindow *window, ArgParser *parser) : MainGUI(window, parser) {}
+
+    bool isSessionActive() override { return isSessionRunning(); }
+    QObject *createConfigSummary(int) override { return nullptr; }
+    void autoStartTool() override { ++autoStarts; }
+    void showRunDialog() override { ++runDialogShown; }
+    void continueInOfflineMode() override {}
+    void viewMenuAboutToShow() override {}
+    void toolsMenuAboutToShow() override {}
+    void windowMenuAboutToShow() override {}
+    void handleProcessForked(const ProcessSet &, const QString &) override {}
+    void connectToolSignals() override {}
+    void createFileMenu(KyrConfig *) override {}
+    void createToolWindowMenu(KyrConfig *) override {}
+    void updateGpuControls() override {}
+    WelcomePage *createWelcomePage(QWidget *parent) override { return new WelcomePage(this, parent); }
+    QDialog *createRunDialog(QWidget *parent) override
+    {
+        runDialog = new SessionTestRunDialog(parent);
+        return runDialog;
+    }
+    OptionsDialog *createOptionsDialog(QWidget *) override { return nullptr; }
+    CodeEditor *createCodeEditor(const QString &, const QString &, QWidget *) override { return nullptr; }
+    bool autoSessionsEnabled() override { return autoSessions; }
+
+    SessionTestRunDialog *runDialog = nullptr;
+    int autoStarts = 0;
+    int runDialogShown = 0;
+    bool autoSessions = false;
+};
+
+// Answers the next question box that opens with the button (a box of the
+// given object name, or any when empty), and remembers its text.
+class BoxAnswerer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit BoxAnswerer(QMessageBox::StandardButton answer) : m_answer(answer)
+    {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, &BoxAnswerer::look);
+        m_timer.start();
+    }
+    int answered = 0;
+    QString lastText;
+
+private slots:
+    void look()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (!box || !box->isVisible())
+                continue;
+            ++answered;
+            lastText = box->text();
+            if (QAbstractButton *button = box->button(m_answer))
+                button->click();
+            else
+                box->reject();
+        }
+    }
+
+private:
+    QMessageBox::StandardButton m_answer;
+    QTimer m_timer;
+};
+
+// Keeps the texts of the logbook's messages.
+class SessionTestLog : public OfflineLog
+{
+    Q_OBJECT
+
+public:
+    SessionTestLog() { OfflineSupport::instance()->registerLog(this); }
+    ~SessionTestLog() override { OfflineSupport::instance()->removeLog(this); }
+    void logMessage(const LogMessage &message) override { texts << message.text(); }
+    QString contentsText() const override { return texts.join(QLatin1Char('\n')); }
+
+    QStringList texts;
+};

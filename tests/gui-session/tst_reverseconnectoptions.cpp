@@ -13,6 +13,9 @@ class TestReverseConnectOptions : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { MorvaneTool::setCurrent(&m_tool); }
+    void cleanupTestCase() { MorvaneTool::setCurrent(nullptr); }
+
     void onlyJobOptionsRemain_data()
     {
         QTest::addColumn<QStringList>("given");
@@ -53,6 +56,9 @@ private slots:
         const QString text = ReverseConnectOptions::ignoredText(QStringList{"--log=/x", "--script", "s"});
         QVERIFY(text.contains(QLatin1String("--log=/x --script s")));
     }
+
+private:
+    SampleTool m_tool{QStringLiteral("kyr")};
 };
 
 CORVETH_TEST_GUILESS_MAIN(TestReverseConnectOptions)
