@@ -92,7 +92,7 @@ void shutdownApplication()
     setMainWindowPointer(nullptr);
     setConfigurationPointer(nullptr);
 
-    MorvaneToolWithLogic::switchLater(nullptr, nullptr);
+    MorvaneToolWithLogic::blockSwitchesForShutdown();
 
     QShutdownGroup *group = QShutdownGroup::globalInstance();
     if (!group->isEmpty() && QCoreApplication::instance()) {

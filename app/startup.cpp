@@ -18,6 +18,7 @@
 #include "config/interactivetoolargparser.h"
 #include "config/kyrconfig.h"
 #include "config/namedicon.h"
+#include "debugger/gui/shellservices.h"
 #include "gui/maingui.h"
 #include "gui/mainwindow.h"
 #include "gui/morphable.h"
@@ -521,8 +522,10 @@ void openFirstWindow(StartupRun &run, bool userConfigFound)
 
     MainWindow *window = MainWindow::instance();
     setMainWindowPointer(window);
-    toolObjects::set(DebuggerTool::instance(), ProfilerTool::instance());
-    MainGUI *mainGUI = MorvaneToolWithLogic::startCurrent(parser);
+    MainGUI::setDebuggerTool(DebuggerTool::instance());
+    MainGUI::setProfilerTool(ProfilerTool::instance());
+    ShellServices::install();
+    MainGUI *mainGUI = MorvaneToolWithLogic::createCurrentMainGUI(parser);
 
     OfflineWatchdog *watchdog = OfflineWatchdog::create();
     if (!parser->isInteractive() && mainGUI) {

@@ -1,25 +1,103 @@
 #include "gui/maingui.h"
 
 #include "common/envswitches.h"
-#include "common/productinfo.h"
-#include "common/productversion.h"
+#include "common/productpaths.h"
+#include "config/argparser.h"
 #include "config/kyrconfig.h"
-#include "config/morvanetool.h"
+#include "debugger/model/vprocessgroup.h"
+#include "debugger/model/vsystem2.h"
+#include "gui/featuredockwidget.h"
+#include "gui/mainguiservices.h"
+#include "gui/mainwindow.h"
+#include "gui/welcomepage.h"
+#include "gui/toolobjects.h"
+#include "gui/morvanetoolwithlogic.h"
+#include "gui/projectfiles/projectfiles.h"
+#include "gui/projectfiles/projectfilesindex.h"
+#include "gui/sourceviews/editormanager.h"
+#include "gui/sourceviews/findinfilesdialog.h"
+#include "gui/sourceviews/gotoline.h"
+#include "remote/remotelaunchuilogic.h"
 
-#include <QCoreApplication>
+#include <QActionGroup>
+#include <QApplication>
+#include <QDateTime>
+#include <QDesktopWidget>
+#include <QDialog>
+#include <QDir>
+#include <QDockWidget>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QHelpEvent>
 #include <QMainWindow>
-#include <QTimer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QThread>
+#include <QToolBar>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace {
+
+MainGUIServices *s_mainGUIServices = nullptr;
+
+} // namespace
+
+MainGUIServices::~MainGUIServices() = default;
+
+void MainGUI::setServices(MainGUIServices *services)
+{
+    s_mainGUIServices = services;
+}
+
+MainGUIServices *MainGUI::services()
+{
+    return s_mainGUIServices;
+}
 
 MainGUI::MainGUI(QMainWindow *window, ArgParser *parser, QObject *parent)
     : QObject(parent), m_window(window), m_parser(parser)
 {
     setObjectName(QStringLiteral("MainGUI"));
+    mGroupActionGroup = new QActionGroup(this);
+    mGroupActionGroup->setExclusive(true);
+
+    mAutoSwitchTimer = new QTimer(this);
+    mAutoSwitchTimer->setSingleShot(true);
+    mRestartTimer = new QTimer(this);
+    mRestartTimer->setSingleShot(true);
+    mRestartTimer->setObjectName(QStringLiteral("RestartTimer"));
+    mStatusMessageTimer.setSingleShot(true);
+    mStatusMessageTimer.setInterval(1000);
+    if (window)
+        connect(&mStatusMessageTimer, &QTimer::timeout, window->statusBar(), &QStatusBar::clearMessage);
+
+    mLogbookNoUserOutput = envIsEnabled(envSwitchName("LOGBOOK_NO_USER_OUTPUT"));
+
     // Queued, so that whatever start-up connects after construction (the
     // first action, a screenshot script) sees the signal.
     QTimer::singleShot(0, this, &MainGUI::emitToolStartupOnce);
 }
 
-MainGUI::~MainGUI() = default;
+MainGUI::~MainGUI()
+{
+    if (QMainWindow *window = m_window.data()) {
+        const QList<QToolBar *> toolBars = window->findChildren<QToolBar *>();
+        for (QToolBar *toolBar : toolBars)
+            delete toolBar;
+    }
+    delete mProjectFilesSearchShortcut;
+    mProjectFilesSearchShortcut = nullptr;
+    delete mViCommandShortcut;
+    mViCommandShortcut = nullptr;
+    delete mExceptionHandler;
+    mExceptionHandler = nullptr;
+    if (VProcess::listener() == static_cast<VProcessListener *>(this))
+        VProcess::setListener(nullptr);
+}
 
 void MainGUI::emitToolStartupOnce()
 {
@@ -29,76 +107,471 @@ void MainGUI::emitToolStartupOnce()
     emit toolStartupOnce();
 }
 
-void MainGUI::setupStartupActions()
+MainWindow *MainGUI::shellWindow() const
 {
+    return qobject_cast<MainWindow *>(m_window.data());
 }
 
-bool MainGUI::connectToolStartupOnce(MainGUI *mainGUI, QObject *receiver, const char *slot)
+void MainGUI::addDock(Qt::DockWidgetArea area, QDockWidget *dock)
 {
-    if (!mainGUI || !receiver || !slot)
-        return false;
-    return QObject::connect(mainGUI, SIGNAL(toolStartupOnce()), receiver, slot, Qt::QueuedConnection);
+    if (MainWindow *window = shellWindow())
+        window->addDockWidget(area, dock);
+    else
+        mainWindow()->addDockWidget(area, dock);
 }
 
-void MainGUI::killSession()
+bool MainGUI::isWelcomePageShowing() const
 {
-    // No session runs in this form of the controller.
+    return mWelcomeStack && mWelcomeStack->currentIndex() == 0;
 }
 
-void MainGUI::showWelcomePage()
+// ---------------------------------------------------------------------------
+// Building the window
+// ---------------------------------------------------------------------------
+
+void MainGUI::buildMainWindow()
 {
+    applyArguments();
+    createLogDirectory();
+    createProjectFilesIndex();
+    if (MainGUIServices *shared = services())
+        shared->connectSharedServices(this);
+    setupDockOptions();
+    createCentralContainer();
+    createExceptionHandler();
+    createRemoteLaunchUiLogic();
+    createCentralStack();
+    createRunDialogAndConnect();
+    createEditorManager();
+    createGotoLineDialog();
+    createIODock();
+    createViCommandLabel();
+    createIdleLabel();
+    createConnectedToLabel();
+    createStoppedProcsManager();
+    connectRemoteLaunchManager();
+    createBuildManager();
+    connectConfigAndListener();
+    applyAltColourScheme();
 }
 
-void MainGUI::connectToRemoteSystemFromCmdLine()
+void MainGUI::createLogDirectory()
 {
+    const QString configDirectory = ProductPaths::instance()->userConfigDirectory();
+    mLogDirectory = QDir(configDirectory).filePath(QStringLiteral("logs"));
+    if (!QFileInfo::exists(mLogDirectory))
+        QDir().mkdir(mLogDirectory);
 }
 
-QString MainGUI::versionInformation(bool brief, VSystem2 *system)
+void MainGUI::setupDockOptions()
 {
-    Q_UNUSED(brief);
-    Q_UNUSED(system);
-    const QString suite = QString::fromLatin1(ProductInfo::productName);
-    const MorvaneTool *tool = MorvaneTool::current();
-    const QString product = tool ? tool->productName() : suite;
-    const bool verbose = envIsEnabled(envSwitchName("VERBOSE_BUILD_INFO"));
+    QMainWindow *window = mainWindow();
+    window->setDockOptions(QMainWindow::AllowTabbedDocks);
+    window->setTabPosition(Qt::AllDockWidgetAreas, QTabWidget::North);
+}
 
-    QString text = product + QLatin1Char('\n');
-    if (!suite.contains(product))
-        text += tr("Part of %1.").arg(suite) + QLatin1Char('\n');
-    text += QLatin1Char('\n');
-    text += tr("Version: %1").arg(productVersion()) + QLatin1Char('\n');
-    if (verbose)
-        text += tr("Branch: %1").arg(QString::fromLatin1(ProductInfo::revision)) + QLatin1Char('\n');
-    text += tr("Build ID: %1").arg(QString::fromLatin1(ProductInfo::commitId)) + QLatin1Char('\n');
-    text += tr("Review ID: %1").arg(QString::fromLatin1(ProductInfo::reviewId)) + QLatin1Char('\n');
-    text += tr("Patchset ID: %1").arg(QString::fromLatin1(ProductInfo::patchNumber)) + QLatin1Char('\n');
+void MainGUI::createCentralContainer()
+{
+    mCentralWidgetContainer = new QWidget(mainWindow());
+    mCentralWidgetContainer->setObjectName(QStringLiteral("MainGUI::mCentralWidgetContainer"));
+    auto *layout = new QVBoxLayout(mCentralWidgetContainer);
+    layout->setContentsMargins(0, 0, 0, 0);
+    mainWindow()->setCentralWidget(mCentralWidgetContainer);
+}
 
-    // No distribution name is recorded by the build: the platform is the
-    // operating system, its version and the architecture.
-    const QString osName = QString::fromLatin1(ProductInfo::buildOsName);
-    QString platform;
-    if (osName.isEmpty()) {
-        platform = tr("<unknown>");
-    } else {
-        platform = osName + QLatin1Char(' ');
-        const QString osVersion = QString::fromLatin1(ProductInfo::buildOsVersion);
-        if (!osVersion.isEmpty())
-            platform += osVersion + QLatin1Char(' ');
-        platform += QString::fromLatin1(ProductInfo::buildArchitecture);
+void MainGUI::createExceptionHandler()
+{
+    if (MainGUIServices *shared = services())
+        mExceptionHandler = shared->createExceptionHandler(this);
+}
+
+void MainGUI::createCentralStack()
+{
+    mWelcomeStack = new QStackedWidget(mCentralWidgetContainer);
+    mWelcomeStack->setObjectName(QStringLiteral("MainGUI::mWelcomeStack"));
+    mCentralWidgetContainer->layout()->addWidget(mWelcomeStack);
+
+    mWelcomePage = createWelcomePage(mWelcomeStack);
+    if (mWelcomePage) {
+        mWelcomePage->setObjectName(QStringLiteral("MainGUI::mWelcomePage"));
+        mWelcomePage->setToolButtons(toolObjects::debuggerTool, toolObjects::profilerTool);
     }
-    text += tr("Build Platform: %1").arg(platform) + QLatin1Char('\n');
-    if (verbose)
-        text += tr("Build Host: %1\n").arg(QString::fromLatin1(ProductInfo::buildHost));
-    text += tr("Build Date: %1\n").arg(QString::fromLatin1(ProductInfo::buildTimestamp));
-    text += QLatin1Char('\n');
-    text += tr("Frontend OS: %1\n").arg(windowsVersionName());
-    KyrConfig *config = KyrConfig::instance();
-    text += tr("Nodes' OS: %1\n").arg(config ? config->nodeOs() : QString());
-    const QString lastVersion = config ? config->kyrDebuggerVersion() : QString();
-    text += tr("Last connected %1: %2")
-                .arg(QString::fromLatin1(ProductInfo::backendProgram),
-                     lastVersion.isEmpty() ? tr("unknown") : lastVersion);
-    return text;
+    mWelcomePageArea = new QScrollArea;
+    mWelcomePageArea->setObjectName(QStringLiteral("MainGUI::mWelcomePageArea"));
+    mWelcomePageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mWelcomePageArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mWelcomePageArea->setWidgetResizable(true);
+    if (mWelcomePage)
+        mWelcomePageArea->setWidget(mWelcomePage);
+    mWelcomeStack->insertWidget(0, mWelcomePageArea);
+    mWelcomeStack->setCurrentIndex(0);
+
+    if (mWelcomePage) {
+        connect(mWelcomePage, &WelcomePage::quitClicked, mainWindow(), &QWidget::close);
+        connect(mWelcomePage, &WelcomePage::optionsClicked, this, [this] { showOptions(0); });
+        connect(mWelcomePage, &WelcomePage::linkHovered, this, &MainGUI::linkHovered);
+        connect(mWelcomePage, &WelcomePage::switchToKyr, this, [this] { switchToKyr(nullptr); });
+        connect(mWelcomePage, &WelcomePage::switchToOrq, this, [this] { switchToOrq(nullptr); });
+    }
+    connect(mAutoSwitchTimer, &QTimer::timeout, this, &MainGUI::autoSwitchProcess);
+    connect(mRestartTimer, &QTimer::timeout, this, &MainGUI::showWelcomePage);
+}
+
+bool MainGUI::connectIfPresent(QObject *sender, const char *signal, QObject *receiver, const char *slot)
+{
+    // The start page of a tool may lack a signal; a string connection to a
+    // missing one would only warn.
+    const QByteArray normalised = QMetaObject::normalizedSignature(signal + 1);
+    if (sender->metaObject()->indexOfSignal(normalised.constData()) < 0)
+        return false;
+    return QObject::connect(sender, signal, receiver, slot);
+}
+
+void MainGUI::createEditorManager()
+{
+    mEditorManager = new EditorManager(this);
+    const QList<QWidget *> containers = mEditorManager->codeViewContainers(mWelcomeStack);
+    for (QWidget *container : containers)
+        mWelcomeStack->addWidget(container);
+    // String form: the editor class is the editor layer's.
+    connect(mEditorManager, SIGNAL(docsChanged(CodeEditor*)), this, SIGNAL(docsChanged(CodeEditor*)));
+    connect(mEditorManager, &EditorManager::fileSaved, this, &MainGUI::onFileSaved);
+    if (mProjectFilesIndex)
+        connect(mProjectFilesIndex, &ProjectFilesIndex::filesChanged, mEditorManager,
+                &EditorManager::reloadEditorsDisplayingMissingFiles);
+    connectToolSignals();
+    setupVersionControl();
+}
+
+void MainGUI::createIODock()
+{
+    auto *dock = new FeatureDockWidget(mainWindow());
+    dock->setObjectName(QStringLiteral("mIODock"));
+    dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
+                      | QDockWidget::DockWidgetFloatable);
+    dock->setWindowTitle(tr("Input/Output[*]"));
+    addDock(Qt::BottomDockWidgetArea, dock);
+    dock->setEnabled(false);
+    mIODock = dock;
+
+    MainGUIServices *shared = services();
+    if (!shared)
+        return;
+    QWidget *stdinPanel = nullptr;
+    mProgramOutputView = shared->createProgramOutputView(dock, &stdinPanel);
+    if (!mProgramOutputView)
+        return;
+    dock->setWidget(mProgramOutputView);
+    connectIfPresent(mProgramOutputView, SIGNAL(modifiedChanged(bool)), dock, SLOT(setWindowModified(bool)));
+    mStdinPanel = stdinPanel;
+    if (mStdinPanel)
+        connectIfPresent(mStdinPanel, SIGNAL(inputReceived(QString)), this, SLOT(appendStdin(QString)));
+}
+
+void MainGUI::createIdleLabel()
+{
+    mIdleLabel = new IdleLabel(this, mainWindow(), QStringLiteral("IdleDisplay"));
+    mIdleLabel->setText(tr("Ready"));
+    mainWindow()->statusBar()->addPermanentWidget(mIdleLabel);
+    setupIdleDisplayNoSession();
+}
+
+void MainGUI::setupIdleDisplayNoSession()
+{
+    mIdleLabel->setEnabled(false);
+    updateWindowTitle(QString());
+}
+
+void MainGUI::createStoppedProcsManager()
+{
+    MainGUIServices *shared = services();
+    if (!shared)
+        return;
+    mStoppedProcsManager = shared->createStoppedProcsManager(this);
+    if (!mStoppedProcsManager)
+        return;
+    connect(this, SIGNAL(processChanged()), mStoppedProcsManager, SLOT(procChanged()));
+    connect(this, SIGNAL(processesJustPlayed(ProcessRankSet)), mStoppedProcsManager,
+            SLOT(reportStopped(ProcessRankSet)));
+    connect(this, SIGNAL(sessionTerminating()), mStoppedProcsManager, SLOT(clear()));
+}
+
+void MainGUI::createBuildManager()
+{
+    if (MainGUIServices *shared = services())
+        mBuildManager = shared->createBuildManager(this);
+}
+
+void MainGUI::connectConfigAndListener()
+{
+    if (KyrConfig *config = KyrConfig::instance())
+        connect(config, &KyrConfig::changed, this, &MainGUI::configChanged);
+    VProcess::setListener(this);
+    if (MainWindow *window = shellWindow())
+        connect(window, &MainWindow::aboutToClose, this, &MainGUI::onMainWindowAboutToClose);
+}
+
+// ---------------------------------------------------------------------------
+// Window size
+// ---------------------------------------------------------------------------
+
+QSize MainGUI::limitedWindowSize(const QSize &wanted, const QSize &available, const QSize &minimum)
+{
+    QSize size = wanted.boundedTo(available - QSize(40, 40));
+    return size.expandedTo(minimum);
+}
+
+void MainGUI::restoreWindowSize()
+{
+    morph();
+    QMainWindow *window = mainWindow();
+    QSize size = window->sizeHint();
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize available = screen ? screen->availableGeometry().size() : size;
+    if (m_parser && m_parser->isInteractive()) {
+        if (KyrConfig *config = KyrConfig::instance()) {
+            const QSize stored = config->windowSize();
+            // Written as "width,height"; parts that are not numbers read as 0.
+            if (stored.isValid())
+                size = stored;
+        }
+        size = limitedWindowSize(size, available, window->minimumSizeHint());
+    } else {
+        size = available;
+    }
+    window->resize(size);
+}
+
+// ---------------------------------------------------------------------------
+// Morphable
+// ---------------------------------------------------------------------------
+
+void MainGUI::morphSingleProcessMode(bool singleProcess)
+{
+    Q_UNUSED(singleProcess);
+    updateWindowTitle(QString());
+}
+
+void MainGUI::morphFocusMode(int mode)
+{
+    if (mSessionRunning && mSystem) {
+        if (mode != 0 && mode != 1 && mode != 2)
+            qDebug("Unrecognised focus mode: %d", mode);
+        else
+            setFirstGroupThreadMode(mode == 2);
+    }
+    emit refreshDocs();
+    emit focusChanged();
+}
+
+void MainGUI::setFirstGroupThreadMode(bool threadMode)
+{
+    Q_UNUSED(threadMode);
+    // The process groups and their thread mode come with the debugger's
+    // process-group views.
+}
+
+void MainGUI::morphBlockingOperation(bool blocking, const QString &message)
+{
+    setMessage(blocking ? message : QString(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Base behaviour of the virtual operations
+// ---------------------------------------------------------------------------
+
+void MainGUI::loadStartupSession() {}
+bool MainGUI::supportsStartOption() { return true; }
+bool MainGUI::supportsManualLaunch() { return true; }
+FrontendApplicationProperties *MainGUI::createApplicationProperties() { return nullptr; }
+void MainGUI::autoLoadFile() {}
+bool MainGUI::allowRunDialogOnStartup() { return true; }
+bool MainGUI::showMemoryDebuggerOptions() { return false; }
+void MainGUI::raiseDefaultDocks() {}
+void MainGUI::clearThreadViews() {}
+void MainGUI::refreshProcessGroups() {}
+void MainGUI::detachOfflineSupport() {}
+int MainGUI::firstPluginProcessCount(const ProcessRankSet &) { return 0; }
+int MainGUI::secondPluginProcessCount() { return 0; }
+QString MainGUI::selectedExpression(QWidget *) { return QString(); }
+void MainGUI::resetWindowLayout() {}
+void MainGUI::onFileSaved(const QString &) {}
+void MainGUI::createToolComponents() {}
+void MainGUI::processGroupPlayed(VProcessGroup *) {}
+
+void MainGUI::killAndClearSession()
+{
+    mHidePreviousOutput = false;
+    killSession(true);
+}
+
+QObject *MainGUI::createExitMonitor()
+{
+    MainGUIServices *shared = services();
+    return shared ? shared->createExitMonitor(this) : nullptr;
+}
+
+void MainGUI::editingAllowedChanged()
+{
+    emit editingAllowed(isSessionActive());
+}
+
+InteractiveToolArgumentApplier *MainGUI::createArgumentApplier(KyrConfig *, ArgParser *, QDialog *, bool, QWidget *)
+{
+    // The argument appliers come with the session dialogs.
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Small controller slots
+// ---------------------------------------------------------------------------
+
+QDockWidget *MainGUI::createBuildOutputDock(QObject *context)
+{
+    MainGUIServices *shared = services();
+    if (!shared)
+        return nullptr;
+    mBuildOutputDock = shared->createBuildOutputDock(mainWindow(), context);
+    if (mBuildOutputDock && mIODock) {
+        if (MainWindow *window = shellWindow())
+            window->tabifyDockWidget(mIODock, mBuildOutputDock);
+        else
+            mainWindow()->tabifyDockWidget(mIODock, mBuildOutputDock);
+    }
+    return mBuildOutputDock;
+}
+
+void MainGUI::appendStdin(const QString &text)
+{
+    mIOSummary.append(text, 0);
+    if (MainGUIServices *shared = services())
+        if (mProgramOutputView)
+            shared->appendProgramOutput(mProgramOutputView, text, 0);
+}
+
+void MainGUI::displayFile(const QString &debugPath)
+{
+    if (debugPath.isEmpty())
+        return;
+    const QString localPath = mProjectFilesIndex ? mProjectFilesIndex->findLocalPath(debugPath, true, true) : QString();
+    displayFile(debugPath, localPath, true);
+}
+
+int MainGUI::processTotal() const
+{
+    return VProcess::allProcesses().size();
+}
+
+void MainGUI::finishStartup(const ProcessRankSet &ranks)
+{
+    setMultiProcess(true);
+    const int total = processTotal();
+    emit numProcsChanged(total - ranks.size(), total);
+}
+
+bool MainGUI::currentRankIn(const ProcessRankSet &ranks) const
+{
+    VProcessGroup *group = VProcessGroup::current();
+    VProcess *current = group ? group->currentProcess() : nullptr;
+    return current && ranks.contains(current->rank());
+}
+
+void MainGUI::finishedDueToCriticalError(const ProcessRankSet &ranks)
+{
+    if (!mSessionRunning)
+        return;
+    emit processesJustStopped(ranks);
+    if (currentRankIn(ranks))
+        emit currentProcessStopped();
+    emit processesJustFinished(ranks);
+    if (currentRankIn(ranks))
+        emit currentProcessFinished();
+}
+
+void MainGUI::autoSwitchProcess()
+{
+    const int rank = mAutoSwitchRank;
+    mAutoSwitchRank = -1;
+    if (rank < 0)
+        return;
+    VProcess *process = VProcess::fromRank(rank);
+    VProcessGroup *group = VProcessGroup::current();
+    if (!process || !group)
+        return;
+    if (!group->containsRank(rank))
+        group = VProcessGroup::at(0);
+    if (group)
+        processSelected(group->name(), process->tableIndex());
+}
+
+void MainGUI::hideWelcomePage()
+{
+    if (isWelcomePageShowing()) {
+        if (MainWindow *window = shellWindow())
+            window->restoreDocksAndToolBars();
+    }
+    if (mRemoteLaunchUiLogic)
+        mRemoteLaunchUiLogic->disableReverseConnect();
+    raiseDefaultDocks();
+    if (mWelcomeStack)
+        mWelcomeStack->setCurrentIndex(1);
+    mWelcomePageReturned = false;
+    if (m_parser && m_parser->isInteractive())
+        mHidePreviousOutput = true;
+}
+
+void MainGUI::configChanged()
+{
+    setViModeEnabled(false);
+    if (mViCommandLabel) {
+        mViCommandLabel->setFont(QFont(codeFontFamily()));
+    }
+}
+
+QString MainGUI::codeFontFamily()
+{
+    return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+}
+
+void MainGUI::forceHang()
+{
+    const QDateTime end = QDateTime::currentDateTime().addSecs(30);
+    while (QDateTime::currentDateTime() < end)
+        QThread::sleep(1);
+}
+
+// ---------------------------------------------------------------------------
+// Idle label
+// ---------------------------------------------------------------------------
+
+IdleLabel::IdleLabel(MainGUI *gui, QWidget *parent, const QString &objectName) : QLabel(parent), mGui(gui)
+{
+    setObjectName(objectName);
+}
+
+bool IdleLabel::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && mGui && mGui->isSessionRunning()) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        QToolTip::showText(help->globalPos(), mGui->idleToolTipText(), this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+QString MainGUI::idleToolTipText() const
+{
+    ProcessSet all;
+    ProcessSet busy;
+    ProcessSet running;
+    all = VProcess::allProcesses();
+    running = VProcess::runningProcesses();
+    if (mSystem)
+        busy = mSystem->pendingProcesses().intersected(all);
+    const ProcessSet idle = all.subtracted(busy);
+    const ProcessSet busyNotRunning = busy.subtracted(running);
+    const auto form = [](const ProcessSet &set) { return set.isEmpty() ? tr("<none>") : set.toString(); };
+    return tr("Playing: %1\nBusy: %2\nIdle: %3").arg(form(running), form(busyNotRunning), form(idle));
 }
 
 #include "moc_maingui.cpp"

@@ -3,19 +3,80 @@
 #include "config/argparser.h"
 #include "gui/maingui.h"
 #include "gui/mainwindow.h"
+#include "libs/util/qshutdown.h"
+#include "portal/portal.h"
+#include "portal/portalutils.h"
+#include "portal/systeminfo.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QTimer>
 
 namespace {
 
 bool s_switchPending = false;
-MorvaneToolWithLogic *s_switchTarget = nullptr;
-QByteArray s_switchSlot;
+bool s_switchesBlocked = false;
 
 } // namespace
+
+// One switch of the window from the current tool to another: the old main
+// GUI shuts down as a participant of a group of its own and is deleted;
+// once it is destroyed the new tool builds its main GUI.
+class DelayedToolSwitch : public QObject
+{
+public:
+    DelayedToolSwitch(MorvaneToolWithLogic *tool, const char *slot)
+        : QObject(QCoreApplication::instance()), m_tool(tool), m_slot(slot ? QByteArray(slot) : QByteArray())
+    {
+    }
+
+    static void schedule(MorvaneToolWithLogic *tool, const char *slot)
+    {
+        if (s_switchPending || s_switchesBlocked)
+            return;
+        s_switchPending = true;
+        auto *delayed = new DelayedToolSwitch(tool, slot);
+        QMetaObject::invokeMethod(delayed, [delayed] { delayed->run(); }, Qt::QueuedConnection);
+    }
+
+    void run()
+    {
+        auto *group = new QShutdownGroup(this);
+        MorvaneToolWithLogic *old = MorvaneToolWithLogic::current();
+        MainGUI *gui = old ? old->mainGUI() : nullptr;
+        if (!gui) {
+            // Nothing to shut down: go on to the new tool.
+            continueToolSwitch();
+            return;
+        }
+        connect(gui, &QObject::destroyed, this, [this] { continueToolSwitch(); }, Qt::QueuedConnection);
+        if (gui->shuttingDown()) {
+            // Already shutting down (the application's shutdown): its own
+            // end deletes nothing, so it is deleted here.
+            gui->deleteLater();
+            return;
+        }
+        group->setAutoDelete(true);
+        group->add(gui);
+        group->shutdownOnce(true);
+    }
+
+    void continueToolSwitch()
+    {
+        MorvaneToolWithLogic *target = s_switchesBlocked ? nullptr : m_tool;
+        MainGUI *gui = MorvaneToolWithLogic::installSwitchedTool(target, nullptr);
+        if (gui) {
+            if (!m_slot.isEmpty())
+                QObject::connect(gui, SIGNAL(toolStartupOnce()), gui, m_slot.constData());
+            gui->showWelcomePage();
+        }
+        deleteLater();
+    }
+
+private:
+    MorvaneToolWithLogic *m_tool = nullptr;
+    QByteArray m_slot;
+};
 
 MorvaneToolWithLogic::MorvaneToolWithLogic() = default;
 
@@ -31,7 +92,7 @@ MorvaneToolWithLogic *MorvaneToolWithLogic::current()
 
 bool MorvaneToolWithLogic::isMainGUIReady() const
 {
-    return m_mainGUI && m_mainGUI->isActive();
+    return m_mainGUI && m_mainGUI->isBuilt() && m_mainGUI->isActive();
 }
 
 void MorvaneToolWithLogic::switchTo()
@@ -53,14 +114,27 @@ QString MorvaneToolWithLogic::parseArguments(const QStringList &arguments, int m
     return QString();
 }
 
-MainGUI *MorvaneToolWithLogic::startCurrent(ArgParser *parser)
+MainGUI *MorvaneToolWithLogic::ensureMainGUI(QMainWindow *window, ArgParser *parser)
+{
+    if (m_mainGUI)
+        return m_mainGUI.data();
+    MainGUI *gui = createMainGUI(window, parser);
+    m_mainGUI = gui;
+    if (!gui)
+        return nullptr;
+    gui->buildMainWindow();
+    gui->createMenus();
+    gui->restoreWindowSize();
+    gui->setBuilt(true);
+    return gui;
+}
+
+MainGUI *MorvaneToolWithLogic::createCurrentMainGUI(ArgParser *parser)
 {
     MorvaneToolWithLogic *tool = current();
     if (!tool)
         return nullptr;
-    if (!tool->m_mainGUI)
-        tool->m_mainGUI = tool->createMainGUI(MainWindow::instance(), parser);
-    return tool->m_mainGUI.data();
+    return tool->ensureMainGUI(MainWindow::instance(), parser);
 }
 
 void MorvaneToolWithLogic::deleteMainGUI()
@@ -72,13 +146,7 @@ void MorvaneToolWithLogic::deleteMainGUI()
 
 void MorvaneToolWithLogic::switchLater(MorvaneToolWithLogic *tool, const char *slot)
 {
-    if (s_switchPending)
-        return;
-    s_switchPending = true;
-    s_switchTarget = tool;
-    s_switchSlot = slot ? QByteArray(slot) : QByteArray();
-    if (QCoreApplication *app = QCoreApplication::instance())
-        QTimer::singleShot(0, app, &MorvaneToolWithLogic::performSwitch);
+    DelayedToolSwitch::schedule(tool, slot);
 }
 
 bool MorvaneToolWithLogic::isSwitchPending()
@@ -86,29 +154,45 @@ bool MorvaneToolWithLogic::isSwitchPending()
     return s_switchPending;
 }
 
-void MorvaneToolWithLogic::performSwitch()
+void MorvaneToolWithLogic::blockSwitchesForShutdown()
 {
-    MorvaneToolWithLogic *target = s_switchTarget;
-    const QByteArray slot = s_switchSlot;
-    s_switchPending = false;
-    s_switchTarget = nullptr;
-    s_switchSlot.clear();
+    // A pending switch still runs, but installs no tool.
+    if (!s_switchPending)
+        switchLater(nullptr, nullptr);
+    s_switchesBlocked = true;
+}
 
-    MorvaneToolWithLogic *old = current();
-    if (old == target && (!target || target->m_mainGUI))
-        return;
-    if (old && old != target)
-        old->deleteMainGUI();
-    MorvaneTool::setCurrent(target);
-    if (!target)
-        return;
-    MainGUI *gui = startCurrent(ArgParser::instance());
-    if (gui && !slot.isEmpty()) {
-        // A SLOT() signature starts with the method code digit.
-        QByteArray name = slot.startsWith('1') ? slot.mid(1) : slot;
-        const int paren = name.indexOf('(');
-        if (paren > 0)
-            name.truncate(paren);
-        QMetaObject::invokeMethod(gui, name.constData(), Qt::QueuedConnection);
+bool MorvaneToolWithLogic::areSwitchesBlocked()
+{
+    return s_switchesBlocked;
+}
+
+MainGUI *MorvaneToolWithLogic::installSwitchedTool(MorvaneToolWithLogic *tool, ArgParser *parser)
+{
+    MainWindow *window = MainWindow::existingInstance();
+    if (window)
+        window->clearContents();
+    if (MorvaneToolWithLogic *old = current())
+        old->dropMainGUI();
+    MorvaneTool::setCurrent(tool);
+    if (!tool || !window) {
+        ArgParser::setInstance(nullptr);
+        s_switchPending = false;
+        return nullptr;
     }
+    if (!parser) {
+        SystemInfo info = *SystemInfo::local();
+        if (Portal *portal = Portal::instance()) {
+            if (PortalUtils *utils = portal->portalUtils()) {
+                const Maybe<SystemInfo> remote = utils->getSystemInfo();
+                if (remote.isValid())
+                    info = remote.value();
+            }
+        }
+        parser = tool->createArgParser(QStringList(), info.defaultMode());
+        ArgParser::setInstance(parser);
+    }
+    MainGUI *gui = tool->ensureMainGUI(MainWindow::instance(), parser);
+    s_switchPending = false;
+    return gui;
 }

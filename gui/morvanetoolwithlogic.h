@@ -1,9 +1,10 @@
 #pragma once
 
-// The base of the tool descriptors that own a main GUI: it creates the
-// tool's controller inside the main window once, parses the command line
-// into the tool's parser, and switches the current tool later, from the
-// event loop. The factories are given by each tool.
+// The base of the tool descriptors that own a main GUI: it creates and
+// builds the tool's controller inside the main window on demand, parses the
+// command line into the tool's parser, and switches the window to another
+// tool later, from the event loop, once the old controller has shut down
+// and been destroyed. The factories are given by each tool.
 
 #include "config/morvanetool.h"
 #include "gui/maingui.h"
@@ -26,9 +27,10 @@ public:
     // The current tool as a tool with a main GUI, or null.
     static MorvaneToolWithLogic *current();
 
-    // Morph updates wait while the main GUI is missing or inactive.
+    // Morph updates wait until the main GUI exists, is built and is still
+    // running.
     bool isMainGUIReady() const override;
-    // Queues a switch to this tool (switchLater).
+    // Schedules a delayed switch to this tool.
     void switchTo() override;
     // Builds the parser (createArgParser); on error deletes it and returns
     // the error text, else installs it as the process-wide parser and
@@ -44,23 +46,38 @@ public:
     // Registers the tool's offline logs for an unattended run; true for an
     // unattended run.
     virtual bool setupOfflineLogs(ArgParser *parser) = 0;
+    // Whether a job of that many processes is logged automatically.
+    virtual bool autoDebugLogging(int processCount) const { return processCount <= 64; }
 
-    // The current tool creates its main GUI inside the main window once;
-    // later calls return the existing one. Null when there is no current
-    // tool with a main GUI.
-    static MainGUI *startCurrent(ArgParser *parser);
+    // Creates the main GUI and builds it (window, menus, window size), then
+    // marks it built; an existing one is returned as it is.
+    MainGUI *ensureMainGUI(QMainWindow *window, ArgParser *parser);
+    // ensureMainGUI on the current tool with the application's main window;
+    // null when there is no current tool with a main GUI.
+    static MainGUI *createCurrentMainGUI(ArgParser *parser);
+    static MainGUI *startCurrent(ArgParser *parser) { return createCurrentMainGUI(parser); }
     MainGUI *mainGUI() const { return m_mainGUI.data(); }
     void deleteMainGUI();
+    // Forgets the main GUI without deleting it.
+    void dropMainGUI() { m_mainGUI.clear(); }
 
-    // Queues a delayed switch of the current tool to `tool` (null: none);
-    // after the switch the named slot (a SLOT() signature, may be null) of
-    // the new tool's main GUI is invoked. While a switch is queued further
-    // requests do nothing.
+    // Schedules a delayed switch of the window to `tool` (null: none); after
+    // the switch the named slot (a SLOT() signature, may be null) is
+    // connected to the new main GUI's toolStartupOnce(). While a switch is
+    // pending, or once the shutdown has blocked switches, further requests
+    // are dropped.
     static void switchLater(MorvaneToolWithLogic *tool, const char *slot);
     static bool isSwitchPending();
+    // The application's shutdown: from now on no switch installs a tool; a
+    // pending switch ends with no tool, and later requests are dropped.
+    static void blockSwitchesForShutdown();
+    static bool areSwitchesBlocked();
+    // Empties the window, makes `tool` current and builds its main GUI
+    // (with a parser for an empty command line when none is given).
+    static MainGUI *installSwitchedTool(MorvaneToolWithLogic *tool, ArgParser *parser);
 
 private:
-    static void performSwitch();
+    friend class DelayedToolSwitch;
 
     QPointer<MainGUI> m_mainGUI;
 };

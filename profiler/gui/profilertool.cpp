@@ -3,6 +3,7 @@
 #include "common/productpaths.h"
 #include "common/texthelpers.h"
 #include "gui/maingui.h"
+#include "profiler/gui/orqmaingui.h"
 #include "gui/offlinelog.h"
 #include "gui/offlinesupport.h"
 #include "profiler/orqargparser.h"
@@ -120,7 +121,7 @@ QColor ProfilerTool::colour() const
 
 MainGUI *ProfilerTool::createMainGUI(QMainWindow *window, ArgParser *parser)
 {
-    return new MainGUI(window, parser);
+    return new OrqMainGUI(window, parser);
 }
 
 Screenshots *ProfilerTool::createScreenshots(QObject *owner, MainGUI *mainGUI, QObject *extra)

@@ -10,6 +10,7 @@
 #include "gui/maingui.h"
 #include "gui/offlinelog.h"
 #include "gui/offlinesupport.h"
+#include "profiler/gui/orqmaingui.h"
 #include "profiler/gui/profilertool.h"
 #include "profiler/orqargparser.h"
 #include "testmain.h"
@@ -184,7 +185,7 @@ void TestToolDescriptors::factories()
     QVERIFY(qobject_cast<KyrMainGUI *>(gui));
     Screenshots *shots = DebuggerTool::instance()->createScreenshots(&window, gui, nullptr);
     QCOMPARE(qobject_cast<KyrScreenshots *>(shots)->kyrMainGUI(), qobject_cast<KyrMainGUI *>(gui));
-    MainGUI plain(&window, parser);
+    OrqMainGUI plain(&window, parser);
     Screenshots *other = DebuggerTool::instance()->createScreenshots(&window, &plain, nullptr);
     QVERIFY(!qobject_cast<KyrScreenshots *>(other)->kyrMainGUI());
     delete gui;

@@ -1,0 +1,89 @@
+#include "debugger/gui/shellservices.h"
+
+#include "common/errors/gui/guiexceptionhandler.h"
+#include "common/tasks/gui/backgroundtaskmanager.h"
+#include "config/argparser.h"
+#include "debugger/gui/kyroutputview.h"
+#include "debugger/gui/nomenclature/nomenclature.h"
+#include "debugger/gui/sessionhelpers.h"
+#include "gui/maingui.h"
+
+#include <QMainWindow>
+
+ShellServices *ShellServices::instance()
+{
+    static ShellServices services;
+    return &services;
+}
+
+void ShellServices::install()
+{
+    MainGUI::setServices(instance());
+}
+
+QObject *ShellServices::createExceptionHandler(MainGUI *gui)
+{
+    const bool interactive = gui->argParser() ? gui->argParser()->isInteractive() : true;
+    auto *handler = new GuiExceptionHandler(interactive, gui->mainWindow());
+    QObject::connect(BackgroundTaskManager::instance(), &BackgroundTaskManager::reportException, gui,
+                     &MainGUI::reportException);
+    QObject::connect(handler, &GuiExceptionHandler::restartSession, gui, &MainGUI::killAndClearSession);
+    QObject::connect(gui, &MainGUI::reportException, handler, &GuiExceptionHandler::handleException);
+    QObject::connect(handler, SIGNAL(checkSharedDirectory()), gui, SLOT(maybeCheckSharedDirectory()));
+    QObject::connect(handler, &ExceptionHandler::switchToOpenMPICompat, gui, &MainGUI::switchToOpenMPICompat);
+    QObject::connect(handler, &ExceptionHandler::launchAssistant, gui, &MainGUI::launchAssistantAutoParent);
+    return handler;
+}
+
+void ShellServices::connectSharedServices(MainGUI *gui)
+{
+    Nomenclature *words = Nomenclature::instance();
+    QObject::connect(gui, SIGNAL(sessionInitiated()), words, SIGNAL(changed()));
+    QObject::connect(gui, SIGNAL(sessionTerminating()), words, SIGNAL(changed()));
+    QObject::connect(BackgroundTaskManager::instance(), SIGNAL(statusTextChanged(QString)), gui,
+                     SLOT(updateBackgroundWorkStatus()), Qt::QueuedConnection);
+}
+
+QString ShellServices::backgroundStatusText()
+{
+    return BackgroundTaskManager::instance()->statusText();
+}
+
+QString ShellServices::processesTerm(bool plural)
+{
+    return Nomenclature::processesTerm(false, plural, false, true);
+}
+
+QWidget *ShellServices::createProgramOutputView(QWidget *parent, QWidget **stdinPanel)
+{
+    auto *view = new KyrOutputView(parent);
+    if (stdinPanel)
+        *stdinPanel = view->stdinPanel();
+    return view;
+}
+
+void ShellServices::appendProgramOutput(QWidget *view, const QString &text, int channel)
+{
+    if (auto *output = qobject_cast<KyrOutputView *>(view))
+        output->append(text, channel);
+}
+
+QObject *ShellServices::createStoppedProcsManager(MainGUI *gui)
+{
+    return new StoppedProcsManager(gui);
+}
+
+QObject *ShellServices::createBuildManager(MainGUI *gui)
+{
+    return new BuildManager(gui);
+}
+
+QDockWidget *ShellServices::createBuildOutputDock(QMainWindow *window, QObject *context)
+{
+    return new BuildOutputDockWidget(window, context);
+}
+
+QObject *ShellServices::createExitMonitor(MainGUI *gui)
+{
+    return new ExitMonitor(gui);
+}

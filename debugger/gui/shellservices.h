@@ -1,0 +1,27 @@
+#pragma once
+
+// The main GUI's services from the rooms above the shell: the GUI exception
+// handler, the background-task manager, the session's words, the program
+// output view and the session helpers. Installed once by the start-up.
+
+#include "gui/mainguiservices.h"
+
+class ShellServices : public MainGUIServices
+{
+public:
+    // The process-wide services (created on first use).
+    static ShellServices *instance();
+    // Installs them as the main GUI's services.
+    static void install();
+
+    QObject *createExceptionHandler(MainGUI *gui) override;
+    void connectSharedServices(MainGUI *gui) override;
+    QString backgroundStatusText() override;
+    QString processesTerm(bool plural) override;
+    QWidget *createProgramOutputView(QWidget *parent, QWidget **stdinPanel) override;
+    void appendProgramOutput(QWidget *view, const QString &text, int channel) override;
+    QObject *createStoppedProcsManager(MainGUI *gui) override;
+    QObject *createBuildManager(MainGUI *gui) override;
+    QDockWidget *createBuildOutputDock(QMainWindow *window, QObject *context) override;
+    QObject *createExitMonitor(MainGUI *gui) override;
+};

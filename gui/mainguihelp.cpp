@@ -1,0 +1,270 @@
+// The main GUI's help: the help viewer it starts once and then steers, the
+// About box, the version and build text, the window title and the hovered
+// links in the status bar.
+
+#include "gui/maingui.h"
+
+#include "common/envswitches.h"
+#include "common/productinfo.h"
+#include "common/productpaths.h"
+#include "common/productversion.h"
+#include "config/kyrconfig.h"
+#include "config/morvanetool.h"
+#include "debugger/model/vsystem2.h"
+#include "gui/sourceviews/editormanager.h"
+#include "portal/portal.h"
+#include "portal/systeminfo.h"
+#include "remote/remotelaunchmanager.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <QLabel>
+#include <QFile>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStatusBar>
+
+namespace {
+
+// Created on the first successful request and kept for the whole run.
+QProcess *s_assistantProcess = nullptr;
+
+QString helpNamespace()
+{
+    QStringList parts = QString::fromLatin1(ProductInfo::makerDomain).split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    std::reverse(parts.begin(), parts.end());
+    parts << QStringLiteral("corveth");
+    return parts.join(QLatin1Char('.'));
+}
+
+} // namespace
+
+QString MainGUI::assistantProgram()
+{
+    // The viewer of the installation, else the system's.
+    const QString installed = QDir(ProductPaths::instance()->libexecDirectory()).filePath(QStringLiteral("assistant"));
+    if (QFileInfo(installed).isExecutable())
+        return installed;
+    const QString system = QStandardPaths::findExecutable(QStringLiteral("assistant"));
+    return system.isEmpty() ? installed : system;
+}
+
+QString MainGUI::helpCollectionPath()
+{
+    const MorvaneTool *tool = MorvaneTool::current();
+    const QString collection = tool ? tool->helpCollectionFile() : QStringLiteral("kyrhelp.qhc");
+    return QDir(ProductPaths::instance()->installationDirectory()).filePath(QStringLiteral("help/") + collection);
+}
+
+QString MainGUI::helpPageAddress(const QString &file)
+{
+    return QStringLiteral("qthelp://%1/doc/").arg(helpNamespace()) + file;
+}
+
+QProcess *MainGUI::assistantProcess()
+{
+    return s_assistantProcess;
+}
+
+void MainGUI::launchAssistant(const QString &file)
+{
+    launchAssistant(file, nullptr);
+}
+
+void MainGUI::launchAssistantAutoParent(const QString &file)
+{
+    launchAssistant(file, nullptr);
+}
+
+void MainGUI::assistantUserGuide()
+{
+    launchAssistant(QString(), mainWindow());
+}
+
+void MainGUI::launchAssistant(const QString &file, QWidget *parent)
+{
+    if (!parent)
+        parent = qobject_cast<QWidget *>(sender());
+    if (!parent)
+        parent = mainWindow();
+    const QString program = assistantProgram();
+    const QString collection = helpCollectionPath();
+    if (!s_assistantProcess) {
+        if (!QFileInfo::exists(program)) {
+            helpMessageBox(tr("Could not find help executable - user help will be disabled."), parent);
+            return;
+        }
+        if (!QFileInfo::exists(collection)) {
+            helpMessageBox(tr("Could not find help collection - user help will be disabled."), parent);
+            return;
+        }
+        s_assistantProcess = new QProcess;
+    }
+    if (s_assistantProcess->state() == QProcess::NotRunning) {
+        QStringList arguments = {QStringLiteral("-collectionFile"), collection, QStringLiteral("-enableRemoteControl")};
+        if (!file.isNull())
+            arguments << QStringLiteral("-showUrl") << helpPageAddress(file);
+        s_assistantProcess->start(program, arguments, QIODevice::ReadWrite);
+        return;
+    }
+    if (file.isNull() || s_assistantProcess->state() != QProcess::Running)
+        return;
+    QByteArray command = "setSource " + QFile::encodeName(helpPageAddress(file));
+    command.append('\0');
+    command.append("syncContents");
+    command.append('\0');
+    s_assistantProcess->write(command);
+}
+
+void MainGUI::helpMessageBox(const QString &text, QWidget *parent)
+{
+    QMessageBox::information(parent ? parent : mainWindow(), tr("User Guide"),
+                             text + tr("\nContact %1 for assistance.").arg(QString::fromLatin1(ProductInfo::supportTeam)),
+                             QMessageBox::Ok);
+}
+
+void MainGUI::helpMenuAbout()
+{
+    QMessageBox::about(mainWindow(), tr("About %1").arg(QString::fromLatin1(ProductInfo::productName)),
+                       versionInformation(mSystem));
+}
+
+namespace {
+
+QString buildPlatformText()
+{
+    // No distribution name is recorded by the build: the platform is the
+    // operating system, its version and the architecture.
+    const QString osName = QString::fromLatin1(ProductInfo::buildOsName);
+    if (osName.isEmpty())
+        return MainGUI::tr("<unknown>");
+    QString platform = osName + QLatin1Char(' ');
+    const QString osVersion = QString::fromLatin1(ProductInfo::buildOsVersion);
+    if (!osVersion.isEmpty())
+        platform += osVersion + QLatin1Char(' ');
+    return platform + QString::fromLatin1(ProductInfo::buildArchitecture);
+}
+
+} // namespace
+
+QString MainGUI::versionInformation(bool brief, VSystem2 *system)
+{
+    Q_UNUSED(brief);
+    const QString suite = QString::fromLatin1(ProductInfo::productName);
+    const MorvaneTool *tool = MorvaneTool::current();
+    const QString product = tool ? tool->productName() : suite;
+    const bool verbose = envIsEnabled(envSwitchName("VERBOSE_BUILD_INFO"));
+
+    QString text = product + QLatin1Char('\n');
+    if (!suite.contains(product))
+        text += tr("Part of %1.").arg(suite) + QLatin1Char('\n');
+    text += QLatin1Char('\n');
+    text += tr("Version: %1").arg(productVersion()) + QLatin1Char('\n');
+    if (verbose)
+        text += tr("Branch: %1").arg(QString::fromLatin1(ProductInfo::revision)) + QLatin1Char('\n');
+    text += tr("Build ID: %1").arg(QString::fromLatin1(ProductInfo::commitId)) + QLatin1Char('\n');
+    text += tr("Review ID: %1").arg(QString::fromLatin1(ProductInfo::reviewId)) + QLatin1Char('\n');
+    text += tr("Patchset ID: %1").arg(QString::fromLatin1(ProductInfo::patchNumber)) + QLatin1Char('\n');
+    text += tr("Build Platform: %1").arg(buildPlatformText()) + QLatin1Char('\n');
+    if (verbose)
+        text += tr("Build Host: %1\n").arg(QString::fromLatin1(ProductInfo::buildHost));
+    text += tr("Build Date: %1\n").arg(QString::fromLatin1(ProductInfo::buildTimestamp));
+    text += QLatin1Char('\n');
+    if (system)
+        text += tr("Target Architecture: %1").arg(SystemInfo::architectureName(system->targetArchitecture()))
+                + QLatin1Char('\n');
+    text += tr("Frontend OS: %1\n").arg(windowsVersionName());
+    if (RemoteLaunchManager::isConnected()) {
+        if (Portal *portal = Portal::instance())
+            text += tr("Daemon OS: %1\n").arg(portal->unixName());
+    }
+    KyrConfig *config = KyrConfig::instance();
+    text += tr("Nodes' OS: %1\n").arg(config ? config->nodeOs() : QString());
+    const QString lastVersion = config ? config->kyrDebuggerVersion() : QString();
+    text += tr("Last connected %1: %2")
+                .arg(QString::fromLatin1(ProductInfo::backendProgram),
+                     lastVersion.isEmpty() ? tr("unknown") : lastVersion);
+    if (system)
+        text += tr("\n\nLocal Session ID: %1").arg(system->localSessionId());
+    return text;
+}
+
+void MainGUI::updateWindowTitle(const QString &prefix)
+{
+    const MorvaneTool *tool = MorvaneTool::current();
+    const QString suite = QString::fromLatin1(ProductInfo::productName);
+    const QString product = tool ? tool->productName() : suite;
+    QString title;
+    if (!prefix.isEmpty())
+        title = tr("%1 - ").arg(prefix);
+    title += tr("%1 - %2 %3").arg(product, suite, QString::fromLatin1(ProductInfo::builtInVersion));
+    if (Morphable::isSingleProcessMode())
+        title += QLatin1Char(' ') + tr("[Scalar Version]");
+    if (QMainWindow *window = mainWindow())
+        window->setWindowTitle(title);
+    if (!mSessionRunning && mIdleLabel)
+        mIdleLabel->setText(tr("%1 %2").arg(suite, productVersion()));
+}
+
+
+void MainGUI::linkHovered(const QString &link)
+{
+    QMainWindow *window = mainWindow();
+    if (link.isEmpty()) {
+        mStatusMessageTimer.start();
+        return;
+    }
+    mStatusMessageTimer.stop();
+    if (window)
+        window->statusBar()->showMessage(link);
+}
+
+QString MainGUI::extraInfoHtml()
+{
+    return QString();
+}
+
+QString MainGUI::pythonDebuggingPage()
+{
+    const MorvaneTool *tool = MorvaneTool::current();
+    const QString shortName = tool ? tool->shortProductName() : QString();
+    return tr("<html><body style=\"font-family: sans-serif\">"
+              "<h1 style=\"font-size: x-large\">Debugging Python</h1>"
+              "<h3>Getting started</h3>"
+              "<p>While Python debugging, %2 will either start in the Python binary or be stopped at MPI_Init.</p>"
+              "<p>To debug Python code, you must do the following:</p>"
+              "<ol><li>When using MPI, select the Python frame from within <i>Stacks</i> view.</li>"
+              "<li>Otherwise, press <i>Play/Continue</i> and %2 will stop at the first line of your Python "
+              "script.</li></ol>"
+              "<p>For more information, refer to the <a href=\"%1\">user guide</a>.</p>"
+              "<h3>Source Files</h3>"
+              "<p>Python source files are automatically discovered by %2 once they have been imported. "
+              "Progressing past the program's initial imports should ensure the majority of its source files "
+              "appear in the <em>Project Files</em> view. You can then open a source file and set breakpoints "
+              "for example.</p>"
+              "<p>You can also manually add Python source files using the <em>Add file...</em> context menu "
+              "entry of the Project Files view.</p>"
+              "</body></html>")
+        .arg(QStringLiteral("kyr/get_started_kyr/python_debugging.html#python-debugging"), shortName);
+}
+
+void MainGUI::updateEmptyCodeViewPage()
+{
+    KyrConfig *config = KyrConfig::instance();
+    const MorvaneTool *tool = MorvaneTool::current();
+    const bool python = config && tool && tool->isDebugger()
+                        && config->launchConfig().arguments().contains(QStringLiteral("%morvane_python_debug%"));
+    if (!mEditorManager || (mEditorManager->hasOpenDocuments() && !python))
+        return;
+    QWidget *container = mEditorManager->codeViewContainer();
+    auto *page = container ? container->findChild<QLabel *>(QStringLiteral("CodeViewInformation")) : nullptr;
+    if (!page)
+        return;
+    page->setText(python ? pythonDebuggingPage() : extraInfoHtml());
+    page->setWindowTitle(python ? tr("Debugging Python") : QString());
+    connect(page, &QLabel::linkActivated, this, &MainGUI::launchAssistantAutoParent, Qt::UniqueConnection);
+}

@@ -1,0 +1,383 @@
+// The main GUI's shared menus and actions: Edit, View, the common part of
+// Window, Help with its logging modes, the tool's File menu, the find and
+// go-to-line commands, the vi command line and the activity texts.
+
+#include "gui/maingui.h"
+
+#include "common/envswitches.h"
+#include "config/kyrconfig.h"
+#include "gui/featuredockwidget.h"
+#include "gui/mainguiservices.h"
+#include "gui/toggleaction.h"
+#include "gui/projectfiles/projectfiles.h"
+#include "gui/projectfiles/projectfilesindex.h"
+#include "gui/sourceviews/editormanager.h"
+#include "gui/sourceviews/findinfilesdialog.h"
+#include "gui/sourceviews/gotoline.h"
+#include "gui/vcs/versioncontrolmanager.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QShortcut>
+#include <QStatusBar>
+
+namespace {
+
+struct LoggingModeEntry
+{
+    const char *menuText;
+    const char *message;
+};
+
+// Indexed by the logging mode.
+const LoggingModeEntry kLoggingModes[] = {
+    {QT_TRANSLATE_NOOP("MainGUI", "&None"), "Logging disabled."},
+    {QT_TRANSLATE_NOOP("MainGUI", "&Automatic"), "Logging enabled."},
+    {QT_TRANSLATE_NOOP("MainGUI", "&Standard"), "Standard logging enabled."},
+    {QT_TRANSLATE_NOOP("MainGUI", "&Debug"), "Debug logging enabled."},
+};
+
+void addMenuActions(QMenu *menu, const QList<QAction *> &actions)
+{
+    for (QAction *action : actions)
+        menu->addAction(action);
+}
+
+} // namespace
+
+void MainGUI::createMenus()
+{
+    KyrConfig *config = KyrConfig::instance();
+    createFileMenu(config);
+    createEditMenu();
+    createViewMenu(config);
+    mViCommandShortcut = new QShortcut(QKeySequence(QStringLiteral(":")), mainWindow());
+    mViCommandShortcut->setContext(Qt::WindowShortcut);
+    mViCommandShortcut->setEnabled(false);
+    connect(mViCommandShortcut, &QShortcut::activated, this, &MainGUI::fakeVimCommand);
+    createToolWindowMenu(config);
+    createHelpMenu();
+}
+
+void MainGUI::installFileMenu()
+{
+    if (!mFileMenu)
+        return;
+    mFileMenu->setTitle(tr("&File"));
+    mFileMenuBarAction = mainWindow()->menuBar()->addMenu(mFileMenu);
+}
+
+void MainGUI::createEditMenu()
+{
+    mEditMenu = new QMenu(tr("&Edit"), mainWindow());
+    mEditMenu->setObjectName(QStringLiteral("EditMenu"));
+    mEditMenuBarAction = mainWindow()->menuBar()->addMenu(mEditMenu);
+    if (mEditorManager) {
+        addMenuActions(mEditMenu, mEditorManager->undoRedoActions());
+        mEditMenu->addSeparator();
+        addMenuActions(mEditMenu, mEditorManager->clipboardActions());
+        mEditMenu->addSeparator();
+        addMenuActions(mEditMenu, mEditorManager->selectAllActions());
+        mEditMenu->addSeparator();
+    }
+    mGotoLineAction = mEditMenu->addAction(tr("Go to &Line..."), this, &MainGUI::menuGoto);
+    mGotoLineAction->setShortcut(QKeySequence(tr("Ctrl+L", "Go to Line")));
+    mJumpToIdentifierAction =
+        mEditMenu->addAction(tr("Jump to identifier under cursor"), this, &MainGUI::jumpToIdentifierUnderCursor);
+    mJumpToIdentifierAction->setShortcut(QKeySequence(Qt::Key_F2));
+    mSwitchHeaderSourceAction = mEditMenu->addAction(tr("&Switch Header/Source"), this, &MainGUI::openPairedFile);
+    mSwitchHeaderSourceAction->setShortcut(QKeySequence(tr("F4")));
+    if (mEditorManager)
+        addMenuActions(mEditMenu, mEditorManager->historyActions());
+    mEditMenu->addSeparator();
+    mFindAction = mEditMenu->addAction(tr("&Find..."), this, &MainGUI::menuFind);
+    mFindAction->setShortcut(QKeySequence::Find);
+    mFindNextAction = mEditMenu->addAction(tr("Find Next"), this, &MainGUI::menuFindNext);
+    mFindNextAction->setShortcut(QKeySequence::FindNext);
+    mFindPreviousAction = mEditMenu->addAction(tr("Find Previous"), this, &MainGUI::menuFindPrevious);
+    mFindPreviousAction->setShortcut(QKeySequence::FindPrevious);
+    mFindInFilesAction = mEditMenu->addAction(tr("Find &In Files..."), this, &MainGUI::menuFindInFiles);
+    mFindInFilesAction->setShortcut(QKeySequence(tr("Ctrl+Shift+F", "Search|Find in Files")));
+
+    connect(this, SIGNAL(docsChanged(CodeEditor*)), this, SLOT(updateSearchActionsAndMenu()));
+    updateSearchActionsAndMenu();
+}
+
+void MainGUI::createViewMenu(KyrConfig *config)
+{
+    Q_UNUSED(config);
+    mViewMenu = new QMenu(tr("&View"), mainWindow());
+    mViewMenu->setObjectName(QStringLiteral("ViewMenu"));
+    mViewMenuBarAction = mainWindow()->menuBar()->addMenu(mViewMenu);
+    if (mEditorManager) {
+        const QList<QList<QAction *>> groups = {mEditorManager->foldActions(), mEditorManager->zoomActions(),
+                                                mEditorManager->whitespaceActions(), mEditorManager->splitActions()};
+        for (const QList<QAction *> &group : groups) {
+            addMenuActions(mViewMenu, group);
+            mViewMenu->addSeparator();
+        }
+    }
+    if (mVersionControlManager)
+        mViewMenu->addAction(mVersionControlManager->informationAction());
+    actionsWhenDocsChanged();
+    connect(this, SIGNAL(docsChanged(CodeEditor*)), this, SLOT(actionsWhenDocsChanged()));
+    connect(mViewMenu, &QMenu::aboutToShow, this, &MainGUI::viewMenuAboutToShow);
+}
+
+void MainGUI::actionsWhenDocsChanged()
+{
+    viewMenuAboutToShow();
+}
+
+void MainGUI::createWindowMenu()
+{
+    mWindowMenu = new QMenu(tr("&Window"), mainWindow());
+    mWindowMenu->setObjectName(QStringLiteral("WindowMenu"));
+    mWindowMenuBarAction = mainWindow()->menuBar()->addMenu(mWindowMenu);
+    connect(mWindowMenu, &QMenu::aboutToShow, this, &MainGUI::windowMenuAboutToShow);
+    mDefaultLayoutAction = mWindowMenu->addAction(tr("Default Layout"), this, &MainGUI::resetWindowLayout);
+    mWindowMenu->addSeparator();
+    mTakeScreenshotAction = mWindowMenu->addAction(tr("&Take Screenshot"), this, &MainGUI::takeUserScreenshot);
+    mWindowMenu->addSeparator();
+    if (mIODock) {
+        mIOToggle = new ToggleAction(mWindowMenu, mIODock, tr("&Input/Output"), true);
+        mWindowMenu->addAction(mIOToggle);
+    }
+    updateWindowMenuActions();
+}
+
+void MainGUI::updateWindowMenuActions()
+{
+    const bool layoutAvailable = !isWelcomePageShowing();
+    if (mDefaultLayoutAction)
+        mDefaultLayoutAction->setEnabled(layoutAvailable);
+    if (mIOToggle) {
+        mIOToggle->setEnabled(layoutAvailable);
+        mIOToggle->updateChecked();
+    }
+}
+
+void MainGUI::createHelpMenu()
+{
+    mHelpMenu = new QMenu(tr("&Help"), mainWindow());
+    mHelpMenu->setObjectName(QStringLiteral("HelpMenu"));
+    QAction *guide = mHelpMenu->addAction(tr("User &Guide"), this, &MainGUI::assistantUserGuide);
+    guide->setShortcut(QKeySequence(Qt::Key_F1));
+    mHelpMenu->addSeparator();
+
+    QMenu *logging = mHelpMenu->addMenu(QStringLiteral("&Logging"));
+    auto *group = new QActionGroup(logging);
+    group->setExclusive(true);
+    QAction **actions[] = {&mLoggingNoneAction, &mLoggingAutoAction, &mLoggingStandardAction, &mLoggingDebugAction};
+    for (int mode = 0; mode < 4; ++mode) {
+        QAction *action = logging->addAction(tr(kLoggingModes[mode].menuText));
+        action->setCheckable(true);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, mode] { setLoggingMode(mode); });
+        *actions[mode] = action;
+    }
+    if (envIsEnabled(envSwitchName("TEST_EVENT_LOOP_WATCHDOG")))
+        mHelpMenu->addAction(QStringLiteral("Force Hang"), this, &MainGUI::forceHang);
+    mHelpMenu->addSeparator();
+    QAction *about = mHelpMenu->addAction(tr("&About"), this, &MainGUI::helpMenuAbout);
+    about->setShortcut(QKeySequence(Qt::Key_F3));
+    mHelpMenuBarAction = mainWindow()->menuBar()->addMenu(mHelpMenu);
+    checkLoggingEntry();
+}
+
+void MainGUI::checkLoggingEntry()
+{
+    QAction *actions[] = {mLoggingNoneAction, mLoggingAutoAction, mLoggingStandardAction, mLoggingDebugAction};
+    if (mLoggingMode >= 0 && mLoggingMode < 4 && actions[mLoggingMode])
+        actions[mLoggingMode]->setChecked(true);
+}
+
+void MainGUI::disableLogging() { setLoggingMode(0); }
+void MainGUI::enableAutoLogging() { setLoggingMode(1); }
+void MainGUI::enableStandardLogging() { setLoggingMode(2); }
+void MainGUI::enableDebugLogging() { setLoggingMode(3); }
+
+void MainGUI::setLoggingMode(int mode)
+{
+    if (mode == mLoggingMode || mode < 0 || mode > 3)
+        return;
+    mLoggingMode = mode;
+    checkLoggingEntry();
+    const QString message = QString::fromLatin1(kLoggingModes[mode].message);
+    const QString text = mode == 0 ? tr("Logging disabled.")
+                                   : tr("%1\n\nLog files will be saved to:\n\n%2").arg(message, mLogDirectory);
+    QMessageBox::information(mainWindow(), tr("Logging"), text, QMessageBox::Ok);
+}
+
+void MainGUI::updateSearchActionsAndMenu()
+{
+    const bool editorActive = mEditorManager && mEditorManager->activeEditor();
+    for (QAction *action : {mGotoLineAction, mFindAction, mFindNextAction, mFindPreviousAction, mJumpToIdentifierAction})
+        if (action)
+            action->setEnabled(editorActive);
+    if (mFindInFilesAction)
+        mFindInFilesAction->setEnabled(mSessionRunning);
+    if (mSwitchHeaderSourceAction) {
+        const QString paired = activePairedFilePath();
+        mSwitchHeaderSourceAction->setEnabled(mSessionRunning && editorActive && !paired.isEmpty());
+        mSwitchHeaderSourceAction->setIcon(fileTypeIcon(paired));
+    }
+}
+
+QString MainGUI::activePairedFilePath() const
+{
+    // The active editor's paired file comes with the editor layer.
+    return QString();
+}
+
+void MainGUI::createFindInFilesDialog()
+{
+    mFindInFilesDialog = new FindInFilesDialog(mProjectFilesIndex, mainWindow());
+    connect(mFindInFilesDialog, SIGNAL(jumpTo(QString, int)), this, SLOT(jumpTo(QString, int)));
+    connect(mFindInFilesDialog, &FindInFilesDialog::launchAssistant, this, &MainGUI::launchAssistantAutoParent);
+    connect(this, &MainGUI::sessionTerminating, mFindInFilesDialog, &QWidget::close);
+}
+
+void MainGUI::createGotoLineDialog()
+{
+    mGotoLine = new GotoLine(mainWindow(), QStringLiteral("Goto Line"), QStringLiteral("&Go"));
+    connect(mGotoLine, &GotoLine::gotoLine, this, [this](int line) { jumpTo(line); });
+    connect(this, &MainGUI::sessionTerminating, mGotoLine, &GotoLine::clear);
+}
+
+void MainGUI::menuFind()
+{
+    // The find tool bar comes with the editor layer's find system.
+    QString text;
+    QWidget *focus = QApplication::focusWidget();
+    for (QWidget *widget = focus; widget && !widget->isWindow(); widget = widget->parentWidget()) {
+        const QString selected = selectedExpression(widget);
+        if (!selected.isEmpty())
+            text = selected;
+    }
+    mLastFindText = text;
+}
+
+void MainGUI::menuFindNext() {}
+void MainGUI::menuFindPrevious() {}
+
+void MainGUI::menuFindInFiles()
+{
+    if (!mFindInFilesDialog)
+        return;
+    if (mFindInFilesDialog->isHidden())
+        mFindInFilesDialog->reset();
+    mFindInFilesDialog->show();
+    mFindInFilesDialog->raise();
+    QComboBox *search = mFindInFilesDialog->searchComboBox();
+    search->setFocus(Qt::OtherFocusReason);
+    if (QLineEdit *edit = search->lineEdit())
+        edit->selectAll();
+}
+
+void MainGUI::findInFiles(const QString &text)
+{
+    if (!mFindInFilesDialog)
+        return;
+    if (mFindInFilesDialog->isHidden())
+        mFindInFilesDialog->reset();
+    mFindInFilesDialog->startSearchForString(text);
+    mFindInFilesDialog->show();
+    mFindInFilesDialog->raise();
+    mFindInFilesDialog->searchComboBox()->setFocus(Qt::OtherFocusReason);
+}
+
+void MainGUI::menuGoto()
+{
+    if (mGotoLine)
+        mGotoLine->showAndRaise(0);
+}
+
+void MainGUI::jumpToIdentifierUnderCursor() {}
+void MainGUI::openPairedFile() {}
+
+void MainGUI::createViCommandLabel()
+{
+    if (mViCommandLabel)
+        return;
+    mViCommandLabel = new QLabel(mainWindow());
+    mViCommandLabel->setObjectName(QStringLiteral("ViCommandLabel"));
+    mainWindow()->statusBar()->addWidget(mViCommandLabel);
+    mViCommandLabel->hide();
+}
+
+void MainGUI::updateFakeVimCommandBuffer(const QString &contents, int cursorPos)
+{
+    createViCommandLabel();
+    QString text = contents;
+    if (cursorPos != -1)
+        text.insert(qBound(0, cursorPos, text.size()), QChar(0x2759));
+    mViCommandLabel->setText(QStringLiteral("  ") + text);
+    mainWindow()->statusBar()->clearMessage();
+}
+
+void MainGUI::fakeVimCommand() {}
+
+void MainGUI::setViModeEnabled(bool enabled)
+{
+    if (mViCommandLabel)
+        mViCommandLabel->setVisible(enabled && !mViCommandLabel->text().isEmpty());
+    if (mViCommandShortcut)
+        mViCommandShortcut->setEnabled(enabled);
+}
+
+void MainGUI::applyAltColourScheme()
+{
+    const QByteArray name = envSwitchName("ALT_COLOUR_SCHEME");
+    if (!envIsEnabled(name.constData()))
+        return;
+    QColor colour;
+    colour.setNamedColor(envString(name.constData()));
+    if (!colour.isValid())
+        return;
+    QMenuBar *menuBar = mainWindow()->menuBar();
+    QPalette palette = menuBar->palette();
+    palette.setBrush(QPalette::All, menuBar->backgroundRole(), QBrush(colour));
+    menuBar->setPalette(palette);
+    if (colour.lightness() < 205)
+        menuBar->setStyleSheet(QStringLiteral("color: white"));
+    mainWindow()->statusBar()->setStyleSheet(
+        QStringLiteral("color: rgb(%1,%2,%3)").arg(colour.red()).arg(colour.green()).arg(colour.blue()));
+}
+
+QString MainGUI::activityText(int busyCount, int runningCount)
+{
+    const auto counted = [](int count) {
+        MainGUIServices *shared = services();
+        QString word = shared ? shared->processesTerm(count > 1) : QString();
+        if (word.isEmpty())
+            word = count > 1 ? tr("processes") : tr("process");
+        return tr("%1 %2").arg(count).arg(word);
+    };
+    QString text;
+    if (runningCount > 0)
+        text = tr("%1 playing").arg(counted(runningCount));
+    if (busyCount > 0) {
+        if (!text.isEmpty())
+            text += tr(", ");
+        text += tr("%1 busy").arg(counted(busyCount));
+    }
+    return text;
+}
+
+void MainGUI::onBusyCountUpdate(int busyCount, int runningCount, int pausedCount)
+{
+    Q_UNUSED(pausedCount);
+    if ((busyCount > 0 || runningCount > 0) && mIdleLabel)
+        mIdleLabel->setText(activityText(busyCount, runningCount));
+    if (busyCount < processTotal())
+        onAnyIdle();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// What the main GUI needs of the rooms above the shell: error reporting,
+// background tasks, the session's words for processes, and the session
+// dialogs' objects (program output view, stopped-processes manager, build
+// manager, exit monitor). The program's start-up installs one
+// implementation with MainGUI::setServices; without it the window is built
+// without those parts.
+
+#include <QString>
+
+class MainGUI;
+class QDockWidget;
+class QMainWindow;
+class QObject;
+class QWidget;
+
+class MainGUIServices
+{
+public:
+    virtual ~MainGUIServices();
+
+    // The exception handler of the window (a child of the controller),
+    // connected to the controller's reportException signal and slots.
+    virtual QObject *createExceptionHandler(MainGUI *gui) = 0;
+    // Connects the background-task manager's exception and status signals
+    // and the session words' change notice to the controller.
+    virtual void connectSharedServices(MainGUI *gui) = 0;
+    // The background tasks' status text; a null text when there is none.
+    virtual QString backgroundStatusText() = 0;
+    // The session's lower-case word for a process, without an MPI prefix.
+    virtual QString processesTerm(bool plural) = 0;
+    // The program output view for the input/output dock; `stdinPanel` gets
+    // its input panel (null when it has none).
+    virtual QWidget *createProgramOutputView(QWidget *parent, QWidget **stdinPanel) = 0;
+    virtual void appendProgramOutput(QWidget *view, const QString &text, int channel) = 0;
+    virtual QObject *createStoppedProcsManager(MainGUI *gui) = 0;
+    virtual QObject *createBuildManager(MainGUI *gui) = 0;
+    virtual QDockWidget *createBuildOutputDock(QMainWindow *window, QObject *context) = 0;
+    virtual QObject *createExitMonitor(MainGUI *gui) = 0;
+};

@@ -1,0 +1,85 @@
+// Switching the one main window between the debugger and the profiler, and
+// the user's screenshot of the window.
+
+#include "gui/maingui.h"
+
+#include "config/kyrconfig.h"
+#include "gui/morvanetoolwithlogic.h"
+#include "gui/toolobjects.h"
+
+#include <QDialog>
+#include <QMetaObject>
+
+void MainGUI::setDebuggerTool(MorvaneTool *tool)
+{
+    toolObjects::debuggerTool = dynamic_cast<MorvaneToolWithLogic *>(tool);
+}
+
+void MainGUI::setProfilerTool(MorvaneTool *tool)
+{
+    toolObjects::profilerTool = dynamic_cast<MorvaneToolWithLogic *>(tool);
+}
+
+MorvaneTool *MainGUI::debuggerTool()
+{
+    return toolObjects::debuggerTool;
+}
+
+MorvaneTool *MainGUI::profilerTool()
+{
+    return toolObjects::profilerTool;
+}
+
+bool MainGUI::switchToTool(MorvaneTool *tool, const char *slotName)
+{
+    if (tool && tool == MorvaneTool::current())
+        return true;
+    MorvaneToolWithLogic::switchLater(dynamic_cast<MorvaneToolWithLogic *>(tool), slotName);
+    return false;
+}
+
+bool MainGUI::switchToKyr(const char *slotName)
+{
+    return switchToTool(debuggerTool(), slotName);
+}
+
+bool MainGUI::switchToOrq(const char *slotName)
+{
+    return switchToTool(profilerTool(), slotName);
+}
+
+void MainGUI::switchToOpenMPICompat()
+{
+    if (KyrConfig *config = KyrConfig::instance())
+        config->setMPIName(QStringLiteral("OpenMPI (Compatibility)"));
+    if (mSessionRunning) {
+        resetQuickRestart();
+        autoRestart();
+    } else if (mSessionEnding) {
+        setRunDialogAutoRestart(true);
+    } else if (mSystem) {
+        setRunDialogAutoRestart(true);
+        killSession(false);
+    } else {
+        mRestartTimer->stop();
+        if (mRunDialog)
+            QMetaObject::invokeMethod(mRunDialog, "runClicked", Qt::QueuedConnection);
+    }
+}
+
+void MainGUI::setRunDialogAutoRestart(bool on)
+{
+    if (mRunDialog)
+        QMetaObject::invokeMethod(mRunDialog, "setAutoRestart", Qt::DirectConnection, Q_ARG(bool, on));
+}
+
+void MainGUI::resetQuickRestart()
+{
+    // The far side's quick restart is reset by the session launch service
+    // with the session's restart.
+}
+
+void MainGUI::takeUserScreenshot()
+{
+    // The user's screenshot driver comes with the screenshot mode.
+}

@@ -1,0 +1,291 @@
+// The collaborators the main GUI creates and connects while the window is
+// built: the project files index and its dock, the --jump-to handling, the
+// version control manager, the remote-launch logic and manager, the run
+// dialog, the options dialog, the configuration import, and the status-bar
+// displays of the connected system and the background work.
+
+#include "gui/maingui.h"
+
+#include "config/configfiledescriptor.h"
+#include "config/interactivetoolargparser.h"
+#include "config/kyrconfig.h"
+#include "config/optionsdialog.h"
+#include "gui/featuredockwidget.h"
+#include "gui/mainguiservices.h"
+#include "gui/welcomepage.h"
+#include "gui/projectfiles/projectfiles.h"
+#include "gui/projectfiles/projectfilesindex.h"
+#include "gui/sourceviews/editormanager.h"
+#include "gui/vcs/versioncontrolmanager.h"
+#include "libs/util-gui/filedialog.h"
+#include "portal/portal.h"
+#include "remote/remotelaunchuilogic.h"
+#include "remote/remoteportal.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QShortcut>
+#include <QStatusBar>
+
+namespace {
+
+// A --jump-to value names a file position ("FILE:LINE[:COLUMN]") or a
+// function (no field separator).
+struct JumpToValue
+{
+    QString file;
+    QString function;
+    int line = 0;
+    int column = 0;
+};
+
+JumpToValue parseJumpToValue(const QString &text)
+{
+    JumpToValue value;
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() == 1) {
+        value.function = text.trimmed();
+        return value;
+    }
+    value.file = parts.value(0);
+    value.line = parts.value(1).toInt();
+    value.column = parts.value(2).toInt();
+    return value;
+}
+
+} // namespace
+
+QStringList MainGUI::sourceDirectoriesFromArguments(const QStringList &values)
+{
+    QStringList directories;
+    for (const QString &value : values) {
+        if (QDir::isRelativePath(value)) {
+            qWarning("Warning: '%s' is not an absolute path", value.toLocal8Bit().constData());
+            continue;
+        }
+        if (!directories.contains(value))
+            directories.append(value);
+    }
+    return directories;
+}
+
+void MainGUI::createProjectFilesIndex()
+{
+    QStringList directories;
+    auto *interactive = dynamic_cast<InteractiveToolArgParser *>(m_parser);
+    if (interactive)
+        directories = sourceDirectoriesFromArguments(interactive->sourceDirectories());
+    mProjectFilesIndex = new ProjectFilesIndex(this, directories);
+    connect(mProjectFilesIndex, &ProjectFilesIndex::autoSaveSession, this, &MainGUI::autoSaveSession);
+    if (!m_parser || !m_parser->isJumpTo())
+        return;
+    mJumpToValue = m_parser->value(QStringLiteral("jump-to"));
+    if (!parseJumpToValue(mJumpToValue).function.isEmpty())
+        connect(mProjectFilesIndex, &ProjectFilesIndex::loadTagsIndexFinished, this, &MainGUI::loadTagsIndexFinished);
+    else
+        connect(mProjectFilesIndex, &ProjectFilesIndex::rebuildIndexFinished, this, &MainGUI::rebuildIndexFinished);
+}
+
+void MainGUI::loadTagsIndexFinished()
+{
+    const JumpToValue value = parseJumpToValue(mJumpToValue);
+    if (mProjectFiles && mProjectFiles->findFileOrFunction()) {
+        FindFileOrFunction *find = mProjectFiles->findFileOrFunction();
+        find->setSearchText(value.function);
+        find->show();
+        QMetaObject::invokeMethod(find, "search", Qt::QueuedConnection);
+    }
+    disconnect(mProjectFilesIndex, &ProjectFilesIndex::loadTagsIndexFinished, this, &MainGUI::loadTagsIndexFinished);
+}
+
+void MainGUI::rebuildIndexFinished()
+{
+    const JumpToValue value = parseJumpToValue(mJumpToValue);
+    if (!value.file.isEmpty()) {
+        const QString local = mProjectFilesIndex->findLocalPath(value.file, false, true);
+        jumpTo(local.isEmpty() ? value.file : local, value.line, value.column, true);
+    } else {
+        reportInvalidJumpTo(mJumpToValue);
+    }
+    disconnect(mProjectFilesIndex, &ProjectFilesIndex::rebuildIndexFinished, this, &MainGUI::rebuildIndexFinished);
+}
+
+ProjectFiles *MainGUI::createProjectFilesPane(QWidget *parent)
+{
+    return new ProjectFiles(parent);
+}
+
+void MainGUI::createProjectFilesDock()
+{
+    auto *dock = new FeatureDockWidget(mainWindow());
+    dock->setWindowTitle(tr("Project Files"));
+    dock->setWhatsThis(tr("Project Files"));
+    dock->setObjectName(QStringLiteral("ProjectFilesDockWidget"));
+    dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
+                      | QDockWidget::DockWidgetFloatable);
+    dock->setEnabled(true);
+    mProjectFilesDock = dock;
+    mProjectFiles = createProjectFilesPane(dock);
+    mProjectFiles->init();
+    mProjectFiles->setProjectFilesIndex(mProjectFilesIndex);
+    dock->setWidget(mProjectFiles);
+    addDock(Qt::LeftDockWidgetArea, dock);
+
+    connect(mProjectFiles, SIGNAL(requestJumpTo(QString, int)), this, SLOT(jumpTo(QString, int)));
+    connect(mProjectFiles, &ProjectFiles::launchAssistant, this, &MainGUI::launchAssistantAutoParent);
+    if (mEditorManager)
+        connect(mEditorManager, SIGNAL(editorChanged(CodeEditor*)), this, SLOT(selectFileForCodeDoc(CodeEditor*)));
+    mProjectFilesSearchShortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+K")), mainWindow());
+    mProjectFilesSearchShortcut->setContext(Qt::WindowShortcut);
+    connect(mProjectFilesSearchShortcut, &QShortcut::activated, mProjectFiles, &ProjectFiles::focusOnSearchBox);
+    connect(this, &MainGUI::sessionTerminating, mProjectFiles, &ProjectFiles::clearSearchText);
+}
+
+version_control::Manager *MainGUI::createVersionControlManager()
+{
+    return new version_control::Manager(Portal::activePortal(), this, mainWindow());
+}
+
+void MainGUI::setupVersionControl()
+{
+    mVersionControlManager = createVersionControlManager();
+    if (!mVersionControlManager)
+        return;
+    connect(mVersionControlManager, &version_control::Manager::requestLocalPathToEntryPointFile, this,
+            &MainGUI::provideEntryPoint);
+    connect(this, &MainGUI::sessionTerminated, mVersionControlManager, &version_control::Manager::clearCaches);
+    connect(this, &MainGUI::editingAllowed, mVersionControlManager, &version_control::Manager::updateActionsEnabled);
+    connect(mVersionControlManager, &version_control::Manager::requestPromptSaveAllUnsavedChanges, this,
+            &MainGUI::onSaveAllUnsavedChangesRequested);
+    mVersionControlManager->updateActionsEnabled(isSessionActive());
+}
+
+void MainGUI::createRemoteLaunchUiLogic()
+{
+    mRemoteLaunchUiLogic = new RemoteLaunchUiLogic(this);
+    mRemoteLaunchUiLogic->setPortal(Portal::instance());
+    connect(mRemoteLaunchUiLogic, &RemoteLaunchUiLogic::configureClicked, this, &MainGUI::showRemoteLaunchOptions);
+    connect(mRemoteLaunchUiLogic, &RemoteLaunchUiLogic::launchAssistant, this, &MainGUI::launchAssistantAutoParent);
+}
+
+void MainGUI::connectRemoteLaunchManager()
+{
+    RemoteLaunchManager *manager = RemoteLaunchManager::instance();
+    connect(manager, &RemoteLaunchManager::reportException, this, &MainGUI::reportException);
+    connect(manager, &RemoteLaunchManager::connectionStateChanged, this, &MainGUI::updateOnConnectionStateChanged);
+    connect(manager, &RemoteLaunchManager::applyReverseConnectArgs, this, &MainGUI::applyReverseConnectArgs);
+    updateRemoteFileDialogDefaults();
+}
+
+void MainGUI::createConnectedToLabel()
+{
+    mConnectedToLabel = new QLabel(mainWindow());
+    mConnectedToLabel->setObjectName(QStringLiteral("ConnectedToLabel"));
+    mConnectedToLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    mainWindow()->statusBar()->addPermanentWidget(mConnectedToLabel);
+    mConnectedToLabel->hide();
+    connect(RemoteLaunchManager::instance(), &RemoteLaunchManager::connectionChanged, this,
+            &MainGUI::updateConnectedToDisplay);
+}
+
+void MainGUI::updateConnectedToDisplay()
+{
+    if (!mConnectedToLabel)
+        return;
+    auto *remote = dynamic_cast<RemotePortal *>(Portal::instance());
+    if (remote) {
+        mConnectedToLabel->setText(QStringLiteral("Connected to: %1").arg(remote->hostName()));
+        mConnectedToLabel->show();
+    } else {
+        mConnectedToLabel->clear();
+        mConnectedToLabel->hide();
+    }
+}
+
+void MainGUI::updateBackgroundWorkStatus()
+{
+    if (!mIdleLabel || !mIdleLabel->isEnabled())
+        return;
+    MainGUIServices *shared = services();
+    const QString status = shared ? shared->backgroundStatusText() : QString();
+    mIdleLabel->setText(status.isNull() ? tr("Ready") : status);
+}
+
+void MainGUI::createRunDialogAndConnect()
+{
+    mRunDialog = createRunDialog(mainWindow());
+    if (!mRunDialog)
+        return;
+    QMetaObject::invokeMethod(mRunDialog, "readConfig", Qt::DirectConnection);
+    connectIfPresent(this, SIGNAL(sessionTerminated()), mRunDialog, SLOT(setRunningFalse()));
+    connectIfPresent(this, SIGNAL(sessionInitiating()), mRunDialog, SLOT(disable()));
+    connect(this, &MainGUI::sessionInitiating, mRunDialog, &QDialog::accept);
+    if (mWelcomePage)
+        connectIfPresent(mRunDialog, SIGNAL(showing()), mWelcomePage, SLOT(disableButtons()));
+    if (mRemoteLaunchUiLogic) {
+        connectIfPresent(mRunDialog, SIGNAL(showing()), mRemoteLaunchUiLogic, SLOT(disableReverseConnect()));
+        connect(mRunDialog, &QDialog::rejected, mRemoteLaunchUiLogic, &RemoteLaunchUiLogic::enableReverseConnect);
+    }
+    connectIfPresent(mRunDialog, SIGNAL(launchAssistant(QString)), this, SLOT(launchAssistantAutoParent(QString)));
+    connect(mRunDialog, &QDialog::rejected, this, &MainGUI::runDialogRejected);
+}
+
+void MainGUI::runDialogRejected()
+{
+    KyrConfig *config = KyrConfig::instance();
+    if (config && config->launchConfig().expressLaunchMode()) {
+        QCoreApplication::quit();
+        return;
+    }
+    if (mWelcomePage)
+        mWelcomePage->enableButtons();
+}
+
+OptionsDialog *MainGUI::optionsDialog()
+{
+    if (!mOptionsDialog) {
+        mOptionsDialog = createOptionsDialog(mainWindow());
+        if (mOptionsDialog)
+            connect(mOptionsDialog, &OptionsDialog::launchAssistant, this, &MainGUI::launchAssistantAutoParent);
+    }
+    return mOptionsDialog;
+}
+
+void MainGUI::showOptions(int page)
+{
+    OptionsDialog *dialog = optionsDialog();
+    if (!dialog)
+        return;
+    dialog->setCurrentValues();
+    dialog->show();
+    dialog->raise();
+    dialog->selectPageIndex(page);
+}
+
+void MainGUI::showEditorOptions()
+{
+    showOptions(0);
+    if (mOptionsDialog)
+        mOptionsDialog->showEditorPage();
+}
+
+void MainGUI::onImportConfigClicked()
+{
+    const QString filter = tr("System Configuration Files (*.%1);;User Configuration Files (*.%2);;Old Kyr "
+                              "Configuration Files (*.kyr)")
+                               .arg(QFileInfo(QStringLiteral("system.config")).suffix(),
+                                    QFileInfo(QStringLiteral("user.config")).suffix());
+    KyrConfig *config = KyrConfig::instance();
+    const QString start = config ? config->systemDescriptor().path : QString();
+    const QString path = FileDialog::getLocalOpenFileName(mainWindow(), tr("Load Configuration File"), start, filter);
+    if (path.isEmpty() || !config)
+        return;
+    if (!config->importFile(path))
+        QMessageBox::critical(mainWindow(), tr("Import Configuration Failed"),
+                              tr("The configuration file \"%1\" could not be imported.").arg(path), QMessageBox::Ok);
+}

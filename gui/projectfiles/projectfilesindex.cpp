@@ -1,0 +1,76 @@
+#include "gui/projectfiles/projectfilesindex.h"
+
+#include "gui/maingui.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+ProjectFilesIndex::ProjectFilesIndex(MainGUI *gui, const QStringList &sourceDirectories)
+    : QObject(gui), mSourceDirectories(sourceDirectories)
+{
+    setObjectName(QStringLiteral("ProjectFilesIndex"));
+}
+
+ProjectFilesIndex::~ProjectFilesIndex() = default;
+
+QString ProjectFilesIndex::findLocalPath(const QString &debugPath, bool addToIndex, bool searchSourceDirectories)
+{
+    if (debugPath.isEmpty())
+        return QString();
+    const auto known = mLocalPaths.constFind(debugPath);
+    if (known != mLocalPaths.constEnd())
+        return known.value();
+    QString found;
+    if (QFileInfo(debugPath).isFile()) {
+        found = debugPath;
+    } else if (searchSourceDirectories) {
+        const QString name = QFileInfo(debugPath).fileName();
+        for (const QString &directory : qAsConst(mSourceDirectories)) {
+            const QString candidate = QDir(directory).filePath(name);
+            if (!name.isEmpty() && QFileInfo(candidate).isFile()) {
+                found = candidate;
+                break;
+            }
+        }
+    }
+    if (!found.isEmpty() && addToIndex) {
+        mLocalPaths.insert(debugPath, found);
+        addSourceFile(debugPath);
+    }
+    return found;
+}
+
+QString ProjectFilesIndex::canonicalDebugPath(const QString &debugPath) const
+{
+    return QDir::cleanPath(debugPath);
+}
+
+void ProjectFilesIndex::addSourceFile(const QString &path)
+{
+    if (path.isEmpty() || mFiles.contains(path))
+        return;
+    mFiles.append(path);
+    emit filesChanged();
+}
+
+void ProjectFilesIndex::addSourceFiles(const QStringList &paths)
+{
+    for (const QString &path : paths)
+        addSourceFile(path);
+}
+
+void ProjectFilesIndex::addMissingFile(const QString &debugPath, const QString &localPath)
+{
+    mLocalPaths.insert(debugPath, localPath);
+    addSourceFile(debugPath);
+}
+
+void ProjectFilesIndex::clear(int mode)
+{
+    Q_UNUSED(mode);
+    mFiles.clear();
+    mLocalPaths.clear();
+    emit filesChanged();
+}
+
+#include "moc_projectfilesindex.cpp"
