@@ -57,7 +57,10 @@ QString fileFor(const QStringList &executables, Portal *portal)
     QString directory = QDir(configDirectory).filePath(QStringLiteral("autosave"));
     RemoteFileInfo info = portal->getFileInfo(directory);
     if (!info.exists) {
-        portal->makeDirectory(directory);
+        // The configuration directory itself may be missing as well.
+        PortalUtils *utils = portal->portalUtils();
+        if (!utils || !utils->mkdirp(directory).valueOr(false))
+            portal->makeDirectory(directory);
         info = portal->getFileInfo(directory);
     }
     if (!info.absoluteFilePath.isEmpty())

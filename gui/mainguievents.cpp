@@ -439,6 +439,11 @@ void MainGUI::provideEntryPoint(QString *filePath)
         *filePath = mProjectFilesIndex ? mProjectFilesIndex->files().value(0) : QString();
 }
 
+QString MainGUI::localPathFor(const QString &debugPath)
+{
+    return mProjectFilesIndex ? mProjectFilesIndex->findLocalPath(debugPath, false, false) : QString();
+}
+
 void MainGUI::addFilesToProjectIndex(const QStringList &files)
 {
     if (mProjectFilesIndex)

@@ -65,7 +65,27 @@ QString expressLaunchTitle(const KyrConfig &config)
 
 } // namespace
 
+QObject *MainGUIServices::createStringExceptionHandler(QObject *, bool)
+{
+    return nullptr;
+}
+
 // --- Tool start-up sequencing ---------------------------------------------------------
+
+void MainGUI::setupStartupActions() {}
+
+bool MainGUI::connectToolStartupOnce(MainGUI *mainGUI, QObject *receiver, const char *slot)
+{
+    return connectToolStartupOnce(static_cast<QObject *>(mainGUI), receiver, slot);
+}
+
+bool MainGUI::connectToolStartupOnce(QObject *sender, QObject *receiver, const char *slot)
+{
+    if (!sender || !receiver || !slot)
+        return false;
+    return QObject::connect(sender, SIGNAL(toolStartupOnce()), receiver, slot, Qt::QueuedConnection);
+}
+
 
 void MainGUI::connectToolStartup()
 {

@@ -156,12 +156,6 @@ void MainGUI::maybeQuickRestart()
     emit reportException(&error);
 }
 
-void MainGUI::killAndClearSession()
-{
-    mHidePreviousOutput = false;
-    killSession(true);
-}
-
 void MainGUI::cleanupSession()
 {
     delete mIdleWatcher;

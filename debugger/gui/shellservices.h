@@ -24,4 +24,5 @@ public:
     QObject *createBuildManager(MainGUI *gui) override;
     QDockWidget *createBuildOutputDock(QMainWindow *window, QObject *context) override;
     QObject *createExitMonitor(MainGUI *gui) override;
+    QObject *createStringExceptionHandler(QObject *parent, bool interactive) override;
 };

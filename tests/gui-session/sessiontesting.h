@@ -35,6 +35,7 @@ private:
 #include "scriptedlaunchside.h"
 #include "testsupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>

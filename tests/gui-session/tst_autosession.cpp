@@ -6,6 +6,8 @@
 #include "gui/autosession.h"
 #include "portal/portal.h"
 #include "scriptedlaunchside.h"
+#include "launch/launchservices.h"
+#include "portal/portalservices.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -80,5 +82,6 @@ private slots:
     }
 };
 
+CORVETH_TEST_SERVICES(TestAutoSession, registerPortalServices(); registerSessionLaunchService();)
 CORVETH_TEST_MAIN(TestAutoSession)
 #include "tst_autosession.moc"

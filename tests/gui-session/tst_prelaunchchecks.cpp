@@ -4,6 +4,8 @@
 // and the options a reverse connection may bring.
 
 #include "sessiontesting.h"
+#include "launch/launchservices.h"
+#include "portal/portalservices.h"
 #include "testmain.h"
 
 #include "gui/shareddirectorydialog.h"
@@ -184,5 +186,6 @@ private:
     std::unique_ptr<SessionTestMainGUI> m_gui;
 };
 
+CORVETH_TEST_SERVICES(TestPrelaunchChecks, registerPortalServices(); registerSessionLaunchService();)
 CORVETH_TEST_MAIN(TestPrelaunchChecks)
 #include "tst_prelaunchchecks.moc"

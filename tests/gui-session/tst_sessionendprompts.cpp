@@ -4,6 +4,8 @@
 // can be kept (a restart), it is kept.
 
 #include "sessiontesting.h"
+#include "launch/launchservices.h"
+#include "portal/portalservices.h"
 #include "testmain.h"
 
 #include "debugger/model/vprocess.h"
@@ -23,9 +25,11 @@ private slots:
     void initTestCase()
     {
         installScriptedLaunchSide();
+        qRegisterMetaType<VSystem2 *>("VSystem2*");
         m_home = std::make_unique<TestSupport::TemporaryHome>();
         m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
                                                m_home->path() + QStringLiteral("/user.conf"));
+        m_config->setSharedDirectory(m_home->path());
         m_config->setApplicationPath(QStringLiteral("/bin/true"));
         m_tool.asDebugger();
         MorvaneTool::setCurrent(&m_tool);
@@ -154,5 +158,6 @@ private:
     SessionTestParser *m_parser = nullptr;
 };
 
+CORVETH_TEST_SERVICES(TestSessionEndPrompts, registerPortalServices(); registerSessionLaunchService();)
 CORVETH_TEST_MAIN(TestSessionEndPrompts)
 #include "tst_sessionendprompts.moc"

@@ -4,6 +4,8 @@
 // orderly end brings the start page back.
 
 #include "sessiontesting.h"
+#include "launch/launchservices.h"
+#include "portal/portalservices.h"
 #include "testmain.h"
 
 #include "debugger/model/vprocess.h"
@@ -23,9 +25,11 @@ private slots:
     void initTestCase()
     {
         installScriptedLaunchSide();
+        qRegisterMetaType<VSystem2 *>("VSystem2*");
         m_home = std::make_unique<TestSupport::TemporaryHome>();
         m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
                                                m_home->path() + QStringLiteral("/user.conf"));
+        m_config->setSharedDirectory(m_home->path());
         m_tool.asDebugger();
         MorvaneTool::setCurrent(&m_tool);
         m_parser = new SessionTestParser(QStringList{});
@@ -117,5 +121,6 @@ private:
     SessionTestParser *m_parser = nullptr;
 };
 
+CORVETH_TEST_SERVICES(TestSessionRoad, registerPortalServices(); registerSessionLaunchService();)
 CORVETH_TEST_MAIN(TestSessionRoad)
 #include "tst_sessionroad.moc"
