@@ -25,6 +25,8 @@ private:
 };
 
 #include "config/kyrconfig.h"
+#include "debugger/model/vprocess.h"
+#include "debugger/model/vsystem2.h"
 #include "gui/maingui.h"
 #include "gui/logbookevent.h"
 #include "gui/mainwindow.h"
@@ -39,6 +41,7 @@ private:
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -156,4 +159,59 @@ public:
     QString contentsText() const override { return texts.join(QLatin1Char('\n')); }
 
     QStringList texts;
+};
+
+// The world of a session test: the scripted launch side, a temporary home
+// with the configuration in it (its shared directory the home), a debugger
+// as the current tool and an interactive parser. Torn down with the object.
+class SessionTestWorld
+{
+public:
+    SessionTestWorld()
+    {
+        installScriptedLaunchSide();
+        qRegisterMetaType<VSystem2 *>("VSystem2*");
+        config = std::make_unique<KyrConfig>(home.path() + QStringLiteral("/system.conf"),
+                                             home.path() + QStringLiteral("/user.conf"));
+        config->setSharedDirectory(home.path());
+        tool.asDebugger();
+        MorvaneTool::setCurrent(&tool);
+        parser = new SessionTestParser(QStringList{});
+        ArgParser::setInstance(parser);
+    }
+    ~SessionTestWorld()
+    {
+        MorvaneTool::setCurrent(nullptr);
+        ArgParser::setInstance(nullptr);
+        config.reset();
+    }
+
+    // The backend reports two processes; true once the session is live.
+    static bool makeLive(MainGUI &gui)
+    {
+        QSignalSpy complete(&gui, &MainGUI::sessionStartupComplete);
+        ScriptedLSystem2Impl *far = ScriptedLSystem2Impl::last();
+        far->playText(QStringLiteral("<response name=\"connection established\"><host path=\"0.1\" "
+                                     "names=\"node1\"/><host path=\"0.2\" names=\"node2\"/></response>"));
+        far->play(QStringLiteral("init-succeeded-two.xml"), -1, QString());
+        if (!TestSupport::waitForSignals(complete))
+            return false;
+        gui.system()->cancelOutstandingCommands(VProcess::allProcesses());
+        return true;
+    }
+    // Lets the system model's shutdown, once asked for, run to its end
+    // through the launch side's steps; true once the model is gone.
+    static bool finishModelShutdown(MainGUI &gui)
+    {
+        ScriptedLSystem2Impl *far = ScriptedLSystem2Impl::last();
+        if (!TestSupport::waitUntil([far] { return far->calls.contains(QStringLiteral("shutdown 10")); }))
+            return false;
+        ScriptedLaunchContextImpl::last()->finishShutdown();
+        return TestSupport::waitUntil([&gui] { return !gui.system(); });
+    }
+
+    TestSupport::TemporaryHome home;
+    std::unique_ptr<KyrConfig> config;
+    SampleTool tool{QStringLiteral("kyr")};
+    SessionTestParser *parser = nullptr;
 };

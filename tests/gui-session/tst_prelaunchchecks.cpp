@@ -48,22 +48,14 @@ class TestPrelaunchChecks : public QObject
 private slots:
     void initTestCase()
     {
-        installScriptedLaunchSide();
-        m_home = std::make_unique<TestSupport::TemporaryHome>();
-        m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
-                                               m_home->path() + QStringLiteral("/user.conf"));
-        m_tool.asDebugger();
-        MorvaneTool::setCurrent(&m_tool);
-        m_parser = new SessionTestParser(QStringList{});
-        ArgParser::setInstance(m_parser);
-        m_gui = std::make_unique<SessionTestMainGUI>(MainWindow::instance(), m_parser);
+        m_world = std::make_unique<SessionTestWorld>();
+        m_config = m_world->config.get();
+        m_gui = std::make_unique<SessionTestMainGUI>(MainWindow::instance(), m_world->parser);
     }
     void cleanupTestCase()
     {
         m_gui.reset();
-        MorvaneTool::setCurrent(nullptr);
-        ArgParser::setInstance(nullptr);
-        m_config.reset();
+        m_world.reset();
     }
 
     void anEmptySharedDirectoryBecomesHomeAndKeepsTheCookie()
@@ -81,8 +73,8 @@ private slots:
 
     void anEnteredDirectoryLosesItsSlashAndGetsHome()
     {
-        QVERIFY(QDir(m_home->path()).mkpath(QStringLiteral("shared/run")));
-        const QString home = QDir(m_home->path()).canonicalPath();
+        QVERIFY(QDir(m_world->home.path()).mkpath(QStringLiteral("shared/run")));
+        const QString home = QDir(m_world->home.path()).canonicalPath();
         m_config->setSharedDirectory(QStringLiteral("/no/such/shared/dir"));
         m_config->clearExpandedSharedDirectory();
         QString seen;
@@ -94,7 +86,7 @@ private slots:
 
     void aRequiredDirectoryThatIsFineNeedsNoQuestion()
     {
-        m_config->setSharedDirectory(m_home->path());
+        m_config->setSharedDirectory(m_world->home.path());
         m_config->clearExpandedSharedDirectory();
         QVERIFY(m_gui->checkSharedDirectory(false, true));
     }
@@ -138,7 +130,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, starts);
         QFETCH(QString, said);
-        const QString path = QDir(m_home->path()).filePath(QStringLiteral("target-%1").arg(QTest::currentDataTag()));
+        const QString path = QDir(m_world->home.path()).filePath(QStringLiteral("target-%1").arg(QTest::currentDataTag()));
         if (!contents.isEmpty())
             QVERIFY(TestSupport::writeFile(path, contents));
         m_config->setApplicationPath(path);
@@ -168,21 +160,19 @@ private slots:
             QStringList{"--user-config=/tmp/other.ini", "--processes=3", "/bin/true"});
         ArgParser::setInstance(requested);
         BoxAnswerer answerer(QMessageBox::Ok);
-        m_tool.parsed.clear();
+        m_world->tool.parsed.clear();
         bool applied = false;
         QMetaObject::invokeMethod(m_gui.get(), "applyReverseConnectArgs", Qt::DirectConnection,
                                   Q_RETURN_ARG(bool, applied));
-        QCOMPARE(m_tool.parsed, (QStringList{"/inst/libexec/corveth.bin", "--processes=3", "/bin/true"}));
+        QCOMPARE(m_world->tool.parsed, (QStringList{"/inst/libexec/corveth.bin", "--processes=3", "/bin/true"}));
         QCOMPARE(answerer.answered, 1);
         QVERIFY(answerer.lastText.contains(QLatin1String("--user-config=/tmp/other.ini")));
-        ArgParser::setInstance(m_parser = new SessionTestParser(QStringList{}));
+        ArgParser::setInstance(m_world->parser = new SessionTestParser(QStringList{}));
     }
 
 private:
-    std::unique_ptr<TestSupport::TemporaryHome> m_home;
-    std::unique_ptr<KyrConfig> m_config;
-    SampleTool m_tool{QStringLiteral("kyr")};
-    SessionTestParser *m_parser = nullptr;
+    std::unique_ptr<SessionTestWorld> m_world;
+    KyrConfig *m_config = nullptr;
     std::unique_ptr<SessionTestMainGUI> m_gui;
 };
 

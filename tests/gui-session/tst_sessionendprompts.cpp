@@ -10,6 +10,7 @@
 
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vsystem2.h"
+#include "gui/morvanetoolwithlogic.h"
 #include "gui/sourceviews/editormanager.h"
 
 #include <QFile>
@@ -24,24 +25,12 @@ class TestSessionEndPrompts : public QObject
 private slots:
     void initTestCase()
     {
-        installScriptedLaunchSide();
-        qRegisterMetaType<VSystem2 *>("VSystem2*");
-        m_home = std::make_unique<TestSupport::TemporaryHome>();
-        m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
-                                               m_home->path() + QStringLiteral("/user.conf"));
-        m_config->setSharedDirectory(m_home->path());
-        m_config->setApplicationPath(QStringLiteral("/bin/true"));
-        m_tool.asDebugger();
-        MorvaneTool::setCurrent(&m_tool);
-        m_parser = new SessionTestParser(QStringList{});
-        ArgParser::setInstance(m_parser);
+        m_world = std::make_unique<SessionTestWorld>();
+        m_world->config->setApplicationPath(QStringLiteral("/bin/true"));
+        m_parser = m_world->parser;
+        m_home = &m_world->home;
     }
-    void cleanupTestCase()
-    {
-        MorvaneTool::setCurrent(nullptr);
-        ArgParser::setInstance(nullptr);
-        m_config.reset();
-    }
+    void cleanupTestCase() { m_world.reset(); }
 
     void eachEndAsksFirst_data()
     {
@@ -63,7 +52,7 @@ private slots:
         gui->startSession(2, false);
         QVERIFY(gui->system());
         if (path == QLatin1String("restart"))
-            makeLive(*gui);
+            QVERIFY(SessionTestWorld::makeLive(*gui));
 
         const QString file = QDir(m_home->path()).filePath(QStringLiteral("edited.c"));
         QVERIFY(TestSupport::writeFile(file, "int main() { return 0; }\n"));
@@ -108,6 +97,25 @@ private slots:
         endAndWait(*gui);
     }
 
+    // A tool switch asks before it is queued; a cancelled question keeps
+    // the tool, the session and the changes.
+    void aCancelledQuestionKeepsTheTool()
+    {
+        auto gui = std::make_unique<SessionTestMainGUI>(MainWindow::instance(), m_parser);
+        gui->buildMainWindow();
+        const QString file = QDir(m_home->path()).filePath(QStringLiteral("switch.c"));
+        QVERIFY(TestSupport::writeFile(file, "a\n"));
+        auto *document = new QTextDocument(QStringLiteral("b\n"));
+        document->setModified(true);
+        gui->editorManager()->addDocument(document, file);
+        SampleTool other(QStringLiteral("orq"));
+        BoxAnswerer answerer(QMessageBox::Cancel);
+        QVERIFY(!gui->switchToTool(&other));
+        QCOMPARE(answerer.answered, 1);
+        QVERIFY(!MorvaneToolWithLogic::isSwitchPending());
+        QCOMPARE(gui->editorManager()->modifiedFiles(), QStringList{file});
+    }
+
     // One end asks once: a question answered by the File menu's End
     // Session is not asked again when the views close.
     void theQuestionIsAskedOncePerEnd()
@@ -128,17 +136,7 @@ private slots:
     }
 
 private:
-    void makeLive(SessionTestMainGUI &gui)
-    {
-        QSignalSpy complete(&gui, &MainGUI::sessionStartupComplete);
-        ScriptedLSystem2Impl *far = ScriptedLSystem2Impl::last();
-        far->playText(QStringLiteral("<response name=\"connection established\"><host path=\"0.1\" "
-                                     "names=\"node1\"/><host path=\"0.2\" names=\"node2\"/></response>"));
-        far->play(QStringLiteral("init-succeeded-two.xml"), -1, QString());
-        QVERIFY(TestSupport::waitForSignals(complete));
-        gui.system()->cancelOutstandingCommands(VProcess::allProcesses());
-    }
-    // Lets the system model finish its shutdown.
+    // Ends the session (when it still runs) and lets the model finish.
     void endAndWait(SessionTestMainGUI &gui)
     {
         if (!gui.system())
@@ -146,15 +144,11 @@ private:
         BoxAnswerer answerer(QMessageBox::Discard);
         if (!gui.isSessionEnding())
             gui.killSession(false);
-        ScriptedLSystem2Impl *far = ScriptedLSystem2Impl::last();
-        QVERIFY(TestSupport::waitUntil([far] { return far->calls.contains(QStringLiteral("shutdown 10")); }));
-        ScriptedLaunchContextImpl::last()->finishShutdown();
-        QVERIFY(TestSupport::waitUntil([&gui] { return !gui.system(); }));
+        QVERIFY(SessionTestWorld::finishModelShutdown(gui));
     }
 
-    std::unique_ptr<TestSupport::TemporaryHome> m_home;
-    std::unique_ptr<KyrConfig> m_config;
-    SampleTool m_tool{QStringLiteral("kyr")};
+    std::unique_ptr<SessionTestWorld> m_world;
+    TestSupport::TemporaryHome *m_home = nullptr;
     SessionTestParser *m_parser = nullptr;
 };
 

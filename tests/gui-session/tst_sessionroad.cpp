@@ -24,23 +24,11 @@ class TestSessionRoad : public QObject
 private slots:
     void initTestCase()
     {
-        installScriptedLaunchSide();
-        qRegisterMetaType<VSystem2 *>("VSystem2*");
-        m_home = std::make_unique<TestSupport::TemporaryHome>();
-        m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
-                                               m_home->path() + QStringLiteral("/user.conf"));
-        m_config->setSharedDirectory(m_home->path());
-        m_tool.asDebugger();
-        MorvaneTool::setCurrent(&m_tool);
-        m_parser = new SessionTestParser(QStringList{});
-        ArgParser::setInstance(m_parser);
+        m_world = std::make_unique<SessionTestWorld>();
+        m_parser = m_world->parser;
+        m_config = m_world->config.get();
     }
-    void cleanupTestCase()
-    {
-        MorvaneTool::setCurrent(nullptr);
-        ArgParser::setInstance(nullptr);
-        m_config.reset();
-    }
+    void cleanupTestCase() { m_world.reset(); }
 
     void aSessionStartsGoesLiveAndEndsAtTheStartPage()
     {
@@ -71,32 +59,27 @@ private slots:
                  qPrintable(environment));
         QVERIFY(!environment.contains(QLatin1String("abc123")));
 
-        // The backend reports its connections, then the processes.
         ScriptedLSystem2Impl *far = ScriptedLSystem2Impl::last();
         QVERIFY(far);
         // A local session logs: the tree server was given a log directory.
         QVERIFY2(!far->remoteLogDir.isEmpty(), qPrintable(far->calls.join(QLatin1Char(','))));
-        far->playText(QStringLiteral("<response name=\"connection established\"><host path=\"0.1\" "
-                                     "names=\"node1\"/><host path=\"0.2\" names=\"node2\"/></response>"));
-        far->play(QStringLiteral("init-succeeded-two.xml"), -1, QString());
-        QVERIFY(TestSupport::waitForSignals(complete));
+        // The backend reports its connections, then the processes.
+        QVERIFY(SessionTestWorld::makeLive(gui));
+        QCOMPARE(complete.count(), 1);
         QVERIFY(gui.isSessionRunning());
         QCOMPARE(counts.first(), (QList<QVariant>{0, 2}));
         QCOMPARE(VProcess::allProcesses(), ProcessSet(QStringLiteral("0-1")));
         QVERIFY(VProcessGroup::current());
         QCOMPARE(VProcessGroup::current()->size(), 2);
         QVERIFY(gui.idleWatcher());
-        gui.system()->cancelOutstandingCommands(VProcess::allProcesses());
 
         // An orderly end: the model shuts down through the launch side's
         // steps, is destroyed, and the start page comes back.
         gui.killSession(true);
         QVERIFY(!gui.isSessionRunning());
         QVERIFY(!gui.idleWatcher());
-        QVERIFY(TestSupport::waitUntil([far] { return far->calls.contains(QStringLiteral("shutdown 10")); }));
-        ScriptedLaunchContextImpl::last()->finishShutdown();
-        QVERIFY(TestSupport::waitForSignals(terminated));
-        QVERIFY(!gui.system());
+        QVERIFY(SessionTestWorld::finishModelShutdown(gui));
+        QCOMPARE(terminated.count(), 1);
         QVERIFY(!VSystem2::instance());
         QVERIFY(TestSupport::waitUntil([&gui] { return gui.welcomeStack()->currentIndex() == 0; }));
     }
@@ -115,10 +98,9 @@ private slots:
     }
 
 private:
-    std::unique_ptr<TestSupport::TemporaryHome> m_home;
-    std::unique_ptr<KyrConfig> m_config;
-    SampleTool m_tool{QStringLiteral("kyr")};
+    std::unique_ptr<SessionTestWorld> m_world;
     SessionTestParser *m_parser = nullptr;
+    KyrConfig *m_config = nullptr;
 };
 
 CORVETH_TEST_SERVICES(TestSessionRoad, registerPortalServices(); registerSessionLaunchService();)
