@@ -19,6 +19,7 @@
 #include "gui/startupprogressdialog.h"
 #include "debugger/model/shutdownprogress.h"
 #include "gui/offlinesupport.h"
+#include "gui/rundialogcalls.h"
 #include "protocol/replies/filesresponse.h"
 #include "protocol/replies/outputresponse.h"
 #include "protocol/replies/positionresponse.h"
@@ -75,15 +76,15 @@ void MainGUI::connectSystemSignals()
     connect(system, &VSystem2::extraProcessesDone, this,
             [this](const ProcessRankSet &ranks) { finishStartup(ranks); });
     if (mExceptionHandler) {
-        connect(system, SIGNAL(criticalErrorReported(ProcessRankSet)), mExceptionHandler,
-                SLOT(criticalError(ProcessRankSet)));
-        connect(mExceptionHandler, SIGNAL(criticalError(ProcessRankSet)), this, SLOT(maybeRaiseIOTab()));
-        connect(mExceptionHandler, SIGNAL(active(bool)), system, SLOT(setExceptionBeingShown(bool)));
+        connectIfPresent(system, SIGNAL(criticalErrorReported(ProcessRankSet)), mExceptionHandler,
+                         SIGNAL(criticalError(ProcessRankSet)));
+        connectIfPresent(mExceptionHandler, SIGNAL(criticalError(ProcessRankSet)), this, SLOT(maybeRaiseIOTab()));
+        connectIfPresent(mExceptionHandler, SIGNAL(active(bool)), system, SLOT(setExceptionBeingShown(bool)));
     }
     connect(system, &VSystem2::reportException, this, &MainGUI::reportException);
     connect(system, &VSystem2::ranksChanged, this, &MainGUI::ranksChanged);
-    connect(system, SIGNAL(launchAssistant(QString)), this, SLOT(launchAssistantAutoParent(QString)));
-    connect(system, SIGNAL(processForked(ProcessSet, QString)), this, SLOT(handleProcessForked(ProcessSet, QString)));
+    connectIfPresent(system, SIGNAL(launchAssistant(QString)), this, SLOT(launchAssistantAutoParent(QString)));
+    connectIfPresent(system, SIGNAL(processForked(ProcessSet, QString)), this, SLOT(handleProcessForked(ProcessSet, QString)));
     connect(system, &VSystem2::attachFailed, this, [this](const QString &host) {
         const QString text = tr("Could not attach to the processes on %1.").arg(host);
         if (m_parser && m_parser->isInteractive())
@@ -91,7 +92,7 @@ void MainGUI::connectSystemSignals()
         else
             logEventMessage(LogMessage::Info, text);
     });
-    connect(system, SIGNAL(jobSubmitted(JobSubmittedProgress *)), this,
+    connectIfPresent(system, SIGNAL(jobSubmitted(JobSubmittedProgress *)), this,
             SLOT(showJobSubmittedDialog(JobSubmittedProgress *)));
     if (mStartupProgressDialog)
         connect(system, &VSystem2::processCountDetermined, mStartupProgressDialog,
@@ -123,8 +124,8 @@ void MainGUI::setupSession()
     mExitMonitor = createExitMonitor();
     if (mExitMonitor) {
         QObject *monitor = mExitMonitor;
-        connect(this, SIGNAL(numProcsChanged(int, int)), monitor, SLOT(numProcsChanged(int, int)));
-        connect(monitor, SIGNAL(processForked(ProcessSet, QString)), this, SLOT(handleProcessForked(ProcessSet, QString)));
+        connectIfPresent(this, SIGNAL(numProcsChanged(int, int)), monitor, SLOT(numProcsChanged(int, int)));
+        connectIfPresent(monitor, SIGNAL(processForked(ProcessSet, QString)), this, SLOT(handleProcessForked(ProcessSet, QString)));
     }
     const ProcessSet all = VProcess::allProcesses();
     for (auto it = all.begin(); it != all.end(); ++it) {
@@ -167,7 +168,7 @@ void MainGUI::receiveStop(StopResponse *stop)
             emit currentProcessStopped();
         }
         if (mStoppedProcsManager)
-            QMetaObject::invokeMethod(mStoppedProcsManager, "procChanged", Qt::DirectConnection);
+            invokeIfPresent(mStoppedProcsManager, "procChanged");
     }
     const StatusResponse *status = stop->status();
     if (!status)
@@ -456,7 +457,7 @@ void MainGUI::setStdinPanelEnabled(bool enabled)
     if (!panel)
         return;
     if (!enabled)
-        QMetaObject::invokeMethod(panel, "clear", Qt::DirectConnection);
+        invokeIfPresent(panel, "clear");
     panel->setEnabled(enabled);
 }
 

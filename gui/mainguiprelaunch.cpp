@@ -141,13 +141,17 @@ bool MainGUI::checkSharedDirectory(bool forceDialog, bool forceRequired)
     const bool required =
         (config->launchConfig().isMpiJob() && config->mpiVersionInfo().needsSharedDirectory()) || forceRequired;
     QString directory = config->sharedDirectory(true);
+    PortalUtils *utils = portal->portalUtils();
+    const Maybe<QString> farHome = utils ? utils->homeDir() : Maybe<QString>();
+    // The launch side reads "~" as the far home directory (the default
+    // shared directory): so does the check.
+    if (farHome.isValid() && (directory == QLatin1String("~") || directory.startsWith(QLatin1String("~/"))))
+        directory = farHome.value() + directory.mid(1);
     QString message = prelaunchDirectoryProblem(portal, directory, directory.isEmpty() ? RemoteFileInfo()
                                                                                        : portal->getFileInfo(directory));
     if (message.isEmpty() && (!directory.isEmpty() || !required) && !forceDialog)
         return true;
 
-    PortalUtils *utils = portal->portalUtils();
-    const Maybe<QString> farHome = utils ? utils->homeDir() : Maybe<QString>();
     if (!farHome.isValid() || farHome.value().isEmpty())
         return false;
     const QString home = farHome.value();
@@ -311,7 +315,7 @@ void MainGUI::updateRemoteFileDialogDefaults()
 void MainGUI::showRemoteLaunchOptions()
 {
     RemoteConnectionsDialog dialog(mainWindow());
-    connect(&dialog, SIGNAL(launchAssistant(QString)), this, SLOT(launchAssistantAutoParent(QString)));
+    connectIfPresent(&dialog, SIGNAL(launchAssistant(QString)), this, SLOT(launchAssistantAutoParent(QString)));
     dialog.exec();
 }
 

@@ -72,7 +72,10 @@ QObject *MainGUIServices::createStringExceptionHandler(QObject *, bool)
 
 // --- Tool start-up sequencing ---------------------------------------------------------
 
-void MainGUI::setupStartupActions() {}
+void MainGUI::setupStartupActions()
+{
+    connectToolStartup();
+}
 
 bool MainGUI::connectToolStartupOnce(MainGUI *mainGUI, QObject *receiver, const char *slot)
 {
@@ -150,7 +153,7 @@ void MainGUI::startSession(int numProcesses, bool checkTarget)
         if (mainWindow())
             mainWindow()->show();
         if (mExceptionHandler)
-            QMetaObject::invokeMethod(mExceptionHandler, "clear", Qt::DirectConnection);
+            invokeIfPresent(mExceptionHandler, "clear");
         mIOSummary.clear();
         if (!checkSharedDirectory(false, false)) {
             abortStartSession();
@@ -210,7 +213,7 @@ void MainGUI::beginSession(int numProcesses)
 
     createToolComponents();
     if (mProgramOutputView)
-        QMetaObject::invokeMethod(mProgramOutputView, "clear", Qt::DirectConnection);
+        invokeIfPresent(mProgramOutputView, "clear");
     if (mIODock)
         mIODock->setEnabled(true);
     KyrConfig &config = sessionConfig();
@@ -321,7 +324,7 @@ void MainGUI::connectStartupProgress()
     connect(system, &VSystem2::processesConnected, dialog, &StartupProgressDialog::processesConnected);
     connect(system, &VSystem2::processesReady, dialog, &StartupProgressDialog::processesReady);
     connect(system, &VSystem2::processesDisconnected, dialog, &StartupProgressDialog::processesDisconnected);
-    connect(system, SIGNAL(processesUnready(int)), dialog, SLOT(processesUnready(int)));
+    connectIfPresent(system, SIGNAL(processesUnready(int)), dialog, SLOT(processesUnready(int)));
     connect(system, &VSystem2::startupMessage, dialog, &StartupProgressDialog::showUserMessage);
     connect(this, &MainGUI::sessionStartupOutputReceived, dialog, &StartupProgressDialog::appendOutput);
     connect(this, &MainGUI::sessionStartupComplete, dialog, &StartupProgressDialog::safeDeleteLater);

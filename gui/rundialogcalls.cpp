@@ -25,6 +25,13 @@ void tellRunDialog(QObject *dialog, const char *name, bool on)
 
 } // namespace
 
+bool invokeIfPresent(QObject *object, const char *name)
+{
+    if (!object || object->metaObject()->indexOfMethod(QByteArray(name).append("()").constData()) < 0)
+        return false;
+    return QMetaObject::invokeMethod(object, name, Qt::DirectConnection);
+}
+
 namespace RunDialogCalls {
 
 int numProcesses(QObject *dialog, int fallback)
@@ -49,8 +56,7 @@ void setRunning(QObject *dialog, bool running)
 
 void readConfig(QObject *dialog)
 {
-    if (dialog)
-        QMetaObject::invokeMethod(dialog, "readConfig", Qt::DirectConnection);
+    invokeIfPresent(dialog, "readConfig");
 }
 
 bool offersProgramInput(QObject *dialog)

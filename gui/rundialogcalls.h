@@ -9,6 +9,10 @@
 
 class QObject;
 
+// Invokes an operation without arguments by name, directly, when the object
+// has it; false otherwise (no warning).
+bool invokeIfPresent(QObject *object, const char *name);
+
 namespace RunDialogCalls {
 
 int numProcesses(QObject *dialog, int fallback);

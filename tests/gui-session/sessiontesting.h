@@ -110,8 +110,8 @@ public:
     bool autoSessions = false;
 };
 
-// Answers the next question box that opens with the button (a box of the
-// given object name, or any when empty), and remembers its text.
+// Answers every question box that opens with the button and remembers its
+// text; any other modal dialog is refused (and counted).
 class BoxAnswerer : public QObject
 {
     Q_OBJECT
@@ -131,6 +131,13 @@ private slots:
     {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             auto *box = qobject_cast<QMessageBox *>(widget);
+            auto *dialog = qobject_cast<QDialog *>(widget);
+            if (!box && dialog && dialog->isVisible() && dialog->isModal()) {
+                // Any other question is a surprise: it is refused and counted.
+                ++answered;
+                dialog->reject();
+                continue;
+            }
             if (!box || !box->isVisible())
                 continue;
             ++answered;

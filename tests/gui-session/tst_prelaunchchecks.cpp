@@ -84,11 +84,20 @@ private slots:
         QCOMPARE(m_config->sharedDirectory(false), QStringLiteral("$HOME/shared/run"));
     }
 
+    void aRequiredDirectoryThatIsFineNeedsNoQuestion_data()
+    {
+        QTest::addColumn<QString>("configured");
+        QTest::newRow("absolute") << QString();
+        QTest::newRow("the default, home") << QStringLiteral("~");
+    }
     void aRequiredDirectoryThatIsFineNeedsNoQuestion()
     {
-        m_config->setSharedDirectory(m_world->home.path());
+        QFETCH(QString, configured);
+        m_config->setSharedDirectory(configured.isEmpty() ? m_world->home.path() : configured);
         m_config->clearExpandedSharedDirectory();
+        BoxAnswerer never(QMessageBox::Cancel);
         QVERIFY(m_gui->checkSharedDirectory(false, true));
+        QCOMPARE(never.answered, 0);
     }
 
     void aCancelledQuestionEndsTheStartWith5045()
