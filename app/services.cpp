@@ -1,8 +1,12 @@
 #include "app/services.h"
 
+#include "common/errors/gui/nobrowsermessagebox.h"
 #include "common/tasks/taskservices.h"
+#include "config/kyrconfig.h"
 #include "debugger/gui/nomenclature/nomenclature.h"
 #include "gui/guiservices.h"
+#include "gui/linklabel.h"
+#include "gui/proxystyle.h"
 #include "gui/sessionterms.h"
 #include "launch/launchservices.h"
 #include "portal/portalservices.h"
@@ -25,6 +29,16 @@ QString nomenclatureSessionTerm(SessionTerms::Kind kind, bool capitalised)
     return QString();
 }
 
+QStyle *shellProxyStyle(QStyle *base)
+{
+    return new ProxyStyle(base);
+}
+
+QDialog *makeNoBrowserBox(const QUrl &url, QWidget *parent)
+{
+    return new NoBrowserMessageBox(url, parent);
+}
+
 } // namespace
 
 void registerProgramServices()
@@ -36,4 +50,6 @@ void registerProgramServices()
     registerTaskServices();
     registerGuiServices();
     SessionTerms::install(&nomenclatureSessionTerm);
+    LinkLabel::setNoBrowserBoxFactory(&makeNoBrowserBox);
+    KyrConfig::setStyleWrapper(&shellProxyStyle);
 }

@@ -21,6 +21,7 @@
 #include "debugger/gui/shellservices.h"
 #include "gui/maingui.h"
 #include "gui/mainwindow.h"
+#include "gui/proxystyle.h"
 #include "gui/morphable.h"
 #include "gui/morvanetoolwithlogic.h"
 #include "gui/offlinesupport.h"
@@ -46,7 +47,6 @@
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QProcess>
-#include <QProxyStyle>
 #include <QResource>
 #include <QStyleFactory>
 #include <QThread>
@@ -327,8 +327,7 @@ void createApplication(StartupRun &run)
     run.screenshotMode = !parser->screenshotsValue().isEmpty();
     if (run.screenshotMode) {
         QGuiApplication::setDesktopSettingsAware(false);
-        // Qt's proxy style carries the application's style adjustments here.
-        QApplication::setStyle(new QProxyStyle(QStyleFactory::create(QStringLiteral("fusion"))));
+        QApplication::setStyle(new ProxyStyle(QStyleFactory::create(QStringLiteral("fusion"))));
         putEnvironment("MORVANE_DISABLE_AUTO_SESSIONS", "1");
         putEnvironment("MORVANE_IGNORE_VERSION_MISMATCH", "1");
     }
@@ -458,7 +457,7 @@ PhaseResult runConsoleModes(StartupRun &run)
     // From here on signals end the run in order.
     installSignalHandlers();
 
-    Morphable::applySingleProcessOption(parser->isSingleProcess());
+    Morphable::resetSessionState(parser->isSingleProcess());
 
     if (parser->isAutoConfig())
         return autoConfigMode(parser, run.config);

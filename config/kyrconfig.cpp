@@ -1073,6 +1073,22 @@ void KyrConfig::setStyle(QString style)
     m_style = style;
 }
 
+namespace {
+
+QStyle *plainProxyStyle(QStyle *base)
+{
+    return new QProxyStyle(base);
+}
+
+KyrConfig::StyleWrapper s_styleWrapper = &plainProxyStyle;
+
+} // namespace
+
+void KyrConfig::setStyleWrapper(StyleWrapper wrapper)
+{
+    s_styleWrapper = wrapper ? wrapper : &plainProxyStyle;
+}
+
 void KyrConfig::applyStyle()
 {
     if (envIsEnabled(envSwitchName("NO_STYLE")))
@@ -1087,7 +1103,7 @@ void KyrConfig::applyStyle()
         qWarning("Warning: unrecognised style \"%s\"", qPrintable(name));
         return;
     }
-    QApplication::setStyle(new QProxyStyle(created));
+    QApplication::setStyle(s_styleWrapper(created));
 
     QPalette palette = QApplication::palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {

@@ -77,6 +77,8 @@ extern const QString rocmEnabled;                // "rocm enabled"
 extern const QString plugins;                    // "plugins"
 } // namespace ConfigKeys
 
+class QStyle;
+
 class KyrConfig : public QObject, public LaunchConfig, public Saveable, public QShutdown
 {
     Q_OBJECT
@@ -283,8 +285,11 @@ public:
     // The font taken from the application at construction.
     QFont originalFont() const { return m_font; }
 
-    // Applies the configured style (nothing when KYR_NO_STYLE is on).
+    // Applies the configured style (nothing when KYR_NO_STYLE is on),
+    // wrapped by the application style that the GUI shell installs here.
     void applyStyle();
+    typedef QStyle *(*StyleWrapper)(QStyle *base);
+    static void setStyleWrapper(StyleWrapper wrapper);
     // Applies the configured font, or the one taken at construction.
     void applyGlobalFont();
 

@@ -25,6 +25,12 @@ FeatureDockWidget::~FeatureDockWidget()
 
 void FeatureDockWidget::visibilityChangedSlot()
 {
+    // Hiding everything for the welcome page is the program's choice, not
+    // the user's.
+    if (auto *window = qobject_cast<MainWindow *>(parentWidget())) {
+        if (window->areDocksSuspended())
+            return;
+    }
     m_userVisible = !isHidden();
 }
 

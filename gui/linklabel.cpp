@@ -2,7 +2,6 @@
 
 #include <QDesktopServices>
 #include <QDialog>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QUrl>
@@ -16,17 +15,6 @@ bool openUrlOnDesktop(const QUrl &url)
 
 LinkLabel::UrlOpener s_linkLabelOpener = &openUrlOnDesktop;
 LinkLabel::NoBrowserBoxFactory s_noBrowserBoxFactory = nullptr;
-
-// Until the error reporting layer installs its box: a plain information box
-// that names the link as text.
-QDialog *plainNoBrowserBox(const QUrl &url, QWidget *parent)
-{
-    auto *box = new QMessageBox(QMessageBox::Information, QObject::tr("Open URL"),
-                                QObject::tr("No web browser found. Visit the following URL in a web browser:") +
-                                    QLatin1Char('\n') + url.toString(),
-                                QMessageBox::Ok, parent);
-    return box;
-}
 
 } // namespace
 
@@ -55,7 +43,9 @@ void LinkLabel::linkActivatedSlot(const QString &link)
     const QUrl url(link);
     if (s_linkLabelOpener(url))
         return;
-    QPointer<QDialog> box = (s_noBrowserBoxFactory ? s_noBrowserBoxFactory : &plainNoBrowserBox)(url, this);
+    if (!s_noBrowserBoxFactory)
+        return;
+    QPointer<QDialog> box = s_noBrowserBoxFactory(url, this);
     if (!box)
         return;
     box->exec();

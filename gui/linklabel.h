@@ -1,7 +1,8 @@
 #pragma once
 
 // A label whose links open in the desktop's browser. When the desktop
-// cannot open a link, the no-browser box is shown modally instead. The
+// cannot open a link, the no-browser box is shown modally instead (the
+// error reporting layer, which owns that box, installs its factory). The
 // hovered link is cleared when the mouse enters or leaves the label.
 
 #include <QLabel>

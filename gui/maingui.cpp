@@ -4,6 +4,7 @@
 #include "common/productpaths.h"
 #include "config/argparser.h"
 #include "config/kyrconfig.h"
+#include "config/optionsdialog.h"
 #include "debugger/model/vprocessgroup.h"
 #include "debugger/model/vsystem2.h"
 #include "gui/featuredockwidget.h"
@@ -30,6 +31,7 @@
 #include <QFontDatabase>
 #include <QHelpEvent>
 #include <QMainWindow>
+#include <QMenu>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
@@ -89,12 +91,12 @@ MainGUI::~MainGUI()
         for (QToolBar *toolBar : toolBars)
             delete toolBar;
     }
-    delete mProjectFilesSearchShortcut;
-    mProjectFilesSearchShortcut = nullptr;
-    delete mViCommandShortcut;
-    mViCommandShortcut = nullptr;
-    delete mExceptionHandler;
-    mExceptionHandler = nullptr;
+    delete mProjectFilesSearchShortcut.data();
+    delete mViCommandShortcut.data();
+    delete mExceptionHandler.data();
+    // The start page and the code viewer hold this controller; they go
+    // with it rather than outlive it in the window.
+    delete mCentralWidgetContainer.data();
     if (VProcess::listener() == static_cast<VProcessListener *>(this))
         VProcess::setListener(nullptr);
 }
@@ -363,7 +365,7 @@ void MainGUI::morphSingleProcessMode(bool singleProcess)
 
 void MainGUI::morphFocusMode(int mode)
 {
-    if (mSessionRunning && mSystem) {
+    if (mSessionRunning && VProcessGroup::count() > 0 && mSystem) {
         if (mode != 0 && mode != 1 && mode != 2)
             qDebug("Unrecognised focus mode: %d", mode);
         else
@@ -375,9 +377,9 @@ void MainGUI::morphFocusMode(int mode)
 
 void MainGUI::setFirstGroupThreadMode(bool threadMode)
 {
-    Q_UNUSED(threadMode);
-    // The process groups and their thread mode come with the debugger's
-    // process-group views.
+    // 1 puts the group's processes in thread mode, 0 takes them out.
+    if (VProcessGroup *first = VProcessGroup::at(0))
+        first->setThreadMode(threadMode ? 1 : 0);
 }
 
 void MainGUI::morphBlockingOperation(bool blocking, const QString &message)
@@ -388,6 +390,45 @@ void MainGUI::morphBlockingOperation(bool blocking, const QString &message)
 // ---------------------------------------------------------------------------
 // Base behaviour of the virtual operations
 // ---------------------------------------------------------------------------
+
+bool MainGUI::isSessionActive() { return mSessionStarted; }
+QObject *MainGUI::createConfigSummary(int) { return nullptr; }
+void MainGUI::autoStartTool() {}
+void MainGUI::continueInOfflineMode() {}
+void MainGUI::viewMenuAboutToShow() {}
+void MainGUI::toolsMenuAboutToShow() {}
+void MainGUI::windowMenuAboutToShow() { updateWindowMenuActions(); }
+void MainGUI::handleProcessForked(const ProcessSet &, const QString &) {}
+void MainGUI::connectToolSignals() {}
+void MainGUI::createToolWindowMenu(KyrConfig *) { createWindowMenu(); }
+void MainGUI::updateGpuControls() {}
+QDialog *MainGUI::createRunDialog(QWidget *) { return nullptr; }
+CodeEditor *MainGUI::createCodeEditor(const QString &, const QString &, QWidget *) { return nullptr; }
+
+void MainGUI::showRunDialog()
+{
+    if (mRunDialog)
+        showAndRaise(mRunDialog);
+}
+
+void MainGUI::createFileMenu(KyrConfig *)
+{
+    // The tools' session entries come with their own main windows.
+    mFileMenu = new QMenu(mainWindow());
+    mFileMenu->setObjectName(QStringLiteral("FileMenu"));
+    mFileMenu->addAction(tr("E&xit"), mainWindow(), &QWidget::close);
+    installFileMenu();
+}
+
+WelcomePage *MainGUI::createWelcomePage(QWidget *parent)
+{
+    return new WelcomePage(this, parent);
+}
+
+OptionsDialog *MainGUI::createOptionsDialog(QWidget *parent)
+{
+    return new OptionsDialog(parent);
+}
 
 void MainGUI::loadStartupSession() {}
 bool MainGUI::supportsStartOption() { return true; }

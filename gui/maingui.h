@@ -36,6 +36,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QShortcut>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -76,7 +77,6 @@ class QProcess;
 class QDockWidget;
 class QMenu;
 class QScrollArea;
-class QShortcut;
 class QStackedWidget;
 class QWidget;
 class RawOutputResponse;
@@ -138,7 +138,7 @@ public:
     QLabel *viCommandLabel() const { return mViCommandLabel; }
     GotoLine *gotoLineDialog() const { return mGotoLine; }
     FindInFilesDialog *findInFilesDialog() const { return mFindInFilesDialog; }
-    QObject *exceptionHandler() const { return mExceptionHandler; }
+    QObject *exceptionHandler() const { return mExceptionHandler.data(); }
     const IOSummary &programOutputSummary() const { return mIOSummary; }
     QActionGroup *groupActionGroup() const { return mGroupActionGroup; }
     QMenu *editMenu() const { return mEditMenu; }
@@ -251,24 +251,27 @@ public slots:
     // ---------------------------------------------------------------------
     // Construction and window building (maingui.cpp)
     // ---------------------------------------------------------------------
+    // The operations each tool shapes the window with. Those the tools must
+    // fill in have least base forms here (nothing, null or the shared
+    // default), so that a plain controller still furnishes a window.
     virtual void buildMainWindow();
     virtual void createMenus();
     virtual void restoreWindowSize();
-    virtual bool isSessionActive() = 0;
+    virtual bool isSessionActive();
     virtual void startSession(int numProcesses, bool checkTarget);
     virtual void loadStartupSession();
     virtual void connectEditor(CodeEditor *editor);
     virtual bool supportsStartOption();
     virtual bool supportsManualLaunch();
     virtual FrontendApplicationProperties *createApplicationProperties();
-    virtual QObject *createConfigSummary(int kind) = 0;
+    virtual QObject *createConfigSummary(int kind);
     virtual void finishStartup(const ProcessRankSet &ranks);
     virtual void finishStartup();
     virtual void jumpToIdentifier(const QString &identifier);
-    virtual void autoStartTool() = 0;
+    virtual void autoStartTool();
     virtual void autoLoadFile();
-    virtual void showRunDialog() = 0;
-    virtual void continueInOfflineMode() = 0;
+    virtual void showRunDialog();
+    virtual void continueInOfflineMode();
     virtual bool allowRunDialogOnStartup();
     virtual void showWelcomePage();
     virtual void killSession(bool showWelcomePage = false);
@@ -289,37 +292,37 @@ public slots:
     virtual QString selectedExpression(QWidget *widget);
     virtual QObject *createExitMonitor();
     virtual void updateSearchActionsAndMenu();
-    virtual void viewMenuAboutToShow() = 0;
-    virtual void toolsMenuAboutToShow() = 0;
-    virtual void windowMenuAboutToShow() = 0;
+    virtual void viewMenuAboutToShow();
+    virtual void toolsMenuAboutToShow();
+    virtual void windowMenuAboutToShow();
     virtual void resetWindowLayout();
     virtual void configChanged();
-    virtual void handleProcessForked(const ProcessSet &pset, const QString &message) = 0;
+    virtual void handleProcessForked(const ProcessSet &pset, const QString &message);
     virtual bool onMainWindowAboutToClose();
     virtual void onFileSaved(const QString &fileName);
     virtual void provideEntryPoint(QString *filePath);
     virtual void editingAllowedChanged();
     virtual void updateOnConnectionStateChanged(RemoteConnectionState::Enum state);
-    virtual void connectToolSignals() = 0;
+    virtual void connectToolSignals();
     virtual version_control::Manager *createVersionControlManager();
     virtual void setupVersionControl();
     virtual void createProjectFilesIndex();
-    virtual void createFileMenu(KyrConfig *config) = 0;
+    virtual void createFileMenu(KyrConfig *config);
     virtual void createEditMenu();
     virtual void createViewMenu(KyrConfig *config);
-    virtual void createToolWindowMenu(KyrConfig *config) = 0;
+    virtual void createToolWindowMenu(KyrConfig *config);
     virtual void createHelpMenu();
-    virtual void updateGpuControls() = 0;
-    virtual WelcomePage *createWelcomePage(QWidget *parent) = 0;
-    virtual QDialog *createRunDialog(QWidget *parent) = 0;
-    virtual OptionsDialog *createOptionsDialog(QWidget *parent) = 0;
+    virtual void updateGpuControls();
+    virtual WelcomePage *createWelcomePage(QWidget *parent);
+    virtual QDialog *createRunDialog(QWidget *parent);
+    virtual OptionsDialog *createOptionsDialog(QWidget *parent);
     virtual void createToolComponents();
     virtual void createAllGroup();
     virtual ProjectFiles *createProjectFilesPane(QWidget *parent);
     virtual InteractiveToolArgumentApplier *createArgumentApplier(KyrConfig *config, ArgParser *parser,
                                                                   QDialog *runDialog, bool interactive,
                                                                   QWidget *parent);
-    virtual CodeEditor *createCodeEditor(const QString &debugPath, const QString &localPath, QWidget *parent) = 0;
+    virtual CodeEditor *createCodeEditor(const QString &debugPath, const QString &localPath, QWidget *parent);
     virtual QString extraInfoHtml();
     virtual void updateWindowTitle(const QString &prefix);
     virtual bool autoSessionsEnabled();
@@ -557,7 +560,7 @@ protected:
     ArgParser *m_parser = nullptr;
     QWidget *mProgramOutputView = nullptr;
     QWidget *mStdinPanel = nullptr;
-    QObject *mExceptionHandler = nullptr;
+    QPointer<QObject> mExceptionHandler;
     FindInFilesDialog *mFindInFilesDialog = nullptr;
     GotoLine *mGotoLine = nullptr;
     IdleWatcher *mIdleWatcher = nullptr;
@@ -566,8 +569,8 @@ protected:
     FeatureDockWidget *mProjectFilesDock = nullptr;
     FeatureDockWidget *mParallelStackViewDock = nullptr;
     QDockWidget *mBuildOutputDock = nullptr;
-    QShortcut *mProjectFilesSearchShortcut = nullptr;
-    QShortcut *mViCommandShortcut = nullptr;
+    QPointer<QShortcut> mProjectFilesSearchShortcut;
+    QPointer<QShortcut> mViCommandShortcut;
     QAction *mGotoLineAction = nullptr;
     QAction *mFindAction = nullptr;
     QAction *mFindNextAction = nullptr;
@@ -592,7 +595,8 @@ protected:
     QAction *mViewMenuBarAction = nullptr;
     QAction *mWindowMenuBarAction = nullptr;
     QAction *mHelpMenuBarAction = nullptr;
-    QWidget *mCentralWidgetContainer = nullptr;
+    // Guarded: the window may be emptied before the controller goes.
+    QPointer<QWidget> mCentralWidgetContainer;
     QStackedWidget *mWelcomeStack = nullptr;
     WelcomePage *mWelcomePage = nullptr;
     QScrollArea *mWelcomePageArea = nullptr;
@@ -705,5 +709,5 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    MainGUI *mGui = nullptr;
+    QPointer<MainGUI> mGui;
 };

@@ -42,4 +42,6 @@ public:
     // (a child of `parent`); none by default, and then no error counts as
     // critical.
     virtual QObject *createStringExceptionHandler(QObject *parent, bool interactive);
+    // The user's screenshot of the main window, saved where the user says.
+    virtual void takeUserScreenshot(MainGUI *gui) = 0;
 };

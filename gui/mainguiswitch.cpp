@@ -4,6 +4,7 @@
 #include "gui/maingui.h"
 
 #include "config/kyrconfig.h"
+#include "gui/mainguiservices.h"
 #include "gui/morvanetoolwithlogic.h"
 #include "gui/toolobjects.h"
 
@@ -88,5 +89,6 @@ void MainGUI::resetQuickRestart()
 
 void MainGUI::takeUserScreenshot()
 {
-    // The user's screenshot driver comes with the screenshot mode.
+    if (MainGUIServices *shared = services())
+        shared->takeUserScreenshot(this);
 }

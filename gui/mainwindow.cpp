@@ -68,7 +68,7 @@ void MainWindow::watchToolBar(QToolBar *toolBar)
     connect(toolBar, &QObject::destroyed, this, &MainWindow::toolBarDestroyed);
 }
 
-void MainWindow::watchDestruction(QObject *object, bool dock)
+void MainWindow::watchDestruction(QWidget *object, bool dock)
 {
     if (dock)
         connect(object, &QObject::destroyed, this, &MainWindow::dockWidgetDestroyed, Qt::UniqueConnection);
@@ -127,26 +127,36 @@ void MainWindow::insertToolBar(QToolBar *before, QToolBar *toolBar)
 
 // --- Wanted visibility --------------------------------------------------
 
-void MainWindow::dockWidgetVisibilityChanged(bool)
+MainWindow::WishMap &MainWindow::wishesOf(bool docks)
+{
+    return docks ? m_wantedDockVisibility : m_wantedToolBarVisibility;
+}
+
+const MainWindow::WishMap &MainWindow::wishesOf(bool docks) const
+{
+    return docks ? m_wantedDockVisibility : m_wantedToolBarVisibility;
+}
+
+void MainWindow::recordReportedVisibility(bool docks)
 {
     if (m_docksSuspended)
         return;
-    QWidget *dock = qobject_cast<QWidget *>(sender());
-    if (!dock)
+    QWidget *widget = qobject_cast<QWidget *>(sender());
+    if (!widget)
         return;
     // The explicit hidden state: a dock tabbed behind another reports
     // invisible yet stays wanted; one the user closed becomes unwanted.
-    m_wantedDockVisibility[dock] = Wish{dock, !dock->isHidden()};
+    wishesOf(docks)[widget] = Wish{widget, !widget->isHidden()};
+}
+
+void MainWindow::dockWidgetVisibilityChanged(bool)
+{
+    recordReportedVisibility(true);
 }
 
 void MainWindow::toolBarVisibilityChanged(bool)
 {
-    if (m_docksSuspended)
-        return;
-    QWidget *toolBar = qobject_cast<QWidget *>(sender());
-    if (!toolBar)
-        return;
-    m_wantedToolBarVisibility[toolBar] = Wish{toolBar, !toolBar->isHidden()};
+    recordReportedVisibility(false);
 }
 
 void MainWindow::dockWidgetDestroyed(QObject *o)
@@ -161,7 +171,7 @@ void MainWindow::toolBarDestroyed(QObject *o)
 
 void MainWindow::pruneDestroyed()
 {
-    for (QMap<QWidget *, Wish> *map : {&m_wantedDockVisibility, &m_wantedToolBarVisibility}) {
+    for (WishMap *map : {&m_wantedDockVisibility, &m_wantedToolBarVisibility}) {
         for (auto it = map->begin(); it != map->end();) {
             if (it->widget.isNull())
                 it = map->erase(it);
@@ -171,63 +181,69 @@ void MainWindow::pruneDestroyed()
     }
 }
 
+void MainWindow::setWish(QWidget *widget, bool docks, bool visible)
+{
+    if (!widget)
+        return;
+    watchDestruction(widget, docks);
+    wishesOf(docks)[widget] = Wish{widget, visible};
+    if (!m_docksSuspended)
+        widget->setVisible(visible);
+}
+
 void MainWindow::setWidgetVisible(QDockWidget *dock, bool visible)
 {
-    if (!dock)
-        return;
-    watchDestruction(dock, true);
-    m_wantedDockVisibility[dock] = Wish{dock, visible};
-    if (!m_docksSuspended)
-        dock->setVisible(visible);
+    setWish(dock, true, visible);
 }
 
 void MainWindow::setWidgetVisible(QToolBar *toolBar, bool visible)
 {
-    if (!toolBar)
-        return;
-    watchDestruction(toolBar, false);
-    m_wantedToolBarVisibility[toolBar] = Wish{toolBar, visible};
-    if (!m_docksSuspended)
-        toolBar->setVisible(visible);
+    setWish(toolBar, false, visible);
+}
+
+bool MainWindow::wishOf(QWidget *widget, bool docks, bool *known) const
+{
+    const WishMap &map = wishesOf(docks);
+    const auto it = map.constFind(widget);
+    const bool found = it != map.constEnd() && !it->widget.isNull();
+    if (known)
+        *known = found;
+    return found && it->visible;
 }
 
 bool MainWindow::wantedVisibility(QDockWidget *dock, bool *known) const
 {
-    const auto it = m_wantedDockVisibility.constFind(dock);
-    const bool found = it != m_wantedDockVisibility.constEnd() && !it->widget.isNull();
-    if (known)
-        *known = found;
-    return found && it->visible;
+    return wishOf(dock, true, known);
 }
 
 bool MainWindow::wantedVisibility(QToolBar *toolBar, bool *known) const
 {
-    const auto it = m_wantedToolBarVisibility.constFind(toolBar);
-    const bool found = it != m_wantedToolBarVisibility.constEnd() && !it->widget.isNull();
-    if (known)
-        *known = found;
-    return found && it->visible;
+    return wishOf(toolBar, false, known);
+}
+
+void MainWindow::hideForWelcomePage(const QList<QWidget *> &widgets, bool docks)
+{
+    WishMap &map = wishesOf(docks);
+    for (QWidget *widget : widgets) {
+        if (!map.contains(widget)) {
+            watchDestruction(widget, docks);
+            map.insert(widget, Wish{widget, true});
+        }
+        widget->hide();
+    }
 }
 
 void MainWindow::hideDocksAndToolBars()
 {
     m_docksSuspended = true;
-    const QList<QDockWidget *> docks = findChildren<QDockWidget *>(QString(), Qt::FindDirectChildrenOnly);
-    for (QDockWidget *dock : docks) {
-        if (!m_wantedDockVisibility.contains(dock)) {
-            watchDestruction(dock, true);
-            m_wantedDockVisibility.insert(dock, Wish{dock, true});
-        }
-        dock->hide();
-    }
-    const QList<QToolBar *> toolBars = findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly);
-    for (QToolBar *toolBar : toolBars) {
-        if (!m_wantedToolBarVisibility.contains(toolBar)) {
-            watchDestruction(toolBar, false);
-            m_wantedToolBarVisibility.insert(toolBar, Wish{toolBar, true});
-        }
-        toolBar->hide();
-    }
+    QList<QWidget *> docks;
+    for (QDockWidget *dock : findChildren<QDockWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        docks.append(dock);
+    hideForWelcomePage(docks, true);
+    QList<QWidget *> toolBars;
+    for (QToolBar *toolBar : findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly))
+        toolBars.append(toolBar);
+    hideForWelcomePage(toolBars, false);
 }
 
 void MainWindow::restoreDocksAndToolBars()
@@ -235,15 +251,11 @@ void MainWindow::restoreDocksAndToolBars()
     pruneDestroyed();
     // Copies: showing a widget may report changes that must not be recorded
     // (they are not while suspended) but could still touch the maps.
-    const QMap<QWidget *, Wish> docks = m_wantedDockVisibility;
-    for (const Wish &wish : docks) {
-        if (wish.widget)
-            wish.widget->setVisible(wish.visible);
-    }
-    const QMap<QWidget *, Wish> toolBars = m_wantedToolBarVisibility;
-    for (const Wish &wish : toolBars) {
-        if (wish.widget)
-            wish.widget->setVisible(wish.visible);
+    for (const WishMap &map : {m_wantedDockVisibility, m_wantedToolBarVisibility}) {
+        for (const Wish &wish : map) {
+            if (wish.widget)
+                wish.widget->setVisible(wish.visible);
+        }
     }
     m_docksSuspended = false;
 }

@@ -90,7 +90,7 @@ private:
     void watchToolBar(QToolBar *toolBar);
     // Every object with a wish is also watched for its destruction, so no
     // entry outlives its object.
-    void watchDestruction(QObject *object, bool dock);
+    void watchDestruction(QWidget *object, bool dock);
     void pruneDestroyed();
 
     // Keyed by address; the guarded pointer tells whether the object lives.
@@ -99,8 +99,17 @@ private:
         QPointer<QWidget> widget;
         bool visible = true;
     };
-    QMap<QWidget *, Wish> m_wantedDockVisibility;
-    QMap<QWidget *, Wish> m_wantedToolBarVisibility;
+    typedef QMap<QWidget *, Wish> WishMap;
+    // The dock map or the tool bar map, and the steps both share.
+    WishMap &wishesOf(bool docks);
+    const WishMap &wishesOf(bool docks) const;
+    void recordReportedVisibility(bool docks);
+    void setWish(QWidget *widget, bool docks, bool visible);
+    bool wishOf(QWidget *widget, bool docks, bool *known) const;
+    void hideForWelcomePage(const QList<QWidget *> &widgets, bool docks);
+
+    WishMap m_wantedDockVisibility;
+    WishMap m_wantedToolBarVisibility;
     bool m_docksSuspended = false;
     bool m_ignoreNextClose = false;
 };

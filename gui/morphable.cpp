@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <memory>
+
 namespace {
 
 // The session state; GUI thread only.
@@ -33,7 +35,7 @@ struct MorphState
 
     QList<Morphable *> registry;
     bool morphPending = false;
-    MorphableProxy *proxy = nullptr; // kept for the life of the process
+    std::unique_ptr<MorphableProxy> proxy; // kept for the life of the process
 };
 
 MorphState &morphState()
@@ -299,8 +301,8 @@ void Morphable::scheduleMorph()
         return;
     s.morphPending = true;
     if (!s.proxy)
-        s.proxy = new MorphableProxy(&Morphable::morphAll);
-    QMetaObject::invokeMethod(s.proxy, "changed", Qt::QueuedConnection);
+        s.proxy = std::make_unique<MorphableProxy>(&Morphable::morphAll);
+    QMetaObject::invokeMethod(s.proxy.get(), "changed", Qt::QueuedConnection);
 }
 
 void Morphable::morphAll()

@@ -1,15 +1,169 @@
 #include "gui/screenshots.h"
 
-Screenshots::Screenshots(QObject *owner, MainGUI *mainGUI, QObject *extra)
-    : QObject(owner), m_mainGUI(mainGUI), m_extra(extra)
+#include <QApplication>
+#include <QMetaMethod>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QPixmap>
+#include <QSet>
+#include <QStringList>
+#include <QToolTip>
+#include <QWidget>
+
+namespace {
+
+const QColor kTitleFill(85, 152, 215);
+const QColor kTitleBorder(49, 76, 102);
+const QColor kTitleHighlight(94, 163, 231);
+const QColor kTitleSeparator(54, 96, 138);
+const QColor kOuterFrame(102, 100, 99);
+const int kTitleScale = 16;
+
+QFont screenshotTitleFont()
 {
+    QFont font(QStringLiteral("Sans"), 10, 75, false);
+    return font;
+}
+
+// The title drawn large and reduced, for smooth edges.
+QPixmap screenshotTitlePixmap(const QString &title, int width, int height, const QFont &font)
+{
+    QPixmap big(width * kTitleScale, height * kTitleScale);
+    big.fill(kTitleFill);
+    QFont bigFont = font;
+    bigFont.setPointSizeF(font.pointSizeF() * kTitleScale);
+    const QFontMetrics metrics(bigFont);
+    QPainterPath text;
+    text.addText((big.width() - metrics.horizontalAdvance(title)) / 2,
+                 (big.height() - metrics.height()) / 2 + metrics.ascent(), bigFont, title);
+    QPainterPathStroker stroker;
+    stroker.setWidth(32);
+    const QPainterPath outline = stroker.createStroke(text);
+    {
+        QPainter painter(&big);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(kTitleSeparator);
+        painter.setBrush(kTitleSeparator);
+        painter.drawPath(outline);
+        painter.setPen(Qt::white);
+        painter.setBrush(Qt::white);
+        painter.drawPath(text);
+    }
+    return big.scaled(big.width() / kTitleScale, big.height() / kTitleScale, Qt::IgnoreAspectRatio,
+                      Qt::SmoothTransformation);
+}
+
+} // namespace
+
+Screenshots::Screenshots(QObject *owner, MainGUI *mainGUI, QObject *extra)
+    : QObject(owner), m_target(qobject_cast<QWidget *>(owner)), m_mainGUI(mainGUI), m_extra(extra)
+{
+    QPalette palette = QToolTip::palette();
+    palette.setBrush(QPalette::All, QPalette::ToolTipBase, QBrush(QColor(255, 249, 221)));
+    QToolTip::setPalette(palette);
 }
 
 Screenshots::~Screenshots() = default;
 
 void Screenshots::start(const QString &script)
 {
-    Q_UNUSED(script);
+    QSet<QString> names;
+    for (const QString &part : script.split(QLatin1Char(',')))
+        names.insert(part.trimmed());
+    const bool all = names.contains(QStringLiteral("all"));
+
+    const QMetaObject *meta = metaObject();
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        const QByteArray signature = meta->method(i).methodSignature();
+        const QString name = QString::fromLatin1(signature.left(signature.indexOf('(')));
+        if (name == QLatin1String("start") || (!all && !names.contains(name)))
+            continue;
+        if (m_verbose)
+            qDebug("Taking screenshots for %s", qPrintable(name));
+        QMetaObject::invokeMethod(this, signature.left(signature.indexOf('(')).constData(), Qt::AutoConnection);
+        if (!names.isEmpty())
+            names.remove(name);
+    }
+
+    names.remove(QStringLiteral("all"));
+    if (!names.isEmpty() && m_verbose)
+        qDebug("Unrecognised methods: %s", qPrintable(QStringList(names.values()).join(QStringLiteral(", "))));
+    QCoreApplication::quit();
+}
+
+void Screenshots::grabWidget(QWidget *widget, const QString &fileName, bool adjustWidth, const QRect &rect,
+                             bool annotateShot)
+{
+    if (!widget)
+        return;
+    if (m_verbose)
+        qDebug("  %s", qPrintable(fileName));
+    const QSize oldSize = widget->size();
+    QCoreApplication::processEvents();
+    if (adjustWidth) {
+        const QSize minimum = widget->minimumSizeHint();
+        widget->resize((widget->width() + minimum.width()) / 2, minimum.height());
+        QCoreApplication::processEvents();
+    }
+    QPixmap shot = widget->grab(rect);
+    if (annotateShot && widget->isWindow() && widget->windowType() != Qt::ToolTip)
+        shot = annotate(shot, widget->windowTitle());
+    if (shot.width() > maximumWidth)
+        shot = shot.scaledToWidth(maximumWidth, Qt::SmoothTransformation);
+    shot.save(fileName);
+    widget->resize(oldSize);
+}
+
+QPixmap Screenshots::annotate(const QPixmap &shot, const QString &title)
+{
+    const QFont font = screenshotTitleFont();
+    const QFontMetrics metrics(font);
+    const QString close(QChar(0x2715));
+    const int h = metrics.height();
+    const int g = metrics.horizontalAdvance(close);
+    const int W = shot.width() + 2;
+    const int H = shot.height() + h + 7;
+
+    QPixmap result(W, H);
+    result.fill(Qt::white);
+    QPainter painter(&result);
+    painter.drawPixmap(1, H - shot.height() - 1, shot);
+    painter.fillRect(1, 1, W - 2, h + 4, kTitleFill);
+    painter.setPen(kOuterFrame);
+    painter.drawRect(0, 0, W - 1, H - 1);
+    painter.setPen(kTitleBorder);
+    painter.drawRect(0, 0, W - 1, h + 5);
+    painter.setPen(kTitleHighlight);
+    painter.drawLine(1, 1, W - 2, 1);
+    painter.setPen(kTitleSeparator);
+    painter.drawLine(1, h + 5, W - 2, h + 5);
+    painter.setPen(Qt::white);
+    painter.setFont(font);
+    painter.drawText(QRect(W - g - 3, 1, g, h + 4), Qt::AlignCenter, close);
+    const int titleWidth = W - 4 * g - 6;
+    if (titleWidth > 0)
+        painter.drawPixmap(2 * g + 3, 1, screenshotTitlePixmap(title, titleWidth, h + 4, font));
+    return result;
+}
+
+void Screenshots::drawMarker(QPainter *painter, const QPoint &centre, int number)
+{
+    const int r = 2 * painter->fontMetrics().height() / 3;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::gray);
+    painter->setBrush(Qt::black);
+    painter->drawEllipse(centre, r, r);
+    painter->setPen(Qt::white);
+    painter->setBrush(Qt::white);
+    painter->drawText(QRect(centre.x() - r, centre.y() - r, 2 * r, 2 * r), Qt::AlignCenter, QString::number(number));
+    painter->restore();
+}
+
+QString Screenshots::installRoot(const QString &path)
+{
+    return path.endsWith(QLatin1String("install")) ? path + QStringLiteral("/..") : path;
 }
 
 #include "moc_screenshots.cpp"

@@ -1,30 +1,60 @@
 #pragma once
 
-// The base of the tools' documentation screenshot drivers. start() runs the
-// named script's scenes and saves one image per view; the scenes come with
-// each tool's driver.
+// The base of the documentation screenshot drivers and of the user's own
+// screenshot action. A derived driver declares one slot without arguments
+// per scene; start() runs the scenes named in its text (or "all") in
+// declaration order, reports names that match no scene and ends the event
+// loop. The scenes save their images through grabWidget().
 
 #include <QObject>
+#include <QPointer>
+#include <QRect>
 #include <QString>
 
 class MainGUI;
+class QPainter;
+class QPixmap;
+class QWidget;
 
 class Screenshots : public QObject
 {
     Q_OBJECT
 
 public:
+    // `owner` is the widget the scenes grab and use as dialog parent (the
+    // main window); it also owns the driver. Sets the application's tool-tip
+    // background to the screenshots' pale yellow.
     Screenshots(QObject *owner, MainGUI *mainGUI, QObject *extra);
     ~Screenshots() override;
 
     MainGUI *mainGUI() const { return m_mainGUI; }
     QObject *extra() const { return m_extra; }
+    QWidget *targetWidget() const { return m_target.data(); }
+    bool isVerbose() const { return m_verbose; }
+    void setVerbose(bool verbose) { m_verbose = verbose; }
+
+    // Saves an image of the widget (format from the file name's suffix):
+    // optionally narrowed half-way to its minimum width, the rectangle or
+    // the whole widget, framed under a title bar when annotating a window,
+    // scaled down to at most 805 pixels wide.
+    void grabWidget(QWidget *widget, const QString &fileName, bool adjustWidth,
+                    const QRect &rect = QRect(QPoint(0, 0), QSize(-1, -1)), bool annotateShot = false);
+    // The shot framed under a window title bar carrying the title.
+    static QPixmap annotate(const QPixmap &shot, const QString &title);
+    // A numbered black circle centred on the point.
+    static void drawMarker(QPainter *painter, const QPoint &centre, int number);
+    // The path, with "/.." appended when it ends with "install".
+    static QString installRoot(const QString &path);
+
+    static const int maximumWidth = 805;
 
 public slots:
-    // Runs the scenes of the script; this form has none to run.
+    // Runs the scenes named in the comma-separated text, then quits.
     virtual void start(const QString &script);
 
 private:
-    MainGUI *m_mainGUI;
-    QObject *m_extra;
+    QPointer<QWidget> m_target;
+    bool m_verbose = true;
+    MainGUI *m_mainGUI = nullptr;
+    QObject *m_extra = nullptr;
 };

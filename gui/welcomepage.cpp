@@ -44,7 +44,6 @@ FlatButton *welcomeToolButton(QWidget *parent, QBoxLayout *layout, const char *n
     button->setIconSize(QSize(191, 90));
     button->setCheckable(true);
     button->setAutoRaise(true);
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     layout->addWidget(button);
     return button;
 }
@@ -70,6 +69,13 @@ QString makerWebAddress(const QString &path)
 }
 
 } // namespace
+
+// The logos live in the shell's library; its resources must be asked for
+// once by name.
+static void initialiseWelcomeLogos()
+{
+    Q_INIT_RESOURCE(shelllogos);
+}
 
 QPalette welcomePalette()
 {
@@ -110,8 +116,23 @@ void WelcomePageForm::setupUi(QWidget *page)
     horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
     horizontalLayout->setSpacing(0);
     verticalLayout_4->addLayout(horizontalLayout);
+    setupSideBar(page, horizontalLayout);
+    horizontalLayout->addItem(new QSpacerItem(75, 20, QSizePolicy::Fixed, QSizePolicy::Fixed));
+    setupSessionColumn(page, horizontalLayout);
 
-    // The side bar: logo, tool buttons, links.
+    QWidget::setTabOrder(runButton, profileButton);
+    QWidget::setTabOrder(profileButton, attachButton);
+    QWidget::setTabOrder(attachButton, coreButton);
+    QWidget::setTabOrder(coreButton, loadProfileFileButton);
+    QWidget::setTabOrder(loadProfileFileButton, optionsButton);
+    QWidget::setTabOrder(optionsButton, connectedTo);
+
+    retranslateUi(page);
+}
+
+// The side bar: logo, tool buttons, links.
+void WelcomePageForm::setupSideBar(QWidget *page, QBoxLayout *horizontalLayout)
+{
     sideBar = new SideBarWidget(page);
     sideBar->setObjectName(QStringLiteral("sideBar"));
     sideBar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
@@ -144,9 +165,11 @@ void WelcomePageForm::setupUi(QWidget *page)
     verticalLayout_2->addWidget(label_2);
     verticalLayout_3->addLayout(verticalLayout_2);
     horizontalLayout->addWidget(sideBar);
-    horizontalLayout->addItem(new QSpacerItem(75, 20, QSizePolicy::Fixed, QSizePolicy::Fixed));
+}
 
-    // The session buttons, remote row and quit.
+// The session buttons, the remote row, quit and the previous output.
+void WelcomePageForm::setupSessionColumn(QWidget *page, QBoxLayout *horizontalLayout)
+{
     auto *verticalLayout_10 = new QVBoxLayout;
     verticalLayout_10->setObjectName(QStringLiteral("verticalLayout_10"));
     verticalLayout_10->setSpacing(0);
@@ -192,15 +215,6 @@ void WelcomePageForm::setupUi(QWidget *page)
     verticalLayout_10->addItem(new QSpacerItem(6, 12, QSizePolicy::Minimum, QSizePolicy::Preferred));
     verticalLayout_10->addItem(new QSpacerItem(6, 12, QSizePolicy::Minimum, QSizePolicy::Expanding));
     horizontalLayout->addLayout(verticalLayout_10);
-
-    QWidget::setTabOrder(runButton, profileButton);
-    QWidget::setTabOrder(profileButton, attachButton);
-    QWidget::setTabOrder(attachButton, coreButton);
-    QWidget::setTabOrder(coreButton, loadProfileFileButton);
-    QWidget::setTabOrder(loadProfileFileButton, optionsButton);
-    QWidget::setTabOrder(optionsButton, connectedTo);
-
-    retranslateUi(page);
 }
 
 void WelcomePageForm::retranslateUi(QWidget *page)
@@ -238,6 +252,7 @@ void WelcomePageForm::retranslateUi(QWidget *page)
 
 WelcomePage::WelcomePage(MainGUI *mainGUI, QWidget *parent) : QWidget(parent), m_mainGUI(mainGUI)
 {
+    initialiseWelcomeLogos();
     m_ui->setupUi(this);
     QMetaObject::connectSlotsByName(this);
     setupPage();

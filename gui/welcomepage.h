@@ -15,6 +15,7 @@
 #include <QWidget>
 
 class FixedHeightProxyWidget;
+class QBoxLayout;
 class FlatButton;
 class FlatCommandLinkButton;
 class LinkLabel;
@@ -55,6 +56,10 @@ struct WelcomePageForm
 
     void setupUi(QWidget *page);
     void retranslateUi(QWidget *page);
+
+private:
+    void setupSideBar(QWidget *page, QBoxLayout *horizontalLayout);
+    void setupSessionColumn(QWidget *page, QBoxLayout *horizontalLayout);
 };
 
 class WelcomePage : public QWidget

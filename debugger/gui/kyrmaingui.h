@@ -1,10 +1,9 @@
 #pragma once
 
 // The debugger's main controller inside the main window. The debugger's
-// own docks, menus and process groups come with its views; this form fills
-// the shell's abstract operations with what the window needs to run: the
-// File, Tools and Window menus, the start page, the run and options
-// dialogs.
+// own docks, menus and process groups come with its views; this form gives
+// the window what it needs to run: the debugger's start page, its run
+// dialog, the Project Files dock and the find-in-files dialog.
 
 #include "gui/maingui.h"
 
@@ -16,22 +15,7 @@ public:
     KyrMainGUI(QMainWindow *window, ArgParser *parser, QObject *parent = nullptr);
     ~KyrMainGUI() override;
 
-    bool isSessionActive() override;
-    QObject *createConfigSummary(int kind) override;
-    void autoStartTool() override;
-    void showRunDialog() override;
-    void continueInOfflineMode() override;
-    void viewMenuAboutToShow() override;
-    void toolsMenuAboutToShow() override;
-    void windowMenuAboutToShow() override;
-    void handleProcessForked(const ProcessSet &pset, const QString &message) override;
-    void connectToolSignals() override;
-    void createFileMenu(KyrConfig *config) override;
-    void createToolWindowMenu(KyrConfig *config) override;
-    void updateGpuControls() override;
+    void buildMainWindow() override;
     WelcomePage *createWelcomePage(QWidget *parent) override;
     QDialog *createRunDialog(QWidget *parent) override;
-    OptionsDialog *createOptionsDialog(QWidget *parent) override;
-    CodeEditor *createCodeEditor(const QString &debugPath, const QString &localPath, QWidget *parent) override;
-    void buildMainWindow() override;
 };

@@ -8,6 +8,7 @@
 #include "debugger/gui/kyroutputview.h"
 #include "debugger/gui/nomenclature/nomenclature.h"
 #include "debugger/gui/sessionhelpers.h"
+#include "debugger/gui/userscreenshots.h"
 #include "gui/maingui.h"
 
 #include <QMainWindow>
@@ -95,4 +96,10 @@ QObject *ShellServices::createStringExceptionHandler(QObject *parent, bool inter
     auto *handler = new StringExceptionHandler(interactive);
     handler->setParent(parent);
     return handler;
+}
+
+void ShellServices::takeUserScreenshot(MainGUI *gui)
+{
+    UserScreenshots screenshots(gui->mainWindow(), gui);
+    screenshots.takeScreenshot();
 }

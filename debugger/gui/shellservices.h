@@ -25,4 +25,5 @@ public:
     QDockWidget *createBuildOutputDock(QMainWindow *window, QObject *context) override;
     QObject *createExitMonitor(MainGUI *gui) override;
     QObject *createStringExceptionHandler(QObject *parent, bool interactive) override;
+    void takeUserScreenshot(MainGUI *gui) override;
 };

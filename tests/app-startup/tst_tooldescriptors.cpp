@@ -10,7 +10,6 @@
 #include "gui/maingui.h"
 #include "gui/offlinelog.h"
 #include "gui/offlinesupport.h"
-#include "profiler/gui/orqmaingui.h"
 #include "profiler/gui/profilertool.h"
 #include "profiler/orqargparser.h"
 #include "testmain.h"
@@ -185,7 +184,7 @@ void TestToolDescriptors::factories()
     QVERIFY(qobject_cast<KyrMainGUI *>(gui));
     Screenshots *shots = DebuggerTool::instance()->createScreenshots(&window, gui, nullptr);
     QCOMPARE(qobject_cast<KyrScreenshots *>(shots)->kyrMainGUI(), qobject_cast<KyrMainGUI *>(gui));
-    OrqMainGUI plain(&window, parser);
+    MainGUI plain(&window, parser);
     Screenshots *other = DebuggerTool::instance()->createScreenshots(&window, &plain, nullptr);
     QVERIFY(!qobject_cast<KyrScreenshots *>(other)->kyrMainGUI());
     delete gui;

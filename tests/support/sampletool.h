@@ -90,6 +90,12 @@ public:
         m_profiler = true;
         return *this;
     }
+    // The tool's colour; without it the base answer stands.
+    SampleTool &withColour(const QColor &colour)
+    {
+        m_colour = colour;
+        return *this;
+    }
 
     // What the tool was asked. parseArguments() answers parseError.
     QStringList usageErrors;
@@ -123,6 +129,7 @@ public:
     QString offlineOptionHelp() const override { return m_offlineHelp; }
     bool isDebugger() const override { return m_debugger ? *m_debugger : MorvaneTool::isDebugger(); }
     bool isProfiler() const override { return m_profiler ? *m_profiler : MorvaneTool::isProfiler(); }
+    QColor colour() const override { return m_colour.isValid() ? m_colour : MorvaneTool::colour(); }
 
 private:
     QStringList m_names;
@@ -138,4 +145,5 @@ private:
     bool m_mainGUIReady = true;
     std::optional<bool> m_debugger;
     std::optional<bool> m_profiler;
+    QColor m_colour;
 };

@@ -1,0 +1,17 @@
+#pragma once
+
+// The user's own screenshot of the main window (Window > Take Screenshot):
+// it asks where to save and saves an image of the whole window, silently.
+
+#include "gui/screenshots.h"
+
+class UserScreenshots : public Screenshots
+{
+    Q_OBJECT
+
+public:
+    UserScreenshots(QWidget *target, MainGUI *mainGUI);
+
+    // Asks for a file name and, when one is given, saves the target there.
+    void takeScreenshot();
+};

@@ -1,0 +1,94 @@
+#include "gui/openmemory.h"
+
+#include <QAbstractItemModel>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTreeView>
+
+OpenMemory::OpenMemory(QTreeView *view, QObject *parent) : QObject(parent), m_view(view) {}
+
+void OpenMemory::track(QAbstractItemModel *model, const char *saveSignal, const char *restoreSignal,
+                       const char *interimRestoreSignal)
+{
+    m_model = model;
+    if (!model)
+        return;
+    connect(model, saveSignal, this, SLOT(saveDisplayState()));
+    connect(model, restoreSignal, this, SLOT(restoreDisplayState()));
+    if (interimRestoreSignal)
+        connect(model, interimRestoreSignal, this, SLOT(interimRestoreDisplayState()));
+}
+
+void OpenMemory::saveDisplayState()
+{
+    if (m_saved || !m_view)
+        return;
+    m_saved = true;
+    m_horizontalScroll = m_view->horizontalScrollBar()->value();
+    m_verticalScroll = m_view->verticalScrollBar()->value();
+    if (m_model) {
+        m_expandedByPath.clear();
+        QSet<QString> seen;
+        walk(QModelIndex(), QString(), seen, WalkMode::Save);
+    }
+}
+
+void OpenMemory::restoreDisplayState()
+{
+    if (!m_saved)
+        return;
+    m_saved = false;
+    restore();
+}
+
+void OpenMemory::interimRestoreDisplayState()
+{
+    restore();
+}
+
+void OpenMemory::restore()
+{
+    if (!m_view)
+        return;
+    if (m_model) {
+        QSet<QString> seen;
+        walk(QModelIndex(), QString(), seen, WalkMode::Restore);
+    }
+    m_view->horizontalScrollBar()->setValue(m_horizontalScroll);
+    m_view->verticalScrollBar()->setValue(m_verticalScroll);
+}
+
+void OpenMemory::walk(const QModelIndex &index, const QString &parentPath, QSet<QString> &seen, WalkMode mode)
+{
+    QString path = parentPath + QLatin1Char('/') + (index.isValid() ? index.data(Qt::DisplayRole).toString() : QString());
+    while (seen.contains(path))
+        path += QLatin1Char('x');
+    seen.insert(path);
+
+    if (mode == WalkMode::Save) {
+        m_expandedByPath.insert(path, m_view->isExpanded(index));
+        if (index.isValid() && m_view->selectionModel() && index == m_view->selectionModel()->currentIndex())
+            m_currentPath = path;
+    } else {
+        const auto it = m_expandedByPath.constFind(path);
+        if (it == m_expandedByPath.constEnd())
+            return;
+        if (index.isValid()) {
+            const QSignalBlocker blockView(m_view);
+            m_view->setExpanded(index, it.value());
+        }
+        if (index.isValid() && !m_currentPath.isEmpty() && m_currentPath == path && m_view->selectionModel()) {
+            const QSignalBlocker blockSelection(m_view->selectionModel());
+            m_view->selectionModel()->setCurrentIndex(
+                index, QItemSelectionModel::Select | QItemSelectionModel::Current | QItemSelectionModel::Rows);
+        }
+    }
+
+    if (index.isValid() && !m_view->isExpanded(index))
+        return;
+    const int rows = m_model->rowCount(index);
+    for (int row = 0; row < rows; ++row)
+        walk(m_model->index(row, 0, index), path, seen, mode);
+}
+
+#include "moc_openmemory.cpp"

@@ -1,0 +1,78 @@
+#pragma once
+
+// What the main-GUI tests share: a home and configuration directory of
+// their own, the shell's services installed, the two tools registered, and
+// a catcher for the message boxes a slot opens.
+
+#include "app/debuggertool.h"
+#include "common/productpaths.h"
+#include "config/argparser.h"
+#include "debugger/gui/shellservices.h"
+#include "gui/maingui.h"
+#include "gui/mainwindow.h"
+#include "gui/morvanetoolwithlogic.h"
+#include "profiler/gui/profilertool.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <memory>
+
+namespace ShellFixture {
+
+inline void prepare(const QString &home)
+{
+    ProductPaths::instance()->setUserConfigDirectory(home + QStringLiteral("/.morvane"));
+    MainGUI::setDebuggerTool(DebuggerTool::instance());
+    MainGUI::setProfilerTool(ProfilerTool::instance());
+    ShellServices::install();
+}
+
+// Makes `tool` current and builds its main GUI in the application window,
+// with a parser for an empty command line.
+inline MainGUI *startTool(MorvaneToolWithLogic *tool)
+{
+    MorvaneTool::setCurrent(tool);
+    ArgParser::setInstance(tool->createArgParser({QStringLiteral("corveth")}, 0));
+    return MorvaneToolWithLogic::createCurrentMainGUI(ArgParser::instance());
+}
+
+// Deletes the current tool's main GUI and empties the window.
+inline void stopTool()
+{
+    if (MorvaneToolWithLogic *tool = MorvaneToolWithLogic::current())
+        tool->deleteMainGUI();
+    if (MainWindow *window = MainWindow::existingInstance())
+        window->clearContents();
+    MorvaneTool::setCurrent(nullptr);
+}
+
+// Answers the message boxes that open while it lives, recording their
+// titles and texts.
+class MessageBoxCatcher : public QObject
+{
+public:
+    MessageBoxCatcher()
+    {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            titles << box->windowTitle();
+            texts << box->text();
+            box->done(QMessageBox::Ok);
+        });
+        m_timer.start();
+    }
+
+    QStringList titles;
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace ShellFixture

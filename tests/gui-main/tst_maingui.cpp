@@ -1,0 +1,398 @@
+// The window each tool's main GUI builds: the central stack with the start
+// page, the input/output dock, the status bar, the shared menus and their
+// actions, the logging modes, the window size and what the destructor
+// takes away.
+
+#include "app/services.h"
+#include "common/productinfo.h"
+#include "common/productversion.h"
+#include "config/optionsdialog.h"
+#include "debugger/gui/kyroutputview.h"
+#include "debugger/gui/kyrrun.h"
+#include "gui/featuredockwidget.h"
+#include "gui/welcomepage.h"
+#include "shellfixture.h"
+#include "testmain.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+
+using namespace TestSupport;
+
+namespace {
+
+QMenu *menuTitled(QMainWindow *window, const QString &title)
+{
+    for (QAction *action : window->menuBar()->actions()) {
+        if (action->text() == title)
+            return action->menu();
+    }
+    return nullptr;
+}
+
+QAction *actionTexted(QMenu *menu, const QString &text)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+QStringList menuBarTitles(QMainWindow *window)
+{
+    QStringList titles;
+    for (QAction *action : window->menuBar()->actions())
+        titles << action->text();
+    return titles;
+}
+
+} // namespace
+
+class TestMainGUI : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void shellOfEachTool_data();
+    void shellOfEachTool();
+    void menusAndActions_data();
+    void menusAndActions();
+    void loggingModes();
+    void windowSize_data();
+    void windowSize();
+    void activityText_data();
+    void activityText();
+    void smallSlotsOutsideASession();
+    void stdinReachesTheOutputView();
+    void destructionTakesToolBarsAndListener();
+    void userScreenshot();
+    void openMpiCompatibilityPressesRunAgain();
+
+private:
+    std::unique_ptr<TemporaryHome> m_home;
+};
+
+void TestMainGUI::initTestCase()
+{
+    m_home = std::make_unique<TemporaryHome>();
+    ShellFixture::prepare(m_home->path());
+}
+
+void TestMainGUI::cleanup()
+{
+    ShellFixture::stopTool();
+}
+
+void TestMainGUI::shellOfEachTool_data()
+{
+    QTest::addColumn<bool>("debugger");
+    QTest::addColumn<QString>("product");
+    QTest::newRow("debugger") << true << "Tavik Kyr";
+    QTest::newRow("profiler") << false << "Tavik Orq";
+}
+
+void TestMainGUI::shellOfEachTool()
+{
+    QFETCH(bool, debugger);
+    QFETCH(QString, product);
+    MorvaneToolWithLogic *tool = debugger ? static_cast<MorvaneToolWithLogic *>(DebuggerTool::instance())
+                                          : static_cast<MorvaneToolWithLogic *>(ProfilerTool::instance());
+    MainGUI *gui = ShellFixture::startTool(tool);
+    QVERIFY(gui);
+    QVERIFY(gui->isBuilt());
+    QCOMPARE(tool->mainGUI(), gui);
+    // A second request returns the same controller.
+    QCOMPARE(MorvaneToolWithLogic::createCurrentMainGUI(ArgParser::instance()), gui);
+
+    MainWindow *window = MainWindow::instance();
+    QCOMPARE(window->centralWidget()->objectName(), QStringLiteral("MainGUI::mCentralWidgetContainer"));
+    auto *stack = window->findChild<QStackedWidget *>(QStringLiteral("MainGUI::mWelcomeStack"));
+    QVERIFY(stack);
+    QCOMPARE(stack->count(), 2);
+    QCOMPARE(stack->currentIndex(), 0);
+    auto *area = qobject_cast<QScrollArea *>(stack->widget(0));
+    QVERIFY(area);
+    QCOMPARE(area->objectName(), QStringLiteral("MainGUI::mWelcomePageArea"));
+    QVERIFY(area->widgetResizable());
+    auto *page = qobject_cast<WelcomePage *>(area->widget());
+    QVERIFY(page);
+    QCOMPARE(page->objectName(), QStringLiteral("MainGUI::mWelcomePage"));
+    QCOMPARE(qobject_cast<KyrWelcomePage *>(page) != nullptr, debugger);
+    QVERIFY(gui->isWelcomePageShowing());
+
+    auto *dock = window->findChild<FeatureDockWidget *>(QStringLiteral("mIODock"));
+    QVERIFY(dock);
+    QCOMPARE(dock, gui->ioDock());
+    QCOMPARE(window->dockWidgetArea(dock), Qt::BottomDockWidgetArea);
+    QCOMPARE(dock->windowTitle(), QStringLiteral("Input/Output[*]"));
+    QVERIFY(!dock->isEnabled());
+    QVERIFY(qobject_cast<KyrOutputView *>(dock->widget()));
+    QVERIFY(gui->stdinPanel());
+    QVERIFY(window->dockOptions() == QMainWindow::AllowTabbedDocks);
+    QCOMPARE(window->tabPosition(Qt::LeftDockWidgetArea), QTabWidget::North);
+
+    auto *idle = window->statusBar()->findChild<QLabel *>(QStringLiteral("IdleDisplay"));
+    QVERIFY(idle);
+    QVERIFY(!idle->isEnabled());
+    QCOMPARE(idle->text(), QStringLiteral("Tavik Corveth %1").arg(productVersion()));
+    QVERIFY(gui->connectedToLabel() && gui->connectedToLabel()->isHidden());
+    QCOMPARE(window->windowTitle(),
+             QStringLiteral("%1 - Tavik Corveth %2").arg(product, QString::fromLatin1(ProductInfo::builtInVersion)));
+
+    QVERIFY(gui->editorManager());
+    QVERIFY(gui->projectFilesIndex());
+    QVERIFY(gui->versionControlManager());
+    QVERIFY(gui->remoteLaunchUiLogic());
+    QVERIFY(gui->runDialog());
+    QVERIFY(gui->stoppedProcsManager());
+    QVERIFY(gui->buildManager());
+    QVERIFY(gui->exceptionHandler());
+    QVERIFY(gui->gotoLineDialog());
+    QVERIFY(gui->findInFilesDialog());
+    QVERIFY(window->findChild<QDockWidget *>(QStringLiteral("ProjectFilesDockWidget")));
+    QCOMPARE(menuBarTitles(window), (QStringList{"&File", "&Edit", "&View", "&Window", "&Help"}));
+    QCOMPARE(VProcess::listener(), static_cast<VProcessListener *>(gui));
+}
+
+void TestMainGUI::menusAndActions_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QKeySequence>("shortcut");
+    // Without a session and without an open file.
+    QTest::newRow("go to line") << "&Edit" << "Go to &Line..." << false << QKeySequence("Ctrl+L");
+    QTest::newRow("jump to identifier") << "&Edit" << "Jump to identifier under cursor" << false << QKeySequence(Qt::Key_F2);
+    QTest::newRow("switch header") << "&Edit" << "&Switch Header/Source" << false << QKeySequence("F4");
+    QTest::newRow("find") << "&Edit" << "&Find..." << false << QKeySequence(QKeySequence::Find);
+    QTest::newRow("find next") << "&Edit" << "Find Next" << false << QKeySequence(QKeySequence::FindNext);
+    QTest::newRow("find in files") << "&Edit" << "Find &In Files..." << false << QKeySequence("Ctrl+Shift+F");
+    QTest::newRow("undo") << "&Edit" << "&Undo" << false << QKeySequence(QKeySequence::Undo);
+    QTest::newRow("fold") << "&View" << "&Fold all" << false << QKeySequence();
+    QTest::newRow("version control") << "&View" << "Version Control Information" << false << QKeySequence();
+    QTest::newRow("default layout") << "&Window" << "Default Layout" << false << QKeySequence();
+    QTest::newRow("screenshot") << "&Window" << "&Take Screenshot" << true << QKeySequence();
+    QTest::newRow("input/output") << "&Window" << "&Input/Output" << false << QKeySequence();
+    QTest::newRow("user guide") << "&Help" << "User &Guide" << true << QKeySequence(Qt::Key_F1);
+    QTest::newRow("about") << "&Help" << "&About" << true << QKeySequence(Qt::Key_F3);
+    QTest::newRow("logging") << "&Help" << "&Logging" << true << QKeySequence();
+}
+
+void TestMainGUI::menusAndActions()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, action);
+    QFETCH(bool, enabled);
+    QFETCH(QKeySequence, shortcut);
+    for (MorvaneToolWithLogic *tool : {static_cast<MorvaneToolWithLogic *>(DebuggerTool::instance()),
+                                       static_cast<MorvaneToolWithLogic *>(ProfilerTool::instance())}) {
+        MainGUI *gui = ShellFixture::startTool(tool);
+        QMenu *found = menuTitled(MainWindow::instance(), menu);
+        QVERIFY2(found, qPrintable(menu));
+        // The Window menu brings its entries up to date as it opens.
+        if (menu == QLatin1String("&Window"))
+            emit found->aboutToShow();
+        QAction *entry = actionTexted(found, action);
+        QVERIFY2(entry, qPrintable(action));
+        QCOMPARE(entry->isEnabled(), enabled);
+        QCOMPARE(entry->shortcut(), shortcut);
+        Q_UNUSED(gui);
+        ShellFixture::stopTool();
+    }
+}
+
+void TestMainGUI::loggingModes()
+{
+    MainGUI *gui = ShellFixture::startTool(DebuggerTool::instance());
+    QMenu *logging = actionTexted(gui->helpMenu(), QStringLiteral("&Logging"))->menu();
+    const QStringList entries = {"&None", "&Automatic", "&Standard", "&Debug"};
+    QStringList texts;
+    for (QAction *action : logging->actions())
+        texts << action->text();
+    QCOMPARE(texts, entries);
+    QVERIFY(actionTexted(logging, "&None")->isChecked());
+
+    ShellFixture::MessageBoxCatcher catcher;
+    actionTexted(logging, "&Standard")->trigger();
+    QCOMPARE(gui->loggingMode(), 2);
+    QVERIFY(actionTexted(logging, "&Standard")->isChecked());
+    QCOMPARE(catcher.titles, QStringList{"Logging"});
+    QCOMPARE(catcher.texts.value(0), QStringLiteral("Standard logging enabled.\n\nLog files will be saved to:\n\n%1")
+                                         .arg(gui->logDirectory()));
+    QVERIFY(gui->logDirectory().endsWith(QLatin1String("/.morvane/logs")));
+
+    // The entry that already carries the mark shows nothing.
+    gui->setLoggingMode(2);
+    QCOMPARE(catcher.texts.size(), 1);
+
+    gui->disableLogging();
+    QCOMPARE(catcher.texts.value(1), QStringLiteral("Logging disabled."));
+    QVERIFY(actionTexted(logging, "&None")->isChecked());
+}
+
+void TestMainGUI::windowSize_data()
+{
+    QTest::addColumn<QSize>("wanted");
+    QTest::addColumn<QSize>("result");
+    const QSize available(1920, 1080);
+    QTest::newRow("too large") << QSize(3000, 2000) << QSize(1880, 1040);
+    QTest::newRow("too small") << QSize(10, 10) << QSize(300, 200);
+    QTest::newRow("zero") << QSize(0, 0) << QSize(300, 200);
+    QTest::newRow("fits") << QSize(800, 600) << QSize(800, 600);
+    QTest::newRow("width only too large") << QSize(2500, 600) << QSize(1880, 600);
+}
+
+void TestMainGUI::windowSize()
+{
+    QFETCH(QSize, wanted);
+    QFETCH(QSize, result);
+    QCOMPARE(MainGUI::limitedWindowSize(wanted, QSize(1920, 1080), QSize(300, 200)), result);
+}
+
+void TestMainGUI::activityText_data()
+{
+    QTest::addColumn<int>("busy");
+    QTest::addColumn<int>("running");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("playing and busy") << 1 << 3 << "3 processes playing, 1 process busy";
+    QTest::newRow("busy only") << 2 << 0 << "2 processes busy";
+    QTest::newRow("one playing") << 0 << 1 << "1 process playing";
+}
+
+void TestMainGUI::activityText()
+{
+    QFETCH(int, busy);
+    QFETCH(int, running);
+    QFETCH(QString, text);
+    QCOMPARE(MainGUI::activityText(busy, running), text);
+}
+
+void TestMainGUI::smallSlotsOutsideASession()
+{
+    MainGUI *gui = ShellFixture::startTool(DebuggerTool::instance());
+    QSignalSpy stopped(gui, &MainGUI::processesJustStopped);
+    QSignalSpy finished(gui, &MainGUI::processesJustFinished);
+    gui->finishedDueToCriticalError(ProcessRankSet(0, 4));
+    QCOMPARE(stopped.count(), 0);
+    QCOMPARE(finished.count(), 0);
+
+    // With a session the idle label explains itself; without one it does not.
+    QCOMPARE(gui->idleToolTipText(), QStringLiteral("Playing: <none>\nBusy: <none>\nIdle: <none>"));
+
+    // The code viewer replaces the start page; the start page comes back.
+    gui->hideWelcomePage();
+    QVERIFY(!gui->isWelcomePageShowing());
+    emit gui->windowMenu()->aboutToShow();
+    QVERIFY(actionTexted(gui->windowMenu(), "Default Layout")->isEnabled());
+    QVERIFY(actionTexted(gui->windowMenu(), "&Input/Output")->isEnabled());
+    gui->showWelcomePage();
+    QVERIFY(gui->isWelcomePageShowing());
+
+    // Hovered links stay in the status bar until the pointer leaves them.
+    gui->linkHovered(QStringLiteral("https://example.org/a"));
+    QCOMPARE(MainWindow::instance()->statusBar()->currentMessage(), QStringLiteral("https://example.org/a"));
+    gui->linkHovered(QString());
+    QVERIFY(waitUntil([] { return MainWindow::instance()->statusBar()->currentMessage().isEmpty(); }));
+
+    // The vi buffer shows a cursor mark only at a real position.
+    gui->updateFakeVimCommandBuffer(QStringLiteral(":wq"), 1);
+    QCOMPARE(gui->viCommandLabel()->text(), QStringLiteral("  :") + QChar(0x2759) + QStringLiteral("wq"));
+    gui->updateFakeVimCommandBuffer(QStringLiteral(":wq"), -1);
+    QCOMPARE(gui->viCommandLabel()->text(), QStringLiteral("  :wq"));
+
+    // The options dialog is made once.
+    gui->showOptions();
+    OptionsDialog *options = gui->optionsDialog();
+    gui->showOptions(0);
+    QCOMPARE(gui->optionsDialog(), options);
+    options->close();
+}
+
+void TestMainGUI::stdinReachesTheOutputView()
+{
+    MainGUI *gui = ShellFixture::startTool(DebuggerTool::instance());
+    auto *view = qobject_cast<KyrOutputView *>(gui->programOutputView());
+    QVERIFY(view);
+    QSignalSpy modified(view, &KyrOutputView::modifiedChanged);
+    emit view->stdinPanel()->inputReceived(QStringLiteral("42\n"));
+    QCOMPARE(view->text(), QStringLiteral("42\n"));
+    QCOMPARE(gui->programOutputSummary().firstLines(), QStringList{"42"});
+    QCOMPARE(modified.count(), 1);
+    QVERIFY(gui->ioDock()->isWindowModified());
+}
+
+void TestMainGUI::destructionTakesToolBarsAndListener()
+{
+    MainGUI *gui = ShellFixture::startTool(DebuggerTool::instance());
+    QPointer<QToolBar> toolBar = MainWindow::instance()->addToolBar(QStringLiteral("Tool"));
+    QVERIFY(toolBar);
+    // The start page keeps a pointer to its controller: it goes too.
+    QPointer<QWidget> page = gui->welcomePage();
+    QVERIFY(page);
+    DebuggerTool::instance()->deleteMainGUI();
+    QVERIFY(!toolBar);
+    QVERIFY(!page);
+    QVERIFY(!MainWindow::instance()->centralWidget());
+    QVERIFY(!VProcess::listener());
+    Q_UNUSED(gui);
+}
+
+void TestMainGUI::userScreenshot()
+{
+    MainGUI *gui = ShellFixture::startTool(DebuggerTool::instance());
+    MainWindow::instance()->resize(640, 480);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shot.png"));
+    QStringList captions;
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !captions.isEmpty())
+            return;
+        captions << dialog->windowTitle();
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    answer.start();
+    QAction *take = actionTexted(gui->windowMenu(), QStringLiteral("&Take Screenshot"));
+    take->trigger();
+    answer.stop();
+    QCOMPARE(captions, QStringList{"Save Screenshot"});
+    const QImage image(path);
+    QVERIFY(!image.isNull());
+    QVERIFY(image.width() <= 805);
+}
+
+void TestMainGUI::openMpiCompatibilityPressesRunAgain()
+{
+    MainGUI *gui = ShellFixture::startTool(DebuggerTool::instance());
+    auto *run = qobject_cast<KyrRun *>(gui->runDialog());
+    QVERIFY(run);
+    QSignalSpy pressed(run, &KyrRun::run);
+    gui->switchToOpenMPICompat();
+    // Queued: pressed from the event loop.
+    QCOMPARE(pressed.count(), 0);
+    QVERIFY(waitForSignals(pressed));
+}
+
+CORVETH_TEST_SERVICES(TestMainGUI, registerProgramServices();)
+CORVETH_TEST_MAIN(TestMainGUI)
+#include "tst_maingui.moc"

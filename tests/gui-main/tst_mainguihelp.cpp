@@ -1,0 +1,187 @@
+// The help viewer the main GUI starts once and steers, the About text, the
+// version lines and the window title that follows the session.
+
+#include "app/services.h"
+#include "common/productinfo.h"
+#include "common/productversion.h"
+#include "gui/morphable.h"
+#include "shellfixture.h"
+#include "testmain.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace TestSupport;
+
+namespace {
+
+// A stand-in for the help viewer: it records its arguments and everything
+// it is sent on standard input.
+const char kViewerScript[] = "#!/bin/sh\n"
+                             "dir=$(dirname \"$0\")\n"
+                             "printf '%s\\n' \"$@\" > \"$dir/arguments.txt\"\n"
+                             "exec cat > \"$dir/input.bin\"\n";
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestMainGUIHelp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void versionInformation();
+    void aboutBox();
+    void windowTitleFollowsTheSession();
+    void helpViewer();
+
+private:
+    std::unique_ptr<TemporaryHome> m_home;
+    QTemporaryDir m_install;
+    QString m_oldInstall;
+    MainGUI *m_gui = nullptr;
+};
+
+void TestMainGUIHelp::initTestCase()
+{
+    m_home = std::make_unique<TemporaryHome>();
+    ShellFixture::prepare(m_home->path());
+    m_oldInstall = ProductPaths::instance()->installationDirectory();
+    ProductPaths::instance()->setInstallationDirectory(m_install.path());
+    m_gui = ShellFixture::startTool(DebuggerTool::instance());
+    QVERIFY(m_gui);
+}
+
+void TestMainGUIHelp::cleanupTestCase()
+{
+    if (QProcess *viewer = MainGUI::assistantProcess())
+        endProcess(*viewer);
+    ShellFixture::stopTool();
+    if (!m_oldInstall.isEmpty())
+        ProductPaths::instance()->setInstallationDirectory(m_oldInstall);
+}
+
+void TestMainGUIHelp::versionInformation()
+{
+    unsetSwitch("VERBOSE_BUILD_INFO");
+    const QString text = MainGUI::versionInformation(nullptr);
+    QVERIFY2(text.startsWith(QStringLiteral("Tavik Kyr\nPart of Tavik Corveth.\n\nVersion: %1\n").arg(productVersion())),
+             qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("\nBuild ID: ")));
+    QVERIFY(text.contains(QStringLiteral("\nBuild Date: ")));
+    QVERIFY(!text.contains(QStringLiteral("Branch: ")));
+    QVERIFY(!text.contains(QStringLiteral("Build Host: ")));
+    // Without a session and a remote system.
+    QVERIFY(!text.contains(QStringLiteral("Target Architecture")));
+    QVERIFY(!text.contains(QStringLiteral("Local Session ID")));
+    QVERIFY(!text.contains(QStringLiteral("Daemon OS")));
+    QVERIFY(text.endsWith(QStringLiteral("Last connected corveth-backend: unknown")));
+}
+
+void TestMainGUIHelp::aboutBox()
+{
+    ShellFixture::MessageBoxCatcher catcher;
+    m_gui->helpMenuAbout();
+    QCOMPARE(catcher.titles, QStringList{"About Tavik Corveth"});
+    QCOMPARE(catcher.texts.value(0), MainGUI::versionInformation(nullptr));
+}
+
+void TestMainGUIHelp::windowTitleFollowsTheSession()
+{
+    QMainWindow *window = m_gui->mainWindow();
+    const QString base = QStringLiteral("Tavik Kyr - Tavik Corveth %1").arg(QString::fromLatin1(ProductInfo::builtInVersion));
+    m_gui->updateWindowTitle(QStringLiteral("hello"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("hello - ") + base);
+    m_gui->updateWindowTitle(QString());
+    QCOMPARE(window->windowTitle(), base);
+    QCOMPARE(m_gui->idleLabel()->text(), QStringLiteral("Tavik Corveth %1").arg(productVersion()));
+
+    // Single-process mode marks the title as it is broadcast.
+    Morphable::setSingleProcessMode(true);
+    m_gui->morphSingleProcessMode(true);
+    QCOMPARE(window->windowTitle(), base + QStringLiteral(" [Scalar Version]"));
+    Morphable::setSingleProcessMode(false);
+    m_gui->morphSingleProcessMode(false);
+    QCOMPARE(window->windowTitle(), base);
+}
+
+// One process-wide viewer, started once: the steps build on each other.
+void TestMainGUIHelp::helpViewer()
+{
+    const QString viewer = QDir(m_install.path()).filePath(QStringLiteral("assistant"));
+    const QString collection = QDir(m_install.path()).filePath(QStringLiteral("help/kyrhelp.qhc"));
+    const QString arguments = QDir(m_install.path()).filePath(QStringLiteral("arguments.txt"));
+    const QString input = QDir(m_install.path()).filePath(QStringLiteral("input.bin"));
+    QCOMPARE(MainGUI::helpCollectionPath(), collection);
+
+    {
+        // No viewer anywhere: the installation lacks one and PATH finds none.
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", m_install.path().toLocal8Bit());
+        ShellFixture::MessageBoxCatcher catcher;
+        m_gui->assistantUserGuide();
+        qputenv("PATH", oldPath);
+        QCOMPARE(catcher.titles, QStringList{"User Guide"});
+        QCOMPARE(catcher.texts.value(0), QStringLiteral("Could not find help executable - user help will be disabled.\n"
+                                                        "Contact the Tavik Corveth support team for assistance."));
+        QVERIFY(!MainGUI::assistantProcess());
+    }
+    QVERIFY(writeFile(viewer, kViewerScript));
+    QVERIFY(QFile::setPermissions(viewer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    {
+        ShellFixture::MessageBoxCatcher catcher;
+        m_gui->launchAssistant(QStringLiteral("kyr/index.html"));
+        QCOMPARE(catcher.texts.value(0), QStringLiteral("Could not find help collection - user help will be disabled.\n"
+                                                        "Contact the Tavik Corveth support team for assistance."));
+        QVERIFY(!MainGUI::assistantProcess());
+    }
+    QVERIFY(QDir().mkpath(QFileInfo(collection).path()));
+    QVERIFY(writeFile(collection, "collection"));
+
+    // F1: exactly three arguments.
+    m_gui->assistantUserGuide();
+    QProcess *process = MainGUI::assistantProcess();
+    QVERIFY(process);
+    QVERIFY(waitUntil([&] { return readAll(arguments).endsWith("-enableRemoteControl\n"); }));
+    QCOMPARE(QString::fromLocal8Bit(readAll(arguments)),
+             QStringLiteral("-collectionFile\n%1\n-enableRemoteControl\n").arg(collection));
+    QVERIFY(waitUntil([&] { return process->state() == QProcess::Running; }));
+
+    // F1 again sends nothing; a page request sends the two commands.
+    m_gui->assistantUserGuide();
+    const QString page = QStringLiteral("kyr/get_started_kyr/python_debugging.html#python-debugging");
+    m_gui->launchAssistant(page);
+    const QByteArray expected = "setSource " + MainGUI::helpPageAddress(page).toLocal8Bit() + '\0' + "syncContents" + '\0';
+    QVERIFY(MainGUI::helpPageAddress(page).startsWith(QLatin1String("qthelp://")));
+    QVERIFY(MainGUI::helpPageAddress(page).endsWith(QLatin1String("/doc/") + page));
+    QVERIFY(waitUntil([&] { return readAll(input).size() >= expected.size(); }));
+    QCOMPARE(readAll(input), expected);
+    QCOMPARE(MainGUI::assistantProcess(), process);
+
+    // A closed viewer starts again, at the page asked for.
+    endProcess(*process);
+    QFile::remove(arguments);
+    m_gui->launchAssistant(QStringLiteral("kyr/a.html"));
+    QCOMPARE(MainGUI::assistantProcess(), process);
+    QVERIFY(waitUntil([&] { return readAll(arguments).count('\n') == 5; }));
+    QCOMPARE(QString::fromLocal8Bit(readAll(arguments)),
+             QStringLiteral("-collectionFile\n%1\n-enableRemoteControl\n-showUrl\n%2\n")
+                 .arg(collection, MainGUI::helpPageAddress(QStringLiteral("kyr/a.html"))));
+}
+
+CORVETH_TEST_SERVICES(TestMainGUIHelp, registerProgramServices();)
+CORVETH_TEST_MAIN(TestMainGUIHelp)
+#include "tst_mainguihelp.moc"

@@ -1,0 +1,171 @@
+#include "gui/openmemory.h"
+
+#include "testmain.h"
+
+#include <QtTest>
+
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTreeView>
+
+namespace {
+
+// A model refreshed by a reset, announcing it as the variable models do.
+class RefreshingModel : public QStandardItemModel
+{
+    Q_OBJECT
+
+public:
+    // Rows as "a/b": parent text, then child text.
+    void fill(const QStringList &rows)
+    {
+        emit modelAboutToBeRefreshed();
+        beginResetModel();
+        blockSignals(true);
+        clear();
+        for (const QString &row : rows) {
+            const QStringList parts = row.split('/');
+            QStandardItem *parent = nullptr;
+            for (int i = 0; i < invisibleRootItem()->rowCount(); ++i)
+                if (invisibleRootItem()->child(i)->text() == parts[0] && parts.size() > 1)
+                    parent = invisibleRootItem()->child(i);
+            if (parts.size() == 1 || !parent) {
+                parent = new QStandardItem(parts[0]);
+                invisibleRootItem()->appendRow(parent);
+            }
+            if (parts.size() > 1)
+                parent->appendRow(new QStandardItem(parts[1]));
+        }
+        blockSignals(false);
+        endResetModel();
+        emit modelRefreshed();
+    }
+
+signals:
+    void modelAboutToBeRefreshed();
+    void modelRefreshed();
+};
+
+QModelIndex indexOf(QAbstractItemModel *model, int top, int child = -1)
+{
+    const QModelIndex parent = model->index(top, 0);
+    return child < 0 ? parent : model->index(child, 0, parent);
+}
+
+} // namespace
+
+class TestOpenMemory : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void keepsExpandedCurrentAndScroll();
+    void goneAndNewItems();
+    void equalSiblingsKeepTheirOwnState();
+    void firstSaveWinsAndRestoreIsSilent();
+    void currentInsideCollapsedBranchKeepsTheOldPath();
+
+private:
+    std::unique_ptr<RefreshingModel> m_model;
+    std::unique_ptr<QTreeView> m_view;
+    OpenMemory *m_memory = nullptr;
+};
+
+void TestOpenMemory::init()
+{
+    m_model = std::make_unique<RefreshingModel>();
+    m_view = std::make_unique<QTreeView>();
+    m_view->setModel(m_model.get());
+    m_view->resize(200, 120);
+    m_memory = new OpenMemory(m_view.get(), m_view.get());
+    m_memory->track(m_model.get(), SIGNAL(modelAboutToBeRefreshed()), SIGNAL(modelRefreshed()), nullptr);
+}
+
+void TestOpenMemory::keepsExpandedCurrentAndScroll()
+{
+    QStringList rows;
+    for (int i = 0; i < 30; ++i)
+        rows << QStringLiteral("r%1").arg(i);
+    rows << "a/b" << "a/c";
+    m_model->fill(rows);
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    m_view->expand(indexOf(m_model.get(), 30));
+    m_view->setCurrentIndex(indexOf(m_model.get(), 30, 1));
+    m_view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->maximum());
+    const int scroll = m_view->verticalScrollBar()->value();
+    QVERIFY(scroll > 0);
+
+    m_model->fill(rows); // a reset: every index and the scroll position are lost
+    QVERIFY(m_view->isExpanded(indexOf(m_model.get(), 30)));
+    QCOMPARE(m_view->currentIndex(), indexOf(m_model.get(), 30, 1));
+    QCOMPARE(m_view->verticalScrollBar()->value(), scroll);
+    QVERIFY(!m_memory->isSaved());
+}
+
+void TestOpenMemory::goneAndNewItems()
+{
+    m_model->fill({"a/b", "gone/x"});
+    m_view->expand(indexOf(m_model.get(), 0));
+    m_view->expand(indexOf(m_model.get(), 1));
+    m_model->fill({"a/b", "a/new", "fresh/y"});
+    QVERIFY(m_view->isExpanded(indexOf(m_model.get(), 0)));
+    QVERIFY(!m_view->isExpanded(indexOf(m_model.get(), 1)));
+}
+
+void TestOpenMemory::equalSiblingsKeepTheirOwnState()
+{
+    m_model->fill({"a/one", "a/two"});
+    // Two top-level rows with the same text: //a and //ax.
+    auto *second = new QStandardItem(QStringLiteral("a"));
+    second->appendRow(new QStandardItem(QStringLiteral("z")));
+    m_model->invisibleRootItem()->appendRow(second);
+    m_view->expand(indexOf(m_model.get(), 1));
+    m_memory->saveDisplayState();
+    m_view->collapseAll();
+    m_memory->restoreDisplayState();
+    QVERIFY(!m_view->isExpanded(indexOf(m_model.get(), 0)));
+    QVERIFY(m_view->isExpanded(indexOf(m_model.get(), 1)));
+}
+
+void TestOpenMemory::firstSaveWinsAndRestoreIsSilent()
+{
+    m_model->fill({"a/b", "c/d"});
+    m_view->expand(indexOf(m_model.get(), 0));
+    m_memory->saveDisplayState();
+    m_view->collapse(indexOf(m_model.get(), 0));
+    m_view->expand(indexOf(m_model.get(), 1));
+    m_memory->saveDisplayState(); // nested: ignored
+    QSignalSpy expanded(m_view.get(), &QTreeView::expanded);
+    QSignalSpy collapsed(m_view.get(), &QTreeView::collapsed);
+    m_memory->interimRestoreDisplayState();
+    QVERIFY(m_memory->isSaved());
+    QVERIFY(m_view->isExpanded(indexOf(m_model.get(), 0)));
+    QVERIFY(!m_view->isExpanded(indexOf(m_model.get(), 1)));
+    m_memory->restoreDisplayState();
+    QVERIFY(!m_memory->isSaved());
+    QCOMPARE(expanded.count(), 0);
+    QCOMPARE(collapsed.count(), 0);
+    m_view->collapseAll();
+    m_memory->restoreDisplayState(); // idle: nothing happens
+    QVERIFY(!m_view->isExpanded(indexOf(m_model.get(), 0)));
+}
+
+void TestOpenMemory::currentInsideCollapsedBranchKeepsTheOldPath()
+{
+    m_model->fill({"a/b", "c/d"});
+    m_view->expand(indexOf(m_model.get(), 0));
+    m_view->setCurrentIndex(indexOf(m_model.get(), 0, 0));
+    m_model->fill({"a/b", "c/d"});
+    QCOMPARE(m_memory->currentPath(), QStringLiteral("//a/b"));
+    m_view->expand(indexOf(m_model.get(), 1));
+    m_view->setCurrentIndex(indexOf(m_model.get(), 1, 0));
+    m_view->collapse(indexOf(m_model.get(), 1)); // the current item is hidden
+    m_model->fill({"a/b", "c/d"});
+    QCOMPARE(m_memory->currentPath(), QStringLiteral("//a/b"));
+    QCOMPARE(m_view->currentIndex(), indexOf(m_model.get(), 0, 0));
+}
+
+CORVETH_TEST_MAIN(TestOpenMemory)
+#include "tst_openmemory.moc"
