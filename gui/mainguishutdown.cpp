@@ -311,8 +311,10 @@ void MainGUI::showWelcomePage()
             goBack = true;
         }
     }
-    if (mWelcomeStack && mWelcomeStack->currentIndex() != 0) {
-        if (MainWindow *window = qobject_cast<MainWindow *>(mainWindow()))
+    // The start page shows without the docks: hidden once, whether the
+    // code viewer was showing or the window was just built for this tool.
+    if (MainWindow *window = qobject_cast<MainWindow *>(mainWindow())) {
+        if (!window->areDocksSuspended())
             window->hideDocksAndToolBars();
     }
     if (mWelcomePage) {
