@@ -221,10 +221,19 @@ void MainGUI::createCentralStack()
 
 bool MainGUI::connectIfPresent(QObject *sender, const char *signal, QObject *receiver, const char *slot)
 {
-    // The start page of a tool may lack a signal; a string connection to a
-    // missing one would only warn.
+    // The start page of a tool may lack a signal, a collaborator a slot; a
+    // string connection to a missing one would warn, and the program's
+    // message handler stops on that warning.
+    if (!sender || !receiver)
+        return false;
     const QByteArray normalised = QMetaObject::normalizedSignature(signal + 1);
     if (sender->metaObject()->indexOfSignal(normalised.constData()) < 0)
+        return false;
+    // SLOT() targets must be slots, SIGNAL() targets signals.
+    const QByteArray target = QMetaObject::normalizedSignature(slot + 1);
+    const QMetaObject *meta = receiver->metaObject();
+    const int index = slot[0] == '2' ? meta->indexOfSignal(target.constData()) : meta->indexOfSlot(target.constData());
+    if (index < 0)
         return false;
     return QObject::connect(sender, signal, receiver, slot);
 }

@@ -22,6 +22,7 @@
 #include "debugger/model/vprocesslistener.h"
 #include "gui/iosummary.h"
 #include "gui/morphable.h"
+#include "launch/values/launchparams.h"
 #include "libs/util/qshutdown.h"
 #include "remote/remotelaunchmanager.h"
 
@@ -29,7 +30,9 @@
 #include <QHash>
 #include <QLabel>
 #include <QMainWindow>
+#include <QDateTime>
 #include <QMap>
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -652,6 +655,45 @@ protected:
     QMap<QString, QString> mLocalPathsByDebugPath;
     QMap<QString, QString> mFilesToDelete;
     QString mPendingSessionText;
+
+    // -------------------------------------------------------------------
+    // Session road: members beyond the controller's table (session start,
+    // pre-launch checks, process events, ending, automatic session files)
+    // -------------------------------------------------------------------
+public:
+    bool isSessionEnding() const { return mSessionEnding; }
+    QDateTime sessionStartTime() const { return mSessionStartTime; }
+    // The log path the last session start gave the system model.
+    QString sessionLogPath() const { return mSessionLogPath; }
+
+protected:
+    // Steps of the session start (mainguisession.cpp).
+    LaunchParams sessionLaunchParams(int numProcesses);
+    QString sessionDebuggerName() const;
+    void prepareSessionInput();
+    void createStartupProgress(int numProcesses);
+    void connectStartupProgress();
+    void startSessionLog(int numProcesses);
+    void logSessionStart(int numProcesses);
+    void applySessionStartState();
+    void appendProgramOutput(const QString &text, int channel);
+    // Steps of the process events (mainguievents.cpp).
+    void selectProcess(const QString &groupName, ProcessIndex index, bool changeFrameOnReselect);
+    QString processTermCapitalised() const;
+    void addFilesToProjectIndex(const QStringList &files);
+    void setStdinPanelEnabled(bool enabled);
+    // Steps of the end (mainguishutdown.cpp).
+    bool promptToSaveEditors(QMessageBox::StandardButton alternative);
+    void maybeQuickRestart();
+    void closeEditorsAtSessionEnd();
+    void deleteFilesAtSessionEnd();
+
+    QDateTime mSessionStartTime;
+    QString mSessionLogPath;
+    bool mSessionInputEnabled = false;
+    // The user has answered the question about unsaved changes for the
+    // session end under way.
+    bool mEditorsAnswered = false;
 };
 
 // The status-bar label that shows whether the session is idle; its tool tip

@@ -38,6 +38,10 @@ public:
     virtual QObject *createBuildManager(MainGUI *gui) = 0;
     virtual QDockWidget *createBuildOutputDock(QMainWindow *window, QObject *context) = 0;
     virtual QObject *createExitMonitor(MainGUI *gui) = 0;
+    // The string exception handler a session's system model is given
+    // (a child of `parent`); none by default, and then no error counts as
+    // critical.
+    virtual QObject *createStringExceptionHandler(QObject *parent, bool interactive);
     // The user's screenshot of the main window, saved where the user says.
     virtual void takeUserScreenshot(MainGUI *gui) = 0;
 };

@@ -35,6 +35,13 @@ bool MainGUI::switchToTool(MorvaneTool *tool, const char *slotName)
 {
     if (tool && tool == MorvaneTool::current())
         return true;
+    // The switch ends the session and closes the code views: unsaved
+    // changes are settled first, and a cancelled question keeps this tool.
+    if (!MorvaneToolWithLogic::isSwitchPending()) {
+        if (!promptToSaveEditors(QMessageBox::Discard))
+            return false;
+        mEditorsAnswered = true;
+    }
     MorvaneToolWithLogic::switchLater(dynamic_cast<MorvaneToolWithLogic *>(tool), slotName);
     return false;
 }

@@ -16,9 +16,9 @@ public:
     explicit KyrRun(QWidget *parent);
     ~KyrRun() override;
 
-    int numProcesses() const { return mNumProcesses; }
+    Q_INVOKABLE int numProcesses() const { return mNumProcesses; }
     bool isRunning() const { return mRunning; }
-    bool autoRestart() const { return mAutoRestart; }
+    Q_INVOKABLE bool autoRestart() const { return mAutoRestart; }
     int configReads() const { return mConfigReads; }
 
 signals:

@@ -1,5 +1,7 @@
 #include "debugger/gui/shellservices.h"
 
+#include "common/errors/stringexceptionhandler.h"
+
 #include "common/errors/gui/guiexceptionhandler.h"
 #include "common/tasks/gui/backgroundtaskmanager.h"
 #include "config/argparser.h"
@@ -87,6 +89,13 @@ QDockWidget *ShellServices::createBuildOutputDock(QMainWindow *window, QObject *
 QObject *ShellServices::createExitMonitor(MainGUI *gui)
 {
     return new ExitMonitor(gui);
+}
+
+QObject *ShellServices::createStringExceptionHandler(QObject *parent, bool interactive)
+{
+    auto *handler = new StringExceptionHandler(interactive);
+    handler->setParent(parent);
+    return handler;
 }
 
 void ShellServices::takeUserScreenshot(MainGUI *gui)

@@ -24,5 +24,6 @@ public:
     QObject *createBuildManager(MainGUI *gui) override;
     QDockWidget *createBuildOutputDock(QMainWindow *window, QObject *context) override;
     QObject *createExitMonitor(MainGUI *gui) override;
+    QObject *createStringExceptionHandler(QObject *parent, bool interactive) override;
     void takeUserScreenshot(MainGUI *gui) override;
 };

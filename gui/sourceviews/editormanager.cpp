@@ -5,6 +5,9 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMainWindow>
+#include <QSaveFile>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -70,6 +73,63 @@ void EditorManager::connectEditor(CodeEditor *editor)
 
 void EditorManager::reloadEditorsDisplayingMissingFiles()
 {
+}
+
+void EditorManager::addDocument(QTextDocument *document, const QString &path)
+{
+    if (!document)
+        return;
+    document->setParent(this);
+    mDocuments.append(qMakePair(QPointer<QTextDocument>(document), path));
+}
+
+QStringList EditorManager::modifiedFiles() const
+{
+    QStringList files;
+    for (const auto &entry : mDocuments) {
+        if (entry.first && entry.first->isModified())
+            files << entry.second;
+    }
+    return files;
+}
+
+bool EditorManager::promptToSaveModifiedFiles(QMessageBox::StandardButton alternative)
+{
+    const QStringList files = modifiedFiles();
+    if (files.isEmpty())
+        return true;
+    QMessageBox box(QMessageBox::Warning, tr("Save Changes"),
+                    tr("The following files have unsaved changes:\n\n%1\n\nDo you want to save them?")
+                        .arg(files.join(QLatin1Char('\n'))),
+                    QMessageBox::Save | alternative | QMessageBox::Cancel, mGui ? mGui->mainWindow() : nullptr);
+    box.setObjectName(QStringLiteral("saveModifiedFilesBox"));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    const int answer = box.exec();
+    if (answer == QMessageBox::Cancel || (answer != QMessageBox::Save && answer != alternative))
+        return false;
+    if (answer != QMessageBox::Save)
+        return true;
+    for (const auto &entry : mDocuments) {
+        if (!entry.first || !entry.first->isModified())
+            continue;
+        QSaveFile file(entry.second);
+        if (!file.open(QIODevice::WriteOnly) || file.write(entry.first->toPlainText().toUtf8()) < 0 || !file.commit()) {
+            QMessageBox::warning(mGui ? mGui->mainWindow() : nullptr, tr("Save Changes"),
+                                 tr("The file '%1' could not be saved.").arg(entry.second));
+            return false;
+        }
+        entry.first->setModified(false);
+    }
+    return true;
+}
+
+void EditorManager::closeAll()
+{
+    const auto documents = mDocuments;
+    mDocuments.clear();
+    for (const auto &entry : documents)
+        delete entry.first.data();
 }
 
 #include "moc_editormanager.cpp"

@@ -7,12 +7,16 @@
 // containers, the actions and the signals the shell connects to.
 
 #include <QList>
+#include <QMessageBox>
+#include <QPair>
+#include <QStringList>
 #include <QObject>
 #include <QPointer>
 
 class CodeEditor;
 class MainGUI;
 class QAction;
+class QTextDocument;
 class QWidget;
 
 class EditorManager : public QObject
@@ -31,6 +35,19 @@ public:
     CodeEditor *activeEditor() const { return mActiveEditor; }
     bool hasOpenDocuments() const { return false; }
     void connectEditor(CodeEditor *editor);
+
+    // The open documents and the files they are saved to (least form of
+    // the editor layer's documents: the manager owns them).
+    void addDocument(QTextDocument *document, const QString &path);
+    // The files of the documents with unsaved changes, in the order opened.
+    QStringList modifiedFiles() const;
+    // Asks Save / `alternative` (Discard or Ignore) / Cancel when documents
+    // have unsaved changes. Save writes them; false when the user cancels or
+    // a file cannot be written (then nothing more is saved). True at once
+    // without changes.
+    bool promptToSaveModifiedFiles(QMessageBox::StandardButton alternative);
+    // Closes every document.
+    void closeAll();
 
     // Action groups for the Edit and View menus, each in menu order.
     QList<QAction *> undoRedoActions() const { return {mUndo, mRedo}; }
@@ -54,6 +71,7 @@ private:
     QAction *makeAction(const QString &text, bool enabled = false);
 
     MainGUI *mGui = nullptr;
+    QList<QPair<QPointer<QTextDocument>, QString>> mDocuments;
     QPointer<QWidget> mContainer;
     CodeEditor *mActiveEditor = nullptr;
     QAction *mUndo = nullptr;

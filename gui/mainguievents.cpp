@@ -1,0 +1,471 @@
+// The running session's reports: stops, output, file lists, plays, idle
+// changes, and the user's choice of process, thread and frame.
+
+#include "gui/maingui.h"
+
+#include "common/envswitches.h"
+#include "config/argparser.h"
+#include "config/kyrconfig.h"
+#include "config/launchcontext.h"
+#include "config/morvanetool.h"
+#include "debugger/model/idlewatcher.h"
+#include "debugger/model/vprocess.h"
+#include "debugger/model/vprocessgroup.h"
+#include "debugger/model/vsystem2.h"
+#include "gui/featuredockwidget.h"
+#include "gui/logbookevent.h"
+#include "gui/mainguiservices.h"
+#include "gui/projectfiles/projectfilesindex.h"
+#include "gui/startupprogressdialog.h"
+#include "debugger/model/shutdownprogress.h"
+#include "gui/offlinesupport.h"
+#include "gui/rundialogcalls.h"
+#include "protocol/replies/filesresponse.h"
+#include "protocol/replies/outputresponse.h"
+#include "protocol/replies/positionresponse.h"
+#include "protocol/replies/stackresponse.h"
+#include "protocol/replies/statusresponse.h"
+#include "protocol/replies/stopresponse.h"
+#include "protocol/replies/threadsresponse.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QStatusBar>
+
+namespace {
+
+void logEventMessage(int kind, const QString &text, const ProcessSet &ranks = ProcessSet())
+{
+    LogMessage message(kind, text);
+    message.setRanks(ranks);
+    OfflineSupport::log(&message);
+}
+
+const int logKindSelect = 11;
+const int logKindChangeFrame = 13;
+
+// A stop worth raising the output for: not a plain stop, not an interrupt.
+bool isNotableStop(const StatusResponse *status)
+{
+    return status->state() != 4 && !(status->state() == 3 && status->signal().contains(QLatin1String("INT")));
+}
+
+// Guard pages are on unless the options say "off" (or give nothing).
+bool eventsGuardPagesOn(const QString &options)
+{
+    const QString text = options.trimmed().toLower();
+    return !text.isEmpty() && text != QLatin1String("off") && text != QLatin1String("none") && text != QLatin1String("0");
+}
+
+} // namespace
+
+// --- The system model's signals ------------------------------------------------------
+
+void MainGUI::connectSystemSignals()
+{
+    VSystem2 *system = mSystem;
+    if (!system)
+        return;
+    connect(system, &VSystem2::outputReceived, this, [this](Response *output) { receiveOutput(output); });
+    connect(system, &VSystem2::finishedDueToCriticalError, this, &MainGUI::finishedDueToCriticalError);
+    connect(system, &VSystem2::startupCancelled, this, &MainGUI::startupCancelled, Qt::QueuedConnection);
+    connect(system, &VSystem2::allDone, this, [this] { finishStartup(); });
+    connect(system, &VSystem2::extraProcessesDone, this,
+            [this](const ProcessRankSet &ranks) { finishStartup(ranks); });
+    if (mExceptionHandler) {
+        connectIfPresent(system, SIGNAL(criticalErrorReported(ProcessRankSet)), mExceptionHandler,
+                         SIGNAL(criticalError(ProcessRankSet)));
+        connectIfPresent(mExceptionHandler, SIGNAL(criticalError(ProcessRankSet)), this, SLOT(maybeRaiseIOTab()));
+        connectIfPresent(mExceptionHandler, SIGNAL(active(bool)), system, SLOT(setExceptionBeingShown(bool)));
+    }
+    connect(system, &VSystem2::reportException, this, &MainGUI::reportException);
+    connect(system, &VSystem2::ranksChanged, this, &MainGUI::ranksChanged);
+    connectIfPresent(system, SIGNAL(launchAssistant(QString)), this, SLOT(launchAssistantAutoParent(QString)));
+    connectIfPresent(system, SIGNAL(processForked(ProcessSet, QString)), this, SLOT(handleProcessForked(ProcessSet, QString)));
+    connect(system, &VSystem2::attachFailed, this, [this](const QString &host) {
+        const QString text = tr("Could not attach to the processes on %1.").arg(host);
+        if (m_parser && m_parser->isInteractive())
+            QMessageBox::warning(mainWindow(), tr("Attach Failed"), text);
+        else
+            logEventMessage(LogMessage::Info, text);
+    });
+    connectIfPresent(system, SIGNAL(jobSubmitted(JobSubmittedProgress *)), this,
+            SLOT(showJobSubmittedDialog(JobSubmittedProgress *)));
+    if (mStartupProgressDialog)
+        connect(system, &VSystem2::processCountDetermined, mStartupProgressDialog,
+                &StartupProgressDialog::setTotalProcesses);
+    connect(system, &VSystem2::jobShuttingDown, this, &MainGUI::showShutdownProgressDialog);
+}
+
+void MainGUI::setupSession()
+{
+    createAllGroup();
+    if (VProcessGroup *group = VProcessGroup::current()) {
+        // Rank 0 when the group holds it (ranks are kept in order), else the first.
+        group->setCurrentProcessByIndex(0);
+    }
+    updateSearchActionsAndMenu();
+    windowMenuAboutToShow();
+    toolsMenuAboutToShow();
+    if (!m_active)
+        return;
+    mIdleWatcher = new IdleWatcher(this);
+    connect(mSystem, &VSystem2::updateIdleStatus, mIdleWatcher, &IdleWatcher::updateLater);
+    connect(mIdleWatcher, &IdleWatcher::idle, this, &MainGUI::onIdle);
+    connect(mIdleWatcher, &IdleWatcher::active, this, &MainGUI::onActive);
+    connect(mIdleWatcher, &IdleWatcher::notRunningIdle, this, &MainGUI::onAnyIdle);
+    connect(mIdleWatcher, &IdleWatcher::busyCountChanged, this, &MainGUI::onBusyCountUpdate);
+    connect(mIdleWatcher, &IdleWatcher::anyRunning, mSystem, &VSystem2::playHiddenMasters);
+    connect(mIdleWatcher, &IdleWatcher::allPaused, mSystem, &VSystem2::pauseHiddenMasters);
+    setStdinPanelEnabled(true);
+    mExitMonitor = createExitMonitor();
+    if (mExitMonitor) {
+        QObject *monitor = mExitMonitor;
+        connectIfPresent(this, SIGNAL(numProcsChanged(int, int)), monitor, SLOT(numProcsChanged(int, int)));
+        connectIfPresent(monitor, SIGNAL(processForked(ProcessSet, QString)), this, SLOT(handleProcessForked(ProcessSet, QString)));
+    }
+    const ProcessSet all = VProcess::allProcesses();
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        if (VProcess *process = VProcess::fromRank(*it))
+            mKnownExecutables.insert(process->executable());
+    }
+    if (mAutoAddFiles)
+        addFilesToProjectIndex(QStringList(mKnownExecutables.begin(), mKnownExecutables.end()));
+}
+
+// --- Process reports ---------------------------------------------------------------------
+
+void MainGUI::receiveStop(StopResponse *stop)
+{
+    if (!stop)
+        return;
+    const ProcessSet ranks = stop->processes();
+    const int current = VProcess::current() ? VProcess::current()->rank() : -1;
+    const bool holdsCurrent = ranks.contains(current);
+    KyrConfig *config = KyrConfig::instance();
+    const bool guardPagesOff = !(config && config->memoryDebuggingEnabled()
+                                 && eventsGuardPagesOn(config->memoryDebuggingGuardPageOptions()));
+    MorvaneTool *tool = MorvaneTool::current();
+    const QString product = tool ? tool->productName() : QString();
+    const QString description = stop->describe(1, product, guardPagesOff, QString(), QString());
+    if (mSessionRunning) {
+        if (!envIsEnabled(envSwitchName("DISABLE_GET_FILES_AFTER_STOP")) && stop->symbolsChanged() && !ranks.isEmpty()) {
+            if (VProcess *lowest = VProcess::fromRank(ranks.first()))
+                lowest->getFiles();
+        }
+        if (holdsCurrent) {
+            if (tool && tool->isDebugger() && VProcess::current())
+                VProcess::current()->getThreads(mSourceStepping);
+        }
+        emit processesJustStoppedUpdatePsv(ranks);
+        emit processesJustStopped(ranks);
+        emit processesJustStoppedWithMessage(ranks, description);
+        if (holdsCurrent) {
+            emit currentProcessStoppedUpdatePsv();
+            emit currentProcessStopped();
+        }
+        if (mStoppedProcsManager)
+            invokeIfPresent(mStoppedProcsManager, "procChanged");
+    }
+    const StatusResponse *status = stop->status();
+    if (!status)
+        return;
+    if (isNotableStop(status) && mPlayToLineDone) {
+        maybeRaiseIOTab();
+        if (mAutoSwitchTimer)
+            mAutoSwitchTimer->start(1000);
+        if (holdsCurrent)
+            mAutoSwitchRank = -2;
+        else if (mAutoSwitchRank == -1 && !ranks.isEmpty())
+            mAutoSwitchRank = ranks.first();
+    }
+    if (!mSessionRunning)
+        return;
+    if (status->state() == 1 || status->state() == 13) {
+        emit processesJustFinished(ranks);
+        if (holdsCurrent)
+            emit currentProcessFinished();
+    } else if (status->state() == 3) {
+        emit errorStopResponse(description);
+    }
+    if (VProcess::allFinished()) {
+        logEventMessage(LogMessage::Info, tr("Every %1 in your program has terminated.").arg(processTermCapitalised()));
+        emit allProcessesFinished();
+    }
+}
+
+void MainGUI::receiveOutput(Response *response)
+{
+    auto *output = dynamic_cast<OutputResponse *>(response);
+    if (!output)
+        return;
+    const int channel = output->channel() == QLatin1String("stderr") ? 2 : 1;
+    appendProgramOutput(output->decoded(), channel);
+    if (!mSessionRunning)
+        emit sessionStartupOutputReceived(output);
+}
+
+void MainGUI::receiveFileList(Response *response)
+{
+    auto *files = dynamic_cast<FilesResponse *>(response);
+    if (!mSessionRunning || !files || !mAutoAddFiles)
+        return;
+    const QSet<QString> all = files->allFiles();
+    if (!all.isEmpty())
+        addFilesToProjectIndex(QStringList(all.begin(), all.end()));
+}
+
+void MainGUI::processPlayed(VProcess *process)
+{
+    if (process && process == VProcess::current())
+        emit currentProcessJustPlayed();
+    if (process)
+        emit processesJustPlayed(ProcessRankSet(ProcessSet(process->rank(), process->rank() + 1)));
+}
+
+void MainGUI::processesPlayed(const ProcessSet &ranks)
+{
+    VProcessGroup *group = VProcessGroup::current();
+    if (group && ranks.contains(group->currentProcessRank()))
+        emit currentProcessJustPlayed();
+    emit processesJustPlayed(ProcessRankSet(ranks));
+}
+
+// --- Choosing process, thread and frame ----------------------------------------------------
+
+void MainGUI::processSelected(const QString &group, ProcessIndex index)
+{
+    selectProcess(group, index, true);
+}
+
+void MainGUI::processSelectedFromFrameChange(const QString &group, ProcessIndex index)
+{
+    selectProcess(group, index, false);
+}
+
+void MainGUI::selectProcess(const QString &groupName, ProcessIndex index, bool changeFrameOnReselect)
+{
+    if (!mSessionRunning) {
+        if (VProcessGroup *current = VProcessGroup::current())
+            current->setCurrentProcessByIndex(index);
+        return;
+    }
+    VProcessGroup *group = VProcessGroup::find(groupName);
+    if (!group)
+        return;
+    VProcess *process = nullptr;
+    int position = 0;
+    const ProcessRankSet ranks = group->processes();
+    for (auto it = ranks.begin(); it != ranks.end() && !process; ++it, ++position) {
+        if (position == index)
+            process = VProcess::fromRank(*it);
+    }
+    if (!process || process->isRunning()) {
+        clearThreadViews();
+        VProcessGroup::setCurrent(group);
+        group->setCurrentProcessByIndex(index);
+    } else {
+        const bool change = changeFrameOnReselect && VProcessGroup::current() == group && group->currentIndex() == index;
+        const bool indexChanged = group->currentIndex() != index;
+        VProcessGroup::setCurrent(group);
+        group->setCurrentProcessByIndex(index);
+        if (indexChanged)
+            logEventMessage(logKindSelect, tr("Select %1 %2").arg(processTermCapitalised()).arg(process->rank()));
+        jumpToProcess(process, change);
+        if (process->hasValidThreads())
+            process->syncFramesFromCurrent();
+        else
+            process->getThreads(changeFrameOnReselect);
+    }
+    refreshProcessGroups();
+    emit processChanged();
+}
+
+void MainGUI::changeFrame(int frame)
+{
+    logEventMessage(logKindChangeFrame, tr("Focus changed to stack frame #%1.").arg(frame));
+    VProcess *process = VProcess::current();
+    if (!process)
+        return;
+    process->setFrame(frame);
+    process->syncFramesFromCurrent();
+    jumpToProcess(process, false);
+    emit stackChanged();
+}
+
+void MainGUI::changeThread(ThreadIndex index)
+{
+    VProcess *process = VProcess::current();
+    if (!process || !process->hasValidThreads())
+        return;
+    process->setThread(index);
+    process->syncFramesFromCurrent();
+    jumpToProcess(process, false);
+    LogMessage message(logKindSelect, tr("Select %1 %2").arg(tr("Thread"), process->threadLabel(index)));
+    message.setRanks(ProcessSet(process->rank(), process->rank() + 1));
+    OfflineSupport::log(&message);
+    emit threadChanged();
+}
+
+int MainGUI::adjustCurrentFrame(VProcess *process, ThreadIndex thread, StackResponse *stack)
+{
+    if (!stack)
+        return 0;
+    const QVector<PositionResponse *> &frames = stack->frameVector();
+    const int current = stack->currentFrame();
+    if (current < 0 || current >= frames.size())
+        return 0;
+    if (!mSourceStepping)
+        return current;
+    int chosen = frames.size() - 1;
+    for (int i = current; i < frames.size(); ++i) {
+        if (!frames.at(i)->file().isEmpty()) {
+            chosen = i;
+            break;
+        }
+    }
+    if (chosen != current && process)
+        process->setFrameInThread(chosen, thread, false);
+    return chosen;
+}
+
+void MainGUI::jumpToProcess(VProcess *process, bool changeFrame)
+{
+    if (!process || !process->hasValidThreads())
+        return;
+    StackResponse *stack = process->currentStack();
+    if (!stack || stack->frameVector().isEmpty())
+        return;
+    if (changeFrame)
+        adjustCurrentFrame(process, process->currentThreadIndex(), stack);
+    const int frame = qBound(0, stack->currentFrame(), stack->frameVector().size() - 1);
+    const PositionResponse *position = stack->frameVector().at(frame);
+    if (!position->file().isEmpty())
+        jumpTo(position->file(), position->line(), 0, process == VProcess::current());
+}
+
+void MainGUI::jumpToCode()
+{
+    if (VProcess *process = VProcess::current())
+        jumpToProcess(process, true);
+}
+
+void MainGUI::addMissingFile(const QString &path)
+{
+    if (QDir::isAbsolutePath(path))
+        addFilesToProjectIndex(QStringList(path));
+}
+
+// --- Idle reactions ----------------------------------------------------------------------
+
+void MainGUI::onActive()
+{
+    if (!mBusyCursor && mIdleWatcher && mIdleWatcher->isBusy()) {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        mBusyCursor = true;
+    }
+    if (mIdleLabel)
+        mIdleLabel->setEnabled(false);
+}
+
+void MainGUI::onIdle()
+{
+    if (mIdleLabel)
+        mIdleLabel->setEnabled(true);
+    updateBackgroundWorkStatus();
+    if (mSessionRunning && mStarting) {
+        updateEmptyCodeViewPage();
+        mStarting = false;
+    }
+}
+
+void MainGUI::onAnyIdle()
+{
+    if (mBusyCursor && mIdleWatcher && !mIdleWatcher->isBusy()) {
+        QApplication::restoreOverrideCursor();
+        mBusyCursor = false;
+    }
+}
+
+void MainGUI::maybeRaiseIOTab()
+{
+    QWidget *view = mProgramOutputView;
+    if (mIODock && view && view->parentWidget() && view->parentWidget()->isWindowModified())
+        mIODock->raise();
+}
+
+// --- Small slots -----------------------------------------------------------------------
+
+void MainGUI::setMessage(const QString &m, int t)
+{
+    if (mainWindow())
+        mainWindow()->statusBar()->showMessage(m, t);
+}
+
+void MainGUI::registerResponseListener(ResponseListener *listener)
+{
+    if (mSystem)
+        mSystem->registerResponseListener(listener);
+}
+
+int MainGUI::askPauseRunningProcesses(const QString &title, const QString &text)
+{
+    VProcessGroup *first = VProcessGroup::at(0);
+    if (!VProcess::anyRunning() || !first || !first->hasRunningProcesses())
+        return QMessageBox::Yes;
+    const int answer = QMessageBox::question(mainWindow(), title, text,
+                                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes)
+        first->pause();
+    return answer;
+}
+
+void MainGUI::showAndRaise(QWidget *widget)
+{
+    if (!widget)
+        return;
+    widget->show();
+    widget->raise();
+    widget->activateWindow();
+}
+
+void MainGUI::provideEntryPoint(QString *filePath)
+{
+    // The index keeps no entry-point files of its own yet: the first file
+    // it knows stands in.
+    if (filePath)
+        *filePath = mProjectFilesIndex ? mProjectFilesIndex->files().value(0) : QString();
+}
+
+QString MainGUI::localPathFor(const QString &debugPath)
+{
+    return mProjectFilesIndex ? mProjectFilesIndex->findLocalPath(debugPath, false, false) : QString();
+}
+
+void MainGUI::addFilesToProjectIndex(const QStringList &files)
+{
+    if (mProjectFilesIndex)
+        mProjectFilesIndex->addSourceFiles(files);
+}
+
+void MainGUI::setStdinPanelEnabled(bool enabled)
+{
+    QWidget *panel = mStdinPanel;
+    if (!panel)
+        return;
+    if (!enabled)
+        invokeIfPresent(panel, "clear");
+    panel->setEnabled(enabled);
+}
+
+QString MainGUI::processTermCapitalised() const
+{
+    MainGUIServices *shared = services();
+    QString term = shared ? shared->processesTerm(false) : tr("process");
+    if (!term.isEmpty())
+        term[0] = term.at(0).toUpper();
+    return term;
+}

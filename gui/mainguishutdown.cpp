@@ -1,0 +1,343 @@
+// Ending a session, and the controller's part in the application's
+// shutdown and in a tool switch. Ending is asynchronous: the system model
+// is asked to shut down and finishShutdown runs once it is destroyed.
+
+#include "gui/maingui.h"
+
+#include "common/envswitches.h"
+#include "config/argparser.h"
+#include "config/kyrconfig.h"
+#include "debugger/model/idlewatcher.h"
+#include "debugger/model/vprocess.h"
+#include "debugger/model/vprocessgroup.h"
+#include "debugger/model/vsystem2.h"
+#include "gui/rundialogcalls.h"
+#include "gui/featuredockwidget.h"
+#include "gui/mainwindow.h"
+#include "gui/offlinesupport.h"
+#include "gui/projectfiles/projectfilesindex.h"
+#include "gui/welcomepage.h"
+#include "remote/remotelaunchuilogic.h"
+#include "gui/sourceviews/editormanager.h"
+#include "portal/portal.h"
+#include "portal/sessionlaunch.h"
+#include "protocol/replies/exception.h"
+#include "remote/remotelaunchmanager.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStackedWidget>
+
+namespace {
+
+bool shutdownDebugging()
+{
+    return debugEnabled(envSwitchName("DEBUG_SHUTDOWN"));
+}
+
+} // namespace
+
+// --- Asking before the end ------------------------------------------------------------------
+
+bool MainGUI::promptToSaveEditors(QMessageBox::StandardButton alternative)
+{
+    return !mEditorManager || mEditorManager->promptToSaveModifiedFiles(alternative);
+}
+
+bool MainGUI::askKillSession()
+{
+    if (!VProcess::allFinished()) {
+        QMessageBox box(QMessageBox::Question, tr("End Session"),
+                        tr("Do you want to end the current session and start a new one?"),
+                        QMessageBox::Yes | QMessageBox::No, mainWindow());
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        if (box.exec() != QMessageBox::Yes)
+            return false;
+    }
+    if (!promptToSaveEditors(QMessageBox::Discard))
+        return false;
+    mEditorsAnswered = true;
+    killSession(false);
+    return true;
+}
+
+void MainGUI::killSessionFromFileButton()
+{
+    if (!promptToSaveEditors(QMessageBox::Discard))
+        return;
+    mEditorsAnswered = true;
+    mHidePreviousOutput = true;
+    killSession(true);
+}
+
+void MainGUI::autoRestart()
+{
+    if (!mSessionRunning)
+        return;
+    // A restart closes the code views like any other end: a cancelled
+    // question keeps the session.
+    if (!promptToSaveEditors(QMessageBox::Discard))
+        return;
+    mEditorsAnswered = true;
+    RunDialogCalls::setAutoRestart(mRunDialog, true);
+    killSession(false);
+}
+
+bool MainGUI::onMainWindowAboutToClose()
+{
+    if (promptToSaveEditors(QMessageBox::Discard)) {
+        mEditorsAnswered = true;
+        return true;
+    }
+    if (MainWindow *window = qobject_cast<MainWindow *>(mainWindow()))
+        window->ignoreNextClose();
+    return false;
+}
+
+void MainGUI::onSaveAllUnsavedChangesRequested(bool *success)
+{
+    if (success)
+        *success = promptToSaveEditors(QMessageBox::Ignore);
+}
+
+// --- Ending --------------------------------------------------------------------------------
+
+void MainGUI::killSession(bool showWelcomePage)
+{
+    if (shutdownDebugging())
+        qDebug("MainGUI::killSession");
+    mSessionEnding = true;
+    if (mWelcomePage)
+        mWelcomePage->disableButtons();
+    mPendingSessionText.clear();
+    if (mSessionRunning)
+        autoSaveSession();
+    mSessionRunning = false;
+    OfflineSupport::instance()->flushAll();
+    emit sessionTerminating();
+    cleanupSession();
+    if (mBusyCursor) {
+        QApplication::restoreOverrideCursor();
+        mBusyCursor = false;
+    }
+    if (mIdleLabel)
+        mIdleLabel->setEnabled(false);
+    updateWindowTitle(QString());
+    mShowWelcomePageAfterKill = showWelcomePage;
+
+    if (!mSystem) {
+        VSystem2::resetQuickRestart();
+        finishShutdown();
+        return;
+    }
+    maybeQuickRestart();
+    connect(mSystem, &QObject::destroyed, this, &MainGUI::finishShutdown);
+    mSystem->shutdownOnce(true);
+}
+
+void MainGUI::maybeQuickRestart()
+{
+    KyrConfig *config = KyrConfig::instance();
+    const bool wanted = RunDialogCalls::autoRestart(mRunDialog) && config && config->quickRestart();
+    if (!wanted || !mSystem->isQuickRestartSupported()) {
+        VSystem2::resetQuickRestart();
+        return;
+    }
+    if (mSystem->isQuickRestartAvailable()) {
+        if (!mSystem->startQuickRestart())
+            RunDialogCalls::setAutoRestart(mRunDialog, false);
+        return;
+    }
+    VSystem2::resetQuickRestart();
+    Exception error(5074, QStringLiteral("quick restart not supported"));
+    emit reportException(&error);
+}
+
+void MainGUI::cleanupSession()
+{
+    delete mIdleWatcher;
+    mIdleWatcher = nullptr;
+    setStdinPanelEnabled(false);
+    if (VProcessGroup::count() > 0)
+        VProcessGroup::at(0)->pause();
+    closeEditorsAtSessionEnd();
+    mLocalPathsByDebugPath.clear();
+    const bool restarting = RunDialogCalls::autoRestart(mRunDialog);
+    if (mProjectFilesIndex)
+        mProjectFilesIndex->clear(restarting ? 1 : 0);
+    mAutoSwitchRank = -1;
+    setFocusMode(0);
+    if (mProjectFilesDock)
+        mProjectFilesDock->setEnabled(false);
+    delete mExitMonitor;
+    mExitMonitor = nullptr;
+    KyrConfig *config = KyrConfig::instance();
+    if (!restarting && config) {
+        config->setAttachModeEnabled(false);
+        config->setAttachList(AttachList());
+        config->setEntireJobAttachList(AttachList());
+        config->setMemoryDebuggingTemporarilyEnabled(false);
+        config->setMemoryDebuggingTemporarilyDisabled(false);
+        config->setManualLaunchModeEnabled(false);
+        config->setCoreModeEnabled(false);
+    }
+    deleteFilesAtSessionEnd();
+    mSessionStartTime = QDateTime();
+    mFilesToDelete.clear();
+    mKnownExecutables.clear();
+    mAutoSwitchRank = -1;
+    mPlayToLineDone = true;
+}
+
+void MainGUI::closeEditorsAtSessionEnd()
+{
+    // Every end of a session closes the code views; the user decides first
+    // what becomes of unsaved changes, unless that was asked already for
+    // this end. A cancelled question leaves the views open, so nothing is
+    // lost even where the session cannot be kept.
+    const bool answered = mEditorsAnswered;
+    mEditorsAnswered = false;
+    if (!mEditorManager)
+        return;
+    if (!answered && !mEditorManager->promptToSaveModifiedFiles(QMessageBox::Discard))
+        return;
+    mEditorManager->closeAll();
+}
+
+void MainGUI::deleteFilesAtSessionEnd()
+{
+    Portal *portal = Portal::instance();
+    for (const QString &path : mFilesToDelete.keys()) {
+        const int result = portal ? portal->removeFile(path) : 1;
+        if (result == 1)
+            qWarning("Warning: Unable to delete %s, file not found", path.toLocal8Bit().constData());
+        else if (result != 0)
+            qWarning("Warning: Unable to delete %s", path.toLocal8Bit().constData());
+    }
+}
+
+void MainGUI::deleteWhenSessionEnds(const QString &path)
+{
+    mFilesToDelete.insert(path, path);
+}
+
+void MainGUI::disableWelcomePageOnShutdown()
+{
+    mNoWelcomePageOnShutdown = true;
+}
+
+void MainGUI::finishShutdown()
+{
+    if (shutdownDebugging())
+        qDebug("MainGUI::finishShutdown");
+    mSystem = nullptr;
+    if (m_parser && !m_parser->isInteractive())
+        detachOfflineSupport();
+    Portal *portal = Portal::instance();
+    if (portal && portal->isConnectionLost()) {
+        mNoWelcomePageOnShutdown = false;
+        mShowWelcomePageAfterKill = true;
+        mManualLaunchRestart = false;
+    }
+    const bool restarting = RunDialogCalls::autoRestart(mRunDialog);
+    if (mRunDialog && !mNoWelcomePageOnShutdown && mShowWelcomePageAfterKill && !restarting && mRestartTimer)
+        mRestartTimer->start(1000);
+    mSessionEnding = false;
+    mNoWelcomePageOnShutdown = false;
+    emit sessionTerminated();
+    if (shuttingDown()) {
+        emit shutdownFinished();
+        return;
+    }
+    if (mManualLaunchRestart) {
+        mManualLaunchRestart = false;
+        if (KyrConfig *config = KyrConfig::instance())
+            config->setManualLaunchModeEnabled(false);
+        if (mRestartTimer)
+            mRestartTimer->stop();
+        showRunDialog();
+    }
+}
+
+void MainGUI::shutdown(bool deleteWhenFinished)
+{
+    Q_UNUSED(deleteWhenFinished);
+    if (envIsEnabled(envSwitchName("DEBUG_SHUTDOWN")))
+        qDebug("MainGUI::shutdown");
+    disconnect(RemoteLaunchManager::instance(), nullptr, this, nullptr);
+    if (!mSystem) {
+        detachOfflineSupport();
+        emit shutdownFinished();
+    } else if (!mSessionEnding) {
+        killSession(true);
+    }
+    if (QProcess *assistant = assistantProcess()) {
+        if (assistant->state() != QProcess::NotRunning) {
+            assistant->terminate();
+            assistant->waitForFinished(30000);
+        }
+    }
+}
+
+// --- Back to the start page ----------------------------------------------------------------
+
+void MainGUI::showWelcomePage()
+{
+    const bool autoQuit = OfflineSupport::isAutoActionEnabled(QStringLiteral("QUIT"));
+    if (QApplication::activeModalWidget() && !autoQuit) {
+        if (mRestartTimer)
+            mRestartTimer->start(1000);
+        return;
+    }
+    if (mRestartTimer)
+        mRestartTimer->stop();
+    if (autoQuit) {
+        QCoreApplication::quit();
+        return;
+    }
+    bool goBack = false;
+    if (!mWelcomePageReturned) {
+        mWelcomePageReturned = true;
+        KyrConfig *config = KyrConfig::instance();
+        const bool once = config && (config->launchConfig().expressLaunchMode() || config->runOnce());
+        if (once) {
+            if (!RemoteLaunchManager::isConnected()) {
+                QCoreApplication::quit();
+                return;
+            }
+            goBack = true;
+        }
+    }
+    // The start page shows without the docks: hidden once, whether the
+    // code viewer was showing or the window was just built for this tool.
+    if (MainWindow *window = qobject_cast<MainWindow *>(mainWindow())) {
+        if (!window->areDocksSuspended())
+            window->hideDocksAndToolBars();
+    }
+    if (mWelcomePage) {
+        mWelcomePage->enableButtons();
+        if (mHidePreviousOutput)
+            mWelcomePage->hidePreviousOutputButton();
+        else
+            mWelcomePage->showPreviousOutputButton();
+    }
+    if (mWelcomeStack)
+        mWelcomeStack->setCurrentIndex(0);
+    if (mWelcomePage)
+        mWelcomePage->setFocus();
+    Portal *portal = Portal::instance();
+    if (goBack || (portal && portal->isConnectionLost()))
+        RemoteLaunchManager::instance()->goBack(true);
+    else if (mRemoteLaunchUiLogic)
+        mRemoteLaunchUiLogic->setPortal(Portal::instance());
+}
+
+void MainGUI::showShutdownProgressDialog(ShutdownProgress *progress)
+{
+    Q_UNUSED(progress);
+    // The session dialogs show the steps of a job's shutdown; without them
+    // the shutdown runs unseen.
+}

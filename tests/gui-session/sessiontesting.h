@@ -1,0 +1,224 @@
+#pragma once
+
+// What the session tests of the main GUI share: a parser of the common
+// options whose interactive answer is chosen by the test.
+
+#include "config/interactivetoolargparser.h"
+
+#include <QStringList>
+
+class SessionTestParser : public InteractiveToolArgParser
+{
+    Q_OBJECT
+
+public:
+    explicit SessionTestParser(const QStringList &arguments, bool interactive = true)
+        : InteractiveToolArgParser(QStringList{QStringLiteral("/inst/libexec/corveth.bin")} + arguments, 0),
+          m_interactive(interactive)
+    {
+        postProcess();
+    }
+    bool isInteractive() const override { return m_interactive; }
+
+private:
+    bool m_interactive = true;
+};
+
+#include "config/kyrconfig.h"
+#include "debugger/model/vprocess.h"
+#include "debugger/model/vsystem2.h"
+#include "gui/maingui.h"
+#include "gui/logbookevent.h"
+#include "gui/mainwindow.h"
+#include "gui/offlinelog.h"
+#include "gui/offlinesupport.h"
+#include "gui/welcomepage.h"
+#include "sampletool.h"
+#include "scriptedlaunchside.h"
+#include "testsupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+// The run dialog as the main GUI reaches it: by the names of its operations.
+class SessionTestRunDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit SessionTestRunDialog(QWidget *parent) : QDialog(parent) {}
+    Q_INVOKABLE int numProcesses() const { return processes; }
+    Q_INVOKABLE bool autoRestart() const { return restart; }
+    Q_INVOKABLE bool offersProgramInput() const { return true; }
+
+    int processes = 2;
+    bool restart = false;
+    bool running = false;
+    int readConfigs = 0;
+
+public slots:
+    void setAutoRestart(bool on) { restart = on; }
+    void setRunning(bool on) { running = on; }
+    void setRunningFalse() { running = false; }
+    void readConfig() { ++readConfigs; }
+    void disable() {}
+};
+
+// A main GUI with the tool's operations left plain, counting what the
+// session road asks of the tool.
+class SessionTestMainGUI : public MainGUI
+{
+    Q_OBJECT
+
+public:
+    SessionTestMainGUI(QMainWindow *window, ArgParser *parser) : MainGUI(window, parser) {}
+
+    bool isSessionActive() override { return isSessionRunning(); }
+    QObject *createConfigSummary(int) override { return nullptr; }
+    void autoStartTool() override { ++autoStarts; }
+    void showRunDialog() override { ++runDialogShown; }
+    void continueInOfflineMode() override {}
+    void viewMenuAboutToShow() override {}
+    void toolsMenuAboutToShow() override {}
+    void windowMenuAboutToShow() override {}
+    void handleProcessForked(const ProcessSet &, const QString &) override {}
+    void connectToolSignals() override {}
+    void createFileMenu(KyrConfig *) override {}
+    void createToolWindowMenu(KyrConfig *) override {}
+    void updateGpuControls() override {}
+    WelcomePage *createWelcomePage(QWidget *parent) override { return new WelcomePage(this, parent); }
+    QDialog *createRunDialog(QWidget *parent) override
+    {
+        runDialog = new SessionTestRunDialog(parent);
+        return runDialog;
+    }
+    OptionsDialog *createOptionsDialog(QWidget *) override { return nullptr; }
+    CodeEditor *createCodeEditor(const QString &, const QString &, QWidget *) override { return nullptr; }
+    bool autoSessionsEnabled() override { return autoSessions; }
+
+    SessionTestRunDialog *runDialog = nullptr;
+    int autoStarts = 0;
+    int runDialogShown = 0;
+    bool autoSessions = false;
+};
+
+// Answers every question box that opens with the button and remembers its
+// text; any other modal dialog is refused (and counted).
+class BoxAnswerer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit BoxAnswerer(QMessageBox::StandardButton answer) : m_answer(answer)
+    {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, &BoxAnswerer::look);
+        m_timer.start();
+    }
+    int answered = 0;
+    QString lastText;
+
+private slots:
+    void look()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            auto *dialog = qobject_cast<QDialog *>(widget);
+            if (!box && dialog && dialog->isVisible() && dialog->isModal()) {
+                // Any other question is a surprise: it is refused and counted.
+                ++answered;
+                dialog->reject();
+                continue;
+            }
+            if (!box || !box->isVisible())
+                continue;
+            ++answered;
+            lastText = box->text();
+            if (QAbstractButton *button = box->button(m_answer))
+                button->click();
+            else
+                box->reject();
+        }
+    }
+
+private:
+    QMessageBox::StandardButton m_answer;
+    QTimer m_timer;
+};
+
+// Keeps the texts of the logbook's messages.
+class SessionTestLog : public OfflineLog
+{
+    Q_OBJECT
+
+public:
+    SessionTestLog() { OfflineSupport::instance()->registerLog(this); }
+    ~SessionTestLog() override { OfflineSupport::instance()->removeLog(this); }
+    void logMessage(const LogMessage &message) override { texts << message.text(); }
+    QString contentsText() const override { return texts.join(QLatin1Char('\n')); }
+
+    QStringList texts;
+};
+
+// The world of a session test: the scripted launch side, a temporary home
+// with the configuration in it (its shared directory the home), a debugger
+// as the current tool and an interactive parser. Torn down with the object.
+class SessionTestWorld
+{
+public:
+    SessionTestWorld()
+    {
+        installScriptedLaunchSide();
+        qRegisterMetaType<VSystem2 *>("VSystem2*");
+        config = std::make_unique<KyrConfig>(home.path() + QStringLiteral("/system.conf"),
+                                             home.path() + QStringLiteral("/user.conf"));
+        config->setSharedDirectory(home.path());
+        tool.asDebugger();
+        MorvaneTool::setCurrent(&tool);
+        parser = new SessionTestParser(QStringList{});
+        ArgParser::setInstance(parser);
+    }
+    ~SessionTestWorld()
+    {
+        MorvaneTool::setCurrent(nullptr);
+        ArgParser::setInstance(nullptr);
+        config.reset();
+    }
+
+    // The backend reports two processes; true once the session is live.
+    static bool makeLive(MainGUI &gui)
+    {
+        QSignalSpy complete(&gui, &MainGUI::sessionStartupComplete);
+        ScriptedLSystem2Impl *far = ScriptedLSystem2Impl::last();
+        far->playText(QStringLiteral("<response name=\"connection established\"><host path=\"0.1\" "
+                                     "names=\"node1\"/><host path=\"0.2\" names=\"node2\"/></response>"));
+        far->play(QStringLiteral("init-succeeded-two.xml"), -1, QString());
+        if (!TestSupport::waitForSignals(complete))
+            return false;
+        gui.system()->cancelOutstandingCommands(VProcess::allProcesses());
+        return true;
+    }
+    // Lets the system model's shutdown, once asked for, run to its end
+    // through the launch side's steps; true once the model is gone.
+    static bool finishModelShutdown(MainGUI &gui)
+    {
+        ScriptedLSystem2Impl *far = ScriptedLSystem2Impl::last();
+        if (!TestSupport::waitUntil([far] { return far->calls.contains(QStringLiteral("shutdown 10")); }))
+            return false;
+        ScriptedLaunchContextImpl::last()->finishShutdown();
+        return TestSupport::waitUntil([&gui] { return !gui.system(); });
+    }
+
+    TestSupport::TemporaryHome home;
+    std::unique_ptr<KyrConfig> config;
+    SampleTool tool{QStringLiteral("kyr")};
+    SessionTestParser *parser = nullptr;
+};
