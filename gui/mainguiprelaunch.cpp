@@ -310,6 +310,16 @@ void MainGUI::updateRemoteFileDialogDefaults()
     const QStringList words = portal->hostName().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (!words.isEmpty())
         RemoteFileDialog::setRemotePrefix(words.last() + QLatin1Char(':'));
+    PortalUtils *utils = portal->portalUtils();
+    if (!utils)
+        return;
+    const Maybe<QString> working = utils->workingDirectory();
+    const Maybe<QString> home = utils->homeDir();
+    if (!working.isValid() || !home.isValid())
+        return;
+    const QString prefix = RemoteFileDialog::remotePrefix();
+    RemoteFileDialog::setDefaultWorkingDirectory(prefix + working.value());
+    RemoteFileDialog::setRemoteHomeDirectory(prefix + home.value());
 }
 
 void MainGUI::showRemoteLaunchOptions()
