@@ -37,3 +37,14 @@ QString FileDialog::getLocalOpenFileName(QWidget *parent, const QString &caption
         localDirectories.insert(caption, QFileInfo(chosen).absolutePath());
     return chosen;
 }
+
+QString FileDialog::getSourceCodeSaveFileName(QWidget *parent, const QString &caption, const QString &directory,
+                                              const QString &filter, QString *selectedFilter,
+                                              QFileDialog::Options options)
+{
+    const QString start = directory.isEmpty() ? localDirectories.value(caption) : directory;
+    const QString chosen = QFileDialog::getSaveFileName(parent, caption, start, filter, selectedFilter, options);
+    if (!chosen.isEmpty() && directory.isEmpty())
+        localDirectories.insert(caption, QFileInfo(chosen).absolutePath());
+    return chosen;
+}

@@ -36,6 +36,16 @@ public:
                                         QString *selectedFilter = nullptr,
                                         QFileDialog::Options options = QFileDialog::Options());
 
+    // A save-file dialog for a source file, with the remembered directory
+    // of the open dialog. Browses the local file system (the far side's
+    // browsing joins with the remote save). The chosen path; empty when
+    // cancelled.
+    static QString getSourceCodeSaveFileName(QWidget *parent = nullptr, const QString &caption = QString(),
+                                             const QString &directory = QString(),
+                                             const QString &filter = QString(),
+                                             QString *selectedFilter = nullptr,
+                                             QFileDialog::Options options = QFileDialog::Options());
+
 private:
     static bool s_allFilesLocal;
     static bool s_sourcesLocal;

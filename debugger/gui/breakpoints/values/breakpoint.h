@@ -61,6 +61,19 @@ public:
     bool pendingRetry() const { return m_pendingRetry; }
     void setPendingRetry(bool on) { m_pendingRetry = on; }
 
+    // The line at which an editor now shows the breakpoint; 0 until one
+    // does.
+    int editorLine() const { return m_editorLine; }
+    void setEditorLine(int line) { m_editorLine = line; }
+
+    // Whether the breakpoint's scope covers the debugger's current focus
+    // (group, process or thread). The system model above answers through
+    // the test it installs; without one (no session, no current group or
+    // process) the answer is false.
+    using FocusTest = bool (*)(const Breakpoint *breakpoint);
+    bool appliesToCurrentFocus() const { return s_focusTest ? s_focusTest(this) : false; }
+    static void setFocusTest(FocusTest test) { s_focusTest = test; }
+
     virtual void sendToProcesses(bool log);
     virtual void removeFromProcesses(bool log);
 
@@ -75,8 +88,10 @@ private:
     VProcess *m_process = nullptr;
     VProcessGroup *m_group = nullptr;
     int m_threadId = -1;
+    int m_editorLine = 0;
     int m_awaited = 0;
     int m_holds = 0;
     bool m_pendingRetry = false;
+    static inline FocusTest s_focusTest = nullptr;
     bool m_deleteAsked = false;
 };
