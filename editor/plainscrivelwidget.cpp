@@ -285,8 +285,6 @@ void BaseScrivelWidget::unfoldLine(int line)
         const QTextBlock end = regionEnd(b);
         if (end.isValid() && end.blockNumber() >= target.blockNumber())
             setRegionVisible(b, true);
-        if (target.isVisible())
-            break;
     }
     relayout();
 }
