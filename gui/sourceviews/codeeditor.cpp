@@ -360,7 +360,8 @@ bool CodeEditor::open(const QString &localPath, const QString &debugPath)
     Portal *portal = Portal::activePortal();
     if (!mLocalPath.isEmpty() && portal && !pseudoDocument) {
         const RemoteFileInfo info = portal->getFileInfo(mLocalPath);
-        readOnly = !info.isWritable;
+        if (!info.isWritable)
+            readOnly = true;
         QString text;
         if (info.isReadable && portal->readTextFile(mLocalPath, text) == 0)
             loaded = mTextWidget->openBuffer(QStringList(text), mDebugPath);

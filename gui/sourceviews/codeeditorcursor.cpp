@@ -156,8 +156,10 @@ QString CodeEditor::identifierAt(int pos) const
     if (!mIsSource)
         return QString();
     const QTextCursor cursor = mTextWidget->textCursor();
+    // The selection's first line only: simplifying first would turn the
+    // line separators into blanks and keep every line.
     if (cursor.hasSelection() && pos >= cursor.selectionStart() && pos <= cursor.selectionEnd())
-        return cursor.selectedText().simplified().section(QChar::ParagraphSeparator, 0, 0);
+        return cursor.selectedText().section(QChar::ParagraphSeparator, 0, 0).simplified();
 
     const QTextBlock block = mTextWidget->document()->findBlock(pos);
     if (!block.isValid())
