@@ -85,7 +85,8 @@ FindToolBarPlaceHolder::FindToolBarPlaceHolder(QWidget *owner, QWidget *parent)
 FindToolBarPlaceHolder::~FindToolBarPlaceHolder()
 {
     // The tool bar belongs to the find system; keep it when this goes.
-    if (QWidget *bar = FindSystem::instance()->findToolBarWidget()) {
+    FindSystem *system = FindSystem::existingInstance();
+    if (QWidget *bar = system ? system->findToolBarWidget() : nullptr) {
         if (bar->parentWidget() == this) {
             bar->hide();
             bar->setParent(nullptr);
@@ -93,12 +94,27 @@ FindToolBarPlaceHolder::~FindToolBarPlaceHolder()
     }
 }
 
-FindSystem *FindSystem::instance()
+namespace {
+
+QPointer<FindSystem> &theFindSystem()
 {
     static QPointer<FindSystem> system;
+    return system;
+}
+
+} // namespace
+
+FindSystem *FindSystem::instance()
+{
+    QPointer<FindSystem> &system = theFindSystem();
     if (!system)
         system = new FindSystem(qApp);
     return system;
+}
+
+FindSystem *FindSystem::existingInstance()
+{
+    return theFindSystem();
 }
 
 FindSystem::FindSystem(QObject *parent) : QObject(parent)

@@ -89,7 +89,10 @@ class FindSystem : public QObject
     Q_OBJECT
 
 public:
+    // Made on first use, a child of the application.
     static FindSystem *instance();
+    // Null until instance() made it, and after the application ended it.
+    static FindSystem *existingInstance();
 
     // The find support of the widget that has (or last had) focus.
     BaseTextFind *currentFind() const { return m_current; }

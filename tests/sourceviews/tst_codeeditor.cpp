@@ -41,12 +41,6 @@ const char sampleSource[] = "#include <stdio.h>\n"
                             "    return 3abc + x;\n"
                             "}\n";
 
-QByteArray fileContents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestCodeEditorClass : public QObject
@@ -232,7 +226,7 @@ void TestCodeEditorClass::saveWritesThroughThePortal()
     QCOMPARE(modified.count(), 1);
 
     QVERIFY(editor->save());
-    QCOMPARE(fileContents(m_path), QByteArray("// edited\n") + sampleSource);
+    QCOMPARE(fileContentsOf(m_path), QByteArray("// edited\n") + sampleSource);
     QVERIFY(!editor->isModified());
     QCOMPARE(modified.count(), 2);
     QCOMPARE(modified.last().at(0).toBool(), false);
@@ -293,7 +287,7 @@ void TestCodeEditorClass::saveAsMovesTheEditor()
     QCOMPARE(localPath.count(), 1);
     QCOMPARE(debugPath.count(), 1);
     QCOMPARE(debugPath.first().at(0).toString(), m_path);
-    QCOMPARE(fileContents(newPath), QByteArray(sampleSource));
+    QCOMPARE(fileContentsOf(newPath), QByteArray(sampleSource));
 
     // The same name again writes nothing.
     QVERIFY(QFile::remove(newPath));
@@ -518,7 +512,7 @@ void TestCodeEditorClass::externalEditorArguments()
     QVERIFY(waitUntil([&] { return QFile::exists(record); }));
     const QByteArray expected = takesLine ? (m_path + QStringLiteral("\n+4\n")).toLocal8Bit()
                                           : (m_path + QStringLiteral("\n")).toLocal8Bit();
-    QCOMPARE(fileContents(record), expected);
+    QCOMPARE(fileContentsOf(record), expected);
 }
 
 void TestCodeEditorClass::standardContextMenu()
