@@ -34,20 +34,17 @@ protected:
     void jumpToIdentifier(const QString &identifier) override { jumps.append(identifier); }
 };
 
-// Runs `answer` on the first modal widget that shows while `run` runs.
+// Runs `answer` on each modal widget that shows while `run` runs, again
+// on every turn of the timer while it stays open (a dialog may ignore an
+// answer given before it has settled, on a loaded machine).
 inline void answerNextModal(const std::function<void(QWidget *)> &answer, const std::function<void()> &run)
 {
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            timer->stop();
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, &timer, [answer] {
+        if (QWidget *modal = QApplication::activeModalWidget())
             answer(modal);
-            timer->deleteLater();
-        }
     });
-    timer->start();
+    timer.start();
     run();
-    if (timer->isActive())
-        delete timer;
 }

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -249,11 +250,11 @@ void TestCodeEditorClass::saveThatFailsSaysWhy()
     bool saved = true;
     answerNextModal(
         [&](QWidget *modal) {
-            auto *box = qobject_cast<QMessageBox *>(modal);
-            QVERIFY(box);
-            title = box->windowTitle();
-            text = box->text();
-            box->close();
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                title = box->windowTitle();
+                text = box->text();
+            }
+            modal->close();
         },
         [&] { saved = editor->save(); });
     QVERIFY(!saved);
@@ -271,17 +272,25 @@ void TestCodeEditorClass::saveAsMovesTheEditor()
     const QString newPath = m_dir->filePath(QStringLiteral("copy.cpp"));
     QSignalSpy localPath(editor.get(), &CodeEditor::localPathChanged);
     QSignalSpy debugPath(editor.get(), &CodeEditor::debugPathChanged);
-    auto chooseFile = [](const QString &path) {
-        return [path](QWidget *modal) {
+    QString dialogTitle;
+    auto chooseFile = [&dialogTitle](const QString &path) {
+        return [path, &dialogTitle](QWidget *modal) {
             auto *dialog = qobject_cast<QFileDialog *>(modal);
-            QVERIFY(dialog);
-            QCOMPARE(dialog->windowTitle(), QStringLiteral("Save Source File"));
-            dialog->selectFile(path);
+            if (!dialog) {
+                modal->close();
+                return;
+            }
+            dialogTitle = dialog->windowTitle();
+            // Typed as the user would: the dialog's own selection may not
+            // have settled yet.
+            if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                edit->setText(path);
             QMetaObject::invokeMethod(dialog, "accept");
         };
     };
 
     answerNextModal(chooseFile(newPath), [&] { editor->saveAs(); });
+    QCOMPARE(dialogTitle, QStringLiteral("Save Source File"));
     QCOMPARE(editor->getLocalPath(), newPath);
     QCOMPARE(editor->getDebugPath(), newPath);
     QCOMPARE(localPath.count(), 1);
