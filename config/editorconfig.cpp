@@ -1,5 +1,9 @@
 #include "config/editorconfig.h"
 
+#include "config/sharedhelpers.h"
+
+#include <QRegularExpression>
+
 namespace {
 
 bool isEditorBlock(const QString &block)
@@ -59,6 +63,82 @@ void EditorConfig::setLintEnabled(bool b)
     m_blocks[QStringLiteral("editor")].insert(QStringLiteral("lint enabled"),
                                               b ? QStringLiteral("yes") : QStringLiteral("no"));
     emit editorConfigChanged(QStringLiteral("lint enabled"));
+}
+
+bool EditorConfig::flag(const QString &block, const QString &key, bool defaultValue) const
+{
+    const QString text = value(block, key).trimmed().toLower();
+    if (text.isEmpty())
+        return defaultValue;
+    return text == QLatin1String("yes") || text == QLatin1String("true") || text == QLatin1String("on")
+        || text == QLatin1String("1");
+}
+
+int EditorConfig::positiveNumber(const QString &block, const QString &key, int defaultValue) const
+{
+    bool ok = false;
+    const int n = value(block, key).trimmed().toInt(&ok);
+    return ok && n > 0 ? n : defaultValue;
+}
+
+int EditorConfig::tabSize() const
+{
+    return positiveNumber(QStringLiteral("editor"), QStringLiteral("tab size"), 8);
+}
+
+bool EditorConfig::showWhitespace() const
+{
+    return flag(QStringLiteral("editor"), QStringLiteral("show whitespace"), false);
+}
+
+int EditorConfig::fontSize() const
+{
+    return positiveNumber(QStringLiteral("fonts"), QStringLiteral("size"), 10);
+}
+
+QString EditorConfig::fontFamily() const
+{
+    const QString family = value(QStringLiteral("fonts"), QStringLiteral("family")).trimmed();
+    return family.isEmpty() ? fixedWidthFont().family() : family;
+}
+
+bool EditorConfig::antialias() const
+{
+    return flag(QStringLiteral("fonts"), QStringLiteral("antialias"), true);
+}
+
+QString EditorConfig::colourScheme() const
+{
+    return value(QStringLiteral("editor"), QStringLiteral("colour scheme")).trimmed();
+}
+
+QString EditorConfig::externalEditor() const
+{
+    QString command = value(QStringLiteral("editor"), QStringLiteral("external"));
+    static const QRegularExpression variable(QStringLiteral("%([A-Za-z_][A-Za-z0-9_]*)%"));
+    QString expanded;
+    int last = 0;
+    for (auto it = variable.globalMatch(command); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        expanded += command.mid(last, m.capturedStart() - last);
+        expanded += QString::fromLocal8Bit(qgetenv(m.captured(1).toLocal8Bit().constData()));
+        last = m.capturedEnd();
+    }
+    expanded += command.mid(last);
+    return expanded;
+}
+
+void EditorConfig::setFontZoom(int percent)
+{
+    m_fontZoom = percent;
+    emit editorConfigChanged(QStringLiteral("editor"));
+}
+
+void EditorConfig::setShowWhitespace(bool on)
+{
+    m_blocks[QStringLiteral("editor")].insert(QStringLiteral("show whitespace"),
+                                              on ? QStringLiteral("yes") : QStringLiteral("no"));
+    emit editorConfigChanged(QStringLiteral("editor"));
 }
 
 #include "moc_editorconfig.cpp"

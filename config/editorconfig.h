@@ -6,9 +6,10 @@
 // its child, offers it every entry of those blocks while a file is read,
 // lets it write them back, and routes its change and unknown-entry signals.
 //
-// This form keeps the entries of its blocks as read and writes them back
-// unchanged; the typed settings and the options page come with the code
-// viewer.
+// The entries of its blocks are kept as read and written back unchanged;
+// the typed settings the code views read are views of those entries, with
+// their defaults where an entry is missing. The font zoom lives in memory
+// only.
 
 #include <QMap>
 #include <QObject>
@@ -42,10 +43,34 @@ public:
     // "true" in any letter case are true).
     bool isLintEnabled() const;
 
+    // "editor" / "tab size": default 8; an entry that is not a number
+    // above 0 reads as the default.
+    int tabSize() const;
+    // "editor" / "show whitespace": default off.
+    bool showWhitespace() const;
+    // "fonts" / "size": default 10, likewise.
+    int fontSize() const;
+    // "fonts" / "family": default the program's fixed-width family.
+    QString fontFamily() const;
+    // "fonts" / "antialias": default on.
+    bool antialias() const;
+    // Percent; 100 unless set. Not written to the file.
+    int fontZoom() const { return m_fontZoom; }
+    // "editor" / "colour scheme": the name of the code viewer's colour
+    // scheme; empty for the built-in one.
+    QString colourScheme() const;
+    // "editor" / "external": the external editor command, with every
+    // %NAME% replaced by the value of that environment variable.
+    QString externalEditor() const;
+
 public slots:
     // Keeps the entry as "yes" or "no" and announces "lint enabled", every
     // time.
     void setLintEnabled(bool b);
+    // Store the value and announce "editor", on which every code editor
+    // re-reads its settings.
+    void setFontZoom(int percent);
+    void setShowWhitespace(bool on);
 
 signals:
     void editorConfigChanged();
@@ -53,5 +78,9 @@ signals:
     void unrecognised(QString block, QString key, QString value);
 
 private:
+    bool flag(const QString &block, const QString &key, bool defaultValue) const;
+    int positiveNumber(const QString &block, const QString &key, int defaultValue) const;
+
     BlockTable m_blocks;
+    int m_fontZoom = 100;
 };

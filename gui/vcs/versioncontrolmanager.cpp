@@ -1,6 +1,7 @@
 #include "gui/vcs/versioncontrolmanager.h"
 
 #include "gui/maingui.h"
+#include "gui/vcs/annotationcontroller.h"
 #include "portal/portal.h"
 
 #include <QAction>
@@ -10,13 +11,28 @@ namespace version_control {
 Manager::Manager(Portal *portal, MainGUI *gui, QWidget *window) : QObject(gui), mPortal(portal)
 {
     Q_UNUSED(window);
+    createInformationAction();
+}
+
+Manager::Manager(QObject *parent) : QObject(parent)
+{
+    createInformationAction();
+}
+
+Manager::~Manager() = default;
+
+void Manager::createInformationAction()
+{
     setObjectName(QStringLiteral("VersionControlManager"));
     mInformationAction = new QAction(tr("Version Control Information"), this);
     mInformationAction->setCheckable(true);
     mInformationAction->setEnabled(false);
 }
 
-Manager::~Manager() = default;
+AnnotationController *Manager::createAnnotationController(CodeEditor *editor, Scrivel::BaseScrivelWidget *textWidget)
+{
+    return new AnnotationController(this, editor, textWidget);
+}
 
 void Manager::clearCaches()
 {
@@ -36,6 +52,14 @@ void Manager::onPortalAboutToChange()
 void Manager::onPortalChanged(Portal *portal)
 {
     mPortal = portal;
+}
+
+void Manager::setAnnotationsEnabled(bool on)
+{
+    if (on == mAnnotationsEnabled)
+        return;
+    mAnnotationsEnabled = on;
+    emit annotationsEnabledChanged(on);
 }
 
 } // namespace version_control

@@ -51,6 +51,8 @@ QString fixturePath(const QString &relative);
 // Writes `bytes` to the file at `path` (replacing it; its folders are made
 // as needed). Returns whether all of it was written.
 bool writeFile(const QString &path, const QByteArray &bytes);
+// The bytes of the file at `path`; empty when it cannot be read.
+QByteArray fileContentsOf(const QString &path);
 
 // The text of a committed fixture (UTF-8); empty, with a warning, when it
 // cannot be read.

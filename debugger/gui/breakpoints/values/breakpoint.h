@@ -72,6 +72,19 @@ public:
     // with `log` the action goes to the logbook.
     virtual void addToProcesses(bool log);
     // Deletes it in the processes that hold it; the refused set stays.
+    // The line at which an editor now shows the breakpoint; 0 until one
+    // does.
+    int editorLine() const { return m_editorLine; }
+    void setEditorLine(int line) { m_editorLine = line; }
+
+    // Whether the breakpoint's scope covers the debugger's current focus
+    // (group, process or thread). The system model above answers through
+    // the test it installs; without one (no session, no current group or
+    // process) the answer is false.
+    using FocusTest = bool (*)(const Breakpoint *breakpoint);
+    bool appliesToCurrentFocus() const { return s_focusTest ? s_focusTest(this) : false; }
+    static void setFocusTest(FocusTest test) { s_focusTest = test; }
+
     virtual void removeFromProcesses(bool log);
 
     // The requested condition becomes the confirmed one.
@@ -123,9 +136,11 @@ private:
     VProcess *m_process = nullptr;
     VProcessGroup *m_group = nullptr;
     int m_threadId = -1;
+    int m_editorLine = 0;
     int m_awaited = 0;
     int m_actualLine = 0;
     int m_lockCount = 0;
     bool m_tryPending = false;
     bool m_pendingDelete = false;
+    static inline FocusTest s_focusTest = nullptr;
 };

@@ -30,6 +30,14 @@ public:
     // The condition the backend last accepted.
     QString committedCondition() const { return m_committedCondition; }
     void setCommittedCondition(const QString &condition) { m_committedCondition = condition; }
+    // A condition text, or a hit-count restriction (start above 0, every
+    // other than 1, or a limit above 0).
+    bool hasCondition() const
+    {
+        return !m_condition.isEmpty() || m_startAfter > 0 || m_triggerEvery != 1 || m_stopAfter > 0;
+    }
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled) { m_enabled = enabled; }
     bool isPending() const { return m_pending; }
     void setPending(bool pending) { m_pending = pending; }
     // Refusals are not reported and a pending retry happens without asking.
@@ -90,4 +98,5 @@ private:
     bool m_quiet = false;
     bool m_hardware = false;
     bool m_pinned = false;
+    bool m_enabled = true;
 };

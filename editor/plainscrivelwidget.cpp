@@ -1,0 +1,595 @@
+#include "editor/plainscrivelwidget.h"
+
+#include "editor/editordocument.h"
+
+#include <KSyntaxHighlighting/Definition>
+#include <KSyntaxHighlighting/Repository>
+#include <KSyntaxHighlighting/SyntaxHighlighter>
+#include <KSyntaxHighlighting/Theme>
+
+#include <QAbstractTextDocumentLayout>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QToolTip>
+
+namespace Scrivel {
+
+class SideMargin : public QWidget
+{
+public:
+    explicit SideMargin(BaseScrivelWidget *widget) : QWidget(widget), m_widget(widget) {}
+    QSize sizeHint() const override { return QSize(m_widget->marginWidth(), 0); }
+
+protected:
+    void paintEvent(QPaintEvent *e) override { m_widget->paintMargin(e); }
+    void mousePressEvent(QMouseEvent *e) override { m_widget->marginMousePressed(e); }
+    void contextMenuEvent(QContextMenuEvent *e) override { m_widget->marginContextMenu(e); }
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::ToolTip) {
+            auto *help = static_cast<QHelpEvent *>(e);
+            if (m_widget->marginToolTip(help->pos(), help->globalPos()))
+                return true;
+        }
+        return QWidget::event(e);
+    }
+
+private:
+    BaseScrivelWidget *m_widget;
+};
+
+// The margin's columns, left to right. The annotation column comes first;
+// its width is that of the annotations shown in it (none yet).
+struct BaseScrivelWidget::MarginGeometry
+{
+    int annotationWidth = 0;
+    int numbersLeft = 0;
+    int numbersWidth = 0;
+    int marksLeft = 0;
+    int marksWidth = 0;
+    int foldLeft = 0;
+    int foldWidth = 0;
+    int total() const { return foldLeft + foldWidth; }
+};
+
+namespace {
+
+const int zoomStepPercent = 10;
+
+} // namespace
+
+BaseScrivelWidget::BaseScrivelWidget(MimeDatabase *database, QWidget *parent)
+    : QPlainTextEdit(parent), m_database(database), m_margin(std::make_unique<SideMargin>(this))
+{
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_highlighter = new KSyntaxHighlighting::SyntaxHighlighter(document());
+    m_document = new EditorDocument(document(), this);
+    connect(m_document, &EditorDocument::reloaded, this, [this] {
+        clearMarks();
+        m_highlighter->rehighlight();
+    });
+    connect(document(), &QTextDocument::contentsChanged, this, &BaseScrivelWidget::contentsChanged);
+    connect(document(), &QTextDocument::contentsChange, this, &BaseScrivelWidget::moveMarks);
+    connect(this, &QPlainTextEdit::blockCountChanged, this, &BaseScrivelWidget::updateMarginWidth);
+    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect &rect, int dy) {
+        if (dy)
+            m_margin->scroll(0, dy);
+        else
+            m_margin->update(0, rect.y(), m_margin->width(), rect.height());
+    });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &BaseScrivelWidget::updateCurrentLineSelection);
+    applyTheme();
+    updateMarginWidth();
+}
+
+BaseScrivelWidget::~BaseScrivelWidget()
+{
+    // Marks go first: their owners may still look at the text.
+    clearMarks();
+}
+
+void BaseScrivelWidget::configure()
+{
+    setFont(m_fontSettings.font());
+    applyTheme();
+    setTabSettings(m_tabSettings);
+    updateMarginWidth();
+}
+
+void BaseScrivelWidget::setTabSettings(const TabSettings &settings)
+{
+    m_tabSettings = settings;
+    setTabStopDistance(QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')) * qMax(settings.tabSize, 1));
+}
+
+void BaseScrivelWidget::setDisplaySettings(const DisplaySettings &settings)
+{
+    m_displaySettings = settings;
+    QTextOption option = document()->defaultTextOption();
+    QTextOption::Flags flags = option.flags();
+    flags.setFlag(QTextOption::ShowTabsAndSpaces, settings.visualizeWhitespace);
+    option.setFlags(flags);
+    document()->setDefaultTextOption(option);
+    setLineWrapMode(settings.textWrapping ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    setCenterOnScroll(settings.centerCursorOnScroll);
+    updateCurrentLineSelection();
+    updateMarginWidth();
+}
+
+void BaseScrivelWidget::applyTheme()
+{
+    KSyntaxHighlighting::Repository *repo = m_database ? m_database->repository() : nullptr;
+    if (!repo)
+        return;
+    KSyntaxHighlighting::Theme theme = m_fontSettings.colourScheme.isEmpty()
+        ? repo->defaultTheme(KSyntaxHighlighting::Repository::LightTheme)
+        : repo->theme(m_fontSettings.colourScheme);
+    if (!theme.isValid())
+        theme = repo->defaultTheme(KSyntaxHighlighting::Repository::LightTheme);
+    m_highlighter->setTheme(theme);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, QColor::fromRgba(theme.editorColor(KSyntaxHighlighting::Theme::BackgroundColor)));
+    pal.setColor(QPalette::Text, QColor::fromRgba(theme.textColor(KSyntaxHighlighting::Theme::Normal)));
+    setPalette(pal);
+    m_highlighter->rehighlight();
+}
+
+bool BaseScrivelWidget::openBuffer(const QStringList &texts, const QString &fileName)
+{
+    clearMarks();
+    m_extraSelections.remove(SearchResultSelection);
+    const KSyntaxHighlighting::Definition def = m_database && m_database->repository()
+        ? m_database->repository()->definitionForFileName(fileName)
+        : KSyntaxHighlighting::Definition();
+    m_highlighter->setDefinition(def);
+    setPlainText(texts.join(QString()));
+    document()->setModified(false);
+    m_document->setFileName(fileName);
+    m_highlighter->rehighlight();
+    applyExtraSelections();
+    return true;
+}
+
+QString BaseScrivelWidget::syntaxName() const
+{
+    return m_highlighter->definition().isValid() ? m_highlighter->definition().name() : QString();
+}
+
+void BaseScrivelWidget::setMarksVisible(bool on)
+{
+    m_marksVisible = on;
+    updateMarginWidth();
+}
+
+void BaseScrivelWidget::setLineAnnotationVisible(bool on)
+{
+    m_lineAnnotationVisible = on;
+    updateMarginWidth();
+}
+
+// --- Folding ----------------------------------------------------------------
+
+QTextBlock BaseScrivelWidget::regionEnd(const QTextBlock &start) const
+{
+    if (!start.isValid() || !m_highlighter->startsFoldingRegion(start))
+        return QTextBlock();
+    return m_highlighter->findFoldingRegionEnd(start);
+}
+
+bool BaseScrivelWidget::isFoldable(int line) const
+{
+    const QTextBlock start = document()->findBlockByNumber(line - 1);
+    const QTextBlock end = regionEnd(start);
+    return end.isValid() && end.blockNumber() > start.blockNumber();
+}
+
+bool BaseScrivelWidget::isFolded(int line) const
+{
+    const QTextBlock start = document()->findBlockByNumber(line - 1);
+    return isFoldable(line) && !start.next().isVisible();
+}
+
+// Hides or shows the lines after the region's first, up to and including
+// the line that closes it.
+void BaseScrivelWidget::setRegionVisible(const QTextBlock &start, bool visible)
+{
+    const QTextBlock end = regionEnd(start);
+    if (!end.isValid() || end.blockNumber() <= start.blockNumber())
+        return;
+    for (QTextBlock b = start.next(); b.isValid() && b.blockNumber() <= end.blockNumber(); b = b.next()) {
+        b.setVisible(visible);
+        b.setLineCount(visible ? qMax(1, b.layout()->lineCount()) : 0);
+    }
+}
+
+void BaseScrivelWidget::relayout()
+{
+    // A cursor left inside hidden text moves to the visible line above it.
+    QTextCursor c = textCursor();
+    QTextBlock b = c.block();
+    while (b.isValid() && !b.isVisible())
+        b = b.previous();
+    if (b.isValid() && b != c.block()) {
+        c.setPosition(b.position());
+        setTextCursor(c);
+    }
+    document()->markContentsDirty(0, document()->characterCount());
+    viewport()->update();
+    m_margin->update();
+    emit document()->documentLayout()->documentSizeChanged(document()->documentLayout()->documentSize());
+}
+
+void BaseScrivelWidget::fold(int line)
+{
+    setRegionVisible(document()->findBlockByNumber(line - 1), false);
+    relayout();
+}
+
+void BaseScrivelWidget::unfold(int line)
+{
+    setRegionVisible(document()->findBlockByNumber(line - 1), true);
+    relayout();
+}
+
+void BaseScrivelWidget::foldAll()
+{
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+        setRegionVisible(b, false);
+    relayout();
+}
+
+void BaseScrivelWidget::unfoldAll()
+{
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        b.setVisible(true);
+        b.setLineCount(qMax(1, b.layout()->lineCount()));
+    }
+    relayout();
+}
+
+bool BaseScrivelWidget::regionHasMark(const QTextBlock &start) const
+{
+    const QTextBlock end = regionEnd(start);
+    for (ITextMark *mark : marks()) {
+        const int index = mark->lineNumber() - 1;
+        if (index >= start.blockNumber() && index <= end.blockNumber())
+            return true;
+    }
+    return false;
+}
+
+void BaseScrivelWidget::foldUnannotated()
+{
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        if (regionEnd(b).isValid())
+            setRegionVisible(b, regionHasMark(b));
+    }
+    // Regions folded away around a marked line are opened again.
+    for (ITextMark *mark : marks())
+        setRegionVisible(document()->findBlockByNumber(mark->lineNumber() - 1), true);
+    for (ITextMark *mark : marks())
+        unfoldLine(mark->lineNumber());
+    relayout();
+}
+
+void BaseScrivelWidget::unfoldLine(int line)
+{
+    QTextBlock target = document()->findBlockByNumber(line - 1);
+    if (!target.isValid() || target.isVisible())
+        return;
+    // Every region that starts above the line and reaches it is opened.
+    for (QTextBlock b = target.previous(); b.isValid(); b = b.previous()) {
+        const QTextBlock end = regionEnd(b);
+        if (end.isValid() && end.blockNumber() >= target.blockNumber())
+            setRegionVisible(b, true);
+    }
+    relayout();
+}
+
+int BaseScrivelWidget::position(int operation, int at) const
+{
+    QTextCursor c = textCursor();
+    if (at >= 0)
+        c.setPosition(qMin(at, document()->characterCount() - 1));
+    switch (operation) {
+    case EndOfLine: c.movePosition(QTextCursor::EndOfBlock); break;
+    case StartOfLine: c.movePosition(QTextCursor::StartOfBlock); break;
+    case EndOfDocument: c.movePosition(QTextCursor::End); break;
+    default: break;
+    }
+    return c.position();
+}
+
+// --- Extra selections -------------------------------------------------------
+
+void BaseScrivelWidget::setExtraSelections(ExtraSelectionKind kind, const QList<QTextEdit::ExtraSelection> &selections)
+{
+    m_extraSelections[kind] = selections;
+    applyExtraSelections();
+}
+
+void BaseScrivelWidget::applyExtraSelections()
+{
+    QList<QTextEdit::ExtraSelection> all;
+    for (const QList<QTextEdit::ExtraSelection> &list : qAsConst(m_extraSelections))
+        all += list;
+    QPlainTextEdit::setExtraSelections(all);
+}
+
+void BaseScrivelWidget::updateCurrentLineSelection()
+{
+    QList<QTextEdit::ExtraSelection> list;
+    if (m_displaySettings.highlightCurrentLine) {
+        QTextEdit::ExtraSelection line;
+        line.format.setBackground(palette().color(QPalette::Base).darker(106));
+        line.format.setProperty(QTextFormat::FullWidthSelection, true);
+        line.cursor = textCursor();
+        line.cursor.clearSelection();
+        list.append(line);
+    }
+    setExtraSelections(CurrentLineSelection, list);
+}
+
+void BaseScrivelWidget::highlightSearchResults(const QString &text, QTextDocument::FindFlags flags)
+{
+    QList<QTextEdit::ExtraSelection> list;
+    if (!text.isEmpty()) {
+        const int scopeStart = m_findScope.isNull() ? 0 : m_findScope.selectionStart();
+        const int scopeEnd = m_findScope.isNull() ? document()->characterCount() : m_findScope.selectionEnd();
+        QTextCursor c(document());
+        c.setPosition(scopeStart);
+        for (c = document()->find(text, c, flags); !c.isNull() && c.selectionEnd() <= scopeEnd;
+             c = document()->find(text, c, flags)) {
+            QTextEdit::ExtraSelection hit;
+            hit.cursor = c;
+            hit.format.setBackground(QColor(255, 239, 11));
+            list.append(hit);
+        }
+    }
+    setExtraSelections(SearchResultSelection, list);
+}
+
+void BaseScrivelWidget::setFindScope(const QTextCursor &scope)
+{
+    m_findScope = scope.hasSelection() ? scope : QTextCursor();
+}
+
+// --- Zoom and keys ----------------------------------------------------------
+
+void BaseScrivelWidget::zoomIn(int range)
+{
+    emit requestFontZoom(range * zoomStepPercent);
+}
+
+void BaseScrivelWidget::zoomOut(int range)
+{
+    emit requestFontZoom(-range * zoomStepPercent);
+}
+
+void BaseScrivelWidget::zoomReset()
+{
+    emit requestZoomReset();
+}
+
+void BaseScrivelWidget::wheelEvent(QWheelEvent *e)
+{
+    if (m_wheelZooming && (e->modifiers() & Qt::ControlModifier)) {
+        const int notches = e->angleDelta().y() / 120;
+        if (notches)
+            emit requestFontZoom(notches * zoomStepPercent);
+        e->accept();
+        return;
+    }
+    QPlainTextEdit::wheelEvent(e);
+}
+
+void BaseScrivelWidget::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        emit escapeKeyPressed();
+        e->accept();
+        return;
+    }
+    if (e->modifiers() == Qt::ControlModifier && e->key() == Qt::Key_0) {
+        emit requestZoomReset();
+        return;
+    }
+    if (e->modifiers() == Qt::AltModifier && (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right)) {
+        if (e->key() == Qt::Key_Left)
+            emit goBackInNavigationHistory();
+        else
+            emit goForwardInNavigationHistory();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+void BaseScrivelWidget::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::BackButton) {
+        emit goBackInNavigationHistory();
+        return;
+    }
+    if (e->button() == Qt::ForwardButton) {
+        emit goForwardInNavigationHistory();
+        return;
+    }
+    QPlainTextEdit::mousePressEvent(e);
+}
+
+bool BaseScrivelWidget::event(QEvent *e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(e);
+        const QPoint inViewport = viewport()->mapFrom(this, help->pos());
+        const QTextCursor c = cursorForPosition(inViewport);
+        emit tooltipRequested(help->globalPos(), c.position(), c.blockNumber() + 1, c.positionInBlock());
+        return true;
+    }
+    return QPlainTextEdit::event(e);
+}
+
+// --- Marks ------------------------------------------------------------------
+
+void BaseScrivelWidget::markChanged(ITextMark *mark)
+{
+    if (mark && !m_markAnchors.contains(mark)) {
+        const QTextBlock block = document()->findBlockByNumber(mark->lineNumber() - 1);
+        m_markAnchors.insert(mark, block.isValid() ? block.position() : -1);
+    }
+    if (!mark) {
+        const TextMarks held = marks();
+        for (auto it = m_markAnchors.begin(); it != m_markAnchors.end();) {
+            if (held.contains(it.key()))
+                ++it;
+            else
+                it = m_markAnchors.erase(it);
+        }
+    }
+    m_margin->update();
+}
+
+// Text from `position` on was replaced: a mark whose line start lay in the
+// removed text loses its line; those after it move by the difference.
+void BaseScrivelWidget::moveMarks(int position, int removed, int added)
+{
+    TextMarks gone;
+    for (auto it = m_markAnchors.begin(); it != m_markAnchors.end(); ++it) {
+        int &anchor = it.value();
+        if (anchor < 0)
+            continue;
+        if (removed > 0 && anchor > position && anchor <= position + removed) {
+            gone.append(it.key());
+            continue;
+        }
+        const bool newLineAtStart = removed == 0 && anchor == position && added > 0
+            && document()->characterAt(position + added - 1) == QChar::ParagraphSeparator;
+        if (anchor > position || newLineAtStart)
+            anchor += added - removed;
+        const QTextBlock block = document()->findBlock(anchor);
+        if (block.isValid())
+            setMarkLine(it.key(), block.blockNumber() + 1);
+    }
+    for (ITextMark *mark : gone) {
+        m_markAnchors.remove(mark);
+        dropMark(mark);
+    }
+    m_margin->update();
+}
+
+// --- Margin -----------------------------------------------------------------
+
+BaseScrivelWidget::MarginGeometry BaseScrivelWidget::marginGeometry() const
+{
+    MarginGeometry g;
+    const QFontMetrics fm(font());
+    const int lineHeight = fm.height();
+    g.numbersLeft = g.annotationWidth;
+    if (m_displaySettings.displayLineNumbers) {
+        const int digits = QString::number(qMax(1, blockCount())).size();
+        g.numbersWidth = fm.horizontalAdvance(QLatin1Char('9')) * qMax(digits, 2) + 6;
+    }
+    g.marksLeft = g.numbersLeft + g.numbersWidth;
+    g.marksWidth = m_marksVisible ? lineHeight : 0;
+    g.foldLeft = g.marksLeft + g.marksWidth;
+    g.foldWidth = m_displaySettings.displayFoldingMarkers ? lineHeight * 3 / 4 : 0;
+    return g;
+}
+
+int BaseScrivelWidget::marginWidth() const
+{
+    return marginGeometry().total();
+}
+
+void BaseScrivelWidget::updateMarginWidth()
+{
+    setViewportMargins(marginWidth(), 0, 0, 0);
+    m_margin->update();
+}
+
+void BaseScrivelWidget::resizeEvent(QResizeEvent *e)
+{
+    QPlainTextEdit::resizeEvent(e);
+    const QRect cr = contentsRect();
+    m_margin->setGeometry(QRect(cr.left(), cr.top(), marginWidth(), cr.height()));
+}
+
+QRect BaseScrivelWidget::markRectForLine(int line) const
+{
+    const QTextBlock block = document()->findBlockByNumber(line - 1);
+    if (!block.isValid() || !block.isVisible())
+        return QRect();
+    const MarginGeometry g = marginGeometry();
+    const QRectF r = blockBoundingGeometry(block).translated(contentOffset());
+    return QRect(g.marksLeft, int(r.top()), g.marksWidth, QFontMetrics(font()).height());
+}
+
+void BaseScrivelWidget::paintMargin(QPaintEvent *event)
+{
+    QPainter p(m_margin.get());
+    p.fillRect(event->rect(), palette().color(QPalette::Window));
+    const MarginGeometry g = marginGeometry();
+    const int lineHeight = QFontMetrics(font()).height();
+    QHash<int, TextMarks> marksByLine;
+    for (ITextMark *mark : marks())
+        marksByLine[mark->lineNumber()].append(mark);
+
+    p.setFont(font());
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        if (!block.isVisible())
+            continue;
+        const QRectF r = blockBoundingGeometry(block).translated(contentOffset());
+        if (r.top() > event->rect().bottom())
+            break;
+        const int top = int(r.top());
+        const int line = block.blockNumber() + 1;
+        if (g.numbersWidth) {
+            p.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+            p.drawText(QRect(g.numbersLeft, top, g.numbersWidth - 3, lineHeight), Qt::AlignRight, QString::number(line));
+        }
+        if (g.marksWidth) {
+            for (ITextMark *mark : marksByLine.value(line))
+                mark->paint(&p, QRect(g.marksLeft, top, g.marksWidth, lineHeight));
+        }
+        if (g.foldWidth && isFoldable(line)) {
+            p.setPen(palette().color(QPalette::Text));
+            p.drawText(QRect(g.foldLeft, top, g.foldWidth, lineHeight), Qt::AlignCenter,
+                       isFolded(line) ? QStringLiteral("+") : QStringLiteral("-"));
+        }
+    }
+}
+
+void BaseScrivelWidget::marginMousePressed(QMouseEvent *event)
+{
+    const QTextCursor c = cursorForPosition(QPoint(0, event->pos().y()));
+    const int line = c.blockNumber() + 1;
+    const MarginGeometry g = marginGeometry();
+    if (event->pos().x() >= g.foldLeft && isFoldable(line)) {
+        isFolded(line) ? unfold(line) : fold(line);
+        return;
+    }
+    emit markRequested(line, event->modifiers(), event->button());
+}
+
+void BaseScrivelWidget::marginContextMenu(QContextMenuEvent *event)
+{
+    const int line = cursorForPosition(QPoint(0, event->pos().y())).blockNumber() + 1;
+    QMenu menu;
+    emit markContextMenuRequested(line, &menu);
+    if (!menu.isEmpty())
+        menu.exec(event->globalPos());
+}
+
+bool BaseScrivelWidget::marginToolTip(const QPoint &pos, const QPoint &globalPos)
+{
+    const int line = cursorForPosition(QPoint(0, pos.y())).blockNumber() + 1;
+    emit markTooltipRequested(globalPos, line);
+    return true;
+}
+
+} // namespace Scrivel
+
+#include "moc_plainscrivelwidget.cpp"

@@ -1,0 +1,168 @@
+#pragma once
+
+// The source text widget of the code views: a QPlainTextEdit with syntax
+// highlighting, a margin (line numbers, marks, folding, line annotations),
+// folding by the syntax's regions, font zoom from the wheel, margin marks
+// that follow their lines, and extra selections kept by kind so that
+// search results, the current line and the code views' own selections
+// show together.
+
+#include "editor/editorsettings.h"
+#include "editor/itextmark.h"
+
+#include <QMap>
+#include <QModelIndex>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+#include <memory>
+
+class QMenu;
+
+namespace KSyntaxHighlighting {
+class SyntaxHighlighter;
+}
+
+namespace Scrivel {
+
+class EditorDocument;
+class SideMargin;
+
+class BaseScrivelWidget : public QPlainTextEdit, public MarkableInterface
+{
+    Q_OBJECT
+
+public:
+    enum ExtraSelectionKind { CurrentLineSelection, SearchResultSelection, CodeViewSelection };
+    // position(): which position to give.
+    enum PositionOperation { EndOfLine = 0, CurrentPosition = 1, StartOfLine = 2, EndOfDocument = 3 };
+
+    BaseScrivelWidget(MimeDatabase *database, QWidget *parent);
+    ~BaseScrivelWidget() override;
+
+    // --- Setting up ---
+    void setScrollWheelZoomingEnabled(bool on) { m_wheelZooming = on; }
+    bool scrollWheelZoomingEnabled() const { return m_wheelZooming; }
+    void setHighlighterSettings(const HighlighterSettings &settings) { m_highlighterSettings = settings; }
+    void setBaseFontSettings(const FontSettings &settings) { m_fontSettings = settings; }
+    FontSettings baseFontSettings() const { return m_fontSettings; }
+    // Applies the font settings: font, colour scheme, tab stops, margin.
+    void configure();
+    TabSettings tabSettings() const { return m_tabSettings; }
+    void setTabSettings(const TabSettings &settings);
+    DisplaySettings displaySettings() const { return m_displaySettings; }
+    void setDisplaySettings(const DisplaySettings &settings);
+
+    // --- Content ---
+    // Shows the texts joined as one document; the file name picks the
+    // syntax and becomes the document's file. Drops every mark.
+    bool openBuffer(const QStringList &texts, const QString &fileName);
+    EditorDocument *editorDocument() const { return m_document; }
+    // The name of the syntax definition in use; empty for none.
+    QString syntaxName() const;
+
+    // --- View ---
+    void setMarksVisible(bool on);
+    bool marksVisible() const { return m_marksVisible; }
+    void setLineAnnotationVisible(bool on);
+    bool lineAnnotationVisible() const { return m_lineAnnotationVisible; }
+    // Lines (1-based) at which a foldable region starts.
+    bool isFoldable(int line) const;
+    bool isFolded(int line) const;
+    void fold(int line);
+    void unfold(int line);
+    void foldAll();
+    void unfoldAll();
+    // Folds the regions in which no line has a mark.
+    void foldUnannotated();
+    // Unfolds every region that hides the line.
+    void unfoldLine(int line);
+    int position(int operation = CurrentPosition, int at = -1) const;
+    using QPlainTextEdit::setExtraSelections;
+    void setExtraSelections(ExtraSelectionKind kind, const QList<QTextEdit::ExtraSelection> &selections);
+    QList<QTextEdit::ExtraSelection> extraSelections(ExtraSelectionKind kind) const
+    {
+        return m_extraSelections.value(kind);
+    }
+    bool hasBlockSelection() const { return m_blockSelection; }
+    void setBlockSelection(bool on) { m_blockSelection = on; }
+    MarkableInterface *markableInterface() { return this; }
+
+    // For the margin.
+    int marginWidth() const;
+    void paintMargin(QPaintEvent *event);
+    void marginMousePressed(QMouseEvent *event);
+    void marginContextMenu(QContextMenuEvent *event);
+    bool marginToolTip(const QPoint &pos, const QPoint &globalPos);
+    QRect markRectForLine(int line) const;
+
+public slots:
+    void highlightSearchResults(const QString &text, QTextDocument::FindFlags flags);
+    void setFindScope(const QTextCursor &scope);
+    void zoomIn(int range = 1);
+    void zoomOut(int range = 1);
+    void zoomReset();
+
+signals:
+    void contentsChanged();
+    void requestFontZoom(int step);
+    void requestZoomReset();
+    void escapeKeyPressed();
+    void goBackInNavigationHistory();
+    void goForwardInNavigationHistory();
+    void markRequested(int line, Qt::KeyboardModifiers modifiers, Qt::MouseButton button);
+    void markContextMenuRequested(int line, QMenu *menu);
+    void markTooltipRequested(const QPoint &globalPos, int line);
+    void tooltipRequested(const QPoint &globalPos, int textPosition, int line, int charnum);
+    void annotationClicked(int annotationId, int line, const QModelIndex &index, Qt::KeyboardModifiers modifiers,
+                           Qt::MouseButton button);
+    void annotationContextMenuRequested(int annotationId, int line, const QModelIndex &index, QMenu *menu);
+
+protected:
+    bool event(QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void markChanged(ITextMark *mark) override;
+
+private:
+    struct MarginGeometry;
+    MarginGeometry marginGeometry() const;
+    void applyTheme();
+    void updateMarginWidth();
+    void updateCurrentLineSelection();
+    void applyExtraSelections();
+    void moveMarks(int position, int removed, int added);
+    void setRegionVisible(const QTextBlock &start, bool visible);
+    QTextBlock regionEnd(const QTextBlock &start) const;
+    bool regionHasMark(const QTextBlock &start) const;
+    void relayout();
+
+    MimeDatabase *m_database = nullptr;
+    std::unique_ptr<SideMargin> m_margin;
+    KSyntaxHighlighting::SyntaxHighlighter *m_highlighter = nullptr;
+    EditorDocument *m_document = nullptr;
+    HighlighterSettings m_highlighterSettings;
+    FontSettings m_fontSettings;
+    TabSettings m_tabSettings;
+    DisplaySettings m_displaySettings;
+    QMap<int, QList<QTextEdit::ExtraSelection>> m_extraSelections;
+    // The start of each mark's line, moved along by text changes.
+    QHash<ITextMark *, int> m_markAnchors;
+    QTextCursor m_findScope;
+    bool m_wheelZooming = false;
+    bool m_marksVisible = true;
+    bool m_lineAnnotationVisible = false;
+    bool m_blockSelection = false;
+};
+
+class PlainScrivelWidget : public BaseScrivelWidget
+{
+    Q_OBJECT
+
+public:
+    PlainScrivelWidget(MimeDatabase *database, QWidget *parent) : BaseScrivelWidget(database, parent) {}
+};
+
+} // namespace Scrivel

@@ -1,0 +1,245 @@
+#pragma once
+
+// The widget of one source document in the code view: the text widget,
+// a banner strip of notices above it, the panel shown instead when the file
+// cannot be read, the find tool bar's place below it, the vi-style handler
+// and the version-control annotations. The debugger's source view, the
+// assembly viewer and the profiler's source view derive from it.
+//
+// A document has a debug path (the name the debugger knows it by, used to
+// find open editors) and a local path (the file read and written). Lines
+// count from 1, columns and positions from 0.
+
+#include <QIcon>
+#include <QModelIndex>
+#include <QMultiMap>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class CodeEditorBaseWidget;
+class MainGUI;
+class MissingFileWidget;
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace Scrivel {
+class FontSettings;
+class HighlighterSettings;
+class MimeDatabase;
+namespace FakeVim {
+class FakeVimHandler;
+}
+} // namespace Scrivel
+
+namespace version_control {
+class AnnotationController;
+class Manager;
+} // namespace version_control
+
+class EditorConfig;
+
+class CodeEditor : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(int currentLine READ currentLine)
+    Q_PROPERTY(QString fileName READ fileName)
+
+public:
+    struct BannerEntry
+    {
+        QString key;
+        QString title;
+        QString toolTip;
+        QIcon icon;
+        bool dismissible = false;
+    };
+
+    CodeEditor(QObject *mainGUI, bool isSource, QWidget *parent, const char *name, bool savedInSession,
+               version_control::Manager *versionControlManager);
+    ~CodeEditor() override;
+
+    // The pseudo-document of the assembly viewer; never read as a file.
+    static QString disassemblyDocument() { return QStringLiteral("Disassembly"); }
+
+    // Creates the shared highlighter settings and file-type database once;
+    // `directory` holds syntax definitions to add to the built-in ones.
+    static void initSyntaxDefinitions(const QString &directory);
+    static Scrivel::MimeDatabase *mimeDatabase();
+
+    QString getDebugPath() const { return mDebugPath; }
+    QString getLocalPath() const { return mLocalPath; }
+    QString getPairedFile() const { return mPairedFile; }
+    void setPairedFile(const QString &path) { mPairedFile = path; }
+    bool isSource() const { return mIsSource; }
+    CodeEditorBaseWidget *textWidget() const { return mTextWidget; }
+    bool isReadOnly() const;
+    void setReadOnly(bool readOnly);
+    bool isModified() const;
+    bool isEdited() const;
+    bool isUndoAvailable() const;
+    bool isRedoAvailable() const;
+    bool hasSelection() const;
+    bool isShowingMissingFile() const;
+    bool isPythonSource() const;
+    QIcon fileIcon() const;
+    QString fileName() const;
+    bool savedInSession() const { return mSavedInSession; }
+    version_control::AnnotationController *annotationController() const { return mAnnotationController; }
+    QAction *closeAction() const { return mCloseAction; }
+    QAction *externalEditorAction() const { return mExternalEditorAction; }
+
+    // Calls open() again with both paths.
+    void revert();
+
+    // --- Saving, external editor, context menu ---
+    // Writes the text to the local path; false (with a warning box) when
+    // the write failed.
+    bool save();
+    void saveAs();
+    void addStandardContextMenuItems(QMenu *menu);
+
+    // --- Cursor, lines, identifiers ---
+    int getLine() const;
+    int currentLine() const;
+    int getColumn() const;
+    void getLineAndColumn(int &line, int &column) const;
+    void selectedLines(int &first, int &last) const;
+    bool jumpTo(int line, int column, bool announce);
+    QString currentWord() const;
+    QString identifierAt(int pos) const;
+    QString selectedText() const;
+    Q_INVOKABLE QColor getLineHighlight(int line) const;
+
+    // --- Banner and line notes ---
+    void pushBanner(const QString &key, const QString &title, const QString &toolTip, const QIcon &icon,
+                    bool dismissible);
+    void removeBanner(const QString &key);
+    void dismissBanner();
+    void updateBanner();
+    bool hasBanner(const QString &key) const;
+    bool isBannerVisible() const;
+    QList<BannerEntry> banners() const { return mBanners; }
+    void clearLineNotes();
+    QMultiMap<int, QString> lineNotes() const { return mLineNotes; }
+
+    virtual CodeEditor *clone(QWidget *parent) = 0;
+
+public slots:
+    virtual void reopenWithNewLocalPath(const QString &newLocalPath, bool emitLocalPathChanged = true);
+    virtual void updateNewerThanBinary();
+    virtual void refreshMarks();
+    virtual bool open(const QString &localPath, const QString &debugPath);
+    virtual void addLineNote(int line, const QString &text);
+
+    void openInExternalEditor();
+    void grabFocus();
+    void jumpToIdentifierUnderCursor();
+    void openPairedFile();
+    void foldAll();
+    void unfoldAll();
+    void foldUnannotated();
+    void undo();
+    void redo();
+    void cut();
+    void copy();
+    void paste();
+    void selectAll();
+    void editFile(int line, int column, const QString &content);
+
+signals:
+    void selectedLineChanged();
+    void cursorPositionChanged();
+    void pleaseCloseMe(bool forced);
+    void pleaseCloseAllEditors(bool forced);
+    void localPathChanged(const QString &localPath);
+    void debugPathChanged(const QString &oldPath, const QString &newPath);
+    void editorGainedFocus(QWidget *widget);
+    void goForwardInNavigationHistory();
+    void goBackInNavigationHistory();
+    void switchToSiblingEditor(int offset);
+    void splitNone();
+    void splitHorizontal();
+    void splitVertical();
+    void focusOnOtherSplit();
+    void showEditorOptions();
+    void updateFakeVimCommandBuffer(const QString &contents, int cursorPos);
+    void requestJumpTo(const QString &file);
+    void requestJumpTo(const QString &file, int line);
+    void requestFindInFiles(const QString &identifier);
+    void modificationChanged(bool modified);
+    void launchAssistant(const QString &page);
+    void selectionChanged();
+
+protected:
+    virtual void applyDisplaySettings(EditorConfig *config);
+    virtual void applyHighlighterSettings();
+    virtual void adjustFontSettings(Scrivel::FontSettings &settings);
+    virtual void jumpToIdentifier(const QString &identifier) = 0;
+
+    MainGUI *mainGUI() const;
+
+protected slots:
+    virtual void configChanged(const QString &what);
+    virtual void reload();
+    virtual void contextMenuRequested(int line, int pos, QMenu *contextMenu);
+    virtual void markRequested(int line, Qt::KeyboardModifiers modifiers, Qt::MouseButton button);
+    virtual void markContextMenuRequested(int line, QMenu *contextMenu);
+    virtual void markToolTipRequested(const QPoint &point, int line);
+    virtual void toolTipRequested(const QPoint &point, int textPosition, int line, int charnum);
+    virtual void annotationClicked(int annotationId, int line, const QModelIndex &index,
+                                   Qt::KeyboardModifiers modifiers, Qt::MouseButton button);
+    virtual void annotationContextMenuRequested(int annotationId, int line, const QModelIndex &index,
+                                                QMenu *contextMenu);
+
+    void clickRequestJumpToIdentifier(int line, int pos);
+    void updateCursorOnIdentifier(int pos);
+    void restoreCachedIdentifier();
+
+private slots:
+    void receiveCloseEditorActionTriggered();
+    void selectionPositionChanged();
+    void receiveRequestFontZoom(int step);
+    void receiveRequestFontZoomReset();
+    void receiveContentsChanged();
+    void bannerCloseButtonClicked();
+
+private:
+    void buildActions();
+    void connectTextWidget();
+    void buildBanner();
+    void showMissingFile();
+    void showText();
+    void addNoteMark(int line, const QString &text);
+    void applyFontSettings(EditorConfig *config);
+
+    CodeEditorBaseWidget *mTextWidget = nullptr;
+    QAction *mCloseAction = nullptr;
+    QAction *mExternalEditorAction = nullptr;
+    bool mIsSource = false;
+    bool mLoading = false;
+    QString mDebugPath;
+    QString mLocalPath;
+    QString mPairedFile;
+    QString mCachedIdentifier;
+    int mFirstSelectedLine = -1;
+    int mLastSelectedLine = -1;
+    Scrivel::FakeVim::FakeVimHandler *mFakeVimHandler = nullptr;
+    QMultiMap<int, QString> mLineNotes;
+    QWidget *mMissingFilePanel = nullptr;
+    QPointer<MissingFileWidget> mMissingFileWidget;
+    QWidget *mBanner = nullptr;
+    QLabel *mBannerIcon = nullptr;
+    QLabel *mBannerText = nullptr;
+    QPushButton *mBannerDismissButton = nullptr;
+    QList<BannerEntry> mBanners;
+    bool mPendingJump = false;
+    int mPendingJumpLine = 0;
+    int mPendingJumpColumn = 0;
+    version_control::AnnotationController *mAnnotationController = nullptr;
+    version_control::Manager *mVersionControlManager = nullptr;
+    QPointer<QObject> mMainGUI;
+    bool mSavedInSession = false;
+};

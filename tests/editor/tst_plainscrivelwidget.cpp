@@ -1,0 +1,249 @@
+#include "editor/plainscrivelwidget.h"
+#include "testmain.h"
+
+#include "editor/editordocument.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QWheelEvent>
+
+namespace {
+
+// A mark that records what its widget told it.
+class RecordingMark : public Scrivel::ITextMark
+{
+public:
+    RecordingMark(int line, bool *removed) : Scrivel::ITextMark(line), m_removed(removed) {}
+    void removedFromEditor() override { *m_removed = true; }
+
+private:
+    bool *m_removed;
+};
+
+const char cSource[] = "int main(void)\n"
+                       "{\n"
+                       "    int x = 1;\n"
+                       "    if (x) {\n"
+                       "        x = 2;\n"
+                       "    }\n"
+                       "    return x;\n"
+                       "}\n";
+
+// Whether the highlighter gave the character at the position a format of
+// its own: bold, or a colour other than the text's.
+bool isHighlightedAt(const Scrivel::BaseScrivelWidget &widget, int position)
+{
+    const QTextBlock block = widget.document()->findBlock(position);
+    const int at = position - block.position();
+    const QColor normal = widget.palette().color(QPalette::Text);
+    for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+        if (range.start > at || at >= range.start + range.length)
+            continue;
+        const bool coloured = range.format.foreground().style() != Qt::NoBrush
+            && range.format.foreground().color() != normal;
+        if (coloured || range.format.fontWeight() > QFont::Normal)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestPlainScrivelWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void highlightsByFileName_data();
+    void highlightsByFileName();
+    void foldAndUnfold();
+    void foldUnannotatedKeepsMarkedRegions();
+    void marksFollowTheirLines();
+    void openBufferAndReloadDropMarks();
+    void wheelWithControlAsksForZoom();
+
+private:
+    Scrivel::MimeDatabase m_database;
+};
+
+void TestPlainScrivelWidget::highlightsByFileName_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("token");
+
+    QTest::newRow("C") << "main.c" << "int main(void) { return 0; }\n" << "return";
+    QTest::newRow("C++") << "main.cpp" << "class Widget { public: int x; };\n" << "class";
+    QTest::newRow("Fortran free form") << "solver.f90" << "program solver\n  integer :: n\nend program solver\n"
+                                       << "program";
+}
+
+// The token's characters carry a format of their own, unlike plain text.
+void TestPlainScrivelWidget::highlightsByFileName()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, text);
+    QFETCH(QString, token);
+
+    Scrivel::PlainScrivelWidget widget(&m_database, nullptr);
+    QVERIFY(widget.openBuffer(QStringList(text), fileName));
+    QVERIFY2(!widget.syntaxName().isEmpty(), qPrintable(fileName));
+
+    const int at = text.indexOf(token);
+    QVERIFY(at >= 0);
+    QVERIFY2(isHighlightedAt(widget, at), qPrintable(fileName));
+
+    // Without a syntax the same text keeps the plain colour.
+    Scrivel::PlainScrivelWidget plain(&m_database, nullptr);
+    plain.openBuffer(QStringList(text), QStringLiteral("notes.unknown-kind"));
+    QVERIFY(plain.syntaxName().isEmpty());
+    QVERIFY(!isHighlightedAt(plain, at));
+}
+
+void TestPlainScrivelWidget::foldAndUnfold()
+{
+    Scrivel::PlainScrivelWidget widget(&m_database, nullptr);
+    widget.openBuffer(QStringList(QString::fromLatin1(cSource)), QStringLiteral("main.c"));
+    QTextDocument *doc = widget.document();
+
+    QVERIFY(widget.isFoldable(2));
+    QVERIFY(widget.isFoldable(4));
+    QVERIFY(!widget.isFoldable(3));
+
+    widget.foldAll();
+    QVERIFY(widget.isFolded(2));
+    QVERIFY(doc->findBlockByNumber(1).isVisible());
+    for (int line = 3; line <= 8; ++line)
+        QVERIFY2(!doc->findBlockByNumber(line - 1).isVisible(), qPrintable(QString::number(line)));
+
+    // Making line 5 visible opens both regions around it, nothing more.
+    widget.unfoldLine(5);
+    QVERIFY(doc->findBlockByNumber(4).isVisible());
+    QVERIFY(doc->findBlockByNumber(2).isVisible());
+
+    widget.foldAll();
+    widget.unfoldAll();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        QVERIFY(b.isVisible());
+}
+
+void TestPlainScrivelWidget::foldUnannotatedKeepsMarkedRegions()
+{
+    const QString text = QStringLiteral("void a()\n{\n    one();\n}\nvoid b()\n{\n    two();\n}\n");
+    Scrivel::PlainScrivelWidget widget(&m_database, nullptr);
+    widget.openBuffer(QStringList(text), QStringLiteral("two.c"));
+    bool removed = false;
+    widget.addMark(new RecordingMark(7, &removed));
+
+    widget.foldUnannotated();
+    QVERIFY(!widget.document()->findBlockByNumber(2).isVisible());
+    QVERIFY(widget.document()->findBlockByNumber(6).isVisible());
+}
+
+void TestPlainScrivelWidget::marksFollowTheirLines()
+{
+    Scrivel::PlainScrivelWidget widget(&m_database, nullptr);
+    widget.openBuffer(QStringList(QStringLiteral("one\ntwo\nthree\nfour\n")), QStringLiteral("lines.txt"));
+    bool threeRemoved = false;
+    bool fourRemoved = false;
+    auto *three = new RecordingMark(3, &threeRemoved);
+    auto *four = new RecordingMark(4, &fourRemoved);
+    widget.addMark(three);
+    widget.addMark(four);
+    QCOMPARE(widget.marksAt(3), Scrivel::TextMarks{three});
+
+    QTextCursor c(widget.document());
+    c.insertText(QStringLiteral("zero\n"));
+    QCOMPARE(three->lineNumber(), 4);
+    QCOMPARE(four->lineNumber(), 5);
+
+    // A new line typed at the start of a marked line pushes the mark down
+    // with its text.
+    c.setPosition(widget.document()->findBlockByNumber(3).position());
+    c.insertText(QStringLiteral("\n"));
+    QCOMPARE(three->lineNumber(), 5);
+
+    // Typing inside a line keeps its mark.
+    c.setPosition(widget.document()->findBlockByNumber(4).position() + 2);
+    c.insertText(QStringLiteral("XX"));
+    QCOMPARE(three->lineNumber(), 5);
+
+    // Removing the line of "three" (from the end of the line above) takes
+    // its mark; the mark below moves up.
+    const QTextBlock above = widget.document()->findBlockByNumber(3);
+    c.setPosition(above.position() + above.length() - 1);
+    c.setPosition(widget.document()->findBlockByNumber(4).position() + widget.document()->findBlockByNumber(4).length() - 1,
+                  QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    QVERIFY(threeRemoved);
+    QVERIFY(!fourRemoved);
+    QCOMPARE(widget.marks(), Scrivel::TextMarks{four});
+    QCOMPARE(four->lineNumber(), 5);
+    QCOMPARE(widget.document()->findBlockByNumber(4).text(), QStringLiteral("four"));
+
+    widget.removeMark(four);
+    QVERIFY(widget.marks().isEmpty());
+    QVERIFY(!fourRemoved);
+}
+
+void TestPlainScrivelWidget::openBufferAndReloadDropMarks()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.c"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("int a;\nint b;\n");
+    file.close();
+
+    Scrivel::PlainScrivelWidget widget(&m_database, nullptr);
+    widget.openBuffer(QStringList(QStringLiteral("old\n")), path);
+    bool removed = false;
+    widget.addMark(new RecordingMark(1, &removed));
+    widget.document()->setModified(true);
+
+    QString error;
+    QVERIFY(widget.editorDocument()->reload(&error));
+    QCOMPARE(widget.toPlainText(), QStringLiteral("int a;\nint b;\n"));
+    QVERIFY(!widget.document()->isModified());
+    QVERIFY(widget.marks().isEmpty());
+
+    widget.editorDocument()->setFileName(dir.filePath(QStringLiteral("gone.c")));
+    QVERIFY(!widget.editorDocument()->reload(&error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(widget.toPlainText(), QStringLiteral("int a;\nint b;\n"));
+}
+
+void TestPlainScrivelWidget::wheelWithControlAsksForZoom()
+{
+    Scrivel::PlainScrivelWidget widget(&m_database, nullptr);
+    widget.setScrollWheelZoomingEnabled(true);
+    QSignalSpy zoom(&widget, &Scrivel::BaseScrivelWidget::requestFontZoom);
+    QSignalSpy reset(&widget, &Scrivel::BaseScrivelWidget::requestZoomReset);
+
+    QWheelEvent up(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::ControlModifier,
+                   Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget.viewport(), &up);
+    QCOMPARE(zoom.count(), 1);
+    QCOMPARE(zoom.at(0).at(0).toInt(), 20);
+
+    QWheelEvent plain(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget.viewport(), &plain);
+    QCOMPARE(zoom.count(), 1);
+
+    QTest::keyClick(&widget, Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(reset.count(), 1);
+
+    // The zoom applies to the font through the font settings.
+    Scrivel::FontSettings fonts;
+    fonts.fontSize = 10;
+    fonts.fontZoom = 200;
+    widget.setBaseFontSettings(fonts);
+    widget.configure();
+    QCOMPARE(widget.font().pointSizeF(), 20.0);
+}
+
+CORVETH_TEST_MAIN(TestPlainScrivelWidget)
+#include "tst_plainscrivelwidget.moc"
