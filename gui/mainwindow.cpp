@@ -295,6 +295,9 @@ void MainWindow::clearContents()
 
     m_wantedDockVisibility.clear();
     m_wantedToolBarVisibility.clear();
+    // The next tool's docks start with nothing suspended, so that its start
+    // page hides them again.
+    m_docksSuspended = false;
 }
 
 // --- Window behaviour ---------------------------------------------------

@@ -73,6 +73,11 @@ void TestToolSwitch::switchBackAndForth()
 {
     QPointer<MainGUI> debuggerGUI = ShellFixture::startTool(DebuggerTool::instance());
     QVERIFY(qobject_cast<KyrMainGUI *>(debuggerGUI));
+    // Shown, as in the program: a dock of a window never shown counts as
+    // hidden whatever the start page did.
+    MainWindow::instance()->show();
+    debuggerGUI->showWelcomePage();
+    QVERIFY(MainWindow::instance()->areDocksSuspended());
     QPointer<QWidget> oldCentral = MainWindow::instance()->centralWidget();
 
     QVERIFY(!debuggerGUI->switchToOrq());
@@ -97,8 +102,10 @@ void TestToolSwitch::switchBackAndForth()
     QVERIFY(!profilerGUI);
     QVERIFY(qobject_cast<KyrMainGUI *>(DebuggerTool::instance()->mainGUI()));
     QCOMPARE(ioDockCount(), 1);
+    QVERIFY(DebuggerTool::instance()->mainGUI()->ioDock()->isHidden());
     QCOMPARE(MainWindow::instance()->menuBar()->actions().size(), 5);
     QVERIFY(MainWindow::instance()->windowTitle().startsWith(QLatin1String("Tavik Kyr - ")));
+    MainWindow::instance()->hide();
 }
 
 void TestToolSwitch::startPageToolButtons()
