@@ -136,17 +136,23 @@ std::vector<RangeOf<T>> subtractedRanges(const RangeOf<T> *a, size_t na, const R
 
 // Collects ranges that usually come in ascending order; joins each with the
 // last one when they overlap or touch, and sorts once at the end when they
-// did not come in order. The ranges go into uninitialised room for as many
-// as the caller expects at most, so that an append is a compare and a store,
-// and leave in a vector of exactly their number.
+// did not come in order. The ranges go into uninitialised room, so that an
+// append is a compare and a store, and leave in a vector of exactly their
+// number. The room starts at what the caller is sure of, or small when the
+// caller can only name an upper bound far above what is likely (a text's
+// length), and doubles as needed: a fresh block of the loose bound would be
+// mapped, faulted in and given back on every read.
 template <typename T>
 class RangeCollector
 {
 public:
-    explicit RangeCollector(size_t bound)
+    enum class Bound { Exact, Loose };
+
+    explicit RangeCollector(size_t bound, Bound kind = Bound::Exact)
     {
-        if (bound > 0)
-            reserve(bound);
+        const size_t room = kind == Bound::Exact ? bound : std::min<size_t>(bound, kLooseStart);
+        if (room > 0)
+            reserve(room);
     }
 
     Q_ALWAYS_INLINE void append(T start, T end)
@@ -172,6 +178,24 @@ public:
 
     bool isEmpty() const { return m_used == 0; }
 
+    // For a tight loop that keeps the room, the count and the order in
+    // registers (see collectFastRun): the room, its use and its size, the
+    // count handed back, and a doubling that keeps what is used.
+    RangeOf<T> *room() const { return m_ranges.get(); }
+    size_t used() const { return m_used; }
+    size_t capacity() const { return m_capacity; }
+    bool inOrder() const { return m_inOrder; }
+    void setUsed(size_t used, bool inOrder)
+    {
+        m_used = used;
+        m_inOrder = inOrder;
+    }
+    void grow(size_t used)
+    {
+        m_used = used;
+        reserve(std::max<size_t>(4, 2 * m_capacity));
+    }
+
     std::vector<RangeOf<T>> take()
     {
         RangeOf<T> *const ranges = m_ranges.get();
@@ -193,6 +217,8 @@ public:
     }
 
 private:
+    static constexpr size_t kLooseStart = 256;
+
     struct Release
     {
         size_t count = 0;
@@ -284,21 +310,46 @@ Q_ALWAYS_INLINE FastRead readFastItem(const QChar *p, const QChar *end)
     return read;
 }
 
-// Collects the run of common items that starts at p. Returns null once the
-// whole text is read, else the start of the first item the fast road cannot
-// take (the caller's general reader takes that one).
+// Collects the run of common items that starts at p, as
+// RangeCollector::append() would, with the collector's state in locals.
+// Returns null once the whole text is read, else the start of the first
+// item the fast road cannot take (the caller's general reader takes that
+// one).
 template <typename T>
-Q_ALWAYS_INLINE const QChar *collectFastRun(const QChar *p, const QChar *const end, RangeCollector<T> &read)
+const QChar *collectFastRun(const QChar *p, const QChar *const end, RangeCollector<T> &read)
 {
+    RangeOf<T> *ranges = read.room();
+    size_t used = read.used();
+    size_t capacity = read.capacity();
+    bool inOrder = read.inOrder();
+    const QChar *stop = p;
     for (;;) {
         const FastRead item = readFastItem(p, end);
         if (item.kind != FastItem::Valid)
-            return p;
-        read.append(item.first, item.end);
-        if (item.stop == end)
-            return nullptr;
+            break;
+        RangeOf<T> *const last = used > 0 ? ranges + used - 1 : nullptr;
+        if (last && !(last->second < T(item.first)) && !(T(item.first) < last->first)) {
+            if (last->second < T(item.end))
+                last->second = item.end;
+        } else {
+            if (last && T(item.first) < last->first)
+                inOrder = false;
+            if (used == capacity) {
+                read.grow(used);
+                ranges = read.room();
+                capacity = read.capacity();
+            }
+            new (ranges + used++) RangeOf<T>(item.first, item.end);
+        }
+        if (item.stop == end) {
+            stop = nullptr;
+            break;
+        }
         p = item.stop + 1;
+        stop = p;
     }
+    read.setUsed(used, inOrder);
+    return stop;
 }
 
 template <typename T>
@@ -922,7 +973,7 @@ bool CompactSet<T>::readText(const QString &text, TextForm form, QString *badIte
     // A text of one item needs no collecting.
     const bool collect = isPlain() && text.indexOf(QLatin1Char(',')) >= 0;
     // Each item takes at least one character and a comma.
-    RangeCollector<T> read(collect ? size_t(size) / 2 + 1 : 0);
+    RangeCollector<T> read(collect ? size_t(size) / 2 + 1 : 0, RangeCollector<T>::Bound::Loose);
     bool ok = true;
     for (int from = 0;;) {
         if (collect) {
