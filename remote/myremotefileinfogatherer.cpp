@@ -5,6 +5,7 @@
 #include "portal/portal.h"
 #include "protocol/exceptionbase.h"
 #include "remote/remotefileengine.h"
+#include "remote/remoteportal.h"
 #include "remote/remotefilesystemwatcher.h"
 
 #include <QCursor>
@@ -69,6 +70,13 @@ MyGetRemoteDirectoryInfoWorker::MyGetRemoteDirectoryInfoWorker(Portal *portal, c
                                                                const QStringList &files)
     : GetRemoteDirectoryInfoWorker(portal, nullptr), m_directory(directory), m_files(files)
 {
+}
+
+MyGetRemoteDirectoryInfoWorker::~MyGetRemoteDirectoryInfoWorker()
+{
+    // Done here, within the bound; the base then finds nothing to release.
+    const RemotePortal::ScopedWaitLimit bound(MyRemoteFileInfoGatherer::listingTimeout());
+    releaseFarObject();
 }
 
 MyRemoteFileInfoGatherer::MyRemoteFileInfoGatherer(QObject *parent) : RemoteFileInfoGatherer(parent)
@@ -183,6 +191,19 @@ void MyRemoteFileInfoGatherer::fetchExtendedInformation(const QString &path, con
     for (const QString &file : files)
         cachedRemoteFileInfo(toHostPath(PathString(path, file).filePath()));
 
+    if (!startListing(path, files)) {
+        // Nothing will arrive for this request: the directory counts as
+        // loaded (empty), as one whose listing timed out does.
+        QMetaObject::invokeMethod(
+            this, [this, path] { emit directoryLoaded(path); }, Qt::QueuedConnection);
+    }
+}
+
+bool MyRemoteFileInfoGatherer::startListing(const QString &path, const QStringList &files)
+{
+    // A daemon that stops answering holds neither call longer than the
+    // listing itself may take.
+    const RemotePortal::ScopedWaitLimit bound(listingTimeout());
     auto *worker = new MyGetRemoteDirectoryInfoWorker(Portal::instance(), path, files);
     connect(worker, &GetRemoteDirectoryInfoWorker::remoteDirectoryInfo, this,
             &MyRemoteFileInfoGatherer::remoteDirectoryInfo);
@@ -199,10 +220,10 @@ void MyRemoteFileInfoGatherer::fetchExtendedInformation(const QString &path, con
         delete error;
     }
     if (!started) {
-        // Nothing will arrive for this request.
         m_workers.removeAll(worker);
         worker->deleteLater();
     }
+    return started;
 }
 
 void MyRemoteFileInfoGatherer::remoteDirectoryInfo(const RemoteDirectoryInfo &info)

@@ -12,7 +12,11 @@
 // loaded. A far listing that does not arrive within listingTimeout is
 // given up: its worker goes and the directory counts as loaded (empty), so
 // that a daemon that stops answering leaves neither a busy cursor nor a
-// request behind.
+// request behind. The synchronous portal calls of a listing (creating the
+// far worker, asking it for the listing, destroying it) wait no longer than
+// listingTimeout either; a daemon that leaves one of them unanswered has
+// gone the way any unanswered request tells (the connection is lost). A
+// listing that could not be asked for counts as loaded (empty) as well.
 
 #include <QDeadlineTimer>
 #include <QList>
@@ -35,6 +39,8 @@ class MyGetRemoteDirectoryInfoWorker : public GetRemoteDirectoryInfoWorker
 
 public:
     MyGetRemoteDirectoryInfoWorker(Portal *portal, const QString &directory, const QStringList &files);
+    // Destroys the far worker, waiting no longer than the listing time-out.
+    ~MyGetRemoteDirectoryInfoWorker() override;
 
     QString directory() const { return m_directory; }
     QStringList files() const { return m_files; }
@@ -88,6 +94,10 @@ public slots:
     void setIdle();
 
 private:
+    // Creates the worker for `path` and asks the far side for its listing,
+    // each call bounded by the listing time-out; whether the listing was
+    // asked for (else the worker has gone again).
+    bool startListing(const QString &path, const QStringList &files);
     // Gives up the listings whose deadline has passed; restarts the timer
     // for the next one.
     void expireListings();

@@ -56,6 +56,9 @@ bool isOnLocalDrive(const QString &path)
     return false;
 }
 
+// The bound of the innermost ScopedWaitLimit of this thread.
+thread_local int scopedWaitLimitMs = -1;
+
 QString currentProductName()
 {
     if (MorvaneTool *tool = MorvaneTool::current())
@@ -317,8 +320,13 @@ ClientMessage RemotePortal::sendSync(const ClientMessage &msg, bool *timeout, in
         return ClientMessage();
     }
     ClientMessage reply;
+    const int waitMs = timeoutMs != -1 ? timeoutMs : ScopedWaitLimit::current();
     ++m_waitDepth;
-    m_connector->sendSync(reply, msg, timeoutMs);
+    {
+        // What runs during the wait makes its requests as it would elsewhere.
+        const ScopedWaitLimit unbounded(-1);
+        m_connector->sendSync(reply, msg, waitMs);
+    }
     --m_waitDepth;
     if (timeout)
         *timeout = reply.isEmpty();
@@ -345,6 +353,21 @@ ClientMessage RemotePortal::sendSync(const ClientMessage &msg, bool *timeout, in
         throw new Exception(reply.value(QStringLiteral("trace")).toString(),
                             reply.value(QStringLiteral("msgs")).toStringList());
     return reply;
+}
+
+RemotePortal::ScopedWaitLimit::ScopedWaitLimit(int timeoutMs) : m_outer(scopedWaitLimitMs)
+{
+    scopedWaitLimitMs = timeoutMs < 0 ? -1 : timeoutMs;
+}
+
+RemotePortal::ScopedWaitLimit::~ScopedWaitLimit()
+{
+    scopedWaitLimitMs = m_outer;
+}
+
+int RemotePortal::ScopedWaitLimit::current()
+{
+    return scopedWaitLimitMs;
 }
 
 void RemotePortal::cancelPendingRequests()
@@ -448,8 +471,8 @@ void RemotePortal::startKeepAliveTimer()
 
 void RemotePortal::sendKeepAlivePacket()
 {
-    // The one bounded wait: a daemon that does not echo within twice the
-    // interval has gone, and the connection is lost.
+    // A daemon that does not echo within twice the interval has gone, and
+    // the connection is lost.
     try {
         sendSync(ClientMessage(PortalMessages::echo(), QStringLiteral("Keep me alive.")), nullptr,
                  keepAliveTimeoutMs());

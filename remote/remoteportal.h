@@ -20,8 +20,11 @@
 //
 // Waiting: requests wait without limit for their answer, except the
 // keep-alive echo, which waits twice the keep-alive interval and marks the
-// connection lost when its answer does not come. cancelPendingRequests
-// ends every waiting request (and the connection) at once.
+// connection lost when its answer does not come, and the requests made
+// inside a ScopedWaitLimit, which wait no longer than its bound (an answer
+// missing then counts as missing for any other request).
+// cancelPendingRequests ends every waiting request (and the connection) at
+// once.
 //
 // The SSH transport: the settings constructor creates an SshConnector and
 // hands it the proxy-through-login flag just before the asynchronous start.
@@ -67,6 +70,26 @@ class RemotePortal : public Portal, public RemotePortalLink
 public:
     enum StartStatus { Started = 0, StartFailed = 1, UnexpectedOutput = 2, VersionMismatch = 3 };
     Q_ENUM(StartStatus)
+
+    // While it lives, the synchronous requests that this thread makes
+    // without a wait of their own (timeoutMs -1) wait at most `timeoutMs`
+    // (-1: without limit). Requests made while one of them waits (a daemon
+    // request's answer, a far emission's receiver) are not bounded by it.
+    // Scopes nest; the innermost one counts.
+    class ScopedWaitLimit
+    {
+    public:
+        explicit ScopedWaitLimit(int timeoutMs);
+        ~ScopedWaitLimit();
+        ScopedWaitLimit(const ScopedWaitLimit &) = delete;
+        ScopedWaitLimit &operator=(const ScopedWaitLimit &) = delete;
+
+        // The bound now in force on this thread; -1 when there is none.
+        static int current();
+
+    private:
+        int m_outer = -1;
+    };
 
     // Priorities of queued connection failures (a higher one wins).
     enum FailurePriority {
@@ -192,7 +215,8 @@ public slots:
     void askPassFinished();
     void sendKeepAlivePacket();
     void startKeepAliveTimer();
-    // Sends and waits up to timeoutMs (-1: no limit) for the reply; the
+    // Sends and waits up to timeoutMs (-1: the ScopedWaitLimit in force,
+    // else no limit) for the reply; the
     // empty message when there is none (then the loss or failure has been
     // reported). *timeout (when given) tells whether the reply is missing.
     // A far exception is thrown as a new Exception* (the catcher owns it).

@@ -29,17 +29,18 @@ class ServedDaemonPortal
 {
 public:
     // Starts the daemon and the portal's session and makes the portal the
-    // current one; whether all of it worked.
-    bool start()
+    // current one; whether all of it worked. After its hand shake the
+    // daemon plays `steps` (daemon-peer's, "serve" by default).
+    bool start(const QStringList &steps = {QStringLiteral("serve")})
     {
         auto *connector = new DaemonPipeConnector;
         m_portal = new RemotePortal(connector);
         m_stream.setProcess(&m_process);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(TestSupport::peerProgram(QStringLiteral("daemon-peer")),
-                        {QStringLiteral("hello \"kyr-remoted version=%1\"")
-                             .arg(versionWithProtocol(RemoteDaemonProtocol)),
-                         QStringLiteral("serve")});
+                        QStringList{QStringLiteral("hello \"kyr-remoted version=%1\"")
+                             .arg(versionWithProtocol(RemoteDaemonProtocol))}
+                            + steps);
         if (!m_process.waitForStarted())
             return false;
         connector->pipe()->init(&m_stream);

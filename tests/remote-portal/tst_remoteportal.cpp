@@ -196,6 +196,7 @@ private slots:
     void keepAliveTimer_data();
     void keepAliveTimer();
     void keepAliveEchoMissing();
+    void scopedWaitLimit();
     void askpass_data();
     void askpass();
     void daemonDiesBeforeInit();
@@ -394,6 +395,33 @@ void TestRemotePortal::keepAliveEchoMissing()
     QVERIFY(TestSupport::waitForSignals(s.lost, 1, 20000));
     QVERIFY(s.portal.isConnectionLost());
     QVERIFY(!s.portal.isKeepAliveActive());
+    QCOMPARE(s.exceptions.size(), 1);
+    QCOMPARE(s.exceptions.first().first, 18001);
+    QVERIFY2(s.exceptions.first().second.startsWith(
+                 QStringLiteral("The connection to peerhost:/far/inst/libexec/kyr-remoted timed out")),
+             qPrintable(s.exceptions.first().second));
+    QCOMPARE(s.failed.count(), 0);
+}
+
+// Requests without a wait of their own wait no longer than the innermost
+// scope's bound; one left unanswered then is taken as the keep-alive's is.
+void TestRemotePortal::scopedWaitLimit()
+{
+    Session s({goodHello(), QStringLiteral("serve ignore=echo")});
+    QVERIFY(s.start());
+    QCOMPARE(RemotePortal::ScopedWaitLimit::current(), -1);
+    {
+        const RemotePortal::ScopedWaitLimit outer(-1);
+        const RemotePortal::ScopedWaitLimit bound(TestSupport::scaledTimeout(300));
+        QCOMPARE(RemotePortal::ScopedWaitLimit::current(), TestSupport::scaledTimeout(300));
+        // Answered within the bound: nothing changes.
+        QVERIFY(!s.portal.unixName().isEmpty());
+        QVERIFY(s.exceptions.isEmpty());
+        QCOMPARE(s.portal.echo(QStringLiteral("anyone?")), QString());
+    }
+    QCOMPARE(RemotePortal::ScopedWaitLimit::current(), -1);
+    QVERIFY(s.portal.isConnectionLost());
+    QCOMPARE(s.lost.count(), 1);
     QCOMPARE(s.exceptions.size(), 1);
     QCOMPARE(s.exceptions.first().first, 18001);
     QVERIFY2(s.exceptions.first().second.startsWith(

@@ -1,16 +1,19 @@
 // The listing thread when listings hang: destroying a gatherer, or the
 // model that owns it, whose listing is stuck in the file system returns
 // after a bounded wait and leaves the listing behind, which then reports
-// nothing; a far listing that never arrives is given up. Also the queue's
+// nothing; a far listing that never arrives is given up, and so are the
+// listing's far calls that a daemon leaves unanswered. Also the queue's
 // duplicate rule, seen while the thread is held by a hanging listing, and
 // the details of an entry.
 
 #include "modeltesting.h"
+#include "tests/remote-files/daemonportal.h"
 #include "tests/remote-files/filetestportal.h"
 #include "libs/util-gui/remotefiledialog.h"
 #include "portal/portalservices.h"
 #include "portal/serviceregistry.h"
 #include "protocol/objectlooker.h"
+#include "protocol/replies/exception.h"
 #include "remote/myremotefileinfogatherer.h"
 #include "remote/remotefileengine.h"
 #include "remote/remoteservices.h"
@@ -52,8 +55,11 @@ private slots:
     void listingEndingWithinTheWaitReports();
     void queueDropsDuplicates();
     void detailsOfAnEntry();
-    // Last: it replaces the far listing service.
+    // It installs the local portal of its choice, and so must come before
+    // any test that makes a portal.
     void farListingTimesOut();
+    void unansweredListingCallEnds_data();
+    void unansweredListingCallEnds();
 
 private:
     QTemporaryDir m_dir;
@@ -178,6 +184,74 @@ void tst_GathererStop::detailsOfAnEntry()
     QVERIFY(!gatherer.resolveSymlinks());
     gatherer.setIconProvider(&provider);
     QCOMPARE(gatherer.iconProvider(), &provider);
+}
+
+// A daemon that stops answering one of the listing's far calls (making
+// the far worker, asking it for the listing, destroying it): the call ends
+// at the listing time-out, the portal takes the silence as it takes any
+// unanswered request (the connection is lost, reported once with 18001),
+// the directory counts as loaded, and the gatherer or the model over it
+// closes.
+void tst_GathererStop::unansweredListingCallEnds_data()
+{
+    QTest::addColumn<QString>("unanswered");
+    QTest::addColumn<bool>("listed");
+    QTest::addColumn<bool>("viaModel");
+
+    for (const bool viaModel : {false, true}) {
+        const char *const suffix = viaModel ? ", model" : "";
+        QTest::addRow("create%s", suffix) << QStringLiteral("create object") << false << viaModel;
+        QTest::addRow("invoke%s", suffix) << QStringLiteral("invoke") << false << viaModel;
+        QTest::addRow("destroy%s", suffix) << QStringLiteral("destroy object") << true << viaModel;
+    }
+}
+
+void tst_GathererStop::unansweredListingCallEnds()
+{
+    QFETCH(QString, unanswered);
+    QFETCH(bool, listed);
+    QFETCH(bool, viaModel);
+    RemoteFileDialog::setRemotePrefix(remotePrefix);
+    RemoteFileEngineHandler engineHandler;
+    MyRemoteFileInfoGatherer::setListingTimeout(TestSupport::scaledTimeout(500));
+    const QString remoteDir = remotePrefix + m_dir.path();
+    // The daemon answers everything up to an echo, then stops answering
+    // the one kind of request.
+    ServedDaemonPortal daemon;
+    QVERIFY(daemon.start({QStringLiteral("serve until=echo"),
+                          QStringLiteral("serve \"ignore=%1\"").arg(unanswered)}));
+    QSignalSpy lost(daemon.portal(), &Portal::connectionLost);
+    QList<int> reported;
+    connect(daemon.portal(), &RemotePortal::reportException, this,
+            [&reported](Exception *error) { reported.append(error->firstCode()); });
+
+    std::unique_ptr<RemoteFileSystemModel> model;
+    std::unique_ptr<MyRemoteFileInfoGatherer> own;
+    if (viaModel)
+        model = std::make_unique<RemoteFileSystemModel>();
+    else
+        own = std::make_unique<MyRemoteFileInfoGatherer>();
+    auto *gatherer =
+        viaModel ? qobject_cast<MyRemoteFileInfoGatherer *>(model->privateState()->gatherer) : own.get();
+    QVERIFY(gatherer);
+    QSignalSpy loaded(gatherer, &RemoteFileInfoGatherer::directoryLoaded);
+    QSignalSpy names(gatherer, &RemoteFileInfoGatherer::newListOfFiles);
+    QCOMPARE(daemon.portal()->echo(QStringLiteral("from now on")), QStringLiteral("from now on"));
+    if (viaModel)
+        model->setRootPath(remoteDir);
+    else
+        gatherer->fetchExtendedInformation(remoteDir, QStringList());
+
+    QVERIFY(TestSupport::waitForSignals(loaded));
+    QCOMPARE(loaded.first().first().toString(), remoteDir);
+    QVERIFY(TestSupport::waitForSignals(lost));
+    QCOMPARE(reported, QList<int>{18001});
+    QVERIFY(TestSupport::waitUntil([&] { return !gatherer->isBusy(); }));
+    QCOMPARE(names.size(), listed ? 1 : 0);
+    model.reset();
+    own.reset();
+    QCOMPARE(lost.size(), 1);
+    daemon.stop();
 }
 
 // A daemon that accepts a listing and never sends it: after the listing
