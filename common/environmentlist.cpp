@@ -87,6 +87,30 @@ void appendMissingEnvironment(QStringList &environment, const QStringList &other
     }
 }
 
+bool isSecretVariableName(const QString &name)
+{
+    static const char *const secretWords[] = { "TOKEN", "SECRET", "PASS", "KEY", "COOKIE", "CREDENTIAL" };
+    for (const char *word : secretWords) {
+        if (name.contains(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+QStringList maskSecretEnvironment(const QStringList &environment)
+{
+    QStringList masked;
+    masked.reserve(environment.size());
+    for (const QString &entry : environment) {
+        const int equals = entry.indexOf(QLatin1Char('='));
+        if (equals >= 0 && isSecretVariableName(entry.left(equals)))
+            masked << entry.left(equals + 1) + QStringLiteral("****");
+        else
+            masked << entry;
+    }
+    return masked;
+}
+
 PathChecker::PathChecker(const QString &name)
     : m_name(name)
     , m_searchPath(QString::fromLocal8Bit(std::getenv("PATH")))

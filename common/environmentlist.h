@@ -22,6 +22,12 @@ bool setEnvironmentVariable(QStringList &environment, const QString &name, const
 bool copyEnvironmentVariable(QStringList &environment, const QString &toName, const QString &fromName);
 // Appends every entry of other whose name the list did not have before the call.
 void appendMissingEnvironment(QStringList &environment, const QStringList &other);
+// Whether a variable's name looks like it holds a secret: it contains TOKEN,
+// SECRET, PASS, KEY, COOKIE or CREDENTIAL in any letter case.
+bool isSecretVariableName(const QString &name);
+// The entries as a log may show them: every name, but the value of a name
+// that looks secret reads "****".
+QStringList maskSecretEnvironment(const QStringList &environment);
 
 // Finds an executable by name along a search path, as the shell does.
 class PathChecker

@@ -155,46 +155,52 @@ public:
             reserve(room);
     }
 
-    Q_ALWAYS_INLINE void append(T start, T end)
+    // The room, its use and the order, copied out so that a tight loop (see
+    // collectFastRun) keeps them in registers, and handed back with settle().
+    struct Cursor
     {
-        RangeOf<T> *const ranges = m_ranges.get();
-        if (m_used > 0) {
-            RangeOf<T> &last = ranges[m_used - 1];
+        RangeOf<T> *ranges;
+        size_t used;
+        size_t capacity;
+        bool inOrder;
+    };
+    Cursor cursor() const { return Cursor{m_ranges.get(), m_used, m_capacity, m_inOrder}; }
+    void settle(const Cursor &c)
+    {
+        m_used = c.used;
+        m_inOrder = c.inOrder;
+    }
+
+    // Appends through the cursor, doubling the room when it is full.
+    Q_ALWAYS_INLINE void append(Cursor &c, T start, T end)
+    {
+        if (c.used > 0) {
+            RangeOf<T> &last = c.ranges[c.used - 1];
             if (!(last.second < start) && !(start < last.first)) {
                 if (last.second < end)
                     last.second = end;
                 return;
             }
             if (start < last.first)
-                m_inOrder = false;
+                c.inOrder = false;
         }
-        if (m_used == m_capacity) {
+        if (c.used == c.capacity) {
+            m_used = c.used;
             reserve(std::max<size_t>(4, 2 * m_capacity));
-            new (m_ranges.get() + m_used++) RangeOf<T>(start, end);
-            return;
+            c.ranges = m_ranges.get();
+            c.capacity = m_capacity;
         }
-        new (ranges + m_used++) RangeOf<T>(start, end);
+        new (c.ranges + c.used++) RangeOf<T>(start, end);
+    }
+
+    Q_ALWAYS_INLINE void append(T start, T end)
+    {
+        Cursor c = cursor();
+        append(c, start, end);
+        settle(c);
     }
 
     bool isEmpty() const { return m_used == 0; }
-
-    // For a tight loop that keeps the room, the count and the order in
-    // registers (see collectFastRun): the room, its use and its size, the
-    // count handed back, and a doubling that keeps what is used.
-    RangeOf<T> *room() const { return m_ranges.get(); }
-    size_t used() const { return m_used; }
-    size_t capacity() const { return m_capacity; }
-    bool inOrder() const { return m_inOrder; }
-    void setUsed(size_t used, bool inOrder)
-    {
-        m_used = used;
-        m_inOrder = inOrder;
-    }
-    void grow(size_t used)
-    {
-        m_used = used;
-        reserve(std::max<size_t>(4, 2 * m_capacity));
-    }
 
     std::vector<RangeOf<T>> take()
     {
@@ -249,27 +255,6 @@ private:
 // reader.
 enum class FastItem { Valid, Invalid, Unknown };
 
-constexpr int kFastDigits = 9;
-
-Q_ALWAYS_INLINE bool scanShortDecimal(const QChar *&p, const QChar *end, int *value)
-{
-    const bool negative = p != end && p->unicode() == '-';
-    if (negative)
-        ++p;
-    const QChar *const digits = p;
-    unsigned v = 0;  // may wrap on longer numbers, which are refused below
-    for (; p != end; ++p) {
-        const unsigned digit = unsigned(p->unicode()) - unsigned('0');
-        if (digit > 9)
-            break;
-        v = v * 10 + digit;
-    }
-    if (p == digits || p - digits > kFastDigits)
-        return false;
-    *value = negative ? -int(v) : int(v);
-    return true;
-}
-
 bool closesItem(const QChar *p, const QChar *end)
 {
     return p == end || p->unicode() == ',';
@@ -289,14 +274,14 @@ Q_ALWAYS_INLINE FastRead readFastItem(const QChar *p, const QChar *end)
 {
     FastRead read;
     int a = 0;
-    if (!scanShortDecimal(p, end, &a))
+    if (!rangevector::scanShortDecimal(p, end, &a))
         return read;
     int b = a;
     if (!closesItem(p, end)) {
         if (p->unicode() != '-')
             return read;
         ++p;
-        if (!scanShortDecimal(p, end, &b) || !closesItem(p, end))
+        if (!rangevector::scanShortDecimal(p, end, &b) || !closesItem(p, end))
             return read;
     }
     read.stop = p;
@@ -310,37 +295,21 @@ Q_ALWAYS_INLINE FastRead readFastItem(const QChar *p, const QChar *end)
     return read;
 }
 
-// Collects the run of common items that starts at p, as
-// RangeCollector::append() would, with the collector's state in locals.
+// Collects the run of common items that starts at p through one cursor of
+// the collector.
 // Returns null once the whole text is read, else the start of the first
 // item the fast road cannot take (the caller's general reader takes that
 // one).
 template <typename T>
 const QChar *collectFastRun(const QChar *p, const QChar *const end, RangeCollector<T> &read)
 {
-    RangeOf<T> *ranges = read.room();
-    size_t used = read.used();
-    size_t capacity = read.capacity();
-    bool inOrder = read.inOrder();
+    typename RangeCollector<T>::Cursor cursor = read.cursor();
     const QChar *stop = p;
     for (;;) {
         const FastRead item = readFastItem(p, end);
         if (item.kind != FastItem::Valid)
             break;
-        RangeOf<T> *const last = used > 0 ? ranges + used - 1 : nullptr;
-        if (last && !(last->second < T(item.first)) && !(T(item.first) < last->first)) {
-            if (last->second < T(item.end))
-                last->second = item.end;
-        } else {
-            if (last && T(item.first) < last->first)
-                inOrder = false;
-            if (used == capacity) {
-                read.grow(used);
-                ranges = read.room();
-                capacity = read.capacity();
-            }
-            new (ranges + used++) RangeOf<T>(item.first, item.end);
-        }
+        read.append(cursor, item.first, item.end);
         if (item.stop == end) {
             stop = nullptr;
             break;
@@ -348,7 +317,7 @@ const QChar *collectFastRun(const QChar *p, const QChar *const end, RangeCollect
         p = item.stop + 1;
         stop = p;
     }
-    read.setUsed(used, inOrder);
+    read.settle(cursor);
     return stop;
 }
 

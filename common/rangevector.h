@@ -95,25 +95,39 @@ void replaceSpan(std::vector<E> &v, size_t i, size_t j, const E *pieces, size_t 
 }
 
 // Reads an optionally negative number of plain decimal digits at p, moving p
-// past it. Returns false when there are no digits or more than ten (a number
-// that may not fit an int is left to Qt's reader, which decides exactly).
-Q_ALWAYS_INLINE bool scanDecimal(const QChar *&p, const QChar *end, qint64 *value)
+// past it, into a V accumulated as the unsigned U. Returns false when there
+// are no digits or more than MaxDigits (a longer number, which may not fit,
+// is left to a reader that decides exactly; U may wrap on it harmlessly).
+template <int MaxDigits, typename U, typename V>
+Q_ALWAYS_INLINE bool scanDigits(const QChar *&p, const QChar *end, V *value)
 {
     const bool negative = p != end && p->unicode() == '-';
     if (negative)
         ++p;
     const QChar *const digits = p;
-    quint64 v = 0;  // wraps harmlessly on absurdly long numbers, refused below
+    U v = 0;
     for (; p != end; ++p) {
         const unsigned digit = unsigned(p->unicode()) - unsigned('0');
         if (digit > 9)
             break;
         v = v * 10 + digit;
     }
-    if (p == digits || p - digits > 10)
+    if (p == digits || p - digits > MaxDigits)
         return false;
-    *value = negative ? -qint64(v) : qint64(v);
+    *value = negative ? -V(v) : V(v);
     return true;
+}
+
+// Up to ten digits, read as 64 bits: every int and a little more.
+Q_ALWAYS_INLINE bool scanDecimal(const QChar *&p, const QChar *end, qint64 *value)
+{
+    return scanDigits<10, quint64>(p, end, value);
+}
+
+// Up to nine digits, which always fit an int: no range check needed.
+Q_ALWAYS_INLINE bool scanShortDecimal(const QChar *&p, const QChar *end, int *value)
+{
+    return scanDigits<9, unsigned>(p, end, value);
 }
 
 } // namespace rangevector

@@ -1,30 +1,15 @@
 #include "gui/sessionstarttexts.h"
 
+#include "common/environmentlist.h"
+
 #include <QFileInfo>
 #include <QStringList>
 
 namespace SessionStartTexts {
 
-bool isSecretName(const QString &name)
-{
-    static const char *const marks[] = {"TOKEN", "SECRET", "PASS", "KEY", "COOKIE", "CREDENTIAL"};
-    const QString upper = name.toUpper();
-    for (const char *mark : marks) {
-        if (upper.contains(QLatin1String(mark)))
-            return true;
-    }
-    return false;
-}
-
 QString maskedEnvironment(const QString &environmentText)
 {
-    QStringList lines = environmentText.split(QLatin1Char('\n'));
-    for (QString &line : lines) {
-        const int equals = line.indexOf(QLatin1Char('='));
-        if (equals > 0 && isSecretName(line.left(equals).trimmed()))
-            line = line.left(equals + 1) + QStringLiteral("****");
-    }
-    return lines.join(QLatin1Char('\n'));
+    return maskSecretEnvironment(environmentText.split(QLatin1Char('\n'))).join(QLatin1Char('\n'));
 }
 
 QString automaticLogFileName(const QString &application, bool expressLaunch, int processes,

@@ -9,10 +9,6 @@
 
 namespace SessionStartTexts {
 
-// Whether the variable's name looks like it holds a secret: it contains
-// TOKEN, SECRET, PASS, KEY, COOKIE or CREDENTIAL (any case).
-bool isSecretName(const QString &name);
-
 // The environment text (NAME=value entries, one a line) with the values
 // of secret-looking names written as "****".
 QString maskedEnvironment(const QString &environmentText);

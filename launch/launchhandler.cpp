@@ -6,6 +6,7 @@
 #include "launch/launchcontextimpl.h"
 #include "launch/mpiversion.h"
 #include "launch/queuelaunchhandler.h"
+#include "common/environmentlist.h"
 #include "launch/sessioncookie.h"
 #include "launch/spawnlaunchhandler.h"
 #include "launch/values/launchconfig.h"

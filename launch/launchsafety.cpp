@@ -3,29 +3,6 @@
 namespace launch {
 namespace internal {
 
-bool looksLikeSecretName(const QString &name)
-{
-    for (const char *word : { "TOKEN", "SECRET", "PASS", "KEY", "COOKIE", "CREDENTIAL" }) {
-        if (name.contains(QLatin1String(word), Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
-}
-
-QStringList maskedEnvironment(const QStringList &environment)
-{
-    QStringList masked;
-    masked.reserve(environment.size());
-    for (const QString &entry : environment) {
-        const int equals = entry.indexOf(QLatin1Char('='));
-        if (equals >= 0 && looksLikeSecretName(entry.left(equals)))
-            masked << entry.left(equals + 1) + QStringLiteral("****");
-        else
-            masked << entry;
-    }
-    return masked;
-}
-
 bool isValidQueueJobId(const QString &id)
 {
     if (id.isEmpty())

@@ -264,7 +264,7 @@ bool MPIVersion::startExecution(SshProcess *process, LaunchContextImpl *context,
     setupEnvironment(config, job.environment, backendArguments);
     const QStringList arguments = buildArguments(config, job, launcherArguments, programArguments,
                                                  extraTargetEnvironment, program, backendArguments, true);
-    context->emitLogMsg(QStringLiteral("launch_environment"), maskedEnvironment(job.environment).join(QLatin1Char('\n')));
+    context->emitLogMsg(QStringLiteral("launch_environment"), maskSecretEnvironment(job.environment).join(QLatin1Char('\n')));
     QString message = QLatin1Char('\'') + command + QLatin1Char('\'');
     message += QStringLiteral(" '") + arguments.join(QStringLiteral("' '")) + QLatin1Char('\'');
     context->emitLogMsg(mpiTimedHeader("MPIVersion.startExecution time="), message);
@@ -283,7 +283,7 @@ bool MPIVersion::queueExecution(SshProcess *process, LaunchContextImpl *context,
     QString commandLine = command;
     if (!argumentsText.isEmpty())
         commandLine += QLatin1Char(' ') + argumentsText;
-    context->emitLogMsg(QStringLiteral("launch_environment"), maskedEnvironment(environment).join(QLatin1Char('\n')));
+    context->emitLogMsg(QStringLiteral("launch_environment"), maskSecretEnvironment(environment).join(QLatin1Char('\n')));
     context->emitLogMsg(mpiTimedHeader("MPIVersion_queueExecution time="), commandLine);
     process->setEnvironment(environment);
     process->start(commandLine, QIODevice::ReadWrite);

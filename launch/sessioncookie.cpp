@@ -70,30 +70,5 @@ bool writeSessionCookieFile(const QString &path, const QString &cookie)
     return ok;
 }
 
-bool isSecretVariableName(const QString &name)
-{
-    static const char *const secretWords[] = { "TOKEN", "SECRET", "PASS", "KEY", "COOKIE", "CREDENTIAL" };
-    for (const char *word : secretWords) {
-        if (name.contains(QLatin1String(word), Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
-}
-
-QStringList maskSecretEnvironment(const QStringList &environment)
-{
-    QStringList masked;
-    masked.reserve(environment.size());
-    for (const QString &entry : environment) {
-        const int equals = entry.indexOf(QLatin1Char('='));
-        const QString name = equals < 0 ? entry : entry.left(equals);
-        if (equals >= 0 && isSecretVariableName(name))
-            masked << name + QStringLiteral("=****");
-        else
-            masked << entry;
-    }
-    return masked;
-}
-
 } // namespace internal
 } // namespace launch

@@ -26,14 +26,6 @@ QString maskSessionCookie(const QString &text, const QString &cookie);
 // that follows it.
 QStringList withoutSessionCookieSwitch(const QStringList &arguments);
 
-// Whether an environment variable's name looks like it holds a secret: it
-// contains TOKEN, SECRET, PASS, KEY, COOKIE or CREDENTIAL in any letter case.
-bool isSecretVariableName(const QString &name);
-
-// NAME=value entries as a log may show them: every name, but the value of a
-// name that looks secret reads "****".
-QStringList maskSecretEnvironment(const QStringList &environment);
-
 // Writes the cookie to `path`, readable and writable by the user alone
 // (created that way, so it is never readable by others). False on failure.
 bool writeSessionCookieFile(const QString &path, const QString &cookie);

@@ -2,6 +2,7 @@
 // (secret values masked), and which queue job ids reach a cancel command.
 
 #include "launch/launchcontextimpl.h"
+#include "common/environmentlist.h"
 #include "launch/launchsafety.h"
 #include "launch/mpiversion.h"
 #include "launch/templatefiller.h"
@@ -33,7 +34,7 @@ private slots:
         const QStringList environment{ "PATH=/bin",          "GITHUB_TOKEN=abc", "db_password=x",   "SSH_AUTH_KEYS=k",
                                        "MORVANE_COOKIE=c1", "AWS_SECRET=s",     "MY_CREDENTIALS=q", "EMPTY_KEY=",
                                        "NOVALUE" };
-        QCOMPARE(launch::internal::maskedEnvironment(environment),
+        QCOMPARE(maskSecretEnvironment(environment),
                  (QStringList{ "PATH=/bin", "GITHUB_TOKEN=****", "db_password=****", "SSH_AUTH_KEYS=****",
                                "MORVANE_COOKIE=****", "AWS_SECRET=****", "MY_CREDENTIALS=****", "EMPTY_KEY=****",
                                "NOVALUE" }));
