@@ -45,11 +45,13 @@ size_t partitionPoint(const E *items, size_t n, Before before)
     return size_t(base - items) + (before(*base) ? 1 : 0);
 }
 
-// Bytes a vector of E may hold per element, spare room included.
+// Bytes a vector of E may hold per element, spare room included: 16 for
+// the 8-byte ranges of a set (which therefore double) and the 12-byte
+// entries of a map (which grow by a third), a third more for wider ones.
 template <typename E>
 constexpr size_t allowedBytesPerItem()
 {
-    return std::max<size_t>(15, sizeof(E) * 5 / 4);
+    return std::max<size_t>(16, sizeof(E) * 4 / 3);
 }
 
 // Below this many elements a vector doubles when it grows: the spare room
