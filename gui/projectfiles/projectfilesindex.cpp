@@ -13,6 +13,15 @@ ProjectFilesIndex::ProjectFilesIndex(MainGUI *gui, const QStringList &sourceDire
 
 ProjectFilesIndex::~ProjectFilesIndex() = default;
 
+Position ProjectFilesIndex::findFunctionDefinition(const QString &name, int flag)
+{
+    // The tags come with the index's background tasks; until a tags index
+    // has been read no definition is known.
+    Q_UNUSED(name);
+    Q_UNUSED(flag);
+    return Position();
+}
+
 QString ProjectFilesIndex::findLocalPath(const QString &debugPath, bool addToIndex, bool searchSourceDirectories)
 {
     if (debugPath.isEmpty())
