@@ -180,6 +180,8 @@ protected:
     virtual void jumpToIdentifier(const QString &identifier) = 0;
 
     MainGUI *mainGUI() const;
+    // The main window that made the editor; null once it is gone.
+    QObject *owner() const { return mMainGUI.data(); }
 
 protected slots:
     virtual void configChanged(const QString &what);
