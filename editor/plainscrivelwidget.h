@@ -8,6 +8,7 @@
 // show together.
 
 #include "editor/editorsettings.h"
+#include "editor/indenter.h"
 #include "editor/itextmark.h"
 
 #include <QMap>
@@ -87,6 +88,7 @@ public:
     bool hasBlockSelection() const { return m_blockSelection; }
     void setBlockSelection(bool on) { m_blockSelection = on; }
     MarkableInterface *markableInterface() { return this; }
+    Indenter *indenter() { return &m_indenter; }
 
     // For the margin.
     int marginWidth() const;
@@ -155,6 +157,7 @@ private:
     bool m_marksVisible = true;
     bool m_lineAnnotationVisible = false;
     bool m_blockSelection = false;
+    Indenter m_indenter;
 };
 
 class PlainScrivelWidget : public BaseScrivelWidget
