@@ -8,6 +8,7 @@
 // show together.
 
 #include "editor/editorsettings.h"
+#include "editor/indenter.h"
 #include "editor/itextmark.h"
 
 #include <QColor>
@@ -90,6 +91,7 @@ public:
     bool hasBlockSelection() const { return m_blockSelection; }
     void setBlockSelection(bool on) { m_blockSelection = on; }
     MarkableInterface *markableInterface() { return this; }
+    Indenter *indenter() { return &m_indenter; }
 
     // Background colours of whole lines (1-based), replacing the earlier
     // set; each line's colour is also its block's highlight colour.
@@ -195,6 +197,7 @@ private:
     bool m_marksVisible = true;
     bool m_lineAnnotationVisible = false;
     bool m_blockSelection = false;
+    Indenter m_indenter;
 };
 
 class PlainScrivelWidget : public BaseScrivelWidget
