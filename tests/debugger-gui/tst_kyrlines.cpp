@@ -8,6 +8,7 @@
 #include "testmain.h"
 
 #include "gui/morphable.h"
+#include "portal/portalservices.h"
 #include "gui/projectfiles/projectfilesindex.h"
 #include "gui/sourceviews/editormanager.h"
 #include "protocol/replies/psvmodelitem.h"
@@ -17,6 +18,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTextDocument>
@@ -174,6 +176,11 @@ private slots:
         document->setModified(true);
         manager->addDocument(document, file);
         m_gui->addStackLineBuffers(threads().data());
+        // A file the session asked to delete when it ends.
+        installScriptedLaunchSide();
+        const QString scratch = QDir(m_world->home.path()).filePath(QStringLiteral("scratch.txt"));
+        QVERIFY(TestSupport::writeFile(scratch, "temporary\n"));
+        m_gui->deleteWhenSessionEnds(scratch);
 
         BoxPresser presser(static_cast<QMessageBox::StandardButton>(answer));
         m_gui->clearSessionDocuments();
@@ -182,6 +189,7 @@ private slots:
         QCOMPARE(manager->modifiedFiles().contains(file), kept);
         // The rest of the clean-up is done whatever the answer.
         QVERIFY(m_gui->mLineBuffers.isEmpty());
+        QVERIFY(!QFile::exists(scratch)); // deleted, not just forgotten
         if (!kept)
             QVERIFY(!manager->hasOpenDocuments());
     }
@@ -266,4 +274,5 @@ private:
 };
 
 CORVETH_TEST_MAIN(TestKyrLines)
+CORVETH_TEST_SERVICES(TestKyrLines, registerPortalServices();)
 #include "tst_kyrlines.moc"
