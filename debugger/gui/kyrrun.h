@@ -20,6 +20,7 @@ public:
     bool isRunning() const { return mRunning; }
     Q_INVOKABLE bool autoRestart() const { return mAutoRestart; }
     int configReads() const { return mConfigReads; }
+    QString application() const { return mApplication; }
 
 signals:
     void run();
@@ -33,6 +34,8 @@ public slots:
     void disable();
     void setAutoRestart(bool on) { mAutoRestart = on; }
     void runClicked();
+    void setNumProcesses(int count) { mNumProcesses = count; }
+    void setApplication(const QString &application) { mApplication = application; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -43,4 +46,5 @@ private:
     int mConfigReads = 0;
     bool mRunning = false;
     bool mAutoRestart = false;
+    QString mApplication;
 };
