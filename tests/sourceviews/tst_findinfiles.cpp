@@ -9,6 +9,7 @@
 #include "gui/sourceviews/findinfilesdialog.h"
 #include "gui/sourceviews/findtool.h"
 #include "portal/portalservices.h"
+#include "protocol/exceptionbase.h"
 #include "remote/frontendlocalportal.h"
 #include "testmain.h"
 #include "testsupport.h"
@@ -39,6 +40,7 @@ class FindTestPortal : public FrontendLocalPortal
 public:
     int refuseWith = 0; // an error id to answer instead of creating
     bool failCalls = false;
+    bool throwOnInit = false; // as a far slot that raised an error
     QString lastPattern;
     bool lastRegExp = false;
     bool lastCaseSensitive = false;
@@ -56,6 +58,8 @@ public:
     {
         if (failCalls)
             return false;
+        if (throwOnInit && slot == QLatin1String("init"))
+            throw new ExceptionBase(1, QStringLiteral("no search on this host"));
         if (slot == QLatin1String("init")) {
             lastPattern = *static_cast<const QString *>(a1.data());
             lastRegExp = *static_cast<const bool *>(a2.data());
@@ -163,6 +167,7 @@ void tst_FindInFiles::init()
 {
     m_portal->refuseWith = 0;
     m_portal->failCalls = false;
+    m_portal->throwOnInit = false;
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_index = std::make_unique<ProjectFilesIndex>(nullptr, QStringList());
@@ -471,20 +476,26 @@ void tst_FindInFiles::unavailableServiceReportedAndIdle_data()
 {
     QTest::addColumn<int>("refuseWith");
     QTest::addColumn<bool>("failCalls");
-    QTest::newRow("unknown class") << -2 << false;
-    QTest::newRow("no free id") << -3 << false;
-    QTest::newRow("calls fail") << 0 << true;
+    QTest::addColumn<bool>("throwOnInit");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("unknown class") << -2 << false << false << "(error -2)";
+    QTest::newRow("no free id") << -3 << false << false << "(error -3)";
+    QTest::newRow("calls fail") << 0 << true << false << "did not answer";
+    QTest::newRow("far error") << 0 << false << true << "no search on this host";
 }
 
 void tst_FindInFiles::unavailableServiceReportedAndIdle()
 {
     QFETCH(int, refuseWith);
     QFETCH(bool, failCalls);
+    QFETCH(bool, throwOnInit);
+    QFETCH(QString, reason);
     indexSeveralFiles(2);
     FindInFilesDialog dialog(m_index.get(), nullptr);
     QSignalSpy ended(&dialog, &FindInFilesDialog::searchFinished);
     m_portal->refuseWith = refuseWith;
     m_portal->failCalls = failCalls;
+    m_portal->throwOnInit = throwOnInit;
     if (refuseWith)
         QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("FindToolImpl given object ID %1").arg(refuseWith)));
 
@@ -499,6 +510,7 @@ void tst_FindInFiles::unavailableServiceReportedAndIdle()
         [&] { dialog.startSearchForString(QStringLiteral("foo")); });
 
     QVERIFY2(reported.contains(QStringLiteral("could not be started")), qPrintable(reported));
+    QVERIFY2(reported.contains(reason), qPrintable(reported));
     QCOMPARE(searchButton(dialog)->text(), QStringLiteral("&Search"));
     QVERIFY(progressBar(dialog)->isHidden());
     QCOMPARE(ended.count(), 0);
@@ -506,6 +518,7 @@ void tst_FindInFiles::unavailableServiceReportedAndIdle()
     // The next search, with the service back, runs.
     m_portal->refuseWith = 0;
     m_portal->failCalls = false;
+    m_portal->throwOnInit = false;
     dialog.startSearchForString(QStringLiteral("bar"));
     QVERIFY(waitForSignals(ended));
     QCOMPARE(resultRows(dialog), QStringList({"f0.c:2", "f1.c:2"}));
