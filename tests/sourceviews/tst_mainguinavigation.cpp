@@ -11,6 +11,7 @@
 #include "config/morvanetool.h"
 #include "gui/guiservices.h"
 #include "gui/mainwindow.h"
+#include "gui/projectfiles/projectfilesindex.h"
 #include "gui/sourceviews/codeviewcontainerproxy.h"
 #include "gui/vcs/versioncontrolmanager.h"
 #include "portal/portal.h"
@@ -38,6 +39,7 @@ private slots:
 
     void jumpToOpensTheFileOnce();
     void backReturnsToWhereTheUserWas();
+    void aMissingFileOpensOnceTheIndexFindsIt();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -156,6 +158,22 @@ void TestMainGUINavigation::backReturnsToWhereTheUserWas()
     QCOMPARE(b->getLine(), 5);
     manager->goBackInNavigationHistory();
     QCOMPARE(b->getLine(), 3);
+}
+
+void TestMainGUINavigation::aMissingFileOpensOnceTheIndexFindsIt()
+{
+    EditorManager *manager = m_gui->editorManager();
+    const QString debugPath = QStringLiteral("/build/host/src/a.c");
+    m_gui->jumpTo(debugPath, 2);
+    CodeEditor *editor = manager->editorForPath(debugPath);
+    QVERIFY(editor);
+    QVERIFY(editor->isShowingMissingFile());
+
+    m_gui->projectFilesIndex()->addMissingFile(debugPath, path(QStringLiteral("a.c")));
+    manager->reloadEditorsDisplayingMissingFiles();
+    QVERIFY(!editor->isShowingMissingFile());
+    QCOMPARE(editor->getLocalPath(), path(QStringLiteral("a.c")));
+    QCOMPARE(editor->getDebugPath(), debugPath);
 }
 
 CORVETH_TEST_MAIN(TestMainGUINavigation)
