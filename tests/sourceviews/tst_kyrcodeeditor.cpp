@@ -13,12 +13,15 @@
 #include "sourceviewtesting.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextStream>
+#include <QToolTip>
 
 #include <map>
 #include <memory>
@@ -144,6 +147,7 @@ private slots:
     void warningsAreShownAsText();
     void lineToolTipByFocus();
     void valueToolTipAsksTheDebugger();
+    void valueToolTipGrowsWithTheAnswers();
     void skipsEvaluation_data();
     void skipsEvaluation();
     void contextMenuAndRunToHere();
@@ -169,7 +173,10 @@ private:
 
 void TestKyrCodeEditor::initTestCase()
 {
-    Portal::localPortal(true);
+    // The session's far objects live in the front end's local portal, which
+    // also reads the files.
+    installScriptedLaunchSide();
+    QVERIFY(Portal::activePortal());
 }
 
 void TestKyrCodeEditor::init()
@@ -551,6 +558,51 @@ void TestKyrCodeEditor::valueToolTipAsksTheDebugger()
     auto output = makeEditor(QString(), false);
     emit output->textWidget()->tooltipRequested(QPoint(10, 10), counter, 5, 0);
     QCOMPARE(m_session->far->sent.size(), sentBefore + 2);
+}
+
+void TestKyrCodeEditor::valueToolTipGrowsWithTheAnswers()
+{
+    // A tool tip closes when a window becomes active: the editor's window
+    // settles first.
+    auto editor = makeEditor();
+    editor->show();
+    QApplication::setActiveWindow(editor.get());
+    QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+    ModelSession::settle();
+    const QTextBlock block = editor->textWidget()->document()->findBlockByNumber(4);
+    const int counter = block.position() + block.text().indexOf(QStringLiteral("counter"));
+    const auto answerLast = [this](const QString &reply) {
+        const SentText &sent = m_session->lastSent();
+        const int before = m_session->far->sent.size();
+        m_session->far->playText(QString(reply).replace(QLatin1String("{uid}"), QString::number(sent.uid)));
+        ModelSession::settle();
+        return m_session->far->sent.size() - before;
+    };
+
+    // The line has nothing to tell: the tool tip waits for the answers.
+    emit editor->textWidget()->tooltipRequested(QCursor::pos(), counter, 5, 0);
+    // A plain type is then evaluated, without calling functions.
+    QCOMPARE(answerLast(QStringLiteral("<response name=\"whatis\" uid=\"{uid}\" nodes=\"0\">"
+                                       "<value name=\"type\" type=\"QString\">int</value></response>")),
+             1);
+    QVERIFY2(QToolTip::text().endsWith(QStringLiteral("Name: <tt>counter</tt><br/>Type: <tt>int</tt>")),
+             qPrintable(QToolTip::text()));
+    QVERIFY2(m_session->describeLast().startsWith(QStringLiteral("evaluate expression debugger")),
+             qPrintable(m_session->describeLast()));
+    QVERIFY(m_session->describeLast().contains(QStringLiteral("expression=counter")));
+    QVERIFY(m_session->describeLast().contains(QStringLiteral("disable functions=yes")));
+    answerLast(QStringLiteral("<response name=\"variables\" uid=\"{uid}\" nodes=\"0\" language=\"c\"><variable>"
+                              "<name>counter</name><value ranks=\"0\"><type>int</type><scalar>10</scalar></value>"
+                              "</variable></response>"));
+    QVERIFY2(QToolTip::text().endsWith(QStringLiteral("<br/>Value: <tt>10</tt>")), qPrintable(QToolTip::text()));
+
+    // A function's type is shown but not evaluated.
+    QToolTip::hideText();
+    emit editor->textWidget()->tooltipRequested(QCursor::pos(), counter, 6, 0);
+    QCOMPARE(answerLast(QStringLiteral("<response name=\"whatis\" uid=\"{uid}\" nodes=\"0\">"
+                                       "<value name=\"type\" type=\"QString\">int (void)</value></response>")),
+             0);
+    QVERIFY(QToolTip::text().endsWith(QStringLiteral("Type: <tt>int (void)</tt>")));
 }
 
 void TestKyrCodeEditor::skipsEvaluation_data()
