@@ -160,6 +160,14 @@ void TestViewer::copySharesTheDocument()
     viewer.appendData(QStringLiteral("only counted here\n"));
     QCOMPARE(copy.toPlainText(), QStringLiteral("shared\nonly counted here\n"));
     QCOMPARE(copy.lineCount(), 1);
+
+    // The copy outlives the view it was made from.
+    auto first = std::make_unique<Viewer>(nullptr);
+    first->appendData(QStringLiteral("kept\n"));
+    Viewer second(*first);
+    first.reset();
+    second.appendData(QStringLiteral("after\n"));
+    QCOMPARE(second.toPlainText(), QStringLiteral("kept\nafter\n"));
 }
 
 void TestViewer::writeToFile()
