@@ -48,9 +48,9 @@ bool isFreeFormText(const QString &text)
             label.toInt(&number);
             if (!label.isEmpty() && !number)
                 return true;
-        } else if (isFreeFormFortranLine(line)) {
-            return true;
         }
+        if (isFreeFormFortranLine(line))
+            return true;
     }
     return !blankStarted;
 }

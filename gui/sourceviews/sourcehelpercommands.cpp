@@ -154,3 +154,11 @@ bool sourceHelperCommandsForLocalFile(const QString &localPath, const ProjectFil
                                          index);
     return true;
 }
+
+QStringList runSourceHelperProgram(const QString &command, const QString &localPath)
+{
+    Portal *portal = Portal::activePortal();
+    if (!portal || command.isEmpty())
+        return QStringList();
+    return portal->helper_exec(command, false, false, localPath);
+}

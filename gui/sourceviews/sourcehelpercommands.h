@@ -42,6 +42,11 @@ SourceHelperCommands buildSourceHelperCommands(const QString &filePath, bool sta
 bool sourceHelperCommandsForLocalFile(const QString &localPath, const ProjectFilesIndex *index,
                                       SourceHelperCommands &commands);
 
+// Runs a grabber or control-flow command through the active portal with
+// the local file on standard input (output and error apart, failures
+// logged) and returns its output lines; none when it cannot run.
+QStringList runSourceHelperProgram(const QString &command, const QString &localPath);
+
 // The directories that hold the index's source files (not headers), and
 // those that hold its header files, each once, in the order of the files.
 QStringList indexedSourceDirectories(const ProjectFilesIndex *index);

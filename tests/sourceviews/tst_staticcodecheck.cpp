@@ -46,6 +46,7 @@ private slots:
     void commandTextSplitsBackIntoTheArguments_data();
     void commandTextSplitsBackIntoTheArguments();
     void unreadableFileRunsNothing();
+    void helperProgramReadsTheFile();
     void checkerOutput_data();
     void checkerOutput();
     void realCppcheckOnALeadingDashFile();
@@ -166,6 +167,25 @@ void TestStaticCodeCheck::unreadableFileRunsNothing()
     config.editorConfig()->setLintEnabled(true);
     QVERIFY(sourceHelperCommandsForLocalFile(path, nullptr, commands));
     QCOMPARE(commands.checkerName, QStringLiteral("cppcheck"));
+}
+
+void TestStaticCodeCheck::helperProgramReadsTheFile()
+{
+    // A stand-in helper under an installation path with a blank in it.
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/helper dir-XXXXXX"));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("libexec")));
+    const QString helper = dir.filePath(QStringLiteral("libexec/cpp_cf"));
+    QVERIFY(writeFile(helper, "#!/bin/sh\ntr a-z A-Z\n"));
+    QVERIFY(QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString source = dir.filePath(QStringLiteral("a.c"));
+    QVERIFY(writeFile(source, "int x;\nint y;\n"));
+
+    const SourceHelperCommands commands = buildSourceHelperCommands(source, false, dir.path(), nullptr);
+    QCOMPARE(runSourceHelperProgram(commands.controlFlow, source), QStringList({"INT X;", "INT Y;"}));
+
+    // The grabber does not exist here: no lines, and a warning in the log.
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Failed to run '%1'").arg(commands.grabber)));
+    QVERIFY(runSourceHelperProgram(commands.grabber, source).isEmpty());
 }
 
 void TestStaticCodeCheck::checkerOutput_data()
