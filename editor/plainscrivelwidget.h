@@ -34,7 +34,13 @@ class BaseScrivelWidget : public QPlainTextEdit, public MarkableInterface
     Q_OBJECT
 
 public:
-    enum ExtraSelectionKind { CurrentLineSelection, SearchResultSelection, CodeViewSelection };
+    enum ExtraSelectionKind {
+        CurrentLineSelection,
+        SearchResultSelection,
+        CodeViewSelection,
+        // The vi-style handler's visual selection.
+        FakeVimSelection = 6
+    };
     // position(): which position to give.
     enum PositionOperation { EndOfLine = 0, CurrentPosition = 1, StartOfLine = 2, EndOfDocument = 3 };
 
