@@ -170,12 +170,29 @@ bool FakeVimHandler::wantsKey(QKeyEvent *event) const
 {
     if (m_mode == InsertMode)
         return event->key() == Qt::Key_Escape;
-    return !keyName(event).isEmpty();
+    const QString key = keyName(event);
+    if (key.isEmpty())
+        return false;
+    // Of the Ctrl keys only those of commands: the others stay the
+    // window's shortcuts (Ctrl+S saves, Ctrl+C copies).
+    if (m_mode != CommandLineMode && key.startsWith(QLatin1String("<C-")))
+        return m_pending == QLatin1String("<C-w>") || key == QLatin1String("<C-r>") ||
+               key == QLatin1String("<C-v>") || key == QLatin1String("<C-w>");
+    return true;
 }
 
 bool FakeVimHandler::handleKey(QKeyEvent *event)
 {
+    if (m_mode != InsertMode && !wantsKey(event))
+        return false;
     QPointer<FakeVimHandler> alive(this);
+    // Counts the edits this key makes.
+    int changes = 0;
+    const QMetaObject::Connection watch = connect(editor()->document(), &QTextDocument::contentsChange, this,
+                                                  [&changes](int, int removed, int added) {
+                                                      if (removed || added)
+                                                          ++changes;
+                                                  });
     bool taken = false;
     switch (m_mode) {
     case InsertMode: taken = handleInsertKey(event); break;
@@ -197,16 +214,12 @@ bool FakeVimHandler::handleKey(QKeyEvent *event)
     }
     }
     // The owner may have closed the editor (and this handler) meanwhile.
-    if (alive)
-        checkReadOnlyUnchanged();
-    return taken;
-}
-
-void FakeVimHandler::checkReadOnlyUnchanged()
-{
-    QPlainTextEdit *edit = editor();
-    if (edit && edit->isReadOnly() && edit->document()->isModified())
+    if (!alive)
+        return true;
+    disconnect(watch);
+    if (changes && editor() && editor()->isReadOnly())
         emit readOnlyDocumentModified();
+    return taken;
 }
 
 bool FakeVimHandler::refuseWhenReadOnly()
@@ -376,7 +389,7 @@ int FakeVimHandler::motionTarget(const QString &key, int count, bool *inclusive,
         *linewise = true;
         const int lastLine = editor()->document()->blockCount() - 1;
         int line = key == QLatin1String("G") ? lastLine : 0;
-        if (hasCount() || !m_operatorCount.isEmpty())
+        if (hasCount())
             line = count - 1;
         return firstNonBlank(positionOfLine(line, 0));
     }
@@ -922,12 +935,21 @@ bool FakeVimHandler::handleNormalKey(QKeyEvent *event)
             applyOperator(op, range);
             return true;
         }
-        // "cw" on a word changes to its end, as "ce" does.
-        if (op == QLatin1Char('c') && motion == QLatin1String("w") &&
-            classOf(editor()->document()->characterAt(pos)) != Blank)
+        // "cw" on a word changes to its end, as "ce" does; on the word's
+        // last character, that character alone.
+        QTextDocument *doc = editor()->document();
+        const CharClass here = classOf(doc->characterAt(pos));
+        if (op == QLatin1Char('c') && motion == QLatin1String("w") && here != Blank) {
+            if (n == 1 && classOf(doc->characterAt(pos + 1)) != here) {
+                resetPending();
+                applyOperator(op, Range{pos, pos + 1, false});
+                return true;
+            }
             motion = QStringLiteral("e");
+        }
         const QString saveCount = m_count;
-        m_count = QString::number(n);
+        m_count = (hasCount() || !m_operatorCount.isEmpty()) ? QString::number(n) : QString();
+        m_operatorCount.clear();
         bool inclusive = false;
         bool linewise = false;
         const int target = motionTarget(motion, n, &inclusive, &linewise);
@@ -1029,7 +1051,7 @@ bool FakeVimHandler::handleNormalKey(QKeyEvent *event)
     } else if (key == QLatin1String("r")) {
         m_pending = key;
         m_count = n > 1 ? QString::number(n) : QString();
-    } else if (key == QLatin1String("u") || key == QLatin1String("<C-r>")) {
+    } else if ((key == QLatin1String("u") || key == QLatin1String("<C-r>")) && !refuseWhenReadOnly()) {
         // The cursor goes to the start of what changed, as far as the
         // history holds steps.
         QTextDocument *doc = edit->document();

@@ -136,7 +136,6 @@ private:
     void showModeMessage();
     void setBuffer(const QString &text, int cursorPos);
     void resetPending();
-    void checkReadOnlyUnchanged();
     int count() const { return m_count.isEmpty() ? 1 : m_count.toInt(); }
     bool hasCount() const { return !m_count.isEmpty(); }
 
