@@ -635,8 +635,10 @@ FakeVimHandler::Range FakeVimHandler::visualRange() const
     const int pos = editor()->textCursor().position();
     Range range;
     range.begin = qMin(pos, m_visualAnchor);
-    range.end = qMax(pos, m_visualAnchor) + 1;
     range.linewise = m_mode == VisualLineMode;
+    // Lines are taken whole from the line of the end; characters up to
+    // and with the one under the end.
+    range.end = qMax(pos, m_visualAnchor) + (range.linewise ? 0 : 1);
     return range;
 }
 
@@ -669,7 +671,7 @@ void FakeVimHandler::updateVisualSelection()
     } else {
         selection.cursor = QTextCursor(doc);
         selection.cursor.setPosition(range.linewise ? lineStart(range.begin) : range.begin);
-        selection.cursor.setPosition(range.linewise ? lineEnd(range.end - 1) : qMin(range.end, doc->characterCount() - 1),
+        selection.cursor.setPosition(range.linewise ? lineEnd(range.end) : qMin(range.end, doc->characterCount() - 1),
                                      QTextCursor::KeepAnchor);
         selections.append(selection);
     }

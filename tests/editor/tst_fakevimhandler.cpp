@@ -128,6 +128,8 @@ void TestFakeVimHandler::editsAndMotions_data()
     QTest::newRow("<<") << "      a" << 0 << "<<" << "  a" << 2;
     QTest::newRow("v d") << "abcdef" << 1 << "vlld" << "aef" << 1;
     QTest::newRow("V d") << "a\nb\nc" << 2 << "Vd" << "a\nc" << 2;
+    QTest::newRow("V d on an empty line") << "a\n\nc" << 2 << "Vd" << "a\nc" << 2;
+    QTest::newRow("V j y P") << "a\nb\nc" << 0 << "VjyjP" << "a\na\nb\nb\nc" << 2;
     QTest::newRow("Ctrl-V d") << "abc\ndef\nghi" << 1 << "<C-v>jd" << "ac\ndf\nghi" << 1;
     QTest::newRow("Escape drops a pending operator") << "abc" << 0 << "d<Esc>x" << "bc" << 0;
 }
