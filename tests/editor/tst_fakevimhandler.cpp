@@ -130,6 +130,10 @@ void TestFakeVimHandler::editsAndMotions_data()
     QTest::newRow("V d") << "a\nb\nc" << 2 << "Vd" << "a\nc" << 2;
     QTest::newRow("V d on an empty line") << "a\n\nc" << 2 << "Vd" << "a\nc" << 2;
     QTest::newRow("V j y P") << "a\nb\nc" << 0 << "VjyjP" << "a\na\nb\nb\nc" << 2;
+    QTest::newRow("v D takes whole lines") << "ab\ncd\nef" << 1 << "vjD" << "ef" << 0;
+    QTest::newRow("V Y then P") << "a\nb" << 2 << "VYP" << "a\nb\nb" << 2;
+    QTest::newRow("s") << "abc" << 1 << "sX<Esc>" << "aXc" << 1;
+    QTest::newRow("s on an empty line") << "a\n\nb" << 2 << "sX<Esc>" << "a\nX\nb" << 2;
     QTest::newRow("Ctrl-V d") << "abc\ndef\nghi" << 1 << "<C-v>jd" << "ac\ndf\nghi" << 1;
     QTest::newRow("Escape drops a pending operator") << "abc" << 0 << "d<Esc>x" << "bc" << 0;
 }
