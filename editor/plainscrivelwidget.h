@@ -37,7 +37,14 @@ class BaseScrivelWidget : public QPlainTextEdit, public MarkableInterface
     Q_OBJECT
 
 public:
-    enum ExtraSelectionKind { CurrentLineSelection, SearchResultSelection, CodeViewSelection, HighlightLineSelection };
+    enum ExtraSelectionKind {
+        CurrentLineSelection,
+        SearchResultSelection,
+        CodeViewSelection,
+        HighlightLineSelection,
+        // The vi-style handler's visual selection.
+        FakeVimSelection = 6
+    };
     // position(): which position to give.
     enum PositionOperation { EndOfLine = 0, CurrentPosition = 1, StartOfLine = 2, EndOfDocument = 3 };
 
