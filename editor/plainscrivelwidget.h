@@ -8,8 +8,10 @@
 // show together.
 
 #include "editor/editorsettings.h"
+#include "editor/indenter.h"
 #include "editor/itextmark.h"
 
+#include <QColor>
 #include <QMap>
 #include <QModelIndex>
 #include <QPlainTextEdit>
@@ -17,6 +19,8 @@
 
 #include <memory>
 
+class QAbstractItemDelegate;
+class QAbstractItemModel;
 class QMenu;
 
 namespace KSyntaxHighlighting {
@@ -33,7 +37,7 @@ class BaseScrivelWidget : public QPlainTextEdit, public MarkableInterface
     Q_OBJECT
 
 public:
-    enum ExtraSelectionKind { CurrentLineSelection, SearchResultSelection, CodeViewSelection };
+    enum ExtraSelectionKind { CurrentLineSelection, SearchResultSelection, CodeViewSelection, HighlightLineSelection };
     // position(): which position to give.
     enum PositionOperation { EndOfLine = 0, CurrentPosition = 1, StartOfLine = 2, EndOfDocument = 3 };
 
@@ -87,6 +91,31 @@ public:
     bool hasBlockSelection() const { return m_blockSelection; }
     void setBlockSelection(bool on) { m_blockSelection = on; }
     MarkableInterface *markableInterface() { return this; }
+    Indenter *indenter() { return &m_indenter; }
+
+    // Background colours of whole lines (1-based), replacing the earlier
+    // set; each line's colour is also its block's highlight colour.
+    void setHighlightLines(const QMap<int, QColor> &lines);
+    QMap<int, QColor> highlightLines() const { return m_highlightLines; }
+    void setHighlightLinesEnabled(bool on);
+    bool highlightLinesEnabled() const { return m_highlightLinesEnabled; }
+    // Whether a click in the margin is reported by markRequested.
+    void setRequestMarkEnabled(bool on) { m_requestMarkEnabled = on; }
+    bool requestMarkEnabled() const { return m_requestMarkEnabled; }
+    void setSelectedLineBracketsVisible(bool on) { m_selectedLineBracketsVisible = on; }
+    bool selectedLineBracketsVisible() const { return m_selectedLineBracketsVisible; }
+    // The mark drawn in the margin under the mouse where a click would put
+    // one (taken over; null for none).
+    void setMarkPreview(ITextMark *mark);
+    ITextMark *markPreview() const { return m_markPreview.get(); }
+    // Line annotations: a list model per annotation id whose row is the
+    // line number; the widget does not own the model.
+    void setLineAnnotationModel(int id, QAbstractItemModel *model, int column);
+    void setLineAnnotationDelegate(int id, QAbstractItemDelegate *delegate, int width);
+    QAbstractItemModel *lineAnnotationModel(int id) const;
+    // The model index of the annotation at the line; invalid when the
+    // annotation or the row is missing.
+    QModelIndex annotationIndex(int id, int line) const;
 
     // For the margin.
     int marginWidth() const;
@@ -151,10 +180,24 @@ private:
     // The start of each mark's line, moved along by text changes.
     QHash<ITextMark *, int> m_markAnchors;
     QTextCursor m_findScope;
+    struct LineAnnotation
+    {
+        QPointer<QAbstractItemModel> model;
+        QAbstractItemDelegate *delegate = nullptr;
+        int column = 0;
+        int width = 0;
+    };
+    QMap<int, LineAnnotation> m_lineAnnotations;
+    QMap<int, QColor> m_highlightLines;
+    std::unique_ptr<ITextMark> m_markPreview;
+    bool m_highlightLinesEnabled = true;
+    bool m_requestMarkEnabled = true;
+    bool m_selectedLineBracketsVisible = false;
     bool m_wheelZooming = false;
     bool m_marksVisible = true;
     bool m_lineAnnotationVisible = false;
     bool m_blockSelection = false;
+    Indenter m_indenter;
 };
 
 class PlainScrivelWidget : public BaseScrivelWidget

@@ -241,9 +241,9 @@ bool MainGUI::connectIfPresent(QObject *sender, const char *signal, QObject *rec
 void MainGUI::createEditorManager()
 {
     mEditorManager = new EditorManager(this);
-    const QList<QWidget *> containers = mEditorManager->codeViewContainers(mWelcomeStack);
-    for (QWidget *container : containers)
-        mWelcomeStack->addWidget(container);
+    mEditorManager->createViews(mWelcomeStack);
+    // The start page stays in front until a session or a file shows code.
+    mWelcomeStack->setCurrentIndex(0);
     // String form: the editor class is the editor layer's.
     connect(mEditorManager, SIGNAL(docsChanged(CodeEditor*)), this, SIGNAL(docsChanged(CodeEditor*)));
     connect(mEditorManager, &EditorManager::fileSaved, this, &MainGUI::onFileSaved);

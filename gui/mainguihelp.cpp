@@ -11,6 +11,7 @@
 #include "config/kyrconfig.h"
 #include "config/morvanetool.h"
 #include "debugger/model/vsystem2.h"
+#include "gui/sourceviews/codeviewcontainerproxy.h"
 #include "gui/sourceviews/editormanager.h"
 #include "portal/portal.h"
 #include "portal/systeminfo.h"
@@ -260,11 +261,11 @@ void MainGUI::updateEmptyCodeViewPage()
                         && config->launchConfig().arguments().contains(QStringLiteral("%morvane_python_debug%"));
     if (!mEditorManager || (mEditorManager->hasOpenDocuments() && !python))
         return;
-    QWidget *container = mEditorManager->codeViewContainer();
-    auto *page = container ? container->findChild<QLabel *>(QStringLiteral("CodeViewInformation")) : nullptr;
-    if (!page)
+    CodeViewContainerProxy *container = mEditorManager->codeViewContainer();
+    if (!container)
         return;
-    page->setText(python ? pythonDebuggingPage() : extraInfoHtml());
-    page->setWindowTitle(python ? tr("Debugging Python") : QString());
-    connect(page, &QLabel::linkActivated, this, &MainGUI::launchAssistantAutoParent, Qt::UniqueConnection);
+    connect(container, &CodeViewContainerProxy::launchAssistant, this, &MainGUI::launchAssistantAutoParent,
+            Qt::UniqueConnection);
+    container->addMessagePage(python ? pythonDebuggingPage() : extraInfoHtml(),
+                              python ? tr("Debugging Python") : QString());
 }

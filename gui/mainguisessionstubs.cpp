@@ -15,7 +15,6 @@ void MainGUI::reportInvalidJumpTo(const QString &) {}
 
 GpuThreadIdx MainGUI::getGpuKernelDimensions(const QString &) { return GpuThreadIdx(); }
 int MainGUI::getStackDepthOfCurrentFrame() { return -1; }
-QObject *MainGUI::currentCodeEditor() { return nullptr; }
 bool MainGUI::isPythonFileShown() { return false; }
 bool MainGUI::isDebuggingInAssemblyMode() { return false; }
 void MainGUI::updateWatchpointView(Breakpoint *) {}
@@ -25,12 +24,5 @@ void MainGUI::breakpointFailed(Response *) {}
 void MainGUI::tracepointFailed(Response *) {}
 void MainGUI::conditionFailed(Response *) {}
 void MainGUI::watchFailed(Response *) {}
-void MainGUI::connectEditor(CodeEditor *) {}
-void MainGUI::jumpToIdentifier(const QString &) {}
-void MainGUI::jumpTo(const QString &, int, int, bool) {}
-void MainGUI::jumpTo(int) {}
-void MainGUI::displayFile(const QString &, const QString &, bool) {}
 
-void MainGUI::updateDocs() {}
-void MainGUI::selectFileForCodeDoc(CodeEditor *) {}
 

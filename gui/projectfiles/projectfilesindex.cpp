@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 ProjectFilesIndex::ProjectFilesIndex(MainGUI *gui, const QStringList &sourceDirectories)
     : QObject(gui), mSourceDirectories(sourceDirectories)
@@ -12,6 +13,15 @@ ProjectFilesIndex::ProjectFilesIndex(MainGUI *gui, const QStringList &sourceDire
 }
 
 ProjectFilesIndex::~ProjectFilesIndex() = default;
+
+Position ProjectFilesIndex::findFunctionDefinition(const QString &name, int flag)
+{
+    // The tags come with the index's background tasks; until a tags index
+    // has been read no definition is known.
+    Q_UNUSED(name);
+    Q_UNUSED(flag);
+    return Position();
+}
 
 QString ProjectFilesIndex::findLocalPath(const QString &debugPath, bool addToIndex, bool searchSourceDirectories)
 {
@@ -38,6 +48,19 @@ QString ProjectFilesIndex::findLocalPath(const QString &debugPath, bool addToInd
         addSourceFile(debugPath);
     }
     return found;
+}
+
+QStringList ProjectFilesIndex::allLocalPaths() const
+{
+    QStringList paths;
+    QSet<QString> seen;
+    for (const QString &path : mLocalPaths) {
+        if (!seen.contains(path)) {
+            seen.insert(path);
+            paths.append(path);
+        }
+    }
+    return paths;
 }
 
 QString ProjectFilesIndex::canonicalDebugPath(const QString &debugPath) const

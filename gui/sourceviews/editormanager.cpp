@@ -1,135 +1,573 @@
+// The editor manager: its actions and their enabling, the editors it takes
+// in, saving and closing. The split view and the navigation history are in
+// editormanagersplit.cpp.
+
 #include "gui/sourceviews/editormanager.h"
 
+#include "common/productpaths.h"
+#include "common/texthelpers.h"
+#include "config/editorconfig.h"
+#include "config/kyrconfig.h"
 #include "gui/maingui.h"
+#include "gui/mainwindow.h"
+#include "gui/projectfiles/projectfilesindex.h"
+#include "gui/sourceviews/codeeditor.h"
+#include "gui/sourceviews/codeviewcontainer.h"
+#include "gui/sourceviews/codeviewcontainerproxy.h"
+#include "gui/sourceviews/navigationhistory.h"
+#include "libs/util-gui/filedialog.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
 #include <QKeySequence>
-#include <QLabel>
-#include <QMainWindow>
-#include <QSaveFile>
-#include <QTextDocument>
-#include <QVBoxLayout>
-#include <QWidget>
+#include <QMimeData>
+#include <QSplitter>
+#include <QStackedWidget>
 
-EditorManager::EditorManager(MainGUI *gui) : QObject(gui), mGui(gui)
+namespace {
+
+EditorConfig *editorConfig()
+{
+    KyrConfig *config = KyrConfig::instance();
+    return config ? config->editorConfig() : nullptr;
+}
+
+QKeySequence nativeKeys(const QString &text)
+{
+    return QKeySequence::fromString(text, QKeySequence::NativeText);
+}
+
+constexpr int zoomStep = 10;
+constexpr int zoomLeast = 40;
+constexpr int zoomMost = 220;
+constexpr int zoomNormal = 100;
+
+} // namespace
+
+EditorManager::EditorManager(MainGUI *mainGUI) : QObject(mainGUI), mMainGUI(mainGUI)
 {
     setObjectName(QStringLiteral("EditorManager"));
-    mUndo = makeAction(tr("&Undo"));
-    mUndo->setShortcut(QKeySequence::Undo);
-    mRedo = makeAction(tr("&Redo"));
-    mRedo->setShortcut(QKeySequence::Redo);
-    mCut = makeAction(tr("Cu&t"));
-    mCut->setShortcut(QKeySequence::Cut);
-    mCopy = makeAction(tr("&Copy"));
-    mCopy->setShortcut(QKeySequence::Copy);
-    mPaste = makeAction(tr("&Paste"));
-    mPaste->setShortcut(QKeySequence::Paste);
-    mSelectAll = makeAction(tr("Select &All"));
-    mSelectAll->setShortcut(QKeySequence::SelectAll);
-    mBack = makeAction(tr("Navigate backwards in source code history"));
-    mForward = makeAction(tr("Navigate forwards in source code history"));
-    mFoldAll = makeAction(tr("&Fold all"));
-    mUnfoldAll = makeAction(tr("&Unfold all"));
-    mAutoFold = makeAction(tr("Auto-fold to show annotated code"));
-    mZoomIn = makeAction(tr("&Increase code zoom"));
-    mZoomOut = makeAction(tr("&Decrease code zoom"));
-    mZoomReset = makeAction(tr("&Reset code zoom"));
-    mWhitespace = makeAction(tr("Show &whitespace"));
-    mWhitespace->setCheckable(true);
-    mNoSplit = makeAction(tr("&No split"));
-    mHorizontalSplit = makeAction(tr("&Horizontal split"));
-    mVerticalSplit = makeAction(tr("&Vertical split"));
+    if (KyrConfig *config = KyrConfig::instance())
+        connect(config, &KyrConfig::changed, this, &EditorManager::configChanged);
+    if (mMainGUI)
+        connect(mMainGUI, &MainGUI::editingAllowed, this, &EditorManager::updateActionsEnabled);
+    createActions();
+    currentEditorChanged(nullptr);
 }
 
 EditorManager::~EditorManager() = default;
 
-QAction *EditorManager::makeAction(const QString &text, bool enabled)
+QAction *EditorManager::makeAction(const QString &text, const char *slot)
 {
     auto *action = new QAction(text, this);
-    action->setEnabled(enabled);
+    if (slot)
+        connect(action, SIGNAL(triggered()), this, slot);
     return action;
 }
 
-QList<QWidget *> EditorManager::codeViewContainers(QWidget *parent)
+void EditorManager::createActions()
 {
-    if (!mContainer) {
-        mContainer = new QWidget(parent);
-        mContainer->setObjectName(QStringLiteral("CodeViewContainer"));
-        auto *layout = new QVBoxLayout(mContainer);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *empty = new QLabel(mContainer);
-        empty->setObjectName(QStringLiteral("CodeViewInformation"));
-        empty->setAlignment(Qt::AlignCenter);
-        empty->setWordWrap(true);
-        layout->addWidget(empty);
+    mOpenAction = makeAction(tr("&Open Source File..."), SLOT(openFile()));
+    mOpenAction->setShortcut(QKeySequence::Open);
+    mOpenAction->setIcon(QIcon(QStringLiteral(":open.png")));
+    mSaveAction = makeAction(tr("&Save Source File"), SLOT(saveFile()));
+    mSaveAction->setShortcut(QKeySequence::Save);
+    mSaveAction->setIcon(QIcon(QStringLiteral(":save.png")));
+    mSaveAsAction = makeAction(tr("Save Source File &As...."), SLOT(saveFileAs()));
+    mSaveAsAction->setShortcut(QKeySequence::SaveAs);
+    mSaveAsAction->setIcon(QIcon(QStringLiteral(":save-as.png")));
+    mSaveAllAction = makeAction(tr("Save All Source Files"), SLOT(saveAllFiles()));
+    mSaveAllAction->setIcon(QIcon(QStringLiteral(":save-all.png")));
+    mRevertAction = makeAction(tr("Rever&t to Saved Source File"), SLOT(revertFile()));
+    mRevertAction->setIcon(QIcon(QStringLiteral(":revert.png")));
+    mCloseAction = makeAction(tr("&Close Source File"), SLOT(closeFile()));
+    mCloseAction->setShortcut(QKeySequence::Close);
+    mCloseAllAction = makeAction(tr("Close All Source Files"), SLOT(closeAll()));
+
+    mUndoAction = makeAction(tr("&Undo"), SLOT(undo()));
+    mUndoAction->setShortcut(QKeySequence::Undo);
+    mRedoAction = makeAction(tr("&Redo"), SLOT(redo()));
+    mRedoAction->setShortcut(QKeySequence::Redo);
+    mCutAction = makeAction(tr("Cu&t"), SLOT(cut()));
+    mCutAction->setShortcut(QKeySequence::Cut);
+    mCopyAction = makeAction(tr("&Copy"), SLOT(copy()));
+    mCopyAction->setShortcut(QKeySequence::Copy);
+    mPasteAction = makeAction(tr("&Paste"), SLOT(paste()));
+    mPasteAction->setShortcut(QKeySequence::Paste);
+    mSelectAllAction = makeAction(tr("Select &All"), SLOT(selectAll()));
+    mSelectAllAction->setShortcut(QKeySequence::SelectAll);
+
+    mFoldAllAction = makeAction(tr("&Fold all"), SLOT(doFoldAllInActiveEditor()));
+    mUnfoldAllAction = makeAction(tr("&Unfold all"), SLOT(doUnfoldAllInActiveEditor()));
+    mAutoFoldAction = makeAction(tr("Auto-fold to show annotated code"), SLOT(doFoldUnannotatedInActiveEditor()));
+    mAutoFoldAction->setVisible(false);
+
+    mSplitOffAction = makeAction(tr("&No split"), SLOT(splitCodeViewOff()));
+    mSplitHorizontalAction = makeAction(tr("&Vertical split"), SLOT(splitCodeViewHorizontal()));
+    mSplitVerticalAction = makeAction(tr("&Horizontal split"), SLOT(splitCodeViewVertical()));
+    mSplitActionGroup = new QActionGroup(this);
+    mSplitActionGroup->setExclusive(true);
+    for (QAction *action : {mSplitOffAction, mSplitHorizontalAction, mSplitVerticalAction}) {
+        action->setCheckable(true);
+        mSplitActionGroup->addAction(action);
     }
-    return {mContainer.data()};
+
+    mZoomInAction = makeAction(tr("&Increase code zoom"), SLOT(increaseEditorZoom()));
+    mZoomInAction->setShortcuts({QKeySequence(QKeySequence::ZoomIn), nativeKeys(tr("Ctrl+="))});
+    mZoomOutAction = makeAction(tr("&Decrease code zoom"), SLOT(decreaseEditorZoom()));
+    mZoomOutAction->setShortcut(QKeySequence::ZoomOut);
+    mZoomResetAction = makeAction(tr("&Reset code zoom"), SLOT(resetEditorZoom()));
+    mZoomResetAction->setShortcut(nativeKeys(tr("Ctrl+0")));
+
+    mShowWhitespaceAction = makeAction(tr("Show &whitespace"), nullptr);
+    mShowWhitespaceAction->setShortcut(nativeKeys(tr("Alt+.")));
+    mShowWhitespaceAction->setCheckable(true);
+    if (EditorConfig *config = editorConfig()) {
+        mShowWhitespaceAction->setChecked(config->showWhitespace());
+        connect(mShowWhitespaceAction, &QAction::toggled, config, &EditorConfig::setShowWhitespace);
+    }
+
+    mBackAction = makeAction(tr("Navigate backwards in source code history"), SLOT(goBackInNavigationHistory()));
+    mBackAction->setShortcut(nativeKeys(tr("Alt+Left")));
+    mBackAction->setIcon(QIcon(QStringLiteral(":back.png")));
+    mForwardAction =
+        makeAction(tr("Navigate forwards in source code history"), SLOT(goForwardsInNavigationHistory()));
+    mForwardAction->setShortcut(nativeKeys(tr("Alt+Right")));
+    mForwardAction->setIcon(QIcon(QStringLiteral(":forward.png")));
+}
+
+void EditorManager::createViews(QStackedWidget *stack)
+{
+    if (mCodeViewSplitter)
+        return;
+    mNavigationHistory = new NavigationHistory(this);
+
+    mCodeViewSplitter = new QSplitter(Qt::Horizontal, stack);
+    mCodeViewSplitter->setObjectName(QStringLiteral("EditorManager::mCodeViewSplitter"));
+    if (stack) {
+        stack->addWidget(mCodeViewSplitter);
+        stack->setCurrentWidget(mCodeViewSplitter);
+    }
+    mCodeViewSplitter->setOpaqueResize(true);
+
+    mCodeViewer1 = new CodeViewContainerProxy(mCodeViewSplitter);
+    mCodeViewer1->setObjectName(QStringLiteral("EditorManager::mCodeViewer1"));
+    mCodeViewer2 = new CodeViewContainerProxy(mCodeViewSplitter);
+    mCodeViewer2->setObjectName(QStringLiteral("EditorManager::mCodeViewer2"));
+    mCodeViewSplitter->addWidget(mCodeViewer1);
+    mCodeViewSplitter->addWidget(mCodeViewer2);
+    mCodeViewer2->hide();
+
+    if (mMainGUI)
+        connect(mCodeViewer1, &QStackedWidget::currentChanged, mMainGUI, &MainGUI::setVariablesOnLine);
+    connectViewer(mCodeViewer1);
+    connectViewer(mCodeViewer2);
+
+    mActiveViewer = mCodeViewer1;
+    checkSplitActionForState();
+    mCodeViewSplitter->setMinimumHeight(160);
+    mCodeViewSplitter->setSizes({1, 1});
+    CodeEditor::initSyntaxDefinitions(ProductPaths::instance()->resourceDirectory() + QStringLiteral("/syntax"));
+}
+
+void EditorManager::connectViewer(CodeViewContainerProxy *viewer)
+{
+    if (mMainGUI)
+        connect(viewer, &QStackedWidget::currentChanged, mMainGUI, &MainGUI::updateDocs);
+    connect(viewer, &CodeViewContainerProxy::activated, this, &EditorManager::setActiveViewer);
+    connect(viewer, &CodeViewContainerProxy::lastDocClosed, this, &EditorManager::lastEditorClosed);
+    connect(viewer, &CodeViewContainerProxy::currentWidgetChanged, this, &EditorManager::currentEditorChanged);
+}
+
+CodeEditor *EditorManager::getActiveEditor() const
+{
+    return mActiveViewer ? qobject_cast<CodeEditor *>(mActiveViewer->currentWidget()) : nullptr;
+}
+
+void EditorManager::addEditor(CodeEditor *editor)
+{
+    if (!editor || !mActiveViewer)
+        return;
+    const bool disassembly = editor->getLocalPath() == CodeEditor::disassemblyDocument();
+    if (isSplit() && mCodeViewer1->count() == 0 && mCodeViewer2->count() == 0) {
+        mCodeViewer1->addEditor(editor);
+        cloneIntoSecondViewer(editor);
+    } else {
+        mActiveViewer->addEditor(editor);
+    }
+    if (!disassembly && mMainGUI)
+        mMainGUI->connectEditor(editor);
+    connect(editor, &CodeEditor::modificationChanged, this, &EditorManager::onEditorModificationChanged);
+    mActiveViewer->showPage(editor);
+    mActiveViewer->setFocus(Qt::OtherFocusReason);
+}
+
+void EditorManager::cloneIntoSecondViewer(CodeEditor *editor)
+{
+    CodeEditor *copy = editor->clone(mCodeViewer2);
+    if (!copy)
+        return;
+    if (mMainGUI)
+        mMainGUI->connectEditor(copy);
+    mCodeViewer2->addEditor(copy);
+    emit docsChanged(copy);
 }
 
 void EditorManager::connectEditor(CodeEditor *editor)
 {
-    Q_UNUSED(editor);
-}
-
-void EditorManager::reloadEditorsDisplayingMissingFiles()
-{
-}
-
-void EditorManager::addDocument(QTextDocument *document, const QString &path)
-{
-    if (!document)
+    if (!editor)
         return;
-    document->setParent(this);
-    mDocuments.append(qMakePair(QPointer<QTextDocument>(document), path));
-}
-
-QStringList EditorManager::modifiedFiles() const
-{
-    QStringList files;
-    for (const auto &entry : mDocuments) {
-        if (entry.first && entry.first->isModified())
-            files << entry.second;
+    if (mMainGUI) {
+        connect(editor, &CodeEditor::localPathChanged, mMainGUI, &MainGUI::addMissingFile);
+        connect(editor, &CodeEditor::showEditorOptions, mMainGUI, &MainGUI::showEditorOptions);
+        connect(editor, &CodeEditor::updateFakeVimCommandBuffer, mMainGUI, &MainGUI::updateFakeVimCommandBuffer);
+        connect(editor, SIGNAL(requestJumpTo(QString)), mMainGUI, SLOT(jumpTo(QString)));
+        connect(editor, SIGNAL(requestJumpTo(QString,int)), mMainGUI, SLOT(jumpTo(QString,int)));
+        connect(editor, &CodeEditor::requestFindInFiles, mMainGUI, &MainGUI::findInFiles);
+        connect(editor, SIGNAL(launchAssistant(QString)), mMainGUI, SLOT(launchAssistant(QString)));
     }
-    return files;
+    connect(editor, &CodeEditor::editorGainedFocus, this, &EditorManager::setActiveViewerFromChild);
+    connect(editor, &CodeEditor::goBackInNavigationHistory, this, &EditorManager::goBackInNavigationHistory);
+    connect(editor, &CodeEditor::goForwardInNavigationHistory, this, &EditorManager::goForwardsInNavigationHistory);
+    connect(editor, &CodeEditor::pleaseCloseAllEditors, this, qOverload<bool>(&EditorManager::closeAll),
+            Qt::QueuedConnection);
+    connect(editor, &CodeEditor::splitNone, this, &EditorManager::splitCodeViewOff, Qt::QueuedConnection);
+    connect(editor, &CodeEditor::splitHorizontal, this, &EditorManager::splitCodeViewHorizontal);
+    connect(editor, &CodeEditor::splitVertical, this, &EditorManager::splitCodeViewVertical);
+    connect(editor, &CodeEditor::focusOnOtherSplit, this, &EditorManager::splitCodeViewToggleActiveView);
+    connect(editor, &CodeEditor::switchToSiblingEditor, this, &EditorManager::selectAdjacentEditor);
+    connect(editor, &CodeEditor::selectionChanged, this, &EditorManager::updateActionsEnabled);
+    connect(editor, &CodeEditor::cursorPositionChanged, this, &EditorManager::updateActionsEnabled);
 }
 
-bool EditorManager::promptToSaveModifiedFiles(QMessageBox::StandardButton alternative)
+QList<CodeEditor *> EditorManager::openEditors() const
 {
-    const QStringList files = modifiedFiles();
-    if (files.isEmpty())
-        return true;
-    QMessageBox box(QMessageBox::Warning, tr("Save Changes"),
-                    tr("The following files have unsaved changes:\n\n%1\n\nDo you want to save them?")
-                        .arg(files.join(QLatin1Char('\n'))),
-                    QMessageBox::Save | alternative | QMessageBox::Cancel, mGui ? mGui->mainWindow() : nullptr);
-    box.setObjectName(QStringLiteral("saveModifiedFilesBox"));
-    box.setDefaultButton(QMessageBox::Save);
-    box.setEscapeButton(QMessageBox::Cancel);
-    const int answer = box.exec();
-    if (answer == QMessageBox::Cancel || (answer != QMessageBox::Save && answer != alternative))
-        return false;
-    if (answer != QMessageBox::Save)
-        return true;
-    for (const auto &entry : mDocuments) {
-        if (!entry.first || !entry.first->isModified())
+    QList<CodeEditor *> editors;
+    if (mCodeViewer1)
+        editors += mCodeViewer1->editors();
+    if (mCodeViewer2)
+        editors += mCodeViewer2->editors();
+    return editors;
+}
+
+CodeEditor *EditorManager::editorForPath(const QString &debugPath) const
+{
+    return mActiveViewer ? mActiveViewer->editorForPath(debugPath) : nullptr;
+}
+
+bool EditorManager::hasDocuments() const
+{
+    return (mCodeViewer1 && mCodeViewer1->count() > 0) || (mCodeViewer2 && mCodeViewer2->count() > 0);
+}
+
+bool EditorManager::hasModifiedEditors() const
+{
+    const QList<CodeEditor *> editors = openEditors();
+    return std::any_of(editors.cbegin(), editors.cend(), [](CodeEditor *editor) { return editor->isModified(); });
+}
+
+bool EditorManager::savedFilesContain(const QString &localPath) const
+{
+    return mSavedFiles.contains(localPath, Qt::CaseSensitive);
+}
+
+void EditorManager::showViewer()
+{
+    if (mCodeViewSplitter)
+        mCodeViewSplitter->show();
+}
+
+void EditorManager::hideViewer()
+{
+    if (mCodeViewSplitter)
+        mCodeViewSplitter->hide();
+}
+
+void EditorManager::setAutoFoldAction(bool visible, const QString &text)
+{
+    mAutoFoldAction->setText(text);
+    mAutoFoldAction->setVisible(visible);
+}
+
+void EditorManager::updateNewerThanBinaryInAllEditors()
+{
+    for (CodeEditor *editor : openEditors())
+        editor->updateNewerThanBinary();
+}
+
+// ---------------------------------------------------------------------------
+// Enabling the actions
+// ---------------------------------------------------------------------------
+
+void EditorManager::updateActionsEnabled()
+{
+    CodeEditor *editor = getActiveEditor();
+    const bool active = editor != nullptr;
+    const bool session = mMainGUI && mMainGUI->isSessionActive();
+    const QMimeData *clipboard = QApplication::clipboard()->mimeData();
+
+    mUndoAction->setEnabled(active && editor->isUndoAvailable());
+    mRedoAction->setEnabled(active && editor->isRedoAvailable());
+    mCutAction->setEnabled(active && editor->hasSelection());
+    mCopyAction->setEnabled(active && editor->hasSelection());
+    mPasteAction->setEnabled(active && clipboard && clipboard->hasText());
+    mSelectAllAction->setEnabled(active);
+
+    mOpenAction->setEnabled(session);
+    mSaveAction->setEnabled(session && active && editor->isModified());
+    mRevertAction->setEnabled(session && active && editor->isModified());
+    mSaveAllAction->setEnabled(session && active && hasModifiedEditors());
+    for (QAction *action : {mSaveAsAction, mCloseAction, mCloseAllAction, mSplitOffAction, mSplitHorizontalAction,
+                            mSplitVerticalAction, mShowWhitespaceAction, mFoldAllAction, mUnfoldAllAction,
+                            mAutoFoldAction, mZoomInAction, mZoomOutAction, mZoomResetAction})
+        action->setEnabled(session && active);
+
+    const Position here = currentPosition();
+    mBackAction->setEnabled(mNavigationHistory && mNavigationHistory->canGoBack(here));
+    mForwardAction->setEnabled(mNavigationHistory && mNavigationHistory->canGoForward(here));
+}
+
+void EditorManager::currentEditorChanged(QWidget *widget)
+{
+    updateActionsEnabled();
+    if (widget)
+        emit editorChanged(qobject_cast<CodeEditor *>(widget));
+}
+
+void EditorManager::onEditorModificationChanged(bool modified)
+{
+    updateActionsEnabled();
+    auto *editor = qobject_cast<CodeEditor *>(sender());
+    if (modified || !editor)
+        return;
+    if (!editor->isModified())
+        emit fileSaved(editor->getDebugPath());
+    if (!mSavedFiles.contains(editor->getLocalPath(), Qt::CaseSensitive))
+        mSavedFiles.append(editor->getLocalPath());
+}
+
+void EditorManager::clearSavedFilesList()
+{
+    mSavedFiles.clear();
+}
+
+void EditorManager::configChanged()
+{
+    if (EditorConfig *config = editorConfig())
+        mShowWhitespaceAction->setChecked(config->showWhitespace());
+}
+
+// ---------------------------------------------------------------------------
+// Opening, saving and closing
+// ---------------------------------------------------------------------------
+
+void EditorManager::openFile()
+{
+    const QStringList paths =
+        FileDialog::getSourceCodeFileNames(MainWindow::instance(), tr("Open Source Files"), QString(), QString());
+    for (const QString &path : paths) {
+        if (mMainGUI)
+            mMainGUI->jumpTo(path, 0, 0, false);
+    }
+}
+
+void EditorManager::saveFile()
+{
+    if (CodeEditor *editor = getActiveEditor())
+        editor->save();
+}
+
+void EditorManager::saveFileAs()
+{
+    if (CodeEditor *editor = getActiveEditor())
+        editor->saveAs();
+}
+
+void EditorManager::saveAllFiles()
+{
+    // Only documents with changes are written; the disassembly has no file
+    // of its own and never has changes to write.
+    for (CodeEditor *editor : openEditors()) {
+        if (editor->isModified() && editor->getLocalPath() != CodeEditor::disassemblyDocument())
+            editor->save();
+    }
+}
+
+void EditorManager::revertFile()
+{
+    CodeEditor *editor = getActiveEditor();
+    if (!editor)
+        return;
+    const int answer = QMessageBox::question(mMainGUI ? mMainGUI->mainWindow() : nullptr, tr("Revert to Saved"),
+                                             tr("All unsaved changes will be lost. Do you want to revert the file?"),
+                                             QMessageBox::Apply | QMessageBox::Cancel);
+    if (answer == QMessageBox::Apply)
+        editor->revert();
+}
+
+void EditorManager::closeFile()
+{
+    // The same road as the tab's close button: the unsaved-changes question
+    // first, then the page goes and its editor is deleted.
+    if (getActiveEditor())
+        mActiveViewer->closeWindow();
+}
+
+void EditorManager::closeAll(bool force)
+{
+    Q_UNUSED(force);
+    for (CodeViewContainerProxy *viewer : {mCodeViewer1, mCodeViewer2}) {
+        if (!viewer)
             continue;
-        QSaveFile file(entry.second);
-        if (!file.open(QIODevice::WriteOnly) || file.write(entry.first->toPlainText().toUtf8()) < 0 || !file.commit()) {
-            QMessageBox::warning(mGui ? mGui->mainWindow() : nullptr, tr("Save Changes"),
-                                 tr("The file '%1' could not be saved.").arg(entry.second));
-            return false;
+        while (viewer->count() > 0) {
+            QWidget *page = viewer->widget(0);
+            viewer->removePage(page);
+            delete page;
         }
-        entry.first->setModified(false);
     }
-    return true;
 }
 
 void EditorManager::closeAll()
 {
-    const auto documents = mDocuments;
-    mDocuments.clear();
-    for (const auto &entry : documents)
-        delete entry.first.data();
+    closeAll(false);
+}
+
+void EditorManager::closeAllAndClearHistory()
+{
+    closeAll(false);
+    if (mNavigationHistory)
+        mNavigationHistory->clear();
+}
+
+bool EditorManager::promptToSaveModifiedFiles(QMessageBox::StandardButton dropButton)
+{
+    QList<CodeEditor *> modified;
+    QString message = tr("<p>The following files have unsaved changes. Would you like to save?</p><p><ul type=square>");
+    for (CodeEditor *editor : openEditors()) {
+        if (!editor->isModified())
+            continue;
+        modified.append(editor);
+        message += tr("<li><tt>%1</tt></li>").arg(htmlEscape(editor->fileName(), true));
+    }
+    message += tr("</ul></p>");
+    if (modified.isEmpty())
+        return true;
+    const int answer = QMessageBox::question(MainWindow::instance(), tr("Unsaved Changes"), message,
+                                             QMessageBox::SaveAll, dropButton, QMessageBox::Cancel);
+    if (answer == QMessageBox::Ignore || answer == QMessageBox::Discard)
+        return true;
+    if (answer != QMessageBox::SaveAll)
+        return false;
+    // A save that failed stops the caller: the editor has said why, and
+    // nothing is closed with its changes.
+    for (CodeEditor *editor : modified) {
+        if (!editor->save())
+            return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Editing, folding and zoom on the active editor
+// ---------------------------------------------------------------------------
+
+void EditorManager::undo()
+{
+    if (CodeEditor *editor = getActiveEditor())
+        editor->undo();
+}
+
+void EditorManager::redo()
+{
+    if (CodeEditor *editor = getActiveEditor())
+        editor->redo();
+}
+
+void EditorManager::cut()
+{
+    if (CodeEditor *editor = getActiveEditor())
+        editor->cut();
+}
+
+void EditorManager::copy()
+{
+    if (CodeEditor *editor = getActiveEditor())
+        editor->copy();
+}
+
+void EditorManager::paste()
+{
+    if (CodeEditor *editor = getActiveEditor())
+        editor->paste();
+}
+
+void EditorManager::selectAll()
+{
+    if (CodeEditor *editor = getActiveEditor())
+        editor->selectAll();
+}
+
+void EditorManager::doFoldAllInActiveEditor()
+{
+    if (CodeEditor *editor = getActiveEditor())
+        editor->foldAll();
+}
+
+void EditorManager::doUnfoldAllInActiveEditor()
+{
+    if (CodeEditor *editor = getActiveEditor())
+        editor->unfoldAll();
+}
+
+void EditorManager::doFoldUnannotatedInActiveEditor()
+{
+    if (CodeEditor *editor = getActiveEditor())
+        editor->foldUnannotated();
+}
+
+void EditorManager::refreshMarksOnActiveEditor()
+{
+    if (CodeEditor *editor = getActiveEditor())
+        editor->refreshMarks();
+}
+
+void EditorManager::setEditorZoom(int percent)
+{
+    if (EditorConfig *config = editorConfig())
+        config->setFontZoom(qBound(zoomLeast, percent, zoomMost));
+}
+
+void EditorManager::increaseEditorZoom()
+{
+    if (EditorConfig *config = editorConfig())
+        setEditorZoom(config->fontZoom() + zoomStep);
+}
+
+void EditorManager::decreaseEditorZoom()
+{
+    if (EditorConfig *config = editorConfig())
+        setEditorZoom(config->fontZoom() - zoomStep);
+}
+
+void EditorManager::resetEditorZoom()
+{
+    setEditorZoom(zoomNormal);
+}
+
+void EditorManager::reloadEditorsDisplayingMissingFiles()
+{
+    ProjectFilesIndex *index = mMainGUI ? mMainGUI->projectFilesIndex() : nullptr;
+    if (!index)
+        return;
+    for (CodeEditor *editor : openEditors()) {
+        if (!editor->isShowingMissingFile())
+            continue;
+        const QString localPath = index->findLocalPath(editor->getDebugPath(), true, true);
+        if (!localPath.isEmpty() && localPath != editor->getLocalPath())
+            editor->reopenWithNewLocalPath(localPath, false);
+    }
 }
 
 #include "moc_editormanager.cpp"

@@ -1,22 +1,26 @@
 #pragma once
 
-// The keeper of the open source documents and their code views. The main
-// GUI places its code-view containers into the central stack and takes the
-// editing, folding, zoom, split and history actions for its menus from it.
-// The documents themselves come with the editor layer; this form holds the
-// containers, the actions and the signals the shell connects to.
+// The keeper of a main GUI's open source documents: the code-view area (a
+// splitter with two stacks of tabbed containers, the second one shown only
+// while the view is split), the navigation history, and the source-file and
+// editing actions the main GUI puts into its menus and tool bars, with the
+// rules that enable them.
+
+#include "common/position.h"
 
 #include <QList>
 #include <QMessageBox>
-#include <QPair>
-#include <QStringList>
 #include <QObject>
-#include <QPointer>
+#include <QStringList>
 
 class CodeEditor;
+class CodeViewContainerProxy;
 class MainGUI;
+class NavigationHistory;
 class QAction;
-class QTextDocument;
+class QActionGroup;
+class QSplitter;
+class QStackedWidget;
 class QWidget;
 
 class EditorManager : public QObject
@@ -24,72 +28,150 @@ class EditorManager : public QObject
     Q_OBJECT
 
 public:
-    explicit EditorManager(MainGUI *gui);
+    explicit EditorManager(MainGUI *mainGUI);
     ~EditorManager() override;
 
-    // The code-view containers (created on first call, parented to
-    // `parent`); the main GUI puts them into its central stack.
-    QList<QWidget *> codeViewContainers(QWidget *parent);
-    QWidget *codeViewContainer() const { return mContainer.data(); }
+    // Builds the code-view area inside the main GUI's central stack; called
+    // once after construction.
+    void createViews(QStackedWidget *stack);
 
-    CodeEditor *activeEditor() const { return mActiveEditor; }
-    bool hasOpenDocuments() const { return false; }
+    CodeEditor *getActiveEditor() const;
+    CodeEditor *activeEditor() const { return getActiveEditor(); }
+    // Takes a new editor into the views (and its clone into the second
+    // container when the view is split and still empty).
+    void addEditor(CodeEditor *editor);
     void connectEditor(CodeEditor *editor);
+    // Asks Save All / `dropButton` (Discard or Ignore) / Cancel when
+    // documents have unsaved changes; true when the caller may go on.
+    // False when the user cancels or a save failed (the editor says why).
+    bool promptToSaveModifiedFiles(QMessageBox::StandardButton dropButton);
+    // The first container's editors, then the second's.
+    QList<CodeEditor *> openEditors() const;
+    CodeEditor *editorForPath(const QString &debugPath) const;
+    bool hasDocuments() const;
+    bool hasOpenDocuments() const { return hasDocuments(); }
+    bool hasModifiedEditors() const;
+    // The active editor's debug path, line and column; an empty position
+    // without an active editor.
+    Position currentPosition() const;
+    void recordJump(const QString &debugPath, int line, int column, Position from);
+    void closeAllAndClearHistory();
+    bool savedFilesContain(const QString &localPath) const;
+    void showViewer();
+    void hideViewer();
+    void setAutoFoldAction(bool visible, const QString &text);
+    void updateNewerThanBinaryInAllEditors();
 
-    // The open documents and the files they are saved to (least form of
-    // the editor layer's documents: the manager owns them).
-    void addDocument(QTextDocument *document, const QString &path);
-    // The files of the documents with unsaved changes, in the order opened.
-    QStringList modifiedFiles() const;
-    // Asks Save / `alternative` (Discard or Ignore) / Cancel when documents
-    // have unsaved changes. Save writes them; false when the user cancels or
-    // a file cannot be written (then nothing more is saved). True at once
-    // without changes.
-    bool promptToSaveModifiedFiles(QMessageBox::StandardButton alternative);
-    // Closes every document.
-    void closeAll();
+    NavigationHistory *navigationHistory() const { return mNavigationHistory; }
+    QSplitter *codeViewSplitter() const { return mCodeViewSplitter; }
+    CodeViewContainerProxy *codeViewer1() const { return mCodeViewer1; }
+    CodeViewContainerProxy *codeViewer2() const { return mCodeViewer2; }
+    CodeViewContainerProxy *activeViewer() const { return mActiveViewer; }
+    // The first stack: where the main GUI shows its information pages.
+    CodeViewContainerProxy *codeViewContainer() const { return mCodeViewer1; }
+
+    bool isSplit() const;
+    bool isSplitHorizontal() const;
+    bool isSplitVertical() const;
 
     // Action groups for the Edit and View menus, each in menu order.
-    QList<QAction *> undoRedoActions() const { return {mUndo, mRedo}; }
-    QList<QAction *> clipboardActions() const { return {mCut, mCopy, mPaste}; }
-    QList<QAction *> selectAllActions() const { return {mSelectAll}; }
-    QList<QAction *> historyActions() const { return {mBack, mForward}; }
-    QList<QAction *> foldActions() const { return {mFoldAll, mUnfoldAll, mAutoFold}; }
-    QList<QAction *> zoomActions() const { return {mZoomIn, mZoomOut, mZoomReset}; }
-    QList<QAction *> whitespaceActions() const { return {mWhitespace}; }
-    QList<QAction *> splitActions() const { return {mNoSplit, mHorizontalSplit, mVerticalSplit}; }
+    QList<QAction *> undoRedoActions() const { return {mUndoAction, mRedoAction}; }
+    QList<QAction *> clipboardActions() const { return {mCutAction, mCopyAction, mPasteAction}; }
+    QList<QAction *> selectAllActions() const { return {mSelectAllAction}; }
+    QList<QAction *> historyActions() const { return {mBackAction, mForwardAction}; }
+    QList<QAction *> foldActions() const { return {mFoldAllAction, mUnfoldAllAction, mAutoFoldAction}; }
+    QList<QAction *> zoomActions() const { return {mZoomInAction, mZoomOutAction, mZoomResetAction}; }
+    QList<QAction *> whitespaceActions() const { return {mShowWhitespaceAction}; }
+    QList<QAction *> splitActions() const { return {mSplitOffAction, mSplitVerticalAction, mSplitHorizontalAction}; }
+
+    // Read directly by the main GUIs for their menus and tool bars.
+    QAction *mUndoAction = nullptr;
+    QAction *mRedoAction = nullptr;
+    QAction *mCutAction = nullptr;
+    QAction *mCopyAction = nullptr;
+    QAction *mPasteAction = nullptr;
+    QAction *mSelectAllAction = nullptr;
+    QAction *mOpenAction = nullptr;
+    QAction *mSaveAction = nullptr;
+    QAction *mSaveAsAction = nullptr;
+    QAction *mSaveAllAction = nullptr;
+    QAction *mRevertAction = nullptr;
+    QAction *mCloseAction = nullptr;
+    QAction *mCloseAllAction = nullptr;
+    QAction *mSplitOffAction = nullptr;
+    QAction *mSplitHorizontalAction = nullptr; // "&Vertical split": side by side
+    QAction *mSplitVerticalAction = nullptr;   // "&Horizontal split": one above the other
+    QActionGroup *mSplitActionGroup = nullptr;
+    QAction *mShowWhitespaceAction = nullptr;
+    QAction *mFoldAllAction = nullptr;
+    QAction *mUnfoldAllAction = nullptr;
+    QAction *mAutoFoldAction = nullptr;
+    QAction *mZoomInAction = nullptr;
+    QAction *mZoomOutAction = nullptr;
+    QAction *mZoomResetAction = nullptr;
+    QAction *mBackAction = nullptr;
+    QAction *mForwardAction = nullptr;
 
 signals:
-    void docsChanged(CodeEditor *current);
     void editorChanged(CodeEditor *editor);
-    void fileSaved(const QString &fileName);
+    void docsChanged(CodeEditor *current);
+    void fileSaved(const QString &filePath);
 
 public slots:
+    void closeAll(bool force);
+    void closeAll();
     void reloadEditorsDisplayingMissingFiles();
+    void goBackInNavigationHistory();
+    void goForwardsInNavigationHistory();
+    void clearSavedFilesList();
+    void refreshMarksOnActiveEditor();
+    void configChanged();
+    void onEditorModificationChanged(bool modified);
+    void updateActionsEnabled();
+    void doFoldAllInActiveEditor();
+    void doUnfoldAllInActiveEditor();
+    void doFoldUnannotatedInActiveEditor();
+    void setActiveViewer(CodeViewContainerProxy *viewer);
+    void setActiveViewerFromChild(QWidget *widget);
+    void increaseEditorZoom();
+    void decreaseEditorZoom();
+    void resetEditorZoom();
+    void selectAdjacentEditor(int num);
+    void currentEditorChanged(QWidget *widget);
+    void lastEditorClosed();
+    void openFile();
+    void saveFile();
+    void saveFileAs();
+    void saveAllFiles();
+    void revertFile();
+    void closeFile();
+    void undo();
+    void redo();
+    void cut();
+    void copy();
+    void paste();
+    void selectAll();
+    void splitCodeViewOff();
+    void splitCodeViewHorizontal();
+    void splitCodeViewVertical();
+    void toggleSplitCodeView();
+    void splitCodeViewToggleActiveView();
+    void toggleSplitCodeViewOrientation();
 
 private:
-    QAction *makeAction(const QString &text, bool enabled = false);
+    void createActions();
+    QAction *makeAction(const QString &text, const char *slot);
+    void connectViewer(CodeViewContainerProxy *viewer);
+    void goInNavigationHistory(bool back);
+    void setEditorZoom(int percent);
+    void cloneIntoSecondViewer(CodeEditor *editor);
+    void checkSplitActionForState();
 
-    MainGUI *mGui = nullptr;
-    QList<QPair<QPointer<QTextDocument>, QString>> mDocuments;
-    QPointer<QWidget> mContainer;
-    CodeEditor *mActiveEditor = nullptr;
-    QAction *mUndo = nullptr;
-    QAction *mRedo = nullptr;
-    QAction *mCut = nullptr;
-    QAction *mCopy = nullptr;
-    QAction *mPaste = nullptr;
-    QAction *mSelectAll = nullptr;
-    QAction *mBack = nullptr;
-    QAction *mForward = nullptr;
-    QAction *mFoldAll = nullptr;
-    QAction *mUnfoldAll = nullptr;
-    QAction *mAutoFold = nullptr;
-    QAction *mZoomIn = nullptr;
-    QAction *mZoomOut = nullptr;
-    QAction *mZoomReset = nullptr;
-    QAction *mWhitespace = nullptr;
-    QAction *mNoSplit = nullptr;
-    QAction *mHorizontalSplit = nullptr;
-    QAction *mVerticalSplit = nullptr;
+    MainGUI *mMainGUI = nullptr;
+    NavigationHistory *mNavigationHistory = nullptr;
+    QSplitter *mCodeViewSplitter = nullptr;
+    CodeViewContainerProxy *mCodeViewer1 = nullptr;
+    CodeViewContainerProxy *mCodeViewer2 = nullptr;
+    CodeViewContainerProxy *mActiveViewer = nullptr;
+    QStringList mSavedFiles;
 };

@@ -1,5 +1,6 @@
 #include "gui/vcs/annotationcontroller.h"
 
+#include "editor/plainscrivelwidget.h"
 #include "gui/sourceviews/codeeditor.h"
 #include "gui/vcs/versioncontrolmanager.h"
 

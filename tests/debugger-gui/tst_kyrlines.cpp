@@ -10,12 +10,19 @@
 #include "gui/morphable.h"
 #include "portal/portalservices.h"
 #include "gui/projectfiles/projectfilesindex.h"
+#include "gui/codeeditorbasewidget.h"
+#include "gui/sourceviews/codeeditor.h"
 #include "gui/sourceviews/editormanager.h"
+#include "gui/vcs/versioncontrolmanager.h"
 #include "protocol/replies/psvmodelitem.h"
 #include "protocol/replies/responsefactory.h"
 #include "protocol/replies/threadsresponse.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
+#include <QStackedWidget>
+#include <QTextCursor>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -45,6 +52,20 @@ QStringList bufferPaths(const KyrTestGUI &gui)
 }
 
 // Counts its refreshes.
+// A plain source editor for the documents the session opened.
+class LinesTestEditor : public CodeEditor
+{
+public:
+    LinesTestEditor(MainGUI *gui, version_control::Manager *versionControl)
+        : CodeEditor(gui, true, nullptr, "LinesTestEditor", false, versionControl)
+    {
+    }
+    CodeEditor *clone(QWidget *) override { return nullptr; }
+
+protected:
+    void jumpToIdentifier(const QString &) override {}
+};
+
 class ValueWatcher : public QObject
 {
     Q_OBJECT
@@ -159,7 +180,7 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("kept");
         QTest::addColumn<QByteArray>("onDisk");
-        QTest::newRow("save") << int(QMessageBox::Save) << false << QByteArray("changed\n");
+        QTest::newRow("save") << int(QMessageBox::SaveAll) << false << QByteArray("changed\n");
         QTest::newRow("discard") << int(QMessageBox::Discard) << false << QByteArray("original\n");
         QTest::newRow("cancel") << int(QMessageBox::Cancel) << true << QByteArray("original\n");
     }
@@ -168,13 +189,23 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, kept);
         QFETCH(QByteArray, onDisk);
-        auto *manager = new EditorManager(m_gui.get());
-        m_gui->mEditorManager = manager;
+        // The views the manager shows its editors in; the manager goes first
+        // at the end of the test, then the views with what they still hold.
+        auto views = std::make_unique<QStackedWidget>();
+        std::unique_ptr<EditorManager> manager(new EditorManager(m_gui.get()));
+        manager->createViews(views.get());
+        m_gui->mEditorManager = manager.get();
         const QString file = QDir(m_world->home.path()).filePath(QStringLiteral("edited.c"));
         QVERIFY(TestSupport::writeFile(file, "original\n"));
-        auto *document = new QTextDocument(QStringLiteral("changed\n"));
-        document->setModified(true);
-        manager->addDocument(document, file);
+        // Owned by the main GUI, so it outlives the editor the manager holds.
+        auto *versionControl = new version_control::Manager(m_gui.get());
+        auto *editor = new LinesTestEditor(m_gui.get(), versionControl);
+        QVERIFY(editor->open(file, file));
+        manager->addEditor(editor);
+        QTextCursor start(editor->textWidget()->document());
+        start.select(QTextCursor::Document);
+        start.insertText(QStringLiteral("changed\n"));
+        QVERIFY(editor->isModified());
         m_gui->addStackLineBuffers(threads().data());
         // A file the session asked to delete when it ends.
         installScriptedLaunchSide();
@@ -186,12 +217,16 @@ private slots:
         m_gui->clearSessionDocuments();
         QCOMPARE(presser.boxes, 1);
         QCOMPARE(TestSupport::fileContentsOf(file), onDisk);
-        QCOMPARE(manager->modifiedFiles().contains(file), kept);
+        const QList<CodeEditor *> open = manager->openEditors();
+        QCOMPARE(std::any_of(open.begin(), open.end(),
+                             [&file](CodeEditor *e) { return e->isModified() && e->getLocalPath() == file; }),
+                 kept);
         // The rest of the clean-up is done whatever the answer.
         QVERIFY(m_gui->mLineBuffers.isEmpty());
         QVERIFY(!QFile::exists(scratch)); // deleted, not just forgotten
         if (!kept)
             QVERIFY(!manager->hasOpenDocuments());
+        m_gui->mEditorManager = nullptr;
     }
 
     void valueWatchers()

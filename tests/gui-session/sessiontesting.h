@@ -27,7 +27,10 @@ private:
 #include "config/kyrconfig.h"
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vsystem2.h"
+#include "gui/codeeditorbasewidget.h"
 #include "gui/maingui.h"
+#include "gui/sourceviews/codeeditor.h"
+#include "gui/sourceviews/editormanager.h"
 #include "gui/logbookevent.h"
 #include "gui/mainwindow.h"
 #include "gui/offlinelog.h"
@@ -72,6 +75,30 @@ public slots:
     void disable() {}
 };
 
+// The plainest code editor, for the documents a session test opens.
+class SessionTestCodeEditor : public CodeEditor
+{
+    Q_OBJECT
+
+public:
+    SessionTestCodeEditor(MainGUI *gui, QWidget *parent)
+        : CodeEditor(gui, true, parent, "SessionTestCodeEditor", false, gui->versionControlManager()), m_gui(gui)
+    {
+    }
+    CodeEditor *clone(QWidget *parent) override
+    {
+        auto *copy = new SessionTestCodeEditor(m_gui, parent);
+        copy->open(getLocalPath(), getDebugPath());
+        return copy;
+    }
+
+protected:
+    void jumpToIdentifier(const QString &) override {}
+
+private:
+    MainGUI *m_gui = nullptr;
+};
+
 // A main GUI with the tool's operations left plain, counting what the
 // session road asks of the tool.
 class SessionTestMainGUI : public MainGUI
@@ -101,7 +128,31 @@ public:
         return runDialog;
     }
     OptionsDialog *createOptionsDialog(QWidget *) override { return nullptr; }
-    CodeEditor *createCodeEditor(const QString &, const QString &, QWidget *) override { return nullptr; }
+    CodeEditor *createCodeEditor(const QString &debugPath, const QString &localPath, QWidget *parent) override
+    {
+        auto *editor = new SessionTestCodeEditor(this, parent);
+        editor->open(localPath, debugPath);
+        editorManager()->addEditor(editor);
+        return editor;
+    }
+    // Shows the file in a code editor and types `text` at its start.
+    CodeEditor *openEdited(const QString &path, const QString &text)
+    {
+        displayFile(path, path, true);
+        CodeEditor *editor = editorManager()->editorForPath(path);
+        if (editor)
+            editor->textWidget()->textCursor().insertText(text);
+        return editor;
+    }
+    // The local paths of the open documents with unsaved changes.
+    QStringList modifiedFiles() const
+    {
+        QStringList files;
+        for (CodeEditor *editor : editorManager()->openEditors())
+            if (editor->isModified())
+                files << editor->getLocalPath();
+        return files;
+    }
     bool autoSessionsEnabled() override { return autoSessions; }
 
     SessionTestRunDialog *runDialog = nullptr;

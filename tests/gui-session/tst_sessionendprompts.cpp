@@ -1,5 +1,5 @@
 // Every way a session ends closes the code views; before that the user is
-// asked what becomes of unsaved changes (Save, Discard, Cancel). A
+// asked what becomes of unsaved changes (Save All, Discard, Cancel). A
 // cancelled question keeps the views and their changes; where the session
 // can be kept (a restart), it is kept.
 
@@ -38,7 +38,7 @@ private slots:
         QTest::addColumn<int>("answer");
         const QStringList paths{"restart", "tool switch", "cancelled start-up", "no processes"};
         for (const QString &path : paths) {
-            QTest::newRow(qPrintable(path + ", save")) << path << int(QMessageBox::Save);
+            QTest::newRow(qPrintable(path + ", save")) << path << int(QMessageBox::SaveAll);
             QTest::newRow(qPrintable(path + ", discard")) << path << int(QMessageBox::Discard);
             QTest::newRow(qPrintable(path + ", cancel")) << path << int(QMessageBox::Cancel);
         }
@@ -56,10 +56,14 @@ private slots:
 
         const QString file = QDir(m_home->path()).filePath(QStringLiteral("edited.c"));
         QVERIFY(TestSupport::writeFile(file, "int main() { return 0; }\n"));
-        auto *document = new QTextDocument(QStringLiteral("int main() { return 1; }\n"));
-        document->setModified(true);
-        QPointer<QTextDocument> watched(document);
-        gui->editorManager()->addDocument(document, file);
+        // Edited to read "int main() { return 1; }".
+        QPointer<CodeEditor> watched(gui->openEdited(file, QString()));
+        QVERIFY(watched);
+        QTextCursor edit = watched->textWidget()->textCursor();
+        edit.setPosition(20);
+        edit.deleteChar();
+        edit.insertText(QStringLiteral("1"));
+        QVERIFY(watched->isModified());
 
         BoxAnswerer answerer(static_cast<QMessageBox::StandardButton>(answer));
         QSignalSpy terminating(gui.get(), &MainGUI::sessionTerminating);
@@ -83,15 +87,15 @@ private slots:
             // Nothing written, nothing closed; a restart is not done.
             QCOMPARE(onDisk, QByteArray("int main() { return 0; }\n"));
             QVERIFY(watched);
-            QVERIFY(gui->editorManager()->modifiedFiles().contains(file));
+            QVERIFY(gui->modifiedFiles().contains(file));
             if (path == QLatin1String("restart")) {
                 QVERIFY(gui->isSessionRunning());
                 QVERIFY(!gui->runDialog->restart);
             }
         } else {
-            QCOMPARE(onDisk, answer == QMessageBox::Save ? QByteArray("int main() { return 1; }\n")
+            QCOMPARE(onDisk, answer == QMessageBox::SaveAll ? QByteArray("int main() { return 1; }\n")
                                                          : QByteArray("int main() { return 0; }\n"));
-            QVERIFY(gui->editorManager()->modifiedFiles().isEmpty());
+            QVERIFY(gui->modifiedFiles().isEmpty());
             QVERIFY(!watched);
         }
         endAndWait(*gui);
@@ -105,15 +109,13 @@ private slots:
         gui->buildMainWindow();
         const QString file = QDir(m_home->path()).filePath(QStringLiteral("switch.c"));
         QVERIFY(TestSupport::writeFile(file, "a\n"));
-        auto *document = new QTextDocument(QStringLiteral("b\n"));
-        document->setModified(true);
-        gui->editorManager()->addDocument(document, file);
+        QVERIFY(gui->openEdited(file, QStringLiteral("b")));
         SampleTool other(QStringLiteral("orq"));
         BoxAnswerer answerer(QMessageBox::Cancel);
         QVERIFY(!gui->switchToTool(&other));
         QCOMPARE(answerer.answered, 1);
         QVERIFY(!MorvaneToolWithLogic::isSwitchPending());
-        QCOMPARE(gui->editorManager()->modifiedFiles(), QStringList{file});
+        QCOMPARE(gui->modifiedFiles(), QStringList{file});
     }
 
     // One end asks once: a question answered by the File menu's End
@@ -125,13 +127,11 @@ private slots:
         gui->startSession(2, false);
         const QString file = QDir(m_home->path()).filePath(QStringLiteral("once.c"));
         QVERIFY(TestSupport::writeFile(file, "a\n"));
-        auto *document = new QTextDocument(QStringLiteral("b\n"));
-        document->setModified(true);
-        gui->editorManager()->addDocument(document, file);
+        QVERIFY(gui->openEdited(file, QStringLiteral("b")));
         BoxAnswerer answerer(QMessageBox::Discard);
         gui->killSessionFromFileButton();
         QCOMPARE(answerer.answered, 1);
-        QVERIFY(gui->editorManager()->modifiedFiles().isEmpty());
+        QVERIFY(gui->modifiedFiles().isEmpty());
         endAndWait(*gui);
     }
 

@@ -1,0 +1,195 @@
+// The editor manager's split view (one or two stacks of containers, side by
+// side or one above the other, and which of them is active) and its road
+// through the navigation history.
+
+#include "common/envswitches.h"
+#include "gui/maingui.h"
+#include "gui/projectfiles/projectfilesindex.h"
+#include "gui/sourceviews/codeeditor.h"
+#include "gui/sourceviews/codeviewcontainerproxy.h"
+#include "gui/sourceviews/editormanager.h"
+#include "gui/sourceviews/navigationhistory.h"
+
+#include <QAction>
+#include <QSplitter>
+
+bool EditorManager::isSplit() const
+{
+    // Visible to its parent: the split holds also while the window is not
+    // shown.
+    return mCodeViewer2 && !mCodeViewer2->isHidden();
+}
+
+bool EditorManager::isSplitHorizontal() const
+{
+    return isSplit() && mCodeViewSplitter->orientation() == Qt::Horizontal;
+}
+
+bool EditorManager::isSplitVertical() const
+{
+    return isSplit() && mCodeViewSplitter->orientation() == Qt::Vertical;
+}
+
+void EditorManager::checkSplitActionForState()
+{
+    QAction *action = isSplitHorizontal() ? mSplitHorizontalAction
+                      : isSplitVertical() ? mSplitVerticalAction
+                                          : mSplitOffAction;
+    action->setChecked(true);
+}
+
+void EditorManager::toggleSplitCodeView()
+{
+    if (!mCodeViewer2)
+        return;
+    mCodeViewer2->setVisible(mCodeViewer2->isHidden());
+    QAction *check = mSplitOffAction;
+    if (isSplit()) {
+        setActiveViewer(mCodeViewer2);
+        if (auto *editor = qobject_cast<CodeEditor *>(mCodeViewer1->currentWidget()))
+            cloneIntoSecondViewer(editor);
+        check = isSplitHorizontal() ? mSplitHorizontalAction : mSplitVerticalAction;
+    } else {
+        mCodeViewer1->mergeEditorsFrom(mCodeViewer2, mMainGUI);
+        setActiveViewer(mCodeViewer1);
+    }
+    check->setChecked(true);
+    if (CodeEditor *editor = getActiveEditor())
+        editor->grabFocus();
+}
+
+void EditorManager::splitCodeViewOff()
+{
+    if (isSplit())
+        toggleSplitCodeView();
+}
+
+void EditorManager::splitCodeViewHorizontal()
+{
+    if (!isSplit())
+        toggleSplitCodeView();
+    if (!isSplitHorizontal())
+        toggleSplitCodeViewOrientation();
+}
+
+void EditorManager::splitCodeViewVertical()
+{
+    if (!isSplit())
+        toggleSplitCodeView();
+    if (!isSplitVertical())
+        toggleSplitCodeViewOrientation();
+}
+
+void EditorManager::toggleSplitCodeViewOrientation()
+{
+    if (!mCodeViewSplitter)
+        return;
+    if (mCodeViewSplitter->orientation() == Qt::Horizontal) {
+        mCodeViewSplitter->setOrientation(Qt::Vertical);
+        if (isSplit())
+            mSplitVerticalAction->setChecked(true);
+    } else {
+        mCodeViewSplitter->setOrientation(Qt::Horizontal);
+        if (isSplit())
+            mSplitHorizontalAction->setChecked(true);
+    }
+}
+
+void EditorManager::splitCodeViewToggleActiveView()
+{
+    if (isSplit())
+        setActiveViewer(mActiveViewer == mCodeViewer1 ? mCodeViewer2 : mCodeViewer1);
+    if (CodeEditor *editor = getActiveEditor())
+        editor->grabFocus();
+}
+
+void EditorManager::setActiveViewer(CodeViewContainerProxy *viewer)
+{
+    if (!viewer || viewer == mActiveViewer)
+        return;
+    mActiveViewer = viewer;
+    viewer->setFocus(Qt::OtherFocusReason);
+    currentEditorChanged(viewer->currentWidget());
+    emit docsChanged(getActiveEditor());
+}
+
+void EditorManager::setActiveViewerFromChild(QWidget *widget)
+{
+    CodeViewContainerProxy *found = nullptr;
+    for (QWidget *ancestor = widget ? widget->parentWidget() : nullptr; ancestor;
+         ancestor = ancestor->parentWidget()) {
+        if (ancestor == mCodeViewer1 || ancestor == mCodeViewer2)
+            found = static_cast<CodeViewContainerProxy *>(ancestor);
+    }
+    if (!found || found == mActiveViewer)
+        return;
+    mActiveViewer = found;
+    emit docsChanged(getActiveEditor());
+}
+
+void EditorManager::lastEditorClosed()
+{
+    if (isSplit())
+        toggleSplitCodeView();
+    emit docsChanged(getActiveEditor());
+}
+
+void EditorManager::selectAdjacentEditor(int num)
+{
+    if (mActiveViewer)
+        mActiveViewer->selectAdjacentEditor(num);
+}
+
+// ---------------------------------------------------------------------------
+// Navigation history
+// ---------------------------------------------------------------------------
+
+Position EditorManager::currentPosition() const
+{
+    CodeEditor *editor = getActiveEditor();
+    if (!editor)
+        return Position();
+    return Position(QString(), editor->getDebugPath(), editor->getLine(), editor->getColumn(), 0);
+}
+
+void EditorManager::recordJump(const QString &debugPath, int line, int column, Position from)
+{
+    if (!mNavigationHistory)
+        return;
+    if (from.function.isEmpty() && from.file.filePath().isEmpty())
+        from = currentPosition();
+    if (!from.file.filePath().isEmpty() && from.line > 0)
+        mNavigationHistory->putLocation(from);
+    mNavigationHistory->putLocation(Position(QString(), debugPath, line, column, 0));
+    updateActionsEnabled();
+}
+
+void EditorManager::goBackInNavigationHistory()
+{
+    goInNavigationHistory(true);
+    updateActionsEnabled();
+}
+
+void EditorManager::goForwardsInNavigationHistory()
+{
+    goInNavigationHistory(false);
+    updateActionsEnabled();
+}
+
+void EditorManager::goInNavigationHistory(bool back)
+{
+    if (!mNavigationHistory)
+        return;
+    const Position target = mNavigationHistory->step(back, currentPosition());
+    const QString debugPath = target.file.filePath();
+    if (debugPath.isEmpty())
+        return;
+    ProjectFilesIndex *index = mMainGUI ? mMainGUI->projectFilesIndex() : nullptr;
+    const QString localPath = index ? index->findLocalPath(debugPath, true, true) : QString();
+    if (mMainGUI && !envSwitchEnabled("DISABLE_AUTO_FILE_LOADING"))
+        mMainGUI->displayFile(debugPath, localPath, true);
+    if (CodeEditor *editor = mActiveViewer ? mActiveViewer->editorForPath(debugPath) : nullptr) {
+        editor->jumpTo(target.line, target.column, true);
+        editor->grabFocus();
+    }
+}
