@@ -17,7 +17,6 @@
 #include "portal/portal.h"
 
 #include <QCoreApplication>
-#include <QMetaMethod>
 
 #include <cstdio>
 

@@ -40,24 +40,25 @@ QByteArray signalMethod(const char *signature)
     return QByteArray::number(QSIGNAL_CODE) + signature;
 }
 
-} // namespace
-
-// --- Line buffers ----------------------------------------------------------------------------
-
-static QString canonicalPath(ProjectFilesIndex *index, const QString &path)
+QString canonicalPath(ProjectFilesIndex *index, const QString &path)
 {
     return index ? index->canonicalDebugPath(path) : path;
 }
 
-static void addLineBuffer(KyrMainGUI *gui, QMap<QString, std::shared_ptr<SessionLineBuffer>> &buffers,
-                          ProjectFilesIndex *index, const QString &file)
+// Makes the buffer of a file named by a frame unless it has one.
+void addLineBuffer(KyrSessionViews *views, QMap<QString, std::shared_ptr<SessionLineBuffer>> &buffers,
+                   ProjectFilesIndex *index, const QString &file)
 {
     if (file.isEmpty())
         return;
     const QString path = canonicalPath(index, file);
     if (!buffers.contains(path))
-        buffers.insert(path, std::shared_ptr<SessionLineBuffer>(gui->sessionViews()->createLineBuffer(path)));
+        buffers.insert(path, std::shared_ptr<SessionLineBuffer>(views->createLineBuffer(path)));
 }
+
+} // namespace
+
+// --- Line buffers ----------------------------------------------------------------------------
 
 void KyrMainGUI::addStackLineBuffers(ThreadsResponse *threads)
 {
@@ -70,7 +71,7 @@ void KyrMainGUI::addStackLineBuffers(ThreadsResponse *threads)
             continue;
         for (const PositionResponse *frame : stack->frameVector()) {
             if (frame)
-                addLineBuffer(this, mLineBuffers, mProjectFilesIndex, frame->file());
+                addLineBuffer(sessionViews(), mLineBuffers, mProjectFilesIndex, frame->file());
         }
     }
 }
@@ -79,7 +80,7 @@ void KyrMainGUI::addPsvLineBuffers(PSVModelItem *item)
 {
     if (!item)
         return;
-    addLineBuffer(this, mLineBuffers, mProjectFilesIndex, item->position().file.filePath());
+    addLineBuffer(sessionViews(), mLineBuffers, mProjectFilesIndex, item->position().file.filePath());
     for (PSVModelItem *child : item->children())
         addPsvLineBuffers(child);
 }

@@ -26,18 +26,9 @@ QMap<QString, ProcessRankSet> ranksByExecutable(const ProcessRankSet &ranks)
     return byPath;
 }
 
-} // namespace
-
-KyrSessionViews *KyrMainGUI::sessionViews() const
-{
-    // The base form keeps no state of its own, so one serves every GUI.
-    static KyrSessionViews modelGroupsOnly;
-    return mSessionViews ? mSessionViews : &modelGroupsOnly;
-}
-
 // The ranks join the bar's row of that name, or a new automatic row; the
 // model's group of that name is bound to the executable.
-static void addExecutableGroup(KyrSessionViews *views, const QString &path, const ProcessRankSet &ranks)
+void addExecutableGroup(KyrSessionViews *views, const QString &path, const ProcessRankSet &ranks)
 {
     const QString name = VProcessGroup::uniqueName(path);
     if (views->hasGroupRow(name))
@@ -46,6 +37,15 @@ static void addExecutableGroup(KyrSessionViews *views, const QString &path, cons
         views->addGroupWithProcesses(name, ranks, true);
     if (VProcessGroup *group = VProcessGroup::find(name))
         group->setExecutable(path);
+}
+
+} // namespace
+
+KyrSessionViews *KyrMainGUI::sessionViews() const
+{
+    // The base form keeps no state of its own, so one serves every GUI.
+    static KyrSessionViews modelGroupsOnly;
+    return mSessionViews ? mSessionViews : &modelGroupsOnly;
 }
 
 void KyrMainGUI::finishStartup(const ProcessRankSet &ranks)
