@@ -24,6 +24,7 @@ public:
 signals:
     void run();
     void showing();
+    void hiding();
     void launchAssistant(const QString &page);
 
 public slots:
@@ -36,6 +37,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QPushButton *mRun = nullptr;
