@@ -31,6 +31,8 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -93,6 +95,7 @@ class TestKyrMainGUI : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void cleanup();
 
     void oneInstanceWithItsMenus();
@@ -115,12 +118,22 @@ private slots:
 
 private:
     std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<KyrConfig> m_config;
 };
 
 void TestKyrMainGUI::initTestCase()
 {
     m_home = std::make_unique<TemporaryHome>();
     ShellFixture::prepare(m_home->path());
+    m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
+                                           m_home->path() + QStringLiteral("/user.conf"));
+    QCOMPARE(KyrConfig::instance(), m_config.get());
+}
+
+void TestKyrMainGUI::cleanupTestCase()
+{
+    ShellFixture::stopTool();
+    m_config.reset();
 }
 
 void TestKyrMainGUI::cleanup()
