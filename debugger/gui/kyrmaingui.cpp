@@ -35,12 +35,12 @@ KyrMainGUI::KyrMainGUI(QMainWindow *window, ArgParser *parser, QObject *parent) 
 
 KyrMainGUI::~KyrMainGUI()
 {
-    deleteMessageQueueSystem();
+    mMessageQueueSystem.reset();
     if (s_instance == this)
         s_instance = nullptr;
     delete mLogbookCompareWindow;
     mLogbookCompareWindow = nullptr;
-    deleteComparisonActor();
+    mCPCActor.reset();
     mLineBuffers.clear();
     for (const QPointer<QWidget> &window : qAsConst(mMemoryStatisticsWindows))
         delete window.data();
@@ -130,7 +130,7 @@ void KyrMainGUI::createDocksAndDialogs()
     createGpuDeviceDock();
     createEvaluateDock();
     createBreakpointDocks();
-    createGroupDock();
+    createProcessGroupDock();
     createCPCActor();
     createParallelStackViewDock();
     createThreadDocks();

@@ -212,7 +212,7 @@ protected:
     void createGpuDeviceDock();
     void createEvaluateDock();
     void createBreakpointDocks();
-    void createGroupDock();
+    void createProcessGroupDock();
     void createCPCActor();
     void createParallelStackViewDock();
     void createThreadDocks();
@@ -220,8 +220,6 @@ protected:
     void createLogbookDock();
     void createMessageQueueSystem();
     void createRawCommand();
-    void deleteMessageQueueSystem();
-    void deleteComparisonActor();
     // The session's signals to the message-queue system, the tracepoint log
     // and the Fortran modules pane (each only when it exists).
     void connectDockSystemSignals();
@@ -244,9 +242,10 @@ protected:
     // ---------------------------------------------------------------------
     QAction *mControlMenuAction = nullptr;
     QAction *mToolsMenuAction = nullptr;
-    // Owned; deleted first by the destructor.
-    KyrMessageQueueSystem *mMessageQueueSystem = nullptr;
-    QWidget *mMessageQueueDialog = nullptr;
+    // Owned; deleted first by the destructor. Held as a plain object, so
+    // that the destructor needs no message-queue class.
+    std::unique_ptr<QObject> mMessageQueueSystem;
+    QPointer<QWidget> mMessageQueueDialog;
     KyrRawCommand *mRawCommand = nullptr;
     FileMenu *mFileMenu = nullptr;
     QList<ToggleAction *> mWindowToggles;
@@ -280,11 +279,12 @@ protected:
     TracepointLogView *mTracepointLogView = nullptr;
     BreakpointModel *mBreakpointModel = nullptr;
     // Kinds 0, 2 and 1, in this order; pick them by kind.
-    BreakpointWatcher *mBreakpointWatchers[3] = {nullptr, nullptr, nullptr};
+    QList<BreakpointWatcher *> mBreakpointWatchers;
     AssemblyViewer *mAssemblyViewer = nullptr;
     FeatureDockWidget *mLogbookDockWidget = nullptr;
-    // Owned; deleted by the destructor.
-    CPCActor *mCPCActor = nullptr;
+    // Owned; deleted by the destructor (held as a plain object, like the
+    // message-queue system).
+    std::unique_ptr<QObject> mCPCActor;
     KyrBreakpointView *mBreakpointView = nullptr;
     KyrEvaluateView *mEvaluateView = nullptr;
     KyrGroupDockWindow *mGroupDockWindow = nullptr;

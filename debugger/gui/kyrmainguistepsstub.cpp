@@ -10,7 +10,7 @@ void KyrMainGUI::createRegistersDock() {}
 void KyrMainGUI::createGpuDeviceDock() {}
 void KyrMainGUI::createEvaluateDock() {}
 void KyrMainGUI::createBreakpointDocks() {}
-void KyrMainGUI::createGroupDock() {}
+void KyrMainGUI::createProcessGroupDock() {}
 void KyrMainGUI::createCPCActor() {}
 void KyrMainGUI::createParallelStackViewDock() {}
 void KyrMainGUI::createThreadDocks() {}
@@ -18,8 +18,6 @@ void KyrMainGUI::createTracepointDocks() {}
 void KyrMainGUI::createLogbookDock() {}
 void KyrMainGUI::createMessageQueueSystem() {}
 void KyrMainGUI::createRawCommand() {}
-void KyrMainGUI::deleteMessageQueueSystem() {}
-void KyrMainGUI::deleteComparisonActor() {}
 void KyrMainGUI::connectDockSystemSignals() {}
 void KyrMainGUI::clearThreadDock() {}
 void KyrMainGUI::highlightGroup(const QString &) {}

@@ -19,6 +19,7 @@
 #include "debugger/gui/sessiondialogs/debuggerconfigsummary.h"
 #include "debugger/gui/sessiondialogs/kyrargumentapplier.h"
 #include "debugger/gui/sessiondialogs/kyrrundialog.h"
+#include "debugger/model/vprocessgroup.h"
 #include "gui/featuredockwidget.h"
 #include "gui/morphable.h"
 #include "gui/sourceviews/gotoline.h"
@@ -30,6 +31,7 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QPushButton>
@@ -73,11 +75,26 @@ KyrMainGUI *startDebugger()
     return qobject_cast<KyrMainGUI *>(ShellFixture::startTool(DebuggerTool::instance()));
 }
 
-// Opens the protected helpers of the class to the test.
+// Opens the protected helpers and state of the class to the test.
 class KyrMainGUIProbe : public KyrMainGUI
 {
 public:
     using KyrMainGUI::applyNameColumnWidth;
+    using KyrMainGUI::KyrMainGUI;
+
+    QComboBox *addGroupControls()
+    {
+        mGroupComboBox = new QComboBox;
+        mGroupMenu = new QMenu;
+        return mGroupComboBox;
+    }
+    void setSessionStarted(bool started) { mSessionStarted = started; }
+    QMenu *groupMenu() const { return mGroupMenu; }
+    ~KyrMainGUIProbe() override
+    {
+        delete mGroupComboBox;
+        delete mGroupMenu;
+    }
 };
 
 QObject *makePreloads(QObject *parent)
@@ -115,6 +132,7 @@ private slots:
     void profilerInsideTheDebugger();
     void forkIsReportedAsAStop();
     void groupsAndPlugInsWithoutASession();
+    void groupSelection();
 
 private:
     std::unique_ptr<TemporaryHome> m_home;
@@ -501,6 +519,41 @@ void TestKyrMainGUI::groupsAndPlugInsWithoutASession()
     gui->groupSelected();
     gui->groupSelected(0);
     QCOMPARE(changed.count(), 0);
+}
+
+void TestKyrMainGUI::groupSelection()
+{
+    QMainWindow window;
+    KyrMainGUIProbe gui(&window, nullptr);
+    QCOMPARE(KyrMainGUI::instance(), static_cast<KyrMainGUI *>(&gui));
+    QComboBox *combo = gui.addGroupControls();
+    VProcessGroup all(QStringLiteral("All"), Qt::blue);
+    VProcessGroup empty(QStringLiteral("Empty"), Qt::red);
+    ProcessRankSet ranks;
+    ranks.add(0);
+    all.addProcesses(ranks);
+    all.setCurrentProcessByIndex(0);
+
+    // No session: neither the list nor the selection changes.
+    gui.updateListOfGroups();
+    QCOMPARE(combo->count(), 0);
+    combo->addItem(QStringLiteral("Empty"));
+    gui.groupSelected();
+    QCOMPARE(all.currentIndex(), 0);
+
+    gui.setSessionStarted(true);
+    gui.updateListOfGroups();
+    QCOMPARE(combo->count(), 2);
+    QCOMPARE(combo->itemText(1), QStringLiteral("Empty"));
+    QCOMPARE(combo->currentIndex(), 0);
+    QCOMPARE(gui.groupMenu()->actions().size(), 2);
+    QVERIFY(gui.groupMenu()->actions().at(0)->isChecked());
+
+    // A group without processes selects no process.
+    gui.groupSelected(1);
+    QCOMPARE(combo->currentText(), QStringLiteral("Empty"));
+    QVERIFY(gui.groupMenu()->actions().at(1)->isChecked());
+    QCOMPARE(all.currentIndex(), -1);
 }
 
 CORVETH_TEST_SERVICES(TestKyrMainGUI, registerProgramServices();)
