@@ -52,11 +52,15 @@ KyrConfig *configurationPointer()
 
 int runEventLoop(bool nested)
 {
+    // An interrupt delivered before the loop ran (while the window was being
+    // built, from an event pumped there) asked an exit that no loop heard:
+    // the application's exec() starts afresh. It ends the program now.
+    const bool interrupted = QShutdownGroup::globalInstance()->signalNumber() != 0;
     try {
-        if (nested) {
+        if (!interrupted && nested) {
             QEventLoop loop;
             loop.exec();
-        } else {
+        } else if (!interrupted) {
             QCoreApplication::exec();
         }
     } catch (Exception *exception) {
