@@ -7,7 +7,9 @@
 #include "config/optionsdialog.h"
 #include "debugger/model/vprocessgroup.h"
 #include "debugger/model/vsystem2.h"
+#include "gui/argumentapplier.h"
 #include "gui/featuredockwidget.h"
+#include "gui/frontendapplicationproperties.h"
 #include "gui/mainguiservices.h"
 #include "gui/mainwindow.h"
 #include "gui/welcomepage.h"
@@ -433,7 +435,10 @@ OptionsDialog *MainGUI::createOptionsDialog(QWidget *parent)
 void MainGUI::loadStartupSession() {}
 bool MainGUI::supportsStartOption() { return true; }
 bool MainGUI::supportsManualLaunch() { return true; }
-FrontendApplicationProperties *MainGUI::createApplicationProperties() { return nullptr; }
+FrontendApplicationProperties *MainGUI::createApplicationProperties()
+{
+    return new FrontendApplicationProperties;
+}
 void MainGUI::autoLoadFile() {}
 bool MainGUI::allowRunDialogOnStartup() { return true; }
 bool MainGUI::showMemoryDebuggerOptions() { return false; }
@@ -466,10 +471,11 @@ void MainGUI::editingAllowedChanged()
     emit editingAllowed(isSessionActive());
 }
 
-InteractiveToolArgumentApplier *MainGUI::createArgumentApplier(KyrConfig *, ArgParser *, QDialog *, bool, QWidget *)
+InteractiveToolArgumentApplier *MainGUI::createArgumentApplier(ArgParser *parser, KyrConfig *config,
+                                                               bool nonInteractive, bool reset,
+                                                               FrontendApplicationProperties *properties)
 {
-    // The argument appliers come with the session dialogs.
-    return nullptr;
+    return new InteractiveToolArgumentApplier(parser, config, nonInteractive, reset, properties);
 }
 
 // ---------------------------------------------------------------------------

@@ -319,9 +319,9 @@ public slots:
     virtual void createToolComponents();
     virtual void createAllGroup();
     virtual ProjectFiles *createProjectFilesPane(QWidget *parent);
-    virtual InteractiveToolArgumentApplier *createArgumentApplier(KyrConfig *config, ArgParser *parser,
-                                                                  QDialog *runDialog, bool interactive,
-                                                                  QWidget *parent);
+    virtual InteractiveToolArgumentApplier *createArgumentApplier(ArgParser *parser, KyrConfig *config,
+                                                                  bool nonInteractive, bool reset,
+                                                                  FrontendApplicationProperties *properties);
     virtual CodeEditor *createCodeEditor(const QString &debugPath, const QString &localPath, QWidget *parent);
     virtual QString extraInfoHtml();
     virtual void updateWindowTitle(const QString &prefix);

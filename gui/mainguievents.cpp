@@ -48,6 +48,17 @@ const int logKindSelect = 11;
 const int logKindChangeFrame = 13;
 
 // A stop worth raising the output for: not a plain stop, not an interrupt.
+// The launch's frame count for the offline record, read once per program
+// run: the first stop's value holds for every later session.
+int offlineFrameCount()
+{
+    static const int frames = [] {
+        KyrConfig *config = KyrConfig::instance();
+        return config ? int(config->launchConfig().offlineFrames()) : 0;
+    }();
+    return frames;
+}
+
 bool isNotableStop(const StatusResponse *status)
 {
     return status->state() != 4 && !(status->state() == 3 && status->signal().contains(QLatin1String("INT")));
@@ -156,7 +167,9 @@ void MainGUI::receiveStop(StopResponse *stop)
             if (VProcess *lowest = VProcess::fromRank(ranks.first()))
                 lowest->getFiles();
         }
-        if (holdsCurrent) {
+        // With a frame count for the offline record every stop brings the
+        // current process's threads, else only a stop of the current one.
+        if (offlineFrameCount() > 0 || holdsCurrent) {
             if (tool && tool->isDebugger() && VProcess::current())
                 VProcess::current()->getThreads(mSourceStepping);
         }

@@ -13,6 +13,8 @@
 #include "config/interactivetoolargparser.h"
 #include "config/kyrconfig.h"
 #include "config/morvanetool.h"
+#include "gui/argumentapplier.h"
+#include "gui/frontendapplicationproperties.h"
 #include "gui/offlinesupport.h"
 #include "gui/rundialogcalls.h"
 #include "gui/reverseconnectoptions.h"
@@ -36,6 +38,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -121,9 +124,32 @@ bool MainGUI::applyReverseConnectArgs()
 
 bool MainGUI::applyArguments()
 {
-    // The command line's values reach the configuration through the tool's
-    // argument applier, which comes with the session dialogs; without one
-    // there is nothing to apply here.
+    KyrConfig *config = KyrConfig::instance();
+    if (m_parser && config) {
+        // A run without a user that brings no session, configuration file
+        // or far system configuration of its own starts from the defaults.
+        const bool interactive = m_parser->isInteractive();
+        auto *toolParser = qobject_cast<InteractiveToolArgParser *>(m_parser);
+        Portal *portal = Portal::instance();
+        const bool bare = !interactive && m_parser->sessionFile().isEmpty()
+                          && (!toolParser || toolParser->configFile().isEmpty())
+                          && (!portal || portal->systemConfig.isEmpty());
+        const std::unique_ptr<FrontendApplicationProperties> properties(createApplicationProperties());
+        const std::unique_ptr<InteractiveToolArgumentApplier> applier(
+            createArgumentApplier(m_parser, config, !interactive, bare, properties.get()));
+        if (applier) {
+            applier->apply();
+            if (applier->hasError()) {
+                if (RemoteLaunchManager::isConnected()) {
+                    RemoteLaunchManager::instance()->argumentError(applier->errorText());
+                    return false;
+                }
+                std::fprintf(stderr, "%s\n", qPrintable(applier->errorText()));
+                std::fflush(stderr);
+                std::exit(1);
+            }
+        }
+    }
     mLogFilePath = m_parser ? m_parser->logFile() : QString();
     if (mLogFilePath.isEmpty())
         mLogFilePath = debugLogFilePath("LOG", QStringLiteral("kyr"), QString());

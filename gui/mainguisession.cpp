@@ -13,12 +13,19 @@
 #include "config/kyrconfig.h"
 #include "config/kyrsettingsfile.h"
 #include "config/morvanetool.h"
+#include "debugger/model/jobsubmittedprogress.h"
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
 #include "debugger/model/vsystem2.h"
+#include "gui/invalidjumpto.h"
 #include "gui/iosummary.h"
+#include "gui/jobsubmitteddialog.h"
 #include "gui/logbookevent.h"
 #include "gui/mainguiservices.h"
+#include "gui/marginicons.h"
+#include "gui/positionstring.h"
+#include "gui/sourceviews/codeeditor.h"
+#include "gui/sourceviews/editormanager.h"
 #include "gui/startupprogressdialog.h"
 #include "gui/featuredockwidget.h"
 #include "gui/offlinesupport.h"
@@ -461,6 +468,37 @@ void MainGUI::startupCancelled()
 {
     mHidePreviousOutput = false;
     killSession(true);
+}
+
+void MainGUI::showJobSubmittedDialog(JobSubmittedProgress *progress)
+{
+    if (!progress)
+        return;
+    auto *dialog = new JobSubmittedDialog(mainWindow());
+    // Deleted once it has told what closed it: a deletion on close would
+    // drop the queued cancel request.
+    connect(dialog, &JobSubmittedDialog::cancelled, dialog, &QObject::deleteLater);
+    connect(dialog, &QDialog::accepted, dialog, &QObject::deleteLater);
+    connect(dialog, &JobSubmittedDialog::launchAssistant, this, &MainGUI::launchAssistantAutoParent);
+    connect(dialog, &JobSubmittedDialog::cancelled, progress, &JobSubmittedProgress::requestCancel);
+    connect(dialog, &JobSubmittedDialog::exception, this, &MainGUI::reportException);
+    connect(progress, SIGNAL(done()), dialog, SLOT(done()));
+    connect(progress, &JobSubmittedProgress::jobIdSet, dialog, &JobSubmittedDialog::setJobId);
+    dialog->displayQueue(progress->launchContext());
+    dialog->setModal(false);
+    dialog->show();
+}
+
+void MainGUI::reportInvalidJumpTo(const QString &position)
+{
+    EditorManager *editors = mEditorManager;
+    CodeEditor *editor = editors ? editors->activeEditor() : nullptr;
+    if (!editor)
+        return;
+    const InvalidJumpToExplanation explanation = explainInvalidJumpTo(PositionString(position));
+    const QIcon icon(marginIconsForHeight(16).value(12));
+    editor->removeBanner(invalidJumpToBannerKey());
+    editor->pushBanner(invalidJumpToBannerKey(), explanation.message(), explanation.advice, icon, true);
 }
 
 void MainGUI::printConfigSummary()

@@ -8,8 +8,6 @@
 
 // --- Session start -----------------------------------------------------------
 
-void MainGUI::showJobSubmittedDialog(JobSubmittedProgress *) {}
-void MainGUI::reportInvalidJumpTo(const QString &) {}
 
 // --- Process events, stops and navigation ----------------------------------------
 

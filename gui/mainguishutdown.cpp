@@ -7,7 +7,9 @@
 #include "common/envswitches.h"
 #include "config/argparser.h"
 #include "config/kyrconfig.h"
+#include "config/launchcontext.h"
 #include "debugger/model/idlewatcher.h"
+#include "debugger/model/shutdownprogress.h"
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
 #include "debugger/model/vsystem2.h"
@@ -16,6 +18,7 @@
 #include "gui/mainwindow.h"
 #include "gui/offlinesupport.h"
 #include "gui/projectfiles/projectfilesindex.h"
+#include "gui/shutdownprogressdialog.h"
 #include "gui/welcomepage.h"
 #include "remote/remotelaunchuilogic.h"
 #include "gui/sourceviews/editormanager.h"
@@ -27,6 +30,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QStackedWidget>
 
@@ -337,7 +341,28 @@ void MainGUI::showWelcomePage()
 
 void MainGUI::showShutdownProgressDialog(ShutdownProgress *progress)
 {
-    Q_UNUSED(progress);
-    // The session dialogs show the steps of a job's shutdown; without them
-    // the shutdown runs unseen.
+    if (!progress)
+        return;
+    auto *dialog = new ShutdownProgressDialog(mainWindow());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setModal(true);
+    dialog->setLauncherName(progress->commandName());
+    connect(progress, &ShutdownProgress::shutdownDialogShow, dialog, &QWidget::show);
+    connect(progress, &ShutdownProgress::shutdownDialogEnableTerminate, dialog,
+            &ShutdownProgressDialog::setTerminateEnabled);
+    connect(progress, &ShutdownProgress::stepsCompleted, dialog, &ShutdownProgressDialog::showStepsCompleted);
+    connect(progress, SIGNAL(done()), dialog, SLOT(done()));
+    // The launch side learns that the dialog has gone, and is asked to end
+    // the launcher when the user presses Terminate.
+    const QPointer<LaunchContext> context = progress->launchContext();
+    connect(dialog, &QObject::destroyed, this, [context] {
+        if (context)
+            context->emitShutdownDialogDestroyed();
+    });
+    connect(dialog, &ShutdownProgressDialog::terminate, this, [context] {
+        if (context)
+            context->emitTerminateAndKill();
+    });
+    if (!QApplication::activeModalWidget())
+        dialog->show();
 }

@@ -174,12 +174,17 @@ public:
     void emitBeginDebuggerStarter(const AttachList &list) { emit beginDebuggerStarter(list); }
     void emitQueueJobSubmitted() { emit queueJobSubmitted(); }
     void emitQueueSetJobId(const QString &id) { emit queueSetJobId(id); }
+    // The launch side's requests to the front end's shutdown dialog.
+    void emitShutdownDialogShow() { emit shutdownDialogShow(); }
+    void emitShutdownDialogEnableTerminate(bool enabled) { emit shutdownDialogEnableTerminate(enabled); }
 
     MPIVersionInfo mpi;
     LaunchConfig config;
     QString commWorld = QStringLiteral("MPI_COMM_WORLD");
     QString tarballFileName;
     int queueJobCancels = 0;
+    int shutdownDialogsDestroyed = 0;
+    int terminateRequests = 0;
 
 public slots:
     void init(LaunchConfig config);
@@ -188,6 +193,8 @@ public slots:
     QString getCommWorldStr();
     QString getTarballFileName();
     void emitQueueJobCancelled() { ++queueJobCancels; }
+    void emitShutdownDialogDestroyed() { ++shutdownDialogsDestroyed; }
+    void emitTerminateAndKill() { ++terminateRequests; }
 
 signals:
     void reportException(ExceptionBase exception);
@@ -199,6 +206,8 @@ signals:
     void beginDebuggerStarter(AttachList list);
     void queueJobSubmitted();
     void queueSetJobId(QString id);
+    void shutdownDialogShow();
+    void shutdownDialogEnableTerminate(bool enabled);
 };
 
 // Installs the front end's local portal (once per test program) and
