@@ -24,6 +24,8 @@
 #include <QTextStream>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace {
 
 const QLatin1String paragraphStart("<p style='white-space:pre;'>");
