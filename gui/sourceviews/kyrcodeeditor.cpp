@@ -5,6 +5,7 @@
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
 #include "debugger/model/vprocessgroup.h"
 #include "gui/codeeditorbasewidget.h"
+#include "gui/maingui.h"
 #include "gui/marginicons.h"
 #include "gui/sourceviews/breakpointtextmark.h"
 #include "gui/sourceviews/kyrsourceviewhost.h"
@@ -12,8 +13,11 @@
 #include "libs/util/pathstring.h"
 
 #include <QDebug>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+
+#include <algorithm>
 
 KyrCodeEditor::KyrCodeEditor(QObject *owner, BreakpointModel *breakpointModel, const QString &debugPath,
                              const QString &localPath, bool isSource, const QString &pairedFile, QWidget *parent,

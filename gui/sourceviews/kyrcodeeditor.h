@@ -29,6 +29,8 @@ namespace version_control {
 class Manager;
 }
 class QTextStream;
+class VProcess;
+class VProcessGroup;
 
 // Executable or library path to the source files built into it.
 using BinarySources = QMap<QString, QStringList>;
@@ -160,6 +162,10 @@ private slots:
 
 private:
     void addNewPointAction(int line, QMenu *menu, int kind, const char *slot, const QString &hint);
+    QString focusTargetText(VProcessGroup *group, VProcess *process) const;
+    void addExistingBreakpointEntries(int line, QMenu *menu);
+    void appendBreakpointParagraphs(QTextStream &stream, BreakpointTextMark *mark, int line);
+    void appendWarningParagraphs(QTextStream &stream, BreakpointTextMark *mark);
     bool isRunToHereEnabled() const;
     void appendProcessSection(QString &buffer, LineBuffer *lineBuffer, int line, bool top);
 

@@ -128,6 +128,27 @@ QString KyrCodeEditor::shortenedHint(const QString &hint)
     return hint.left(comma + 1) + QLatin1String("...");
 }
 
+// Who a new breakpoint is for: the current group, process or thread.
+QString KyrCodeEditor::focusTargetText(VProcessGroup *group, VProcess *process) const
+{
+    KyrSourceViewHost *services = host();
+    switch (Morphable::focusMode()) {
+    case Morphable::GroupFocus:
+        return group->name();
+    case Morphable::ProcessFocus:
+        return QStringLiteral("%1 %2")
+            .arg(services ? services->processesTerm(false, false) : SessionTerms::singular(SessionTerms::Process))
+            .arg(process->rank());
+    case Morphable::ThreadFocus:
+        return QStringLiteral("%1 %2.%3")
+            .arg(services ? services->threadsTerm(false, false) : SessionTerms::singular(SessionTerms::Thread))
+            .arg(process->rank())
+            .arg(process->currentThreadId());
+    default:
+        return QStringLiteral("-");
+    }
+}
+
 void KyrCodeEditor::addNewPointAction(int line, QMenu *menu, int kind, const char *slot, const QString &hint)
 {
     VProcessGroup *group = VProcessGroup::current();
@@ -154,30 +175,7 @@ void KyrCodeEditor::addNewPointAction(int line, QMenu *menu, int kind, const cha
         VProcess *process = group->currentProcess();
         if (!process)
             return;
-        KyrSourceViewHost *services = host();
-        QString target;
-        switch (Morphable::focusMode()) {
-        case Morphable::GroupFocus:
-            target = group->name();
-            break;
-        case Morphable::ProcessFocus:
-            target = QStringLiteral("%1 %2")
-                         .arg(services ? services->processesTerm(false, false)
-                                       : SessionTerms::singular(SessionTerms::Process))
-                         .arg(process->rank());
-            break;
-        case Morphable::ThreadFocus:
-            target = QStringLiteral("%1 %2.%3")
-                         .arg(services ? services->threadsTerm(false, false)
-                                       : SessionTerms::singular(SessionTerms::Thread))
-                         .arg(process->rank())
-                         .arg(process->currentThreadId());
-            break;
-        default:
-            target = QStringLiteral("-");
-            break;
-        }
-        text = text.arg(target);
+        text = text.arg(focusTargetText(group, process));
     }
     text = text.arg(hint.isEmpty() ? QString() : QLatin1Char('(') + shortenedHint(hint) + QLatin1Char(')'));
 
@@ -204,7 +202,13 @@ void KyrCodeEditor::addBreakpointMenuEntries(int line, QMenu *menu)
         addNewPointAction(line, menu, SimpleBreakpoint::TracepointType,
                           SLOT(addTracepointWithControlFlowActioned()), withControlFlow);
     menu->addSeparator();
+    addExistingBreakpointEntries(line, menu);
+}
 
+// Delete, edit and toggle entries for the breakpoints of the line: on the
+// menu itself for one, in three submenus for several.
+void KyrCodeEditor::addExistingBreakpointEntries(int line, QMenu *menu)
+{
     BreakpointTextMark *mark = breakpointMarkAt(line);
     const QList<Breakpoint *> breakpoints = mark ? mark->breakpoints() : QList<Breakpoint *>();
     if (breakpoints.isEmpty())

@@ -24,6 +24,8 @@
 #include <QTextStream>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace {
 
 const QLatin1String paragraphStart("<p style='white-space:pre;'>");
@@ -183,9 +185,15 @@ void KyrCodeEditor::appendLineInfo(QTextStream &stream, int line)
         }
     }
 
-    BreakpointTextMark *mark = breakpointMarkAt(line);
-    if (!mark)
-        return;
+    if (BreakpointTextMark *mark = breakpointMarkAt(line)) {
+        appendBreakpointParagraphs(stream, mark, line);
+        appendWarningParagraphs(stream, mark);
+    }
+}
+
+// One paragraph for each enabled breakpoint, then each enabled tracepoint.
+void KyrCodeEditor::appendBreakpointParagraphs(QTextStream &stream, BreakpointTextMark *mark, int line)
+{
     const QList<Breakpoint *> breakpoints = mark->breakpoints();
     for (int kind : {int(SimpleBreakpoint::BreakpointType), int(SimpleBreakpoint::TracepointType)}) {
         const bool tracepoint = kind == SimpleBreakpoint::TracepointType;
@@ -213,7 +221,10 @@ void KyrCodeEditor::appendLineInfo(QTextStream &stream, int line)
             stream << paragraphEnd;
         }
     }
+}
 
+void KyrCodeEditor::appendWarningParagraphs(QTextStream &stream, BreakpointTextMark *mark)
+{
     // Warnings quote the source file: their text is escaped, so only the
     // checker's leading "(severity)" becomes markup.
     static const QRegularExpression leadingWord(QStringLiteral("^\\((\\w+)\\)"));

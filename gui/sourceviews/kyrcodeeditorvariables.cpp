@@ -7,6 +7,8 @@
 
 #include <QTextBlock>
 
+#include <algorithm>
+
 KyrCodeEditor::VariablesOnLineModel::VariablesOnLineModel(QVector<QStringList> *variables, QObject *parent)
     : QAbstractListModel(parent)
     , m_variables(variables)

@@ -10,6 +10,7 @@
 #include "protocol/replies/threadresponse.h"
 #include "protocol/replies/threadsresponse.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {

@@ -318,8 +318,11 @@ void TestKyrCodeEditor::marksFollowTheModel()
     m_model->removeBreakpoint(m_model->breakpointById(3), false, true);
     editor->updateBreakpointMarks();
     QVERIFY(!editor->breakpointMarkAt(9));
+    // Reopening rebuilds the marks and, by default, announces the path.
+    QSignalSpy moved(editor.get(), &CodeEditor::localPathChanged);
     editor->reopenWithNewLocalPath(m_path);
     QCOMPARE(idsAt(3), QList<int>({1, 2}));
+    QCOMPARE(moved.size(), 1);
 }
 
 void TestKyrCodeEditor::marginClicks_data()
