@@ -34,7 +34,7 @@ public:
     // stack tree, keyed by the file's canonical debug path.
     void addStackLineBuffers(ThreadsResponse *threads);
     void addPsvLineBuffers(class PSVModelItem *item);
-    class SessionLineBuffer *lineBufferFor(const QString &path) const;
+    class LineBuffer *lineBufferFor(const QString &path);
     // The session's documents, path maps, project files and line buffers
     // go; unsaved changes are asked about first.
     void clearSessionDocuments();
@@ -63,7 +63,7 @@ public slots:
 
 protected:
     class KyrSessionViews *mSessionViews = nullptr;
-    QMap<QString, std::shared_ptr<class SessionLineBuffer>> mLineBuffers;
+    QMap<QString, std::shared_ptr<class LineBuffer>> mLineBuffers;
     int mPendingStartProcesses = 0;
     bool mPendingStartFromAutoStart = false;
     bool mTraceChangesDone = false;

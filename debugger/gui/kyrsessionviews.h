@@ -12,9 +12,6 @@
 // plays the current group, and the views it lacks answer as absent ones
 // do (no stack rows, no parallel stack view, no kernel entries, nothing
 // chosen to attach to).
-//
-// SessionLineBuffer is what the main GUI asks of one source file's line
-// buffer: it is made per file by createLineBuffer and owned by the main GUI.
 
 #include "common/processset.h"
 #include "common/proctableentry.h"
@@ -23,23 +20,6 @@
 #include <QString>
 
 class OfflineLog;
-
-class SessionLineBuffer
-{
-public:
-    explicit SessionLineBuffer(const QString &file) : mFile(file) {}
-    virtual ~SessionLineBuffer() = default;
-    SessionLineBuffer(const SessionLineBuffer &) = delete;
-    SessionLineBuffer &operator=(const SessionLineBuffer &) = delete;
-
-    // The canonical debug path the buffer was made for.
-    QString file() const { return mFile; }
-    // Forgets what the given processes had marked in the file.
-    virtual void removeProcesses(const ProcessRankSet &ranks) { Q_UNUSED(ranks) }
-
-private:
-    QString mFile;
-};
 
 class KyrSessionViews
 {
@@ -85,7 +65,4 @@ public:
 
     // --- The logbook view (one of the offline logs); null without one ---
     virtual OfflineLog *logbookView() const { return nullptr; }
-
-    // --- Line buffers ---
-    virtual SessionLineBuffer *createLineBuffer(const QString &file) { return new SessionLineBuffer(file); }
 };

@@ -64,15 +64,6 @@ public:
     QStringList starts;
 };
 
-// A line buffer that keeps what it was asked to forget.
-class RecordingLineBuffer : public SessionLineBuffer
-{
-public:
-    explicit RecordingLineBuffer(const QString &file) : SessionLineBuffer(file) {}
-    void removeProcesses(const ProcessRankSet &ranks) override { removed << ranks.toString(); }
-    QStringList removed;
-};
-
 // The docks as the tests see them: the process-group rows stay the model's
 // groups (the base form); the rest records.
 class RecordingViews : public KyrSessionViews
@@ -92,7 +83,6 @@ public:
     AttachList attachList() const override { return chosen; }
     AttachList entireJobAttachList() const override { return wholeJob; }
     QString attachApplicationName() const override { return application; }
-    SessionLineBuffer *createLineBuffer(const QString &file) override { return new RecordingLineBuffer(file); }
 
     int plays = 0;
     int detailFills = 0;

@@ -13,6 +13,7 @@
 #include "gui/codeeditorbasewidget.h"
 #include "gui/sourceviews/codeeditor.h"
 #include "gui/sourceviews/editormanager.h"
+#include "gui/sourceviews/linebuffer.h"
 #include "gui/vcs/versioncontrolmanager.h"
 #include "protocol/replies/psvmodelitem.h"
 #include "protocol/replies/responsefactory.h"
@@ -156,20 +157,26 @@ private slots:
     {
         ModelSession session(2, true);
         m_gui->addStackLineBuffers(threads().data());
-        auto *buffer = static_cast<RecordingLineBuffer *>(m_gui->lineBufferFor(QStringLiteral("/src/a.c")));
+        LineBuffer *buffer = m_gui->lineBufferFor(QStringLiteral("/src/a.c"));
+        QVERIFY(buffer);
+        buffer->processBuffer(vprocessAt(0));
+        buffer->processBuffer(vprocessAt(1));
         QSignalSpy refreshes(m_gui.get(), &MainGUI::refreshDocs);
 
-        m_gui->clearLineBuffers(ProcessRankSet(0)); // no session yet
-        QVERIFY(buffer->removed.isEmpty());
+        m_gui->clearLineBuffers(ProcessRankSet(0, 2)); // no session yet
+        QVERIFY(buffer->hasProcessBuffer(vprocessAt(0)));
+        QVERIFY(buffer->hasProcessBuffer(vprocessAt(1)));
 
         m_gui->mSessionStarted = true;
         m_gui->clearLineBuffers(ProcessRankSet(1));
-        QCOMPARE(buffer->removed, QStringList{"1"});
+        QVERIFY(buffer->hasProcessBuffer(vprocessAt(0)));
+        QVERIFY(!buffer->hasProcessBuffer(vprocessAt(1)));
         QCOMPARE(refreshes.size(), 0);
         Morphable::setFocusMode(2);
         m_gui->clearLineBuffers(ProcessRankSet(1));
         QCOMPARE(refreshes.size(), 0); // not the current process
         m_gui->clearLineBuffers(ProcessRankSet(0, 2));
+        QVERIFY(!buffer->hasProcessBuffer(vprocessAt(0)));
         QCOMPARE(refreshes.size(), 1);
     }
 
