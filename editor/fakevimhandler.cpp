@@ -170,12 +170,29 @@ bool FakeVimHandler::wantsKey(QKeyEvent *event) const
 {
     if (m_mode == InsertMode)
         return event->key() == Qt::Key_Escape;
-    return !keyName(event).isEmpty();
+    const QString key = keyName(event);
+    if (key.isEmpty())
+        return false;
+    // Of the Ctrl keys only those of commands: the others stay the
+    // window's shortcuts (Ctrl+S saves, Ctrl+C copies).
+    if (m_mode != CommandLineMode && key.startsWith(QLatin1String("<C-")))
+        return m_pending == QLatin1String("<C-w>") || key == QLatin1String("<C-r>") ||
+               key == QLatin1String("<C-v>") || key == QLatin1String("<C-w>");
+    return true;
 }
 
 bool FakeVimHandler::handleKey(QKeyEvent *event)
 {
+    if (m_mode != InsertMode && !wantsKey(event))
+        return false;
     QPointer<FakeVimHandler> alive(this);
+    // Counts the edits this key makes.
+    int changes = 0;
+    const QMetaObject::Connection watch = connect(editor()->document(), &QTextDocument::contentsChange, this,
+                                                  [&changes](int, int removed, int added) {
+                                                      if (removed || added)
+                                                          ++changes;
+                                                  });
     bool taken = false;
     switch (m_mode) {
     case InsertMode: taken = handleInsertKey(event); break;
@@ -197,16 +214,12 @@ bool FakeVimHandler::handleKey(QKeyEvent *event)
     }
     }
     // The owner may have closed the editor (and this handler) meanwhile.
-    if (alive)
-        checkReadOnlyUnchanged();
-    return taken;
-}
-
-void FakeVimHandler::checkReadOnlyUnchanged()
-{
-    QPlainTextEdit *edit = editor();
-    if (edit && edit->isReadOnly() && edit->document()->isModified())
+    if (!alive)
+        return true;
+    disconnect(watch);
+    if (changes && editor() && editor()->isReadOnly())
         emit readOnlyDocumentModified();
+    return taken;
 }
 
 bool FakeVimHandler::refuseWhenReadOnly()
@@ -376,7 +389,7 @@ int FakeVimHandler::motionTarget(const QString &key, int count, bool *inclusive,
         *linewise = true;
         const int lastLine = editor()->document()->blockCount() - 1;
         int line = key == QLatin1String("G") ? lastLine : 0;
-        if (hasCount() || !m_operatorCount.isEmpty())
+        if (hasCount())
             line = count - 1;
         return firstNonBlank(positionOfLine(line, 0));
     }
@@ -622,8 +635,10 @@ FakeVimHandler::Range FakeVimHandler::visualRange() const
     const int pos = editor()->textCursor().position();
     Range range;
     range.begin = qMin(pos, m_visualAnchor);
-    range.end = qMax(pos, m_visualAnchor) + 1;
     range.linewise = m_mode == VisualLineMode;
+    // Lines are taken whole from the line of the end; characters up to
+    // and with the one under the end.
+    range.end = qMax(pos, m_visualAnchor) + (range.linewise ? 0 : 1);
     return range;
 }
 
@@ -656,7 +671,7 @@ void FakeVimHandler::updateVisualSelection()
     } else {
         selection.cursor = QTextCursor(doc);
         selection.cursor.setPosition(range.linewise ? lineStart(range.begin) : range.begin);
-        selection.cursor.setPosition(range.linewise ? lineEnd(range.end - 1) : qMin(range.end, doc->characterCount() - 1),
+        selection.cursor.setPosition(range.linewise ? lineEnd(range.end) : qMin(range.end, doc->characterCount() - 1),
                                      QTextCursor::KeepAnchor);
         selections.append(selection);
     }
@@ -811,58 +826,75 @@ bool FakeVimHandler::handleVisualKey(QKeyEvent *event)
         updateVisualSelection();
         return true;
     }
-    QString op = key;
-    if (op == QLatin1String("x") || op == QLatin1String("X") || op == QLatin1String("D"))
-        op = QStringLiteral("d");
-    if (op == QLatin1String("s") || op == QLatin1String("S") || op == QLatin1String("C"))
-        op = QStringLiteral("c");
-    if (op == QLatin1String("Y"))
-        op = QStringLiteral("y");
-    if (op.size() == 1 && operators.contains(op)) {
-        Range range = visualRange();
-        if (key == QLatin1String("X") || key == QLatin1String("D") || key == QLatin1String("S") ||
-            key == QLatin1String("C") || key == QLatin1String("Y"))
-            range.linewise = true;
-        const Mode was = m_mode;
-        if (was == VisualBlockMode && (op == QLatin1String("d") || op == QLatin1String("y"))) {
-            // Block: column by column on each line.
-            QTextDocument *doc = editor()->document();
-            const int pos = editor()->textCursor().position();
-            const int left = qMin(pos - lineStart(pos), m_visualAnchor - lineStart(m_visualAnchor));
-            const int right = qMax(pos - lineStart(pos), m_visualAnchor - lineStart(m_visualAnchor)) + 1;
-            const int first = doc->findBlock(range.begin).blockNumber();
-            const int last = doc->findBlock(range.end - 1).blockNumber();
-            if (op == QLatin1String("d") && refuseWhenReadOnly())
-                return true;
-            QStringList pieces;
-            QTextCursor cursor(doc);
-            cursor.beginEditBlock();
-            for (int n = first; n <= last; ++n) {
-                const QTextBlock block = doc->findBlockByNumber(n);
-                const int length = block.length() - 1;
-                pieces.append(block.text().mid(left, right - left));
-                if (op == QLatin1String("d") && left < length) {
-                    cursor.setPosition(block.position() + left);
-                    cursor.setPosition(block.position() + qMin(right, length), QTextCursor::KeepAnchor);
-                    cursor.removeSelectedText();
-                }
-            }
-            cursor.endEditBlock();
-            m_register.text = pieces.join(QLatin1Char('\n'));
-            m_register.linewise = false;
-            enterNormalMode();
-            moveTo(positionOfLine(first, left));
-            return true;
-        }
-        m_mode = NormalMode;
-        emit selectionChanged(QList<QTextEdit::ExtraSelection>());
-        if (was == VisualBlockMode)
-            emit requestSetBlockSelection(false);
-        showModeMessage();
-        applyOperator(op.at(0), range);
-        return true;
-    }
+    applyVisualOperator(key);
     return true;
+}
+
+void FakeVimHandler::applyVisualOperator(const QString &key)
+{
+    // The keys that act on the selection, as the operator they stand for;
+    // the upper-case ones take whole lines.
+    static const QHash<QString, QPair<QChar, bool>> operatorKeys = {
+        {QStringLiteral("d"), {QLatin1Char('d'), false}}, {QStringLiteral("x"), {QLatin1Char('d'), false}},
+        {QStringLiteral("X"), {QLatin1Char('d'), true}},  {QStringLiteral("D"), {QLatin1Char('d'), true}},
+        {QStringLiteral("c"), {QLatin1Char('c'), false}}, {QStringLiteral("s"), {QLatin1Char('c'), false}},
+        {QStringLiteral("S"), {QLatin1Char('c'), true}},  {QStringLiteral("C"), {QLatin1Char('c'), true}},
+        {QStringLiteral("y"), {QLatin1Char('y'), false}}, {QStringLiteral("Y"), {QLatin1Char('y'), true}},
+        {QStringLiteral(">"), {QLatin1Char('>'), false}}, {QStringLiteral("<"), {QLatin1Char('<'), false}},
+        {QStringLiteral("="), {QLatin1Char('='), false}},
+    };
+    const auto found = operatorKeys.constFind(key);
+    if (found == operatorKeys.constEnd())
+        return;
+    const QChar op = found->first;
+    Range range = visualRange();
+    if (found->second) {
+        range.linewise = true;
+        range.end = qMax(editor()->textCursor().position(), m_visualAnchor);
+    }
+    const Mode was = m_mode;
+    if (was == VisualBlockMode && !found->second && (op == QLatin1Char('d') || op == QLatin1Char('y'))) {
+        applyBlockOperator(op);
+        return;
+    }
+    m_mode = NormalMode;
+    emit selectionChanged(QList<QTextEdit::ExtraSelection>());
+    if (was == VisualBlockMode)
+        emit requestSetBlockSelection(false);
+    showModeMessage();
+    applyOperator(op, range);
+}
+
+void FakeVimHandler::applyBlockOperator(QChar op)
+{
+    // Column by column on each line of the block.
+    if (op == QLatin1Char('d') && refuseWhenReadOnly())
+        return;
+    QTextDocument *doc = editor()->document();
+    const Range range = visualRange();
+    const int pos = editor()->textCursor().position();
+    const int left = qMin(pos - lineStart(pos), m_visualAnchor - lineStart(m_visualAnchor));
+    const int right = qMax(pos - lineStart(pos), m_visualAnchor - lineStart(m_visualAnchor)) + 1;
+    const int first = doc->findBlock(range.begin).blockNumber();
+    const int last = doc->findBlock(range.end - 1).blockNumber();
+    QStringList pieces;
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    for (int n = first; n <= last; ++n) {
+        const QTextBlock block = doc->findBlockByNumber(n);
+        const int length = block.length() - 1;
+        pieces.append(block.text().mid(left, right - left));
+        if (op == QLatin1Char('d') && left < length) {
+            cursor.setPosition(block.position() + left);
+            cursor.setPosition(block.position() + qMin(right, length), QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        }
+    }
+    cursor.endEditBlock();
+    m_register.text = pieces.join(QLatin1Char('\n'));
+    m_register.linewise = false;
+    enterNormalMode();
+    moveTo(positionOfLine(first, left));
 }
 
 bool FakeVimHandler::handleNormalKey(QKeyEvent *event)
@@ -908,46 +940,14 @@ bool FakeVimHandler::handleNormalKey(QKeyEvent *event)
         return true;
     }
 
-    // An operator waiting for its motion, or doubled for whole lines.
     if (!m_pending.isEmpty()) {
-        const QChar op = m_pending.at(0);
-        const int n = count() * (m_operatorCount.isEmpty() ? 1 : m_operatorCount.toInt());
-        const int pos = editor()->textCursor().position();
-        if (key == QString(op)) {
-            Range range;
-            range.begin = pos;
-            range.end = positionOfLine(editor()->textCursor().blockNumber() + n - 1, 0);
-            range.linewise = true;
-            resetPending();
-            applyOperator(op, range);
-            return true;
-        }
-        // "cw" on a word changes to its end, as "ce" does.
-        if (op == QLatin1Char('c') && motion == QLatin1String("w") &&
-            classOf(editor()->document()->characterAt(pos)) != Blank)
-            motion = QStringLiteral("e");
-        const QString saveCount = m_count;
-        m_count = QString::number(n);
-        bool inclusive = false;
-        bool linewise = false;
-        const int target = motionTarget(motion, n, &inclusive, &linewise);
-        m_count = saveCount;
-        resetPending();
-        if (target < 0)
-            return true;
-        Range range;
-        range.begin = qMin(pos, target);
-        range.end = qMax(pos, target) + (inclusive ? 1 : 0);
-        range.linewise = linewise;
-        if (range.end > range.begin || linewise)
-            applyOperator(op, range);
+        applyPendingOperator(key, motion);
         return true;
     }
 
-    const int n = count();
     bool inclusive = false;
     bool linewise = false;
-    const int target = motionTarget(motion, n, &inclusive, &linewise);
+    const int target = motionTarget(motion, count(), &inclusive, &linewise);
     if (target >= 0) {
         moveTo(target, linewise && motion != QLatin1String("G") && motion != QLatin1String("gg"));
         m_count.clear();
@@ -961,108 +961,159 @@ bool FakeVimHandler::handleNormalKey(QKeyEvent *event)
         return true;
     }
 
-    const int pos = editor()->textCursor().position();
+    const int n = count();
     m_count.clear();
-    QPlainTextEdit *edit = editor();
-    const auto operate = [this, pos](QChar op, int end, bool linewise = false) {
-        Range range;
-        range.begin = qMin(pos, end);
-        range.end = qMax(pos, end);
-        range.linewise = linewise;
-        if (range.end > range.begin || linewise)
-            applyOperator(op, range);
-    };
-    const auto openLine = [this, edit](bool above) {
-        if (refuseWhenReadOnly())
-            return;
-        QTextCursor cursor = edit->textCursor();
-        const QTextBlock block = cursor.block();
-        const QString text = block.text();
-        const QString indent = text.left(firstNonBlank(block.position()) - block.position());
-        if (above) {
-            cursor.setPosition(block.position());
-            cursor.insertText(indent + QLatin1Char('\n'));
-            cursor.movePosition(QTextCursor::Left);
-        } else {
-            cursor.setPosition(block.position() + block.length() - 1);
-            cursor.insertText(QLatin1Char('\n') + indent);
-        }
-        edit->setTextCursor(cursor);
-        enterInsertMode();
-    };
-    const auto insertAt = [this, edit](int at) {
-        if (refuseWhenReadOnly())
-            return;
-        QTextCursor cursor = edit->textCursor();
-        cursor.setPosition(at);
-        edit->setTextCursor(cursor);
-        enterInsertMode();
-    };
-
-    if (key == QLatin1String("i")) {
-        insertAt(pos);
-    } else if (key == QLatin1String("a")) {
-        insertAt(qMin(pos + 1, lineEnd(pos)));
-    } else if (key == QLatin1String("I")) {
-        insertAt(firstNonBlank(pos));
-    } else if (key == QLatin1String("A")) {
-        insertAt(lineEnd(pos));
-    } else if (key == QLatin1String("o") || key == QLatin1String("O")) {
-        openLine(key == QLatin1String("O"));
-    } else if (key == QLatin1String("x") || key == QLatin1String("<Del>")) {
-        operate(QLatin1Char('d'), qMin(pos + n, lineEnd(pos)));
-    } else if (key == QLatin1String("X")) {
-        operate(QLatin1Char('d'), qMax(lineStart(pos), pos - n));
-    } else if (key == QLatin1String("D") || key == QLatin1String("C")) {
-        operate(key == QLatin1String("D") ? QLatin1Char('d') : QLatin1Char('c'), lineEnd(pos));
-    } else if (key == QLatin1String("s")) {
-        if (!refuseWhenReadOnly()) {
-            operate(QLatin1Char('d'), qMin(pos + n, lineEnd(pos)));
-            insertAt(pos);
-        }
-    } else if (key == QLatin1String("Y")) {
-        operate(QLatin1Char('y'), positionOfLine(edit->textCursor().blockNumber() + n - 1, 0), true);
-    } else if (key == QLatin1String("p") || key == QLatin1String("P")) {
-        put(key == QLatin1String("P"), n);
-    } else if (key == QLatin1String("J")) {
-        joinLines(qMax(2, n));
-    } else if (key == QLatin1String("r")) {
-        m_pending = key;
-        m_count = n > 1 ? QString::number(n) : QString();
-    } else if (key == QLatin1String("u") || key == QLatin1String("<C-r>")) {
-        // The cursor goes to the start of what changed, as far as the
-        // history holds steps.
-        QTextDocument *doc = edit->document();
-        int changedAt = -1;
-        const QMetaObject::Connection watch =
-            connect(doc, &QTextDocument::contentsChange, this, [&changedAt](int at, int, int) {
-                if (changedAt < 0 || at < changedAt)
-                    changedAt = at;
-            });
-        for (int i = 0; i < n; ++i) {
-            if (key == QLatin1String("u"))
-                doc->undo();
-            else
-                doc->redo();
-        }
-        disconnect(watch);
-        moveTo(changedAt >= 0 ? changedAt : edit->textCursor().position());
-    } else if (key == QLatin1String("v")) {
-        enterVisualMode(VisualMode);
-    } else if (key == QLatin1String("V")) {
-        enterVisualMode(VisualLineMode);
-    } else if (key == QLatin1String("<C-v>")) {
-        enterVisualMode(VisualBlockMode);
-    } else if (key == QLatin1String(":")) {
-        startCommandInput();
-    } else if (key == QLatin1String("/") || key == QLatin1String("?")) {
-        emit findRequested(key == QLatin1String("?"));
-    } else if (key == QLatin1String("n") || key == QLatin1String("N")) {
-        emit findNextRequested(key == QLatin1String("N"));
-    } else if (key == QLatin1String("<C-w>")) {
-        m_pending = key;
-    }
+    runNormalCommand(key, n);
     return true;
+}
+
+void FakeVimHandler::applyPendingOperator(const QString &key, QString motion)
+{
+    // An operator waiting for its motion, or doubled for whole lines.
+    const QChar op = m_pending.at(0);
+    const int n = count() * (m_operatorCount.isEmpty() ? 1 : m_operatorCount.toInt());
+    const bool counted = hasCount() || !m_operatorCount.isEmpty();
+    const int pos = editor()->textCursor().position();
+    resetPending();
+    if (key == QString(op)) {
+        applyOperator(op, Range{pos, positionOfLine(editor()->textCursor().blockNumber() + n - 1, 0), true});
+        return;
+    }
+    // "cw" on a word changes to its end, as "ce" does; on the word's last
+    // character, that character alone.
+    QTextDocument *doc = editor()->document();
+    const CharClass here = classOf(doc->characterAt(pos));
+    if (op == QLatin1Char('c') && motion == QLatin1String("w") && here != Blank) {
+        if (n == 1 && classOf(doc->characterAt(pos + 1)) != here) {
+            applyOperator(op, Range{pos, pos + 1, false});
+            return;
+        }
+        motion = QStringLiteral("e");
+    }
+    m_count = counted ? QString::number(n) : QString();
+    bool inclusive = false;
+    bool linewise = false;
+    const int target = motionTarget(motion, n, &inclusive, &linewise);
+    m_count.clear();
+    if (target < 0)
+        return;
+    const Range range{qMin(pos, target), qMax(pos, target) + (inclusive ? 1 : 0), linewise};
+    if (range.end > range.begin || linewise)
+        applyOperator(op, range);
+}
+
+void FakeVimHandler::operateFromCursor(QChar op, int end, bool linewise)
+{
+    const int pos = editor()->textCursor().position();
+    const Range range{qMin(pos, end), qMax(pos, end), linewise};
+    if (range.end > range.begin || linewise)
+        applyOperator(op, range);
+}
+
+void FakeVimHandler::insertAt(int pos)
+{
+    if (refuseWhenReadOnly())
+        return;
+    QTextCursor cursor = editor()->textCursor();
+    cursor.setPosition(pos);
+    editor()->setTextCursor(cursor);
+    enterInsertMode();
+}
+
+void FakeVimHandler::openLine(bool above)
+{
+    if (refuseWhenReadOnly())
+        return;
+    QTextCursor cursor = editor()->textCursor();
+    const QTextBlock block = cursor.block();
+    const QString indent = block.text().left(firstNonBlank(block.position()) - block.position());
+    if (above) {
+        cursor.setPosition(block.position());
+        cursor.insertText(indent + QLatin1Char('\n'));
+        cursor.movePosition(QTextCursor::Left);
+    } else {
+        cursor.setPosition(block.position() + block.length() - 1);
+        cursor.insertText(QLatin1Char('\n') + indent);
+    }
+    editor()->setTextCursor(cursor);
+    enterInsertMode();
+}
+
+void FakeVimHandler::stepThroughHistory(bool undo, int count)
+{
+    if (refuseWhenReadOnly())
+        return;
+    // The cursor goes to the start of what changed, as far as the history
+    // holds steps.
+    QTextDocument *doc = editor()->document();
+    int changedAt = -1;
+    const QMetaObject::Connection watch =
+        connect(doc, &QTextDocument::contentsChange, this, [&changedAt](int at, int, int) {
+            if (changedAt < 0 || at < changedAt)
+                changedAt = at;
+        });
+    for (int i = 0; i < count; ++i) {
+        if (undo)
+            doc->undo();
+        else
+            doc->redo();
+    }
+    disconnect(watch);
+    moveTo(changedAt >= 0 ? changedAt : editor()->textCursor().position());
+}
+
+void FakeVimHandler::waitForKey(const QString &prefix, int count)
+{
+    m_pending = prefix;
+    m_count = count > 1 ? QString::number(count) : QString();
+}
+
+void FakeVimHandler::runNormalCommand(const QString &key, int n)
+{
+    const int pos = editor()->textCursor().position();
+    const auto is = [&key](const char *name) { return key == QLatin1String(name); };
+    if (is("i"))
+        insertAt(pos);
+    else if (is("a"))
+        insertAt(qMin(pos + 1, lineEnd(pos)));
+    else if (is("I"))
+        insertAt(firstNonBlank(pos));
+    else if (is("A"))
+        insertAt(lineEnd(pos));
+    else if (is("o") || is("O"))
+        openLine(is("O"));
+    else if (is("x") || is("<Del>"))
+        operateFromCursor(QLatin1Char('d'), qMin(pos + n, lineEnd(pos)));
+    else if (is("X"))
+        operateFromCursor(QLatin1Char('d'), qMax(lineStart(pos), pos - n));
+    else if (is("D") || is("C"))
+        operateFromCursor(is("D") ? QLatin1Char('d') : QLatin1Char('c'), lineEnd(pos));
+    else if (is("s") && qMin(pos + n, lineEnd(pos)) > pos)
+        operateFromCursor(QLatin1Char('c'), qMin(pos + n, lineEnd(pos)));
+    else if (is("s"))
+        insertAt(pos);
+    else if (is("Y"))
+        operateFromCursor(QLatin1Char('y'), positionOfLine(editor()->textCursor().blockNumber() + n - 1, 0), true);
+    else if (is("p") || is("P"))
+        put(is("P"), n);
+    else if (is("J"))
+        joinLines(qMax(2, n));
+    else if (is("r") || is("<C-w>"))
+        waitForKey(key, n);
+    else if (is("u") || is("<C-r>"))
+        stepThroughHistory(is("u"), n);
+    else if (is("v"))
+        enterVisualMode(VisualMode);
+    else if (is("V"))
+        enterVisualMode(VisualLineMode);
+    else if (is("<C-v>"))
+        enterVisualMode(VisualBlockMode);
+    else if (is(":"))
+        startCommandInput();
+    else if (is("/") || is("?"))
+        emit findRequested(is("?"));
+    else if (is("n") || is("N"))
+        emit findNextRequested(is("N"));
 }
 
 } // namespace FakeVim

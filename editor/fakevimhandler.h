@@ -119,6 +119,16 @@ private:
 
     void moveTo(int pos, bool keepDesiredColumn = false);
     void applyOperator(QChar op, const Range &range);
+    void applyPendingOperator(const QString &key, QString motion);
+    void applyVisualOperator(const QString &key);
+    void applyBlockOperator(QChar op);
+    void operateFromCursor(QChar op, int end, bool linewise = false);
+    void runNormalCommand(const QString &key, int count);
+    // A prefix (r, Ctrl-W) that takes the next key, with its count.
+    void waitForKey(const QString &prefix, int count);
+    void insertAt(int pos);
+    void openLine(bool above);
+    void stepThroughHistory(bool undo, int count);
     void deleteRange(const Range &range, bool yank);
     void yankRange(const Range &range);
     void put(bool before, int count);
@@ -136,7 +146,6 @@ private:
     void showModeMessage();
     void setBuffer(const QString &text, int cursorPos);
     void resetPending();
-    void checkReadOnlyUnchanged();
     int count() const { return m_count.isEmpty() ? 1 : m_count.toInt(); }
     bool hasCount() const { return !m_count.isEmpty(); }
 

@@ -22,12 +22,14 @@ namespace Scrivel {
 class SideMargin : public QWidget
 {
 public:
-    explicit SideMargin(BaseScrivelWidget *widget) : QWidget(widget), m_widget(widget) {}
+    explicit SideMargin(BaseScrivelWidget *widget) : QWidget(widget), m_widget(widget) { setMouseTracking(true); }
     QSize sizeHint() const override { return QSize(m_widget->marginWidth(), 0); }
 
 protected:
     void paintEvent(QPaintEvent *e) override { m_widget->paintMargin(e); }
     void mousePressEvent(QMouseEvent *e) override { m_widget->marginMousePressed(e); }
+    void mouseMoveEvent(QMouseEvent *e) override { m_widget->marginHovered(e->pos().y()); }
+    void leaveEvent(QEvent *) override { m_widget->marginHovered(-1); }
     void contextMenuEvent(QContextMenuEvent *e) override { m_widget->marginContextMenu(e); }
     bool event(QEvent *e) override
     {
@@ -198,6 +200,16 @@ void BaseScrivelWidget::setHighlightLinesEnabled(bool on)
 void BaseScrivelWidget::setMarkPreview(ITextMark *mark)
 {
     m_markPreview.reset(mark);
+}
+
+void BaseScrivelWidget::marginHovered(int y)
+{
+    const int line = y < 0 ? -1 : cursorForPosition(QPoint(0, y)).blockNumber() + 1;
+    if (line == m_previewLine)
+        return;
+    m_previewLine = line;
+    if (m_markPreview)
+        m_margin->update();
 }
 
 void BaseScrivelWidget::setLineAnnotationModel(int id, QAbstractItemModel *model, int column)
@@ -614,8 +626,11 @@ void BaseScrivelWidget::paintMargin(QPaintEvent *event)
             p.drawText(QRect(g.numbersLeft, top, g.numbersWidth - 3, lineHeight), Qt::AlignRight, QString::number(line));
         }
         if (g.marksWidth) {
-            for (ITextMark *mark : marksByLine.value(line))
+            const TextMarks onLine = marksByLine.value(line);
+            for (ITextMark *mark : onLine)
                 mark->paint(&p, QRect(g.marksLeft, top, g.marksWidth, lineHeight));
+            if (onLine.isEmpty() && line == m_previewLine && m_markPreview)
+                m_markPreview->paint(&p, QRect(g.marksLeft, top, g.marksWidth, lineHeight));
         }
         if (g.foldWidth && isFoldable(line)) {
             p.setPen(palette().color(QPalette::Text));

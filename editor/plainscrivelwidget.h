@@ -37,7 +37,14 @@ class BaseScrivelWidget : public QPlainTextEdit, public MarkableInterface
     Q_OBJECT
 
 public:
-    enum ExtraSelectionKind { CurrentLineSelection, SearchResultSelection, CodeViewSelection, HighlightLineSelection };
+    enum ExtraSelectionKind {
+        CurrentLineSelection,
+        SearchResultSelection,
+        CodeViewSelection,
+        HighlightLineSelection,
+        // The vi-style handler's visual selection.
+        FakeVimSelection = 6
+    };
     // position(): which position to give.
     enum PositionOperation { EndOfLine = 0, CurrentPosition = 1, StartOfLine = 2, EndOfDocument = 3 };
 
@@ -123,6 +130,10 @@ public:
     void marginMousePressed(QMouseEvent *event);
     void marginContextMenu(QContextMenuEvent *event);
     bool marginToolTip(const QPoint &pos, const QPoint &globalPos);
+    // The mouse is over the margin at that height (-1: it left); the mark
+    // preview shows on that line when it has no mark.
+    void marginHovered(int y);
+    int previewLine() const { return m_previewLine; }
     QRect markRectForLine(int line) const;
 
 public slots:
@@ -190,6 +201,7 @@ private:
     QMap<int, LineAnnotation> m_lineAnnotations;
     QMap<int, QColor> m_highlightLines;
     std::unique_ptr<ITextMark> m_markPreview;
+    int m_previewLine = -1;
     bool m_highlightLinesEnabled = true;
     bool m_requestMarkEnabled = true;
     bool m_selectedLineBracketsVisible = false;

@@ -25,6 +25,7 @@ public:
 signals:
     void run();
     void showing();
+    void hiding();
     void launchAssistant(const QString &page);
 
 public slots:
@@ -39,6 +40,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QPushButton *mRun = nullptr;

@@ -18,9 +18,6 @@ namespace {
 
 using Scrivel::FakeVim::FakeVimHandler;
 
-// The kind of extra selection the handler's visual selection is shown as.
-const int fakeVimSelectionKind = 6;
-
 enum class ExCommand {
     Write,
     WriteQuit,
@@ -133,8 +130,7 @@ void CodeEditor::receiveFakeVimShowExtrainformation(const QString &text)
 
 void CodeEditor::receiveFakeVimChangeSelection(const QList<QTextEdit::ExtraSelection> &selection)
 {
-    mTextWidget->setExtraSelections(static_cast<Scrivel::BaseScrivelWidget::ExtraSelectionKind>(fakeVimSelectionKind),
-                                    selection);
+    mTextWidget->setExtraSelections(Scrivel::BaseScrivelWidget::FakeVimSelection, selection);
 }
 
 void CodeEditor::receiveFakeVimCheckForElectricCharacter(bool *result, QChar c)

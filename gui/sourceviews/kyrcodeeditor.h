@@ -83,6 +83,8 @@ public:
     static void parseVariableGrabberOutput(QVector<QStringList> &table, const QStringList &output, int size);
     // Reads the output of a control-flow helper ("line,controlling,...").
     static void parseControlFlowOutput(QVector<QList<int>> &table, const QStringList &output);
+    // The same into this view's table.
+    void readControlFlowOutput(const QStringList &output) { parseControlFlowOutput(mControlFlowPerLine, output); }
     // Cuts a tracepoint hint to at most 50 characters and a "...".
     static QString shortenedHint(const QString &hint);
     // Whether the value of an expression of that type is not asked for in
@@ -167,7 +169,6 @@ private:
     bool mLineHighlightPending = false;
     QVector<QStringList> *mVariablesPerLine = nullptr;
     QVector<QList<int>> mControlFlowPerLine;
-    QString mStaticCheckerName;
     VariablesOnLineModel *mVariablesModel = nullptr;
     bool mRunStaticCheckOnOpen = false;
     bool mLineHighlightingDisabled = false;

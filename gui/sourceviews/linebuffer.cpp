@@ -48,7 +48,17 @@ void LineBuffer::setMinDepth(LineDepths &depths, int i, int d)
 
 bool LineBuffer::namesThisFile(const QString &path) const
 {
-    return !path.isEmpty() && PathString::fileNamesEqual(path, m_file);
+    if (path.isEmpty())
+        return false;
+    if (path == m_file)
+        return true;
+    // The frames of a stack name few files, each many times over: the last
+    // other path's answer saves comparing file names again.
+    if (path != m_lastOtherPath) {
+        m_lastOtherPath = path;
+        m_lastOtherMatches = PathString::fileNamesEqual(path, m_file);
+    }
+    return m_lastOtherMatches;
 }
 
 // --- Group part ---------------------------------------------------------------
@@ -71,20 +81,18 @@ void LineBuffer::rebuildGroupMarkers(PSVModelItem *root)
 // The item's depth: 1 for a leaf, and for an item some of whose threads end
 // here (its smallest child holds fewer threads than it does); else one more
 // than its shallowest child.
-int LineBuffer::addStackItem(PSVModelItem *item)
+LineBuffer::StackItemDepth LineBuffer::addStackItem(PSVModelItem *item)
 {
     auto *kyrItem = dynamic_cast<KyrPSVModelItem *>(item);
     const qint64 threads = kyrItem ? kyrItem->threadCount() : 0;
     int depth = 1;
-    const int childCount = item->childCount();
-    if (childCount > 0) {
+    if (const int childCount = item->childCount()) {
         int smallestDepth = std::numeric_limits<int>::max();
         qint64 smallestThreads = std::numeric_limits<qint64>::max();
         for (int i = 0; i < childCount; ++i) {
-            PSVModelItem *child = item->child(i);
-            smallestDepth = std::min(smallestDepth, addStackItem(child));
-            auto *kyrChild = dynamic_cast<KyrPSVModelItem *>(child);
-            smallestThreads = std::min(smallestThreads, kyrChild ? kyrChild->threadCount() : qint64(0));
+            const StackItemDepth child = addStackItem(item->child(i));
+            smallestDepth = std::min(smallestDepth, child.depth);
+            smallestThreads = std::min(smallestThreads, child.threads);
         }
         depth = smallestThreads < threads ? 1 : smallestDepth + 1;
     }
@@ -94,18 +102,16 @@ int LineBuffer::addStackItem(PSVModelItem *item)
     PSVModelItem *parent = item->parent();
     const bool kernelEntry = parent && !parent->parent() && kyrItem && kyrItem->gpuThreadCount() > 0;
     const Position &position = item->position();
-    if (kernelEntry || position.line <= 0 || !namesThisFile(position.file.filePath()))
-        return depth;
+    if (kernelEntry || position.line <= 0 || !kyrItem || !namesThisFile(position.file.filePath()))
+        return {depth, threads};
 
     const int i = position.line - 1;
-    if (kyrItem) {
-        LineSets &sets = depth == 1 ? m_topProcesses : m_callerProcesses;
-        grow(sets, i);
-        sets[i].unite(kyrItem->processSet());
-        if (kyrItem->isCurrentGroup())
-            setMinDepth(m_groupDepths, i, depth);
-    }
-    return depth;
+    LineSets &sets = depth == 1 ? m_topProcesses : m_callerProcesses;
+    grow(sets, i);
+    sets[i].unite(kyrItem->processSet());
+    if (kyrItem->isCurrentGroup())
+        setMinDepth(m_groupDepths, i, depth);
+    return {depth, threads};
 }
 
 // --- Process part ---------------------------------------------------------------

@@ -97,7 +97,12 @@ public:
     static void setMinDepth(LineDepths &depths, int i, int d);
 
 private:
-    int addStackItem(PSVModelItem *item);
+    struct StackItemDepth
+    {
+        int depth;
+        qint64 threads;
+    };
+    StackItemDepth addStackItem(PSVModelItem *item);
     bool namesThisFile(const QString &path) const;
     void recordGpuFrames(VProcess *process, int thread, const GpuThreadRange &range);
 
@@ -106,6 +111,8 @@ private:
     LineSets m_topProcesses;
     LineSets m_callerProcesses;
     std::map<VProcess *, std::unique_ptr<ProcessLineBuffer>> m_processBuffers;
+    mutable QString m_lastOtherPath;
+    mutable bool m_lastOtherMatches = false;
     // The answer of a reader that finds nothing; never written.
     GpuThreadMap m_noGpuThreads;
 };

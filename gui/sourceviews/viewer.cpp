@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextStream>
 
 Viewer::Viewer(QWidget *parent) : NoMinSizeTextEdit(parent)
@@ -22,11 +23,22 @@ Viewer::Viewer(QWidget *parent) : NoMinSizeTextEdit(parent)
 Viewer::Viewer(const Viewer &other) : NoMinSizeTextEdit(nullptr), mLines(other.mLines)
 {
     setUp();
-    setDocument(other.document());
+    if (!other.mSharedDocument) {
+        QTextDocument *document = other.document();
+        document->setParent(nullptr);
+        other.mSharedDocument.reset(document);
+    }
+    mSharedDocument = other.mSharedDocument;
+    setDocument(mSharedDocument.get());
     show();
 }
 
-Viewer::~Viewer() = default;
+Viewer::~Viewer()
+{
+    // The text edit lets go of the shared document before its share goes.
+    if (mSharedDocument)
+        setDocument(nullptr);
+}
 
 void Viewer::setUp()
 {

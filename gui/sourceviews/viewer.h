@@ -13,7 +13,10 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class OutputResponse;
+class QTextDocument;
 struct OutputLine;
 
 class Viewer : public NoMinSizeTextEdit
@@ -71,4 +74,7 @@ private:
     void restoreBottom(bool wasAtBottom);
 
     QList<OutputTextLine> mLines;
+    // A document that several views show lives as long as the last of
+    // them (each holds a share).
+    mutable std::shared_ptr<QTextDocument> mSharedDocument;
 };

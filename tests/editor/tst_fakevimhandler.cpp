@@ -50,6 +50,7 @@ private slots:
     void unhandledCommandsAreReported();
     void readOnlyTextIsNotChanged();
     void viModeOffLeavesKeysAlone();
+    void windowShortcutsStayWithTheWindow();
     void windowSearchAndBlockRequests();
 
 private:
@@ -113,6 +114,10 @@ void TestFakeVimHandler::editsAndMotions_data()
     QTest::newRow("G") << "a\nb\nc" << 0 << "Gx" << "a\nb\n" << 4;
     QTest::newRow("count G") << "a\nb\nc" << 0 << "2Gx" << "a\n\nc" << 2;
     QTest::newRow("gg") << "a\nb\nc" << 4 << "ggx" << "\nb\nc" << 0;
+    QTest::newRow("dG") << "a\nb\nc" << 2 << "dG" << "a" << 0;
+    QTest::newRow("dgg") << "a\nb\nc" << 2 << "dgg" << "c" << 0;
+    QTest::newRow("d2G") << "a\nb\nc\nd" << 6 << "d2G" << "a" << 0;
+    QTest::newRow("cw on the last letter") << "ab cd" << 1 << "cwx<Esc>" << "ax cd" << 1;
     QTest::newRow("u and Ctrl-R") << "abc" << 0 << "xxu" << "bc" << 0;
     QTest::newRow("redo") << "abc" << 0 << "xu<C-r>" << "bc" << 0;
     QTest::newRow("%") << "(a)b" << 0 << "%x" << "(ab" << 2;
@@ -123,6 +128,12 @@ void TestFakeVimHandler::editsAndMotions_data()
     QTest::newRow("<<") << "      a" << 0 << "<<" << "  a" << 2;
     QTest::newRow("v d") << "abcdef" << 1 << "vlld" << "aef" << 1;
     QTest::newRow("V d") << "a\nb\nc" << 2 << "Vd" << "a\nc" << 2;
+    QTest::newRow("V d on an empty line") << "a\n\nc" << 2 << "Vd" << "a\nc" << 2;
+    QTest::newRow("V j y P") << "a\nb\nc" << 0 << "VjyjP" << "a\na\nb\nb\nc" << 2;
+    QTest::newRow("v D takes whole lines") << "ab\ncd\nef" << 1 << "vjD" << "ef" << 0;
+    QTest::newRow("V Y then P") << "a\nb" << 2 << "VYP" << "a\nb\nb" << 2;
+    QTest::newRow("s") << "abc" << 1 << "sX<Esc>" << "aXc" << 1;
+    QTest::newRow("s on an empty line") << "a\n\nb" << 2 << "sX<Esc>" << "a\nX\nb" << 2;
     QTest::newRow("Ctrl-V d") << "abc\ndef\nghi" << 1 << "<C-v>jd" << "ac\ndf\nghi" << 1;
     QTest::newRow("Escape drops a pending operator") << "abc" << 0 << "d<Esc>x" << "bc" << 0;
 }
@@ -199,9 +210,17 @@ void TestFakeVimHandler::readOnlyTextIsNotChanged()
     type(m_edit.get(), QStringLiteral("x"));
     QCOMPARE(m_handler->commandBuffer(), QStringLiteral("The document is read only"));
 
-    // A change that reached the text after all is handed to the owner.
+    // A change that reached the text during a command after all is handed
+    // to the owner; one from elsewhere is not the handler's business.
     QTextCursor(m_edit->document()).insertText(QStringLiteral("!"));
     type(m_edit.get(), QStringLiteral("l"));
+    QCOMPARE(restored.count(), 0);
+    connect(m_handler.get(), &FakeVimHandler::handleExCommandRequested, this,
+            [this](bool *handled, const QString &, bool, const QString &, int) {
+                QTextCursor(m_edit->document()).insertText(QStringLiteral("?"));
+                *handled = true;
+            });
+    type(m_edit.get(), QStringLiteral(":x<CR>"));
     QCOMPARE(restored.count(), 1);
 }
 
@@ -211,6 +230,51 @@ void TestFakeVimHandler::viModeOffLeavesKeysAlone()
     makeEditor(QString(), 0);
     type(m_edit.get(), QStringLiteral("dd:q"));
     QCOMPARE(m_edit->toPlainText(), QStringLiteral("dd:q"));
+}
+
+namespace {
+
+// Records the keys that reach it; installed before the handler, it sees
+// what the handler lets through.
+class KeyRecorder : public QObject
+{
+public:
+    QList<int> keys;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            keys.append(static_cast<QKeyEvent *>(event)->key());
+        return false;
+    }
+};
+
+} // namespace
+
+void TestFakeVimHandler::windowShortcutsStayWithTheWindow()
+{
+    makeEditor(QStringLiteral("abc"), 0);
+    KeyRecorder recorder;
+    m_handler.reset();
+    m_edit->installEventFilter(&recorder);
+    m_handler = std::make_unique<FakeVimHandler>(m_edit.get(), nullptr);
+    m_handler->installEventFilter();
+
+    const auto taken = [this](int key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent override(QEvent::ShortcutOverride, key, modifiers, QString());
+        return m_handler->eventFilter(m_edit.get(), &override);
+    };
+    QVERIFY(!taken(Qt::Key_S, Qt::ControlModifier));
+    QVERIFY(!taken(Qt::Key_C, Qt::ControlModifier));
+    QVERIFY(!taken(Qt::Key_F5, Qt::NoModifier));
+    QVERIFY(taken(Qt::Key_R, Qt::ControlModifier));
+    QVERIFY(taken(Qt::Key_Escape, Qt::NoModifier));
+    // Keys without a command reach the widget; commands do not.
+    QTest::keyClick(m_edit.get(), Qt::Key_F5);
+    QTest::keyClick(m_edit.get(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(m_edit.get(), Qt::Key_X);
+    // (Qt Test presses the Ctrl key itself before S.)
+    QCOMPARE(recorder.keys, QList<int>({Qt::Key_F5, Qt::Key_Control, Qt::Key_S}));
+    QCOMPARE(m_edit->toPlainText(), QStringLiteral("bc"));
 }
 
 void TestFakeVimHandler::windowSearchAndBlockRequests()

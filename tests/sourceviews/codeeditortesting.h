@@ -24,6 +24,8 @@ public:
     {
         auto *copy = new TestCodeEditor(isSource(), m_manager);
         copy->setParent(parent);
+        if (!getLocalPath().isEmpty() || !getDebugPath().isEmpty())
+            copy->open(getLocalPath(), getDebugPath());
         return copy;
     }
 

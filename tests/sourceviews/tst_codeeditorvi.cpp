@@ -67,6 +67,7 @@ private slots:
     void windowCommands();
     void indentRegion();
     void matchingParenthesis();
+    void typedBraceIndentsItsLine();
 
 private:
     std::unique_ptr<TestCodeEditor> openSource(bool isSource = true);
@@ -326,6 +327,20 @@ void TestCodeEditorVi::matchingParenthesis()
     editor->textWidget()->setTextCursor(cursor);
     typeKeys(editor->textWidget(), QStringLiteral("%"));
     QCOMPARE(editor->textWidget()->textCursor().position(), 13);
+}
+
+void TestCodeEditorVi::typedBraceIndentsItsLine()
+{
+    auto editor = openSource();
+    CodeEditorBaseWidget *text = editor->textWidget();
+    QTextCursor cursor = text->textCursor();
+    cursor.setPosition(text->document()->findBlockByNumber(1).position());
+    text->setTextCursor(cursor);
+    // A line opened after "{" and given a brace is indented one level.
+    typeKeys(text, QStringLiteral("o{"));
+    QTest::keyClick(text, Qt::Key_Escape);
+    QCOMPARE(text->document()->findBlockByNumber(2).text(), QStringLiteral("    {"));
+    QCOMPARE(editor->fakeVimHandler()->mode(), FakeVimHandler::NormalMode);
 }
 
 CORVETH_TEST_MAIN(TestCodeEditorVi)

@@ -8,8 +8,11 @@
 #include "protocol/replies/outputresponse.h"
 #include "testsupport.h"
 
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -44,6 +47,7 @@ private slots:
     void copySharesTheDocument();
     void writeToFile();
     void unopenableFileIsReported();
+    void saveAsksForTheFile();
     void fixedWidthFontFollowsTheSetting();
     void buildViewer();
 
@@ -160,6 +164,14 @@ void TestViewer::copySharesTheDocument()
     viewer.appendData(QStringLiteral("only counted here\n"));
     QCOMPARE(copy.toPlainText(), QStringLiteral("shared\nonly counted here\n"));
     QCOMPARE(copy.lineCount(), 1);
+
+    // The copy outlives the view it was made from.
+    auto first = std::make_unique<Viewer>(nullptr);
+    first->appendData(QStringLiteral("kept\n"));
+    Viewer second(*first);
+    first.reset();
+    second.appendData(QStringLiteral("after\n"));
+    QCOMPARE(second.toPlainText(), QStringLiteral("kept\nafter\n"));
 }
 
 void TestViewer::writeToFile()
@@ -196,6 +208,46 @@ void TestViewer::unopenableFileIsReported()
              qPrintable(shown));
     QVERIFY(!QFile::exists(path));
     QCOMPARE(viewer.toPlainText(), QStringLiteral("text\n"));
+}
+
+void TestViewer::saveAsksForTheFile()
+{
+    QTemporaryDir dir;
+    Viewer viewer(nullptr);
+    viewer.appendData(QStringLiteral("saved\n"));
+    const QString path = dir.filePath(QStringLiteral("chosen.txt"));
+    QString title;
+    answerNextModal(
+        [&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            if (!dialog) {
+                modal->close();
+                return;
+            }
+            title = dialog->windowTitle();
+            if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                edit->setText(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        },
+        [&] { viewer.saveToFile(); });
+    QCOMPARE(title, QStringLiteral("Save Output"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("saved\n"));
+
+    // Cancelled: no file and no message.
+    bool onlyTheDialog = true;
+    answerNextModal(
+        [&onlyTheDialog](QWidget *modal) {
+            onlyTheDialog = onlyTheDialog && qobject_cast<QFileDialog *>(modal);
+            if (auto *dialog = qobject_cast<QFileDialog *>(modal))
+                QMetaObject::invokeMethod(dialog, "reject");
+            else
+                modal->close();
+        },
+        [&] { viewer.saveToFile(); });
+    QVERIFY(onlyTheDialog);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("chosen.txt")});
 }
 
 void TestViewer::fixedWidthFontFollowsTheSetting()
