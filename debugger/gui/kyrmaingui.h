@@ -149,56 +149,6 @@ public slots:
     version_control::Manager *createVersionControlManager() override;
     WelcomePage *createWelcomePage(QWidget *parent) override;
     QDialog *createRunDialog(QWidget *parent) override;
-
-    // --- start-up, continuation, lines and frames ---
-public:
-    // The window parts driven below; the base form (model groups, no
-    // docks) while none is set. Not owned.
-    void setSessionViews(class KyrSessionViews *views) { mSessionViews = views; }
-    class KyrSessionViews *sessionViews() const;
-
-    using MainGUI::finishStartup;
-    GpuThreadIdx getGpuKernelDimensions(const QString &kernelName) override;
-    int getStackDepthOfCurrentFrame() override;
-
-    // One line buffer per source file named in a stack or in the merged
-    // stack tree, keyed by the file's canonical debug path.
-    void addStackLineBuffers(ThreadsResponse *threads);
-    void addPsvLineBuffers(class PSVModelItem *item);
-    class LineBuffer *lineBufferFor(const QString &path);
-    // The session's documents, path maps, project files and line buffers
-    // go; unsaved changes are asked about first.
-    void clearSessionDocuments();
-
-public slots:
-    // Processes joined the running session: they join the "All" group, and
-    // a job of several executables gets one group per executable.
-    void finishStartup(const ProcessRankSet &ranks) override;
-    void createAllGroup() override;
-    void startSession(int numProcesses, bool checkTarget) override;
-    void autoStartTool() override;
-    void autoLoadFile() override;
-    void continueInOfflineMode() override;
-    bool allowRunDialogOnStartup() override;
-    void detachOfflineSupport() override;
-    bool autoSessionsEnabled() override;
-    void continueInOfflineMode0();
-    void continueStartSession();
-    void attachDialogAccepted();
-    void endSessionDueToTraceChangesFailure(const QString &errorMessage);
-    void clearLineBuffers(const ProcessRankSet &processes);
-    void connectValueWatcher(QObject *obj, const char *slot = "updateValueWatcher()");
-    void disconnectValueWatcher(QObject *obj, const char *slot = "updateValueWatcher()");
-    void bottomFrame();
-    void downFrame();
-
-protected:
-    class KyrSessionViews *mSessionViews = nullptr;
-    QMap<QString, std::shared_ptr<class LineBuffer>> mLineBuffers;
-    int mPendingStartProcesses = 0;
-    bool mPendingStartFromAutoStart = false;
-    bool mTraceChangesDone = false;
-    // --- end of start-up, continuation, lines and frames ---
     OptionsDialog *createOptionsDialog(QWidget *parent) override;
     InteractiveToolArgumentApplier *createArgumentApplier(KyrConfig *config, ArgParser *parser, QDialog *runDialog,
                                                           bool interactive, QWidget *parent) override;
@@ -354,4 +304,54 @@ protected:
     CoreDialog *mCoreDialog = nullptr;
     AttachDialog *mAttachDialog = nullptr;
     LogbookView *mLogbookView = nullptr;
+
+    // --- start-up, continuation, lines and frames ---
+public:
+    // The window parts driven below; the base form (model groups, no
+    // docks) while none is set. Not owned.
+    void setSessionViews(class KyrSessionViews *views) { mSessionViews = views; }
+    class KyrSessionViews *sessionViews() const;
+
+    using MainGUI::finishStartup;
+    GpuThreadIdx getGpuKernelDimensions(const QString &kernelName) override;
+    int getStackDepthOfCurrentFrame() override;
+
+    // One line buffer per source file named in a stack or in the merged
+    // stack tree, keyed by the file's canonical debug path.
+    void addStackLineBuffers(ThreadsResponse *threads);
+    void addPsvLineBuffers(class PSVModelItem *item);
+    class LineBuffer *lineBufferFor(const QString &path);
+    // The session's documents, path maps, project files and line buffers
+    // go; unsaved changes are asked about first.
+    void clearSessionDocuments();
+
+public slots:
+    // Processes joined the running session: they join the "All" group, and
+    // a job of several executables gets one group per executable.
+    void finishStartup(const ProcessRankSet &ranks) override;
+    void createAllGroup() override;
+    void startSession(int numProcesses, bool checkTarget) override;
+    void autoStartTool() override;
+    void autoLoadFile() override;
+    void continueInOfflineMode() override;
+    bool allowRunDialogOnStartup() override;
+    void detachOfflineSupport() override;
+    bool autoSessionsEnabled() override;
+    void continueInOfflineMode0();
+    void continueStartSession();
+    void attachDialogAccepted();
+    void endSessionDueToTraceChangesFailure(const QString &errorMessage);
+    void clearLineBuffers(const ProcessRankSet &processes);
+    void connectValueWatcher(QObject *obj, const char *slot = "updateValueWatcher()");
+    void disconnectValueWatcher(QObject *obj, const char *slot = "updateValueWatcher()");
+    void bottomFrame();
+    void downFrame();
+
+protected:
+    class KyrSessionViews *mSessionViews = nullptr;
+    QMap<QString, std::shared_ptr<class LineBuffer>> mLineBuffers;
+    int mPendingStartProcesses = 0;
+    bool mPendingStartFromAutoStart = false;
+    bool mTraceChangesDone = false;
+    // --- end of start-up, continuation, lines and frames ---
 };
