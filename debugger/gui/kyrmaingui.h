@@ -346,6 +346,8 @@ public slots:
     void disconnectValueWatcher(QObject *obj, const char *slot = "updateValueWatcher()");
     void bottomFrame();
     void downFrame();
+    // The text of the newest open stop-report box; empty when none is open.
+    QString currentStopReason();
 
 protected:
     class KyrSessionViews *mSessionViews = nullptr;

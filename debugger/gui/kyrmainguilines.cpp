@@ -5,6 +5,7 @@
 
 #include "debugger/gui/kyrmaingui.h"
 
+#include "debugger/gui/control/signalmessagebox.h"
 #include "debugger/gui/kyrsessionviews.h"
 #include "debugger/model/vprocess.h"
 #include "gui/featuredockwidget.h"
@@ -160,6 +161,11 @@ void KyrMainGUI::downFrame()
         return;
     changeFrame(frame);
     views->setCurrentFrame(frame);
+}
+
+QString KyrMainGUI::currentStopReason()
+{
+    return SignalMessageBox::currentText();
 }
 
 // --- What the views answer the system model --------------------------------------------------

@@ -9,9 +9,9 @@
 //
 // The base form stands in while no docks are attached: its process-group
 // rows are the model's process groups themselves (row n is group n), Play
-// plays the current group, and the views it lacks answer as absent ones
-// do (no stack rows, no parallel stack view, no kernel entries, nothing
-// chosen to attach to).
+// plays the current group, the attach choice is read from the main GUI's
+// attach dialog, and the views it lacks answer as absent ones do (no stack
+// rows, no parallel stack view, no kernel entries).
 
 #include "common/processset.h"
 #include "common/proctableentry.h"
@@ -58,10 +58,10 @@ public:
     // The thread index recorded for a kernel; unset (all -1) when none.
     virtual GpuThreadIdx kernelDimensions(const QString &kernelName) const;
 
-    // --- The attach dialog ---
-    virtual AttachList attachList() const { return AttachList(); }
-    virtual AttachList entireJobAttachList() const { return AttachList(); }
-    virtual QString attachApplicationName() const { return QString(); }
+    // --- The attach dialog (the debugger main GUI's; empty without one) ---
+    virtual AttachList attachList() const;
+    virtual AttachList entireJobAttachList() const;
+    virtual QString attachApplicationName() const;
 
     // --- The logbook view (one of the offline logs); null without one ---
     virtual OfflineLog *logbookView() const { return nullptr; }

@@ -49,6 +49,7 @@ public:
         starts << QStringLiteral("%1 %2").arg(numProcesses).arg(checkTarget);
     }
 
+    using KyrMainGUI::createAttachDialog;
     using KyrMainGUI::mKnownExecutables;
     using KyrMainGUI::mLineBuffers;
     using KyrMainGUI::mPendingStartFromAutoStart;

@@ -10,11 +10,13 @@
 
 #include "protocol/replies/exception.h"
 #include "common/errors/gui/guiexceptionhandler.h"
+#include "debugger/gui/control/attachdialog.h"
 #include "debugger/gui/kyrrun.h"
 #include "gui/offlinesupport.h"
 #include "gui/vcs/versioncontrolmanager.h"
 #include "portal/portal.h"
 
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -160,6 +162,22 @@ private slots:
         QCOMPARE(world.config->applicationPath(), QStringLiteral("/bin/prog"));
         QCOMPARE(gui.starts, QStringList{QStringLiteral("3 0")});
         gui.mRunDialog = nullptr;
+    }
+
+    // Without docks the choice is the main GUI's own attach dialog's.
+    void theAttachDialogItselfGivesTheChoice()
+    {
+        KyrTestWorld world;
+        KyrTestGUI gui(world.parser);
+        gui.createAttachDialog();
+        auto *field = gui.attachDialog()->findChild<QLineEdit *>();
+        QVERIFY(field);
+        field->setText(QStringLiteral("/bin/attached"));
+        gui.attachDialogAccepted();
+        QCOMPARE(world.config->applicationPath(), QStringLiteral("/bin/attached"));
+        QCOMPARE(world.config->numProcesses(), 0);
+        QVERIFY(world.config->attachModeEnabled());
+        QCOMPARE(gui.starts, QStringList{QStringLiteral("0 0")});
     }
 
     void aWaitingStartIsRepeated()
