@@ -348,6 +348,8 @@ public slots:
     void downFrame();
     // The text of the newest open stop-report box; empty when none is open.
     QString currentStopReason();
+    // Hides the message-queue window when it is shown.
+    void closeMessageQueueDialog();
 
 protected:
     class KyrSessionViews *mSessionViews = nullptr;

@@ -17,6 +17,8 @@
 #include "protocol/replies/stackresponse.h"
 #include "protocol/replies/threadsresponse.h"
 
+#include <QWidget>
+
 namespace {
 
 // The main GUI's signals that tell a value watcher to refresh, in the
@@ -166,6 +168,15 @@ void KyrMainGUI::downFrame()
 QString KyrMainGUI::currentStopReason()
 {
     return SignalMessageBox::currentText();
+}
+
+void KyrMainGUI::closeMessageQueueDialog()
+{
+    if (!mMessageQueueDialog || !mMessageQueueDialog->isVisible())
+        return;
+    // The window's own toggle hides it, where there is one.
+    if (!::invokeIfPresent(this, "toggleMessageQueueDialog"))
+        mMessageQueueDialog->hide();
 }
 
 // --- What the views answer the system model --------------------------------------------------

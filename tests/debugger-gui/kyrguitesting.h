@@ -51,6 +51,7 @@ public:
 
     using KyrMainGUI::createAttachDialog;
     using KyrMainGUI::mKnownExecutables;
+    using KyrMainGUI::mMessageQueueDialog;
     using KyrMainGUI::mLineBuffers;
     using KyrMainGUI::mPendingStartFromAutoStart;
     using KyrMainGUI::mPendingStartProcesses;

@@ -297,6 +297,19 @@ private slots:
         QCOMPARE(stackChanges.size(), 2);
     }
 
+    void theMessageQueueWindowIsClosedOnlyWhenShown()
+    {
+        m_gui->closeMessageQueueDialog(); // none yet
+        QWidget window;
+        m_gui->mMessageQueueDialog = &window;
+        window.show();
+        m_gui->closeMessageQueueDialog();
+        QVERIFY(!window.isVisible());
+        m_gui->closeMessageQueueDialog();
+        QVERIFY(!window.isVisible());
+        m_gui->mMessageQueueDialog = nullptr;
+    }
+
     void depthOfTheCurrentFrame()
     {
         QCOMPARE(m_gui->getStackDepthOfCurrentFrame(), 0);
