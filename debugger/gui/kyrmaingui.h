@@ -341,6 +341,9 @@ public slots:
     void continueStartSession();
     void attachDialogAccepted();
     void endSessionDueToTraceChangesFailure(const QString &errorMessage);
+    // The default metric definitions of a profiling run inside the session
+    // could not be read: the start is given up.
+    void defaultMetricDefinitionsReaderError(const QString &message);
     void clearLineBuffers(const ProcessRankSet &processes);
     void connectValueWatcher(QObject *obj, const char *slot = "updateValueWatcher()");
     void disconnectValueWatcher(QObject *obj, const char *slot = "updateValueWatcher()");

@@ -10,6 +10,8 @@
 #include "config/argparser.h"
 #include "config/kyrconfig.h"
 #include "debugger/gui/kyrsessionviews.h"
+#include "gui/mainwindow.h"
+#include "gui/messageboxes.h"
 #include "gui/offlinelog.h"
 #include "gui/offlinesupport.h"
 #include "gui/rundialogcalls.h"
@@ -130,4 +132,15 @@ void KyrMainGUI::endSessionDueToTraceChangesFailure(const QString &errorMessage)
     std::fputs(text.constData(), stderr);
     std::fflush(stderr);
     QCoreApplication::quit();
+}
+
+void KyrMainGUI::defaultMetricDefinitionsReaderError(const QString &message)
+{
+    if (mMetricDefinitionsReader) {
+        mMetricDefinitionsReader->deleteLater();
+        mMetricDefinitionsReader = nullptr;
+    }
+    QMetaObject::invokeMethod(this, "killSession", Qt::QueuedConnection);
+    criticalBoxWithAppTitle(MainWindow::instance(), tr("Failed to load default metrics definitions: %1").arg(message));
+    abortStartSession();
 }

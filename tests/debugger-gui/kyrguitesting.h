@@ -12,7 +12,11 @@
 #include "modelsession.h"
 #include "testsupport.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 
@@ -44,6 +48,7 @@ public:
         ++summaries;
         return nullptr;
     }
+    void killSession(bool showWelcomePage) override { kills << showWelcomePage; }
     void startSession(int numProcesses, bool checkTarget) override
     {
         starts << QStringLiteral("%1 %2").arg(numProcesses).arg(checkTarget);
@@ -62,7 +67,10 @@ public:
     using KyrMainGUI::mVersionControlManager;
     using KyrMainGUI::mEditorManager;
 
+    using KyrMainGUI::mMetricDefinitionsReader;
+
     int summaries = 0;
+    QList<bool> kills;
     QStringList starts;
 };
 
@@ -96,6 +104,35 @@ public:
     AttachList chosen;
     AttachList wholeJob;
     QString application;
+};
+
+// Presses one button of the question box as soon as it shows (the box
+// runs its own event loop, in which the presser looks for it).
+class BoxPresser : public QObject
+{
+public:
+    explicit BoxPresser(QMessageBox::StandardButton button) : m_button(button)
+    {
+        QTimer::singleShot(0, this, [this] { press(); });
+    }
+    int boxes = 0;
+    QString lastText;
+
+private:
+    void press()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (box && box->isVisible()) {
+                ++boxes;
+                lastText = box->text();
+                box->button(m_button)->click();
+                return;
+            }
+        }
+        QTimer::singleShot(0, this, [this] { press(); });
+    }
+    QMessageBox::StandardButton m_button;
 };
 
 // A configuration of its own in a temporary home, and a parser installed

@@ -17,6 +17,7 @@
 #include "portal/portal.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -178,6 +179,24 @@ private slots:
         QCOMPARE(world.config->numProcesses(), 0);
         QVERIFY(world.config->attachModeEnabled());
         QCOMPARE(gui.starts, QStringList{QStringLiteral("0 0")});
+    }
+
+    void unreadableMetricDefinitionsGiveTheStartUp()
+    {
+        KyrTestWorld world;
+        KyrTestGUI gui(world.parser);
+        QPointer<QObject> reader = new QObject(&gui);
+        gui.mMetricDefinitionsReader = reader;
+        BoxPresser presser(QMessageBox::Ok);
+        gui.defaultMetricDefinitionsReaderError(QStringLiteral("no such directory"));
+        QCOMPARE(presser.boxes, 1);
+        QCOMPARE(presser.lastText, QStringLiteral("Failed to load default metrics definitions: no such directory"));
+        QVERIFY(!gui.mMetricDefinitionsReader);
+        // The queued kill (it may run while the box is open) and the
+        // aborted start's kill.
+        QVERIFY(TestSupport::waitUntil([&] { return gui.kills.size() == 2 && !reader; }));
+        QCOMPARE(gui.kills.count(false), 1);
+        QCOMPARE(gui.kills.count(true), 1);
     }
 
     void aWaitingStartIsRepeated()

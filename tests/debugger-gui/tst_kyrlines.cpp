@@ -78,32 +78,6 @@ public slots:
     void updateValueWatcher() { ++updates; }
 };
 
-// Presses one button of the question box as soon as it shows.
-class BoxPresser : public QObject
-{
-public:
-    explicit BoxPresser(QMessageBox::StandardButton button) : m_button(button)
-    {
-        QTimer::singleShot(0, this, [this] { press(); });
-    }
-    int boxes = 0;
-
-private:
-    void press()
-    {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *box = qobject_cast<QMessageBox *>(widget);
-            if (box && box->isVisible()) {
-                ++boxes;
-                box->button(m_button)->click();
-                return;
-            }
-        }
-        QTimer::singleShot(0, this, [this] { press(); });
-    }
-    QMessageBox::StandardButton m_button;
-};
-
 } // namespace
 
 class TestKyrLines : public QObject
