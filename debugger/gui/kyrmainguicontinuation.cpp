@@ -84,7 +84,8 @@ void KyrMainGUI::continueInOfflineMode()
         connect(manager, SIGNAL(doneTraceChanges()), this, SLOT(continueInOfflineMode0()), Qt::UniqueConnection);
         return;
     }
-    // Without a manager to apply them, nothing would ever end the wait.
+    // No trace changes to wait for, or no manager that could ever report
+    // them done: go on now rather than wait for ever.
     if (GuiExceptionHandler::wasExceptionReported())
         OfflineSupport::singleShotIfOffline(this, SLOT(continueInOfflineMode0()), 500);
     else
