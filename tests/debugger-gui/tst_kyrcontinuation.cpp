@@ -104,16 +104,19 @@ private slots:
         KyrTestGUI gui(world.parser);
         RecordingViews views;
         gui.setSessionViews(&views);
+        // Nothing could report them done: no waiting for ever.
+        gui.continueInOfflineMode();
+        QCOMPARE(views.plays, 1);
         TraceChangesManager manager;
         gui.mVersionControlManager = &manager;
         gui.continueInOfflineMode();
         gui.continueInOfflineMode();
-        QCOMPARE(views.plays, 0);
+        QCOMPARE(views.plays, 1);
         emit manager.doneTraceChanges();
-        QCOMPARE(views.plays, 1); // once, however often it was asked
+        QCOMPARE(views.plays, 2); // once, however often it was asked
         gui.mTraceChangesDone = true;
         gui.continueInOfflineMode();
-        QCOMPARE(views.plays, 2);
+        QCOMPARE(views.plays, 3);
         gui.mVersionControlManager = nullptr;
     }
 
