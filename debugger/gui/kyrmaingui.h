@@ -320,7 +320,7 @@ public:
     // stack tree, keyed by the file's canonical debug path.
     void addStackLineBuffers(ThreadsResponse *threads);
     void addPsvLineBuffers(class PSVModelItem *item);
-    class SessionLineBuffer *lineBufferFor(const QString &path) const;
+    class LineBuffer *lineBufferFor(const QString &path);
     // The session's documents, path maps, project files and line buffers
     // go; unsaved changes are asked about first.
     void clearSessionDocuments();
@@ -341,15 +341,22 @@ public slots:
     void continueStartSession();
     void attachDialogAccepted();
     void endSessionDueToTraceChangesFailure(const QString &errorMessage);
+    // The default metric definitions of a profiling run inside the session
+    // could not be read: the start is given up.
+    void defaultMetricDefinitionsReaderError(const QString &message);
     void clearLineBuffers(const ProcessRankSet &processes);
     void connectValueWatcher(QObject *obj, const char *slot = "updateValueWatcher()");
     void disconnectValueWatcher(QObject *obj, const char *slot = "updateValueWatcher()");
     void bottomFrame();
     void downFrame();
+    // The text of the newest open stop-report box; empty when none is open.
+    QString currentStopReason();
+    // Hides the message-queue window when it is shown.
+    void closeMessageQueueDialog();
 
 protected:
     class KyrSessionViews *mSessionViews = nullptr;
-    QMap<QString, std::shared_ptr<class SessionLineBuffer>> mLineBuffers;
+    QMap<QString, std::shared_ptr<class LineBuffer>> mLineBuffers;
     int mPendingStartProcesses = 0;
     bool mPendingStartFromAutoStart = false;
     bool mTraceChangesDone = false;

@@ -10,6 +10,8 @@
 #include "config/argparser.h"
 #include "config/kyrconfig.h"
 #include "debugger/gui/kyrsessionviews.h"
+#include "gui/mainwindow.h"
+#include "gui/messageboxes.h"
 #include "gui/offlinelog.h"
 #include "gui/offlinesupport.h"
 #include "gui/rundialogcalls.h"
@@ -82,7 +84,8 @@ void KyrMainGUI::continueInOfflineMode()
         connect(manager, SIGNAL(doneTraceChanges()), this, SLOT(continueInOfflineMode0()), Qt::UniqueConnection);
         return;
     }
-    // Without a manager to apply them, nothing would ever end the wait.
+    // No trace changes to wait for, or no manager that could ever report
+    // them done: go on now rather than wait for ever.
     if (GuiExceptionHandler::wasExceptionReported())
         OfflineSupport::singleShotIfOffline(this, SLOT(continueInOfflineMode0()), 500);
     else
@@ -130,4 +133,15 @@ void KyrMainGUI::endSessionDueToTraceChangesFailure(const QString &errorMessage)
     std::fputs(text.constData(), stderr);
     std::fflush(stderr);
     QCoreApplication::quit();
+}
+
+void KyrMainGUI::defaultMetricDefinitionsReaderError(const QString &message)
+{
+    if (mMetricDefinitionsReader) {
+        mMetricDefinitionsReader->deleteLater();
+        mMetricDefinitionsReader = nullptr;
+    }
+    QMetaObject::invokeMethod(this, "killSession", Qt::QueuedConnection);
+    criticalBoxWithAppTitle(MainWindow::instance(), tr("Failed to load default metrics definitions: %1").arg(message));
+    abortStartSession();
 }

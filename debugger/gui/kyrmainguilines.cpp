@@ -5,15 +5,19 @@
 
 #include "debugger/gui/kyrmaingui.h"
 
+#include "debugger/gui/control/signalmessagebox.h"
 #include "debugger/gui/kyrsessionviews.h"
 #include "debugger/model/vprocess.h"
 #include "gui/featuredockwidget.h"
 #include "gui/morphable.h"
 #include "gui/projectfiles/projectfilesindex.h"
 #include "gui/rundialogcalls.h"
+#include "gui/sourceviews/linebuffer.h"
 #include "protocol/replies/psvmodelitem.h"
 #include "protocol/replies/stackresponse.h"
 #include "protocol/replies/threadsresponse.h"
+
+#include <QWidget>
 
 namespace {
 
@@ -46,14 +50,14 @@ QString canonicalPath(ProjectFilesIndex *index, const QString &path)
 }
 
 // Makes the buffer of a file named by a frame unless it has one.
-void addLineBuffer(KyrSessionViews *views, QMap<QString, std::shared_ptr<SessionLineBuffer>> &buffers,
-                   ProjectFilesIndex *index, const QString &file)
+void addLineBuffer(QMap<QString, std::shared_ptr<LineBuffer>> &buffers, ProjectFilesIndex *index,
+                   const QString &file)
 {
     if (file.isEmpty())
         return;
     const QString path = canonicalPath(index, file);
     if (!buffers.contains(path))
-        buffers.insert(path, std::shared_ptr<SessionLineBuffer>(views->createLineBuffer(path)));
+        buffers.insert(path, std::make_shared<LineBuffer>(path));
 }
 
 } // namespace
@@ -71,7 +75,7 @@ void KyrMainGUI::addStackLineBuffers(ThreadsResponse *threads)
             continue;
         for (const PositionResponse *frame : stack->frameVector()) {
             if (frame)
-                addLineBuffer(sessionViews(), mLineBuffers, mProjectFilesIndex, frame->file());
+                addLineBuffer(mLineBuffers, mProjectFilesIndex, frame->file());
         }
     }
 }
@@ -80,12 +84,12 @@ void KyrMainGUI::addPsvLineBuffers(PSVModelItem *item)
 {
     if (!item)
         return;
-    addLineBuffer(sessionViews(), mLineBuffers, mProjectFilesIndex, item->position().file.filePath());
+    addLineBuffer(mLineBuffers, mProjectFilesIndex, item->position().file.filePath());
     for (PSVModelItem *child : item->children())
         addPsvLineBuffers(child);
 }
 
-SessionLineBuffer *KyrMainGUI::lineBufferFor(const QString &path) const
+LineBuffer *KyrMainGUI::lineBufferFor(const QString &path)
 {
     const auto it = mLineBuffers.constFind(canonicalPath(mProjectFilesIndex, path));
     return it == mLineBuffers.constEnd() ? nullptr : it.value().get();
@@ -159,6 +163,20 @@ void KyrMainGUI::downFrame()
         return;
     changeFrame(frame);
     views->setCurrentFrame(frame);
+}
+
+QString KyrMainGUI::currentStopReason()
+{
+    return SignalMessageBox::currentText();
+}
+
+void KyrMainGUI::closeMessageQueueDialog()
+{
+    if (!mMessageQueueDialog || !mMessageQueueDialog->isVisible())
+        return;
+    // The window's own toggle hides it, where there is one.
+    if (!::invokeIfPresent(this, "toggleMessageQueueDialog"))
+        mMessageQueueDialog->hide();
 }
 
 // --- What the views answer the system model --------------------------------------------------

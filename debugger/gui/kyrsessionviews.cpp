@@ -1,5 +1,8 @@
 #include "debugger/gui/kyrsessionviews.h"
 
+#include "debugger/gui/control/attachdialog.h"
+#include "debugger/gui/kyrmaingui.h"
+
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
 #include "gui/groupcolours.h"
@@ -55,4 +58,32 @@ GpuThreadIdx KyrSessionViews::kernelDimensions(const QString &kernelName) const
 {
     Q_UNUSED(kernelName)
     return GpuThreadIdx();
+}
+
+namespace {
+
+AttachDialog *currentAttachDialog()
+{
+    KyrMainGUI *gui = KyrMainGUI::instance();
+    return gui ? gui->attachDialog() : nullptr;
+}
+
+} // namespace
+
+AttachList KyrSessionViews::attachList() const
+{
+    AttachDialog *dialog = currentAttachDialog();
+    return dialog ? dialog->attachList() : AttachList();
+}
+
+AttachList KyrSessionViews::entireJobAttachList() const
+{
+    AttachDialog *dialog = currentAttachDialog();
+    return dialog ? dialog->entireJobAttachList() : AttachList();
+}
+
+QString KyrSessionViews::attachApplicationName() const
+{
+    AttachDialog *dialog = currentAttachDialog();
+    return dialog ? dialog->applicationName() : QString();
 }

@@ -9,12 +9,9 @@
 //
 // The base form stands in while no docks are attached: its process-group
 // rows are the model's process groups themselves (row n is group n), Play
-// plays the current group, and the views it lacks answer as absent ones
-// do (no stack rows, no parallel stack view, no kernel entries, nothing
-// chosen to attach to).
-//
-// SessionLineBuffer is what the main GUI asks of one source file's line
-// buffer: it is made per file by createLineBuffer and owned by the main GUI.
+// plays the current group, the attach choice is read from the main GUI's
+// attach dialog, and the views it lacks answer as absent ones do (no stack
+// rows, no parallel stack view, no kernel entries).
 
 #include "common/processset.h"
 #include "common/proctableentry.h"
@@ -23,23 +20,6 @@
 #include <QString>
 
 class OfflineLog;
-
-class SessionLineBuffer
-{
-public:
-    explicit SessionLineBuffer(const QString &file) : mFile(file) {}
-    virtual ~SessionLineBuffer() = default;
-    SessionLineBuffer(const SessionLineBuffer &) = delete;
-    SessionLineBuffer &operator=(const SessionLineBuffer &) = delete;
-
-    // The canonical debug path the buffer was made for.
-    QString file() const { return mFile; }
-    // Forgets what the given processes had marked in the file.
-    virtual void removeProcesses(const ProcessRankSet &ranks) { Q_UNUSED(ranks) }
-
-private:
-    QString mFile;
-};
 
 class KyrSessionViews
 {
@@ -78,14 +58,11 @@ public:
     // The thread index recorded for a kernel; unset (all -1) when none.
     virtual GpuThreadIdx kernelDimensions(const QString &kernelName) const;
 
-    // --- The attach dialog ---
-    virtual AttachList attachList() const { return AttachList(); }
-    virtual AttachList entireJobAttachList() const { return AttachList(); }
-    virtual QString attachApplicationName() const { return QString(); }
+    // --- The attach dialog (the debugger main GUI's; empty without one) ---
+    virtual AttachList attachList() const;
+    virtual AttachList entireJobAttachList() const;
+    virtual QString attachApplicationName() const;
 
     // --- The logbook view (one of the offline logs); null without one ---
     virtual OfflineLog *logbookView() const { return nullptr; }
-
-    // --- Line buffers ---
-    virtual SessionLineBuffer *createLineBuffer(const QString &file) { return new SessionLineBuffer(file); }
 };

@@ -12,7 +12,11 @@
 #include "modelsession.h"
 #include "testsupport.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 
@@ -44,12 +48,15 @@ public:
         ++summaries;
         return nullptr;
     }
+    void killSession(bool showWelcomePage) override { kills << showWelcomePage; }
     void startSession(int numProcesses, bool checkTarget) override
     {
         starts << QStringLiteral("%1 %2").arg(numProcesses).arg(checkTarget);
     }
 
+    using KyrMainGUI::createAttachDialog;
     using KyrMainGUI::mKnownExecutables;
+    using KyrMainGUI::mMessageQueueDialog;
     using KyrMainGUI::mLineBuffers;
     using KyrMainGUI::mPendingStartFromAutoStart;
     using KyrMainGUI::mPendingStartProcesses;
@@ -60,17 +67,11 @@ public:
     using KyrMainGUI::mVersionControlManager;
     using KyrMainGUI::mEditorManager;
 
-    int summaries = 0;
-    QStringList starts;
-};
+    using KyrMainGUI::mMetricDefinitionsReader;
 
-// A line buffer that keeps what it was asked to forget.
-class RecordingLineBuffer : public SessionLineBuffer
-{
-public:
-    explicit RecordingLineBuffer(const QString &file) : SessionLineBuffer(file) {}
-    void removeProcesses(const ProcessRankSet &ranks) override { removed << ranks.toString(); }
-    QStringList removed;
+    int summaries = 0;
+    QList<bool> kills;
+    QStringList starts;
 };
 
 // The docks as the tests see them: the process-group rows stay the model's
@@ -92,7 +93,6 @@ public:
     AttachList attachList() const override { return chosen; }
     AttachList entireJobAttachList() const override { return wholeJob; }
     QString attachApplicationName() const override { return application; }
-    SessionLineBuffer *createLineBuffer(const QString &file) override { return new RecordingLineBuffer(file); }
 
     int plays = 0;
     int detailFills = 0;
@@ -104,6 +104,35 @@ public:
     AttachList chosen;
     AttachList wholeJob;
     QString application;
+};
+
+// Presses one button of the question box as soon as it shows (the box
+// runs its own event loop, in which the presser looks for it).
+class BoxPresser : public QObject
+{
+public:
+    explicit BoxPresser(QMessageBox::StandardButton button) : m_button(button)
+    {
+        QTimer::singleShot(0, this, [this] { press(); });
+    }
+    int boxes = 0;
+    QString lastText;
+
+private:
+    void press()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (box && box->isVisible()) {
+                ++boxes;
+                lastText = box->text();
+                box->button(m_button)->click();
+                return;
+            }
+        }
+        QTimer::singleShot(0, this, [this] { press(); });
+    }
+    QMessageBox::StandardButton m_button;
 };
 
 // A configuration of its own in a temporary home, and a parser installed

@@ -10,11 +10,14 @@
 
 #include "protocol/replies/exception.h"
 #include "common/errors/gui/guiexceptionhandler.h"
+#include "debugger/gui/control/attachdialog.h"
 #include "debugger/gui/kyrrun.h"
 #include "gui/offlinesupport.h"
 #include "gui/vcs/versioncontrolmanager.h"
 #include "portal/portal.h"
 
+#include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -101,16 +104,19 @@ private slots:
         KyrTestGUI gui(world.parser);
         RecordingViews views;
         gui.setSessionViews(&views);
+        // Nothing could report them done: no waiting for ever.
+        gui.continueInOfflineMode();
+        QCOMPARE(views.plays, 1);
         TraceChangesManager manager;
         gui.mVersionControlManager = &manager;
         gui.continueInOfflineMode();
         gui.continueInOfflineMode();
-        QCOMPARE(views.plays, 0);
+        QCOMPARE(views.plays, 1);
         emit manager.doneTraceChanges();
-        QCOMPARE(views.plays, 1); // once, however often it was asked
+        QCOMPARE(views.plays, 2); // once, however often it was asked
         gui.mTraceChangesDone = true;
         gui.continueInOfflineMode();
-        QCOMPARE(views.plays, 2);
+        QCOMPARE(views.plays, 3);
         gui.mVersionControlManager = nullptr;
     }
 
@@ -160,6 +166,40 @@ private slots:
         QCOMPARE(world.config->applicationPath(), QStringLiteral("/bin/prog"));
         QCOMPARE(gui.starts, QStringList{QStringLiteral("3 0")});
         gui.mRunDialog = nullptr;
+    }
+
+    // Without docks the choice is the main GUI's own attach dialog's.
+    void theAttachDialogItselfGivesTheChoice()
+    {
+        KyrTestWorld world;
+        KyrTestGUI gui(world.parser);
+        gui.createAttachDialog();
+        auto *field = gui.attachDialog()->findChild<QLineEdit *>();
+        QVERIFY(field);
+        field->setText(QStringLiteral("/bin/attached"));
+        gui.attachDialogAccepted();
+        QCOMPARE(world.config->applicationPath(), QStringLiteral("/bin/attached"));
+        QCOMPARE(world.config->numProcesses(), 0);
+        QVERIFY(world.config->attachModeEnabled());
+        QCOMPARE(gui.starts, QStringList{QStringLiteral("0 0")});
+    }
+
+    void unreadableMetricDefinitionsGiveTheStartUp()
+    {
+        KyrTestWorld world;
+        KyrTestGUI gui(world.parser);
+        QPointer<QObject> reader = new QObject(&gui);
+        gui.mMetricDefinitionsReader = reader;
+        BoxPresser presser(QMessageBox::Ok);
+        gui.defaultMetricDefinitionsReaderError(QStringLiteral("no such directory"));
+        QCOMPARE(presser.boxes, 1);
+        QCOMPARE(presser.lastText, QStringLiteral("Failed to load default metrics definitions: no such directory"));
+        QVERIFY(!gui.mMetricDefinitionsReader);
+        // The queued kill (it may run while the box is open) and the
+        // aborted start's kill.
+        QVERIFY(TestSupport::waitUntil([&] { return gui.kills.size() == 2 && !reader; }));
+        QCOMPARE(gui.kills.count(false), 1);
+        QCOMPARE(gui.kills.count(true), 1);
     }
 
     void aWaitingStartIsRepeated()

@@ -13,6 +13,7 @@
 #include "gui/codeeditorbasewidget.h"
 #include "gui/sourceviews/codeeditor.h"
 #include "gui/sourceviews/editormanager.h"
+#include "gui/sourceviews/linebuffer.h"
 #include "gui/vcs/versioncontrolmanager.h"
 #include "protocol/replies/psvmodelitem.h"
 #include "protocol/replies/responsefactory.h"
@@ -77,32 +78,6 @@ public slots:
     void updateValueWatcher() { ++updates; }
 };
 
-// Presses one button of the question box as soon as it shows.
-class BoxPresser : public QObject
-{
-public:
-    explicit BoxPresser(QMessageBox::StandardButton button) : m_button(button)
-    {
-        QTimer::singleShot(0, this, [this] { press(); });
-    }
-    int boxes = 0;
-
-private:
-    void press()
-    {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *box = qobject_cast<QMessageBox *>(widget);
-            if (box && box->isVisible()) {
-                ++boxes;
-                box->button(m_button)->click();
-                return;
-            }
-        }
-        QTimer::singleShot(0, this, [this] { press(); });
-    }
-    QMessageBox::StandardButton m_button;
-};
-
 } // namespace
 
 class TestKyrLines : public QObject
@@ -156,20 +131,26 @@ private slots:
     {
         ModelSession session(2, true);
         m_gui->addStackLineBuffers(threads().data());
-        auto *buffer = static_cast<RecordingLineBuffer *>(m_gui->lineBufferFor(QStringLiteral("/src/a.c")));
+        LineBuffer *buffer = m_gui->lineBufferFor(QStringLiteral("/src/a.c"));
+        QVERIFY(buffer);
+        buffer->processBuffer(vprocessAt(0));
+        buffer->processBuffer(vprocessAt(1));
         QSignalSpy refreshes(m_gui.get(), &MainGUI::refreshDocs);
 
-        m_gui->clearLineBuffers(ProcessRankSet(0)); // no session yet
-        QVERIFY(buffer->removed.isEmpty());
+        m_gui->clearLineBuffers(ProcessRankSet(0, 2)); // no session yet
+        QVERIFY(buffer->hasProcessBuffer(vprocessAt(0)));
+        QVERIFY(buffer->hasProcessBuffer(vprocessAt(1)));
 
         m_gui->mSessionStarted = true;
         m_gui->clearLineBuffers(ProcessRankSet(1));
-        QCOMPARE(buffer->removed, QStringList{"1"});
+        QVERIFY(buffer->hasProcessBuffer(vprocessAt(0)));
+        QVERIFY(!buffer->hasProcessBuffer(vprocessAt(1)));
         QCOMPARE(refreshes.size(), 0);
         Morphable::setFocusMode(2);
         m_gui->clearLineBuffers(ProcessRankSet(1));
         QCOMPARE(refreshes.size(), 0); // not the current process
         m_gui->clearLineBuffers(ProcessRankSet(0, 2));
+        QVERIFY(!buffer->hasProcessBuffer(vprocessAt(0)));
         QCOMPARE(refreshes.size(), 1);
     }
 
@@ -288,6 +269,19 @@ private slots:
         m_gui->downFrame();
         QCOMPARE(m_views.rowsSet, (QList<int>{0, 0}));
         QCOMPARE(stackChanges.size(), 2);
+    }
+
+    void theMessageQueueWindowIsClosedOnlyWhenShown()
+    {
+        m_gui->closeMessageQueueDialog(); // none yet
+        QWidget window;
+        m_gui->mMessageQueueDialog = &window;
+        window.show();
+        m_gui->closeMessageQueueDialog();
+        QVERIFY(!window.isVisible());
+        m_gui->closeMessageQueueDialog();
+        QVERIFY(!window.isVisible());
+        m_gui->mMessageQueueDialog = nullptr;
     }
 
     void depthOfTheCurrentFrame()
