@@ -62,6 +62,7 @@ class MemoryDebugger;
 class MetricDefinitions;
 class PluginManager;
 class QAction;
+class QDockWidget;
 class QMenu;
 class StackArgsListView;
 class ThreadDockWindow;
@@ -186,6 +187,9 @@ protected:
     void createControlMenu();
     void createToolsMenu();
     void addWindowToggles();
+    // Whether the window wants the dock shown: while the start page is up
+    // every dock is hidden, so what shows is not what the user left.
+    static bool wantedDockVisibility(MainWindow *window, QDockWidget *dock);
     // Sets the first-column width of a variable view: -1 means 6/10 of the
     // view's width.
     static void applyNameColumnWidth(QWidget *view, int width);

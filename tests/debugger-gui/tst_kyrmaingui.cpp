@@ -80,6 +80,7 @@ class KyrMainGUIProbe : public KyrMainGUI
 {
 public:
     using KyrMainGUI::applyNameColumnWidth;
+    using KyrMainGUI::wantedDockVisibility;
     using KyrMainGUI::KyrMainGUI;
 
     QComboBox *addGroupControls()
@@ -123,6 +124,7 @@ private slots:
     void hidingTheRunDialogHidesTheOthers();
     void savedLayoutIsRestored_data();
     void savedLayoutIsRestored();
+    void dockVisibilityBehindTheStartPage();
     void nameColumnWidths_data();
     void nameColumnWidths();
     void factoriesGiveTheDebuggersObjects();
@@ -358,6 +360,24 @@ void TestKyrMainGUI::savedLayoutIsRestored()
     QVERIFY(gui);
     const Qt::DockWidgetArea expected = applied ? Qt::RightDockWidgetArea : Qt::BottomDockWidgetArea;
     QCOMPARE(MainWindow::instance()->dockWidgetArea(gui->ioDock()), expected);
+}
+
+void TestKyrMainGUI::dockVisibilityBehindTheStartPage()
+{
+    KyrMainGUI *gui = startDebugger();
+    QVERIFY(gui);
+    MainWindow *window = MainWindow::instance();
+    window->show();
+    gui->showWelcomePage();
+    QVERIFY(gui->isWelcomePageShowing());
+    // The start page hides the docks; the layout restore keeps what the
+    // user wants, not what shows behind the page.
+    QVERIFY(gui->ioDock()->isHidden());
+    QVERIFY(KyrMainGUIProbe::wantedDockVisibility(window, gui->ioDock()));
+    window->setWidgetVisible(gui->ioDock(), false);
+    QVERIFY(!KyrMainGUIProbe::wantedDockVisibility(window, gui->ioDock()));
+    QVERIFY(!KyrMainGUIProbe::wantedDockVisibility(window, nullptr));
+    window->hide();
 }
 
 void TestKyrMainGUI::nameColumnWidths_data()
