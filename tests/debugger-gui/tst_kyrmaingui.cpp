@@ -40,7 +40,11 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTemporaryFile>
 #include <QTreeWidget>
+
+#include <cstdio>
+#include <unistd.h>
 
 using namespace TestSupport;
 
@@ -135,6 +139,8 @@ private slots:
     void forkIsReportedAsAStop();
     void groupsAndPlugInsWithoutASession();
     void groupSelection();
+    void toolBannerOnlyOfflineAndNotSilent_data();
+    void toolBannerOnlyOfflineAndNotSilent();
 
 private:
     std::unique_ptr<TemporaryHome> m_home;
@@ -574,6 +580,41 @@ void TestKyrMainGUI::groupSelection()
     QCOMPARE(combo->currentText(), QStringLiteral("Empty"));
     QVERIFY(gui.groupMenu()->actions().at(1)->isChecked());
     QCOMPARE(all.currentIndex(), -1);
+}
+
+void TestKyrMainGUI::toolBannerOnlyOfflineAndNotSilent_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("banner");
+    QTest::newRow("interactive") << QStringList{"corveth", "/bin/true"} << false;
+    QTest::newRow("offline") << QStringList{"corveth", "--offline", "/bin/true"} << true;
+    QTest::newRow("offline and silent") << QStringList{"corveth", "--offline", "--silent", "/bin/true"} << false;
+}
+
+void TestKyrMainGUI::toolBannerOnlyOfflineAndNotSilent()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, banner);
+    MorvaneTool::setCurrent(DebuggerTool::instance());
+    const QString expected = DebuggerTool::instance()->versionBanner().trimmed();
+    QVERIFY(!expected.isEmpty());
+
+    // The banner goes to standard error.
+    QTemporaryFile capture;
+    QVERIFY(capture.open());
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    ::dup2(capture.handle(), 2);
+    ArgParser::setInstance(DebuggerTool::instance()->createArgParser(arguments, 0));
+    KyrMainGUI *gui = qobject_cast<KyrMainGUI *>(MorvaneToolWithLogic::createCurrentMainGUI(ArgParser::instance()));
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    QVERIFY(gui);
+    // Read through a file of its own: the redirected writes moved the
+    // shared offset past what they wrote.
+    const QString printed = QString::fromLocal8Bit(fileContentsOf(capture.fileName()));
+    QCOMPARE(printed.contains(expected), banner);
 }
 
 CORVETH_TEST_SERVICES(TestKyrMainGUI, registerProgramServices();)
