@@ -25,7 +25,6 @@
 #include <QList>
 #include <QMap>
 #include <QPointer>
-#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -309,7 +308,7 @@ protected:
     GotoLine *mRunToLineDialog = nullptr;
     KyrParallelStackView *mParallelStackView = nullptr;
     // Buffers keyed by canonical debugger path.
-    QMap<QString, QSharedPointer<LineBuffer>> mLineBuffers;
+    QMap<QString, std::shared_ptr<LineBuffer>> mLineBuffers;
     CoreDialog *mCoreDialog = nullptr;
     AttachDialog *mAttachDialog = nullptr;
     LogbookView *mLogbookView = nullptr;
