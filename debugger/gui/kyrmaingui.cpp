@@ -38,7 +38,7 @@ KyrMainGUI::~KyrMainGUI()
     mMessageQueueSystem.reset();
     if (s_instance == this)
         s_instance = nullptr;
-    delete mLogbookCompareWindow;
+    delete mLogbookCompareWindow.data();
     mLogbookCompareWindow = nullptr;
     mCPCActor.reset();
     mLineBuffers.clear();

@@ -262,8 +262,9 @@ protected:
     FeatureDockWidget *mGpuDeviceDock = nullptr;
     GpuDeviceView *mGpuDeviceView = nullptr;
     PluginManager *mPluginManager = nullptr;
-    // Owned; made on first use, deleted when closed.
-    LogbookCompareWindow *mLogbookCompareWindow = nullptr;
+    // Owned; made on first use, deleted when closed. Guarded: emptying the
+    // main window for another tool takes its child windows.
+    QPointer<LogbookCompareWindow> mLogbookCompareWindow;
     // Owned values, keyed by document path.
     QHash<QString, VariablesPerLine *> mVariablesPerLine;
     bool mTraceChangesDone = false;

@@ -460,6 +460,14 @@ void TestKyrMainGUI::logbookCompareWindowIsMadeAgainAfterClosing()
     QVERIFY(second);
     QCOMPARE(second->geometry(), QRect(400, 400, 1000, 400));
     QCOMPARE(second->windowTitle(), QStringLiteral("Logbook Files Comparison"));
+
+    // Emptying the window for another tool takes the window; the main GUI
+    // then has nothing left to delete.
+    QPointer<LogbookCompareWindow> third = second;
+    MainWindow::instance()->clearContents();
+    QVERIFY(third.isNull());
+    ShellFixture::stopTool();
+    QVERIFY(!KyrMainGUI::instance());
 }
 
 void TestKyrMainGUI::memoryDebuggingSwitchedOff()
