@@ -38,7 +38,7 @@ KyrMainGUI::~KyrMainGUI()
     mMessageQueueSystem.reset();
     if (s_instance == this)
         s_instance = nullptr;
-    delete mLogbookCompareWindow;
+    delete mLogbookCompareWindow.data();
     mLogbookCompareWindow = nullptr;
     mCPCActor.reset();
     mLineBuffers.clear();
@@ -168,7 +168,10 @@ bool KyrMainGUI::invokeIfPresent(QObject *receiver, const char *signature, int a
     const int index = receiver->metaObject()->indexOfMethod(normalised.constData());
     if (index < 0)
         return false;
-    return receiver->metaObject()->method(index).invoke(receiver, Qt::DirectConnection, Q_ARG(int, argument));
+    const QMetaMethod method = receiver->metaObject()->method(index);
+    if (method.parameterCount() == 0)
+        return method.invoke(receiver, Qt::DirectConnection);
+    return method.invoke(receiver, Qt::DirectConnection, Q_ARG(int, argument));
 }
 
 void KyrMainGUI::updateListOfGroups()

@@ -25,7 +25,6 @@
 #include <QList>
 #include <QMap>
 #include <QPointer>
-#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -62,6 +61,7 @@ class MemoryDebugger;
 class MetricDefinitions;
 class PluginManager;
 class QAction;
+class QDockWidget;
 class QMenu;
 class StackArgsListView;
 class ThreadDockWindow;
@@ -186,6 +186,9 @@ protected:
     void createControlMenu();
     void createToolsMenu();
     void addWindowToggles();
+    // Whether the window wants the dock shown: while the start page is up
+    // every dock is hidden, so what shows is not what the user left.
+    static bool wantedDockVisibility(MainWindow *window, QDockWidget *dock);
     // Sets the first-column width of a variable view: -1 means 6/10 of the
     // view's width.
     static void applyNameColumnWidth(QWidget *view, int width);
@@ -257,8 +260,9 @@ protected:
     FeatureDockWidget *mGpuDeviceDock = nullptr;
     GpuDeviceView *mGpuDeviceView = nullptr;
     PluginManager *mPluginManager = nullptr;
-    // Owned; made on first use, deleted when closed.
-    LogbookCompareWindow *mLogbookCompareWindow = nullptr;
+    // Owned; made on first use, deleted when closed. Guarded: emptying the
+    // main window for another tool takes its child windows.
+    QPointer<LogbookCompareWindow> mLogbookCompareWindow;
     // Owned values, keyed by document path.
     QHash<QString, VariablesPerLine *> mVariablesPerLine;
     QMap<QString, QStringList> mBinarySources;

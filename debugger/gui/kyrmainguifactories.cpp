@@ -111,18 +111,18 @@ void KyrMainGUI::connectMemoryDebuggingSwitchOff()
 LogbookCompareWindow *KyrMainGUI::logbookCompareWindow()
 {
     if (mLogbookCompareWindow)
-        return mLogbookCompareWindow;
+        return mLogbookCompareWindow.data();
     mLogbookCompareWindow = new LogbookCompareWindow(MainWindow::instance(), "logbook files comparison window");
     mLogbookCompareWindow->setModal(false);
     mLogbookCompareWindow->setGeometry(400, 400, 1000, 400);
     mLogbookCompareWindow->setWindowTitle(QStringLiteral("Logbook Files Comparison"));
     connect(mLogbookCompareWindow, SIGNAL(jumpTo(const QString &, int)), this, SLOT(jumpTo(const QString &, int)));
     connect(mLogbookCompareWindow, &LogbookCompareWindow::jumpToFunction, this, &MainGUI::jumpToIdentifier);
-    return mLogbookCompareWindow;
+    return mLogbookCompareWindow.data();
 }
 
 void KyrMainGUI::closeLogbookCompareWindow()
 {
-    delete mLogbookCompareWindow;
+    delete mLogbookCompareWindow.data();
     mLogbookCompareWindow = nullptr;
 }

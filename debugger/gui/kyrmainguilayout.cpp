@@ -97,15 +97,8 @@ void KyrMainGUI::restoreWindowSize()
     MainWindow *shell = shellWindow();
     auto *groupDock = qobject_cast<QDockWidget *>(groupDockWidget());
     auto *threadDock = qobject_cast<QDockWidget *>(threadDockWidget());
-    // What the window wants shown, not what shows now: the start page keeps
-    // every dock hidden while it is up.
-    const auto wanted = [shell](QDockWidget *dock) {
-        if (!dock)
-            return false;
-        return shell ? shell->wantedVisibility(dock) : dock->isVisible();
-    };
-    const bool groupDockVisible = wanted(groupDock);
-    const bool threadDockVisible = wanted(threadDock);
+    const bool groupDockVisible = wantedDockVisibility(shell, groupDock);
+    const bool threadDockVisible = wantedDockVisibility(shell, threadDock);
     const QString groupDockTitle = groupDock ? groupDock->windowTitle() : QString();
     if (groupDock)
         groupDock->setWindowTitle(tr("Process Groups"));
@@ -131,6 +124,15 @@ void KyrMainGUI::restoreWindowSize()
             shell->setWidgetVisible(threadDock, threadDockVisible);
     }
     FeatureDockWidget::updateAllUserVisibility();
+}
+
+bool KyrMainGUI::wantedDockVisibility(MainWindow *window, QDockWidget *dock)
+{
+    if (!dock)
+        return false;
+    bool known = false;
+    const bool wanted = window ? window->wantedVisibility(dock, &known) : false;
+    return known ? wanted : dock->isVisible();
 }
 
 void KyrMainGUI::applyNameColumnWidth(QWidget *view, int width)

@@ -40,7 +40,11 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTemporaryFile>
 #include <QTreeWidget>
+
+#include <cstdio>
+#include <unistd.h>
 
 using namespace TestSupport;
 
@@ -80,6 +84,7 @@ class KyrMainGUIProbe : public KyrMainGUI
 {
 public:
     using KyrMainGUI::applyNameColumnWidth;
+    using KyrMainGUI::wantedDockVisibility;
     using KyrMainGUI::KyrMainGUI;
 
     QComboBox *addGroupControls()
@@ -123,6 +128,7 @@ private slots:
     void hidingTheRunDialogHidesTheOthers();
     void savedLayoutIsRestored_data();
     void savedLayoutIsRestored();
+    void dockVisibilityBehindTheStartPage();
     void nameColumnWidths_data();
     void nameColumnWidths();
     void factoriesGiveTheDebuggersObjects();
@@ -133,6 +139,8 @@ private slots:
     void forkIsReportedAsAStop();
     void groupsAndPlugInsWithoutASession();
     void groupSelection();
+    void toolBannerOnlyOfflineAndNotSilent_data();
+    void toolBannerOnlyOfflineAndNotSilent();
 
 private:
     std::unique_ptr<TemporaryHome> m_home;
@@ -360,6 +368,24 @@ void TestKyrMainGUI::savedLayoutIsRestored()
     QCOMPARE(MainWindow::instance()->dockWidgetArea(gui->ioDock()), expected);
 }
 
+void TestKyrMainGUI::dockVisibilityBehindTheStartPage()
+{
+    KyrMainGUI *gui = startDebugger();
+    QVERIFY(gui);
+    MainWindow *window = MainWindow::instance();
+    window->show();
+    gui->showWelcomePage();
+    QVERIFY(gui->isWelcomePageShowing());
+    // The start page hides the docks; the layout restore keeps what the
+    // user wants, not what shows behind the page.
+    QVERIFY(gui->ioDock()->isHidden());
+    QVERIFY(KyrMainGUIProbe::wantedDockVisibility(window, gui->ioDock()));
+    window->setWidgetVisible(gui->ioDock(), false);
+    QVERIFY(!KyrMainGUIProbe::wantedDockVisibility(window, gui->ioDock()));
+    QVERIFY(!KyrMainGUIProbe::wantedDockVisibility(window, nullptr));
+    window->hide();
+}
+
 void TestKyrMainGUI::nameColumnWidths_data()
 {
     QTest::addColumn<int>("configured");
@@ -434,6 +460,14 @@ void TestKyrMainGUI::logbookCompareWindowIsMadeAgainAfterClosing()
     QVERIFY(second);
     QCOMPARE(second->geometry(), QRect(400, 400, 1000, 400));
     QCOMPARE(second->windowTitle(), QStringLiteral("Logbook Files Comparison"));
+
+    // Emptying the window for another tool takes the window; the main GUI
+    // then has nothing left to delete.
+    QPointer<LogbookCompareWindow> third = second;
+    MainWindow::instance()->clearContents();
+    QVERIFY(third.isNull());
+    ShellFixture::stopTool();
+    QVERIFY(!KyrMainGUI::instance());
 }
 
 void TestKyrMainGUI::memoryDebuggingSwitchedOff()
@@ -554,6 +588,41 @@ void TestKyrMainGUI::groupSelection()
     QCOMPARE(combo->currentText(), QStringLiteral("Empty"));
     QVERIFY(gui.groupMenu()->actions().at(1)->isChecked());
     QCOMPARE(all.currentIndex(), -1);
+}
+
+void TestKyrMainGUI::toolBannerOnlyOfflineAndNotSilent_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("banner");
+    QTest::newRow("interactive") << QStringList{"corveth", "/bin/true"} << false;
+    QTest::newRow("offline") << QStringList{"corveth", "--offline", "/bin/true"} << true;
+    QTest::newRow("offline and silent") << QStringList{"corveth", "--offline", "--silent", "/bin/true"} << false;
+}
+
+void TestKyrMainGUI::toolBannerOnlyOfflineAndNotSilent()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, banner);
+    MorvaneTool::setCurrent(DebuggerTool::instance());
+    const QString expected = DebuggerTool::instance()->versionBanner().trimmed();
+    QVERIFY(!expected.isEmpty());
+
+    // The banner goes to standard error.
+    QTemporaryFile capture;
+    QVERIFY(capture.open());
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    ::dup2(capture.handle(), 2);
+    ArgParser::setInstance(DebuggerTool::instance()->createArgParser(arguments, 0));
+    KyrMainGUI *gui = qobject_cast<KyrMainGUI *>(MorvaneToolWithLogic::createCurrentMainGUI(ArgParser::instance()));
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    QVERIFY(gui);
+    // Read through a file of its own: the redirected writes moved the
+    // shared offset past what they wrote.
+    const QString printed = QString::fromLocal8Bit(fileContentsOf(capture.fileName()));
+    QCOMPARE(printed.contains(expected), banner);
 }
 
 CORVETH_TEST_SERVICES(TestKyrMainGUI, registerProgramServices();)
