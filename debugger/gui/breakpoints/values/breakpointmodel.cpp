@@ -38,6 +38,29 @@ void BreakpointModel::addBreakpoint(Breakpoint *breakpoint)
     emit breakpointAdded(breakpoint);
 }
 
+Breakpoint *BreakpointModel::addOrEnable(Breakpoint *breakpoint)
+{
+    if (!breakpoint)
+        return nullptr;
+    if (m_breakpoints.contains(breakpoint))
+        return breakpoint;
+    if (!breakpoint->isValid()) {
+        delete breakpoint;
+        return nullptr;
+    }
+    for (Breakpoint *held : qAsConst(m_breakpoints)) {
+        if (held->isSameAs(breakpoint)) {
+            delete breakpoint;
+            held->setEnabled(true);
+            return held;
+        }
+    }
+    addBreakpoint(breakpoint);
+    if (breakpoint->isEnabled())
+        breakpoint->addToProcesses(true);
+    return breakpoint;
+}
+
 Breakpoint *BreakpointModel::breakpointById(int id) const
 {
     for (Breakpoint *breakpoint : m_breakpoints) {
