@@ -24,10 +24,10 @@ inline void prepare(const QString &home)
     ShellServices::install();
 }
 
-inline KyrMainGUI *start()
+inline KyrMainGUI *start(const QStringList &arguments = {QStringLiteral("corveth")})
 {
     MorvaneTool::setCurrent(DebuggerTool::instance());
-    ArgParser::setInstance(DebuggerTool::instance()->createArgParser({QStringLiteral("corveth")}, 0));
+    ArgParser::setInstance(DebuggerTool::instance()->createArgParser(arguments, 0));
     auto *gui = qobject_cast<KyrMainGUI *>(MorvaneToolWithLogic::createCurrentMainGUI(ArgParser::instance()));
     if (gui && !gui->localsDock()) {
         // The window's own build has not made them yet.

@@ -8,6 +8,7 @@
 #include "debugger/gui/breakpoints/views/breakpointwatcher.h"
 #include "debugger/gui/breakpoints/views/kyrbreakpointview.h"
 #include "debugger/gui/gpu/gputhreaddockwindow.h"
+#include "debugger/gui/logbook/logbookview.h"
 #include "debugger/gui/logbook/tracepointprocessfilter.h"
 #include "debugger/gui/logbook/tracepointtextfilter.h"
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
@@ -24,6 +25,7 @@
 #include "debugger/gui/variables/kyrlocalsview.h"
 #include "debugger/gui/variables/kyrregistersview.h"
 #include "gui/featuredockwidget.h"
+#include "gui/offlinesupport.h"
 #include "gui/playingproxywidget.h"
 #include "testmain.h"
 
@@ -49,6 +51,7 @@ private slots:
     void playingClearsTheStackAndRefreshesValues();
     void gpuThreadChangeReachesTheStackView();
     void sessionEndAndStartSteerTheToolWindows();
+    void offlineRunRegistersTheLogbook();
 
 private:
     std::unique_ptr<TemporaryHome> m_home;
@@ -259,6 +262,19 @@ void TestDebuggerDocks::sessionEndAndStartSteerTheToolWindows()
 
     emit m_gui->sessionStartupComplete(nullptr);
     QVERIFY(comparison->isInteractionEnabled());
+}
+
+void TestDebuggerDocks::offlineRunRegistersTheLogbook()
+{
+    QVERIFY(OfflineSupport::instance());
+    QVERIFY(!OfflineSupport::instance()->logs().contains(m_gui->logbookView()));
+    DebuggerWindow::stop();
+    m_gui = DebuggerWindow::start({QStringLiteral("corveth"), QStringLiteral("--offline=run.html"),
+                                   QStringLiteral("./a.out")});
+    QVERIFY(m_gui);
+    QVERIFY(OfflineSupport::isOffline());
+    QVERIFY(!m_gui->hasStarted());
+    QVERIFY(OfflineSupport::instance()->logs().contains(m_gui->logbookView()));
 }
 
 CORVETH_TEST_SERVICES(TestDebuggerDocks, registerProgramServices();)

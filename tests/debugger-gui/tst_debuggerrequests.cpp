@@ -69,6 +69,7 @@ private slots:
     void breakpointTexts_data();
     void breakpointTexts();
     void refusedBreakpointIsReported();
+    void jumpToIdentifierAsksTheDebugger();
     void jumpDestination_data();
     void jumpDestination();
 
@@ -387,6 +388,16 @@ void TestDebuggerRequests::refusedBreakpointIsReported()
     QVERIFY(unknown.fromDocument(document.documentElement()));
     m_gui->breakpointFailed(&unknown);
     QCOMPARE(reports.size(), 1);
+}
+
+void TestDebuggerRequests::jumpToIdentifierAsksTheDebugger()
+{
+    QVERIFY(VProcess::current() && VProcess::current()->isPaused());
+    m_gui->jumpToIdentifier(QStringLiteral("solve"));
+    ModelSession::settle();
+    const QString sent = m_session->describeLast();
+    QVERIFY2(sent.startsWith(QLatin1String("findfunction debugger")) && sent.endsWith(QLatin1String(": function=solve")),
+             qPrintable(sent));
 }
 
 void TestDebuggerRequests::jumpDestination_data()
