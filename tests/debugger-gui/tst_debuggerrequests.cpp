@@ -122,11 +122,23 @@ void TestDebuggerRequests::breakAtLineSendsToTheFocus()
     QVERIFY(first->isEnabled());
     QCOMPARE(m_session->far->sent.size(), mark);
 
+    // A breakpoint held disabled and never sent is sent once it is asked
+    // for again.
+    Breakpoint *disabled = m_gui->breakpointModel()->addOrEnable(
+        Breakpoint::createBreakpoint(QStringLiteral("main.c"), 20, QString(), 0, false, false));
+    QVERIFY(disabled && !disabled->isAdded());
+    QCOMPARE(m_session->far->sent.size(), mark);
+    m_gui->breakAtLine(20, QStringLiteral("main.c"));
+    ModelSession::settle();
+    QVERIFY(disabled->isEnabled() && disabled->isAdded());
+    QVERIFY2(parametersOf(m_session->describeLast()).contains(QLatin1String("line=20")),
+             qPrintable(m_session->describeLast()));
+
     // In process focus the breakpoint belongs to the current process.
     Morphable::setFocusMode(1);
     m_gui->breakAtLine(13, QStringLiteral("main.c"));
     ModelSession::settle();
-    QCOMPARE(m_gui->breakpointModel()->breakpoints().size(), 2);
+    QCOMPARE(m_gui->breakpointModel()->breakpoints().size(), 3);
     QCOMPARE(m_gui->breakpointModel()->breakpoints().last()->process(), VProcess::current());
     QVERIFY(m_session->describeLast().startsWith(QLatin1String("add breakpoint")));
 }

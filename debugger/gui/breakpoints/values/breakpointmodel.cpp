@@ -51,7 +51,11 @@ Breakpoint *BreakpointModel::addOrEnable(Breakpoint *breakpoint)
     for (Breakpoint *held : qAsConst(m_breakpoints)) {
         if (held->isSameAs(breakpoint)) {
             delete breakpoint;
-            held->setEnabled(true);
+            if (!held->isEnabled()) {
+                // Enabled again, it must also be in place where it is not.
+                held->setEnabled(true);
+                held->addToProcesses(true);
+            }
             return held;
         }
     }

@@ -4,10 +4,12 @@
 // one row each. A row's location jumps to its source line; `filter` lets
 // the table follow the current process and thread.
 
+#include "debugger/gui/breakpoints/values/breakpointmodel.h"
+
+#include <QPointer>
 #include <QTreeWidget>
 
 class Breakpoint;
-class BreakpointModel;
 
 class KyrBreakpointView : public QTreeWidget
 {
@@ -33,7 +35,8 @@ private:
     void addRow(Breakpoint *breakpoint);
     void removeRow(Breakpoint *breakpoint);
 
-    BreakpointModel *m_model = nullptr;
+    // The model may go before the table (it is the main GUI's).
+    QPointer<BreakpointModel> m_model;
     int m_type = 0;
     int m_filterCount = 0;
 };
