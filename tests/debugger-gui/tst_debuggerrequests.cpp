@@ -19,6 +19,7 @@
 #include "gui/morphable.h"
 #include "gui/projectfiles/projectfilesindex.h"
 #include "protocol/replies/breakpointaddedresponse.h"
+#include "protocol/replies/conditionaddedresponse.h"
 #include "protocol/replies/exception.h"
 #include "protocol/replies/positionresponse.h"
 #include "testmain.h"
@@ -391,6 +392,21 @@ void TestDebuggerRequests::refusedBreakpointIsReported()
     QVERIFY2(reports.first().startsWith(QLatin1String("Could not set a breakpoint at main.c:12")),
              qPrintable(reports.first()));
 
+    // A refused condition goes to the condition watcher.
+    breakpoint->setCondition(QStringLiteral("i > n"));
+    QVERIFY(document.setContent(QStringLiteral("<response name=\"condition added\" nodes=\"1\">"
+                                               "<parameter name=\"old breakpoint\" type=\"int\">%1</parameter>"
+                                               "<parameter name=\"condition success\" type=\"int\">0</parameter>"
+                                               "</response>")
+                                    .arg(breakpoint->id())));
+    ConditionAddedResponse condition;
+    QVERIFY(condition.fromDocument(document.documentElement()));
+    m_gui->conditionFailed(&condition);
+    QCOMPARE(codes, (QList<int>{5030, 5031}));
+    QVERIFY2(reports.last().startsWith(QLatin1String("Could not change the condition of the breakpoint at main.c:12 "
+                                                     "to i > n.")),
+             qPrintable(reports.last()));
+
     // An answer for a breakpoint the model does not hold is ignored.
     QVERIFY(document.setContent(QStringLiteral("<response name=\"breakpoint added\" nodes=\"0\">"
                                                "<parameter name=\"id\" type=\"int\">99999</parameter>"
@@ -399,7 +415,7 @@ void TestDebuggerRequests::refusedBreakpointIsReported()
     BreakpointAddedResponse unknown(QStringLiteral("breakpoint added"));
     QVERIFY(unknown.fromDocument(document.documentElement()));
     m_gui->breakpointFailed(&unknown);
-    QCOMPARE(reports.size(), 1);
+    QCOMPARE(reports.size(), 2);
 }
 
 void TestDebuggerRequests::jumpToIdentifierAsksTheDebugger()
