@@ -18,7 +18,10 @@ public:
     void buildMainWindow() override;
     WelcomePage *createWelcomePage(QWidget *parent) override;
     QDialog *createRunDialog(QWidget *parent) override;
+
     // --- docks, windows and requests ---
+    // (A class named with "class" at its first mention below is declared
+    // there at namespace scope, so this block needs no declarations above.)
 public:
     // Window-building steps, each run once by buildMainWindow in the
     // window's order.

@@ -11,6 +11,7 @@
 #include "debugger/gui/breakpoints/values/breakpoint.h"
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
 #include "debugger/gui/breakpoints/views/addbreakpointdialog.h"
+#include "debugger/gui/breakpoints/views/breakpointwatcher.h"
 #include "debugger/gui/breakpoints/views/kyrbreakpointview.h"
 #include "debugger/gui/jumptoaction.h"
 #include "debugger/gui/variables/evaluatecontroller.h"
@@ -22,6 +23,7 @@
 #include "protocol/replies/conditionaddedresponse.h"
 #include "protocol/replies/exception.h"
 #include "protocol/replies/positionresponse.h"
+#include "protocol/replies/tracepointaddedresponse.h"
 #include "testmain.h"
 
 #include <QAction>
@@ -70,6 +72,7 @@ private slots:
     void breakpointTexts_data();
     void breakpointTexts();
     void refusedBreakpointIsReported();
+    void refusedTracepointEscapesItsFunction();
     void jumpToIdentifierAsksTheDebugger();
     void jumpDestination_data();
     void jumpDestination();
@@ -416,6 +419,35 @@ void TestDebuggerRequests::refusedBreakpointIsReported()
     QVERIFY(unknown.fromDocument(document.documentElement()));
     m_gui->breakpointFailed(&unknown);
     QCOMPARE(reports.size(), 2);
+}
+
+void TestDebuggerRequests::refusedTracepointEscapesItsFunction()
+{
+    Breakpoint *tracepoint = m_gui->breakpointModel()->addOrEnable(
+        Breakpoint::createFromString(QStringLiteral("operator<,x"), SimpleBreakpoint::TracepointType));
+    QVERIFY(tracepoint);
+    QDomDocument document;
+    QVERIFY(document.setContent(QStringLiteral("<response name=\"tracepoint added\" nodes=\"0-3\">"
+                                               "<parameter name=\"id\" type=\"int\">%1</parameter>"
+                                               "<parameter name=\"success\" type=\"bool\">no</parameter>"
+                                               "</response>")
+                                    .arg(tracepoint->id())));
+    TracepointAddedResponse refused;
+    QVERIFY(refused.fromDocument(document.documentElement()));
+    // The answer handling has struck the refusing processes off.
+    tracepoint->markFailed(tracepoint->addedTo());
+    BreakpointWatcher *watcher = m_gui->breakpointWatchers().value(1);
+    QVERIFY(watcher);
+    QStringList reports;
+    QList<int> codes;
+    connect(watcher, &BreakpointWatcher::error, this, [&](Exception *exception) {
+        reports << exception->messages().join(QLatin1Char('|'));
+        codes << exception->firstCode();
+    });
+    watcher->tracepointFailed(&refused);
+    QCOMPARE(codes, QList<int>{5061});
+    QCOMPARE(reports, QStringList{QStringLiteral("<p>Could not set a tracepoint in function <tt>operator&lt;</tt>.</p>"
+                                                 "The function may not be defined.")});
 }
 
 void TestDebuggerRequests::jumpToIdentifierAsksTheDebugger()

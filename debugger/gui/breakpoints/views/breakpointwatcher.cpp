@@ -138,13 +138,34 @@ void BreakpointWatcher::tracepointFailed(TracepointAddedResponse *answer)
     const Breakpoint *tracepoint = modelBreakpoint(answer->id());
     if (!tracepoint)
         return;
-    const QString place = tracepoint->function().isEmpty()
-        ? QStringLiteral("%1:%2").arg(fileOf(*tracepoint).toHtmlEscaped()).arg(tracepoint->line())
-        : tracepoint->function().toHtmlEscaped();
-    QString text = tracepoint->function().isEmpty()
-        ? tr("<p>Could not set a tracepoint at <tt>%1</tt>.</p>").arg(place)
-        : tr("<p>Could not set a tracepoint in function <tt>%1</tt>.</p>").arg(place);
+    const auto html = [](const QString &text) {
+        return text.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br />"));
+    };
+    const bool hasFunction = !tracepoint->function().isEmpty();
+    const QString function = html(tracepoint->function());
+    const QString file = html(fileOf(*tracepoint));
+    QString text;
+    if (tracepoint->isAdded()) {
+        const QString failed = html(describe(tracepoint->failedProcesses()));
+        text = hasFunction ? tr("<p>Could not set a tracepoint in function <tt>%1</tt> for %2.</p>").arg(function, failed)
+                           : tr("<p>Could not set a tracepoint at <tt>%1:%2</tt> for %3.</p>")
+                                 .arg(file)
+                                 .arg(tracepoint->line())
+                                 .arg(failed);
+        text += QLatin1Char('\n') + tr("The tracepoint was added for %1.").arg(describe(tracepoint->addedTo()));
+    } else {
+        text = hasFunction ? tr("<p>Could not set a tracepoint in function <tt>%1</tt>.</p>").arg(function)
+                           : tr("<p>Could not set a tracepoint at <tt>%1:%2</tt>.</p>").arg(file).arg(tracepoint->line());
+    }
     if (!answer->error().isEmpty())
-        text += QStringLiteral("<p>%1</p>").arg(answer->error().toHtmlEscaped());
+        text += answer->error();
+    else if (answer->condition() && !answer->condition()->conditionSuccess())
+        text += tr("The tracepoint condition could not be added. Please check that your condition '%1' is valid and "
+                   "in the correct scope.")
+                    .arg(tracepoint->condition());
+    else if (hasFunction)
+        text += tr("The function may not be defined.");
+    else
+        text += tr("The source filename may be incorrect or the line number out of range.");
     report(5061, text, answer);
 }
