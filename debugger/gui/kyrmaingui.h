@@ -202,7 +202,7 @@ public slots:
     // The exception handler switched memory debugging off.
     void onMemoryDebuggingDisabled();
 
-protected:
+public:
     // ---------------------------------------------------------------------
     // Building steps of the docks and windows, and what the code above asks
     // of their objects (empty or null until the docks exist)
@@ -365,4 +365,77 @@ protected:
     bool mPendingStartFromAutoStart = false;
     bool mTraceChangesDone = false;
     // --- end of start-up, continuation, lines and frames ---
+
+    // Connects the watcher's error to reportException and returns it.
+    class BreakpointWatcher *connectBreakpointWatcherErrors(BreakpointWatcher *watcher);
+    // The command-line breakpoints (kind 0) or tracepoints (kind 2) of the
+    // configuration, into the breakpoint model.
+    void addCommandLineBreakpoints(int kind);
+    // The scope of a new watchpoint by the focus: the current group's
+    // name, "Process R" or "Thread R.T".
+    static QString watchpointScopeText();
+
+    void breakpointFailed(Response *added) override;
+    void conditionFailed(Response *added) override;
+
+    class BreakpointModel *breakpointModel() const { return mBreakpointModel; }
+    QList<BreakpointWatcher *> breakpointWatchers() const { return mBreakpointWatchers; }
+    FeatureDockWidget *stackDock() const { return mStackDock; }
+    FeatureDockWidget *localsDock() const { return mLocalsDock; }
+    FeatureDockWidget *currentLineDock() const { return mCurrentLineDock; }
+    FeatureDockWidget *registersDock() const { return mRegistersDock; }
+    FeatureDockWidget *evaluateDock() const { return mEvaluateDock; }
+    FeatureDockWidget *modulesDock() const { return mModulesDock; }
+    FeatureDockWidget *breakpointDock() const { return mBreakpointDock; }
+    FeatureDockWidget *watchpointDock() const { return mWatchpointDock; }
+    FeatureDockWidget *tracepointDock() const { return mTracepointDock; }
+    FeatureDockWidget *tracepointLogDock() const { return mTracepointLogDock; }
+    FeatureDockWidget *logbookDock() const { return mLogbookDockWidget; }
+    FeatureDockWidget *gpuDeviceDock() const { return mGpuDeviceDock; }
+    FeatureDockWidget *parallelStackViewDock() const { return mParallelStackViewDock; }
+    class StackArgsListView *stackArgsView() const { return mStackArgsView; }
+    class KyrLocalsView *localsView() const { return mLocalsView; }
+    class KyrCurrentLineView *currentLineView() const { return mCurrentLineView; }
+    class KyrRegistersView *registersView() const { return mRegistersView; }
+    class KyrEvaluateView *evaluateView() const { return mEvaluateView; }
+    class FortranModulesPane *fortranModulesPane() const { return mFortranModulesPane; }
+    bool fortranModulesAvailable() const { return mFortranModulesAvailable; }
+    class KyrBreakpointView *breakpointView() const { return mBreakpointView; }
+    KyrBreakpointView *watchpointView() const { return mWatchpointView; }
+    class TracepointLogModel *tracepointLogModel() const { return mTracepointLogModel; }
+    class TracepointLogView *tracepointLogView() const { return mTracepointLogView; }
+    class LogbookView *logbookView() const { return mLogbookView; }
+    class KyrProcessDetails *processDetails() const { return mProcessDetails; }
+    class GpuDeviceView *gpuDeviceView() const { return mGpuDeviceView; }
+    class KyrGroupDockWindow *groupDockWindow() const { return mGroupDockWindow; }
+    class CPCActor *cpcActor() const;
+    class KyrParallelStackView *parallelStackView() const { return mParallelStackView; }
+    class ThreadDockWindow *threadDock() const { return mThreadDock; }
+    class GpuThreadDockWindow *gpuThreadDock() const { return mGpuThreadDock; }
+    class GpuThreadWidget *gpuThreadWidget() const;
+    class KernelProgressView *kernelProgressView() const { return mKernelProgressView; }
+    class KyrMessageQueueSystem *messageQueueSystem() const;
+    QWidget *messageQueueDialog() const { return mMessageQueueDialog; }
+    class KyrRawCommand *rawCommand() const { return mRawCommand; }
+
+public slots:
+    void breakAtLine(int line, const QString &file = QString());
+    void breakAtFunction(const QString &function, int line, const QString &file);
+    void addWatchpoint(const QString &condition, int type = 1);
+    void editBreakpoint(int bpid);
+    void editBreakpoint(bool checked);
+    void deleteBreakpoint(int bpid);
+    void addToEvaluate(const QString &expression);
+    void jumpToIdentifier(const QString &identifier) override;
+
+private:
+    class PlayingProxyWidget *createPlayingProxy(FeatureDockWidget *dock);
+    FeatureDockWidget *createFeatureDock(const QString &objectName, const QString &title);
+    void connectVariableActions(QObject *actions);
+    // Connects a signal to a slot of this main GUI (SIGNAL() and SLOT()
+    // texts) when the main GUI has that slot.
+    void connectToOwnSlot(QObject *sender, const char *signal, const char *slot);
+    void installBreakpointScopes();
+
+    // --- end of docks, windows and requests ---
 };

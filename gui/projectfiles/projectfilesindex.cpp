@@ -93,7 +93,24 @@ void ProjectFilesIndex::clear(int mode)
     Q_UNUSED(mode);
     mFiles.clear();
     mLocalPaths.clear();
+    mDefinitions.clear();
     emit filesChanged();
+}
+
+void ProjectFilesIndex::addTags(const QString &file, const QList<IndexEntry> &entries)
+{
+    for (const IndexEntry &entry : entries) {
+        if (entry.type == IndexEntry::Function || entry.type == IndexEntry::Subroutine)
+            mDefinitions[entry.name.toLower()].append(qMakePair(file, int(entry.line)));
+    }
+}
+
+Position ProjectFilesIndex::findFunctionDefinition(const QString &identifier) const
+{
+    const QList<QPair<QString, int>> places = mDefinitions.value(identifier.toLower());
+    if (places.isEmpty())
+        return Position();
+    return Position(identifier, places.first().first, places.first().second, -1, 0);
 }
 
 #include "moc_projectfilesindex.cpp"

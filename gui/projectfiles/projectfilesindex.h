@@ -7,8 +7,10 @@
 // GUI connects.
 
 #include "common/position.h"
+#include "protocol/indexentry.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QStringList>
 
@@ -41,6 +43,14 @@ public:
     void addMissingFile(const QString &debugPath, const QString &localPath);
     void clear(int mode);
 
+    // The tags of one indexed file (its functions, subroutines and other
+    // symbols), as the tags index load delivers them.
+    void addTags(const QString &file, const QList<IndexEntry> &entries);
+    // Where a function or subroutine of that name (compared without regard
+    // to case) is defined in the indexed files; a default Position (line
+    // 0) when none is known.
+    Position findFunctionDefinition(const QString &identifier) const;
+
 signals:
     void autoSaveSession();
     void filesChanged();
@@ -51,4 +61,6 @@ private:
     QStringList mSourceDirectories;
     QStringList mFiles;
     QHash<QString, QString> mLocalPaths;
+    // Lower-case symbol name to the files and lines that define it.
+    QHash<QString, QList<QPair<QString, int>>> mDefinitions;
 };

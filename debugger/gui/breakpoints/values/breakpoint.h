@@ -26,6 +26,38 @@ public:
     explicit Breakpoint(QObject *parent = nullptr);
     ~Breakpoint() override;
 
+    // The factories give every new breakpoint the next id of one counter
+    // that starts at 1, so ids are never reused within a run. The scope
+    // comes from the debugger's current focus, or from a scope text (a
+    // group name, "process N" or "thread N.T"); when it cannot be resolved
+    // the breakpoint is invalid and the model refuses it.
+    static Breakpoint *createBreakpoint(const QString &file, int line, const QString &function, int language,
+                                        bool pending, bool enabled);
+    // A watchpoint keeps its watched expression as its condition; the
+    // function names the frame in whose scope it is evaluated.
+    static Breakpoint *createWatchpoint(int watchpointType, const QString &condition, const QString &scopeText,
+                                        const QString &function, int language, bool enabled);
+    // A breakpoint (kind 0) or tracepoint (kind 2) from its command-line
+    // text: LOCATION[ if CONDITION][,START:EVERY:STOP][,VARIABLE]...
+    // Null on error; `error` receives "no error" or the reason.
+    static Breakpoint *createFromString(const QString &text, int kind, QString *error = nullptr);
+
+    bool isValid() const { return m_valid; }
+    // Same kind, place, condition, limits, language and scope.
+    bool isSameAs(const Breakpoint *other) const;
+
+    // How scopes are resolved: installed by the debugger's main window,
+    // which knows the focus and the process groups. Without one no scope
+    // resolves.
+    struct ScopeResolver
+    {
+        bool (*fromFocus)(Breakpoint *breakpoint);
+        bool (*fromText)(Breakpoint *breakpoint, const QString &scopeText);
+    };
+    static void setScopeResolver(const ScopeResolver &resolver) { s_scopeResolver = resolver; }
+    bool scopeFromFocus();
+    bool parseScope(const QString &scopeText);
+
     // The process of a process- or thread-scoped breakpoint, else null.
     VProcess *process() const { return m_process; }
     void setProcess(VProcess *process) { m_process = process; }
@@ -151,6 +183,9 @@ private:
     int m_lockCount = 0;
     bool m_tryPending = false;
     bool m_pendingDelete = false;
+    bool m_valid = true;
     static inline FocusTest s_focusTest = nullptr;
     static inline ScopeTermFunction s_scopeTerm = nullptr;
+    static inline ScopeResolver s_scopeResolver = {nullptr, nullptr};
+    static inline int s_nextId = 1;
 };

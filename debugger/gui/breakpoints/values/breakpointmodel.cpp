@@ -39,6 +39,33 @@ void BreakpointModel::addBreakpoint(Breakpoint *breakpoint)
     emit breakpointAdded(breakpoint);
 }
 
+Breakpoint *BreakpointModel::addOrEnable(Breakpoint *breakpoint)
+{
+    if (!breakpoint)
+        return nullptr;
+    if (m_breakpoints.contains(breakpoint))
+        return breakpoint;
+    if (!breakpoint->isValid()) {
+        delete breakpoint;
+        return nullptr;
+    }
+    for (Breakpoint *held : qAsConst(m_breakpoints)) {
+        if (held->isSameAs(breakpoint)) {
+            delete breakpoint;
+            if (!held->isEnabled()) {
+                // Enabled again, it must also be in place where it is not.
+                held->setEnabled(true);
+                held->addToProcesses(true);
+            }
+            return held;
+        }
+    }
+    addBreakpoint(breakpoint);
+    if (breakpoint->isEnabled())
+        breakpoint->addToProcesses(true);
+    return breakpoint;
+}
+
 Breakpoint *BreakpointModel::breakpointById(int id) const
 {
     for (Breakpoint *breakpoint : m_breakpoints) {

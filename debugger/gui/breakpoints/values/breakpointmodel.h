@@ -24,6 +24,12 @@ public:
 
     // Takes ownership.
     void addBreakpoint(Breakpoint *breakpoint);
+    // The road of a new breakpoint the user or a text asked for (takes
+    // ownership): an invalid one is deleted and null returned; when an equal
+    // one is held, the new one is deleted and the held one enabled (and sent
+    // where it is not in place) and returned; otherwise it is stored, sent
+    // to its processes when enabled, and returned.
+    Breakpoint *addOrEnable(Breakpoint *breakpoint);
     Breakpoint *breakpointById(int id) const;
     QList<Breakpoint *> breakpoints() const;
     // The breakpoints of the kind (0 breakpoint, 1 watchpoint, 2

@@ -73,6 +73,10 @@ public:
     // Pinned, both texts given and neither a merged placeholder.
     bool hasPinnedAddress() const;
 
+    // Marks a watchpoint the main window set on the user's request.
+    bool isSet() const { return m_set; }
+    void set(bool on) { m_set = on; }
+
     // The function, else "file:line" with the file's last component; empty
     // when neither is known.
     QString locationText() const;
@@ -99,4 +103,5 @@ private:
     bool m_hardware = false;
     bool m_pinned = false;
     bool m_enabled = true;
+    bool m_set = false;
 };

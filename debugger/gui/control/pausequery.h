@@ -1,0 +1,47 @@
+#pragma once
+
+// Makes sure the processes an operation concerns are stopped before it
+// goes ahead. When none of them runs the answer is yes at once; otherwise
+// the user is asked whether they may be paused and, on consent, a progress
+// dialog waits until every one of them has reported a stop.
+
+#include "common/processset.h"
+
+#include <QObject>
+#include <QPointer>
+
+class QProgressDialog;
+class QWidget;
+class StopResponse;
+class VProcess;
+class VProcessGroup;
+
+class PauseQuery : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PauseQuery(QWidget *parent);
+    ~PauseQuery() override;
+
+    // By the focus: the current group, or the current process.
+    bool pauseForFocus();
+    bool pauseCurrentGroup();
+    bool pauseGroup(VProcessGroup *group);
+    bool pauseCurrentProcess();
+    bool pauseProcess(VProcess *process);
+
+public slots:
+    void stopResponse(const ProcessSet &ranks, StopResponse *response);
+
+private:
+    bool confirm(const QString &text);
+    bool waitForStop();
+    void showNoProcessError();
+    static QString processWord(bool plural);
+
+    QPointer<QWidget> m_parentWidget;
+    QPointer<QProgressDialog> m_progressDialog;
+    ProcessSet m_processesToPause;
+    ProcessSet m_stoppedProcesses;
+};

@@ -1,0 +1,41 @@
+#include "debugger/gui/logbook/tracepointlogmodel.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QSortFilterProxyModel>
+#include <QTextStream>
+
+TracepointLogModel::TracepointLogModel(QObject *parent) : QStandardItemModel(0, 3, parent)
+{
+    setHorizontalHeaderLabels({tr("Tracepoint"), tr("Processes"), tr("Values")});
+}
+
+void TracepointLogModel::addTracepoints(const QString &message)
+{
+    if (!message.isEmpty())
+        appendRow({new QStandardItem(message), new QStandardItem, new QStandardItem});
+}
+
+void TracepointLogModel::exportToFile(const QString &path)
+{
+    QAbstractItemModel *rows = m_textFilter ? static_cast<QAbstractItemModel *>(m_textFilter) : this;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return;
+    QTextStream out(&file);
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < rows->columnCount(); ++column)
+            cells << rows->index(row, column).data().toString();
+        out << cells.join(QLatin1Char('\t')) << '\n';
+    }
+    out.flush();
+    file.commit();
+}
+
+void TracepointLogModel::clear()
+{
+    removeRows(0, rowCount());
+}
+
+void TracepointLogModel::showVariableDetails(const QModelIndex &, int) {}
