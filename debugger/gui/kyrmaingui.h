@@ -150,8 +150,8 @@ public slots:
     WelcomePage *createWelcomePage(QWidget *parent) override;
     QDialog *createRunDialog(QWidget *parent) override;
     OptionsDialog *createOptionsDialog(QWidget *parent) override;
-    InteractiveToolArgumentApplier *createArgumentApplier(KyrConfig *config, ArgParser *parser, QDialog *runDialog,
-                                                          bool interactive, QWidget *parent) override;
+    InteractiveToolArgumentApplier *createArgumentApplier(ArgParser *parser, KyrConfig *config, bool nonInteractive,
+                                                          bool reset, FrontendApplicationProperties *properties) override;
     void connectSystemSignals() override;
     void connectToolSignals() override;
     void clearThreadViews() override;
@@ -366,6 +366,7 @@ protected:
     bool mTraceChangesDone = false;
     // --- end of start-up, continuation, lines and frames ---
 
+public:
     // Connects the watcher's error to reportException and returns it.
     class BreakpointWatcher *connectBreakpointWatcherErrors(BreakpointWatcher *watcher);
     // The command-line breakpoints (kind 0) or tracepoints (kind 2) of the
@@ -399,7 +400,6 @@ protected:
     class KyrRegistersView *registersView() const { return mRegistersView; }
     class KyrEvaluateView *evaluateView() const { return mEvaluateView; }
     class FortranModulesPane *fortranModulesPane() const { return mFortranModulesPane; }
-    bool fortranModulesAvailable() const { return mFortranModulesAvailable; }
     class KyrBreakpointView *breakpointView() const { return mBreakpointView; }
     KyrBreakpointView *watchpointView() const { return mWatchpointView; }
     class TracepointLogModel *tracepointLogModel() const { return mTracepointLogModel; }
@@ -407,7 +407,6 @@ protected:
     class LogbookView *logbookView() const { return mLogbookView; }
     class KyrProcessDetails *processDetails() const { return mProcessDetails; }
     class GpuDeviceView *gpuDeviceView() const { return mGpuDeviceView; }
-    class KyrGroupDockWindow *groupDockWindow() const { return mGroupDockWindow; }
     class CPCActor *cpcActor() const;
     class KyrParallelStackView *parallelStackView() const { return mParallelStackView; }
     class ThreadDockWindow *threadDock() const { return mThreadDock; }

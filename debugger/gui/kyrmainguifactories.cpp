@@ -61,11 +61,11 @@ OptionsDialog *KyrMainGUI::createOptionsDialog(QWidget *parent)
     return new KyrOptionsDialog(parent);
 }
 
-InteractiveToolArgumentApplier *KyrMainGUI::createArgumentApplier(KyrConfig *config, ArgParser *parser,
-                                                                  QDialog *runDialog, bool interactive,
-                                                                  QWidget *parent)
+InteractiveToolArgumentApplier *KyrMainGUI::createArgumentApplier(ArgParser *parser, KyrConfig *config,
+                                                                  bool nonInteractive, bool reset,
+                                                                  FrontendApplicationProperties *properties)
 {
-    return new KyrArgumentApplier(config, parser, runDialog, interactive, parent);
+    return new KyrArgumentApplier(parser, config, nonInteractive, reset, properties);
 }
 
 // ---------------------------------------------------------------------------

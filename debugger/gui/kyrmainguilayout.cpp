@@ -132,7 +132,8 @@ bool KyrMainGUI::wantedDockVisibility(MainWindow *window, QDockWidget *dock)
         return false;
     bool known = false;
     const bool wanted = window ? window->wantedVisibility(dock, &known) : false;
-    return known ? wanted : dock->isVisible();
+    // Not hidden by anyone: it shows once its window does.
+    return known ? wanted : !dock->isHidden();
 }
 
 void KyrMainGUI::applyNameColumnWidth(QWidget *view, int width)

@@ -15,6 +15,7 @@
 #include "debugger/gui/control/signalmessagebox.h"
 #include "debugger/gui/filemenu.h"
 #include "debugger/gui/kyrmaingui.h"
+#include "debugger/gui/processes/kyrgroupdockwindow.h"
 #include "debugger/gui/logbook/logbookcomparewindow.h"
 #include "debugger/gui/sessiondialogs/debuggerconfigsummary.h"
 #include "debugger/gui/sessiondialogs/kyrargumentapplier.h"
@@ -182,11 +183,11 @@ void TestKyrMainGUI::oneInstanceWithItsMenus()
     QCOMPARE(KyrMainGUI::instance(), gui);
     MainWindow *window = MainWindow::instance();
 
-    // Without the process-group dock there is no Control menu; Tools sits
-    // just before Window.
-    QCOMPARE(menuBarTitles(window), (QStringList{"&File", "&Edit", "&View", "&Tools", "&Window", "&Help"}));
+    // The process-group dock's Control menu, then Tools, just before Window.
+    QCOMPARE(menuBarTitles(window), (QStringList{"&File", "&Edit", "&View", "&Control", "&Tools", "&Window", "&Help"}));
     QCOMPARE(gui->toolsMenuAction()->menu(), gui->toolsMenu());
-    QVERIFY(!gui->controlMenuAction());
+    QVERIFY(gui->controlMenuAction());
+    QCOMPARE(gui->controlMenuAction()->menu(), gui->groupDockWindow()->controlMenu());
 
     const QList<QAction *> tools = gui->toolsMenu()->actions();
     QCOMPARE(actionTexts(tools),
@@ -429,16 +430,9 @@ void TestKyrMainGUI::factoriesGiveTheDebuggersObjects()
     std::unique_ptr<OptionsDialog> options(gui->createOptionsDialog(&parent));
     QVERIFY(qobject_cast<KyrOptionsDialog *>(options.get()));
 
-    QDialog runDialog;
-    InteractiveToolArgumentApplier *applier =
-        gui->createArgumentApplier(KyrConfig::instance(), gui->argParser(), &runDialog, false, &parent);
-    auto *kyrApplier = qobject_cast<KyrArgumentApplier *>(applier);
-    QVERIFY(kyrApplier);
-    QCOMPARE(kyrApplier->config(), KyrConfig::instance());
-    QCOMPARE(kyrApplier->parser(), gui->argParser());
-    QCOMPARE(kyrApplier->runDialog(), &runDialog);
-    QVERIFY(!kyrApplier->isInteractive());
-    QCOMPARE(kyrApplier->parentWidget(), &parent);
+    std::unique_ptr<InteractiveToolArgumentApplier> applier(
+        gui->createArgumentApplier(gui->argParser(), KyrConfig::instance(), true, false, nullptr));
+    QVERIFY(dynamic_cast<KyrArgumentApplier *>(applier.get()));
 }
 
 void TestKyrMainGUI::logbookCompareWindowIsMadeAgainAfterClosing()

@@ -168,7 +168,7 @@ void TestMainGUI::shellOfEachTool()
     QVERIFY(gui->findInFilesDialog());
     QVERIFY(window->findChild<QDockWidget *>(QStringLiteral("ProjectFilesDockWidget")));
     // The debugger adds its Tools menu before the Window menu.
-    const QStringList titles = debugger ? QStringList{"&File", "&Edit", "&View", "&Tools", "&Window", "&Help"}
+    const QStringList titles = debugger ? QStringList{"&File", "&Edit", "&View", "&Control", "&Tools", "&Window", "&Help"}
                                         : QStringList{"&File", "&Edit", "&View", "&Window", "&Help"};
     QCOMPARE(menuBarTitles(window), titles);
     QCOMPARE(VProcess::listener(), static_cast<VProcessListener *>(gui));

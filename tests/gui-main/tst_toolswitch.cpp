@@ -103,8 +103,8 @@ void TestToolSwitch::switchBackAndForth()
     QVERIFY(qobject_cast<KyrMainGUI *>(DebuggerTool::instance()->mainGUI()));
     QCOMPARE(ioDockCount(), 1);
     QVERIFY(DebuggerTool::instance()->mainGUI()->ioDock()->isHidden());
-    // The debugger's menus: the shared five and its Tools menu.
-    QCOMPARE(MainWindow::instance()->menuBar()->actions().size(), 6);
+    // The debugger's menus: the shared five, its Control and its Tools menu.
+    QCOMPARE(MainWindow::instance()->menuBar()->actions().size(), 7);
     QVERIFY(MainWindow::instance()->windowTitle().startsWith(QLatin1String("Tavik Kyr - ")));
     MainWindow::instance()->hide();
 }

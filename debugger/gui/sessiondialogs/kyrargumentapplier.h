@@ -1,14 +1,13 @@
 #pragma once
 
-// The debugger's argument applier: the interactive tools' applier with the
-// debugger's options, which come with the session dialogs.
+// The debugger's argument applier: the interactive tools' applier, made by
+// the debugger's main GUI with the same arguments.
 
-#include "debugger/gui/sessiondialogs/interactivetoolargumentapplier.h"
+#include "gui/argumentapplier.h"
 
 class KyrArgumentApplier : public InteractiveToolArgumentApplier
 {
-    Q_OBJECT
-
 public:
-    KyrArgumentApplier(KyrConfig *config, ArgParser *parser, QDialog *runDialog, bool interactive, QWidget *parent);
+    KyrArgumentApplier(ArgParser *parser, KyrConfig *config, bool nonInteractive, bool reset,
+                       FrontendApplicationProperties *properties);
 };
