@@ -18,6 +18,7 @@
 #include "config/interactivetoolargparser.h"
 #include "config/kyrconfig.h"
 #include "config/namedicon.h"
+#include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/shellservices.h"
 #include "gui/maingui.h"
 #include "gui/mainwindow.h"
@@ -35,6 +36,7 @@
 #include "portal/portalutils.h"
 #include "portal/sessionlaunch.h"
 #include "portal/systeminfo.h"
+#include "profiler/gui/orqpreloads.h"
 #include "profiler/gui/profilertool.h"
 #include "remote/frontendlocalportal.h"
 #include "remote/remotefileengine.h"
@@ -524,6 +526,7 @@ void openFirstWindow(StartupRun &run, bool userConfigFound)
     MainGUI::setDebuggerTool(DebuggerTool::instance());
     MainGUI::setProfilerTool(ProfilerTool::instance());
     ShellServices::install();
+    KyrMainGUI::setPreloadsFactory(&OrqPreloads::create);
     MainGUI *mainGUI = MorvaneToolWithLogic::createCurrentMainGUI(parser);
 
     OfflineWatchdog *watchdog = OfflineWatchdog::create();

@@ -1,12 +1,14 @@
 #include "editor/plainscrivelwidget.h"
 
 #include "editor/editordocument.h"
+#include "editor/textblockuserdata.h"
 
 #include <KSyntaxHighlighting/Definition>
 #include <KSyntaxHighlighting/Repository>
 #include <KSyntaxHighlighting/SyntaxHighlighter>
 #include <KSyntaxHighlighting/Theme>
 
+#include <QAbstractItemModel>
 #include <QAbstractTextDocumentLayout>
 #include <QHelpEvent>
 #include <QMenu>
@@ -20,12 +22,14 @@ namespace Scrivel {
 class SideMargin : public QWidget
 {
 public:
-    explicit SideMargin(BaseScrivelWidget *widget) : QWidget(widget), m_widget(widget) {}
+    explicit SideMargin(BaseScrivelWidget *widget) : QWidget(widget), m_widget(widget) { setMouseTracking(true); }
     QSize sizeHint() const override { return QSize(m_widget->marginWidth(), 0); }
 
 protected:
     void paintEvent(QPaintEvent *e) override { m_widget->paintMargin(e); }
     void mousePressEvent(QMouseEvent *e) override { m_widget->marginMousePressed(e); }
+    void mouseMoveEvent(QMouseEvent *e) override { m_widget->marginHovered(e->pos().y()); }
+    void leaveEvent(QEvent *) override { m_widget->marginHovered(-1); }
     void contextMenuEvent(QContextMenuEvent *e) override { m_widget->marginContextMenu(e); }
     bool event(QEvent *e) override
     {
@@ -162,6 +166,77 @@ void BaseScrivelWidget::setMarksVisible(bool on)
 {
     m_marksVisible = on;
     updateMarginWidth();
+}
+
+void BaseScrivelWidget::setHighlightLines(const QMap<int, QColor> &lines)
+{
+    for (auto it = m_highlightLines.cbegin(); it != m_highlightLines.cend(); ++it) {
+        if (TextBlockUserData *data = BaseTextDocumentLayout::testUserData(document()->findBlockByNumber(it.key() - 1)))
+            data->setHighlightColour(QColor());
+    }
+    m_highlightLines = lines;
+    QList<QTextEdit::ExtraSelection> selections;
+    for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
+        const QTextBlock block = document()->findBlockByNumber(it.key() - 1);
+        if (!block.isValid())
+            continue;
+        BaseTextDocumentLayout::userData(block)->setHighlightColour(it.value());
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = QTextCursor(block);
+        selection.format.setBackground(it.value());
+        selection.format.setProperty(QTextFormat::FullWidthSelection, true);
+        selections.append(selection);
+    }
+    m_extraSelections[HighlightLineSelection] = m_highlightLinesEnabled ? selections : QList<QTextEdit::ExtraSelection>();
+    applyExtraSelections();
+}
+
+void BaseScrivelWidget::setHighlightLinesEnabled(bool on)
+{
+    m_highlightLinesEnabled = on;
+    setHighlightLines(m_highlightLines);
+}
+
+void BaseScrivelWidget::setMarkPreview(ITextMark *mark)
+{
+    m_markPreview.reset(mark);
+}
+
+void BaseScrivelWidget::marginHovered(int y)
+{
+    const int line = y < 0 ? -1 : cursorForPosition(QPoint(0, y)).blockNumber() + 1;
+    if (line == m_previewLine)
+        return;
+    m_previewLine = line;
+    if (m_markPreview)
+        m_margin->update();
+}
+
+void BaseScrivelWidget::setLineAnnotationModel(int id, QAbstractItemModel *model, int column)
+{
+    LineAnnotation &annotation = m_lineAnnotations[id];
+    annotation.model = model;
+    annotation.column = column < 0 ? 0 : column;
+}
+
+void BaseScrivelWidget::setLineAnnotationDelegate(int id, QAbstractItemDelegate *delegate, int width)
+{
+    LineAnnotation &annotation = m_lineAnnotations[id];
+    annotation.delegate = delegate;
+    annotation.width = width;
+}
+
+QAbstractItemModel *BaseScrivelWidget::lineAnnotationModel(int id) const
+{
+    return m_lineAnnotations.value(id).model.data();
+}
+
+QModelIndex BaseScrivelWidget::annotationIndex(int id, int line) const
+{
+    const LineAnnotation annotation = m_lineAnnotations.value(id);
+    if (!annotation.model || line < 0 || line >= annotation.model->rowCount())
+        return QModelIndex();
+    return annotation.model->index(line, annotation.column);
 }
 
 void BaseScrivelWidget::setLineAnnotationVisible(bool on)
@@ -551,8 +626,11 @@ void BaseScrivelWidget::paintMargin(QPaintEvent *event)
             p.drawText(QRect(g.numbersLeft, top, g.numbersWidth - 3, lineHeight), Qt::AlignRight, QString::number(line));
         }
         if (g.marksWidth) {
-            for (ITextMark *mark : marksByLine.value(line))
+            const TextMarks onLine = marksByLine.value(line);
+            for (ITextMark *mark : onLine)
                 mark->paint(&p, QRect(g.marksLeft, top, g.marksWidth, lineHeight));
+            if (onLine.isEmpty() && line == m_previewLine && m_markPreview)
+                m_markPreview->paint(&p, QRect(g.marksLeft, top, g.marksWidth, lineHeight));
         }
         if (g.foldWidth && isFoldable(line)) {
             p.setPen(palette().color(QPalette::Text));
@@ -571,7 +649,8 @@ void BaseScrivelWidget::marginMousePressed(QMouseEvent *event)
         isFolded(line) ? unfold(line) : fold(line);
         return;
     }
-    emit markRequested(line, event->modifiers(), event->button());
+    if (m_requestMarkEnabled)
+        emit markRequested(line, event->modifiers(), event->button());
 }
 
 void BaseScrivelWidget::marginContextMenu(QContextMenuEvent *event)

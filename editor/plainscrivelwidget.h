@@ -8,8 +8,10 @@
 // show together.
 
 #include "editor/editorsettings.h"
+#include "editor/indenter.h"
 #include "editor/itextmark.h"
 
+#include <QColor>
 #include <QMap>
 #include <QModelIndex>
 #include <QPlainTextEdit>
@@ -17,6 +19,8 @@
 
 #include <memory>
 
+class QAbstractItemDelegate;
+class QAbstractItemModel;
 class QMenu;
 
 namespace KSyntaxHighlighting {
@@ -33,7 +37,14 @@ class BaseScrivelWidget : public QPlainTextEdit, public MarkableInterface
     Q_OBJECT
 
 public:
-    enum ExtraSelectionKind { CurrentLineSelection, SearchResultSelection, CodeViewSelection };
+    enum ExtraSelectionKind {
+        CurrentLineSelection,
+        SearchResultSelection,
+        CodeViewSelection,
+        HighlightLineSelection,
+        // The vi-style handler's visual selection.
+        FakeVimSelection = 6
+    };
     // position(): which position to give.
     enum PositionOperation { EndOfLine = 0, CurrentPosition = 1, StartOfLine = 2, EndOfDocument = 3 };
 
@@ -87,6 +98,31 @@ public:
     bool hasBlockSelection() const { return m_blockSelection; }
     void setBlockSelection(bool on) { m_blockSelection = on; }
     MarkableInterface *markableInterface() { return this; }
+    Indenter *indenter() { return &m_indenter; }
+
+    // Background colours of whole lines (1-based), replacing the earlier
+    // set; each line's colour is also its block's highlight colour.
+    void setHighlightLines(const QMap<int, QColor> &lines);
+    QMap<int, QColor> highlightLines() const { return m_highlightLines; }
+    void setHighlightLinesEnabled(bool on);
+    bool highlightLinesEnabled() const { return m_highlightLinesEnabled; }
+    // Whether a click in the margin is reported by markRequested.
+    void setRequestMarkEnabled(bool on) { m_requestMarkEnabled = on; }
+    bool requestMarkEnabled() const { return m_requestMarkEnabled; }
+    void setSelectedLineBracketsVisible(bool on) { m_selectedLineBracketsVisible = on; }
+    bool selectedLineBracketsVisible() const { return m_selectedLineBracketsVisible; }
+    // The mark drawn in the margin under the mouse where a click would put
+    // one (taken over; null for none).
+    void setMarkPreview(ITextMark *mark);
+    ITextMark *markPreview() const { return m_markPreview.get(); }
+    // Line annotations: a list model per annotation id whose row is the
+    // line number; the widget does not own the model.
+    void setLineAnnotationModel(int id, QAbstractItemModel *model, int column);
+    void setLineAnnotationDelegate(int id, QAbstractItemDelegate *delegate, int width);
+    QAbstractItemModel *lineAnnotationModel(int id) const;
+    // The model index of the annotation at the line; invalid when the
+    // annotation or the row is missing.
+    QModelIndex annotationIndex(int id, int line) const;
 
     // For the margin.
     int marginWidth() const;
@@ -94,6 +130,10 @@ public:
     void marginMousePressed(QMouseEvent *event);
     void marginContextMenu(QContextMenuEvent *event);
     bool marginToolTip(const QPoint &pos, const QPoint &globalPos);
+    // The mouse is over the margin at that height (-1: it left); the mark
+    // preview shows on that line when it has no mark.
+    void marginHovered(int y);
+    int previewLine() const { return m_previewLine; }
     QRect markRectForLine(int line) const;
 
 public slots:
@@ -151,10 +191,25 @@ private:
     // The start of each mark's line, moved along by text changes.
     QHash<ITextMark *, int> m_markAnchors;
     QTextCursor m_findScope;
+    struct LineAnnotation
+    {
+        QPointer<QAbstractItemModel> model;
+        QAbstractItemDelegate *delegate = nullptr;
+        int column = 0;
+        int width = 0;
+    };
+    QMap<int, LineAnnotation> m_lineAnnotations;
+    QMap<int, QColor> m_highlightLines;
+    std::unique_ptr<ITextMark> m_markPreview;
+    int m_previewLine = -1;
+    bool m_highlightLinesEnabled = true;
+    bool m_requestMarkEnabled = true;
+    bool m_selectedLineBracketsVisible = false;
     bool m_wheelZooming = false;
     bool m_marksVisible = true;
     bool m_lineAnnotationVisible = false;
     bool m_blockSelection = false;
+    Indenter m_indenter;
 };
 
 class PlainScrivelWidget : public BaseScrivelWidget

@@ -60,6 +60,10 @@ public:
     // done(answer).
     static void autoAnswerDialog(QDialog *dialog, int answer, int ms);
 
+    // Offline mode has started the debugging session by itself.
+    bool hasStartedSession() const { return m_startedSession; }
+    void setHasStartedSession(bool started) { m_startedSession = started; }
+
 signals:
     void requestKillSession();
 
@@ -67,6 +71,7 @@ private:
     OfflineSupport();
 
     QList<QPointer<OfflineLog>> m_logs;
+    bool m_startedSession = false;
 };
 
 // A child of the dialog it answers (see OfflineSupport::autoAnswerDialog).

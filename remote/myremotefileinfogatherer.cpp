@@ -49,11 +49,13 @@ RemoteDirectoryInfo canonicalCopy(const RemoteDirectoryInfo &info, const QString
     return copy;
 }
 
-// Runs a call on the remote watcher; a far exception is logged, never let
-// through the event loop that delivered the request.
+// Runs a call on the remote watcher, waiting no longer than a listing may
+// take; a far exception is logged, never let through the event loop that
+// delivered the request.
 template <typename Call>
 void watcherCall(const char *what, Call call)
 {
+    const RemotePortal::ScopedWaitLimit bound(MyRemoteFileInfoGatherer::listingTimeout());
     try {
         call();
     } catch (ExceptionBase *error) {
@@ -82,7 +84,10 @@ MyGetRemoteDirectoryInfoWorker::~MyGetRemoteDirectoryInfoWorker()
 MyRemoteFileInfoGatherer::MyRemoteFileInfoGatherer(QObject *parent) : RemoteFileInfoGatherer(parent)
 {
     clearRemoteCaches();
-    m_remoteWatcher = new RemoteFileSystemWatcher(Portal::instance(), this);
+    {
+        const RemotePortal::ScopedWaitLimit bound(listingTimeout());
+        m_remoteWatcher = new RemoteFileSystemWatcher(Portal::instance(), this);
+    }
     QObject *context = remoteFileEngineProxy();
     if (!context)
         context = this;
@@ -137,6 +142,12 @@ MyRemoteFileInfoGatherer::~MyRemoteFileInfoGatherer()
     for (const QPointer<MyGetRemoteDirectoryInfoWorker> &worker : qAsConst(m_workers))
         delete worker.data();
     m_workers.clear();
+    {
+        // The far watcher goes within the bound too.
+        const RemotePortal::ScopedWaitLimit bound(listingTimeout());
+        delete m_remoteWatcher;
+        m_remoteWatcher = nullptr;
+    }
     if (m_busy && haveGuiApplication())
         QGuiApplication::restoreOverrideCursor();
     m_busy = false;
@@ -148,7 +159,8 @@ void MyRemoteFileInfoGatherer::clear()
         QMetaObject::invokeMethod(this, "clear", Qt::QueuedConnection);
         return;
     }
-    watcherCall("clear", [this] { m_remoteWatcher->clear(); });
+    if (m_remoteWatcher)
+        watcherCall("clear", [this] { m_remoteWatcher->clear(); });
     RemoteFileInfoGatherer::clear();
 }
 
@@ -162,7 +174,8 @@ void MyRemoteFileInfoGatherer::removePath(const QString &path)
         QMetaObject::invokeMethod(this, "removePath", Qt::QueuedConnection, Q_ARG(QString, path));
         return;
     }
-    watcherCall("removePath", [&] { m_remoteWatcher->removePath(toHostPath(path)); });
+    if (m_remoteWatcher)
+        watcherCall("removePath", [&] { m_remoteWatcher->removePath(toHostPath(path)); });
 }
 
 void MyRemoteFileInfoGatherer::addPath(const QString &path)
@@ -175,7 +188,8 @@ void MyRemoteFileInfoGatherer::addPath(const QString &path)
         QMetaObject::invokeMethod(this, "addPath", Qt::QueuedConnection, Q_ARG(QString, path));
         return;
     }
-    watcherCall("addPath", [&] { m_remoteWatcher->addPath(toHostPath(path)); });
+    if (m_remoteWatcher)
+        watcherCall("addPath", [&] { m_remoteWatcher->addPath(toHostPath(path)); });
 }
 
 void MyRemoteFileInfoGatherer::fetchExtendedInformation(const QString &path, const QStringList &files)

@@ -14,9 +14,11 @@
 // that a daemon that stops answering leaves neither a busy cursor nor a
 // request behind. The synchronous portal calls of a listing (creating the
 // far worker, asking it for the listing, destroying it) wait no longer than
-// listingTimeout either; a daemon that leaves one of them unanswered has
-// gone the way any unanswered request tells (the connection is lost). A
-// listing that could not be asked for counts as loaded (empty) as well.
+// listingTimeout either, nor do the remote watcher's (creating the far
+// watcher, adding, removing and clearing paths, destroying it); a daemon
+// that leaves one of them unanswered has gone the way any unanswered
+// request tells (the connection is lost). A listing that could not be
+// asked for counts as loaded (empty) as well.
 
 #include <QDeadlineTimer>
 #include <QList>
@@ -102,7 +104,7 @@ private:
     // for the next one.
     void expireListings();
 
-    RemoteFileSystemWatcher *m_remoteWatcher;
+    RemoteFileSystemWatcher *m_remoteWatcher = nullptr;
     bool m_busy = false;
     QTimer m_listingTimer;
     QList<QPointer<MyGetRemoteDirectoryInfoWorker>> m_workers; // pending listings, owned

@@ -1,21 +1,357 @@
 #pragma once
 
-// The debugger's main controller inside the main window. The debugger's
-// own docks, menus and process groups come with its views; this form gives
-// the window what it needs to run: the debugger's start page, its run
-// dialog, the Project Files dock and the find-in-files dialog.
+// The debugger's main controller inside the main window: the debugger's
+// subclass of the shared MainGUI. It owns the debugger's docks, menus,
+// dialogs and helper objects, wires them to the main GUI's signals, and
+// answers the shared controller's tool-specific questions (which run
+// dialog, start page, options dialog, summaries and monitors to make).
+//
+// There is one at a time: the constructor sets KyrMainGUI::instance(), the
+// destructor clears it. The tool builds it with buildMainWindow(),
+// createMenus() and restoreWindowSize(), in that order.
+//
+// Its body lives in several files, one per concern:
+//   kyrmaingui.cpp          construction, window building order, destruction,
+//                           group selection and small slots
+//   kyrmainguimenus.cpp     the File, Control, Tools and Window menus
+//   kyrmainguilayout.cpp    start-up dialogs, window layout, version control
+//                           and the profiler-inside-the-debugger set-up
+//   kyrmainguifactories.cpp the tool's objects for the shared controller and
+//                           the session's signal wiring
 
 #include "gui/maingui.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+
+class AssemblyViewer;
+class AttachDialog;
+class BreakpointModel;
+class BreakpointWatcher;
+class CoreDialog;
+class CPCActor;
+class FeatureDockWidget;
+class FileMenu;
+class FortranModulesPane;
+class GotoLine;
+class GpuDeviceView;
+class GpuThreadDockWindow;
+class KernelProgressView;
+class KyrBreakpointView;
+class KyrCurrentLineView;
+class KyrEvaluateView;
+class KyrGroupDockWindow;
+class KyrLocalsView;
+class KyrMessageQueueSystem;
+class KyrParallelStackView;
+class KyrProcessDetails;
+class KyrRawCommand;
+class KyrRegistersView;
+class LineBuffer;
+class LogbookCompareWindow;
+class LogbookView;
+class MemoryDebugger;
+class MetricDefinitions;
+class PluginManager;
+class QAction;
+class QMenu;
+class StackArgsListView;
+class ThreadDockWindow;
+class ToggleAction;
+class TracepointLogModel;
+class TracepointLogView;
 
 class KyrMainGUI : public MainGUI
 {
     Q_OBJECT
 
 public:
+    // The per-line variable names of one document, indexed by 1-based line.
+    using VariablesPerLine = QVector<QStringList>;
+    // Makes the preload object of a profiling run inside a debugger session
+    // (a child of `parent`, with the signals startSession() and
+    // abortStartSession()). The profiler registers it; without one the
+    // debugger runs no sampler.
+    using PreloadsFactory = QObject *(*)(QObject *parent);
+
+    // The number of show/hide toggles of the Window menu, one per dock.
+    static constexpr int WindowToggleCount = 19;
+    // The number of actions of the Tools menu.
+    static constexpr int ToolsActionCount = 9;
+
     KyrMainGUI(QMainWindow *window, ArgParser *parser, QObject *parent = nullptr);
     ~KyrMainGUI() override;
 
+    // The one debugger main GUI, or null.
+    static KyrMainGUI *instance();
+
+    static void setPreloadsFactory(PreloadsFactory factory);
+    static PreloadsFactory preloadsFactory();
+
+    // ---------------------------------------------------------------------
+    // Accessors
+    // ---------------------------------------------------------------------
+    AttachDialog *attachDialog() const { return mAttachDialog; }
+    CoreDialog *coreDialog() const { return mCoreDialog; }
+    GotoLine *runToLineDialog() const { return mRunToLineDialog; }
+    FileMenu *debuggerFileMenu() const { return mFileMenu; }
+    QAction *controlMenuAction() const { return mControlMenuAction; }
+    QAction *toolsMenuAction() const { return mToolsMenuAction; }
+    QAction *focusControlsAction() const { return mFocusControlsAction; }
+    QList<ToggleAction *> windowToggles() const { return mWindowToggles; }
+    QList<QAction *> toolsActions() const { return mToolsActions; }
+    QObject *orqPreloads() const { return mOrqPreloads; }
+    PluginManager *pluginManager() const { return mPluginManager; }
+    KyrGroupDockWindow *groupDockWindow() const { return mGroupDockWindow; }
+    bool fortranModulesAvailable() const { return mFortranModulesAvailable; }
+
+    // Shared controller questions: plug-in counts of the running session
+    // (entries of type 1, respectively 2; 0 without a plug-in manager).
+    int firstPluginProcessCount(const ProcessRankSet &ranks) override;
+    int secondPluginProcessCount() override;
+    bool isDebuggingInAssemblyMode() override;
+
+    // The logbook comparison window, made on first use.
+    LogbookCompareWindow *logbookCompareWindow();
+
+public slots:
+    // ---------------------------------------------------------------------
+    // Window building (kyrmaingui.cpp)
+    // ---------------------------------------------------------------------
     void buildMainWindow() override;
+
+    // ---------------------------------------------------------------------
+    // Menus (kyrmainguimenus.cpp)
+    // ---------------------------------------------------------------------
+    void createMenus() override;
+    void createFileMenu(KyrConfig *config) override;
+    void createToolWindowMenu(KyrConfig *config) override;
+
+    // ---------------------------------------------------------------------
+    // Start-up dialogs, layout, version control (kyrmainguilayout.cpp)
+    // ---------------------------------------------------------------------
+    void restoreWindowSize() override;
+    void setupVersionControl() override;
+
+    // ---------------------------------------------------------------------
+    // Factories and wiring (kyrmainguifactories.cpp)
+    // ---------------------------------------------------------------------
+    QObject *createConfigSummary(int mode) override;
+    QObject *createExitMonitor() override;
+    version_control::Manager *createVersionControlManager() override;
     WelcomePage *createWelcomePage(QWidget *parent) override;
     QDialog *createRunDialog(QWidget *parent) override;
+
+    // --- start-up, continuation, lines and frames ---
+public:
+    // The window parts driven below; the base form (model groups, no
+    // docks) while none is set. Not owned.
+    void setSessionViews(class KyrSessionViews *views) { mSessionViews = views; }
+    class KyrSessionViews *sessionViews() const;
+
+    using MainGUI::finishStartup;
+    GpuThreadIdx getGpuKernelDimensions(const QString &kernelName) override;
+    int getStackDepthOfCurrentFrame() override;
+
+    // One line buffer per source file named in a stack or in the merged
+    // stack tree, keyed by the file's canonical debug path.
+    void addStackLineBuffers(ThreadsResponse *threads);
+    void addPsvLineBuffers(class PSVModelItem *item);
+    class SessionLineBuffer *lineBufferFor(const QString &path) const;
+    // The session's documents, path maps, project files and line buffers
+    // go; unsaved changes are asked about first.
+    void clearSessionDocuments();
+
+public slots:
+    // Processes joined the running session: they join the "All" group, and
+    // a job of several executables gets one group per executable.
+    void finishStartup(const ProcessRankSet &ranks) override;
+    void createAllGroup() override;
+    void startSession(int numProcesses, bool checkTarget) override;
+    void autoStartTool() override;
+    void autoLoadFile() override;
+    void continueInOfflineMode() override;
+    bool allowRunDialogOnStartup() override;
+    void detachOfflineSupport() override;
+    bool autoSessionsEnabled() override;
+    void continueInOfflineMode0();
+    void continueStartSession();
+    void attachDialogAccepted();
+    void endSessionDueToTraceChangesFailure(const QString &errorMessage);
+    void clearLineBuffers(const ProcessRankSet &processes);
+    void connectValueWatcher(QObject *obj, const char *slot = "updateValueWatcher()");
+    void disconnectValueWatcher(QObject *obj, const char *slot = "updateValueWatcher()");
+    void bottomFrame();
+    void downFrame();
+
+protected:
+    class KyrSessionViews *mSessionViews = nullptr;
+    QMap<QString, std::shared_ptr<class SessionLineBuffer>> mLineBuffers;
+    int mPendingStartProcesses = 0;
+    bool mPendingStartFromAutoStart = false;
+    bool mTraceChangesDone = false;
+    // --- end of start-up, continuation, lines and frames ---
+    OptionsDialog *createOptionsDialog(QWidget *parent) override;
+    InteractiveToolArgumentApplier *createArgumentApplier(KyrConfig *config, ArgParser *parser, QDialog *runDialog,
+                                                          bool interactive, QWidget *parent) override;
+    void connectSystemSignals() override;
+    void connectToolSignals() override;
+    void clearThreadViews() override;
+    void configChanged() override;
+    void closeLogbookCompareWindow();
+
+    // ---------------------------------------------------------------------
+    // Process groups and small slots (kyrmaingui.cpp)
+    // ---------------------------------------------------------------------
+    void groupAdded(VProcessGroup *group);
+    void groupDeleted();
+    void groupSelected(int index);
+    void groupSelected();
+    void handleProcessForked(const ProcessSet &pset, const QString &message) override;
+
+protected:
+    // ---------------------------------------------------------------------
+    // Building steps (kyrmaingui.cpp, kyrmainguimenus.cpp,
+    // kyrmainguilayout.cpp, kyrmainguifactories.cpp)
+    // ---------------------------------------------------------------------
+    void refreshSignalList();
+    void connectLineBufferUpkeep();
+    void printBannerWhenOffline();
+    void createDocksAndDialogs();
+    void connectOwnSessionSignals();
+    void connectEditorMarks();
+    void createAttachDialog();
+    void createCoreDialog();
+    void createRunToLineDialog();
+    void setupProfilerInDebugger();
+    void connectMemoryDebuggingSwitchOff();
+    void createControlMenu();
+    void createToolsMenu();
+    void addWindowToggles();
+    // Sets the first-column width of a variable view: -1 means 6/10 of the
+    // view's width.
+    static void applyNameColumnWidth(QWidget *view, int width);
+    // Calls a method of one int argument (or none) when the receiver has
+    // it; false otherwise.
+    static bool invokeIfPresent(QObject *receiver, const char *signature, int argument);
+
+public slots:
+    // The group combo box and the group menu from the process groups.
+    void updateListOfGroups();
+    // The exception handler switched memory debugging off.
+    void onMemoryDebuggingDisabled();
+
+protected:
+    // ---------------------------------------------------------------------
+    // Building steps of the docks and windows, and what the code above asks
+    // of their objects (empty or null until the docks exist)
+    // ---------------------------------------------------------------------
+    void createProcessDetails();
+    void createFortranModulesDock();
+    void createBreakpointWatchers();
+    void createStackAndVariableDocks();
+    void createRegistersDock();
+    void createGpuDeviceDock();
+    void createEvaluateDock();
+    void createBreakpointDocks();
+    void createProcessGroupDock();
+    void createCPCActor();
+    void createParallelStackViewDock();
+    void createThreadDocks();
+    void createTracepointDocks();
+    void createLogbookDock();
+    void createMessageQueueSystem();
+    void createRawCommand();
+    // The session's signals to the message-queue system, the tracepoint log
+    // and the Fortran modules pane (each only when it exists).
+    void connectDockSystemSignals();
+    void clearThreadDock();
+    void highlightGroup(const QString &name);
+    bool groupDockAssemblyMode() const;
+    void toggleGroupFocusControls(bool on);
+    // The process-group dock's menu of process-control actions.
+    QMenu *processControlMenu() const;
+    QWidget *groupDockWidget() const;
+    QWidget *threadDockWidget() const;
+    QWidget *gpuThreadDockWidget() const;
+    QWidget *kernelProgressWidget() const;
+    QWidget *rawCommandWidget() const;
+    QWidget *localsViewWidget() const;
+    QWidget *currentLineViewWidget() const;
+
+    // ---------------------------------------------------------------------
+    // Members, in declaration order
+    // ---------------------------------------------------------------------
+    QAction *mControlMenuAction = nullptr;
+    QAction *mToolsMenuAction = nullptr;
+    // Owned; deleted first by the destructor. Held as a plain object, so
+    // that the destructor needs no message-queue class.
+    std::unique_ptr<QObject> mMessageQueueSystem;
+    QPointer<QWidget> mMessageQueueDialog;
+    KyrRawCommand *mRawCommand = nullptr;
+    FileMenu *mFileMenu = nullptr;
+    QList<ToggleAction *> mWindowToggles;
+    QAction *mFocusControlsAction = nullptr;
+    QList<QAction *> mToolsActions;
+    QObject *mOrqPreloads = nullptr;
+    QObject *mMetricDefinitionsReader = nullptr;
+    std::unique_ptr<MetricDefinitions> mMetricDefinitions;
+    FeatureDockWidget *mGpuDeviceDock = nullptr;
+    GpuDeviceView *mGpuDeviceView = nullptr;
+    PluginManager *mPluginManager = nullptr;
+    // Owned; made on first use, deleted when closed.
+    LogbookCompareWindow *mLogbookCompareWindow = nullptr;
+    // Owned values, keyed by document path.
+    QHash<QString, VariablesPerLine *> mVariablesPerLine;
+    QMap<QString, QStringList> mBinarySources;
+    FeatureDockWidget *mLocalsDock = nullptr;
+    FeatureDockWidget *mCurrentLineDock = nullptr;
+    FeatureDockWidget *mEvaluateDock = nullptr;
+    FeatureDockWidget *mRegistersDock = nullptr;
+    FeatureDockWidget *mStackDock = nullptr;
+    FeatureDockWidget *mBreakpointDock = nullptr;
+    FeatureDockWidget *mModulesDock = nullptr;
+    FeatureDockWidget *mWatchpointDock = nullptr;
+    FeatureDockWidget *mTracepointDock = nullptr;
+    FeatureDockWidget *mTracepointLogDock = nullptr;
+    TracepointLogModel *mTracepointLogModel = nullptr;
+    TracepointLogView *mTracepointLogView = nullptr;
+    BreakpointModel *mBreakpointModel = nullptr;
+    // Kinds 0, 2 and 1, in this order; pick them by kind.
+    QList<BreakpointWatcher *> mBreakpointWatchers;
+    AssemblyViewer *mAssemblyViewer = nullptr;
+    FeatureDockWidget *mLogbookDockWidget = nullptr;
+    // Owned; deleted by the destructor (held as a plain object, like the
+    // message-queue system).
+    std::unique_ptr<QObject> mCPCActor;
+    KyrBreakpointView *mBreakpointView = nullptr;
+    KyrEvaluateView *mEvaluateView = nullptr;
+    KyrGroupDockWindow *mGroupDockWindow = nullptr;
+    KyrProcessDetails *mProcessDetails = nullptr;
+    KyrRegistersView *mRegistersView = nullptr;
+    StackArgsListView *mStackArgsView = nullptr;
+    KyrLocalsView *mLocalsView = nullptr;
+    KyrCurrentLineView *mCurrentLineView = nullptr;
+    KyrBreakpointView *mWatchpointView = nullptr;
+    FortranModulesPane *mFortranModulesPane = nullptr;
+    bool mFortranModulesAvailable = false;
+    ThreadDockWindow *mThreadDock = nullptr;
+    GpuThreadDockWindow *mGpuThreadDock = nullptr;
+    KernelProgressView *mKernelProgressView = nullptr;
+    QList<QPointer<QWidget>> mMemoryUsageDialogs;
+    QList<QPointer<QWidget>> mMemoryStatisticsWindows;
+    MemoryDebugger *mMemoryDebugger = nullptr;
+    GotoLine *mRunToLineDialog = nullptr;
+    KyrParallelStackView *mParallelStackView = nullptr;
+    CoreDialog *mCoreDialog = nullptr;
+    AttachDialog *mAttachDialog = nullptr;
+    LogbookView *mLogbookView = nullptr;
 };

@@ -45,4 +45,10 @@ void KyrRun::showEvent(QShowEvent *event)
     emit showing();
 }
 
+void KyrRun::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    emit hiding();
+}
+
 #include "moc_kyrrun.cpp"

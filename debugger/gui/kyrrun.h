@@ -20,10 +20,12 @@ public:
     bool isRunning() const { return mRunning; }
     Q_INVOKABLE bool autoRestart() const { return mAutoRestart; }
     int configReads() const { return mConfigReads; }
+    QString application() const { return mApplication; }
 
 signals:
     void run();
     void showing();
+    void hiding();
     void launchAssistant(const QString &page);
 
 public slots:
@@ -33,9 +35,12 @@ public slots:
     void disable();
     void setAutoRestart(bool on) { mAutoRestart = on; }
     void runClicked();
+    void setNumProcesses(int count) { mNumProcesses = count; }
+    void setApplication(const QString &application) { mApplication = application; }
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QPushButton *mRun = nullptr;
@@ -43,4 +48,5 @@ private:
     int mConfigReads = 0;
     bool mRunning = false;
     bool mAutoRestart = false;
+    QString mApplication;
 };

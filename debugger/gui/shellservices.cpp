@@ -10,6 +10,7 @@
 #include "debugger/gui/sessionhelpers.h"
 #include "debugger/gui/userscreenshots.h"
 #include "gui/maingui.h"
+#include "gui/sourceviews/staticcodechecker.h"
 
 #include <QMainWindow>
 
@@ -22,6 +23,12 @@ ShellServices *ShellServices::instance()
 void ShellServices::install()
 {
     MainGUI::setServices(instance());
+    // The source views' static checks run as background process tasks.
+    StaticCodeChecker::setTaskStarter([](const QString &command, const QString &title, const QString &statusText,
+                                         QObject *receiver, const char *finishedSlot) {
+        BackgroundTaskManager::instance()->startTask(BackgroundTaskManager::StaticCodeCheck, command, title,
+                                                     statusText, receiver, finishedSlot);
+    });
 }
 
 QObject *ShellServices::createExceptionHandler(MainGUI *gui)

@@ -15,6 +15,11 @@ int ModelBreakpointLink::processRank(const VProcess *process) const
     return process ? process->rank() : -1;
 }
 
+QString ModelBreakpointLink::groupName(const VProcessGroup *group) const
+{
+    return group ? group->name() : QString();
+}
+
 ProcessSet ModelBreakpointLink::finishedProcesses() const
 {
     return VProcess::finishedProcesses();

@@ -11,6 +11,7 @@ class ModelBreakpointLink : public BreakpointProcessLink
 public:
     ProcessSet groupProcesses(const VProcessGroup *group) const override;
     int processRank(const VProcess *process) const override;
+    QString groupName(const VProcessGroup *group) const override;
     ProcessSet finishedProcesses() const override;
     void sendToSet(const ProcessSet &set, Breakpoint *breakpoint) override;
     void sendToProcess(VProcess *process, Breakpoint *breakpoint) override;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 ProjectFilesIndex::ProjectFilesIndex(MainGUI *gui, const QStringList &sourceDirectories)
     : QObject(gui), mSourceDirectories(sourceDirectories)
@@ -47,6 +48,19 @@ QString ProjectFilesIndex::findLocalPath(const QString &debugPath, bool addToInd
         addSourceFile(debugPath);
     }
     return found;
+}
+
+QStringList ProjectFilesIndex::allLocalPaths() const
+{
+    QStringList paths;
+    QSet<QString> seen;
+    for (const QString &path : mLocalPaths) {
+        if (!seen.contains(path)) {
+            seen.insert(path);
+            paths.append(path);
+        }
+    }
+    return paths;
 }
 
 QString ProjectFilesIndex::canonicalDebugPath(const QString &debugPath) const

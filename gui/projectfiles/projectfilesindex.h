@@ -24,6 +24,8 @@ public:
 
     QStringList sourceDirectories() const { return mSourceDirectories; }
     QStringList files() const { return mFiles; }
+    // Every local path the index has resolved, each once.
+    QStringList allLocalPaths() const;
 
     // The local file of a debugger path: a known mapping, the path itself
     // when it exists, else (when asked) a file of the same name in one of

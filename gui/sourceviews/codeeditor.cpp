@@ -100,8 +100,7 @@ CodeEditor::CodeEditor(QObject *mainGUI, bool isSource, QWidget *parent, const c
     setLayout(outer);
 
     mFakeVimHandler = new Scrivel::FakeVim::FakeVimHandler(mTextWidget, this);
-    connect(mFakeVimHandler, &Scrivel::FakeVim::FakeVimHandler::commandBufferChanged, this,
-            &CodeEditor::updateFakeVimCommandBuffer);
+    connectFakeVimHandler();
     mFakeVimHandler->installEventFilter();
 
     if (mIsSource) {

@@ -15,6 +15,7 @@
 #include <QMultiMap>
 #include <QPointer>
 #include <QString>
+#include <QTextEdit>
 #include <QWidget>
 
 class CodeEditorBaseWidget;
@@ -127,6 +128,11 @@ public:
 
     virtual CodeEditor *clone(QWidget *parent) = 0;
 
+    // --- vi-style commands ---
+    Scrivel::FakeVim::FakeVimHandler *fakeVimHandler() const { return mFakeVimHandler; }
+    // Opens the vi command line.
+    void startCommandInput();
+
 public slots:
     virtual void reopenWithNewLocalPath(const QString &newLocalPath, bool emitLocalPathChanged = true);
     virtual void updateNewerThanBinary();
@@ -180,6 +186,8 @@ protected:
     virtual void jumpToIdentifier(const QString &identifier) = 0;
 
     MainGUI *mainGUI() const;
+    // The main window that made the editor; null once it is gone.
+    QObject *owner() const { return mMainGUI.data(); }
 
 protected slots:
     virtual void configChanged(const QString &what);
@@ -206,6 +214,16 @@ private slots:
     void receiveContentsChanged();
     void bannerCloseButtonClicked();
 
+    void receiveFakeVimShowExtrainformation(const QString &text);
+    void receiveFakeVimChangeSelection(const QList<QTextEdit::ExtraSelection> &selection);
+    void receiveFakeVimMoveToMatchingParenthesis(bool *moved, bool *forward, QTextCursor *cursor);
+    void receiveFakeVimIndentRegion(int beginLine, int endLine, QChar typedChar);
+    void receiveFakeVimCheckForElectricCharacter(bool *result, QChar c);
+    void receiveFakeVimHasBlockSelection(bool *on);
+    void receiveFakeVimWindowCommand(int key);
+    void receiveFakeVimFind(bool reverse);
+    void receiveFakeVimExCommand(bool *handled, const QString &cmd, bool hasBang, const QString &args, int count);
+
 private:
     void buildActions();
     void connectTextWidget();
@@ -214,6 +232,9 @@ private:
     void showText();
     void addNoteMark(int line, const QString &text);
     void applyFontSettings(EditorConfig *config);
+    void connectFakeVimHandler();
+    // The ":w" family: writes this document, or every open one.
+    bool writeFromFakeVim(bool all);
 
     CodeEditorBaseWidget *mTextWidget = nullptr;
     QAction *mCloseAction = nullptr;

@@ -167,7 +167,10 @@ void TestMainGUI::shellOfEachTool()
     QVERIFY(gui->gotoLineDialog());
     QVERIFY(gui->findInFilesDialog());
     QVERIFY(window->findChild<QDockWidget *>(QStringLiteral("ProjectFilesDockWidget")));
-    QCOMPARE(menuBarTitles(window), (QStringList{"&File", "&Edit", "&View", "&Window", "&Help"}));
+    // The debugger adds its Tools menu before the Window menu.
+    const QStringList titles = debugger ? QStringList{"&File", "&Edit", "&View", "&Tools", "&Window", "&Help"}
+                                        : QStringList{"&File", "&Edit", "&View", "&Window", "&Help"};
+    QCOMPARE(menuBarTitles(window), titles);
     QCOMPARE(VProcess::listener(), static_cast<VProcessListener *>(gui));
 }
 

@@ -103,7 +103,8 @@ void TestToolSwitch::switchBackAndForth()
     QVERIFY(qobject_cast<KyrMainGUI *>(DebuggerTool::instance()->mainGUI()));
     QCOMPARE(ioDockCount(), 1);
     QVERIFY(DebuggerTool::instance()->mainGUI()->ioDock()->isHidden());
-    QCOMPARE(MainWindow::instance()->menuBar()->actions().size(), 5);
+    // The debugger's menus: the shared five and its Tools menu.
+    QCOMPARE(MainWindow::instance()->menuBar()->actions().size(), 6);
     QVERIFY(MainWindow::instance()->windowTitle().startsWith(QLatin1String("Tavik Kyr - ")));
     MainWindow::instance()->hide();
 }

@@ -60,6 +60,8 @@ private slots:
     void farListingTimesOut();
     void unansweredListingCallEnds_data();
     void unansweredListingCallEnds();
+    void unansweredWatcherCallEnds_data();
+    void unansweredWatcherCallEnds();
 
 private:
     QTemporaryDir m_dir;
@@ -251,6 +253,48 @@ void tst_GathererStop::unansweredListingCallEnds()
     model.reset();
     own.reset();
     QCOMPARE(lost.size(), 1);
+    daemon.stop();
+}
+
+// The remote watcher's far calls (making the far watcher with the
+// gatherer, adding a path to it, destroying it with the gatherer) end at
+// the listing time-out when the daemon leaves them unanswered, as the
+// listing's own calls do.
+void tst_GathererStop::unansweredWatcherCallEnds_data()
+{
+    QTest::addColumn<QString>("unanswered");
+    QTest::addRow("create") << QStringLiteral("create object");
+    QTest::addRow("add path") << QStringLiteral("invoke");
+    QTest::addRow("destroy") << QStringLiteral("destroy object");
+}
+
+void tst_GathererStop::unansweredWatcherCallEnds()
+{
+    QFETCH(QString, unanswered);
+    RemoteFileDialog::setRemotePrefix(remotePrefix);
+    RemoteFileEngineHandler engineHandler;
+    MyRemoteFileInfoGatherer::setListingTimeout(TestSupport::scaledTimeout(500));
+    ServedDaemonPortal daemon;
+    QVERIFY(daemon.start({QStringLiteral("serve until=echo"),
+                          QStringLiteral("serve \"ignore=%1\"").arg(unanswered)}));
+    QSignalSpy lost(daemon.portal(), &Portal::connectionLost);
+    QList<int> reported;
+    connect(daemon.portal(), &RemotePortal::reportException, this,
+            [&reported](Exception *error) { reported.append(error->firstCode()); });
+
+    std::unique_ptr<MyRemoteFileInfoGatherer> gatherer;
+    const bool createdFirst = unanswered != QLatin1String("create object");
+    if (createdFirst)
+        gatherer = std::make_unique<MyRemoteFileInfoGatherer>();
+    QCOMPARE(daemon.portal()->echo(QStringLiteral("from now on")), QStringLiteral("from now on"));
+    if (!createdFirst)
+        gatherer = std::make_unique<MyRemoteFileInfoGatherer>();
+    if (unanswered == QLatin1String("invoke"))
+        gatherer->addPath(remotePrefix + m_dir.path());
+    gatherer.reset();
+
+    QVERIFY(TestSupport::waitForSignals(lost));
+    QCOMPARE(reported, QList<int>{18001});
     daemon.stop();
 }
 

@@ -59,6 +59,23 @@ ProcessSet Breakpoint::scopeProcesses() const
     return m_process ? ProcessSet(link->processRank(m_process)) : ProcessSet();
 }
 
+QString Breakpoint::scopeText(bool withTerms) const
+{
+    BreakpointProcessLink *link = BreakpointProcessLink::instance();
+    if (m_group)
+        return link ? link->groupName(m_group) : QString();
+    if (!m_process)
+        return QString();
+    const int rank = link ? link->processRank(m_process) : -1;
+    auto word = [withTerms](int kind, const char *plain) {
+        const QString term = withTerms && s_scopeTerm ? s_scopeTerm(kind) : QString();
+        return term.isEmpty() ? QString::fromLatin1(plain) : term;
+    };
+    if (m_threadId != -1)
+        return QStringLiteral("%1 %2.%3").arg(word(2, "thread")).arg(rank).arg(m_threadId);
+    return QStringLiteral("%1 %2").arg(word(1, "process")).arg(rank);
+}
+
 void Breakpoint::logAction(bool adding) const
 {
     BreakpointProcessLink *link = BreakpointProcessLink::instance();

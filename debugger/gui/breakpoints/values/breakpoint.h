@@ -85,6 +85,15 @@ public:
     bool appliesToCurrentFocus() const { return s_focusTest ? s_focusTest(this) : false; }
     static void setFocusTest(FocusTest test) { s_focusTest = test; }
 
+    // Who the breakpoint is for: the group's name, "process N" or "thread
+    // N.T". With terms, the session's own words for process and thread
+    // (the lower-case singular words the installed function gives; "process"
+    // and "thread" without one).
+    QString scopeText(bool withTerms) const;
+    // 1 process, 2 thread.
+    using ScopeTermFunction = QString (*)(int kind);
+    static void setScopeTermFunction(ScopeTermFunction function) { s_scopeTerm = function; }
+
     virtual void removeFromProcesses(bool log);
 
     // The requested condition becomes the confirmed one.
@@ -143,4 +152,5 @@ private:
     bool m_tryPending = false;
     bool m_pendingDelete = false;
     static inline FocusTest s_focusTest = nullptr;
+    static inline ScopeTermFunction s_scopeTerm = nullptr;
 };

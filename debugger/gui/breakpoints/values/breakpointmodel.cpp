@@ -1,6 +1,7 @@
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
 
 #include "debugger/gui/breakpoints/values/breakpoint.h"
+#include "libs/util/pathstring.h"
 
 namespace {
 BreakpointModel *g_breakpointModel = nullptr;
@@ -50,6 +51,26 @@ Breakpoint *BreakpointModel::breakpointById(int id) const
 QList<Breakpoint *> BreakpointModel::breakpoints() const
 {
     return m_breakpoints;
+}
+
+QList<Breakpoint *> BreakpointModel::breakpointsAt(const QString &path, int line, int kind) const
+{
+    QList<Breakpoint *> found;
+    for (Breakpoint *breakpoint : breakpointsForFile(path)) {
+        if ((line < 0 || breakpoint->line() == line) && (kind == 3 || breakpoint->type() == kind))
+            found.append(breakpoint);
+    }
+    return found;
+}
+
+QList<Breakpoint *> BreakpointModel::breakpointsForFile(const QString &path) const
+{
+    QList<Breakpoint *> found;
+    for (Breakpoint *breakpoint : m_breakpoints) {
+        if (PathString::fileNamesEqual(breakpoint->fileName(), path))
+            found.append(breakpoint);
+    }
+    return found;
 }
 
 QList<Breakpoint *> BreakpointModel::breakpointsOfGroup(const VProcessGroup *group) const

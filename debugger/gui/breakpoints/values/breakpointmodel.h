@@ -26,6 +26,12 @@ public:
     void addBreakpoint(Breakpoint *breakpoint);
     Breakpoint *breakpointById(int id) const;
     QList<Breakpoint *> breakpoints() const;
+    // The breakpoints of the kind (0 breakpoint, 1 watchpoint, 2
+    // tracepoint, 3 any) whose file names the path and whose line is the
+    // line (a negative line: any), in model order.
+    QList<Breakpoint *> breakpointsAt(const QString &path, int line, int kind) const;
+    // The breakpoints whose file names the path, in model order.
+    QList<Breakpoint *> breakpointsForFile(const QString &path) const;
     QList<Breakpoint *> breakpointsOfGroup(const VProcessGroup *group) const;
     QList<Breakpoint *> breakpointsOfProcess(const VProcess *process) const;
     QList<Breakpoint *> breakpointsOfThread(const VProcess *process, int threadId) const;

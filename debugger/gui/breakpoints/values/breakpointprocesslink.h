@@ -22,6 +22,8 @@ public:
     // The ranks of the group's processes; the rank of one process.
     virtual ProcessSet groupProcesses(const VProcessGroup *group) const = 0;
     virtual int processRank(const VProcess *process) const = 0;
+    // The group's name, as breakpoint scopes show it.
+    virtual QString groupName(const VProcessGroup *group) const { return QString(); }
     // The processes that have finished: never a target.
     virtual ProcessSet finishedProcesses() const = 0;
 

@@ -1,0 +1,3 @@
+#include "config/kyroptionsdialog.h"
+
+KyrOptionsDialog::KyrOptionsDialog(QWidget *parent) : OptionsDialog(parent) {}

@@ -1,0 +1,3 @@
+#include "debugger/gui/breakpoints/monitors/kyrexitmonitor.h"
+
+KyrExitMonitor::KyrExitMonitor(MainGUI *gui) : ExitMonitor(gui) {}

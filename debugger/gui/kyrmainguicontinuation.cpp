@@ -1,0 +1,133 @@
+// Taking a session start over or carrying it on: the automatic start at
+// tool start, the start that waited for something, the offline (unattended)
+// continuation that presses Play by itself, the acceptance of the attach
+// dialog and the end of a session whose trace changes failed.
+
+#include "debugger/gui/kyrmaingui.h"
+
+#include "common/envswitches.h"
+#include "common/errors/gui/guiexceptionhandler.h"
+#include "config/argparser.h"
+#include "config/kyrconfig.h"
+#include "debugger/gui/kyrsessionviews.h"
+#include "gui/offlinelog.h"
+#include "gui/offlinesupport.h"
+#include "gui/rundialogcalls.h"
+#include "gui/vcs/versioncontrolmanager.h"
+#include "portal/portal.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+// Calls an invokable operation with one argument when the object has it.
+template <typename T>
+void invokeWithIfPresent(QObject *object, const char *signature, const char *name, const char *type, const T &value)
+{
+    if (!object || object->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature)) < 0)
+        return;
+    QMetaObject::invokeMethod(object, name, Qt::DirectConnection, QGenericArgument(type, &value));
+}
+
+} // namespace
+
+void KyrMainGUI::startSession(int numProcesses, bool checkTarget)
+{
+    // Whatever ends a wait repeats the start with the same arguments.
+    mPendingStartProcesses = numProcesses;
+    mPendingStartFromAutoStart = checkTarget;
+    MainGUI::startSession(numProcesses, checkTarget);
+}
+
+void KyrMainGUI::continueStartSession()
+{
+    startSession(mPendingStartProcesses, mPendingStartFromAutoStart);
+}
+
+void KyrMainGUI::autoStartTool()
+{
+    doStartSession(true);
+}
+
+void KyrMainGUI::autoLoadFile() {}
+
+bool KyrMainGUI::allowRunDialogOnStartup()
+{
+    return true;
+}
+
+void KyrMainGUI::detachOfflineSupport()
+{
+    if (OfflineLog *logbook = sessionViews()->logbookView())
+        OfflineSupport::instance()->removeLog(logbook);
+}
+
+bool KyrMainGUI::autoSessionsEnabled()
+{
+    if (envSwitchEnabled("DISABLE_AUTO_SESSIONS"))
+        return false;
+    return m_parser && m_parser->isInteractive();
+}
+
+void KyrMainGUI::continueInOfflineMode()
+{
+    KyrConfig *config = KyrConfig::instance();
+    const bool waitForTraceChanges = config && config->needsTraceChanges() && !mTraceChangesDone;
+    QObject *manager = mVersionControlManager;
+    if (waitForTraceChanges && manager
+        && manager->metaObject()->indexOfSignal("doneTraceChanges()") >= 0) {
+        // One continuation however often this is asked for.
+        connect(manager, SIGNAL(doneTraceChanges()), this, SLOT(continueInOfflineMode0()), Qt::UniqueConnection);
+        return;
+    }
+    // Without a manager to apply them, nothing would ever end the wait.
+    if (GuiExceptionHandler::wasExceptionReported())
+        OfflineSupport::singleShotIfOffline(this, SLOT(continueInOfflineMode0()), 500);
+    else
+        continueInOfflineMode0();
+}
+
+void KyrMainGUI::continueInOfflineMode0()
+{
+    if (!OfflineSupport::isAutoActionEnabled(QStringLiteral("START")))
+        return;
+    KyrConfig *config = KyrConfig::instance();
+    if (config && !config->isSilent() && m_parser && !m_parser->isInteractive()) {
+        printConfigSummary();
+        OfflineSupport::instance()->setHasStartedSession(true);
+    }
+    sessionViews()->playClicked();
+}
+
+void KyrMainGUI::attachDialogAccepted()
+{
+    KyrConfig *config = KyrConfig::instance();
+    if (!config)
+        return;
+    config->setAttachModeEnabled(true);
+    KyrSessionViews *views = sessionViews();
+    const AttachList chosen = views->attachList();
+    const int count = chosen.size();
+    const QString application = views->attachApplicationName();
+
+    RunDialogCalls::readConfig(mRunDialog);
+    invokeWithIfPresent(mRunDialog, "setNumProcesses(int)", "setNumProcesses", "int", count);
+    invokeWithIfPresent(mRunDialog, "setApplication(QString)", "setApplication", "QString", application);
+
+    config->setApplicationPath(application);
+    config->setNumProcesses(count);
+    config->setAttachList(chosen);
+    config->setEntireJobAttachList(views->entireJobAttachList());
+    doStartSession(false);
+}
+
+void KyrMainGUI::endSessionDueToTraceChangesFailure(const QString &errorMessage)
+{
+    killSession(true);
+    const QByteArray text = QObject::tr("%1\n").arg(errorMessage).toLocal8Bit();
+    std::fputs(text.constData(), stderr);
+    std::fflush(stderr);
+    QCoreApplication::quit();
+}

@@ -1,0 +1,128 @@
+// The debugger's answers to the shared controller's factory questions (run
+// dialog, options dialog, start page, configuration summary, exit monitor,
+// argument applier, version-control manager), the session's signal wiring,
+// and the small overrides around them.
+
+#include "debugger/gui/kyrmaingui.h"
+
+#include "config/kyrconfig.h"
+#include "config/kyroptionsdialog.h"
+#include "config/morvanetool.h"
+#include "debugger/gui/breakpoints/monitors/kyrexitmonitor.h"
+#include "debugger/gui/logbook/logbookcomparewindow.h"
+#include "debugger/gui/sessiondialogs/debuggerconfigsummary.h"
+#include "debugger/gui/sessiondialogs/kyrargumentapplier.h"
+#include "debugger/gui/sessiondialogs/kyrrundialog.h"
+#include "debugger/model/vsystem2.h"
+#include "gui/mainwindow.h"
+#include "gui/sourceviews/editormanager.h"
+#include "gui/vcs/kyrversioncontrolmanager.h"
+#include "gui/welcomepage.h"
+#include "portal/portal.h"
+
+// ---------------------------------------------------------------------------
+// Factories
+// ---------------------------------------------------------------------------
+
+QObject *KyrMainGUI::createConfigSummary(int mode)
+{
+    return new DebuggerConfigSummary(KyrConfig::instance(), argParser(), MorvaneTool::current(), this, mode);
+}
+
+QObject *KyrMainGUI::createExitMonitor()
+{
+    return new KyrExitMonitor(this);
+}
+
+version_control::Manager *KyrMainGUI::createVersionControlManager()
+{
+    return new KyrVersionControlManager(Portal::activePortal(), this, mainWindow(), &mVariablesPerLine,
+                                        projectFilesIndex());
+}
+
+WelcomePage *KyrMainGUI::createWelcomePage(QWidget *parent)
+{
+    auto *page = new KyrWelcomePage(this, parent);
+    // The session dialogs' slots come with their own parts.
+    connectIfPresent(page, SIGNAL(runClicked()), this, SLOT(showKyrRunDialog()));
+    connectIfPresent(page, SIGNAL(attachClicked()), this, SLOT(showAttachDialog()));
+    connectIfPresent(page, SIGNAL(coreClicked()), this, SLOT(showCoreDialog()));
+    connectIfPresent(page, SIGNAL(manualLaunchClicked()), this, SLOT(showManualLaunchDialog()));
+    return page;
+}
+
+QDialog *KyrMainGUI::createRunDialog(QWidget *parent)
+{
+    return new KyrRunDialog(this, parent);
+}
+
+OptionsDialog *KyrMainGUI::createOptionsDialog(QWidget *parent)
+{
+    return new KyrOptionsDialog(parent);
+}
+
+InteractiveToolArgumentApplier *KyrMainGUI::createArgumentApplier(KyrConfig *config, ArgParser *parser,
+                                                                  QDialog *runDialog, bool interactive,
+                                                                  QWidget *parent)
+{
+    return new KyrArgumentApplier(config, parser, runDialog, interactive, parent);
+}
+
+// ---------------------------------------------------------------------------
+// Wiring
+// ---------------------------------------------------------------------------
+
+void KyrMainGUI::connectSystemSignals()
+{
+    MainGUI::connectSystemSignals();
+    if (!mSystem)
+        return;
+    connectIfPresent(mSystem, SIGNAL(remappingRanks(QMap<int, int>)), this, SLOT(mapRanks(QMap<int, int>)));
+    connectDockSystemSignals();
+    connectIfPresent(mSystem, SIGNAL(entryPointFound(Command*, Response*)), this,
+                     SLOT(onEntryPointFound(Command*, Response*)));
+}
+
+void KyrMainGUI::connectToolSignals()
+{
+    if (mEditorManager)
+        connectIfPresent(this, SIGNAL(sessionTerminated()), mEditorManager, SLOT(clearSavedFilesList()));
+}
+
+void KyrMainGUI::clearThreadViews()
+{
+    clearThreadDock();
+}
+
+void KyrMainGUI::configChanged()
+{
+    MainGUI::configChanged();
+}
+
+void KyrMainGUI::connectMemoryDebuggingSwitchOff()
+{
+    connectIfPresent(exceptionHandler(), SIGNAL(disableMemoryDebugging()), this, SLOT(onMemoryDebuggingDisabled()));
+}
+
+// ---------------------------------------------------------------------------
+// Logbook comparison window
+// ---------------------------------------------------------------------------
+
+LogbookCompareWindow *KyrMainGUI::logbookCompareWindow()
+{
+    if (mLogbookCompareWindow)
+        return mLogbookCompareWindow;
+    mLogbookCompareWindow = new LogbookCompareWindow(MainWindow::instance(), "logbook files comparison window");
+    mLogbookCompareWindow->setModal(false);
+    mLogbookCompareWindow->setGeometry(400, 400, 1000, 400);
+    mLogbookCompareWindow->setWindowTitle(QStringLiteral("Logbook Files Comparison"));
+    connect(mLogbookCompareWindow, SIGNAL(jumpTo(const QString &, int)), this, SLOT(jumpTo(const QString &, int)));
+    connect(mLogbookCompareWindow, &LogbookCompareWindow::jumpToFunction, this, &MainGUI::jumpToIdentifier);
+    return mLogbookCompareWindow;
+}
+
+void KyrMainGUI::closeLogbookCompareWindow()
+{
+    delete mLogbookCompareWindow;
+    mLogbookCompareWindow = nullptr;
+}

@@ -1,0 +1,177 @@
+// The debugger window's start-up dialogs (attach, core files, Run To Line),
+// the restore of the saved window layout, the debugger's additions to the
+// version-control set-up, and the set-up for running the profiler's
+// sampler inside a debugger session.
+
+#include "debugger/gui/kyrmaingui.h"
+
+#include "config/argparser.h"
+#include "config/kyrconfig.h"
+#include "debugger/gui/control/attachdialog.h"
+#include "debugger/gui/control/coredialog.h"
+#include "gui/featuredockwidget.h"
+#include "gui/mainwindow.h"
+#include "gui/sourceviews/gotoline.h"
+#include "gui/vcs/kyrversioncontrolmanager.h"
+#include "protocol/replies/orqresponsefactoryplugin.h"
+
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QHeaderView>
+#include <QTreeView>
+
+namespace {
+
+// The version of the saved window state; a state of another version is
+// not applied.
+constexpr int kWindowStateVersion = 310;
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Start-up dialogs
+// ---------------------------------------------------------------------------
+
+void KyrMainGUI::createAttachDialog()
+{
+    mAttachDialog = new AttachDialog(MainWindow::instance(), "AttachDialog", Qt::WindowFlags());
+    connectIfPresent(mAttachDialog, SIGNAL(attachClicked()), this, SLOT(attachDialogAccepted()));
+    // The run dialog's own signals carry the attach dialog's showing and
+    // hiding to whoever follows the run dialog.
+    connectIfPresent(mAttachDialog, SIGNAL(showing()), mRunDialog, SIGNAL(showing()));
+    connectIfPresent(mAttachDialog, SIGNAL(hiding()), mRunDialog, SIGNAL(hiding()));
+    connectIfPresent(mRunDialog, SIGNAL(hiding()), mAttachDialog, SLOT(hide()));
+    if (mRunDialog)
+        connect(mAttachDialog, &QDialog::rejected, mRunDialog, &QDialog::rejected);
+    connect(mAttachDialog, &AttachDialog::showOptions, this, [this] { showOptions(); });
+    connect(mAttachDialog, &AttachDialog::launchAssistant, this, &MainGUI::launchAssistantAutoParent);
+    connect(this, &MainGUI::sessionInitiating, mAttachDialog, [this] {
+        if (mAttachDialog)
+            mAttachDialog->setRunning(true);
+    });
+    connect(this, &MainGUI::sessionTerminated, mAttachDialog, [this] {
+        if (mAttachDialog)
+            mAttachDialog->setRunning(false);
+    });
+    mAttachDialog->setRunning(false);
+}
+
+void KyrMainGUI::createCoreDialog()
+{
+    mCoreDialog = new CoreDialog(MainWindow::instance());
+    connectIfPresent(mCoreDialog, SIGNAL(openCores(QString, QStringList)), this,
+                     SLOT(openCoreFileDialogAccepted(QString, QStringList)));
+    connectIfPresent(mCoreDialog, SIGNAL(showing()), mRunDialog, SIGNAL(showing()));
+    connectIfPresent(mCoreDialog, SIGNAL(hiding()), mRunDialog, SIGNAL(hiding()));
+    connectIfPresent(mRunDialog, SIGNAL(hiding()), mCoreDialog, SLOT(hide()));
+    if (mRunDialog)
+        connect(mCoreDialog, &QDialog::rejected, mRunDialog, &QDialog::rejected);
+    connect(mCoreDialog, &CoreDialog::launchAssistant, this, &MainGUI::launchAssistantAutoParent);
+    connect(this, &MainGUI::sessionInitiating, mCoreDialog, [this] {
+        if (mCoreDialog)
+            mCoreDialog->setRunning(true);
+    });
+    connect(this, &MainGUI::sessionTerminated, mCoreDialog, [this] {
+        if (mCoreDialog)
+            mCoreDialog->setRunning(false);
+    });
+    mCoreDialog->setRunning(false);
+}
+
+void KyrMainGUI::createRunToLineDialog()
+{
+    mRunToLineDialog = new GotoLine(mainWindow(), tr("Run To Line"), tr("Run"));
+    mRunToLineDialog->setObjectName(QStringLiteral("RunToLine"));
+    connectIfPresent(mRunToLineDialog, SIGNAL(gotoLine(int)), this, SLOT(runToLine(int)));
+    connect(this, &MainGUI::sessionTerminating, mRunToLineDialog, &GotoLine::clear);
+}
+
+// ---------------------------------------------------------------------------
+// Window layout
+// ---------------------------------------------------------------------------
+
+void KyrMainGUI::restoreWindowSize()
+{
+    MainGUI::restoreWindowSize();
+    QMainWindow *window = mainWindow();
+    MainWindow *shell = shellWindow();
+    auto *groupDock = qobject_cast<QDockWidget *>(groupDockWidget());
+    auto *threadDock = qobject_cast<QDockWidget *>(threadDockWidget());
+    // What the window wants shown, not what shows now: the start page keeps
+    // every dock hidden while it is up.
+    const auto wanted = [shell](QDockWidget *dock) {
+        if (!dock)
+            return false;
+        return shell ? shell->wantedVisibility(dock) : dock->isVisible();
+    };
+    const bool groupDockVisible = wanted(groupDock);
+    const bool threadDockVisible = wanted(threadDock);
+    const QString groupDockTitle = groupDock ? groupDock->windowTitle() : QString();
+    if (groupDock)
+        groupDock->setWindowTitle(tr("Process Groups"));
+
+    if (!m_parser || m_parser->scriptFile().isEmpty())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    mDefaultLayout = window->saveState(kWindowStateVersion);
+    if (KyrConfig *config = KyrConfig::instance()) {
+        const QByteArray state = QByteArray::fromPercentEncoding(config->dockWindows().toLocal8Bit(), '%');
+        if (!state.isEmpty())
+            window->restoreState(state, kWindowStateVersion);
+        applyNameColumnWidth(currentLineViewWidget(), config->currentLineVariablesNameWidth());
+        applyNameColumnWidth(localsViewWidget(), config->localVariablesNameWidth());
+    }
+
+    if (groupDock)
+        groupDock->setWindowTitle(groupDockTitle);
+    if (shell) {
+        if (groupDock)
+            shell->setWidgetVisible(groupDock, groupDockVisible);
+        if (threadDock)
+            shell->setWidgetVisible(threadDock, threadDockVisible);
+    }
+    FeatureDockWidget::updateAllUserVisibility();
+}
+
+void KyrMainGUI::applyNameColumnWidth(QWidget *view, int width)
+{
+    auto *tree = qobject_cast<QTreeView *>(view);
+    if (!tree)
+        return;
+    const int columnWidth = width == -1 ? tree->width() * 6 / 10 : width;
+    tree->header()->resizeSection(0, columnWidth);
+}
+
+// ---------------------------------------------------------------------------
+// Version control
+// ---------------------------------------------------------------------------
+
+void KyrMainGUI::setupVersionControl()
+{
+    MainGUI::setupVersionControl();
+    auto *manager = qobject_cast<KyrVersionControlManager *>(mVersionControlManager);
+    if (!manager)
+        return;
+    connect(this, &MainGUI::sessionStartupComplete, manager, &KyrVersionControlManager::onSessionStartupComplete);
+    connectIfPresent(manager, SIGNAL(doneTraceChanges()), this, SLOT(onDoneTraceChanges()));
+    if (metaObject()->indexOfSlot("endSessionDueToTraceChangesFailure(QString)") >= 0)
+        connect(manager, SIGNAL(traceChangesFailed(QString)), this, SLOT(endSessionDueToTraceChangesFailure(QString)),
+                Qt::QueuedConnection);
+}
+
+// ---------------------------------------------------------------------------
+// The profiler's sampler inside a debugger session
+// ---------------------------------------------------------------------------
+
+void KyrMainGUI::setupProfilerInDebugger()
+{
+    if (PreloadsFactory factory = preloadsFactory()) {
+        mOrqPreloads = factory(this);
+        connectIfPresent(mOrqPreloads, SIGNAL(startSession()), this, SLOT(continueStartSession()));
+        connectIfPresent(mOrqPreloads, SIGNAL(abortStartSession()), this, SLOT(abortStartSession()));
+        if (metaObject()->indexOfSlot("startSampler(VSystem2*)") >= 0)
+            connect(this, SIGNAL(sessionStartupComplete(VSystem2*)), this, SLOT(startSampler(VSystem2*)),
+                    Qt::QueuedConnection);
+    }
+    registerResponseFactoryPlugin(responseFactoryPlugins(), new OrqResponseFactoryPlugin);
+}

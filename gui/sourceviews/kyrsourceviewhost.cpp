@@ -1,0 +1,3 @@
+#include "gui/sourceviews/kyrsourceviewhost.h"
+
+KyrSourceViewHost::~KyrSourceViewHost() = default;

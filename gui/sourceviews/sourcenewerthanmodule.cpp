@@ -1,0 +1,26 @@
+#include "gui/sourceviews/sourcenewerthanmodule.h"
+
+#include "libs/util/pathstring.h"
+#include "portal/portal.h"
+#include "portal/remotefileinfo.h"
+
+bool sourceNewerThanModule(const QMap<QString, QStringList> &binarySources, const QString &sourcePath,
+                           QString &binary)
+{
+    Portal *portal = Portal::activePortal();
+    if (!portal)
+        return false;
+    const RemoteFileInfo source = portal->getFileInfo(sourcePath);
+    if (!source.exists || !source.lastModified.isValid())
+        return false;
+    for (auto it = binarySources.cbegin(); it != binarySources.cend(); ++it) {
+        if (!it.value().contains(sourcePath))
+            continue;
+        const RemoteFileInfo program = portal->getFileInfo(it.key());
+        if (program.exists && program.lastModified.isValid() && program.lastModified < source.lastModified) {
+            binary = PathString::fileNameOf(it.key());
+            return true;
+        }
+    }
+    return false;
+}

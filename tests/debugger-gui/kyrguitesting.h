@@ -1,0 +1,131 @@
+#pragma once
+
+// What the tests of the debugger's main GUI share: the GUI with its session
+// state reachable, stand-in docks that record what they are asked, a
+// configuration in a temporary home and a process-wide parser whose
+// interactive answer the test chooses.
+
+#include "config/interactivetoolargparser.h"
+#include "config/kyrconfig.h"
+#include "debugger/gui/kyrmaingui.h"
+#include "debugger/gui/kyrsessionviews.h"
+#include "modelsession.h"
+#include "testsupport.h"
+
+#include <QStringList>
+
+#include <memory>
+
+class KyrTestParser : public InteractiveToolArgParser
+{
+public:
+    explicit KyrTestParser(bool interactive)
+        : InteractiveToolArgParser(QStringList{QStringLiteral("/inst/libexec/corveth.bin")}, 0),
+          m_interactive(interactive)
+    {
+        postProcess();
+    }
+    bool isInteractive() const override { return m_interactive; }
+
+private:
+    bool m_interactive;
+};
+
+// The main GUI with its session fields open to the test.
+class KyrTestGUI : public KyrMainGUI
+{
+    Q_OBJECT
+
+public:
+    explicit KyrTestGUI(ArgParser *parser) : KyrMainGUI(nullptr, parser) {}
+
+    QObject *createConfigSummary(int) override
+    {
+        ++summaries;
+        return nullptr;
+    }
+    void startSession(int numProcesses, bool checkTarget) override
+    {
+        starts << QStringLiteral("%1 %2").arg(numProcesses).arg(checkTarget);
+    }
+
+    using KyrMainGUI::mKnownExecutables;
+    using KyrMainGUI::mLineBuffers;
+    using KyrMainGUI::mPendingStartFromAutoStart;
+    using KyrMainGUI::mPendingStartProcesses;
+    using KyrMainGUI::mProjectFilesIndex;
+    using KyrMainGUI::mRunDialog;
+    using KyrMainGUI::mSessionStarted;
+    using KyrMainGUI::mTraceChangesDone;
+    using KyrMainGUI::mVersionControlManager;
+    using KyrMainGUI::mEditorManager;
+
+    int summaries = 0;
+    QStringList starts;
+};
+
+// A line buffer that keeps what it was asked to forget.
+class RecordingLineBuffer : public SessionLineBuffer
+{
+public:
+    explicit RecordingLineBuffer(const QString &file) : SessionLineBuffer(file) {}
+    void removeProcesses(const ProcessRankSet &ranks) override { removed << ranks.toString(); }
+    QStringList removed;
+};
+
+// The docks as the tests see them: the process-group rows stay the model's
+// groups (the base form); the rest records.
+class RecordingViews : public KyrSessionViews
+{
+public:
+    void playClicked() override { ++plays; }
+    void fillProcessDetails() override { ++detailFills; }
+    int stackTopLevelCount() const override { return stackRows; }
+    int currentFrameIndex() const override { return currentRow; }
+    void setCurrentFrame(int row) override
+    {
+        currentRow = row;
+        rowsSet << row;
+    }
+    bool hasParallelStackView() const override { return parallelStackView; }
+    int selectedStackDepth() const override { return selectedDepth; }
+    AttachList attachList() const override { return chosen; }
+    AttachList entireJobAttachList() const override { return wholeJob; }
+    QString attachApplicationName() const override { return application; }
+    SessionLineBuffer *createLineBuffer(const QString &file) override { return new RecordingLineBuffer(file); }
+
+    int plays = 0;
+    int detailFills = 0;
+    int stackRows = 0;
+    int currentRow = -1;
+    QList<int> rowsSet;
+    bool parallelStackView = false;
+    int selectedDepth = -1;
+    AttachList chosen;
+    AttachList wholeJob;
+    QString application;
+};
+
+// A configuration of its own in a temporary home, and a parser installed
+// process-wide; both go with the object.
+class KyrTestWorld
+{
+public:
+    explicit KyrTestWorld(bool interactive = true)
+    {
+        config = std::make_unique<KyrConfig>(home.path() + QStringLiteral("/system.conf"),
+                                             home.path() + QStringLiteral("/user.conf"));
+        config->setSharedDirectory(home.path());
+        parser = new KyrTestParser(interactive);
+        ArgParser::setInstance(parser);
+    }
+    ~KyrTestWorld()
+    {
+        ArgParser::setInstance(nullptr);
+        config.reset();
+    }
+
+    TestSupport::TemporaryHome home;
+    std::unique_ptr<KyrConfig> config;
+    KyrTestParser *parser = nullptr;
+};

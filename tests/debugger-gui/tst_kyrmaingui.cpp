@@ -1,0 +1,561 @@
+// The debugger's main GUI: the one instance, the menus it adds, the
+// start-up dialogs and their session states, the window layout restore,
+// the objects it makes for the shared controller, the logbook comparison
+// window, the memory-debugging switch-off, the profiler-in-debugger switch
+// and the stop report of a fork.
+
+#include "../gui-main/shellfixture.h"
+#include "app/services.h"
+#include "config/kyrconfig.h"
+#include "config/kyroptionsdialog.h"
+#include "debugger/gui/breakpoints/monitors/kyrexitmonitor.h"
+#include "debugger/gui/control/attachdialog.h"
+#include "debugger/gui/control/coredialog.h"
+#include "debugger/gui/control/pluginmanager.h"
+#include "debugger/gui/control/signalmessagebox.h"
+#include "debugger/gui/filemenu.h"
+#include "debugger/gui/kyrmaingui.h"
+#include "debugger/gui/logbook/logbookcomparewindow.h"
+#include "debugger/gui/sessiondialogs/debuggerconfigsummary.h"
+#include "debugger/gui/sessiondialogs/kyrargumentapplier.h"
+#include "debugger/gui/sessiondialogs/kyrrundialog.h"
+#include "debugger/model/vprocessgroup.h"
+#include "gui/featuredockwidget.h"
+#include "gui/morphable.h"
+#include "gui/sourceviews/gotoline.h"
+#include "gui/toggleaction.h"
+#include "gui/vcs/kyrversioncontrolmanager.h"
+#include "gui/welcomepage.h"
+#include "protocol/replies/responsefactory.h"
+#include "testmain.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace TestSupport;
+
+namespace {
+
+QStringList menuBarTitles(QMainWindow *window)
+{
+    QStringList titles;
+    for (QAction *action : window->menuBar()->actions())
+        titles << action->text();
+    return titles;
+}
+
+QMenu *menuTitled(QMainWindow *window, const QString &title)
+{
+    for (QAction *action : window->menuBar()->actions())
+        if (action->text() == title)
+            return action->menu();
+    return nullptr;
+}
+
+QStringList actionTexts(const QList<QAction *> &actions)
+{
+    QStringList texts;
+    for (const QAction *action : actions)
+        texts << action->text();
+    return texts;
+}
+
+KyrMainGUI *startDebugger()
+{
+    return qobject_cast<KyrMainGUI *>(ShellFixture::startTool(DebuggerTool::instance()));
+}
+
+// Opens the protected helpers and state of the class to the test.
+class KyrMainGUIProbe : public KyrMainGUI
+{
+public:
+    using KyrMainGUI::applyNameColumnWidth;
+    using KyrMainGUI::KyrMainGUI;
+
+    QComboBox *addGroupControls()
+    {
+        mGroupComboBox = new QComboBox;
+        mGroupMenu = new QMenu;
+        return mGroupComboBox;
+    }
+    void setSessionStarted(bool started) { mSessionStarted = started; }
+    QMenu *groupMenu() const { return mGroupMenu; }
+    ~KyrMainGUIProbe() override
+    {
+        delete mGroupComboBox;
+        delete mGroupMenu;
+    }
+};
+
+QObject *makePreloads(QObject *parent)
+{
+    auto *preloads = new QObject(parent);
+    preloads->setObjectName(QStringLiteral("TestPreloads"));
+    return preloads;
+}
+
+} // namespace
+
+class TestKyrMainGUI : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void oneInstanceWithItsMenus();
+    void windowTogglesFollowTheState_data();
+    void windowTogglesFollowTheState();
+    void windowMenuAboutToShow();
+    void startupDialogsFollowTheSession();
+    void hidingTheRunDialogHidesTheOthers();
+    void savedLayoutIsRestored_data();
+    void savedLayoutIsRestored();
+    void nameColumnWidths_data();
+    void nameColumnWidths();
+    void factoriesGiveTheDebuggersObjects();
+    void logbookCompareWindowIsMadeAgainAfterClosing();
+    void memoryDebuggingSwitchedOff();
+    void profilerInsideTheDebugger_data();
+    void profilerInsideTheDebugger();
+    void forkIsReportedAsAStop();
+    void groupsAndPlugInsWithoutASession();
+    void groupSelection();
+
+private:
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<KyrConfig> m_config;
+};
+
+void TestKyrMainGUI::initTestCase()
+{
+    m_home = std::make_unique<TemporaryHome>();
+    ShellFixture::prepare(m_home->path());
+    m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
+                                           m_home->path() + QStringLiteral("/user.conf"));
+    QCOMPARE(KyrConfig::instance(), m_config.get());
+}
+
+void TestKyrMainGUI::cleanupTestCase()
+{
+    ShellFixture::stopTool();
+    m_config.reset();
+}
+
+void TestKyrMainGUI::cleanup()
+{
+    ShellFixture::stopTool();
+    qunsetenv("KYR_ORQ_IN_KYR");
+    KyrMainGUI::setPreloadsFactory(nullptr);
+    if (KyrConfig *config = KyrConfig::instance()) {
+        config->setDockWindows(QString());
+        config->setMemoryDebuggingTemporarilyDisabled(false);
+    }
+    QVERIFY(!KyrMainGUI::instance());
+}
+
+void TestKyrMainGUI::oneInstanceWithItsMenus()
+{
+    QVERIFY(!KyrMainGUI::instance());
+    KyrMainGUI *gui = startDebugger();
+    QVERIFY(gui);
+    QCOMPARE(KyrMainGUI::instance(), gui);
+    MainWindow *window = MainWindow::instance();
+
+    // Without the process-group dock there is no Control menu; Tools sits
+    // just before Window.
+    QCOMPARE(menuBarTitles(window), (QStringList{"&File", "&Edit", "&View", "&Tools", "&Window", "&Help"}));
+    QCOMPARE(gui->toolsMenuAction()->menu(), gui->toolsMenu());
+    QVERIFY(!gui->controlMenuAction());
+
+    const QList<QAction *> tools = gui->toolsMenu()->actions();
+    QCOMPARE(actionTexts(tools),
+             (QStringList{"&Multi-Dimensional Array Viewer", "P&rocess Details", "Message &Queues",
+                          "&Current Memory Usage", "&Overall Memory Stats", "Cross-&Process Comparison",
+                          "Cross-&Thread Comparison", "Open &Logbook", "&Disassemble"}));
+    QCOMPARE(gui->toolsActions(), tools);
+    for (const QAction *action : tools)
+        QVERIFY(action->shortcut().isEmpty());
+
+    QMenu *file = menuTitled(window, QStringLiteral("&File"));
+    QVERIFY(file);
+    QCOMPARE(gui->debuggerFileMenu()->menu(), file);
+    QCOMPARE(actionTexts(gui->debuggerFileMenu()->newSessionActions()),
+             (QStringList{"&Run...", "&Manual Launch...", "&Attach...", "&Open Core..."}));
+    QVERIFY(actionTexts(file->actions()).contains(QStringLiteral("&Quit")));
+
+    QMenu *windowMenu = menuTitled(window, QStringLiteral("&Window"));
+    QVERIFY(windowMenu);
+    const QList<QAction *> entries = windowMenu->actions();
+    const int focus = entries.indexOf(gui->focusControlsAction());
+    QVERIFY(focus > 0);
+    QCOMPARE(gui->focusControlsAction()->text(), QStringLiteral("Foc&us Controls"));
+    QVERIFY(gui->focusControlsAction()->isCheckable());
+    QVERIFY(gui->focusControlsAction()->isEnabled());
+    const QList<ToggleAction *> toggles = gui->windowToggles();
+    QCOMPARE(toggles.size(), int(KyrMainGUI::WindowToggleCount));
+    for (int i = 0; i < toggles.size(); ++i)
+        QCOMPARE(entries.at(focus + 1 + i), toggles.at(i));
+    QCOMPARE(toggles.at(13)->text(), QStringLiteral("Pro&ject Files"));
+    QCOMPARE(toggles.at(13)->widget(), gui->projectFilesDock());
+    QCOMPARE(toggles.at(18)->text(), QStringLiteral("Raw Co&mmand"));
+
+    ShellFixture::stopTool();
+    QVERIFY(!KyrMainGUI::instance());
+}
+
+void TestKyrMainGUI::windowTogglesFollowTheState_data()
+{
+    QTest::addColumn<bool>("welcome");
+    QTest::addColumn<bool>("coreMode");
+    QTest::addColumn<int>("focusMode");
+    // Indices of the toggles that start enabled (without a session, so Raw
+    // Command never is, nor Fortran Modules before modules are known).
+    QTest::addColumn<QList<int>>("enabled");
+    const QList<int> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17};
+    QList<int> noThreads = all;
+    noThreads.removeOne(1);
+    QList<int> noBreakpoints = all;
+    for (int index : {3, 4, 5, 6, 7})
+        noBreakpoints.removeOne(index);
+    QTest::newRow("welcome page") << true << false << 1 << QList<int>{};
+    QTest::newRow("process focus") << false << false << 1 << all;
+    QTest::newRow("group focus: no threads") << false << false << 0 << noThreads;
+    QTest::newRow("core files: no breakpoints or logbook") << false << true << 1 << noBreakpoints;
+}
+
+void TestKyrMainGUI::windowTogglesFollowTheState()
+{
+    QFETCH(bool, welcome);
+    QFETCH(bool, coreMode);
+    QFETCH(int, focusMode);
+    QFETCH(QList<int>, enabled);
+    KyrMainGUI *gui = startDebugger();
+    QVERIFY(gui);
+    gui->welcomeStack()->setCurrentIndex(welcome ? 0 : 1);
+    const bool oldCore = Morphable::isCoreMode();
+    const int oldFocus = Morphable::focusMode();
+    Morphable::setCoreMode(coreMode);
+    Morphable::setFocusMode(focusMode);
+    // The states are read once, when the menu is built.
+    gui->createToolWindowMenu(KyrConfig::instance());
+    Morphable::setCoreMode(oldCore);
+    Morphable::setFocusMode(oldFocus);
+
+    const QList<ToggleAction *> toggles = gui->windowToggles();
+    QCOMPARE(toggles.size(), int(KyrMainGUI::WindowToggleCount));
+    QList<int> actual;
+    for (int i = 0; i < toggles.size(); ++i)
+        if (toggles.at(i)->isEnabled())
+            actual << i;
+    QCOMPARE(actual, enabled);
+    QVERIFY(gui->focusControlsAction()->isEnabled());
+}
+
+void TestKyrMainGUI::windowMenuAboutToShow()
+{
+    KyrMainGUI *gui = startDebugger();
+    QVERIFY(gui);
+    QMenu *windowMenu = gui->windowMenu();
+    QAction *defaultLayout = nullptr;
+    for (QAction *action : windowMenu->actions())
+        if (action->text() == QLatin1String("Default Layout"))
+            defaultLayout = action;
+    QVERIFY(defaultLayout);
+    emit windowMenu->aboutToShow();
+    QVERIFY(!defaultLayout->isEnabled());
+    gui->welcomeStack()->setCurrentIndex(1);
+    emit windowMenu->aboutToShow();
+    QVERIFY(defaultLayout->isEnabled());
+
+    // The Help and Tools menus show without a session.
+    emit gui->helpMenu()->aboutToShow();
+    emit gui->toolsMenu()->aboutToShow();
+    QVERIFY(gui->helpMenu()->actions().size() > 0);
+}
+
+void TestKyrMainGUI::startupDialogsFollowTheSession()
+{
+    KyrMainGUI *gui = startDebugger();
+    QVERIFY(gui);
+    AttachDialog *attach = gui->attachDialog();
+    CoreDialog *core = gui->coreDialog();
+    QVERIFY(attach && core);
+    QCOMPARE(attach->objectName(), QStringLiteral("AttachDialog"));
+    QCOMPARE(attach->parentWidget(), static_cast<QWidget *>(MainWindow::instance()));
+    QCOMPARE(core->windowTitle(), QStringLiteral("Open Core Files"));
+    GotoLine *runToLine = gui->runToLineDialog();
+    QVERIFY(runToLine);
+    QCOMPARE(runToLine->objectName(), QStringLiteral("RunToLine"));
+    QCOMPARE(runToLine->windowTitle(), QStringLiteral("Run To Line"));
+
+    QVERIFY(!attach->isRunning());
+    QVERIFY(core->buttonBox()->isEnabled());
+    emit gui->sessionInitiating();
+    QVERIFY(attach->isRunning());
+    QVERIFY(!attach->attachButton()->isEnabled());
+    QVERIFY(!core->buttonBox()->isEnabled());
+    emit gui->sessionTerminated();
+    QVERIFY(!attach->isRunning());
+    QVERIFY(core->buttonBox()->isEnabled());
+}
+
+void TestKyrMainGUI::hidingTheRunDialogHidesTheOthers()
+{
+    KyrMainGUI *gui = startDebugger();
+    QVERIFY(gui);
+    QDialog *run = gui->runDialog();
+    QVERIFY(qobject_cast<KyrRunDialog *>(run));
+    QSignalSpy runShowing(run, SIGNAL(showing()));
+    QSignalSpy runRejected(run, SIGNAL(rejected()));
+    gui->attachDialog()->show();
+    gui->coreDialog()->show();
+    // The attach and core dialogs stand for the run dialog.
+    QCOMPARE(runShowing.count(), 2);
+    run->show();
+    run->hide();
+    QVERIFY(gui->attachDialog()->isHidden());
+    QVERIFY(gui->coreDialog()->isHidden());
+
+    gui->coreDialog()->reject();
+    QCOMPARE(runRejected.count(), 1);
+}
+
+void TestKyrMainGUI::savedLayoutIsRestored_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<bool>("applied");
+    QTest::newRow("saved by this version") << 310 << true;
+    QTest::newRow("another version") << 309 << false;
+}
+
+void TestKyrMainGUI::savedLayoutIsRestored()
+{
+    QFETCH(int, version);
+    QFETCH(bool, applied);
+    KyrMainGUI *gui = startDebugger();
+    QVERIFY(gui);
+    MainWindow *window = MainWindow::instance();
+    QCOMPARE(window->dockWidgetArea(gui->ioDock()), Qt::BottomDockWidgetArea);
+    window->addDockWidget(Qt::RightDockWidgetArea, gui->ioDock());
+    const QByteArray state = window->saveState(version);
+    KyrConfig::instance()->setDockWindows(QString::fromLocal8Bit(state.toPercentEncoding()));
+    ShellFixture::stopTool();
+
+    gui = startDebugger();
+    QVERIFY(gui);
+    const Qt::DockWidgetArea expected = applied ? Qt::RightDockWidgetArea : Qt::BottomDockWidgetArea;
+    QCOMPARE(MainWindow::instance()->dockWidgetArea(gui->ioDock()), expected);
+}
+
+void TestKyrMainGUI::nameColumnWidths_data()
+{
+    QTest::addColumn<int>("configured");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("not set: six tenths") << -1 << 240;
+    QTest::newRow("set") << 120 << 120;
+}
+
+void TestKyrMainGUI::nameColumnWidths()
+{
+    QFETCH(int, configured);
+    QFETCH(int, expected);
+    QTreeWidget view;
+    view.setColumnCount(2);
+    view.resize(400, 200);
+    KyrMainGUIProbe::applyNameColumnWidth(&view, configured);
+    QCOMPARE(view.header()->sectionSize(0), expected);
+}
+
+void TestKyrMainGUI::factoriesGiveTheDebuggersObjects()
+{
+    KyrMainGUI *gui = startDebugger();
+    QVERIFY(gui);
+    QVERIFY(qobject_cast<KyrWelcomePage *>(gui->welcomePage()));
+    QVERIFY(qobject_cast<KyrRunDialog *>(gui->runDialog()));
+    QCOMPARE(qobject_cast<KyrRunDialog *>(gui->runDialog())->mainGUI(), static_cast<MainGUI *>(gui));
+    QVERIFY(qobject_cast<KyrVersionControlManager *>(gui->versionControlManager()));
+    QCOMPARE(qobject_cast<KyrVersionControlManager *>(gui->versionControlManager())->projectFilesIndex(),
+             gui->projectFilesIndex());
+
+    std::unique_ptr<QObject> summary(gui->createConfigSummary(0));
+    QVERIFY(qobject_cast<DebuggerConfigSummary *>(summary.get()));
+    KyrConfig::instance()->setApplicationPath(QStringLiteral("/bin/true"));
+    QVERIFY(qobject_cast<DebuggerConfigSummary *>(summary.get())->text().startsWith(QStringLiteral("Debugging")));
+    QVERIFY(qobject_cast<DebuggerConfigSummary *>(summary.get())->commandLine().startsWith(QStringLiteral("/bin/true ")));
+
+    std::unique_ptr<QObject> monitor(gui->createExitMonitor());
+    QVERIFY(qobject_cast<KyrExitMonitor *>(monitor.get()));
+
+    QWidget parent;
+    std::unique_ptr<OptionsDialog> options(gui->createOptionsDialog(&parent));
+    QVERIFY(qobject_cast<KyrOptionsDialog *>(options.get()));
+
+    QDialog runDialog;
+    InteractiveToolArgumentApplier *applier =
+        gui->createArgumentApplier(KyrConfig::instance(), gui->argParser(), &runDialog, false, &parent);
+    auto *kyrApplier = qobject_cast<KyrArgumentApplier *>(applier);
+    QVERIFY(kyrApplier);
+    QCOMPARE(kyrApplier->config(), KyrConfig::instance());
+    QCOMPARE(kyrApplier->parser(), gui->argParser());
+    QCOMPARE(kyrApplier->runDialog(), &runDialog);
+    QVERIFY(!kyrApplier->isInteractive());
+    QCOMPARE(kyrApplier->parentWidget(), &parent);
+}
+
+void TestKyrMainGUI::logbookCompareWindowIsMadeAgainAfterClosing()
+{
+    KyrMainGUI *gui = startDebugger();
+    QVERIFY(gui);
+    QPointer<LogbookCompareWindow> first = gui->logbookCompareWindow();
+    QVERIFY(first);
+    QCOMPARE(gui->logbookCompareWindow(), first.data());
+    QCOMPARE(first->objectName(), QStringLiteral("logbook files comparison window"));
+    QCOMPARE(first->windowTitle(), QStringLiteral("Logbook Files Comparison"));
+    QCOMPARE(first->geometry(), QRect(400, 400, 1000, 400));
+    QVERIFY(!first->isModal());
+
+    first->show();
+    first->close();
+    QVERIFY(waitUntil([&first] { return first.isNull(); }));
+    LogbookCompareWindow *second = gui->logbookCompareWindow();
+    QVERIFY(second);
+    QCOMPARE(second->geometry(), QRect(400, 400, 1000, 400));
+    QCOMPARE(second->windowTitle(), QStringLiteral("Logbook Files Comparison"));
+}
+
+void TestKyrMainGUI::memoryDebuggingSwitchedOff()
+{
+    KyrMainGUI *gui = startDebugger();
+    QVERIFY(gui);
+    QObject *handler = gui->exceptionHandler();
+    QVERIFY(handler);
+    QVERIFY(QMetaObject::invokeMethod(handler, "disableMemoryDebugging", Qt::DirectConnection));
+    QVERIFY(KyrConfig::instance()->memoryDebuggingTemporarilyDisabled());
+    const QList<QAction *> tools = gui->toolsActions();
+    QVERIFY(!tools.at(3)->isEnabled());
+    QVERIFY(!tools.at(4)->isEnabled());
+    emit gui->toolsMenu()->aboutToShow();
+    QVERIFY(!tools.at(3)->isEnabled());
+    QVERIFY(!tools.at(4)->isEnabled());
+    QVERIFY(tools.at(0)->isEnabled());
+}
+
+void TestKyrMainGUI::profilerInsideTheDebugger_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("on");
+    QTest::newRow("unset") << QByteArray() << false;
+    QTest::newRow("0") << QByteArray("0") << false;
+    QTest::newRow("off") << QByteArray("OFF") << false;
+    QTest::newRow("on") << QByteArray("1") << true;
+}
+
+void TestKyrMainGUI::profilerInsideTheDebugger()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(bool, on);
+    if (!value.isNull())
+        qputenv("KYR_ORQ_IN_KYR", value);
+    KyrMainGUI::setPreloadsFactory(&makePreloads);
+    const int plugins = responseFactoryPlugins()->size();
+    KyrMainGUI *gui = startDebugger();
+    QVERIFY(gui);
+    QCOMPARE(gui->orqPreloads() != nullptr, on);
+    if (on) {
+        QCOMPARE(gui->orqPreloads()->objectName(), QStringLiteral("TestPreloads"));
+        QCOMPARE(gui->orqPreloads()->parent(), static_cast<QObject *>(gui));
+    }
+    QCOMPARE(responseFactoryPlugins()->size(), plugins + (on ? 1 : 0));
+    if (on)
+        QVERIFY(responseFactoryPlugins()->last()->handlesNamespace(QStringLiteral("orq")));
+}
+
+void TestKyrMainGUI::forkIsReportedAsAStop()
+{
+    KyrMainGUI *gui = startDebugger();
+    QVERIFY(gui);
+    ProcessSet ranks;
+    ranks.add(3);
+    gui->handleProcessForked(ranks, QStringLiteral("Process 3 forked."));
+    auto *box = MainWindow::instance()->findChild<SignalMessageBox *>();
+    QVERIFY(box);
+    QCOMPARE(box->windowTitle(), QStringLiteral("Program Stopped"));
+    QCOMPARE(box->text(), QStringLiteral("Process 3 forked."));
+    QCOMPARE(box->stopKind(), int(SignalMessageBox::ForkStop));
+    QCOMPARE(box->thread(), -1);
+    QVERIFY(box->ranks().contains(3));
+    QCOMPARE(SignalMessageBox::currentText(), QStringLiteral("Process 3 forked."));
+    box->close();
+    QVERIFY(waitUntil([] { return SignalMessageBox::currentText().isEmpty(); }));
+}
+
+void TestKyrMainGUI::groupsAndPlugInsWithoutASession()
+{
+    KyrMainGUI *gui = startDebugger();
+    QVERIFY(gui);
+    QVERIFY(!gui->pluginManager());
+    QCOMPARE(gui->firstPluginProcessCount(ProcessRankSet()), 0);
+    QCOMPARE(gui->secondPluginProcessCount(), 0);
+    QVERIFY(!gui->isDebuggingInAssemblyMode());
+    const PluginManager plugins({1, 2, 1, 0});
+    QCOMPARE(plugins.extraControlProcessCount(1), 2);
+    QCOMPARE(plugins.extraControlProcessCount(2), 1);
+    QCOMPARE(plugins.extraControlProcessCount(3), 0);
+    QSignalSpy changed(gui, &MainGUI::processChanged);
+    // Before a session nothing is selected.
+    gui->groupSelected();
+    gui->groupSelected(0);
+    QCOMPARE(changed.count(), 0);
+}
+
+void TestKyrMainGUI::groupSelection()
+{
+    QMainWindow window;
+    KyrMainGUIProbe gui(&window, nullptr);
+    QCOMPARE(KyrMainGUI::instance(), static_cast<KyrMainGUI *>(&gui));
+    QComboBox *combo = gui.addGroupControls();
+    VProcessGroup all(QStringLiteral("All"), Qt::blue);
+    VProcessGroup empty(QStringLiteral("Empty"), Qt::red);
+    ProcessRankSet ranks;
+    ranks.add(0);
+    all.addProcesses(ranks);
+    all.setCurrentProcessByIndex(0);
+
+    // No session: neither the list nor the selection changes.
+    gui.updateListOfGroups();
+    QCOMPARE(combo->count(), 0);
+    combo->addItem(QStringLiteral("Empty"));
+    gui.groupSelected();
+    QCOMPARE(all.currentIndex(), 0);
+
+    gui.setSessionStarted(true);
+    gui.updateListOfGroups();
+    QCOMPARE(combo->count(), 2);
+    QCOMPARE(combo->itemText(1), QStringLiteral("Empty"));
+    QCOMPARE(combo->currentIndex(), 0);
+    QCOMPARE(gui.groupMenu()->actions().size(), 2);
+    QVERIFY(gui.groupMenu()->actions().at(0)->isChecked());
+
+    // A group without processes selects no process.
+    gui.groupSelected(1);
+    QCOMPARE(combo->currentText(), QStringLiteral("Empty"));
+    QVERIFY(gui.groupMenu()->actions().at(1)->isChecked());
+    QCOMPARE(all.currentIndex(), -1);
+}
+
+CORVETH_TEST_SERVICES(TestKyrMainGUI, registerProgramServices();)
+CORVETH_TEST_MAIN(TestKyrMainGUI)
+#include "tst_kyrmaingui.moc"
