@@ -69,6 +69,13 @@ QAction *EditorManager::makeAction(const QString &text, const char *slot)
 
 void EditorManager::createActions()
 {
+    createFileActions();
+    createEditActions();
+    createViewActions();
+}
+
+void EditorManager::createFileActions()
+{
     mOpenAction = makeAction(tr("&Open Source File..."), SLOT(openFile()));
     mOpenAction->setShortcut(QKeySequence::Open);
     mOpenAction->setIcon(QIcon(QStringLiteral(":open.png")));
@@ -85,7 +92,10 @@ void EditorManager::createActions()
     mCloseAction = makeAction(tr("&Close Source File"), SLOT(closeFile()));
     mCloseAction->setShortcut(QKeySequence::Close);
     mCloseAllAction = makeAction(tr("Close All Source Files"), SLOT(closeAll()));
+}
 
+void EditorManager::createEditActions()
+{
     mUndoAction = makeAction(tr("&Undo"), SLOT(undo()));
     mUndoAction->setShortcut(QKeySequence::Undo);
     mRedoAction = makeAction(tr("&Redo"), SLOT(redo()));
@@ -98,7 +108,10 @@ void EditorManager::createActions()
     mPasteAction->setShortcut(QKeySequence::Paste);
     mSelectAllAction = makeAction(tr("Select &All"), SLOT(selectAll()));
     mSelectAllAction->setShortcut(QKeySequence::SelectAll);
+}
 
+void EditorManager::createViewActions()
+{
     mFoldAllAction = makeAction(tr("&Fold all"), SLOT(doFoldAllInActiveEditor()));
     mUnfoldAllAction = makeAction(tr("&Unfold all"), SLOT(doUnfoldAllInActiveEditor()));
     mAutoFoldAction = makeAction(tr("Auto-fold to show annotated code"), SLOT(doFoldUnannotatedInActiveEditor()));

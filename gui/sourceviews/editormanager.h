@@ -160,6 +160,9 @@ public slots:
 
 private:
     void createActions();
+    void createFileActions();
+    void createEditActions();
+    void createViewActions();
     QAction *makeAction(const QString &text, const char *slot);
     void connectViewer(CodeViewContainerProxy *viewer);
     void goInNavigationHistory(bool back);

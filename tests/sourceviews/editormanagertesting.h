@@ -62,6 +62,7 @@ public:
             editorManager()->addEditor(editor);
         return editor;
     }
+    QString extraInfoHtml() override { return infoPage; }
     void connectEditor(CodeEditor *editor) override
     {
         connected << editor;
@@ -74,6 +75,7 @@ public:
     // The manager a test made itself, when the window is not built.
     EditorManager *manager = nullptr;
     bool sessionActive = true;
+    QString infoPage;
     QStringList created;
     QList<CodeEditor *> connected;
 

@@ -9,6 +9,7 @@
 #include "editormanagertesting.h"
 #include "config/kyrconfig.h"
 #include "config/morvanetool.h"
+#include "gui/findingfileswidget.h"
 #include "gui/guiservices.h"
 #include "gui/mainwindow.h"
 #include "gui/projectfiles/projectfilesindex.h"
@@ -40,6 +41,7 @@ private slots:
     void jumpToOpensTheFileOnce();
     void backReturnsToWhereTheUserWas();
     void aMissingFileOpensOnceTheIndexFindsIt();
+    void theEmptyCodeViewShowsTheInformationPage();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -174,6 +176,24 @@ void TestMainGUINavigation::aMissingFileOpensOnceTheIndexFindsIt()
     QVERIFY(!editor->isShowingMissingFile());
     QCOMPARE(editor->getLocalPath(), path(QStringLiteral("a.c")));
     QCOMPARE(editor->getDebugPath(), debugPath);
+}
+
+void TestMainGUINavigation::theEmptyCodeViewShowsTheInformationPage()
+{
+    EditorManager *manager = m_gui->editorManager();
+    m_gui->infoPage = QStringLiteral("<p>See <a href=\"kyr/start.html\">the start</a></p>");
+    m_gui->updateEmptyCodeViewPage();
+    CodeViewContainerProxy *viewer = manager->codeViewContainer();
+    QCOMPARE(viewer->count(), 1);
+    auto *page = qobject_cast<FindingFilesWidget *>(viewer->currentWidget());
+    QVERIFY(page);
+    QCOMPARE(viewer->tabText(page), QStringLiteral("Missing Debugging Information"));
+    QVERIFY(page->text().contains(QStringLiteral("the start")));
+
+    // With a document open, the page is not added again.
+    m_gui->jumpTo(path(QStringLiteral("a.c")), 1);
+    m_gui->updateEmptyCodeViewPage();
+    QCOMPARE(viewer->count(), 2);
 }
 
 CORVETH_TEST_MAIN(TestMainGUINavigation)
