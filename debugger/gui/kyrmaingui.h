@@ -437,4 +437,21 @@ private:
     void installBreakpointScopes();
 
     // --- end of docks, windows and requests ---
+
+    // --- assembly viewer ---
+public:
+    AssemblyViewer *assemblyViewer() const { return mAssemblyViewer; }
+
+public slots:
+    // Makes the disassembly tab's viewer once and wires it like any editor.
+    void initializeAssemblyViewer();
+    // Shows the disassembly tab (making the viewer first) and follows the
+    // current frame.
+    void openAssemblyViewer();
+    void closeAssemblyViewer();
+    // At session end: the next opening disassembles again.
+    void resetAssemblyViewer();
+    // A disassembly window for the function (the current one when empty).
+    void openDisassemblyWindow(const QString &function = QString());
+    // --- end of assembly viewer ---
 };
