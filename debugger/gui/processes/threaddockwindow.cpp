@@ -1,6 +1,7 @@
 #include "debugger/gui/processes/threaddockwindow.h"
 
 #include <QListWidget>
+#include <QMainWindow>
 
 ThreadDockWindow::ThreadDockWindow(MainGUI *gui, QMainWindow *window)
     : QDockWidget(window), m_gui(gui), m_threads(new QListWidget(this))
