@@ -6,6 +6,7 @@
 // tool bar and sends its requests to the current find support.
 
 #include <QObject>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -13,7 +14,6 @@
 
 class QCheckBox;
 class QLineEdit;
-class QPlainTextEdit;
 
 namespace Scrivel {
 

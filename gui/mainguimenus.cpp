@@ -6,6 +6,8 @@
 
 #include "common/envswitches.h"
 #include "config/kyrconfig.h"
+#include "editor/fakevimhandler.h"
+#include "editor/find.h"
 #include "gui/featuredockwidget.h"
 #include "gui/mainguiservices.h"
 #include "gui/toggleaction.h"
@@ -328,10 +330,22 @@ void MainGUI::fakeVimCommand() {}
 
 void MainGUI::setViModeEnabled(bool enabled)
 {
-    if (mViCommandLabel)
-        mViCommandLabel->setVisible(enabled && !mViCommandLabel->text().isEmpty());
+    namespace vi = Scrivel::FakeVim;
+    Scrivel::FindSystem::instance()->setUseFakeVim(enabled);
+    if (enabled) {
+        // The handler's own switches that the editors rely on while vi mode
+        // is on.
+        createViCommandLabel();
+        updateFakeVimCommandBuffer(QString(), -1);
+        mViCommandLabel->show();
+        for (int code : {1, 3, 11, 10})
+            vi::setViSetting(code, true);
+    } else if (mViCommandLabel) {
+        mViCommandLabel->hide();
+    }
     if (mViCommandShortcut)
         mViCommandShortcut->setEnabled(enabled);
+    vi::setViSetting(vi::ViModeOn, enabled);
 }
 
 void MainGUI::applyAltColourScheme()

@@ -20,6 +20,7 @@
 //                           the session's signal wiring
 
 #include "gui/maingui.h"
+#include "gui/sourceviews/kyrsourceviewhost.h"
 
 #include <QHash>
 #include <QList>
@@ -69,7 +70,7 @@ class ToggleAction;
 class TracepointLogModel;
 class TracepointLogView;
 
-class KyrMainGUI : public MainGUI
+class KyrMainGUI : public MainGUI, public KyrSourceViewHost
 {
     Q_OBJECT
 
@@ -166,6 +167,19 @@ public slots:
     void groupSelected(int index);
     void groupSelected();
     void handleProcessForked(const ProcessSet &pset, const QString &message) override;
+
+    // ---------------------------------------------------------------------
+    // Source views (kyrmainguisourceviews.cpp)
+    // ---------------------------------------------------------------------
+    CodeEditor *createCodeEditor(const QString &debugPath, const QString &localPath, QWidget *parent) override;
+    void connectEditor(CodeEditor *editor) override;
+
+public:
+    QString processesTerm(bool capitalised, bool plural) const override;
+    QString ranksTerm(bool capitalised, bool plural) const override;
+    QString threadsTerm(bool capitalised, bool plural) const override;
+    QString gpuThreadsText(const GpuThreadMap &threads) const override;
+    QMenu *createIdentifierSubmenu(QMenu *parent, const QString &identifier, const QString &fileName) override;
 
 protected:
     // ---------------------------------------------------------------------
@@ -324,7 +338,7 @@ public:
     // stack tree, keyed by the file's canonical debug path.
     void addStackLineBuffers(ThreadsResponse *threads);
     void addPsvLineBuffers(class PSVModelItem *item);
-    class LineBuffer *lineBufferFor(const QString &path);
+    class LineBuffer *lineBufferFor(const QString &path) override;
     // The session's documents, path maps, project files and line buffers
     // go; unsaved changes are asked about first.
     void clearSessionDocuments();

@@ -12,6 +12,7 @@
 #include "debugger/gui/breakpoints/views/kyrbreakpointview.h"
 #include "debugger/gui/control/pausequery.h"
 #include "debugger/gui/jumptoaction.h"
+#include "debugger/gui/nomenclature/nomenclature.h"
 #include "debugger/gui/stacks/stackargslistview.h"
 #include "debugger/gui/variables/evaluatecontroller.h"
 #include "debugger/gui/variables/kyrevaluateview.h"
@@ -91,11 +92,50 @@ bool scopeFromText(Breakpoint *breakpoint, const QString &text)
     return true;
 }
 
+// Whether a breakpoint's scope covers the current group (group focus), the
+// current process (process focus) or the current process's current thread
+// (thread focus).
+bool coversCurrentFocus(const Breakpoint *breakpoint)
+{
+    VProcessGroup *current = VProcessGroup::current();
+    VProcess *process = current ? current->currentProcess() : nullptr;
+    if (!process)
+        return false;
+    const int focus = Morphable::focusMode();
+    if (VProcessGroup *group = breakpoint->group()) {
+        if (focus == Morphable::GroupFocus)
+            return group->name() == current->name();
+        return group->containsProcess(process);
+    }
+    switch (focus) {
+    case Morphable::GroupFocus:
+        return breakpoint->process() && current->containsProcess(breakpoint->process());
+    case Morphable::ProcessFocus:
+        return breakpoint->process() == process;
+    case Morphable::ThreadFocus:
+        if (breakpoint->process() != process)
+            return false;
+        return !breakpoint->isThreadScoped() || breakpoint->thread() == process->currentThreadId();
+    default:
+        return false;
+    }
+}
+
+// The session's own lower-case singular words for a process (1) and a
+// thread (2).
+QString scopeTerm(int kind)
+{
+    return kind == 2 ? Nomenclature::threadsTerm(false, false, false, true)
+                     : Nomenclature::processesTerm(false, false, false, true);
+}
+
 } // namespace
 
 void KyrMainGUI::installBreakpointScopes()
 {
     Breakpoint::setScopeResolver({&scopeFromFocus, &scopeFromText});
+    Breakpoint::setFocusTest(&coversCurrentFocus);
+    Breakpoint::setScopeTermFunction(&scopeTerm);
 }
 
 QString KyrMainGUI::watchpointScopeText()

@@ -54,6 +54,7 @@ KyrCodeEditor::KyrCodeEditor(QObject *owner, BreakpointModel *breakpointModel, c
     if (KyrConfig *config = KyrConfig::instance())
         config->connectChanged(ConfigKeys::outdatedSourceFile, this, SLOT(configChanged(QString)));
     connect(text, &QPlainTextEdit::modificationChanged, this, &KyrCodeEditor::onModificationChanged);
+    connect(mStaticChecker, &StaticCodeChecker::warningsFound, this, &KyrCodeEditor::addStaticCheckWarnings);
 }
 
 KyrCodeEditor::~KyrCodeEditor()
@@ -116,6 +117,8 @@ bool KyrCodeEditor::open(const QString &localPath, const QString &debugPath)
         mControlFlowPerLine.resize(document->blockCount() + 1);
         updateNewerThanBinary();
     }
+    if (opened && isSource())
+        runSourceHelpers(localPath, mRunStaticCheckOnOpen);
     return opened;
 }
 
@@ -142,8 +145,14 @@ void KyrCodeEditor::breakpointChanged(Breakpoint *breakpoint)
 
 void KyrCodeEditor::onModificationChanged(bool modified)
 {
-    if (isSource() && modified)
+    if (!isSource())
+        return;
+    // The warnings no longer match an edited text; the saved (or reverted)
+    // text is checked again.
+    if (modified)
         clearLineNotes();
+    else
+        runSourceHelpers(getLocalPath(), true);
 }
 
 // --- Outdated source ------------------------------------------------------------

@@ -14,6 +14,7 @@
 
 #include "gui/morphable.h"
 #include "gui/sourceviews/codeeditor.h"
+#include "gui/sourceviews/staticcodechecker.h"
 
 #include <QAbstractListModel>
 #include <QMap>
@@ -78,6 +79,16 @@ public:
     QVector<QList<int>> controlFlowPerLine() const { return mControlFlowPerLine; }
     QVector<QStringList> *variablesPerLine() const { return mVariablesPerLine; }
     VariablesOnLineModel *variablesModel() const { return mVariablesModel; }
+
+    // Runs the installation's helper programs on the local file where it
+    // lies: the variable grabber (only while the file's variables are still
+    // unknown), the control-flow extractor and, with `startChecker` and
+    // static checks enabled, the static checker, whose warnings become line
+    // notes when it ends. Nothing runs for a file the portal cannot read.
+    void runSourceHelpers(const QString &localPath, bool startChecker);
+    StaticCodeChecker *staticChecker() const { return mStaticChecker; }
+    // "ftnchek" or "cppcheck" once a checker command was built for the file.
+    QString staticCheckerName() const { return mStaticCheckerName; }
 
     // Reads the output of a variable grabber (pairs of lines: line number,
     // name) into the table, sized to `size` when above 0, else to the
@@ -159,6 +170,7 @@ private slots:
     void runToHereActioned();
     void maybeUpdateLineHighlighting();
     void onModificationChanged(bool modified);
+    void addStaticCheckWarnings(const QList<StaticCheckWarning> &warnings);
 
 private:
     void addNewPointAction(int line, QMenu *menu, int kind, const char *slot, const QString &hint);
@@ -180,4 +192,8 @@ private:
     bool mLineHighlightingDisabled = false;
     BinarySources *mBinarySources = nullptr;
     version_control::Manager *mVersionControlManager = nullptr;
+    QString mStaticCheckerName;
+    // Made before the constructor opens the file, so that opening can start
+    // a check; its task is cancelled when the view goes.
+    StaticCodeChecker *mStaticChecker = new StaticCodeChecker(this);
 };

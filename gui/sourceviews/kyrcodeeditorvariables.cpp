@@ -4,6 +4,8 @@
 #include "gui/sourceviews/kyrcodeeditor.h"
 
 #include "gui/codeeditorbasewidget.h"
+#include "gui/maingui.h"
+#include "gui/sourceviews/sourcehelpercommands.h"
 
 #include <QTextBlock>
 
@@ -133,4 +135,33 @@ void KyrCodeEditor::parseControlFlowOutput(QVector<QList<int>> &table, const QSt
                 controlling.append(other);
         }
     }
+}
+
+// --- Source helper programs ---------------------------------------------------------
+
+void KyrCodeEditor::runSourceHelpers(const QString &localPath, bool startChecker)
+{
+    MainGUI *gui = mainGUI();
+    SourceHelperCommands commands;
+    if (!sourceHelperCommandsForLocalFile(localPath, gui ? gui->projectFilesIndex() : nullptr, commands))
+        return;
+    mStaticCheckerName = commands.checkerName;
+
+    QTextDocument *document = textWidget()->document();
+    if (!commands.grabber.isNull() && mVariablesPerLine && mVariablesPerLine->isEmpty()) {
+        parseVariableGrabberOutput(*mVariablesPerLine, runSourceHelperProgram(commands.grabber, localPath),
+                                   document ? document->blockCount() + 1 : 0);
+        mVariablesModel->reset();
+        textWidget()->setLineAnnotationModel(2, mVariablesModel, -1);
+    }
+    if (!commands.controlFlow.isNull())
+        readControlFlowOutput(runSourceHelperProgram(commands.controlFlow, localPath));
+    if (startChecker && !commands.checker.isEmpty())
+        mStaticChecker->start(localPath, commands.checker, commands.checkerName);
+}
+
+void KyrCodeEditor::addStaticCheckWarnings(const QList<StaticCheckWarning> &warnings)
+{
+    for (const StaticCheckWarning &warning : warnings)
+        addLineNote(warning.line, warning.text);
 }
