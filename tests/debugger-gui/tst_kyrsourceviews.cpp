@@ -130,6 +130,18 @@ void TestKyrSourceViews::shownFilesAreDebuggerSourceViews()
     QVERIFY(!host->processesTerm(true, true).isEmpty());
     QVERIFY(!host->threadsTerm(false, false).isEmpty());
 
+    // The view's requests are carried out by the main window, and the new
+    // breakpoint comes back as a margin mark.
+    emit editor->requestBreakpoint(4, path);
+    ModelSession::settle();
+    QCOMPARE(m_gui->breakpointModel()->breakpoints().size(), 1);
+    QCOMPARE(m_gui->breakpointModel()->breakpoints().first()->fileName(), path);
+    QVERIFY(editor->breakpointMarkAt(4));
+    emit editor->deleteBreakpoint(m_gui->breakpointModel()->breakpoints().first()->id());
+    ModelSession::settle();
+    QVERIFY(m_gui->breakpointModel()->breakpoints().isEmpty());
+    QVERIFY(!editor->breakpointMarkAt(4));
+
     // Showing the file again reuses the view; a second view of the file
     // shares its per-line variables.
     QCOMPARE(show(path, 2), editor);
