@@ -49,6 +49,7 @@ private slots:
     void keysComparePairs();
     void interleavedRows();
     void rowsWithoutSourceFile();
+    void answerOfAnotherKindKeepsTheText();
     void currentInstructionMarked();
     void followsTheCurrentFrame();
     void breakpointsOnRows();
@@ -249,6 +250,19 @@ void TestAssemblyViewer::rowsWithoutSourceFile()
     answerListing(viewer.get(), m_dir->filePath(QStringLiteral("gone.c")));
     QCOMPARE(rowText(*viewer, 1), QStringLiteral("3\tint work(int n)"));
     QCOMPARE(rowText(*viewer, 10), QStringLiteral("7\t    return v;"));
+}
+
+void TestAssemblyViewer::answerOfAnotherKindKeepsTheText()
+{
+    auto viewer = makeViewer();
+    answerListing(viewer.get(), m_source);
+    const QString shown = viewer->textWidget()->toPlainText();
+    viewer->model()->disassemble();
+    m_session->far->playText(QStringLiteral("<response name=\"disassembly\" uid=\"%1\" nodes=\"0\"/>")
+                                 .arg(m_session->lastSent().uid));
+    ModelSession::settle();
+    QCOMPARE(viewer->textWidget()->toPlainText(), shown);
+    QCOMPARE(disassemblySourceFile(), m_source);
 }
 
 void TestAssemblyViewer::currentInstructionMarked()

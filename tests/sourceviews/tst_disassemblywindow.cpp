@@ -57,6 +57,7 @@ private slots:
     void tableOfAFunction();
     void requestFromElsewhereShowsItsSymbol();
     void currentInstructionSelected();
+    void emptyAnswerFails_data();
     void emptyAnswerFails();
     void nothingPausedWarns();
 
@@ -142,11 +143,20 @@ void TestDisassemblyWindow::currentInstructionSelected()
     QVERIFY(m_window->instructionsTreeWidget()->isSelectionReadOnly());
 }
 
+void TestDisassemblyWindow::emptyAnswerFails_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::newRow("no instructions") << QStringLiteral("<response name=\"disassembly\" uid=\"%1\" nodes=\"0\"/>");
+    QTest::newRow("another kind of answer")
+        << QStringLiteral("<response name=\"interleaved disassembly\" uid=\"%1\" nodes=\"0\">"
+                          "<instruction>   0x1000 &lt;+0&gt;:\tnop</instruction></response>");
+}
+
 void TestDisassemblyWindow::emptyAnswerFails()
 {
+    QFETCH(QString, reply);
     m_actor->disassembleFunction(QStringLiteral("nothing"));
-    m_session->far->playText(QStringLiteral("<response name=\"disassembly\" uid=\"%1\" nodes=\"0\"/>")
-                                 .arg(m_session->lastSent().uid));
+    m_session->far->playText(reply.arg(m_session->lastSent().uid));
     MessageBoxCloser boxes;
     ModelSession::settle();
     QTRY_COMPARE(boxes.seen, QStringList(QStringLiteral("Disassembly Failed: Disassembly of ''nothing'' failed.")));
