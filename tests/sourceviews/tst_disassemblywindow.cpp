@@ -60,6 +60,7 @@ private slots:
     void emptyAnswerFails_data();
     void emptyAnswerFails();
     void nothingPausedWarns();
+    void waitCursorWhileBusy();
 
 private:
     void answerLast(const QString &fixture);
@@ -174,6 +175,19 @@ void TestDisassemblyWindow::nothingPausedWarns()
     QCOMPARE(boxes.seen.join(QString()), QStringLiteral("All Processes Busy: This operation cannot be performed at the moment because all "
                                   "processes are busy."));
     QCOMPARE(m_session->far->sent.size(), before);
+}
+
+void TestDisassemblyWindow::waitCursorWhileBusy()
+{
+    emit m_actor->busy();
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    emit m_actor->idle();
+    QVERIFY(!QApplication::overrideCursor());
+    // A window that goes while its request runs takes its cursor along.
+    emit m_actor->busy();
+    m_window.reset();
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 CORVETH_TEST_MAIN(TestDisassemblyWindow)
