@@ -34,7 +34,9 @@ void KyrMainGUI::initializeAssemblyViewer()
     if (!variables)
         variables = new VariablesPerLine();
     AssemblyViewer::setStackRootReader(&stackViewRoot);
-    mAssemblyViewer = new AssemblyViewer(this, mBreakpointModel, document, document, false, QString(), container,
+    // Without a code-view area the main window keeps the (hidden) viewer.
+    QWidget *parent = container ? static_cast<QWidget *>(container) : mainWindow();
+    mAssemblyViewer = new AssemblyViewer(this, mBreakpointModel, document, document, false, QString(), parent,
                                          editors && editors->savedFilesContain(document),
                                          qobject_cast<KyrVersionControlManager *>(versionControlManager()),
                                          variables, &mBinarySources, true);

@@ -86,13 +86,15 @@ void DisassemblyWindow::setupForm()
 // without one nothing is known to be busy.
 bool DisassemblyWindow::sessionIsIdle() const
 {
-    auto *gui = qobject_cast<MainGUI *>(mActor->parent());
+    auto *gui = mActor ? qobject_cast<MainGUI *>(mActor->parent()) : nullptr;
     IdleWatcher *watcher = gui ? gui->idleWatcher() : nullptr;
     return !watcher || watcher->isIdle();
 }
 
 void DisassemblyWindow::disassemble()
 {
+    if (!mActor)
+        return;
     if (!sessionIsIdle()) {
         QMessageBox::warning(this, tr("Processes Busy"),
                              tr("This operation cannot be performed at the moment, because there are busy "

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QMap>
+#include <QPointer>
 
 class DisassemblyActor;
 class QDialogButtonBox;
@@ -56,7 +57,8 @@ private:
     QPushButton *mDisassemblePushButton = nullptr;
     ReadOnlySelectionTreeWidget *mInstructionsTreeWidget = nullptr;
     QDialogButtonBox *mButtonBox = nullptr;
-    DisassemblyActor *mActor = nullptr;
+    // Goes first at session end; the window follows later.
+    QPointer<DisassemblyActor> mActor;
     quint64 mCurrentAddress = ~quint64(0);
     QMap<quint64, QTreeWidgetItem *> mAddressItems;
     bool mRequestedHere = false;

@@ -108,6 +108,8 @@ void TestKyrMainGUIAssembly::tabOpensAndSessionEndResetsIt()
     QVERIFY(viewer);
     QCOMPARE(container->editorForPath(QStringLiteral("Disassembly")), viewer);
     QCOMPARE(container->widget(0), viewer);
+    QCOMPARE(container->tabText(viewer), QStringLiteral("Disassembly"));
+    QVERIFY(!viewer->isHidden());
     // Opening again keeps one tab.
     const int tabs = container->count();
     m_gui->openAssemblyViewer();

@@ -49,6 +49,7 @@ private slots:
     void keysComparePairs();
     void interleavedRows();
     void rowsWithoutSourceFile();
+    void answerOfAnotherKindKeepsTheText();
     void currentInstructionMarked();
     void followsTheCurrentFrame();
     void breakpointsOnRows();
@@ -60,7 +61,9 @@ private:
     std::unique_ptr<AssemblyViewer> makeViewer();
     // Asks for the listing and plays the recorded answer for the file.
     void answerListing(AssemblyViewer *viewer, const QString &file);
-    void receiveFrames(VProcess *process);
+    // The process stops in work() at 0x1004 called from main() at 0x1100,
+    // with the frame of that index selected.
+    void receiveFrames(VProcess *process, int selectedFrame = 0);
     Breakpoint *addPoint(int id, int line, const QString &function = QString());
 
     std::unique_ptr<TemporaryHome> m_home;
@@ -138,10 +141,11 @@ void TestAssemblyViewer::answerListing(AssemblyViewer *viewer, const QString &fi
     ModelSession::settle();
 }
 
-void TestAssemblyViewer::receiveFrames(VProcess *process)
+void TestAssemblyViewer::receiveFrames(VProcess *process, int selectedFrame)
 {
     QString text = TestSupport::fixtureText(QStringLiteral("sourceviews/threads-disassembly.xml"));
-    text.replace(QLatin1String("{uid}"), QLatin1String("-1"))
+    text.replace(QLatin1String("frame=\"0\""), QStringLiteral("frame=\"%1\"").arg(selectedFrame))
+        .replace(QLatin1String("{uid}"), QLatin1String("-1"))
         .replace(QLatin1String("{nodes}"), QString::number(process->rank()))
         .replace(QLatin1String("{file}"), m_source);
     const QExplicitlySharedDataPointer<ThreadsResponse> threads(
@@ -251,6 +255,19 @@ void TestAssemblyViewer::rowsWithoutSourceFile()
     QCOMPARE(rowText(*viewer, 10), QStringLiteral("7\t    return v;"));
 }
 
+void TestAssemblyViewer::answerOfAnotherKindKeepsTheText()
+{
+    auto viewer = makeViewer();
+    answerListing(viewer.get(), m_source);
+    const QString shown = viewer->textWidget()->toPlainText();
+    viewer->model()->disassemble();
+    m_session->far->playText(QStringLiteral("<response name=\"disassembly\" uid=\"%1\" nodes=\"0\"/>")
+                                 .arg(m_session->lastSent().uid));
+    ModelSession::settle();
+    QCOMPARE(viewer->textWidget()->toPlainText(), shown);
+    QCOMPARE(disassemblySourceFile(), m_source);
+}
+
 void TestAssemblyViewer::currentInstructionMarked()
 {
     receiveFrames(vprocessAt(0));
@@ -304,10 +321,15 @@ void TestAssemblyViewer::followsTheCurrentFrame()
     // Still in the same function at a shown frame: the text stays.
     viewer->updateViewer();
     QCOMPARE(m_session->far->sent.size(), before + 1);
-    // After a reset the next look asks again.
-    viewer->resetCache();
+    // A frame in another function asks again.
+    receiveFrames(vprocessAt(0), 1);
     viewer->updateViewer();
     QCOMPARE(m_session->far->sent.size(), before + 2);
+    QCOMPARE(viewer->lastPosition().function, QStringLiteral("main"));
+    // So does the next look after a reset.
+    viewer->resetCache();
+    viewer->updateViewer();
+    QCOMPARE(m_session->far->sent.size(), before + 3);
 }
 
 void TestAssemblyViewer::breakpointsOnRows()

@@ -57,8 +57,10 @@ private slots:
     void tableOfAFunction();
     void requestFromElsewhereShowsItsSymbol();
     void currentInstructionSelected();
+    void emptyAnswerFails_data();
     void emptyAnswerFails();
     void nothingPausedWarns();
+    void waitCursorWhileBusy();
 
 private:
     void answerLast(const QString &fixture);
@@ -142,11 +144,20 @@ void TestDisassemblyWindow::currentInstructionSelected()
     QVERIFY(m_window->instructionsTreeWidget()->isSelectionReadOnly());
 }
 
+void TestDisassemblyWindow::emptyAnswerFails_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::newRow("no instructions") << QStringLiteral("<response name=\"disassembly\" uid=\"%1\" nodes=\"0\"/>");
+    QTest::newRow("another kind of answer")
+        << QStringLiteral("<response name=\"interleaved disassembly\" uid=\"%1\" nodes=\"0\">"
+                          "<instruction>   0x1000 &lt;+0&gt;:\tnop</instruction></response>");
+}
+
 void TestDisassemblyWindow::emptyAnswerFails()
 {
+    QFETCH(QString, reply);
     m_actor->disassembleFunction(QStringLiteral("nothing"));
-    m_session->far->playText(QStringLiteral("<response name=\"disassembly\" uid=\"%1\" nodes=\"0\"/>")
-                                 .arg(m_session->lastSent().uid));
+    m_session->far->playText(reply.arg(m_session->lastSent().uid));
     MessageBoxCloser boxes;
     ModelSession::settle();
     QTRY_COMPARE(boxes.seen, QStringList(QStringLiteral("Disassembly Failed: Disassembly of ''nothing'' failed.")));
@@ -164,6 +175,19 @@ void TestDisassemblyWindow::nothingPausedWarns()
     QCOMPARE(boxes.seen.join(QString()), QStringLiteral("All Processes Busy: This operation cannot be performed at the moment because all "
                                   "processes are busy."));
     QCOMPARE(m_session->far->sent.size(), before);
+}
+
+void TestDisassemblyWindow::waitCursorWhileBusy()
+{
+    emit m_actor->busy();
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    emit m_actor->idle();
+    QVERIFY(!QApplication::overrideCursor());
+    // A window that goes while its request runs takes its cursor along.
+    emit m_actor->busy();
+    m_window.reset();
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 CORVETH_TEST_MAIN(TestDisassemblyWindow)
