@@ -1,4 +1,5 @@
 #include "debugger/gui/kyrmaingui.h"
+#include "debugger/gui/kyrwindowsessionviews.h"
 
 #include "common/envswitches.h"
 #include "config/argparser.h"
@@ -138,6 +139,9 @@ void KyrMainGUI::createDocksAndDialogs()
     createLogbookDock();
     createMessageQueueSystem();
     createRawCommand();
+    // From here on the session's start-up and frames drive these docks.
+    mWindowSessionViews = std::make_unique<KyrWindowSessionViews>(this);
+    setSessionViews(mWindowSessionViews.get());
 }
 
 void KyrMainGUI::connectOwnSessionSignals()

@@ -374,6 +374,8 @@ public slots:
 
 protected:
     class KyrSessionViews *mSessionViews = nullptr;
+    // The views over this window's docks, installed once they are built.
+    std::unique_ptr<KyrSessionViews> mWindowSessionViews;
     QMap<QString, std::shared_ptr<class LineBuffer>> mLineBuffers;
     int mPendingStartProcesses = 0;
     bool mPendingStartFromAutoStart = false;

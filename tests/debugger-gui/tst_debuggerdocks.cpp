@@ -52,6 +52,7 @@ private slots:
     void gpuThreadChangeReachesTheStackView();
     void sessionEndAndStartSteerTheToolWindows();
     void offlineRunRegistersTheLogbook();
+    void theSessionDrivesTheWindowsDocks();
 
 private:
     std::unique_ptr<TemporaryHome> m_home;
@@ -276,6 +277,17 @@ void TestDebuggerDocks::offlineRunRegistersTheLogbook()
     // The window is built before the unattended run starts its session, so
     // the logbook is registered by then.
     QVERIFY(OfflineSupport::instance()->logs().contains(m_gui->logbookView()));
+}
+
+void TestDebuggerDocks::theSessionDrivesTheWindowsDocks()
+{
+    // Start-up completion, the offline continuation and the frames reach
+    // the docks this window built, not the stand-in without docks.
+    KyrSessionViews *views = m_gui->sessionViews();
+    QVERIFY(views);
+    QVERIFY(m_gui->logbookView());
+    QCOMPARE(views->logbookView(), static_cast<OfflineLog *>(m_gui->logbookView()));
+    QCOMPARE(views->hasParallelStackView(), m_gui->parallelStackView() != nullptr);
 }
 
 CORVETH_TEST_SERVICES(TestDebuggerDocks, registerProgramServices();)
