@@ -362,6 +362,9 @@ public slots:
     // The default metric definitions of a profiling run inside the session
     // could not be read: the start is given up.
     void defaultMetricDefinitionsReaderError(const QString &message);
+    // The default metric definitions arrived: metrics the start does not
+    // want are disabled, then the start goes on once the preloads are ready.
+    void defaultMetricDefinitionsLoaded(const MetricDefinitions &metricDefinitions);
     void clearLineBuffers(const ProcessRankSet &processes);
     void connectValueWatcher(QObject *obj, const char *slot = "updateValueWatcher()");
     void disconnectValueWatcher(QObject *obj, const char *slot = "updateValueWatcher()");

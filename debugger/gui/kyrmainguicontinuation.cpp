@@ -17,6 +17,7 @@
 #include "gui/rundialogcalls.h"
 #include "gui/vcs/versioncontrolmanager.h"
 #include "portal/portal.h"
+#include "profiler/data/metricdefinitions.h"
 
 #include <QCoreApplication>
 
@@ -144,4 +145,34 @@ void KyrMainGUI::defaultMetricDefinitionsReaderError(const QString &message)
     QMetaObject::invokeMethod(this, "killSession", Qt::QueuedConnection);
     criticalBoxWithAppTitle(MainWindow::instance(), tr("Failed to load default metrics definitions: %1").arg(message));
     abortStartSession();
+}
+
+void KyrMainGUI::defaultMetricDefinitionsLoaded(const MetricDefinitions &metricDefinitions)
+{
+    if (mMetricDefinitionsReader) {
+        mMetricDefinitionsReader->deleteLater();
+        mMetricDefinitionsReader = nullptr;
+    }
+    mMetricDefinitions = std::make_unique<MetricDefinitions>(metricDefinitions);
+    std::unique_ptr<MetricDefinitions::MetricFilter> filter;
+    if (envIsEnabled(envSwitchName("CORE_METRICS_ONLY")))
+        filter = std::make_unique<MetricDefinitions::MetricFilterCoreOnly>();
+    else
+        filter = std::make_unique<MetricDefinitions::MetricFilterAcceptAll>();
+    QString error;
+    if (!mMetricDefinitions->disableMetrics(*filter, error)) {
+        QMetaObject::invokeMethod(this, "killSession", Qt::QueuedConnection);
+        criticalBoxWithAppTitle(MainWindow::instance(), error);
+        abortStartSession();
+        return;
+    }
+    // The preloads of the profiler's sampler decide whether the start goes
+    // on now; otherwise they signal later (tied at the profiler's set-up).
+    bool ready = true;
+    if (mOrqPreloads) {
+        QMetaObject::invokeMethod(mOrqPreloads, "update");
+        QMetaObject::invokeMethod(mOrqPreloads, "isReady", Q_RETURN_ARG(bool, ready));
+    }
+    if (ready)
+        continueStartSession();
 }

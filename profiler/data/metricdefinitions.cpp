@@ -103,3 +103,44 @@ void registerMetricDefinitionsType()
         qRegisterMetaTypeStreamOperators<MetricDefinitions>("MetricDefinitions");
     });
 }
+
+// ---------------------------------------------------------------- choosing metrics
+
+const QSet<QString> &MetricDefinitions::coreMetricNames()
+{
+    static const QSet<QString> names{
+        QStringLiteral("instr_fp"), QStringLiteral("instr_int"), QStringLiteral("instr_mem"),
+        QStringLiteral("instr_implicit_mem"), QStringLiteral("instr_scalar_fp"), QStringLiteral("instr_scalar_int"),
+        QStringLiteral("instr_vector_fp"), QStringLiteral("instr_vector_int"), QStringLiteral("instr_branch"),
+        QStringLiteral("instr_other"), QStringLiteral("cpu_time_percentage"), QStringLiteral("user_time_percentage"),
+        QStringLiteral("system_time_percentage"), QStringLiteral("voluntary_context_switches"),
+        QStringLiteral("involuntary_context_switches"), QStringLiteral("rss"), QStringLiteral("memory_per_node"),
+        QStringLiteral("mpi_call_time"), QStringLiteral("mpi_calls"), QStringLiteral("mpi_collect"),
+        QStringLiteral("mpi_collect_bytes"), QStringLiteral("mpi_p2p"), QStringLiteral("mpi_p2p_bytes"),
+        QStringLiteral("mpi_recv"), QStringLiteral("mpi_sent"), QStringLiteral("system_power"),
+        QStringLiteral("system_energy")};
+    return names;
+}
+
+bool MetricDefinitions::MetricFilterCoreOnly::accept(const Metric &metric) const
+{
+    return coreMetricNames().contains(metric.id());
+}
+
+bool MetricDefinitions::disableMetrics(const MetricFilter &filter, QString &error)
+{
+    for (auto it = mMetrics.begin(); it != mMetrics.end(); ++it) {
+        if (filter.accept(it.value()))
+            continue;
+        it.value().setEnabled(false);
+        if (it.value().enabledValue()) {
+            error = tr("\nCould not disable metric: %1. Is this metric specified to be always enabled?\n\n"
+                       "Use the %2 option to see which metrics are always enabled or disabled.")
+                        .arg(it.key(), QStringLiteral("--list-metrics"));
+            return false;
+        }
+    }
+    // The sources are carried in their map form as they came, so there are
+    // no unused ones to prune here.
+    return true;
+}

@@ -66,6 +66,34 @@ public:
     // part of the form.
     static MetricDefinitions fromVariantMap(const QVariantMap &map);
 
+    // A choice of metrics: accept() is true for a metric that is chosen.
+    class MetricFilter
+    {
+    public:
+        virtual ~MetricFilter() = default;
+        virtual bool accept(const Metric &metric) const = 0;
+    };
+    // Chooses every metric.
+    class MetricFilterAcceptAll : public MetricFilter
+    {
+    public:
+        bool accept(const Metric &) const override { return true; }
+    };
+    // Chooses the core metrics only (coreMetricNames()).
+    class MetricFilterCoreOnly : public MetricFilter
+    {
+    public:
+        bool accept(const Metric &metric) const override;
+    };
+    // The ids of the core metrics: instructions, CPU time, memory, MPI and
+    // energy.
+    static const QSet<QString> &coreMetricNames();
+
+    // Disables, in id order, every metric the filter does not choose. False,
+    // with the error text, at the first metric that stays enabled (one
+    // always enabled); those disabled before it stay disabled.
+    bool disableMetrics(const MetricFilter &filter, QString &error);
+
     bool operator==(const MetricDefinitions &other) const { return toVariantMap() == other.toVariantMap(); }
     bool operator!=(const MetricDefinitions &other) const { return !(*this == other); }
 

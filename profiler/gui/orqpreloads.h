@@ -18,9 +18,9 @@ public:
     static QObject *create(QObject *parent);
 
     // True when the start may go on now.
-    bool isReady();
+    Q_INVOKABLE bool isReady();
     // Recomputes the preload state of the next start from the configuration.
-    void update();
+    Q_INVOKABLE void update();
 
 signals:
     void startSession();

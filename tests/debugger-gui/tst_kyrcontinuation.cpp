@@ -15,10 +15,12 @@
 #include "gui/offlinesupport.h"
 #include "gui/vcs/versioncontrolmanager.h"
 #include "portal/portal.h"
+#include "profiler/data/metricdefinitions.h"
 
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace {
@@ -200,6 +202,48 @@ private slots:
         QVERIFY(TestSupport::waitUntil([&] { return gui.kills.size() == 2 && !reader; }));
         QCOMPARE(gui.kills.count(false), 1);
         QCOMPARE(gui.kills.count(true), 1);
+    }
+
+    void loadedMetricDefinitionsLetTheStartGoOn_data()
+    {
+        QTest::addColumn<bool>("coreOnly");
+        QTest::newRow("all metrics") << false;
+        QTest::newRow("core metrics only, one always enabled") << true;
+    }
+    void loadedMetricDefinitionsLetTheStartGoOn()
+    {
+        QFETCH(bool, coreOnly);
+        KyrTestWorld world;
+        KyrTestGUI gui(world.parser);
+        QPointer<QObject> reader = new QObject(&gui);
+        gui.mMetricDefinitionsReader = reader;
+        gui.mPendingStartProcesses = 4;
+        QXmlStreamReader xml(QStringLiteral(
+            "<metricdefinitions><metric id=\"pinned\"><enabled>always</enabled></metric>"
+            "<metric id=\"rss\"/></metricdefinitions>"));
+        QVERIFY(xml.readNextStartElement());
+        MetricDefinitions definitions;
+        QVERIFY(definitions.readXml(xml));
+        if (coreOnly)
+            qputenv("KYR_CORE_METRICS_ONLY", "1");
+        BoxPresser presser(QMessageBox::Ok);
+        gui.defaultMetricDefinitionsLoaded(definitions);
+        qunsetenv("KYR_CORE_METRICS_ONLY");
+        QVERIFY(!gui.mMetricDefinitionsReader);
+        QVERIFY(gui.mMetricDefinitions);
+        if (!coreOnly) {
+            // Nothing to disable, no preloads to wait for: the start goes on.
+            QCOMPARE(gui.starts, QStringList{QStringLiteral("4 0")});
+            QCOMPARE(presser.boxes, 0);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(!reader);
+            return;
+        }
+        // The always-enabled metric cannot be left out: the start is given up.
+        QCOMPARE(presser.boxes, 1);
+        QVERIFY(presser.lastText.contains(QStringLiteral("Could not disable metric: pinned.")));
+        QVERIFY(gui.starts.isEmpty());
+        QVERIFY(TestSupport::waitUntil([&] { return gui.kills.size() == 2 && !reader; }));
     }
 
     void aWaitingStartIsRepeated()

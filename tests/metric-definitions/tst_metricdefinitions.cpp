@@ -34,6 +34,7 @@ private slots:
     void directories();
     void excludedFiles();
     void variantMapForm();
+    void disablingByFilter();
 
 private:
     QString path(const QString &name) const { return mDir->filePath(name); }
@@ -289,6 +290,36 @@ void MetricDefinitionsTest::variantMapForm()
     odd.insert("mProcessorType", "Power7");
     QCOMPARE(MetricDefinitions::fromVariantMap(odd).toVariantMap().value("mProcessorType").toString(),
              QStringLiteral("Unknown"));
+}
+
+void MetricDefinitionsTest::disablingByFilter()
+{
+    // In id order: "a_other" goes first, then the always-enabled "b_pinned"
+    // stops the core-only choice; "rss" (a core metric) is never touched.
+    QVERIFY(TestSupport::writeFile(path("a.xml"),
+                                   definitions("<metric id=\"a_other\"/>\n"
+                                               "<metric id=\"b_pinned\"><enabled>always</enabled></metric>\n"
+                                               "<metric id=\"c_other\"/>\n<metric id=\"rss\"/>\n")));
+    MetricDefinitions loaded;
+    QVERIFY(loaded.loadFile(path("a.xml")));
+
+    MetricDefinitions all(loaded);
+    QString error;
+    QVERIFY(all.disableMetrics(MetricDefinitions::MetricFilterAcceptAll(), error));
+    QVERIFY(error.isEmpty());
+    for (const Metric &m : all.metricIds())
+        QVERIFY(m.enabledValue());
+
+    MetricDefinitions core(loaded);
+    QVERIFY(!core.disableMetrics(MetricDefinitions::MetricFilterCoreOnly(), error));
+    QCOMPARE(error, QStringLiteral("\nCould not disable metric: b_pinned. Is this metric specified to be always "
+                                   "enabled?\n\nUse the --list-metrics option to see which metrics are always "
+                                   "enabled or disabled."));
+    const QMap<QString, Metric> after = core.metricIds();
+    QVERIFY(!after.value("a_other").enabledValue()); // disabled before the failure
+    QVERIFY(after.value("c_other").enabledValue());  // not reached
+    QVERIFY(after.value("rss").enabledValue());
+    QCOMPARE(MetricDefinitions::coreMetricNames().size(), 27);
 }
 
 CORVETH_TEST_GUILESS_MAIN(MetricDefinitionsTest)
