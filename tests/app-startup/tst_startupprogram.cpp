@@ -18,6 +18,9 @@ using namespace TestSupport;
 
 #include <csignal>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace {
 
 struct Run
@@ -109,6 +112,15 @@ public:
     bool started() { return m_process.waitForStarted(60000); }
     qint64 pid() const { return m_process.processId(); }
     void send(int signalNumber) { ::kill(pid_t(m_process.processId()), signalNumber); }
+    // A crash of the GUI thread. A signal sent to the process may be taken
+    // by any thread that has none pending (on a busy machine, often not the
+    // main one), and a crash of another thread asks the user in the crash
+    // dialog instead; so it goes to the main thread itself.
+    void crash(int signalNumber)
+    {
+        const pid_t pid = pid_t(m_process.processId());
+        ::syscall(SYS_tgkill, pid, pid, signalNumber);
+    }
     bool waitForEnd(int timeoutMs) { return m_process.waitForFinished(timeoutMs); }
     QByteArray standardError()
     {
@@ -476,7 +488,7 @@ void TestStartupProgram::crashWritesGdbBacktrace()
     GuiRun run(box, environment + QStringList{"KYR_BACKTRACE_FILE=" + backtrace});
     QVERIFY(run.started());
     QVERIFY(fileExists(box.file(QStringLiteral("user.config"))));
-    run.send(SIGSEGV);
+    run.crash(SIGSEGV);
     QVERIFY(run.waitForEnd(300000));
     QCOMPARE(run.process().exitStatus(), QProcess::CrashExit);
     QCOMPARE(run.process().exitCode(), int(SIGSEGV));
@@ -500,7 +512,7 @@ void TestStartupProgram::crashWithoutBacktrace()
     GuiRun run(box, {"KYR_NO_CRASH_BACKTRACE=1", "KYR_BACKTRACE_FILE=" + backtrace});
     QVERIFY(run.started());
     QVERIFY(fileExists(box.file(QStringLiteral("user.config"))));
-    run.send(SIGABRT);
+    run.crash(SIGABRT);
     QVERIFY(run.waitForEnd(120000));
     QCOMPARE(run.process().exitStatus(), QProcess::CrashExit);
     QCOMPARE(run.process().exitCode(), int(SIGABRT));
@@ -521,7 +533,7 @@ void TestStartupProgram::restartOnCrash()
     QVERIFY(fileExists(box.file(QStringLiteral("user.config"))));
     QVERIFY(waitUntil([&] { return QFile(box.file(QStringLiteral("user.config"))).size() > 0; }));
     QVERIFY(QFile::remove(systemConfig));
-    run.send(SIGFPE);
+    run.crash(SIGFPE);
     // The program file replaces the process (same process id) and starts
     // again from the beginning, as a first run again.
     QVERIFY2(fileExists(systemConfig), run.standardError().constData());
