@@ -370,6 +370,8 @@ public slots:
     void disconnectValueWatcher(QObject *obj, const char *slot = "updateValueWatcher()");
     void bottomFrame();
     void downFrame();
+    // The Fortran modules pane's module count; false without the pane.
+    bool fortranModuleCount(int &count) const;
     // The text of the newest open stop-report box; empty when none is open.
     QString currentStopReason();
     // Hides the message-queue window when it is shown.

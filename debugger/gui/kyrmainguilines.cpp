@@ -4,6 +4,7 @@
 // the system model.
 
 #include "debugger/gui/kyrmaingui.h"
+#include "debugger/gui/variables/fortranmodulespane.h"
 
 #include "debugger/gui/control/signalmessagebox.h"
 #include "debugger/gui/kyrsessionviews.h"
@@ -190,4 +191,12 @@ int KyrMainGUI::getStackDepthOfCurrentFrame()
 {
     KyrSessionViews *views = sessionViews();
     return views->hasParallelStackView() ? views->selectedStackDepth() : 0;
+}
+
+bool KyrMainGUI::fortranModuleCount(int &count) const
+{
+    if (!mFortranModulesPane)
+        return false;
+    count = mFortranModulesPane->moduleCount();
+    return true;
 }

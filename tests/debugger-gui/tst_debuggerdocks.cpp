@@ -288,6 +288,9 @@ void TestDebuggerDocks::theSessionDrivesTheWindowsDocks()
     QVERIFY(m_gui->logbookView());
     QCOMPARE(views->logbookView(), static_cast<OfflineLog *>(m_gui->logbookView()));
     QCOMPARE(views->hasParallelStackView(), m_gui->parallelStackView() != nullptr);
+    int modules = -1;
+    QVERIFY(m_gui->fortranModuleCount(modules));
+    QCOMPARE(modules, 0);
 }
 
 CORVETH_TEST_SERVICES(TestDebuggerDocks, registerProgramServices();)
