@@ -294,16 +294,7 @@ void AssemblyViewer::breakpointChanged(Breakpoint *breakpoint)
 
 void AssemblyViewer::updateBreakpointMarks()
 {
-    Scrivel::MarkableInterface *marks = textWidget()->markableInterface();
-    const Scrivel::TextMarks existing = marks->marks();
-    for (Scrivel::ITextMark *mark : existing) {
-        auto *breakpointMark = dynamic_cast<BreakpointTextMark *>(mark);
-        if (!breakpointMark)
-            continue;
-        breakpointMark->clearBreakpoints();
-        if (breakpointMark->isEmpty())
-            marks->removeMark(breakpointMark);
-    }
+    clearBreakpointMarks();
     // The base constructor asks before this view's members exist.
     if (!mBreakpoints)
         return;
@@ -321,16 +312,7 @@ void AssemblyViewer::updateBreakpointMarks()
         const auto found = mAddressRows.constFind(key);
         if (found == mAddressRows.constEnd())
             continue;
-        const int row = found.value();
-        if (BreakpointTextMark *mark = breakpointMarkAt(row)) {
-            mark->addBreakpoint(breakpoint);
-            marks->updateMark(mark);
-        } else {
-            auto *created = new BreakpointTextMark(row);
-            created->addBreakpoint(breakpoint);
-            created->setRemovesBreakpoints(false);
-            marks->addMark(created);
-        }
+        addBreakpointMark(found.value(), breakpoint, false);
     }
 }
 

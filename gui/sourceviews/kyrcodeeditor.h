@@ -142,6 +142,13 @@ signals:
     void breakAtFunction(const QString &function, int line, const QString &file);
 
 protected:
+    // Takes the breakpoints off every breakpoint mark; marks left empty go.
+    void clearBreakpointMarks();
+    // Adds the breakpoint to the line's mark, or to a new mark; with
+    // removesBreakpoints false, a new mark leaves its breakpoints in the
+    // model when the view lets it go.
+    void addBreakpointMark(int line, Breakpoint *breakpoint, bool removesBreakpoints);
+
     void jumpToIdentifier(const QString &identifier) override;
     // The owner as the debugger main window's services; null when it is gone
     // or is something else.

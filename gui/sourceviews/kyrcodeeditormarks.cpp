@@ -59,16 +59,7 @@ BreakpointTextMark *KyrCodeEditor::breakpointMarkAt(int line) const
 
 void KyrCodeEditor::updateBreakpointMarks()
 {
-    Scrivel::MarkableInterface *marks = textWidget()->markableInterface();
-    const Scrivel::TextMarks existing = marks->marks();
-    for (Scrivel::ITextMark *mark : existing) {
-        auto *breakpointMark = dynamic_cast<BreakpointTextMark *>(mark);
-        if (!breakpointMark)
-            continue;
-        breakpointMark->clearBreakpoints();
-        if (breakpointMark->isEmpty())
-            marks->removeMark(breakpointMark);
-    }
+    clearBreakpointMarks();
     if (!mBreakpointModel)
         return;
 
@@ -79,15 +70,37 @@ void KyrCodeEditor::updateBreakpointMarks()
             qWarning() << Q_FUNC_INFO << "Ignoring breakpoint at line" << line << " as line not >= 1";
             continue;
         }
-        if (BreakpointTextMark *mark = breakpointMarkAt(line)) {
-            mark->addBreakpoint(breakpoint);
-            marks->updateMark(mark);
-        } else {
-            auto *created = new BreakpointTextMark(line);
-            created->addBreakpoint(breakpoint);
-            marks->addMark(created);
-        }
+        addBreakpointMark(line, breakpoint, true);
     }
+}
+
+void KyrCodeEditor::clearBreakpointMarks()
+{
+    Scrivel::MarkableInterface *marks = textWidget()->markableInterface();
+    const Scrivel::TextMarks existing = marks->marks();
+    for (Scrivel::ITextMark *mark : existing) {
+        auto *breakpointMark = dynamic_cast<BreakpointTextMark *>(mark);
+        if (!breakpointMark)
+            continue;
+        breakpointMark->clearBreakpoints();
+        if (breakpointMark->isEmpty())
+            marks->removeMark(breakpointMark);
+    }
+}
+
+void KyrCodeEditor::addBreakpointMark(int line, Breakpoint *breakpoint, bool removesBreakpoints)
+{
+    Scrivel::MarkableInterface *marks = textWidget()->markableInterface();
+    if (BreakpointTextMark *mark = breakpointMarkAt(line)) {
+        mark->addBreakpoint(breakpoint);
+        marks->updateMark(mark);
+        return;
+    }
+    auto *created = new BreakpointTextMark(line);
+    created->addBreakpoint(breakpoint);
+    if (!removesBreakpoints)
+        created->setRemovesBreakpoints(false);
+    marks->addMark(created);
 }
 
 // --- Margin clicks and menus ---------------------------------------------------------
