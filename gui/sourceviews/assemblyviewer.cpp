@@ -37,8 +37,6 @@ AssemblyViewer::AssemblyViewer(QObject *owner, BreakpointModel *breakpointModel,
     : KyrCodeEditor(owner, breakpointModel, debugPath, localPath, isSource, pairedFile, parent, savedInSession,
                     versionControlManager, variablesPerLine, binarySources, runStaticCheckOnOpen)
     , mModel(std::make_unique<AssemblyModel>(this))
-    , mBreakpoints(breakpointModel)
-    , mBinaries(binarySources)
 {
     mNewerThanText = tr("Source code file is newer than disassembly of ");
     mDebugInformationText = tr("Disassembly");
@@ -295,11 +293,10 @@ void AssemblyViewer::breakpointChanged(Breakpoint *breakpoint)
 void AssemblyViewer::updateBreakpointMarks()
 {
     clearBreakpointMarks();
-    // The base constructor asks before this view's members exist.
-    if (!mBreakpoints)
+    if (!breakpointModel())
         return;
-
-    const QList<Breakpoint *> breakpoints = mBreakpoints->breakpointsForFile(disassemblySourceFile());
+    // The listing's file is not its document.
+    const QList<Breakpoint *> breakpoints = breakpointModel()->breakpointsForFile(disassemblySourceFile());
     for (Breakpoint *breakpoint : breakpoints) {
         const int line = breakpoint->line();
         if (line < mFirstSourceLine || line > mLastSourceLine)
@@ -360,8 +357,8 @@ void AssemblyViewer::updateBanner(const QString &path)
     }
     KyrConfig *config = KyrConfig::instance();
     QString binary;
-    if (config && config->showOutdatedSourceFileMessages() && mBinaries
-        && sourceNewerThanModule(*mBinaries, path, binary))
+    if (config && config->showOutdatedSourceFileMessages() && binarySources()
+        && sourceNewerThanModule(*binarySources(), path, binary))
         checkAndPushBanner(binary);
     else
         removeBanner(newerThanBinaryBanner());

@@ -80,10 +80,6 @@ private:
     void updateTitle();
     static bool isAddressBreakpoint(const Breakpoint *breakpoint);
 
-    // The same as the source view's: the listing's file is not its document.
-    BreakpointModel *mBreakpoints = nullptr;
-    BinarySources *mBinaries = nullptr;
-
     QMap<AddressOrLine, int> mAddressRows;
     QMap<int, AddressOrLine> mRowKeys;
     Position mLastPosition;

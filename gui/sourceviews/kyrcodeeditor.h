@@ -142,6 +142,8 @@ signals:
     void breakAtFunction(const QString &function, int line, const QString &file);
 
 protected:
+    BreakpointModel *breakpointModel() const { return mBreakpointModel; }
+    BinarySources *binarySources() const { return mBinarySources; }
     // Takes the breakpoints off every breakpoint mark; marks left empty go.
     void clearBreakpointMarks();
     // Adds the breakpoint to the line's mark, or to a new mark; with

@@ -37,7 +37,7 @@ QString rowText(const AssemblyViewer &viewer, int row)
 
 } // namespace
 
-class TestAssemblyViewer : public QObject
+class TestAssemblyViewer : public QObject, private SourceViewFixture
 {
     Q_OBJECT
 
@@ -66,12 +66,6 @@ private:
     void receiveFrames(VProcess *process, int selectedFrame = 0);
     Breakpoint *addPoint(int id, int line, const QString &function = QString());
 
-    std::unique_ptr<TemporaryHome> m_home;
-    std::unique_ptr<KyrConfig> m_config;
-    std::unique_ptr<version_control::Manager> m_manager;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ModelSession> m_session;
-    std::unique_ptr<BreakpointModel> m_model;
     std::unique_ptr<QObject> m_owner;
     QVector<QStringList> m_variables;
     BinarySources m_binaries;
@@ -87,20 +81,12 @@ void TestAssemblyViewer::initTestCase()
 
 void TestAssemblyViewer::init()
 {
-    m_home = std::make_unique<TemporaryHome>();
-    m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.config"),
-                                           m_home->path() + QStringLiteral("/user.config"));
-    m_manager = std::make_unique<version_control::Manager>();
-    m_dir = std::make_unique<QTemporaryDir>();
+    setUpWorld();
     m_source = m_dir->filePath(QStringLiteral("work.c"));
     QByteArray text;
     for (int line = 1; line <= 10; ++line)
         text += QStringLiteral("source line %1\n").arg(line).toLatin1();
     QVERIFY(writeFile(m_source, text));
-    m_session = std::make_unique<ModelSession>(2, true);
-    VProcessGroup::setCurrent(VProcessGroup::allGroup());
-    VProcessGroup::allGroup()->setColor(QColor(0, 128, 255));
-    m_model = std::make_unique<BreakpointModel>();
     m_owner = std::make_unique<QObject>();
     setDisassemblySourceFile(QString());
     stackRoot = nullptr;
@@ -108,14 +94,8 @@ void TestAssemblyViewer::init()
 
 void TestAssemblyViewer::cleanup()
 {
-    m_model.reset();
-    VProcessGroup::setCurrent(nullptr);
-    m_session.reset();
     m_owner.reset();
-    m_manager.reset();
-    m_config.reset();
-    m_dir.reset();
-    m_home.reset();
+    tearDownWorld();
 }
 
 std::unique_ptr<AssemblyViewer> TestAssemblyViewer::makeViewer()

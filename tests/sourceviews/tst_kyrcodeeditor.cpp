@@ -126,7 +126,7 @@ QAction *findAction(const QMenu &menu, const QString &prefix)
 
 } // namespace
 
-class TestKyrCodeEditor : public QObject
+class TestKyrCodeEditor : public QObject, private SourceViewFixture
 {
     Q_OBJECT
 
@@ -159,12 +159,6 @@ private:
     std::unique_ptr<KyrCodeEditor> makeEditor(const QString &localPath = QString(), bool isSource = true);
     Breakpoint *addPoint(int id, int type, int line, bool enabled = true, const QString &file = debugPath);
 
-    std::unique_ptr<TemporaryHome> m_home;
-    std::unique_ptr<KyrConfig> m_config;
-    std::unique_ptr<version_control::Manager> m_manager;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ModelSession> m_session;
-    std::unique_ptr<BreakpointModel> m_model;
     std::unique_ptr<TestSourceViewHost> m_host;
     QVector<QStringList> m_variables;
     BinarySources m_binaries;
@@ -181,19 +175,11 @@ void TestKyrCodeEditor::initTestCase()
 
 void TestKyrCodeEditor::init()
 {
-    m_home = std::make_unique<TemporaryHome>();
-    m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.config"),
-                                           m_home->path() + QStringLiteral("/user.config"));
-    m_manager = std::make_unique<version_control::Manager>();
-    m_dir = std::make_unique<QTemporaryDir>();
+    setUpWorld();
     m_path = m_dir->filePath(QStringLiteral("a.c"));
     QVERIFY(writeFile(m_path, fortyLineSource()));
-    m_session = std::make_unique<ModelSession>(2, true);
-    VProcessGroup::setCurrent(VProcessGroup::allGroup());
-    VProcessGroup::allGroup()->setColor(QColor(0, 128, 255));
     Morphable::setMultiProcess(true);
     Morphable::setFocusMode(Morphable::GroupFocus);
-    m_model = std::make_unique<BreakpointModel>();
     m_host = std::make_unique<TestSourceViewHost>();
     m_variables.clear();
     m_binaries.clear();
@@ -203,14 +189,8 @@ void TestKyrCodeEditor::cleanup()
 {
     Morphable::setBlockingOperation(false, QString());
     Morphable::setCoreMode(false);
-    m_model.reset();
     m_host.reset();
-    VProcessGroup::setCurrent(nullptr);
-    m_session.reset();
-    m_manager.reset();
-    m_config.reset();
-    m_dir.reset();
-    m_home.reset();
+    tearDownWorld();
 }
 
 std::unique_ptr<KyrCodeEditor> TestKyrCodeEditor::makeEditor(const QString &localPath, bool isSource)
