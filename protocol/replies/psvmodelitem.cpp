@@ -23,6 +23,23 @@ PSVModelItem::PSVModelItem(const Position &position)
 {
 }
 
+PSVModelItem::PSVModelItem(PSVModelItem *parent)
+{
+    linkTo(parent);
+}
+
+PSVModelItem::PSVModelItem(PSVModelItem *parent, const Position &position)
+    : m_position(position)
+{
+    linkTo(parent);
+}
+
+void PSVModelItem::linkTo(PSVModelItem *parent)
+{
+    if (parent)
+        parent->appendChild(std::unique_ptr<PSVModelItem>(this));
+}
+
 PSVModelItem::PSVModelItem(const PSVModelItem &other)
     : SaxHandler(other), m_position(other.m_position)
 {
@@ -85,6 +102,15 @@ QList<PSVModelItem *> PSVModelItem::children() const
     for (const auto &child : m_children)
         list.append(child.get());
     return list;
+}
+
+QVector<PSVModelItem *> PSVModelItem::childrenVector() const
+{
+    QVector<PSVModelItem *> vector;
+    vector.reserve(int(m_children.size()));
+    for (const auto &child : m_children)
+        vector.append(child.get());
+    return vector;
 }
 
 int PSVModelItem::indexOfChild(const PSVModelItem *child) const

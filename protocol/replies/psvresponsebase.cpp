@@ -4,6 +4,8 @@
 #include "protocol/replies/stackresponse.h"
 #include "protocol/replies/threadsresponse.h"
 
+#include <QXmlStreamReader>
+
 PSVResponseBase::PSVResponseBase(const QString &name)
     : Response(name)
 {
@@ -26,7 +28,15 @@ bool PSVResponseBase::usesStreamReader() const
 
 bool PSVResponseBase::readXml(QXmlStreamReader &reader, QString *errorText)
 {
-    return rootItem()->readXml(reader, errorText);
+    if (!rootItem()->readXml(reader, errorText))
+        return false;
+    // The tree stops where the text breaks off; a cut tree is no answer.
+    if (reader.hasError()) {
+        if (errorText && errorText->isNull())
+            *errorText = reader.errorString();
+        return false;
+    }
+    return true;
 }
 
 void PSVResponseBase::writeBody(QXmlStreamWriter &writer) const
