@@ -17,8 +17,8 @@
 // BM_BuildFromStacks/N: the stacks of N processes (one thread each, 16
 // frames from 382 distinct frames; neighbouring ranks share stacks in runs
 // of 16) added to one tree by the reply's builder, as after a stop of N
-// processes; against the same walk over a bare tree of structs holding one
-// counter. "ns_per_frame" shows that the cost grows with the frames alone.
+// processes; against the same walk over a bare tree of structs that keep
+// their ranks as runs appended in order. "ns_per_frame" shows that the cost grows with the frames alone.
 //
 // Times are the thread's processor time, so that waiting for a processor on
 // a busy machine counts for neither side.
@@ -247,13 +247,28 @@ void BM_MergeOneRankTrees(benchmark::State &state)
 }
 BENCHMARK(BM_MergeOneRankTrees)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
-// The baseline's tree: a frame, its calls and one counter.
+// The baseline's tree: a frame, its calls and its ranks as runs of
+// (first, last, threads), extended at the end as the ranks come in order.
 struct BareFrame
 {
     const QString *function = nullptr;
     int line = 0;
-    int count = 0;
+    struct Run
+    {
+        int first;
+        int last;
+        int threads;
+    };
+    std::vector<Run> ranks;
     std::vector<std::unique_ptr<BareFrame>> calls;
+
+    void count(int rank)
+    {
+        if (!ranks.empty() && ranks.back().last + 1 == rank && ranks.back().threads == 1)
+            ranks.back().last = rank;
+        else
+            ranks.push_back({ rank, rank, 1 });
+    }
 };
 
 void BM_BuildFromStacks(benchmark::State &state)
@@ -311,7 +326,7 @@ void BM_BuildFromStacks(benchmark::State &state)
                     next->function = &frame.first;
                     next->line = frame.second;
                 }
-                ++next->count;
+                next->count(rank);
                 node = next;
             }
         }

@@ -130,22 +130,35 @@ QList<Position> PSVModelItem::positionPath() const
     return path;
 }
 
-bool PSVModelItem::matches(const PSVModelItem &child, const Position &position) const
+bool PSVModelItem::matches(const PSVModelItem &child, const QString &function, const QString &file, int line,
+                           int column, quint64 address) const
 {
     const Position &own = child.m_position;
-    if (own.function != position.function || own.column != position.column || own.line != position.line)
+    if (own.function != function || own.column != column || own.line != line)
         return false;
-    if (&own != &position && !PathString::fileNamesEqual(own.file.filePath(), position.file.filePath()))
+    if (!PathString::fileNamesEqual(own.file.filePath(), file))
         return false;
-    if (!m_mergeIgnoresAddress && own.address != 0 && position.address != 0 && own.address != position.address)
+    if (!m_mergeIgnoresAddress && own.address != 0 && address != 0 && own.address != address)
         return false;
     return true;
 }
 
 PSVModelItem *PSVModelItem::findChild(const Position &position) const
 {
+    const QString file = position.file.filePath();
     for (const auto &child : m_children) {
-        if (matches(*child, position))
+        if (&child->m_position == &position
+            || matches(*child, position.function, file, position.line, position.column, position.address))
+            return child.get();
+    }
+    return nullptr;
+}
+
+PSVModelItem *PSVModelItem::findFrame(const QString &function, const QString &file, int line, int column,
+                                      quint64 address) const
+{
+    for (const auto &child : m_children) {
+        if (matches(*child, function, file, line, column, address))
             return child.get();
     }
     return nullptr;

@@ -67,6 +67,10 @@ public:
     // null for an item without parent.
     std::unique_ptr<PSVModelItem> removeFromParent();
     PSVModelItem *findChild(const Position &position) const;
+    // findChild() for a frame given by its parts, which builds no Position
+    // (and so interns no text) for frames that are already in the tree.
+    PSVModelItem *findFrame(const QString &function, const QString &file, int line, int column,
+                            quint64 address) const;
 
     PSVModelItem *parent() const { return m_parent; }
     int childCount() const { return int(m_children.size()); }
@@ -96,7 +100,8 @@ protected:
     void linkTo(PSVModelItem *parent);
 
 private:
-    bool matches(const PSVModelItem &child, const Position &position) const;
+    bool matches(const PSVModelItem &child, const QString &function, const QString &file, int line, int column,
+                 quint64 address) const;
 
     std::vector<std::unique_ptr<PSVModelItem>> m_children;
     PSVModelItem *m_parent = nullptr;

@@ -80,10 +80,13 @@ void addStack(KyrPSVModelItem *root, const StackResponse &stack, bool mergeIgnor
     KyrPSVModelItem *node = root;
     const QVector<PositionResponse *> &frames = stack.frameVector();
     for (int i = frames.size() - 1; i >= 0; --i) {
-        const Position position = StackResponse::framePosition(*frames.at(i));
-        auto *child = dynamic_cast<KyrPSVModelItem *>(node->findChild(position));
+        const PositionResponse &frame = *frames.at(i);
+        // A Position (whose texts are interned) is made only for a new node.
+        const quint64 address = frame.address() == -1 ? 0 : quint64(frame.address());
+        auto *child = dynamic_cast<KyrPSVModelItem *>(
+            node->findFrame(frame.function(), frame.file(), frame.line(), -1, address));
         if (!child)
-            child = node->createChild(position);
+            child = node->createChild(StackResponse::framePosition(frame));
         child->setMergeIgnoresAddress(mergeIgnoresAddress);
         count(child, i == 0);
         node = child;
