@@ -113,6 +113,13 @@ public:
     PluginManager *pluginManager() const { return mPluginManager; }
     KyrGroupDockWindow *groupDockWindow() const { return mGroupDockWindow; }
     bool fortranModulesAvailable() const { return mFortranModulesAvailable; }
+    // The current-group selector and group menu that the process-control
+    // dock makes; the main GUI fills them.
+    void setGroupSelectors(QComboBox *selector, QMenu *menu)
+    {
+        mGroupComboBox = selector;
+        mGroupMenu = menu;
+    }
 
     // Shared controller questions: plug-in counts of the running session
     // (entries of type 1, respectively 2; 0 without a plug-in manager).
