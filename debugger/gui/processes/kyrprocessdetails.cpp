@@ -11,7 +11,7 @@
 
 namespace {
 
-enum Column { RankColumn, HostColumn, PidColumn, MainThreadColumn, ColumnCount };
+enum DetailsColumn { RankColumn, HostColumn, PidColumn, MainThreadColumn, DetailsColumnCount };
 
 qint64 numericValue(const QTableWidgetItem &item)
 {
@@ -45,7 +45,7 @@ KyrProcessDetails::KyrProcessDetails(QWidget *parent, const char *name, int flag
     layout->addWidget(m_table);
     layout->addWidget(buttons);
 
-    m_table->setColumnCount(ColumnCount);
+    m_table->setColumnCount(DetailsColumnCount);
     m_table->setHorizontalHeaderLabels({Nomenclature::ranksTerm(true, false, false, true), tr("Host"), tr("PID"),
                                         tr("Main Thread")});
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
