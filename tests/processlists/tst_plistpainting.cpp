@@ -14,6 +14,8 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -184,6 +186,10 @@ void TestPListPainting::summaryCounts()
     const QImage image = renderRow(all);
     QVERIFY(darkestIn(image, areas[1].first) < 40);
     QVERIFY(darkestIn(image, areas[2].first) >= 60);
+    // The row shows an area's text as its tool tip.
+    QHelpEvent help(QEvent::ToolTip, areas[1].first.center(), all->mapToGlobal(areas[1].first.center()));
+    QApplication::sendEvent(all, &help);
+    QCOMPARE(QToolTip::text(), QStringLiteral("0-99"));
 
     // A list cut short gets an area with the longer list.
     ProcessSet scattered;
@@ -268,6 +274,7 @@ void TestPListPainting::longNames()
     // the editor there too.
     list->setCurrentRow(row);
     QVERIFY(row->showsExpandButton());
+    QCOMPARE(row->expandButtonWidget()->text(), QStringLiteral("Show processes"));
     renderRow(row);
     QVERIFY(QTest::qWaitFor([&] { return !row->expandButtonWidget()->isHidden(); }));
     row->editName();
