@@ -97,6 +97,9 @@ void TestPListPainting::boxesInLines()
     // Past the last box the row's colour shows.
     const QPoint past = row->itemRect(cols + 3).topLeft() + QPoint(list->getGap() + list->getBoxWidth() + 3, 3);
     QCOMPARE(image.pixelColor(past), row->getRowColor());
+    // Below the rows the list is grey.
+    const QImage whole = list->grab().toImage();
+    QCOMPARE(whole.pixelColor(list->width() / 2, list->height() - 10), QColor(127, 127, 127));
     // The label column darkens towards the left edge.
     QVERIFY(qGray(image.pixel(1, row->height() - 2)) < qGray(image.pixel(list->getLabelWidth(), row->height() - 2)));
 }
