@@ -2,8 +2,11 @@
 // headers, the marks of the logbook's table, sorting by counts, the tool
 // tip, and how a count cell is painted.
 
+#include "modelsession.h"
+
 #include "debugger/gui/processes/kyrparallelstackviewmodel.h"
 #include "protocol/replies/psvresponse.h"
+#include "protocol/replies/threadsresponse.h"
 #include "replyreading.h"
 #include "testmain.h"
 
@@ -132,6 +135,41 @@ private slots:
         for (int row = 0; row < model.rowCount(main); ++row)
             order << ParallelStackViewModel::itemOf(model.index(row, 0, main))->position().function;
         QCOMPARE(order, QStringList({"a", "c", "b"}));
+    }
+
+    // Which threads of a process, and which GPU thread ranges, pass through
+    // a row: a CPU thread by its stack, a GPU thread by its ranges' stacks.
+    void threadsAndGpuRangesOfARow()
+    {
+        ModelSession session(1, true);
+        auto threads = ReplyReading::fromFixture<ThreadsResponse>(QStringLiteral("responses-core"),
+                                                                  QStringLiteral("threads-gpu-reply.xml"));
+        QVERIFY(threads);
+        vprocessAt(0)->setThreadsResponse(threads.data());
+        auto reply = QExplicitlySharedDataPointer<PSVResponse>(ReplyReading::fromText<PSVResponse>(QStringLiteral(
+            "<response name=\"parallel stack model\" processes=\"0=2\">"
+            "<node function=\"main\" file=\"k.cu\" line=\"50\" processes=\"0=1\"/>"
+            "<node function=\"saxpy\" file=\"k.cu\" line=\"14\" processes=\"0=1\" gpu-thread-counts=\"0=32\"/>"
+            "<node function=\"saxpy\" file=\"k.cu\" line=\"16\" processes=\"0=1\" gpu-thread-counts=\"0=32\"/>"
+            "</response>")));
+        QVERIFY(reply);
+        KyrParallelStackViewModel model;
+        model.setRootItem(reply->rootItem(), true, QFontMetrics(QFont()));
+        QCOMPARE(model.rowCount(), 3);
+        const QModelIndex main = model.index(0, 0);
+        const QModelIndex first = model.index(1, 0);
+        const QModelIndex second = model.index(2, 0);
+
+        QCOMPARE(model.threadsAt(main, 0).toString(), QStringLiteral("0"));
+        QCOMPARE(model.threadsAt(first, 0).toString(), QStringLiteral("1"));
+        QCOMPARE(model.threadsAt(first, 5).toString(), QString());
+        QVERIFY(model.gpuRangesAt(main, 0).isEmpty());
+        const QList<GpuThreadRange> ranges = model.gpuRangesAt(second, 0);
+        QCOMPARE(ranges.size(), 1);
+        QCOMPARE(ranges.at(0).low().threadX(), 32);
+        const QMap<int, QList<GpuThreadRange>> byThread = model.gpuRangesByThreadAt(first, 0);
+        QCOMPARE(byThread.keys(), QList<int>{1});
+        QCOMPARE(byThread.value(1).at(0).low().threadX(), 0);
     }
 
     void toolTipListsTheRanks()
