@@ -365,6 +365,12 @@ void KyrProcessGroupWidget::select(const QString &name, ProcessIndex processInde
     suppressSelectionSignals = false;
 }
 
+void KyrProcessGroupWidget::selectFirstRowLowestProcess()
+{
+    if (PListRow *first = getRow(0))
+        updateSelectionNew(first, first->isEmpty() ? -1 : first->getFirstItem());
+}
+
 void KyrProcessGroupWidget::setMinimalView(bool on)
 {
     onlyShowSelectedRow(on);

@@ -72,6 +72,11 @@ public:
     // The context menu last shown; null before the first.
     QMenu *contextMenu() const { return m_contextMenu; }
 
+    // Reached by name from the main window and the dock.
+    Q_INVOKABLE QSize maximumSizeHint() const override { return PListView::maximumSizeHint(); }
+    Q_INVOKABLE bool loadFromString(const QString &text) { return Saveable::loadFromString(text); }
+    Q_INVOKABLE void remapRanks(const QMap<int, int> &map) { PListView::remapRanks(map); }
+
     // The forms the main window's first wiring calls.
     void highlightGroup(const QString &name) { setHighlight(name); }
     void addGroupWithProcesses(const QString &name, const ProcessRankSet &ranks, bool autoAdded)
@@ -116,6 +121,8 @@ public slots:
     void setMinimalView(bool on);
     bool isMinimalView() const;
     void menuAddGroup();
+    // The first row (all processes) current, its lowest process selected.
+    void selectFirstRowLowestProcess();
     void setSizes(bool refresh) override;
     bool isRanksChanged() const { return m_ranksChanged; }
     QString manualRanksExpression() const { return m_manualRanksExpression; }
