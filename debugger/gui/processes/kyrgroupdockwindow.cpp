@@ -11,6 +11,8 @@
 #include "debugger/gui/processes/docktoolbarwidgets.h"
 #include "debugger/gui/processes/focuscontrol.h"
 #include "debugger/gui/processes/kyrprocessgroupwidget.h"
+#include "debugger/gui/processes/plistrow.h"
+#include "debugger/gui/processes/plistview.h"
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
 #include "debugger/model/vsystem2.h"
@@ -805,7 +807,15 @@ void KyrGroupDockWindow::reset()
 
 void KyrGroupDockWindow::addedAll()
 {
-    invokeIfPresent(m_groups, "selectFirstRowLowestProcess");
+    PListView *view = groupList();
+    PListRow *row = view ? view->getRow(0) : nullptr;
+    if (row)
+        view->updateSelectionNew(row, row->getFirstItem());
+}
+
+PListView *KyrGroupDockWindow::groupList() const
+{
+    return qobject_cast<PListView *>(static_cast<QObject *>(m_groups));
 }
 
 void KyrGroupDockWindow::scheduleRefresh()
@@ -1103,9 +1113,7 @@ void KyrGroupDockWindow::autoResize()
         }
     }
     setMinimumSize(0, extra + m_groups->minimumSizeHint().height());
-    QSize maximum = m_groups->maximumSize();
-    if (hasMethod(m_groups, "maximumSizeHint()"))
-        QMetaObject::invokeMethod(m_groups, "maximumSizeHint", Qt::DirectConnection, Q_RETURN_ARG(QSize, maximum));
+    const QSize maximum = groupList() ? groupList()->maximumSizeHint() : m_groups->maximumSize();
     setMaximumSize(16777215, std::min(16777215, extra + maximum.height()));
 }
 
