@@ -277,6 +277,17 @@ void TestProcessControl::stepThreadsTogetherReshowsTheRunningDialog()
     delete running;
     QVERIFY(!ExecuteThreadsDialog::instance());
 
+    // Without one, a dialog of its own runs the step and goes.
+    QSignalSpy help(job.dock, &KyrGroupDockWindow::launchAssistant);
+    actionNamed(job.world.gui.get(), QStringLiteral("stepover"))->trigger();
+    ExecuteThreadsDialog *dialog = ExecuteThreadsDialog::instance();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->operation(), 2);
+    emit dialog->launchAssistant(QStringLiteral("stepping.html"));
+    QCOMPARE(help.count(), 1);
+    QTRY_VERIFY(!ExecuteThreadsDialog::instance());
+    QCOMPARE(job.session.describeLast(), QStringLiteral("step over debugger 2 yes: step type=sourceline"));
+
     // Outside process focus the box cannot be used.
     job.focus(0);
     QVERIFY(!box->isEnabled());

@@ -66,7 +66,10 @@ private slots:
 void TestThreadBar::showsTheCurrentProcessThreads()
 {
     ThreadJob job;
+    QSignalSpy resized(&job.bar, &ThreadGroupWidget::sizesChanged);
     job.bar.populateWithCurrentThreads();
+    QCOMPARE(resized.count(), 0); // announced from the event loop
+    QVERIFY(resized.wait(5000));
     QCOMPARE(job.row()->getItems().toString(), QStringLiteral("1,4"));
     QCOMPARE(job.row()->getSelected(), QStringLiteral("4"));
     QCOMPARE(job.bar.getLastItem(), 4);
