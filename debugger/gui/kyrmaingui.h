@@ -21,6 +21,7 @@
 
 #include "gui/maingui.h"
 #include "gui/sourceviews/kyrsourceviewhost.h"
+#include "protocol/replies/targetsignal.h"
 
 #include <QHash>
 #include <QList>
@@ -466,6 +467,85 @@ private:
 
     // --- end of docks, windows and requests ---
 
+    // --- stops, markers, sampler, lifecycle ---
+public:
+    // Whether a signal of that name ends a program that does not handle it
+    // (every signal but the eleven benign ones).
+    static bool signalTerminatesByDefault(const QString &signal);
+    // Leak records: the larger total size first, equal sizes by lower rank.
+    static bool leakRecordLessThan(const struct LeakRecord &a, const struct LeakRecord &b);
+    // The plain-text table of a memory-usage reply, one row per rank.
+    static QString memoryUsageTable(const class MemoryUsageResponse &usage);
+    // The sampler's sample count: ORQ_NUM_SAMPLES, else
+    // MORVANE_SAMPLER_NUM_SAMPLES, 1000 when unset or not positive.
+    static int samplerSampleCount();
+
+    void receiveFileList(Response *files) override;
+    // The source files of the last file list, by directory.
+    QMap<QString, QStringList> fileMap() const { return mFileMap; }
+    const MetricDefinitions *metricDefinitions() const { return mMetricDefinitions.get(); }
+
+    void configureLaunch() override;
+    void setupSession() override;
+    void cleanupSession() override;
+    void createToolComponents() override;
+    void killAndClearSession() override;
+    void refreshProcessGroups() override;
+
+public slots:
+    void receiveStop(StopResponse *stop) override;
+    void receiveRawResponse(Response *rawOutput) override;
+    void receiveThreads(VProcess *process, ThreadsResponse *threads, bool allowFrameAdjust) override;
+
+    // Current-line markers.
+    void rebuildProcessGroupLineBuffers();
+    void rebuildProcessLineBuffers(VProcess *process);
+    void rekeyLineBuffers();
+    void processAdded();
+    void processRemoved();
+    void psvModelChanged(class PSVResponse *response);
+
+    // Leak reports of unattended runs.
+    void logLeaks();
+    void requestCurrentMemoryLeakage();
+    void receiveCurrentMemoryLeakage(class Command *command, Response *merged);
+
+    // The sampler of a profiling run inside the session, and the snapshots
+    // of unattended runs.
+    void startSampler(VSystem2 *system);
+    void startSnapshotTimers();
+    void stopSnapshotTimers();
+
+    void restartSession();
+    void refreshProcessGroups(const QString &name, ProcessIndex processIndex);
+
+    // Relabelling ranks.
+    void showRelabelRanksDialog();
+    void relabelRanksDialogClosed(int result);
+    void rememberRanksHaveBeenChanged(const QString &expression);
+    void mapRanks(const QMap<int, int> &oldToNew);
+
+protected:
+    void handleProgramChange(const ProcessSet &processes, const QString &newTarget);
+    void reportDeletedWatchpoints(const StopResponse *stop);
+    void handleAllFinished(int state, const ProcessSet &processes, int thread, const QString &text);
+    bool memoryDebuggingActive() const;
+    // The thread and frame shown after a stop (receiveThreads).
+    void chooseThreadAndFrame(VProcess *process, ThreadsResponse *threads, bool allowFrameAdjust);
+    void restoreSession(QString *restored);
+    void createDefaultGroups();
+    void enableSessionDocks(bool enabled);
+    void clearSessionViews();
+
+    // The widget that had the keyboard focus when the last raw reply came.
+    QPointer<QWidget> mStopFocusWidget;
+    QMap<QString, QStringList> mFileMap;
+    QPointer<QObject> mRelabelRanksDialog;
+    bool mRekeyingLineBuffers = false;
+    // Set while a start that waited for the metric definitions goes on.
+    bool mResumingStart = false;
+    // --- end of stops, markers, sampler, lifecycle ---
+
     // --- assembly viewer ---
 public:
     AssemblyViewer *assemblyViewer() const { return mAssemblyViewer; }
@@ -482,4 +562,80 @@ public slots:
     // A disassembly window for the function (the current one when empty).
     void openDisassemblyWindow(const QString &function = QString());
     // --- end of assembly viewer ---
+
+    // --- session files, dialogs, menus, viewers ---
+public:
+    // Reads a session document through the active portal. Without a
+    // session only its configuration takes effect and the rest waits for
+    // the next start; during one the breakpoints are replaced and every
+    // element applied. False when the file cannot be read or is no session
+    // document (nothing is changed then).
+    bool loadSessionFile(const QString &path);
+    // Writes every saveable object's element to the path; whether the
+    // write succeeded.
+    bool saveSessionFile(const QString &path);
+    // loadSessionFile, with a message box naming the file when it fails.
+    void openSessionFile(const QString &path);
+    // Whether the text is a session document: the older form, or XML whose
+    // root element is "session".
+    static bool isSessionDocument(const QString &text);
+
+public slots:
+    void loadStartupSession() override;
+    void loadSession();
+    void saveSession();
+    void loadBreakpoints(const QString &text);
+    QString saveBreakpoints();
+
+    // Session and breakpoint dialogs (kyrmainguidialogs.cpp). Each ends
+    // quietly when the user keeps the running session or refuses a pause.
+    // type: 0 breakpoint, 1 watchpoint, 2 tracepoint.
+    void showAddBreakpointDialog(int type = 0);
+    void showAddTracepointDialog();
+    void showAddWatchpointDialog();
+    bool showKyrRunDialog();
+    void showRunDialog() override;
+    bool showManualLaunchDialog();
+    void showAttachDialog();
+    void showCoreDialog();
+    void showRegisters();
+    void signalListUpdated(const QVector<Signal> &signalList);
+
+    // Menu states and layout (kyrmainguimenustates.cpp).
+    void toolsMenuAboutToShow() override;
+    void windowMenuAboutToShow() override;
+    void viewMenuAboutToShow() override;
+    void resetWindowLayout() override;
+
+    // Line actions, comparisons and small slots (kyrmainguilineactions.cpp).
+    void runToLine();
+    void tracepointAtLine(int line, const QString &file, const QStringList &variables);
+    void toggleBreakpoint(int bpid);
+    class CPCActor *sendExpressionToCPC(const QString &expression);
+    class CPCActor *sendExpressionToCTC(const QString &expression);
+    void toggleCPC();
+    void toggleCTC();
+    void toggleProcessDetails();
+    void upFrame();
+    void updateGpuControls() override;
+
+    // Viewers and dock state (kyrmainguiviewers.cpp).
+    void openLogbookWindow();
+    void openCoreFileDialogAccepted(const QString &application, const QStringList &cores);
+    void raiseDefaultDocks() override;
+    QString selectedExpression(QWidget *widget) override;
+    bool onMainWindowAboutToClose() override;
+    void onDoneTraceChanges();
+
+public:
+    void morphCoreMode(bool coreMode) override;
+    void morphWatchpointsAvailable(bool available) override;
+    void morphGpuDebugging(bool gpuDebugging) override;
+    void morphCudaDebugging(bool cudaDebugging) override;
+
+protected:
+    // The window states the docks follow, as last applied.
+    bool mCoreModeShown = false;
+    bool mWatchpointsShown = false;
+    // --- end of session files, dialogs, menus, viewers ---
 };

@@ -121,6 +121,10 @@ void KyrPSVModelItem::merge(PSVModelItem *other, void *context)
     m_currentGroup = m_currentGroup || that->m_currentGroup;
     if (!m_unexpectedStop)
         setUnexpectedStop(that->m_unexpectedStop);
+    // A subtree that moved over with an unexpected stop in it now hangs
+    // below this item: the other item lay on that stop's path, so this one
+    // does now.
+    m_onUnexpectedStopPath = m_onUnexpectedStopPath || that->m_onUnexpectedStopPath;
 }
 
 void KyrPSVModelItem::readXmlAttributes(const QXmlStreamAttributes &attributes)

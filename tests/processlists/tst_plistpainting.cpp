@@ -14,6 +14,8 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -95,6 +97,9 @@ void TestPListPainting::boxesInLines()
     // Past the last box the row's colour shows.
     const QPoint past = row->itemRect(cols + 3).topLeft() + QPoint(list->getGap() + list->getBoxWidth() + 3, 3);
     QCOMPARE(image.pixelColor(past), row->getRowColor());
+    // Below the rows the list is grey.
+    const QImage whole = list->grab().toImage();
+    QCOMPARE(whole.pixelColor(list->width() / 2, list->height() - 10), QColor(127, 127, 127));
     // The label column darkens towards the left edge.
     QVERIFY(qGray(image.pixel(1, row->height() - 2)) < qGray(image.pixel(list->getLabelWidth(), row->height() - 2)));
 }
@@ -184,6 +189,10 @@ void TestPListPainting::summaryCounts()
     const QImage image = renderRow(all);
     QVERIFY(darkestIn(image, areas[1].first) < 40);
     QVERIFY(darkestIn(image, areas[2].first) >= 60);
+    // The row shows an area's text as its tool tip.
+    QHelpEvent help(QEvent::ToolTip, areas[1].first.center(), all->mapToGlobal(areas[1].first.center()));
+    QApplication::sendEvent(all, &help);
+    QCOMPARE(QToolTip::text(), QStringLiteral("0-99"));
 
     // A list cut short gets an area with the longer list.
     ProcessSet scattered;
@@ -268,6 +277,7 @@ void TestPListPainting::longNames()
     // the editor there too.
     list->setCurrentRow(row);
     QVERIFY(row->showsExpandButton());
+    QCOMPARE(row->expandButtonWidget()->text(), QStringLiteral("Show processes"));
     renderRow(row);
     QVERIFY(QTest::qWaitFor([&] { return !row->expandButtonWidget()->isHidden(); }));
     row->editName();

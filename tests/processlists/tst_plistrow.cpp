@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -35,6 +36,8 @@ private slots:
     void pressOffTheBoxes();
     void clicksOnAMultipleSelection();
     void summaryRowPress();
+    void menuAndDoubleClick();
+    void toolTips();
     void keys();
     void deleteKey();
     void dropFromThisProgram();
@@ -257,6 +260,49 @@ void TestPListRow::summaryRowPress()
     QCOMPARE(single.last().at(1).toInt(), 7000);
     // The other row kept its single selection.
     QCOMPARE(group->getSelected(), QStringLiteral("2"));
+}
+
+void TestPListRow::menuAndDoubleClick()
+{
+    PListRow *row = list->rowWith(QStringLiteral("Group"), QStringLiteral("0-9"));
+    list->updateSelectionNew(row, 1);
+    QSignalSpy menu(row, &PListRow::displayMenu);
+    QSignalSpy doubleClick(row, &PListRow::doubleClick);
+
+    // A right press makes the row current but leaves its selection; the
+    // menu then names the pressed item, or none after a release.
+    QTest::mousePress(row, Qt::RightButton, Qt::NoModifier, boxCentre(row, 3));
+    QCOMPARE(row->getSelected(), QStringLiteral("1"));
+    QContextMenuEvent onItem(QContextMenuEvent::Mouse, boxCentre(row, 3), row->mapToGlobal(boxCentre(row, 3)));
+    QApplication::sendEvent(row, &onItem);
+    QCOMPARE(menu.count(), 1);
+    QCOMPARE(menu.first().at(1).toInt(), 3);
+    click(row, boxCentre(row, 4));
+    QContextMenuEvent afterRelease(QContextMenuEvent::Keyboard, QPoint(5, 5), row->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(row, &afterRelease);
+    QCOMPARE(menu.last().at(1).toInt(), -1);
+
+    // A double click counts on the label column only.
+    QTest::mouseDClick(row, Qt::LeftButton, Qt::NoModifier, QPoint(list->getLabelWidth() / 2, 5));
+    QCOMPARE(doubleClick.count(), 1);
+    QTest::mouseDClick(row, Qt::LeftButton, Qt::NoModifier, boxCentre(row, 6));
+    QCOMPARE(doubleClick.count(), 1);
+}
+
+void TestPListRow::toolTips()
+{
+    PListRow *row = list->rowWith(QStringLiteral("Group"), QStringLiteral("0-9"));
+    list->toolTips[5] = QStringLiteral("Rank five");
+    const auto askAt = [row](const QPoint &pos) {
+        QHelpEvent help(QEvent::ToolTip, pos, row->mapToGlobal(pos));
+        return QApplication::sendEvent(row, &help);
+    };
+    QVERIFY(askAt(boxCentre(row, 5)));
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("Rank five"));
+    // An item without a text hides it.
+    QVERIFY(askAt(boxCentre(row, 6)));
+    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 60000);
 }
 
 void TestPListRow::keys()

@@ -162,6 +162,8 @@ void TestPListView::states()
     QVERIFY(list->isUsingStates());
     list->setStateColors(0, Qt::gray, Qt::white);
     list->setStateColors(2, Qt::red, Qt::yellow);
+    QTest::ignoreMessage(QtWarningMsg, "PListView::setStateColors : state 3 out of range");
+    list->setStateColors(3, Qt::blue, Qt::blue);
 
     // New items enter state 0.
     list->rowWith(QStringLiteral("All"), QStringLiteral("0-11999"), true);
@@ -312,6 +314,10 @@ void TestPListView::rowsComeAndGo()
 {
     QSignalSpy added(list.get(), &PListView::rowAdded);
     QSignalSpy removed(list.get(), &PListView::rowRemoved);
+    // Keys on a list without rows move nowhere.
+    QTest::keyClick(list.get(), Qt::Key_Down);
+    QTest::keyClick(list.get(), Qt::Key_Up);
+    QCOMPARE(list->getCurrentRow(), nullptr);
     PListRow *a = list->rowWith(QStringLiteral("A"), QStringLiteral("0-3"));
     PListRow *b = list->rowWith(QStringLiteral("B"), QStringLiteral("0-3"));
     QCOMPARE(b->pos().y(), a->height());

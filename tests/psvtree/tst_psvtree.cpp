@@ -99,6 +99,7 @@ private slots:
     void attributeValues();
     void mergeMovesAndKeeps();
     void mergeAddresses();
+    void stopPathAfterMerge();
     void clones();
     void links();
     void failingChild();
@@ -225,6 +226,32 @@ void TestPSVTree::mergeAddresses()
     keeping->merge(tree(0, true).get(), nullptr);
     QCOMPARE(keeping->childCount(), 2);
     QCOMPARE(static_cast<KyrPSVModelItem *>(keeping->child(0))->processes().toString(), QStringLiteral("0=1,100=1"));
+}
+
+void TestPSVTree::stopPathAfterMerge()
+{
+    // The frame that stopped unexpectedly arrives in a subtree that moves
+    // over: the frames above it in the merged tree lie on its path.
+    auto reply = [](const char *body) {
+        return replyFrom<PSVResponse>(QStringLiteral("<response name=\"parallel stack model\" nodes=\"0\">%1</response>")
+                                          .arg(QLatin1String(body)));
+    };
+    QExplicitlySharedDataPointer<PSVResponse> merged = reply("<node function=\"main\"><node function=\"poll\"/></node>");
+    QExplicitlySharedDataPointer<PSVResponse> other =
+        reply("<node function=\"main\"><node function=\"work\"><node function=\"crash\" unexpectedStop=\"yes\"/>"
+              "</node></node>");
+    QVERIFY(merged && other);
+    QVERIFY(!merged->rootItem()->isOnUnexpectedStopPath());
+    QVERIFY(merged->merge(nullptr, other.data()));
+    auto *main = static_cast<KyrPSVModelItem *>(merged->rootItem()->child(0));
+    QCOMPARE(main->childCount(), 2);
+    auto *work = static_cast<KyrPSVModelItem *>(main->child(1));
+    auto *crash = static_cast<KyrPSVModelItem *>(work->child(0));
+    QVERIFY(crash->isUnexpectedStop() && !crash->isOnUnexpectedStopPath());
+    QVERIFY(work->isOnUnexpectedStopPath());
+    QVERIFY(main->isOnUnexpectedStopPath());
+    QVERIFY(merged->rootItem()->isOnUnexpectedStopPath());
+    QVERIFY(!static_cast<KyrPSVModelItem *>(main->child(0))->isOnUnexpectedStopPath());
 }
 
 void TestPSVTree::clones()
