@@ -400,6 +400,14 @@ void TestProcessControl::focusAndSessionShapeTheDock()
     QVERIFY(bars.contains(QStringLiteral("Process Controls")));
     QVERIFY(bars.contains(QStringLiteral("Source Navigation Toolbar")));
     QVERIFY(bars.contains(QStringLiteral("Focus Controls")));
+    QStringList order;
+    for (QAction *action : job.dock->processToolBar()->actions())
+        order << action->objectName();
+    QCOMPARE(order, (QStringList{"play", "pause", "addBreakpoint", "stepinto", "stepover", "stepout", "assemblymode",
+                                 "runtoline", "downstack", "upstack", "bottomstack", "alignstack", ""}));
+    QCOMPARE(actionNamed(job.dock, QStringLiteral("downstack"))->toolTip(),
+             QStringLiteral("Down Stack Frame (%1)").arg(QKeySequence(QStringLiteral("Ctrl+Shift+D")).toString(
+                 QKeySequence::NativeText)));
 
     // A single process needs no group choice and no alignment.
     auto *label = job.world.window->findChild<QToolBar *>(QStringLiteral("Focus Controls"))->findChild<QLabel *>();
