@@ -11,6 +11,8 @@
 #include "debugger/gui/processes/docktoolbarwidgets.h"
 #include "debugger/gui/processes/focuscontrol.h"
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
+#include "debugger/gui/processes/kyrprocessgroupwidget.h"
+#include "debugger/gui/processes/plistrow.h"
 #include "testmain.h"
 
 #include <QAbstractButton>
@@ -88,6 +90,7 @@ private slots:
     void controlsFollowTheCounts_data();
     void controlsFollowTheCounts();
     void burstsGiveOneRecomputation();
+    void groupBarFollowsTheProcesses();
     void focusAndSessionShapeTheDock();
     void signalGoesToTheFocus();
 
@@ -378,6 +381,22 @@ void TestProcessControl::burstsGiveOneRecomputation()
     QVERIFY(into->isEnabled());
 }
 
+void TestProcessControl::groupBarFollowsTheProcesses()
+{
+    DockJob job;
+    KyrProcessGroupWidget *bar = job.dock->processGroupWidget();
+    bar->addGroup(QStringLiteral("All"), ProcessRankSet(QStringLiteral("0-3")));
+    job.dock->processesPlayed(ProcessRankSet(QStringLiteral("1-2")));
+    QCOMPARE(bar->getItemsInState(1).toString(), QStringLiteral("1-2"));
+    job.dock->processesFinished(ProcessRankSet(2));
+    QCOMPARE(bar->getItemsInState(2).toString(), QStringLiteral("2"));
+
+    // After the first group is made its lowest process is chosen.
+    job.dock->addedAll();
+    QCOMPARE(bar->getCurrentRow(), bar->getRow(0));
+    QCOMPARE(bar->getRow(0)->getSelected(), QStringLiteral("0"));
+}
+
 void TestProcessControl::focusAndSessionShapeTheDock()
 {
     DockJob job;
@@ -392,6 +411,10 @@ void TestProcessControl::focusAndSessionShapeTheDock()
     job.focus(1);
     QVERIFY(create->isHidden());
     QCOMPARE(job.dock->windowTitle(), QStringLiteral("Processes"));
+    QVERIFY(job.dock->processGroupWidget()->isOnlyShowSelected());
+    job.focus(0);
+    QVERIFY(!job.dock->processGroupWidget()->isOnlyShowSelected());
+    QVERIFY(!create->isHidden());
 
     // The tool bars and their order in the window.
     QStringList bars;

@@ -140,21 +140,8 @@ QString nativeShortcut(const QAction *action)
     return action->shortcut().toString(QKeySequence::NativeText);
 }
 
-// Connects by signature when both ends have the member, so that the dock
-// works with forms of its neighbours that do not offer it.
-bool connectIfPresent(QObject *sender, const char *signal, QObject *receiver, const char *method)
-{
-    if (!sender || !receiver)
-        return false;
-    const QByteArray signalName = QMetaObject::normalizedSignature(signal + 1);
-    const QByteArray methodName = QMetaObject::normalizedSignature(method + 1);
-    if (sender->metaObject()->indexOfSignal(signalName.constData()) < 0)
-        return false;
-    if (receiver->metaObject()->indexOfMethod(methodName.constData()) < 0)
-        return false;
-    return QObject::connect(sender, signal, receiver, method);
-}
-
+// Calls a slot of the main GUI by name when the GUI has it: the dock's
+// actions reach the debugger window's frame, run-to-line and dialog slots.
 bool hasMethod(QObject *receiver, const char *signature)
 {
     const QByteArray normalised = QMetaObject::normalizedSignature(signature);
@@ -251,14 +238,14 @@ void KyrGroupDockWindow::buildGroupBar()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_groups = new KyrProcessGroupWidget(content);
-    connectIfPresent(m_groups, SIGNAL(sizesChanged()), this, SLOT(autoResize()));
-    connectIfPresent(m_groups, SIGNAL(launchAssistant(QString)), this, SIGNAL(launchAssistant(QString)));
+    connect(m_groups, &KyrProcessGroupWidget::sizesChanged, this, &KyrGroupDockWindow::autoResize);
+    connect(m_groups, &KyrProcessGroupWidget::launchAssistant, this, &KyrGroupDockWindow::launchAssistant);
     layout->addWidget(m_groups);
     m_createGroupButton = new QShortToolButton(content, "create_group_button");
     m_createGroupButton->setText(tr("Create Group"));
     m_createGroupButton->setAutoRaise(true);
     m_createGroupButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    connectIfPresent(m_createGroupButton, SIGNAL(clicked()), m_groups, SLOT(menuAddGroup()));
+    connect(m_createGroupButton, &QToolButton::clicked, m_groups, &KyrProcessGroupWidget::menuAddGroup);
     layout->addWidget(m_createGroupButton);
     setWidget(content);
 }
@@ -297,7 +284,7 @@ void KyrGroupDockWindow::buildFocusToolBar()
     auto *groupMenu = new QMenu(m_controlMenu);
     if (auto *kyr = qobject_cast<KyrMainGUI *>(m_gui)) {
         kyr->setGroupSelectors(m_groupSelector, groupMenu);
-        connectIfPresent(m_groups, SIGNAL(groupRenamed()), kyr, SLOT(updateListOfGroups()));
+        connect(m_groups, &KyrProcessGroupWidget::groupRenamed, kyr, &KyrMainGUI::updateListOfGroups);
         connect(m_groupSelector, qOverload<int>(&QComboBox::activated), kyr,
                 qOverload<int>(&KyrMainGUI::groupSelected));
     }
@@ -537,16 +524,21 @@ void KyrGroupDockWindow::buildToggles()
 
 void KyrGroupDockWindow::connectGroupBar()
 {
-    QObject *gui = m_gui;
-    connectIfPresent(m_groups, SIGNAL(groupAdded(VProcessGroup*)), gui, SLOT(groupAdded(VProcessGroup*)));
-    connectIfPresent(m_groups, SIGNAL(processAdded()), gui, SLOT(processAdded()));
-    connectIfPresent(m_groups, SIGNAL(processRemoved()), gui, SLOT(processRemoved()));
-    connectIfPresent(m_groups, SIGNAL(groupDeleted()), gui, SLOT(groupDeleted()));
-    connectIfPresent(m_groups, SIGNAL(processSelected(QString,ProcessIndex)), gui,
-                     SLOT(processSelected(QString,ProcessIndex)));
-    connectIfPresent(m_groups, SIGNAL(jumpToCode()), gui, SLOT(jumpToCode()));
-    connectIfPresent(m_groups, SIGNAL(groupDeleted()), m_breakpoints, SLOT(filter()));
-    connectIfPresent(m_groups, SIGNAL(groupRenamed()), m_breakpoints, SLOT(filter()));
+    if (auto *kyr = qobject_cast<KyrMainGUI *>(m_gui)) {
+        connect(m_groups, qOverload<VProcessGroup *>(&KyrProcessGroupWidget::groupAdded), kyr,
+                &KyrMainGUI::groupAdded);
+        connect(m_groups, &KyrProcessGroupWidget::processAdded, kyr, &KyrMainGUI::processAdded);
+        connect(m_groups, &KyrProcessGroupWidget::processRemoved, kyr, &KyrMainGUI::processRemoved);
+        connect(m_groups, &KyrProcessGroupWidget::groupDeleted, kyr, &KyrMainGUI::groupDeleted);
+    }
+    if (m_gui) {
+        connect(m_groups, &KyrProcessGroupWidget::processSelected, m_gui, &MainGUI::processSelected);
+        connect(m_groups, &KyrProcessGroupWidget::jumpToCode, m_gui, &MainGUI::jumpToCode);
+    }
+    if (m_breakpoints) {
+        connect(m_groups, &KyrProcessGroupWidget::groupDeleted, m_breakpoints, &KyrBreakpointView::filter);
+        connect(m_groups, &KyrProcessGroupWidget::groupRenamed, m_breakpoints, &KyrBreakpointView::filter);
+    }
 }
 
 void KyrGroupDockWindow::connectUpdates()
@@ -789,40 +781,34 @@ void KyrGroupDockWindow::checkAndUpdateAssembly()
 
 void KyrGroupDockWindow::processesStopped(const ProcessRankSet &ranks)
 {
-    invokeIfPresent(m_groups, "processesStopped", "ProcessRankSet", ranks);
+    m_groups->processesStopped(ranks);
     scheduleRefresh();
 }
 
 void KyrGroupDockWindow::processesPlayed(const ProcessRankSet &ranks)
 {
-    invokeIfPresent(m_groups, "processesPlayed", "ProcessRankSet", ranks);
+    m_groups->processesPlayed(ranks);
     scheduleRefresh();
 }
 
 void KyrGroupDockWindow::processesFinished(const ProcessRankSet &ranks)
 {
-    invokeIfPresent(m_groups, "processesFinished", "ProcessRankSet", ranks);
+    m_groups->processesFinished(ranks);
     scheduleRefresh();
 }
 
 void KyrGroupDockWindow::reset()
 {
-    invokeIfPresent(m_groups, "reset");
+    m_groups->reset();
     scheduleRefresh();
 }
 
 void KyrGroupDockWindow::addedAll()
 {
-    PListView *view = groupList();
-    PListRow *row = view ? view->getRow(0) : nullptr;
-    if (row)
-        view->updateSelectionNew(row, row->getFirstItem());
+    if (PListRow *row = m_groups->getRow(0))
+        m_groups->updateSelectionNew(row, row->getFirstItem());
 }
 
-PListView *KyrGroupDockWindow::groupList() const
-{
-    return qobject_cast<PListView *>(static_cast<QObject *>(m_groups));
-}
 
 void KyrGroupDockWindow::scheduleRefresh()
 {
@@ -1038,7 +1024,7 @@ void KyrGroupDockWindow::morphFocusMode(int mode)
 {
     const bool group = mode == GroupFocus;
     m_createGroupButton->setVisible(group);
-    invokeIfPresent(m_groups, "setMinimalView", "bool", !group);
+    m_groups->setMinimalView(!group);
     updateRunToLine();
     updatePlayPause();
     updateStepThreadsTogether();
@@ -1119,7 +1105,7 @@ void KyrGroupDockWindow::autoResize()
         }
     }
     setMinimumSize(0, extra + m_groups->minimumSizeHint().height());
-    const QSize maximum = groupList() ? groupList()->maximumSizeHint() : m_groups->maximumSize();
+    const QSize maximum = m_groups->maximumSizeHint();
     setMaximumSize(16777215, std::min(16777215, extra + maximum.height()));
 }
 

@@ -28,7 +28,6 @@ class KyrBreakpointView;
 class KyrConfig;
 class KyrProcessGroupWidget;
 class MainGUI;
-class PListView;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -150,9 +149,6 @@ private:
     Counts focusCounts() const;
     ExecuteThreadsStepType stepType() const;
     bool invokeGui(const char *method);
-    // The group bar as the list of rows it is built on (null for a bar
-    // that is not one).
-    PListView *groupList() const;
     static void invalidFocus(int mode);
 
     QTimer m_updateTimer{this};
