@@ -496,6 +496,8 @@ public slots:
     void processAdded();
     void processRemoved();
     void psvModelChanged(class PSVResponse *response);
+    // The same for the tree the parallel stack view has installed.
+    void psvModelChanged();
 
     // Leak reports of unattended runs.
     void logLeaks();

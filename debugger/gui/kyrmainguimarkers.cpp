@@ -85,3 +85,9 @@ void KyrMainGUI::psvModelChanged(PSVResponse *response)
         addPsvLineBuffers(response->rootItem());
     rebuildProcessGroupLineBuffers();
 }
+
+void KyrMainGUI::psvModelChanged()
+{
+    addPsvLineBuffers(sessionViews()->stackTreeRoot());
+    rebuildProcessGroupLineBuffers();
+}

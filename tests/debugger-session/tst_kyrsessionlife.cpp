@@ -202,6 +202,19 @@ private slots:
         QVERIFY(OfflineSupport::instance()->mayContinue());
     }
 
+    void noLiveProcessReleasesTheRunAtOnce()
+    {
+        start(false);
+        m_session->far->play(QStringLiteral("stop-exited.xml"), -1, QStringLiteral("0-2"));
+        ModelSession::settle();
+        m_session->far->sent.clear();
+        OfflineSupport::instance()->setMayContinue(false);
+        m_gui->requestCurrentMemoryLeakage();
+        ModelSession::settle();
+        QVERIFY(m_session->sentNames().isEmpty());
+        QVERIFY(OfflineSupport::instance()->mayContinue());
+    }
+
     void emptyLeakReplyOnlyReleasesTheRun()
     {
         start(false);
