@@ -21,6 +21,7 @@
 
 #include "gui/maingui.h"
 #include "gui/sourceviews/kyrsourceviewhost.h"
+#include "protocol/replies/targetsignal.h"
 
 #include <QHash>
 #include <QList>
@@ -113,6 +114,13 @@ public:
     PluginManager *pluginManager() const { return mPluginManager; }
     KyrGroupDockWindow *groupDockWindow() const { return mGroupDockWindow; }
     bool fortranModulesAvailable() const { return mFortranModulesAvailable; }
+    // The current-group selector and group menu that the process-control
+    // dock makes; the main GUI fills them.
+    void setGroupSelectors(QComboBox *selector, QMenu *menu)
+    {
+        mGroupComboBox = selector;
+        mGroupMenu = menu;
+    }
 
     // Shared controller questions: plug-in counts of the running session
     // (entries of type 1, respectively 2; 0 without a plug-in manager).
@@ -556,4 +564,80 @@ public slots:
     // A disassembly window for the function (the current one when empty).
     void openDisassemblyWindow(const QString &function = QString());
     // --- end of assembly viewer ---
+
+    // --- session files, dialogs, menus, viewers ---
+public:
+    // Reads a session document through the active portal. Without a
+    // session only its configuration takes effect and the rest waits for
+    // the next start; during one the breakpoints are replaced and every
+    // element applied. False when the file cannot be read or is no session
+    // document (nothing is changed then).
+    bool loadSessionFile(const QString &path);
+    // Writes every saveable object's element to the path; whether the
+    // write succeeded.
+    bool saveSessionFile(const QString &path);
+    // loadSessionFile, with a message box naming the file when it fails.
+    void openSessionFile(const QString &path);
+    // Whether the text is a session document: the older form, or XML whose
+    // root element is "session".
+    static bool isSessionDocument(const QString &text);
+
+public slots:
+    void loadStartupSession() override;
+    void loadSession();
+    void saveSession();
+    void loadBreakpoints(const QString &text);
+    QString saveBreakpoints();
+
+    // Session and breakpoint dialogs (kyrmainguidialogs.cpp). Each ends
+    // quietly when the user keeps the running session or refuses a pause.
+    // type: 0 breakpoint, 1 watchpoint, 2 tracepoint.
+    void showAddBreakpointDialog(int type = 0);
+    void showAddTracepointDialog();
+    void showAddWatchpointDialog();
+    bool showKyrRunDialog();
+    void showRunDialog() override;
+    bool showManualLaunchDialog();
+    void showAttachDialog();
+    void showCoreDialog();
+    void showRegisters();
+    void signalListUpdated(const QVector<Signal> &signalList);
+
+    // Menu states and layout (kyrmainguimenustates.cpp).
+    void toolsMenuAboutToShow() override;
+    void windowMenuAboutToShow() override;
+    void viewMenuAboutToShow() override;
+    void resetWindowLayout() override;
+
+    // Line actions, comparisons and small slots (kyrmainguilineactions.cpp).
+    void runToLine();
+    void tracepointAtLine(int line, const QString &file, const QStringList &variables);
+    void toggleBreakpoint(int bpid);
+    class CPCActor *sendExpressionToCPC(const QString &expression);
+    class CPCActor *sendExpressionToCTC(const QString &expression);
+    void toggleCPC();
+    void toggleCTC();
+    void toggleProcessDetails();
+    void upFrame();
+    void updateGpuControls() override;
+
+    // Viewers and dock state (kyrmainguiviewers.cpp).
+    void openLogbookWindow();
+    void openCoreFileDialogAccepted(const QString &application, const QStringList &cores);
+    void raiseDefaultDocks() override;
+    QString selectedExpression(QWidget *widget) override;
+    bool onMainWindowAboutToClose() override;
+    void onDoneTraceChanges();
+
+public:
+    void morphCoreMode(bool coreMode) override;
+    void morphWatchpointsAvailable(bool available) override;
+    void morphGpuDebugging(bool gpuDebugging) override;
+    void morphCudaDebugging(bool cudaDebugging) override;
+
+protected:
+    // The window states the docks follow, as last applied.
+    bool mCoreModeShown = false;
+    bool mWatchpointsShown = false;
+    // --- end of session files, dialogs, menus, viewers ---
 };

@@ -9,6 +9,7 @@
 #include "config/kyrconfig.h"
 #include "debugger/gui/control/attachdialog.h"
 #include "debugger/gui/control/coredialog.h"
+#include "debugger/model/vsystem2.h"
 #include "gui/featuredockwidget.h"
 #include "gui/mainwindow.h"
 #include "gui/sourceviews/gotoline.h"

@@ -10,6 +10,7 @@
 #include "debugger/gui/gpu/kernelprogressview.h"
 #include "debugger/gui/messagequeues/kyrmessagequeuesystem.h"
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
+#include "gui/sourceviews/codeeditor.h"
 #include "debugger/gui/processes/kyrparallelstackview.h"
 #include "debugger/gui/processes/kyrprocessdetails.h"
 #include "debugger/gui/processes/kyrprocessgroupwidget.h"

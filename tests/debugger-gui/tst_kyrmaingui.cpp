@@ -86,6 +86,7 @@ class KyrMainGUIProbe : public KyrMainGUI
 public:
     using KyrMainGUI::applyNameColumnWidth;
     using KyrMainGUI::wantedDockVisibility;
+    using KyrMainGUI::mSessionStarted;
     using KyrMainGUI::KyrMainGUI;
 
     QComboBox *addGroupControls()
@@ -475,10 +476,15 @@ void TestKyrMainGUI::memoryDebuggingSwitchedOff()
     const QList<QAction *> tools = gui->toolsActions();
     QVERIFY(!tools.at(3)->isEnabled());
     QVERIFY(!tools.at(4)->isEnabled());
+    // A running session, whose other entries stay available.
+    gui->welcomeStack()->setCurrentIndex(1);
+    bool MainGUI::*started = &KyrMainGUIProbe::mSessionStarted;
+    gui->*started = true;
     emit gui->toolsMenu()->aboutToShow();
     QVERIFY(!tools.at(3)->isEnabled());
     QVERIFY(!tools.at(4)->isEnabled());
     QVERIFY(tools.at(0)->isEnabled());
+    gui->*started = false;
 }
 
 void TestKyrMainGUI::profilerInsideTheDebugger_data()

@@ -19,3 +19,28 @@ void CPCActor::ranksChanged(const QString &)
 {
     updateProcessInfo();
 }
+
+void CPCActor::show()
+{
+    if (!m_widget)
+        return;
+    m_widget->setWindowTitle(m_mode == 1 ? tr("Cross-Thread Comparison") : tr("Cross-Process Comparison"));
+    m_widget->show();
+    m_widget->raise();
+}
+
+void CPCActor::hide()
+{
+    if (m_widget)
+        m_widget->hide();
+}
+
+bool CPCActor::isVisible() const
+{
+    return m_widget && m_widget->isVisible();
+}
+
+void CPCActor::startComparison()
+{
+    updateProcessInfo();
+}

@@ -4,12 +4,14 @@
 // comparison window it owns.
 
 #include "common/processset.h"
+#include "debugger/gui/variables/kyrcpcwidget.h"
 
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
-class KyrCPCWidget;
+
 class QWidget;
 
 class CPCActor : public QObject
@@ -21,6 +23,19 @@ public:
     ~CPCActor() override;
 
     KyrCPCWidget *widget() const { return m_widget.data(); }
+
+    // 0 across processes, 1 across threads.
+    int mode() const { return m_mode; }
+    void compareAcrossProcs() { m_mode = 0; }
+    void compareAcrossThreads() { m_mode = 1; }
+    QString expressionText() const { return m_expression; }
+    void setExpressionText(const QString &expression) { m_expression = expression; }
+    void show();
+    void hide();
+    bool isVisible() const;
+    // Compares the expression in the current mode; the window shows the
+    // values as they arrive.
+    void startComparison();
 
 public slots:
     // Passes a change of focus or stack to the window while it is shown.
@@ -35,4 +50,5 @@ signals:
 private:
     QPointer<KyrCPCWidget> m_widget;
     int m_mode = 0;
+    QString m_expression;
 };

@@ -142,4 +142,12 @@ void BreakpointModel::removeBreakpoint(Breakpoint *breakpoint, bool removeFromPr
         breakpoint->release();
 }
 
+void BreakpointModel::clear(bool removeFromProcesses, bool deleteThem, int kind)
+{
+    const QList<Breakpoint *> held = m_breakpoints;
+    for (Breakpoint *breakpoint : held)
+        if (kind == 3 || breakpoint->type() == kind)
+            removeBreakpoint(breakpoint, removeFromProcesses, deleteThem);
+}
+
 #include "moc_breakpointmodel.cpp"

@@ -45,6 +45,9 @@ public:
     // asked), emits breakpointRemoved, and deletes it when asked (at once, or
     // on its last unlock while locked).
     void removeBreakpoint(Breakpoint *breakpoint, bool removeFromProcesses, bool deleteIt);
+    // removeBreakpoint for every breakpoint of the kind (0 breakpoints, 1
+    // watchpoints, 2 tracepoints, 3 all), in model order.
+    void clear(bool removeFromProcesses, bool deleteThem, int kind);
 
 signals:
     void breakpointAdded(Breakpoint *breakpoint);

@@ -48,6 +48,12 @@ void KyrBreakpointView::removeRow(Breakpoint *breakpoint)
     delete itemOf(breakpoint);
 }
 
+void KyrBreakpointView::deleteAll()
+{
+    if (m_model)
+        m_model->clear(true, true, 3);
+}
+
 void KyrBreakpointView::filter()
 {
     ++m_filterCount;

@@ -27,6 +27,9 @@ public slots:
     void filter();
     // Scrolls to the breakpoint's row, selects it and raises the dock.
     void ensureVisible(Breakpoint *breakpoint);
+    // Every breakpoint, watchpoint and tracepoint of the model goes, out of
+    // the processes too, whatever this table's kind.
+    void deleteAll();
 
 signals:
     void jumpTo(const QString &file, int line);

@@ -1,0 +1,171 @@
+// The dialogs the debugger window opens to start a session (Run, manual
+// launch, attach, open core) and to add breakpoints, tracepoints and
+// watchpoints, with what each slot checks and prefills.
+
+#include "debugger/gui/kyrmaingui.h"
+
+#include "config/kyrconfig.h"
+#include "debugger/gui/breakpoints/views/addbreakpointdialog.h"
+#include "debugger/gui/control/attachdialog.h"
+#include "debugger/gui/control/coredialog.h"
+#include "debugger/gui/control/pausequery.h"
+#include "debugger/gui/control/signaldispositionmodel.h"
+#include "debugger/gui/kyrrun.h"
+#include "debugger/gui/stacks/stackargslistview.h"
+#include "gui/mainwindow.h"
+#include "gui/sourceviews/codeeditor.h"
+#include "gui/sourceviews/codeviewcontainerproxy.h"
+#include "gui/sourceviews/editormanager.h"
+
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+
+// Methods of the attach dialog reached by name: it answers only those it
+// offers.
+void callIfPresent(QObject *receiver, const char *method)
+{
+    const QByteArray signature = QByteArray(method) + "()";
+    if (receiver && receiver->metaObject()->indexOfMethod(signature.constData()) >= 0)
+        QMetaObject::invokeMethod(receiver, method, Qt::DirectConnection);
+}
+
+void setManualLaunchMode(bool on)
+{
+    if (KyrConfig *config = KyrConfig::instance())
+        config->setManualLaunchModeEnabled(on);
+}
+
+QString configuredApplication()
+{
+    KyrConfig *config = KyrConfig::instance();
+    return config ? config->applicationPath() : QString();
+}
+
+} // namespace
+
+void KyrMainGUI::showAddBreakpointDialog(int type)
+{
+    PauseQuery query(mainWindow());
+    if (!query.pauseForFocus())
+        return;
+    auto *dialog = new AddBreakpointDialog(type, mProjectFilesIndex, mainWindow());
+    connect(dialog, &AddBreakpointDialog::launchAssistant, this,
+            static_cast<void (MainGUI::*)(const QString &)>(&MainGUI::launchAssistant));
+    if (type == 1) {
+        if (mStackArgsView)
+            dialog->locationField()->setText(mStackArgsView->currentScopeText());
+    } else {
+        CodeViewContainerProxy *views = mEditorManager ? mEditorManager->codeViewContainer() : nullptr;
+        CodeEditor *editor = mEditorManager ? mEditorManager->getActiveEditor() : nullptr;
+        if (views && views->count() > 0 && editor && editor->isSource())
+            dialog->locationField()->setText(
+                QStringLiteral("%1:%2").arg(editor->getLocalPath()).arg(qMax(1, editor->getLine())));
+    }
+    connect(dialog, &QDialog::accepted, dialog, &AddBreakpointDialog::createOrModifyBreakpoint);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void KyrMainGUI::showAddTracepointDialog()
+{
+    showAddBreakpointDialog(2);
+}
+
+void KyrMainGUI::showAddWatchpointDialog()
+{
+    showAddBreakpointDialog(1);
+}
+
+bool KyrMainGUI::showKyrRunDialog()
+{
+    if (mSystem && !askKillSession()) {
+        if (mRunDialog)
+            mRunDialog->hide();
+        return false;
+    }
+    if (isSessionEnding()) {
+        // Shown once the previous session has shut down.
+        if (mRunDialog)
+            mRunDialog->hide();
+        mManualLaunchRestart = true;
+        return false;
+    }
+    if (!switchToTool(debuggerTool(), "1showKyrRunDialog()"))
+        return false;
+    setManualLaunchMode(false);
+    if (mRestartTimer)
+        mRestartTimer->stop();
+    MainGUI::showRunDialog();
+    return false;
+}
+
+void KyrMainGUI::showRunDialog()
+{
+    showKyrRunDialog();
+}
+
+bool KyrMainGUI::showManualLaunchDialog()
+{
+    if (mRunDialog)
+        mRunDialog->hide();
+    if (mSystem && !askKillSession())
+        return false;
+    switchToTool(debuggerTool(), "1showManualLaunchDialog()");
+    setManualLaunchMode(true);
+    if (mRestartTimer)
+        mRestartTimer->stop();
+    MainGUI::showRunDialog();
+    return false;
+}
+
+void KyrMainGUI::showAttachDialog()
+{
+    if (mSystem && !askKillSession())
+        return;
+    setManualLaunchMode(false);
+    if (mRunDialog)
+        mRunDialog->close();
+    if (auto *run = qobject_cast<KyrRun *>(mRunDialog))
+        run->readConfig();
+    if (!mAttachDialog)
+        return;
+    callIfPresent(mAttachDialog, "configChanged");
+    const QString application = configuredApplication();
+    if (mAttachDialog->metaObject()->indexOfMethod("setAppName(QString)") >= 0)
+        QMetaObject::invokeMethod(mAttachDialog, "setAppName", Qt::DirectConnection, Q_ARG(QString, application));
+    mAttachDialog->show();
+    callIfPresent(mAttachDialog, "startScan");
+}
+
+void KyrMainGUI::showCoreDialog()
+{
+    if (mSystem && !askKillSession())
+        return;
+    setManualLaunchMode(false);
+    if (auto *run = qobject_cast<KyrRun *>(mRunDialog))
+        run->readConfig();
+    if (!mCoreDialog)
+        return;
+    KyrConfig *config = KyrConfig::instance();
+    mCoreDialog->setCores(QStringList());
+    mCoreDialog->setApplication(configuredApplication());
+    if (config)
+        mCoreDialog->setCores(config->coreFile(false).split(QLatin1Char(':'), Qt::KeepEmptyParts));
+    mCoreDialog->show();
+}
+
+void KyrMainGUI::showRegisters()
+{
+    if (auto *shell = qobject_cast<MainWindow *>(mainWindow()))
+        if (mRegistersDock)
+            shell->setWidgetVisible(mRegistersDock, true);
+}
+
+void KyrMainGUI::signalListUpdated(const QVector<Signal> &signalList)
+{
+    SignalDispositionModel::setKnownSignals(signalList.toList());
+}

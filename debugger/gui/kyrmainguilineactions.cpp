@@ -1,0 +1,147 @@
+// The code editor's line actions, the "Run To Line" dialog, the
+// comparisons across processes and threads, and small window slots.
+
+#include "debugger/gui/kyrmaingui.h"
+
+#include "debugger/gui/breakpoints/values/breakpoint.h"
+#include "debugger/gui/breakpoints/values/breakpointmodel.h"
+#include "debugger/gui/control/pausequery.h"
+#include "debugger/gui/kyrsessionviews.h"
+#include "debugger/gui/processes/kyrgroupdockwindow.h"
+#include "debugger/gui/processes/kyrprocessdetails.h"
+#include "debugger/gui/variables/cpcactor.h"
+#include "debugger/model/vprocessgroup.h"
+#include "gui/mainwindow.h"
+#include "gui/morphable.h"
+#include "gui/sourceviews/codeeditor.h"
+#include "gui/sourceviews/editormanager.h"
+#include "gui/sourceviews/gotoline.h"
+
+void KyrMainGUI::runToLine()
+{
+    if (!mRunToLineDialog)
+        return;
+    CodeEditor *editor = mEditorManager ? mEditorManager->getActiveEditor() : nullptr;
+    mRunToLineDialog->showAndRaise(editor ? editor->getLine() : 0);
+}
+
+void KyrMainGUI::tracepointAtLine(int line, const QString &file, const QStringList &variables)
+{
+    QString path = file;
+    if (path.isEmpty()) {
+        auto *editor = qobject_cast<CodeEditor *>(currentCodeEditor());
+        if (!editor)
+            return;
+        path = editor->getDebugPath();
+    }
+    if (!VProcessGroup::current() || !mBreakpointModel)
+        return;
+    PauseQuery query(MainWindow::instance());
+    if (!query.pauseForFocus())
+        return;
+    Breakpoint *tracepoint = Breakpoint::createBreakpoint(path, line, QString(), 0, true, true);
+    if (tracepoint) {
+        tracepoint->setType(2);
+        tracepoint->setVariables(variables);
+    }
+    // Refused when its scope does not resolve; held once when it repeats
+    // one already set.
+    mBreakpointModel->addOrEnable(tracepoint);
+}
+
+void KyrMainGUI::toggleBreakpoint(int bpid)
+{
+    Breakpoint *breakpoint = mBreakpointModel ? mBreakpointModel->breakpointById(bpid) : nullptr;
+    if (breakpoint)
+        breakpoint->setEnabled(!breakpoint->isEnabled());
+}
+
+CPCActor *KyrMainGUI::sendExpressionToCPC(const QString &expression)
+{
+    CPCActor *actor = cpcActor();
+    if (!actor || !Morphable::isMultiProcess())
+        return actor;
+    PauseQuery query(mainWindow());
+    if (!query.pauseCurrentGroup())
+        return actor;
+    actor->compareAcrossProcs();
+    actor->setExpressionText(expression);
+    actor->show();
+    actor->startComparison();
+    return actor;
+}
+
+CPCActor *KyrMainGUI::sendExpressionToCTC(const QString &expression)
+{
+    CPCActor *actor = cpcActor();
+    if (!actor)
+        return actor;
+    PauseQuery query(mainWindow());
+    if (!query.pauseCurrentGroup())
+        return actor;
+    actor->compareAcrossThreads();
+    actor->setExpressionText(expression);
+    actor->show();
+    actor->startComparison();
+    return actor;
+}
+
+void KyrMainGUI::toggleCPC()
+{
+    CPCActor *actor = cpcActor();
+    if (!actor)
+        return;
+    if (actor->isVisible() && actor->mode() == 0) {
+        actor->hide();
+        return;
+    }
+    PauseQuery query(mainWindow());
+    if (!query.pauseCurrentGroup())
+        return;
+    actor->compareAcrossProcs();
+    actor->show();
+}
+
+void KyrMainGUI::toggleCTC()
+{
+    CPCActor *actor = cpcActor();
+    if (!actor)
+        return;
+    if (actor->isVisible() && actor->mode() == 1) {
+        actor->hide();
+        return;
+    }
+    PauseQuery query(mainWindow());
+    if (!query.pauseCurrentGroup())
+        return;
+    actor->compareAcrossThreads();
+    actor->show();
+}
+
+void KyrMainGUI::toggleProcessDetails()
+{
+    if (!mProcessDetails)
+        return;
+    if (mProcessDetails->isVisible())
+        mProcessDetails->hide();
+    else
+        mProcessDetails->show();
+}
+
+void KyrMainGUI::upFrame()
+{
+    KyrSessionViews *views = sessionViews();
+    if (!isSessionActive() || views->stackTopLevelCount() < 1)
+        return;
+    const int frame = views->currentFrameIndex() + 1;
+    if (frame >= views->stackTopLevelCount())
+        return;
+    changeFrame(frame);
+    views->setCurrentFrame(frame);
+}
+
+void KyrMainGUI::updateGpuControls()
+{
+    if (mGroupDockWindow && mGroupDockWindow->metaObject()->indexOfMethod("updateCudaKernelStop()") >= 0)
+        QMetaObject::invokeMethod(mGroupDockWindow, "updateCudaKernelStop", Qt::DirectConnection);
+}

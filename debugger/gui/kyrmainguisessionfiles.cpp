@@ -1,0 +1,166 @@
+// Session files of the debugger window: Load Session and Save Session with
+// their dialogs and messages, the session file named on the command line,
+// and the breakpoint model's element as XML text.
+
+#include "debugger/gui/kyrmaingui.h"
+
+#include "common/productinfo.h"
+#include "config/argparser.h"
+#include "config/kyrsettingsfile.h"
+#include "config/saveable.h"
+#include "config/sharedhelpers.h"
+#include "debugger/gui/breakpoints/views/kyrbreakpointview.h"
+#include "debugger/gui/processes/kyrgroupdockwindow.h"
+#include "debugger/gui/processes/kyrprocessgroupwidget.h"
+#include "gui/messageboxes.h"
+#include "libs/util-gui/filedialog.h"
+#include "portal/portal.h"
+
+#include <QDomDocument>
+#include <QMessageBox>
+#include <QMetaObject>
+
+namespace {
+
+const QString kSessionExtension = QStringLiteral("session");
+
+QString sessionFilter()
+{
+    return KyrMainGUI::tr("Session File (*.%1)").arg(kSessionExtension);
+}
+
+QString loadFilter()
+{
+    return KyrMainGUI::tr("Session File (*.%1);;Old Kyr Session File (*.kyr)").arg(kSessionExtension);
+}
+
+void messageBox(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text,
+                Qt::TextFormat format = Qt::PlainText)
+{
+    execMessageBox(icon, parent, title, text, QString(), format);
+}
+
+// Members of the process-group dock and bar reached by name: they answer
+// only when the dock offers them.
+void tellDockAllAdded(KyrGroupDockWindow *dock)
+{
+    if (dock && dock->metaObject()->indexOfMethod("addedAll()") >= 0)
+        QMetaObject::invokeMethod(dock, "addedAll", Qt::DirectConnection);
+}
+
+bool takeRanksChangedMark(KyrGroupDockWindow *dock)
+{
+    QObject *bar = dock ? dock->processGroupWidget() : nullptr;
+    if (!bar || bar->metaObject()->indexOfMethod("isRanksChanged()") < 0)
+        return false;
+    bool changed = false;
+    QMetaObject::invokeMethod(bar, "isRanksChanged", Qt::DirectConnection, Q_RETURN_ARG(bool, changed));
+    if (changed)
+        QMetaObject::invokeMethod(bar, "setRanksChanged", Qt::DirectConnection, Q_ARG(bool, false),
+                                  Q_ARG(QString, QString()));
+    return changed;
+}
+
+} // namespace
+
+bool KyrMainGUI::isSessionDocument(const QString &text)
+{
+    if (text.startsWith(QLatin1String("<KyrSettingsFile>")))
+        return true;
+    QDomDocument document;
+    if (!document.setContent(text))
+        return false;
+    return document.documentElement().tagName() == QLatin1String("session");
+}
+
+void KyrMainGUI::loadStartupSession()
+{
+    const QString path = m_parser ? m_parser->sessionFile() : QString();
+    if (!path.isEmpty())
+        MainGUI::loadSessionFile(path);
+}
+
+void KyrMainGUI::loadSession()
+{
+    const QString path =
+        FileDialog::getRemoteOpenFileName(mainWindow(), tr("Load Session"), QString(), loadFilter());
+    if (!path.isNull())
+        openSessionFile(path);
+}
+
+void KyrMainGUI::openSessionFile(const QString &path)
+{
+    if (loadSessionFile(path))
+        return;
+    messageBox(QMessageBox::Critical, mainWindow(), tr("Could not load session file"),
+               tr("<p>%1 could not load the session file <tt>\"%2\"</tt>.</p><p>Please ensure that the file is "
+                  "readable and is a valid session file.</p>")
+                   .arg(QString::fromUtf8(ProductInfo::productName), path.toHtmlEscaped()),
+               Qt::RichText);
+}
+
+bool KyrMainGUI::loadSessionFile(const QString &path)
+{
+    Portal *portal = Portal::activePortal();
+    QString text;
+    if (!portal || portal->readTextFile(path, text) != 0)
+        return false;
+    // Checked before anything changes: a file of another kind leaves the
+    // breakpoints and the pending session as they were.
+    if (!isSessionDocument(text))
+        return false;
+
+    if (!isSessionActive()) {
+        mPendingSessionText = text;
+        KyrSettingsFile::load(text, 0, QStringLiteral("configuration"));
+        if (!isModalDialogActive())
+            MainGUI::showRunDialog();
+        return true;
+    }
+
+    if (mBreakpointView)
+        mBreakpointView->deleteAll();
+    KyrSettingsFile::load(text, 0);
+    if (!KyrSettingsFile::load(text, 1))
+        return false;
+    tellDockAllAdded(mGroupDockWindow);
+    if (!isSessionActive())
+        return true;
+    if (takeRanksChangedMark(mGroupDockWindow)) {
+        mPendingSessionText = text;
+        QMetaObject::invokeMethod(this, "showRelabelRanksDialog", Qt::DirectConnection);
+    } else {
+        messageBox(QMessageBox::Warning, mainWindow(), tr("Load Session"),
+                   tr("Some changes won't take effect until the session is restarted."));
+    }
+    return true;
+}
+
+void KyrMainGUI::saveSession()
+{
+    const QString path =
+        FileDialog::getRemoteSaveFileName(mainWindow(), tr("Save Session"), QString(), sessionFilter());
+    if (path.isNull())
+        return;
+    if (!saveSessionFile(path))
+        messageBox(QMessageBox::Critical, mainWindow(), tr("Save Session"),
+                   tr("The file could not be opened:\n%1").arg(path));
+}
+
+bool KyrMainGUI::saveSessionFile(const QString &path)
+{
+    Portal *portal = Portal::activePortal();
+    return portal && portal->writeTextFile(path, KyrSettingsFile::save(false)) == 0;
+}
+
+void KyrMainGUI::loadBreakpoints(const QString &text)
+{
+    if (Saveable *breakpoints = Saveable::findBySaveName(QStringLiteral("breakpoints")))
+        breakpoints->loadFromString(text);
+}
+
+QString KyrMainGUI::saveBreakpoints()
+{
+    Saveable *breakpoints = Saveable::findBySaveName(QStringLiteral("breakpoints"));
+    return breakpoints ? breakpoints->saveToString() : QString();
+}

@@ -1,0 +1,146 @@
+// The debugger's auxiliary viewers, the docks that follow the session's
+// state (core files, watchpoints, GPU and CUDA debugging), and the window
+// layout saved into the configuration when the main window closes.
+
+#include "debugger/gui/kyrmaingui.h"
+
+#include "config/argparser.h"
+#include "config/kyrconfig.h"
+#include "debugger/gui/breakpoints/views/kyrbreakpointview.h"
+#include "debugger/gui/control/coredialog.h"
+#include "debugger/gui/gpu/kernelprogressview.h"
+#include "debugger/gui/kyrrun.h"
+#include "debugger/gui/logbook/logbookcomparewindow.h"
+#include "debugger/gui/processes/kyrgroupdockwindow.h"
+#include "debugger/gui/variables/kyrcurrentlineview.h"
+#include "debugger/gui/variables/kyrlocalsview.h"
+#include "debugger/gui/variables/variableview.h"
+#include "debugger/model/vprocess.h"
+#include "gui/featuredockwidget.h"
+#include "gui/mainwindow.h"
+#include "gui/morphable.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QHeaderView>
+#include <QTreeView>
+#include <QUrl>
+
+namespace {
+
+int nameColumnWidth(QWidget *widget)
+{
+    auto *view = qobject_cast<QTreeView *>(widget);
+    return view ? view->header()->sectionSize(0) : 0;
+}
+
+} // namespace
+
+void KyrMainGUI::openLogbookWindow()
+{
+    if (LogbookCompareWindow *window = logbookCompareWindow()) {
+        window->show();
+        window->raise();
+    }
+}
+
+void KyrMainGUI::openCoreFileDialogAccepted(const QString &application, const QStringList &cores)
+{
+    auto *run = qobject_cast<KyrRun *>(mRunDialog);
+    if (run)
+        run->setApplication(application);
+    KyrConfig *config = KyrConfig::instance();
+    if (config)
+        config->setApplicationPath(application);
+    if (mCoreDialog)
+        mCoreDialog->setCores(cores);
+    if (config) {
+        config->setCoreFile(cores.join(QLatin1Char(':')));
+        config->setCoreModeEnabled(true);
+    }
+    if (run)
+        run->setNumProcesses(cores.size());
+    doStartSession(false);
+}
+
+void KyrMainGUI::raiseDefaultDocks()
+{
+    for (QDockWidget *dock : std::initializer_list<QDockWidget *>{mIODock, mParallelStackViewDock, mCurrentLineDock})
+        if (dock)
+            dock->raise();
+}
+
+QString KyrMainGUI::selectedExpression(QWidget *widget)
+{
+    if (widget && widget->inherits("VariableView")) {
+        const QModelIndex current = static_cast<QAbstractItemView *>(widget)->currentIndex();
+        return current.isValid() ? current.sibling(current.row(), 0).data().toString() : QString();
+    }
+    return MainGUI::selectedExpression(widget);
+}
+
+bool KyrMainGUI::onMainWindowAboutToClose()
+{
+    if (!MainGUI::onMainWindowAboutToClose())
+        return false;
+    if (mGroupDockWindow)
+        mGroupDockWindow->setWindowTitle(tr("Process Groups"));
+    FeatureDockWidget::restoreAllUserVisibility();
+    if (!m_parser || !m_parser->isInteractive())
+        return true;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    KyrConfig *config = KyrConfig::instance();
+    QMainWindow *window = mainWindow();
+    if (!config || !window)
+        return true;
+    const QByteArray state = window->saveState(310).toPercentEncoding(QByteArray(), QByteArray(), '%');
+    config->setDockWindows(QString::fromLocal8Bit(state));
+    config->setWindowSize(window->size());
+    config->setCurrentLineVariablesNameWidth(nameColumnWidth(currentLineViewWidget()));
+    config->setLocalVariablesNameWidth(nameColumnWidth(localsViewWidget()));
+    return true;
+}
+
+void KyrMainGUI::onDoneTraceChanges()
+{
+    mTraceChangesDone = true;
+}
+
+void KyrMainGUI::morphCoreMode(bool coreMode)
+{
+    if (coreMode == mCoreModeShown)
+        return;
+    for (FeatureDockWidget *dock :
+         {mBreakpointDock, mTracepointDock, mTracepointLogDock, mLogbookDockWidget, mIODock})
+        if (dock)
+            dock->changeVisibility(!coreMode);
+    mCoreModeShown = coreMode;
+}
+
+void KyrMainGUI::morphWatchpointsAvailable(bool available)
+{
+    if (available == mWatchpointsShown)
+        return;
+    mWatchpointsShown = available;
+    if (mWatchpointDock)
+        mWatchpointDock->changeVisibility(available);
+}
+
+void KyrMainGUI::morphGpuDebugging(bool gpuDebugging)
+{
+    if (auto *shell = qobject_cast<MainWindow *>(mainWindow()))
+        if (mGpuDeviceDock)
+            shell->setWidgetVisible(mGpuDeviceDock, gpuDebugging);
+    if (QWidget *progress = kernelProgressWidget())
+        progress->setVisible(gpuDebugging);
+}
+
+void KyrMainGUI::morphCudaDebugging(bool cudaDebugging)
+{
+    auto *shell = qobject_cast<MainWindow *>(mainWindow());
+    auto *dock = qobject_cast<QDockWidget *>(gpuThreadDockWidget());
+    if (!shell || !dock)
+        return;
+    VProcess *current = VProcess::current();
+    shell->setWidgetVisible(dock, cudaDebugging && current && current->hasGpuThreads());
+}

@@ -1,0 +1,286 @@
+// Session files of the debugger window: documents written and read back,
+// what applies with and without a running session, files that are no
+// session documents refused before anything changes, the message that
+// names such a file, and the session file named on the command line.
+
+#include "debuggerwindow.h"
+#include "modelsession.h"
+
+#include "app/services.h"
+#include "config/kyrconfig.h"
+#include "config/saveable.h"
+#include "debugger/gui/breakpoints/values/breakpoint.h"
+#include "debugger/gui/breakpoints/values/breakpointmodel.h"
+#include "testmain.h"
+
+#include <QApplication>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QXmlStreamWriter>
+
+using namespace TestSupport;
+
+namespace {
+
+// A saveable of the second pass holding a few texts.
+class Notes : public Saveable
+{
+public:
+    Notes() : Saveable(QStringLiteral("Notes"), 1, true) {}
+
+    bool load(const QDomElement &element, bool) override
+    {
+        ++loads;
+        items.clear();
+        for (QDomElement e = element.firstChildElement(QStringLiteral("note")); !e.isNull();
+             e = e.nextSiblingElement(QStringLiteral("note")))
+            items << e.text();
+        return true;
+    }
+    void save(QXmlStreamWriter &writer, bool) override
+    {
+        for (const QString &item : qAsConst(items))
+            writer.writeTextElement(QStringLiteral("note"), item);
+    }
+
+    QStringList items;
+    int loads = 0;
+};
+
+// The session state of the main GUI, which only the window's own start-up
+// sets.
+class SessionGUI : public KyrMainGUI
+{
+public:
+    using MainGUI::mPendingSessionText;
+    using MainGUI::mSessionStarted;
+};
+
+bool &sessionStarted(KyrMainGUI *gui)
+{
+    bool MainGUI::*member = &SessionGUI::mSessionStarted;
+    return gui->*member;
+}
+
+QString &pendingSessionText(KyrMainGUI *gui)
+{
+    QString MainGUI::*member = &SessionGUI::mPendingSessionText;
+    return gui->*member;
+}
+
+// Closes every message box that shows while it lives and keeps its title
+// and text.
+class BoxCloser : public QObject
+{
+public:
+    BoxCloser()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                seen << box->windowTitle() + QLatin1Char('|') + box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        m_timer.start(5);
+    }
+    QStringList seen;
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
+
+class TestSessionFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void writtenAndReadBackDuringASession();
+    void refusedFilesChangeNothing_data();
+    void refusedFilesChangeNothing();
+    void withoutASessionOnlyTheConfigurationApplies();
+    void failureMessageEscapesThePath();
+    void unwritablePathIsReported();
+    void startupSessionFromTheCommandLine();
+
+private:
+    void addBreakpoints();
+    QString path(const QString &name) const { return m_home->path() + QLatin1Char('/') + name; }
+
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<KyrConfig> m_config;
+    std::unique_ptr<ModelSession> m_session;
+    std::unique_ptr<Notes> m_notes;
+    KyrMainGUI *m_gui = nullptr;
+};
+
+void TestSessionFiles::initTestCase()
+{
+    m_home = std::make_unique<TemporaryHome>();
+    DebuggerWindow::prepare(m_home->path());
+    m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
+                                           m_home->path() + QStringLiteral("/user.conf"));
+}
+
+void TestSessionFiles::cleanupTestCase()
+{
+    m_config.reset();
+}
+
+void TestSessionFiles::init()
+{
+    m_gui = DebuggerWindow::start();
+    QVERIFY(m_gui && m_gui->breakpointModel());
+    m_session = std::make_unique<ModelSession>(4, true);
+    m_notes = std::make_unique<Notes>();
+}
+
+void TestSessionFiles::cleanup()
+{
+    m_notes.reset();
+    DebuggerWindow::stop();
+    m_session.reset();
+    m_gui = nullptr;
+}
+
+void TestSessionFiles::addBreakpoints()
+{
+    BreakpointModel *model = m_gui->breakpointModel();
+    for (int line : {10, 20})
+        model->addBreakpoint(Breakpoint::createBreakpoint(QStringLiteral("main.c"), line, QString(), 0, false, true));
+    QCOMPARE(model->breakpoints().size(), 2);
+}
+
+void TestSessionFiles::writtenAndReadBackDuringASession()
+{
+    sessionStarted(m_gui) = true;
+    addBreakpoints();
+    m_notes->items = QStringList{QStringLiteral("first"), QStringLiteral("a & <b>")};
+    const QString file = path(QStringLiteral("saved.session"));
+    QVERIFY(m_gui->saveSessionFile(file));
+
+    QDomDocument document;
+    QVERIFY(document.setContent(fileContentsOf(file)));
+    QCOMPARE(document.documentElement().tagName(), QStringLiteral("session"));
+    QVERIFY(!document.documentElement().firstChildElement(QStringLiteral("notes")).isNull());
+
+    m_notes->items.clear();
+    BoxCloser closer;
+    QVERIFY(m_gui->loadSessionFile(file));
+    QCOMPARE(m_notes->items, (QStringList{QStringLiteral("first"), QStringLiteral("a & <b>")}));
+    // The running session's breakpoints are replaced by those of the file
+    // (which has none), and the user learns that some settings wait.
+    QVERIFY(m_gui->breakpointModel()->breakpoints().isEmpty());
+    QCOMPARE(closer.seen,
+             QStringList{QStringLiteral("Load Session|Some changes won't take effect until the session is restarted.")});
+}
+
+void TestSessionFiles::refusedFilesChangeNothing_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QByteArray>("content");
+    for (bool running : {true, false}) {
+        const char *state = running ? "session" : "no session";
+        QTest::addRow("%s, another root", state) << running << QByteArray("<?xml version=\"1.0\"?><groups/>");
+        QTest::addRow("%s, not XML", state) << running << QByteArray("breakpoint main.c:10\n");
+        QTest::addRow("%s, truncated", state) << running << QByteArray("<?xml version=\"1.0\"?><session><notes>");
+        QTest::addRow("%s, missing", state) << running << QByteArray();
+    }
+}
+
+void TestSessionFiles::refusedFilesChangeNothing()
+{
+    QFETCH(bool, running);
+    QFETCH(QByteArray, content);
+    sessionStarted(m_gui) = running;
+    addBreakpoints();
+    m_notes->items = QStringList{QStringLiteral("kept")};
+    pendingSessionText(m_gui) = QStringLiteral("earlier");
+    const QString file = path(QStringLiteral("refused.session"));
+    QFile::remove(file);
+    if (!content.isEmpty())
+        QVERIFY(writeFile(file, content));
+
+    BoxCloser closer;
+    QVERIFY(!m_gui->loadSessionFile(file));
+    QCOMPARE(m_gui->breakpointModel()->breakpoints().size(), 2);
+    QCOMPARE(m_notes->loads, 0);
+    QCOMPARE(m_notes->items, QStringList{QStringLiteral("kept")});
+    QCOMPARE(pendingSessionText(m_gui), QStringLiteral("earlier"));
+    QVERIFY(closer.seen.isEmpty());
+    QVERIFY(!m_gui->runDialog() || !m_gui->runDialog()->isVisible());
+}
+
+void TestSessionFiles::withoutASessionOnlyTheConfigurationApplies()
+{
+    KyrConfig *config = KyrConfig::instance();
+    QVERIFY(config);
+    config->setApplicationPath(QStringLiteral("/jobs/solver"));
+    m_notes->items = QStringList{QStringLiteral("for the next start")};
+    const QString file = path(QStringLiteral("next.session"));
+    QVERIFY(m_gui->saveSessionFile(file));
+
+    config->setApplicationPath(QStringLiteral("/jobs/other"));
+    m_notes->items.clear();
+    sessionStarted(m_gui) = false;
+    addBreakpoints();
+    QVERIFY(m_gui->loadSessionFile(file));
+    QCOMPARE(config->applicationPath(), QStringLiteral("/jobs/solver"));
+    QCOMPARE(m_notes->loads, 0);
+    QCOMPARE(m_gui->breakpointModel()->breakpoints().size(), 2);
+    QCOMPARE(pendingSessionText(m_gui), QString::fromUtf8(fileContentsOf(file)));
+    QVERIFY(m_gui->runDialog() && m_gui->runDialog()->isVisible());
+    m_gui->runDialog()->hide();
+}
+
+void TestSessionFiles::failureMessageEscapesThePath()
+{
+    const QString file = path(QStringLiteral("<b>x&y</b>.session"));
+    QVERIFY(writeFile(file, "not a session"));
+    BoxCloser closer;
+    m_gui->openSessionFile(file);
+    QCOMPARE(closer.seen.size(), 1);
+    const QString shown = closer.seen.first();
+    QVERIFY2(shown.startsWith(QLatin1String("Could not load session file|<p>Tavik Corveth could not load")),
+             qPrintable(shown));
+    QVERIFY2(shown.contains(QLatin1String("&lt;b&gt;x&amp;y&lt;/b&gt;.session")), qPrintable(shown));
+    QVERIFY(!shown.contains(QLatin1String("<b>x")));
+}
+
+void TestSessionFiles::unwritablePathIsReported()
+{
+    // A directory stands where the file would go.
+    const QString file = path(QStringLiteral("taken.session"));
+    QVERIFY(QDir().mkpath(file));
+    QVERIFY(!m_gui->saveSessionFile(file));
+}
+
+void TestSessionFiles::startupSessionFromTheCommandLine()
+{
+    m_notes->items = QStringList{QStringLiteral("from the command line")};
+    const QString file = path(QStringLiteral("startup.session"));
+    QVERIFY(m_gui->saveSessionFile(file));
+    DebuggerWindow::stop();
+    m_gui = DebuggerWindow::start({QStringLiteral("corveth"), QStringLiteral("--kyrsession=%1").arg(file)});
+    QVERIFY(m_gui);
+    QCOMPARE(pendingSessionText(m_gui), QString::fromUtf8(fileContentsOf(file)));
+
+    // An unreadable one is logged and the start goes on.
+    DebuggerWindow::stop();
+    QTest::ignoreMessage(QtCriticalMsg, qPrintable(QStringLiteral("Can't open session '%1'").arg(path("gone"))));
+    m_gui = DebuggerWindow::start({QStringLiteral("corveth"), QStringLiteral("--kyrsession=%1").arg(path("gone"))});
+    QVERIFY(m_gui && m_gui->breakpointModel());
+}
+
+CORVETH_TEST_SERVICES(TestSessionFiles, registerProgramServices();)
+CORVETH_TEST_MAIN(TestSessionFiles)
+#include "tst_sessionfiles.moc"
