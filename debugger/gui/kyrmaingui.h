@@ -503,9 +503,7 @@ public slots:
     void rekeyLineBuffers();
     void processAdded();
     void processRemoved();
-    void psvModelChanged(class PSVResponse *response);
-    // The same for the tree the parallel stack view has installed.
-    void psvModelChanged();
+    void psvModelChanged(class PSVResponseBase *response);
 
     // Leak reports of unattended runs.
     void logLeaks();
