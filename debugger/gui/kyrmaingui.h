@@ -503,7 +503,7 @@ public slots:
     void rekeyLineBuffers();
     void processAdded();
     void processRemoved();
-    void psvModelChanged(class PSVResponse *response);
+    void psvModelChanged(class PSVResponseBase *response);
 
     // Leak reports of unattended runs.
     void logLeaks();
