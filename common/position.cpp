@@ -59,6 +59,14 @@ bool Position::sameFile(const Position &other) const
     return this == &other || sameSourceFile(file, other.file);
 }
 
+bool Position::matches(const Position &other) const
+{
+    if (address != 0 && other.address != 0)
+        return *this == other;
+    return this == &other
+           || (function == other.function && column == other.column && line == other.line && sameFile(other));
+}
+
 bool sameSourceFile(const PathString &a, const PathString &b)
 {
     return PathString::fileNamesEqual(a.filePath(), b.filePath());

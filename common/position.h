@@ -31,6 +31,9 @@ public:
     bool equalIgnoringAddress(const Position &other) const;
     bool sameFileAndLine(const Position &other) const;
     bool sameFile(const Position &other) const;
+    // With an address on both sides, operator==; otherwise the same
+    // function, line and column in the same file.
+    bool matches(const Position &other) const;
 
     // "main (hello.c:12)", "main", "(hello.c)"; "<unknown stack frame>"
     // when neither function nor file is known.

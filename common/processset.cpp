@@ -146,13 +146,13 @@ template <typename T>
 class RangeCollector
 {
 public:
-    enum class Bound { Exact, Loose };
-
-    explicit RangeCollector(size_t bound, Bound kind = Bound::Exact)
+    // Room for `bound` ranges at once. The room is left uninitialised, so a
+    // generous bound costs address space only: the pages that are never
+    // written are never committed.
+    explicit RangeCollector(size_t bound)
     {
-        const size_t room = kind == Bound::Exact ? bound : std::min<size_t>(bound, kLooseStart);
-        if (room > 0)
-            reserve(room);
+        if (bound > 0)
+            reserve(bound);
     }
 
     // The room, its use and the order, copied out so that a tight loop (see
@@ -223,8 +223,6 @@ public:
     }
 
 private:
-    static constexpr size_t kLooseStart = 256;
-
     struct Release
     {
         size_t count = 0;
@@ -941,8 +939,9 @@ bool CompactSet<T>::readText(const QString &text, TextForm form, QString *badIte
     const int size = text.size();
     // A text of one item needs no collecting.
     const bool collect = isPlain() && text.indexOf(QLatin1Char(',')) >= 0;
-    // Each item takes at least one character and a comma.
-    RangeCollector<T> read(collect ? size_t(size) / 2 + 1 : 0, RangeCollector<T>::Bound::Loose);
+    // Each item takes at least one character and a comma. Reserving that
+    // bound at once spares the copies of a growing room.
+    RangeCollector<T> read(collect ? size_t(size) / 2 + 1 : 0);
     bool ok = true;
     for (int from = 0;;) {
         if (collect) {

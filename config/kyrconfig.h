@@ -202,6 +202,7 @@ public:
     bool hasStartupLocations() const;
     void addStartupExpression(const QString &expression);
     QStringList startupExpressions() const { return m_startupExpressions; }
+    void clearStartupExpressions() { m_startupExpressions.clear(); }
 
     // --- GPU, node --------------------------------------------------------------
 
@@ -330,6 +331,9 @@ public:
     bool needsTraceChanges() const { return m_needsTraceChanges; }
     bool runOnce() const { return m_runOnce; }
     void setRunOnce(bool on) { m_runOnce = on; }
+    // Minutes between the logbook snapshots of an unattended run; 0: none.
+    int snapshotInterval() const { return m_snapshotInterval; }
+    void setSnapshotInterval(int minutes) { m_snapshotInterval = minutes; }
     // The older MPI argument history ("arguments"), filled only by reading.
     QStringList &oldMpiArgumentHistory() { return m_oldMpiArgumentHistory; }
 
@@ -724,6 +728,7 @@ private:
     bool m_versionControlInformationEnabled = false;
     bool m_needsTraceChanges = false;
     bool m_runOnce = false;
+    int m_snapshotInterval = 0;
     QStringList m_oldMpiArgumentHistory;
 };
 

@@ -106,3 +106,64 @@ int LogMessage::kindFromName(const QString &name)
 {
     return kindNames().indexOf(name);
 }
+
+// --- Stops -----------------------------------------------------------------------------------
+
+LogStop::LogStop(const QString &rawText, const ProcessSet &processes) : m_rawText(rawText)
+{
+    setRanks(processes);
+}
+
+LogbookEvent *LogStop::clone() const
+{
+    return new LogStop(*this);
+}
+
+QString LogStop::text() const
+{
+    const ProcessSet processes = ranks();
+    QString what;
+    if (processes.size() == 1)
+        what = QStringLiteral("Process %1").arg(processes.first());
+    else
+        what = QStringLiteral("Processes %1").arg(processes.toDisplayString(false));
+    QString result = m_rawText;
+    return result.replace(QLatin1String("<what>"), what);
+}
+
+QString LogStop::kindName(int kind)
+{
+    static const QStringList names = {
+        QStringLiteral("stop"),
+        QStringLiteral("other"),
+        QStringLiteral("default-breakpoint"),
+        QStringLiteral("user-defined-breakpoint"),
+        QStringLiteral("memory-error"),
+        QStringLiteral("signal"),
+        QStringLiteral("fatal-signal"),
+        QStringLiteral("watchpoint"),
+        QStringLiteral("plugin-breakpoint"),
+        QStringLiteral("fork"),
+        QStringLiteral("exec"),
+        QStringLiteral("exit"),
+        QStringLiteral("tracepoint"),
+        QStringLiteral("cuda-kernel-launch"),
+        QStringLiteral("insert-breakpoint-failed"),
+        QStringLiteral("snapshot"),
+    };
+    return kind >= 0 && kind < names.size() ? names.at(kind) : QString();
+}
+
+// --- Leak reports ----------------------------------------------------------------------------
+
+LogLeaks::LogLeaks(const QVector<LeakRecord> &records, int processCount, const QString &usageText, int topRanks,
+                   int topLocations, int topCallPaths)
+    : m_records(records), m_processCount(processCount), m_usageText(usageText), m_topRanks(topRanks),
+      m_topLocations(topLocations), m_topCallPaths(topCallPaths)
+{
+}
+
+LogbookEvent *LogLeaks::clone() const
+{
+    return new LogLeaks(*this);
+}

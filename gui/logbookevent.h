@@ -11,6 +11,8 @@
 #include <QDateTime>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 class QMessageBox;
 
@@ -72,4 +74,105 @@ private:
     QString m_text;
     QString m_details;
     QPixmap m_pixmap;
+};
+
+// Why processes stopped. The raw text may hold "<what>" for the processes.
+class LogStop : public LogbookEvent
+{
+public:
+    // Stop kinds, as the logbook names them ("other" ... "snapshot").
+    enum Kind {
+        PlainStop = 0,
+        Other = 1,
+        DefaultBreakpoint = 2,
+        UserDefinedBreakpoint = 3,
+        MemoryError = 4,
+        Signal = 5,
+        FatalSignal = 6,
+        Watchpoint = 7,
+        PluginBreakpoint = 8,
+        Fork = 9,
+        Exec = 10,
+        Exit = 11,
+        Tracepoint = 12,
+        CudaKernelLaunch = 13,
+        InsertBreakpointFailed = 14,
+        Snapshot = 15,
+    };
+
+    LogStop(const QString &rawText, const ProcessSet &processes);
+
+    LogbookEvent *clone() const override;
+
+    int stopType() const { return m_kind; }
+    void setStopType(int kind) { m_kind = kind; }
+    QString rawText() const { return m_rawText; }
+    // The raw text with "<what>" replaced by the processes it concerns.
+    QString text() const;
+    QString errorType() const { return m_errorType; }
+    void setErrorType(const QString &type) { m_errorType = type; }
+    int thread() const { return m_thread; }
+    void setThread(int thread) { m_thread = thread; }
+
+    // The type word of a kind ("fork"); empty outside the table.
+    static QString kindName(int kind);
+
+private:
+    int m_kind = Other;
+    QString m_rawText;
+    QString m_errorType;
+    int m_thread = -1;
+};
+
+// One rank's share of a leak report: its totals and the allocation sites
+// with the call paths that allocated there.
+struct LeakBacktrace
+{
+    quint64 size = 0;
+    quint32 count = 0;
+    QStringList frames;
+};
+
+struct LeakLocation
+{
+    quint64 size = 0;
+    quint32 count = 0;
+    QString text;
+    QVector<LeakBacktrace> backtraces;
+};
+
+struct LeakRecord
+{
+    qint32 rank = -1;
+    quint64 totalSize = 0;
+    quint32 totalCount = 0;
+    quint64 otherSize = 0;
+    quint32 otherCount = 0;
+    QVector<LeakLocation> locations;
+};
+
+// The memory still allocated by the live processes, as the offline logs
+// render it in their leak report.
+class LogLeaks : public LogbookEvent
+{
+public:
+    LogLeaks(const QVector<LeakRecord> &records, int processCount, const QString &usageText, int topRanks,
+             int topLocations, int topCallPaths);
+
+    LogbookEvent *clone() const override;
+
+    const QVector<LeakRecord> &records() const { return m_records; }
+    int processCount() const { return m_processCount; }
+    QString usageText() const { return m_usageText; }
+    int topRanks() const { return m_topRanks; }
+    int topLocations() const { return m_topLocations; }
+    int topCallPaths() const { return m_topCallPaths; }
+
+private:
+    QVector<LeakRecord> m_records;
+    int m_processCount = 0;
+    QString m_usageText;
+    int m_topRanks = 0;
+    int m_topLocations = 0;
+    int m_topCallPaths = 0;
 };

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 class LogbookEvent;
 class OfflineLog;
@@ -64,11 +65,30 @@ public:
     bool hasStartedSession() const { return m_startedSession; }
     void setHasStartedSession(bool started) { m_startedSession = started; }
 
+    // Whether the unattended run may resume the job (cleared while a leak
+    // report is awaited), whether it ends the session, and whether the last
+    // pause was made for a snapshot.
+    bool mayContinue() const { return m_mayContinue; }
+    void setMayContinue(bool on) { m_mayContinue = on; }
+    bool endSession() const { return m_endSession; }
+    void setEndSession(bool on) { m_endSession = on; }
+    bool snapshotPause() const { return m_snapshotPause; }
+    void setSnapshotPause(bool on) { m_snapshotPause = on; }
+    // The periodic snapshots of an unattended run, and the hooks around them.
+    QTimer *snapshotTimer() { return &m_snapshotTimer; }
+    void startSnapshots() {}
+    void stopSnapshots() {}
+
 signals:
     void requestKillSession();
 
 private:
     OfflineSupport();
+
+    bool m_mayContinue = true;
+    bool m_endSession = false;
+    bool m_snapshotPause = false;
+    QTimer m_snapshotTimer;
 
     QList<QPointer<OfflineLog>> m_logs;
     bool m_startedSession = false;

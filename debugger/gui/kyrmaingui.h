@@ -114,6 +114,13 @@ public:
     PluginManager *pluginManager() const { return mPluginManager; }
     KyrGroupDockWindow *groupDockWindow() const { return mGroupDockWindow; }
     bool fortranModulesAvailable() const { return mFortranModulesAvailable; }
+    // The current-group selector and group menu that the process-control
+    // dock makes; the main GUI fills them.
+    void setGroupSelectors(QComboBox *selector, QMenu *menu)
+    {
+        mGroupComboBox = selector;
+        mGroupMenu = menu;
+    }
 
     // Shared controller questions: plug-in counts of the running session
     // (entries of type 1, respectively 2; 0 without a plug-in manager).
@@ -459,6 +466,85 @@ private:
     void installBreakpointScopes();
 
     // --- end of docks, windows and requests ---
+
+    // --- stops, markers, sampler, lifecycle ---
+public:
+    // Whether a signal of that name ends a program that does not handle it
+    // (every signal but the eleven benign ones).
+    static bool signalTerminatesByDefault(const QString &signal);
+    // Leak records: the larger total size first, equal sizes by lower rank.
+    static bool leakRecordLessThan(const struct LeakRecord &a, const struct LeakRecord &b);
+    // The plain-text table of a memory-usage reply, one row per rank.
+    static QString memoryUsageTable(const class MemoryUsageResponse &usage);
+    // The sampler's sample count: ORQ_NUM_SAMPLES, else
+    // MORVANE_SAMPLER_NUM_SAMPLES, 1000 when unset or not positive.
+    static int samplerSampleCount();
+
+    void receiveFileList(Response *files) override;
+    // The source files of the last file list, by directory.
+    QMap<QString, QStringList> fileMap() const { return mFileMap; }
+    const MetricDefinitions *metricDefinitions() const { return mMetricDefinitions.get(); }
+
+    void configureLaunch() override;
+    void setupSession() override;
+    void cleanupSession() override;
+    void createToolComponents() override;
+    void killAndClearSession() override;
+    void refreshProcessGroups() override;
+
+public slots:
+    void receiveStop(StopResponse *stop) override;
+    void receiveRawResponse(Response *rawOutput) override;
+    void receiveThreads(VProcess *process, ThreadsResponse *threads, bool allowFrameAdjust) override;
+
+    // Current-line markers.
+    void rebuildProcessGroupLineBuffers();
+    void rebuildProcessLineBuffers(VProcess *process);
+    void rekeyLineBuffers();
+    void processAdded();
+    void processRemoved();
+    void psvModelChanged(class PSVResponse *response);
+
+    // Leak reports of unattended runs.
+    void logLeaks();
+    void requestCurrentMemoryLeakage();
+    void receiveCurrentMemoryLeakage(class Command *command, Response *merged);
+
+    // The sampler of a profiling run inside the session, and the snapshots
+    // of unattended runs.
+    void startSampler(VSystem2 *system);
+    void startSnapshotTimers();
+    void stopSnapshotTimers();
+
+    void restartSession();
+    void refreshProcessGroups(const QString &name, ProcessIndex processIndex);
+
+    // Relabelling ranks.
+    void showRelabelRanksDialog();
+    void relabelRanksDialogClosed(int result);
+    void rememberRanksHaveBeenChanged(const QString &expression);
+    void mapRanks(const QMap<int, int> &oldToNew);
+
+protected:
+    void handleProgramChange(const ProcessSet &processes, const QString &newTarget);
+    void reportDeletedWatchpoints(const StopResponse *stop);
+    void handleAllFinished(int state, const ProcessSet &processes, int thread, const QString &text);
+    bool memoryDebuggingActive() const;
+    // The thread and frame shown after a stop (receiveThreads).
+    void chooseThreadAndFrame(VProcess *process, ThreadsResponse *threads, bool allowFrameAdjust);
+    void restoreSession(QString *restored);
+    void createDefaultGroups();
+    void enableSessionDocks(bool enabled);
+    void clearSessionViews();
+
+    // The widget that had the keyboard focus when the last raw reply came.
+    QPointer<QWidget> mStopFocusWidget;
+    QMap<QString, QStringList> mFileMap;
+    QPointer<QObject> mRelabelRanksDialog;
+    bool mRekeyingLineBuffers = false;
+    // Set while a start that waited for the metric definitions goes on.
+    bool mResumingStart = false;
+    // --- end of stops, markers, sampler, lifecycle ---
 
     // --- assembly viewer ---
 public:

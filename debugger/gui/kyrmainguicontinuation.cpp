@@ -36,17 +36,12 @@ void invokeWithIfPresent(QObject *object, const char *signature, const char *nam
 
 } // namespace
 
-void KyrMainGUI::startSession(int numProcesses, bool checkTarget)
-{
-    // Whatever ends a wait repeats the start with the same arguments.
-    mPendingStartProcesses = numProcesses;
-    mPendingStartFromAutoStart = checkTarget;
-    MainGUI::startSession(numProcesses, checkTarget);
-}
-
 void KyrMainGUI::continueStartSession()
 {
+    // The definitions are in: this start goes straight to the launch.
+    mResumingStart = true;
     startSession(mPendingStartProcesses, mPendingStartFromAutoStart);
+    mResumingStart = false;
 }
 
 void KyrMainGUI::autoStartTool()

@@ -87,3 +87,57 @@ QString KyrSessionViews::attachApplicationName() const
     AttachDialog *dialog = currentAttachDialog();
     return dialog ? dialog->applicationName() : QString();
 }
+
+// --- Group rows the stop handling and the session set-up change -----------------------------
+
+int KyrSessionViews::groupRowSize(const QString &name) const
+{
+    VProcessGroup *group = VProcessGroup::find(name);
+    return group ? group->size() : -1;
+}
+
+void KyrSessionViews::removeGroupRow(const QString &name)
+{
+    // The model's list owns its groups and forgets one when it is deleted.
+    delete VProcessGroup::find(name);
+}
+
+void KyrSessionViews::removeFromGroupRow(const QString &name, int rank)
+{
+    if (VProcessGroup *group = VProcessGroup::find(name))
+        group->removeProcesses(ProcessRankSet(ProcessSet(rank)));
+}
+
+void KyrSessionViews::addOrReplaceGroup(const QString &name, const ProcessRankSet &ranks, bool autoAdded)
+{
+    VProcessGroup *group = VProcessGroup::find(name);
+    if (!group) {
+        addGroupWithProcesses(name, ranks, autoAdded);
+        return;
+    }
+    group->removeProcesses(group->processes());
+    group->addProcesses(ranks);
+}
+
+bool KyrSessionViews::loadGroups(const QString &text)
+{
+    Q_UNUSED(text)
+    return false;
+}
+
+void KyrSessionViews::selectGroupProcess(const QString &name, int processIndex)
+{
+    VProcessGroup *group = VProcessGroup::find(name);
+    if (!group)
+        return;
+    VProcessGroup::setCurrent(group);
+    if (processIndex >= 0)
+        group->setCurrentProcessByIndex(processIndex);
+}
+
+void KyrSessionViews::remapGroupRanks(const QMap<int, int> &oldToNew)
+{
+    for (int i = 0; i < VProcessGroup::count(); ++i)
+        if (VProcessGroup *group = VProcessGroup::at(i))
+            group->remapRanks(oldToNew);
+}

@@ -17,9 +17,11 @@
 #include "common/proctableentry.h"
 #include "debugger/model/vprocesslistener.h"
 
+#include <QMap>
 #include <QString>
 
 class OfflineLog;
+class PSVModelItem;
 
 class KyrSessionViews
 {
@@ -65,4 +67,36 @@ public:
 
     // --- The logbook view (one of the offline logs); null without one ---
     virtual OfflineLog *logbookView() const { return nullptr; }
+
+    // --- stops, markers, sampler, lifecycle ---
+    // The process count of a group row; -1 without that row.
+    virtual int groupRowSize(const QString &name) const;
+    virtual void removeGroupRow(const QString &name);
+    virtual void removeFromGroupRow(const QString &name, int rank);
+    // A row of that name holding exactly these processes, made or refilled.
+    virtual void addOrReplaceGroup(const QString &name, const ProcessRankSet &ranks, bool autoAdded);
+    // The rows of a group file's text; false when it does not read.
+    virtual bool loadGroups(const QString &text);
+    virtual void selectGroupProcess(const QString &name, int processIndex);
+    virtual void remapGroupRanks(const QMap<int, int> &oldToNew);
+    virtual void updateGroupBar() {}
+    // The mark that the job's ranks were relabelled, with its expression.
+    virtual bool ranksChanged() const { return false; }
+    virtual void setRanksChanged(bool changed, const QString &expression)
+    {
+        Q_UNUSED(changed)
+        Q_UNUSED(expression)
+    }
+    virtual QString manualRanksExpression() const { return QString(); }
+    // The process-control dock.
+    virtual void setControlsEnabled(bool enabled) { Q_UNUSED(enabled) }
+    virtual void scheduleDockRefresh() {}
+    virtual void dockAddedAll() {}
+    virtual void resetDock() {}
+    virtual void resetThreadDock() {}
+    // The parallel stack view: newly stopped processes, its tree, emptying.
+    virtual void stacksStopped(const ProcessRankSet &ranks) { Q_UNUSED(ranks) }
+    virtual PSVModelItem *stackTreeRoot() const { return nullptr; }
+    virtual void clearStacks() {}
+    // --- end of stops, markers, sampler, lifecycle ---
 };

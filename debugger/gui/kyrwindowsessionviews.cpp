@@ -2,7 +2,40 @@
 
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/logbook/logbookview.h"
+#include "debugger/gui/processes/kyrgroupdockwindow.h"
+#include "debugger/gui/processes/kyrparallelstackview.h"
 #include "debugger/gui/processes/kyrprocessdetails.h"
+#include "debugger/gui/processes/kyrprocessgroupwidget.h"
+#include "debugger/gui/processes/threaddockwindow.h"
+
+#include <QMetaMethod>
+
+namespace {
+
+// The docks grow their operations over time: a dock that lacks one is
+// left alone.
+QMetaMethod methodOf(const QObject *object, const char *signature)
+{
+    if (!object)
+        return QMetaMethod();
+    const QByteArray normalised = QMetaObject::normalizedSignature(signature);
+    return object->metaObject()->method(object->metaObject()->indexOfMethod(normalised.constData()));
+}
+
+bool callIfPresent(QObject *object, const char *signature)
+{
+    const QMetaMethod method = methodOf(object, signature);
+    return method.isValid() && method.invoke(object, Qt::DirectConnection);
+}
+
+template <typename T>
+bool callIfPresent(QObject *object, const char *signature, const char *type, const T &value)
+{
+    const QMetaMethod method = methodOf(object, signature);
+    return method.isValid() && method.invoke(object, Qt::DirectConnection, QGenericArgument(type, &value));
+}
+
+} // namespace
 
 void KyrWindowSessionViews::fillProcessDetails()
 {
@@ -18,4 +51,102 @@ bool KyrWindowSessionViews::hasParallelStackView() const
 OfflineLog *KyrWindowSessionViews::logbookView() const
 {
     return m_gui->logbookView();
+}
+
+// --- stops, markers, sampler, lifecycle ---
+
+QObject *KyrWindowSessionViews::groupBar() const
+{
+    KyrGroupDockWindow *dock = m_gui->groupDockWindow();
+    return dock ? dock->processGroupWidget() : nullptr;
+}
+
+bool KyrWindowSessionViews::loadGroups(const QString &text)
+{
+    bool loaded = false;
+    const QMetaMethod method = methodOf(groupBar(), "loadFromString(QString)");
+    if (method.isValid() && method.returnType() == QMetaType::Bool)
+        method.invoke(groupBar(), Qt::DirectConnection, Q_RETURN_ARG(bool, loaded), Q_ARG(QString, text));
+    return loaded;
+}
+
+void KyrWindowSessionViews::updateGroupBar()
+{
+    callIfPresent(groupBar(), "doUpdate()");
+}
+
+bool KyrWindowSessionViews::ranksChanged() const
+{
+    bool changed = false;
+    const QMetaMethod method = methodOf(groupBar(), "isRanksChanged()");
+    if (method.isValid())
+        method.invoke(groupBar(), Qt::DirectConnection, Q_RETURN_ARG(bool, changed));
+    return changed;
+}
+
+void KyrWindowSessionViews::setRanksChanged(bool changed, const QString &expression)
+{
+    const QMetaMethod method = methodOf(groupBar(), "setRanksChanged(bool,QString)");
+    if (method.isValid())
+        method.invoke(groupBar(), Qt::DirectConnection, Q_ARG(bool, changed), Q_ARG(QString, expression));
+}
+
+QString KyrWindowSessionViews::manualRanksExpression() const
+{
+    QString expression;
+    const QMetaMethod method = methodOf(groupBar(), "manualRanksExpression()");
+    if (method.isValid())
+        method.invoke(groupBar(), Qt::DirectConnection, Q_RETURN_ARG(QString, expression));
+    return expression;
+}
+
+void KyrWindowSessionViews::remapGroupRanks(const QMap<int, int> &oldToNew)
+{
+    KyrSessionViews::remapGroupRanks(oldToNew);
+    callIfPresent(groupBar(), "remapRanks(QMap<int,int>)", "QMap<int,int>", oldToNew);
+}
+
+void KyrWindowSessionViews::setControlsEnabled(bool enabled)
+{
+    if (KyrGroupDockWindow *dock = m_gui->groupDockWindow())
+        dock->setControlsEnabled(enabled);
+}
+
+void KyrWindowSessionViews::scheduleDockRefresh()
+{
+    callIfPresent(m_gui->groupDockWindow(), "scheduleRefresh()");
+}
+
+void KyrWindowSessionViews::dockAddedAll()
+{
+    callIfPresent(m_gui->groupDockWindow(), "addedAll()");
+}
+
+void KyrWindowSessionViews::resetDock()
+{
+    callIfPresent(m_gui->groupDockWindow(), "reset()");
+}
+
+void KyrWindowSessionViews::resetThreadDock()
+{
+    ThreadDockWindow *dock = m_gui->threadDock();
+    if (!callIfPresent(dock, "reset()") && dock)
+        dock->clearThreads();
+}
+
+void KyrWindowSessionViews::stacksStopped(const ProcessRankSet &ranks)
+{
+    if (KyrParallelStackView *view = m_gui->parallelStackView())
+        view->processesJustStopped(ranks);
+}
+
+PSVModelItem *KyrWindowSessionViews::stackTreeRoot() const
+{
+    KyrParallelStackView *view = m_gui->parallelStackView();
+    return view ? view->rootItem() : nullptr;
+}
+
+void KyrWindowSessionViews::clearStacks()
+{
+    callIfPresent(m_gui->parallelStackView(), "clearStacks()");
 }

@@ -320,6 +320,11 @@ public:
     QSet<QString> debuggerFeatures() const { return m_debuggerFeatures; }
     // The largest OpenMP thread count a master reported.
     int openMpThreadCount() const { return m_openMpThreads; }
+    // Whether the program's threads carry model thread numbers that the
+    // views show with the thread term (from the start's probe of the
+    // program).
+    bool hasModelThreads() const { return m_modelThreads; }
+    void setModelThreads(bool on) { m_modelThreads = on; }
     bool isProgramMissing() const { return m_programMissing; }
     // Processes reported by "init succeeded" replies so far.
     int connectedProcessCount() const { return m_connectedProcesses; }
@@ -602,6 +607,7 @@ private:
     bool m_allDebugInfo = true;
     bool m_programMissing = false;
     int m_openMpThreads = 0;
+    bool m_modelThreads = false;
     bool m_continueOnFork = false; // KYR_CONTINUE_ON_FORK, read at construction
 
     // Critical errors.

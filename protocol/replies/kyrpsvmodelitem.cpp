@@ -10,6 +10,16 @@ KyrPSVModelItem::KyrPSVModelItem(const Position &position)
 {
 }
 
+KyrPSVModelItem::KyrPSVModelItem(PSVModelItem *parent)
+    : PSVModelItem(parent)
+{
+}
+
+KyrPSVModelItem::KyrPSVModelItem(PSVModelItem *parent, const Position &position)
+    : PSVModelItem(parent, position)
+{
+}
+
 KyrPSVModelItem::KyrPSVModelItem(const KyrPSVModelItem &other)
     : PSVModelItem(other.position()),
       m_processes(other.m_processes),
@@ -37,6 +47,21 @@ PSVModelItem *KyrPSVModelItem::createChild()
 KyrPSVModelItem *KyrPSVModelItem::createChild(const Position &position)
 {
     return adopt(std::make_unique<KyrPSVModelItem>(position));
+}
+
+int KyrPSVModelItem::variablesRank() const
+{
+    return -6;
+}
+
+int KyrPSVModelItem::variablesThread() const
+{
+    return -1;
+}
+
+VariablesResponse *KyrPSVModelItem::variables() const
+{
+    return nullptr;
 }
 
 ProcessSet KyrPSVModelItem::processSet() const
@@ -96,6 +121,10 @@ void KyrPSVModelItem::merge(PSVModelItem *other, void *context)
     m_currentGroup = m_currentGroup || that->m_currentGroup;
     if (!m_unexpectedStop)
         setUnexpectedStop(that->m_unexpectedStop);
+    // A subtree that moved over with an unexpected stop in it now hangs
+    // below this item: the other item lay on that stop's path, so this one
+    // does now.
+    m_onUnexpectedStopPath = m_onUnexpectedStopPath || that->m_onUnexpectedStopPath;
 }
 
 void KyrPSVModelItem::readXmlAttributes(const QXmlStreamAttributes &attributes)
@@ -119,4 +148,14 @@ void KyrPSVModelItem::writeXmlAttributes(QXmlStreamWriter &writer) const
         writer.writeAttribute(QStringLiteral("currentGroup"), QStringLiteral("yes"));
     if (m_unexpectedStop)
         writer.writeAttribute(QStringLiteral("unexpectedStop"), QStringLiteral("yes"));
+}
+
+QString kernelFunctionName(const KyrPSVModelItem *item)
+{
+    QString kernel;
+    while (item && item->parent() && item->gpuThreadCount() >= 1) {
+        kernel = item->position().function;
+        item = dynamic_cast<const KyrPSVModelItem *>(item->parent());
+    }
+    return kernel;
 }

@@ -13,25 +13,37 @@
 #include "common/processmap.h"
 #include "protocol/replies/psvmodelitem.h"
 
+class VariablesResponse;
+
 class KyrPSVModelItem : public PSVModelItem
 {
 public:
     KyrPSVModelItem();
     explicit KyrPSVModelItem(const Position &position);
+    explicit KyrPSVModelItem(PSVModelItem *parent);
+    KyrPSVModelItem(PSVModelItem *parent, const Position &position);
+    // Shares the counts, copies the marks and clones the children.
     KyrPSVModelItem(const KyrPSVModelItem &other);
     ~KyrPSVModelItem() override;
 
     void readXmlAttributes(const QXmlStreamAttributes &attributes) override;
     // The frames and children (see PSVModelItem::merge), then the process
-    // and GPU thread counts add and the marks combine.
+    // and GPU thread counts add and the marks combine, the mark of lying on
+    // the path to an unexpected stop too.
     void merge(PSVModelItem *other, void *context) override;
     PSVModelItem *clone() const override;
     bool isPlainItem() const override { return false; }
     PSVModelItem *createChild() override;
     void writeXmlAttributes(QXmlStreamWriter &writer) const override;
 
+    // The rank and thread whose local variables the item keeps (-6 and -1
+    // for none, as here).
+    virtual int variablesRank() const;
+    virtual int variablesThread() const;
     // A new child of this class at `position`.
     virtual KyrPSVModelItem *createChild(const Position &position);
+    // The local variables kept here; none in this class.
+    virtual VariablesResponse *variables() const;
 
     void addProcess(int rank, int count, bool currentGroup, bool unexpectedStop);
     void addSingleProcess(int rank, bool currentGroup, bool unexpectedStop);
@@ -60,3 +72,8 @@ private:
     bool m_unexpectedStop = false;
     bool m_onUnexpectedStopPath = false;
 };
+
+// The function of the kernel a GPU frame runs in: going up from `item`
+// while the frames have GPU threads, the name of the outermost such frame;
+// empty for the root or a frame without GPU threads.
+QString kernelFunctionName(const KyrPSVModelItem *item);

@@ -25,6 +25,16 @@ OfflinePSVModelItem::OfflinePSVModelItem(const Position &position)
 {
 }
 
+OfflinePSVModelItem::OfflinePSVModelItem(PSVModelItem *parent)
+    : KyrPSVModelItem(parent)
+{
+}
+
+OfflinePSVModelItem::OfflinePSVModelItem(PSVModelItem *parent, const Position &position)
+    : KyrPSVModelItem(parent, position)
+{
+}
+
 OfflinePSVModelItem::OfflinePSVModelItem(const OfflinePSVModelItem &other)
     : KyrPSVModelItem(other), m_thread(other.m_thread)
 {
@@ -102,7 +112,7 @@ int OfflinePSVModelItem::variablesRank() const
         return processes.isEmpty() ? offlineNoRank : processes.first();
     }
     for (PSVModelItem *child : children()) {
-        const auto *offline = dynamic_cast<const OfflinePSVModelItem *>(child);
+        const auto *offline = dynamic_cast<const KyrPSVModelItem *>(child);
         if (!offline)
             continue;
         const int rank = offline->variablesRank();

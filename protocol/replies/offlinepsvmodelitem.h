@@ -22,6 +22,8 @@ class OfflinePSVModelItem : public KyrPSVModelItem
 public:
     OfflinePSVModelItem();
     explicit OfflinePSVModelItem(const Position &position);
+    explicit OfflinePSVModelItem(PSVModelItem *parent);
+    OfflinePSVModelItem(PSVModelItem *parent, const Position &position);
     // Deep: the copy gets variables of its own.
     OfflinePSVModelItem(const OfflinePSVModelItem &other);
     ~OfflinePSVModelItem() override;
@@ -36,13 +38,13 @@ public:
     KyrPSVModelItem *createChild(const Position &position) override;
 
     // The variables kept here (null for none) and the thread they belong to.
-    VariablesResponse *variables() const { return m_variables.get(); }
-    int variablesThread() const { return m_thread; }
+    VariablesResponse *variables() const override { return m_variables.get(); }
+    int variablesThread() const override { return m_thread; }
     // Takes `variables` (null drops them).
     void setVariables(std::unique_ptr<VariablesResponse> variables, int thread);
     // With variables, the lowest rank of their processes; else the first
     // child's answer other than -6; -6 when there is none.
-    int variablesRank() const;
+    int variablesRank() const override;
 
     // Whether, at one node, the variables of `other` are to be kept rather
     // than those of `mine`, for current rank `currentRank` (-6 for none).

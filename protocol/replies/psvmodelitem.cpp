@@ -23,6 +23,23 @@ PSVModelItem::PSVModelItem(const Position &position)
 {
 }
 
+PSVModelItem::PSVModelItem(PSVModelItem *parent)
+{
+    linkTo(parent);
+}
+
+PSVModelItem::PSVModelItem(PSVModelItem *parent, const Position &position)
+    : m_position(position)
+{
+    linkTo(parent);
+}
+
+void PSVModelItem::linkTo(PSVModelItem *parent)
+{
+    if (parent)
+        parent->appendChild(std::unique_ptr<PSVModelItem>(this));
+}
+
 PSVModelItem::PSVModelItem(const PSVModelItem &other)
     : SaxHandler(other), m_position(other.m_position)
 {
@@ -87,6 +104,15 @@ QList<PSVModelItem *> PSVModelItem::children() const
     return list;
 }
 
+QVector<PSVModelItem *> PSVModelItem::childrenVector() const
+{
+    QVector<PSVModelItem *> vector;
+    vector.reserve(int(m_children.size()));
+    for (const auto &child : m_children)
+        vector.append(child.get());
+    return vector;
+}
+
 int PSVModelItem::indexOfChild(const PSVModelItem *child) const
 {
     for (size_t i = 0; i < m_children.size(); ++i) {
@@ -104,22 +130,35 @@ QList<Position> PSVModelItem::positionPath() const
     return path;
 }
 
-bool PSVModelItem::matches(const PSVModelItem &child, const Position &position) const
+bool PSVModelItem::matches(const PSVModelItem &child, const QString &function, const QString &file, int line,
+                           int column, quint64 address) const
 {
     const Position &own = child.m_position;
-    if (own.function != position.function || own.column != position.column || own.line != position.line)
+    if (own.function != function || own.column != column || own.line != line)
         return false;
-    if (&own != &position && !PathString::fileNamesEqual(own.file.filePath(), position.file.filePath()))
+    if (!PathString::fileNamesEqual(own.file.filePath(), file))
         return false;
-    if (!m_mergeIgnoresAddress && own.address != 0 && position.address != 0 && own.address != position.address)
+    if (!m_mergeIgnoresAddress && own.address != 0 && address != 0 && own.address != address)
         return false;
     return true;
 }
 
 PSVModelItem *PSVModelItem::findChild(const Position &position) const
 {
+    const QString file = position.file.filePath();
     for (const auto &child : m_children) {
-        if (matches(*child, position))
+        if (&child->m_position == &position
+            || matches(*child, position.function, file, position.line, position.column, position.address))
+            return child.get();
+    }
+    return nullptr;
+}
+
+PSVModelItem *PSVModelItem::findFrame(const QString &function, const QString &file, int line, int column,
+                                      quint64 address) const
+{
+    for (const auto &child : m_children) {
+        if (matches(*child, function, file, line, column, address))
             return child.get();
     }
     return nullptr;

@@ -20,6 +20,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVector>
 
 #include <memory>
 #include <vector>
@@ -33,6 +34,10 @@ class PSVModelItem : public SaxHandler
 public:
     PSVModelItem();
     explicit PSVModelItem(const Position &position);
+    // Linked to `parent` (when not null), which then owns the new item as
+    // its last child.
+    explicit PSVModelItem(PSVModelItem *parent);
+    PSVModelItem(PSVModelItem *parent, const Position &position);
     // A deep copy without parent; the copy ignores addresses.
     PSVModelItem(const PSVModelItem &other);
     PSVModelItem &operator=(const PSVModelItem &) = delete;
@@ -62,11 +67,16 @@ public:
     // null for an item without parent.
     std::unique_ptr<PSVModelItem> removeFromParent();
     PSVModelItem *findChild(const Position &position) const;
+    // findChild() for a frame given by its parts, which builds no Position
+    // (and so interns no text) for frames that are already in the tree.
+    PSVModelItem *findFrame(const QString &function, const QString &file, int line, int column,
+                            quint64 address) const;
 
     PSVModelItem *parent() const { return m_parent; }
     int childCount() const { return int(m_children.size()); }
     PSVModelItem *child(int index) const;
     QList<PSVModelItem *> children() const;
+    QVector<PSVModelItem *> childrenVector() const;
     int indexOfChild(const PSVModelItem *child) const;
     const Position &position() const { return m_position; }
     void setPosition(const Position &position) { m_position = position; }
@@ -86,9 +96,12 @@ protected:
     }
     // Clones every child of `other` into this item.
     void cloneChildrenOf(const PSVModelItem &other);
+    // Makes `parent` (when not null) own this item as its last child.
+    void linkTo(PSVModelItem *parent);
 
 private:
-    bool matches(const PSVModelItem &child, const Position &position) const;
+    bool matches(const PSVModelItem &child, const QString &function, const QString &file, int line, int column,
+                 quint64 address) const;
 
     std::vector<std::unique_ptr<PSVModelItem>> m_children;
     PSVModelItem *m_parent = nullptr;

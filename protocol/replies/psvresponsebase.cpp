@@ -4,6 +4,8 @@
 #include "protocol/replies/stackresponse.h"
 #include "protocol/replies/threadsresponse.h"
 
+#include <QXmlStreamReader>
+
 PSVResponseBase::PSVResponseBase(const QString &name)
     : Response(name)
 {
@@ -26,7 +28,15 @@ bool PSVResponseBase::usesStreamReader() const
 
 bool PSVResponseBase::readXml(QXmlStreamReader &reader, QString *errorText)
 {
-    return rootItem()->readXml(reader, errorText);
+    if (!rootItem()->readXml(reader, errorText))
+        return false;
+    // The tree stops where the text breaks off; a cut tree is no answer.
+    if (reader.hasError()) {
+        if (errorText && errorText->isNull())
+            *errorText = reader.errorString();
+        return false;
+    }
+    return true;
 }
 
 void PSVResponseBase::writeBody(QXmlStreamWriter &writer) const
@@ -70,10 +80,13 @@ void addStack(KyrPSVModelItem *root, const StackResponse &stack, bool mergeIgnor
     KyrPSVModelItem *node = root;
     const QVector<PositionResponse *> &frames = stack.frameVector();
     for (int i = frames.size() - 1; i >= 0; --i) {
-        const Position position = StackResponse::framePosition(*frames.at(i));
-        auto *child = dynamic_cast<KyrPSVModelItem *>(node->findChild(position));
+        const PositionResponse &frame = *frames.at(i);
+        // A Position (whose texts are interned) is made only for a new node.
+        const quint64 address = frame.address() == -1 ? 0 : quint64(frame.address());
+        auto *child = dynamic_cast<KyrPSVModelItem *>(
+            node->findFrame(frame.function(), frame.file(), frame.line(), -1, address));
         if (!child)
-            child = node->createChild(position);
+            child = node->createChild(StackResponse::framePosition(frame));
         child->setMergeIgnoresAddress(mergeIgnoresAddress);
         count(child, i == 0);
         node = child;

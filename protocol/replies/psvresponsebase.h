@@ -30,7 +30,7 @@ public:
 
     bool usesStreamReader() const override;
     // The root reads the response element's attributes and its "node"
-    // elements.
+    // elements; text that breaks off or is no XML fails the reply.
     bool readXml(QXmlStreamReader &reader, QString *errorText) override;
     void writeBody(QXmlStreamWriter &writer) const override;
     // Merges the other reply's tree into this one (the other tree gives up

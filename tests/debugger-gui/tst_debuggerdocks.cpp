@@ -104,8 +104,9 @@ void TestDebuggerDocks::docksBeforeASession_data()
     QTest::newRow("parallel stacks") << "mPSVDock" << "" << false << false << "tab:@io";
     QTest::newRow("kernel progress") << "KernelProgressView" << "GPU Kernel Progress" << false << false
                                      << "tab:mPSVDock";
-    QTest::newRow("process groups") << "GroupDockWindow" << "Process Groups" << true << false << "top";
-    QTest::newRow("threads") << "ThreadDockWindow" << "Threads" << true << false << "top";
+    // The process controls, and with them the dock, wait for a session.
+    QTest::newRow("process groups") << "GroupDockWindow" << "Process Groups" << false << false << "top";
+    QTest::newRow("threads") << "Thread DockWindow" << "Threads" << true << false << "top";
     QTest::newRow("gpu threads") << "GpuThreadDockWindow" << "GPU Threads" << true << true << "top";
     QTest::newRow("raw command") << "RawCommand" << "Raw Command" << true << true << "tab:LocalVariableDockWidget";
 }

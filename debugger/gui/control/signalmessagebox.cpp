@@ -56,6 +56,33 @@ void SignalMessageBox::showStopMessage(QWidget *parent, const ProcessSet &ranks,
     box->show();
 }
 
+void SignalMessageBox::report(QWidget *parent, const ProcessSet &ranks, int thread, const QString &text, int kind)
+{
+    LogStop stop(text, ranks);
+    stop.setStopType(kind);
+    report(parent, stop, thread, false);
+}
+
+void SignalMessageBox::report(QWidget *parent, const LogStop &stop, int thread, bool knownMemoryError)
+{
+    Q_UNUSED(knownMemoryError);
+    LogStop record(stop);
+    record.setThread(thread);
+    OfflineSupport::log(&record);
+    if (record.stopType() == LogStop::MemoryError)
+        OfflineSupport::instance()->setEndSession(true);
+    if (OfflineSupport::isOffline())
+        return;
+    auto *box = new SignalMessageBox(parent, nullptr);
+    box->mRanks = record.ranks();
+    box->mKind = record.stopType();
+    box->mThread = thread;
+    box->setText(record.text());
+    box->setModal(false);
+    openBoxes().append(box);
+    box->show();
+}
+
 QString SignalMessageBox::currentText()
 {
     QList<QPointer<SignalMessageBox>> &boxes = openBoxes();

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPointer>
 
+class LogStop;
 class QPushButton;
 
 class SignalMessageBox : public QMessageBox
@@ -31,6 +32,12 @@ public:
     // `thread` is the stop's thread id or -1.
     static void showStopMessage(QWidget *parent, const ProcessSet &ranks, int thread, const QString &text, int kind,
                                 bool memoryErrorBox);
+    // Records a stop of that kind in the logbook and, in an interactive
+    // run, shows it ("<what>" in the text names the processes).
+    static void report(QWidget *parent, const ProcessSet &ranks, int thread, const QString &text, int kind);
+    // The same for a prepared stop; a memory error also ends an unattended
+    // session.
+    static void report(QWidget *parent, const LogStop &stop, int thread, bool knownMemoryError);
     // The text of the newest open box; empty when none is open.
     static QString currentText();
 

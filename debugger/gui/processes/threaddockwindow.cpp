@@ -1,18 +1,94 @@
 #include "debugger/gui/processes/threaddockwindow.h"
 
-#include <QListWidget>
-#include <QMainWindow>
+#include "debugger/gui/nomenclature/nomenclature.h"
+#include "debugger/gui/processes/docktoolbarwidgets.h"
+#include "debugger/gui/processes/plistrow.h"
+#include "debugger/gui/processes/threadgroupwidget.h"
+#include "gui/maingui.h"
+#include "gui/mainwindow.h"
 
-ThreadDockWindow::ThreadDockWindow(MainGUI *gui, QMainWindow *window)
-    : QDockWidget(window), m_gui(gui), m_threads(new QListWidget(this))
+#include <QCoreApplication>
+#include <QLayout>
+
+ThreadDockWindow::ThreadDockWindow(QObject *mainGui, QWidget *parent) : QDockWidget(parent)
 {
-    setObjectName(QStringLiteral("ThreadDockWindow"));
-    setWindowTitle(tr("Threads"));
-    m_threads->setFlow(QListView::LeftToRight);
+    setObjectName(QStringLiteral("Thread DockWindow"));
+    m_threads = new ThreadGroupWidget(this);
     setWidget(m_threads);
+    setWindowTitle(tr("Threads"));
+    setFeatures(QDockWidget::DockWidgetClosable);
+    setTitleBarWidget(new EmptyWidget(this));
+    connect(m_threads, &ThreadGroupWidget::sizesChanged, this, &ThreadDockWindow::autoResize);
+    if (auto *gui = qobject_cast<MainGUI *>(mainGui)) {
+        connect(gui, &MainGUI::stackChanged, m_threads, &ThreadGroupWidget::populateWithCurrentThreads);
+        connect(gui, &MainGUI::threadChanged, m_threads, &ThreadGroupWidget::populateWithCurrentThreads);
+        connect(gui, &MainGUI::processChanged, m_threads, &ThreadGroupWidget::populateWithCurrentThreads);
+        connect(gui, &MainGUI::processChanged, m_threads, &ThreadGroupWidget::relabelMainRow);
+        connect(gui, &MainGUI::currentProcessJustPlayed, m_threads, &ThreadGroupWidget::processPlayed);
+        connect(gui, &MainGUI::currentProcessStopped, m_threads, &ThreadGroupWidget::processStopped);
+        connect(gui, &MainGUI::currentProcessFinished, m_threads, &ThreadGroupWidget::processFinished);
+        connect(m_threads, &ThreadGroupWidget::threadClicked, gui, &MainGUI::changeThread);
+    }
+    connect(Nomenclature::instance(), &Nomenclature::changed, this, &ThreadDockWindow::nomenclatureChanged);
+    nomenclatureChanged();
+    morph();
 }
+
+ThreadDockWindow::~ThreadDockWindow() = default;
 
 void ThreadDockWindow::clearThreads()
 {
-    m_threads->clear();
+    if (PListRow *row = m_threads->getRow(0))
+        row->removeAll();
+    m_threads->setSizes(true);
+}
+
+void ThreadDockWindow::reset()
+{
+    m_threads->reset();
+}
+
+void ThreadDockWindow::morphMultiProcess(bool multiProcess)
+{
+    m_threads->useProcessRankInLabel(multiProcess);
+}
+
+void ThreadDockWindow::morphFocusMode(int mode)
+{
+    const bool shown = mode == Morphable::ProcessFocus || mode == Morphable::ThreadFocus;
+    if (auto *window = qobject_cast<MainWindow *>(parentWidget()))
+        window->setWidgetVisible(this, shown);
+    else
+        setVisible(shown);
+    if (shown) {
+        m_threads->setFadedMode(mode == Morphable::ThreadFocus);
+        m_threads->setSizes(true);
+    }
+}
+
+void ThreadDockWindow::morphThreadFilter(int)
+{
+    m_threads->populateWithCurrentThreads();
+}
+
+void ThreadDockWindow::autoResize()
+{
+    const QMargins margins = contentsMargins();
+    const int extra = margins.top() + margins.bottom();
+    const int preferred = m_threads->sizeHint().height() + extra;
+    if (height() < preferred) {
+        setMinimumSize(0, preferred);
+        if (QWidget *parent = parentWidget()) {
+            if (parent->layout())
+                parent->layout()->activate();
+            QCoreApplication::removePostedEvents(parent, QEvent::LayoutRequest);
+        }
+    }
+    setMinimumSize(0, m_threads->minimumSizeHint().height() + extra);
+    setMaximumSize(16777215, m_threads->maximumSizeHint().height() + extra);
+}
+
+void ThreadDockWindow::nomenclatureChanged()
+{
+    setWindowTitle(Nomenclature::threadsTerm(true, true, false, true));
 }

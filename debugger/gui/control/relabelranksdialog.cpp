@@ -1,0 +1,78 @@
+#include "debugger/gui/control/relabelranksdialog.h"
+
+#include "debugger/gui/nomenclature/nomenclature.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+RelabelRanksDialog::RelabelRanksDialog(const QString &expression, QWidget *parent)
+    : QDialog(parent), m_expression(expression)
+{
+    setObjectName(QStringLiteral("RelabelRanksDialog"));
+    const QString ranks = Nomenclature::ranksTerm(false, true, false, true);
+    const QString processes = Nomenclature::processesTerm(false, true, false, true);
+    setWindowTitle(tr("Relabel %0").arg(Nomenclature::ranksTerm(true, true, false, true)));
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setObjectName(QStringLiteral("verticalLayout_2"));
+    outer->setSpacing(18);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    m_label = new QLabel(this);
+    m_label->setObjectName(QStringLiteral("label"));
+    m_label->setWordWrap(true);
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_label->setText(tr("In the previous session you chose new %0 for the %1 using the expression:\n%2\n\nYou can "
+                        "relabel the %1 now using the same expression this session, or leave them as they are.\n\n"
+                        "You may have to run your program a bit before the expression is valid. You can use the "
+                        "Cross-Process Comparison window to relabel the %0 at any point and your previous groups, "
+                        "breakpoints, etc. will be restored.")
+                         .arg(ranks, processes, expression.isEmpty() ? tr("<unknown>") : expression));
+    outer->addWidget(m_label);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setObjectName(QStringLiteral("horizontalLayout"));
+    auto addButton = [&](const char *name, const QString &text) {
+        auto *button = new QPushButton(text, this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+        return button;
+    };
+    addButton("helpPushButton", tr("&Help"));
+    m_auto = addButton("autoPushButton", tr("&Relabel using the\nsame expression"));
+    QPushButton *cpc = addButton("cpcPushButton", tr("&Open the Cross-Process\nComparison Window"));
+    QPushButton *ignore = addButton("ignorePushButton", tr("&Leave the %0\nas they are").arg(ranks));
+    for (QPushButton *button : {m_auto, cpc, ignore})
+        button->setMinimumWidth(200);
+    m_auto->setEnabled(!expression.isEmpty());
+    outer->addLayout(buttons);
+    QMetaObject::connectSlotsByName(this);
+}
+
+void RelabelRanksDialog::choose(int choice)
+{
+    m_choice = choice;
+    accept();
+}
+
+void RelabelRanksDialog::on_autoPushButton_clicked()
+{
+    choose(RelabelSame);
+}
+
+void RelabelRanksDialog::on_cpcPushButton_clicked()
+{
+    choose(OpenComparison);
+}
+
+void RelabelRanksDialog::on_ignorePushButton_clicked()
+{
+    choose(LeaveRanks);
+}
+
+void RelabelRanksDialog::on_helpPushButton_clicked()
+{
+    emit launchAssistant(QStringLiteral("kyr/variables_and_data/assign_mpi_ranks.html#assign-mpi-ranks"));
+}

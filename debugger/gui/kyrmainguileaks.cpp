@@ -1,0 +1,126 @@
+// The memory-leak report of unattended runs: the memory still allocated
+// by the live processes, asked of the backend once the program is about to
+// end or has crashed, written to the offline logs as one leak event.
+
+#include "debugger/gui/kyrmaingui.h"
+
+#include "config/kyrconfig.h"
+#include "debugger/model/action.h"
+#include "debugger/model/vmaster.h"
+#include "debugger/model/vprocess.h"
+#include "debugger/model/vsystem2.h"
+#include "gui/logbookevent.h"
+#include "gui/offlinesupport.h"
+#include "protocol/replies/memorytype.h"
+#include "protocol/replies/memoryusageresponse.h"
+
+#include <algorithm>
+
+namespace {
+
+struct LeakLimits
+{
+    int topRanks = 8;
+    int topLocations = 8;
+    int topCallPaths = 8;
+};
+
+LeakLimits leakLimits()
+{
+    LeakLimits limits;
+    if (KyrConfig *config = KyrConfig::instance()) {
+        limits.topRanks = config->leakReportTopRanks();
+        limits.topLocations = config->leakReportTopLocations();
+        limits.topCallPaths = config->leakReportTopCallPaths();
+    }
+    return limits;
+}
+
+LeakRecord leakRecordOf(const MemoryUsageRow &row)
+{
+    LeakRecord record;
+    record.rank = row.rank;
+    record.totalSize = row.totalSize;
+    record.totalCount = row.totalCount;
+    record.otherSize = row.otherSize;
+    record.otherCount = row.otherCount;
+    for (const MemoryUsageResponse::UsageItem &item : row.usageItems) {
+        LeakLocation location;
+        location.size = item.size;
+        location.count = item.count;
+        location.text = item.key;
+        for (const MemoryUsageResponse::BacktraceItem &trace : item.backtraces)
+            location.backtraces.append({trace.size, trace.count, trace.frames});
+        record.locations.append(location);
+    }
+    return record;
+}
+
+} // namespace
+
+bool KyrMainGUI::leakRecordLessThan(const LeakRecord &a, const LeakRecord &b)
+{
+    if (a.totalSize != b.totalSize)
+        return a.totalSize > b.totalSize;
+    return a.rank < b.rank;
+}
+
+QString KyrMainGUI::memoryUsageTable(const MemoryUsageResponse &usage)
+{
+    QStringList lines{tr("Rank\tTotal bytes\tAllocations\tOther bytes\tOther allocations")};
+    for (const MemoryUsageRow &row : usage.items())
+        lines << QStringLiteral("%1\t%2\t%3\t%4\t%5")
+                     .arg(row.rank)
+                     .arg(row.totalSize)
+                     .arg(row.totalCount)
+                     .arg(row.otherSize)
+                     .arg(row.otherCount);
+    return lines.join(QLatin1Char('\n'));
+}
+
+void KyrMainGUI::logLeaks()
+{
+    // The request leaves the reply dispatch that decided on it first.
+    QMetaObject::invokeMethod(this, "requestCurrentMemoryLeakage", Qt::QueuedConnection);
+}
+
+void KyrMainGUI::requestCurrentMemoryLeakage()
+{
+    const LeakLimits limits = leakLimits();
+    const ProcessSet processes = VProcess::allProcesses().subtracted(VProcess::finishedProcesses());
+    VMaster *master = processes.isEmpty() ? nullptr : VMaster::fromRank(processes.first());
+    if (!master) {
+        OfflineSupport::instance()->setMayContinue(true);
+        return;
+    }
+    // The process model deletes the action once it completes.
+    auto *action = new Action();
+    auto *merged = new MemoryUsageResponse();
+    merged->setLimit(limits.topRanks);
+    action->setMergedResponse(merged);
+    connect(action, &Action::completeMergedResponse, this, &KyrMainGUI::receiveCurrentMemoryLeakage,
+            Qt::DirectConnection);
+    KyrConfig *config = KyrConfig::instance();
+    const QStringList allocators = config ? config->customAllocators() : QStringList();
+    master->getMemoryUsage(MemoryType(MemoryType::Host, 0), ProcessRankSet(processes), limits.topRanks, allocators,
+                           action, true, limits.topLocations, limits.topCallPaths);
+}
+
+void KyrMainGUI::receiveCurrentMemoryLeakage(Command *command, Response *merged)
+{
+    Q_UNUSED(command)
+    auto *usage = dynamic_cast<MemoryUsageResponse *>(merged);
+    if (usage && !usage->items().isEmpty()) {
+        QVector<LeakRecord> records;
+        for (const MemoryUsageRow &row : usage->items())
+            records.append(leakRecordOf(row));
+        std::stable_sort(records.begin(), records.end(), &KyrMainGUI::leakRecordLessThan);
+        const LeakLimits limits = leakLimits();
+        VSystem2 *system = VSystem2::instance();
+        const LogLeaks event(records, system ? system->expectedProcessCount() : 0, memoryUsageTable(*usage),
+                             limits.topRanks, limits.topLocations, limits.topCallPaths);
+        OfflineSupport::log(&event);
+    }
+    // An exit breakpoint held the unattended run back until now.
+    OfflineSupport::instance()->setMayContinue(true);
+}

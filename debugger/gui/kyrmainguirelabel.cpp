@@ -1,0 +1,92 @@
+// Relabelling ranks: the offer to relabel a restored session's job the way
+// the earlier one was, the restore of the session's rank-keyed parts once
+// the ranks are new, and the renumbering of the window's rank-keyed rows.
+
+#include "debugger/gui/kyrmaingui.h"
+
+#include "config/kyrsettingsfile.h"
+#include "debugger/gui/control/relabelranksdialog.h"
+#include "debugger/gui/kyrsessionviews.h"
+#include "libs/util/singleshot.h"
+
+#include <QMetaMethod>
+#include <QMainWindow>
+
+
+namespace {
+
+bool hasMethod(const QObject *object, const char *signature)
+{
+    return object && object->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature).constData()) >= 0;
+}
+
+// Connects a signal to a slot for the first emission only, when both
+// sides have them.
+void connectOnce(QObject *sender, const char *signal, QObject *receiver, const char *slot)
+{
+    if (hasMethod(sender, signal + 1) && hasMethod(receiver, slot + 1))
+        singleshot_connect(sender, signal, receiver, slot);
+}
+
+} // namespace
+
+void KyrMainGUI::showRelabelRanksDialog()
+{
+    auto *dialog = new RelabelRanksDialog(sessionViews()->manualRanksExpression(), mainWindow());
+    mRelabelRanksDialog = dialog;
+    connect(this, &MainGUI::sessionTerminating, dialog, &QObject::deleteLater);
+    connect(this, &MainGUI::ranksChanged, dialog, &QObject::deleteLater);
+    connect(dialog, &QDialog::finished, this, &KyrMainGUI::relabelRanksDialogClosed);
+    connect(dialog, &RelabelRanksDialog::launchAssistant, this,
+            static_cast<void (MainGUI::*)(const QString &)>(&MainGUI::launchAssistant));
+    dialog->show();
+}
+
+void KyrMainGUI::relabelRanksDialogClosed(int result)
+{
+    auto *dialog = qobject_cast<RelabelRanksDialog *>(sender());
+    if (!dialog)
+        return;
+    const int choice = dialog->choice();
+    const QString expression = dialog->expression();
+    dialog->deleteLater();
+    if (result != QDialog::Accepted)
+        return;
+    if (choice == RelabelRanksDialog::LeaveRanks) {
+        mPendingSessionText.clear();
+        return;
+    }
+    if (choice != RelabelRanksDialog::RelabelSame && choice != RelabelRanksDialog::OpenComparison)
+        return;
+    QObject *actor = mCPCActor.get();
+    if (!expression.isEmpty()) {
+        const int index = metaObject()->indexOfMethod("sendExpressionToCPC(QString)");
+        if (index >= 0)
+            metaObject()->method(index).invoke(this, Qt::DirectConnection, Q_ARG(QString, expression));
+    } else if (actor) {
+        invokeIfPresent(actor, "setAcrossProcesses()", 0);
+        invokeIfPresent(actor, "show()", 0);
+    }
+    if (choice == RelabelRanksDialog::RelabelSame && actor) {
+        connectOnce(actor, SIGNAL(comparisonDone()), actor, SLOT(assignNewRanks()));
+        connectOnce(this, SIGNAL(ranksChanged(QString)), actor, SLOT(hide()));
+    }
+}
+
+void KyrMainGUI::rememberRanksHaveBeenChanged(const QString &expression)
+{
+    sessionViews()->setRanksChanged(true, expression);
+    if (mPendingSessionText.isEmpty())
+        return;
+    KyrSettingsFile::load(mPendingSessionText, 0);
+    KyrSettingsFile::load(mPendingSessionText, 1);
+    mPendingSessionText.clear();
+}
+
+void KyrMainGUI::mapRanks(const QMap<int, int> &oldToNew)
+{
+    sessionViews()->remapGroupRanks(oldToNew);
+    using RankMap = QMap<int, int>;
+    if (hasMethod(mExitMonitor, "remapRanks(QMap<int,int>)"))
+        QMetaObject::invokeMethod(mExitMonitor, "remapRanks", Qt::DirectConnection, Q_ARG(RankMap, oldToNew));
+}

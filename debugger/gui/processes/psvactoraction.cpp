@@ -1,0 +1,5 @@
+#include "debugger/gui/processes/psvactoraction.h"
+
+PSVActorAction::PSVActorAction(ActorBase *actor, bool silent) : ActorAction(actor, silent) {}
+
+PSVActorAction::~PSVActorAction() = default;

@@ -1,0 +1,532 @@
+#include "debugger/gui/stacks/parallelstackview.h"
+
+#include "common/position.h"
+#include "common/texthelpers.h"
+#include "common/timinglog.h"
+#include "debugger/gui/processes/psvactoraction.h"
+#include "debugger/gui/stacks/exporttofileaction.h"
+#include "debugger/gui/stacks/parallelstackviewmodel.h"
+#include "gui/openmemory.h"
+#include "libs/util-gui/filedialog.h"
+#include "protocol/replies/psvmodelitem.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QFile>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextStream>
+#include <QXmlStreamWriter>
+#include <QtDebug>
+
+#include <memory>
+
+namespace {
+
+const char exportEvent[] = "psv-export";
+
+bool itemHasSource(const PSVModelItem *item)
+{
+    return item && !item->position().file.isEmpty() && item->position().line > 0;
+}
+
+} // namespace
+
+ParallelStackView::ParallelStackView(ParallelStackViewModel *model, QWidget *parent)
+    : QTreeView(parent), m_model(model)
+{
+    m_displayMemory = new OpenMemory(this, this);
+    m_model->setParent(this);
+
+    setUniformRowHeights(true);
+    setIndentation(indentation() / 2);
+    setRootIsDecorated(true);
+    setAllColumnsShowFocus(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(true);
+    setAutoScroll(false);
+    setItemDelegate(&m_delegate);
+
+    // The selected row keeps its colour when the view loses focus.
+    QPalette palette = QApplication::palette();
+    const QBrush highlight(palette.color(QPalette::Active, QPalette::Highlight));
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setBrush(group, QPalette::Highlight, highlight);
+    setPalette(palette);
+
+    setModel(m_model);
+
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &ParallelStackView::disableItemSpecificMenuActions);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &ParallelStackView::updateTabTitle);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this]() { setSensibleExpansion(QModelIndex()); });
+    m_displayMemory->track(m_model, SIGNAL(modelAboutToBeReset()), SIGNAL(modelReset()), nullptr);
+
+    header()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header(), &QWidget::customContextMenuRequested, this, &ParallelStackView::displayContextMenuInHeader);
+
+    setUpColumns();
+    sortByColumn(0, Qt::AscendingOrder);
+    morph();
+}
+
+ParallelStackView::~ParallelStackView() = default;
+
+void ParallelStackView::setUpColumns()
+{
+    const QFontMetrics metrics(font());
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (QAbstractItemDelegate *delegate = m_model->columnDelegate(column))
+            setItemDelegateForColumn(column, delegate);
+        const int width = m_model->columnWidthHint(column, metrics);
+        if (width > 0) {
+            header()->setSectionResizeMode(column, QHeaderView::Fixed);
+            header()->resizeSection(column, width);
+        }
+    }
+    const int position = m_model->functionColumnPosition();
+    header()->moveSection(header()->visualIndex(0), position < 0 ? header()->count() - 1 : position);
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+}
+
+PSVModelItem *ParallelStackView::rootItem() const
+{
+    return m_model->getRootItem();
+}
+
+bool ParallelStackView::hasCompleteTree() const
+{
+    return m_model->coversAllRanks();
+}
+
+int ParallelStackView::currentDepth() const
+{
+    PSVModelItem *root = rootItem();
+    if (!root || root->childCount() == 0)
+        return -1;
+    const QModelIndexList selected = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
+    return selected.isEmpty() ? -1 : m_model->depthOf(selected.first());
+}
+
+bool ParallelStackView::userInteractedRecently() const
+{
+    return m_interactionTimer.isValid() && m_interactionTimer.elapsed() < 1000;
+}
+
+QString ParallelStackView::tabTitle() const
+{
+    return tr("Stacks");
+}
+
+void ParallelStackView::clearStacks()
+{
+    setPsvData(nullptr, true);
+}
+
+void ParallelStackView::updateModel(bool) {}
+
+void ParallelStackView::setPsvData(PSVModelItem *model, bool allRanks)
+{
+    disableItemSpecificMenuActions();
+    m_model->setRootItem(model, allRanks, QFontMetrics(font()));
+}
+
+void ParallelStackView::addItemActions(QMenu *, PSVModelItem *) {}
+
+void ParallelStackView::indexChosen(const QModelIndex &) {}
+
+void ParallelStackView::writeFrameAttributes(PSVModelItem *, QXmlStreamWriter &) {}
+
+void ParallelStackView::writeFrameExtras(const QModelIndex &, QXmlStreamWriter &, bool) {}
+
+QString ParallelStackView::customColumnText(const QModelIndex &index) const
+{
+    return m_model->cellText(index.sibling(index.row(), customTextColumn()));
+}
+
+void ParallelStackView::updateModelNow(bool, PSVActorAction *action)
+{
+    qWarning("ParallelStackView::updateModelNow() is not a supported operation");
+    delete action;
+}
+
+void ParallelStackView::createGroupFromMenuItem()
+{
+    qFatal("ParallelStackView::createGroupFromMenuItem not implemented");
+}
+
+void ParallelStackView::createGroupFromCurrentItem()
+{
+    const QModelIndexList selected = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
+    if (selected.isEmpty())
+        return;
+    m_menuIndex = selected.first();
+    createGroupFromMenuItem();
+}
+
+void ParallelStackView::updateTabTitle()
+{
+    if (QWidget *parent = parentWidget())
+        parent->setWindowTitle(tabTitle());
+}
+
+void ParallelStackView::changeColumnVisibility(int column, bool visible)
+{
+    setColumnHidden(column, !visible);
+}
+
+void ParallelStackView::toggleColumnVisibility(int column)
+{
+    setColumnHidden(column, !isColumnHidden(column));
+}
+
+// ---- expansion -------------------------------------------------------------
+
+int ParallelStackView::countDescendants(const QModelIndex &index, int limit) const
+{
+    int count = 0;
+    const int rows = m_model->rowCount(index);
+    for (int row = 0; row < rows && count < limit; ++row) {
+        ++count;
+        count += countDescendants(m_model->index(row, 0, index), limit - count);
+    }
+    return count;
+}
+
+bool ParallelStackView::subtreeHasSource(const QModelIndex &index) const
+{
+    if (itemHasSource(ParallelStackViewModel::itemOf(index)))
+        return true;
+    const int rows = m_model->rowCount(index);
+    for (int row = 0; row < rows; ++row) {
+        if (subtreeHasSource(m_model->index(row, 0, index)))
+            return true;
+    }
+    return false;
+}
+
+void ParallelStackView::setSensibleExpansion(const QModelIndex &index)
+{
+    const int rows = m_model->rowCount(index);
+    if (rows == 0)
+        return;
+    bool wantsOpen = false;
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex child = m_model->index(row, 0, index);
+        setSensibleExpansion(child);
+        if (rows > 1 && countDescendants(child, 5) >= 5)
+            collapse(child);
+        if (isExpanded(child) || subtreeHasSource(child))
+            wantsOpen = true;
+    }
+    PSVModelItem *item = ParallelStackViewModel::itemOf(index);
+    if (wantsOpen && item && !item->position().isAllocatorFrame())
+        expand(index);
+}
+
+void ParallelStackView::setExpandedBelow(const QModelIndex &index, bool expanded)
+{
+    setExpanded(index, expanded);
+    const int rows = m_model->rowCount(index);
+    for (int row = 0; row < rows; ++row)
+        setExpandedBelow(m_model->index(row, 0, index), expanded);
+}
+
+bool ParallelStackView::isFullyExpanded(const QModelIndex &index) const
+{
+    const int rows = m_model->rowCount(index);
+    if (rows == 0)
+        return true;
+    if (!isExpanded(index))
+        return false;
+    for (int row = 0; row < rows; ++row) {
+        if (!isFullyExpanded(m_model->index(row, 0, index)))
+            return false;
+    }
+    return true;
+}
+
+void ParallelStackView::clickedShowChildren()
+{
+    if (m_menuRowIndex.isValid())
+        setExpandedBelow(m_menuRowIndex, true);
+}
+
+void ParallelStackView::clickedHideChildren()
+{
+    if (m_menuRowIndex.isValid())
+        setExpandedBelow(m_menuRowIndex, false);
+}
+
+// ---- menus -----------------------------------------------------------------
+
+void ParallelStackView::disableItemSpecificMenuActions()
+{
+    for (QAction *action : qAsConst(m_itemActions))
+        action->setEnabled(false);
+    m_menuIndex = QModelIndex();
+    m_menuRowIndex = QModelIndex();
+}
+
+void ParallelStackView::contextMenuEvent(QContextMenuEvent *event)
+{
+    m_itemActions.clear();
+    m_contextMenu.clear();
+    if (m_inHeaderMenu) {
+        m_menuIndex = QModelIndex();
+        m_menuRowIndex = QModelIndex();
+    } else {
+        m_menuIndex = indexAt(event->pos());
+        m_menuRowIndex = m_menuIndex.sibling(m_menuIndex.row(), 0);
+    }
+
+    if (m_menuIndex.isValid()) {
+        QAction *show = m_contextMenu.addAction(tr("Show Children"), this, &ParallelStackView::clickedShowChildren);
+        show->setEnabled(!isFullyExpanded(m_menuRowIndex));
+        QAction *hide = m_contextMenu.addAction(tr("Hide Children"), this, &ParallelStackView::clickedHideChildren);
+        hide->setEnabled(isExpanded(m_menuRowIndex));
+        m_itemActions << show << hide;
+    }
+    addItemActions(&m_contextMenu, ParallelStackViewModel::itemOf(m_menuIndex));
+    if (!m_contextMenu.isEmpty())
+        m_contextMenu.addSeparator();
+    m_contextMenu.addAction(tr("Copy to clipboard"), this, &ParallelStackView::copyToClipboard);
+    m_contextMenu.addAction(tr("Export as CSV/XML..."), this, &ParallelStackView::exportToFile);
+    m_contextMenu.popup(event->globalPos());
+}
+
+void ParallelStackView::displayContextMenuInHeader(const QPoint &pos)
+{
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, QCursor::pos());
+    m_inHeaderMenu = true;
+    contextMenuEvent(&event);
+    m_inHeaderMenu = false;
+}
+
+// ---- events ----------------------------------------------------------------
+
+void ParallelStackView::mousePressEvent(QMouseEvent *event)
+{
+    m_interactionTimer.restart();
+    const QModelIndex pressed = indexAt(event->pos());
+    QTreeView::mousePressEvent(event);
+    if (pressed.isValid() && pressed == currentIndex())
+        indexChosen(pressed);
+}
+
+void ParallelStackView::keyPressEvent(QKeyEvent *event)
+{
+    m_interactionTimer.restart();
+    if (event->key() == Qt::Key_C && (event->modifiers() & Qt::ControlModifier)) {
+        copyToClipboard();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        indexChosen(currentIndex());
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void ParallelStackView::selectionChanged(const QItemSelection &selected, const QItemSelection &)
+{
+    viewport()->update();
+    if (!selected.isEmpty())
+        indexChosen(selected.first().topLeft());
+}
+
+void ParallelStackView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    const int horizontal = horizontalScrollBar()->value();
+    QTreeView::scrollTo(index, hint);
+    horizontalScrollBar()->setValue(horizontal);
+}
+
+// ---- text and export -------------------------------------------------------
+
+QList<QStringList> ParallelStackView::tableRows(bool allColumns, bool csv, bool customColumn, bool marked)
+{
+    QStringList header;
+    if (csv)
+        header << QStringLiteral("depth");
+    for (int column = 1; column < m_model->columnCount(); ++column) {
+        if (allColumns || !isColumnHidden(column))
+            header << m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+    header << m_model->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString();
+
+    QList<QStringList> rows{header};
+    const int top = m_model->rowCount();
+    for (int row = 0; row < top; ++row)
+        appendTableRows(m_model->index(row, 0), rows, 0, allColumns, csv, customColumn, marked);
+    return rows;
+}
+
+void ParallelStackView::appendTableRows(const QModelIndex &index, QList<QStringList> &rows, int depth,
+                                        bool allColumns, bool csv, bool customColumn, bool marked)
+{
+    QStringList row;
+    if (csv)
+        row << QString::number(depth);
+    const int custom = customTextColumn();
+    for (int column = 1; column < m_model->columnCount(); ++column) {
+        if (!allColumns && isColumnHidden(column))
+            continue;
+        if (customColumn && column == custom)
+            row << customColumnText(index);
+        else
+            row << m_model->cellText(index.sibling(index.row(), column));
+    }
+    const QString function = marked ? m_model->markedCellText(index) : m_model->cellText(index);
+    row << (csv ? function : QString(2 * depth, QLatin1Char(' ')) + function);
+    rows.append(row);
+
+    const int children = m_model->rowCount(index);
+    for (int child = 0; child < children; ++child)
+        appendTableRows(m_model->index(child, 0, index), rows, depth + 1, allColumns, csv, customColumn, marked);
+}
+
+QString ParallelStackView::toString(bool csv, bool all_columns)
+{
+    return rowsToText(tableRows(all_columns, csv, false, false), csv);
+}
+
+QList<QVariant> ParallelStackView::tableAsVariantList()
+{
+    QList<QVariant> list;
+    const QList<QStringList> rows = tableRows(false, false, true, true);
+    for (const QStringList &row : rows)
+        list.append(QVariant(row));
+    return list;
+}
+
+void ParallelStackView::copyToClipboard()
+{
+    if (hasCompleteTree()) {
+        copyToClipboardNow();
+        return;
+    }
+    auto *action = new PSVActorAction(this, false);
+    connect(action, &Action::actionCompleted, this, &ParallelStackView::copyToClipboardNow);
+    updateModelNow(true, action);
+}
+
+void ParallelStackView::copyToClipboardNow()
+{
+    QApplication::clipboard()->setText(toString(false, false), QClipboard::Clipboard);
+}
+
+void ParallelStackView::exportToFile()
+{
+    QString filter;
+    const QString name =
+        FileDialog::getLocalSaveFileName(this, tr("Export Data"), QString(),
+                                         tr("Comma Separated Values (*.csv);;Extensible Markup Language (*.xml)"),
+                                         &filter);
+    if (name.isEmpty())
+        return;
+    auto file = std::make_unique<QFile>(name);
+    if (!file->open(QIODevice::WriteOnly)) {
+        file.reset();
+        QMessageBox::critical(this, tr("Export Error"),
+                              tr("Could not open file for writing.\nMake sure you have write access."),
+                              QMessageBox::Ok);
+        return;
+    }
+    const int format = filter.contains(QLatin1String("*.xml")) ? XmlFormat : CsvFormat;
+    TimingLog::instance()->start(QLatin1String(exportEvent));
+    if (hasCompleteTree()) {
+        if (!writeExport(file.get(), format, false))
+            reportWriteError();
+        return;
+    }
+    auto *action = new ExportToFileAction(this, file.release(), format);
+    connect(action, &Action::actionCompleted, this, &ParallelStackView::delayedExportToFile);
+    updateModelNow(true, action);
+}
+
+void ParallelStackView::delayedExportToFile()
+{
+    auto *action = dynamic_cast<ExportToFileAction *>(sender());
+    if (!action || !action->device())
+        return;
+    if (!writeExport(action->device(), action->format(), false))
+        reportWriteError();
+}
+
+void ParallelStackView::reportWriteError()
+{
+    QMessageBox::critical(this, tr("Export Error"),
+                          tr("Could not write the exported data.\nMake sure there is enough space on the disk."),
+                          QMessageBox::Ok);
+}
+
+bool ParallelStackView::writeExport(QIODevice *device, int format, bool allColumns)
+{
+    bool written = true;
+    if (format == XmlFormat) {
+        QXmlStreamWriter writer(device);
+        writer.setAutoFormatting(true);
+        writeXml(writer, allColumns);
+        written = !writer.hasError();
+    } else {
+        QTextStream stream(device);
+        stream << toString(true, allColumns);
+        stream.flush();
+        written = stream.status() == QTextStream::Ok;
+    }
+    auto *file = qobject_cast<QFileDevice *>(device);
+    if (file && !file->flush())
+        written = false;
+    device->close();
+    if (file && file->error() != QFileDevice::NoError)
+        written = false;
+    if (TimingLog::instance()->isEnabled())
+        TimingLog::instance()->finish(QLatin1String(exportEvent), true);
+    return written;
+}
+
+void ParallelStackView::writeXml(QXmlStreamWriter &writer, bool allColumns)
+{
+    writer.writeStartDocument();
+    writer.writeDTD(QStringLiteral("<!DOCTYPE stacks SYSTEM \"stacks.dtd\">"));
+    writer.writeStartElement(QStringLiteral("stacks"));
+    const int top = m_model->rowCount();
+    for (int row = 0; row < top; ++row)
+        writeFrameXml(m_model->index(row, 0), writer, allColumns);
+    writer.writeEndElement();
+    writer.writeEndDocument();
+}
+
+void ParallelStackView::writeFrameXml(const QModelIndex &index, QXmlStreamWriter &writer, bool allColumns)
+{
+    PSVModelItem *item = ParallelStackViewModel::itemOf(index);
+    if (!item)
+        return;
+    writer.writeStartElement(QStringLiteral("frame"));
+    writeFrameAttributes(item, writer);
+    const Position &position = item->position();
+    writer.writeStartElement(QStringLiteral("position"));
+    if (!position.function.isEmpty())
+        writer.writeTextElement(QStringLiteral("function"), position.function);
+    if (!position.file.isEmpty()) {
+        writer.writeTextElement(QStringLiteral("file"), position.file.filePath());
+        writer.writeTextElement(QStringLiteral("line"), QString::number(position.line));
+    }
+    writer.writeEndElement();
+    const int children = m_model->rowCount(index);
+    for (int child = 0; child < children; ++child)
+        writeFrameXml(m_model->index(child, 0, index), writer, allColumns);
+    writeFrameExtras(index, writer, allColumns);
+    writer.writeEndElement();
+}
+
+#include "moc_parallelstackview.cpp"

@@ -1,0 +1,154 @@
+#pragma once
+
+// A merged stack tree (PSVModelItem) as the rows and columns of an item
+// model. Every stack view shows its tree through this model or a subclass
+// that adds columns, roles and comparators.
+//
+// Column 0 is the function column. Every column has a value function (its
+// DisplayRole), an optional delegate, a width hint and an ascending and a
+// descending comparator. Sorting never touches the tree: for every item
+// reached, a cache holds its shown children in sorted order; with no sort
+// column the rows follow the tree's own child order and no filter applies.
+//
+// The model never owns the tree: whoever installs one keeps it alive until
+// it installs the next one or none.
+
+#include <QAbstractItemModel>
+#include <QFont>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+class PSVModelItem;
+class Position;
+class QAbstractItemDelegate;
+class QFontMetrics;
+
+class ParallelStackViewModel : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    // (item, root, model) -> the DisplayRole value of a column.
+    using ValueFunction =
+        std::function<QVariant(PSVModelItem *item, PSVModelItem *root, const ParallelStackViewModel *model)>;
+    // True when a comes before b.
+    using Comparator = std::function<bool(PSVModelItem *a, PSVModelItem *b)>;
+
+    struct Column
+    {
+        QString title;
+        ValueFunction value;
+        int widest = 0;
+        QAbstractItemDelegate *delegate = nullptr; // not owned
+        QString widthHintText;
+        int fixedWidth = -1;
+        Comparator ascending;
+        Comparator descending;
+    };
+
+    // How findIndex() searches from its start index.
+    enum FindMode {
+        FindStartAndSubtree = 0,
+        FindBelowStart = 1,
+        FindDirectChildren = 2,
+        FindStartOnly = 3,
+    };
+
+    // Every argument may be null: the title becomes "Function", the value
+    // the function text and the comparators those by source position.
+    explicit ParallelStackViewModel(QObject *parent = nullptr, const QString &title = QString(),
+                                    ValueFunction value = nullptr, Comparator ascending = nullptr,
+                                    Comparator descending = nullptr, QAbstractItemDelegate *delegate = nullptr);
+    ~ParallelStackViewModel() override;
+
+    void addColumn(const QString &title, ValueFunction value, QAbstractItemDelegate *delegate,
+                   const QString &widthHintText, Comparator ascending = nullptr, Comparator descending = nullptr);
+    void addColumn(const QString &title, ValueFunction value, QAbstractItemDelegate *delegate, int fixedWidth,
+                   Comparator ascending = nullptr, Comparator descending = nullptr);
+    // Keeps only the function column; emits nothing (call inside a reset).
+    void removeExtraColumns();
+    void setMeasureColumnWidths(bool measure) { m_measureColumnWidths = measure; }
+    bool measuresColumnWidths() const { return m_measureColumnWidths; }
+
+    int columnWidthHint(int column, const QFontMetrics &metrics) const;
+    QAbstractItemDelegate *columnDelegate(int column) const;
+    // The widest text of the column as last measured; 80 when not measuring.
+    int numberWidth(int column) const;
+
+    PSVModelItem *getRootItem() const { return m_root; }
+    bool hasRootItem() const { return m_root != nullptr; }
+    bool coversAllRanks() const { return m_root && m_allRanks; }
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+
+    void resort();
+    // The number of valid ancestors of the index (0 for a top-level row).
+    int depthOf(const QModelIndex &index) const;
+    static PSVModelItem *itemOf(const QModelIndex &index);
+
+    // The first index at or below `start` whose item's position matches
+    // `target` (FindMode says which of them are tested); invalid when none
+    // does. Works on any model whose rows carry PSVModelItem pointers.
+    static QModelIndex findIndex(const QAbstractItemModel *model, const Position &target,
+                                 const QModelIndex &start = QModelIndex(), int mode = FindStartAndSubtree);
+
+    // The function column's default text and comparators.
+    static QVariant defaultFunctionText(PSVModelItem *item, PSVModelItem *root, const ParallelStackViewModel *model);
+    static bool positionLessThan(PSVModelItem *a, PSVModelItem *b);
+    static bool positionGreaterThan(PSVModelItem *a, PSVModelItem *b);
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &index) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    bool hasChildren(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    // -1: the view puts the function column last.
+    virtual int functionColumnPosition() const { return -1; }
+    virtual QString cellText(const QModelIndex &index) const;
+    // The cell text with the marks of the variant table.
+    virtual QString markedCellText(const QModelIndex &index) const;
+    // Installs a tree (null empties the model) inside one model reset.
+    virtual void setRootItem(PSVModelItem *root, bool allRanks, const QFontMetrics &metrics);
+    virtual int getTextWidth(const QVariant &value, const QFontMetrics &metrics) const;
+    // Which children enter the sort cache.
+    virtual bool isItemShown(PSVModelItem *item) const;
+    virtual QString toolTip(const QModelIndex &index, PSVModelItem *item) const;
+    virtual QFont font(const QModelIndex &index, PSVModelItem *item) const;
+    virtual QVariant foreground(const QModelIndex &index, PSVModelItem *item) const;
+    virtual QVariant background(const QModelIndex &index, PSVModelItem *item) const;
+    virtual QVariant decoration(const QModelIndex &index, PSVModelItem *item) const;
+    virtual int auxiliaryColumn() const { return -1; }
+
+protected:
+    const std::vector<Column> &columns() const { return m_columns; }
+    Column &columnRecord(int column) { return m_columns[size_t(column)]; }
+    // Drops the cache and, with a sort column, orders and filters the
+    // children of every item reached from the root.
+    void rebuildSortCache();
+
+private:
+    void cacheChildren(PSVModelItem *item, const Comparator &comparator);
+    void measureWidths(PSVModelItem *item, const QFontMetrics &metrics);
+    // The shown children of `item` in row order; null when it has none.
+    const QList<PSVModelItem *> *cachedChildren(PSVModelItem *item) const;
+    PSVModelItem *parentItemOf(const QModelIndex &parent) const;
+    int rowOf(PSVModelItem *item) const;
+
+    std::vector<Column> m_columns;
+    PSVModelItem *m_root = nullptr;
+    bool m_allRanks = true;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    QHash<PSVModelItem *, QList<PSVModelItem *>> m_sortCache;
+    bool m_measureColumnWidths = true;
+};

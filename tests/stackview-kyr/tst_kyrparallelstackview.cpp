@@ -1,0 +1,299 @@
+// The debugger's stack view over the scripted backend: the requests it
+// sends per scope and as processes stop and run, the merging of replies,
+// the counts it shows, choosing a frame and "New Group".
+
+#include "stackviewsession.h"
+
+#include "debugger/model/vprocessgroup.h"
+#include "testmain.h"
+
+#include <QtTest>
+
+namespace {
+
+ProcessCountBar bar(const KyrParallelStackView &view, const QModelIndex &row, int column)
+{
+    return row.sibling(row.row(), column).data().value<ProcessCountBar>();
+}
+
+QString counts(const KyrParallelStackView &view, const QStringList &path)
+{
+    const QModelIndex index = StackViewSession::row(view, path);
+    if (!index.isValid())
+        return QStringLiteral("no row");
+    const ProcessCountBar processes = bar(view, index, 1);
+    const ProcessCountBar threads = bar(view, index, 2);
+    return QStringLiteral("%1/%2 %3/%4").arg(processes.count).arg(processes.total).arg(threads.count).arg(threads.total);
+}
+
+} // namespace
+
+class TestKyrParallelStackView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void requestsFollowTheScope_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("request");
+        const QString command = QStringLiteral("get parallel stack model debugger ");
+        QTest::newRow("all processes") << int(AllProcesses)
+                                       << command + "2-5,9 yes: currentGroupRanks=8-15; focus=group; full=no";
+        QTest::newRow("current group") << int(CurrentGroup)
+                                       << command + "9 yes: currentGroupRanks=8-15; focus=group; full=no";
+        QTest::newRow("current process") << int(CurrentProcess)
+                                         << command + "9 yes: currentGroupRanks=; focus=group; full=no";
+    }
+    void requestsFollowTheScope()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, request);
+        StackViewSession s;
+        auto *group = new VProcessGroup(QStringLiteral("Upper"), QColor());
+        group->addProcesses(ProcessSet(8, 16));
+        group->setCurrentProcessByIndex(9);
+        VProcessGroup::setCurrent(group);
+        StackViewSession::pause(QStringLiteral("2-5,9"));
+
+        KyrParallelStackView view(nullptr);
+        view.setMode(mode, false);
+        StackViewSession::settle();
+        QCOMPARE(s.stackRequestCount(), 1);
+        QCOMPARE(s.session.describeLast(), request);
+    }
+
+    // Later stops cost only their own stacks, merged into the tree shown;
+    // a process of the last request that runs on makes the next request a
+    // full one.
+    void stopsExtendTheTreeShown()
+    {
+        StackViewSession s;
+        StackViewSession::pause(QStringLiteral("0-2"));
+        KyrParallelStackView view(nullptr);
+        view.setMode(AllProcesses, false);
+        StackViewSession::settle();
+        QCOMPARE(s.session.describeLast(), QStringLiteral("get parallel stack model debugger 0-2 yes: "
+                                                          "currentGroupRanks=0-15; focus=group; full=no"));
+        QVERIFY(s.answerLast(view));
+        QCOMPARE(counts(view, {"main"}), QStringLiteral("3/3 3/3"));
+
+        StackViewSession::pause(QStringLiteral("3-4,8-9"));
+        view.processesJustStopped(ProcessSet(QStringLiteral("3-4,8-9")));
+        QCOMPARE(s.session.describeLast(), QStringLiteral("get parallel stack model debugger 3-4,8-9 yes: "
+                                                          "currentGroupRanks=0-15; focus=group; full=no"));
+        QVERIFY(s.answerLast(view));
+        QCOMPARE(counts(view, {"main"}), QStringLiteral("7/7 7/7"));
+        QCOMPARE(counts(view, {"main", "compute"}), QStringLiteral("5/7 5/7"));
+        QCOMPARE(counts(view, {"main", "MPI_Wait"}), QStringLiteral("2/7 2/7"));
+        QVERIFY(view.isTreeValid());
+
+        // Rank 1 runs on: the tree goes at once, the next request names
+        // every rank still paused.
+        StackViewSession::run(QStringLiteral("1"));
+        view.processesJustPlayed(ProcessSet(1));
+        QVERIFY(!view.rootItem());
+        StackViewSession::settle();
+        QCOMPARE(s.stackRequestCount(), 3);
+        QCOMPARE(s.session.lastSent().nodes, QStringLiteral("0,2-4,8-9"));
+        QVERIFY(s.answerLast(view));
+        QCOMPARE(counts(view, {"main"}), QStringLiteral("6/6 6/6"));
+    }
+
+    // A burst of notifications in one pass of the event loop costs one
+    // request; nothing paused in scope sends nothing.
+    void burstsCoalesceAndEmptyScopesSendNothing()
+    {
+        StackViewSession s;
+        KyrParallelStackView view(nullptr);
+        view.setMode(AllProcesses, false);
+        StackViewSession::settle();
+        QCOMPARE(s.stackRequestCount(), 0);
+
+        StackViewSession::pause(QStringLiteral("0-15"));
+        view.processChanged();
+        view.ranksChanged();
+        view.processChanged();
+        StackViewSession::settle();
+        QCOMPARE(s.stackRequestCount(), 1);
+    }
+
+    void showsProcessAndThreadCounts()
+    {
+        StackViewSession s(2);
+        StackViewSession::pause(QStringLiteral("0-15"));
+        KyrParallelStackView view(nullptr);
+        view.setMode(AllProcesses, false);
+        StackViewSession::settle();
+        QVERIFY(view.isColumnHidden(2));
+        QVERIFY(s.answerLast(view));
+        QCOMPARE(counts(view, {"main"}), QStringLiteral("16/16 24/24"));
+        QCOMPARE(counts(view, {"main", "compute"}), QStringLiteral("8/16 8/24"));
+        QCOMPARE(counts(view, {"main", "MPI_Wait"}), QStringLiteral("8/16 16/24"));
+        // More threads than processes bring the Threads column back.
+        QVERIFY(!view.isColumnHidden(2));
+        QVERIFY(!view.isColumnHidden(1));
+        const QModelIndex wait = StackViewSession::row(view, {"main", "MPI_Wait"});
+        QCOMPARE(view.kyrModel()->cellText(wait.sibling(wait.row(), 2)), QStringLiteral("16"));
+        QCOMPARE(view.customColumnText(wait), QStringLiteral("8-15"));
+    }
+
+    void columnsFollowTheMode()
+    {
+        StackViewSession s;
+        KyrParallelStackView view(nullptr);
+        view.setMode(AllProcesses, false);
+        view.setColumnHidden(2, false);
+        view.setMode(CurrentProcess, false);
+        QVERIFY(view.isColumnHidden(1));
+        QVERIFY(!view.isColumnHidden(2));
+        view.setMode(CurrentThread, false);
+        QVERIFY(view.isColumnHidden(1));
+        QVERIFY(view.isColumnHidden(2));
+        view.setMode(CurrentGroup, false);
+        QVERIFY(!view.isColumnHidden(1));
+        QVERIFY(!view.isColumnHidden(2));
+    }
+
+    // The current thread's tree is built here: no request goes out.
+    void currentThreadTreeIsLocal()
+    {
+        StackViewSession s;
+        StackViewSession::pause(QStringLiteral("0-15"));
+        StackViewSession::setThreads(0, {{"compute", "main"}, {"MPI_Wait", "main"}});
+        KyrParallelStackView view(nullptr);
+        view.setMode(CurrentThread, false);
+        StackViewSession::settle();
+        QCOMPARE(s.stackRequestCount(), 0);
+        QVERIFY(StackViewSession::row(view, {"main", "compute"}).isValid());
+        QVERIFY(!StackViewSession::row(view, {"main", "MPI_Wait"}).isValid());
+        QCOMPARE(view.tabTitle(), QStringLiteral("Stack (Thread 1)"));
+    }
+
+    // Choosing a row: the frame in the current thread, another thread of the
+    // current process, or another process (queued, with the first group).
+    void choosingAFrame_data()
+    {
+        QTest::addColumn<QStringList>("path");
+        QTest::addColumn<QList<int>>("frames");
+        QTest::addColumn<QList<int>>("threads");
+        QTest::addColumn<int>("processes");
+        QTest::newRow("innermost frame of the current thread") << QStringList{"main", "compute"} << QList<int>{0}
+                                                               << QList<int>{} << 0;
+        QTest::newRow("outer frame of the current thread") << QStringList{"main"} << QList<int>{1} << QList<int>{}
+                                                           << 0;
+        QTest::newRow("another thread") << QStringList{"main", "MPI_Wait"} << QList<int>{} << QList<int>{1} << 0;
+    }
+    void choosingAFrame()
+    {
+        QFETCH(QStringList, path);
+        QFETCH(QList<int>, frames);
+        QFETCH(QList<int>, threads);
+        QFETCH(int, processes);
+        StackViewSession s;
+        StackViewSession::pause(QStringLiteral("0-15"));
+        StackViewSession::setThreads(0, {{"compute", "main"}, {"MPI_Wait", "main"}});
+        KyrParallelStackView view(nullptr);
+        view.setMode(AllProcesses, false);
+        StackViewSession::settle();
+        QSignalSpy frame(&view, &KyrParallelStackView::changeFrame);
+        QSignalSpy thread(&view, &KyrParallelStackView::changeThread);
+        QSignalSpy process(&view, &KyrParallelStackView::changeProcess);
+        QVERIFY(s.answerLast(view));
+        // The view's own selection of the current frame chooses nothing.
+        QCOMPARE(view.currentIndex(), StackViewSession::row(view, {"main", "compute"}));
+        StackViewSession::settle();
+        QCOMPARE(frame.count() + thread.count() + process.count(), 0);
+
+        view.indexChosen(StackViewSession::row(view, path));
+        StackViewSession::settle();
+        QList<int> framesSeen, threadsSeen;
+        for (const QList<QVariant> &args : frame)
+            framesSeen << args.at(0).toInt();
+        for (const QList<QVariant> &args : thread)
+            threadsSeen << args.at(0).toInt();
+        QCOMPARE(framesSeen, frames);
+        QCOMPARE(threadsSeen, threads);
+        QCOMPARE(process.count(), processes);
+    }
+
+    void choosingAFrameOfAnotherProcess()
+    {
+        StackViewSession s;
+        StackViewSession::pause(QStringLiteral("0-15"));
+        StackViewSession::setThreads(0, {{"compute", "main"}});
+        KyrParallelStackView view(nullptr);
+        view.setMode(AllProcesses, false);
+        StackViewSession::settle();
+        QVERIFY(s.answerLast(view));
+        QSignalSpy frame(&view, &KyrParallelStackView::changeFrame);
+        QSignalSpy thread(&view, &KyrParallelStackView::changeThread);
+        QSignalSpy process(&view, &KyrParallelStackView::changeProcess);
+
+        view.indexChosen(StackViewSession::row(view, {"main", "MPI_Wait"}));
+        QCOMPARE(process.count(), 0);
+        QCOMPARE(s.session.lastSent().name, QStringLiteral("set thread by stack"));
+        QCOMPARE(s.session.lastSent().nodes, QStringLiteral("8"));
+        QVERIFY(process.wait(5000));
+        QCOMPARE(process.at(0).at(0).toString(), QStringLiteral("All"));
+        QCOMPARE(process.at(0).at(1).toInt(), vprocessAt(8)->tableIndex());
+        QCOMPARE(frame.count() + thread.count(), 0);
+    }
+
+    // "New Group" on a tree of a plain request asks for the complete tree
+    // first and makes the group of exactly the ranks standing in the row.
+    void newGroupTakesTheRanksOfTheRow()
+    {
+        StackViewSession s;
+        StackViewSession::pause(QStringLiteral("0-15"));
+        KyrParallelStackView view(nullptr);
+        view.setMode(AllProcesses, false);
+        StackViewSession::settle();
+        QVERIFY(s.answerLast(view));
+        QVERIFY(!view.hasCompleteTree());
+        QSignalSpy groups(&view, &KyrParallelStackView::addGroupAndSetCurrent);
+
+        view.setCurrentIndex(StackViewSession::row(view, {"main", "MPI_Wait"}));
+        view.createGroupFromCurrentItem();
+        QCOMPARE(groups.count(), 0);
+        QVERIFY(s.session.describeLast().contains(QStringLiteral("full=yes")));
+        QVERIFY(s.answerLast(view));
+        QTRY_COMPARE(groups.count(), 1);
+        QCOMPARE(groups.at(0).at(0).toString(), QStringLiteral("MPI_Wait"));
+        QCOMPARE(groups.at(0).at(1).value<ProcessRankSet>().toString(), QStringLiteral("8-15"));
+
+        // The tree is complete now: the group comes at once, and a taken
+        // name gives way to the position's text.
+        new VProcessGroup(QStringLiteral("compute"), QColor());
+        const int requests = s.stackRequestCount();
+        view.setCurrentIndex(StackViewSession::row(view, {"main", "compute"}));
+        view.createGroupFromCurrentItem();
+        QCOMPARE(s.stackRequestCount(), requests);
+        QCOMPARE(groups.count(), 2);
+        QCOMPARE(groups.at(1).at(0).toString(), Position(QStringLiteral("compute"), QStringLiteral("/src/app.c"), 8,
+                                                         -1, 0).toString());
+        QCOMPARE(groups.at(1).at(1).value<ProcessRankSet>().toString(), QStringLiteral("0-7"));
+    }
+
+    void exportWritesTheRanksAndProcessCount()
+    {
+        StackViewSession s(2);
+        StackViewSession::pause(QStringLiteral("8-11"));
+        KyrParallelStackView view(nullptr);
+        view.setMode(AllProcesses, false);
+        StackViewSession::settle();
+        QVERIFY(s.answerLast(view));
+        QString xml;
+        QXmlStreamWriter writer(&xml);
+        writer.writeStartElement(QStringLiteral("frame"));
+        view.writeFrameAttributes(ParallelStackViewModel::itemOf(StackViewSession::row(view, {"main", "MPI_Wait"})),
+                                  writer);
+        writer.writeEndElement();
+        QCOMPARE(xml, QStringLiteral("<frame processes=\"8-11\" threadcount=\"4\"/>"));
+    }
+};
+
+Q_DECLARE_METATYPE(QList<int>)
+
+CORVETH_TEST_MAIN(TestKyrParallelStackView)
+#include "tst_kyrparallelstackview.moc"

@@ -1,0 +1,302 @@
+// The stack-tree model over small trees: rows and parents in tree order and
+// sorted, the function column's text and order, filtered children, the
+// search by position, width measuring, and the row delegate's greying.
+
+#include "stacktree.h"
+
+#include "debugger/gui/stacks/parallelstackviewitemdelegate.h"
+#include "debugger/gui/stacks/parallelstackviewmodel.h"
+
+#include "tests/support/testmain.h"
+
+#include <QAbstractItemModelTester>
+#include <QFontMetrics>
+#include <QPoint>
+#include <QTest>
+
+using StackTree::frame;
+using StackTree::functionsUnder;
+
+namespace {
+
+// Hides every frame whose function starts with "hidden".
+class FilteringModel : public ParallelStackViewModel
+{
+public:
+    bool isItemShown(PSVModelItem *item) const override
+    {
+        return !item->position().function.startsWith(QLatin1String("hidden"));
+    }
+};
+
+struct Child
+{
+    QString function;
+    QString file;
+    int line;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Child>)
+
+class TestStackModel : public QObject
+{
+    Q_OBJECT
+
+private:
+    QFontMetrics metrics() const { return QFontMetrics(QFont()); }
+
+private slots:
+    void emptyModel()
+    {
+        ParallelStackViewModel model;
+        model.setRootItem(nullptr, true, metrics());
+        QCOMPARE(model.rowCount(), 0);
+        QVERIFY(!model.hasChildren());
+        QVERIFY(!model.coversAllRanks());
+        QCOMPARE(model.columnCount(), 1);
+        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Function"));
+        QVERIFY(!model.headerData(0, Qt::Vertical).isValid());
+    }
+
+    void rowsAndParentsInTreeAndSortedOrder()
+    {
+        PSVModelItem root;
+        PSVModelItem *main = frame(&root, QStringLiteral("main"), QStringLiteral("/src/a.c"), 10);
+        frame(main, QStringLiteral("zeta"), QStringLiteral("/src/a.c"), 30);
+        PSVModelItem *alpha = frame(main, QStringLiteral("alpha"), QStringLiteral("/src/b.c"), 5);
+        frame(alpha, QStringLiteral("leaf"), QStringLiteral("/src/b.c"), 8);
+
+        ParallelStackViewModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setRootItem(&root, false, metrics());
+        QVERIFY(!model.coversAllRanks());
+
+        // Tree order without a sort column.
+        const QModelIndex mainIndex = model.index(0, 0);
+        QCOMPARE(functionsUnder(model, mainIndex), (QStringList{"zeta", "alpha"}));
+        QCOMPARE(model.parent(mainIndex), QModelIndex());
+        QCOMPARE(model.parent(model.index(1, 0, mainIndex)), mainIndex);
+
+        // Sorted, the tree itself stays in its order.
+        model.sort(0, Qt::DescendingOrder);
+        QCOMPARE(functionsUnder(model, model.index(0, 0)), (QStringList{"zeta", "alpha"}));
+        model.sort(0, Qt::AscendingOrder);
+        QCOMPARE(functionsUnder(model, model.index(0, 0)), (QStringList{"alpha", "zeta"}));
+        const QModelIndex alphaIndex = model.index(0, 0, model.index(0, 0));
+        QCOMPARE(model.parent(model.index(0, 0, alphaIndex)), alphaIndex);
+        QCOMPARE(model.depthOf(model.index(0, 0, alphaIndex)), 2);
+        QCOMPARE(root.child(0)->child(0)->position().function, QStringLiteral("zeta"));
+
+        QTest::ignoreMessage(QtDebugMsg, "(ParallelStackViewModel::index) Requested row 2 but only 2 "
+                                         "children available");
+        QVERIFY(!model.index(2, 0, model.index(0, 0)).isValid());
+        QVERIFY(!model.index(0, 1).isValid());
+    }
+
+    void functionText()
+    {
+        PSVModelItem root;
+        PSVModelItem *plain = frame(&root, QStringLiteral("main"), QStringLiteral("/src/a.c"), 10, 0x1234);
+        PSVModelItem *withAddress = frame(&root, QStringLiteral("main"), QStringLiteral("/src/a.c"), 10, 0x1234);
+        withAddress->setMergeIgnoresAddress(false);
+        frame(&root, QString());
+        ParallelStackViewModel model;
+        model.setRootItem(&root, true, metrics());
+        QCOMPARE(model.index(0, 0).data().toString(), plain->position().toString());
+        QCOMPARE(model.index(1, 0).data().toString(), plain->position().toString()
+                                                          + QStringLiteral(" at 0x0000000000001234"));
+        QCOMPARE(model.index(2, 0).data().toString(), QStringLiteral("<unknown stack frame>"));
+        QCOMPARE(model.index(0, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("<tt>/src/a.c:10</tt>"));
+        QCOMPARE(model.index(2, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("(no debug info)"));
+        QVERIFY(!model.index(0, 0).data(Qt::UserRole).isValid());
+    }
+
+    void functionOrder_data()
+    {
+        QTest::addColumn<QList<Child>>("children");
+        QTest::addColumn<QStringList>("ascending");
+        QTest::addColumn<QStringList>("descending");
+
+        QTest::newRow("unknown names last")
+            << QList<Child>{{"??", "/a.c", 1}, {"", "/a.c", 2}, {"beta", "", -1}, {"alpha", "/a.c", 9}}
+            << QStringList{"alpha", "beta", "??", ""} << QStringList{"alpha", "beta", "", "??"};
+        QTest::newRow("frames with source first")
+            << QList<Child>{{"aaa", "", -1}, {"bbb", "/a.c", 0}, {"zzz", "/z.c", 4}}
+            << QStringList{"zzz", "aaa", "bbb"} << QStringList{"zzz", "bbb", "aaa"};
+        QTest::newRow("same file by line")
+            << QList<Child>{{"f", "/a.c", 20}, {"g", "/a.c", 3}, {"h", "/a.c", 11}}
+            << QStringList{"g", "h", "f"} << QStringList{"f", "h", "g"};
+        QTest::newRow("same place keeps tree order")
+            << QList<Child>{{"f", "/a.c", 7}, {"f", "/a.c", 7}, {"e", "/a.c", 1}}
+            << QStringList{"e", "f", "f"} << QStringList{"f", "f", "e"};
+        QTest::newRow("other files by text")
+            << QList<Child>{{"b", "/x.c", 1}, {"a", "/y.c", 1}} << QStringList{"a", "b"} << QStringList{"b", "a"};
+    }
+
+    void functionOrder()
+    {
+        QFETCH(QList<Child>, children);
+        QFETCH(QStringList, ascending);
+        QFETCH(QStringList, descending);
+        PSVModelItem root;
+        QList<PSVModelItem *> items;
+        for (const Child &child : children)
+            items << frame(&root, child.function, child.file, child.line);
+        ParallelStackViewModel model;
+        model.setRootItem(&root, true, metrics());
+        model.sort(0, Qt::AscendingOrder);
+        QCOMPARE(functionsUnder(model), ascending);
+        model.sort(0, Qt::DescendingOrder);
+        QCOMPARE(functionsUnder(model), descending);
+        if (QTest::currentDataTag() == QByteArray("same place keeps tree order")) {
+            QCOMPARE(model.index(0, 0).internalPointer(), items[0]);
+            QCOMPARE(model.index(1, 0).internalPointer(), items[1]);
+        }
+    }
+
+    void filterAppliesOnlyWhenSorted()
+    {
+        PSVModelItem root;
+        PSVModelItem *main = frame(&root, QStringLiteral("main"), QStringLiteral("/a.c"), 1);
+        PSVModelItem *hidden = frame(main, QStringLiteral("hiddenHelper"), QStringLiteral("/a.c"), 2);
+        frame(hidden, QStringLiteral("below"), QStringLiteral("/a.c"), 3);
+        frame(main, QStringLiteral("shown"), QStringLiteral("/a.c"), 4);
+
+        FilteringModel model;
+        model.setRootItem(&root, true, metrics());
+        QCOMPARE(functionsUnder(model, model.index(0, 0)), (QStringList{"hiddenHelper", "shown"}));
+        model.sort(0, Qt::AscendingOrder);
+        QCOMPARE(functionsUnder(model, model.index(0, 0)), QStringList{"shown"});
+        const Position below(QStringLiteral("below"), QStringLiteral("/a.c"), 3, -1, 0);
+        QVERIFY(!ParallelStackViewModel::findIndex(&model, below).isValid());
+        model.sort(-1, Qt::AscendingOrder);
+        QCOMPARE(functionsUnder(model, model.index(0, 0)), (QStringList{"hiddenHelper", "shown"}));
+    }
+
+    void findIndexModes()
+    {
+        PSVModelItem root;
+        PSVModelItem *main = frame(&root, QStringLiteral("main"), QStringLiteral("/a.c"), 1);
+        PSVModelItem *child = frame(main, QStringLiteral("work"), QStringLiteral("/a.c"), 5);
+        frame(child, QStringLiteral("leaf"), QStringLiteral("/b.c"), 9, 0x40);
+        ParallelStackViewModel model;
+        model.setRootItem(&root, true, metrics());
+        const QModelIndex mainIndex = model.index(0, 0);
+        const QModelIndex workIndex = model.index(0, 0, mainIndex);
+        const QModelIndex leafIndex = model.index(0, 0, workIndex);
+        const Position mainPos(QStringLiteral("main"), QStringLiteral("/a.c"), 1, -1, 0);
+        const Position leafPos(QStringLiteral("leaf"), QStringLiteral("/b.c"), 9, -1, 0);
+
+        using M = ParallelStackViewModel;
+        QCOMPARE(M::findIndex(&model, leafPos), leafIndex);
+        QCOMPARE(M::findIndex(&model, mainPos, mainIndex, M::FindStartAndSubtree), mainIndex);
+        QCOMPARE(M::findIndex(&model, mainPos, mainIndex, M::FindStartOnly), mainIndex);
+        QVERIFY(!M::findIndex(&model, mainPos, mainIndex, M::FindBelowStart).isValid());
+        QCOMPARE(M::findIndex(&model, leafPos, mainIndex, M::FindBelowStart), leafIndex);
+        QVERIFY(!M::findIndex(&model, leafPos, mainIndex, M::FindDirectChildren).isValid());
+        QCOMPARE(M::findIndex(&model, leafPos, workIndex, M::FindDirectChildren), leafIndex);
+        QVERIFY(!M::findIndex(&model, leafPos, workIndex, M::FindStartOnly).isValid());
+        // Addresses on both sides must agree; one missing matches any.
+        const Position otherAddress(QStringLiteral("leaf"), QStringLiteral("/b.c"), 9, -1, 0x41);
+        const Position sameAddress(QStringLiteral("leaf"), QStringLiteral("/b.c"), 9, -1, 0x40);
+        QVERIFY(!M::findIndex(&model, otherAddress).isValid());
+        QCOMPARE(M::findIndex(&model, sameAddress), leafIndex);
+    }
+
+    void columnsAndMeasuring()
+    {
+        PSVModelItem root(Position(QStringLiteral("a root text far wider than any frame below it")));
+        PSVModelItem *main = frame(&root, QStringLiteral("m"));
+        frame(main, QStringLiteral("hiddenButWiderThanTheRest"));
+        const auto counts = [](PSVModelItem *item, PSVModelItem *, const ParallelStackViewModel *) {
+            return QVariant(item->childCount());
+        };
+
+        FilteringModel model;
+        model.addColumn(QStringLiteral("Children"), counts, nullptr, QStringLiteral("0000"));
+        model.addColumn(QStringLiteral("Fixed"), counts, nullptr, 42);
+        QCOMPARE(model.columnCount(), 3);
+        const QFontMetrics fm = metrics();
+        QCOMPARE(model.columnWidthHint(1, fm), fm.horizontalAdvance(QStringLiteral("0000")));
+        QCOMPARE(model.columnWidthHint(2, fm), 42);
+        QCOMPARE(model.columnWidthHint(0, fm),
+                 fm.horizontalAdvance(QStringLiteral("A_long_class_name::some_long_function_name")));
+
+        model.sort(0, Qt::AscendingOrder);
+        model.setRootItem(&root, true, fm);
+        QCOMPARE(model.numberWidth(0), fm.horizontalAdvance(QStringLiteral("hiddenButWiderThanTheRest")));
+        QCOMPARE(model.numberWidth(1), fm.horizontalAdvance(QStringLiteral("1")));
+        QCOMPARE(model.index(0, 1).data().toInt(), 1);
+        model.setRootItem(nullptr, true, fm);
+        QCOMPARE(model.numberWidth(0), 0);
+
+        model.setMeasureColumnWidths(false);
+        model.setRootItem(&root, true, fm);
+        QCOMPARE(model.numberWidth(0), 80);
+        QCOMPARE(model.numberWidth(2), 80);
+
+        model.removeExtraColumns();
+        QCOMPARE(model.columnCount(), 1);
+    }
+
+    void textWidthOfUnknownType()
+    {
+        ParallelStackViewModel model;
+        QCOMPARE(model.getTextWidth(QVariant(), metrics()), 0);
+        QCOMPARE(model.getTextWidth(QVariant(12), metrics()), metrics().horizontalAdvance(QStringLiteral("12")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             "(ParallelStackViewModel) Unable to determine text width for QVariant contents of type "
+                             "\"QPoint\". Override ParallelStackViewModel::getTextWidth(QVariant,QFontMetrics)  to "
+                             "handle this type.");
+        QCOMPARE(model.getTextWidth(QVariant(QPoint(1, 2)), metrics()), 0);
+    }
+
+    void delegateGreying_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("source");
+        QTest::addColumn<bool>("special");
+        QTest::addColumn<bool>("greyed");
+        struct Case
+        {
+            int mode;
+            bool source, special, greyed;
+        };
+        const Case cases[] = {
+            // mode 0 ignores the predicate
+            {0, false, true, true}, {0, true, true, false},
+            // mode 1: only the predicate
+            {1, false, false, false}, {1, true, true, true},
+            // mode 2: either
+            {2, false, false, true}, {2, true, true, true}, {2, true, false, false},
+            // mode 3: both
+            {3, false, true, true}, {3, false, false, false}, {3, true, true, false},
+        };
+        for (const Case &c : cases) {
+            QTest::addRow("mode %d source %d special %d", c.mode, int(c.source), int(c.special))
+                << c.mode << c.source << c.special << c.greyed;
+        }
+    }
+
+    void delegateGreying()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, source);
+        QFETCH(bool, special);
+        QFETCH(bool, greyed);
+        PSVModelItem root;
+        PSVModelItem *item = source ? frame(&root, QStringLiteral("f"), QStringLiteral("/a.c"), 3)
+                                    : frame(&root, QStringLiteral("f"), QStringLiteral("/a.c"), 0);
+        ParallelStackViewModel model;
+        model.setRootItem(&root, true, metrics());
+        ParallelStackViewItemDelegate delegate;
+        delegate.setGreyingMode([item, special](PSVModelItem *i) { return special && i == item; }, mode);
+        QCOMPARE(delegate.isGreyed(model.index(0, 0)), greyed);
+    }
+};
+
+CORVETH_TEST_MAIN(TestStackModel)
+
+#include "tst_stackmodel.moc"
