@@ -146,8 +146,8 @@ void KyrMainGUI::upFrame()
 
 void KyrMainGUI::updateGpuControls()
 {
-    if (mGroupDockWindow && mGroupDockWindow->metaObject()->indexOfMethod("updateCudaKernelStop()") >= 0)
-        QMetaObject::invokeMethod(mGroupDockWindow, "updateCudaKernelStop", Qt::DirectConnection);
+    if (mGroupDockWindow)
+        mGroupDockWindow->updateCudaKernelStop();
 }
 
 void KyrMainGUI::updateOnConnectionStateChanged(RemoteConnectionState::Enum state)

@@ -40,14 +40,8 @@ void messageBox(QMessageBox::Icon icon, QWidget *parent, const QString &title, c
     execMessageBox(icon, parent, title, text, QString(), format);
 }
 
-// Members of the process-group dock and bar reached by name: they answer
-// only when the dock offers them.
-void tellDockAllAdded(KyrGroupDockWindow *dock)
-{
-    if (dock && dock->metaObject()->indexOfMethod("addedAll()") >= 0)
-        QMetaObject::invokeMethod(dock, "addedAll", Qt::DirectConnection);
-}
-
+// The process-group bar's mark of relabelled ranks, reached by name: it
+// answers only when the bar offers it.
 bool takeRanksChangedMark(KyrGroupDockWindow *dock)
 {
     QObject *bar = dock ? dock->processGroupWidget() : nullptr;
@@ -123,7 +117,8 @@ bool KyrMainGUI::loadSessionFile(const QString &path)
     KyrSettingsFile::load(text, 0);
     if (!KyrSettingsFile::load(text, 1))
         return false;
-    tellDockAllAdded(mGroupDockWindow);
+    if (mGroupDockWindow)
+        mGroupDockWindow->addedAll();
     if (!isSessionActive())
         return true;
     if (takeRanksChangedMark(mGroupDockWindow)) {
