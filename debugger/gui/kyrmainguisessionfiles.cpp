@@ -18,7 +18,6 @@
 
 #include <QDomDocument>
 #include <QMessageBox>
-#include <QMetaObject>
 
 namespace {
 
@@ -40,19 +39,15 @@ void messageBox(QMessageBox::Icon icon, QWidget *parent, const QString &title, c
     execMessageBox(icon, parent, title, text, QString(), format);
 }
 
-// The process-group bar's mark of relabelled ranks, reached by name: it
-// answers only when the bar offers it.
+// The process-group bar's mark of relabelled ranks, taken: cleared when
+// set.
 bool takeRanksChangedMark(KyrGroupDockWindow *dock)
 {
-    QObject *bar = dock ? dock->processGroupWidget() : nullptr;
-    if (!bar || bar->metaObject()->indexOfMethod("isRanksChanged()") < 0)
+    KyrProcessGroupWidget *bar = dock ? dock->processGroupWidget() : nullptr;
+    if (!bar || !bar->isRanksChanged())
         return false;
-    bool changed = false;
-    QMetaObject::invokeMethod(bar, "isRanksChanged", Qt::DirectConnection, Q_RETURN_ARG(bool, changed));
-    if (changed)
-        QMetaObject::invokeMethod(bar, "setRanksChanged", Qt::DirectConnection, Q_ARG(bool, false),
-                                  Q_ARG(QString, QString()));
-    return changed;
+    bar->setRanksChanged(false, QString());
+    return true;
 }
 
 } // namespace
@@ -123,7 +118,7 @@ bool KyrMainGUI::loadSessionFile(const QString &path)
         return true;
     if (takeRanksChangedMark(mGroupDockWindow)) {
         mPendingSessionText = text;
-        QMetaObject::invokeMethod(this, "showRelabelRanksDialog", Qt::DirectConnection);
+        showRelabelRanksDialog();
     } else {
         messageBox(QMessageBox::Warning, mainWindow(), tr("Load Session"),
                    tr("Some changes won't take effect until the session is restarted."));

@@ -11,6 +11,10 @@
 #include "config/saveable.h"
 #include "debugger/gui/breakpoints/values/breakpoint.h"
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
+#include "debugger/gui/control/relabelranksdialog.h"
+#include "debugger/gui/processes/kyrgroupdockwindow.h"
+#include "debugger/gui/processes/kyrprocessgroupwidget.h"
+#include "gui/mainwindow.h"
 #include "testmain.h"
 
 #include <QApplication>
@@ -105,6 +109,7 @@ private slots:
     void cleanup();
 
     void writtenAndReadBackDuringASession();
+    void afterRelabellingTheRelabelDialogOpens();
     void refusedFilesChangeNothing_data();
     void refusedFilesChangeNothing();
     void withoutASessionOnlyTheConfigurationApplies();
@@ -219,6 +224,28 @@ void TestSessionFiles::writtenAndReadBackDuringASession()
     model->clear(false, true, 3);
     m_gui->loadBreakpoints(text);
     QCOMPARE(describeBreakpoints(model), before);
+}
+
+void TestSessionFiles::afterRelabellingTheRelabelDialogOpens()
+{
+    sessionStarted(m_gui) = true;
+    const QString file = path(QStringLiteral("relabel.session"));
+    QVERIFY(m_gui->saveSessionFile(file));
+    QVERIFY(m_gui->groupDockWindow());
+    KyrProcessGroupWidget *bar = m_gui->groupDockWindow()->processGroupWidget();
+    QVERIFY(bar);
+    bar->setRanksChanged(true, QStringLiteral("0-3"));
+    pendingSessionText(m_gui).clear();
+
+    BoxCloser closer;
+    QVERIFY(m_gui->loadSessionFile(file));
+    QVERIFY(closer.seen.isEmpty());
+    QVERIFY(!bar->isRanksChanged());
+    QCOMPARE(pendingSessionText(m_gui), QString::fromUtf8(fileContentsOf(file)));
+    const QList<RelabelRanksDialog *> dialogs = MainWindow::instance()->findChildren<RelabelRanksDialog *>();
+    QCOMPARE(dialogs.size(), 1);
+    QVERIFY(dialogs.first()->isVisible());
+    delete dialogs.first();
 }
 
 void TestSessionFiles::refusedFilesChangeNothing_data()
