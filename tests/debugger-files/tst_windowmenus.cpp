@@ -92,6 +92,7 @@ private slots:
     void addBreakpointDialogs();
     void sessionDialogs();
     void coreModeChangesTheDocksOnce();
+    void closingSavesTheLayoutOfAnInteractiveRun();
 
 private:
     std::unique_ptr<TemporaryHome> m_home;
@@ -418,6 +419,33 @@ void TestWindowMenus::coreModeChangesTheDocksOnce()
     QVERIFY(window->wantedVisibility(breakpoints));
     m_gui->morphCoreMode(false);
     QVERIFY(window->wantedVisibility(breakpoints));
+}
+
+void TestWindowMenus::closingSavesTheLayoutOfAnInteractiveRun()
+{
+    KyrConfig *config = KyrConfig::instance();
+    QMainWindow *window = m_gui->mainWindow();
+    QVERIFY(config && window && m_gui->groupDockWindow());
+    config->setDockWindows(QString());
+    window->resize(900, 700);
+    m_gui->groupDockWindow()->setWindowTitle(QStringLiteral("Groups of job 7"));
+    QVERIFY(m_gui->onMainWindowAboutToClose());
+    // The dock goes under the name the stored layout knows it by.
+    QCOMPARE(m_gui->groupDockWindow()->windowTitle(), QStringLiteral("Process Groups"));
+    QCOMPARE(config->windowSize(), QSize(900, 700));
+    const QByteArray state = QByteArray::fromPercentEncoding(config->dockWindows().toLocal8Bit());
+    QVERIFY(window->restoreState(state, 310));
+
+    // An unattended run leaves the configuration alone.
+    DebuggerWindow::stop();
+    m_gui = DebuggerWindow::start({QStringLiteral("corveth"), QStringLiteral("--offline")});
+    QVERIFY(m_gui && m_gui->mainWindow());
+    config->setDockWindows(QString());
+    config->setWindowSize(QSize(10, 10));
+    m_gui->mainWindow()->resize(900, 700);
+    QVERIFY(m_gui->onMainWindowAboutToClose());
+    QVERIFY(config->dockWindows().isEmpty());
+    QCOMPARE(config->windowSize(), QSize(10, 10));
 }
 
 CORVETH_TEST_SERVICES(TestWindowMenus, registerProgramServices();)
