@@ -18,6 +18,8 @@
 #include "gui/featuredockwidget.h"
 #include "gui/mainwindow.h"
 #include "gui/morphable.h"
+#include "gui/sourceviews/codeeditor.h"
+#include "gui/sourceviews/editormanager.h"
 #include "gui/toggleaction.h"
 #include "portal/portal.h"
 #include "testmain.h"
@@ -383,6 +385,24 @@ void TestWindowMenus::addBreakpointDialogs()
         QVERIFY(dialog->locationField()->text().isEmpty());
         delete dialog;
     }
+
+    // With a source file open: its place, never for a watchpoint.
+    const QString source = m_home->path() + QStringLiteral("/work.c");
+    QVERIFY(writeFile(source, QByteArray("int x;\n").repeated(10)));
+    const auto prefilled = [this](int type) {
+        m_gui->showAddBreakpointDialog(type);
+        const QList<AddBreakpointDialog *> dialogs = openAddDialogs();
+        const QString text = dialogs.size() == 1 ? dialogs.first()->locationField()->text() : QStringLiteral("?");
+        qDeleteAll(dialogs);
+        return text;
+    };
+    m_gui->jumpTo(source, 5, 0, false);
+    QVERIFY(m_gui->editorManager()->getActiveEditor());
+    QCOMPARE(prefilled(0), source + QStringLiteral(":5"));
+    QCOMPARE(prefilled(2), source + QStringLiteral(":5"));
+    QCOMPARE(prefilled(1), QString());
+    m_gui->jumpTo(source, 1, 0, false);
+    QCOMPARE(prefilled(0), source + QStringLiteral(":1"));
 }
 
 void TestWindowMenus::sessionDialogs()
