@@ -109,12 +109,8 @@ public:
         }
         return nullptr;
     }
-    // The stack view as the tree view over the backend's merged stacks,
-    // or null while the debugger's view is not built on it.
-    ParallelStackView *stacks() const
-    {
-        return qobject_cast<ParallelStackView *>(static_cast<QWidget *>(gui->parallelStackView()));
-    }
+    // The stack view as the tree view over the backend's merged stacks.
+    ParallelStackView *stacks() const { return gui->parallelStackView(); }
     // The rows of the stack view as "function processes threads", each
     // child after its parent, indented by two spaces per level.
     QStringList stackRows() const
@@ -275,8 +271,7 @@ void TestDebugSession::allStopInTwoStacks()
     QAction *play = m_session->control("play");
     QVERIFY(play);
     // The first file list of the session enables the controls.
-    if (!m_session->gui->groupDockWindow()->controlsEnabled())
-        QSKIP("the window does not enable the process controls on the session's first file list yet");
+    QTRY_VERIFY(gui->groupDockWindow()->controlsEnabled());
     QTRY_VERIFY(play->isEnabled());
 
     // Play every process from the dock, then the backend reports the
@@ -300,15 +295,20 @@ void TestDebugSession::allStopInTwoStacks()
     QTRY_VERIFY(VProcess::current() && VProcess::current()->currentStack());
     QTRY_COMPARE(m_session->codeViewPlace(), QStringLiteral("solver.c:4"));
 
-    if (!m_session->stacks())
-        QSKIP("the debugger's stack view does not ask the backend for trees yet");
+    // The stack view asks for the stacks of the first stop, then only for
+    // the ranks that stopped since, to merge into the tree it shows.
+    QVERIFY(m_session->stacks());
     answerStackRequests(stopMark);
+    QStringList requests;
+    for (const Received &request : m_session->sentSince(stopMark, {QStringLiteral("get parallel stack model")})) {
+        const QString described = ModelSession::describe(request.text);
+        requests << request.nodes + (described.contains(QLatin1String("full=no")) ? QString() : QStringLiteral(" full"));
+    }
+    QCOMPARE(requests, (QStringList{workRanks, otherRanks}));
 }
 
 void TestDebugSession::theStackViewMergesTheTrees()
 {
-    if (!m_session->stacks())
-        QSKIP("the debugger's stack view does not show the backend's trees yet");
     // One tree, its root frame shared by all sixteen processes, one thread
     // each; a branch per stack with its eight processes.
     const QStringList merged{QStringLiteral("main (solver.c:13) 16 16"), QStringLiteral("  work (solver.c:4) 8 8"),
@@ -322,8 +322,7 @@ void TestDebugSession::theStackViewMergesTheTrees()
 void TestDebugSession::choosingAFrameMovesTheCodeView()
 {
     ParallelStackView *view = m_session->stacks();
-    if (!view)
-        QSKIP("the debugger's stack view does not show the backend's trees yet");
+    QVERIFY(view);
     QCOMPARE(m_session->codeViewPlace(), QStringLiteral("solver.c:4"));
     // Rank 0, the current process, stands in main below work: choosing
     // main selects its outer frame, and the code view follows.
@@ -340,8 +339,7 @@ void TestDebugSession::choosingAFrameMovesTheCodeView()
 void TestDebugSession::newGroupFromAStackNode()
 {
     ParallelStackView *view = m_session->stacks();
-    if (!view)
-        QSKIP("the debugger's stack view does not make groups from its nodes yet");
+    QVERIFY(view);
     const QModelIndex other = m_session->stackRow(QStringLiteral("other"));
     QVERIFY(other.isValid());
     view->scrollTo(other);
@@ -446,8 +444,7 @@ void TestDebugSession::theSessionEndsInOrder()
     // Nothing of the session stays in the window.
     QCOMPARE(VProcessGroup::count(), 0);
     QVERIFY(!gui->groupDockWindow()->controlsEnabled());
-    if (m_session->stacks())
-        QTRY_VERIFY(m_session->stackRows().isEmpty());
+    QTRY_VERIFY(m_session->stackRows().isEmpty());
 }
 
 CORVETH_TEST_SERVICES(TestDebugSession, registerProgramServices();)
