@@ -93,7 +93,8 @@ void KyrMainGUI::createCPCActor()
     connect(this, &MainGUI::processChanged, actor, &CPCActor::updateProcessInfo);
     connect(this, &MainGUI::ranksChanged, actor, &CPCActor::ranksChanged);
     if (mGroupDockWindow)
-        connect(actor, &CPCActor::addGroups, mGroupDockWindow->processGroupWidget(), &KyrProcessGroupWidget::addGroups);
+        connect(actor, &CPCActor::addGroups, mGroupDockWindow->processGroupWidget(),
+                qOverload<const QMap<QString, ProcessRankSet> &>(&KyrProcessGroupWidget::addGroups));
 }
 
 void KyrMainGUI::createParallelStackViewDock()

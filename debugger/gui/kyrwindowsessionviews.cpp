@@ -6,6 +6,7 @@
 #include "debugger/gui/processes/kyrparallelstackview.h"
 #include "debugger/gui/processes/kyrprocessdetails.h"
 #include "debugger/gui/processes/kyrprocessgroupwidget.h"
+#include "debugger/gui/processes/plistrow.h"
 #include "debugger/gui/processes/threaddockwindow.h"
 
 #include <QMetaMethod>
@@ -36,6 +37,51 @@ bool callIfPresent(QObject *object, const char *signature, const char *type, con
 }
 
 } // namespace
+
+KyrProcessGroupWidget *KyrWindowSessionViews::groupRows() const
+{
+    KyrGroupDockWindow *dock = m_gui->groupDockWindow();
+    return dock ? dock->processGroupWidget() : nullptr;
+}
+
+QString KyrWindowSessionViews::groupRowName(int row) const
+{
+    KyrProcessGroupWidget *bar = groupRows();
+    if (!bar)
+        return KyrSessionViews::groupRowName(row);
+    const PListRow *found = bar->getRow(row);
+    return found ? found->getName() : QString();
+}
+
+bool KyrWindowSessionViews::hasGroupRow(const QString &name) const
+{
+    KyrProcessGroupWidget *bar = groupRows();
+    return bar ? bar->findRow(name) != nullptr : KyrSessionViews::hasGroupRow(name);
+}
+
+void KyrWindowSessionViews::addGroup(const QString &name, bool readOnly, bool autoAdded)
+{
+    if (KyrProcessGroupWidget *bar = groupRows())
+        bar->addGroup(name, readOnly, autoAdded);
+    else
+        KyrSessionViews::addGroup(name, readOnly, autoAdded);
+}
+
+void KyrWindowSessionViews::addGroupWithProcesses(const QString &name, const ProcessRankSet &ranks, bool autoAdded)
+{
+    if (KyrProcessGroupWidget *bar = groupRows())
+        bar->addGroup(name, ranks, autoAdded);
+    else
+        KyrSessionViews::addGroupWithProcesses(name, ranks, autoAdded);
+}
+
+void KyrWindowSessionViews::addProcesses(const QString &name, const ProcessRankSet &ranks)
+{
+    if (KyrProcessGroupWidget *bar = groupRows())
+        bar->addProcessesToGroup(name, ranks);
+    else
+        KyrSessionViews::addProcesses(name, ranks);
+}
 
 void KyrWindowSessionViews::fillProcessDetails()
 {

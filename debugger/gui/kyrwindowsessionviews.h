@@ -8,12 +8,21 @@
 #include "debugger/gui/kyrsessionviews.h"
 
 class KyrMainGUI;
+class KyrProcessGroupWidget;
 class QObject;
 
 class KyrWindowSessionViews : public KyrSessionViews
 {
 public:
     explicit KyrWindowSessionViews(KyrMainGUI *gui) : m_gui(gui) {}
+
+    // The process-group rows are the bar's rows once the dock has a bar;
+    // the bar creates the model's groups for them.
+    QString groupRowName(int row) const override;
+    bool hasGroupRow(const QString &name) const override;
+    void addGroup(const QString &name, bool readOnly, bool autoAdded) override;
+    void addGroupWithProcesses(const QString &name, const ProcessRankSet &ranks, bool autoAdded) override;
+    void addProcesses(const QString &name, const ProcessRankSet &ranks) override;
 
     void fillProcessDetails() override;
     bool hasParallelStackView() const override;
@@ -38,6 +47,7 @@ public:
 
 private:
     QObject *groupBar() const;
+    KyrProcessGroupWidget *groupRows() const;
 
     KyrMainGUI *m_gui = nullptr;
 };
