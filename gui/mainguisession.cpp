@@ -443,6 +443,7 @@ void MainGUI::finishStartup()
         if (mainWindow() && mainWindow()->menuBar())
             mainWindow()->menuBar()->update();
         mSessionRunning = true;
+        mSessionStarted = true;
         setupSession();
         emit sessionInitiated();
         emit numProcsChanged(0, VProcess::processCount());

@@ -120,6 +120,7 @@ void MainGUI::killSession(bool showWelcomePage)
     if (mSessionRunning)
         autoSaveSession();
     mSessionRunning = false;
+    mSessionStarted = false;
     OfflineSupport::instance()->flushAll();
     emit sessionTerminating();
     cleanupSession();

@@ -27,7 +27,9 @@ QString throughFraming(const QString &text)
 
 QString fill(QString text, int uid, const QString &nodes)
 {
-    return text.replace(QLatin1String("{uid}"), QString::number(uid)).replace(QLatin1String("{nodes}"), nodes);
+    return text.replace(QLatin1String("{uid}"), QString::number(uid))
+        .replace(QLatin1String("{nodes}"), nodes)
+        .replace(QLatin1String("{fixtures}"), QLatin1String(CORVETH_FIXTURES_DIR));
 }
 
 } // namespace

@@ -7,9 +7,10 @@
 // the stream's framing, as the tree server's stream would) and answers from
 // recorded reply fixtures (tests/fixtures/debugger-model/*.xml), in which
 // "{uid}" and "{nodes}" stand for the uid and the process set of the
-// command answered. Replies leave framed and are read back by the stream's
-// frame reader, then reach the proxy as the far signal receiveMessage,
-// queued as a stream's reads are.
+// command answered and "{fixtures}" for the fixtures folder (so that source
+// paths in replies name files that exist). Replies leave framed and are
+// read back by the stream's frame reader, then reach the proxy as the far
+// signal receiveMessage, queued as a stream's reads are.
 //
 // ScriptedSession installs the portal, registers both classes and gives
 // the far objects to the test.

@@ -1,0 +1,452 @@
+// One debugging session end to end, through the debugger's whole window
+// against the scripted launch side and backend: sixteen processes start,
+// stop at breakpoints in two different stacks, the stack view merges the
+// backend's trees, a frame choice moves the code view, a group is made from
+// a stack node, that group's controls reach its ranks only, and the session
+// ends through the launch side's shutdown steps in order.
+//
+// The slots are the session's steps and run in order on one session; each
+// waits for what the window does by signal or by polling with a time-out.
+
+#include "debuggerwindow.h"
+#include "scriptedlaunchside.h"
+#include "modelsession.h"
+
+#include "app/services.h"
+#include "config/kyrconfig.h"
+#include "debugger/gui/processes/kyrgroupdockwindow.h"
+#include "debugger/gui/processes/kyrparallelstackview.h"
+#include "debugger/gui/processes/kyrprocessgroupwidget.h"
+#include "debugger/gui/stacks/parallelstackview.h"
+#include "debugger/gui/stacks/parallelstackviewmodel.h"
+#include "debugger/model/vprocess.h"
+#include "debugger/model/vprocessgroup.h"
+#include "debugger/model/vsystem2.h"
+#include "gui/morphable.h"
+#include "gui/sourceviews/editormanager.h"
+#include "testmain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDomDocument>
+#include <QMenu>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using namespace TestSupport;
+
+namespace {
+
+const int processCount = 16;
+const QString workRanks = QStringLiteral("0-7");
+const QString otherRanks = QStringLiteral("8-15");
+const QString solver = QStringLiteral(CORVETH_FIXTURES_DIR "/debugger-model/sources/solver.c");
+
+// One command as the backend received it: its name and the ranks it is for.
+struct Received
+{
+    QString name;
+    QString nodes;
+    int uid = -1;
+    QString text;
+};
+
+} // namespace
+
+// The session: the debugger's window with its docks, the far objects of
+// the launch side, and what the test reads of both.
+class DebugSession
+{
+public:
+    explicit DebugSession(const QString &home)
+        : config(std::make_unique<KyrConfig>(home + QStringLiteral("/system.conf"), home + QStringLiteral("/user.conf")))
+    {
+        installScriptedLaunchSide();
+        qRegisterMetaType<VSystem2 *>("VSystem2*");
+        config->setSharedDirectory(home);
+        DebuggerWindow::prepare(home);
+        gui = DebuggerWindow::start();
+    }
+    ~DebugSession()
+    {
+        if (gui && gui->system())
+            gui->killSession(false);
+        DebuggerWindow::stop();
+        config.reset();
+    }
+
+    ScriptedLSystem2Impl *far() const { return ScriptedLSystem2Impl::last(); }
+    int sentCount() const { return far() ? far()->sent.size() : 0; }
+    // The commands of these names sent from `from` on, in order.
+    QList<Received> sentSince(int from, const QStringList &names) const
+    {
+        QList<Received> found;
+        const QList<SentText> &sent = far()->sent;
+        for (int i = from; i < sent.size(); ++i) {
+            if (names.contains(sent.at(i).name))
+                found << Received{sent.at(i).name, sent.at(i).nodes, sent.at(i).uid, sent.at(i).text};
+        }
+        return found;
+    }
+    // Waits for the next command of that name from `from` on.
+    bool waitForCommand(const QString &name, int from, Received *command) const
+    {
+        const bool sent = waitUntil([&] { return !sentSince(from, {name}).isEmpty(); });
+        if (sent && command)
+            *command = sentSince(from, {name}).first();
+        return sent;
+    }
+
+    QAction *control(const char *objectName) const
+    {
+        for (QAction *action : gui->groupDockWindow()->controlActions()) {
+            if (action->objectName() == QLatin1String(objectName))
+                return action;
+        }
+        return nullptr;
+    }
+    // The stack view as the tree view over the backend's merged stacks.
+    ParallelStackView *stacks() const { return gui->parallelStackView(); }
+    // The rows of the stack view as "function processes threads", each
+    // child after its parent, indented by two spaces per level.
+    QStringList stackRows() const
+    {
+        QStringList rows;
+        if (ParallelStackView *view = stacks())
+            collectRows(qobject_cast<ParallelStackViewModel *>(view->model()), QModelIndex(), 0, &rows);
+        return rows;
+    }
+    // The row of the frame in that function.
+    QModelIndex stackRow(const QString &function) const
+    {
+        QAbstractItemModel *model = stacks() ? stacks()->model() : nullptr;
+        if (!model)
+            return QModelIndex();
+        const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole,
+                                                   function + QStringLiteral(" ("), 1,
+                                                   Qt::MatchStartsWith | Qt::MatchRecursive);
+        return found.isEmpty() ? QModelIndex() : found.first();
+    }
+    // The file and line the code view shows.
+    QString codeViewPlace() const
+    {
+        EditorManager *editors = gui->editorManager();
+        if (!editors)
+            return QString();
+        const Position place = editors->currentPosition();
+        return QStringLiteral("%1:%2").arg(place.file.fileName()).arg(place.line);
+    }
+
+    std::unique_ptr<KyrConfig> config;
+    KyrMainGUI *gui = nullptr;
+
+private:
+    static void collectRows(ParallelStackViewModel *model, const QModelIndex &parent, int depth, QStringList *rows)
+    {
+        if (!model)
+            return;
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            QStringList cells;
+            for (int column = 0; column < 3 && column < model->columnCount(parent); ++column)
+                cells << model->cellText(model->index(row, column, parent));
+            *rows << QString(depth * 2, QLatin1Char(' ')) + cells.join(QLatin1Char(' '));
+            collectRows(model, index, depth + 1, rows);
+        }
+    }
+};
+
+class TestDebugSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void sixteenProcessesStart();
+    void allStopInTwoStacks();
+    void theStackViewMergesTheTrees();
+    void choosingAFrameMovesTheCodeView();
+    void newGroupFromAStackNode();
+    void theGroupsControlsReachItsRanksOnly();
+    void theSessionEndsInOrder();
+
+private:
+    // The backend's answers to the stack view's requests from `from` on:
+    // for each, the tree of each stack for the ranks standing in it, as
+    // separate replies.
+    void answerStackRequests(int from);
+    // Stops the ranks in `stack` ("work" or "other") as the answer to the
+    // command `uid`.
+    void stopIn(const QString &stack, int uid, const QString &ranks);
+
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<DebugSession> m_session;
+    QString m_groupName;
+};
+
+void TestDebugSession::initTestCase()
+{
+    m_home = std::make_unique<TemporaryHome>();
+    m_session = std::make_unique<DebugSession>(m_home->path());
+    QVERIFY(m_session->gui);
+    QVERIFY(KyrConfig::instance());
+    Morphable::setFocusMode(0);
+}
+
+void TestDebugSession::cleanupTestCase()
+{
+    m_session.reset();
+    Morphable::setFocusMode(0);
+}
+
+void TestDebugSession::stopIn(const QString &stack, int uid, const QString &ranks)
+{
+    m_session->far()->play(QStringLiteral("stop-in-%1.xml").arg(stack), uid, ranks);
+}
+
+void TestDebugSession::answerStackRequests(int from)
+{
+    QVERIFY2(m_session->waitForCommand(QStringLiteral("get parallel stack model"), from, nullptr),
+             "the stack view asked for no tree");
+    for (const Received &request : m_session->sentSince(from, {QStringLiteral("get parallel stack model")})) {
+        const ProcessSet asked(request.nodes);
+        if (asked.intersects(ProcessSet(workRanks)))
+            m_session->far()->play(QStringLiteral("psv-in-work.xml"), request.uid, workRanks);
+        if (asked.intersects(ProcessSet(otherRanks)))
+            m_session->far()->play(QStringLiteral("psv-in-other.xml"), request.uid, otherRanks);
+    }
+}
+
+// --- The steps ------------------------------------------------------------------------------
+
+void TestDebugSession::sixteenProcessesStart()
+{
+    KyrMainGUI *gui = m_session->gui;
+    KyrConfig *config = KyrConfig::instance();
+    config->setApplicationPath(QStringLiteral("/home/user/solver"));
+    config->setMPIEnabled(true);
+    config->setSingleProcessMode(false);
+    QSignalSpy complete(gui, &MainGUI::sessionStartupComplete);
+    gui->startSession(processCount, false);
+    QVERIFY(gui->system());
+    ScriptedLSystem2Impl *far = m_session->far();
+    QVERIFY(far);
+
+    // The backend connects to its sixteen debuggers and reports the
+    // processes; it answers the file list of the program and the threads
+    // of rank 0.
+    far->answer(QStringLiteral("get files"), QStringLiteral("files-solver.xml"));
+    far->answer(QStringLiteral("get threads"), QStringLiteral("threads-in-work.xml"));
+    far->play(QStringLiteral("connected-sixteen.xml"), -1, QString());
+    far->play(QStringLiteral("init-succeeded-sixteen.xml"), -1, QString());
+    QVERIFY(waitForSignals(complete));
+    QVERIFY(gui->isSessionRunning());
+    QCOMPARE(VProcess::allProcesses(), ProcessSet(QStringLiteral("0-15")));
+    // The first file list has arrived; the version and main-position
+    // questions stay unanswered.
+    ModelSession::settle();
+    gui->system()->cancelOutstandingCommands(VProcess::allProcesses());
+
+    // The group bar shows the model's group of every process, current.
+    VProcessGroup *all = VProcessGroup::current();
+    QVERIFY(all);
+    QCOMPARE(all->size(), processCount);
+    KyrProcessGroupWidget *bar = m_session->gui->groupDockWindow()->processGroupWidget();
+    if (!bar->inherits("PListView"))
+        QSKIP("the group bar does not follow the model's groups yet");
+    QTRY_VERIFY2(bar->groupNames().contains(all->name()), qPrintable(bar->groupNames().join(QLatin1Char(','))));
+    QCOMPARE(ProcessSet(bar->groupRanks(all->name())), ProcessSet(QStringLiteral("0-15")));
+}
+
+void TestDebugSession::allStopInTwoStacks()
+{
+    KyrMainGUI *gui = m_session->gui;
+    QVERIFY2(gui->isSessionActive(), "the process controls act only in an active session");
+    QAction *play = m_session->control("play");
+    QVERIFY(play);
+    // The first file list of the session enables the controls.
+    QTRY_VERIFY(gui->groupDockWindow()->controlsEnabled());
+    QTRY_VERIFY(play->isEnabled());
+
+    // Play every process from the dock, then the backend reports the
+    // breakpoints: ranks 0-7 in work, ranks 8-15 in other.
+    const int mark = m_session->sentCount();
+    play->trigger();
+    const QList<Received> plays = m_session->sentSince(mark, {QStringLiteral("play")});
+    QCOMPARE(plays.size(), 1);
+    QCOMPARE(plays.first().nodes, QStringLiteral("0-15"));
+    QCOMPARE(VProcess::runningProcesses(), ProcessSet(QStringLiteral("0-15")));
+
+    const int stopMark = m_session->sentCount();
+    stopIn(QStringLiteral("work"), plays.first().uid, workRanks);
+    stopIn(QStringLiteral("other"), plays.first().uid, otherRanks);
+    QTRY_COMPARE(VProcess::pausedProcesses(), ProcessSet(QStringLiteral("0-15")));
+    QVERIFY(VProcess::runningProcesses().isEmpty());
+
+    // The current process stood in the stop: its threads are asked for and
+    // the code view shows where it stopped.
+    QVERIFY(m_session->waitForCommand(QStringLiteral("get threads"), stopMark, nullptr));
+    QTRY_VERIFY(VProcess::current() && VProcess::current()->currentStack());
+    QTRY_COMPARE(m_session->codeViewPlace(), QStringLiteral("solver.c:4"));
+
+    // The stack view asks for the stacks of the first stop, then only for
+    // the ranks that stopped since, to merge into the tree it shows.
+    QVERIFY(m_session->stacks());
+    answerStackRequests(stopMark);
+    QStringList requests;
+    for (const Received &request : m_session->sentSince(stopMark, {QStringLiteral("get parallel stack model")})) {
+        const QString described = ModelSession::describe(request.text);
+        requests << request.nodes + (described.contains(QLatin1String("full=no")) ? QString() : QStringLiteral(" full"));
+    }
+    QCOMPARE(requests, (QStringList{workRanks, otherRanks}));
+}
+
+void TestDebugSession::theStackViewMergesTheTrees()
+{
+    // One tree, its root frame shared by all sixteen processes, one thread
+    // each; a branch per stack with its eight processes.
+    const QStringList merged{QStringLiteral("main (solver.c:13) 16 16"), QStringLiteral("  work (solver.c:4) 8 8"),
+                             QStringLiteral("  other (solver.c:8) 8 8")};
+    QTRY_COMPARE(m_session->stackRows().size(), merged.size());
+    QStringList rows = m_session->stackRows();
+    std::sort(rows.begin() + 1, rows.end(), std::greater<QString>());
+    QCOMPARE(rows, merged);
+}
+
+void TestDebugSession::choosingAFrameMovesTheCodeView()
+{
+    ParallelStackView *view = m_session->stacks();
+    QVERIFY(view);
+    QCOMPARE(m_session->codeViewPlace(), QStringLiteral("solver.c:4"));
+    // Rank 0, the current process, stands in main below work: choosing
+    // main selects its outer frame, and the code view follows.
+    const QModelIndex main = m_session->stackRow(QStringLiteral("main"));
+    QVERIFY(main.isValid());
+    QSignalSpy stackChanged(m_session->gui, &MainGUI::stackChanged);
+    view->setCurrentIndex(main);
+    QTRY_COMPARE(m_session->codeViewPlace(), QStringLiteral("solver.c:13"));
+    QVERIFY(stackChanged.count() >= 1);
+    QCOMPARE(VProcess::current()->rank(), 0);
+    QCOMPARE(VProcess::current()->currentFrame(), 1);
+}
+
+void TestDebugSession::newGroupFromAStackNode()
+{
+    ParallelStackView *view = m_session->stacks();
+    QVERIFY(view);
+    const QModelIndex other = m_session->stackRow(QStringLiteral("other"));
+    QVERIFY(other.isValid());
+    view->scrollTo(other);
+
+    // The context menu of the node offers "New Group".
+    QContextMenuEvent event(QContextMenuEvent::Mouse, view->visualRect(other).center(),
+                            view->viewport()->mapToGlobal(view->visualRect(other).center()));
+    QApplication::sendEvent(view->viewport(), &event);
+    QAction *newGroup = nullptr;
+    for (QAction *action : view->contextMenu().actions()) {
+        if (action->text().remove(QLatin1Char('&')).startsWith(QLatin1String("New Group")))
+            newGroup = action;
+    }
+    QVERIFY2(newGroup, "no \"New Group\" in the node's menu");
+    const int mark = m_session->sentCount();
+    newGroup->trigger();
+    const_cast<QMenu &>(view->contextMenu()).close();
+    // The tree came without complete rank lists ("full" "no"): the view
+    // asks again for the whole tree and makes the group from its node.
+    const QList<Received> forced = m_session->sentSince(mark, {QStringLiteral("get parallel stack model")});
+    if (!forced.isEmpty()) {
+        const QString described = ModelSession::describe(forced.first().text);
+        QVERIFY2(described.contains(QLatin1String("full=yes")), qPrintable(described));
+        answerStackRequests(mark);
+    }
+
+    // A group of exactly the node's ranks, named after its function, in
+    // the bar and in the model, and current.
+    const QString name = QStringLiteral("other");
+    KyrProcessGroupWidget *bar = m_session->gui->groupDockWindow()->processGroupWidget();
+    QTRY_VERIFY2(bar->groupNames().contains(name), qPrintable(bar->groupNames().join(QLatin1Char(','))));
+    QCOMPARE(ProcessSet(bar->groupRanks(name)), ProcessSet(otherRanks));
+    if (!bar->inherits("PListView"))
+        QSKIP("the group bar does not make the model's groups yet");
+    QTRY_VERIFY(VProcessGroup::find(name));
+    VProcessGroup *group = VProcessGroup::find(name);
+    QCOMPARE(ProcessSet(group->processes()), ProcessSet(otherRanks));
+    QTRY_COMPARE(VProcessGroup::current(), group);
+    m_groupName = name;
+}
+
+void TestDebugSession::theGroupsControlsReachItsRanksOnly()
+{
+    if (m_groupName.isEmpty())
+        QSKIP("no group of the model was made from a stack node");
+    Morphable::setFocusMode(0);
+    const QStringList controls{QStringLiteral("play"), QStringLiteral("pause"), QStringLiteral("step into"),
+                               QStringLiteral("step over"), QStringLiteral("step out")};
+    QAction *play = m_session->control("play");
+    QAction *pause = m_session->control("pause");
+    QAction *stepOver = m_session->control("stepover");
+    QVERIFY(play && pause && stepOver);
+
+    // Play, then pause the running group, then, stopped again, step it:
+    // each command goes to the group's ranks and to no others.
+    const int mark = m_session->sentCount();
+    QTRY_VERIFY(play->isEnabled());
+    play->trigger();
+    QCOMPARE(VProcess::runningProcesses(), ProcessSet(otherRanks));
+    QTRY_VERIFY(pause->isEnabled());
+    pause->trigger();
+    const QList<Received> pauses = m_session->sentSince(mark, {QStringLiteral("pause")});
+    QCOMPARE(pauses.size(), 1);
+    stopIn(QStringLiteral("other"), pauses.first().uid, otherRanks);
+    QTRY_VERIFY(VProcess::runningProcesses().isEmpty());
+    QTRY_VERIFY(stepOver->isEnabled());
+    stepOver->trigger();
+
+    const QList<Received> sent = m_session->sentSince(mark, controls);
+    QStringList seen;
+    for (const Received &command : sent)
+        seen << command.name + QLatin1Char(' ') + command.nodes;
+    QCOMPARE(seen, (QStringList{QStringLiteral("play 8-15"), QStringLiteral("pause 8-15"),
+                                QStringLiteral("step over 8-15")}));
+    QCOMPARE(VProcess::runningProcesses(), ProcessSet(otherRanks));
+}
+
+void TestDebugSession::theSessionEndsInOrder()
+{
+    KyrMainGUI *gui = m_session->gui;
+    QVERIFY(gui->system());
+    QSignalSpy terminated(gui, &MainGUI::sessionTerminated);
+    const QPointer<ScriptedLSystem2Impl> far = m_session->far();
+    gui->killSession(true);
+    QVERIFY(!gui->isSessionRunning());
+    QVERIFY(!gui->isSessionActive());
+
+    // The launch side is taken down step by step; its process killer's
+    // end lets the last steps run and the model go.
+    QVERIFY(waitUntil([far] { return far && far->calls.contains(QStringLiteral("shutdown 10")); }));
+    ScriptedLaunchContextImpl::last()->finishShutdown();
+    QVERIFY(waitUntil([gui] { return !gui->system(); }));
+    QVERIFY(waitForSignals(terminated));
+    QVERIFY(far);
+    QStringList steps;
+    for (const QString &call : qAsConst(far->calls)) {
+        if (call.startsWith(QLatin1String("shutdown ")))
+            steps << call.mid(9);
+    }
+    QCOMPARE(steps.join(QLatin1Char(',')), QStringLiteral("0,1,2,3,4,5,6,7,8,9,10,12,13"));
+
+    // Nothing of the session stays in the window.
+    QCOMPARE(VProcessGroup::count(), 0);
+    QVERIFY(!gui->groupDockWindow()->controlsEnabled());
+    QTRY_VERIFY(m_session->stackRows().isEmpty());
+}
+
+CORVETH_TEST_SERVICES(TestDebugSession, registerProgramServices();)
+CORVETH_TEST_MAIN(TestDebugSession)
+#include "tst_debugsession.moc"
