@@ -57,7 +57,8 @@ public:
     // handed unchanged to every hook. Per pair of matched items, in the
     // order of the frames: mergeData(), mergeChild() for each child of the
     // other item (a matched child's own merge follows right after its
-    // mergeChild() returns), then mergeFinished().
+    // mergeChild() returns), then mergeFinished(). The items below are
+    // merged through these hooks, not through their own merge().
     virtual void merge(PSVModelItem *other, void *context);
     virtual PSVModelItem *clone() const;
     virtual bool isPlainItem() const { return true; }
@@ -103,7 +104,9 @@ protected:
         appendChild(std::move(child));
         return raw;
     }
-    // Clones every child of `other` into this item.
+    // Clones every child of `other` into this item, the whole subtree in
+    // one walk: the copy constructors of the items cloned on the way return
+    // before their copies get children.
     void cloneChildrenOf(const PSVModelItem &other);
     // Makes `parent` (when not null) own this item as its last child.
     void linkTo(PSVModelItem *parent);
