@@ -1079,22 +1079,8 @@ void KyrGroupDockWindow::doClickPlay()
 
 void KyrGroupDockWindow::autoResize()
 {
-    const QMargins margins = contentsMargins();
-    int extra = margins.top() + margins.bottom();
-    if (!m_createGroupButton->isHidden())
-        extra += m_createGroupButton->sizeHint().height();
-    const int preferred = extra + m_groups->sizeHint().height();
-    if (height() < preferred) {
-        setMinimumSize(0, preferred);
-        if (QWidget *parent = parentWidget()) {
-            if (parent->layout())
-                parent->layout()->activate();
-            QCoreApplication::removePostedEvents(parent, QEvent::LayoutRequest);
-        }
-    }
-    setMinimumSize(0, extra + m_groups->minimumSizeHint().height());
-    const QSize maximum = m_groups->maximumSizeHint();
-    setMaximumSize(16777215, std::min(16777215, extra + maximum.height()));
+    const int button = m_createGroupButton->isHidden() ? 0 : m_createGroupButton->sizeHint().height();
+    fitDockToList(this, m_groups, button);
 }
 
 void KyrGroupDockWindow::triggerGroupSelected(QAction *action)
