@@ -503,7 +503,7 @@ public slots:
     void rekeyLineBuffers();
     void processAdded();
     void processRemoved();
-    void psvModelChanged(class PSVResponse *response);
+    void psvModelChanged(class PSVResponseBase *response);
 
     // Leak reports of unattended runs.
     void logLeaks();
@@ -618,6 +618,11 @@ public slots:
     void toggleProcessDetails();
     void upFrame();
     void updateGpuControls() override;
+    // Once connected, the far side's signals are the ones offered.
+    void updateOnConnectionStateChanged(RemoteConnectionState::Enum state) override;
+    // Failed tracepoints and watchpoints, told by their watchers.
+    void tracepointFailed(Response *added) override;
+    void watchFailed(Response *added) override;
 
     // Viewers and dock state (kyrmainguiviewers.cpp).
     void openLogbookWindow();

@@ -5,6 +5,8 @@
 
 #include "debugger/gui/breakpoints/values/breakpoint.h"
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
+#include "debugger/gui/breakpoints/views/breakpointwatcher.h"
+#include "debugger/gui/control/signaldispositionmodel.h"
 #include "debugger/gui/control/pausequery.h"
 #include "debugger/gui/kyrsessionviews.h"
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
@@ -16,6 +18,8 @@
 #include "gui/sourceviews/codeeditor.h"
 #include "gui/sourceviews/editormanager.h"
 #include "gui/sourceviews/gotoline.h"
+#include "protocol/replies/tracepointaddedresponse.h"
+#include "protocol/replies/watchaddedresponse.h"
 
 void KyrMainGUI::runToLine()
 {
@@ -142,6 +146,31 @@ void KyrMainGUI::upFrame()
 
 void KyrMainGUI::updateGpuControls()
 {
-    if (mGroupDockWindow && mGroupDockWindow->metaObject()->indexOfMethod("updateCudaKernelStop()") >= 0)
-        QMetaObject::invokeMethod(mGroupDockWindow, "updateCudaKernelStop", Qt::DirectConnection);
+    if (mGroupDockWindow)
+        mGroupDockWindow->updateCudaKernelStop();
+}
+
+void KyrMainGUI::updateOnConnectionStateChanged(RemoteConnectionState::Enum state)
+{
+    MainGUI::updateOnConnectionStateChanged(state);
+    if (state == RemoteConnectionState::Changed)
+        SignalDispositionModel::loadKnownSignals();
+}
+
+void KyrMainGUI::tracepointFailed(Response *added)
+{
+    for (BreakpointWatcher *watcher : qAsConst(mBreakpointWatchers))
+        if (watcher->kind() == 0) {
+            watcher->tracepointFailed(dynamic_cast<TracepointAddedResponse *>(added));
+            return;
+        }
+}
+
+void KyrMainGUI::watchFailed(Response *added)
+{
+    for (BreakpointWatcher *watcher : qAsConst(mBreakpointWatchers))
+        if (watcher->kind() == 1) {
+            watcher->watchpointFailed(dynamic_cast<WatchAddedResponse *>(added));
+            return;
+        }
 }

@@ -13,7 +13,7 @@
 #include "gui/sourceviews/linebuffer.h"
 #include "protocol/replies/kyrpsvmodelitem.h"
 #include "protocol/replies/psvmodelitem.h"
-#include "protocol/replies/psvresponse.h"
+#include "protocol/replies/psvresponsebase.h"
 #include "protocol/replies/threadsresponse.h"
 
 namespace {
@@ -79,7 +79,7 @@ void KyrMainGUI::processRemoved()
     rebuildProcessGroupLineBuffers();
 }
 
-void KyrMainGUI::psvModelChanged(PSVResponse *response)
+void KyrMainGUI::psvModelChanged(PSVResponseBase *response)
 {
     if (response)
         addPsvLineBuffers(response->rootItem());

@@ -62,17 +62,6 @@ bool memoryDebuggingOn()
         && !config->memoryDebuggingTemporarilyDisabled();
 }
 
-// The dock's answer when it offers the question; else the fallback.
-bool askDock(QObject *dock, const char *method, bool fallback)
-{
-    const QByteArray signature = QByteArray(method) + "()";
-    if (!dock || dock->metaObject()->indexOfMethod(signature.constData()) < 0)
-        return fallback;
-    bool answer = fallback;
-    QMetaObject::invokeMethod(dock, method, Qt::DirectConnection, Q_RETURN_ARG(bool, answer));
-    return answer;
-}
-
 } // namespace
 
 void KyrMainGUI::toolsMenuAboutToShow()
@@ -119,8 +108,8 @@ void KyrMainGUI::windowMenuAboutToShow()
     if (mFocusControlsAction) {
         mFocusControlsAction->setVisible(!core);
         if (!core) {
-            mFocusControlsAction->setChecked(askDock(mGroupDockWindow, "isFocusControlsVisible",
-                                                     mFocusControlsAction->isChecked()));
+            if (mGroupDockWindow)
+                mFocusControlsAction->setChecked(mGroupDockWindow->isFocusControlsVisible());
             mFocusControlsAction->setEnabled(layout);
         }
     }

@@ -18,7 +18,6 @@
 
 #include <QDomDocument>
 #include <QMessageBox>
-#include <QMetaObject>
 
 namespace {
 
@@ -40,25 +39,15 @@ void messageBox(QMessageBox::Icon icon, QWidget *parent, const QString &title, c
     execMessageBox(icon, parent, title, text, QString(), format);
 }
 
-// Members of the process-group dock and bar reached by name: they answer
-// only when the dock offers them.
-void tellDockAllAdded(KyrGroupDockWindow *dock)
-{
-    if (dock && dock->metaObject()->indexOfMethod("addedAll()") >= 0)
-        QMetaObject::invokeMethod(dock, "addedAll", Qt::DirectConnection);
-}
-
+// The process-group bar's mark of relabelled ranks, taken: cleared when
+// set.
 bool takeRanksChangedMark(KyrGroupDockWindow *dock)
 {
-    QObject *bar = dock ? dock->processGroupWidget() : nullptr;
-    if (!bar || bar->metaObject()->indexOfMethod("isRanksChanged()") < 0)
+    KyrProcessGroupWidget *bar = dock ? dock->processGroupWidget() : nullptr;
+    if (!bar || !bar->isRanksChanged())
         return false;
-    bool changed = false;
-    QMetaObject::invokeMethod(bar, "isRanksChanged", Qt::DirectConnection, Q_RETURN_ARG(bool, changed));
-    if (changed)
-        QMetaObject::invokeMethod(bar, "setRanksChanged", Qt::DirectConnection, Q_ARG(bool, false),
-                                  Q_ARG(QString, QString()));
-    return changed;
+    bar->setRanksChanged(false, QString());
+    return true;
 }
 
 } // namespace
@@ -123,12 +112,13 @@ bool KyrMainGUI::loadSessionFile(const QString &path)
     KyrSettingsFile::load(text, 0);
     if (!KyrSettingsFile::load(text, 1))
         return false;
-    tellDockAllAdded(mGroupDockWindow);
+    if (mGroupDockWindow)
+        mGroupDockWindow->addedAll();
     if (!isSessionActive())
         return true;
     if (takeRanksChangedMark(mGroupDockWindow)) {
         mPendingSessionText = text;
-        QMetaObject::invokeMethod(this, "showRelabelRanksDialog", Qt::DirectConnection);
+        showRelabelRanksDialog();
     } else {
         messageBox(QMessageBox::Warning, mainWindow(), tr("Load Session"),
                    tr("Some changes won't take effect until the session is restarted."));

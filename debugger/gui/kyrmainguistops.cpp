@@ -16,6 +16,7 @@
 #include "debugger/gui/breakpoints/values/breakpoint.h"
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
 #include "debugger/gui/control/signalmessagebox.h"
+#include "debugger/gui/gpu/gpudeviceview.h"
 #include "debugger/gui/kyrsessionviews.h"
 #include "debugger/model/vmaster.h"
 #include "debugger/model/vprocess.h"
@@ -125,6 +126,8 @@ void KyrMainGUI::receiveStop(StopResponse *stop)
     if (isSessionActive()) {
         if (VProcess::allFinished())
             views->setControlsEnabled(false);
+        if (isSessionActive() && stop && stop->cudaContextEvent() && mGpuDeviceView)
+            mGpuDeviceView->actor()->update();
     }
     if (!stop || !stop->status())
         return;

@@ -126,7 +126,7 @@ void KyrMainGUI::createParallelStackViewDock()
     connect(view, &KyrParallelStackView::changeFrame, this, &MainGUI::changeFrame);
     connect(view, &KyrParallelStackView::changeProcess, this, &MainGUI::processSelectedFromFrameChange);
     connect(view, &KyrParallelStackView::changeThread, this, &MainGUI::changeThread);
-    connectToOwnSlot(view, SIGNAL(psvModelChangedByResponse()), SLOT(psvModelChanged()));
+    connectToOwnSlot(view, SIGNAL(psvModelChangedByResponse(PSVResponseBase*)), SLOT(psvModelChanged(PSVResponseBase*)));
 
     if (mGroupDockWindow) {
         KyrProcessGroupWidget *groups = mGroupDockWindow->processGroupWidget();

@@ -160,24 +160,26 @@ void KyrWindowSessionViews::setControlsEnabled(bool enabled)
 
 void KyrWindowSessionViews::scheduleDockRefresh()
 {
-    callIfPresent(m_gui->groupDockWindow(), "scheduleRefresh()");
+    if (KyrGroupDockWindow *dock = m_gui->groupDockWindow())
+        dock->scheduleRefresh();
 }
 
 void KyrWindowSessionViews::dockAddedAll()
 {
-    callIfPresent(m_gui->groupDockWindow(), "addedAll()");
+    if (KyrGroupDockWindow *dock = m_gui->groupDockWindow())
+        dock->addedAll();
 }
 
 void KyrWindowSessionViews::resetDock()
 {
-    callIfPresent(m_gui->groupDockWindow(), "reset()");
+    if (KyrGroupDockWindow *dock = m_gui->groupDockWindow())
+        dock->reset();
 }
 
 void KyrWindowSessionViews::resetThreadDock()
 {
-    ThreadDockWindow *dock = m_gui->threadDock();
-    if (!callIfPresent(dock, "reset()") && dock)
-        dock->clearThreads();
+    if (ThreadDockWindow *dock = m_gui->threadDock())
+        dock->reset();
 }
 
 void KyrWindowSessionViews::stacksStopped(const ProcessRankSet &ranks)
@@ -194,5 +196,6 @@ PSVModelItem *KyrWindowSessionViews::stackTreeRoot() const
 
 void KyrWindowSessionViews::clearStacks()
 {
-    callIfPresent(m_gui->parallelStackView(), "clearStacks()");
+    if (KyrParallelStackView *view = m_gui->parallelStackView())
+        view->clearStacks();
 }

@@ -11,6 +11,10 @@
 #include "config/saveable.h"
 #include "debugger/gui/breakpoints/values/breakpoint.h"
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
+#include "debugger/gui/control/relabelranksdialog.h"
+#include "debugger/gui/processes/kyrgroupdockwindow.h"
+#include "debugger/gui/processes/kyrprocessgroupwidget.h"
+#include "gui/mainwindow.h"
 #include "testmain.h"
 
 #include <QApplication>
@@ -105,6 +109,7 @@ private slots:
     void cleanup();
 
     void writtenAndReadBackDuringASession();
+    void afterRelabellingTheRelabelDialogOpens();
     void refusedFilesChangeNothing_data();
     void refusedFilesChangeNothing();
     void withoutASessionOnlyTheConfigurationApplies();
@@ -160,10 +165,36 @@ void TestSessionFiles::addBreakpoints()
     QCOMPARE(model->breakpoints().size(), 2);
 }
 
+namespace {
+
+// Kind, place, enabled state and variables of each breakpoint, in model
+// order.
+QStringList describeBreakpoints(const BreakpointModel *model)
+{
+    QStringList described;
+    for (const Breakpoint *b : model->breakpoints())
+        described << QStringLiteral("%1 %2:%3 %4 [%5]")
+                         .arg(b->type())
+                         .arg(b->fileName())
+                         .arg(b->line())
+                         .arg(b->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"))
+                         .arg(b->variables().join(QLatin1Char('|')));
+    return described;
+}
+
+} // namespace
+
 void TestSessionFiles::writtenAndReadBackDuringASession()
 {
     sessionStarted(m_gui) = true;
     addBreakpoints();
+    BreakpointModel *model = m_gui->breakpointModel();
+    model->breakpoints().last()->setEnabled(false);
+    Breakpoint *tracepoint = Breakpoint::createBreakpoint(QStringLiteral("/src/io.c"), 7, QString(), 0, false, true);
+    tracepoint->setType(2);
+    tracepoint->setVariables({QStringLiteral("n"), QStringLiteral("f(a, b)")});
+    model->addBreakpoint(tracepoint);
+    const QStringList before = describeBreakpoints(model);
     m_notes->items = QStringList{QStringLiteral("first"), QStringLiteral("a & <b>")};
     const QString file = path(QStringLiteral("saved.session"));
     QVERIFY(m_gui->saveSessionFile(file));
@@ -172,16 +203,49 @@ void TestSessionFiles::writtenAndReadBackDuringASession()
     QVERIFY(document.setContent(fileContentsOf(file)));
     QCOMPARE(document.documentElement().tagName(), QStringLiteral("session"));
     QVERIFY(!document.documentElement().firstChildElement(QStringLiteral("notes")).isNull());
+    QCOMPARE(document.documentElement().firstChildElement(QStringLiteral("breakpoints")).childNodes().size(), 3);
 
     m_notes->items.clear();
+    model->clear(false, true, 3);
+    model->addBreakpoint(Breakpoint::createBreakpoint(QStringLiteral("other.c"), 99, QString(), 0, false, true));
     BoxCloser closer;
     QVERIFY(m_gui->loadSessionFile(file));
     QCOMPARE(m_notes->items, (QStringList{QStringLiteral("first"), QStringLiteral("a & <b>")}));
-    // The running session's breakpoints are replaced by those of the file
-    // (which has none), and the user learns that some settings wait.
-    QVERIFY(m_gui->breakpointModel()->breakpoints().isEmpty());
+    // The running session's breakpoints are replaced by those of the file,
+    // restored as pending, and the user learns that some settings wait.
+    QCOMPARE(describeBreakpoints(model), before);
+    for (const Breakpoint *b : model->breakpoints())
+        QVERIFY(b->isPending());
     QCOMPARE(closer.seen,
              QStringList{QStringLiteral("Load Session|Some changes won't take effect until the session is restarted.")});
+
+    // The breakpoints alone, as the window's own text.
+    const QString text = m_gui->saveBreakpoints();
+    model->clear(false, true, 3);
+    m_gui->loadBreakpoints(text);
+    QCOMPARE(describeBreakpoints(model), before);
+}
+
+void TestSessionFiles::afterRelabellingTheRelabelDialogOpens()
+{
+    sessionStarted(m_gui) = true;
+    const QString file = path(QStringLiteral("relabel.session"));
+    QVERIFY(m_gui->saveSessionFile(file));
+    QVERIFY(m_gui->groupDockWindow());
+    KyrProcessGroupWidget *bar = m_gui->groupDockWindow()->processGroupWidget();
+    QVERIFY(bar);
+    bar->setRanksChanged(true, QStringLiteral("0-3"));
+    pendingSessionText(m_gui).clear();
+
+    BoxCloser closer;
+    QVERIFY(m_gui->loadSessionFile(file));
+    QVERIFY(closer.seen.isEmpty());
+    QVERIFY(!bar->isRanksChanged());
+    QCOMPARE(pendingSessionText(m_gui), QString::fromUtf8(fileContentsOf(file)));
+    const QList<RelabelRanksDialog *> dialogs = MainWindow::instance()->findChildren<RelabelRanksDialog *>();
+    QCOMPARE(dialogs.size(), 1);
+    QVERIFY(dialogs.first()->isVisible());
+    delete dialogs.first();
 }
 
 void TestSessionFiles::refusedFilesChangeNothing_data()

@@ -18,6 +18,8 @@
 #include "gui/featuredockwidget.h"
 #include "gui/mainwindow.h"
 #include "gui/morphable.h"
+#include "gui/sourceviews/codeeditor.h"
+#include "gui/sourceviews/editormanager.h"
 #include "gui/toggleaction.h"
 #include "portal/portal.h"
 #include "testmain.h"
@@ -92,6 +94,7 @@ private slots:
     void addBreakpointDialogs();
     void sessionDialogs();
     void coreModeChangesTheDocksOnce();
+    void closingSavesTheLayoutOfAnInteractiveRun();
 
 private:
     std::unique_ptr<TemporaryHome> m_home;
@@ -382,6 +385,24 @@ void TestWindowMenus::addBreakpointDialogs()
         QVERIFY(dialog->locationField()->text().isEmpty());
         delete dialog;
     }
+
+    // With a source file open: its place, never for a watchpoint.
+    const QString source = m_home->path() + QStringLiteral("/work.c");
+    QVERIFY(writeFile(source, QByteArray("int x;\n").repeated(10)));
+    const auto prefilled = [this](int type) {
+        m_gui->showAddBreakpointDialog(type);
+        const QList<AddBreakpointDialog *> dialogs = openAddDialogs();
+        const QString text = dialogs.size() == 1 ? dialogs.first()->locationField()->text() : QStringLiteral("?");
+        qDeleteAll(dialogs);
+        return text;
+    };
+    m_gui->jumpTo(source, 5, 0, false);
+    QVERIFY(m_gui->editorManager()->getActiveEditor());
+    QCOMPARE(prefilled(0), source + QStringLiteral(":5"));
+    QCOMPARE(prefilled(2), source + QStringLiteral(":5"));
+    QCOMPARE(prefilled(1), QString());
+    m_gui->jumpTo(source, 1, 0, false);
+    QCOMPARE(prefilled(0), source + QStringLiteral(":1"));
 }
 
 void TestWindowMenus::sessionDialogs()
@@ -418,6 +439,33 @@ void TestWindowMenus::coreModeChangesTheDocksOnce()
     QVERIFY(window->wantedVisibility(breakpoints));
     m_gui->morphCoreMode(false);
     QVERIFY(window->wantedVisibility(breakpoints));
+}
+
+void TestWindowMenus::closingSavesTheLayoutOfAnInteractiveRun()
+{
+    KyrConfig *config = KyrConfig::instance();
+    QMainWindow *window = m_gui->mainWindow();
+    QVERIFY(config && window && m_gui->groupDockWindow());
+    config->setDockWindows(QString());
+    window->resize(900, 700);
+    m_gui->groupDockWindow()->setWindowTitle(QStringLiteral("Groups of job 7"));
+    QVERIFY(m_gui->onMainWindowAboutToClose());
+    // The dock goes under the name the stored layout knows it by.
+    QCOMPARE(m_gui->groupDockWindow()->windowTitle(), QStringLiteral("Process Groups"));
+    QCOMPARE(config->windowSize(), QSize(900, 700));
+    const QByteArray state = QByteArray::fromPercentEncoding(config->dockWindows().toLocal8Bit());
+    QVERIFY(window->restoreState(state, 310));
+
+    // An unattended run leaves the configuration alone.
+    DebuggerWindow::stop();
+    m_gui = DebuggerWindow::start({QStringLiteral("corveth"), QStringLiteral("--offline")});
+    QVERIFY(m_gui && m_gui->mainWindow());
+    config->setDockWindows(QString());
+    config->setWindowSize(QSize(10, 10));
+    m_gui->mainWindow()->resize(900, 700);
+    QVERIFY(m_gui->onMainWindowAboutToClose());
+    QVERIFY(config->dockWindows().isEmpty());
+    QCOMPARE(config->windowSize(), QSize(10, 10));
 }
 
 CORVETH_TEST_SERVICES(TestWindowMenus, registerProgramServices();)

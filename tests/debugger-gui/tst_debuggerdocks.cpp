@@ -101,7 +101,7 @@ void TestDebuggerDocks::docksBeforeASession_data()
     QTest::newRow("tracepoints") << "mTracepointDock" << "Tracepoints" << false << false << "tab:@io";
     QTest::newRow("tracepoint output") << "mTracepointLogDock" << "Tracepoint Output" << false << false << "tab:@io";
     QTest::newRow("logbook") << "mLogbookDockWidget" << "Logbook" << false << false << "tab:@io";
-    QTest::newRow("parallel stacks") << "mPSVDock" << "" << false << false << "tab:@io";
+    QTest::newRow("parallel stacks") << "mPSVDock" << "Stacks" << false << false << "tab:@io";
     QTest::newRow("kernel progress") << "KernelProgressView" << "GPU Kernel Progress" << false << false
                                      << "tab:mPSVDock";
     // The process controls, and with them the dock, wait for a session.

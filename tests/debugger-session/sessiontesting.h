@@ -63,6 +63,28 @@ public:
     using KyrMainGUI::mSystem;
 };
 
+// A main GUI whose start runs its own steps up to the launch, which it
+// records instead.
+class StartingGUI : public KyrMainGUI
+{
+    Q_OBJECT
+
+public:
+    using KyrMainGUI::KyrMainGUI;
+    using KyrMainGUI::mMetricDefinitionsReader;
+
+    void startSession(int numProcesses, bool checkTarget) override
+    {
+        if (mResumingStart)
+            launches << QStringLiteral("%1 %2").arg(numProcesses).arg(checkTarget);
+        else
+            KyrMainGUI::startSession(numProcesses, checkTarget);
+    }
+    void killSession(bool) override {}
+
+    QStringList launches;
+};
+
 // The window's docks as the session tests see them.
 class SessionViews : public RecordingViews
 {

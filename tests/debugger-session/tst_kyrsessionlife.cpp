@@ -8,6 +8,8 @@
 #include "testmain.h"
 
 #include "debugger/gui/control/relabelranksdialog.h"
+#include "debugger/gui/defaultmetricdefinitionsreader.h"
+#include "profiler/data/metricdefinitions.h"
 #include "gui/morphable.h"
 #include "gui/sourceviews/linebuffer.h"
 #include "portal/portalservices.h"
@@ -16,6 +18,7 @@
 #include "protocol/replies/threadsresponse.h"
 
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -202,6 +205,19 @@ private slots:
         QVERIFY(OfflineSupport::instance()->mayContinue());
     }
 
+    void noLiveProcessReleasesTheRunAtOnce()
+    {
+        start(false);
+        m_session->far->play(QStringLiteral("stop-exited.xml"), -1, QStringLiteral("0-2"));
+        ModelSession::settle();
+        m_session->far->sent.clear();
+        OfflineSupport::instance()->setMayContinue(false);
+        m_gui->requestCurrentMemoryLeakage();
+        ModelSession::settle();
+        QVERIFY(m_session->sentNames().isEmpty());
+        QVERIFY(OfflineSupport::instance()->mayContinue());
+    }
+
     void emptyLeakReplyOnlyReleasesTheRun()
     {
         start(false);
@@ -287,7 +303,25 @@ private slots:
         QCOMPARE(m_world->config->snapshotInterval(), after);
     }
 
-    // --- Set-up, clean-up, kill and restart ---
+    // --- Start, set-up, clean-up, kill and restart ---
+
+    void profilingStartWaitsForTheDefinitions()
+    {
+        TestSupport::ScopedEnv mode("KYR_ORQ_IN_KYR", "1");
+        start(true, 0);
+        StartingGUI gui(nullptr, m_world->parser);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("DefaultMetricDefinitionsReaderImpl")));
+        gui.startSession(4, true);
+        QVERIFY(gui.launches.isEmpty());
+        auto *reader = qobject_cast<DefaultMetricDefinitionsReader *>(gui.mMetricDefinitionsReader);
+        QVERIFY(reader);
+        QVERIFY(gui.metricDefinitions());
+
+        // The definitions arrive: the start goes on with its arguments, once.
+        emit reader->defaultMetricDefinitionsLoaded(MetricDefinitions());
+        QCOMPARE(gui.launches, QStringList{QStringLiteral("4 1")});
+        QVERIFY(!gui.mMetricDefinitionsReader);
+    }
 
     // Each row: the programs of the processes, the root-and-workers
     // setting, and the groups made beside "All" with their ranks.

@@ -8,6 +8,7 @@
 #include "testmain.h"
 
 #include "common/productinfo.h"
+#include "debugger/gui/gpu/gpudeviceview.h"
 #include "debugger/model/vsystem2.h"
 #include "gui/morphable.h"
 #include "portal/portalservices.h"
@@ -350,6 +351,24 @@ private slots:
         auto response = stop(QStringLiteral("0-3"), state(1));
         m_gui->receiveStop(response.get());
         QCOMPARE(m_views->controls, QList<bool>{false});
+    }
+
+    void gpuContextEventsRefreshTheDevices()
+    {
+        start(false);
+        GpuDeviceView devices;
+        m_gui->mGpuDeviceView = &devices;
+        const QString event = parameter("cuda context event", QStringLiteral("yes"), "bool");
+        auto response = stop(QStringLiteral("1"), state(4), event);
+        m_gui->receiveStop(response.get()); // outside a session
+        QCOMPARE(devices.actor()->updateCount(), 0);
+        m_gui->mSessionStarted = true;
+        m_gui->receiveStop(response.get());
+        QCOMPARE(devices.actor()->updateCount(), 1);
+        auto plain = stop(QStringLiteral("1"), state(4));
+        m_gui->receiveStop(plain.get());
+        QCOMPARE(devices.actor()->updateCount(), 1);
+        m_gui->mGpuDeviceView = nullptr;
     }
 
     void execOfASecondProgramMakesGroups()

@@ -11,6 +11,8 @@
 #include "debugger/gui/processes/docktoolbarwidgets.h"
 #include "debugger/gui/processes/focuscontrol.h"
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
+#include "debugger/gui/processes/kyrprocessgroupwidget.h"
+#include "debugger/gui/processes/plistrow.h"
 #include "testmain.h"
 
 #include <QAbstractButton>
@@ -88,6 +90,7 @@ private slots:
     void controlsFollowTheCounts_data();
     void controlsFollowTheCounts();
     void burstsGiveOneRecomputation();
+    void groupBarFollowsTheProcesses();
     void focusAndSessionShapeTheDock();
     void signalGoesToTheFocus();
 
@@ -277,6 +280,17 @@ void TestProcessControl::stepThreadsTogetherReshowsTheRunningDialog()
     delete running;
     QVERIFY(!ExecuteThreadsDialog::instance());
 
+    // Without one, a dialog of its own runs the step and goes.
+    QSignalSpy help(job.dock, &KyrGroupDockWindow::launchAssistant);
+    actionNamed(job.world.gui.get(), QStringLiteral("stepover"))->trigger();
+    ExecuteThreadsDialog *dialog = ExecuteThreadsDialog::instance();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->operation(), 2);
+    emit dialog->launchAssistant(QStringLiteral("stepping.html"));
+    QCOMPARE(help.count(), 1);
+    QTRY_VERIFY(!ExecuteThreadsDialog::instance());
+    QCOMPARE(job.session.describeLast(), QStringLiteral("step over debugger 2 yes: step type=sourceline"));
+
     // Outside process focus the box cannot be used.
     job.focus(0);
     QVERIFY(!box->isEnabled());
@@ -367,6 +381,22 @@ void TestProcessControl::burstsGiveOneRecomputation()
     QVERIFY(into->isEnabled());
 }
 
+void TestProcessControl::groupBarFollowsTheProcesses()
+{
+    DockJob job;
+    KyrProcessGroupWidget *bar = job.dock->processGroupWidget();
+    bar->addGroup(QStringLiteral("All"), ProcessRankSet(QStringLiteral("0-3")));
+    job.dock->processesPlayed(ProcessRankSet(QStringLiteral("1-2")));
+    QCOMPARE(bar->getItemsInState(1).toString(), QStringLiteral("1-2"));
+    job.dock->processesFinished(ProcessRankSet(2));
+    QCOMPARE(bar->getItemsInState(2).toString(), QStringLiteral("2"));
+
+    // After the first group is made its lowest process is chosen.
+    job.dock->addedAll();
+    QCOMPARE(bar->getCurrentRow(), bar->getRow(0));
+    QCOMPARE(bar->getRow(0)->getSelected(), QStringLiteral("0"));
+}
+
 void TestProcessControl::focusAndSessionShapeTheDock()
 {
     DockJob job;
@@ -381,6 +411,10 @@ void TestProcessControl::focusAndSessionShapeTheDock()
     job.focus(1);
     QVERIFY(create->isHidden());
     QCOMPARE(job.dock->windowTitle(), QStringLiteral("Processes"));
+    QVERIFY(job.dock->processGroupWidget()->isOnlyShowSelected());
+    job.focus(0);
+    QVERIFY(!job.dock->processGroupWidget()->isOnlyShowSelected());
+    QVERIFY(!create->isHidden());
 
     // The tool bars and their order in the window.
     QStringList bars;
@@ -389,6 +423,14 @@ void TestProcessControl::focusAndSessionShapeTheDock()
     QVERIFY(bars.contains(QStringLiteral("Process Controls")));
     QVERIFY(bars.contains(QStringLiteral("Source Navigation Toolbar")));
     QVERIFY(bars.contains(QStringLiteral("Focus Controls")));
+    QStringList order;
+    for (QAction *action : job.dock->processToolBar()->actions())
+        order << action->objectName();
+    QCOMPARE(order, (QStringList{"play", "pause", "addBreakpoint", "stepinto", "stepover", "stepout", "assemblymode",
+                                 "runtoline", "downstack", "upstack", "bottomstack", "alignstack", ""}));
+    QCOMPARE(actionNamed(job.dock, QStringLiteral("downstack"))->toolTip(),
+             QStringLiteral("Down Stack Frame (%1)").arg(QKeySequence(QStringLiteral("Ctrl+Shift+D")).toString(
+                 QKeySequence::NativeText)));
 
     // A single process needs no group choice and no alignment.
     auto *label = job.world.window->findChild<QToolBar *>(QStringLiteral("Focus Controls"))->findChild<QLabel *>();

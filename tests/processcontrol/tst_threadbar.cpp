@@ -30,12 +30,26 @@ const char threadsXml[] =
     "<response name=\"thread\" gid=\"3\" id=\"3\" modelid=\"-1\" displayid=\"-1\"/>"
     "</response>";
 
+// A host thread and a GPU thread running a kernel whose name holds markup
+// characters.
+const char gpuThreadsXml[] =
+    "<response name=\"threads\" command=\"get threads\" uid=\"-1\" nodes=\"0\" active=\"0\">"
+    "<response name=\"thread\" gid=\"1\" id=\"1\" modelid=\"-1\" displayid=\"1\" architecture=\"x86_64\"/>"
+    "<response name=\"thread\" gid=\"10000\" id=\"2\" modelid=\"-1\" displayid=\"10000\" architecture=\"cuda\">"
+    "<gputhreads active=\"1\" cuda_device_number=\"3\">"
+    "<current bx=\"0\" by=\"0\" bz=\"0\" tx=\"5\" ty=\"0\" tz=\"0\"/>"
+    "<dimensions bx=\"1\" by=\"1\" bz=\"1\" tx=\"128\" ty=\"1\" tz=\"1\"/>"
+    "<kernel address=\"0x7000\" file=\"k.cu\" line=\"12\" is_function=\"1\" function=\"saxpy&lt;float&gt;\"/>"
+    "<range threadcount=\"32\"><low bx=\"0\" by=\"0\" bz=\"0\" tx=\"0\" ty=\"0\" tz=\"0\"/>"
+    "<high bx=\"0\" by=\"0\" bz=\"0\" tx=\"31\" ty=\"0\" tz=\"0\"/></range>"
+    "</gputhreads></response></response>";
+
 struct ThreadJob
 {
-    ThreadJob() : session(2, true)
+    explicit ThreadJob(const char *xml = threadsXml) : session(2, true)
     {
         threads = QExplicitlySharedDataPointer<ThreadsResponse>(
-            static_cast<ThreadsResponse *>(ResponseFactory::createResponse(QString::fromLatin1(threadsXml))));
+            static_cast<ThreadsResponse *>(ResponseFactory::createResponse(QString::fromLatin1(xml))));
         vprocessAt(0)->setThreadsResponse(threads.data());
     }
     PListRow *row() const { return bar.getRow(0); }
@@ -56,6 +70,7 @@ private slots:
     void showsTheCurrentProcessThreads();
     void labelsTheRow();
     void toolTipsEscapeTheBackendText();
+    void gpuThreadsAreMarkedAndExplained();
     void choosingAThread();
     void statesFollowTheProcess();
     void filterEntriesAreRadioLike();
@@ -66,7 +81,10 @@ private slots:
 void TestThreadBar::showsTheCurrentProcessThreads()
 {
     ThreadJob job;
+    QSignalSpy resized(&job.bar, &ThreadGroupWidget::sizesChanged);
     job.bar.populateWithCurrentThreads();
+    QCOMPARE(resized.count(), 0); // announced from the event loop
+    QVERIFY(resized.wait(5000));
     QCOMPARE(job.row()->getItems().toString(), QStringLiteral("1,4"));
     QCOMPARE(job.row()->getSelected(), QStringLiteral("4"));
     QCOMPARE(job.bar.getLastItem(), 4);
@@ -105,6 +123,25 @@ void TestThreadBar::toolTipsEscapeTheBackendText()
     job.session.system->setModelThreads(true);
     QVERIFY(job.bar.getItemToolTip(4).contains(QLatin1String(" 7</dt> <dt>&lt;b&gt;")));
     QVERIFY(job.bar.getItemToolTip(9).isEmpty());
+}
+
+void TestThreadBar::gpuThreadsAreMarkedAndExplained()
+{
+    ThreadJob job(gpuThreadsXml);
+    job.bar.populateWithCurrentThreads();
+    QCOMPARE(job.row()->getItems().toString(), QStringLiteral("1,10000"));
+    QCOMPARE(job.bar.getItemLabel(10000), QStringLiteral("K10000"));
+    QCOMPARE(job.bar.getItemLabel(1), QStringLiteral("1"));
+    QCOMPARE(job.bar.getItemToolTip(10000),
+             QStringLiteral("<dl><dt>Kernel name</dt><dd><tt>saxpy&lt;float&gt;</tt></dd><dt>Status</dt><dd><tt>Active"
+                            "</tt></dd><dt>Current thread</dt><dd><tt>&lt;&lt;&lt;(0,0,0),(5,0,0)&gt;&gt;&gt;</tt>"
+                            "</dd><dt>Dimensions</dt><dd><tt>&lt;&lt;&lt;(1,1,1),(128,1,1)&gt;&gt;&gt;</tt></dd>"
+                            "<dt>Active threads</dt><dd><tt>32</tt></dd><dt>GPU device</dt><dd><tt>3</tt></dd></dl>"));
+
+    // While the process runs the labels are plain numbers.
+    vprocessAt(0)->setRunning(true);
+    job.bar.populateWithCurrentThreads();
+    QCOMPARE(job.bar.getItemLabel(10000), QStringLiteral("10000"));
 }
 
 void TestThreadBar::choosingAThread()

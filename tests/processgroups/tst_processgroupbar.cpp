@@ -10,6 +10,7 @@
 #include "gui/rankswidget.h"
 #include "testmain.h"
 
+#include <QColorDialog>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -296,6 +297,55 @@ private slots:
         entry(bar->contextMenu(), QStringLiteral("Delete group"))->trigger();
         QVERIFY(!bar->findRow(QStringLiteral("Work")));
         QVERIFY(!VProcessGroup::find(QStringLiteral("Work")));
+    }
+
+    void jumpingToCodeAndRecolouring()
+    {
+        KyrProcessGroupWidget *bar = m_bar->bar.get();
+        bar->addGroup(QStringLiteral("Work"), ProcessRankSet(QStringLiteral("1-3")));
+        PListRow *work = m_bar->row(QStringLiteral("Work"));
+        QSignalSpy selected(bar, &KyrProcessGroupWidget::processSelected);
+        QSignalSpy jumps(bar, &KyrProcessGroupWidget::jumpToCode);
+        menuOn(work, 2, QPoint());
+        entry(bar->contextMenu(), QStringLiteral("Jump to code"))->trigger();
+        QCOMPARE(work->getSelectedList(), ProcessRankSet(2));
+        QCOMPARE(selected.last(), QVariantList({QStringLiteral("Work"), 2}));
+        QCOMPARE(jumps.count(), 1);
+
+        // No jump while the current group's current process runs.
+        VProcessGroup::current()->setCurrentProcessByIndex(0);
+        vprocessAt(0)->setRunning(true);
+        menuOn(work, 2, QPoint());
+        QVERIFY(!entry(bar->contextMenu(), QStringLiteral("Jump to code"))->isEnabled());
+        vprocessAt(0)->setRunning(false);
+
+        // A colour chosen becomes the row's and the group's; cancelling
+        // changes nothing. Either way the current process is announced.
+        const QColor before = work->getRowColor();
+        for (const QColor &chosen : {QColor(), QColor(10, 20, 200)}) {
+            selected.clear();
+            ModalAnswer answer([chosen](QWidget *modal) {
+                auto *dialog = qobject_cast<QColorDialog *>(modal);
+                if (!dialog)
+                    return;
+                if (!chosen.isValid()) {
+                    dialog->reject();
+                    return;
+                }
+                dialog->setCurrentColor(chosen);
+                dialog->accept();
+            });
+            menuOn(work, 2, QPoint());
+            entry(bar->contextMenu(), QStringLiteral("Change colour"))->trigger();
+            QCOMPARE(answer.count, 1);
+            const QColor expected = chosen.isValid() ? chosen : before;
+            QCOMPARE(work->getRowColor().rgba(), expected.rgba());
+            QCOMPARE(VProcessGroup::find(QStringLiteral("Work"))->color().rgba(), expected.rgba());
+            if (chosen.isValid())
+                QCOMPARE(work->getRowColorHL().rgba(), lighterColor(chosen).rgba());
+            QCOMPARE(selected.count(), 1);
+            QCOMPARE(selected.first(), QVariantList({QStringLiteral("All"), 0}));
+        }
     }
 
     void groupsMadeFromTheMenu()

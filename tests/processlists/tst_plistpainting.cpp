@@ -97,6 +97,15 @@ void TestPListPainting::boxesInLines()
     // Past the last box the row's colour shows.
     const QPoint past = row->itemRect(cols + 3).topLeft() + QPoint(list->getGap() + list->getBoxWidth() + 3, 3);
     QCOMPARE(image.pixelColor(past), row->getRowColor());
+    // A picture sits over the gaps at the box's lower right corner.
+    QPixmap picture(6, 6);
+    picture.fill(Qt::red);
+    row->addItem(2, picture);
+    const QImage withPicture = renderRow(row);
+    const QRect box2 = row->itemRect(2);
+    const int gap = list->getGap();
+    QCOMPARE(withPicture.pixelColor(box2.right() + gap, box2.bottom() + gap), QColor(Qt::red));
+    QCOMPARE(withPicture.pixelColor(box2.right() + gap - 6, box2.bottom() + gap - 6), unselected);
     // Below the rows the list is grey.
     const QImage whole = list->grab().toImage();
     QCOMPARE(whole.pixelColor(list->width() / 2, list->height() - 10), QColor(127, 127, 127));

@@ -9,6 +9,7 @@
 #include "testmain.h"
 
 #include <QApplication>
+#include <QDrag>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -40,6 +41,7 @@ private slots:
     void toolTips();
     void keys();
     void deleteKey();
+    void dragStartsFromTheSelection();
     void dropFromThisProgram();
     void dropsRefused();
     void renaming();
@@ -386,6 +388,32 @@ bool refusedBy(PListRow *row, QMimeData *data)
 }
 
 }  // namespace
+
+void TestPListRow::dragStartsFromTheSelection()
+{
+    PListRow *row = list->rowWith(QStringLiteral("Group"), QStringLiteral("0-9"));
+    list->updateSelectionNew(row, ProcessSet(QStringLiteral("2-4,7")));
+    const QPoint from = boxCentre(row, 3);
+    press(row, from);
+    // A move shorter than the start distance is no drag.
+    QTest::mouseMove(row, from + QPoint(1, 0));
+    QVERIFY(list->findChildren<QDrag *>().isEmpty());
+    QMouseEvent move(QEvent::MouseMove, from + QPoint(QApplication::startDragDistance() + 2, 0), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(row, &move);
+
+    // The list is the drag's source, and the whole selection goes.
+    const QList<QDrag *> drags = list->findChildren<QDrag *>();
+    QCOMPARE(drags.size(), 1);
+    QCOMPARE(drags.first()->source(), list.get());
+    QCOMPARE(drags.first()->mimeData()->text(), QStringLiteral("2-4,7"));
+    QVERIFY(PListRow::isOwnDrag(drags.first()->mimeData()));
+    QVERIFY(!drags.first()->pixmap().isNull());
+    QCOMPARE(drags.first()->hotSpot(), from - row->itemPosition(2));
+    // The source keeps its items and selection.
+    QCOMPARE(row->getItems().toString(), QStringLiteral("0-9"));
+    QCOMPARE(row->getSelected(), QStringLiteral("2-4,7"));
+}
 
 void TestPListRow::dropFromThisProgram()
 {

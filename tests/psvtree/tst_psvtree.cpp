@@ -9,6 +9,7 @@
 #include "protocol/replies/psvmodelitem.h"
 #include "protocol/replies/psvresponse.h"
 #include "protocol/replies/responsefactory.h"
+#include "protocol/replies/variablesresponse.h"
 #include "testmain.h"
 
 #include <QExplicitlySharedDataPointer>
@@ -106,6 +107,7 @@ private slots:
     void cutReplies_data();
     void cutReplies();
     void kernelNames();
+    void offlineNodes();
 };
 
 void TestPSVTree::roundTrip()
@@ -381,6 +383,34 @@ void TestPSVTree::kernelNames()
     QCOMPARE(root.variablesRank(), -6);
     QCOMPARE(root.variablesThread(), -1);
     QVERIFY(!root.variables());
+}
+
+void TestPSVTree::offlineNodes()
+{
+    // Without variables a node writes its thread as -1 and no element, and
+    // takes its variables rank from the first child that has one.
+    OfflinePSVModelItem root;
+    auto *main = static_cast<OfflinePSVModelItem *>(root.createChild(frame("main")));
+    main->createChild(frame("poll"));
+    auto *work = static_cast<OfflinePSVModelItem *>(main->createChild(frame("work")));
+    auto variables = std::make_unique<VariablesResponse>();
+    variables->setProcesses(ProcessSet(3));
+    work->setVariables(std::move(variables), 2);
+    QCOMPARE(main->variablesRank(), 3);
+    QCOMPARE(main->variablesThread(), -1);
+    QCOMPARE(root.variablesRank(), 3);
+    QCOMPARE(static_cast<OfflinePSVModelItem *>(main->child(0))->variablesRank(), -6);
+
+    const QString text = written(root);
+    QVERIFY(text.startsWith(QLatin1String("<tree thread=\"-1\"><node function=\"main\"")));
+    QCOMPARE(text.count(QLatin1String("<variables nodes=\"3\"")), 1);
+    OfflinePSVModelItem back;
+    QVERIFY(readInto(back, text));
+    auto *readWork = dynamic_cast<OfflinePSVModelItem *>(back.child(0)->child(1));
+    QVERIFY(readWork && readWork->variables());
+    QCOMPARE(readWork->variablesThread(), 2);
+    QCOMPARE(readWork->variablesRank(), 3);
+    QVERIFY(!static_cast<OfflinePSVModelItem *>(back.child(0))->variables());
 }
 
 CORVETH_TEST_GUILESS_MAIN(TestPSVTree)

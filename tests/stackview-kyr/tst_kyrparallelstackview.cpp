@@ -5,8 +5,13 @@
 #include "stackviewsession.h"
 
 #include "debugger/model/vprocessgroup.h"
+#include "gui/logdata.h"
+#include "gui/morphable.h"
+#include "gui/offlinelog.h"
+#include "gui/offlinesupport.h"
 #include "testmain.h"
 
+#include <QMenu>
 #include <QtTest>
 
 namespace {
@@ -24,6 +29,31 @@ QString counts(const KyrParallelStackView &view, const QStringList &path)
     const ProcessCountBar processes = bar(view, index, 1);
     const ProcessCountBar threads = bar(view, index, 2);
     return QStringLiteral("%1/%2 %3/%4").arg(processes.count).arg(processes.total).arg(threads.count).arg(threads.total);
+}
+
+// Keeps the data events it is offered.
+class DataLog : public OfflineLog
+{
+public:
+    DataLog() { OfflineSupport::instance()->registerLog(this); }
+    ~DataLog() override { OfflineSupport::instance()->removeLog(this); }
+    void log(const LogbookEvent *event) override
+    {
+        if (const auto *data = dynamic_cast<const LogData *>(event))
+            events << LogData(*data);
+    }
+    QString contentsText() const override { return QString(); }
+    QList<LogData> events;
+};
+
+QStringList entries(const QMenu &menu)
+{
+    QStringList texts;
+    for (const QAction *action : menu.actions()) {
+        if (!action->isSeparator())
+            texts << action->text();
+    }
+    return texts;
 }
 
 } // namespace
@@ -273,6 +303,85 @@ private slots:
         QCOMPARE(groups.at(1).at(0).toString(), Position(QStringLiteral("compute"), QStringLiteral("/src/app.c"), 8,
                                                          -1, 0).toString());
         QCOMPARE(groups.at(1).at(1).value<ProcessRankSet>().toString(), QStringLiteral("0-7"));
+    }
+
+    void contextMenuFollowsTheSession_data()
+    {
+        QTest::addColumn<bool>("multi");
+        QTest::addColumn<int>("focus");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("group focus") << true << int(Morphable::GroupFocus) << int(AllProcesses)
+                                     << QStringList{"New Group (8 processes)", "Show Threads Column",
+                                                    "Show Processes Column", "Display: All Processes",
+                                                    "Display: Current Group"};
+        QTest::newRow("process focus") << true << int(Morphable::ProcessFocus) << int(CurrentProcess)
+                                       << QStringList{"Show Threads Column", "Display: All Processes",
+                                                      "Display: Current Group", "Display: Current Process"};
+        QTest::newRow("one process") << false << int(Morphable::ProcessFocus) << int(CurrentProcess)
+                                     << QStringList{"Show Threads Column"};
+        QTest::newRow("one process, thread focus") << false << int(Morphable::ThreadFocus) << int(CurrentThread)
+                                                   << QStringList{"Display: All Threads", "Display: Current Thread"};
+    }
+    void contextMenuFollowsTheSession()
+    {
+        QFETCH(bool, multi);
+        QFETCH(int, focus);
+        QFETCH(int, mode);
+        QFETCH(QStringList, expected);
+        StackViewSession s;
+        StackViewSession::pause(QStringLiteral("0-15"));
+        KyrParallelStackView view(nullptr);
+        view.setMode(AllProcesses, false);
+        StackViewSession::settle();
+        QVERIFY(s.answerLast(view));
+        PSVModelItem *wait = ParallelStackViewModel::itemOf(StackViewSession::row(view, {"main", "MPI_Wait"}));
+        QVERIFY(wait);
+
+        Morphable::setMultiProcess(multi);
+        Morphable::setFocusMode(focus);
+        StackViewSession::settle();
+        view.setMode(mode, false);
+        QMenu menu;
+        view.addItemActions(&menu, wait);
+        Morphable::setMultiProcess(false);
+        Morphable::setFocusMode(Morphable::GroupFocus);
+        QCOMPARE(entries(menu), expected);
+    }
+
+    // Every tree shown goes to the logbook as a table of its rows.
+    void treesAreLogged()
+    {
+        DataLog log;
+        StackViewSession s;
+        StackViewSession::pause(QStringLiteral("8-15"));
+        KyrParallelStackView view(nullptr);
+        view.setMode(AllProcesses, false);
+        StackViewSession::settle();
+        QVERIFY(s.answerLast(view));
+        QCOMPARE(log.events.size(), 1);
+        QCOMPARE(log.events.at(0).kind(), int(LogData::Stacks));
+        const QVariantList rows = log.events.at(0).value().toList();
+        QCOMPARE(rows.size(), 3);
+        const QString wait = rows.at(2).toStringList().join(QLatin1Char('|'));
+        QVERIFY2(wait.contains(QLatin1String("MPI_Wait")), qPrintable(wait));
+        QVERIFY2(wait.contains(ProcessSet(8, 16).toDisplayString(true)), qPrintable(wait));
+    }
+
+    // The configuration file may hold any number as the mode.
+    void unknownModeSendsNothing()
+    {
+        StackViewSession s;
+        StackViewSession::pause(QStringLiteral("0-15"));
+        KyrParallelStackView view(nullptr);
+        StackViewSession::settle();
+        const int requests = s.stackRequestCount();
+        QTest::ignoreMessage(QtWarningMsg, "Internal error: 7 is an unrecognised stack mode");
+        QTest::ignoreMessage(QtWarningMsg, "Internal error: 7 is an unrecognised stack mode");
+        view.setMode(7, false);
+        StackViewSession::settle();
+        QCOMPARE(s.stackRequestCount(), requests);
+        QCOMPARE(view.tabTitle(), QStringLiteral("Stacks"));
     }
 
     void exportWritesTheRanksAndProcessCount()

@@ -11,6 +11,8 @@
 #include "debugger/gui/processes/docktoolbarwidgets.h"
 #include "debugger/gui/processes/focuscontrol.h"
 #include "debugger/gui/processes/kyrprocessgroupwidget.h"
+#include "debugger/gui/processes/plistrow.h"
+#include "debugger/gui/processes/plistview.h"
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
 #include "debugger/model/vsystem2.h"
@@ -138,21 +140,8 @@ QString nativeShortcut(const QAction *action)
     return action->shortcut().toString(QKeySequence::NativeText);
 }
 
-// Connects by signature when both ends have the member, so that the dock
-// works with forms of its neighbours that do not offer it.
-bool connectIfPresent(QObject *sender, const char *signal, QObject *receiver, const char *method)
-{
-    if (!sender || !receiver)
-        return false;
-    const QByteArray signalName = QMetaObject::normalizedSignature(signal + 1);
-    const QByteArray methodName = QMetaObject::normalizedSignature(method + 1);
-    if (sender->metaObject()->indexOfSignal(signalName.constData()) < 0)
-        return false;
-    if (receiver->metaObject()->indexOfMethod(methodName.constData()) < 0)
-        return false;
-    return QObject::connect(sender, signal, receiver, method);
-}
-
+// Calls a slot of the main GUI by name when the GUI has it: the dock's
+// actions reach the debugger window's frame, run-to-line and dialog slots.
 bool hasMethod(QObject *receiver, const char *signature)
 {
     const QByteArray normalised = QMetaObject::normalizedSignature(signature);
@@ -249,14 +238,14 @@ void KyrGroupDockWindow::buildGroupBar()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_groups = new KyrProcessGroupWidget(content);
-    connectIfPresent(m_groups, SIGNAL(sizesChanged()), this, SLOT(autoResize()));
-    connectIfPresent(m_groups, SIGNAL(launchAssistant(QString)), this, SIGNAL(launchAssistant(QString)));
+    connect(m_groups, &KyrProcessGroupWidget::sizesChanged, this, &KyrGroupDockWindow::autoResize);
+    connect(m_groups, &KyrProcessGroupWidget::launchAssistant, this, &KyrGroupDockWindow::launchAssistant);
     layout->addWidget(m_groups);
     m_createGroupButton = new QShortToolButton(content, "create_group_button");
     m_createGroupButton->setText(tr("Create Group"));
     m_createGroupButton->setAutoRaise(true);
     m_createGroupButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    connectIfPresent(m_createGroupButton, SIGNAL(clicked()), m_groups, SLOT(menuAddGroup()));
+    connect(m_createGroupButton, &QToolButton::clicked, m_groups, &KyrProcessGroupWidget::menuAddGroup);
     layout->addWidget(m_createGroupButton);
     setWidget(content);
 }
@@ -295,7 +284,7 @@ void KyrGroupDockWindow::buildFocusToolBar()
     auto *groupMenu = new QMenu(m_controlMenu);
     if (auto *kyr = qobject_cast<KyrMainGUI *>(m_gui)) {
         kyr->setGroupSelectors(m_groupSelector, groupMenu);
-        connectIfPresent(m_groups, SIGNAL(groupRenamed()), kyr, SLOT(updateListOfGroups()));
+        connect(m_groups, &KyrProcessGroupWidget::groupRenamed, kyr, &KyrMainGUI::updateListOfGroups);
         connect(m_groupSelector, qOverload<int>(&QComboBox::activated), kyr,
                 qOverload<int>(&KyrMainGUI::groupSelected));
     }
@@ -323,92 +312,98 @@ QAction *KyrGroupDockWindow::addProcessAction(QAction *action, const char *slot)
     return action;
 }
 
+namespace {
+
+enum ActionParent { GuiParent, DockParent };
+enum ActionKind { PlainAction, PlayPauseAction, AssemblyModeAction };
+
+// One process action: its member, picture, texts ("%1" in the tool tip
+// takes the shortcut), shortcut, object name and parent, and what it runs:
+// a slot or signal of the dock, or a slot of the main GUI.
+struct ProcessAction
+{
+    ActionKind kind;
+    IconKind icon;
+    const char *text;
+    const char *iconText;
+    const char *toolTip;
+    QKeySequence shortcut;
+    const char *name;
+    ActionParent parent;
+    const char *dockMember;
+    const char *guiSlot;
+};
+
+} // namespace
+
 void KyrGroupDockWindow::buildProcessActions()
 {
+    // The step-into and step-over texts and tool tips come from
+    // setAssemblyMode().
+    const ProcessAction table[] = {
+        {PlayPauseAction, PlayIcon, QT_TR_NOOP("&Play/Continue"), QT_TR_NOOP("Play/Continue"),
+         QT_TR_NOOP("Play/Continue (F9)"), QKeySequence(Qt::Key_F9), "play", GuiParent, SLOT(playClicked()), nullptr},
+        {PlayPauseAction, PauseIcon, QT_TR_NOOP("P&ause"), QT_TR_NOOP("Pause"), QT_TR_NOOP("Pause (F10)"),
+         QKeySequence(Qt::Key_F10), "pause", GuiParent, SLOT(pauseClicked()), nullptr},
+        {PlainAction, BreakpointIcon, QT_TR_NOOP("Add &Breakpoint..."), QT_TR_NOOP("Add Breakpoint"), nullptr,
+         QKeySequence(), "addBreakpoint", DockParent, SIGNAL(showAddBreakpointDialog()), nullptr},
+        {PlainAction, StepIntoIcon, nullptr, nullptr, nullptr, QKeySequence(Qt::Key_F5), "stepinto", GuiParent,
+         SLOT(stepintoClicked()), nullptr},
+        {PlainAction, StepOverIcon, nullptr, nullptr, nullptr, QKeySequence(Qt::Key_F8), "stepover", GuiParent,
+         SLOT(stepoverClicked()), nullptr},
+        {PlainAction, StepOutIcon, QT_TR_NOOP("Step Out"), QT_TR_NOOP("Step Out"), QT_TR_NOOP("Step Out (F6)"),
+         QKeySequence(Qt::Key_F6), "stepout", DockParent, SLOT(stepoutClicked()), nullptr},
+        {AssemblyModeAction, AssemblyIcon, nullptr, nullptr, nullptr, QKeySequence(), nullptr, DockParent, nullptr,
+         nullptr},
+        {PlainAction, RunToLineIcon, QT_TR_NOOP("Run To L&ine..."), QT_TR_NOOP("Run To Line"), nullptr,
+         QKeySequence(), "runtoline", DockParent, nullptr, "runToLine"},
+        {PlainAction, DownIcon, QT_TR_NOOP("Down Stack Frame"), QT_TR_NOOP("Down Stack Frame"),
+         QT_TR_NOOP("Down Stack Frame (%1)"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), "downstack",
+         DockParent, nullptr, "downFrame"},
+        {PlainAction, UpIcon, QT_TR_NOOP("Up Stack Frame"), QT_TR_NOOP("Up Stack Frame"),
+         QT_TR_NOOP("Up Stack Frame (%1)"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U), "upstack", DockParent,
+         nullptr, "upFrame"},
+        {PlainAction, BottomIcon, QT_TR_NOOP("Bottom Stack Frame"), QT_TR_NOOP("Bottom Stack Frame"),
+         QT_TR_NOOP("Bottom Stack Frame (%1)"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B), "bottomstack",
+         DockParent, nullptr, "bottomFrame"},
+        {PlainAction, AlignIcon, QT_TR_NOOP("Align Stack Frames With Current"),
+         QT_TR_NOOP("Align Stack Frames With Current"), QT_TR_NOOP("Align Stack Frames With Current (%1)"),
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), "alignstack", DockParent, SLOT(syncProcs()), nullptr},
+        {PlainAction, SignalIcon, QT_TR_NOOP("&Send Signal..."), QT_TR_NOOP("Send a Signal"),
+         QT_TR_NOOP("Send a Signal"), QKeySequence(), nullptr, DockParent, SLOT(sendSignalClicked()), nullptr},
+    };
+    QPlayPauseAction **playPause[] = {&m_play, &m_pause};
+    int playPauseCount = 0;
+    QAction **members[] = {nullptr, nullptr, &m_addBreakpoint, &m_stepInto, &m_stepOver, &m_stepOut, &m_assemblyMode, &m_runToLine,
+                           &m_down, &m_up, &m_bottom, &m_alignStacks, &m_sendSignal};
     QObject *guiParent = m_gui ? static_cast<QObject *>(m_gui) : static_cast<QObject *>(this);
-    m_play = new QPlayPauseAction(actionIcon(PlayIcon), tr("&Play/Continue"), QKeySequence(Qt::Key_F9), guiParent,
-                                  "play");
-    m_play->setIconText(tr("Play/Continue"));
-    m_play->setToolTip(tr("Play/Continue (F9)"));
-    addProcessAction(m_play, SLOT(playClicked()));
-
-    m_pause = new QPlayPauseAction(actionIcon(PauseIcon), tr("P&ause"), QKeySequence(Qt::Key_F10), guiParent,
-                                   "pause");
-    m_pause->setIconText(tr("Pause"));
-    m_pause->setToolTip(tr("Pause (F10)"));
-    addProcessAction(m_pause, SLOT(pauseClicked()));
-
-    m_addBreakpoint = new QAction(actionIcon(BreakpointIcon), tr("Add &Breakpoint..."), this);
-    m_addBreakpoint->setIconText(tr("Add Breakpoint"));
-    m_addBreakpoint->setObjectName(QStringLiteral("addBreakpoint"));
-    addProcessAction(m_addBreakpoint, SIGNAL(showAddBreakpointDialog()));
-
-    m_stepInto = new QAction(actionIcon(StepIntoIcon), QString(), guiParent);
-    m_stepInto->setShortcut(QKeySequence(Qt::Key_F5));
-    m_stepInto->setObjectName(QStringLiteral("stepinto"));
-    addProcessAction(m_stepInto, SLOT(stepintoClicked()));
-
-    m_stepOver = new QAction(actionIcon(StepOverIcon), QString(), guiParent);
-    m_stepOver->setShortcut(QKeySequence(Qt::Key_F8));
-    m_stepOver->setObjectName(QStringLiteral("stepover"));
-    addProcessAction(m_stepOver, SLOT(stepoverClicked()));
-
-    m_stepOut = new QAction(actionIcon(StepOutIcon), tr("Step Out"), this);
-    m_stepOut->setIconText(tr("Step Out"));
-    m_stepOut->setToolTip(tr("Step Out (F6)"));
-    m_stepOut->setShortcut(QKeySequence(Qt::Key_F6));
-    m_stepOut->setObjectName(QStringLiteral("stepout"));
-    addProcessAction(m_stepOut, SLOT(stepoutClicked()));
-
-    initializeAssemblyModeButton();
-
-    m_runToLine = new QAction(actionIcon(RunToLineIcon), tr("Run To L&ine..."), this);
-    m_runToLine->setIconText(tr("Run To Line"));
-    m_runToLine->setObjectName(QStringLiteral("runtoline"));
-    addProcessAction(m_runToLine, nullptr);
-    connect(m_runToLine, &QAction::triggered, this, [this] { invokeGui("runToLine"); });
-
-    struct FrameAction
-    {
-        QAction **member;
-        IconKind icon;
-        const char *text;
-        const char *toolTip;
-        QKeySequence shortcut;
-        const char *name;
-        const char *guiSlot;
-    };
-    const FrameAction frames[] = {
-        {&m_down, DownIcon, QT_TR_NOOP("Down Stack Frame"), QT_TR_NOOP("Down Stack Frame (%1)"),
-         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), "downstack", "downFrame"},
-        {&m_up, UpIcon, QT_TR_NOOP("Up Stack Frame"), QT_TR_NOOP("Up Stack Frame (%1)"),
-         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U), "upstack", "upFrame"},
-        {&m_bottom, BottomIcon, QT_TR_NOOP("Bottom Stack Frame"), QT_TR_NOOP("Bottom Stack Frame (%1)"),
-         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B), "bottomstack", "bottomFrame"},
-        {&m_alignStacks, AlignIcon, QT_TR_NOOP("Align Stack Frames With Current"),
-         QT_TR_NOOP("Align Stack Frames With Current (%1)"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A),
-         "alignstack", nullptr},
-    };
-    for (const FrameAction &frame : frames) {
-        auto *action = new QAction(actionIcon(frame.icon), tr(frame.text), this);
-        action->setIconText(tr(frame.text));
-        action->setShortcut(frame.shortcut);
-        action->setToolTip(tr(frame.toolTip).arg(nativeShortcut(action)));
-        action->setObjectName(QLatin1String(frame.name));
-        *frame.member = action;
-        if (frame.guiSlot) {
-            addProcessAction(action, nullptr);
-            const char *guiSlot = frame.guiSlot;
-            connect(action, &QAction::triggered, this, [this, guiSlot] { invokeGui(guiSlot); });
-        } else {
-            addProcessAction(action, SLOT(syncProcs()));
+    for (size_t i = 0; i < sizeof(table) / sizeof(table[0]); ++i) {
+        const ProcessAction &spec = table[i];
+        if (spec.kind == AssemblyModeAction) {
+            initializeAssemblyModeButton();
+            continue;
         }
+        QObject *parent = spec.parent == GuiParent ? guiParent : static_cast<QObject *>(this);
+        const QString text = spec.text ? tr(spec.text) : QString();
+        QAction *action = nullptr;
+        if (spec.kind == PlayPauseAction) {
+            auto *playOrPause = new QPlayPauseAction(actionIcon(spec.icon), text, spec.shortcut, parent, spec.name);
+            *playPause[playPauseCount++] = playOrPause;
+            action = playOrPause;
+        } else {
+            action = new QAction(actionIcon(spec.icon), text, parent);
+            action->setShortcut(spec.shortcut);
+            action->setObjectName(QLatin1String(spec.name ? spec.name : ""));
+            *members[i] = action;
+        }
+        if (spec.iconText)
+            action->setIconText(tr(spec.iconText));
+        if (spec.toolTip)
+            action->setToolTip(tr(spec.toolTip).arg(nativeShortcut(action)));
+        addProcessAction(action, spec.dockMember);
+        if (const char *guiSlot = spec.guiSlot)
+            connect(action, &QAction::triggered, this, [this, guiSlot] { invokeGui(guiSlot); });
     }
-
-    m_sendSignal = new QAction(actionIcon(SignalIcon), tr("&Send Signal..."), this);
-    m_sendSignal->setIconText(tr("Send a Signal"));
-    m_sendSignal->setToolTip(tr("Send a Signal"));
-    addProcessAction(m_sendSignal, SLOT(sendSignalClicked()));
 }
 
 void KyrGroupDockWindow::initializeAssemblyModeButton()
@@ -529,16 +524,21 @@ void KyrGroupDockWindow::buildToggles()
 
 void KyrGroupDockWindow::connectGroupBar()
 {
-    QObject *gui = m_gui;
-    connectIfPresent(m_groups, SIGNAL(groupAdded(VProcessGroup*)), gui, SLOT(groupAdded(VProcessGroup*)));
-    connectIfPresent(m_groups, SIGNAL(processAdded()), gui, SLOT(processAdded()));
-    connectIfPresent(m_groups, SIGNAL(processRemoved()), gui, SLOT(processRemoved()));
-    connectIfPresent(m_groups, SIGNAL(groupDeleted()), gui, SLOT(groupDeleted()));
-    connectIfPresent(m_groups, SIGNAL(processSelected(QString,ProcessIndex)), gui,
-                     SLOT(processSelected(QString,ProcessIndex)));
-    connectIfPresent(m_groups, SIGNAL(jumpToCode()), gui, SLOT(jumpToCode()));
-    connectIfPresent(m_groups, SIGNAL(groupDeleted()), m_breakpoints, SLOT(filter()));
-    connectIfPresent(m_groups, SIGNAL(groupRenamed()), m_breakpoints, SLOT(filter()));
+    if (auto *kyr = qobject_cast<KyrMainGUI *>(m_gui)) {
+        connect(m_groups, qOverload<VProcessGroup *>(&KyrProcessGroupWidget::groupAdded), kyr,
+                &KyrMainGUI::groupAdded);
+        connect(m_groups, &KyrProcessGroupWidget::processAdded, kyr, &KyrMainGUI::processAdded);
+        connect(m_groups, &KyrProcessGroupWidget::processRemoved, kyr, &KyrMainGUI::processRemoved);
+        connect(m_groups, &KyrProcessGroupWidget::groupDeleted, kyr, &KyrMainGUI::groupDeleted);
+    }
+    if (m_gui) {
+        connect(m_groups, &KyrProcessGroupWidget::processSelected, m_gui, &MainGUI::processSelected);
+        connect(m_groups, &KyrProcessGroupWidget::jumpToCode, m_gui, &MainGUI::jumpToCode);
+    }
+    if (m_breakpoints) {
+        connect(m_groups, &KyrProcessGroupWidget::groupDeleted, m_breakpoints, &KyrBreakpointView::filter);
+        connect(m_groups, &KyrProcessGroupWidget::groupRenamed, m_breakpoints, &KyrBreakpointView::filter);
+    }
 }
 
 void KyrGroupDockWindow::connectUpdates()
@@ -781,32 +781,34 @@ void KyrGroupDockWindow::checkAndUpdateAssembly()
 
 void KyrGroupDockWindow::processesStopped(const ProcessRankSet &ranks)
 {
-    invokeIfPresent(m_groups, "processesStopped", "ProcessRankSet", ranks);
+    m_groups->processesStopped(ranks);
     scheduleRefresh();
 }
 
 void KyrGroupDockWindow::processesPlayed(const ProcessRankSet &ranks)
 {
-    invokeIfPresent(m_groups, "processesPlayed", "ProcessRankSet", ranks);
+    m_groups->processesPlayed(ranks);
     scheduleRefresh();
 }
 
 void KyrGroupDockWindow::processesFinished(const ProcessRankSet &ranks)
 {
-    invokeIfPresent(m_groups, "processesFinished", "ProcessRankSet", ranks);
+    m_groups->processesFinished(ranks);
     scheduleRefresh();
 }
 
 void KyrGroupDockWindow::reset()
 {
-    invokeIfPresent(m_groups, "reset");
+    m_groups->reset();
     scheduleRefresh();
 }
 
 void KyrGroupDockWindow::addedAll()
 {
-    invokeIfPresent(m_groups, "selectFirstRowLowestProcess");
+    if (PListRow *row = m_groups->getRow(0))
+        m_groups->updateSelectionNew(row, row->getFirstItem());
 }
+
 
 void KyrGroupDockWindow::scheduleRefresh()
 {
@@ -1022,7 +1024,7 @@ void KyrGroupDockWindow::morphFocusMode(int mode)
 {
     const bool group = mode == GroupFocus;
     m_createGroupButton->setVisible(group);
-    invokeIfPresent(m_groups, "setMinimalView", "bool", !group);
+    m_groups->setMinimalView(!group);
     updateRunToLine();
     updatePlayPause();
     updateStepThreadsTogether();
@@ -1103,9 +1105,7 @@ void KyrGroupDockWindow::autoResize()
         }
     }
     setMinimumSize(0, extra + m_groups->minimumSizeHint().height());
-    QSize maximum = m_groups->maximumSize();
-    if (hasMethod(m_groups, "maximumSizeHint()"))
-        QMetaObject::invokeMethod(m_groups, "maximumSizeHint", Qt::DirectConnection, Q_RETURN_ARG(QSize, maximum));
+    const QSize maximum = m_groups->maximumSizeHint();
     setMaximumSize(16777215, std::min(16777215, extra + maximum.height()));
 }
 

@@ -1,6 +1,8 @@
 #include "debugger/gui/processes/kyrparallelstackview.h"
 
 #include "config/kyrconfig.h"
+#include "debugger/gui/gpu/gputhreadwidget.h"
+#include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/nomenclature/nomenclature.h"
 #include "debugger/gui/processes/creategroupfrommenuitemaction.h"
 #include "debugger/gui/processes/kyrparallelstackviewmodel.h"
@@ -12,6 +14,7 @@
 #include "gui/morphable.h"
 #include "gui/offlinesupport.h"
 #include "protocol/commands/command.h"
+#include "protocol/replies/gputhreadsresponse.h"
 #include "protocol/replies/kyrpsvmodelitem.h"
 #include "protocol/replies/offlinepsvresponse.h"
 #include "protocol/replies/psvresponse.h"
@@ -624,9 +627,27 @@ void KyrParallelStackView::chooseFrameInProcess(const QModelIndex &index, VProce
     }
     const StackResponse *stack = process->currentStack();
     const int frame = stack ? stack->frameVector().size() - depth - 1 : -1;
-    Q_UNUSED(index);
+    selectGpuThreadIn(index, process);
     if (frame >= 0)
         emit changeFrame(frame);
+}
+
+void KyrParallelStackView::selectGpuThreadIn(const QModelIndex &index, VProcess *process)
+{
+    const QList<GpuThreadRange> ranges = m_model->gpuRangesAt(index, process->rank());
+    if (ranges.isEmpty())
+        return;
+    if (const GpuThreadsResponse *gpu = process->currentGpuThreads()) {
+        for (const GpuThreadRange &range : ranges) {
+            if (range.contains(gpu->current(), gpu->dimensions()))
+                return;
+        }
+    }
+    KyrMainGUI *gui = KyrMainGUI::instance();
+    GpuThreadWidget *selector = gui ? gui->gpuThreadWidget() : nullptr;
+    if (selector)
+        selector->selectThread(kernelFunctionName(stackNode(ParallelStackViewModel::itemOf(index))),
+                               ranges.first().low());
 }
 
 // --- New groups ------------------------------------------------------------------------

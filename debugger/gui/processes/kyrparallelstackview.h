@@ -107,6 +107,9 @@ private:
     QVariantList variablesList() const;
     void chooseFrameInProcess(const QModelIndex &index, VProcess *process, const ProcessSet &threads, int depth,
                               bool switching);
+    // In a GPU kernel, the GPU thread at the start of the first range
+    // through the row, unless the current one stands there.
+    void selectGpuThreadIn(const QModelIndex &index, VProcess *process);
 
     QExplicitlySharedDataPointer<PSVResponseBase> m_shownResponse;
     ProcessSet m_lastRanks;

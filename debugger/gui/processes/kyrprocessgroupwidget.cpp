@@ -821,27 +821,44 @@ void KyrProcessGroupWidget::save(QXmlStreamWriter &writer, bool partial)
     }
 }
 
+Saveable *KyrProcessGroupWidget::breakpointDocument()
+{
+    return BreakpointModel::hasInstance() ? dynamic_cast<Saveable *>(BreakpointModel::instance()) : nullptr;
+}
+
+QString KyrProcessGroupWidget::clearForLoad()
+{
+    // The breakpoints bound to groups would go with the groups removed
+    // here; the model's own session text brings them back afterwards, bound
+    // to the groups of the file.
+    QString keptBreakpoints;
+    if (Saveable *breakpoints = breakpointDocument()) {
+        keptBreakpoints = breakpoints->saveToString();
+        BreakpointModel *model = BreakpointModel::instance();
+        for (Breakpoint *breakpoint : model->breakpoints())
+            model->removeBreakpoint(breakpoint, true, true);
+    }
+    m_batch = true;
+    for (int i = getNumRows() - 1; i >= 1; --i)
+        removeRow(getRow(i));
+    return keptBreakpoints;
+}
+
+void KyrProcessGroupWidget::finishLoad()
+{
+    for (int i = getNumRows() - 1; i >= 1; --i) {
+        if (getRow(i)->isEmpty())
+            removeRow(getRow(i));
+    }
+    m_batch = false;
+    emit processAdded();
+}
+
 bool KyrProcessGroupWidget::load(const QDomElement &element, bool partial)
 {
     Q_UNUSED(partial)
     const bool multiProcess = VProcess::tableCount() > 1;
-    // The breakpoints bound to groups would go with the groups removed
-    // here; the model's own session text brings them back afterwards, bound
-    // to the groups of the file.
-    Saveable *breakpoints =
-        BreakpointModel::hasInstance() ? dynamic_cast<Saveable *>(BreakpointModel::instance()) : nullptr;
-    QString keptBreakpoints;
-    if (multiProcess) {
-        if (breakpoints) {
-            keptBreakpoints = breakpoints->saveToString();
-            BreakpointModel *model = BreakpointModel::instance();
-            for (Breakpoint *breakpoint : model->breakpoints())
-                model->removeBreakpoint(breakpoint, true, true);
-        }
-        m_batch = true;
-        for (int i = getNumRows() - 1; i >= 1; --i)
-            removeRow(getRow(i));
-    }
+    const QString keptBreakpoints = multiProcess ? clearForLoad() : QString();
 
     int colourCount = s_colourCounter;
     QString viewName = getViewName();
@@ -862,26 +879,33 @@ bool KyrProcessGroupWidget::load(const QDomElement &element, bool partial)
         }
     }
 
-    if (multiProcess) {
-        for (int i = getNumRows() - 1; i >= 1; --i) {
-            if (getRow(i)->isEmpty())
-                removeRow(getRow(i));
-        }
-    }
+    if (multiProcess)
+        finishLoad();
     s_colourCounter = colourCount;
-    if (multiProcess) {
-        m_batch = false;
-        emit processAdded();
-    }
     if (!viewName.isEmpty())
         setViewName(viewName);
     if (multiProcess) {
         if (const PListRow *first = getRow(0))
             selectItem(0, first->isEmpty() ? -1 : first->getFirstItem());
-        if (breakpoints)
+        if (Saveable *breakpoints = breakpointDocument())
             breakpoints->loadFromString(keptBreakpoints);
     }
     return true;
+}
+
+const VProcess *KyrProcessGroupWidget::processOfElement(const QDomElement &element)
+{
+    // With an attribute the element names a rank, without one a position in
+    // the process table.
+    bool ok = false;
+    for (const QString &attribute : {QStringLiteral("name"), QStringLiteral("NAME")}) {
+        if (element.hasAttribute(attribute)) {
+            const int rank = element.attribute(attribute).trimmed().toInt(&ok);
+            return ok ? VProcess::fromRank(rank) : nullptr;
+        }
+    }
+    const int index = element.text().trimmed().toInt(&ok);
+    return ok ? vprocessAt(index) : nullptr;
 }
 
 void KyrProcessGroupWidget::loadGroup(const QDomElement &element)
@@ -919,21 +943,8 @@ void KyrProcessGroupWidget::loadGroup(const QDomElement &element)
             setRowColorFaded(name, fileColour(text));
         } else if (tag == QLatin1String("processes")) {
             addProcessesToGroup(name, ProcessRankSet(text).intersected(all));
-        } else {
-            const QString rankText = child.hasAttribute(QStringLiteral("name")) ? child.attribute(QStringLiteral("name"))
-                                                                               : child.attribute(QStringLiteral("NAME"));
-            const VProcess *process = nullptr;
-            if (child.hasAttribute(QStringLiteral("name")) || child.hasAttribute(QStringLiteral("NAME"))) {
-                bool ok = false;
-                const int rank = rankText.trimmed().toInt(&ok);
-                process = ok ? VProcess::fromRank(rank) : nullptr;
-            } else {
-                bool ok = false;
-                const int index = text.trimmed().toInt(&ok);
-                process = ok ? vprocessAt(index) : nullptr;
-            }
-            if (process)
-                addProcessesToGroup(name, ProcessRankSet(process->rank()));
+        } else if (const VProcess *process = processOfElement(child)) {
+            addProcessesToGroup(name, ProcessRankSet(process->rank()));
         }
     }
 }

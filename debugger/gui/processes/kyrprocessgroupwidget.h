@@ -184,8 +184,15 @@ private:
     void addGroupEntries(QMenu *menu, bool onBox);
     void fillDifferenceMenu();
     bool hasMenuGroup() const;
+    // Reading a group file: the breakpoints' text kept and the model
+    // cleared, every row but the first removed; at the end the rows left
+    // empty removed and the batch closed.
+    static Saveable *breakpointDocument();
+    QString clearForLoad();
+    void finishLoad();
     // One "group" element of a group file.
     void loadGroup(const QDomElement &element);
+    static const VProcess *processOfElement(const QDomElement &element);
     void showFileError(const QString &title, const QString &text);
 
     bool m_batch = false;

@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QToolTip>
@@ -560,8 +561,11 @@ void PListRow::startDrag()
     QPoint topLeft;
     drag->setPixmap(dragPixmap(&topLeft));
     drag->setHotSpot(pressPos - topLeft);
+    // The drag runs its own event loop, in which the list may drop this row.
+    const QPointer<PListRow> self(this);
     drag->exec(Qt::MoveAction);
-    pressedItem = -1;
+    if (self)
+        pressedItem = -1;
 }
 
 void PListRow::dragEnterEvent(QDragEnterEvent *event)

@@ -171,6 +171,7 @@ private:
     void paintLabelColumn(QPainter &painter, const QRect &r);
     void paintLabel(QPainter &painter);
     void paintDetailed(QPainter &painter);
+    void paintBox(QPainter &painter, int item, const QPoint &at, bool isSelected, bool dotted);
     void paintSummary(QPainter &painter);
     void drawItemShape(QPainter &painter, const QRect &box) const;
     void paintSelectedDescription(QPainter &painter, const std::vector<int> &positions, int h);

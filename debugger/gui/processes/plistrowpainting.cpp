@@ -140,55 +140,60 @@ void PListRow::paintDetailed(QPainter &painter)
 
     const int gap = owner->getGap();
     const int cols = owner->getColumns();
-    const int boxW = owner->getBoxWidth();
-    const int boxH = owner->getBoxHeight();
     const int left = owner->getLabelWidth() + 3 * gap;
-    const bool faded = owner->isFadedMode();
-    const bool states = owner->isUsingStates();
     const int lastItem = owner->getLastItem();
     const bool focusRing = rowSelected && hasFocus();
-    int x = left;
-    int y = gap;
+    QPoint at(left, gap);
     int column = 1;
     // The selection is walked alongside the items: both are in order.
     auto nextSelected = selected.begin();
     for (const int item : items) {
         while (nextSelected != selected.end() && *nextSelected < item)
             ++nextSelected;
+        // The selection of a row that is not current is not shown.
         const bool isSelected = rowSelected && nextSelected != selected.end() && *nextSelected == item;
-        const bool dotted = focusRing && item == lastItem;
-        painter.setPen(QPen(Qt::black, 1, dotted ? Qt::DotLine : Qt::SolidLine));
-        const QBrush savedBrush = painter.brush();
-        QColor fill;
-        if (states) {
-            if (faded && isSelected)
-                painter.fillRect(x - gap, y - gap, boxW + 2 * gap, boxH + 2 * gap, rowColorHL);
-            fill = owner->getStateColor(item, isSelected);
-        } else if (isSelected) {
-            fill = QColor(191, 255, 191);
-        } else {
-            fill = faded ? QColor(127, 127, 127) : QColor(136, 223, 136);
-        }
-        painter.setBrush(QBrush(fill, Qt::SolidPattern));
-        drawItemShape(painter, QRect(x + 1, y + 1, boxW - 2, boxH - 2));
-        painter.setPen(QPen(Qt::black, 1, Qt::SolidLine));
-        painter.setBrush(savedBrush);
-
-        const QString label = owner->isUsingItemLabels() ? owner->getItemLabel(item) : QString::number(item);
-        painter.drawText(QRect(x, y, boxW, boxH), Qt::AlignCenter | Qt::TextSingleLine, label);
-        if (size_t(item) < pixmaps.size() && !pixmaps[size_t(item)].isNull()) {
-            const QPixmap &picture = pixmaps[size_t(item)];
-            painter.drawPixmap(QPoint(x + boxW + gap, y + boxH + gap) - QPoint(picture.width(), picture.height()),
-                               picture);
-        }
-
+        paintBox(painter, item, at, isSelected, focusRing && item == lastItem);
         if (++column > cols) {
             column = 1;
-            x = left;
-            y += gap + boxH;
+            at = QPoint(left, at.y() + gap + owner->getBoxHeight());
         } else {
-            x += gap + boxW;
+            at.rx() += gap + owner->getBoxWidth();
         }
+    }
+}
+
+void PListRow::paintBox(QPainter &painter, int item, const QPoint &at, bool isSelected, bool dotted)
+{
+    const int gap = owner->getGap();
+    const int boxW = owner->getBoxWidth();
+    const int boxH = owner->getBoxHeight();
+    const int x = at.x();
+    const int y = at.y();
+    const bool faded = owner->isFadedMode();
+    painter.setPen(QPen(Qt::black, 1, dotted ? Qt::DotLine : Qt::SolidLine));
+    const QBrush savedBrush = painter.brush();
+    QColor fill;
+    if (owner->isUsingStates()) {
+        if (faded && isSelected)
+            painter.fillRect(x - gap, y - gap, boxW + 2 * gap, boxH + 2 * gap, rowColorHL);
+        fill = owner->getStateColor(item, isSelected);
+    } else if (isSelected) {
+        fill = QColor(191, 255, 191);
+    } else {
+        fill = faded ? QColor(127, 127, 127) : QColor(136, 223, 136);
+    }
+    painter.setBrush(QBrush(fill, Qt::SolidPattern));
+    drawItemShape(painter, QRect(x + 1, y + 1, boxW - 2, boxH - 2));
+    painter.setPen(QPen(Qt::black, 1, Qt::SolidLine));
+    painter.setBrush(savedBrush);
+
+    const QString label = owner->isUsingItemLabels() ? owner->getItemLabel(item) : QString::number(item);
+    painter.drawText(QRect(x, y, boxW, boxH), Qt::AlignCenter | Qt::TextSingleLine, label);
+    // A picture overlaps the gaps right of and below the box.
+    if (size_t(item) < pixmaps.size() && !pixmaps[size_t(item)].isNull()) {
+        const QPixmap &picture = pixmaps[size_t(item)];
+        painter.drawPixmap(QPoint(x + boxW + gap, y + boxH + gap) - QPoint(picture.width(), picture.height()),
+                           picture);
     }
 }
 

@@ -8,7 +8,7 @@ BreakpointModel *g_breakpointModel = nullptr;
 }
 
 BreakpointModel::BreakpointModel(QObject *parent)
-    : QObject(parent)
+    : QObject(parent), Saveable(QStringLiteral("Breakpoints"), 1, true)
 {
     g_breakpointModel = this;
 }

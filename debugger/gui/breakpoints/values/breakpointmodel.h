@@ -4,14 +4,19 @@
 // were added. One global model exists while the debugger's breakpoint views
 // do; the system model touches breakpoints only when it does.
 
+#include "config/saveable.h"
+
 #include <QList>
 #include <QObject>
+#include <QStringList>
 
 class Breakpoint;
 class VProcess;
 class VProcessGroup;
 
-class BreakpointModel : public QObject
+// As a saveable ("Breakpoints", second pass) it writes one "breakpoint"
+// element per breakpoint into session documents and reads them back.
+class BreakpointModel : public QObject, public Saveable
 {
     Q_OBJECT
 
@@ -48,6 +53,14 @@ public:
     // removeBreakpoint for every breakpoint of the kind (0 breakpoints, 1
     // watchpoints, 2 tracepoints, 3 all), in model order.
     void clear(bool removeFromProcesses, bool deleteThem, int kind);
+
+    // The session element: reading replaces the plain breakpoints (kind 0)
+    // by those of the element; restored breakpoints are pending.
+    bool load(const QDomElement &element, bool automatic) override;
+    void save(QXmlStreamWriter &writer, bool automatic) override;
+    // A tracepoint's variable list: items split at commas outside
+    // parentheses, blanks before an item dropped, empty items dropped.
+    static QStringList splitVariables(const QString &text);
 
 signals:
     void breakpointAdded(Breakpoint *breakpoint);
