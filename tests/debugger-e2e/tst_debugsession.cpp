@@ -17,6 +17,7 @@
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
 #include "debugger/gui/processes/kyrparallelstackview.h"
 #include "debugger/gui/processes/kyrprocessgroupwidget.h"
+#include "debugger/gui/processes/plistrow.h"
 #include "debugger/gui/stacks/parallelstackview.h"
 #include "debugger/gui/stacks/parallelstackviewmodel.h"
 #include "debugger/model/vprocess.h"
@@ -330,6 +331,16 @@ void TestDebugSession::choosingAFrameMovesTheCodeView()
     QVERIFY(stackChanged.count() >= 1);
     QCOMPARE(VProcess::current()->rank(), 0);
     QCOMPARE(VProcess::current()->currentFrame(), 1);
+
+    // Rank 0 does not stand in other: choosing it makes the lowest rank
+    // there, 8, current in the first group, and its threads bring the code
+    // view to its frame.
+    m_session->far()->answer(QStringLiteral("get threads"), QStringLiteral("threads-in-other.xml"));
+    VProcessGroup *first = VProcessGroup::at(0);
+    view->setCurrentIndex(m_session->stackRow(QStringLiteral("other")));
+    QTRY_VERIFY(VProcess::current() && VProcess::current()->rank() == 8);
+    QCOMPARE(VProcessGroup::current(), first);
+    QTRY_COMPARE(m_session->codeViewPlace(), QStringLiteral("solver.c:8"));
 }
 
 void TestDebugSession::newGroupFromAStackNode()
@@ -350,9 +361,6 @@ void TestDebugSession::newGroupFromAStackNode()
             newGroup = action;
     }
     QVERIFY2(newGroup, "no \"New Group\" in the node's menu");
-    // The group's first process, rank 8, becomes current and brings its
-    // threads.
-    m_session->far()->answer(QStringLiteral("get threads"), QStringLiteral("threads-in-other.xml"));
     const int mark = m_session->sentCount();
     newGroup->trigger();
     const_cast<QMenu &>(view->contextMenu()).close();
@@ -380,6 +388,16 @@ void TestDebugSession::newGroupFromAStackNode()
     QVERIFY(VProcess::current());
     QCOMPARE(VProcess::current()->rank(), 8);
     QTRY_COMPARE(m_session->codeViewPlace(), QStringLiteral("solver.c:8"));
+
+    // Choosing another process in the group's row makes it current and
+    // brings its threads.
+    const int before = m_session->sentCount();
+    bar->updateSelectionNew(bar->findRow(name), 9);
+    Received threads;
+    QVERIFY(m_session->waitForCommand(QStringLiteral("get threads"), before, &threads));
+    QCOMPARE(threads.nodes, QStringLiteral("9"));
+    QCOMPARE(VProcess::current()->rank(), 9);
+    QCOMPARE(VProcessGroup::current(), group);
     m_groupName = name;
 }
 
