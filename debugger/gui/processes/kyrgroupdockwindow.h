@@ -26,6 +26,7 @@ class CodeEditor;
 class FocusControl;
 class KyrBreakpointView;
 class KyrConfig;
+class KyrMainGUI;
 class KyrProcessGroupWidget;
 class MainGUI;
 class QAction;
@@ -149,6 +150,7 @@ private:
     Counts focusCounts() const;
     ExecuteThreadsStepType stepType() const;
     bool invokeGui(const char *method);
+    void callGui(void (KyrMainGUI::*slot)());
     static void invalidFocus(int mode);
 
     QTimer m_updateTimer{this};
