@@ -147,21 +147,35 @@ private slots:
 
         BreakpointModel *model = m_gui->breakpointModel();
         QVERIFY(model && BreakpointModel::hasInstance());
-        Breakpoint *ofGroup = Breakpoint::createBreakpoint(QStringLiteral("/src/m.c"), 3, QString(), 0, true, true);
-        QVERIFY(ofGroup->parseScope(QStringLiteral("Evens")));
-        model->addBreakpoint(ofGroup);
-        Breakpoint *ofAll = Breakpoint::createBreakpoint(QStringLiteral("/src/m.c"), 5, QString(), 0, true, true);
-        QVERIFY(ofAll->parseScope(QStringLiteral("All")));
-        model->addBreakpoint(ofAll);
+        auto breakpointAt = [](int line, const QString &scope, bool enabled) {
+            Breakpoint *breakpoint =
+                Breakpoint::createBreakpoint(QStringLiteral("/src/m.c"), line, QString(), 0, true, enabled);
+            breakpoint->parseScope(scope);
+            return breakpoint;
+        };
+        QVERIFY(model->addOrEnable(breakpointAt(3, QStringLiteral("Evens"), true)));
+        QVERIFY(model->addOrEnable(breakpointAt(5, QStringLiteral("All"), true)));
+        QVERIFY(model->addOrEnable(breakpointAt(7, QStringLiteral("All"), false)));
+        ModelSession::settle();
+        session.far->sent.clear();
 
         QVERIFY(bar->loadFromString(file));
         QCOMPARE(barRows(bar), QStringList({QStringLiteral("All=0-3"), QStringLiteral("Evens=1,3")}));
         const QList<Breakpoint *> kept = model->breakpoints();
-        QCOMPARE(kept.size(), 2);
+        QCOMPARE(kept.size(), 3);
         QCOMPARE(kept.at(0)->line(), 3);
         QCOMPARE(kept.at(0)->group(), VProcessGroup::find(QStringLiteral("Evens")));
         QCOMPARE(ProcessSet(kept.at(0)->group()->processes()), ProcessSet(QStringLiteral("1,3")));
         QCOMPARE(kept.at(1)->scopeText(false), QStringLiteral("All"));
+        QVERIFY(!kept.at(2)->isEnabled());
+        // The enabled ones are set in the processes of their scope again.
+        QStringList sent;
+        for (const SentText &entry : session.far->sent) {
+            if (entry.name == QLatin1String("add breakpoint"))
+                sent << entry.nodes + QLatin1Char(' ')
+                        + ModelSession::describe(entry.text).section(QLatin1String("line="), 1).section(QLatin1Char(';'), 0, 0);
+        }
+        QCOMPARE(sent, QStringList({QStringLiteral("1,3 3"), QStringLiteral("0-3 5")}));
         model->clear(false, true, 3);
     }
 
