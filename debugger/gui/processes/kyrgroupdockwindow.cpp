@@ -140,8 +140,7 @@ QString nativeShortcut(const QAction *action)
     return action->shortcut().toString(QKeySequence::NativeText);
 }
 
-// Calls a slot of the main GUI by name when the GUI has it: the dock's
-// actions reach the debugger window's frame, run-to-line and dialog slots.
+// Calls a slot of the main GUI by name when the GUI has it.
 bool hasMethod(QObject *receiver, const char *signature)
 {
     const QByteArray normalised = QMetaObject::normalizedSignature(signature);
@@ -153,15 +152,6 @@ bool invokeIfPresent(QObject *receiver, const char *method)
     if (!hasMethod(receiver, (QByteArray(method) + "()").constData()))
         return false;
     return QMetaObject::invokeMethod(receiver, method);
-}
-
-// The same for a method of one argument.
-template <typename T>
-bool invokeIfPresent(QObject *receiver, const char *method, const char *type, const T &value)
-{
-    if (!hasMethod(receiver, (QByteArray(method) + '(' + type + ')').constData()))
-        return false;
-    return QMetaObject::invokeMethod(receiver, method, Qt::DirectConnection, QArgument<T>(type, value));
 }
 
 } // namespace
@@ -331,7 +321,7 @@ struct ProcessAction
     const char *name;
     ActionParent parent;
     const char *dockMember;
-    const char *guiSlot;
+    void (KyrMainGUI::*guiSlot)();
 };
 
 } // namespace
@@ -356,16 +346,16 @@ void KyrGroupDockWindow::buildProcessActions()
         {AssemblyModeAction, AssemblyIcon, nullptr, nullptr, nullptr, QKeySequence(), nullptr, DockParent, nullptr,
          nullptr},
         {PlainAction, RunToLineIcon, QT_TR_NOOP("Run To L&ine..."), QT_TR_NOOP("Run To Line"), nullptr,
-         QKeySequence(), "runtoline", DockParent, nullptr, "runToLine"},
+         QKeySequence(), "runtoline", DockParent, nullptr, &KyrMainGUI::runToLine},
         {PlainAction, DownIcon, QT_TR_NOOP("Down Stack Frame"), QT_TR_NOOP("Down Stack Frame"),
          QT_TR_NOOP("Down Stack Frame (%1)"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), "downstack",
-         DockParent, nullptr, "downFrame"},
+         DockParent, nullptr, &KyrMainGUI::downFrame},
         {PlainAction, UpIcon, QT_TR_NOOP("Up Stack Frame"), QT_TR_NOOP("Up Stack Frame"),
          QT_TR_NOOP("Up Stack Frame (%1)"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U), "upstack", DockParent,
-         nullptr, "upFrame"},
+         nullptr, &KyrMainGUI::upFrame},
         {PlainAction, BottomIcon, QT_TR_NOOP("Bottom Stack Frame"), QT_TR_NOOP("Bottom Stack Frame"),
          QT_TR_NOOP("Bottom Stack Frame (%1)"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B), "bottomstack",
-         DockParent, nullptr, "bottomFrame"},
+         DockParent, nullptr, &KyrMainGUI::bottomFrame},
         {PlainAction, AlignIcon, QT_TR_NOOP("Align Stack Frames With Current"),
          QT_TR_NOOP("Align Stack Frames With Current"), QT_TR_NOOP("Align Stack Frames With Current (%1)"),
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), "alignstack", DockParent, SLOT(syncProcs()), nullptr},
@@ -401,8 +391,8 @@ void KyrGroupDockWindow::buildProcessActions()
         if (spec.toolTip)
             action->setToolTip(tr(spec.toolTip).arg(nativeShortcut(action)));
         addProcessAction(action, spec.dockMember);
-        if (const char *guiSlot = spec.guiSlot)
-            connect(action, &QAction::triggered, this, [this, guiSlot] { invokeGui(guiSlot); });
+        if (const auto guiSlot = spec.guiSlot)
+            connect(action, &QAction::triggered, this, [this, guiSlot] { callGui(guiSlot); });
     }
 }
 
@@ -565,6 +555,14 @@ QList<QAction *> KyrGroupDockWindow::controlActions() const
 bool KyrGroupDockWindow::invokeGui(const char *method)
 {
     return invokeIfPresent(m_gui, method);
+}
+
+void KyrGroupDockWindow::callGui(void (KyrMainGUI::*slot)())
+{
+    // Only the debugger's window has the frame, run-to-line and assembly
+    // slots; under another controller the actions do nothing.
+    if (auto *kyr = qobject_cast<KyrMainGUI *>(m_gui))
+        (kyr->*slot)();
 }
 
 // ------------------------------------------------------------- operations
@@ -746,7 +744,8 @@ void KyrGroupDockWindow::setAssemblyMode(bool isAssemblyMode)
     m_stepInto->setIcon(actionIcon(StepIntoIcon, isAssemblyMode));
     m_stepOver->setIcon(actionIcon(StepOverIcon, isAssemblyMode));
     m_stepOut->setIcon(actionIcon(StepOutIcon, isAssemblyMode));
-    invokeIfPresent(m_gui, "setFrameAdjustAllowed", "bool", !isAssemblyMode);
+    if (m_gui)
+        m_gui->setFrameAdjustAllowed(!isAssemblyMode);
     m_stepInto->setToolTip(tr("%1 (%2)").arg(into, QKeySequence(Qt::Key_F5).toString(QKeySequence::PortableText)));
     m_stepOver->setToolTip(tr("%1 (%2)").arg(over, QKeySequence(Qt::Key_F8).toString(QKeySequence::PortableText)));
 }
@@ -762,7 +761,7 @@ void KyrGroupDockWindow::asmClicked()
 
 void KyrGroupDockWindow::checkAndUpdateAssembly()
 {
-    invokeGui(isAssemblyMode() ? "openAssemblyViewer" : "closeAssemblyViewer");
+    callGui(isAssemblyMode() ? &KyrMainGUI::openAssemblyViewer : &KyrMainGUI::closeAssemblyViewer);
 }
 
 // ------------------------------------------------------ process events

@@ -26,6 +26,7 @@ class CodeEditor;
 class FocusControl;
 class KyrBreakpointView;
 class KyrConfig;
+class KyrMainGUI;
 class KyrProcessGroupWidget;
 class MainGUI;
 class QAction;
@@ -151,6 +152,7 @@ private:
     // One step of the focus: 1 into, 2 over, 3 out.
     void step(int operation);
     bool invokeGui(const char *method);
+    void callGui(void (KyrMainGUI::*slot)());
     static void invalidFocus(int mode);
 
     QTimer m_updateTimer{this};

@@ -1,5 +1,6 @@
 #include "debugger/gui/processes/kyrprocessgroupwidget.h"
 
+#include "debugger/gui/breakpoints/values/breakpoint.h"
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
 #include "debugger/gui/nomenclature/nomenclature.h"
 #include "debugger/gui/processes/creategroupdialog.h"
@@ -887,8 +888,15 @@ bool KyrProcessGroupWidget::load(const QDomElement &element, bool partial)
     if (multiProcess) {
         if (const PListRow *first = getRow(0))
             selectItem(0, first->isEmpty() ? -1 : first->getFirstItem());
-        if (Saveable *breakpoints = breakpointDocument())
+        if (Saveable *breakpoints = breakpointDocument()) {
             breakpoints->loadFromString(keptBreakpoints);
+            // They were taken out of the processes with the old groups: the
+            // enabled ones go to the processes of their new scope again.
+            for (Breakpoint *breakpoint : BreakpointModel::instance()->breakpoints()) {
+                if (breakpoint->isEnabled())
+                    breakpoint->addToProcesses(false);
+            }
+        }
     }
     return true;
 }
