@@ -45,7 +45,8 @@ const int processCount = 16;
 const QString workRanks = QStringLiteral("0-7");
 const QString otherRanks = QStringLiteral("8-15");
 
-// One command as the backend received it: its name and the ranks it is for.
+// One command as the backend received it: its name, the ranks it is for,
+// its uid and its text.
 struct Received
 {
     QString name;
@@ -91,7 +92,8 @@ public:
         }
         return found;
     }
-    // Waits for the next command of that name from `from` on.
+    // Waits until a command of that name was sent from `from` on; the
+    // first such goes to `command`.
     bool waitForCommand(const QString &name, int from, Received *command) const
     {
         const bool sent = waitUntil([&] { return !sentSince(from, {name}).isEmpty(); });
