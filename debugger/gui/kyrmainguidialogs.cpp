@@ -215,7 +215,7 @@ bool KyrMainGUI::showMemoryDebuggerOptions()
     if (active)
         ranks = VProcess::allProcesses();
     else if (run && run->numProcesses() > 0)
-        ranks = ProcessRankSet(0, run->numProcesses() - 1);
+        ranks = ProcessRankSet(0, run->numProcesses());
     const bool cudaActive = config && config->isCudaActive();
 
     MemoryDebuggerOptions dialog(ranks, mainWindow(), cudaActive, preloadLibraries);

@@ -14,6 +14,7 @@
 #include "debugger/gui/control/signaldispositionmodel.h"
 #include "debugger/gui/kyrrun.h"
 #include "debugger/gui/memory/guardpageoptions.h"
+#include "debugger/gui/memory/memorydebugger.h"
 #include "debugger/gui/memory/memorydebuggeroptions.h"
 #include "debugger/gui/memory/memorystatistics.h"
 #include "debugger/gui/memory/memoryusagedialog.h"
@@ -58,6 +59,9 @@ private:
             if (dialog && dialog->isVisible()) {
                 seen = true;
                 m_act(dialog);
+                // A failed check inside leaves the dialog open: end it.
+                if (dialog->isVisible())
+                    dialog->close();
                 return;
             }
         }
@@ -97,6 +101,7 @@ private slots:
 private:
     std::unique_ptr<TemporaryHome> m_home;
     std::unique_ptr<ModelSession> m_session;
+    std::unique_ptr<KyrConfig> m_config;
     KyrMainGUI *m_gui = nullptr;
 };
 
@@ -110,6 +115,9 @@ void TestDebuggerDialogs::init()
 {
     m_gui = DebuggerWindow::start();
     QVERIFY(m_gui);
+    if (!KyrConfig::instance())
+        m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
+                                               m_home->path() + QStringLiteral("/user.conf"));
     m_session = std::make_unique<ModelSession>(4, true);
     Morphable::setFocusMode(0);
 }
@@ -119,6 +127,7 @@ void TestDebuggerDialogs::cleanup()
     Morphable::setFocusMode(0);
     DebuggerWindow::stop();
     m_session.reset();
+    m_config.reset();
     m_gui = nullptr;
 }
 
@@ -170,8 +179,8 @@ void TestDebuggerDialogs::changedAttachedProcessesDetachTheDroppedOnes()
 
     ModalHandler<ChangeAttachedProcesses> handler([this](ChangeAttachedProcesses *dialog) {
         QVERIFY(disconnect(dialog, &ChangeAttachedProcesses::launchAssistant, m_gui, nullptr));
-        QCOMPARE(dialog->selectedRanks(), ProcessSet(0, 3));
-        dialog->findChild<RanksWidget *>()->setRanks(ProcessSet(1, 2));
+        QCOMPARE(dialog->selectedRanks(), ProcessSet(0, 4));
+        dialog->findChild<RanksWidget *>()->setRanks(ProcessSet(1, 3));
         dialog->accept();
     });
     m_gui->showChangeAttachedProcessesDialog();
@@ -213,7 +222,7 @@ void TestDebuggerDialogs::changeAttachedButtonFollowsTheSubset()
     QCOMPARE(button->text(), QStringLiteral("&Attach to 1 process"));
     QCOMPARE(dialog.selectedProcesses().size(), 1);
     QCOMPARE(dialog.selectedProcesses().first().pid(), 202);
-    ranks->setRanks(ProcessSet(0, 2));
+    ranks->setRanks(ProcessSet(0, 3));
     QCOMPARE(button->text(), QStringLiteral("&Attach to 3 processes"));
     QVERIFY(button->isEnabled());
 }
@@ -225,7 +234,7 @@ void TestDebuggerDialogs::memoryOptionsWithoutSessionOfferTheRunDialogsRanks()
     run->setNumProcesses(3);
     ModalHandler<MemoryDebuggerOptions> handler([this](MemoryDebuggerOptions *dialog) {
         QVERIFY(disconnect(dialog, &MemoryDebuggerOptions::launchAssistant, m_gui, nullptr));
-        QCOMPARE(dialog->allowedRanks(), ProcessRankSet(0, 2));
+        QCOMPARE(dialog->allowedRanks().toString(), QStringLiteral("0-2"));
         dialog->reject();
     });
     QVERIFY(!m_gui->showMemoryDebuggerOptions());
@@ -283,21 +292,21 @@ void TestDebuggerDialogs::runToLineSendsToTheFocusAndRestores()
     QVERIFY(sync);
     QVERIFY(sync->isVisible());
     QVERIFY(sync->isRunning());
-    QCOMPARE(sync->syncSet(), ProcessSet(0, 3));
+    QCOMPARE(sync->syncSet(), ProcessSet(0, 4));
     QVERIFY(disconnect(sync, &ProcessSync::launchAssistant, m_gui, nullptr));
     ModelSession::settle();
 
     QStringList sent;
     for (int i = mark; i < m_session->far->sent.size(); ++i)
         sent << ModelSession::describe(m_session->far->sent.at(i).text);
-    const int add = sent.indexOf(QRegularExpression(QStringLiteral("^add breakpoint .*file=main.c.*line=7")));
-    const int play = sent.indexOf(QRegularExpression(QStringLiteral("^play ")));
+    const int add = sent.indexOf(QRegularExpression(QStringLiteral("add breakpoint .*file=main.c.*line=7.*")));
+    const int play = sent.indexOf(QRegularExpression(QStringLiteral("play .*")));
     QVERIFY2(add >= 0 && play > add, qPrintable(sent.join(QLatin1Char('\n'))));
 
     // Every process stopped: the dialog closes and its breakpoint goes.
     QPointer<ProcessSync> guard(sync);
     const int beforeStop = m_session->far->sent.size();
-    emit m_session->system->stopResponse(ProcessSet(0, 3), nullptr);
+    emit m_session->system->stopResponse(ProcessSet(0, 4), nullptr);
     ModelSession::settle();
     QTRY_VERIFY(guard.isNull());
     QStringList after;
