@@ -324,6 +324,7 @@ public:
     KernelProgressView *mKernelProgressView = nullptr;
     QList<QPointer<QWidget>> mMemoryUsageDialogs;
     QList<QPointer<QWidget>> mMemoryStatisticsWindows;
+    // From tool-component creation at a session start to its clean-up.
     MemoryDebugger *mMemoryDebugger = nullptr;
     GotoLine *mRunToLineDialog = nullptr;
     KyrParallelStackView *mParallelStackView = nullptr;
@@ -445,6 +446,7 @@ public:
     class KyrMessageQueueSystem *messageQueueSystem() const;
     QWidget *messageQueueDialog() const { return mMessageQueueDialog; }
     class KyrRawCommand *rawCommand() const { return mRawCommand; }
+    MemoryDebugger *memoryDebugger() const { return mMemoryDebugger; }
 
 public slots:
     void breakAtLine(int line, const QString &file = QString());
@@ -600,6 +602,12 @@ public slots:
     void showCoreDialog();
     void showRegisters();
     void signalListUpdated(const QVector<Signal> &signalList);
+    // Modal: the attached processes change, then the session restarts.
+    void showChangeAttachedProcessesDialog();
+    // Modal; whether the options were accepted.
+    bool showMemoryDebuggerOptions() override;
+    // Modal; the edited map is stored in the configuration on OK.
+    void showSignalDispositionDialog();
 
     // Menu states and layout (kyrmainguimenustates.cpp).
     void toolsMenuAboutToShow() override;
@@ -609,6 +617,11 @@ public slots:
 
     // Line actions, comparisons and small slots (kyrmainguilineactions.cpp).
     void runToLine();
+    // Runs the focus to a line of the current editor's file (nothing
+    // without an editor), or of the file given.
+    void runToLine(int line);
+    void runToLine(int line, const QString &file);
+    void toggleMessageQueueDialog();
     void tracepointAtLine(int line, const QString &file, const QStringList &variables);
     void toggleBreakpoint(int bpid);
     class CPCActor *sendExpressionToCPC(const QString &expression);
@@ -626,6 +639,11 @@ public slots:
 
     // Viewers and dock state (kyrmainguiviewers.cpp).
     void openLogbookWindow();
+    // Each returns the window it opened, or null when the processes
+    // concerned could not be paused.
+    class MDArrayActor *openMDArrayViewer(const QString &expression = QString());
+    class MemoryStatistics *openMemoryStatistics();
+    class MemoryUsageDialog *openMemoryUsageDialog();
     void openCoreFileDialogAccepted(const QString &application, const QStringList &cores);
     void raiseDefaultDocks() override;
     QString selectedExpression(QWidget *widget) override;

@@ -7,10 +7,14 @@
 #include "config/kyrconfig.h"
 #include "debugger/gui/breakpoints/views/addbreakpointdialog.h"
 #include "debugger/gui/control/attachdialog.h"
+#include "debugger/gui/control/changeattachedprocesses.h"
 #include "debugger/gui/control/coredialog.h"
 #include "debugger/gui/control/pausequery.h"
+#include "debugger/gui/control/signaldispositiondialog.h"
 #include "debugger/gui/control/signaldispositionmodel.h"
 #include "debugger/gui/kyrrun.h"
+#include "debugger/gui/memory/memorydebuggeroptions.h"
+#include "debugger/model/vprocess.h"
 #include "debugger/gui/stacks/stackargslistview.h"
 #include "gui/mainwindow.h"
 #include "gui/sourceviews/codeeditor.h"
@@ -168,4 +172,66 @@ void KyrMainGUI::showRegisters()
 void KyrMainGUI::signalListUpdated(const QVector<Signal> &signalList)
 {
     SignalDispositionModel::setKnownSignals(signalList.toList());
+}
+
+void KyrMainGUI::showChangeAttachedProcessesDialog()
+{
+    ChangeAttachedProcesses dialog(mainWindow());
+    connect(&dialog, &ChangeAttachedProcesses::launchAssistant, this,
+            static_cast<void (MainGUI::*)(const QString &)>(&MainGUI::launchAssistant));
+    const ProcessSet before = dialog.selectedRanks();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const ProcessSet after = dialog.selectedRanks();
+    // The processes that stay are detached for the restart and stopped
+    // again; the dropped ones run on once detached.
+    VProcess::setContinueOnDetach(after, false);
+    VProcess::setContinueOnDetach(before.subtracted(after), true);
+    const AttachList list = dialog.selectedProcesses();
+    if (KyrConfig *config = KyrConfig::instance()) {
+        config->setAttachList(list);
+        config->setAttachModeEnabled(true);
+    }
+    if (auto *run = qobject_cast<KyrRun *>(mRunDialog))
+        run->setNumProcesses(list.size());
+    autoRestart();
+}
+
+bool KyrMainGUI::showMemoryDebuggerOptions()
+{
+    KyrConfig *config = KyrConfig::instance();
+    auto *run = qobject_cast<KyrRun *>(mRunDialog);
+    const bool active = isSessionActive();
+    if (active) {
+        PauseQuery query(mainWindow());
+        if (!query.pauseAll(false))
+            return false;
+    }
+    // The run dialog keeps no MPI or CUDA switch of its own: the
+    // configuration it edits answers for both.
+    const bool mpiOn = config && config->mpiEnabled();
+    const bool preloadLibraries = !mpiOn || config->mpiVersionInfo().shouldPreloadLibraries(false);
+    ProcessRankSet ranks;
+    if (active)
+        ranks = VProcess::allProcesses();
+    else if (run && run->numProcesses() > 0)
+        ranks = ProcessRankSet(0, run->numProcesses() - 1);
+    const bool cudaActive = config && config->isCudaActive();
+
+    MemoryDebuggerOptions dialog(ranks, mainWindow(), cudaActive, preloadLibraries);
+    connect(&dialog, &MemoryDebuggerOptions::launchAssistant, this,
+            static_cast<void (MainGUI::*)(const QString &)>(&MainGUI::launchAssistant));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void KyrMainGUI::showSignalDispositionDialog()
+{
+    SignalDispositionDialog dialog(mainWindow());
+    connect(&dialog, &SignalDispositionDialog::launchAssistant, this,
+            static_cast<void (MainGUI::*)(const QString &)>(&MainGUI::launchAssistant));
+    KyrConfig *config = KyrConfig::instance();
+    if (config)
+        dialog.setDispositions(config->signalDispositions());
+    if (dialog.exec() == QDialog::Accepted && config)
+        config->setSignalDispositions(dialog.dispositions());
 }

@@ -5,6 +5,7 @@
 #include "debugger/gui/kyrmaingui.h"
 
 #include "config/kyrconfig.h"
+#include "debugger/gui/memory/memoryusagedialog.h"
 #include "debugger/model/action.h"
 #include "debugger/model/vmaster.h"
 #include "debugger/model/vprocess.h"
@@ -67,15 +68,7 @@ bool KyrMainGUI::leakRecordLessThan(const LeakRecord &a, const LeakRecord &b)
 
 QString KyrMainGUI::memoryUsageTable(const MemoryUsageResponse &usage)
 {
-    QStringList lines{tr("Rank\tTotal bytes\tAllocations\tOther bytes\tOther allocations")};
-    for (const MemoryUsageRow &row : usage.items())
-        lines << QStringLiteral("%1\t%2\t%3\t%4\t%5")
-                     .arg(row.rank)
-                     .arg(row.totalSize)
-                     .arg(row.totalCount)
-                     .arg(row.otherSize)
-                     .arg(row.otherCount);
-    return lines.join(QLatin1Char('\n'));
+    return MemoryUsageDialog::usageTable(usage);
 }
 
 void KyrMainGUI::logLeaks()
@@ -117,7 +110,10 @@ void KyrMainGUI::receiveCurrentMemoryLeakage(Command *command, Response *merged)
         std::stable_sort(records.begin(), records.end(), &KyrMainGUI::leakRecordLessThan);
         const LeakLimits limits = leakLimits();
         VSystem2 *system = VSystem2::instance();
-        const LogLeaks event(records, system ? system->expectedProcessCount() : 0, memoryUsageTable(*usage),
+        // The usage window's own table, from a window that is never shown.
+        MemoryUsageDialog usageDialog;
+        usageDialog.memoryUsageResult(usage);
+        const LogLeaks event(records, system ? system->expectedProcessCount() : 0, usageDialog.plainTextUsageTable(),
                              limits.topRanks, limits.topLocations, limits.topCallPaths);
         OfflineSupport::log(&event);
     }

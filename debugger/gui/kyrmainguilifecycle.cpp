@@ -14,6 +14,7 @@
 #include "debugger/gui/breakpoints/values/breakpoint.h"
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
 #include "debugger/gui/control/pluginmanager.h"
+#include "debugger/gui/memory/memorydebugger.h"
 #include "debugger/gui/defaultmetricdefinitionsreader.h"
 #include "debugger/gui/kyrsessionviews.h"
 #include "debugger/gui/logbook/logbookview.h"
@@ -285,6 +286,8 @@ void KyrMainGUI::cleanupSession()
     }
     delete mPluginManager;
     mPluginManager = nullptr;
+    delete mMemoryDebugger;
+    mMemoryDebugger = nullptr;
     clearSessionDocuments();
     qDeleteAll(mVariablesPerLine);
     mVariablesPerLine.clear();
@@ -358,6 +361,14 @@ void KyrMainGUI::createToolComponents()
     MainGUI::createToolComponents();
     if (mLogbookView)
         invokeIfPresent(mLogbookView, "clear()", 0);
+    delete mMemoryDebugger;
+    mMemoryDebugger = new MemoryDebugger(mainWindow());
+    connect(mMemoryDebugger, &MemoryDebugger::saveSessionRequested, this, &MainGUI::autoSaveSession);
+    connect(mMemoryDebugger, &MemoryDebugger::launchAssistant, this,
+            static_cast<void (MainGUI::*)(const QString &)>(&MainGUI::launchAssistant));
+    connect(mMemoryDebugger, &MemoryDebugger::sendExpressionToCPC, this, &KyrMainGUI::sendExpressionToCPC);
+    connect(mMemoryDebugger, &MemoryDebugger::sendExpressionToCTC, this, &KyrMainGUI::sendExpressionToCTC);
+    connect(this, &MainGUI::numProcsChanged, mMemoryDebugger, &MemoryDebugger::numProcsChanged);
 }
 
 void KyrMainGUI::killAndClearSession()

@@ -8,6 +8,9 @@
 #include "debugger/gui/breakpoints/views/breakpointwatcher.h"
 #include "debugger/gui/control/signaldispositionmodel.h"
 #include "debugger/gui/control/pausequery.h"
+#include "debugger/gui/control/processsync.h"
+#include "debugger/gui/messagequeues/kyrmessagequeuesystem.h"
+#include "debugger/gui/messagequeues/messagequeuedialog.h"
 #include "debugger/gui/kyrsessionviews.h"
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
 #include "debugger/gui/processes/kyrprocessdetails.h"
@@ -27,6 +30,47 @@ void KyrMainGUI::runToLine()
         return;
     CodeEditor *editor = mEditorManager ? mEditorManager->getActiveEditor() : nullptr;
     mRunToLineDialog->showAndRaise(editor ? editor->getLine() : 0);
+}
+
+void KyrMainGUI::runToLine(int line)
+{
+    auto *editor = qobject_cast<CodeEditor *>(currentCodeEditor());
+    if (editor)
+        runToLine(line, editor->getDebugPath());
+}
+
+void KyrMainGUI::runToLine(int line, const QString &file)
+{
+    // Deletes itself when closed.
+    auto *sync = new ProcessSync(MainWindow::instance(), file, line);
+    connect(sync, &ProcessSync::launchAssistant, this,
+            static_cast<void (MainGUI::*)(const QString &)>(&MainGUI::launchAssistant));
+    if (!sync->start())
+        sync->deleteLater();
+}
+
+void KyrMainGUI::toggleMessageQueueDialog()
+{
+    KyrMessageQueueSystem *system = messageQueueSystem();
+    auto *dialog = qobject_cast<MessageQueueDialog *>(mMessageQueueDialog.data());
+    if (!dialog) {
+        dialog = new MessageQueueDialog(mainWindow());
+        mMessageQueueDialog = dialog;
+        connect(this, &MainGUI::processChanged, dialog, &MessageQueueDialog::currentGroupChanged);
+        connect(dialog, &MessageQueueDialog::launchAssistant, this,
+                static_cast<void (MainGUI::*)(const QString &)>(&MainGUI::launchAssistant));
+        if (system)
+            system->addView(dialog);
+    }
+    if (dialog->isVisible()) {
+        dialog->hide();
+        return;
+    }
+    PauseQuery query(mainWindow());
+    if (!query.pauseAll(false))
+        return;
+    dialog->setLibraryLoadFailed(system && system->libraryLoadFailed());
+    dialog->show();
 }
 
 void KyrMainGUI::tracepointAtLine(int line, const QString &file, const QStringList &variables)

@@ -7,10 +7,14 @@
 #include "config/argparser.h"
 #include "config/kyrconfig.h"
 #include "debugger/gui/breakpoints/views/kyrbreakpointview.h"
+#include "debugger/gui/arrays/mdarrayactor.h"
 #include "debugger/gui/control/coredialog.h"
+#include "debugger/gui/control/pausequery.h"
 #include "debugger/gui/gpu/kernelprogressview.h"
 #include "debugger/gui/kyrrun.h"
 #include "debugger/gui/logbook/logbookcomparewindow.h"
+#include "debugger/gui/memory/memorystatistics.h"
+#include "debugger/gui/memory/memoryusagedialog.h"
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
 #include "debugger/gui/variables/kyrcurrentlineview.h"
 #include "debugger/gui/variables/kyrlocalsview.h"
@@ -143,4 +147,53 @@ void KyrMainGUI::morphCudaDebugging(bool cudaDebugging)
         return;
     VProcess *current = VProcess::current();
     shell->setWidgetVisible(dock, cudaDebugging && current && current->hasGpuThreads());
+}
+
+MDArrayActor *KyrMainGUI::openMDArrayViewer(const QString &expression)
+{
+    PauseQuery query(mainWindow());
+    if (!expression.isEmpty() && !query.pauseCurrentProcess())
+        return nullptr;
+    QString text = expression;
+    if (text.startsWith(QLatin1Char('*')))
+        text = QLatin1Char('(') + text + QLatin1Char(')');
+    auto *actor = new MDArrayActor(mainWindow(), text);
+    connect(actor, &MDArrayActor::launchAssistant, this,
+            static_cast<void (MainGUI::*)(const QString &)>(&MainGUI::launchAssistant));
+    connect(this, &MainGUI::sessionTerminating, actor, &MDArrayActor::sessionTerminating);
+    connect(actor, &MDArrayActor::compareAcrossProcesses, this, &KyrMainGUI::sendExpressionToCPC);
+    actor->show();
+    return actor;
+}
+
+MemoryStatistics *KyrMainGUI::openMemoryStatistics()
+{
+    PauseQuery query(mainWindow());
+    if (!query.pauseCurrentGroup())
+        return nullptr;
+    auto *window = new MemoryStatistics(mainWindow());
+    connect(window, &MemoryStatistics::launchAssistant, this,
+            static_cast<void (MainGUI::*)(const QString &)>(&MainGUI::launchAssistant));
+    window->show();
+    mMemoryStatisticsWindows.append(window);
+    window->refreshData();
+    return window;
+}
+
+MemoryUsageDialog *KyrMainGUI::openMemoryUsageDialog()
+{
+    PauseQuery query(mainWindow());
+    if (!query.pauseCurrentGroup())
+        return nullptr;
+    auto *dialog = new MemoryUsageDialog(mainWindow());
+    connect(dialog, &MemoryUsageDialog::jump, this,
+            [this](const QString &file, int line) { jumpTo(file, line); });
+    connect(dialog, &MemoryUsageDialog::launchAssistant, this,
+            static_cast<void (MainGUI::*)(const QString &)>(&MainGUI::launchAssistant));
+    connect(dialog, &MemoryUsageDialog::sendExpressionToCTC, this, &KyrMainGUI::sendExpressionToCTC);
+    connect(dialog, &MemoryUsageDialog::sendExpressionToCPC, this, &KyrMainGUI::sendExpressionToCPC);
+    dialog->show();
+    mMemoryUsageDialogs.append(dialog);
+    dialog->refreshData();
+    return dialog;
 }

@@ -97,6 +97,18 @@ bool PauseQuery::confirm(const QString &text)
     return box.exec() == QMessageBox::Ok;
 }
 
+bool PauseQuery::pauseAll(bool waitForIdle)
+{
+    Q_UNUSED(waitForIdle)
+    m_processesToPause = VProcess::runningProcesses();
+    if (m_processesToPause.isEmpty())
+        return true;
+    if (!confirm(tr("The above %0 will be paused.").arg(processWord(true))))
+        return false;
+    VProcess::pauseProcesses(m_processesToPause, false);
+    return waitForStop();
+}
+
 bool PauseQuery::waitForStop()
 {
     m_stoppedProcesses.clear();

@@ -30,6 +30,9 @@ public:
     bool pauseGroup(VProcessGroup *group);
     bool pauseCurrentProcess();
     bool pauseProcess(VProcess *process);
+    // Every running process of the session. The wait ends with the last
+    // stop report.
+    bool pauseAll(bool waitForIdle);
 
 public slots:
     void stopResponse(const ProcessSet &ranks, StopResponse *response);

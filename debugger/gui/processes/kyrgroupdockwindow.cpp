@@ -621,79 +621,67 @@ void KyrGroupDockWindow::pauseClicked()
     }
 }
 
-void KyrGroupDockWindow::stepintoClicked()
+namespace {
+
+// Tells a group or a process to take one step: 1 into, 2 over, 3 out.
+template <typename Target>
+void stepTarget(Target *target, int operation, ExecuteThreadsStepType type)
+{
+    switch (operation) {
+    case 1:
+        target->stepinto(type);
+        break;
+    case 2:
+        target->stepover(type);
+        break;
+    default:
+        target->stepout();
+    }
+}
+
+} // namespace
+
+void KyrGroupDockWindow::step(int operation)
 {
     TimingLog::instance()->start(QStringLiteral("step"));
     if (!m_gui || !m_gui->isSessionActive())
         return;
     VProcessGroup *group = VProcessGroup::current();
     VProcess *process = group ? group->currentProcess() : nullptr;
+    // Stepping out leaves the frame whatever the step type; the threads
+    // stepped together take it by source line.
+    const ExecuteThreadsStepType type = operation == 3 ? ExecuteThreadsStepType(1) : stepType();
     switch (Morphable::focusMode()) {
     case GroupFocus:
         if (group)
-            group->stepinto(stepType());
+            stepTarget(group, operation, type);
         break;
     case ProcessFocus:
         if (process)
-            ProcessOp(this, process, 1, stepType(), nullptr);
+            ProcessOp(this, process, operation, type, nullptr);
         break;
     case ThreadFocus:
         if (process)
-            process->stepinto(stepType());
+            stepTarget(process, operation, type);
         break;
     default:
         invalidFocus(Morphable::focusMode());
     }
+}
+
+void KyrGroupDockWindow::stepintoClicked()
+{
+    step(1);
 }
 
 void KyrGroupDockWindow::stepoverClicked()
 {
-    TimingLog::instance()->start(QStringLiteral("step"));
-    if (!m_gui || !m_gui->isSessionActive())
-        return;
-    VProcessGroup *group = VProcessGroup::current();
-    VProcess *process = group ? group->currentProcess() : nullptr;
-    switch (Morphable::focusMode()) {
-    case GroupFocus:
-        if (group)
-            group->stepover(stepType());
-        break;
-    case ProcessFocus:
-        if (process)
-            ProcessOp(this, process, 2, stepType(), nullptr);
-        break;
-    case ThreadFocus:
-        if (process)
-            process->stepover(stepType());
-        break;
-    default:
-        invalidFocus(Morphable::focusMode());
-    }
+    step(2);
 }
 
 void KyrGroupDockWindow::stepoutClicked()
 {
-    TimingLog::instance()->start(QStringLiteral("step"));
-    if (!m_gui || !m_gui->isSessionActive())
-        return;
-    VProcessGroup *group = VProcessGroup::current();
-    VProcess *process = group ? group->currentProcess() : nullptr;
-    switch (Morphable::focusMode()) {
-    case GroupFocus:
-        if (group)
-            group->stepout();
-        break;
-    case ProcessFocus:
-        if (process)
-            ProcessOp(this, process, 3, 1, nullptr);
-        break;
-    case ThreadFocus:
-        if (process)
-            process->stepout();
-        break;
-    default:
-        invalidFocus(Morphable::focusMode());
-    }
+    step(3);
 }
 
 void KyrGroupDockWindow::syncProcs()
@@ -1090,22 +1078,8 @@ void KyrGroupDockWindow::doClickPlay()
 
 void KyrGroupDockWindow::autoResize()
 {
-    const QMargins margins = contentsMargins();
-    int extra = margins.top() + margins.bottom();
-    if (!m_createGroupButton->isHidden())
-        extra += m_createGroupButton->sizeHint().height();
-    const int preferred = extra + m_groups->sizeHint().height();
-    if (height() < preferred) {
-        setMinimumSize(0, preferred);
-        if (QWidget *parent = parentWidget()) {
-            if (parent->layout())
-                parent->layout()->activate();
-            QCoreApplication::removePostedEvents(parent, QEvent::LayoutRequest);
-        }
-    }
-    setMinimumSize(0, extra + m_groups->minimumSizeHint().height());
-    const QSize maximum = m_groups->maximumSizeHint();
-    setMaximumSize(16777215, std::min(16777215, extra + maximum.height()));
+    const int button = m_createGroupButton->isHidden() ? 0 : m_createGroupButton->sizeHint().height();
+    fitDockToList(this, m_groups, button);
 }
 
 void KyrGroupDockWindow::triggerGroupSelected(QAction *action)

@@ -149,6 +149,8 @@ private:
     bool memoryDebuggingAvailable(bool core) const;
     Counts focusCounts() const;
     ExecuteThreadsStepType stepType() const;
+    // One step of the focus: 1 into, 2 over, 3 out.
+    void step(int operation);
     bool invokeGui(const char *method);
     void callGui(void (KyrMainGUI::*slot)());
     static void invalidFocus(int mode);

@@ -242,8 +242,14 @@ void KyrProcessGroupWidget::addGroupAndSetCurrent(const QString &name, const Pro
     // The row just made becomes current, also when the name was taken and
     // the new row carries the numbered form.
     const QString added = addNamedGroup(name, ranks, false);
-    if (PListRow *row = findRow(added))
+    if (PListRow *row = findRow(added)) {
         updateSelectionNew(row, ranks);
+        // A selection of several processes names no single one: the new
+        // group becomes current with its lowest process.
+        const VProcess *lowest = ranks.size() > 1 ? VProcess::fromRank(ranks.first()) : nullptr;
+        if (lowest)
+            emit processSelected(added, lowest->tableIndex());
+    }
 }
 
 void KyrProcessGroupWidget::addGroups(const QStringList &groups)

@@ -1,0 +1,98 @@
+#include "debugger/gui/control/changeattachedprocesses.h"
+
+#include "config/kyrconfig.h"
+#include "config/sharedhelpers.h"
+#include "debugger/model/vprocess.h"
+#include "gui/rankswidget.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+ChangeAttachedProcesses::ChangeAttachedProcesses(QWidget *parent, const char *name, bool modal,
+                                                 Qt::WindowFlags flags)
+    : QDialog(parent, flags)
+{
+    if (name)
+        setObjectName(QString::fromLatin1(name));
+    setModal(modal);
+    setWindowTitle(tr("Change Attached Processes"));
+    resize(600, 312);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *attachedRow = new QHBoxLayout;
+    attachedRow->addWidget(new QLabel(tr("Currently attached to:"), this));
+    m_currentlyAttached = new QLabel(this);
+    m_currentlyAttached->setObjectName(QStringLiteral("mCurrentlyAttached"));
+    m_currentlyAttached->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    attachedRow->addWidget(m_currentlyAttached);
+    layout->addLayout(attachedRow);
+
+    auto *changeRow = new QHBoxLayout;
+    changeRow->addWidget(new QLabel(tr("Change to:"), this));
+    m_ranksWidget = new RanksWidget(this);
+    m_ranksWidget->setObjectName(QStringLiteral("mRanksWidget"));
+    changeRow->addWidget(m_ranksWidget);
+    layout->addLayout(changeRow);
+
+    auto *buttons = new QHBoxLayout;
+    auto *help = new QPushButton(tr("&Help"), this);
+    help->setObjectName(QStringLiteral("helpPushButton"));
+    buttons->addWidget(help);
+    buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    m_attachButton = new QPushButton(this);
+    m_attachButton->setObjectName(QStringLiteral("mAttachButton"));
+    m_attachButton->setDefault(true);
+    buttons->addWidget(m_attachButton);
+    auto *cancel = new QPushButton(tr("&Cancel"), this);
+    cancel->setObjectName(QStringLiteral("mCancelButton"));
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    QMetaObject::connectSlotsByName(this);
+
+    m_job = KyrConfig::instance()->entireJobAttachList();
+    const ProcessSet attached = VProcess::allProcesses();
+    m_currentlyAttached->setText(attached.toDisplayString());
+    ProcessSet allowed;
+    for (int i = 0; i < m_job.size(); ++i)
+        allowed.add(entryRank(m_job.at(i), i));
+    m_ranksWidget->setAllowedRanks(allowed);
+    m_ranksWidget->setRanks(attached);
+    connect(m_ranksWidget, &RanksWidget::ranksChanged, this, &ChangeAttachedProcesses::updateAttachButton);
+    updateAttachButton();
+}
+
+int ChangeAttachedProcesses::entryRank(const ProcTableEntry &entry, int position)
+{
+    return entry.index() < 0 ? position : entry.index();
+}
+
+ProcessSet ChangeAttachedProcesses::selectedRanks() const { return m_ranksWidget->ranks(); }
+
+AttachList ChangeAttachedProcesses::selectedProcesses() const
+{
+    const ProcessSet ranks = selectedRanks();
+    AttachList chosen;
+    for (int i = 0; i < m_job.size(); ++i) {
+        if (ranks.contains(entryRank(m_job.at(i), i)))
+            chosen.append(m_job.at(i));
+    }
+    return chosen;
+}
+
+void ChangeAttachedProcesses::updateAttachButton()
+{
+    bool ok = false;
+    const ProcessSet ranks = m_ranksWidget->ranks(&ok);
+    m_attachButton->setText(ok ? tr("&Attach to %1").arg(pluralText(ranks.size(), tr("%1 process"), tr("%1 processes")))
+                               : tr("&Attach to..."));
+    m_attachButton->setEnabled(ok);
+}
+
+void ChangeAttachedProcesses::on_helpPushButton_clicked()
+{
+    emit launchAssistant(
+        QStringLiteral("kyr/get_started_kyr/attaching_to_running_programs.html##automatically-detected-jobs"));
+}
