@@ -140,20 +140,6 @@ QString nativeShortcut(const QAction *action)
     return action->shortcut().toString(QKeySequence::NativeText);
 }
 
-// Calls a slot of the main GUI by name when the GUI has it.
-bool hasMethod(QObject *receiver, const char *signature)
-{
-    const QByteArray normalised = QMetaObject::normalizedSignature(signature);
-    return receiver && receiver->metaObject()->indexOfMethod(normalised.constData()) >= 0;
-}
-
-bool invokeIfPresent(QObject *receiver, const char *method)
-{
-    if (!hasMethod(receiver, (QByteArray(method) + "()").constData()))
-        return false;
-    return QMetaObject::invokeMethod(receiver, method);
-}
-
 } // namespace
 
 void ProcessOp(QWidget *parent, VProcess *process, int operation, ExecuteThreadsStepType stepType,
@@ -501,7 +487,7 @@ void KyrGroupDockWindow::buildToggles()
 
     m_signalHandling = m_controlMenu->addAction(tr("Signal Handling..."));
     m_signalHandling->setShortcut(QKeySequence());
-    connect(m_signalHandling, &QAction::triggered, this, [this] { invokeGui("showSignalDispositionDialog"); });
+    connect(m_signalHandling, &QAction::triggered, this, [this] { callGui(&KyrMainGUI::showSignalDispositionDialog); });
     m_memoryDebuggingOptions = new QAction(tr("&Memory Debugging Options..."), this);
     m_memoryDebuggingOptions->setObjectName(QStringLiteral("memory_debugging_options"));
     m_memoryDebuggingOptions->setIconText(tr("Memory Debugging Options"));
@@ -550,11 +536,6 @@ QList<QAction *> KyrGroupDockWindow::controlActions() const
 {
     return {m_play, m_pause, m_addBreakpoint, m_stepInto, m_stepOver, m_stepOut, m_assemblyMode,
             m_runToLine, m_down, m_up, m_bottom, m_alignStacks, m_sendSignal};
-}
-
-bool KyrGroupDockWindow::invokeGui(const char *method)
-{
-    return invokeIfPresent(m_gui, method);
 }
 
 void KyrGroupDockWindow::callGui(void (KyrMainGUI::*slot)())

@@ -151,7 +151,6 @@ private:
     ExecuteThreadsStepType stepType() const;
     // One step of the focus: 1 into, 2 over, 3 out.
     void step(int operation);
-    bool invokeGui(const char *method);
     void callGui(void (KyrMainGUI::*slot)());
     static void invalidFocus(int mode);
 

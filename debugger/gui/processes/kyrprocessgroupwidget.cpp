@@ -399,7 +399,7 @@ void KyrProcessGroupWidget::setSizes(bool refresh)
         return;
     m_lastHeight = height;
     // The dock fits itself after the current event.
-    QMetaObject::invokeMethod(this, "sizesChanged", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &KyrProcessGroupWidget::sizesChanged, Qt::QueuedConnection);
 }
 
 void KyrProcessGroupWidget::setRanksChanged(bool changed, const QString &expression)
