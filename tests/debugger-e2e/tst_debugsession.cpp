@@ -428,7 +428,12 @@ void TestDebugSession::theGroupsControlsReachItsRanksOnly()
     m_session->far()->play(QStringLiteral("stop-interrupted.xml"), plays.first().uid, otherRanks);
     QTRY_VERIFY(VProcess::runningProcesses().isEmpty());
     QTRY_VERIFY(stepOver->isEnabled());
+    // A step starts from the current frame: wait for the current process's
+    // stack after the stop.
+    QTRY_VERIFY(VProcess::current() && VProcess::current()->currentStack());
     stepOver->trigger();
+    // Commands leave through the stream's queue: wait for the last one.
+    QVERIFY(m_session->waitForCommand(QStringLiteral("step over"), mark, nullptr));
 
     const QList<Received> sent = m_session->sentSince(mark, controls);
     QStringList seen;
