@@ -258,6 +258,10 @@ public slots:
     virtual void createMenus();
     virtual void restoreWindowSize();
     virtual bool isSessionActive();
+    // When on, the current frame after a stop moves outwards to the first
+    // frame with a source file; when off (assembly stepping) it stays.
+    void setFrameAdjustAllowed(bool allowed) { mSourceStepping = allowed; }
+    bool isFrameAdjustAllowed() const { return mSourceStepping; }
     virtual void startSession(int numProcesses, bool checkTarget);
     virtual void loadStartupSession();
     virtual void connectEditor(CodeEditor *editor);

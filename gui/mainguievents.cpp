@@ -269,13 +269,9 @@ void MainGUI::selectProcess(const QString &groupName, ProcessIndex index, bool c
     VProcessGroup *group = VProcessGroup::find(groupName);
     if (!group)
         return;
-    VProcess *process = nullptr;
-    int position = 0;
-    const ProcessRankSet ranks = group->processes();
-    for (auto it = ranks.begin(); it != ranks.end() && !process; ++it, ++position) {
-        if (position == index)
-            process = VProcess::fromRank(*it);
-    }
+    // The index is the process's place in the process table, as the
+    // group's current index is.
+    VProcess *process = vprocessAt(index);
     if (!process || process->isRunning()) {
         clearThreadViews();
         VProcessGroup::setCurrent(group);

@@ -148,7 +148,7 @@ void KyrMainGUI::connectOwnSessionSignals()
 {
     connect(this, &MainGUI::sessionInitiated, this, &MainGUI::editingAllowedChanged);
     connect(this, &MainGUI::sessionTerminating, this, &MainGUI::editingAllowedChanged);
-    connectIfPresent(this, SIGNAL(ranksChanged(QString)), this, SLOT(rememberRanksHaveBeenChanged(QString)));
+    connect(this, &MainGUI::ranksChanged, this, &KyrMainGUI::rememberRanksHaveBeenChanged);
     // The current process, thread, GPU thread and frame each ask the
     // documents to refresh.
     for (const char *signal : {SIGNAL(processChanged()), SIGNAL(threadChanged()), SIGNAL(gpuThreadChanged()),

@@ -77,7 +77,7 @@ void KyrMainGUI::connectSystemSignals()
     MainGUI::connectSystemSignals();
     if (!mSystem)
         return;
-    connectIfPresent(mSystem, SIGNAL(remappingRanks(QMap<int, int>)), this, SLOT(mapRanks(QMap<int, int>)));
+    connect(mSystem, &VSystem2::remappingRanks, this, &KyrMainGUI::mapRanks);
     connectDockSystemSignals();
     connectIfPresent(mSystem, SIGNAL(entryPointFound(Command*, Response*)), this,
                      SLOT(onEntryPointFound(Command*, Response*)));

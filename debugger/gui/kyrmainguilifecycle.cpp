@@ -167,7 +167,7 @@ void KyrMainGUI::setupSession()
         views->setRanksChanged(false, QString());
         if (mPendingSessionText.isEmpty())
             mPendingSessionText = restored;
-        QMetaObject::invokeMethod(this, "showRelabelRanksDialog", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &KyrMainGUI::showRelabelRanksDialog, Qt::QueuedConnection);
     } else if (!mPendingSessionText.isEmpty()) {
         KyrSettingsFile::load(mPendingSessionText, 1);
         mPendingSessionText.clear();

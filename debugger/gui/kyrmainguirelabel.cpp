@@ -7,10 +7,13 @@
 #include "config/kyrsettingsfile.h"
 #include "debugger/gui/control/relabelranksdialog.h"
 #include "debugger/gui/kyrsessionviews.h"
+#include "debugger/gui/variables/cpcactor.h"
 #include "libs/util/singleshot.h"
 
 #include <QMetaMethod>
 #include <QMainWindow>
+
+#include <memory>
 
 
 namespace {
@@ -58,18 +61,22 @@ void KyrMainGUI::relabelRanksDialogClosed(int result)
     }
     if (choice != RelabelRanksDialog::RelabelSame && choice != RelabelRanksDialog::OpenComparison)
         return;
-    QObject *actor = mCPCActor.get();
+    CPCActor *actor = cpcActor();
     if (!expression.isEmpty()) {
-        const int index = metaObject()->indexOfMethod("sendExpressionToCPC(QString)");
-        if (index >= 0)
-            metaObject()->method(index).invoke(this, Qt::DirectConnection, Q_ARG(QString, expression));
+        actor = sendExpressionToCPC(expression);
     } else if (actor) {
-        invokeIfPresent(actor, "setAcrossProcesses()", 0);
-        invokeIfPresent(actor, "show()", 0);
+        actor->compareAcrossProcs();
+        actor->show();
     }
     if (choice == RelabelRanksDialog::RelabelSame && actor) {
+        // The comparison's rank assignment lives with the comparison
+        // window; an actor without it leaves the ranks to the user.
         connectOnce(actor, SIGNAL(comparisonDone()), actor, SLOT(assignNewRanks()));
-        connectOnce(this, SIGNAL(ranksChanged(QString)), actor, SLOT(hide()));
+        auto hideOnce = std::make_shared<QMetaObject::Connection>();
+        *hideOnce = connect(this, &MainGUI::ranksChanged, actor, [actor, hideOnce] {
+            QObject::disconnect(*hideOnce);
+            actor->hide();
+        });
     }
 }
 

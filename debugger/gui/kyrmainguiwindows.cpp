@@ -71,7 +71,7 @@ void KyrMainGUI::createProcessGroupDock()
     connect(this, &MainGUI::docsChanged, mGroupDockWindow, &KyrGroupDockWindow::docsChanged);
     connect(this, &MainGUI::processChanged, mGroupDockWindow, &KyrGroupDockWindow::updateStepThreadsTogether);
     connect(this, &MainGUI::threadChanged, mGroupDockWindow, &KyrGroupDockWindow::updateStepThreadsTogether);
-    connectToOwnSlot(mGroupDockWindow, SIGNAL(showAddBreakpointDialog()), SLOT(showAddBreakpointDialog()));
+    connect(mGroupDockWindow, &KyrGroupDockWindow::showAddBreakpointDialog, this, [this] { showAddBreakpointDialog(); });
     connect(mGroupDockWindow, &KyrGroupDockWindow::launchAssistant, this,
             qOverload<const QString &>(&MainGUI::launchAssistant));
     mGroupDockWindow->setControlsEnabled(false);
@@ -126,7 +126,7 @@ void KyrMainGUI::createParallelStackViewDock()
     connect(view, &KyrParallelStackView::changeFrame, this, &MainGUI::changeFrame);
     connect(view, &KyrParallelStackView::changeProcess, this, &MainGUI::processSelectedFromFrameChange);
     connect(view, &KyrParallelStackView::changeThread, this, &MainGUI::changeThread);
-    connectToOwnSlot(view, SIGNAL(psvModelChangedByResponse(PSVResponseBase*)), SLOT(psvModelChanged(PSVResponseBase*)));
+    connect(view, &KyrParallelStackView::psvModelChangedByResponse, this, &KyrMainGUI::psvModelChanged);
 
     if (mGroupDockWindow) {
         KyrProcessGroupWidget *groups = mGroupDockWindow->processGroupWidget();

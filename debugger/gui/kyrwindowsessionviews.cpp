@@ -9,35 +9,6 @@
 #include "debugger/gui/processes/plistrow.h"
 #include "debugger/gui/processes/threaddockwindow.h"
 
-#include <QMetaMethod>
-
-namespace {
-
-// The docks grow their operations over time: a dock that lacks one is
-// left alone.
-QMetaMethod methodOf(const QObject *object, const char *signature)
-{
-    if (!object)
-        return QMetaMethod();
-    const QByteArray normalised = QMetaObject::normalizedSignature(signature);
-    return object->metaObject()->method(object->metaObject()->indexOfMethod(normalised.constData()));
-}
-
-bool callIfPresent(QObject *object, const char *signature)
-{
-    const QMetaMethod method = methodOf(object, signature);
-    return method.isValid() && method.invoke(object, Qt::DirectConnection);
-}
-
-template <typename T>
-bool callIfPresent(QObject *object, const char *signature, const char *type, const T &value)
-{
-    const QMetaMethod method = methodOf(object, signature);
-    return method.isValid() && method.invoke(object, Qt::DirectConnection, QGenericArgument(type, &value));
-}
-
-} // namespace
-
 KyrProcessGroupWidget *KyrWindowSessionViews::groupRows() const
 {
     KyrGroupDockWindow *dock = m_gui->groupDockWindow();
@@ -101,55 +72,45 @@ OfflineLog *KyrWindowSessionViews::logbookView() const
 
 // --- stops, markers, sampler, lifecycle ---
 
-QObject *KyrWindowSessionViews::groupBar() const
-{
-    KyrGroupDockWindow *dock = m_gui->groupDockWindow();
-    return dock ? dock->processGroupWidget() : nullptr;
-}
-
 bool KyrWindowSessionViews::loadGroups(const QString &text)
 {
-    bool loaded = false;
-    const QMetaMethod method = methodOf(groupBar(), "loadFromString(QString)");
-    if (method.isValid() && method.returnType() == QMetaType::Bool)
-        method.invoke(groupBar(), Qt::DirectConnection, Q_RETURN_ARG(bool, loaded), Q_ARG(QString, text));
-    return loaded;
+    KyrProcessGroupWidget *bar = groupRows();
+    return bar && bar->loadFromString(text);
 }
 
 void KyrWindowSessionViews::updateGroupBar()
 {
-    callIfPresent(groupBar(), "doUpdate()");
+    if (KyrProcessGroupWidget *bar = groupRows())
+        bar->doUpdate();
 }
 
 bool KyrWindowSessionViews::ranksChanged() const
 {
-    bool changed = false;
-    const QMetaMethod method = methodOf(groupBar(), "isRanksChanged()");
-    if (method.isValid())
-        method.invoke(groupBar(), Qt::DirectConnection, Q_RETURN_ARG(bool, changed));
-    return changed;
+    KyrProcessGroupWidget *bar = groupRows();
+    return bar && bar->isRanksChanged();
 }
 
 void KyrWindowSessionViews::setRanksChanged(bool changed, const QString &expression)
 {
-    const QMetaMethod method = methodOf(groupBar(), "setRanksChanged(bool,QString)");
-    if (method.isValid())
-        method.invoke(groupBar(), Qt::DirectConnection, Q_ARG(bool, changed), Q_ARG(QString, expression));
+    if (KyrProcessGroupWidget *bar = groupRows())
+        bar->setRanksChanged(changed, expression);
 }
 
 QString KyrWindowSessionViews::manualRanksExpression() const
 {
-    QString expression;
-    const QMetaMethod method = methodOf(groupBar(), "manualRanksExpression()");
-    if (method.isValid())
-        method.invoke(groupBar(), Qt::DirectConnection, Q_RETURN_ARG(QString, expression));
-    return expression;
+    KyrProcessGroupWidget *bar = groupRows();
+    return bar ? bar->manualRanksExpression() : QString();
 }
 
 void KyrWindowSessionViews::remapGroupRanks(const QMap<int, int> &oldToNew)
 {
-    KyrSessionViews::remapGroupRanks(oldToNew);
-    callIfPresent(groupBar(), "remapRanks(QMap<int,int>)", "QMap<int,int>", oldToNew);
+    // The system has renumbered its groups already; only the bar's rows
+    // follow here (a second pass would renumber a rank twice when a new
+    // number is an old one).
+    if (KyrProcessGroupWidget *bar = groupRows())
+        bar->remapRanks(oldToNew);
+    else
+        KyrSessionViews::remapGroupRanks(oldToNew);
 }
 
 void KyrWindowSessionViews::setControlsEnabled(bool enabled)

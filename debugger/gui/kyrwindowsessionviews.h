@@ -46,7 +46,6 @@ public:
     // --- end of stops, markers, sampler, lifecycle ---
 
 private:
-    QObject *groupBar() const;
     KyrProcessGroupWidget *groupRows() const;
 
     KyrMainGUI *m_gui = nullptr;

@@ -110,9 +110,9 @@ void KyrPSVModelItem::setUnexpectedStop(bool unexpectedStop)
     }
 }
 
-void KyrPSVModelItem::merge(PSVModelItem *other, void *context)
+void KyrPSVModelItem::mergeFinished(PSVModelItem *other, void *context)
 {
-    PSVModelItem::merge(other, context);
+    PSVModelItem::mergeFinished(other, context);
     auto *that = dynamic_cast<KyrPSVModelItem *>(other);
     if (!that)
         return;

@@ -27,10 +27,10 @@ public:
     ~KyrPSVModelItem() override;
 
     void readXmlAttributes(const QXmlStreamAttributes &attributes) override;
-    // The frames and children (see PSVModelItem::merge), then the process
-    // and GPU thread counts add and the marks combine, the mark of lying on
-    // the path to an unexpected stop too.
-    void merge(PSVModelItem *other, void *context) override;
+    // Once the frames and children are merged (see PSVModelItem::merge),
+    // the process and GPU thread counts add and the marks combine, the mark
+    // of lying on the path to an unexpected stop too.
+    void mergeFinished(PSVModelItem *other, void *context) override;
     PSVModelItem *clone() const override;
     bool isPlainItem() const override { return false; }
     PSVModelItem *createChild() override;

@@ -6,6 +6,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <vector>
+
 namespace {
 
 // The "no process" rank.
@@ -107,17 +109,28 @@ bool OfflinePSVModelItem::readXmlElement(QXmlStreamReader &reader, QString *erro
 
 int OfflinePSVModelItem::variablesRank() const
 {
-    if (m_variables) {
-        const ProcessSet processes = m_variables->processes();
-        return processes.isEmpty() ? offlineNoRank : processes.first();
-    }
-    for (PSVModelItem *child : children()) {
-        const auto *offline = dynamic_cast<const KyrPSVModelItem *>(child);
-        if (!offline)
+    // The first answer in the subtree's pre-order: an offline node answers
+    // for its variables or passes the question to its children, any other
+    // node answers for itself.
+    std::vector<const KyrPSVModelItem *> pending{this};
+    while (!pending.empty()) {
+        const KyrPSVModelItem *item = pending.back();
+        pending.pop_back();
+        const auto *offline = dynamic_cast<const OfflinePSVModelItem *>(item);
+        if (!offline) {
+            const int rank = item->variablesRank();
+            if (rank != offlineNoRank)
+                return rank;
             continue;
-        const int rank = offline->variablesRank();
-        if (rank != offlineNoRank)
-            return rank;
+        }
+        if (offline->m_variables) {
+            const ProcessSet processes = offline->m_variables->processes();
+            return processes.isEmpty() ? offlineNoRank : processes.first();
+        }
+        for (int i = offline->childCount() - 1; i >= 0; --i) {
+            if (const auto *child = dynamic_cast<const KyrPSVModelItem *>(offline->child(i)))
+                pending.push_back(child);
+        }
     }
     return offlineNoRank;
 }

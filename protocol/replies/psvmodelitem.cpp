@@ -7,11 +7,42 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <utility>
+
 namespace {
 
 class StackTreeTexts
 {
     Q_DECLARE_TR_FUNCTIONS(PSVModelItem)
+};
+
+// Set while one clone copies a whole subtree: the copy constructors of the
+// items it clones then leave their children to it.
+thread_local bool t_cloningTree = false;
+
+// The matched pairs mergeChild() hands back to the merge that called it,
+// which merges them next (instead of mergeChild() merging them itself, one
+// level of recursion deeper).
+using MergePairs = std::vector<std::pair<PSVModelItem *, PSVModelItem *>>;
+thread_local MergePairs *t_mergeMatches = nullptr;
+
+// Sets a thread's flag or pointer for one scope.
+template <typename T>
+class ScopedValue
+{
+public:
+    ScopedValue(T &variable, T value)
+        : m_variable(variable), m_saved(variable)
+    {
+        m_variable = value;
+    }
+    ~ScopedValue() { m_variable = m_saved; }
+    ScopedValue(const ScopedValue &) = delete;
+    ScopedValue &operator=(const ScopedValue &) = delete;
+
+private:
+    T &m_variable;
+    T m_saved;
 };
 
 } // namespace
@@ -46,12 +77,38 @@ PSVModelItem::PSVModelItem(const PSVModelItem &other)
     cloneChildrenOf(other);
 }
 
-PSVModelItem::~PSVModelItem() = default;
+PSVModelItem::~PSVModelItem()
+{
+    // Every descendant is emptied of its children before it is destroyed,
+    // so that no destructor recurses.
+    std::vector<std::unique_ptr<PSVModelItem>> doomed = std::move(m_children);
+    while (!doomed.empty()) {
+        std::unique_ptr<PSVModelItem> item = std::move(doomed.back());
+        doomed.pop_back();
+        for (auto &child : item->m_children)
+            doomed.push_back(std::move(child));
+        item->m_children.clear();
+    }
+}
 
 void PSVModelItem::cloneChildrenOf(const PSVModelItem &other)
 {
-    for (const auto &child : other.m_children)
-        appendChild(std::unique_ptr<PSVModelItem>(child->clone()));
+    if (t_cloningTree)
+        return;
+    const ScopedValue<bool> cloning(t_cloningTree, true);
+    // (item to clone, parent of its copy), taken in the tree's pre-order:
+    // each clone() copies one item, its children are queued after it.
+    std::vector<std::pair<const PSVModelItem *, PSVModelItem *>> pending;
+    for (auto it = other.m_children.rbegin(); it != other.m_children.rend(); ++it)
+        pending.emplace_back(it->get(), this);
+    while (!pending.empty()) {
+        const auto [original, parent] = pending.back();
+        pending.pop_back();
+        PSVModelItem *copy = original->clone();
+        parent->appendChild(std::unique_ptr<PSVModelItem>(copy));
+        for (auto it = original->m_children.rbegin(); it != original->m_children.rend(); ++it)
+            pending.emplace_back(it->get(), copy);
+    }
 }
 
 PSVModelItem *PSVModelItem::clone() const
@@ -168,14 +225,68 @@ PSVModelItem *PSVModelItem::findFrame(const QString &function, const QString &fi
 
 void PSVModelItem::merge(PSVModelItem *other, void *context)
 {
-    mergeData(other, context);
-    // The other tree loses its unmatched children during the loop.
-    const QList<PSVModelItem *> snapshot = other->children();
-    for (PSVModelItem *child : snapshot)
-        mergeChild(child, context);
+    // One step per pair of matched items being merged, or one holding the
+    // pairs a mergeChild() handed back, to be merged in their order.
+    struct Step
+    {
+        PSVModelItem *mine = nullptr;
+        PSVModelItem *other = nullptr;
+        // The other item loses its unmatched children during the merge.
+        QList<PSVModelItem *> children;
+        int next = 0;
+        MergePairs matches;
+        size_t nextMatch = 0;
+    };
+    std::vector<Step> steps;
+    const auto begin = [&steps, context](PSVModelItem *mine, PSVModelItem *theirs) {
+        mine->mergeData(theirs, context);
+        Step step;
+        step.mine = mine;
+        step.other = theirs;
+        step.children = theirs->children();
+        steps.push_back(std::move(step));
+    };
+    begin(this, other);
+    while (!steps.empty()) {
+        Step &step = steps.back();
+        if (!step.mine) {
+            if (step.nextMatch < step.matches.size()) {
+                const auto pair = step.matches[step.nextMatch++];
+                begin(pair.first, pair.second);
+            } else {
+                steps.pop_back();
+            }
+            continue;
+        }
+        if (step.next < step.children.size()) {
+            PSVModelItem *mine = step.mine;
+            PSVModelItem *child = step.children.at(step.next++);
+            MergePairs matches;
+            {
+                const ScopedValue<MergePairs *> collecting(t_mergeMatches, &matches);
+                mine->mergeChild(child, context);
+            }
+            if (matches.size() == 1) {
+                begin(matches.front().first, matches.front().second);
+            } else if (!matches.empty()) {
+                Step pairs;
+                pairs.matches = std::move(matches);
+                steps.push_back(std::move(pairs));
+            }
+            continue;
+        }
+        PSVModelItem *mine = step.mine;
+        PSVModelItem *theirs = step.other;
+        steps.pop_back();
+        mine->mergeFinished(theirs, context);
+    }
 }
 
 void PSVModelItem::mergeData(PSVModelItem *, void *)
+{
+}
+
+void PSVModelItem::mergeFinished(PSVModelItem *, void *)
 {
 }
 
@@ -183,7 +294,10 @@ void PSVModelItem::mergeChild(PSVModelItem *child, void *context)
 {
     m_mergeIgnoresAddress = m_mergeIgnoresAddress && child->m_mergeIgnoresAddress;
     if (PSVModelItem *match = findChild(child->m_position)) {
-        match->merge(child, context);
+        if (t_mergeMatches)
+            t_mergeMatches->emplace_back(match, child);
+        else
+            match->merge(child, context);
         return;
     }
     appendChild(child->removeFromParent());
@@ -191,7 +305,7 @@ void PSVModelItem::mergeChild(PSVModelItem *child, void *context)
 
 // ------------------------------------------------------------ XML
 
-void PSVModelItem::writeXml(QXmlStreamWriter &writer) const
+void PSVModelItem::writeFrameAttributes(QXmlStreamWriter &writer) const
 {
     if (m_parent) {
         if (!m_position.function.isEmpty())
@@ -206,10 +320,25 @@ void PSVModelItem::writeXml(QXmlStreamWriter &writer) const
             writer.writeAttribute(QStringLiteral("merge_ignores_address"), QStringLiteral("no"));
     }
     writeXmlAttributes(writer);
-    for (const auto &child : m_children) {
-        writer.writeStartElement(QStringLiteral("node"));
-        child->writeXml(writer);
-        writer.writeEndElement();
+}
+
+void PSVModelItem::writeXml(QXmlStreamWriter &writer) const
+{
+    // The items whose "node" elements are open, with their next child.
+    std::vector<std::pair<const PSVModelItem *, size_t>> open{{this, 0}};
+    writeFrameAttributes(writer);
+    while (!open.empty()) {
+        auto &[item, next] = open.back();
+        if (next < item->m_children.size()) {
+            const PSVModelItem *child = item->m_children[next++].get();
+            writer.writeStartElement(QStringLiteral("node"));
+            child->writeFrameAttributes(writer);
+            open.emplace_back(child, 0);
+            continue;
+        }
+        open.pop_back();
+        if (!open.empty())
+            writer.writeEndElement();
     }
 }
 
@@ -233,25 +362,36 @@ void PSVModelItem::readXmlAttributes(const QXmlStreamAttributes &attributes)
 
 bool PSVModelItem::readXml(QXmlStreamReader &reader, QString *errorText)
 {
+    // The items from this one down to the "node" element being read.
+    std::vector<PSVModelItem *> open{this};
     readXmlAttributes(reader.attributes());
-    while (xmlNextChildElement(reader)) {
+    while (!open.empty()) {
+        PSVModelItem *item = open.back();
+        if (!xmlNextChildElement(reader)) {
+            open.pop_back();
+            continue;
+        }
         if (reader.name() == QLatin1String("node")) {
-            PSVModelItem *child = createChild();
-            if (!child->readXml(reader, errorText)) {
+            PSVModelItem *child = item->createChild();
+            open.push_back(child);
+            child->readXmlAttributes(reader.attributes());
+            continue;
+        }
+        const QString element = reader.name().toString();
+        if (!item->readXmlElement(reader, errorText)) {
+            // The child of this item on the failing node's path goes, with
+            // all that was read below it.
+            if (open.size() > 1) {
                 if (errorText && errorText->isNull())
                     *errorText = StackTreeTexts::tr("failed to read child node element");
-                child->removeFromParent();
-                return false;
+                open[1]->removeFromParent();
             }
-        } else {
-            const QString element = reader.name().toString();
-            if (!readXmlElement(reader, errorText))
-                return false;
-            // An element the hook left unread is passed over whole, so that
-            // its end tag does not end this item.
-            if (reader.isStartElement() && reader.name() == element && !xmlSkipToEndElement(reader))
-                return true;
+            return false;
         }
+        // An element the hook left unread is passed over whole, so that
+        // its end tag does not end this item.
+        if (reader.isStartElement() && reader.name() == element && !xmlSkipToEndElement(reader))
+            open.pop_back();
     }
     return true;
 }

@@ -11,9 +11,13 @@
 // attributes of its class, and one nested "node" element per child.
 //
 // Merging moves the unmatched subtrees of the other tree over (they are not
-// copied) and merges matched frames recursively. Frames match by function,
-// line, column and file, and by address too only when the item searched
-// does not ignore addresses.
+// copied) and merges matched frames level by level. Frames match by
+// function, line, column and file, and by address too only when the item
+// searched does not ignore addresses.
+//
+// Stacks of runaway recursion make trees hundreds of thousands of frames
+// deep, so reading, writing, merging, cloning and destroying walk the tree
+// with a work list of their own rather than by recursion.
 
 #include "common/position.h"
 #include "protocol/replies/saxhandler.h"
@@ -50,7 +54,11 @@ public:
     bool readXml(QXmlStreamReader &reader, QString *errorText);
     virtual void readXmlAttributes(const QXmlStreamAttributes &attributes);
     // Merges another tree of the same kind into this one; `context` is
-    // handed unchanged to every mergeData().
+    // handed unchanged to every hook. Per pair of matched items, in the
+    // order of the frames: mergeData(), mergeChild() for each child of the
+    // other item (a matched child's own merge follows right after its
+    // mergeChild() returns), then mergeFinished(). The items below are
+    // merged through these hooks, not through their own merge().
     virtual void merge(PSVModelItem *other, void *context);
     virtual PSVModelItem *clone() const;
     virtual bool isPlainItem() const { return true; }
@@ -60,6 +68,8 @@ public:
     virtual bool readXmlElement(QXmlStreamReader &reader, QString *errorText);
     virtual void mergeData(PSVModelItem *other, void *context);
     virtual void mergeChild(PSVModelItem *child, void *context);
+    // Called once the children of `other` have been merged into this item.
+    virtual void mergeFinished(PSVModelItem *other, void *context);
 
     // Appends `child`, which this item then owns.
     void appendChild(std::unique_ptr<PSVModelItem> child);
@@ -94,12 +104,15 @@ protected:
         appendChild(std::move(child));
         return raw;
     }
-    // Clones every child of `other` into this item.
+    // Clones every child of `other` into this item, the whole subtree in
+    // one walk: the copy constructors of the items cloned on the way return
+    // before their copies get children.
     void cloneChildrenOf(const PSVModelItem &other);
     // Makes `parent` (when not null) own this item as its last child.
     void linkTo(PSVModelItem *parent);
 
 private:
+    void writeFrameAttributes(QXmlStreamWriter &writer) const;
     bool matches(const PSVModelItem &child, const QString &function, const QString &file, int line, int column,
                  quint64 address) const;
 

@@ -9,14 +9,15 @@
 // waits for what the window does by signal or by polling with a time-out.
 
 #include "debuggerwindow.h"
-#include "scriptedlaunchside.h"
 #include "modelsession.h"
+#include "scriptedlaunchside.h"
 
 #include "app/services.h"
 #include "config/kyrconfig.h"
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
 #include "debugger/gui/processes/kyrparallelstackview.h"
 #include "debugger/gui/processes/kyrprocessgroupwidget.h"
+#include "debugger/gui/processes/plistrow.h"
 #include "debugger/gui/stacks/parallelstackview.h"
 #include "debugger/gui/stacks/parallelstackviewmodel.h"
 #include "debugger/model/vprocess.h"
@@ -29,7 +30,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDomDocument>
 #include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
@@ -44,9 +44,9 @@ namespace {
 const int processCount = 16;
 const QString workRanks = QStringLiteral("0-7");
 const QString otherRanks = QStringLiteral("8-15");
-const QString solver = QStringLiteral(CORVETH_FIXTURES_DIR "/debugger-model/sources/solver.c");
 
-// One command as the backend received it: its name and the ranks it is for.
+// One command as the backend received it: its name, the ranks it is for,
+// its uid and its text.
 struct Received
 {
     QString name;
@@ -92,7 +92,8 @@ public:
         }
         return found;
     }
-    // Waits for the next command of that name from `from` on.
+    // Waits until a command of that name was sent from `from` on; the
+    // first such goes to `command`.
     bool waitForCommand(const QString &name, int from, Received *command) const
     {
         const bool sent = waitUntil([&] { return !sentSince(from, {name}).isEmpty(); });
@@ -258,8 +259,6 @@ void TestDebugSession::sixteenProcessesStart()
     QVERIFY(all);
     QCOMPARE(all->size(), processCount);
     KyrProcessGroupWidget *bar = m_session->gui->groupDockWindow()->processGroupWidget();
-    if (!bar->inherits("PListView"))
-        QSKIP("the group bar does not follow the model's groups yet");
     QTRY_VERIFY2(bar->groupNames().contains(all->name()), qPrintable(bar->groupNames().join(QLatin1Char(','))));
     QCOMPARE(ProcessSet(bar->groupRanks(all->name())), ProcessSet(QStringLiteral("0-15")));
 }
@@ -334,6 +333,16 @@ void TestDebugSession::choosingAFrameMovesTheCodeView()
     QVERIFY(stackChanged.count() >= 1);
     QCOMPARE(VProcess::current()->rank(), 0);
     QCOMPARE(VProcess::current()->currentFrame(), 1);
+
+    // Rank 0 does not stand in other: choosing it makes the lowest rank
+    // there, 8, current in the first group, and its threads bring the code
+    // view to its frame.
+    m_session->far()->answer(QStringLiteral("get threads"), QStringLiteral("threads-in-other.xml"));
+    VProcessGroup *first = VProcessGroup::at(0);
+    view->setCurrentIndex(m_session->stackRow(QStringLiteral("other")));
+    QTRY_VERIFY(VProcess::current() && VProcess::current()->rank() == 8);
+    QCOMPARE(VProcessGroup::current(), first);
+    QTRY_COMPARE(m_session->codeViewPlace(), QStringLiteral("solver.c:8"));
 }
 
 void TestDebugSession::newGroupFromAStackNode()
@@ -372,19 +381,31 @@ void TestDebugSession::newGroupFromAStackNode()
     KyrProcessGroupWidget *bar = m_session->gui->groupDockWindow()->processGroupWidget();
     QTRY_VERIFY2(bar->groupNames().contains(name), qPrintable(bar->groupNames().join(QLatin1Char(','))));
     QCOMPARE(ProcessSet(bar->groupRanks(name)), ProcessSet(otherRanks));
-    if (!bar->inherits("PListView"))
-        QSKIP("the group bar does not make the model's groups yet");
     QTRY_VERIFY(VProcessGroup::find(name));
     VProcessGroup *group = VProcessGroup::find(name);
     QCOMPARE(ProcessSet(group->processes()), ProcessSet(otherRanks));
     QTRY_COMPARE(VProcessGroup::current(), group);
+    // Its lowest process is current, and the code view shows where it
+    // stands.
+    QVERIFY(VProcess::current());
+    QCOMPARE(VProcess::current()->rank(), 8);
+    QTRY_COMPARE(m_session->codeViewPlace(), QStringLiteral("solver.c:8"));
+
+    // Choosing another process in the group's row makes it current and
+    // brings its threads.
+    const int before = m_session->sentCount();
+    bar->updateSelectionNew(bar->findRow(name), 9);
+    Received threads;
+    QVERIFY(m_session->waitForCommand(QStringLiteral("get threads"), before, &threads));
+    QCOMPARE(threads.nodes, QStringLiteral("9"));
+    QCOMPARE(VProcess::current()->rank(), 9);
+    QCOMPARE(VProcessGroup::current(), group);
     m_groupName = name;
 }
 
 void TestDebugSession::theGroupsControlsReachItsRanksOnly()
 {
-    if (m_groupName.isEmpty())
-        QSKIP("no group of the model was made from a stack node");
+    QVERIFY2(!m_groupName.isEmpty(), "no group was made from a stack node");
     Morphable::setFocusMode(0);
     const QStringList controls{QStringLiteral("play"), QStringLiteral("pause"), QStringLiteral("step into"),
                                QStringLiteral("step over"), QStringLiteral("step out")};
@@ -393,7 +414,7 @@ void TestDebugSession::theGroupsControlsReachItsRanksOnly()
     QAction *stepOver = m_session->control("stepover");
     QVERIFY(play && pause && stepOver);
 
-    // Play, then pause the running group, then, stopped again, step it:
+    // Play, then pause the running group, then, paused again, step it:
     // each command goes to the group's ranks and to no others.
     const int mark = m_session->sentCount();
     QTRY_VERIFY(play->isEnabled());
@@ -401,9 +422,10 @@ void TestDebugSession::theGroupsControlsReachItsRanksOnly()
     QCOMPARE(VProcess::runningProcesses(), ProcessSet(otherRanks));
     QTRY_VERIFY(pause->isEnabled());
     pause->trigger();
-    const QList<Received> pauses = m_session->sentSince(mark, {QStringLiteral("pause")});
-    QCOMPARE(pauses.size(), 1);
-    stopIn(QStringLiteral("other"), pauses.first().uid, otherRanks);
+    // The backend answers the play with the interrupt of the pause.
+    const QList<Received> plays = m_session->sentSince(mark, {QStringLiteral("play")});
+    QCOMPARE(plays.size(), 1);
+    m_session->far()->play(QStringLiteral("stop-interrupted.xml"), plays.first().uid, otherRanks);
     QTRY_VERIFY(VProcess::runningProcesses().isEmpty());
     QTRY_VERIFY(stepOver->isEnabled());
     stepOver->trigger();

@@ -244,6 +244,8 @@ void TestProcessControl::assemblyModeStepsByInstruction()
     QCOMPARE(over->text(), QStringLiteral("Step Instruction"));
     QCOMPARE(into->toolTip(), QStringLiteral("Next Instruction (F5)"));
     QVERIFY(assembly->isChecked());
+    // Stepping by instruction leaves the frame a stop lands in.
+    QVERIFY(!job.world.gui->isFrameAdjustAllowed());
 
     job.session.far->sent.clear();
     into->trigger();
@@ -254,6 +256,7 @@ void TestProcessControl::assemblyModeStepsByInstruction()
 
     QVERIFY(!job.dock->toggleAssemblyMode());
     QCOMPARE(into->text(), QStringLiteral("Step Into"));
+    QVERIFY(job.world.gui->isFrameAdjustAllowed());
 }
 
 void TestProcessControl::stepThreadsTogetherReshowsTheRunningDialog()

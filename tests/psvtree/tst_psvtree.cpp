@@ -1,7 +1,8 @@
 // The items of the merged stack tree: the XML form of frames and its
 // defaults, the merge that moves unmatched subtrees and keeps matched ones
 // in the other tree, clones, links between items, a child whose reading
-// fails, and stack-tree replies whose text breaks off.
+// fails, stack-tree replies whose text breaks off, the order of the items'
+// hooks, and trees as deep as a runaway recursion makes.
 
 #include "protocol/replies/kyrpsvmodelitem.h"
 #include "protocol/replies/offlinepsvmodelitem.h"
@@ -18,6 +19,7 @@
 #include <QXmlStreamWriter>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -87,6 +89,108 @@ QExplicitlySharedDataPointer<T> replyFrom(const QString &text)
     return QExplicitlySharedDataPointer<T>(typed);
 }
 
+// Logs the hooks it is called with, as "hook function" (and "/child" for
+// hooks that take another item).
+class RecordingItem : public PSVModelItem
+{
+public:
+    explicit RecordingItem(QStringList *log, const Position &position = Position())
+        : PSVModelItem(position), m_log(log)
+    {
+    }
+    RecordingItem(const RecordingItem &other)
+        : PSVModelItem(other), m_log(other.m_log)
+    {
+    }
+
+    PSVModelItem *clone() const override
+    {
+        m_log->append(QStringLiteral("clone ") + position().function);
+        return new RecordingItem(*this);
+    }
+    PSVModelItem *createChild() override
+    {
+        m_log->append(QStringLiteral("create ") + position().function);
+        return adopt(std::make_unique<RecordingItem>(m_log));
+    }
+    void readXmlAttributes(const QXmlStreamAttributes &attributes) override
+    {
+        PSVModelItem::readXmlAttributes(attributes);
+        m_log->append(QStringLiteral("attributes ") + position().function);
+    }
+    bool readXmlElement(QXmlStreamReader &reader, QString *) override
+    {
+        m_log->append(QStringLiteral("element %1/%2").arg(position().function, reader.name()));
+        return true;
+    }
+    void writeXmlAttributes(QXmlStreamWriter &) const override
+    {
+        m_log->append(QStringLiteral("write ") + position().function);
+    }
+    void mergeData(PSVModelItem *other, void *) override
+    {
+        m_log->append(QStringLiteral("data %1/%2").arg(position().function, other->position().function));
+    }
+    void mergeChild(PSVModelItem *child, void *context) override
+    {
+        m_log->append(QStringLiteral("child %1/%2").arg(position().function, child->position().function));
+        PSVModelItem::mergeChild(child, context);
+    }
+    void mergeFinished(PSVModelItem *other, void *) override
+    {
+        m_log->append(QStringLiteral("finished %1/%2").arg(position().function, other->position().function));
+    }
+
+private:
+    QStringList *m_log;
+};
+
+// A runaway recursion's stack tree: `depth` frames of "recurse", each
+// calling the next, under a root (element `element`, with `rootAttributes`)
+// and the last one `innermost`, stopped unexpectedly; every frame is run
+// by `ranks`. Written as the tree writes itself.
+QString deepTreeText(int depth, const QString &ranks, const QString &innermost,
+                     const QString &element = QStringLiteral("tree"), const QXmlStreamAttributes &rootAttributes = {})
+{
+    QString text;
+    QXmlStreamWriter writer(&text);
+    writer.writeStartElement(element);
+    writer.writeAttributes(rootAttributes);
+    writer.writeAttribute(QStringLiteral("processes"), ranks);
+    for (int i = 0; i < depth; ++i) {
+        const bool last = i == depth - 1;
+        writer.writeStartElement(QStringLiteral("node"));
+        writer.writeAttribute(QStringLiteral("function"), last ? innermost : QStringLiteral("recurse"));
+        writer.writeAttribute(QStringLiteral("file"), QStringLiteral("/src/deep.c"));
+        writer.writeAttribute(QStringLiteral("line"), last ? QStringLiteral("99") : QStringLiteral("12"));
+        writer.writeAttribute(QStringLiteral("processes"), ranks);
+        if (last)
+            writer.writeAttribute(QStringLiteral("unexpectedStop"), QStringLiteral("yes"));
+    }
+    for (int i = 0; i <= depth; ++i)
+        writer.writeEndElement();
+    return text;
+}
+
+QString deepReplyText(int depth, const QString &ranks, const QString &innermost)
+{
+    QXmlStreamAttributes attributes;
+    attributes.append(QStringLiteral("name"), QStringLiteral("parallel stack model"));
+    attributes.append(QStringLiteral("nodes"), QStringLiteral("0"));
+    return deepTreeText(depth, ranks, innermost, QStringLiteral("response"), attributes);
+}
+
+// The items below `root` along first children.
+std::vector<KyrPSVModelItem *> firstChildChain(PSVModelItem *root)
+{
+    std::vector<KyrPSVModelItem *> chain;
+    for (PSVModelItem *item = root->child(0); item; item = item->child(0))
+        chain.push_back(dynamic_cast<KyrPSVModelItem *>(item));
+    return chain;
+}
+
+constexpr int DeepFrames = 200000;
+
 } // namespace
 
 class TestPSVTree : public QObject
@@ -108,6 +212,9 @@ private slots:
     void cutReplies();
     void kernelNames();
     void offlineNodes();
+    void hookOrder();
+    void deepReplies();
+    void deepOfflineTree();
 };
 
 void TestPSVTree::roundTrip()
@@ -411,6 +518,95 @@ void TestPSVTree::offlineNodes()
     QCOMPARE(readWork->variablesThread(), 2);
     QCOMPARE(readWork->variablesRank(), 3);
     QVERIFY(!static_cast<OfflinePSVModelItem *>(back.child(0))->variables());
+}
+
+void TestPSVTree::hookOrder()
+{
+    // Every walk takes the frames in the tree's order, each item's hooks
+    // before its children's; a matched child merges right after its
+    // mergeChild(), before the next child is offered.
+    QStringList log;
+    RecordingItem mine(&log);
+    QVERIFY(readInto(mine, QStringLiteral("<tree><node function=\"a\"><x/><node function=\"b\"/>"
+                                          "<node function=\"c\"/></node><node function=\"d\"/></tree>")));
+    QCOMPARE(log, QStringList({"attributes ", "create ", "attributes a", "element a/x", "create a", "attributes b",
+                               "create a", "attributes c", "create ", "attributes d"}));
+
+    log.clear();
+    written(mine);
+    QCOMPARE(log, QStringList({"write ", "write a", "write b", "write c", "write d"}));
+
+    log.clear();
+    std::unique_ptr<PSVModelItem> copy(mine.clone());
+    QCOMPARE(log, QStringList({"clone ", "clone a", "clone b", "clone c", "clone d"}));
+    QCOMPARE(written(*copy), written(mine));
+
+    RecordingItem other(&log);
+    QVERIFY(readInto(other, QStringLiteral("<tree><node function=\"a\"><node function=\"c\"><node function=\"g\"/>"
+                                           "</node><node function=\"e\"/></node><node function=\"f\"/></tree>")));
+    log.clear();
+    mine.merge(&other, nullptr);
+    QCOMPARE(log, QStringList({"data /", "child /a", "data a/a", "child a/c", "data c/c", "child c/g", "finished c/c",
+                               "child a/e", "finished a/a", "child /f", "finished /"}));
+    QCOMPARE(signature(mine), QStringLiteral(":-1:-1(a:-1:-1(b:-1:-1 c:-1:-1(g:-1:-1) e:-1:-1) d:-1:-1 f:-1:-1)"));
+}
+
+void TestPSVTree::deepReplies()
+{
+    // Runaway recursion: replies of 200,000 nested frames are read, written,
+    // cloned, merged and destroyed without running out of stack.
+    const QString ranksA = QStringLiteral("0-3=1");
+    auto mine = replyFrom<PSVResponse>(deepReplyText(DeepFrames, ranksA, QStringLiteral("overflow")));
+    QVERIFY(mine);
+    std::vector<KyrPSVModelItem *> chain = firstChildChain(mine->rootItem());
+    QCOMPARE(int(chain.size()), DeepFrames);
+    QCOMPARE(chain.back()->position().function, QStringLiteral("overflow"));
+    QVERIFY(chain.back()->isUnexpectedStop());
+    QVERIFY(chain.front()->isOnUnexpectedStopPath());
+
+    const QString tree = deepTreeText(DeepFrames, ranksA, QStringLiteral("overflow"));
+    QCOMPARE(written(*mine->rootItem()), tree);
+    {
+        std::unique_ptr<PSVModelItem> copy(mine->rootItem()->clone());
+        QVERIFY(dynamic_cast<KyrPSVModelItem *>(copy.get()));
+        QCOMPARE(written(*copy), tree);
+    }
+
+    // The other reply runs the same recursion on other ranks and stops one
+    // frame apart: everything merges but its innermost frame, which moves.
+    auto other = replyFrom<PSVResponse>(deepReplyText(DeepFrames, QStringLiteral("4-5=1"), QStringLiteral("abort")));
+    QVERIFY(other);
+    QVERIFY(mine->merge(nullptr, other.data()));
+    chain = firstChildChain(mine->rootItem());
+    QCOMPARE(int(chain.size()), DeepFrames);
+    QCOMPARE(mine->rootItem()->processes().toString(), QStringLiteral("0-5=1"));
+    QCOMPARE(chain[DeepFrames / 2]->processes().toString(), QStringLiteral("0-5=1"));
+    KyrPSVModelItem *lastCall = chain[DeepFrames - 2];
+    QCOMPARE(lastCall->processes().toString(), QStringLiteral("0-5=1"));
+    QCOMPARE(lastCall->childCount(), 2);
+    auto *moved = dynamic_cast<KyrPSVModelItem *>(lastCall->child(1));
+    QVERIFY(moved);
+    QCOMPARE(moved->position().function, QStringLiteral("abort"));
+    QCOMPARE(moved->processes().toString(), QStringLiteral("4-5=1"));
+    QVERIFY(moved->isUnexpectedStop());
+    QCOMPARE(firstChildChain(other->rootItem()).size(), size_t(DeepFrames - 1));
+}
+
+void TestPSVTree::deepOfflineTree()
+{
+    // The offline nodes' own walks (the variables rank and merging with a
+    // current rank) over a deep tree.
+    const QString text = deepTreeText(DeepFrames, QStringLiteral("2=1"), QStringLiteral("overflow"));
+    OfflinePSVModelItem root;
+    QVERIFY(readInto(root, text));
+    QCOMPARE(root.variablesRank(), -6);
+    std::unique_ptr<PSVModelItem> copy(root.clone());
+    QVERIFY(dynamic_cast<OfflinePSVModelItem *>(copy.get()));
+    int currentRank = 2;
+    root.merge(copy.get(), &currentRank);
+    const std::vector<KyrPSVModelItem *> chain = firstChildChain(&root);
+    QCOMPARE(int(chain.size()), DeepFrames);
+    QCOMPARE(chain.back()->processes().toString(), QStringLiteral("2=2"));
 }
 
 CORVETH_TEST_GUILESS_MAIN(TestPSVTree)

@@ -200,6 +200,24 @@ private slots:
         QCOMPARE(view.tabTitle(), QStringLiteral("Stack (Thread 1)"));
     }
 
+    // In the current process's scope the tool tip names the threads that
+    // stand in a frame, by their ids.
+    void toolTipNamesTheThreadsOfTheCurrentProcess()
+    {
+        StackViewSession s;
+        StackViewSession::pause(QStringLiteral("0-15"));
+        StackViewSession::setThreads(0, {{"compute", "main"}, {"MPI_Wait", "main"}});
+        KyrParallelStackView view(nullptr);
+        view.setMode(CurrentProcess, false);
+        StackViewSession::settle();
+        QCOMPARE(s.session.lastSent().nodes, QStringLiteral("0"));
+        QVERIFY(s.answerLast(view));
+        const QString main = StackViewSession::row(view, {"main"}).data(Qt::ToolTipRole).toString();
+        QVERIFY2(main.contains(QLatin1String("2 Threads: #1-2")), qPrintable(main));
+        const QString compute = StackViewSession::row(view, {"main", "compute"}).data(Qt::ToolTipRole).toString();
+        QVERIFY2(compute.contains(QLatin1String("1 Thread: #1")), qPrintable(compute));
+    }
+
     // Choosing a row: the frame in the current thread, another thread of the
     // current process, or another process (queued, with the first group).
     void choosingAFrame_data()

@@ -1,6 +1,7 @@
 // The stack-tree model over small trees: rows and parents in tree order and
 // sorted, the function column's text and order, filtered children, the
-// search by position, width measuring, and the row delegate's greying.
+// search by position, width measuring, the row delegate's greying, and a
+// chain of frames as deep as a runaway recursion makes.
 
 #include "stacktree.h"
 
@@ -13,6 +14,8 @@
 #include <QFontMetrics>
 #include <QPoint>
 #include <QTest>
+
+#include <algorithm>
 
 using StackTree::frame;
 using StackTree::functionsUnder;
@@ -239,6 +242,46 @@ private slots:
 
         model.removeExtraColumns();
         QCOMPARE(model.columnCount(), 1);
+    }
+
+    void deepTree()
+    {
+        // Runaway recursion: a chain of 200,000 frames is measured, sorted,
+        // walked row by row and searched without running out of stack.
+        const int depth = 200000;
+        PSVModelItem root;
+        PSVModelItem *item = &root;
+        for (int i = 0; i < depth; ++i)
+            item = frame(item, QStringLiteral("recurse"), QStringLiteral("/src/deep.c"), 10 + i % 3);
+        PSVModelItem *innermost = frame(item, QStringLiteral("overflow"), QStringLiteral("/src/deep.c"), 99);
+        frame(&root, QStringLiteral("main"));
+
+        ParallelStackViewModel model;
+        model.sort(0, Qt::AscendingOrder);
+        const QFontMetrics fm = metrics();
+        model.setRootItem(&root, true, fm);
+        int widest = 0;
+        const PSVModelItem *top = root.child(0);
+        const PSVModelItem *samples[] = {top, top->child(0), top->child(0)->child(0), root.child(1), innermost};
+        for (const PSVModelItem *sample : samples)
+            widest = std::max(widest, fm.horizontalAdvance(sample->position().toString()));
+        QCOMPARE(model.numberWidth(0), widest);
+
+        // Sorted, "main" (no source) comes after the frames with source.
+        QCOMPARE(functionsUnder(model), QStringList({QStringLiteral("recurse"), QStringLiteral("main")}));
+        QModelIndex index = model.index(0, 0);
+        int rows = 1;
+        while (model.rowCount(index) == 1) {
+            const QModelIndex below = model.index(0, 0, index);
+            if (model.parent(below) != index)
+                QFAIL(qPrintable(QStringLiteral("row %1 has the wrong parent").arg(rows)));
+            index = below;
+            ++rows;
+        }
+        QCOMPARE(rows, depth + 1);
+        QCOMPARE(ParallelStackViewModel::itemOf(index), innermost);
+        QCOMPARE(ParallelStackViewModel::findIndex(&model, innermost->position()), index);
+        QVERIFY(!ParallelStackViewModel::findIndex(&model, Position(QStringLiteral("absent"))).isValid());
     }
 
     void textWidthOfUnknownType()

@@ -140,30 +140,6 @@ QString nativeShortcut(const QAction *action)
     return action->shortcut().toString(QKeySequence::NativeText);
 }
 
-// Calls a slot of the main GUI by name when the GUI has it: the dock's
-// actions reach the debugger window's frame, run-to-line and dialog slots.
-bool hasMethod(QObject *receiver, const char *signature)
-{
-    const QByteArray normalised = QMetaObject::normalizedSignature(signature);
-    return receiver && receiver->metaObject()->indexOfMethod(normalised.constData()) >= 0;
-}
-
-bool invokeIfPresent(QObject *receiver, const char *method)
-{
-    if (!hasMethod(receiver, (QByteArray(method) + "()").constData()))
-        return false;
-    return QMetaObject::invokeMethod(receiver, method);
-}
-
-// The same for a method of one argument.
-template <typename T>
-bool invokeIfPresent(QObject *receiver, const char *method, const char *type, const T &value)
-{
-    if (!hasMethod(receiver, (QByteArray(method) + '(' + type + ')').constData()))
-        return false;
-    return QMetaObject::invokeMethod(receiver, method, Qt::DirectConnection, QArgument<T>(type, value));
-}
-
 } // namespace
 
 void ProcessOp(QWidget *parent, VProcess *process, int operation, ExecuteThreadsStepType stepType,
@@ -331,7 +307,7 @@ struct ProcessAction
     const char *name;
     ActionParent parent;
     const char *dockMember;
-    const char *guiSlot;
+    void (KyrMainGUI::*guiSlot)();
 };
 
 } // namespace
@@ -356,16 +332,16 @@ void KyrGroupDockWindow::buildProcessActions()
         {AssemblyModeAction, AssemblyIcon, nullptr, nullptr, nullptr, QKeySequence(), nullptr, DockParent, nullptr,
          nullptr},
         {PlainAction, RunToLineIcon, QT_TR_NOOP("Run To L&ine..."), QT_TR_NOOP("Run To Line"), nullptr,
-         QKeySequence(), "runtoline", DockParent, nullptr, "runToLine"},
+         QKeySequence(), "runtoline", DockParent, nullptr, &KyrMainGUI::runToLine},
         {PlainAction, DownIcon, QT_TR_NOOP("Down Stack Frame"), QT_TR_NOOP("Down Stack Frame"),
          QT_TR_NOOP("Down Stack Frame (%1)"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), "downstack",
-         DockParent, nullptr, "downFrame"},
+         DockParent, nullptr, &KyrMainGUI::downFrame},
         {PlainAction, UpIcon, QT_TR_NOOP("Up Stack Frame"), QT_TR_NOOP("Up Stack Frame"),
          QT_TR_NOOP("Up Stack Frame (%1)"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U), "upstack", DockParent,
-         nullptr, "upFrame"},
+         nullptr, &KyrMainGUI::upFrame},
         {PlainAction, BottomIcon, QT_TR_NOOP("Bottom Stack Frame"), QT_TR_NOOP("Bottom Stack Frame"),
          QT_TR_NOOP("Bottom Stack Frame (%1)"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B), "bottomstack",
-         DockParent, nullptr, "bottomFrame"},
+         DockParent, nullptr, &KyrMainGUI::bottomFrame},
         {PlainAction, AlignIcon, QT_TR_NOOP("Align Stack Frames With Current"),
          QT_TR_NOOP("Align Stack Frames With Current"), QT_TR_NOOP("Align Stack Frames With Current (%1)"),
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), "alignstack", DockParent, SLOT(syncProcs()), nullptr},
@@ -401,8 +377,8 @@ void KyrGroupDockWindow::buildProcessActions()
         if (spec.toolTip)
             action->setToolTip(tr(spec.toolTip).arg(nativeShortcut(action)));
         addProcessAction(action, spec.dockMember);
-        if (const char *guiSlot = spec.guiSlot)
-            connect(action, &QAction::triggered, this, [this, guiSlot] { invokeGui(guiSlot); });
+        if (const auto guiSlot = spec.guiSlot)
+            connect(action, &QAction::triggered, this, [this, guiSlot] { callGui(guiSlot); });
     }
 }
 
@@ -511,7 +487,7 @@ void KyrGroupDockWindow::buildToggles()
 
     m_signalHandling = m_controlMenu->addAction(tr("Signal Handling..."));
     m_signalHandling->setShortcut(QKeySequence());
-    connect(m_signalHandling, &QAction::triggered, this, [this] { invokeGui("showSignalDispositionDialog"); });
+    connect(m_signalHandling, &QAction::triggered, this, [this] { callGui(&KyrMainGUI::showSignalDispositionDialog); });
     m_memoryDebuggingOptions = new QAction(tr("&Memory Debugging Options..."), this);
     m_memoryDebuggingOptions->setObjectName(QStringLiteral("memory_debugging_options"));
     m_memoryDebuggingOptions->setIconText(tr("Memory Debugging Options"));
@@ -562,9 +538,12 @@ QList<QAction *> KyrGroupDockWindow::controlActions() const
             m_runToLine, m_down, m_up, m_bottom, m_alignStacks, m_sendSignal};
 }
 
-bool KyrGroupDockWindow::invokeGui(const char *method)
+void KyrGroupDockWindow::callGui(void (KyrMainGUI::*slot)())
 {
-    return invokeIfPresent(m_gui, method);
+    // Only the debugger's window has the frame, run-to-line and assembly
+    // slots; under another controller the actions do nothing.
+    if (auto *kyr = qobject_cast<KyrMainGUI *>(m_gui))
+        (kyr->*slot)();
 }
 
 // ------------------------------------------------------------- operations
@@ -623,79 +602,67 @@ void KyrGroupDockWindow::pauseClicked()
     }
 }
 
-void KyrGroupDockWindow::stepintoClicked()
+namespace {
+
+// Tells a group or a process to take one step: 1 into, 2 over, 3 out.
+template <typename Target>
+void stepTarget(Target *target, int operation, ExecuteThreadsStepType type)
+{
+    switch (operation) {
+    case 1:
+        target->stepinto(type);
+        break;
+    case 2:
+        target->stepover(type);
+        break;
+    default:
+        target->stepout();
+    }
+}
+
+} // namespace
+
+void KyrGroupDockWindow::step(int operation)
 {
     TimingLog::instance()->start(QStringLiteral("step"));
     if (!m_gui || !m_gui->isSessionActive())
         return;
     VProcessGroup *group = VProcessGroup::current();
     VProcess *process = group ? group->currentProcess() : nullptr;
+    // Stepping out leaves the frame whatever the step type; the threads
+    // stepped together take it by source line.
+    const ExecuteThreadsStepType type = operation == 3 ? ExecuteThreadsStepType(1) : stepType();
     switch (Morphable::focusMode()) {
     case GroupFocus:
         if (group)
-            group->stepinto(stepType());
+            stepTarget(group, operation, type);
         break;
     case ProcessFocus:
         if (process)
-            ProcessOp(this, process, 1, stepType(), nullptr);
+            ProcessOp(this, process, operation, type, nullptr);
         break;
     case ThreadFocus:
         if (process)
-            process->stepinto(stepType());
+            stepTarget(process, operation, type);
         break;
     default:
         invalidFocus(Morphable::focusMode());
     }
+}
+
+void KyrGroupDockWindow::stepintoClicked()
+{
+    step(1);
 }
 
 void KyrGroupDockWindow::stepoverClicked()
 {
-    TimingLog::instance()->start(QStringLiteral("step"));
-    if (!m_gui || !m_gui->isSessionActive())
-        return;
-    VProcessGroup *group = VProcessGroup::current();
-    VProcess *process = group ? group->currentProcess() : nullptr;
-    switch (Morphable::focusMode()) {
-    case GroupFocus:
-        if (group)
-            group->stepover(stepType());
-        break;
-    case ProcessFocus:
-        if (process)
-            ProcessOp(this, process, 2, stepType(), nullptr);
-        break;
-    case ThreadFocus:
-        if (process)
-            process->stepover(stepType());
-        break;
-    default:
-        invalidFocus(Morphable::focusMode());
-    }
+    step(2);
 }
 
 void KyrGroupDockWindow::stepoutClicked()
 {
-    TimingLog::instance()->start(QStringLiteral("step"));
-    if (!m_gui || !m_gui->isSessionActive())
-        return;
-    VProcessGroup *group = VProcessGroup::current();
-    VProcess *process = group ? group->currentProcess() : nullptr;
-    switch (Morphable::focusMode()) {
-    case GroupFocus:
-        if (group)
-            group->stepout();
-        break;
-    case ProcessFocus:
-        if (process)
-            ProcessOp(this, process, 3, 1, nullptr);
-        break;
-    case ThreadFocus:
-        if (process)
-            process->stepout();
-        break;
-    default:
-        invalidFocus(Morphable::focusMode());
-    }
+    step(3);
 }
 
 void KyrGroupDockWindow::syncProcs()
@@ -758,7 +725,8 @@ void KyrGroupDockWindow::setAssemblyMode(bool isAssemblyMode)
     m_stepInto->setIcon(actionIcon(StepIntoIcon, isAssemblyMode));
     m_stepOver->setIcon(actionIcon(StepOverIcon, isAssemblyMode));
     m_stepOut->setIcon(actionIcon(StepOutIcon, isAssemblyMode));
-    invokeIfPresent(m_gui, "setFrameAdjustAllowed", "bool", !isAssemblyMode);
+    if (m_gui)
+        m_gui->setFrameAdjustAllowed(!isAssemblyMode);
     m_stepInto->setToolTip(tr("%1 (%2)").arg(into, QKeySequence(Qt::Key_F5).toString(QKeySequence::PortableText)));
     m_stepOver->setToolTip(tr("%1 (%2)").arg(over, QKeySequence(Qt::Key_F8).toString(QKeySequence::PortableText)));
 }
@@ -774,7 +742,7 @@ void KyrGroupDockWindow::asmClicked()
 
 void KyrGroupDockWindow::checkAndUpdateAssembly()
 {
-    invokeGui(isAssemblyMode() ? "openAssemblyViewer" : "closeAssemblyViewer");
+    callGui(isAssemblyMode() ? &KyrMainGUI::openAssemblyViewer : &KyrMainGUI::closeAssemblyViewer);
 }
 
 // ------------------------------------------------------ process events
@@ -1091,22 +1059,8 @@ void KyrGroupDockWindow::doClickPlay()
 
 void KyrGroupDockWindow::autoResize()
 {
-    const QMargins margins = contentsMargins();
-    int extra = margins.top() + margins.bottom();
-    if (!m_createGroupButton->isHidden())
-        extra += m_createGroupButton->sizeHint().height();
-    const int preferred = extra + m_groups->sizeHint().height();
-    if (height() < preferred) {
-        setMinimumSize(0, preferred);
-        if (QWidget *parent = parentWidget()) {
-            if (parent->layout())
-                parent->layout()->activate();
-            QCoreApplication::removePostedEvents(parent, QEvent::LayoutRequest);
-        }
-    }
-    setMinimumSize(0, extra + m_groups->minimumSizeHint().height());
-    const QSize maximum = m_groups->maximumSizeHint();
-    setMaximumSize(16777215, std::min(16777215, extra + maximum.height()));
+    const int button = m_createGroupButton->isHidden() ? 0 : m_createGroupButton->sizeHint().height();
+    fitDockToList(this, m_groups, button);
 }
 
 void KyrGroupDockWindow::triggerGroupSelected(QAction *action)

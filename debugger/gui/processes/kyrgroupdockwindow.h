@@ -26,6 +26,7 @@ class CodeEditor;
 class FocusControl;
 class KyrBreakpointView;
 class KyrConfig;
+class KyrMainGUI;
 class KyrProcessGroupWidget;
 class MainGUI;
 class QAction;
@@ -148,7 +149,9 @@ private:
     bool memoryDebuggingAvailable(bool core) const;
     Counts focusCounts() const;
     ExecuteThreadsStepType stepType() const;
-    bool invokeGui(const char *method);
+    // One step of the focus: 1 into, 2 over, 3 out.
+    void step(int operation);
+    void callGui(void (KyrMainGUI::*slot)());
     static void invalidFocus(int mode);
 
     QTimer m_updateTimer{this};

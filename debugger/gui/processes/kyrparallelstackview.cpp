@@ -239,7 +239,7 @@ void KyrParallelStackView::updateModel(bool clearBeforeUpdate)
     if (m_updatePending)
         return;
     m_updatePending = true;
-    QMetaObject::invokeMethod(this, "delayedUpdateModel", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &KyrParallelStackView::delayedUpdateModel, Qt::QueuedConnection);
 }
 
 void KyrParallelStackView::delayedUpdateModel()

@@ -71,7 +71,7 @@ void KyrProcessDetails::clear()
 void KyrProcessDetails::showEvent(QShowEvent *event)
 {
     if (m_refill) {
-        QMetaObject::invokeMethod(this, "realFill", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &KyrProcessDetails::realFill, Qt::QueuedConnection);
         m_refill = false;
     }
     QDialog::showEvent(event);

@@ -1,5 +1,6 @@
 #include "debugger/gui/processes/kyrprocessgroupwidget.h"
 
+#include "debugger/gui/breakpoints/values/breakpoint.h"
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
 #include "debugger/gui/nomenclature/nomenclature.h"
 #include "debugger/gui/processes/creategroupdialog.h"
@@ -241,8 +242,14 @@ void KyrProcessGroupWidget::addGroupAndSetCurrent(const QString &name, const Pro
     // The row just made becomes current, also when the name was taken and
     // the new row carries the numbered form.
     const QString added = addNamedGroup(name, ranks, false);
-    if (PListRow *row = findRow(added))
+    if (PListRow *row = findRow(added)) {
         updateSelectionNew(row, ranks);
+        // A selection of several processes names no single one: the new
+        // group becomes current with its lowest process.
+        const VProcess *lowest = ranks.size() > 1 ? VProcess::fromRank(ranks.first()) : nullptr;
+        if (lowest)
+            emit processSelected(added, lowest->tableIndex());
+    }
 }
 
 void KyrProcessGroupWidget::addGroups(const QStringList &groups)
@@ -392,7 +399,7 @@ void KyrProcessGroupWidget::setSizes(bool refresh)
         return;
     m_lastHeight = height;
     // The dock fits itself after the current event.
-    QMetaObject::invokeMethod(this, "sizesChanged", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &KyrProcessGroupWidget::sizesChanged, Qt::QueuedConnection);
 }
 
 void KyrProcessGroupWidget::setRanksChanged(bool changed, const QString &expression)
@@ -881,8 +888,15 @@ bool KyrProcessGroupWidget::load(const QDomElement &element, bool partial)
     if (multiProcess) {
         if (const PListRow *first = getRow(0))
             selectItem(0, first->isEmpty() ? -1 : first->getFirstItem());
-        if (Saveable *breakpoints = breakpointDocument())
+        if (Saveable *breakpoints = breakpointDocument()) {
             breakpoints->loadFromString(keptBreakpoints);
+            // They were taken out of the processes with the old groups: the
+            // enabled ones go to the processes of their new scope again.
+            for (Breakpoint *breakpoint : BreakpointModel::instance()->breakpoints()) {
+                if (breakpoint->isEnabled())
+                    breakpoint->addToProcesses(false);
+            }
+        }
     }
     return true;
 }

@@ -72,10 +72,11 @@ public:
     // The context menu last shown; null before the first.
     QMenu *contextMenu() const { return m_contextMenu; }
 
-    // Reached by name from the main window and the dock.
-    Q_INVOKABLE QSize maximumSizeHint() const override { return PListView::maximumSizeHint(); }
-    Q_INVOKABLE bool loadFromString(const QString &text) { return Saveable::loadFromString(text); }
-    Q_INVOKABLE void remapRanks(const QMap<int, int> &map) { PListView::remapRanks(map); }
+    // What the main window's set-up and relabelling and the dock's sizing
+    // use.
+    QSize maximumSizeHint() const override { return PListView::maximumSizeHint(); }
+    bool loadFromString(const QString &text) { return Saveable::loadFromString(text); }
+    void remapRanks(const QMap<int, int> &map) { PListView::remapRanks(map); }
 
     // The forms the main window's first wiring calls.
     void highlightGroup(const QString &name) { setHighlight(name); }

@@ -112,10 +112,10 @@ void PListRow::paintLabel(QPainter &painter)
     // Child widgets change after the paint, through queued calls.
     if (withButton) {
         expandButton->setGeometry(gap, h + gap / 2, labelW - 4 * gap, h - gap);
-        QMetaObject::invokeMethod(expandButton, "show", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(expandButton, &QWidget::show, Qt::QueuedConnection);
     } else {
         nameEditorPlacement = fontMetrics().horizontalAdvance(text) > labelW ? 1 : 0;
-        QMetaObject::invokeMethod(expandButton, "hide", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(expandButton, &QWidget::hide, Qt::QueuedConnection);
     }
 }
 

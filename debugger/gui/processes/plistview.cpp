@@ -2,8 +2,11 @@
 
 #include "debugger/gui/processes/plistrow.h"
 
+#include <QCoreApplication>
+#include <QDockWidget>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QPalette>
 #include <QResizeEvent>
@@ -845,4 +848,21 @@ void PListView::autoScroll()
     // A positive step moves the list towards its bottom edge.
     QScrollBar *bar = verticalScrollBar();
     bar->setValue(bar->value() + autoScrollStep);
+}
+
+void fitDockToList(QDockWidget *dock, const PListView *list, int extra)
+{
+    const QMargins margins = dock->contentsMargins();
+    extra += margins.top() + margins.bottom();
+    const int preferred = extra + list->sizeHint().height();
+    if (dock->height() < preferred) {
+        dock->setMinimumSize(0, preferred);
+        if (QWidget *parent = dock->parentWidget()) {
+            if (parent->layout())
+                parent->layout()->activate();
+            QCoreApplication::removePostedEvents(parent, QEvent::LayoutRequest);
+        }
+    }
+    dock->setMinimumSize(0, extra + list->minimumSizeHint().height());
+    dock->setMaximumSize(QWIDGETSIZE_MAX, std::min(QWIDGETSIZE_MAX, extra + list->maximumSizeHint().height()));
 }

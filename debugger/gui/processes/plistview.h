@@ -231,3 +231,11 @@ private:
     // item taken out) to its neighbour among the remaining items.
     void moveSelectionOffRemoved(PListRow *row, int lowestRemoved, const ProcessSet &remaining);
 };
+
+class QDockWidget;
+
+// Fits a dock that shows `list` to the list's size hints: it grows at once
+// to the preferred height when it is smaller, and keeps between the minimum
+// and maximum heights; `extra` is the height of what the dock shows besides
+// the list.
+void fitDockToList(QDockWidget *dock, const PListView *list, int extra);

@@ -73,19 +73,7 @@ void ThreadDockWindow::morphThreadFilter(int)
 
 void ThreadDockWindow::autoResize()
 {
-    const QMargins margins = contentsMargins();
-    const int extra = margins.top() + margins.bottom();
-    const int preferred = m_threads->sizeHint().height() + extra;
-    if (height() < preferred) {
-        setMinimumSize(0, preferred);
-        if (QWidget *parent = parentWidget()) {
-            if (parent->layout())
-                parent->layout()->activate();
-            QCoreApplication::removePostedEvents(parent, QEvent::LayoutRequest);
-        }
-    }
-    setMinimumSize(0, m_threads->minimumSizeHint().height() + extra);
-    setMaximumSize(16777215, m_threads->maximumSizeHint().height() + extra);
+    fitDockToList(this, m_threads, 0);
 }
 
 void ThreadDockWindow::nomenclatureChanged()

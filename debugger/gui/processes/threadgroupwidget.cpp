@@ -251,7 +251,7 @@ void ThreadGroupWidget::setSizes(bool refresh)
     const int height = maximumSizeHint().height();
     if (height != m_lastHeight) {
         m_lastHeight = height;
-        QMetaObject::invokeMethod(this, "sizesChanged", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &ThreadGroupWidget::sizesChanged, Qt::QueuedConnection);
     }
 }
 

@@ -6,9 +6,11 @@
 #include "protocol/replies/psvmodelitem.h"
 
 #include <QFontMetrics>
+#include <QMetaType>
 #include <QtDebug>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -140,12 +142,38 @@ QModelIndex ParallelStackViewModel::findIndex(const QAbstractItemModel *model, c
     }
     if (mode == FindStartOnly)
         return QModelIndex();
-    const int childMode = mode == FindDirectChildren ? FindStartOnly : FindStartAndSubtree;
-    const int rows = model->rowCount(start);
-    for (int row = 0; row < rows; ++row) {
-        const QModelIndex found = findIndex(model, target, model->index(row, 0, start), childMode);
-        if (found.isValid())
-            return found;
+    const auto matches = [&target](const QModelIndex &index) {
+        PSVModelItem *item = itemOf(index);
+        return item && item->position().matches(target);
+    };
+    if (mode == FindDirectChildren) {
+        const int rows = model->rowCount(start);
+        for (int row = 0; row < rows; ++row) {
+            const QModelIndex child = model->index(row, 0, start);
+            if (matches(child))
+                return child;
+        }
+        return QModelIndex();
+    }
+    // The subtree below `start` in pre-order, with an explicit stack of
+    // (parent, next row, rows): trees can be very deep.
+    struct Level
+    {
+        QModelIndex parent;
+        int next;
+        int rows;
+    };
+    std::vector<Level> open{{start, 0, model->rowCount(start)}};
+    while (!open.empty()) {
+        Level &level = open.back();
+        if (level.next >= level.rows) {
+            open.pop_back();
+            continue;
+        }
+        const QModelIndex child = model->index(level.next++, 0, level.parent);
+        if (matches(child))
+            return child;
+        open.push_back({child, 0, model->rowCount(child)});
     }
     return QModelIndex();
 }
@@ -353,13 +381,31 @@ void ParallelStackViewModel::setRootItem(PSVModelItem *root, bool allRanks, cons
 
 void ParallelStackViewModel::measureWidths(PSVModelItem *item, const QFontMetrics &metrics)
 {
-    for (int i = 0; i < item->childCount(); ++i) {
-        PSVModelItem *child = item->child(i);
+    // The same few hundred frame texts come back all over a large tree:
+    // within one pass (one font) each text is shaped once.
+    QHash<QString, int> textWidths;
+    const auto widthOf = [&](const QVariant &value) {
+        if (value.userType() != QMetaType::QString)
+            return getTextWidth(value, metrics);
+        const QString text = value.toString();
+        auto known = textWidths.constFind(text);
+        if (known == textWidths.constEnd())
+            known = textWidths.insert(text, getTextWidth(value, metrics));
+        return known.value();
+    };
+    // Pre-order, with an explicit stack: trees can be very deep.
+    std::vector<PSVModelItem *> pending;
+    for (int i = item->childCount() - 1; i >= 0; --i)
+        pending.push_back(item->child(i));
+    while (!pending.empty()) {
+        PSVModelItem *child = pending.back();
+        pending.pop_back();
         for (Column &column : m_columns) {
             if (column.value)
-                column.widest = std::max(column.widest, getTextWidth(column.value(child, m_root, this), metrics));
+                column.widest = std::max(column.widest, widthOf(column.value(child, m_root, this)));
         }
-        measureWidths(child, metrics);
+        for (int i = child->childCount() - 1; i >= 0; --i)
+            pending.push_back(child->child(i));
     }
 }
 
@@ -389,15 +435,21 @@ void ParallelStackViewModel::rebuildSortCache()
 
 void ParallelStackViewModel::cacheChildren(PSVModelItem *item, const Comparator &comparator)
 {
-    QList<PSVModelItem *> children = item->children();
-    children.erase(std::remove_if(children.begin(), children.end(),
-                                  [this](PSVModelItem *child) { return !isItemShown(child); }),
-                   children.end());
-    if (comparator)
-        std::stable_sort(children.begin(), children.end(), comparator);
-    m_sortCache.insert(item, children);
-    for (PSVModelItem *child : children)
-        cacheChildren(child, comparator);
+    // Pre-order, with an explicit stack: trees can be very deep.
+    std::vector<PSVModelItem *> pending{item};
+    while (!pending.empty()) {
+        PSVModelItem *parent = pending.back();
+        pending.pop_back();
+        QList<PSVModelItem *> children = parent->children();
+        children.erase(std::remove_if(children.begin(), children.end(),
+                                      [this](PSVModelItem *child) { return !isItemShown(child); }),
+                       children.end());
+        if (comparator)
+            std::stable_sort(children.begin(), children.end(), comparator);
+        for (auto it = children.crbegin(); it != children.crend(); ++it)
+            pending.push_back(*it);
+        m_sortCache.insert(parent, std::move(children));
+    }
 }
 
 #include "moc_parallelstackviewmodel.cpp"
