@@ -52,25 +52,26 @@ void KyrMainGUI::runToLine(int line, const QString &file)
 void KyrMainGUI::toggleMessageQueueDialog()
 {
     KyrMessageQueueSystem *system = messageQueueSystem();
-    auto *dialog = qobject_cast<MessageQueueDialog *>(mMessageQueueDialog.data());
-    if (!dialog) {
-        dialog = new MessageQueueDialog(mainWindow());
-        mMessageQueueDialog = dialog;
-        connect(this, &MainGUI::processChanged, dialog, &MessageQueueDialog::currentGroupChanged);
-        connect(dialog, &MessageQueueDialog::launchAssistant, this,
+    if (!mMessageQueueDialog) {
+        auto *created = new MessageQueueDialog(mainWindow());
+        mMessageQueueDialog = created;
+        connect(this, &MainGUI::processChanged, created, &MessageQueueDialog::currentGroupChanged);
+        connect(created, &MessageQueueDialog::launchAssistant, this,
                 static_cast<void (MainGUI::*)(const QString &)>(&MainGUI::launchAssistant));
         if (system)
-            system->addView(dialog);
+            system->addView(created);
     }
-    if (dialog->isVisible()) {
-        dialog->hide();
+    QWidget *window = mMessageQueueDialog;
+    if (window->isVisible()) {
+        window->hide();
         return;
     }
     PauseQuery query(mainWindow());
     if (!query.pauseAll(false))
         return;
-    dialog->setLibraryLoadFailed(system && system->libraryLoadFailed());
-    dialog->show();
+    if (auto *dialog = qobject_cast<MessageQueueDialog *>(window))
+        dialog->setLibraryLoadFailed(system && system->libraryLoadFailed());
+    window->show();
 }
 
 void KyrMainGUI::tracepointAtLine(int line, const QString &file, const QStringList &variables)

@@ -47,7 +47,8 @@ ProcessSync::~ProcessSync()
     if (m_running)
         cancel();
     restoreBreakpoints();
-    Morphable::setBlockingOperation(false, QString());
+    if (m_blocking)
+        Morphable::setBlockingOperation(false, QString());
 }
 
 QString ProcessSync::labelText() const { return m_label->text(); }
@@ -90,6 +91,7 @@ bool ProcessSync::start()
     if (KyrMainGUI *gui = KyrMainGUI::instance())
         connect(gui, &MainGUI::sessionTerminating, this, &ProcessSync::cancel);
     m_running = true;
+    m_blocking = true;
     Morphable::setBlockingOperation(true, tr("Note: process controls are disabled while playing to a line"));
     connect(this, &QDialog::finished, this, &ProcessSync::restoreBreakpoints);
 

@@ -50,6 +50,8 @@ private:
     ProcessSet focusSet() const;
 
     bool m_running = false;
+    // Set while this run holds the process controls disabled.
+    bool m_blocking = false;
     QString m_file;
     int m_line = 0;
     QString m_groupName;
