@@ -466,6 +466,10 @@ private:
     // texts) when the main GUI has that slot.
     void connectToOwnSlot(QObject *sender, const char *signal, const char *slot);
     void installBreakpointScopes();
+    // Where a line action sets its breakpoint: the file given, else the
+    // active editor's. False when there is none, no current group or
+    // breakpoint model, or the focus could not be paused.
+    bool prepareLineAction(const QString &file, QString *path);
 
     // --- end of docks, windows and requests ---
 

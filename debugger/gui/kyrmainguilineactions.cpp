@@ -76,17 +76,8 @@ void KyrMainGUI::toggleMessageQueueDialog()
 
 void KyrMainGUI::tracepointAtLine(int line, const QString &file, const QStringList &variables)
 {
-    QString path = file;
-    if (path.isEmpty()) {
-        auto *editor = qobject_cast<CodeEditor *>(currentCodeEditor());
-        if (!editor)
-            return;
-        path = editor->getDebugPath();
-    }
-    if (!VProcessGroup::current() || !mBreakpointModel)
-        return;
-    PauseQuery query(MainWindow::instance());
-    if (!query.pauseForFocus())
+    QString path;
+    if (!prepareLineAction(file, &path))
         return;
     Breakpoint *tracepoint = Breakpoint::createBreakpoint(path, line, QString(), 0, true, true);
     if (tracepoint) {

@@ -156,19 +156,25 @@ QString KyrMainGUI::watchpointScopeText()
 
 // --- Requests ---------------------------------------------------------------------------
 
-void KyrMainGUI::breakAtLine(int line, const QString &file)
+bool KyrMainGUI::prepareLineAction(const QString &file, QString *path)
 {
-    QString path = file;
-    if (path.isEmpty()) {
+    *path = file;
+    if (path->isEmpty()) {
         auto *editor = qobject_cast<CodeEditor *>(currentCodeEditor());
         if (!editor)
-            return;
-        path = editor->getDebugPath();
+            return false;
+        *path = editor->getDebugPath();
     }
     if (!VProcessGroup::current() || !mBreakpointModel)
-        return;
+        return false;
     PauseQuery query(MainWindow::instance());
-    if (!query.pauseForFocus())
+    return query.pauseForFocus();
+}
+
+void KyrMainGUI::breakAtLine(int line, const QString &file)
+{
+    QString path;
+    if (!prepareLineAction(file, &path))
         return;
     mBreakpointModel->addOrEnable(Breakpoint::createBreakpoint(path, line, QString(), 0, false, true));
 }
