@@ -6,11 +6,13 @@
 
 #include "debugger/model/vprocessgroup.h"
 #include "gui/logdata.h"
+#include "protocol/replies/kyrpsvmodelitem.h"
 #include "gui/morphable.h"
 #include "gui/offlinelog.h"
 #include "gui/offlinesupport.h"
 #include "testmain.h"
 
+#include <QBuffer>
 #include <QMenu>
 #include <QtTest>
 
@@ -63,6 +65,30 @@ class TestKyrParallelStackView : public QObject
     Q_OBJECT
 
 private slots:
+    // A runaway recursion of 200,000 frames is shown, listed and exported.
+    void runawayRecursion()
+    {
+        StackViewSession s;
+        auto root = std::make_unique<KyrPSVModelItem>();
+        PSVModelItem *item = root.get();
+        const int depth = 200000;
+        for (int level = 0; level < depth; ++level) {
+            auto child = std::make_unique<KyrPSVModelItem>(Position(QStringLiteral("f%1").arg(level), QString(), -1, -1, 0));
+            PSVModelItem *raw = child.get();
+            item->appendChild(std::move(child));
+            item = raw;
+        }
+        KyrParallelStackView view(nullptr);
+        view.show();
+        view.setPsvData(root.get());
+        view.viewport()->repaint();
+        QBuffer buffer;
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(view.writeExport(&buffer, ParallelStackView::XmlFormat, false));
+        QCOMPARE(buffer.data().count("<frame"), depth);
+        view.setPsvData(nullptr);
+    }
+
     void requestsFollowTheScope_data()
     {
         QTest::addColumn<int>("mode");

@@ -26,6 +26,7 @@
 
 #include <QMenu>
 #include <QPixmap>
+#include <QVector>
 #include <QXmlStreamWriter>
 
 namespace {
@@ -433,12 +434,18 @@ QVariantMap variablesOf(const PSVModelItem *item)
     return map;
 }
 
+// The variables of every row below `parent`, in preorder, walked with a
+// work list so that a tree of any depth is listed.
 void appendVariables(const QAbstractItemModel *model, const QModelIndex &parent, QVariantList &list)
 {
-    for (int row = 0; row < model->rowCount(parent); ++row) {
-        const QModelIndex index = model->index(row, 0, parent);
+    QVector<QModelIndex> pending;
+    for (int row = model->rowCount(parent) - 1; row >= 0; --row)
+        pending.append(model->index(row, 0, parent));
+    while (!pending.isEmpty()) {
+        const QModelIndex index = pending.takeLast();
         list << variablesOf(ParallelStackViewModel::itemOf(index));
-        appendVariables(model, index, list);
+        for (int row = model->rowCount(index) - 1; row >= 0; --row)
+            pending.append(model->index(row, 0, index));
     }
 }
 

@@ -20,7 +20,9 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QPair>
 #include <QTextStream>
+#include <QVector>
 #include <QXmlStreamWriter>
 #include <QtDebug>
 
@@ -190,64 +192,113 @@ void ParallelStackView::toggleColumnVisibility(int column)
 
 int ParallelStackView::countDescendants(const QModelIndex &index, int limit) const
 {
+    // Preorder over the subtree with a work list, stopping at the limit.
     int count = 0;
-    const int rows = m_model->rowCount(index);
-    for (int row = 0; row < rows && count < limit; ++row) {
+    QVector<QModelIndex> pending;
+    for (int row = m_model->rowCount(index) - 1; row >= 0; --row)
+        pending.append(m_model->index(row, 0, index));
+    while (!pending.isEmpty() && count < limit) {
+        const QModelIndex at = pending.takeLast();
         ++count;
-        count += countDescendants(m_model->index(row, 0, index), limit - count);
+        for (int row = m_model->rowCount(at) - 1; row >= 0; --row)
+            pending.append(m_model->index(row, 0, at));
     }
     return count;
 }
 
 bool ParallelStackView::subtreeHasSource(const QModelIndex &index) const
 {
-    if (itemHasSource(ParallelStackViewModel::itemOf(index)))
-        return true;
-    const int rows = m_model->rowCount(index);
-    for (int row = 0; row < rows; ++row) {
-        if (subtreeHasSource(m_model->index(row, 0, index)))
+    QVector<QModelIndex> pending{index};
+    while (!pending.isEmpty()) {
+        const QModelIndex at = pending.takeLast();
+        if (itemHasSource(ParallelStackViewModel::itemOf(at)))
             return true;
+        for (int row = m_model->rowCount(at) - 1; row >= 0; --row)
+            pending.append(m_model->index(row, 0, at));
     }
     return false;
 }
 
+namespace {
+
+// One row of the expansion walk: what its finished children tell it.
+struct ExpansionStep
+{
+    QModelIndex index;
+    int depth = 0;
+    int rows = 0;
+    int next = 0;
+    bool wantsOpen = false;
+    bool hasSource = false;
+    int descendants = 0; // counted up to foldLimit
+};
+
+constexpr int foldLimit = 5;
+
+} // namespace
+
 void ParallelStackView::setSensibleExpansion(const QModelIndex &index)
 {
-    const int rows = m_model->rowCount(index);
-    if (rows == 0)
-        return;
-    bool wantsOpen = false;
-    for (int row = 0; row < rows; ++row) {
-        const QModelIndex child = m_model->index(row, 0, index);
-        setSensibleExpansion(child);
-        if (rows > 1 && countDescendants(child, 5) >= 5)
-            collapse(child);
-        if (isExpanded(child) || subtreeHasSource(child))
-            wantsOpen = true;
+    // Postorder with a work list: each row learns from its finished
+    // children whether source lies below it and how many rows it holds (up
+    // to the fold limit), so every row is visited once. The calls to
+    // expand() and collapse() come in the order a recursive walk makes them.
+    QVector<ExpansionStep> steps;
+    steps.append({index, index.isValid() ? m_model->depthOf(index) : -1, m_model->rowCount(index)});
+    steps.last().hasSource = itemHasSource(ParallelStackViewModel::itemOf(index));
+    while (!steps.isEmpty()) {
+        ExpansionStep &step = steps.last();
+        if (step.next < step.rows) {
+            const QModelIndex child = m_model->index(step.next++, 0, step.index);
+            ExpansionStep below{child, step.depth + 1, m_model->rowCount(child)};
+            below.hasSource = itemHasSource(ParallelStackViewModel::itemOf(child));
+            steps.append(below);
+            continue;
+        }
+        const ExpansionStep done = steps.takeLast();
+        PSVModelItem *item = ParallelStackViewModel::itemOf(done.index);
+        if (done.rows > 0 && done.wantsOpen && item && !item->position().isAllocatorFrame()
+            && done.depth < maxOpenDepth)
+            expand(done.index);
+        if (steps.isEmpty())
+            break;
+        ExpansionStep &parent = steps.last();
+        if (parent.rows > 1 && done.descendants >= foldLimit)
+            collapse(done.index);
+        if (isExpanded(done.index) || done.hasSource)
+            parent.wantsOpen = true;
+        parent.hasSource = parent.hasSource || done.hasSource;
+        parent.descendants = qMin(foldLimit, parent.descendants + 1 + done.descendants);
     }
-    PSVModelItem *item = ParallelStackViewModel::itemOf(index);
-    if (wantsOpen && item && !item->position().isAllocatorFrame())
-        expand(index);
 }
 
 void ParallelStackView::setExpandedBelow(const QModelIndex &index, bool expanded)
 {
-    setExpanded(index, expanded);
-    const int rows = m_model->rowCount(index);
-    for (int row = 0; row < rows; ++row)
-        setExpandedBelow(m_model->index(row, 0, index), expanded);
+    // Preorder, each row before the rows below it.
+    QVector<QPair<QModelIndex, int>> pending{{index, index.isValid() ? m_model->depthOf(index) : -1}};
+    while (!pending.isEmpty()) {
+        const QPair<QModelIndex, int> at = pending.takeLast();
+        if (expanded && at.second >= maxOpenDepth)
+            continue;
+        setExpanded(at.first, expanded);
+        for (int row = m_model->rowCount(at.first) - 1; row >= 0; --row)
+            pending.append({m_model->index(row, 0, at.first), at.second + 1});
+    }
 }
 
 bool ParallelStackView::isFullyExpanded(const QModelIndex &index) const
 {
-    const int rows = m_model->rowCount(index);
-    if (rows == 0)
-        return true;
-    if (!isExpanded(index))
-        return false;
-    for (int row = 0; row < rows; ++row) {
-        if (!isFullyExpanded(m_model->index(row, 0, index)))
+    // Rows at the deepest level the view opens count as open.
+    QVector<QPair<QModelIndex, int>> pending{{index, index.isValid() ? m_model->depthOf(index) : -1}};
+    while (!pending.isEmpty()) {
+        const QPair<QModelIndex, int> at = pending.takeLast();
+        const int rows = m_model->rowCount(at.first);
+        if (rows == 0 || at.second >= maxOpenDepth)
+            continue;
+        if (!isExpanded(at.first))
             return false;
+        for (int row = rows - 1; row >= 0; --row)
+            pending.append({m_model->index(row, 0, at.first), at.second + 1});
     }
     return true;
 }
@@ -373,6 +424,19 @@ QList<QStringList> ParallelStackView::tableRows(bool allColumns, bool csv, bool 
 void ParallelStackView::appendTableRows(const QModelIndex &index, QList<QStringList> &rows, int depth,
                                         bool allColumns, bool csv, bool customColumn, bool marked)
 {
+    // Preorder with a work list: a row, then the rows below it.
+    QVector<QPair<QModelIndex, int>> pending{{index, depth}};
+    while (!pending.isEmpty()) {
+        const QPair<QModelIndex, int> at = pending.takeLast();
+        rows.append(tableRow(at.first, at.second, allColumns, csv, customColumn, marked));
+        for (int child = m_model->rowCount(at.first) - 1; child >= 0; --child)
+            pending.append({m_model->index(child, 0, at.first), at.second + 1});
+    }
+}
+
+QStringList ParallelStackView::tableRow(const QModelIndex &index, int depth, bool allColumns, bool csv,
+                                        bool customColumn, bool marked) const
+{
     QStringList row;
     if (csv)
         row << QString::number(depth);
@@ -386,12 +450,24 @@ void ParallelStackView::appendTableRows(const QModelIndex &index, QList<QStringL
             row << m_model->cellText(index.sibling(index.row(), column));
     }
     const QString function = marked ? m_model->markedCellText(index) : m_model->cellText(index);
-    row << (csv ? function : QString(2 * depth, QLatin1Char(' ')) + function);
-    rows.append(row);
+    // Two spaces a level; the indent stops growing at maxIndentedDepth, so
+    // the text of a runaway recursion grows with its rows and not with the
+    // square of its depth.
+    row << (csv ? function : QString(2 * qMin(depth, maxIndentedDepth), QLatin1Char(' ')) + function);
+    return row;
+}
 
-    const int children = m_model->rowCount(index);
-    for (int child = 0; child < children; ++child)
-        appendTableRows(m_model->index(child, 0, index), rows, depth + 1, allColumns, csv, customColumn, marked);
+int ParallelStackView::deepestDepth() const
+{
+    int deepest = -1;
+    QVector<QPair<QModelIndex, int>> pending{{QModelIndex(), -1}};
+    while (!pending.isEmpty()) {
+        const QPair<QModelIndex, int> at = pending.takeLast();
+        deepest = qMax(deepest, at.second);
+        for (int row = m_model->rowCount(at.first) - 1; row >= 0; --row)
+            pending.append({m_model->index(row, 0, at.first), at.second + 1});
+    }
+    return deepest;
 }
 
 QString ParallelStackView::toString(bool csv, bool all_columns)
@@ -474,7 +550,11 @@ bool ParallelStackView::writeExport(QIODevice *device, int format, bool allColum
     bool written = true;
     if (format == XmlFormat) {
         QXmlStreamWriter writer(device);
-        writer.setAutoFormatting(true);
+        // Formatting indents each line by its level (and takes a write per
+        // level even without an indent), so the file of a runaway recursion
+        // would grow with the square of its depth: a tree that deep is
+        // written unformatted.
+        writer.setAutoFormatting(deepestDepth() < maxIndentedDepth);
         writeXml(writer, allColumns);
         written = !writer.hasError();
     } else {
@@ -508,25 +588,43 @@ void ParallelStackView::writeXml(QXmlStreamWriter &writer, bool allColumns)
 
 void ParallelStackView::writeFrameXml(const QModelIndex &index, QXmlStreamWriter &writer, bool allColumns)
 {
-    PSVModelItem *item = ParallelStackViewModel::itemOf(index);
-    if (!item)
-        return;
-    writer.writeStartElement(QStringLiteral("frame"));
-    writeFrameAttributes(item, writer);
-    const Position &position = item->position();
-    writer.writeStartElement(QStringLiteral("position"));
-    if (!position.function.isEmpty())
-        writer.writeTextElement(QStringLiteral("function"), position.function);
-    if (!position.file.isEmpty()) {
-        writer.writeTextElement(QStringLiteral("file"), position.file.filePath());
-        writer.writeTextElement(QStringLiteral("line"), QString::number(position.line));
+    // A frame's element holds its position, the frames below it and its
+    // extras; a work list of open elements stands in for recursion.
+    struct OpenFrame
+    {
+        QModelIndex index;
+        int rows = 0;
+        int next = 0;
+    };
+    QVector<OpenFrame> open;
+    const auto startFrame = [this, &writer, &open](const QModelIndex &at) {
+        PSVModelItem *item = ParallelStackViewModel::itemOf(at);
+        if (!item)
+            return;
+        writer.writeStartElement(QStringLiteral("frame"));
+        writeFrameAttributes(item, writer);
+        const Position &position = item->position();
+        writer.writeStartElement(QStringLiteral("position"));
+        if (!position.function.isEmpty())
+            writer.writeTextElement(QStringLiteral("function"), position.function);
+        if (!position.file.isEmpty()) {
+            writer.writeTextElement(QStringLiteral("file"), position.file.filePath());
+            writer.writeTextElement(QStringLiteral("line"), QString::number(position.line));
+        }
+        writer.writeEndElement();
+        open.append({at, m_model->rowCount(at)});
+    };
+    startFrame(index);
+    while (!open.isEmpty()) {
+        OpenFrame &frame = open.last();
+        if (frame.next < frame.rows) {
+            startFrame(m_model->index(frame.next++, 0, frame.index));
+            continue;
+        }
+        writeFrameExtras(frame.index, writer, allColumns);
+        writer.writeEndElement();
+        open.removeLast();
     }
-    writer.writeEndElement();
-    const int children = m_model->rowCount(index);
-    for (int child = 0; child < children; ++child)
-        writeFrameXml(m_model->index(child, 0, index), writer, allColumns);
-    writeFrameExtras(index, writer, allColumns);
-    writer.writeEndElement();
 }
 
 #include "moc_parallelstackview.cpp"

@@ -37,6 +37,17 @@ class ParallelStackView : public QTreeView, public ActorBase, public Morphable
     Q_OBJECT
 
 public:
+    // The view opens rows itself (by its expansion rule or "Show
+    // Children") only above this depth. The tree view lays out open rows
+    // with one nested call per open level and updates every open ancestor
+    // of a row it opens, so a runaway recursion opened to its end would
+    // overflow the stack and take quadratic time; a thousand levels stay
+    // far within both, and deeper rows still open one at a time by hand.
+    static constexpr int maxOpenDepth = 1000;
+    // The plain text indents two spaces a level down to this depth, and
+    // the XML export of a deeper tree is written unformatted.
+    static constexpr int maxIndentedDepth = 1000;
+
     // The export formats of writeExport(); any other value writes CSV.
     enum ExportFormat { CsvFormat = 0, XmlFormat = 1 };
 
@@ -129,6 +140,10 @@ private:
     int countDescendants(const QModelIndex &index, int limit) const;
     bool subtreeHasSource(const QModelIndex &index) const;
     void reportWriteError();
+    QStringList tableRow(const QModelIndex &index, int depth, bool allColumns, bool csv, bool customColumn,
+                         bool marked) const;
+    // The depth of the deepest row, -1 without rows.
+    int deepestDepth() const;
 
     ParallelStackViewItemDelegate m_delegate;
     ParallelStackViewModel *m_model = nullptr;
