@@ -12,11 +12,10 @@
 // our time over QFileSystemModel's; the reported time is ours. Models are
 // destroyed outside the timed part.
 
-#include "bench/benchsupport.h"
+#include "bench/guibenchsupport.h"
 #include "libs/util-gui/remotefilesystemmodel.h"
 #include "libs/util-gui/remotefilesystemmodel_p.h"
 
-#include <QApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -141,9 +140,6 @@ BENCHMARK(BM_ModelLoadAndSort)->Iterations(5)->UseManualTime()->Unit(benchmark::
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     // The models' icon providers need an application with a GUI.
-    QApplication app(argc, argv);
-    return benchsupport::runBenchmarks(argc, argv);
+    return benchsupport::runGuiBenchmarks(argc, argv);
 }

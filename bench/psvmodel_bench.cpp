@@ -9,7 +9,7 @@
 //
 // Times are the thread's processor time.
 
-#include "bench/benchsupport.h"
+#include "bench/guibenchsupport.h"
 #include "debugger/gui/stacks/parallelstackviewmodel.h"
 #include "protocol/replies/kyrpsvmodelitem.h"
 
@@ -103,9 +103,6 @@ BENCHMARK(BM_SetRootItem)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManu
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     // Font metrics need an application with a GUI.
-    QApplication app(argc, argv);
-    return benchsupport::runBenchmarks(argc, argv);
+    return benchsupport::runGuiBenchmarks(argc, argv);
 }
