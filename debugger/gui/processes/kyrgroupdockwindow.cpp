@@ -354,30 +354,30 @@ void KyrGroupDockWindow::buildProcessActions()
                            &m_down, &m_up, &m_bottom, &m_alignStacks, &m_sendSignal};
     QObject *guiParent = m_gui ? static_cast<QObject *>(m_gui) : static_cast<QObject *>(this);
     for (size_t i = 0; i < sizeof(table) / sizeof(table[0]); ++i) {
-        const ProcessAction &spec = table[i];
-        if (spec.kind == AssemblyModeAction) {
+        const ProcessAction &entry = table[i];
+        if (entry.kind == AssemblyModeAction) {
             initializeAssemblyModeButton();
             continue;
         }
-        QObject *parent = spec.parent == GuiParent ? guiParent : static_cast<QObject *>(this);
-        const QString text = spec.text ? tr(spec.text) : QString();
+        QObject *parent = entry.parent == GuiParent ? guiParent : static_cast<QObject *>(this);
+        const QString text = entry.text ? tr(entry.text) : QString();
         QAction *action = nullptr;
-        if (spec.kind == PlayPauseAction) {
-            auto *playOrPause = new QPlayPauseAction(actionIcon(spec.icon), text, spec.shortcut, parent, spec.name);
+        if (entry.kind == PlayPauseAction) {
+            auto *playOrPause = new QPlayPauseAction(actionIcon(entry.icon), text, entry.shortcut, parent, entry.name);
             *playPause[playPauseCount++] = playOrPause;
             action = playOrPause;
         } else {
-            action = new QAction(actionIcon(spec.icon), text, parent);
-            action->setShortcut(spec.shortcut);
-            action->setObjectName(QLatin1String(spec.name ? spec.name : ""));
+            action = new QAction(actionIcon(entry.icon), text, parent);
+            action->setShortcut(entry.shortcut);
+            action->setObjectName(QLatin1String(entry.name ? entry.name : ""));
             *members[i] = action;
         }
-        if (spec.iconText)
-            action->setIconText(tr(spec.iconText));
-        if (spec.toolTip)
-            action->setToolTip(tr(spec.toolTip).arg(nativeShortcut(action)));
-        addProcessAction(action, spec.dockMember);
-        if (const auto guiSlot = spec.guiSlot)
+        if (entry.iconText)
+            action->setIconText(tr(entry.iconText));
+        if (entry.toolTip)
+            action->setToolTip(tr(entry.toolTip).arg(nativeShortcut(action)));
+        addProcessAction(action, entry.dockMember);
+        if (const auto guiSlot = entry.guiSlot)
             connect(action, &QAction::triggered, this, [this, guiSlot] { callGui(guiSlot); });
     }
 }
