@@ -138,9 +138,7 @@ void KyrMainGUI::showAttachDialog()
     if (!mAttachDialog)
         return;
     callIfPresent(mAttachDialog, "configChanged");
-    const QString application = configuredApplication();
-    if (mAttachDialog->metaObject()->indexOfMethod("setAppName(QString)") >= 0)
-        QMetaObject::invokeMethod(mAttachDialog, "setAppName", Qt::DirectConnection, Q_ARG(QString, application));
+    mAttachDialog->setAppName(configuredApplication());
     mAttachDialog->show();
     callIfPresent(mAttachDialog, "startScan");
 }

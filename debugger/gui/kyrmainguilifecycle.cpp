@@ -281,7 +281,7 @@ void KyrMainGUI::cleanupSession()
     MainGUI::cleanupSession();
     mLineBuffers.clear();
     if (mProcessDetails) {
-        invokeIfPresent(mProcessDetails, "clear()", 0);
+        mProcessDetails->clear();
         mProcessDetails->hide();
     }
     delete mPluginManager;

@@ -11,6 +11,7 @@
 #include "debugger/gui/breakpoints/values/breakpoint.h"
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
 #include "debugger/gui/breakpoints/views/addbreakpointdialog.h"
+#include "debugger/gui/control/attachdialog.h"
 #include "debugger/gui/control/coredialog.h"
 #include "debugger/gui/filemenu.h"
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
@@ -424,6 +425,12 @@ void TestWindowMenus::sessionDialogs()
     QCOMPARE(m_gui->coreDialog()->coreFiles(),
              (QStringList{QStringLiteral("/cores/core.1"), QStringLiteral("/cores/core.3")}));
     m_gui->coreDialog()->hide();
+
+    // The attach dialog offers the processes of the configured program.
+    m_gui->showAttachDialog();
+    QVERIFY(m_gui->attachDialog() && m_gui->attachDialog()->isVisible());
+    QCOMPARE(m_gui->attachDialog()->applicationName(), QStringLiteral("/jobs/solver"));
+    m_gui->attachDialog()->hide();
 }
 
 void TestWindowMenus::coreModeChangesTheDocksOnce()

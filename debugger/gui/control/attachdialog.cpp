@@ -56,6 +56,11 @@ QString AttachDialog::applicationName() const
     return mApplication->text();
 }
 
+void AttachDialog::setAppName(const QString &name)
+{
+    mApplication->setText(name);
+}
+
 void AttachDialog::setRunning(bool running)
 {
     mRunning = running;

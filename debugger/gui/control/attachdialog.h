@@ -36,6 +36,8 @@ signals:
 public slots:
     // A session is starting or running: attaching is not offered then.
     virtual void setRunning(bool running);
+    // The application whose processes are offered.
+    void setAppName(const QString &name);
 
 protected:
     void showEvent(QShowEvent *event) override;
