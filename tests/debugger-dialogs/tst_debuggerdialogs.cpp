@@ -116,8 +116,7 @@ void TestDebuggerDialogs::init()
     m_gui = DebuggerWindow::start();
     QVERIFY(m_gui);
     if (!KyrConfig::instance())
-        m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
-                                               m_home->path() + QStringLiteral("/user.conf"));
+        m_config = DebuggerWindow::homeConfig(m_home->path());
     m_session = std::make_unique<ModelSession>(4, true);
     Morphable::setFocusMode(0);
 }

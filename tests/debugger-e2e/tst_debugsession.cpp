@@ -63,7 +63,7 @@ class DebugSession
 {
 public:
     explicit DebugSession(const QString &home)
-        : config(std::make_unique<KyrConfig>(home + QStringLiteral("/system.conf"), home + QStringLiteral("/user.conf")))
+        : config(DebuggerWindow::homeConfig(home))
     {
         installScriptedLaunchSide();
         qRegisterMetaType<VSystem2 *>("VSystem2*");

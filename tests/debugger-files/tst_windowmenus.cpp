@@ -109,8 +109,7 @@ void TestWindowMenus::initTestCase()
 {
     m_home = std::make_unique<TemporaryHome>();
     DebuggerWindow::prepare(m_home->path());
-    m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
-                                           m_home->path() + QStringLiteral("/user.conf"));
+    m_config = DebuggerWindow::homeConfig(m_home->path());
 }
 
 void TestWindowMenus::cleanupTestCase()

@@ -7,12 +7,15 @@
 #include "app/debuggertool.h"
 #include "common/productpaths.h"
 #include "config/argparser.h"
+#include "config/kyrconfig.h"
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/shellservices.h"
 #include "gui/mainwindow.h"
 #include "gui/morvanetoolwithlogic.h"
 #include "profiler/gui/profilertool.h"
 #include "testsupport.h"
+
+#include <memory>
 
 namespace DebuggerWindow {
 
@@ -22,6 +25,12 @@ inline void prepare(const QString &home)
     MainGUI::setDebuggerTool(DebuggerTool::instance());
     MainGUI::setProfilerTool(ProfilerTool::instance());
     ShellServices::install();
+}
+
+// The configuration of a test, in the system and user files of its home.
+inline std::unique_ptr<KyrConfig> homeConfig(const QString &home)
+{
+    return std::make_unique<KyrConfig>(home + QStringLiteral("/system.conf"), home + QStringLiteral("/user.conf"));
 }
 
 inline KyrMainGUI *start(const QStringList &arguments = {QStringLiteral("corveth")})

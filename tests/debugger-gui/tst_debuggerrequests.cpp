@@ -299,8 +299,7 @@ void TestDebuggerRequests::commandLineBreakpoints()
 {
     std::unique_ptr<KyrConfig> own;
     if (!KyrConfig::instance())
-        own = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
-                                          m_home->path() + QStringLiteral("/user.conf"));
+        own = DebuggerWindow::homeConfig(m_home->path());
     KyrConfig *config = KyrConfig::instance();
     QVERIFY(config);
     config->addCommandLinePoint(0, QStringLiteral("main.c:10"));
