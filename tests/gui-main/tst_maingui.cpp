@@ -114,7 +114,14 @@ void TestMainGUI::shellOfEachTool()
     QFETCH(QString, product);
     MorvaneToolWithLogic *tool = debugger ? static_cast<MorvaneToolWithLogic *>(DebuggerTool::instance())
                                           : static_cast<MorvaneToolWithLogic *>(ProfilerTool::instance());
-    MainGUI *gui = ShellFixture::startTool(tool);
+    // Building the window prints no warning (a tool tip's arg() without a
+    // place for its argument, a connection to a missing slot ...).
+    MainGUI *gui = nullptr;
+    {
+        WarningRecorder warnings;
+        gui = ShellFixture::startTool(tool);
+        QCOMPARE(warnings.messages(), QStringList());
+    }
     QVERIFY(gui);
     QVERIFY(gui->isBuilt());
     QCOMPARE(tool->mainGUI(), gui);

@@ -10,6 +10,42 @@
 
 namespace TestSupport {
 
+namespace {
+WarningRecorder *s_recorder = nullptr;
+}
+
+WarningRecorder::WarningRecorder()
+{
+    Q_ASSERT(!s_recorder);
+    s_recorder = this;
+    m_previous = qInstallMessageHandler(&WarningRecorder::record);
+}
+
+WarningRecorder::~WarningRecorder()
+{
+    qInstallMessageHandler(m_previous);
+    s_recorder = nullptr;
+}
+
+QStringList WarningRecorder::messages() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_messages;
+}
+
+void WarningRecorder::record(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    WarningRecorder *recorder = s_recorder;
+    if (!recorder)
+        return;
+    if (type == QtWarningMsg || type == QtCriticalMsg) {
+        QMutexLocker lock(&recorder->m_mutex);
+        recorder->m_messages << text;
+    }
+    if (recorder->m_previous)
+        recorder->m_previous(type, context, text);
+}
+
 TemporaryHome::TemporaryHome()
 {
     m_hadHome = qEnvironmentVariableIsSet("HOME");

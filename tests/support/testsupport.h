@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QStringList>
+#include <QMutex>
 #include <functional>
 
 namespace TestSupport {
@@ -74,6 +76,23 @@ T *namedChild(QObject *parent, const char *name)
         qFatal("no child %s", name);
     return child;
 }
+
+// Records the warnings and critical messages printed while it lives, from
+// Qt or the program, and passes every message on as before. One at a time.
+class WarningRecorder
+{
+public:
+    WarningRecorder();
+    ~WarningRecorder();
+    QStringList messages() const;
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext &context, const QString &text);
+
+    QtMessageHandler m_previous = nullptr;
+    mutable QMutex m_mutex;
+    QStringList m_messages;
+};
 
 // Full path of a program on PATH, or an empty string.
 QString findProgram(const QString &name);

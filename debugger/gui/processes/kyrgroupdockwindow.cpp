@@ -135,9 +135,13 @@ QIcon actionIcon(IconKind kind, bool assembly = false)
     return QIcon(pixmap);
 }
 
-QString nativeShortcut(const QAction *action)
+// A tool tip with a place for the shortcut ("%1") gets the action's
+// shortcut as the platform writes it; others are shown as written.
+QString toolTipText(const QString &toolTip, const QAction *action)
 {
-    return action->shortcut().toString(QKeySequence::NativeText);
+    if (!toolTip.contains(QLatin1String("%1")))
+        return toolTip;
+    return toolTip.arg(action->shortcut().toString(QKeySequence::NativeText));
 }
 
 } // namespace
@@ -293,7 +297,7 @@ namespace {
 enum ActionParent { GuiParent, DockParent };
 enum ActionKind { PlainAction, PlayPauseAction, AssemblyModeAction };
 
-// One process action: its member, picture, texts ("%1" in the tool tip
+// One process action: its member, picture, texts (a "%1" in the tool tip
 // takes the shortcut), shortcut, object name and parent, and what it runs:
 // a slot or signal of the dock, or a slot of the main GUI.
 struct ProcessAction
@@ -375,7 +379,7 @@ void KyrGroupDockWindow::buildProcessActions()
         if (entry.iconText)
             action->setIconText(tr(entry.iconText));
         if (entry.toolTip)
-            action->setToolTip(tr(entry.toolTip).arg(nativeShortcut(action)));
+            action->setToolTip(toolTipText(tr(entry.toolTip), action));
         addProcessAction(action, entry.dockMember);
         if (const auto guiSlot = entry.guiSlot)
             connect(action, &QAction::triggered, this, [this, guiSlot] { callGui(guiSlot); });
