@@ -9,6 +9,7 @@
 #include "config/kyrconfig.h"
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/kyrsessionviews.h"
+#include "modalanswers.h"
 #include "modelsession.h"
 #include "testsupport.h"
 
@@ -126,7 +127,7 @@ private:
             if (box && box->isVisible()) {
                 ++boxes;
                 lastText = box->text();
-                box->button(m_button)->click();
+                TestSupport::pressButton(box, m_button);
                 return;
             }
         }

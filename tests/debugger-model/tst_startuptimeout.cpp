@@ -6,6 +6,7 @@
 
 #include "debugger/model/modelhooks.h"
 #include "libs/util/qshutdown.h"
+#include "modalanswers.h"
 #include "testmain.h"
 
 #include <QAbstractButton>
@@ -35,13 +36,12 @@ void connectMasters(ModelSession &session, int count)
 // Answers the time-out box with the button once it is shown.
 void answerBox(const QString &buttonText)
 {
-    QTimer::singleShot(0, [buttonText] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
+    TestSupport::whenModal<QMessageBox>([buttonText](QMessageBox *box) {
         for (QAbstractButton *button : box->buttons()) {
-            if (button->text().remove(QLatin1Char('&')) == buttonText)
+            if (button->text().remove(QLatin1Char('&')) == buttonText) {
                 button->click();
+                return;
+            }
         }
     });
 }

@@ -6,6 +6,7 @@
 // stops made from reply texts.
 
 #include "kyrguitesting.h"
+#include "modalanswers.h"
 #include "offlinetesting.h"
 
 #include "debugger/gui/breakpoints/values/breakpoint.h"
@@ -158,7 +159,7 @@ private:
             ++boxes;
             text = box->text();
             defaultButton = box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
-            box->button(m_button)->click();
+            TestSupport::pressButton(box, m_button);
             return;
         }
         QTimer::singleShot(1, this, [this] { look(); });

@@ -11,6 +11,7 @@
 #include "debugger/gui/kyrrun.h"
 #include "gui/featuredockwidget.h"
 #include "gui/welcomepage.h"
+#include "modalanswers.h"
 #include "shellfixture.h"
 #include "testmain.h"
 #include "testsupport.h"
@@ -18,8 +19,8 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -371,20 +372,16 @@ void TestMainGUI::userScreenshot()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("shot.png"));
     QStringList captions;
-    QTimer answer;
-    answer.setInterval(10);
-    connect(&answer, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !captions.isEmpty())
-            return;
+    whenModal<QFileDialog>([&](QFileDialog *dialog) {
         captions << dialog->windowTitle();
-        dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        // The dialog may have given its name field the keyboard focus by the
+        // time it is answered; here it always has.
+        QApplication::setActiveWindow(dialog);
+        namedChild<QLineEdit>(dialog, "fileNameEdit")->setFocus();
+        answerFileDialog(dialog, path);
     });
-    answer.start();
     QAction *take = actionTexted(gui->windowMenu(), QStringLiteral("&Take Screenshot"));
     take->trigger();
-    answer.stop();
     QCOMPARE(captions, QStringList{"Save Screenshot"});
     const QImage image(path);
     QVERIFY(!image.isNull());

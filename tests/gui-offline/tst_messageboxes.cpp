@@ -4,6 +4,7 @@
 #include "config/argparser.h"
 #include "gui/logbookevent.h"
 #include "gui/offlinesupport.h"
+#include "modalanswers.h"
 #include "offlinetesting.h"
 #include "testsupport.h"
 
@@ -99,15 +100,12 @@ void TestMessageBoxes::modalBoxWaitsForTheUser()
     bool sawButtons = false;
     bool autoAnswered = true;
     // The user answers once the box is up.
-    QTimer::singleShot(0, this, [&] {
-        QVERIFY(waitUntil([] { return QApplication::activeModalWidget() != nullptr; }, 5000));
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        QVERIFY(box);
+    whenModal<QMessageBox>([&](QMessageBox *box) {
         seenDetails = box->detailedText();
         seenTitle = box->windowTitle();
         sawButtons = box->standardButtons() == QMessageBox::Ok;
         autoAnswered = box->findChild<OfflineMessageBoxHandler *>() != nullptr;
-        box->button(QMessageBox::Ok)->click();
+        pressButton(box, QMessageBox::Ok);
     });
     int result = 0;
     const QByteArray err = captureStderr(
@@ -157,7 +155,9 @@ void TestMessageBoxes::parentDeletedWhileBoxRuns()
     auto *parent = new QWidget;
     QTimer::singleShot(0, this, [&] {
         QVERIFY(waitUntil([] { return QApplication::activeModalWidget() != nullptr; }, 5000));
+        QPointer<QWidget> box = QApplication::activeModalWidget();
         delete parent;
+        closeIfStillOpen(box);
     });
     // The box goes with its parent; the call still returns.
     informationBox(parent, QStringLiteral("Info"), QStringLiteral("text"), Qt::PlainText);

@@ -6,6 +6,7 @@
 #include "sessiontesting.h"
 #include "launch/launchservices.h"
 #include "portal/portalservices.h"
+#include "modalanswers.h"
 #include "testmain.h"
 
 #include "gui/shareddirectorydialog.h"
@@ -36,6 +37,7 @@ void answerSharedDirectoryDialog(const QString &text, QString *messageSeen)
         *messageSeen = dialog->message();
         dialog->setDirectory(text);
         dialog->accept();
+        TestSupport::closeIfStillOpen(dialog);
     });
 }
 

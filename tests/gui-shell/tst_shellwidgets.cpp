@@ -4,6 +4,7 @@
 #include "gui/readonlyselectionmodel.h"
 #include "gui/windowscrollarea.h"
 
+#include "modalanswers.h"
 #include "testmain.h"
 
 #include <QtTest>
@@ -64,11 +65,9 @@ void TestShellWidgets::linkLabelFallsBackToTheNoBrowserBox()
     LinkLabel::setNoBrowserBoxFactory(&plainTestBox);
     LinkLabel label(QStringLiteral("<a href=\"https://example.org/\">x</a>"));
     QString boxText;
-    QTimer::singleShot(0, this, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            boxText = box->text();
-            box->accept();
-        }
+    TestSupport::whenModal<QMessageBox>([&](QMessageBox *box) {
+        boxText = box->text();
+        box->accept();
     });
     label.linkActivatedSlot(QStringLiteral("https://example.org/"));
     QVERIFY(boxText.contains(QStringLiteral("https://example.org/"))); // shown modally

@@ -13,6 +13,7 @@
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
 #include "debugger/gui/processes/kyrprocessgroupwidget.h"
 #include "debugger/gui/processes/plistrow.h"
+#include "modalanswers.h"
 #include "testmain.h"
 
 #include <QAbstractButton>
@@ -450,9 +451,9 @@ void TestProcessControl::signalGoesToTheFocus()
 {
     DockJob job;
     const auto send = [&job](const char *button) {
-        QTimer::singleShot(0, [button] {
-            if (QWidget *dialog = QApplication::activeModalWidget())
-                dialog->findChild<QPushButton *>(QLatin1String(button))->click();
+        TestSupport::whenModal<QDialog>([button](QDialog *dialog) {
+            if (auto *pressed = dialog->findChild<QPushButton *>(QLatin1String(button)))
+                pressed->click();
         });
         job.session.far->sent.clear();
         job.dock->sendSignalClicked();

@@ -9,6 +9,7 @@
 
 #include "debugger/gui/processes/kyrprocessgroupwidget.h"
 #include "debugger/gui/processes/plistrow.h"
+#include "modalanswers.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -58,8 +59,9 @@ public:
     std::unique_ptr<KyrProcessGroupWidget> bar;
 };
 
-// Runs `answer` on the next modal widget that opens (a dialog's exec or a
-// message box), from inside its event loop.
+// Runs `answer` on each modal widget that opens (a dialog's exec or a
+// message box), from inside its event loop; one the answer leaves open is
+// rejected.
 class ModalAnswer : public QObject
 {
 public:
@@ -72,7 +74,9 @@ public:
                 return;
             m_answered << modal;
             ++count;
+            QPointer<QWidget> shown = modal;
             m_answer(modal);
+            TestSupport::closeIfStillOpen(shown);
         });
         m_timer.start();
     }

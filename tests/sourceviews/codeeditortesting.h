@@ -4,8 +4,11 @@
 // the next modal dialog.
 
 #include "gui/sourceviews/codeeditor.h"
+#include "modalanswers.h"
 
 #include <QApplication>
+#include <QList>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -36,16 +39,20 @@ protected:
     void jumpToIdentifier(const QString &identifier) override { jumps.append(identifier); }
 };
 
-// Runs `answer` on each modal widget that shows while `run` runs, again
-// on every turn of the timer while it stays open (a dialog may ignore an
-// answer given before it has settled, on a loaded machine).
+// Runs `answer` on each modal widget that shows while `run` runs, once; a
+// widget the answer leaves open is rejected.
 inline void answerNextModal(const std::function<void(QWidget *)> &answer, const std::function<void()> &run)
 {
     QTimer timer;
     timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, &timer, [answer] {
-        if (QWidget *modal = QApplication::activeModalWidget())
-            answer(modal);
+    QList<QPointer<QWidget>> answered;
+    QObject::connect(&timer, &QTimer::timeout, &timer, [answer, &answered] {
+        QPointer<QWidget> modal = QApplication::activeModalWidget();
+        if (!modal || answered.contains(modal))
+            return;
+        answered << modal;
+        answer(modal);
+        TestSupport::closeIfStillOpen(modal);
     });
     timer.start();
     run();

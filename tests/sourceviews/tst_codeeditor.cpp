@@ -281,11 +281,7 @@ void TestCodeEditorClass::saveAsMovesTheEditor()
                 return;
             }
             dialogTitle = dialog->windowTitle();
-            // Typed as the user would: the dialog's own selection may not
-            // have settled yet.
-            if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-                edit->setText(path);
-            QMetaObject::invokeMethod(dialog, "accept");
+            TestSupport::answerFileDialog(dialog, path);
         };
     };
 

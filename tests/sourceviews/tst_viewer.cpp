@@ -225,9 +225,7 @@ void TestViewer::saveAsksForTheFile()
                 return;
             }
             title = dialog->windowTitle();
-            if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-                edit->setText(path);
-            QMetaObject::invokeMethod(dialog, "accept");
+            TestSupport::answerFileDialog(dialog, path);
         },
         [&] { viewer.saveToFile(); });
     QCOMPARE(title, QStringLiteral("Save Output"));

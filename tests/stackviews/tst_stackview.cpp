@@ -110,12 +110,7 @@ void answerSaveDialog(const QString &path, const QString &filterPart)
             if (filter.contains(filterPart))
                 dialog->selectNameFilter(filter);
         }
-        const QFileInfo info(path);
-        dialog->setDirectory(info.absolutePath());
-        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(info.fileName());
-        static_cast<QDialog *>(dialog)->accept();
-        if (dialog->isVisible())
-            dialog->reject();
+        TestSupport::answerFileDialog(dialog, path);
     });
 }
 

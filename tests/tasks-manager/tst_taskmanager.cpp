@@ -25,10 +25,12 @@
 #include "remote/remoteservices.h"
 #include "requester.h"
 #include "testmain.h"
+#include "modalanswers.h"
 #include "testsupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -414,6 +416,7 @@ private slots:
         QString title;
         int dialogs = 0;
         QPointer<QWidget> seen;
+        QDeadlineTimer closeBy;
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
             auto *dialog = qobject_cast<BackgroundTaskProgressDialog *>(QApplication::activeModalWidget());
@@ -421,8 +424,12 @@ private slots:
                 seen = dialog;
                 ++dialogs;
                 title = dialog->windowTitle();
-                // The task's end closes it.
+                // The task's end closes it; a dialog left open past that
+                // is rejected, and the checks below fail.
                 QFile(release).open(QIODevice::WriteOnly);
+                closeBy.setRemainingTime(TestSupport::scaledTimeout(30000));
+            } else if (dialog && dialog == seen && closeBy.hasExpired()) {
+                dialog->reject();
             }
         });
         poll.start(10);
@@ -505,6 +512,7 @@ private slots:
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 shown = box->text();
                 box->close();
+                TestSupport::closeIfStillOpen(box);
             }
         });
         poll.start(10);

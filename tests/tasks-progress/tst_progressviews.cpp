@@ -3,6 +3,7 @@
 #include "common/tasks/gui/progresswidget.h"
 #include "common/tasks/progressobject.h"
 #include "testmain.h"
+#include "modalanswers.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -48,8 +49,10 @@ public:
         m_poll.start(10);
         m_safety.setSingleShot(true);
         connect(&m_safety, &QTimer::timeout, this, [] {
-            if (QWidget *modal = QApplication::activeModalWidget())
+            if (QWidget *modal = QApplication::activeModalWidget()) {
                 modal->close();
+                TestSupport::closeIfStillOpen(modal);
+            }
         });
         m_safety.start(10000);
     }

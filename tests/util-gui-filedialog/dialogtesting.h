@@ -3,9 +3,12 @@
 // What the file-dialog tests share: answering the message boxes a dialog
 // asks while it runs, and a settings store of the test's own.
 
+#include "modalanswers.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QStringList>
@@ -55,8 +58,8 @@ private:
     QTimer m_timer;
 };
 
-// Runs `act` on each of the next `times` dialogs of type T once shown (it
-// should close them).
+// Runs `act` on each of the next `times` dialogs of type T once shown; a
+// dialog it leaves open is rejected.
 template <typename T, typename Act>
 void whenShown(Act act, int times = 1)
 {
@@ -73,7 +76,9 @@ void whenShown(Act act, int times = 1)
                 timer->stop();
                 timer->deleteLater();
             }
+            QPointer<QWidget> shown = dialog;
             act(dialog);
+            TestSupport::closeIfStillOpen(shown);
             return;
         }
     });

@@ -7,6 +7,7 @@
 #include "libs/util-gui/filedialog.h"
 
 #include "tests/support/testmain.h"
+#include "tests/support/modalanswers.h"
 #include "tests/support/testsupport.h"
 
 #include <QAbstractItemView>
@@ -16,24 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-// Types the name of `path` into the toolkit's dialog, in its directory,
-// and accepts; a dialog that stays open is closed, so the test fails
-// rather than waits.
-void acceptWith(QFileDialog *dialog, const QString &path)
-{
-    const QFileInfo info(path);
-    dialog->setDirectory(info.absolutePath());
-    if (QAbstractItemView *view = dialog->findChild<QAbstractItemView *>(QStringLiteral("listView")))
-        view->clearSelection();
-    dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(info.fileName());
-    static_cast<QDialog *>(dialog)->accept();
-    if (dialog->isVisible() && !QApplication::activeModalWidget()->inherits("QMessageBox"))
-        dialog->reject();
-}
-
-} // namespace
+using TestSupport::answerFileDialog;
 
 class TestFileDialog : public QObject
 {
@@ -126,7 +110,7 @@ private slots:
         QString shownIn;
         DialogTesting::whenShown<QFileDialog>([&shownIn, file](QFileDialog *dialog) {
             shownIn = dialog->directory().absolutePath();
-            acceptWith(dialog, file);
+            answerFileDialog(dialog, file);
         });
         // "Save Executable" shares the key of "Open Executable".
         QCOMPARE(FileDialog::getLocalOpenFileName(nullptr, QStringLiteral("Open Executable")), file);
@@ -160,7 +144,7 @@ private slots:
         QFETCH(QString, result);
         const QString directory = m_dir.path();
         DialogTesting::whenShown<QFileDialog>([directory, typed](QFileDialog *dialog) {
-            acceptWith(dialog, directory + QLatin1Char('/') + typed);
+            answerFileDialog(dialog, directory + QLatin1Char('/') + typed);
         });
         QCOMPARE(FileDialog::getLocalSaveFileName(nullptr, QStringLiteral("Save Report"), directory, filter),
                  directory + QLatin1Char('/') + result);
@@ -173,7 +157,7 @@ private slots:
         int shown = 0;
         const auto chooseExisting = [&shown, existing](QFileDialog *dialog) {
             ++shown;
-            acceptWith(dialog, existing);
+            answerFileDialog(dialog, existing);
         };
         // No opens the dialog again; the name is chosen again and Yes takes it.
         DialogTesting::whenShown<QFileDialog>(chooseExisting, 2);

@@ -8,6 +8,7 @@
 #include "libs/util-gui/remotefileinfogatherer.h"
 #include "libs/util-gui/remotefilesystemmodel.h"
 #include "libs/util-gui/remotefilesystemmodel_p.h"
+#include "modalanswers.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -63,6 +64,8 @@ public:
             if (QWidget *modal = QApplication::activeModalWidget()) {
                 ++closed;
                 modal->close();
+                // A message box without an escape button ignores close().
+                TestSupport::closeIfStillOpen(modal);
             }
         });
         m_timer.start(20);

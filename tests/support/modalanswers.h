@@ -1,0 +1,56 @@
+#pragma once
+
+// Answering the modal dialogs a test opens. An answer runs from the event
+// loop the dialog's exec() runs. A dialog that an answer leaves open is
+// rejected at once, so an answer that did not take makes the test fail on
+// its next check instead of waiting for a user who never comes.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+class QFileDialog;
+
+namespace TestSupport {
+
+// Rejects `modal` (closes it when it is no dialog) if it is still shown and
+// no other modal widget has opened above it since.
+void closeIfStillOpen(QWidget *modal);
+
+// Answers a file dialog with `path` as a user types it: moves to the
+// file's folder, types the name into the name field and accepts. (Choosing
+// the file with selectFile() is not enough: it leaves a name field that has
+// the keyboard focus as it is, and accepting then opens the folder.) A
+// dialog still open afterwards is rejected. Returns whether the answer
+// closed it.
+bool answerFileDialog(QFileDialog *dialog, const QString &path);
+
+// Clicks the box's standard button; a box without it is rejected.
+void pressButton(QMessageBox *box, QMessageBox::StandardButton button);
+
+// Runs `answer` once on the next modal widget of type T that opens, from
+// its own event loop (looked for every few milliseconds until one opens),
+// then closes that widget if the answer left it open.
+template <typename T>
+void whenModal(const std::function<void(T *)> &answer)
+{
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
+        auto *widget = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!widget)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        QPointer<QWidget> shown = widget;
+        answer(widget);
+        closeIfStillOpen(shown);
+    });
+    timer->start();
+}
+
+} // namespace TestSupport
