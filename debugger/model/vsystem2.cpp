@@ -553,31 +553,17 @@ void VSystem2::dispatchMessage(const QString &message)
     }
 
     Dispatch dispatch;
-    QString whyNone;
-    dispatch.response = QExplicitlySharedDataPointer<Response>(ResponseFactory::createResponse(message, &whyNone));
-    if (isNodeToNodeTraffic(message, dispatch.response.data()))
+    if (!readReply(dispatch, message))
         return;
-    if (!dispatch.response) {
-        warnUnreadableReply(message, whyNone);
-        return;
-    }
-    dispatch.name = dispatch.response->name();
-    dispatch.processes = dispatch.response->processes();
-    dispatch.uid = dispatch.response->uid();
-    if (!dispatch.response->damage().isEmpty())
-        dispatch.problems << dispatch.response->damage();
-
     if (dispatch.name == QLatin1String("exception")) {
-        if (!dispatch.problems.isEmpty())
-            warnDamagedReply(dispatch.name, dispatch.uid, dispatch.problems, false);
+        warnIfDamaged(dispatch, false);
         dispatchException(dispatch.response.data());
         return;
     }
     if (!dispatch.processes.isEmpty() && dispatch.uid != -1 && !dispatch.response->more()) {
         strikeOff(dispatch);
         if (dispatch.processes.isEmpty()) {
-            if (!dispatch.problems.isEmpty())
-                warnDamagedReply(dispatch.name, dispatch.uid, dispatch.problems, true);
+            warnIfDamaged(dispatch, true);
             return;
         }
     }
@@ -586,13 +572,39 @@ void VSystem2::dispatchMessage(const QString &message)
         if (!unknown.isEmpty())
             dispatch.problems << QStringLiteral("ranks %1 are no processes of this session").arg(unknown.toString());
     }
-    if (!dispatch.problems.isEmpty())
-        warnDamagedReply(dispatch.name, dispatch.uid, dispatch.problems, false);
+    warnIfDamaged(dispatch, false);
     if (!dispatch.processes.isEmpty() && dispatch.name != QLatin1String("init succeeded"))
         deliverWithProcesses(dispatch, message);
     else
         deliverWithoutProcesses(dispatch);
     emit updateIdleStatus();
+}
+
+// Builds the reply and reads its name, processes, uid and damage. False
+// when there is nothing to dispatch: no reply came of the text (told in the
+// session log), or it is traffic between backend nodes.
+bool VSystem2::readReply(Dispatch &dispatch, const QString &message)
+{
+    QString whyNone;
+    dispatch.response = QExplicitlySharedDataPointer<Response>(ResponseFactory::createResponse(message, &whyNone));
+    if (isNodeToNodeTraffic(message, dispatch.response.data()))
+        return false;
+    if (!dispatch.response) {
+        warnUnreadableReply(message, whyNone);
+        return false;
+    }
+    dispatch.name = dispatch.response->name();
+    dispatch.processes = dispatch.response->processes();
+    dispatch.uid = dispatch.response->uid();
+    if (!dispatch.response->damage().isEmpty())
+        dispatch.problems << dispatch.response->damage();
+    return true;
+}
+
+void VSystem2::warnIfDamaged(const Dispatch &dispatch, bool dropped)
+{
+    if (!dispatch.problems.isEmpty())
+        warnDamagedReply(dispatch.name, dispatch.uid, dispatch.problems, dropped);
 }
 
 void VSystem2::dispatchException(Response *response)

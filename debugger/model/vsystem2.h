@@ -486,6 +486,8 @@ private:
     void connectLaunchSystem();
     void selectDebugger(const QString &name);
     bool isNodeToNodeTraffic(const QString &message, const Response *response) const;
+    bool readReply(Dispatch &dispatch, const QString &message);
+    void warnIfDamaged(const Dispatch &dispatch, bool dropped);
     void warnDamagedReply(const QString &name, int uid, const QStringList &problems, bool dropped);
     void warnUnreadableReply(const QString &message, const QString &whyNone);
     void dispatchException(Response *response);
