@@ -62,6 +62,8 @@ struct VSystem2::Dispatch
     // receiver that cancels the command re-entrantly cannot free it under
     // the dispatch.
     std::shared_ptr<Command> command;
+    // What is wrong with the reply, for its one warning in the session log.
+    QStringList problems;
 };
 
 VSystem2::VSystem2(const LaunchParams &params, QObject *parent) : QObject(parent), m_params(params)
@@ -495,9 +497,41 @@ bool VSystem2::isNodeToNodeTraffic(const QString &message, const Response *respo
     if (response && !response->hasTargetPath())
         return false;
     const SimpleResponse head(message);
-    if (head.isValid() && head.hasTargetPath())
+    if (head.isValid() && head.hasTargetPath()) {
         qDebug("Internal Error: Node to node response reached the frontend.");
-    return true;
+        return true;
+    }
+    return response != nullptr;
+}
+
+// One line in the session log for each damaged reply, at most ten in ten
+// seconds; the next line let through counts the ones held back.
+void VSystem2::warnDamagedReply(const QString &name, int uid, const QStringList &problems, bool dropped)
+{
+    if (!m_damagedReplyWarnings.allow())
+        return;
+    QString text = QStringLiteral("Warning: damaged reply \"%1\"")
+                       .arg(name.isEmpty() ? QStringLiteral("?") : name.left(80));
+    if (uid != -1)
+        text += QStringLiteral(" (uid %1)").arg(uid);
+    text += QStringLiteral(": ") + problems.join(QLatin1String("; ")).left(500);
+    text += dropped ? QStringLiteral(". It was dropped.") : QStringLiteral(". It was taken as far as it reads.");
+    const int heldBack = m_damagedReplyWarnings.takeHeldBack();
+    if (heldBack > 0)
+        text += QStringLiteral(" %1 more damaged replies were not logged.").arg(heldBack);
+    writeToLog(QString(), text);
+}
+
+// A text of which no reply came: its name, when it has one, and why.
+void VSystem2::warnUnreadableReply(const QString &message, const QString &whyNone)
+{
+    const SimpleResponse head(message);
+    QString excerpt = message.left(80).simplified();
+    if (message.size() > 80)
+        excerpt += QStringLiteral("...");
+    const QString why = whyNone.isEmpty() ? QStringLiteral("no reply could be read") : whyNone;
+    warnDamagedReply(head.name(), -1, QStringList{why + QStringLiteral(" (the text begins \"%1\")").arg(excerpt)},
+                     true);
 }
 
 void VSystem2::receiveMessage(const QString &message)
@@ -519,27 +553,58 @@ void VSystem2::dispatchMessage(const QString &message)
     }
 
     Dispatch dispatch;
-    dispatch.response = QExplicitlySharedDataPointer<Response>(ResponseFactory::createResponse(message));
-    if (isNodeToNodeTraffic(message, dispatch.response.data()))
+    if (!readReply(dispatch, message))
         return;
-    dispatch.name = dispatch.response->name();
-    dispatch.processes = dispatch.response->processes();
-    dispatch.uid = dispatch.response->uid();
-
     if (dispatch.name == QLatin1String("exception")) {
+        warnIfDamaged(dispatch, false);
         dispatchException(dispatch.response.data());
         return;
     }
     if (!dispatch.processes.isEmpty() && dispatch.uid != -1 && !dispatch.response->more()) {
         strikeOff(dispatch);
-        if (dispatch.processes.isEmpty())
+        if (dispatch.processes.isEmpty()) {
+            warnIfDamaged(dispatch, true);
             return;
+        }
     }
+    if (dispatch.name == QLatin1String("stop") && !dispatch.processes.isEmpty()) {
+        const ProcessSet unknown = dispatch.processes.subtracted(VProcess::allProcesses());
+        if (!unknown.isEmpty())
+            dispatch.problems << QStringLiteral("ranks %1 are no processes of this session").arg(unknown.toString());
+    }
+    warnIfDamaged(dispatch, false);
     if (!dispatch.processes.isEmpty() && dispatch.name != QLatin1String("init succeeded"))
         deliverWithProcesses(dispatch, message);
     else
         deliverWithoutProcesses(dispatch);
     emit updateIdleStatus();
+}
+
+// Builds the reply and reads its name, processes, uid and damage. False
+// when there is nothing to dispatch: no reply came of the text (told in the
+// session log), or it is traffic between backend nodes.
+bool VSystem2::readReply(Dispatch &dispatch, const QString &message)
+{
+    QString whyNone;
+    dispatch.response = QExplicitlySharedDataPointer<Response>(ResponseFactory::createResponse(message, &whyNone));
+    if (isNodeToNodeTraffic(message, dispatch.response.data()))
+        return false;
+    if (!dispatch.response) {
+        warnUnreadableReply(message, whyNone);
+        return false;
+    }
+    dispatch.name = dispatch.response->name();
+    dispatch.processes = dispatch.response->processes();
+    dispatch.uid = dispatch.response->uid();
+    if (!dispatch.response->damage().isEmpty())
+        dispatch.problems << dispatch.response->damage();
+    return true;
+}
+
+void VSystem2::warnIfDamaged(const Dispatch &dispatch, bool dropped)
+{
+    if (!dispatch.problems.isEmpty())
+        warnDamagedReply(dispatch.name, dispatch.uid, dispatch.problems, dropped);
 }
 
 void VSystem2::dispatchException(Response *response)
@@ -560,12 +625,26 @@ void VSystem2::strikeOff(Dispatch &dispatch)
 {
     const auto entry = m_pendingReplies.find(dispatch.uid);
     if (entry == m_pendingReplies.end()) {
-        dispatch.processes.clear(); // a late answer to a finished or cancelled command
+        // A late answer to a finished or cancelled command is dropped
+        // quietly; a uid that no command of this program ever had is
+        // damage (uids count from 1; a negative one was noted as the reply
+        // was read).
+        if (dispatch.uid == 0 || dispatch.uid > Command::uidCounter())
+            dispatch.problems << QStringLiteral("uid %1 answers no command that was sent").arg(dispatch.uid);
+        dispatch.processes.clear();
         return;
     }
     dispatch.command = m_pendingCommands.value(dispatch.uid);
     ProcessSet &owing = entry->second;
     if (!owing.contains(dispatch.processes)) {
+        // Processes that have answered already or were cancelled may still
+        // send; ranks the command never went to are damage.
+        if (dispatch.command) {
+            const ProcessSet strangers = dispatch.processes.subtracted(dispatch.command->processes());
+            if (!strangers.isEmpty())
+                dispatch.problems << QStringLiteral("ranks %1 were not sent command \"%2\"")
+                                         .arg(strangers.toString(), entry->first);
+        }
         dispatch.response->cancel(dispatch.processes.subtracted(owing));
         dispatch.processes = dispatch.processes.intersected(owing);
         if (dispatch.processes.isEmpty())

@@ -26,6 +26,7 @@
 
 #include "common/processset.h"
 #include "common/proctableentry.h"
+#include "common/ratelimiter.h"
 #include "config/startuphandler.h"
 #include "launch/values/launchconfig.h"
 #include "libs/util/qshutdown.h"
@@ -485,6 +486,10 @@ private:
     void connectLaunchSystem();
     void selectDebugger(const QString &name);
     bool isNodeToNodeTraffic(const QString &message, const Response *response) const;
+    bool readReply(Dispatch &dispatch, const QString &message);
+    void warnIfDamaged(const Dispatch &dispatch, bool dropped);
+    void warnDamagedReply(const QString &name, int uid, const QStringList &problems, bool dropped);
+    void warnUnreadableReply(const QString &message, const QString &whyNone);
     void dispatchException(Response *response);
     void strikeOff(Dispatch &dispatch);
     void deliverWithProcesses(Dispatch &dispatch, const QString &message);
@@ -536,6 +541,8 @@ private:
     QMap<int, std::shared_ptr<Command>> m_pendingCommands;
     QHash<QString, QPointer<VMaster>> m_mastersByPath;
     QHash<QString, ResponseListener *> m_responseListeners;
+    // Damaged replies are each told in the session log, a few at a time.
+    RateLimiter m_damagedReplyWarnings{10, 10000};
     VMaster *m_starterMaster = nullptr;
     VMaster *m_launcherMaster = nullptr;
     QSet<QString> m_hostsWithDebuggers;

@@ -82,7 +82,7 @@ ArrayRun ArrayResponse::readRun(QXmlStreamReader &reader)
     // An element without text holds one empty value.
     if (text.isNull())
         text = QLatin1String("");
-    const ArrayValueList values(text, commaSpace, quoted);
+    const ArrayValues values(text, commaSpace, quoted);
     return ArrayRun(start, end, values, columnOrder);
 }
 
@@ -148,7 +148,7 @@ void writeRun(QXmlStreamWriter &writer, const ArrayRun &run)
     if (run.blankCount() > 0) {
         writer.writeAttribute(QStringLiteral("b"), QString::number(run.blankCount()));
     } else {
-        const ArrayValueList &values = run.values();
+        const ArrayValues &values = run.values();
         if (values.quoted())
             writer.writeAttribute(QStringLiteral("q"), QStringLiteral("\""));
         if (values.commaSpace())

@@ -1,6 +1,6 @@
 #include "protocol/replies/arrayrun.h"
 
-ArrayRun::ArrayRun(const IndexVector &start, const IndexVector &end, const ArrayValueList &values, bool columnOrder)
+ArrayRun::ArrayRun(const IndexVector &start, const IndexVector &end, const ArrayValues &values, bool columnOrder)
     : m_values(values), m_start(start), m_end(end), m_columnOrder(columnOrder)
 {
 }
@@ -22,7 +22,7 @@ QStringList ArrayRun::valueTexts() const
     return m_values.values();
 }
 
-ArrayValueList ArrayRun::slice(int position, int length) const
+ArrayValues ArrayRun::slice(int position, int length) const
 {
     if (m_blankCount > 0) {
         // Only the empty values asked for are made.
@@ -32,7 +32,7 @@ ArrayValueList ArrayRun::slice(int position, int length) const
         blanks.reserve(count);
         for (int i = 0; i < count; ++i)
             blanks.append(QString(QLatin1String("")));
-        return ArrayValueList(blanks, m_values.commaSpace(), m_values.quoted());
+        return ArrayValues(blanks, m_values.commaSpace(), m_values.quoted());
     }
     return m_values.slice(position, length);
 }

@@ -8,20 +8,20 @@
 // XML: <e s="0,1" e="0,3" d="," q="'" m="c">1,2,3</e>, or <e s=".." e=".."
 // b="4"/> for a blank run.
 
-#include "protocol/replies/arrayvaluelist.h"
+#include "protocol/replies/arrayvalues.h"
 #include "protocol/replies/numberlist.h"
 
 class ArrayRun
 {
 public:
     // A run of values; they are copied with their count to be worked out anew.
-    ArrayRun(const IndexVector &start, const IndexVector &end, const ArrayValueList &values, bool columnOrder);
+    ArrayRun(const IndexVector &start, const IndexVector &end, const ArrayValues &values, bool columnOrder);
     // A run of `blankCount` empty values.
     ArrayRun(const IndexVector &start, const IndexVector &end, int blankCount, bool columnOrder);
     ArrayRun(const ArrayRun &other) = default;
     ArrayRun &operator=(const ArrayRun &other) = default;
 
-    const ArrayValueList &values() const { return m_values; }
+    const ArrayValues &values() const { return m_values; }
     const IndexVector &start() const { return m_start; }
     const IndexVector &end() const { return m_end; }
     int blankCount() const { return m_blankCount; }
@@ -33,10 +33,10 @@ public:
     // A blank run's empty values, else the unpacked values.
     QStringList valueTexts() const;
     int valueCount() const { return m_blankCount > 0 ? m_blankCount : m_values.count(); }
-    ArrayValueList slice(int position, int length) const;
+    ArrayValues slice(int position, int length) const;
 
 private:
-    ArrayValueList m_values;
+    ArrayValues m_values;
     IndexVector m_start;
     IndexVector m_end;
     int m_blankCount = 0;

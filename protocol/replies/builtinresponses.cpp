@@ -15,6 +15,7 @@
     X(ConnectionEstablishedResponse)                                                               \
     X(DebugOutputResponse)                                                                         \
     X(DisassemblyResponse)                                                                         \
+    X(EmptyResponse)                                                                               \
     X(Exception)                                                                                   \
     X(FilesResponse)                                                                               \
     X(GpuDeviceResponse)                                                                           \
@@ -53,6 +54,7 @@
     X(TracepointAddedResponse)                                                                     \
     X(TracepointResponse)                                                                          \
     X(TracepointsResponse)                                                                         \
+    X(UdaServerRemoteResponse)                                                                     \
     X(VariablesResponse)                                                                           \
     X(VersionResponse)                                                                             \
     X(WatchAddedResponse)                                                                          \

@@ -56,6 +56,7 @@ void KyrSaxHandler::discardAll()
     m_finishedResponse.reset();
     m_response = nullptr;
     m_openResponses.clear();
+    m_nestedDamage.clear();
 }
 
 bool KyrSaxHandler::startElement(const QString &, const QString &, const QString &qName,
@@ -167,6 +168,10 @@ void KyrSaxHandler::popHandler()
         m_handlerStack.pop_back();
     }
     if (m_current.handler) {
+        // The damage of a nested reply is the whole reply's: its parent may
+        // keep it or not.
+        if (ended.reply && !ended.reply->damage().isEmpty())
+            m_nestedDamage << ended.name + QLatin1String(": ") + ended.reply->damage();
         if (ended.reply)
             m_current.handler->nestedResponse(ended.name, std::move(ended.reply));
         else
@@ -175,4 +180,9 @@ void KyrSaxHandler::popHandler()
     }
     // The outermost reply has ended.
     m_finishedResponse = std::move(ended.reply);
+    if (m_finishedResponse) {
+        for (const QString &damage : qAsConst(m_nestedDamage))
+            m_finishedResponse->noteDamage(damage);
+    }
+    m_nestedDamage.clear();
 }

@@ -12,6 +12,7 @@
 // caller of response() once parse() has succeeded.
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <memory>
@@ -79,5 +80,8 @@ private:
     // One entry per open <response> element: the reply it made current, or
     // null for a name without a class (whose end tag must not pop).
     QVector<Response *> m_openResponses;
+    // What was wrong with the nested replies that have ended ("status:
+    // ..."), for the outermost one.
+    QStringList m_nestedDamage;
     QString m_errorString;
 };

@@ -70,6 +70,15 @@ bool Response::fromDocument(QDomElement)
     return true;
 }
 
+void Response::noteDamage(const QString &problem)
+{
+    if (problem.isEmpty())
+        return;
+    if (!m_damage.isEmpty())
+        m_damage += QLatin1String("; ");
+    m_damage += problem;
+}
+
 void Response::setProcess(int rank)
 {
     m_processes = ProcessSet(rank);
@@ -133,6 +142,11 @@ bool Response::parseWithStreamReader(const QString &text)
 
     QString errorText;
     const bool ok = readXml(reader, &errorText);
+    if (reader.hasError())
+        noteDamage(QStringLiteral("unreadable XML: %1 (line %2, column %3)")
+                       .arg(reader.errorString())
+                       .arg(reader.lineNumber())
+                       .arg(reader.columnNumber()));
     m_empty = !ok;
     return ok;
 }
@@ -141,9 +155,13 @@ bool Response::parseAsDocument(const QString &text)
 {
     QDomDocument document;
     QString errorMessage;
-    if (!document.setContent(text, false, &errorMessage)) {
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(text, false, &errorMessage, &line, &column)) {
         qWarning("Received invalid message: \n%s\n, ignoring.\n\nParse error:%s", qPrintable(text),
                  qPrintable(errorMessage));
+        noteDamage(
+            QStringLiteral("not well-formed XML: %1 (line %2, column %3)").arg(errorMessage).arg(line).arg(column));
         return false;
     }
     fromDomElement(document.documentElement());
@@ -173,7 +191,7 @@ void Response::readHeaderAttributes(const SaxAttributes &attributes, HeaderRoad 
     if (road == HeaderRoad::Sax || present("command"))
         m_command = value("command");
     if (present("uid"))
-        m_uid = value("uid").toInt(nullptr, 10);
+        readUid(value("uid"));
     if (present("tag"))
         m_tag = value("tag").toInt(nullptr, 10);
     const bool hasNodes = present("nodes");
@@ -197,6 +215,18 @@ void Response::readHeaderAttributes(const SaxAttributes &attributes, HeaderRoad 
         m_target = value("target");
     if (present("count"))
         m_count = value("count").toInt(nullptr, 10);
+}
+
+// A uid that is not a number reads as 0; either that or a negative uid
+// answers no command.
+void Response::readUid(const QString &text)
+{
+    bool ok = false;
+    m_uid = text.toInt(&ok, 10);
+    if (!ok)
+        noteDamage(QStringLiteral("uid \"%1\" is not a number").arg(text.left(40)));
+    else if (m_uid < 0)
+        noteDamage(QStringLiteral("uid %1 is negative").arg(m_uid));
 }
 
 // ------------------------------------------------------------ writing

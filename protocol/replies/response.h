@@ -123,6 +123,12 @@ public:
     bool more() const { return m_more; }
     bool mergeAllRequired() const { return m_mergeAllRequired; }
     const QString &target() const { return m_target; }
+    // What was wrong with the reply as it was read (a uid that is no number
+    // or is negative, a parameter that does not read as its type, a text
+    // that is not well-formed), the problems joined with "; "; empty for a
+    // sound reply. A damaged reply is still used as far as it reads.
+    const QString &damage() const { return m_damage; }
+    void noteDamage(const QString &problem);
     // Rebuilt from a saved log rather than received.
     bool fromLog() const { return m_fromLog; }
 
@@ -163,6 +169,7 @@ private:
     void forEachHeaderAttribute(const std::function<void(const QString &, const QString &)> &write) const;
 
     bool parseWithStreamReader(const QString &text);
+    void readUid(const QString &text);
     bool parseAsDocument(const QString &text);
 
     QString m_command;
@@ -179,4 +186,5 @@ private:
     bool m_mergeAllRequired = false;
     QString m_target;
     bool m_fromLog = false;
+    QString m_damage;
 };

@@ -1,5 +1,7 @@
 #include "protocol/replies/responsecreators.h"
 
+#include "protocol/replies/response.h"
+
 #include <QHash>
 #include <QtDebug>
 
@@ -105,7 +107,19 @@ bool ResponseCreators::isSaxName(const QString &name)
 
 bool ResponseCreators::registerResponse(const QString &name, const ResponseCreator &creator)
 {
-    creators().insert(name, creator);
+    if (!creator) {
+        creators().insert(name, creator);
+        return true;
+    }
+    // Every reply made for a name carries that name, whatever its class's
+    // constructor sets: replies built element by element never read their
+    // name from the text.
+    creators().insert(name, [name, creator]() -> Response * {
+        Response *reply = creator();
+        if (reply)
+            reply->setName(name);
+        return reply;
+    });
     return true;
 }
 

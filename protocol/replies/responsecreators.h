@@ -35,9 +35,9 @@ public:
     static const QStringList &nameTableNames();
     static bool isSaxName(const QString &name);
 
-    // Binds a reply name to the class that reads it. A second registration
-    // of a name replaces the first. Returns true so that it can initialise a
-    // static.
+    // Binds a reply name to the class that reads it; every reply made for
+    // the name carries it as its name. A second registration of a name
+    // replaces the first. Returns true so that it can initialise a static.
     static bool registerResponse(const QString &name, const ResponseCreator &creator);
     static bool isRegistered(const QString &name);
 };

@@ -4,6 +4,8 @@
 #include "protocol/replies/response.h"
 #include "protocol/replies/simpleresponse.h"
 
+#include <QXmlStreamReader>
+
 namespace {
 
 Response *parseCreated(Response *response, const QString &text)
@@ -12,6 +14,25 @@ Response *parseCreated(Response *response, const QString &text)
     // read is handed on, and consumers check isEmpty().
     response->parse(text);
     return response;
+}
+
+// Why a text whose reply name no class serves gives no reply.
+QString unservedReason(const QString &text, const QString &name, const QString &rns)
+{
+    QXmlStreamReader reader(text);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+    }
+    if (!reader.isStartElement())
+        return QStringLiteral("not XML: %1").arg(reader.errorString());
+    const QString root = reader.qualifiedName().toString();
+    if (root != QLatin1String("response"))
+        return QStringLiteral("unknown root element <%1>").arg(root.left(40));
+    if (name.isEmpty())
+        return QStringLiteral("a reply without a name");
+    if (rns.isEmpty())
+        return QStringLiteral("unknown reply name \"%1\"").arg(name.left(80));
+    return QStringLiteral("unknown reply name \"%1\" in namespace \"%2\"").arg(name.left(80), rns.left(40));
 }
 
 } // namespace
@@ -43,6 +64,11 @@ Response *ResponseFactory::createFromPlugins(const QList<ResponseFactoryPlugin *
 
 Response *ResponseFactory::createResponse(const QString &text)
 {
+    return createResponse(text, nullptr);
+}
+
+Response *ResponseFactory::createResponse(const QString &text, QString *whyNone)
+{
     const SimpleResponse head(text);
     QString name = head.name();
     QString rns = head.responseNamespace();
@@ -55,8 +81,12 @@ Response *ResponseFactory::createResponse(const QString &text)
         KyrSaxHandler builder;
         if (!builder.parse(text)) {
             qWarning("Received invalid message: \n%s\n, ignoring.", qPrintable(text));
+            if (whyNone)
+                *whyNone = QStringLiteral("not well-formed XML: %1").arg(builder.errorString());
             return nullptr;
         }
+        if (!builder.response() && whyNone)
+            *whyNone = QStringLiteral("no reply element could be read");
         return builder.response();
     }
 
@@ -71,6 +101,8 @@ Response *ResponseFactory::createResponse(const QString &text)
     qDebug("ResponseFactory: received unrecognised xml response name \"%s\", namespace \"%s\", ignoring. "
            "Full response: \"\"\"%s\"\"\"",
            qPrintable(name), qPrintable(rns), qPrintable(text));
+    if (whyNone)
+        *whyNone = unservedReason(text, name, rns);
     return nullptr;
 }
 

@@ -40,6 +40,10 @@ public:
     // A new reply (reference count 0) read from `text`, or null. The caller
     // takes it into a shared pointer.
     static Response *createResponse(const QString &text);
+    // The same; when no reply comes of the text, `whyNone` (if given) says
+    // why: the text is not well-formed, its root element is no <response>,
+    // or no class serves its name.
+    static Response *createResponse(const QString &text, QString *whyNone);
     // A new reply from the first plug-in serving `rns` that makes one.
     static Response *createFromPlugins(const QList<ResponseFactoryPlugin *> *plugins,
                                        const QString &rns, const QString &name);

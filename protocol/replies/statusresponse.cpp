@@ -117,7 +117,11 @@ void StatusResponse::readParam(const QString &name, const QString &parameterText
     } else if (name == QLatin1String("cuda kernel name")) {
         m_cudaKernelName = value;
     } else if (name == QLatin1String("state")) {
-        m_state = value.toInt(nullptr, 10);
+        bool ok = false;
+        m_state = value.toInt(&ok, 10);
+        // An empty state reads as 0 without complaint.
+        if (!ok && !value.isEmpty())
+            noteDamage(QStringLiteral("parameter \"state\" is \"%1\", not a number").arg(value.left(40)));
     } else if (name == QLatin1String("thread")) {
         m_thread = value.toInt(nullptr, 10);
     } else if (name == QLatin1String("pids")) {

@@ -281,6 +281,93 @@ private slots:
         ModelSession::settle();
         QCOMPARE(session.system->pendingProcesses(), ProcessSet(0));
     }
+
+    void damagedRepliesAreToldInTheSessionLog_data()
+    {
+        // {uid}: a command pending for 0-1; {late}: a command that is not
+        // pending any more; {never}: a uid no command has had.
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("logged");
+        const QString status = QStringLiteral("<response name=\"status\" %1><parameter name=\"state\">2</parameter></response>");
+        QTest::newRow("not XML") << QStringLiteral("garbage <<") << QStringLiteral("\"?\": not XML");
+        QTest::newRow("unknown name") << QStringLiteral("<response name=\"bogus\" nodes=\"0\"/>")
+                                      << QStringLiteral("\"bogus\": unknown reply name \"bogus\"");
+        QTest::newRow("unknown root") << QStringLiteral("<reply name=\"status\" nodes=\"0\"/>")
+                                      << QStringLiteral(": unknown root element <reply>");
+        QTest::newRow("uid no number") << status.arg(QStringLiteral("uid=\"abc\" nodes=\"0\""))
+                                       << QStringLiteral("\"status\" (uid 0): uid \"abc\" is not a number");
+        QTest::newRow("negative uid") << status.arg(QStringLiteral("uid=\"-3\" nodes=\"0\""))
+                                      << QStringLiteral("\"status\" (uid -3): uid -3 is negative. It was dropped.");
+        QTest::newRow("uid never sent") << status.arg(QStringLiteral("uid=\"{never}\" nodes=\"0\""))
+                                        << QStringLiteral("answers no command that was sent. It was dropped.");
+        QTest::newRow("late answer") << status.arg(QStringLiteral("uid=\"{late}\" nodes=\"0\"")) << QString();
+        QTest::newRow("state no number")
+            << QStringLiteral("<response name=\"stop\" nodes=\"0\"><response name=\"status\">"
+                              "<parameter name=\"state\">notanint</parameter></response></response>")
+            << QStringLiteral("\"stop\": status: parameter \"state\" is \"notanint\", not a number");
+        QTest::newRow("stop for unknown rank")
+            << QStringLiteral("<response name=\"stop\" nodes=\"2,7-8\"><response name=\"status\">"
+                              "<parameter name=\"state\">2</parameter></response></response>")
+            << QStringLiteral("\"stop\": ranks 7-8 are no processes of this session");
+        QTest::newRow("ranks out of range") << status.arg(QStringLiteral("uid=\"{uid}\" nodes=\"0-3\""))
+                                            << QStringLiteral("ranks 2-3 were not sent command \"get status\"");
+    }
+
+    void damagedRepliesAreToldInTheSessionLog()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QString, logged);
+        ModelSession session(4);
+        const int late = Command(QStringLiteral("get status"), QStringLiteral("debugger")).uid();
+        Command command(QStringLiteral("get status"), QStringLiteral("debugger"), new Action);
+        command.setResponseRequired(true);
+        command.setProcesses(ProcessSet(QStringLiteral("0-1")));
+        session.system->sendCommand(command);
+        reply.replace(QLatin1String("{uid}"), QString::number(command.uid()));
+        reply.replace(QLatin1String("{late}"), QString::number(late));
+        reply.replace(QLatin1String("{never}"), QString::number(Command::uidCounter() + 1000));
+
+        const int before = session.far->log.size();
+        if (QByteArray(QTest::currentDataTag()) == "ranks out of range")
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Attempt to cancel uncancellable response"));
+        session.far->playText(reply);
+        ModelSession::settle();
+        const auto added = session.far->log.mid(before);
+        if (logged.isEmpty()) {
+            QVERIFY(added.isEmpty());
+        } else {
+            QCOMPARE(added.size(), 1);
+            QVERIFY2(added.first().second.startsWith(QLatin1String("Warning: damaged reply")), qPrintable(added.first().second));
+            QVERIFY2(added.first().second.contains(logged), qPrintable(added.first().second));
+        }
+
+        // The session goes on: the command's own answer still arrives.
+        session.far->play(QStringLiteral("status-final.xml"), command.uid(), QStringLiteral("0-1"));
+        ModelSession::settle();
+        QVERIFY(session.system->pendingProcesses().isEmpty());
+        QCOMPARE(session.far->log.size(), before + added.size());
+    }
+
+    void aFloodOfDamagedRepliesIsToldBriefly()
+    {
+        ModelSession session(2);
+        const int before = session.far->log.size();
+        for (int i = 0; i < 500; ++i)
+            session.far->playText(QStringLiteral("<response name=\"bogus %1\" nodes=\"0\"/>").arg(i));
+        ModelSession::settle();
+        const int added = session.far->log.size() - before;
+        // Ten lines in ten seconds; a very slow machine may reach a second
+        // window.
+        QVERIFY2(added >= 10 && added <= 20, qPrintable(QString::number(added)));
+
+        Command command(QStringLiteral("get status"), QStringLiteral("debugger"), new Action);
+        command.setResponseRequired(true);
+        command.setProcesses(ProcessSet(QStringLiteral("0-1")));
+        session.system->sendCommand(command);
+        session.far->play(QStringLiteral("status-final.xml"), command.uid(), QStringLiteral("0-1"));
+        ModelSession::settle();
+        QVERIFY(session.system->pendingProcesses().isEmpty());
+    }
 };
 
 CORVETH_TEST_GUILESS_MAIN(TestMessageRoad)

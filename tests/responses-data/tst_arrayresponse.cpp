@@ -83,7 +83,7 @@ void TestArrayResponse::runsAndBlocks()
     QVERIFY(blank.values().text().isNull());
     QVERIFY(blank.columnOrder());
 
-    const ArrayValueList values(QStringLiteral("1, 2, 3"), true, false);
+    const ArrayValues values(QStringLiteral("1, 2, 3"), true, false);
     QCOMPARE(values.count(), 3);
     const ArrayRun run(IndexVector{ 1, 0 }, IndexVector{ 1, 2 }, values, false);
     QCOMPARE(run.values().cachedCount(), -1);
@@ -94,8 +94,8 @@ void TestArrayResponse::runsAndBlocks()
     QCOMPARE(copy.columnOrder(), false);
     QCOMPARE(copy.values().cachedCount(), -1);
     QCOMPARE(copy.values().count(), 3);
-    QCOMPARE(ArrayValueList(QStringLiteral("1,2"), true, false).count(), 1);  // ", " is the separator
-    QCOMPARE(ArrayValueList(QStringList{ QStringLiteral("a"), QStringLiteral("b\"c") }, false, true).packedText(),
+    QCOMPARE(ArrayValues(QStringLiteral("1,2"), true, false).count(), 1);  // ", " is the separator
+    QCOMPARE(ArrayValues(QStringList{ QStringLiteral("a"), QStringLiteral("b\"c") }, false, true).packedText(),
              QStringLiteral("\"a\",\"b\"\"c\""));
 
     ArrayBlock block(2, IndexVector{ 0, 0 }, IndexVector{ 1, 2 });

@@ -1,13 +1,15 @@
 // The reply tables: every element-by-element name and every name of the
 // debugger's table whose class this library holds creates that class
 // through the factory; the success and connection replies that complete the
-// element-by-element table; the exception reply's copies and wrapping.
+// element-by-element table; the acknowledgement and payload replies; the
+// exception reply's copies and wrapping.
 
 #include "datafixtures.h"
 #include "messagecapture.h"
 #include "protocol/replies/arraydefinitionresponse.h"
 #include "protocol/replies/arrayresponse.h"
 #include "protocol/replies/connectionestablishedresponse.h"
+#include "protocol/replies/emptyresponse.h"
 #include "protocol/replies/exception.h"
 #include "protocol/replies/gpudeviceresponse.h"
 #include "protocol/replies/initstartedresponse.h"
@@ -25,6 +27,7 @@
 #include "protocol/replies/successresponse.h"
 #include "protocol/replies/threadresponse.h"
 #include "protocol/replies/threadsresponse.h"
+#include "protocol/replies/udaserverremoteresponse.h"
 #include "protocol/replies/variablesresponse.h"
 #include "testmain.h"
 
@@ -70,6 +73,8 @@ private slots:
     void connectionRepliesMerge();
     void successReply();
     void successMerge();
+    void ackReplies();
+    void payloadReply();
     void exceptionCopyAndWrapping();
 };
 
@@ -99,6 +104,11 @@ void TestReplyTables::elementByElementTable()
         QCOMPARE(reply->name(), name);
         QCOMPARE(reply->uid(), 3);
         QVERIFY(!reply->isEmpty());
+        // Made for the name alone, as a nested reply is, it carries the
+        // name too.
+        std::unique_ptr<Response> made(ResponseFactory::createForSax(name));
+        QVERIFY2(made && entry.isClass(made.get()), entry.name);
+        QCOMPARE(made->name(), name);
     }
     // A closed connection is not taken for an established one.
     std::unique_ptr<Response> established(ResponseFactory::createForSax(QStringLiteral("connection established")));
@@ -120,6 +130,8 @@ void TestReplyTables::nameTable()
         { "array", isA<ArrayResponse>() },
         { "parallel stack model", isA<PSVResponse>() },
         { "raw output", isA<RawOutputResponse>() },
+        { "ack", isA<EmptyResponse>() },
+        { "udaserver remote", isA<UdaServerRemoteResponse>() },
     };
     const QStringList &table = ResponseFactory::nameTableNames();
     QCOMPARE(table.size(), 48);
@@ -136,6 +148,12 @@ void TestReplyTables::nameTable()
             QStringLiteral("<response name=\"%1\" rns=\"kyr\" uid=\"9\"/>").arg(name)));
         QVERIFY2(read && entry.isClass(read.get()), entry.name);
         QCOMPARE(read->uid(), 9);
+    }
+    // Every name of the table makes a reply of that name.
+    for (const QString &name : table) {
+        std::unique_ptr<Response> made(ResponseFactory::createByName(name));
+        QVERIFY2(made, qPrintable(name));
+        QCOMPARE(made->name(), name);
     }
 }
 
@@ -225,6 +243,54 @@ void TestReplyTables::successMerge()
     QVERIFY(!a->merge(nullptr, make("success=\"no\"", 2).data()));
     QVERIFY(!a->merge(nullptr, make("success=\"yes\" error=\"first\"", 3).data()));
     QCOMPARE(a->processes().toString(), QStringLiteral("0-1"));
+}
+
+void TestReplyTables::ackReplies()
+{
+    typedef QExplicitlySharedDataPointer<EmptyResponse> AckPtr;
+    auto ack = [](const QString &attributes) {
+        return fromText<EmptyResponse>(QStringLiteral("<response name=\"ack\" uid=\"4\" %1/>").arg(attributes));
+    };
+    AckPtr first = ack(QStringLiteral("nodes=\"0\""));
+    QVERIFY(first && !first->isEmpty());
+    QCOMPARE(first->uid(), 4);
+    QVERIFY(first->merge(nullptr, ack(QStringLiteral("nodes=\"1\"")).data()));
+    QCOMPARE(first->processes().toString(), QStringLiteral("0-1"));
+
+    // Without processes on either side nothing merges.
+    AckPtr bare = ack(QString());
+    QVERIFY(!first->merge(nullptr, bare.data()));
+    QVERIFY(!bare->merge(nullptr, first.data()));
+    QCOMPARE(first->processes().toString(), QStringLiteral("0-1"));
+    QVERIFY(bare->processes().isEmpty());
+
+    // Written back: the header only.
+    const QString text = first->toString();
+    QVERIFY2(text.trimmed().startsWith(QStringLiteral("<response name=\"ack\"")), qPrintable(text));
+    QVERIFY2(text.trimmed().endsWith(QStringLiteral("/>")), qPrintable(text));
+    AckPtr back = roundTrip(*first);
+    QVERIFY(back);
+    QCOMPARE(back->processes().toString(), QStringLiteral("0-1"));
+}
+
+void TestReplyTables::payloadReply()
+{
+    typedef QExplicitlySharedDataPointer<UdaServerRemoteResponse> PayloadPtr;
+    // Text and a CDATA section make one payload; a character outside
+    // Latin-1 is not kept as itself.
+    PayloadPtr mixed = fromText<UdaServerRemoteResponse>(QString::fromUtf8(
+        "<response name=\"udaserver remote\" nodes=\"2\">a&lt;b<![CDATA[ <raw> & ]]>\xc3\xa9\xe2\x82\xac</response>"));
+    QVERIFY(mixed);
+    QCOMPARE(mixed->processes().toString(), QStringLiteral("2"));
+    QCOMPARE(mixed->payload(), QByteArray("a<b <raw> & \xe9?"));
+
+    UdaServerRemoteResponse made;
+    made.setPayload(QByteArray("x]]y<z>\xff"));
+    const QString text = made.toString();
+    QVERIFY2(text.contains(QStringLiteral("<![CDATA[")), qPrintable(text));
+    PayloadPtr back = roundTrip(made);
+    QVERIFY(back);
+    QCOMPARE(back->payload(), made.payload());
 }
 
 void TestReplyTables::exceptionCopyAndWrapping()

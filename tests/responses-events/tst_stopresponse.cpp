@@ -94,6 +94,7 @@ private slots:
     void mergeForkPids();
     void mergeManyProcesses();
     void cancelIsSilent();
+    void damagedStatusDamagesTheStop();
     void describe_data();
     void describe();
     void describeMemoryError();
@@ -146,6 +147,18 @@ void TestStopResponse::nestedRepliesOfOtherKinds()
     // Without a status there is no event to merge with.
     StopPtr other = stop("stop_nested_wrong_kinds");
     QVERIFY(!s->merge(nullptr, other.data()));
+}
+
+void TestStopResponse::damagedStatusDamagesTheStop()
+{
+    StopPtr damaged = stopWith(param("state", QStringLiteral("notanint")) + param("thread", QStringLiteral("2")));
+    QVERIFY(damaged && damaged->status());
+    QCOMPARE(damaged->status()->state(), 0);
+    QCOMPARE(damaged->status()->thread(), 2);
+    QCOMPARE(damaged->damage(), QStringLiteral("status: parameter \"state\" is \"notanint\", not a number"));
+
+    QVERIFY(stopWith(param("state", QStringLiteral("3")))->damage().isEmpty());
+    QVERIFY(stopWith(param("state", QString()))->damage().isEmpty());
 }
 
 void TestStopResponse::mergeSameEvent()

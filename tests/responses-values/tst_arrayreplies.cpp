@@ -180,7 +180,7 @@ void TestArrayReplies::blankRun()
 
 void TestArrayReplies::runSlices()
 {
-    const ArrayRun run(IndexVector{ 0 }, IndexVector{ 3 }, ArrayValueList(QStringLiteral("a,b,c,d"), false, false), false);
+    const ArrayRun run(IndexVector{ 0 }, IndexVector{ 3 }, ArrayValues(QStringLiteral("a,b,c,d"), false, false), false);
     QCOMPARE(run.slice(1, 2).values(), QStringList({ QStringLiteral("b"), QStringLiteral("c") }));
     QCOMPARE(run.slice(0, 10).packedText(), QStringLiteral("a,b,c,d"));
     // A blank run makes only the empty values asked for.
@@ -188,9 +188,9 @@ void TestArrayReplies::runSlices()
     QCOMPARE(blanks.slice(8, 5).values(), QStringList({ QString(), QString() }));
     QCOMPARE(blanks.slice(12, 5).values(), QStringList());
     // Packing quotes every value and doubles inner quotes.
-    const ArrayValueList quoted(QStringList({ QStringLiteral("x,y"), QStringLiteral("\"") }), true, true);
+    const ArrayValues quoted(QStringList({ QStringLiteral("x,y"), QStringLiteral("\"") }), true, true);
     QCOMPARE(quoted.packedText(), QStringLiteral("\"x,y\", \"\"\"\""));
-    QCOMPARE(ArrayValueList(quoted.packedText(), true, true).values(), quoted.items());
+    QCOMPARE(ArrayValues(quoted.packedText(), true, true).values(), quoted.items());
 }
 
 void TestArrayReplies::largeIndices()

@@ -136,6 +136,10 @@ private slots:
     void factoryRoads();
     void factoryMessages_data();
     void factoryMessages();
+    void damageIsNoted_data();
+    void damageIsNoted();
+    void factorySaysWhyNone_data();
+    void factorySaysWhyNone();
     void copyKeepsHeader();
 };
 
@@ -530,6 +534,72 @@ void TestResponseBase::factoryMessages()
     MessageCapture capture;
     QCOMPARE(ResponseFactory::createResponse(text), nullptr);
     QCOMPARE(MessageCapture::messages(), expected);
+}
+
+void TestResponseBase::damageIsNoted_data()
+{
+    // Through the whole factory: "stream reply" on the stream road, "dom
+    // reply" on the document road, "stop" element by element.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("uid");
+    QTest::addColumn<QString>("damage");
+    const QString stream = QStringLiteral("<response name=\"stream reply\" %1><value>v</value></response>");
+    const QString document = QStringLiteral("<response name=\"dom reply\" %1><parameter name=\"v\">1</parameter></response>");
+    const QString sax = QStringLiteral("<response name=\"stop\" %1/>");
+    const QString notANumber = QStringLiteral("uid \"7x\" is not a number");
+    QTest::newRow("stream, sound") << stream.arg(QStringLiteral("uid=\"7\"")) << 7 << QString();
+    QTest::newRow("stream, uid no number") << stream.arg(QStringLiteral("uid=\"7x\"")) << 0 << notANumber;
+    QTest::newRow("document, uid no number") << document.arg(QStringLiteral("uid=\"7x\"")) << 0 << notANumber;
+    QTest::newRow("sax, uid no number") << sax.arg(QStringLiteral("uid=\"7x\"")) << 0 << notANumber;
+    QTest::newRow("sax, negative uid") << sax.arg(QStringLiteral("uid=\"-4\"")) << -4 << QStringLiteral("uid -4 is negative");
+    QTest::newRow("sax, no uid") << sax.arg(QString()) << -1 << QString();
+    QTest::newRow("stream, broken body") << QStringLiteral("<response name=\"stream reply\" uid=\"2\"><value>v</valu></response>") << 2
+                                         << QStringLiteral("unreadable XML: ");
+    QTest::newRow("document, not well-formed") << QStringLiteral("<response name=\"dom reply\" uid=\"2\"><parameter>") << -1
+                                               << QStringLiteral("not well-formed XML: ");
+}
+
+void TestResponseBase::damageIsNoted()
+{
+    QFETCH(QString, text);
+    QFETCH(int, uid);
+    QFETCH(QString, damage);
+    MessageCapture quiet;
+    std::unique_ptr<Response> reply(ResponseFactory::createResponse(text));
+    QVERIFY(reply);
+    QCOMPARE(reply->uid(), uid);
+    if (damage.endsWith(QLatin1String(": ")))
+        QVERIFY2(reply->damage().startsWith(damage), qPrintable(reply->damage()));
+    else
+        QCOMPARE(reply->damage(), damage);
+}
+
+void TestResponseBase::factorySaysWhyNone_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("not XML") << QStringLiteral("garbage") << QStringLiteral("not XML: ");
+    QTest::newRow("unknown root") << QStringLiteral("<reply name=\"stop\"/>") << QStringLiteral("unknown root element <reply>");
+    QTest::newRow("unknown name") << QStringLiteral("<response name=\"nowhere\"/>")
+                                  << QStringLiteral("unknown reply name \"nowhere\"");
+    QTest::newRow("unknown name, namespace") << QStringLiteral("<response name=\"x\" rns=\"zz\"/>")
+                                             << QStringLiteral("unknown reply name \"x\" in namespace \"zz\"");
+    QTest::newRow("no name") << QStringLiteral("<response uid=\"3\"/>") << QStringLiteral("a reply without a name");
+    QTest::newRow("element by element, not well-formed") << QStringLiteral("<response name=\"stop\"><parameter>")
+                                                         << QStringLiteral("not well-formed XML: ");
+}
+
+void TestResponseBase::factorySaysWhyNone()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, why);
+    MessageCapture quiet;
+    QString whyNone;
+    QCOMPARE(ResponseFactory::createResponse(text, &whyNone), nullptr);
+    if (why.endsWith(QLatin1String(": ")))
+        QVERIFY2(whyNone.startsWith(why) && whyNone.size() > why.size(), qPrintable(whyNone));
+    else
+        QCOMPARE(whyNone, why);
 }
 
 void TestResponseBase::copyKeepsHeader()

@@ -1,26 +1,26 @@
-#include "protocol/replies/arrayvaluelist.h"
+#include "protocol/replies/arrayvalues.h"
 
-ArrayValueList::ArrayValueList(bool commaSpace, bool quoted)
+ArrayValues::ArrayValues(bool commaSpace, bool quoted)
     : m_commaSpace(commaSpace), m_quoted(quoted), m_count(0)
 {
 }
 
-ArrayValueList::ArrayValueList(const QString &text, bool commaSpace, bool quoted)
+ArrayValues::ArrayValues(const QString &text, bool commaSpace, bool quoted)
     : m_text(text), m_commaSpace(commaSpace), m_quoted(quoted)
 {
 }
 
-ArrayValueList::ArrayValueList(const QStringList &items, bool commaSpace, bool quoted)
+ArrayValues::ArrayValues(const QStringList &items, bool commaSpace, bool quoted)
     : m_items(items), m_commaSpace(commaSpace), m_quoted(quoted)
 {
 }
 
-ArrayValueList::ArrayValueList(const ArrayValueList &other)
+ArrayValues::ArrayValues(const ArrayValues &other)
     : m_items(other.m_items), m_text(other.m_text), m_commaSpace(other.m_commaSpace), m_quoted(other.m_quoted)
 {
 }
 
-ArrayValueList &ArrayValueList::operator=(const ArrayValueList &other)
+ArrayValues &ArrayValues::operator=(const ArrayValues &other)
 {
     m_items = other.m_items;
     m_text = other.m_text;
@@ -30,7 +30,7 @@ ArrayValueList &ArrayValueList::operator=(const ArrayValueList &other)
     return *this;
 }
 
-int ArrayValueList::count() const
+int ArrayValues::count() const
 {
     if (m_count >= 0)
         return m_count;
@@ -43,7 +43,7 @@ int ArrayValueList::count() const
     return m_count;
 }
 
-QString ArrayValueList::packedText() const
+QString ArrayValues::packedText() const
 {
     if (!m_text.isNull() || m_items.isEmpty())
         return m_text;
@@ -90,7 +90,7 @@ QStringList unquotedArrayValues(const QString &text)
 
 } // namespace
 
-QStringList ArrayValueList::values() const
+QStringList ArrayValues::values() const
 {
     if (!m_items.isEmpty() || m_text.isNull())
         return m_items;
@@ -101,9 +101,9 @@ QStringList ArrayValueList::values() const
     return m_items;
 }
 
-ArrayValueList ArrayValueList::slice(int position, int length) const
+ArrayValues ArrayValues::slice(int position, int length) const
 {
     if (position == 0 && length >= count())
         return *this;
-    return ArrayValueList(values().mid(position, length), m_commaSpace, m_quoted);
+    return ArrayValues(values().mid(position, length), m_commaSpace, m_quoted);
 }

@@ -9,15 +9,15 @@
 #include <QString>
 #include <QStringList>
 
-class ArrayValueList
+class ArrayValues
 {
 public:
-    ArrayValueList(bool commaSpace = false, bool quoted = false);
-    ArrayValueList(const QString &text, bool commaSpace, bool quoted);
-    explicit ArrayValueList(const QStringList &items, bool commaSpace = false, bool quoted = false);
+    ArrayValues(bool commaSpace = false, bool quoted = false);
+    ArrayValues(const QString &text, bool commaSpace, bool quoted);
+    explicit ArrayValues(const QStringList &items, bool commaSpace = false, bool quoted = false);
     // Copies the items, text and flags; the count is worked out anew.
-    ArrayValueList(const ArrayValueList &other);
-    ArrayValueList &operator=(const ArrayValueList &other);
+    ArrayValues(const ArrayValues &other);
+    ArrayValues &operator=(const ArrayValues &other);
 
     const QStringList &items() const { return m_items; }
     const QString &text() const { return m_text; }
@@ -36,7 +36,7 @@ public:
     QStringList values() const;
     // The values from `position` for `length`; the whole list (a copy) when
     // that covers it.
-    ArrayValueList slice(int position, int length) const;
+    ArrayValues slice(int position, int length) const;
     // The cached count, -1 while not worked out.
     int cachedCount() const { return m_count; }
 
