@@ -162,6 +162,7 @@ QIODeviceXmlStream::QIODeviceXmlStream(const QString &name, QObject *parent)
     : AbstractXmlStream(name, parent), m_reader(new XmlReader(this))
 {
     connect(m_reader, &XmlReader::initialData, this, &QIODeviceXmlStream::initialData);
+    connect(m_reader, &XmlReader::error, this, &QIODeviceXmlStream::readerFailed);
     connect(this, &XmlStream::quotaExceeded, this, &QIODeviceXmlStream::askForMoreQuota);
 }
 
@@ -228,6 +229,36 @@ void QIODeviceXmlStream::replenishQuota(int quantum)
 void QIODeviceXmlStream::askForMoreQuota()
 {
     writeMessage(quotaExceededMessage);
+}
+
+QString QIODeviceXmlStream::peerDescription() const
+{
+    return name();
+}
+
+// A frame too large to take ends the stream as a lost connection does; the
+// reason names the peer and the size.
+void QIODeviceXmlStream::readerFailed()
+{
+    const QString reason = QStringLiteral("the message stream from %1 ended: %2")
+                               .arg(peerDescription(), m_reader->errorString());
+    qWarning("%s", qPrintable(reason));
+    if (closeReason().isNull())
+        setCloseReason(reason);
+    streamDisconnected();
+}
+
+void QIODeviceXmlStream::reportCutOffMessage()
+{
+    const int bytes = m_reader->unfinishedFrameBytes();
+    if (bytes >= 0)
+        qWarning("%s: the stream from %s ended inside a message: %d bytes of a cut-off message were dropped",
+                 qPrintable(name()), qPrintable(peerDescription()), bytes);
+}
+
+bool QIODeviceXmlStream::waitForReadDevice(int msecs)
+{
+    return m_readDevice && m_readDevice->waitForReadyRead(msecs);
 }
 
 void QIODeviceXmlStream::putBytes(const QByteArray &bytes)
@@ -334,11 +365,10 @@ bool QIODeviceXmlStream::waitForMessage(int msecs)
             return true;
     }
     for (;;) {
-        QIODevice *device = m_readDevice;
-        if (!device)
+        if (!m_readDevice)
             return false;
         RaiiDecrementableIntIncrementor depth(&m_waitDepth);
-        const bool ready = device->waitForReadyRead(remaining);
+        const bool ready = waitForReadDevice(remaining);
         depth.decrement();
         if (!ready)
             return false;
