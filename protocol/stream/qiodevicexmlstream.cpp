@@ -266,14 +266,28 @@ void QIODeviceXmlStream::putBytes(const QByteArray &bytes)
     m_reader->putBytes(bytes);
 }
 
+// What the device holds, as a piece of exactly that size: the spare room
+// that readAll leaves in its array would stay with every piece the reader
+// holds (a quarter more memory for a large frame arriving from a pipe).
+static QByteArray readAvailable(QIODevice *device)
+{
+    const qint64 available = device->bytesAvailable();
+    if (available <= 0)
+        return device->readAll();
+    return device->read(qMin<qint64>(available, 64 * 1024 * 1024));
+}
+
 void QIODeviceXmlStream::streamReadyRead()
 {
     if (!m_readDevice || !m_readDevice->isOpen())
         return;
-    m_reader->putBytes(m_readDevice->readAll());
-    const bool complete = m_reader->hasMessage();
-    while (m_reader->hasMessage())
-        QIODeviceXmlStream::streamMessageReceived(m_reader->nextMessage());
+    bool complete = false;
+    do {
+        m_reader->putBytes(readAvailable(m_readDevice));
+        complete = complete || m_reader->hasMessage();
+        while (m_reader->hasMessage())
+            QIODeviceXmlStream::streamMessageReceived(m_reader->nextMessage());
+    } while (m_readDevice && m_readDevice->isOpen() && m_readDevice->bytesAvailable() > 0 && !m_reader->hasFailed());
     m_messageArrived = complete;
 }
 
@@ -335,7 +349,7 @@ void QIODeviceXmlStream::closeWithReason()
             while (!acknowledged && isOpen()) {
                 if (!m_readDevice->waitForReadyRead(200))
                     break;
-                m_reader->putBytes(m_readDevice->readAll());
+                m_reader->putBytes(readAvailable(m_readDevice));
                 while (m_reader->hasMessage()) {
                     // Anything but the acknowledgement is discarded.
                     if (m_reader->nextMessage() == ackMessage) {

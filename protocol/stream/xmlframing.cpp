@@ -348,8 +348,9 @@ bool XmlReader::checkSize()
         }
         return true;
     }
+    // The last bytes may be the beginning of the end marker.
     const int unfinished = scan.unfinishedBytes();
-    if (unfinished > maximumBody) {
+    if (unfinished - (endMarkerSize - 1) > maximumBody) {
         fail(XmlFraming::tooLargeReason(unfinished, false, maximumBody));
         return false;
     }
@@ -439,14 +440,6 @@ PXmlReader::~PXmlReader() = default;
 
 void PXmlReader::putData(const QByteArray &bytes)
 {
-    if (failed)
-        return;
-    if (qint64(buffer.size()) + bytes.size() > INT_MAX) {
-        failed = true;
-        scan.reset(searchFrom);
-        emit error();
-        return;
-    }
     if (!bytes.isEmpty()) {
         buffer.append(bytes);
         scan.bytesAdded();
@@ -456,14 +449,6 @@ void PXmlReader::putData(const QByteArray &bytes)
         const int e = scan.findEnd(searchFrom, nullptr, &dropped);
         if (!dropped.isEmpty())
             reportJunk(dropped);
-        const bool tooLarge = e < 0 ? scan.unfinishedBytes() > XmlFraming::maximumBodySize
-                                    : e - scan.findStart() - startMarkerSize > XmlFraming::maximumBodySize;
-        if (tooLarge) {
-            failed = true;
-            scan.reset(searchFrom);
-            emit error();
-            return;
-        }
         if (e < 0)
             break;
         QByteArray junk;

@@ -136,9 +136,7 @@ private:
 };
 
 // A push-style frame reader: emits every message as soon as its frame is
-// complete. A frame over XmlFraming::maximumBodySize (or as many bytes
-// without the end of a frame) makes it drop what it holds and emit error(),
-// as XmlReader does.
+// complete.
 class PXmlReader : public QObject
 {
     Q_OBJECT
@@ -158,7 +156,6 @@ private:
     int searchFrom = 0;
     KyrRingBuffer buffer;
     XmlFrameScan scan;
-    bool failed = false;
 };
 
 namespace XmlFraming {
