@@ -8,8 +8,8 @@
 #include <QSocketNotifier>
 
 // QProcess says nothing when the standard output of a running process ends:
-// it deletes the output's notifier and closes its end of the pipe. Its
-// private side is the only place that shows it.
+// it only closes its end of the pipe. Its private side is the only place
+// that shows it.
 #include <private/qprocess_p.h>
 
 #include <unistd.h>
@@ -139,7 +139,7 @@ bool QProcessXmlStream::waitForReadDevice(int msecs)
         }
         if (m_process->waitForReadyRead(slice))
             return true;
-        if (!m_process || m_process->state() != QProcess::Running)
+        if (!m_process || m_process->state() == QProcess::NotRunning)
             return false;
         checkOutput();
     }
