@@ -10,6 +10,10 @@
 // markers and QString::fromUtf8 of each body. The bodies are reply XML with
 // a non-ASCII letter every few hundred bytes.
 //
+// BM_XmlReaderOneFrame/<frame bytes>/<read bytes>: the same for a single
+// frame of 1 to 64 MiB, so that a cost paid once per frame (or per reader)
+// shows at the sizes where a stream of frames would hide it.
+//
 // The "ratio" counter is reader time over baseline time. It stays flat
 // across frame and read sizes when the reader is linear in its bytes; the
 // reported time is the reader's.
@@ -37,23 +41,27 @@ struct Input
 {
     int frameSize = 0;
     int readSize = 0;
+    int frames = 0;
     QByteArray stream;
     QList<QByteArray> reads;
 };
 
-const Input &inputFor(int frameSize, int readSize)
+// `frames` 0: as many as fill streamBytes, at least one.
+const Input &inputFor(int frameSize, int readSize, int frames = 0)
 {
     static std::unique_ptr<Input> input;
-    if (input && input->frameSize == frameSize && input->readSize == readSize)
+    if (frames == 0)
+        frames = qMax(1, streamBytes / frameSize);
+    if (input && input->frameSize == frameSize && input->readSize == readSize && input->frames == frames)
         return *input;
     input.reset(); // frees the previous stream first
     input = std::make_unique<Input>();
     input->frameSize = frameSize;
     input->readSize = readSize;
+    input->frames = frames;
     const QByteArray frame = XmlFraming::startMarker
         + benchsupport::replyTextOfSize(frameSize - XmlFraming::startMarkerSize - XmlFraming::endMarkerSize)
         + XmlFraming::endMarker;
-    const int frames = qMax(1, streamBytes / frameSize);
     input->stream.reserve(frames * frame.size());
     for (int i = 0; i < frames; ++i)
         input->stream += frame;
@@ -100,9 +108,8 @@ Tally readerPass(const QList<QByteArray> &reads)
     return tally;
 }
 
-void BM_XmlReader(benchmark::State &state)
+void runReaderAgainstBaseline(benchmark::State &state, const Input &input)
 {
-    const Input &input = inputFor(int(state.range(0)), int(state.range(1)));
     // One untimed pass of each, so that both find their memory in the heap.
     if (!(readerPass(input.reads) == baselinePass(input.stream))) {
         state.SkipWithError("reader and baseline disagree");
@@ -137,6 +144,16 @@ void BM_XmlReader(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * input.stream.size());
 }
 
+void BM_XmlReader(benchmark::State &state)
+{
+    runReaderAgainstBaseline(state, inputFor(int(state.range(0)), int(state.range(1))));
+}
+
+void BM_XmlReaderOneFrame(benchmark::State &state)
+{
+    runReaderAgainstBaseline(state, inputFor(int(state.range(0)), int(state.range(1)), 1));
+}
+
 void frameAndReadSizes(benchmark::internal::Benchmark *b)
 {
     for (int frame : {64, 1024, 64 * 1024, 1024 * 1024, 4 * 1024 * 1024, 16 * 1024 * 1024, 64 * 1024 * 1024}) {
@@ -145,9 +162,18 @@ void frameAndReadSizes(benchmark::internal::Benchmark *b)
     }
 }
 
+void oneFrameSizes(benchmark::internal::Benchmark *b)
+{
+    for (int frame : {1024 * 1024, 4 * 1024 * 1024, 16 * 1024 * 1024, 64 * 1024 * 1024}) {
+        for (int read : {4 * 1024, 64 * 1024})
+            b->Args({frame, read});
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_XmlReader)->Apply(frameAndReadSizes)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XmlReaderOneFrame)->Apply(oneFrameSizes)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -162,6 +162,7 @@ QIODeviceXmlStream::QIODeviceXmlStream(const QString &name, QObject *parent)
     : AbstractXmlStream(name, parent), m_reader(new XmlReader(this))
 {
     connect(m_reader, &XmlReader::initialData, this, &QIODeviceXmlStream::initialData);
+    connect(m_reader, &XmlReader::error, this, &QIODeviceXmlStream::readerFailed);
     connect(this, &XmlStream::quotaExceeded, this, &QIODeviceXmlStream::askForMoreQuota);
 }
 
@@ -230,19 +231,63 @@ void QIODeviceXmlStream::askForMoreQuota()
     writeMessage(quotaExceededMessage);
 }
 
+QString QIODeviceXmlStream::peerDescription() const
+{
+    return name();
+}
+
+// A frame too large to take ends the stream as a lost connection does; the
+// reason names the peer and the size.
+void QIODeviceXmlStream::readerFailed()
+{
+    const QString reason = QStringLiteral("the message stream from %1 ended: %2")
+                               .arg(peerDescription(), m_reader->errorString());
+    qWarning("%s", qPrintable(reason));
+    if (closeReason().isNull())
+        setCloseReason(reason);
+    streamDisconnected();
+}
+
+void QIODeviceXmlStream::reportCutOffMessage()
+{
+    const int bytes = m_reader->unfinishedFrameBytes();
+    if (bytes >= 0)
+        qWarning("%s: the stream from %s ended inside a message: %d bytes of a cut-off message were dropped",
+                 qPrintable(name()), qPrintable(peerDescription()), bytes);
+}
+
+bool QIODeviceXmlStream::waitForReadDevice(int msecs)
+{
+    return m_readDevice && m_readDevice->waitForReadyRead(msecs);
+}
+
 void QIODeviceXmlStream::putBytes(const QByteArray &bytes)
 {
     m_reader->putBytes(bytes);
+}
+
+// What the device holds, as a piece of exactly that size: the spare room
+// that readAll leaves in its array would stay with every piece the reader
+// holds (a quarter more memory for a large frame arriving from a pipe).
+static QByteArray readAvailable(QIODevice *device)
+{
+    const qint64 available = device->bytesAvailable();
+    if (available <= 0)
+        return device->readAll();
+    return device->read(qMin<qint64>(available, 64 * 1024 * 1024));
 }
 
 void QIODeviceXmlStream::streamReadyRead()
 {
     if (!m_readDevice || !m_readDevice->isOpen())
         return;
-    m_reader->putBytes(m_readDevice->readAll());
-    const bool complete = m_reader->hasMessage();
-    while (m_reader->hasMessage())
-        QIODeviceXmlStream::streamMessageReceived(m_reader->nextMessage());
+    bool complete = false;
+    do {
+        m_reader->putBytes(readAvailable(m_readDevice));
+        complete = complete || m_reader->hasMessage();
+        while (m_reader->hasMessage())
+            QIODeviceXmlStream::streamMessageReceived(m_reader->nextMessage());
+    } while (m_readDevice && m_readDevice->isOpen() && m_readDevice->bytesAvailable() > 0 && !m_reader->hasFailed());
     m_messageArrived = complete;
 }
 
@@ -304,7 +349,7 @@ void QIODeviceXmlStream::closeWithReason()
             while (!acknowledged && isOpen()) {
                 if (!m_readDevice->waitForReadyRead(200))
                     break;
-                m_reader->putBytes(m_readDevice->readAll());
+                m_reader->putBytes(readAvailable(m_readDevice));
                 while (m_reader->hasMessage()) {
                     // Anything but the acknowledgement is discarded.
                     if (m_reader->nextMessage() == ackMessage) {
@@ -334,11 +379,10 @@ bool QIODeviceXmlStream::waitForMessage(int msecs)
             return true;
     }
     for (;;) {
-        QIODevice *device = m_readDevice;
-        if (!device)
+        if (!m_readDevice)
             return false;
         RaiiDecrementableIntIncrementor depth(&m_waitDepth);
-        const bool ready = device->waitForReadyRead(remaining);
+        const bool ready = waitForReadDevice(remaining);
         depth.decrement();
         if (!ready)
             return false;

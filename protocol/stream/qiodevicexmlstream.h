@@ -41,7 +41,9 @@ public slots:
     void sendAllQueuedMessages() override;
 
 protected slots:
-    void streamDisconnected();
+    // Transports whose device may report its end more than once override it
+    // to report the end once.
+    virtual void streamDisconnected();
     void streamConnected();
     void streamMessageReceived(const QString &message);
 
@@ -110,6 +112,10 @@ public:
 
     XmlReader *reader() const { return m_reader; }
 
+    // Who is on the other side, for messages about the stream: the stream's
+    // name unless a transport knows better.
+    virtual QString peerDescription() const;
+
 signals:
     void initialData(const QByteArray &data);
 
@@ -122,8 +128,17 @@ protected slots:
     void streamReadyRead();
     void streamMessageReceived(const QString &message);
 
+protected:
+    // Waits for the read device to have bytes (waitForMessage's device
+    // wait). False on a time-out or when the device cannot deliver more.
+    virtual bool waitForReadDevice(int msecs);
+    // Logs the end of the stream inside a frame: the bytes of a message
+    // cut off by the end are dropped, and said so.
+    void reportCutOffMessage();
+
 private slots:
     void askForMoreQuota();
+    void readerFailed();
 
 private:
     void closeDevices();

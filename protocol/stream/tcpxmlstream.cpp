@@ -81,6 +81,13 @@ QString TcpXmlStream::peerName() const
     return QString(QLatin1String(""));
 }
 
+QString TcpXmlStream::peerDescription() const
+{
+    if (!m_socket)
+        return QIODeviceXmlStream::peerDescription();
+    return QStringLiteral("%1 port %2").arg(m_socket->peerAddress().toString()).arg(m_socket->peerPort());
+}
+
 void TcpXmlStream::streamError(QAbstractSocket::SocketError socketError)
 {
     QString text;

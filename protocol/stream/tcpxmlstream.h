@@ -44,6 +44,8 @@ public:
     // empty one), else the socket's peer name.
     QString peerName() const;
     void setPeerName(const QString &name) { m_peerName = name; }
+    // The peer's address and port.
+    QString peerDescription() const override;
 
 public slots:
     void flush() override;
@@ -51,7 +53,7 @@ public slots:
 protected slots:
     void streamError(QAbstractSocket::SocketError socketError);
     // Reports a disconnection once per connection.
-    void streamDisconnected();
+    void streamDisconnected() override;
     void resetDisconnectedFlag();
 
 private:

@@ -98,6 +98,18 @@ QByteArray frame(const QString &message)
     return bytes;
 }
 
+QString tooLargeReason(qint64 bytes, bool complete, int limit)
+{
+    const QString limitText = limit % (1024 * 1024) == 0
+        ? QStringLiteral("%1 MiB").arg(limit / (1024 * 1024))
+        : QStringLiteral("%1 bytes").arg(limit);
+    if (complete)
+        return QStringLiteral("a message of %1 bytes is larger than the limit of %2").arg(bytes).arg(limitText);
+    return QStringLiteral("%1 bytes arrived without the end of a message, more than the limit of %2")
+        .arg(bytes)
+        .arg(limitText);
+}
+
 void writeFrame(QIODevice *device, const QString &message)
 {
     if (!device || !device->isOpen())
@@ -245,6 +257,21 @@ int XmlFrameScan::findEnd(int &searchFrom, int *droppedCount, QByteArray *droppe
     }
 }
 
+int XmlFrameScan::unfinishedBytes()
+{
+    const int s = findStart();
+    return s >= 0 ? buffer.size() - s - startMarkerSize : buffer.size();
+}
+
+void XmlFrameScan::reset(int &searchFrom)
+{
+    buffer.clear();
+    headKnown = false;
+    searchFrom = 0;
+    startFrom = 0;
+    startPos = -1;
+}
+
 QString XmlFrameScan::decodeBody(int pos, int length) const
 {
     if (length == 0)
@@ -300,10 +327,52 @@ XmlReader::XmlReader(QObject *parent)
 
 XmlReader::~XmlReader() = default;
 
+void XmlReader::fail(const QString &reason)
+{
+    scan.reset(searchFrom);
+    endPos = -1;
+    failed = true;
+    failure = reason;
+    emit error();
+}
+
+// False (after failing) when the bytes held exceed what a frame may hold.
+// Called with no end marker found yet, or with the next end marker at endPos.
+bool XmlReader::checkSize()
+{
+    if (endPos >= 0) {
+        const int body = endPos - scan.findStart() - startMarkerSize;
+        if (body > maximumBody) {
+            fail(XmlFraming::tooLargeReason(body, true, maximumBody));
+            return false;
+        }
+        return true;
+    }
+    // The last bytes may be the beginning of the end marker.
+    const int unfinished = scan.unfinishedBytes();
+    if (unfinished - (endMarkerSize - 1) > maximumBody) {
+        fail(XmlFraming::tooLargeReason(unfinished, false, maximumBody));
+        return false;
+    }
+    return true;
+}
+
+int XmlReader::unfinishedFrameBytes()
+{
+    if (failed || hasMessage())
+        return -1;
+    return scan.findStart() >= 0 ? scan.unfinishedBytes() : -1;
+}
+
 void XmlReader::putBytes(const QByteArray &bytes)
 {
-    if (bytes.isEmpty())
+    if (bytes.isEmpty() || failed)
         return;
+    if (qint64(buffer.size()) + bytes.size() > INT_MAX) {
+        // Positions in the buffer are ints: this much is never one frame.
+        fail(XmlFraming::tooLargeReason(qint64(buffer.size()) + bytes.size(), false, maximumBody));
+        return;
+    }
     buffer.append(bytes);
     scan.bytesAdded();
     if (messageTaken)
@@ -338,11 +407,13 @@ bool XmlReader::hasMessage()
 {
     if (endPos != -1)
         return true;
+    if (failed)
+        return false;
     QByteArray dropped;
     endPos = scan.findEnd(searchFrom, nullptr, &dropped);
     if (!dropped.isEmpty() && messageTaken)
         reportJunk(dropped);
-    return endPos != -1;
+    return checkSize() && endPos != -1;
 }
 
 QString XmlReader::nextMessage()

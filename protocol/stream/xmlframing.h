@@ -17,6 +17,10 @@ extern const QByteArray startMarker; // 13 bytes
 extern const QByteArray endMarker;   // 14 bytes
 constexpr int startMarkerSize = 13;
 constexpr int endMarkerSize = 14;
+// The largest body a reader takes: 512 MiB, well below what a QString holds
+// once the body is decoded. A larger frame, or as many bytes without the end
+// of a frame, is refused.
+constexpr int maximumBodySize = 512 * 1024 * 1024;
 
 // One framed message as bytes.
 QByteArray frame(const QString &message);
@@ -48,6 +52,12 @@ struct XmlFrameScan
     QString takeFrame(int endPos, QByteArray *junk, int &searchFrom);
     // To be called whenever bytes were added to the buffer.
     void bytesAdded() { headKnown = false; }
+    // Bytes held that belong to no complete frame, when no end marker lies
+    // in the buffer: the body so far after a start marker, or everything
+    // when there is no start marker.
+    int unfinishedBytes();
+    // Drops everything held.
+    void reset(int &searchFrom);
 
     KyrRingBuffer &buffer;
     int startFrom = 0; // no start marker begins before this position
@@ -90,6 +100,18 @@ public:
 
     // Bytes held and not yet taken.
     int bufferedSize() const { return buffer.size(); }
+    // The body bytes of a frame that has begun and not ended, or -1 when
+    // none has begun.
+    int unfinishedFrameBytes();
+
+    // A frame whose body is larger than this (XmlFraming::maximumBodySize
+    // unless set), or as many bytes without the end of a frame, makes the
+    // reader fail: it drops what it holds, emits error() once and takes no
+    // more bytes.
+    void setMaximumBodySize(int bytes) { maximumBody = bytes; }
+    bool hasFailed() const { return failed; }
+    // What made the reader fail; empty before.
+    QString errorString() const { return failure; }
 
 signals:
     void error();
@@ -99,12 +121,18 @@ public slots:
     void putBytes(const QByteArray &bytes);
 
 private:
+    bool checkSize();
+    void fail(const QString &reason);
+
     KyrRingBuffer buffer;
     int searchFrom = 0;
     int endPos = -1;
     int initialDataSent = 0;
     bool messageTaken = false;
     XmlFrameScan scan;
+    int maximumBody = XmlFraming::maximumBodySize;
+    bool failed = false;
+    QString failure;
 };
 
 // A push-style frame reader: emits every message as soon as its frame is
@@ -129,3 +157,9 @@ private:
     KyrRingBuffer buffer;
     XmlFrameScan scan;
 };
+
+namespace XmlFraming {
+// The reason a reader gives for a frame too large to take: a complete frame
+// of `bytes` body bytes, or `bytes` bytes without the end of a frame.
+QString tooLargeReason(qint64 bytes, bool complete, int limit);
+} // namespace XmlFraming

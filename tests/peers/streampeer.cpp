@@ -12,6 +12,10 @@
 //   junk N            write N unframed junk bytes ("0123456789" repeated)
 //   send XML          write XML as one frame, in one write
 //   split XML         write XML's frame one byte at a time, 1 ms apart
+//   flood N           write one frame whose body is N bytes of filler text,
+//                     in pieces of 64 KiB, as fast as the pipe takes them
+//   endless           write a start marker, then filler text without end
+//   close-output      close standard output (the process goes on)
 //   limited XML       send XML against the quota the other side grants
 //   expect ELEMENT [NAME=VALUE ...]
 //                     wait for the next ordinary message; its element name and
@@ -41,9 +45,12 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <poll.h>
+#include <unistd.h>
 
 namespace {
 
@@ -78,6 +85,40 @@ void complain(const QString &text)
 {
     fprintf(stderr, "stream-peer: %s\n", text.toLocal8Bit().constData());
     fflush(stderr);
+}
+
+// Writes all bytes to standard output, waiting while the pipe is full.
+bool writeAll(const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(STDOUT_FILENO, data, size_t(size));
+        if (n > 0) {
+            data += n;
+            size -= n;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd p{STDOUT_FILENO, POLLOUT, 0};
+            ::poll(&p, 1, -1);
+        } else if (n < 0 && errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A frame body of `bytes` bytes of filler (bytes < 0: without end, and
+// without the end marker), written straight to the pipe.
+void flood(qint64 bytes)
+{
+    const QByteArray piece(64 * 1024, 'x');
+    if (!writeAll(XmlFraming::startMarker.constData(), XmlFraming::startMarkerSize))
+        return;
+    for (qint64 left = bytes; bytes < 0 || left > 0;) {
+        const qint64 n = bytes < 0 ? piece.size() : qMin<qint64>(left, piece.size());
+        if (!writeAll(piece.constData(), n))
+            return;
+        left -= n;
+    }
+    writeAll(XmlFraming::endMarker.constData(), XmlFraming::endMarkerSize);
 }
 
 class Peer : public QObject
@@ -197,6 +238,15 @@ private:
             } else if (word == QLatin1String("limited")) {
                 m_stream.sendQuotaLimitedMessage(rest, true);
                 drain();
+            } else if (word == QLatin1String("flood") || word == QLatin1String("endless")) {
+                drain();
+                flood(word == QLatin1String("flood") ? rest.toLongLong() : -1);
+            } else if (word == QLatin1String("close-output")) {
+                drain();
+                // The pipe's last writer goes; later writes land in /dev/null.
+                const int null = ::open("/dev/null", O_WRONLY);
+                ::dup2(null, STDOUT_FILENO);
+                ::close(null);
             } else if (word == QLatin1String("split")) {
                 m_pending = XmlFraming::frame(rest);
                 m_wait = Wait::Timer;

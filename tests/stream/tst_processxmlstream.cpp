@@ -6,6 +6,8 @@
 #include "testmain.h"
 #include "testsupport.h"
 
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -30,7 +32,10 @@ struct PeerRun
             stream.setProcess(&process);
         process.start();
     }
-    bool waitForEnd() { return TestSupport::waitUntil([this] { return !ended.isEmpty(); }); }
+    bool waitForEnd(int timeoutMs = 60000)
+    {
+        return TestSupport::waitUntil([this] { return !ended.isEmpty(); }, timeoutMs);
+    }
     bool waitForMessages(int n) { return TestSupport::waitUntil([this, n] { return messages.size() >= n; }); }
     QString peerErrors() const { return errors; }
 
@@ -52,6 +57,9 @@ private slots:
     void initTestCase();
     void endings_data();
     void endings();
+    void outputClosedWhileAlive_data();
+    void outputClosedWhileAlive();
+    void outputClosedDuringWait();
     void initialTextJunkAndSplitFrames();
     void quotaBothWays();
     void orderlyClose();
@@ -97,6 +105,62 @@ void TestProcessXmlStream::endings()
     QCOMPARE(run.ended, signal);
     QCOMPARE(run.messages.isEmpty(), signal == QLatin1String("disconnectedEarly"));
     QVERIFY(!run.stream.isOpen());
+}
+
+// A peer that closes its output and goes on running has lost its side of
+// the stream: the stream ends as when its read pipe is lost, says so when
+// a message was cut off, and ends the process. The peer would pause for
+// ten minutes; the wait allows ten seconds.
+void TestProcessXmlStream::outputClosedWhileAlive_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("signal");
+    QTest::addColumn<QString>("cutOff");
+
+    QTest::newRow("idle") << QStringList{"send <hello/>", "close-output", "pause 600000"}
+                          << QStringList{"<hello/>"} << "disconnected" << "";
+    QTest::newRow("before any message") << QStringList{"print Welcome\n", "close-output", "pause 600000"}
+                                        << QStringList() << "disconnectedEarly" << "";
+    QTest::newRow("inside a reply")
+        << QStringList{"send <hello/>", "print <KYR_MESSAGE><reply>", "close-output", "pause 600000"}
+        << QStringList{"<hello/>"} << "disconnected" << "7 bytes";
+}
+
+void TestProcessXmlStream::outputClosedWhileAlive()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, signal);
+    QFETCH(QString, cutOff);
+    if (!cutOff.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^Test: the stream from stream-peer \\(process \\d+\\) ended inside "
+                                                "a message: " + cutOff + " of a cut-off message were dropped$"));
+    PeerRun run(steps);
+    QVERIFY2(run.waitForEnd(10000), qPrintable(run.peerErrors()));
+    QCOMPARE(run.stream.closeReason(), QStringLiteral("the client closed the read pipe"));
+    QCOMPARE(run.ended, signal);
+    QCOMPARE(run.messages, messages);
+    QVERIFY(!run.stream.isOpen());
+    QVERIFY(TestSupport::waitUntil([&run] { return run.process.state() == QProcess::NotRunning; }));
+}
+
+// A synchronous wait in progress when the output ends returns as failed,
+// long before its own time-out.
+void TestProcessXmlStream::outputClosedDuringWait()
+{
+    PeerRun run({"send <hello/>", "expect ping", "close-output", "pause 600000"});
+    QVERIFY(run.waitForMessages(1));
+    run.stream.sendMessage(QStringLiteral("<ping/>"));
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!run.stream.waitForMessage(TestSupport::scaledTimeout(30000)));
+    QVERIFY2(timer.elapsed() < TestSupport::scaledTimeout(15000), "the wait ran into its time-out");
+    QVERIFY(run.waitForEnd(10000));
+    QCOMPARE(run.stream.closeReason(), QStringLiteral("the client closed the read pipe"));
+    QCOMPARE(run.ended, QStringLiteral("disconnected"));
+    QVERIFY(!run.stream.waitForMessage(-1)); // an ended stream does not wait
 }
 
 // Text before the first frame goes out as initial data; 13 junk bytes

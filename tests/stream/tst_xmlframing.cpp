@@ -4,6 +4,7 @@
 #include "testmain.h"
 
 #include <QBuffer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -90,6 +91,8 @@ private slots:
     void bodiesAcrossPieces_data();
     void bodiesAcrossPieces();
     void completeOnlyAfterLastByte();
+    void frameSizeLimit_data();
+    void frameSizeLimit();
     void nextMessageWithoutFrame();
     void heldBackMarkerPrefix();
     void frameBytes_data();
@@ -238,6 +241,69 @@ void TestXmlFraming::completeOnlyAfterLastByte()
     QVERIFY(reader.hasMessage());
     QCOMPARE(reader.nextMessage(), QStringLiteral("<a/>"));
     QVERIFY(!reader.hasMessage());
+    QCOMPARE(reader.bufferedSize(), 0);
+}
+
+// With a limit of 100 body bytes: frames up to it are taken; a larger one,
+// or more bytes than that without the end of a frame, makes the reader drop
+// everything, report once, and take nothing more. A banner before the first
+// frame is handed out as it arrives and never counts.
+void TestXmlFraming::frameSizeLimit_data()
+{
+    QTest::addColumn<QList<QByteArray>>("pieces");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("error"); // a pattern
+
+    const QByteArray limit(100, 'x');
+    const QByteArray over(101, 'x');
+    auto cut = [](const QByteArray &bytes, int size) {
+        QList<QByteArray> pieces;
+        for (int i = 0; i < bytes.size(); i += size)
+            pieces << bytes.mid(i, size);
+        return pieces;
+    };
+    QTest::newRow("a body at the limit") << cut(framed(limit) + framed("<b/>"), 7)
+                                         << QStringList{QString(limit), "<b/>"} << "";
+    QTest::newRow("a long banner first") << cut(QByteArray(1000, '-') + framed("<a/>"), 64)
+                                         << QStringList{"<a/>"} << "";
+    QTest::newRow("one byte over, whole in one piece")
+        << QList<QByteArray>{framed("<a/>") + framed(over) + framed("<b/>")} << QStringList{"<a/>"}
+        << "a message of 101 bytes is larger than the limit of 100 bytes";
+    // Without an end marker the last 13 bytes may still begin one.
+    QTest::newRow("no end marker") << cut(framed("<a/>") + "<KYR_MESSAGE>" + over + over, 10)
+                                   << QStringList{"<a/>"}
+                                   << "1\\d\\d bytes arrived without the end of a message, more than the limit of "
+                                      "100 bytes";
+    QTest::newRow("junk without frames") << cut(framed("<a/>") + over + "0123456789ABC", 114) << QStringList{"<a/>"}
+                                         << "114 bytes arrived without the end of a message, more than the limit "
+                                            "of 100 bytes";
+}
+
+void TestXmlFraming::frameSizeLimit()
+{
+    QFETCH(QList<QByteArray>, pieces);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, error);
+    XmlReader reader;
+    reader.setMaximumBodySize(100);
+    QSignalSpy failed(&reader, &XmlReader::error);
+    QStringList got;
+    for (const QByteArray &piece : pieces + QList<QByteArray>{framed("<late/>")}) {
+        reader.putBytes(piece);
+        while (reader.hasMessage())
+            got << reader.nextMessage();
+    }
+    if (error.isEmpty()) {
+        QCOMPARE(got, messages + QStringList{"<late/>"});
+        QCOMPARE(failed.count(), 0);
+        QVERIFY(!reader.hasFailed());
+        return;
+    }
+    QCOMPARE(got, messages);
+    QCOMPARE(failed.count(), 1);
+    QVERIFY(reader.hasFailed());
+    QVERIFY2(QRegularExpression("^" + error + "$").match(reader.errorString()).hasMatch(),
+             qPrintable(reader.errorString()));
     QCOMPARE(reader.bufferedSize(), 0);
 }
 

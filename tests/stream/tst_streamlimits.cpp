@@ -1,0 +1,101 @@
+// A peer that sends a frame far over the limit, or one without end: the
+// stream ends with a reason naming the peer and the size, as a lost
+// connection ends, and memory stays within the limit and a small margin.
+//
+// Each case moves about 512 MiB through a pipe and holds as much: a few
+// seconds, and run on its own (RUN_SERIAL) so that parallel tests do not
+// add their memory to it.
+
+#include "protocol/stream/processxmlstream.h"
+#include "protocol/stream/xmlframing.h"
+#include "testmain.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <malloc.h>
+
+namespace {
+
+// A field of /proc/self/status in KiB ("VmRSS", "VmHWM").
+qint64 statusKiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+constexpr qint64 marginKiB = 64 * 1024;
+
+} // namespace
+
+class TestStreamLimits : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void oversizedFrame_data();
+    void oversizedFrame();
+};
+
+void TestStreamLimits::initTestCase()
+{
+    QVERIFY2(QFile::exists(TestSupport::peerProgram(QStringLiteral("stream-peer"))), "stream-peer not built");
+    QVERIFY(statusKiB("VmHWM") > 0);
+}
+
+void TestStreamLimits::oversizedFrame_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("size");
+
+    QTest::newRow("1.1 GiB") << "flood 1181116006" << "\\d+ bytes arrived without the end of a message";
+    QTest::newRow("no end") << "endless" << "\\d+ bytes arrived without the end of a message";
+}
+
+void TestStreamLimits::oversizedFrame()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, size);
+    const QString reason = "the message stream from stream-peer \\(process \\d+\\) ended: " + size
+        + ", more than the limit of 512 MiB";
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^" + reason + "$"));
+
+    QProcess process;
+    QProcessXmlStream stream(QStringLiteral("Test"));
+    QStringList messages;
+    bool ended = false;
+    QObject::connect(&stream, &XmlStream::receiveMessage, [&](const QString &m) { messages << m; });
+    QObject::connect(&stream, &XmlStream::disconnected, [&] { ended = true; });
+    stream.setProcess(&process);
+    process.start(TestSupport::peerProgram(QStringLiteral("stream-peer")), {"send <hello/>", step, "pause 600000"});
+
+    // The bound is checked while the bytes arrive, so that a reader that
+    // holds everything fails here instead of filling the machine. What an
+    // earlier case freed goes back to the system first.
+    malloc_trim(0);
+    const qint64 boundKiB = statusKiB("VmRSS") + XmlFraming::maximumBodySize / 1024 + marginKiB;
+    qint64 rssKiB = 0;
+    QVERIFY(TestSupport::waitUntil([&] {
+        rssKiB = statusKiB("VmRSS");
+        return ended || rssKiB > boundKiB;
+    }));
+    QVERIFY2(rssKiB <= boundKiB, qPrintable(QStringLiteral("%1 KiB resident").arg(rssKiB)));
+    QVERIFY2(statusKiB("VmHWM") <= boundKiB, qPrintable(QStringLiteral("peak %1 KiB").arg(statusKiB("VmHWM"))));
+    QCOMPARE(messages, QStringList{"<hello/>"});
+    QVERIFY2(QRegularExpression("^" + reason + "$").match(stream.closeReason()).hasMatch(),
+             qPrintable(stream.closeReason()));
+    QVERIFY(TestSupport::waitUntil([&] { return process.state() == QProcess::NotRunning; }));
+}
+
+CORVETH_TEST_GUILESS_MAIN(TestStreamLimits)
+#include "tst_streamlimits.moc"
