@@ -115,4 +115,9 @@ QString findProgram(const QString &name)
     return QStandardPaths::findExecutable(name);
 }
 
+bool isCiRun()
+{
+    return qgetenv("CI") == "true";
+}
+
 } // namespace TestSupport
