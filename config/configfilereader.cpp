@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "common/productpaths.h"
+#include "common/timinglog.h"
 #include "config/argparser.h"
 #include "config/configfiledescriptor.h"
 #include "config/kyrconfig.h"
@@ -91,6 +92,7 @@ bool isReadableConfigFile(const QString &path)
 
 bool KyrConfig::read()
 {
+    const TimingLog::Scope timed(QStringLiteral("KyrConfig::read"));
     readConfigFile(m_userDescriptor);
     if (readConfigFile(m_systemDescriptor))
         return true;

@@ -35,8 +35,6 @@ void ProcessSetValidator::normalize(QString &input) const
 bool ProcessSetValidator::parseRanks(const QString &text, ProcessSet *ranks)
 {
     *ranks = ProcessSet();
-    if (text.isEmpty())
-        return true;
     return ranks->parse(text);
 }
 

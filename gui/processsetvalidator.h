@@ -24,8 +24,8 @@ public:
 
     const ProcessSet &allowedRanks() const { return m_allowed; }
 
-    // Reads a rank list; an empty text is the empty set. False on a bad
-    // element, with the ranks read before it in *ranks.
+    // Reads a rank list. False for an empty text, and on a bad element,
+    // with the ranks read before it in *ranks.
     static bool parseRanks(const QString &text, ProcessSet *ranks);
 
 private:

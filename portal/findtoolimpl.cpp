@@ -16,8 +16,7 @@ void FindToolImpl::init(const QStringList &localPaths, const QString &exp, bool 
     m_regularExpression = re_;
     m_position = 0;
     if (re_)
-        m_expression = QRegularExpression(exp, cs_ ? QRegularExpression::NoPatternOption
-                                                   : QRegularExpression::CaseInsensitiveOption);
+        m_expression = QRegExp(exp, m_caseSensitivity, QRegExp::RegExp);
     m_filesSearched = m_linesSearched = m_hits = 0;
     m_cancelled = false;
 }
@@ -49,7 +48,7 @@ void FindToolImpl::next()
         while (!stream.atEnd()) {
             const QString line = stream.readLine();
             ++lines;
-            const bool match = m_regularExpression ? (m_expression.isValid() && m_expression.match(line).hasMatch())
+            const bool match = m_regularExpression ? (m_expression.isValid() && m_expression.indexIn(line) >= 0)
                                                    : line.contains(m_text, m_caseSensitivity);
             if (match) {
                 ++m_hits;

@@ -2,9 +2,10 @@
 
 // Searches a list of files of this host for a text or a regular
 // expression, line by line, one file per event-loop turn, and streams
-// every hit.
+// every hit. Expressions are in QRegExp's syntax, the one users' saved
+// patterns are written in (ab{,2}c, no inline options such as (?i)).
 
-#include <QRegularExpression>
+#include <QRegExp>
 #include <QString>
 #include <QStringList>
 
@@ -35,7 +36,7 @@ private:
     QStringList m_files;
     int m_position = 0;
     QString m_text;
-    QRegularExpression m_expression;
+    QRegExp m_expression;
     Qt::CaseSensitivity m_caseSensitivity = Qt::CaseSensitive;
     qint32 m_filesSearched = 0;
     qint32 m_linesSearched = 0;

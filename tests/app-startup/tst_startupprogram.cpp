@@ -274,6 +274,9 @@ void TestStartupProgram::timingLogOnStandardErrorInGuiRun()
     QVERIFY2(waitUntil([&] { return run.standardError().contains("]: Time for Registering icon resources: "); }, 30000),
              run.standardError().constData());
     QVERIFY(run.standardError().contains("]: Time for Setting ArgParser: "));
+    // Reading the configuration comes later in the start.
+    QVERIFY2(waitUntil([&] { return run.standardError().contains("]: Time for KyrConfig::read: "); }, 30000),
+             run.standardError().constData());
 }
 
 void TestStartupProgram::userConfigDirectoryVariables_data()
@@ -475,7 +478,7 @@ void TestStartupProgram::crashWritesGdbBacktrace_data()
 void TestStartupProgram::crashWritesGdbBacktrace()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty())
-        QSKIP("gdb is not installed (Debian package gdb)");
+        SKIP_FOR_MISSING_PROGRAM("gdb is not installed (Debian package gdb)");
     QFETCH(QStringList, environment);
     QFETCH(bool, apology);
     Sandbox box;
@@ -585,7 +588,7 @@ void TestStartupProgram::crashOnWorkerThread()
     QFETCH(QString, mode);
     const bool exitChosen = mode == QLatin1String("exit");
     if (exitChosen && QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty())
-        QSKIP("gdb is not installed (Debian package gdb)");
+        SKIP_FOR_MISSING_PROGRAM("gdb is not installed (Debian package gdb)");
     Sandbox box;
     const QString backtrace = QDir(box.home()).filePath(QStringLiteral("bt.txt"));
     QProcess probe;

@@ -78,7 +78,7 @@ void TestTextExpansion::hostileWords()
     // So does a real POSIX shell.
     const QString sh = TestSupport::findProgram("sh");
     if (sh.isEmpty())
-        QSKIP("no sh on PATH");
+        SKIP_FOR_MISSING_PROGRAM("no sh on PATH");
     QProcess shell;
     shell.start(sh, {"-c", "printf '%s\\n' " + joined});
     QVERIFY(shell.waitForFinished(10000));

@@ -224,6 +224,10 @@ void TestDebuggerDialogs::changeAttachedButtonFollowsTheSubset()
     ranks->setRanks(ProcessSet(0, 3));
     QCOMPARE(button->text(), QStringLiteral("&Attach to 3 processes"));
     QVERIFY(button->isEnabled());
+    // An empty subset is no rank list: nothing to attach to.
+    ranks->setRanks(ProcessSet());
+    QCOMPARE(button->text(), QStringLiteral("&Attach to..."));
+    QVERIFY(!button->isEnabled());
 }
 
 void TestDebuggerDialogs::memoryOptionsWithoutSessionOfferTheRunDialogsRanks()

@@ -24,6 +24,7 @@
 #include "gui/sourceviews/kyrsourceviewhost.h"
 #include "protocol/replies/positionresponse.h"
 #include "testmain.h"
+#include "testsupport.h"
 
 #include <QAction>
 #include <QDir>
@@ -274,7 +275,7 @@ void TestKyrSourceViews::helpersAndStaticCheckOnOpenAndSave()
 {
     const QString cppcheck = QStandardPaths::findExecutable(QStringLiteral("cppcheck"));
     if (cppcheck.isEmpty())
-        QSKIP("cppcheck is not installed");
+        SKIP_FOR_MISSING_PROGRAM("cppcheck is not installed");
     const QString libexec = m_dir->filePath(QStringLiteral("inst/libexec"));
     QVERIFY(QDir().mkpath(libexec));
     QVERIFY(writeHelper(libexec + QStringLiteral("/cpp_vargrabber"), "cat >/dev/null\nprintf '3\\na\\n4\\na\\n'\n"));

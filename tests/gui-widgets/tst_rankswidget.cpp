@@ -85,7 +85,7 @@ private slots:
         QTest::newRow("subset") << "0-3" << "lightgreen" << "25%" << true << true << true;
         QTest::newRow("rounds halves up") << "0-2,8-9,15" << "lightgreen" << "38%" << true << true << true;
         QTest::newRow("outside the allowed ranks") << "3,20" << "lightyellow" << "" << false << false << false;
-        QTest::newRow("empty") << "" << "lightyellow" << "0%" << true << false << true;
+        QTest::newRow("empty") << "" << "lightyellow" << "0%" << true << false << false;
         QTest::newRow("open range") << "3-" << "lightyellow" << "" << false << false << false;
         // Judged with the cursor at the start, a text that can never be a
         // rank list still counts as one being typed.

@@ -43,7 +43,7 @@ private slots:
     {
         const QString launcher = QStringLiteral("/usr/bin/mpirun.openmpi");
         if (!QFileInfo(launcher).isExecutable())
-            QSKIP("Debian's openmpi-bin is not installed (no /usr/bin/mpirun.openmpi)");
+            SKIP_FOR_MISSING_PROGRAM("Debian's openmpi-bin is not installed (no /usr/bin/mpirun.openmpi)");
         QCOMPARE(detectedName(launcher), QStringLiteral("OpenMPI"));
     }
 
@@ -52,7 +52,7 @@ private slots:
     {
         const QString launcher = QStringLiteral("/usr/bin/mpiexec.mpich");
         if (!QFileInfo(launcher).isExecutable())
-            QSKIP("Debian's mpich is not installed (no /usr/bin/mpiexec.mpich)");
+            SKIP_FOR_MISSING_PROGRAM("Debian's mpich is not installed (no /usr/bin/mpiexec.mpich)");
         QCOMPARE(detectedName(launcher), QStringLiteral("mpich 4 mpmd"));
     }
 

@@ -76,7 +76,7 @@ private slots:
         ApplicationPropertiesProbe::setReadBudget(probeBudgetMs);
         m_compiler = TestSupport::findProgram(QStringLiteral("g++"));
         if (m_compiler.isEmpty() || TestSupport::findProgram(QStringLiteral("nm")).isEmpty())
-            QSKIP("g++ and nm are needed to build and list the probed programs");
+            SKIP_FOR_MISSING_PROGRAM("g++ and nm are needed to build and list the probed programs");
 
         QVERIFY(compile(QStringLiteral("plain"), "int main() { return 0; }\n", {}));
         QVERIFY(compile(QStringLiteral("threads"),

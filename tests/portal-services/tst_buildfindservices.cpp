@@ -174,7 +174,12 @@ private slots:
         QTest::newRow("plain, no case") << "alpha" << false << false << 3;
         QTest::newRow("plain pattern characters") << "a(b" << false << true << 1;
         QTest::newRow("expression") << "^al.ha$" << true << false << 2;
+        QTest::newRow("expression, case") << "^AL.HA" << true << true << 1;
         QTest::newRow("invalid expression") << "a(b" << true << true << 0;
+        // The classic syntax users' saved patterns are written in: {,n} is
+        // a quantifier, and there are no inline options.
+        QTest::newRow("empty lower bound") << "Al{,1}pha" << true << true << 2;
+        QTest::newRow("no inline option") << "(?i)alpha" << true << true << 0;
         QTest::newRow("empty text hits every line") << "" << false << true << 5;
     }
 

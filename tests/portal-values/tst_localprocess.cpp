@@ -71,7 +71,7 @@ void TestLocalProcess::initTestCase()
     m_sh = TestSupport::findProgram(QStringLiteral("sh"));
     m_sleep = TestSupport::findProgram(QStringLiteral("sleep"));
     if (m_sh.isEmpty() || m_sleep.isEmpty())
-        QSKIP("sh and sleep are needed to play the child programs");
+        SKIP_FOR_MISSING_PROGRAM("sh and sleep are needed to play the child programs");
     QVERIFY(m_libexec.isValid());
     // A remote-exec script that records its arguments, one a line, and
     // reports success: it stands in for the SSH client.

@@ -208,7 +208,7 @@ void TestBackendTarball::reuseOfCurrentTarball()
     QFETCH(bool, kept);
     const QString tarProgram = TestSupport::findProgram("tar");
     if (tarProgram.isEmpty())
-        QSKIP("tar is not installed");
+        SKIP_FOR_MISSING_PROGRAM("tar is not installed");
 
     const QDateTime now = QDateTime::currentDateTime();
     const QDateTime earlier = now.addDays(-2);

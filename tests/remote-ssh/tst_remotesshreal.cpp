@@ -52,7 +52,7 @@ private slots:
                                                                  : TestSupport::findProgram("sshd");
         if (sshd.isEmpty() || TestSupport::findProgram("ssh").isEmpty()
             || TestSupport::findProgram("ssh-keygen").isEmpty())
-            QSKIP("OpenSSH's sshd, ssh and ssh-keygen are needed");
+            SKIP_FOR_MISSING_PROGRAM("OpenSSH's sshd, ssh and ssh-keygen are needed");
         if (getuid() == 0 && !QFileInfo::exists("/run/sshd"))
             QSKIP("sshd run as root needs its privilege separation directory /run/sshd");
         QVERIFY(m_dir.isValid());

@@ -242,7 +242,7 @@ void TestStaticCodeCheck::realCppcheckOnALeadingDashFile()
 {
     const QString cppcheck = QStandardPaths::findExecutable(QStringLiteral("cppcheck"));
     if (cppcheck.isEmpty())
-        QSKIP("cppcheck is not installed");
+        SKIP_FOR_MISSING_PROGRAM("cppcheck is not installed");
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/check dir-XXXXXX"));
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("inst/libexec")));
     QVERIFY(QFile::link(cppcheck, dir.filePath(QStringLiteral("inst/libexec/cppcheck"))));

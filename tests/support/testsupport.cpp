@@ -151,4 +151,9 @@ QString findProgram(const QString &name)
     return QStandardPaths::findExecutable(name);
 }
 
+bool isCiRun()
+{
+    return qgetenv("CI") == "true";
+}
+
 } // namespace TestSupport

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QStringList>
 #include <QMutex>
+#include <QTest>
 #include <functional>
 
 namespace TestSupport {
@@ -97,4 +98,19 @@ private:
 // Full path of a program on PATH, or an empty string.
 QString findProgram(const QString &name);
 
+// Whether this is a CI run (CI=true in the environment). scripts/dev installs
+// every program the suite needs, so there a missing one is a missing install
+// step rather than a developer's machine without it.
+bool isCiRun();
+
 } // namespace TestSupport
+
+// Ends the current test because a program it needs is missing: a skip on a
+// developer's machine, a failure in a CI run. `message` names the program
+// and, where it differs, its Debian package.
+#define SKIP_FOR_MISSING_PROGRAM(message)                                                          \
+    do {                                                                                           \
+        if (TestSupport::isCiRun())                                                                \
+            QFAIL(message);                                                                        \
+        QSKIP(message);                                                                            \
+    } while (false)

@@ -428,7 +428,7 @@ void MpiWrapperTaskTest::scriptArgumentsAndEnvironment()
 void MpiWrapperTaskTest::cleanUpRemovesOnlyStaleWrappers()
 {
     if (TestSupport::findProgram(QStringLiteral("ps")).isEmpty())
-        QSKIP("needs ps (Debian package procps)");
+        SKIP_FOR_MISSING_PROGRAM("needs ps (Debian package procps)");
     // The real process listing: this test's own process is in it, and no
     // process has the number 987654321 (above any pid limit).
     const QString prefix = QStringLiteral("liborq-sampler-pmpi-%1-").arg(host());

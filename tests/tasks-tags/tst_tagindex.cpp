@@ -449,7 +449,7 @@ void TagIndexTest::indexerArguments()
 void TagIndexTest::rebuildAndLoad()
 {
     if (!haveCtags())
-        QSKIP("ctags (Debian package universal-ctags) is not installed");
+        SKIP_FOR_MISSING_PROGRAM("ctags (Debian package universal-ctags) is not installed");
 
     const QString src = mDir->filePath(QStringLiteral("src"));
     const QString a = src + QStringLiteral("/a.c");
@@ -567,7 +567,7 @@ void TagIndexTest::outOfDate_data()
 void TagIndexTest::outOfDate()
 {
     if (!haveCtags())
-        QSKIP("ctags (Debian package universal-ctags) is not installed");
+        SKIP_FOR_MISSING_PROGRAM("ctags (Debian package universal-ctags) is not installed");
     QFETCH(QByteArray, index);
     QFETCH(int, indexAgeHours);
     QFETCH(bool, beforeEpoch);
@@ -738,7 +738,7 @@ void TagIndexTest::indexerMissing()
 void TagIndexTest::failedRenameKeepsOldIndex()
 {
     if (!haveCtags())
-        QSKIP("ctags (Debian package universal-ctags) is not installed");
+        SKIP_FOR_MISSING_PROGRAM("ctags (Debian package universal-ctags) is not installed");
     // The index's name is taken by a directory, which no file can replace.
     const QString source = mDir->filePath(QStringLiteral("src/a.c"));
     QVERIFY(TestSupport::writeFile(source, "int foo(void) { return 1; }\n"));

@@ -117,7 +117,7 @@ void tst_Gzip::oursReadBySystemGzip_data()
 void tst_Gzip::oursReadBySystemGzip()
 {
     if (m_gzip.isEmpty())
-        QSKIP("gzip is not installed");
+        SKIP_FOR_MISSING_PROGRAM("gzip is not installed");
     QFETCH(QByteArray, data);
     int exitCode = -1;
     const QByteArray unpacked = runGzip({QStringLiteral("-dc")}, gzip::gzip(data), &exitCode);
@@ -139,7 +139,7 @@ void tst_Gzip::systemGzipReadByOurs_data()
 void tst_Gzip::systemGzipReadByOurs()
 {
     if (m_gzip.isEmpty())
-        QSKIP("gzip is not installed");
+        SKIP_FOR_MISSING_PROGRAM("gzip is not installed");
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, data);
     int exitCode = -1;
