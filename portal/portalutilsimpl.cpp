@@ -12,7 +12,10 @@
 #include <QTemporaryFile>
 #include <QTextCodec>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <unistd.h>
 
@@ -131,8 +134,19 @@ FileSystemError PortalUtilsImpl::renameFile(const QString &srcFilePath, const QS
 {
     if (!pathExists(srcFilePath))
         return error(FileSystemError::NotFound);
-    if (overwrite && pathExists(destFilePath))
+    if (overwrite && pathExists(destFilePath)) {
+        // One rename replaces the destination, so that there is no moment
+        // without a file there; across file systems the destination goes
+        // first and the source is moved by copying.
+        const QFileInfo dest(destFilePath);
+        if (dest.isDir() && !dest.isSymLink())
+            return error(FileSystemError::AlreadyExists);
+        if (::rename(QFile::encodeName(srcFilePath).constData(), QFile::encodeName(destFilePath).constData()) == 0)
+            return error(FileSystemError::NoError);
+        if (errno != EXDEV)
+            return error(FileSystemError::AlreadyExists);
         QFile::remove(destFilePath);
+    }
     return error(QFile::rename(srcFilePath, destFilePath) ? FileSystemError::NoError
                                                           : FileSystemError::AlreadyExists);
 }
@@ -166,59 +180,102 @@ QString PortalUtilsImpl::temporaryNameBeside(const QString &path)
     return QString();
 }
 
+namespace {
+
+// Writes and flushes the data to an open file, with the result of
+// writeBinaryFile. `shownPath` is the path the caller named.
+FileSystemError writeAll(QFile &file, const QString &shownPath, const QByteArray &data)
+{
+    const auto failed = [&file, &shownPath]() {
+        const QString message = QStringLiteral("Unable to write to file \"%1\": %2").arg(shownPath, file.errorString());
+        file.close();
+        return error(FileSystemError::WriteFailed, message);
+    };
+    // A short write (the disk filling up) is followed by another, which
+    // fails with the reason.
+    for (qint64 written = 0; written < data.size();) {
+        const qint64 n = file.write(data.constData() + written, data.size() - written);
+        if (n <= 0)
+            return failed();
+        written += n;
+    }
+    // A write that only fails when the data reaches the disk is a failed write too.
+    if (!file.flush())
+        return failed();
+    return error(FileSystemError::NoError);
+}
+
+FileSystemError openFailed(const QString &shownPath, const QString &reason)
+{
+    return error(FileSystemError::OpenFailed, QStringLiteral("Unable to open file \"%1\": %2").arg(shownPath, reason));
+}
+
+// Creates `path`, which must not exist, for writing with the permission
+// bits `mode` (less the umask).
+FileSystemError createNew(QFile &file, const QString &shownPath, mode_t mode)
+{
+    const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0)
+        return openFailed(shownPath, QString::fromLocal8Bit(std::strerror(errno)));
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return openFailed(shownPath, file.errorString());
+    }
+    return error(FileSystemError::NoError);
+}
+
+} // namespace
+
 FileSystemError PortalUtilsImpl::writeBinaryFile(const QString &filePath, const QByteArray &data)
 {
     if (!QFileInfo(parentDirectory(filePath)).isDir())
         return error(FileSystemError::DirectoryNotFound,
                      QStringLiteral("Parent directory of \"%1\" does not exist.").arg(filePath));
 
-    QString aside;
-    QFileDevice::Permissions permissions;
-    // Only a file is moved aside; a directory in the way makes the open fail.
-    if (QFileInfo(filePath).isFile()) {
-        permissions = QFile::permissions(filePath);
-        aside = temporaryNameBeside(filePath);
-        if (aside.isEmpty())
-            return error(FileSystemError::AlreadyExists, QStringLiteral("Unable to allocate temporary file name."));
-        if (!QFile::rename(filePath, aside))
-            return error(FileSystemError::RenameFailed,
-                         QStringLiteral("Unable to rename \"%1\" to \"%2\".").arg(filePath, aside));
+    // What a rename cannot replace (a device, a pipe) is written in place; a
+    // directory in the way makes the open fail.
+    const QFileInfo target(filePath);
+    if (target.exists() && !target.isFile()) {
+        QFile file(filePath);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+            return openFailed(filePath, file.errorString());
+        return writeAll(file, filePath, data);
     }
-    // Puts the previous file back; a move where possible, so that no copy
-    // is left beside it.
-    auto restore = [&]() {
-        if (aside.isEmpty())
-            return;
-        if (!QFile::rename(aside, filePath) && QFile::copy(aside, filePath))
-            QFile::remove(aside);
-    };
 
-    QFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        const FileSystemError result = error(
-            FileSystemError::OpenFailed, QStringLiteral("Unable to open file \"%1\": %2").arg(filePath, file.errorString()));
-        restore();
-        return result;
+    // A file is replaced only by a complete new one: the data goes to a
+    // temporary file beside it, which is renamed over the path once it is
+    // written and on the disk. A save killed or failed half-way leaves the
+    // old file as it was.
+    const bool replacing = target.exists();
+    const QFileDevice::Permissions permissions = replacing ? QFile::permissions(filePath) : QFileDevice::Permissions();
+    const QString temporary = temporaryNameBeside(filePath);
+    if (temporary.isEmpty())
+        return error(FileSystemError::AlreadyExists, QStringLiteral("Unable to allocate temporary file name."));
+    QFile file(temporary);
+    // Until it takes the old file's permissions, the new content is the
+    // owner's alone; a new file is created as any other would be.
+    FileSystemError written = createNew(file, filePath, replacing ? 0600 : 0666);
+    if (written.code != FileSystemError::NoError)
+        return written;
+    written = writeAll(file, filePath, data);
+    if (written.code != FileSystemError::NoError) {
+        file.remove();
+        return written;
     }
-    if (file.write(data) != data.size()) {
-        const QString message = QStringLiteral("Unable to write to file \"%1\": %2").arg(filePath, file.errorString());
-        file.close();
-        if (!aside.isEmpty() && QFile::remove(filePath))
-            restore();
-        return error(FileSystemError::WriteFailed, message);
-    }
-    // A write that only fails when the data reaches the disk is a failed write too.
-    if (!file.flush()) {
-        const QString message = QStringLiteral("Unable to write to file \"%1\": %2").arg(filePath, file.errorString());
-        file.close();
-        if (!aside.isEmpty() && QFile::remove(filePath))
-            restore();
-        return error(FileSystemError::WriteFailed, message);
+    if (::fsync(file.handle()) != 0 && errno != EINVAL) {
+        const FileSystemError failed(FileSystemError::WriteFailed,
+                                     QStringLiteral("Unable to write to file \"%1\": %2")
+                                         .arg(filePath, QString::fromLocal8Bit(std::strerror(errno))));
+        file.remove();
+        return failed;
     }
     file.close();
-    if (!aside.isEmpty()) {
-        QFile::setPermissions(filePath, permissions);
-        QFile::remove(aside);
+    if (replacing)
+        QFile::setPermissions(temporary, permissions);
+    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(filePath).constData()) != 0) {
+        file.remove();
+        return error(FileSystemError::RenameFailed,
+                     QStringLiteral("Unable to rename \"%1\" to \"%2\".").arg(temporary, filePath));
     }
     return error(FileSystemError::NoError);
 }

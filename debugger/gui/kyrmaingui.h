@@ -578,8 +578,12 @@ public:
     // document (nothing is changed then).
     bool loadSessionFile(const QString &path);
     // Writes every saveable object's element to the path; whether the
-    // write succeeded.
-    bool saveSessionFile(const QString &path);
+    // write succeeded. On failure `code` and `reason`, when given, receive
+    // the file helper's result code and its message.
+    bool saveSessionFile(const QString &path, int *code = nullptr, QString *reason = nullptr);
+    // The text of the box shown when saveSessionFile() failed with `code`
+    // and `reason`: the path on the second line, the reason on the third.
+    static QString sessionSaveFailureText(const QString &path, int code, const QString &reason);
     // loadSessionFile, with a message box naming the file when it fails.
     void openSessionFile(const QString &path);
     // Whether the text is a session document: the older form, or XML whose

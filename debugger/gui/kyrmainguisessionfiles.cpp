@@ -132,15 +132,33 @@ void KyrMainGUI::saveSession()
         FileDialog::getRemoteSaveFileName(mainWindow(), tr("Save Session"), QString(), sessionFilter());
     if (path.isNull())
         return;
-    if (!saveSessionFile(path))
-        messageBox(QMessageBox::Critical, mainWindow(), tr("Save Session"),
-                   tr("The file could not be opened:\n%1").arg(path));
+    int code = 0;
+    QString reason;
+    if (!saveSessionFile(path, &code, &reason))
+        messageBox(QMessageBox::Critical, mainWindow(), tr("Save Session"), sessionSaveFailureText(path, code, reason));
 }
 
-bool KyrMainGUI::saveSessionFile(const QString &path)
+QString KyrMainGUI::sessionSaveFailureText(const QString &path, int code, const QString &reason)
+{
+    // A file that could not be created differs from one that could not be
+    // written whole (a full disk); the old file is kept either way.
+    const QString text = code == FileSystemError::OpenFailed ? tr("The file could not be opened:\n%1").arg(path)
+                                                             : tr("The file could not be saved:\n%1").arg(path);
+    return reason.isEmpty() ? text : text + QLatin1Char('\n') + reason;
+}
+
+bool KyrMainGUI::saveSessionFile(const QString &path, int *code, QString *reason)
 {
     Portal *portal = Portal::activePortal();
-    return portal && portal->writeTextFile(path, KyrSettingsFile::save(false)) == 0;
+    QString error;
+    const int result = portal ? portal->writeTextFile(path, KyrSettingsFile::save(false), &error)
+                              : int(FileSystemError::NoResult);
+    if (code)
+        *code = result;
+    if (reason)
+        *reason = result == FileSystemError::NoResult && error.isEmpty() ? tr("The file system could not be reached.")
+                                                                         : error;
+    return result == 0;
 }
 
 void KyrMainGUI::loadBreakpoints(const QString &text)

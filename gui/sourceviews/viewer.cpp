@@ -4,6 +4,7 @@
 #include "config/sharedhelpers.h"
 #include "gui/messageboxes.h"
 #include "libs/util-gui/filedialog.h"
+#include "libs/util/savefile.h"
 #include "protocol/replies/outputresponse.h"
 
 #include <QContextMenuEvent>
@@ -12,6 +13,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextCodec>
 #include <QTextStream>
 
 Viewer::Viewer(QWidget *parent) : NoMinSizeTextEdit(parent)
@@ -159,19 +161,14 @@ void Viewer::saveToFile()
 
 bool Viewer::writeToFile(const QString &fileName)
 {
-    QFile file(fileName);
+    // The old file is replaced only by a complete new one.
+    const std::unique_ptr<QFileDevice> file = openFileForSaving(fileName);
+    QString reason = file->errorString();
     bool written = false;
-    if (file.open(QIODevice::WriteOnly)) {
-        QTextStream stream(&file);
-        stream << toPlainText();
-        stream.flush();
-        written = stream.status() == QTextStream::Ok && file.error() == QFileDevice::NoError;
-        file.close();
-        written = written && file.error() == QFileDevice::NoError;
-    }
+    if (file->isOpen())
+        written = finishSavedFile(file.get(), QTextCodec::codecForLocale()->fromUnicode(toPlainText()), &reason);
     if (!written)
-        warningBox(this, tr("Save Output"),
-                   tr("The output could not be saved to '%1': %2").arg(fileName, file.errorString()));
+        warningBox(this, tr("Save Output"), tr("The output could not be saved to '%1': %2").arg(fileName, reason));
     return written;
 }
 

@@ -15,6 +15,7 @@
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
 #include "debugger/gui/processes/kyrprocessgroupwidget.h"
 #include "gui/mainwindow.h"
+#include "portal/filesystemerror.h"
 #include "testmain.h"
 
 #include <QApplication>
@@ -24,6 +25,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QXmlStreamWriter>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace TestSupport;
 
@@ -322,9 +326,23 @@ void TestSessionFiles::failureMessageEscapesThePath()
 void TestSessionFiles::unwritablePathIsReported()
 {
     // A directory stands where the file would go.
-    const QString file = path(QStringLiteral("taken.session"));
-    QVERIFY(QDir().mkpath(file));
-    QVERIFY(!m_gui->saveSessionFile(file));
+    const QString taken = path(QStringLiteral("taken.session"));
+    QVERIFY(QDir().mkpath(taken));
+    int code = 0;
+    QString reason;
+    QVERIFY(!m_gui->saveSessionFile(taken, &code, &reason));
+    QCOMPARE(code, int(FileSystemError::OpenFailed));
+    QCOMPARE(reason, QStringLiteral("Unable to open file \"%1\": %2").arg(taken, QString::fromLocal8Bit(std::strerror(EISDIR))));
+
+    QCOMPARE(KyrMainGUI::sessionSaveFailureText(taken, code, reason),
+             QStringLiteral("The file could not be opened:\n%1\n%2").arg(taken, reason));
+
+    // A full disk: the box names the file and the reason.
+    const QString full = QStringLiteral("/dev/full");
+    QVERIFY(!m_gui->saveSessionFile(full, &code, &reason));
+    QCOMPARE(KyrMainGUI::sessionSaveFailureText(full, code, reason),
+             QStringLiteral("The file could not be saved:\n%1\nUnable to write to file \"%1\": %2")
+                 .arg(full, QString::fromLocal8Bit(std::strerror(ENOSPC))));
 }
 
 void TestSessionFiles::startupSessionFromTheCommandLine()

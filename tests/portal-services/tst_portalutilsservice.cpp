@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 #include "common/productinfo.h"
@@ -106,6 +108,12 @@ private slots:
         QVERIFY(blocked.message.startsWith(QStringLiteral("Unable to open file \"%1\": ").arg(dir)));
         QVERIFY(QFileInfo(dir + QStringLiteral("/child")).isDir());
         QVERIFY(leftovers(m_dir.path()).isEmpty());
+
+        // A device is written in place, and a full disk is named as such.
+        const FileSystemError full = m_utils.writeBinaryFile(QStringLiteral("/dev/full"), "x");
+        QCOMPARE(full.code, FileSystemError::WriteFailed);
+        QCOMPARE(full.message, QStringLiteral("Unable to write to file \"/dev/full\": %1")
+                                   .arg(QString::fromLocal8Bit(std::strerror(ENOSPC))));
     }
 
     void copyRenameRemove()

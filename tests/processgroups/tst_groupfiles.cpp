@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 // The document as a text: without an encoding in its declaration. Files
@@ -235,6 +238,16 @@ private slots:
                      qPrintable(message));
         }
         QCOMPARE(m_bar->rowsText(), QStringList({QStringLiteral("All=0-7")}));
+    }
+
+    void aFullDiskIsReportedByName()
+    {
+        m_bar->bar->addGroup(QStringLiteral("Work"), ProcessRankSet(1, 4));
+        QStringList messages;
+        ModalAnswer answer(ModalAnswer::closingMessages(&messages));
+        QVERIFY(!m_bar->bar->saveGroupsFile(QStringLiteral("/dev/full")));
+        QCOMPARE(messages, QStringList(QStringLiteral("Could not write /dev/full: %1")
+                                           .arg(QString::fromLocal8Bit(std::strerror(ENOSPC)))));
     }
 
     void theSessionElementIsRegistered()

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 using namespace TestSupport;
@@ -46,7 +48,8 @@ private slots:
     void appendKeepsTheScrollPosition();
     void copySharesTheDocument();
     void writeToFile();
-    void unopenableFileIsReported();
+    void failedSavesAreReported_data();
+    void failedSavesAreReported();
     void saveAsksForTheFile();
     void fixedWidthFontFollowsTheSetting();
     void buildViewer();
@@ -187,12 +190,22 @@ void TestViewer::writeToFile()
     QCOMPARE(file.readAll(), QByteArray("out\nerr\n"));
 }
 
-void TestViewer::unopenableFileIsReported()
+void TestViewer::failedSavesAreReported_data()
 {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("reason");
+    QTest::newRow("missing folder") << "missing/output.txt" << ENOENT;
+    QTest::newRow("full disk") << "/dev/full" << ENOSPC;
+}
+
+void TestViewer::failedSavesAreReported()
+{
+    QFETCH(QString, path);
+    QFETCH(int, reason);
     QTemporaryDir dir;
     Viewer viewer(nullptr);
     viewer.appendData(QStringLiteral("text\n"));
-    const QString path = dir.filePath(QStringLiteral("missing/output.txt"));
+    path = QDir(dir.path()).filePath(path);
     QString shown;
     bool written = true;
     answerNextModal(
@@ -204,9 +217,10 @@ void TestViewer::unopenableFileIsReported()
         },
         [&] { written = viewer.writeToFile(path); });
     QVERIFY(!written);
-    QVERIFY2(shown.startsWith(QStringLiteral("Save Output|The output could not be saved to '") + path),
-             qPrintable(shown));
-    QVERIFY(!QFile::exists(path));
+    QCOMPARE(shown, QStringLiteral("Save Output|The output could not be saved to '%1': %2")
+                        .arg(path, QString::fromLocal8Bit(std::strerror(reason))));
+    if (path != QLatin1String("/dev/full"))
+        QVERIFY(!QFile::exists(path));
     QCOMPARE(viewer.toPlainText(), QStringLiteral("text\n"));
 }
 

@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 using StackTree::frame;
@@ -399,7 +401,8 @@ private slots:
         view.exportToFile();
         QCOMPARE(answers.texts.size(), 2);
         QCOMPARE(answers.texts.at(1),
-                 QStringLiteral("Could not write the exported data.\nMake sure there is enough space on the disk."));
+                 QStringLiteral("Could not write the exported data.\nMake sure there is enough space on the disk.\n")
+                     + QString::fromLocal8Bit(std::strerror(ENOSPC)));
     }
 
     void exportToChosenFile()
@@ -419,13 +422,14 @@ private slots:
         view.exportToFile();
         QCOMPARE(fileContents(csv), QByteArray("\"depth\",\"Function\"\n\"0\",\"main (a.c:1)\"\n"));
 
-        // A view that cannot fetch a complete tree writes nothing.
+        // A view that cannot fetch a complete tree writes nothing: no file
+        // is made.
         view.setPsvData(&root, false);
         const QString partial = m_dir.filePath(QStringLiteral("partial.csv"));
         answerSaveDialog(partial, QStringLiteral("*.csv"));
         QTest::ignoreMessage(QtWarningMsg, "ParallelStackView::updateModelNow() is not a supported operation");
         view.exportToFile();
-        QCOMPARE(fileContents(partial), QByteArray());
+        QVERIFY(!QFileInfo::exists(partial));
         QVERIFY(static_cast<ActorBase &>(view).actions().isEmpty());
     }
 

@@ -9,6 +9,7 @@
 #include "gui/groupcolours.h"
 #include "gui/morphable.h"
 #include "libs/util-gui/filedialog.h"
+#include "libs/util/savefile.h"
 
 #include <QColorDialog>
 #include <QContextMenuEvent>
@@ -757,23 +758,26 @@ void KyrProcessGroupWidget::showFileError(const QString &title, const QString &t
 bool KyrProcessGroupWidget::saveGroupsFile(const QString &path)
 {
     const QString title = tr("Save Groups");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // The old file is replaced only by a complete new one.
+    const std::unique_ptr<QFileDevice> file = openFileForSaving(path);
+    if (!file->isOpen()) {
         showFileError(title, tr("Could not open %1 for writing: %2").arg(QDir::toNativeSeparators(path),
-                                                                         file.errorString()));
+                                                                         file->errorString()));
         return false;
     }
-    // The same document as saveToString(), written to the file in the
-    // encoding its declaration names (UTF-8).
-    QXmlStreamWriter writer(&file);
+    // The same document as saveToString(), in the encoding its declaration
+    // names (UTF-8).
+    QByteArray bytes;
+    QXmlStreamWriter writer(&bytes);
     writer.setAutoFormatting(true);
     writer.writeStartDocument();
     writer.writeStartElement(saveName());
     save(writer, false);
     writer.writeEndElement();
     writer.writeEndDocument();
-    if (writer.hasError() || !file.flush()) {
-        showFileError(title, tr("Could not write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    QString reason;
+    if (!finishSavedFile(file.get(), bytes, &reason)) {
+        showFileError(title, tr("Could not write %1: %2").arg(QDir::toNativeSeparators(path), reason));
         return false;
     }
     return true;

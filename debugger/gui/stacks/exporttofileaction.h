@@ -2,7 +2,8 @@
 
 // A stack view's export that waits for a complete tree: it holds the open
 // output device and the format until the view's update has completed. The
-// action owns a device it is given; destroyed unwritten, it closes it.
+// action owns a device it is given; destroyed unwritten, it closes it (a
+// file being saved keeps its old content).
 
 #include "debugger/gui/processes/psvactoraction.h"
 

@@ -8,6 +8,7 @@
 #include "debugger/gui/stacks/parallelstackviewmodel.h"
 #include "gui/openmemory.h"
 #include "libs/util-gui/filedialog.h"
+#include "libs/util/savefile.h"
 #include "protocol/replies/psvmodelitem.h"
 
 #include <QApplication>
@@ -509,19 +510,25 @@ void ParallelStackView::exportToFile()
                                          &filter);
     if (name.isEmpty())
         return;
-    auto file = std::make_unique<QFile>(name);
-    if (!file->open(QIODevice::WriteOnly)) {
+    exportToPath(name, filter.contains(QLatin1String("*.xml")) ? XmlFormat : CsvFormat);
+}
+
+void ParallelStackView::exportToPath(const QString &name, int format)
+{
+    // The old file is replaced only by a complete new one.
+    std::unique_ptr<QFileDevice> file = openFileForSaving(name);
+    if (!file->isOpen()) {
         file.reset();
         QMessageBox::critical(this, tr("Export Error"),
                               tr("Could not open file for writing.\nMake sure you have write access."),
                               QMessageBox::Ok);
         return;
     }
-    const int format = filter.contains(QLatin1String("*.xml")) ? XmlFormat : CsvFormat;
     TimingLog::instance()->start(QLatin1String(exportEvent));
     if (hasCompleteTree()) {
-        if (!writeExport(file.get(), format, false))
-            reportWriteError();
+        QString reason;
+        if (!writeExport(file.get(), format, false, &reason))
+            reportWriteError(reason);
         return;
     }
     auto *action = new ExportToFileAction(this, file.release(), format);
@@ -534,41 +541,46 @@ void ParallelStackView::delayedExportToFile()
     auto *action = dynamic_cast<ExportToFileAction *>(sender());
     if (!action || !action->device())
         return;
-    if (!writeExport(action->device(), action->format(), false))
-        reportWriteError();
+    QString reason;
+    if (!writeExport(action->device(), action->format(), false, &reason))
+        reportWriteError(reason);
 }
 
-void ParallelStackView::reportWriteError()
+void ParallelStackView::reportWriteError(const QString &reason)
 {
-    QMessageBox::critical(this, tr("Export Error"),
-                          tr("Could not write the exported data.\nMake sure there is enough space on the disk."),
-                          QMessageBox::Ok);
+    QString text = tr("Could not write the exported data.\nMake sure there is enough space on the disk.");
+    if (!reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
+    QMessageBox::critical(this, tr("Export Error"), text, QMessageBox::Ok);
 }
 
-bool ParallelStackView::writeExport(QIODevice *device, int format, bool allColumns)
+bool ParallelStackView::writeExport(QIODevice *device, int format, bool allColumns, QString *reason)
 {
-    bool written = true;
+    // The whole export is made first and then written out.
+    QByteArray bytes;
     if (format == XmlFormat) {
-        QXmlStreamWriter writer(device);
+        QXmlStreamWriter writer(&bytes);
         // Formatting indents each line by its level (and takes a write per
         // level even without an indent), so the file of a runaway recursion
         // would grow with the square of its depth: a tree that deep is
         // written unformatted.
         writer.setAutoFormatting(deepestDepth() < maxIndentedDepth);
         writeXml(writer, allColumns);
-        written = !writer.hasError();
     } else {
-        QTextStream stream(device);
+        QTextStream stream(&bytes, QIODevice::WriteOnly);
         stream << toString(true, allColumns);
         stream.flush();
-        written = stream.status() == QTextStream::Ok;
     }
-    auto *file = qobject_cast<QFileDevice *>(device);
-    if (file && !file->flush())
-        written = false;
-    device->close();
-    if (file && file->error() != QFileDevice::NoError)
-        written = false;
+    bool written = true;
+    // A file replaces the old one only when all of it was written.
+    if (auto *file = qobject_cast<QFileDevice *>(device)) {
+        written = finishSavedFile(file, bytes, reason);
+    } else {
+        written = device->write(bytes) == bytes.size();
+        if (!written && reason)
+            *reason = device->errorString();
+        device->close();
+    }
     if (TimingLog::instance()->isEnabled())
         TimingLog::instance()->finish(QLatin1String(exportEvent), true);
     return written;

@@ -88,9 +88,13 @@ public:
     // `action`. Views that cannot fetch drop the action unfinished.
     virtual void updateModelNow(bool force, PSVActorAction *action);
 
-    // Writes the whole export to an open device and closes it; false when
-    // a write failed.
-    bool writeExport(QIODevice *device, int format, bool allColumns);
+    // Writes the whole export to an open device and closes it (a file from
+    // openFileForSaving() replaces the old one only when complete); false
+    // when a write failed, with its reason in `reason` when given.
+    bool writeExport(QIODevice *device, int format, bool allColumns, QString *reason = nullptr);
+    // Exports to the file `name` in `format`, as for a name chosen in
+    // exportToFile()'s dialog.
+    void exportToPath(const QString &name, int format);
     void writeXml(QXmlStreamWriter &writer, bool allColumns);
     void writeFrameXml(const QModelIndex &index, QXmlStreamWriter &writer, bool allColumns);
 
@@ -139,7 +143,7 @@ private:
     bool isFullyExpanded(const QModelIndex &index) const;
     int countDescendants(const QModelIndex &index, int limit) const;
     bool subtreeHasSource(const QModelIndex &index) const;
-    void reportWriteError();
+    void reportWriteError(const QString &reason);
     QStringList tableRow(const QModelIndex &index, int depth, bool allColumns, bool csv, bool customColumn,
                          bool marked) const;
     // The depth of the deepest row, -1 without rows.

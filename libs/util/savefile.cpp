@@ -1,0 +1,62 @@
+#include "libs/util/savefile.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+std::unique_ptr<QFileDevice> openFileForSaving(const QString &path)
+{
+    const QFileInfo info(path);
+    std::unique_ptr<QFileDevice> file;
+    if (!info.exists() || info.isFile())
+        file = std::make_unique<QSaveFile>(path);
+    else
+        file = std::make_unique<QFile>(path);
+    file->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    return file;
+}
+
+bool finishSavedFile(QFileDevice *file, const QByteArray &bytes, QString *reason)
+{
+    const auto fail = [file, reason](const QString &text) {
+        if (reason)
+            *reason = text;
+        discardSavedFile(file);
+        return false;
+    };
+    if (!file->isOpen())
+        return fail(file->errorString());
+    // A short write (the disk filling up) is followed by another, which
+    // fails with the reason.
+    for (qint64 written = 0; written < bytes.size();) {
+        const qint64 n = file->write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0)
+            return fail(file->errorString());
+        written += n;
+    }
+    // The reason is taken before the device is closed: closing clears the
+    // error of an earlier write.
+    if (!file->flush() || file->error() != QFileDevice::NoError)
+        return fail(file->errorString());
+    if (auto *saveFile = qobject_cast<QSaveFile *>(file)) {
+        if (!saveFile->commit())
+            return fail(saveFile->errorString());
+        return true;
+    }
+    file->close();
+    if (file->error() != QFileDevice::NoError)
+        return fail(file->errorString());
+    return true;
+}
+
+void discardSavedFile(QFileDevice *file)
+{
+    if (auto *saveFile = qobject_cast<QSaveFile *>(file)) {
+        if (saveFile->isOpen()) {
+            saveFile->cancelWriting();
+            saveFile->commit();
+        }
+        return;
+    }
+    if (file->isOpen())
+        file->close();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "libs/util/kyrutil_global.h"
+
+#include <QFileDevice>
+#include <QString>
+
+#include <memory>
+
+// Files the user saves are written whole or not at all. A regular file, or
+// one that does not exist yet, is written to a temporary file beside it,
+// which replaces it only once everything was written (QSaveFile); a killed
+// or failed save leaves the old file as it was. What cannot be replaced by
+// a rename (a device such as /dev/null, a pipe) is written in place, and a
+// directory in the way fails to open as a plain file would.
+
+// The device for `path`, opened write-only (unbuffered) when that was
+// possible; check isOpen() and, when it is not, errorString(). The content
+// is handed over whole to finishSavedFile().
+KYR_UTIL_EXPORT std::unique_ptr<QFileDevice> openFileForSaving(const QString &path);
+
+// Writes all of `bytes` to a device from openFileForSaving() and replaces
+// the old file with it (or closes the device). True when everything was
+// written; otherwise false, nothing is replaced and `reason`, when given,
+// receives the failure's text (for example "No space left on device"). A
+// device that is not open gives false and its error text.
+KYR_UTIL_EXPORT bool finishSavedFile(QFileDevice *file, const QByteArray &bytes, QString *reason = nullptr);
+
+// Drops what was written to a device from openFileForSaving() without
+// replacing the old file (a device written in place is only closed).
+KYR_UTIL_EXPORT void discardSavedFile(QFileDevice *file);
