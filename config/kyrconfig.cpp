@@ -22,6 +22,7 @@
 #include "common/environmentlist.h"
 #include "common/envswitches.h"
 #include "common/productpaths.h"
+#include "common/timinglog.h"
 #include "config/argparser.h"
 #include "config/baseargparser.h"
 #include "config/configchanged.h"
@@ -116,6 +117,7 @@ QByteArray slotMethod(const char *slot)
 
 KyrConfig::KyrConfig(ArgParser *parser) : QObject(), Saveable(QStringLiteral("configuration"), 0, false)
 {
+    const TimingLog::Scope timed(QStringLiteral("Creating KyrConfig from ArgParser"));
     if (auto *interactive = qobject_cast<InteractiveToolArgParser *>(parser))
         m_legacyImportPath = interactive->configFile();
     if (m_legacyImportPath.isEmpty() && qEnvironmentVariableIsSet("KYRCONFIG"))
@@ -128,6 +130,7 @@ KyrConfig::KyrConfig(ArgParser *parser) : QObject(), Saveable(QStringLiteral("co
 KyrConfig::KyrConfig(const QString &systemPath, const QString &userPath)
     : QObject(), Saveable(QStringLiteral("configuration"), 0, false)
 {
+    const TimingLog::Scope timed(QStringLiteral("Creating KyrConfig instance from files"));
     initialise();
     m_systemDescriptor.path = systemPath;
     m_userDescriptor.path = userPath;
@@ -1334,6 +1337,7 @@ QString KyrConfig::memoryDebuggingPreload()
 
 bool KyrConfig::importFile(const QString &path)
 {
+    const TimingLog::Scope timed(QStringLiteral("KyrConfig::importFile"));
     ConfigFileDescriptor descriptor(AllConfigCategory);
     descriptor.path = path;
     return readConfigFile(descriptor);
@@ -1341,6 +1345,7 @@ bool KyrConfig::importFile(const QString &path)
 
 void KyrConfig::importLegacyConfig()
 {
+    const TimingLog::Scope timed(QStringLiteral("KyrConfig::importLegacyConfig"));
     if (m_legacyImportPath.isEmpty())
         return;
     ConfigFileDescriptor descriptor(AllConfigCategory);

@@ -277,6 +277,8 @@ void TestStartupProgram::timingLogOnStandardErrorInGuiRun()
     // Reading the configuration comes later in the start.
     QVERIFY2(waitUntil([&] { return run.standardError().contains("]: Time for KyrConfig::read: "); }, 30000),
              run.standardError().constData());
+    QVERIFY2(run.standardError().contains("]: Time for Creating KyrConfig from ArgParser: "),
+             run.standardError().constData());
 }
 
 void TestStartupProgram::userConfigDirectoryVariables_data()
