@@ -447,9 +447,14 @@ void RemotePortal::giveUpWaiting()
         return;
     const QString text = tr("Gave up waiting for %1 to answer \"%2\". The remote connection to %1 is lost.")
                              .arg(finalHostName(), m_waitingCall);
-    markConnectionLost();
-    Exception error(18001, text);
-    emit reportException(&error);
+    // While starting, the start fails; the waits end as the stream closes.
+    if (m_initialising) {
+        failDuringInit(text);
+    } else {
+        markConnectionLost();
+        Exception error(18001, text);
+        emit reportException(&error);
+    }
     if (MessagePipe *pipe = m_connector->pipe())
         pipe->close();
 }

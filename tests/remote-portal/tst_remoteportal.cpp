@@ -206,6 +206,7 @@ private slots:
     void daemonDiesMidCall();
     void cancelWaitingRequest();
     void stalledCallGivenUp();
+    void stalledStartGivenUp();
     void stalledDaemonFoundByKeepAlive();
     void queuedFailures();
     void objectCalls();
@@ -650,6 +651,25 @@ void TestRemotePortal::stalledCallGivenUp()
     QCoreApplication::processEvents();
     QCOMPARE(s.exceptions.size(), 1);
     QCOMPARE(s.failed.count(), 0);
+}
+
+// The same while the connection starts: the daemon never answers "init".
+// Given up, the start fails (and is not left waiting for a success).
+void TestRemotePortal::stalledStartGivenUp()
+{
+    Session s({goodHello(), QStringLiteral("expect init"), QStringLiteral("pause 20000"), QStringLiteral("exit 0")});
+    s.portal.setWaitNoticeDelay(200);
+    QObject::connect(&s.portal, &RemotePortal::waitNoticeShown, [&] {
+        QVERIFY(s.portal.waitNotice());
+        s.portal.waitNotice()->findChild<QPushButton *>()->click();
+    });
+    QVERIFY(s.start());
+    QCOMPARE(s.succeeded.count(), 0);
+    QCOMPARE(s.failed.count(), 1);
+    QCOMPARE(s.failure(), QStringLiteral("Gave up waiting for peerhost to answer \"init\". The remote connection to "
+                                         "peerhost is lost."));
+    QVERIFY(s.portal.isConnectionLost());
+    QVERIFY(s.exceptions.isEmpty());
 }
 
 // The daemon stays but answers nothing more: the keep-alive, ticking during
