@@ -71,6 +71,14 @@ Road roadOf(int type)
     return Road::Qt;
 }
 
+// The filter of the innermost AcceptedTypes of this thread.
+thread_local AcceptedTypes::Filter acceptedTypes = nullptr;
+
+bool isAccepted(int type)
+{
+    return type == QMetaType::UnknownType || !acceptedTypes || acceptedTypes(type);
+}
+
 void refuse(QDataStream &stream, int type, const char *why)
 {
     qWarning("Refusing a value of type %s from outside: %s", QMetaType::typeName(type), why);
@@ -122,23 +130,29 @@ struct Header
     qint64 size = 0;                   // its bytes
 };
 
-enum class HeaderRead { Whole, Short, NameTooLong, TypeOutOfRange };
+enum class HeaderRead { Whole, Short, NameTooLong, TypeOutOfRange, TypeNotAccepted };
 
 // Qt keeps a variant's type in 30 bits: a larger id read from outside would
 // stand for another type once stored, past the checks made for its own.
 constexpr quint32 MaxVariantTypeId = (1u << 30) - 1;
 
+// The type is judged as soon as its id is there, also in a header cut off
+// after it: Qt's reader makes the variant before it finds the stream short.
 HeaderRead peekHeader(QDataStream &stream, Header *header)
 {
     const Lookahead ahead(stream, 9);
-    if (!ahead.has(0, 5))
+    if (!ahead.has(0, 4))
         return HeaderRead::Short;
     const quint32 type = ahead.u32(0);
     if (type > MaxVariantTypeId)
         return HeaderRead::TypeOutOfRange;
+    header->type = int(type);
+    if (type != QMetaType::User && !isAccepted(header->type))
+        return HeaderRead::TypeNotAccepted;
+    if (!ahead.has(0, 5))
+        return HeaderRead::Short;
     header->isNull = ahead.u8(4) != 0;
     header->size = 5;
-    header->type = int(type);
     if (type != QMetaType::User)
         return HeaderRead::Whole;
     if (!ahead.has(5, 4))
@@ -156,7 +170,7 @@ HeaderRead peekHeader(QDataStream &stream, Header *header)
         return HeaderRead::Short;
     header->size = 9 + nameBytes;
     header->type = QMetaType::type(named.bytes(9, nameBytes).constData());
-    return HeaderRead::Whole;
+    return isAccepted(header->type) ? HeaderRead::Whole : HeaderRead::TypeNotAccepted;
 }
 
 // Whether `count` elements of at least `minBytes` bytes each fit in what the
@@ -325,6 +339,16 @@ struct DepthGuard
 } // namespace
 } // namespace Wire
 
+Wire::AcceptedTypes::AcceptedTypes(Filter accepts) : m_outer(acceptedTypes)
+{
+    acceptedTypes = accepts;
+}
+
+Wire::AcceptedTypes::~AcceptedTypes()
+{
+    acceptedTypes = m_outer;
+}
+
 qint64 Wire::bytesLeft(const QDataStream &stream)
 {
     return stream.device() ? stream.device()->bytesAvailable() : 0;
@@ -364,8 +388,10 @@ void Wire::read(QDataStream &stream, QVariant &value)
     Header header;
     switch (peekHeader(stream, &header)) {
     case HeaderRead::Short:
-        // Qt's reader fails inside the header, before any value.
-        stream >> value;
+        // Cut off inside the header: nothing of it is handed to Qt's reader,
+        // which would make a variant of a type it never checked.
+        stream.skipRawData(int(bytesLeft(stream)));
+        stream.setStatus(QDataStream::ReadPastEnd);
         return;
     case HeaderRead::NameTooLong:
         qWarning("Refusing a value of a type whose name is longer than any registered one");
@@ -374,6 +400,9 @@ void Wire::read(QDataStream &stream, QVariant &value)
     case HeaderRead::TypeOutOfRange:
         qWarning("Refusing a value whose type id is beyond any type's");
         stream.setStatus(QDataStream::ReadCorruptData);
+        return;
+    case HeaderRead::TypeNotAccepted:
+        refuse(stream, header.type, "no value of this type is expected here");
         return;
     case HeaderRead::Whole:
         break;
@@ -395,6 +424,10 @@ bool Wire::load(QDataStream &stream, int type, QVariant *value)
 {
     if (stream.status() != QDataStream::Ok)
         return false;
+    if (!isAccepted(type)) {
+        refuse(stream, type, "no value of this type is expected here");
+        return false;
+    }
     if (isReadHere(type))
         return readHere(stream, type, false, value);
     if (!mayHandOver(stream, type, 0))

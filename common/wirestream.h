@@ -29,6 +29,10 @@
 // easing curves (their form carries a function address). None of them
 // crosses a connection of ours.
 //
+// A reader of one kind of input may name the types that input carries
+// (AcceptedTypes): while it does, a variant of any other type fails the
+// stream as the refused types do, wherever it sits.
+//
 // Only the forms of stream versions from Qt 5.0 on are read; a stream of an
 // older version fails. Values read from a stream whose status is not Ok
 // are left empty.
@@ -51,6 +55,24 @@ namespace Wire {
 
 // Variants inside variants deeper than this fail the stream.
 const int MaxVariantDepth = 64;
+
+// While one lives on its thread, the variants read here (and by the
+// readers registered with their types, which read with these) may hold only
+// the types that `accepts` accepts, besides the invalid variant; a value of
+// any other type fails the stream (ReadCorruptData) with a warning. Scopes
+// nest; the innermost counts, and a null filter accepts every type.
+class AcceptedTypes
+{
+public:
+    using Filter = bool (*)(int type);
+    explicit AcceptedTypes(Filter accepts);
+    ~AcceptedTypes();
+    AcceptedTypes(const AcceptedTypes &) = delete;
+    AcceptedTypes &operator=(const AcceptedTypes &) = delete;
+
+private:
+    Filter m_outer = nullptr;
+};
 
 // The bytes the stream can still give: what its device holds past the read
 // position; 0 without a device.

@@ -1,6 +1,7 @@
 #include "portal/clientmessage.h"
 
 #include "common/wirestream.h"
+#include "portal/portaltypes.h"
 #include "portal/remotefileinfo.h"
 
 #include <QDataStream>
@@ -26,9 +27,11 @@ int registeredType(const QString &name)
     return QMetaType::isRegistered(type) ? type : int(QMetaType::UnknownType);
 }
 
-// Reads one value of a registered type from the stream into a variant.
+// Reads one value of a registered type from the stream into a variant;
+// only the types that cross the wire are read.
 bool loadValue(QDataStream &stream, int type, QVariant *value)
 {
+    const PortalTypes::WireScope portalValues;
     return Wire::load(stream, type, value);
 }
 
@@ -161,7 +164,10 @@ ClientMessage ClientMessage::decode(const QString &text, QString *error)
     const QByteArray bytes = *decoded;
     QDataStream stream(bytes);
     QVariantMap map;
-    Wire::read(stream, map);
+    {
+        const PortalTypes::WireScope portalValues;
+        Wire::read(stream, map);
+    }
     if (stream.status() != QDataStream::Ok) {
         if (error)
             *error = stream.status() == QDataStream::ReadPastEnd

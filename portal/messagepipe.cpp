@@ -3,10 +3,14 @@
 #include "common/envswitches.h"
 #include "protocol/stream/qiodevicexmlstream.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTextStream>
+#include <QThread>
+#include <QTimer>
 
 #include <exception>
 
@@ -73,6 +77,30 @@ void MessagePipe::close()
 {
     if (m_stream)
         m_stream->close();
+    emit waitsWoken();
+}
+
+MessagePipe::WaitCheck MessagePipe::swapWaitCheck(WaitCheck check)
+{
+    std::swap(m_waitCheck, check);
+    return check;
+}
+
+void MessagePipe::setWaitsInEventLoop(bool on)
+{
+    if (m_waitsInEventLoop == on)
+        return;
+    m_waitsInEventLoop = on;
+    if (m_syncDepth > 0)
+        emit waitsWoken();
+}
+
+void MessagePipe::endWaits(int hop)
+{
+    if (m_syncDepth == 0)
+        return;
+    m_disconnectedHops.append(hop);
+    emit waitsWoken();
 }
 
 void MessagePipe::setTraceFile(const QString &path)
@@ -169,12 +197,42 @@ void MessagePipe::received(const QString &msg)
     } else {
         enqueue(message);
     }
+    emit waitsWoken();
 }
 
 void MessagePipe::processTheQueue()
 {
+    // Not inside a call's wait (its event loop runs this too): the queue
+    // is delivered again once the outermost call has returned.
+    if (m_syncDepth > 0)
+        return;
     while (!m_queue.isEmpty())
         emit ready(m_queue.takeFirst());
+}
+
+bool MessagePipe::waitInEventLoop(int timeoutMs)
+{
+    if (!m_stream || !m_stream->isOpen())
+        return false;
+    // Bytes the device holds already are read first; readyRead would not
+    // announce them again.
+    if (m_stream->waitForMessage(0))
+        return true;
+    bool arrived = false;
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(this, &MessagePipe::waitsWoken, &loop, [&] {
+        arrived = true;
+        loop.quit();
+    });
+    connect(m_stream.data(), &XmlStream::disconnected, &loop, &QEventLoop::quit);
+    connect(m_stream.data(), &XmlStream::disconnectedEarly, &loop, &QEventLoop::quit);
+    if (timeoutMs >= 0)
+        limit.start(timeoutMs);
+    loop.exec();
+    return arrived && m_stream && m_stream->isOpen();
 }
 
 ClientMessage MessagePipe::takeAnswer(int id)
@@ -243,7 +301,9 @@ ClientMessage MessagePipe::sendSync(const ClientMessage &message, int timeoutMs)
     write(request);
     QElapsedTimer timer;
     timer.start();
+    const bool onOwnThread = QCoreApplication::instance() && QThread::currentThread() == thread();
     ClientMessage answer;
+    bool checkDue = false;
     for (;;) {
         answer = takeAnswer(id);
         if (!answer.isEmpty())
@@ -252,14 +312,42 @@ ClientMessage MessagePipe::sendSync(const ClientMessage &message, int timeoutMs)
             break;
         if (timeoutMs != -1 && !unbounded && timer.elapsed() >= timeoutMs)
             break;
-        if (!m_stream || !m_stream->waitForMessage(remaining(timeoutMs, unbounded, timer))) {
+        const bool checked = onOwnThread && m_waitCheck;
+        if (checked && checkDue) {
+            // The check may bring the answer, or end the wait.
+            checkDue = false;
+            const WaitCheck check = m_waitCheck;
+            check();
+            continue;
+        }
+        const bool inEventLoop = onOwnThread && m_waitsInEventLoop && m_emitDepth == 0;
+        int left = remaining(timeoutMs, unbounded, timer);
+        if (checked && (left == -1 || left > WaitCheckEveryMs))
+            left = WaitCheckEveryMs;
+        bool more = false;
+        if (inEventLoop) {
+            more = waitInEventLoop(left) || (m_stream && m_stream->isOpen());
+        } else {
+            QElapsedTimer slice;
+            slice.start();
+            more = m_stream && m_stream->waitForMessage(left);
+            // A slice that ends early without a message found the stream
+            // failed; one that ran its time waits on.
+            if (!more && checked && m_stream && m_stream->isOpen() && slice.elapsed() >= left)
+                more = true;
+        }
+        if (!more) {
             // Nothing more can arrive in time; an answer routed during the
             // last wait is still taken.
             answer = takeAnswer(id);
             break;
         }
+        checkDue = true;
     }
     m_waitingIds.remove(id);
+    // Notifications that came during the wait go out from the event loop.
+    if (m_syncDepth == 1 && !m_queue.isEmpty())
+        emit queuedEventsNotLongerEmpty();
     if (answer.isEmpty()) {
         trace(QStringLiteral("Returned: "), ClientMessage());
         return ClientMessage();

@@ -16,6 +16,8 @@
 #include <QSet>
 #include <QVector>
 
+#include <functional>
+
 class QFile;
 #include "protocol/stream/qiodevicexmlstream.h"
 class QTextStream;
@@ -45,7 +47,30 @@ public:
     void setTraceFile(const QString &path);
     bool isTracing() const { return m_trace != nullptr; }
 
+    // What a synchronous call does while it waits on the pipe's thread. By
+    // default it waits on the stream alone and nothing else runs. With a
+    // check set, it reads the stream in slices of at most WaitCheckEveryMs
+    // and runs the check between them (the owner's checks of the link).
+    // With the event loop on, it waits in a nested event loop instead, in
+    // which everything of the thread runs (for a box of the owner's that
+    // lets the user give up); the check still runs. A call made while a far
+    // command is being handled waits on the stream: the device does not
+    // announce new bytes while its announcement runs. Notifications are
+    // delivered only once no call waits.
+    using WaitCheck = std::function<void()>;
+    static const int WaitCheckEveryMs = 200;
+    // Sets the check (null: none) and returns the one it replaces.
+    WaitCheck swapWaitCheck(WaitCheck check);
+    // Off by default; the waits now running follow at once.
+    void setWaitsInEventLoop(bool on);
+    bool waitsInEventLoop() const { return m_waitsInEventLoop; }
+    // Ends, at once, every call now waiting whose receiver id is `hop` or
+    // above (the connection of that hop and those behind it), as if that
+    // connection had gone: they return the empty message.
+    void endWaits(int hop);
+
     QString closeReason() const;
+    // Closes the stream; every call now waiting ends.
     void close();
     // Unbinds the stream; the pipe can be bound again with init. Queues and
     // counters survive.
@@ -59,6 +84,8 @@ signals:
     void ready(ClientMessage data);
     void queuedEventsNotLongerEmpty();
     void disconnected();
+    // A message came in, or the waits should look again whether to end.
+    void waitsWoken();
 
 public slots:
     void init(QIODeviceXmlStream *xmlStream);
@@ -75,6 +102,12 @@ private:
     // empty message.
     ClientMessage takeAnswer(int id);
     bool disconnectedAtOrBefore(int hop) const;
+    // One wait in a nested event loop: true when a message came in (or the
+    // waits were woken).
+    bool waitInEventLoop(int timeoutMs);
+    // One slice of a call's wait for its answer; false when nothing more
+    // can come.
+    bool waitSlice(int left, bool *gotSomething);
     void deliverEmits(const ClientMessage &answer, bool queued);
 
     QPointer<QIODeviceXmlStream> m_stream;
@@ -82,6 +115,8 @@ private:
     QFile *m_traceFile = nullptr;
     int m_syncDepth = 0;
     int m_emitDepth = 0;
+    bool m_waitsInEventLoop = false;
+    WaitCheck m_waitCheck;
     quint32 m_nextCommandId = 0;
     QVector<ClientMessage> m_answers;
     QList<ClientMessage> m_queue;

@@ -119,6 +119,10 @@ public:
     // need profiling support; nothing runs on a Mac or Windows host side).
     bool isToolSupported(const QString &tool);
 
+    // Why a call got no answer, in words: the error text of a file helper
+    // whose call failed (NoResult), which is never empty.
+    QString unansweredCallText();
+
 public slots:
     // The new object's id (0 or more); -1 when nothing was created, -2 for an
     // unknown class, -3 when no object id is free.

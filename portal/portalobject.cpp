@@ -1,6 +1,7 @@
 #include "portal/portalobject.h"
 
 #include "common/wirestream.h"
+#include "portal/portaltypes.h"
 #include "protocol/exceptionbase.h"
 #include "protocol/replies/exception.h"
 
@@ -88,7 +89,10 @@ void Portal::deliverObjectSignal(const QByteArray &data)
     QString signature;
     QVariantList arguments;
     stream >> id >> signature;
-    Wire::read(stream, arguments);
+    {
+        const PortalTypes::WireScope portalValues;
+        Wire::read(stream, arguments);
+    }
     if (stream.status() != QDataStream::Ok) {
         qWarning("Portal: ignoring a signal emission that does not read (%d bytes)", int(data.size()));
         return;

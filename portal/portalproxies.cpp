@@ -76,12 +76,17 @@ T dataAs(const QVariant &data, int typeId)
 }
 
 // Stores a read answer's data in the buffer, or its message in the error
-// buffer. The buffer has been emptied by the caller.
+// buffer (for a call without an answer, `unanswered`). The buffer has been
+// emptied by the caller.
 template <typename T>
-int takeRead(const Maybe<FileOperation> &answer, T &buffer, QString *errorBuffer, int typeId)
+int takeRead(const Maybe<FileOperation> &answer, T &buffer, QString *errorBuffer, int typeId,
+             const QString &unanswered)
 {
-    if (!answer.isValid())
+    if (!answer.isValid()) {
+        if (errorBuffer)
+            *errorBuffer = unanswered;
         return FileSystemError::NoResult;
+    }
     const FileOperation &operation = answer.value();
     if (operation.error.code == FileSystemError::NoError) {
         buffer = dataAs<T>(operation.data, typeId);
@@ -92,11 +97,12 @@ int takeRead(const Maybe<FileOperation> &answer, T &buffer, QString *errorBuffer
     return operation.error.code;
 }
 
-// The write helpers hand the message on, also an empty one.
-int takeWrite(const Maybe<FileSystemError> &answer, QString *errorBuffer)
+// The write helpers hand the message on, also an empty one; a call without
+// an answer gets `unanswered`.
+int takeWrite(const Maybe<FileSystemError> &answer, QString *errorBuffer, const QString &unanswered)
 {
     if (errorBuffer)
-        *errorBuffer = answer.isValid() ? answer.value().message : QString();
+        *errorBuffer = answer.isValid() ? answer.value().message : unanswered;
     return codeOf(answer);
 }
 
@@ -113,32 +119,41 @@ int Portal::renameFile(const QString &srcFilePath, const QString &destFilePath, 
                          : int(FileSystemError::NoResult);
 }
 
+QString Portal::unansweredCallText()
+{
+    const QString host = hostName();
+    if (isConnectionLost())
+        return tr("The connection to %1 is lost: the call got no answer.").arg(host);
+    return tr("%1 gave no answer to the call.").arg(host.isEmpty() ? tr("The other side") : host);
+}
+
 int Portal::readTextFile(const QString &filePath, QString &buffer, QString *errorBuffer)
 {
     buffer.clear();
-    if (!m_portalUtils)
-        return FileSystemError::NoResult;
-    return takeRead(m_portalUtils->readFile(filePath, true), buffer, errorBuffer, QMetaType::QString);
+    const Maybe<FileOperation> answer = m_portalUtils ? m_portalUtils->readFile(filePath, true) : Maybe<FileOperation>();
+    return takeRead(answer, buffer, errorBuffer, QMetaType::QString, answer.isValid() ? QString() : unansweredCallText());
 }
 
 int Portal::readBinaryFile(const QString &filePath, QByteArray &buffer, QString *errorBuffer)
 {
     buffer.clear();
-    if (!m_portalUtils)
-        return FileSystemError::NoResult;
-    return takeRead(m_portalUtils->readFile(filePath, false), buffer, errorBuffer, QMetaType::QByteArray);
+    const Maybe<FileOperation> answer = m_portalUtils ? m_portalUtils->readFile(filePath, false) : Maybe<FileOperation>();
+    return takeRead(answer, buffer, errorBuffer, QMetaType::QByteArray,
+                    answer.isValid() ? QString() : unansweredCallText());
 }
 
 int Portal::writeTextFile(const QString &filePath, const QString &data, QString *errorBuffer)
 {
-    return takeWrite(m_portalUtils ? m_portalUtils->writeTextFile(filePath, data) : Maybe<FileSystemError>(),
-                     errorBuffer);
+    const Maybe<FileSystemError> answer =
+        m_portalUtils ? m_portalUtils->writeTextFile(filePath, data) : Maybe<FileSystemError>();
+    return takeWrite(answer, errorBuffer, answer.isValid() ? QString() : unansweredCallText());
 }
 
 int Portal::writeBinaryFile(const QString &filePath, const QByteArray &data, QString *errorBuffer)
 {
-    return takeWrite(m_portalUtils ? m_portalUtils->writeBinaryFile(filePath, data) : Maybe<FileSystemError>(),
-                     errorBuffer);
+    const Maybe<FileSystemError> answer =
+        m_portalUtils ? m_portalUtils->writeBinaryFile(filePath, data) : Maybe<FileSystemError>();
+    return takeWrite(answer, errorBuffer, answer.isValid() ? QString() : unansweredCallText());
 }
 
 int Portal::createTempFile(QString &tmpfile, const QString &pattern)
@@ -146,7 +161,7 @@ int Portal::createTempFile(QString &tmpfile, const QString &pattern)
     tmpfile.clear();
     if (!m_portalUtils)
         return FileSystemError::NoResult;
-    return takeRead(m_portalUtils->createTempFile(pattern), tmpfile, nullptr, QMetaType::QString);
+    return takeRead(m_portalUtils->createTempFile(pattern), tmpfile, nullptr, QMetaType::QString, QString());
 }
 
 int Portal::makeDirectory(const QString &fullPath)

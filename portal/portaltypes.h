@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QDataStream>
+#include <QList>
 #include <QMetaType>
 
 namespace PortalTypes {
@@ -32,6 +33,27 @@ int registerStreamableType(const char *name)
     QMetaType::registerStreamOperators(name, saveOperator<T>, Wire::loadOperator<T>);
     return id;
 }
+
+// Whether a value of the type may come from the far side in a portal
+// message: the numbers, texts, byte arrays, date-times and the lists, maps
+// and held variants of them that the portal's calls and signals carry, and
+// the types registered for them (by Portal::registerValueTypes and
+// registerValueTypes here; the names are kept beside those registrations).
+// No other value is read from the wire.
+bool crossesWire(int type);
+// The names of the registered types among them.
+const QList<QByteArray> &wireTypeNames();
+
+// While it lives, the wire's readers on this thread take only the types
+// that cross (crossesWire); for every reader of a portal message's bytes.
+class WireScope
+{
+public:
+    WireScope() = default;
+
+private:
+    Wire::AcceptedTypes m_scope{crossesWire};
+};
 
 // Registers the file results, file and directory descriptions, probe
 // answers, host description and MPI description under their names

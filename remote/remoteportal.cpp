@@ -15,10 +15,15 @@
 #include "remote/sshconnector.h"
 #include "remote/tunnelconnector.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMetaType>
+#include <QProgressDialog>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
+#include <QThread>
 
 
 namespace {
@@ -321,11 +326,32 @@ ClientMessage RemotePortal::sendSync(const ClientMessage &msg, bool *timeout, in
     }
     ClientMessage reply;
     const int waitMs = timeoutMs != -1 ? timeoutMs : ScopedWaitLimit::current();
-    ++m_waitDepth;
+    MessagePipe *pipe = m_connector->pipe();
+    const bool outermost = ++m_waitDepth == 1;
+    // The link's checks run during the wait, on the portal's thread; not
+    // while closing, where the destructor's "quit" runs nothing else.
+    const bool checking = pipe && !m_closing && QThread::currentThread() == thread();
+    MessagePipe::WaitCheck outerCheck;
+    if (checking) {
+        if (outermost) {
+            m_waitingCall = callName(msg);
+            m_waitClock.start();
+        }
+        outerCheck = pipe->swapWaitCheck([this] { checkDuringWait(); });
+    }
     {
         // What runs during the wait makes its requests as it would elsewhere.
         const ScopedWaitLimit unbounded(-1);
         m_connector->sendSync(reply, msg, waitMs);
+    }
+    if (checking)
+        pipe->swapWaitCheck(outerCheck);
+    if (outermost) {
+        m_waitClock.invalidate();
+        if (m_waitNotice) {
+            m_waitNotice.reset();
+            pipe->setWaitsInEventLoop(false);
+        }
     }
     --m_waitDepth;
     if (timeout)
@@ -368,6 +394,69 @@ RemotePortal::ScopedWaitLimit::~ScopedWaitLimit()
 int RemotePortal::ScopedWaitLimit::current()
 {
     return scopedWaitLimitMs;
+}
+
+QString RemotePortal::callName(const ClientMessage &msg)
+{
+    if (msg.commandName() == PortalMessages::invoke() && msg.contains(QStringLiteral("slot")))
+        return msg.value(QStringLiteral("slot")).toString();
+    if (msg.hasClassName())
+        return msg.className() + QLatin1String("::") + msg.commandName();
+    return msg.commandName();
+}
+
+void RemotePortal::checkDuringWait()
+{
+    if (m_lost || m_closing)
+        return;
+    // The keep-alive's timer cannot fire while the wait holds the thread:
+    // its tick, once due, runs here (not during its own echo's wait).
+    if (!m_keepAliveWaiting && m_keepAliveTimer.isActive() && m_keepAliveTimer.remainingTime() == 0) {
+        m_keepAliveTimer.start();
+        sendKeepAlivePacket();
+    }
+    if (!m_lost && !m_waitNotice && m_waitClock.isValid() && m_waitClock.elapsed() >= m_waitNoticeDelayMs)
+        showWaitNotice();
+}
+
+void RemotePortal::showWaitNotice()
+{
+    MessagePipe *pipe = m_connector ? m_connector->pipe() : nullptr;
+    // The box needs the event loop, which a wait inside a far command's
+    // handling cannot run.
+    if (!pipe || pipe->emitDepth() > 0 || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    m_waitNotice = std::make_unique<QProgressDialog>(
+        tr("Waiting for %1 to answer \"%2\".").arg(finalHostName(), m_waitingCall), tr("Cancel"), 0, 0);
+    m_waitNotice->setWindowTitle(tr("Waiting for %1").arg(finalHostName()));
+    m_waitNotice->setWindowModality(Qt::ApplicationModal);
+    m_waitNotice->setMinimumDuration(0);
+    m_waitNotice->setAutoClose(false);
+    m_waitNotice->setAutoReset(false);
+    connect(m_waitNotice.get(), &QProgressDialog::canceled, this, &RemotePortal::giveUpWaiting);
+    m_waitNotice->show();
+    // From now on the wait runs the event loop, for the box; the box is
+    // modal, so the user's input reaches no other window.
+    pipe->setWaitsInEventLoop(true);
+    emit waitNoticeShown();
+}
+
+void RemotePortal::giveUpWaiting()
+{
+    if (m_waitDepth == 0 || m_lost || !m_connector)
+        return;
+    const QString text = tr("Gave up waiting for %1 to answer \"%2\". The remote connection to %1 is lost.")
+                             .arg(finalHostName(), m_waitingCall);
+    // While starting, the start fails; the waits end as the stream closes.
+    if (m_initialising) {
+        failDuringInit(text);
+    } else {
+        markConnectionLost();
+        Exception error(18001, text);
+        emit reportException(&error);
+    }
+    if (MessagePipe *pipe = m_connector->pipe())
+        pipe->close();
 }
 
 void RemotePortal::cancelPendingRequests()
@@ -413,6 +502,10 @@ void RemotePortal::markConnectionLost()
     m_lost = true;
     m_connected = false;
     m_keepAliveTimer.stop();
+    // Requests waiting below (the keep-alive found the link dead during
+    // their wait) wait no more.
+    if (m_waitDepth > 0 && m_connector && m_connector->pipe())
+        m_connector->pipe()->endWaits(m_connector->receiverId());
     emit connectionLost();
 }
 
@@ -473,6 +566,9 @@ void RemotePortal::sendKeepAlivePacket()
 {
     // A daemon that does not echo within twice the interval has gone, and
     // the connection is lost.
+    if (m_keepAliveWaiting)
+        return;
+    const QScopedValueRollback<bool> waiting(m_keepAliveWaiting, true);
     try {
         sendSync(ClientMessage(PortalMessages::echo(), QStringLiteral("Keep me alive.")), nullptr,
                  keepAliveTimeoutMs());

@@ -22,7 +22,14 @@
 // keep-alive echo, which waits twice the keep-alive interval and marks the
 // connection lost when its answer does not come, and the requests made
 // inside a ScopedWaitLimit, which wait no longer than its bound (an answer
-// missing then counts as missing for any other request).
+// missing then counts as missing for any other request). The keep-alive
+// keeps ticking during a wait, and once the connection is found lost every
+// waiting request ends. When the outermost request has waited a few
+// seconds, a box (waitNotice) names the host and the call, the wait runs
+// the event loop from then on, and the box's Cancel gives the call up
+// (giveUpWaiting): the call fails and the connection counts as lost. Until
+// then nothing else runs during a wait (requests are made from
+// destructors, too).
 // cancelPendingRequests ends every waiting request (and the connection) at
 // once.
 //
@@ -33,6 +40,7 @@
 #include "portal/portal.h"
 #include "remote/remoteportallink.h"
 
+#include <QElapsedTimer>
 #include <QPair>
 #include <QPointer>
 #include <QProcess>
@@ -40,7 +48,10 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <memory>
+
 class Exception;
+class QProgressDialog;
 class RemoteConnector;
 class Terminal;
 
@@ -154,6 +165,16 @@ public:
     void cancelPendingRequests();
     // Whether a request is waiting for its answer.
     bool isWaiting() const { return m_waitDepth > 0; }
+    // How long the outermost request waits before its box is shown
+    // (3000 ms by default).
+    void setWaitNoticeDelay(int ms) { m_waitNoticeDelayMs = ms; }
+    // The box of the request now waiting, once shown (needs a QApplication);
+    // null otherwise. It names the host and the call.
+    QProgressDialog *waitNotice() const { return m_waitNotice.get(); }
+    // What the box's Cancel does: the waiting requests end, the call fails
+    // and the connection counts as lost (reported once, with the call's
+    // name); the stream is closed. Nothing while no request waits.
+    void giveUpWaiting();
 
     // --- Portal operations ----------------------------------------------------
 
@@ -216,7 +237,7 @@ public slots:
     void sendKeepAlivePacket();
     void startKeepAliveTimer();
     // Sends and waits up to timeoutMs (-1: the ScopedWaitLimit in force,
-    // else no limit) for the reply; the
+    // else no limit) for the reply (see Waiting above); the
     // empty message when there is none (then the loss or failure has been
     // reported). *timeout (when given) tells whether the reply is missing.
     // A far exception is thrown as a new Exception* (the catcher owns it).
@@ -229,6 +250,8 @@ signals:
     void handshakeReceived(const ClientMessage &msg);
     void connectionSucceeded();
     void connectionFailed(const QString &reason);
+    // The box of the waiting request has been shown (waitNotice).
+    void waitNoticeShown();
     // Codes 18001 (no reply) and 18002 (connection lost) live only for the
     // emission (receivers copy them); a far exception that came unasked is
     // newly allocated and not kept by the portal.
@@ -244,6 +267,14 @@ private:
     QString timeoutText() const;
     // The daemon went away before answering "init": the start failed.
     void failDuringInit(const QString &reason);
+    // The call of a request as the box names it: the command, or for an
+    // object call its slot.
+    static QString callName(const ClientMessage &msg);
+    // Run by the pipe between the slices of a request's wait: the
+    // keep-alive once due, and the box once the outermost request has
+    // waited its delay.
+    void checkDuringWait();
+    void showWaitNotice();
 
     RemoteConnector *m_connector = nullptr;
     QString m_installDirectory;
@@ -259,4 +290,9 @@ private:
     int m_keepAliveInterval = 0;
     int m_waitDepth = 0;
     bool m_initialising = false;
+    int m_waitNoticeDelayMs = 3000;
+    std::unique_ptr<QProgressDialog> m_waitNotice;
+    QString m_waitingCall; // the outermost waiting request's call
+    QElapsedTimer m_waitClock; // since that request was sent
+    bool m_keepAliveWaiting = false; // a keep-alive echo waits for its answer
 };

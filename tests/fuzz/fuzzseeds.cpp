@@ -181,6 +181,14 @@ QList<QPair<QString, QByteArray>> faultMessages()
     }
     list << qMakePair(QStringLiteral("regression-datetime-zone-value"),
                       mapWithVariant(QStringLiteral("when"), unknownZoneDateTimeVariant()));
+    // 12 bytes: a map whose first entry's variant ends after its type id,
+    // 83 (a GUI value) under bit 30.
+    {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << quint32(0x21000053) << QString(QLatin1String("")) << quint32(0x40000053);
+        list << qMakePair(QStringLiteral("regression-header-cut-after-type"), bytes);
+    }
     return list;
 }
 

@@ -39,6 +39,7 @@
 //                           send an "askpass request" (to receiver id 1)
 //   ping [KEY=VALUE ...]    send a "ping" (to receiver id 1)
 //   serve [ignore=NAME,...] [exit-on=NAME] [until=NAME] [stop-on=NAME]
+//         [exit-after=MS]
 //                           serve the front end's portal requests as the far
 //                           daemon would, with a real local portal on this
 //                           side: "create object", "invoke" (typed results
@@ -64,7 +65,10 @@
 //                           request), or the peer exits with code 5 on
 //                           receiving the one named by exit-on= (a daemon
 //                           dying mid-call); at the end of the input the
-//                           peer exits with code 0.
+//                           peer exits with code 0, and MS milliseconds
+//                           after the step began when exit-after= is given
+//                           (a daemon that stops answering a call, serving
+//                           the rest, for a while).
 //   pause MS                wait MS milliseconds
 //   wait-close              wait until the other side closes the stream
 //   exit N                  exit with code N
@@ -487,6 +491,8 @@ private:
                 until = option.mid(6);
             else if (option.startsWith(QLatin1String("stop-on=")))
                 stopOn = option.mid(8);
+            else if (option.startsWith(QLatin1String("exit-after=")))
+                QTimer::singleShot(option.mid(11).toInt(), this, [this] { finish(0); });
         }
         for (;;) {
             waitFor([this] { return !m_inbox.isEmpty(); });

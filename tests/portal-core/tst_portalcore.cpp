@@ -680,16 +680,17 @@ void TestPortalCore::fileHelpers()
     QCOMPARE(portal->readBinaryFile(QStringLiteral("/bin/x"), bytes), 0);
     QCOMPARE(bytes, QByteArray("\x00\x01", 2));
 
-    // The side cannot be reached: NoResult, error buffer left alone.
+    // The side cannot be reached: NoResult, and the error text says so.
+    const QString unanswered = QStringLiteral("testhost gave no answer to the call.");
     portal->failingSlots << QStringLiteral("readFile") << QStringLiteral("writeTextFile");
     error = QStringLiteral("untouched");
     QCOMPARE(portal->readTextFile(QStringLiteral("/etc/motd"), buffer, &error), int(FileSystemError::NoResult));
     QVERIFY(buffer.isEmpty());
-    QCOMPARE(error, QStringLiteral("untouched"));
-    // The write helpers always hand on the message: empty when unanswered.
+    QCOMPARE(error, unanswered);
+    error.clear();
     QCOMPARE(portal->writeTextFile(QStringLiteral("/x"), QStringLiteral("data"), &error),
              int(FileSystemError::NoResult));
-    QVERIFY(error.isEmpty());
+    QCOMPARE(error, unanswered);
     portal->failingSlots.clear();
     QCOMPARE(portal->writeTextFile(QStringLiteral("/readonly"), QStringLiteral("data"), &error),
              int(FileSystemError::WriteFailed));
@@ -737,11 +738,12 @@ void TestPortalCore::fileHelpersWithoutStandingProxies()
     QString error = QStringLiteral("untouched");
     QCOMPARE(portal->readTextFile(QStringLiteral("/a"), buffer, &error), int(FileSystemError::NoResult));
     QVERIFY(buffer.isEmpty());
-    QCOMPARE(error, QStringLiteral("untouched"));
+    QCOMPARE(error, QStringLiteral("testhost gave no answer to the call."));
     QCOMPARE(portal->removeFile(QStringLiteral("/a")), int(FileSystemError::NoResult));
+    error.clear();
     QCOMPARE(portal->writeBinaryFile(QStringLiteral("/a"), QByteArray("x"), &error),
              int(FileSystemError::NoResult));
-    QVERIFY(error.isEmpty());
+    QCOMPARE(error, QStringLiteral("testhost gave no answer to the call."));
     QVERIFY(!portal->isToolSupported(QStringLiteral("kyr")));
     QVERIFY(portal->calls.isEmpty());
 }

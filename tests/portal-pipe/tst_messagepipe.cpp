@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -81,6 +82,8 @@ private slots:
     void disconnectedHop_data();
     void disconnectedHop();
     void closedStreamAnswersAtOnce();
+    void checksDuringWait();
+    void checkEndsWait();
     void waitForTakesQueued();
     void pingAndAskpass();
     void passwordMaskedInLogs();
@@ -240,6 +243,41 @@ void TestMessagePipe::closedStreamAnswersAtOnce()
     MessagePipe unbound;
     QVERIFY(unbound.sendSync(ClientMessage(QStringLiteral("echo")), -1).isEmpty());
     QVERIFY(unbound.closeReason().isEmpty());
+}
+
+// While a call waits, the owner's check runs between slices of the wait;
+// once the check turns the event loop on, the thread's timers run too, and a
+// notification that came during the wait still goes out only after the call.
+void TestMessagePipe::checksDuringWait()
+{
+    FarEnd far({QStringLiteral("expect call"), QStringLiteral("notify note"), QStringLiteral("pause 700"),
+                QStringLiteral("answer param=done")});
+    QSignalSpy ready(&far.pipe, &MessagePipe::ready);
+    int checks = 0;
+    bool timerRan = false;
+    QTimer::singleShot(0, [&] { timerRan = true; });
+    far.pipe.swapWaitCheck([&] {
+        if (++checks == 2)
+            far.pipe.setWaitsInEventLoop(true);
+    });
+    const ClientMessage answer = far.pipe.sendSync(ClientMessage(QStringLiteral("call")), kAnswerMs);
+    const int readyDuringCall = ready.count();
+    QCOMPARE(answer.param().toString(), QStringLiteral("done"));
+    QVERIFY2(checks >= 2, qPrintable(QString::number(checks)));
+    QVERIFY(timerRan);
+    QCOMPARE(readyDuringCall, 0);
+    QVERIFY(TestSupport::waitForSignals(ready));
+    QCOMPARE(messagesOf(ready).first().commandName(), QStringLiteral("note"));
+}
+
+// A check that finds the connection gone ends the wait at once, although
+// the far side stays.
+void TestMessagePipe::checkEndsWait()
+{
+    FarEnd far({QStringLiteral("expect call"), QStringLiteral("pause 20000")});
+    far.pipe.swapWaitCheck([&] { far.pipe.endWaits(0); });
+    QVERIFY(far.pipe.sendSync(ClientMessage(QStringLiteral("call")), kAnswerMs).isEmpty());
+    QCOMPARE(far.process.state(), QProcess::Running);
 }
 
 void TestMessagePipe::waitForTakesQueued()

@@ -16,8 +16,10 @@
 #include "portal/maybe.h"
 #include "portal/portal.h"
 #include "portal/portalcontainers.h"
+#include "portal/portaltypes.h"
 #include "portal/remotefileinfo.h"
 #include "portal/systeminfo.h"
+#include "protocol/indexentry.h"
 #include "testmain.h"
 
 #include <QColor>
@@ -26,6 +28,9 @@
 #include <QPolygon>
 #include <QTest>
 #include <QTimeZone>
+#include <QUrl>
+#include <QUuid>
+#include <QVector3D>
 
 #include <functional>
 
@@ -153,15 +158,25 @@ class TestHostileValues : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { Portal::registerValueTypes(); }
+    void initTestCase()
+    {
+        Portal::registerValueTypes();
+        // The tags index task's entries, registered by the task runner.
+        registerIndexEntryType();
+    }
     void hostileValues_data();
     void hostileValues();
     void maybeOfList();
     void unknownZoneInsideValues();
     void typeIdsBeyondQtsRange_data();
     void typeIdsBeyondQtsRange();
+    void headerCutAfterItsType_data();
+    void headerCutAfterItsType();
     void validValuesReadAsQtReadsThem_data();
     void validValuesReadAsQtReadsThem();
+    void valuesNoCallCarries_data();
+    void valuesNoCallCarries();
+    void wireTypeNamesAreRegistered();
     void unknownEnumCodes_data();
     void unknownEnumCodes();
 };
@@ -315,6 +330,31 @@ void TestHostileValues::typeIdsBeyondQtsRange()
     QVERIFY2(error.startsWith(QLatin1String("Portal message is corrupt")), qPrintable(error));
 }
 
+// A header that ends after its type id: Qt's reader would make a variant of
+// that type before finding the stream short, whatever the type. The first
+// row is a fuzzer's finding (a GUI value, under bit 30); its destruction
+// freed the value as another type's.
+void TestHostileValues::headerCutAfterItsType_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("found: a map entry cut after type 83 under bit 30")
+        << QByteArray::fromBase64("ACEAAFMAAAAAQAAAUw==").mid(1);
+    QTest::newRow("GUI value") << bytesOf([](QDataStream &out) {
+        out << quint32(1) << QStringLiteral("p") << quint32(QMetaType::QVector3D);
+    });
+    QTest::newRow("value no call carries") << bytesOf([](QDataStream &out) {
+        out << quint32(1) << QStringLiteral("p") << quint32(QMetaType::QUrl);
+    });
+}
+
+void TestHostileValues::headerCutAfterItsType()
+{
+    QFETCH(QByteArray, bytes);
+    QString error;
+    QVERIFY(ClientMessage::decode(QString::fromLatin1(bytes.toBase64()), &error).isEmpty());
+    QVERIFY2(error.startsWith(QLatin1String("Portal message is corrupt")), qPrintable(error));
+}
+
 void TestHostileValues::validValuesReadAsQtReadsThem_data()
 {
     QTest::addColumn<QByteArray>("wire");
@@ -327,9 +367,6 @@ void TestHostileValues::validValuesReadAsQtReadsThem_data()
     QTest::newRow("null int") << encoded(QVariant(QVariant::Int));
     QTest::newRow("null list") << encoded(QVariant(QVariant::List));
     QTest::newRow("invalid") << encoded(QVariant());
-    QTest::newRow("polygons") << encoded(QVariantList{QPolygon(QVector<QPoint>{QPoint(1, 2), QPoint(3, 4)}),
-                                                          QPolygonF(QVector<QPointF>{QPointF(0.5, 1)})});
-    QTest::newRow("colour") << encoded(QColor(10, 20, 30, 40));
     QTest::newRow("date-times") << encoded(QVariantList{
         QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC),
         QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::OffsetFromUTC, 3600),
@@ -370,6 +407,50 @@ void TestHostileValues::validValuesReadAsQtReadsThem()
         QVariantList values;
         QVERIFY(ClientMessage::decodeArguments(blobOf(byQt.typeName(), own), nullptr, &values));
         QCOMPARE(ownForm(values.value(0)), own);
+    }
+}
+
+// Well-formed values of types that no portal call or signal carries: the
+// wire's reader reads them as Qt does, but not inside a portal message.
+void TestHostileValues::valuesNoCallCarries_data()
+{
+    QTest::addColumn<QByteArray>("wire");
+    QTest::newRow("polygons") << encoded(QVariantList{QPolygon(QVector<QPoint>{QPoint(1, 2), QPoint(3, 4)}),
+                                                          QPolygonF(QVector<QPointF>{QPointF(0.5, 1)})});
+    QTest::newRow("colour") << encoded(QColor(10, 20, 30, 40));
+    QTest::newRow("vector, in a map") << encoded(QVariantMap{{QStringLiteral("v"), QVector3D(1, 2, 3)}});
+    QTest::newRow("address") << encoded(QUrl(QStringLiteral("https://example.org/")));
+    const QVariant uuid(QUuid::createUuid());
+    QTest::newRow("uuid, in a held variant") << encoded(QVariantList{QVariant(QMetaType::QVariant, &uuid)});
+}
+
+void TestHostileValues::valuesNoCallCarries()
+{
+    QFETCH(QByteArray, wire);
+    QDataStream qtIn(wire);
+    QVariant byQt;
+    qtIn >> byQt;
+    QCOMPARE(qtIn.status(), QDataStream::Ok);
+    QDataStream wireIn(wire);
+    QVariant byWire;
+    Wire::read(wireIn, byWire);
+    QCOMPARE(wireIn.status(), QDataStream::Ok);
+    QCOMPARE(encoded(byWire), encoded(byQt));
+
+    QString error;
+    QVERIFY(ClientMessage::decode(messageText(wire), &error).isEmpty());
+    QVERIFY2(error.startsWith(QLatin1String("Portal message is corrupt")), qPrintable(error));
+    QVERIFY(!ClientMessage::decodeArguments(blobOf(byQt.typeName(), ownForm(byQt)), nullptr, nullptr));
+}
+
+// A name on the wire's list that names no registered type would keep that
+// type's values out of every message.
+void TestHostileValues::wireTypeNamesAreRegistered()
+{
+    for (const QByteArray &name : PortalTypes::wireTypeNames()) {
+        const int type = QMetaType::type(name.constData());
+        QVERIFY2(type != QMetaType::UnknownType, name.constData());
+        QVERIFY2(PortalTypes::crossesWire(type), name.constData());
     }
 }
 

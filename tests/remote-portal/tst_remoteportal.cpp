@@ -27,6 +27,8 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,6 +64,7 @@ public:
     }
     void close() override { m_stream.close(); }
 
+    bool peerRunning() const { return m_process.state() == QProcess::Running; }
     // The peer's exit code once it has ended on its own; -1 if it does not.
     int exitCode()
     {
@@ -202,6 +205,9 @@ private slots:
     void daemonDiesBeforeInit();
     void daemonDiesMidCall();
     void cancelWaitingRequest();
+    void stalledCallGivenUp();
+    void stalledStartGivenUp();
+    void stalledDaemonFoundByKeepAlive();
     void queuedFailures();
     void objectCalls();
     void fileInformation();
@@ -602,6 +608,91 @@ void TestRemotePortal::cancelWaitingRequest()
     QCOMPARE(s.exceptions.size(), 2);
     QCOMPARE(s.exceptions.at(0).first, 5);
     QVERIFY(s.exceptions.at(1).first == 18001 || s.exceptions.at(1).first == 18002);
+}
+
+// The daemon stays and answers the keep-alive, but not the call: after its
+// delay the box names the host and the call, and its Cancel fails the call
+// as lost. (The daemon leaves by itself after 20 s, which a wait that
+// cannot be given up would sit out.)
+void TestRemotePortal::stalledCallGivenUp()
+{
+    Session s({goodHello(), QStringLiteral("serve \"ignore=unix name\" exit-after=20000")});
+    QVERIFY(s.start());
+    s.portal.setKeepAliveInterval(1);
+    s.portal.setWaitNoticeDelay(1500);
+    QString label;
+    bool connectedAtNotice = false;
+    QObject::connect(&s.portal, &RemotePortal::waitNoticeShown, [&] {
+        QProgressDialog *notice = s.portal.waitNotice();
+        QVERIFY(notice);
+        label = notice->labelText();
+        // The keep-alive has ticked meanwhile, and found the link alive.
+        connectedAtNotice = s.portal.isConnected();
+        auto *cancel = notice->findChild<QPushButton *>();
+        QVERIFY(cancel);
+        QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+        cancel->click();
+    });
+    QCOMPARE(s.portal.unixName(), QString());
+    QCOMPARE(label, QStringLiteral("Waiting for peerhost to answer \"unix name\"."));
+    QVERIFY(connectedAtNotice);
+    QVERIFY(!s.portal.waitNotice());
+    QVERIFY(s.portal.isConnectionLost());
+    QCOMPARE(s.lost.count(), 1);
+    QCOMPARE(s.exceptions.size(), 1);
+    QCOMPARE(s.exceptions.first().first, 18001);
+    QVERIFY2(s.exceptions.first().second.contains(QStringLiteral("\"unix name\"")),
+             qPrintable(s.exceptions.first().second));
+    // A file helper's call after that fails with words, not an empty text.
+    QString error;
+    QCOMPARE(s.portal.writeTextFile(QStringLiteral("/tmp/x"), QStringLiteral("x"), &error),
+             int(FileSystemError::NoResult));
+    QCOMPARE(error, QStringLiteral("The connection to peerhost is lost: the call got no answer."));
+    QCoreApplication::processEvents();
+    QCOMPARE(s.exceptions.size(), 1);
+    QCOMPARE(s.failed.count(), 0);
+}
+
+// The same while the connection starts: the daemon never answers "init".
+// Given up, the start fails (and is not left waiting for a success).
+void TestRemotePortal::stalledStartGivenUp()
+{
+    Session s({goodHello(), QStringLiteral("expect init"), QStringLiteral("pause 20000"), QStringLiteral("exit 0")});
+    s.portal.setWaitNoticeDelay(200);
+    QObject::connect(&s.portal, &RemotePortal::waitNoticeShown, [&] {
+        QVERIFY(s.portal.waitNotice());
+        s.portal.waitNotice()->findChild<QPushButton *>()->click();
+    });
+    QVERIFY(s.start());
+    QCOMPARE(s.succeeded.count(), 0);
+    QCOMPARE(s.failed.count(), 1);
+    QCOMPARE(s.failure(), QStringLiteral("Gave up waiting for peerhost to answer \"init\". The remote connection to "
+                                         "peerhost is lost."));
+    QVERIFY(s.portal.isConnectionLost());
+    QVERIFY(s.exceptions.isEmpty());
+}
+
+// The daemon stays but answers nothing more: the keep-alive, ticking during
+// the call's wait, finds the link dead (after 1 s and its echo's 2 s), and
+// the call ends while the daemon still runs.
+void TestRemotePortal::stalledDaemonFoundByKeepAlive()
+{
+    Session s({goodHello(), QStringLiteral("serve \"stop-on=unix name\""), QStringLiteral("pause 20000"),
+               QStringLiteral("exit 0")});
+    QVERIFY(s.start());
+    s.portal.setKeepAliveInterval(1);
+    s.portal.setWaitNoticeDelay(60000);
+    QCOMPARE(s.portal.unixName(), QString());
+    QVERIFY(s.connector->peerRunning());
+    QVERIFY(s.portal.isConnectionLost());
+    QCOMPARE(s.lost.count(), 1);
+    QCOMPARE(s.exceptions.size(), 1);
+    QCOMPARE(s.exceptions.first().first, 18001);
+    QVERIFY2(s.exceptions.first().second.startsWith(
+                 QStringLiteral("The connection to peerhost:/far/inst/libexec/kyr-remoted timed out")),
+             qPrintable(s.exceptions.first().second));
+    QCoreApplication::processEvents();
+    QCOMPARE(s.exceptions.size(), 1);
 }
 
 void TestRemotePortal::queuedFailures()
