@@ -16,9 +16,32 @@
 
 namespace {
 
-QProcessPrivate *processPrivate(QProcess *process)
+// Qt exports no type information for its private classes, so the checked
+// build's dynamic-type check cannot look at them: the two readings of the
+// private side below are left out of that check.
+#if defined(__clang__) || defined(__GNUC__)
+#define CORVETH_NO_VPTR_CHECK __attribute__((no_sanitize("vptr")))
+#else
+#define CORVETH_NO_VPTR_CHECK
+#endif
+
+// The notifier that watches the process's standard output, or none when
+// the output is not a pipe of QProcess's own.
+CORVETH_NO_VPTR_CHECK QSocketNotifier *outputNotifier(QProcess *process)
 {
-    return static_cast<QProcessPrivate *>(QObjectPrivate::get(process));
+    auto *d = reinterpret_cast<QProcessPrivate *>(QObjectPrivate::get(process));
+    if (d->stdoutChannel.type != QProcessPrivate::Channel::Normal)
+        return nullptr;
+    return d->stdoutChannel.notifier;
+}
+
+// Whether QProcess has closed its end of the output pipe of a process that
+// is not being torn down: the sign that the output reached its end.
+CORVETH_NO_VPTR_CHECK bool outputPipeClosed(QProcess *process)
+{
+    auto *d = reinterpret_cast<QProcessPrivate *>(QObjectPrivate::get(process));
+    return !d->dying && d->stdoutChannel.type == QProcessPrivate::Channel::Normal
+        && d->stdoutChannel.pipe[0] == INVALID_Q_PIPE;
 }
 
 // How often a blocking wait looks whether the output has ended.
@@ -77,10 +100,7 @@ void QProcessXmlStream::watchOutput()
     m_disconnectReported = false;
     m_outputEnded = false;
     m_exitGrace.stop();
-    QProcessPrivate *d = processPrivate(m_process);
-    if (d->stdoutChannel.type != QProcessPrivate::Channel::Normal)
-        return;
-    if (QSocketNotifier *notifier = d->stdoutChannel.notifier)
+    if (QSocketNotifier *notifier = outputNotifier(m_process))
         connect(notifier, SIGNAL(activated(QSocketDescriptor, QSocketNotifier::Type)), this, SLOT(checkOutput()),
                 Qt::UniqueConnection);
     checkOutput();
@@ -92,9 +112,7 @@ void QProcessXmlStream::checkOutput()
 {
     if (m_outputEnded || m_disconnectReported || !m_process || m_process->state() != QProcess::Running)
         return;
-    QProcessPrivate *d = processPrivate(m_process);
-    if (d->dying || d->stdoutChannel.type != QProcessPrivate::Channel::Normal
-        || d->stdoutChannel.pipe[0] != INVALID_Q_PIPE)
+    if (!outputPipeClosed(m_process))
         return;
     m_outputEnded = true;
     m_exitGrace.start();
