@@ -104,6 +104,24 @@ private slots:
         QCOMPARE(topLevelNames(model), QStringList({"s", "count"}));
     }
 
+    void aFetchCancelledByARefreshStillEnds()
+    {
+        ModelSession session(1, true);
+        VariableModel model;
+        KyrLocalsActor actor(&model, nullptr);
+        model.setActor(&actor);
+        QSignalSpy refreshed(&model, &VariableModel::modelRefreshed);
+        session.far->answer(QStringLiteral("get variables"), QStringLiteral("variables-struct-elided.xml"));
+        model.refresh();
+        QVERIFY(refreshed.wait(5000));
+        model.fetchMore(model.findByPath("s")); // never answered
+        QCOMPARE(model.outstandingFetches(), 1);
+        model.refresh();
+        QVERIFY(refreshed.wait(5000));
+        QCOMPARE(model.outstandingFetches(), 0);
+        QVERIFY(model.canFetchMore(model.findByPath("s")));
+    }
+
     void evaluateSendsItsExpressionsWithTags()
     {
         ModelSession session(1, true);
