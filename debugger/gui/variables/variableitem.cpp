@@ -120,7 +120,16 @@ VariableItem::VariableItem(const VariableModel *model, const QModelIndex &index)
     auto data = m_model->m_itemData.constFind(m_variable);
     if (data != m_model->m_itemData.constEnd())
         m_itemData = &data.value();
-    m_settings = m_model->settingsAt(m_model->settingsKey(index));
+}
+
+const VariableViewSettings *VariableItem::settings() const
+{
+    if (!m_settingsLookedUp) {
+        m_settingsLookedUp = true;
+        if (m_model && m_variable && !m_model->m_settings.isEmpty())
+            m_settings = m_model->settingsAt(m_model->settingsKey(m_index));
+    }
+    return m_settings;
 }
 
 VariableItem VariableItem::parent() const
@@ -317,26 +326,26 @@ bool VariableItem::isBusy() const
 
 QString VariableItem::overrideType() const
 {
-    return m_settings ? m_settings->overrideType() : QString();
+    return settings() ? settings()->overrideType() : QString();
 }
 
 int VariableItem::overrideLanguage() const
 {
     if (!m_variable || isRoot())
         return 0;
-    if (m_settings && m_settings->overrideLanguage() != 0)
-        return m_settings->overrideLanguage();
+    if (settings() && settings()->overrideLanguage() != 0)
+        return settings()->overrideLanguage();
     return parent().overrideLanguage();
 }
 
 int VariableItem::viewMode() const
 {
-    return m_settings ? m_settings->viewMode() : ViewModeDefault;
+    return settings() ? settings()->viewMode() : ViewModeDefault;
 }
 
 int VariableItem::vector() const
 {
-    return m_settings ? m_settings->vector() : 0;
+    return settings() ? settings()->vector() : 0;
 }
 
 bool VariableItem::processesDiffer() const

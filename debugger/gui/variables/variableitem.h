@@ -100,10 +100,13 @@ public:
 
 private:
     QString fortranSubscriptsForName() const;
+    // Looked up on first use: most reads need no settings.
+    const VariableViewSettings *settings() const;
 
     const VariableModel *m_model = nullptr;
     QModelIndex m_index;
     Variable *m_variable = nullptr;
     const VariableItemData *m_itemData = nullptr;
-    const VariableViewSettings *m_settings = nullptr;
+    mutable const VariableViewSettings *m_settings = nullptr;
+    mutable bool m_settingsLookedUp = false;
 };

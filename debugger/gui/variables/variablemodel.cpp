@@ -143,7 +143,9 @@ QModelIndex VariableModel::index(int row, int column, const QModelIndex &parent)
     if (position < 0 || position >= children->variableCount())
         return QModelIndex();
     Variable *child = children->variableAt(position);
-    m_parents.insert(child, ParentEntry{parentVariable, position});
+    ParentEntry &entry = m_parents[child];
+    entry.parent = parentVariable;
+    entry.position = position;
     return createIndex(row, column, child);
 }
 
