@@ -355,7 +355,9 @@ bool VariableItem::processesDiffer() const
 
 QPixmap VariableItem::sparkline() const
 {
-    return m_itemData ? m_itemData->sparkline() : VariableSparkline();
+    if (m_itemData)
+        return m_itemData->sparkline();
+    return m_model ? m_model->emptySparkline() : VariableSparkline();
 }
 
 QString VariableItem::rangeText() const

@@ -4,6 +4,7 @@
 #include "debugger/gui/variables/variableactor.h"
 #include "debugger/gui/variables/variabledrag.h"
 #include "debugger/gui/variables/variableitem.h"
+#include "debugger/gui/variables/variablesparkline.h"
 #include "gui/variableofflinemap.h"
 #include "protocol/replies/pointerlocation.h"
 #include "protocol/replies/statisticsresponse.h"
@@ -568,6 +569,13 @@ VariableItemData &VariableModel::itemDataFor(Variable *variable)
 // ---------------------------------------------------------------------------
 // Queries
 // ---------------------------------------------------------------------------
+
+const QPixmap &VariableModel::emptySparkline() const
+{
+    if (m_emptySparkline.isNull())
+        m_emptySparkline = VariableSparkline();
+    return m_emptySparkline;
+}
 
 VariableItem VariableModel::item(const QModelIndex &index) const
 {

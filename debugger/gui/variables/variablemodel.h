@@ -115,6 +115,8 @@ public:
     // The settings record under a key, or null.
     const VariableViewSettings *settingsAt(const QString &key) const;
     bool isRefreshing() const { return m_refreshing; }
+    // The picture of rows without comparison data, made once.
+    const QPixmap &emptySparkline() const;
     int outstandingFetches() const { return m_outstandingFetches; }
 
     // Evaluation files: one "item" element per top-level row.
@@ -188,6 +190,7 @@ private:
     int m_defaultLanguage = 0;
     QString m_expressionPrefix;
     QTimer m_sparklineTimer;
+    mutable QPixmap m_emptySparkline;
     int m_tagCounter = 1;
     int m_outstandingFetches = 0;
     bool m_evaluateMode = false;
