@@ -122,6 +122,42 @@ private slots:
         QVERIFY(model.canFetchMore(model.findByPath("s")));
     }
 
+    void aRefreshWhileRunningClearsAndStaysOpenUntilTheStop()
+    {
+        ModelSession session(1, true);
+        VariableModel model;
+        KyrLocalsActor actor(&model, nullptr);
+        model.setActor(&actor);
+        model.setChildren(makeReply({leafSpec("old")}), QModelIndex());
+        QSignalSpy refreshed(&model, &VariableModel::modelRefreshed);
+        vprocessAt(0)->setRunning(true);
+        model.refresh();
+        QCOMPARE(model.rowCount(), 0);
+        QVERIFY(session.far->sent.isEmpty());
+        QVERIFY(model.isRefreshing());
+
+        vprocessAt(0)->setRunning(false);
+        session.far->answer(QStringLiteral("get variables"), QStringLiteral("variables-struct-elided.xml"));
+        model.refresh();
+        QVERIFY(refreshed.wait(5000));
+        QCOMPARE(refreshed.count(), 1);
+        QCOMPARE(topLevelNames(model), QStringList({"s", "count"}));
+    }
+
+    void currentLineWithoutASourceViewClearsAndEnds()
+    {
+        ModelSession session(1, true);
+        VariableModel model;
+        KyrCurrentLineActor actor(&model, nullptr);
+        model.setActor(&actor);
+        model.setChildren(makeReply({leafSpec("x")}), QModelIndex());
+        QSignalSpy refreshed(&model, &VariableModel::modelRefreshed);
+        model.refresh();
+        QVERIFY(refreshed.wait(5000));
+        QCOMPARE(model.rowCount(), 0);
+        QVERIFY(session.far->sent.isEmpty());
+    }
+
     void evaluateSendsItsExpressionsWithTags()
     {
         ModelSession session(1, true);
