@@ -10,6 +10,7 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -129,8 +130,15 @@ private slots:
         QString error;
         QVERIFY(!saveEvaluationsFile(model, QStringLiteral("/dev/full"), &error));
         QVERIFY2(error.startsWith(QStringLiteral("/dev/full: ")) && error.size() > 11, qPrintable(error));
+        QFileInfo device(QStringLiteral("/dev/full"));
+        QVERIFY(device.exists() && !device.isFile());
+    }
 
-        // A folder that cannot be written keeps the old file whole.
+    void aFolderThatCannotBeWrittenKeepsTheOldFile()
+    {
+        VariableModel model;
+        model.appendExpression(QStringLiteral("x"));
+        QString error;
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("old.def"));
         QVERIFY(writeEvaluationsText(path, "<evaluations/>"));
