@@ -52,6 +52,7 @@ public:
     const QString &text() const { return m_scalar.text(); }
     void setScalar(const QNaturalString &scalar) { m_scalar = scalar; }
     const QString &type() const { return m_type; }
+    void setType(const QString &type) { m_type = type; }
     const QString &rttiType() const { return m_rttiType; }
     int language() const { return m_language; }
     void setLanguage(int language) { m_language = language; }

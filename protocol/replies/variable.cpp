@@ -52,6 +52,15 @@ void Variable::addValue(std::unique_ptr<Value> value)
     m_values[key] = std::move(value);
 }
 
+std::unique_ptr<Value> Variable::takeLeafValues()
+{
+    std::unique_ptr<Value> first;
+    if (!m_values.empty())
+        first = std::move(m_values.begin()->second);
+    m_values.clear();
+    return first;
+}
+
 QList<Value *> Variable::allValues() const
 {
     QList<Value *> all;

@@ -64,6 +64,9 @@ public:
     // Stores a value (taking ownership): an aggregate is appended, any
     // other value replaces the one of the same text.
     void addValue(std::unique_ptr<Value> value);
+    // Removes every value without children and returns the first of them
+    // (null when there were none).
+    std::unique_ptr<Value> takeLeafValues();
 
     // The record keeps ownership; null when there are none.
     StatisticsResponse *statistics() const { return m_statistics.get(); }

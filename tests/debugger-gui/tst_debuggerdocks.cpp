@@ -33,6 +33,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 using namespace TestSupport;
 
 class TestDebuggerDocks : public QObject
@@ -225,13 +227,15 @@ void TestDebuggerDocks::playingClearsTheStackAndRefreshesValues()
     stack->setCurrentItem(stack->topLevelItem(1));
     QCOMPARE(stack->currentScopeText(), QStringLiteral("#1 main"));
 
+    const QList<VariableView *> modelViews{m_gui->localsView(), m_gui->currentLineView(), m_gui->registersView()};
+    QList<std::shared_ptr<QSignalSpy>> modelRefreshes;
+    for (VariableView *view : modelViews)
+        modelRefreshes << std::make_shared<QSignalSpy>(view->variableModel(), &VariableModel::modelAboutToBeRefreshed);
     emit m_gui->currentProcessJustPlayed();
     QCOMPARE(stack->topLevelItemCount(), 0);
     QVERIFY(stack->currentScopeText().isEmpty());
-    for (VariableView *view : {static_cast<VariableView *>(m_gui->localsView()),
-                               static_cast<VariableView *>(m_gui->currentLineView()),
-                               static_cast<VariableView *>(m_gui->registersView())})
-        QCOMPARE(view->variableModel()->refreshCount(), 1);
+    for (const auto &refreshes : modelRefreshes)
+        QCOMPARE(refreshes->count(), 1);
     QCOMPARE(m_gui->evaluateView()->refreshCount(), 1);
 
     // A locked list keeps its frames.

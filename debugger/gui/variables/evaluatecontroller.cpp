@@ -16,6 +16,6 @@ void EvaluateController::addExpression(const QString &expression)
             continue;
         m_expressions << trimmed;
         if (m_model)
-            m_model->appendRow({new QStandardItem(trimmed), new QStandardItem});
+            m_model->appendExpression(trimmed);
     }
 }
