@@ -3,6 +3,7 @@
 // fill in its entries, and answers that come after the menu has gone.
 
 #include "modelsession.h"
+#include "varviewtesting.h"
 
 #include "debugger/gui/variables/identifiersubmenu.h"
 #include "gui/morphable.h"
@@ -16,26 +17,9 @@
 
 #include <memory>
 
+using namespace VarViewTesting;
+
 namespace {
-
-QAction *entry(QMenu *menu, const QString &text)
-{
-    for (QAction *action : menu->actions()) {
-        if (action->text() == text)
-            return action;
-    }
-    return nullptr;
-}
-
-// The last command of that name, or -1.
-int lastUid(const ModelSession &session, const QString &name)
-{
-    for (int i = session.far->sent.size() - 1; i >= 0; --i) {
-        if (session.far->sent.at(i).name == name)
-            return session.far->sent.at(i).uid;
-    }
-    return -1;
-}
 
 QString typeAnswer(int uid, const QString &type)
 {
