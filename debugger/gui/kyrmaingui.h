@@ -114,6 +114,11 @@ public:
     PluginManager *pluginManager() const { return mPluginManager; }
     KyrGroupDockWindow *groupDockWindow() const { return mGroupDockWindow; }
     bool fortranModulesAvailable() const { return mFortranModulesAvailable; }
+    // The Fortran modules answers, passed to the pane while a session is in
+    // progress; a non-empty module list shows its dock.
+    void receiveModules(const QStringList &modules, int generation);
+    void receiveModuleInfo(const QString &module, const QStringList &procedures, const QStringList &variables,
+                           int generation);
     // The current-group selector and group menu that the process-control
     // dock makes; the main GUI fills them.
     void setGroupSelectors(QComboBox *selector, QMenu *menu)

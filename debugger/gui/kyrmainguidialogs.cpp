@@ -59,7 +59,7 @@ void KyrMainGUI::showAddBreakpointDialog(int type)
             static_cast<void (MainGUI::*)(const QString &)>(&MainGUI::launchAssistant));
     if (type == 1) {
         if (mStackArgsView)
-            dialog->locationField()->setText(mStackArgsView->currentScopeText());
+            dialog->locationField()->setText(mStackArgsView->currentFrameDescription());
     } else {
         CodeViewContainerProxy *views = mEditorManager ? mEditorManager->codeViewContainer() : nullptr;
         CodeEditor *editor = mEditorManager ? mEditorManager->getActiveEditor() : nullptr;

@@ -195,7 +195,7 @@ void KyrMainGUI::addWatchpoint(const QString &condition, int type)
     if (!mBreakpointModel)
         return;
     const QString scope = watchpointScopeText();
-    const QString frame = mStackArgsView ? mStackArgsView->currentScopeText() : QString();
+    const QString frame = mStackArgsView ? mStackArgsView->currentFrameDescription() : QString();
     Breakpoint *watchpoint = Breakpoint::createWatchpoint(type, condition, scope, frame, 0, true);
     watchpoint->set(true);
     Breakpoint *held = mBreakpointModel->addOrEnable(watchpoint);
@@ -214,7 +214,7 @@ void KyrMainGUI::editBreakpoint(int bpid)
     auto *dialog = new AddBreakpointDialog(breakpoint->type(), projectFilesIndex(), mainWindow());
     connect(dialog, SIGNAL(launchAssistant(QString)), this, SLOT(launchAssistant(QString)));
     if (breakpoint->type() == SimpleBreakpoint::WatchpointType)
-        dialog->setFrameScope(mStackArgsView ? mStackArgsView->currentScopeText() : QString());
+        dialog->setFrameScope(mStackArgsView ? mStackArgsView->currentFrameDescription() : QString());
     dialog->loadBreakpoint(breakpoint);
     connect(dialog, &QDialog::accepted, dialog, &AddBreakpointDialog::createOrModifyBreakpoint);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

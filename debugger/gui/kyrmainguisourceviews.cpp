@@ -103,5 +103,7 @@ QString KyrMainGUI::gpuThreadsText(const GpuThreadMap &threads) const
 
 QMenu *KyrMainGUI::createIdentifierSubmenu(QMenu *parent, const QString &identifier, const QString &fileName)
 {
-    return new IdentifierSubmenu(parent, identifier, fileName);
+    auto *submenu = new IdentifierSubmenu(parent, identifier, fileName);
+    submenu->setProjectFilesIndex(projectFilesIndex());
+    return submenu;
 }

@@ -9,7 +9,7 @@
 #include "gui/marginicons.h"
 #include "gui/sourceviews/breakpointtextmark.h"
 #include "gui/sourceviews/codeviewcontainerproxy.h"
-#include "gui/sourceviews/sourcenewerthanmodule.h"
+#include "gui/sourceviews/sourcenewerthanbinary.h"
 #include "libs/util/pathstring.h"
 #include "portal/portal.h"
 #include "protocol/replies/interleaveddisassemblyresponse.h"
@@ -358,7 +358,7 @@ void AssemblyViewer::updateBanner(const QString &path)
     KyrConfig *config = KyrConfig::instance();
     QString binary;
     if (config && config->showOutdatedSourceFileMessages() && binarySources()
-        && sourceNewerThanModule(*binarySources(), path, binary))
+        && isSourceNewerThanBinary(*binarySources(), path, binary))
         checkAndPushBanner(binary);
     else
         removeBanner(newerThanBinaryBanner());
