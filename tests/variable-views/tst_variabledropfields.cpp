@@ -3,7 +3,6 @@
 // and keeps each entry once.
 
 #include "debugger/gui/variables/variablecombobox.h"
-#include "debugger/gui/variables/variabledropdecoder.h"
 #include "debugger/gui/variables/variablelineedit.h"
 #include "testmain.h"
 
@@ -49,7 +48,6 @@ private slots:
     void lineEditTakesTheFirstExpression();
     void comboBoxTakesVariablesOnly();
     void comboBoxKeepsEntriesOnce();
-    void installedDecoderIsUsed();
 };
 
 void TestVariableDropFields::lineEditTakesTheFirstExpression_data()
@@ -107,22 +105,6 @@ void TestVariableDropFields::comboBoxKeepsEntriesOnce()
     QCOMPARE(box.count(), 2);
     QCOMPARE(box.itemText(0), QStringLiteral("b"));
     QCOMPARE(box.itemText(1), QStringLiteral("a"));
-}
-
-void TestVariableDropFields::installedDecoderIsUsed()
-{
-    const VariableDropDecoder before = variableDropDecoder();
-    setVariableDropDecoder({[](const QMimeData *data) { return data->hasFormat(QStringLiteral("application/x-var")); },
-                            [](const QMimeData *data, QString *expression) {
-                                *expression = QStringLiteral("decoded:") + QString::fromLatin1(data->data(QStringLiteral("application/x-var")));
-                                return true;
-                            }});
-    VariableComboBox box;
-    const auto data = mime(QStringLiteral("application/x-var"), "v");
-    QVERIFY(enter(&box, data.get()));
-    drop(&box, data.get());
-    QCOMPARE(box.currentText(), QStringLiteral("decoded:v"));
-    setVariableDropDecoder(before);
 }
 
 CORVETH_TEST_MAIN(TestVariableDropFields)

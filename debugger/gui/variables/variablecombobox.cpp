@@ -1,6 +1,6 @@
 #include "debugger/gui/variables/variablecombobox.h"
 
-#include "debugger/gui/variables/variabledropdecoder.h"
+#include "debugger/gui/variables/variabledrag.h"
 #include "debugger/gui/variables/variablelineedit.h"
 
 #include <QDragEnterEvent>
@@ -23,7 +23,7 @@ VariableComboBox::VariableComboBox(QWidget *parent, const QString &name) : QComb
 
 void VariableComboBox::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (variableDropDecoder().canDecode(event->mimeData()))
+    if (VariableDrag::canDecode(event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -32,7 +32,7 @@ void VariableComboBox::dragEnterEvent(QDragEnterEvent *event)
 void VariableComboBox::dropEvent(QDropEvent *event)
 {
     QString expression;
-    if (variableDropDecoder().decode(event->mimeData(), &expression)) {
+    if (VariableDrag::firstExpression(event->mimeData(), &expression)) {
         setEditText(expression);
         event->acceptProposedAction();
     }

@@ -1,7 +1,7 @@
 #include "debugger/gui/variables/variablelineedit.h"
 
 #include "debugger/gui/variables/expressioncompleter.h"
-#include "debugger/gui/variables/variabledropdecoder.h"
+#include "debugger/gui/variables/variabledrag.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -16,7 +16,7 @@ VariableLineEdit::VariableLineEdit(QWidget *parent, const QString &name) : QLine
 
 void VariableLineEdit::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (variableDropDecoder().canDecode(event->mimeData())) {
+    if (VariableDrag::canDecode(event->mimeData())) {
         event->acceptProposedAction();
         return;
     }
@@ -26,7 +26,7 @@ void VariableLineEdit::dragEnterEvent(QDragEnterEvent *event)
 void VariableLineEdit::dropEvent(QDropEvent *event)
 {
     QString expression;
-    if (variableDropDecoder().decode(event->mimeData(), &expression)) {
+    if (VariableDrag::firstExpression(event->mimeData(), &expression)) {
         setText(expression);
         event->acceptProposedAction();
         return;
