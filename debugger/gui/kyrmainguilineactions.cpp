@@ -79,14 +79,11 @@ void KyrMainGUI::tracepointAtLine(int line, const QString &file, const QStringLi
     QString path;
     if (!prepareLineAction(file, &path))
         return;
-    Breakpoint *tracepoint = Breakpoint::createBreakpoint(path, line, QString(), 0, true, true);
-    if (tracepoint) {
-        tracepoint->setType(2);
-        tracepoint->setVariables(variables);
-    }
+    Breakpoint *tracepoint = Breakpoint::createTracepoint(path, line, QString(), variables, true);
+    tracepoint->setPending(true);
     // Refused when its scope does not resolve; held once when it repeats
     // one already set.
-    mBreakpointModel->addOrEnable(tracepoint);
+    mBreakpointModel->addBreakpoint(tracepoint);
 }
 
 void KyrMainGUI::toggleBreakpoint(int bpid)

@@ -317,7 +317,7 @@ void TestWindowMenus::toggleBreakpoint()
 {
     BreakpointModel *model = m_gui->breakpointModel();
     Breakpoint *breakpoint = Breakpoint::createBreakpoint(QStringLiteral("main.c"), 3, QString(), 0, false, true);
-    model->addBreakpoint(breakpoint);
+    model->insertBreakpoint(breakpoint, false);
     m_gui->toggleBreakpoint(breakpoint->id());
     QVERIFY(!breakpoint->isEnabled());
     m_gui->toggleBreakpoint(breakpoint->id());

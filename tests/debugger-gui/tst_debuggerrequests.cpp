@@ -117,18 +117,24 @@ void TestDebuggerRequests::breakAtLineSendsToTheFocus()
     Breakpoint *first = m_gui->breakpointModel()->breakpoints().first();
     QCOMPARE(first->group(), VProcessGroup::current());
 
-    // The same place again keeps one breakpoint, enabled, and sends nothing.
+    // Disabling deletes it in the processes; the same place again keeps
+    // one breakpoint, enables it and sends it once more.
+    int mark = m_session->far->sent.size();
     first->setEnabled(false);
-    const int mark = m_session->far->sent.size();
+    ModelSession::settle();
+    QCOMPARE(m_session->far->sent.size(), mark + 1);
+    QVERIFY(m_session->describeLast().contains(QLatin1String("delete breakpoint")));
+    QVERIFY(!first->isAdded());
     m_gui->breakAtLine(12, QStringLiteral("main.c"));
     ModelSession::settle();
     QCOMPARE(m_gui->breakpointModel()->breakpoints(), QList<Breakpoint *>{first});
-    QVERIFY(first->isEnabled());
-    QCOMPARE(m_session->far->sent.size(), mark);
+    QVERIFY(first->isEnabled() && first->isAdded());
+    QCOMPARE(m_session->sentNames().count(QStringLiteral("add breakpoint")), 2);
+    mark = m_session->far->sent.size();
 
     // A breakpoint held disabled and never sent is sent once it is asked
     // for again.
-    Breakpoint *disabled = m_gui->breakpointModel()->addOrEnable(
+    Breakpoint *disabled = m_gui->breakpointModel()->addBreakpoint(
         Breakpoint::createBreakpoint(QStringLiteral("main.c"), 20, QString(), 0, false, false));
     QVERIFY(disabled && !disabled->isAdded());
     QCOMPARE(m_session->far->sent.size(), mark);
@@ -422,7 +428,7 @@ void TestDebuggerRequests::refusedBreakpointIsReported()
 
 void TestDebuggerRequests::refusedTracepointEscapesItsFunction()
 {
-    Breakpoint *tracepoint = m_gui->breakpointModel()->addOrEnable(
+    Breakpoint *tracepoint = m_gui->breakpointModel()->addBreakpoint(
         Breakpoint::createFromString(QStringLiteral("operator<,x"), SimpleBreakpoint::TracepointType));
     QVERIFY(tracepoint);
     QDomDocument document;

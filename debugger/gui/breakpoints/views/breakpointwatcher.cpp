@@ -48,7 +48,7 @@ void BreakpointWatcher::breakpointFailed(BreakpointAddedResponse *answer)
     if (!breakpoint)
         return;
     if (breakpoint->function().startsWith(QLatin1String("*0x"))) {
-        BreakpointModel::instance()->addOrEnable(
+        BreakpointModel::instance()->addBreakpoint(
             Breakpoint::createBreakpoint(QString(), 0, breakpoint->function(), 0, false, true));
         return;
     }
