@@ -453,6 +453,28 @@ void TestDebuggerRequests::refusedTracepointEscapesItsFunction()
     QCOMPARE(codes, QList<int>{5061});
     QCOMPARE(reports, QStringList{QStringLiteral("<p>Could not set a tracepoint in function <tt>operator&lt;</tt>.</p>"
                                                  "The function may not be defined.")});
+
+    // The backend's text and the condition are outside text too.
+    tracepoint->SimpleBreakpoint::setCondition(QStringLiteral("a<b"));
+    const QString answers[] = {
+        QStringLiteral("<parameter name=\"error\" type=\"QString\">No &lt;symbol&gt; &amp; more</parameter>"),
+        QStringLiteral("<parameter name=\"condition\" type=\"condition\"><response name=\"condition added\" "
+                       "nodes=\"0\"><parameter name=\"condition success\" type=\"int\">0</parameter></response>"
+                       "</parameter>")};
+    for (const QString &answer : answers) {
+        QVERIFY(document.setContent(QStringLiteral("<response name=\"tracepoint added\" nodes=\"0-3\">"
+                                                   "<parameter name=\"id\" type=\"int\">%1</parameter>"
+                                                   "<parameter name=\"success\" type=\"bool\">no</parameter>%2"
+                                                   "</response>")
+                                        .arg(tracepoint->id())
+                                        .arg(answer)));
+        TracepointAddedResponse failed;
+        QVERIFY(failed.fromDocument(document.documentElement()));
+        watcher->tracepointFailed(&failed);
+    }
+    QCOMPARE(reports.size(), 3);
+    QVERIFY2(reports.at(1).endsWith(QLatin1String("</p>No &lt;symbol&gt; &amp; more")), qPrintable(reports.at(1)));
+    QVERIFY2(reports.at(2).contains(QLatin1String("condition 'a&lt;b' is valid")), qPrintable(reports.at(2)));
 }
 
 void TestDebuggerRequests::jumpToIdentifierAsksTheDebugger()
