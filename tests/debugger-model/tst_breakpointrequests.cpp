@@ -70,7 +70,7 @@ public:
 class BpActionHooks : public ModelHooks
 {
 public:
-    Command breakpointAddCommand(const Breakpoint &breakpoint) const override
+    Command breakpointAddCommand(const SimpleBreakpoint &breakpoint, Action *) const override
     {
         return withAction(ModelHooks::breakpointAddCommand(breakpoint));
     }
