@@ -8,6 +8,8 @@
 #include "config/kyrconfig.h"
 #include "debugger/gui/breakpoints/monitors/kyrexitmonitor.h"
 #include "debugger/gui/breakpoints/monitors/namedbreakpointmonitor.h"
+#include "debugger/gui/control/processsync.h"
+#include "gui/morphable.h"
 #include "testmain.h"
 
 #include <QPointer>
@@ -251,6 +253,42 @@ private slots:
         const QStringList sent = sentSince(*m_session, mark);
         QVERIFY2(sent.count(QStringLiteral("delete breakpoint 2-3")) == 1 && sent.count(QStringLiteral("delete breakpoint 0-3")) == 1,
                  qPrintable(sent.join(QLatin1Char('|'))));
+    }
+
+    void runToLineCountsTheProcessesThatReachTheLine_data()
+    {
+        QTest::addColumn<QString>("secondIds");
+        QTest::addColumn<int>("result");
+        QTest::newRow("all reach it") << "7" << int(QDialog::Accepted);
+        QTest::newRow("the rest stop elsewhere") << "3" << int(QDialog::Rejected);
+    }
+
+    void runToLineCountsTheProcessesThatReachTheLine()
+    {
+        QFETCH(QString, secondIds);
+        QFETCH(int, result);
+        Morphable::setFocusMode(0);
+        m_session->far->answer(QStringLiteral("add breakpoint"), QStringLiteral("breakpoint-added.xml"));
+        auto *sync = new ProcessSync(nullptr, QStringLiteral("main.c"), 7);
+        QPointer<ProcessSync> guard(sync);
+        QSignalSpy finished(sync, &QDialog::finished);
+        const int start = m_session->far->sent.size();
+        QVERIFY(sync->start());
+        // Played once the breakpoint is in place; the backend put it at
+        // line 12.
+        QTRY_VERIFY(sentSince(*m_session, start).contains(QStringLiteral("play 0-3")));
+        QCOMPARE(sync->actualLine(), 12);
+        QVERIFY2(sync->labelText().contains(QLatin1String("Running to line 12 (7 has no code or is optimised away)...")),
+                 qPrintable(sync->labelText()));
+
+        m_session->far->playText(stopAt(QStringLiteral("7"), QStringLiteral("0-1")));
+        QTRY_COMPARE(sync->toReach(), ProcessSet(QStringLiteral("2-3")));
+        QVERIFY(finished.isEmpty());
+        m_session->far->playText(stopAt(secondIds, QStringLiteral("2-3")));
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().first().toInt(), result);
+        QTRY_VERIFY(guard.isNull());
+        QVERIFY(sentSince(*m_session, start).contains(QStringLiteral("delete breakpoint 0-3")));
     }
 
 private:
