@@ -214,8 +214,8 @@ void KyrMainGUI::editBreakpoint(int bpid)
     auto *dialog = new AddBreakpointDialog(breakpoint->type(), projectFilesIndex(), mainWindow());
     connect(dialog, SIGNAL(launchAssistant(QString)), this, SLOT(launchAssistant(QString)));
     if (breakpoint->type() == SimpleBreakpoint::WatchpointType)
-        dialog->setFrameScope(mStackArgsView ? mStackArgsView->currentScopeText() : QString());
-    dialog->loadBreakpoint(breakpoint);
+        dialog->setWatchFunction(mStackArgsView ? mStackArgsView->currentScopeText() : QString());
+    dialog->setBreakpoint(breakpoint);
     connect(dialog, &QDialog::accepted, dialog, &AddBreakpointDialog::createOrModifyBreakpoint);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();

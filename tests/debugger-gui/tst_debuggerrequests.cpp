@@ -17,6 +17,7 @@
 #include "debugger/gui/variables/evaluatecontroller.h"
 #include "debugger/gui/variables/kyrevaluateview.h"
 #include "debugger/gui/variables/kyrlocalsview.h"
+#include "gui/feedback.h"
 #include "gui/morphable.h"
 #include "gui/projectfiles/projectfilesindex.h"
 #include "protocol/replies/breakpointaddedresponse.h"
@@ -34,6 +35,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 
 using namespace TestSupport;
@@ -74,6 +80,11 @@ private slots:
     void refusedBreakpointIsReported();
     void refusedTracepointEscapesItsFunction();
     void jumpToIdentifierAsksTheDebugger();
+    void dialogTriggersAreWatchpointTypes_data();
+    void dialogTriggersAreWatchpointTypes();
+    void dialogScopesAndWarnings();
+    void dialogEditKeepsOrReplaces();
+    void dialogWithoutACurrentGroupStaysOpen();
     void jumpDestination_data();
     void jumpDestination();
 
@@ -279,8 +290,9 @@ void TestDebuggerRequests::deleteAndEditByIdentifier()
     QCOMPARE(dialogs.size(), 1);
     QVERIFY(dialogs.first()->isVisible());
     QVERIFY(!dialogs.first()->isModal());
-    QCOMPARE(dialogs.first()->loadedBreakpoint(), breakpoint);
-    QCOMPARE(dialogs.first()->locationField()->text(), QStringLiteral("main.c:12"));
+    QCOMPARE(dialogs.first()->editedBreakpoint(), breakpoint);
+    QCOMPARE(dialogs.first()->findChild<QLineEdit *>(QStringLiteral("fileLineEdit"))->text(), QStringLiteral("main.c"));
+    QCOMPARE(dialogs.first()->findChild<QSpinBox *>(QStringLiteral("lineNumberSpinBox"))->value(), 12);
     dialogs.first()->close();
 
     // Unknown ids change nothing; a known one is deleted in the processes.
@@ -475,6 +487,131 @@ void TestDebuggerRequests::refusedTracepointEscapesItsFunction()
     QCOMPARE(reports.size(), 3);
     QVERIFY2(reports.at(1).endsWith(QLatin1String("</p>No &lt;symbol&gt; &amp; more")), qPrintable(reports.at(1)));
     QVERIFY2(reports.at(2).contains(QLatin1String("condition 'a&lt;b' is valid")), qPrintable(reports.at(2)));
+}
+
+
+namespace {
+
+template <typename W>
+W *field(QWidget *dialog, const char *name)
+{
+    W *widget = dialog->findChild<W *>(QLatin1String(name));
+    Q_ASSERT(widget);
+    return widget;
+}
+
+} // namespace
+
+void TestDebuggerRequests::dialogTriggersAreWatchpointTypes_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<int>("type");
+    QTest::newRow("offered first: write only") << -1 << 1;
+    QTest::newRow("read only") << 1 << 0;
+    QTest::newRow("read and write") << 0 << 2;
+}
+
+void TestDebuggerRequests::dialogTriggersAreWatchpointTypes()
+{
+    QFETCH(int, item);
+    QFETCH(int, type);
+    AddBreakpointDialog dialog(SimpleBreakpoint::WatchpointType, nullptr, m_gui->mainWindow());
+    dialog.setWatchFunction(QStringLiteral("#0 main"));
+    if (item >= 0)
+        field<QComboBox>(&dialog, "watchpointTypeComboBox")->setCurrentIndex(item);
+    field<QLineEdit>(&dialog, "expressionLineEdit")->setText(QStringLiteral("total"));
+    Breakpoint *watch = dialog.createOrModifyBreakpoint();
+    QVERIFY(watch);
+    QCOMPARE(watch->watchpointType(), type);
+    QCOMPARE(watch->condition(), QStringLiteral("total"));
+    QCOMPARE(watch->SimpleBreakpoint::function(), QStringLiteral("#0 main"));
+    QCOMPARE(watch->group(), VProcessGroup::current());
+}
+
+void TestDebuggerRequests::dialogScopesAndWarnings()
+{
+    AddBreakpointDialog dialog(SimpleBreakpoint::TracepointType, nullptr, m_gui->mainWindow());
+    QPushButton *ok = field<QDialogButtonBox>(&dialog, "buttonBox")->button(QDialogButtonBox::Ok);
+    QCOMPARE(ok->text(), QStringLiteral("&Add"));
+    // Line with no file, then Function with no function: OK stays off.
+    QCOMPARE(dialog.feedback()->lastMessage(), QStringLiteral("Please enter file name."));
+    QVERIFY(!ok->isEnabled());
+    field<QRadioButton>(&dialog, "functionRadioButton")->setChecked(true);
+    QCOMPARE(dialog.feedback()->lastMessage(), QStringLiteral("Please enter a function name."));
+    QVERIFY(!ok->isEnabled());
+    field<QLineEdit>(&dialog, "functionLineEdit")->setText(QStringLiteral("solve"));
+    QVERIFY(ok->isEnabled());
+
+    // All processes: the group's name and no thread choice; one process.
+    auto *process = field<QSpinBox>(&dialog, "processSpinBox");
+    QCOMPARE(dialog.scopeText(), VProcessGroup::current()->name());
+    QVERIFY(!field<QComboBox>(&dialog, "threadComboBox")->isEnabled());
+    process->setValue(3);
+    QCOMPARE(dialog.scopeText(), QStringLiteral("Process 3"));
+
+    field<QPlainTextEdit>(&dialog, "variablesTextEdit")->setPlainText(QStringLiteral("  a\n\nb \n"));
+    field<QLineEdit>(&dialog, "tracepointName")->setText(QStringLiteral("loop"));
+    Breakpoint *trace = dialog.createOrModifyBreakpoint();
+    QVERIFY(trace);
+    QCOMPARE(trace->variables(), (QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")}));
+    QCOMPARE(trace->displayName(), QStringLiteral("loop"));
+    QCOMPARE(trace->SimpleBreakpoint::function(), QStringLiteral("solve"));
+    QCOMPARE(trace->process(), vprocessAt(3));
+
+    QStringList pages;
+    connect(&dialog, &AddBreakpointDialog::launchAssistant, this, [&](const QString &page) { pages << page; });
+    dialog.on_buttonBox_helpRequested();
+    QCOMPARE(pages, QStringList{QStringLiteral("kyr/controlling_program_execution/tracepoints.html#set-tracepoints")});
+}
+
+void TestDebuggerRequests::dialogEditKeepsOrReplaces()
+{
+    m_gui->breakAtLine(12, QStringLiteral("main.c"));
+    ModelSession::settle();
+    Breakpoint *held = m_gui->breakpointModel()->breakpoints().value(0);
+    QVERIFY(held);
+    {
+        // Only a hit limit: the same breakpoint, changed where it is set.
+        AddBreakpointDialog dialog(SimpleBreakpoint::BreakpointType, nullptr, m_gui->mainWindow());
+        dialog.setBreakpoint(held);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Edit Breakpoint"));
+        field<QSpinBox>(&dialog, "stopAfterSpinBox")->setValue(4);
+        QVERIFY(!dialog.createOrModifyBreakpoint());
+        QCOMPARE(held->stopAfter(), 4);
+        QCOMPARE(m_session->far->sent.last().name, QStringLiteral("set hit count limits"));
+    }
+    // Another file: a new breakpoint that replaces the edited one.
+    AddBreakpointDialog dialog(SimpleBreakpoint::BreakpointType, nullptr, m_gui->mainWindow());
+    dialog.setBreakpoint(held);
+    field<QLineEdit>(&dialog, "fileLineEdit")->setText(QStringLiteral("other.c"));
+    QVERIFY(!dialog.modifiedBreakpoint());
+    Breakpoint *made = dialog.createOrModifyBreakpoint();
+    QVERIFY(made && made != held);
+    QCOMPARE(made->replaces(), held);
+    QCOMPARE(made->fileName(), QStringLiteral("other.c"));
+    QCOMPARE(made->stopAfter(), 4);
+}
+
+void TestDebuggerRequests::dialogWithoutACurrentGroupStaysOpen()
+{
+    AddBreakpointDialog dialog(SimpleBreakpoint::BreakpointType, nullptr, m_gui->mainWindow());
+    field<QLineEdit>(&dialog, "fileLineEdit")->setText(QStringLiteral("main.c"));
+    dialog.show();
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    VProcessGroup *current = VProcessGroup::current();
+    VProcessGroup::setCurrent(nullptr);
+    dialog.accept();
+    VProcessGroup::setCurrent(current);
+    QCOMPARE(accepted.count(), 0);
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!dialog.feedback()->isEmpty());
+    QVERIFY(m_gui->breakpointModel()->breakpoints().isEmpty());
+    // Any change takes the warning back, and OK then makes the breakpoint.
+    field<QSpinBox>(&dialog, "lineNumberSpinBox")->setValue(3);
+    field<QLineEdit>(&dialog, "fileLineEdit")->setText(QStringLiteral("main2.c"));
+    QVERIFY(dialog.feedback()->isEmpty());
+    dialog.accept();
+    QCOMPARE(accepted.count(), 1);
 }
 
 void TestDebuggerRequests::jumpToIdentifierAsksTheDebugger()
