@@ -246,9 +246,9 @@ void TestDebuggerRequests::addWatchpointSendsAndShowsIt()
     QCOMPARE(m_session->sentNames().count(QStringLiteral("add watch")), 1);
     QVERIFY2(parametersOf(m_session->describeLast()).contains(QLatin1String("condition=counter")),
              qPrintable(m_session->describeLast()));
-    QTreeWidgetItem *row = m_gui->watchpointView()->itemOf(watchpoint);
-    QVERIFY(row);
-    QCOMPARE(m_gui->watchpointView()->currentItem(), row);
+    const int row = m_gui->watchpointView()->rowOf(watchpoint);
+    QVERIFY(row >= 0);
+    QCOMPARE(m_gui->watchpointView()->currentRow(), row);
 
     // Process focus without a current process: nothing is made.
     VProcessGroup::setCurrent(nullptr);
