@@ -4,6 +4,7 @@
 #include "debugger/gui/kyrmaingui.h"
 
 #include "debugger/gui/breakpoints/values/breakpoint.h"
+#include "debugger/gui/breakpoints/views/kyrbreakpointview.h"
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
 #include "debugger/gui/breakpoints/views/breakpointwatcher.h"
 #include "debugger/gui/control/signaldispositionmodel.h"
@@ -188,6 +189,12 @@ void KyrMainGUI::updateOnConnectionStateChanged(RemoteConnectionState::Enum stat
     MainGUI::updateOnConnectionStateChanged(state);
     if (state == RemoteConnectionState::Changed)
         SignalDispositionModel::loadKnownSignals();
+}
+
+void KyrMainGUI::updateWatchpointView(Breakpoint *watchpoint)
+{
+    if (mWatchpointView && watchpoint)
+        mWatchpointView->refreshBreakpoint(watchpoint);
 }
 
 void KyrMainGUI::tracepointFailed(Response *added)

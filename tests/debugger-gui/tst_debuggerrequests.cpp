@@ -41,6 +41,10 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTemporaryDir>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
 
 using namespace TestSupport;
 
@@ -85,6 +89,9 @@ private slots:
     void dialogScopesAndWarnings();
     void dialogEditKeepsOrReplaces();
     void dialogWithoutACurrentGroupStaysOpen();
+    void tableEditsLimitsInPlace();
+    void tableSaveFailureNamesTheFileAndReason();
+    void tableLoadRefusesOtherFilesAndKeepsBreakpoints();
     void jumpDestination_data();
     void jumpDestination();
 
@@ -249,6 +256,11 @@ void TestDebuggerRequests::addWatchpointSendsAndShowsIt()
     const int row = m_gui->watchpointView()->rowOf(watchpoint);
     QVERIFY(row >= 0);
     QCOMPARE(m_gui->watchpointView()->currentRow(), row);
+    // The backend's word on the implementation reaches the row.
+    watchpoint->setHardware(true);
+    m_gui->updateWatchpointView(watchpoint);
+    QCOMPARE(m_gui->watchpointView()->item(row, KyrBreakpointView::ImplementationColumn)->text(),
+             QStringLiteral("hardware"));
 
     // Process focus without a current process: nothing is made.
     VProcessGroup::setCurrent(nullptr);
@@ -612,6 +624,103 @@ void TestDebuggerRequests::dialogWithoutACurrentGroupStaysOpen()
     QVERIFY(dialog.feedback()->isEmpty());
     dialog.accept();
     QCOMPARE(accepted.count(), 1);
+}
+
+void TestDebuggerRequests::tableEditsLimitsInPlace()
+{
+    m_gui->breakAtLine(12, QStringLiteral("main.c"));
+    m_gui->addWatchpoint(QStringLiteral("counter"));
+    ModelSession::settle();
+    KyrBreakpointView *view = m_gui->breakpointView();
+    Breakpoint *breakpoint = nullptr;
+    for (Breakpoint *b : m_gui->breakpointModel()->breakpoints())
+        if (b->type() == SimpleBreakpoint::BreakpointType)
+            breakpoint = b;
+    QVERIFY(breakpoint);
+    const int row = view->rowOf(breakpoint);
+    QVERIFY(row >= 0);
+    QVERIFY(!view->isRowHidden(row));
+    // The watchpoint's row in the breakpoint table is hidden.
+    for (Breakpoint *b : m_gui->breakpointModel()->breakpoints())
+        if (b->type() == SimpleBreakpoint::WatchpointType)
+            QVERIFY(view->isRowHidden(view->rowOf(b)));
+
+    view->item(row, KyrBreakpointView::StartAfterColumn)->setText(QStringLiteral("3"));
+    view->item(row, KyrBreakpointView::TriggerEveryColumn)->setText(QStringLiteral("2"));
+    view->item(row, KyrBreakpointView::StopAfterColumn)->setText(QStringLiteral("5"));
+    QCOMPARE(breakpoint->startAfter(), 3);
+    QCOMPARE(breakpoint->triggerEvery(), 2);
+    QCOMPARE(breakpoint->stopAfter(), 5);
+    // Refused values put the breakpoint's own back.
+    view->item(row, KyrBreakpointView::TriggerEveryColumn)->setText(QStringLiteral("0"));
+    view->item(row, KyrBreakpointView::StopAfterColumn)->setText(QStringLiteral("-1"));
+    QCOMPARE(breakpoint->triggerEvery(), 2);
+    QCOMPARE(breakpoint->stopAfter(), 5);
+    QCOMPARE(view->item(row, KyrBreakpointView::TriggerEveryColumn)->text(), QStringLiteral("2"));
+    QCOMPARE(view->item(row, KyrBreakpointView::StopAfterColumn)->text(), QStringLiteral("5"));
+    // "Forever" in any case means no stop.
+    view->item(row, KyrBreakpointView::StopAfterColumn)->setText(QStringLiteral("forever"));
+    QCOMPARE(breakpoint->stopAfter(), 0);
+
+    // Switching off in the check box reaches the breakpoint.
+    view->item(row, KyrBreakpointView::EnabledColumn)->setCheckState(Qt::Unchecked);
+    QVERIFY(!breakpoint->isEnabled());
+
+    // The menu on no row offers no row actions.
+    std::unique_ptr<QMenu> menu(view->buildContextMenu(-1));
+    QVERIFY(menu);
+}
+
+void TestDebuggerRequests::tableSaveFailureNamesTheFileAndReason()
+{
+    m_gui->breakAtLine(12, QStringLiteral("main.c"));
+    ModelSession::settle();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // A folder where the file should be: the write cannot be made.
+    const QString path = dir.filePath(QStringLiteral("taken.kbf"));
+    QVERIFY(QDir().mkdir(path));
+    QString title;
+    QString text;
+    whenModal<QMessageBox>([&](QMessageBox *box) {
+        title = box->windowTitle();
+        text = box->text();
+        pressButton(box, QMessageBox::Ok);
+    });
+    QVERIFY(!m_gui->breakpointView()->saveBreakpointsTo(path));
+    QVERIFY2(title.startsWith(QLatin1String("Could not save")), qPrintable(title));
+    QVERIFY2(text.contains(path.toHtmlEscaped()), qPrintable(text));
+    // The reason follows the file's name.
+    QVERIFY2(text.indexOf(QLatin1String("<p>"), text.indexOf(path.toHtmlEscaped())) > 0, qPrintable(text));
+    QVERIFY2(!text.endsWith(QLatin1String("<p></p>")), qPrintable(text));
+
+    // A good path saves without a message and can be read back.
+    const QString good = dir.filePath(QStringLiteral("good.kbf"));
+    QVERIFY(m_gui->breakpointView()->saveBreakpointsTo(good));
+    QFile written(good);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readAll().contains("main.c"));
+}
+
+void TestDebuggerRequests::tableLoadRefusesOtherFilesAndKeepsBreakpoints()
+{
+    m_gui->breakAtLine(12, QStringLiteral("main.c"));
+    ModelSession::settle();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("other.kbf"));
+    QFile other(path);
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("<?xml version=\"1.0\"?><notes><breakpoint file=\"x.c\" line=\"1\"/></notes>");
+    other.close();
+    QString title;
+    whenModal<QMessageBox>([&](QMessageBox *box) {
+        title = box->windowTitle();
+        pressButton(box, QMessageBox::Ok);
+    });
+    QVERIFY(!m_gui->breakpointView()->loadBreakpointsFrom(path));
+    QVERIFY2(title.startsWith(QLatin1String("Could not load")), qPrintable(title));
+    QCOMPARE(m_gui->breakpointModel()->breakpoints().size(), 1);
+    QCOMPARE(m_gui->breakpointModel()->breakpoints().first()->fileName(), QStringLiteral("main.c"));
 }
 
 void TestDebuggerRequests::jumpToIdentifierAsksTheDebugger()

@@ -243,7 +243,7 @@ void KyrBreakpointView::update(Breakpoint *breakpoint, int row)
     const bool watch = m_type == SimpleBreakpoint::WatchpointType;
     auto put = [&](int column, QTableWidgetItem *cell, const QString &tip) {
         if (!tip.isEmpty())
-            cell->setToolTip(tip.arg(kind));
+            cell->setToolTip(tip.contains(QLatin1String("%1")) ? tip.arg(kind) : tip);
         setItem(row, column, cell);
     };
     auto *check = new QTableWidgetItem;
@@ -264,7 +264,7 @@ void KyrBreakpointView::update(Breakpoint *breakpoint, int row)
     put(FunctionColumn, new UneditableItem(breakpoint->function()),
         watch ? tr("The scope in which this %1 has been set.") : tr("The function in which this %1 has been set."));
     put(ConditionColumn, new QTableWidgetItem(breakpoint->expressionText()),
-        watch ? tr("Expression to watch. Double click to change")
+        watch ? tr("Expression to watch. Double click to change.")
               : tr("Condition on which this %1 will trigger. Double click to change."));
     put(TriggerOnColumn, new UneditableItem(watchpointTypeText(breakpoint->watchpointType())),
         tr("Use of the expression which triggers this %1."));
