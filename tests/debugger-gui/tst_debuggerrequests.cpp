@@ -57,6 +57,17 @@ QString parametersOf(const QString &described)
     return described.mid(described.indexOf(QLatin1String(": ")) + 2);
 }
 
+// The menu's entries by text, each "+" when enabled and "-" when not, the
+// accelerator marks dropped.
+QMap<QString, QString> entriesOf(const QMenu *menu)
+{
+    QMap<QString, QString> entries;
+    for (const QAction *action : menu->actions())
+        if (!action->isSeparator())
+            entries.insert(action->text().remove(QLatin1Char('&')), action->isEnabled() ? "+" : "-");
+    return entries;
+}
+
 } // namespace
 
 class TestDebuggerRequests : public QObject
@@ -90,6 +101,7 @@ private slots:
     void dialogEditKeepsOrReplaces();
     void dialogWithoutACurrentGroupStaysOpen();
     void tableEditsLimitsInPlace();
+    void tableMenuOffersWhatTheRowsAllow();
     void tableSaveFailureNamesTheFileAndReason();
     void tableLoadRefusesOtherFilesAndKeepsBreakpoints();
     void jumpDestination_data();
@@ -666,9 +678,75 @@ void TestDebuggerRequests::tableEditsLimitsInPlace()
     view->item(row, KyrBreakpointView::EnabledColumn)->setCheckState(Qt::Unchecked);
     QVERIFY(!breakpoint->isEnabled());
 
-    // The menu on no row offers no row actions.
-    std::unique_ptr<QMenu> menu(view->buildContextMenu(-1));
-    QVERIFY(menu);
+}
+
+void TestDebuggerRequests::tableMenuOffersWhatTheRowsAllow()
+{
+    KyrBreakpointView *view = m_gui->breakpointView();
+    // The empty area of an empty table: no row actions, nothing to delete or save.
+    QMap<QString, QString> entries = entriesOf(view->buildContextMenu(-1));
+    QCOMPARE(entries.value(QStringLiteral("Delete")), QStringLiteral("-"));
+    QCOMPARE(entries.value(QStringLiteral("Enable")), QStringLiteral("-"));
+    QCOMPARE(entries.value(QStringLiteral("Disable")), QStringLiteral("-"));
+    QCOMPARE(entries.value(QStringLiteral("Delete All")), QStringLiteral("-"));
+    QCOMPARE(entries.value(QStringLiteral("Save Breakpoints...")), QStringLiteral("-"));
+    QCOMPARE(entries.value(QStringLiteral("Add Breakpoint...")), QStringLiteral("+"));
+    QCOMPARE(entries.value(QStringLiteral("Show All")), QStringLiteral("+"));
+    QCOMPARE(entries.value(QStringLiteral("Load Breakpoints...")), QStringLiteral("+"));
+
+    // A watchpoint alone gives the breakpoint table nothing to delete.
+    m_gui->addWatchpoint(QStringLiteral("counter"));
+    ModelSession::settle();
+    entries = entriesOf(view->buildContextMenu(-1));
+    QCOMPARE(entries.value(QStringLiteral("Delete All")), QStringLiteral("-"));
+
+    m_gui->breakAtLine(12, QStringLiteral("main.c"));
+    m_gui->breakAtLine(14, QStringLiteral("main.c"));
+    ModelSession::settle();
+    entries = entriesOf(view->buildContextMenu(-1));
+    QCOMPARE(entries.value(QStringLiteral("Delete All")), QStringLiteral("+"));
+    QCOMPARE(entries.value(QStringLiteral("Save Breakpoints...")), QStringLiteral("+"));
+
+    // Two rows selected: no editing, no moving to the whole group.
+    QList<int> rows;
+    for (Breakpoint *b : m_gui->breakpointModel()->breakpointsOfType(SimpleBreakpoint::BreakpointType))
+        rows << view->rowOf(b);
+    QCOMPARE(rows.size(), 2);
+    view->clearSelection();
+    view->selectRow(rows.at(0));
+    view->setSelectionMode(QAbstractItemView::MultiSelection);
+    view->selectRow(rows.at(1));
+    entries = entriesOf(view->buildContextMenu(rows.at(0)));
+    QCOMPARE(entries.value(QStringLiteral("Edit...")), QStringLiteral("-"));
+    QCOMPARE(entries.value(QStringLiteral("Delete")), QStringLiteral("+"));
+    for (const QString &entry : entries.keys())
+        QVERIFY2(!entry.startsWith(QLatin1String("Apply to the whole")), qPrintable(entry));
+    view->clearSelection();
+    view->selectRow(rows.at(0));
+    entries = entriesOf(view->buildContextMenu(rows.at(0)));
+    QCOMPARE(entries.value(QStringLiteral("Edit...")), QStringLiteral("+"));
+
+    // The watchpoint table has no jump; pinning is offered over a row only.
+    KyrBreakpointView *watches = m_gui->watchpointView();
+    Breakpoint *watchpoint = m_gui->breakpointModel()->breakpointsOfType(SimpleBreakpoint::WatchpointType).value(0);
+    QVERIFY(watchpoint);
+    entries = entriesOf(watches->buildContextMenu(-1));
+    QVERIFY(!entries.contains(QStringLiteral("Jump to")));
+    QVERIFY(!entries.contains(QStringLiteral("Pin to this address")));
+    watches->clearSelection();
+    watches->selectRow(watches->rowOf(watchpoint));
+    entries = entriesOf(watches->buildContextMenu(watches->rowOf(watchpoint)));
+    QCOMPARE(entries.value(QStringLiteral("Pin to this address")), QStringLiteral("+"));
+
+    // The breakpoint table saves breakpoints only.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("only.kbf"));
+    QVERIFY(view->saveBreakpointsTo(path));
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    QVERIFY(text.contains("line=\"14\""));
+    QVERIFY2(!text.contains("counter"), text.constData());
 }
 
 void TestDebuggerRequests::tableSaveFailureNamesTheFileAndReason()

@@ -500,7 +500,10 @@ QMenu *KyrBreakpointView::buildContextMenu(int row)
         enable->setEnabled(false);
         disable->setEnabled(false);
     }
-    if (rowCount() == 0) {
+    bool anyShown = false;
+    for (int r = 0; r < rowCount() && !anyShown; ++r)
+        anyShown = !isRowHidden(r);
+    if (!anyShown) {
         removeAll->setEnabled(false);
         save->setEnabled(false);
     }
