@@ -102,6 +102,7 @@ private slots:
     void dialogWithoutACurrentGroupStaysOpen();
     void tableEditsLimitsInPlace();
     void tableMenuOffersWhatTheRowsAllow();
+    void deleteAllAsksFromTwentyRows();
     void tableSaveFailureNamesTheFileAndReason();
     void tableLoadRefusesOtherFilesAndKeepsBreakpoints();
     void jumpDestination_data();
@@ -747,6 +748,37 @@ void TestDebuggerRequests::tableMenuOffersWhatTheRowsAllow()
     const QByteArray text = written.readAll();
     QVERIFY(text.contains("line=\"14\""));
     QVERIFY2(!text.contains("counter"), text.constData());
+}
+
+void TestDebuggerRequests::deleteAllAsksFromTwentyRows()
+{
+    QVERIFY(VProcess::current() && VProcess::current()->isPaused());
+    auto addRows = [this](int count) {
+        for (int line = 1; line <= count; ++line)
+            m_gui->breakAtLine(line, QStringLiteral("main.c"));
+        ModelSession::settle();
+        QCOMPARE(m_gui->breakpointModel()->breakpoints().size(), count);
+    };
+    // One answer for the whole test: a question at 19 rows would take it.
+    QStringList titles;
+    whenModal<QMessageBox>([&](QMessageBox *box) {
+        titles << box->windowTitle();
+        pressButton(box, QMessageBox::No);
+    });
+    addRows(19);
+    m_gui->breakpointView()->deleteVisible();
+    ModelSession::settle();
+    QVERIFY(titles.isEmpty());
+    QVERIFY(m_gui->breakpointModel()->breakpoints().isEmpty());
+
+    addRows(20);
+    m_gui->breakpointView()->deleteVisible();
+    QCOMPARE(titles, QStringList{QStringLiteral("Deleting 20 breakpoints")});
+    QCOMPARE(m_gui->breakpointModel()->breakpoints().size(), 20);
+    whenModal<QMessageBox>([](QMessageBox *box) { pressButton(box, QMessageBox::Yes); });
+    m_gui->breakpointView()->deleteVisible();
+    ModelSession::settle();
+    QVERIFY(m_gui->breakpointModel()->breakpoints().isEmpty());
 }
 
 void TestDebuggerRequests::tableSaveFailureNamesTheFileAndReason()
