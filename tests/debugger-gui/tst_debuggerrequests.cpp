@@ -41,6 +41,14 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #include <QTemporaryDir>
 #include <QDir>
 #include <QFile>
@@ -803,6 +811,24 @@ void TestDebuggerRequests::tableSaveFailureNamesTheFileAndReason()
     // The reason follows the file's name.
     QVERIFY2(text.indexOf(QLatin1String("<p>"), text.indexOf(path.toHtmlEscaped())) > 0, qPrintable(text));
     QVERIFY2(!text.endsWith(QLatin1String("<p></p>")), qPrintable(text));
+
+    // A full disk: the message gives the real reason, and the device stays
+    // a device. Run as root, the test writes to its own copy of the node so
+    // that a fault replaces nothing outside the test's folder.
+    QString full = QStringLiteral("/dev/full");
+    if (::geteuid() == 0) {
+        full = dir.filePath(QStringLiteral("full"));
+        QVERIFY(::mknod(QFile::encodeName(full).constData(), S_IFCHR | 0666, makedev(1, 7)) == 0);
+    }
+    text.clear();
+    whenModal<QMessageBox>([&](QMessageBox *box) {
+        text = box->text();
+        pressButton(box, QMessageBox::Ok);
+    });
+    QVERIFY(!m_gui->breakpointView()->saveBreakpointsTo(full));
+    QVERIFY2(text.contains(full.toHtmlEscaped()), qPrintable(text));
+    QVERIFY2(text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(text));
+    QVERIFY(!QFileInfo(full).isFile());
 
     // A good path saves without a message and can be read back.
     const QString good = dir.filePath(QStringLiteral("good.kbf"));

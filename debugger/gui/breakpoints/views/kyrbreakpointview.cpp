@@ -657,17 +657,26 @@ bool KyrBreakpointView::saveBreakpointsTo(const QString &path)
 {
     if (!m_model)
         return false;
-    // Written whole or not at all: the old file stays when a write fails.
-    QSaveFile file(path);
-    bool saved = file.open(QIODevice::WriteOnly);
-    if (saved) {
-        const QByteArray bytes = m_model->saveBreakpoints(m_type).toUtf8();
-        saved = file.write(bytes) == bytes.size() && file.commit();
+    const QByteArray bytes = m_model->saveBreakpoints(m_type).toUtf8();
+    QString reason;
+    bool saved = false;
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir()) {
+        // A device or pipe is written in place: renaming a new file over it
+        // would replace the node itself.
+        QFile file(path);
+        saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+        reason = file.errorString();
+    } else {
+        // Written whole or not at all: the old file stays when a write fails.
+        QSaveFile file(path);
+        saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+        reason = file.errorString();
     }
     if (!saved)
         criticalFileMessage(tr("Could not save %1 file").arg(m_pluralLower),
                             tr("<p>%1 could not save the %2 file <tt>\"%3\"</tt>:</p><p>%4</p>")
                                 .arg(productName().toHtmlEscaped(), m_pluralLower, path.toHtmlEscaped(),
-                                     file.errorString().toHtmlEscaped()));
+                                     reason.toHtmlEscaped()));
     return saved;
 }
