@@ -649,6 +649,8 @@ public slots:
     // Failed tracepoints and watchpoints, told by their watchers.
     void tracepointFailed(Response *added) override;
     void watchFailed(Response *added) override;
+    // A watchpoint the backend set: its row shows how it was implemented.
+    void updateWatchpointView(Breakpoint *watchpoint) override;
 
     // Viewers and dock state (kyrmainguiviewers.cpp).
     void openLogbookWindow();

@@ -296,7 +296,7 @@ void AssemblyViewer::updateBreakpointMarks()
     if (!breakpointModel())
         return;
     // The listing's file is not its document.
-    const QList<Breakpoint *> breakpoints = breakpointModel()->breakpointsForFile(disassemblySourceFile());
+    const QList<Breakpoint *> breakpoints = breakpointModel()->breakpointsInFile(disassemblySourceFile());
     for (Breakpoint *breakpoint : breakpoints) {
         const int line = breakpoint->line();
         if (line < mFirstSourceLine || line > mLastSourceLine)
