@@ -171,6 +171,8 @@ private slots:
     void fontFallbackRestartsOnce();
     void crashOnWorkerThread_data();
     void crashOnWorkerThread();
+    void signalOnEachKindOfThread_data();
+    void signalOnEachKindOfThread();
 };
 
 void TestStartupProgram::version()
@@ -608,6 +610,43 @@ void TestStartupProgram::crashOnWorkerThread()
         QCOMPARE(probe.exitCode(), 0);
         QCOMPARE(out, QByteArray("continue\nparticipant shutdown\nreturned 0\n"));
         QVERIFY(!QFile::exists(backtrace));
+    }
+}
+
+void TestStartupProgram::signalOnEachKindOfThread_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("orderlyShutdown");
+    QTest::addColumn<bool>("report");
+    QTest::newRow("GUI thread holding the standard error stream") << "gui-holding-stderr" << false << true;
+    QTest::newRow("crash watcher") << "watcher" << true << true;
+    QTest::newRow("thread pool") << "pool" << true << true;
+    QTest::newRow("file information gatherer") << "gatherer" << true << true;
+    // The shutdown waits for good on the lock: the crashed thread's bound
+    // (shortened by the probe) ends the process without the last message.
+    QTest::newRow("thread pool holding what the shutdown needs") << "pool-holding-lock" << false << false;
+}
+
+// A crash signal sent from outside may reach any of the program's threads:
+// wherever it lands, the unattended run ends by that signal, with the fatal
+// report where a thread is left to make it.
+void TestStartupProgram::signalOnEachKindOfThread()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, orderlyShutdown);
+    QFETCH(bool, report);
+    Sandbox box;
+    QProcess probe;
+    probe.setProcessEnvironment(box.environment({"KYR_NO_CRASH_BACKTRACE=1"}));
+    probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/crashprobe"), {mode});
+    QVERIFY(probe.waitForFinished(120000));
+    const QByteArray out = probe.readAllStandardOutput();
+    const QByteArray err = probe.readAllStandardError();
+    QCOMPARE(probe.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(probe.exitCode(), int(SIGABRT));
+    if (report) {
+        QCOMPARE(out, orderlyShutdown ? QByteArray("participant shutdown\n") : QByteArray());
+        QVERIFY2(err.contains("Tavik Corveth will now quit.\n"), err.constData());
     }
 }
 
