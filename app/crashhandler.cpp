@@ -25,7 +25,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSocketNotifier>
-#include <QStandardPaths>
+#include <QTimer>
 #include <QThread>
 
 #include <atomic>
@@ -62,9 +62,15 @@ std::atomic<bool> s_guiAccepted{false};
 // Set on the watcher thread while it waits for the next crash, holding
 // nothing.
 std::atomic<bool> s_watcherIdle{false};
-// Steps of the crash handling that may rightly take long: the crash dialog
-// waiting for the user, gdb writing the backtrace or debugging the program.
+// The crash handling's time that does not count towards a crashed thread's
+// bound: gdb debugging the program (self-debugging) while it runs, and the
+// crash dialog while its event loop shows it is alive (its last sign of
+// life, on the monotonic clock). A backtrace, once begun, widens the bound
+// by gdb's own limit.
 std::atomic<int> s_openEndedSteps{0};
+std::atomic<qint64> s_dialogAliveMs{0};
+std::atomic<bool> s_dialogShown{false};
+std::atomic<bool> s_backtraceBegun{false};
 
 // Verdicts for the crashed thread waiting in its handler.
 const unsigned char kVerdictExit = 'X';
@@ -85,6 +91,8 @@ const int kGuiAcceptMs = 30000;
 int s_watcherHandlingMs = 30000;
 int s_guiHandlingMs = 300000;
 const int kVerdictPollMs = 500;
+const int kBacktraceAllowanceMs = 150000;
+const int kDialogAliveMs = 250;
 
 // The program file for the re-execution, prepared before any handler runs.
 char s_programFile[4096];
@@ -139,8 +147,8 @@ void restoreCrashDefaults()
         restoreDefault(s);
 }
 
-// Counts a step of the crash handling that may rightly take long for as
-// long as the object lives.
+// Counts a step of the crash handling that may take as long as a user
+// needs, for as long as the object lives.
 class OpenEndedStep
 {
 public:
@@ -157,8 +165,15 @@ qint64 monotonicMs()
     return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-// The crashed thread's wait for the verdict (async-signal-safe). Time spent
-// in open-ended steps does not count towards the bound.
+// Whether the handling's time now is the user's or gdb's, not its own.
+bool handlingWaitsOnPurpose(qint64 now)
+{
+    if (s_openEndedSteps.load() > 0)
+        return true;
+    return s_dialogShown.load() && now - s_dialogAliveMs.load() < 4 * kDialogAliveMs + kVerdictPollMs;
+}
+
+// The crashed thread's wait for the verdict (async-signal-safe).
 unsigned char awaitVerdict(int boundMs)
 {
     const int fd = s_verdictReadFd.load();
@@ -168,7 +183,7 @@ unsigned char awaitVerdict(int boundMs)
         struct pollfd wait = {fd, POLLIN, 0};
         const int ready = ::poll(&wait, 1, kVerdictPollMs);
         const qint64 now = monotonicMs();
-        if (s_openEndedSteps.load() == 0)
+        if (!handlingWaitsOnPurpose(now))
             counted += now - last;
         last = now;
         if (ready > 0) {
@@ -182,7 +197,7 @@ unsigned char awaitVerdict(int boundMs)
         }
         if (ready < 0 && errno != EINTR)
             return kVerdictExit;
-        if (counted >= boundMs)
+        if (counted >= boundMs + (s_backtraceBegun.load() ? kBacktraceAllowanceMs : 0))
             return kVerdictExit;
     }
 }
@@ -216,6 +231,14 @@ void recordCrashSignal(int signalNumber)
     QShutdownGroup *group = QShutdownGroup::globalInstance();
     if (group->signalNumber() == 0)
         group->setSignalNumber(signalNumber);
+}
+
+// The crash handling's critical messages go straight to the program's
+// message handler: Qt's logger first reads its environment under a lock that
+// the crashed thread, stopped at any point, may hold for good.
+void reportCritical(const QString &text)
+{
+    qtMessageHandler(QtCriticalMsg, QMessageLogContext(), text);
 }
 
 void notifyListeners(const QString &text)
@@ -334,8 +357,9 @@ bool consoleErrors()
 
 void runSelfDebugger(int signalNumber)
 {
-    qCritical("%s has received signal %d - launching gdb for just-in-time debugging", ProductInfo::productName,
-              signalNumber);
+    reportCritical(QStringLiteral("%1 has received signal %2 - launching gdb for just-in-time debugging")
+                       .arg(QString::fromLatin1(ProductInfo::productName))
+                       .arg(signalNumber));
     const QString libexec = ProductPaths::instance()->libexecDirectory();
     QString gdb = QDir(libexec).filePath(QStringLiteral("gdb"));
     if (!QFileInfo(gdb).isExecutable())
@@ -356,25 +380,22 @@ void runSelfDebugger(int signalNumber)
 
 void writeApologyAndBacktrace(int signalNumber)
 {
-    qCritical("%s", qPrintable(QStringLiteral("We're sorry, %1 has received signal %2 and must exit immediately.\n%1 "
+    reportCritical(QStringLiteral("We're sorry, %1 has received signal %2 and must exit immediately.\n%1 "
                                               "will try to kill any remote processes and then generate a core file.\n%1 "
                                               "will also create a backtrace.\nPlease send these files and message to "
                                               "support via %3 and we WILL reply in person.\nNote: %1 may have "
                                               "sustained too much damage to kill your job cleanly.\nWe recommend "
                                               "checking your nodes for stale processes.")
                                    .arg(toolShortName(), QString::number(signalNumber),
-                                        QString::fromLatin1(ProductInfo::supportContact))));
+                                        QString::fromLatin1(ProductInfo::supportContact)));
     const QString file = backtraceFilePath();
     if (consoleErrors())
-        qCritical("Saving backtrace to: %s", QFile::encodeName(file).constData());
-    bool saved = false;
-    {
-        const OpenEndedStep step;
-        saved = saveGdbBacktrace(file);
-    }
+        reportCritical(QStringLiteral("Saving backtrace to: ") + QString::fromLocal8Bit(QFile::encodeName(file)));
+    s_backtraceBegun.store(true);
+    const bool saved = saveGdbBacktrace(file);
     if (consoleErrors()) {
         if (!saved)
-            qCritical("Unable to save backtrace (%s).", "requires gdb");
+            reportCritical(QStringLiteral("Unable to save backtrace (requires gdb)."));
     }
 }
 
@@ -403,7 +424,7 @@ void handleCrashWithoutGui(int signalNumber, bool threadWaits)
         if (!envSwitchEnabled("NO_CRASH_BACKTRACE"))
             writeApologyAndBacktrace(signalNumber);
         if (consoleErrors())
-            qCritical("%s will now quit.", ProductInfo::productName);
+            reportCritical(QStringLiteral("%1 will now quit.").arg(QString::fromLatin1(ProductInfo::productName)));
     }
     if (!threadWaits)
         raiseRecordedSignal(signalNumber);
@@ -585,10 +606,15 @@ void showCrashDialog(int signalNumber, bool *continued)
         box->setDefaultButton(qobject_cast<QPushButton *>(s_exitButton.data()));
         box->setEscapeButton(s_exitButton);
         OfflineSupport::autoAnswerDialog(box, 1, 500);
-        {
-            const OpenEndedStep step;
-            box->exec();
-        }
+        // While its event loop runs, the dialog waits for the user; should
+        // that loop block, the crashed thread's bound runs again.
+        auto *alive = new QTimer(box);
+        QObject::connect(alive, &QTimer::timeout, [] { s_dialogAliveMs.store(monotonicMs()); });
+        alive->start(kDialogAliveMs);
+        s_dialogAliveMs.store(monotonicMs());
+        s_dialogShown.store(true);
+        box->exec();
+        s_dialogShown.store(false);
         QAbstractButton *clicked = box->clickedButton();
         continueChosen = s_continueButton && clicked == s_continueButton;
         restartChosen = s_restartButton && clicked == s_restartButton;
@@ -652,11 +678,11 @@ void fatalCrashReport(int signalNumber)
         if (!envSwitchEnabled("NO_CRASH_BACKTRACE")) {
             writeApologyAndBacktrace(signalNumber);
             if (consoleErrors())
-                qCritical("Attempting to kill any remote processes...");
+                reportCritical(QStringLiteral("Attempting to kill any remote processes..."));
         }
         shutdownApplication();
         if (consoleErrors())
-            qCritical("%s will now quit.", ProductInfo::productName);
+            reportCritical(QStringLiteral("%1 will now quit.").arg(QString::fromLatin1(ProductInfo::productName)));
     }
     raiseRecordedSignal(signalNumber);
 }
@@ -675,7 +701,16 @@ QString gdbProgram()
     const QFileInfo info(installed);
     if (info.isFile() && info.isExecutable())
         return installed;
-    return QStandardPaths::findExecutable(QStringLiteral("gdb"));
+    // The search path is read directly: Qt's lookup takes the environment
+    // lock, which the crashed thread may hold.
+    const char *path = ::getenv("PATH");
+    const QStringList directories = QString::fromLocal8Bit(path ? path : "").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString &directory : directories) {
+        const QFileInfo candidate(QDir(directory).filePath(QStringLiteral("gdb")));
+        if (candidate.isFile() && candidate.isExecutable())
+            return candidate.absoluteFilePath();
+    }
+    return QString();
 }
 
 QStringList gdbBacktraceArguments(const QString &programFile, qint64 processId, bool installationGdb)

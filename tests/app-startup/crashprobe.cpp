@@ -7,7 +7,8 @@
 // The other modes send SIGABRT to one kind of thread the program runs, as a
 // signal from outside may reach any of them, in an unattended run:
 // "gui-holding-stderr" the GUI thread while it holds the standard error
-// stream's lock, "watcher" the crash watcher, "pool" a thread-pool thread,
+// stream's lock, "gui-holding-environment" the GUI thread while it most
+// likely holds Qt's environment lock, "watcher" the crash watcher, "pool" a thread-pool thread,
 // "pool-holding-lock" a thread-pool thread holding a lock that the orderly
 // shutdown then waits for, "gatherer" a file model's information gatherer.
 #include "app/crashhandler.h"
@@ -114,6 +115,19 @@ bool startSignalMode(const QByteArray &mode, QMainWindow *window)
         });
         timer->start(0);
         abortThreadWhen(QByteArray(), [] { return holding.load(); });
+        return true;
+    }
+    if (mode == "gui-holding-environment") {
+        // Each lookup copies the large value under the lock, so the GUI
+        // thread holds it nearly all the time.
+        qputenv("CRASHPROBE_LARGE_VALUE", QByteArray(4 << 20, 'x'));
+        auto *timer = new QTimer(window);
+        QObject::connect(timer, &QTimer::timeout, [] {
+            for (int i = 0; i < 20; ++i)
+                qgetenv("CRASHPROBE_LARGE_VALUE");
+        });
+        timer->start(0);
+        abortThreadWhen(QByteArray(), [] { return true; });
         return true;
     }
     if (mode == "watcher") {
