@@ -82,9 +82,9 @@ const unsigned char kWaiterGuiThread = 1;
 const unsigned char kWaiterNone = 2;
 
 // How long the watcher waits for the GUI thread to take a crash over. A
-// crashed thread waits for the verdict until the handling has spent this
-// long outside its open-ended steps: the watcher's own steps are short, the
-// GUI thread's include the orderly shutdown. Past it, the handling is taken
+// crashed thread waits for the verdict until the handling has spent the
+// handling bound on its own (see above): the watcher's own steps are short,
+// the GUI thread's include the orderly shutdown. Past it, the handling is taken
 // to be blocked (on a lock the crashed thread holds, say) and the signal
 // ends the process.
 const int kGuiAcceptMs = 30000;

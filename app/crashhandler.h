@@ -42,10 +42,11 @@ void showCrashDialog(int signalNumber, bool *continued = nullptr);
 using CrashDialogClock = qint64 (*)();
 void setCrashDialogClock(CrashDialogClock clock);
 
-// How long a crashed thread waits for the handling of its crash, not
-// counting the dialog's wait for the user and gdb's runs: the watcher's
-// handling of a crash on the GUI thread (30 s unless set), the GUI thread's
-// handling of a crash on another thread (300 s). Past it the signal ends the
+// How long a crashed thread waits for the handling of its crash: the
+// watcher's handling of a crash on the GUI thread (30 s unless set), the GUI
+// thread's handling of a crash on another thread (300 s). The crash dialog's
+// wait for the user, while its event loop runs, and a self-debugging gdb do
+// not count; a backtrace adds gdb's own limit. Past it the signal ends the
 // process. Set before the handlers are installed; tests shorten them.
 void setCrashHandlingBounds(int watcherMs, int guiMs);
 
