@@ -86,9 +86,9 @@ public:
     }
     ~ComparisonSession()
     {
-        actor.reset();
         if (session.system)
             session.system->cancelOutstandingCommands(VProcess::allProcesses());
+        actor.reset();
     }
 
     KyrCPCWidget *window() const { return actor->widget(); }
