@@ -129,10 +129,10 @@ QVariant CPCItemModel::data(const QModelIndex &index, int role) const
         }
         return QVariant();
     }
-    const QVector<CPCVariableData> &rows = m_pages[page];
-    if (row >= rows.size())
+    const auto loaded = m_pages.constFind(page);
+    if (loaded == m_pages.constEnd() || row >= loaded->size())
         return QVariant();
-    const CPCVariableData &record = rows.at(row);
+    const CPCVariableData &record = loaded->at(row);
     if (role != Qt::DisplayRole)
         return record.locationKind != PointerNotPointer ? pointerRole(record.locationKind, role) : QVariant();
 
@@ -218,8 +218,8 @@ CPCVariableData CPCItemModel::rowData(int row) const
     int inPage = 0;
     if (!locate(row, &page, &inPage) || !m_loadedPages.contains(page))
         return CPCVariableData();
-    const QVector<CPCVariableData> &rows = m_pages[page];
-    return inPage < rows.size() ? rows.at(inPage) : CPCVariableData();
+    const auto loaded = m_pages.constFind(page);
+    return loaded != m_pages.constEnd() && inPage < loaded->size() ? loaded->at(inPage) : CPCVariableData();
 }
 
 QList<CPCVariableData> CPCItemModel::allRows() const
