@@ -12,9 +12,12 @@
 #include "protocol/replies/responsefactory.h"
 #include "protocol/replies/threadsresponse.h"
 #include "protocol/replies/variablesresponse.h"
+#include "config/kyrconfig.h"
 #include "testmain.h"
+#include "testsupport.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
@@ -202,6 +205,38 @@ private slots:
         QTRY_COMPARE(s.sentSince(mark, QStringLiteral("remap node ids")).size(), 1);
         QVERIFY(s.window()->compareButton()->isEnabled());
         QVERIFY(s.boxes.isEmpty());
+    }
+
+    // With stack frames aligned, each thread is compared at the function of
+    // the current thread's frame.
+    void threadsAlignOnTheCurrentFunction()
+    {
+        TestSupport::TemporaryHome home;
+        KyrConfig config(home.path() + QStringLiteral("/system.conf"), home.path() + QStringLiteral("/user.conf"));
+        config.setAutoAlignStackFrames(true);
+        ComparisonSession s(1);
+        QVERIFY(s.window()->isAlignStackFramesChecked());
+        QString text = ScriptedLSystem2Impl::fixtureText(QStringLiteral("threads-two.xml"));
+        text.replace(QLatin1String("{uid}"), QLatin1String("-1")).replace(QLatin1String("{nodes}"), QStringLiteral("0"));
+        const QExplicitlySharedDataPointer<ThreadsResponse> threads(
+            static_cast<ThreadsResponse *>(ResponseFactory::createResponse(text)));
+        VProcess::current()->receiveThreads(threads.data());
+        VProcess::current()->setThread(1);
+        s.actor->compareAcrossThreads();
+        const int mark = s.mark();
+        s.compare(QStringLiteral("tid"));
+        const QList<SentText> asked = s.sentSince(mark, QStringLiteral("evaluate expression"));
+        QCOMPARE(asked.size(), 2);
+        for (const SentText &request : asked)
+            QCOMPARE(parameters(request.text).value(QStringLiteral("syncframe")), QStringLiteral("other"));
+        // Unticking the box turns the alignment off in the configuration.
+        s.window()->findChild<QCheckBox *>(QStringLiteral("alignStackFrames"))->setChecked(false);
+        QVERIFY(!config.autoAlignStackFrames());
+        const int again = s.mark();
+        s.compare(QStringLiteral("tid"));
+        QCOMPARE(s.sentSince(again, QStringLiteral("evaluate expression")).size(), 2);
+        QVERIFY(!parameters(s.sentSince(again, QStringLiteral("evaluate expression")).first().text)
+                     .contains(QStringLiteral("syncframe")));
     }
 
     void gpuThreadRangesSummary()

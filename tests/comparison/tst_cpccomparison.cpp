@@ -56,6 +56,7 @@ private slots:
     void aLargeGroupIsSampledOnce();
     void pagesAreFetchedWhileScrollingEachOnce();
     void groupsAreMadeAskedOrRefusedByTheirNumber();
+    void aRefetchDropsThePagesStillComing();
     void relabellingNeedsOneIntegerPerProcess();
     void exportRefetchesEverythingFirst();
     void exportFailuresAreReported();
@@ -283,6 +284,32 @@ void TestCPCComparison::groupsAreMadeAskedOrRefusedByTheirNumber()
     QCOMPARE(s.boxes, QStringList({"Create Groups: There are too many unique values (51) to create groups from."}));
     QCOMPARE(groups.count(), 2);
     QVERIFY(!s.window()->createGroupsAction()->isEnabled());
+}
+
+void TestCPCComparison::aRefetchDropsThePagesStillComing()
+{
+    ComparisonSession &s = *m_session;
+    const int mark = startSampled(QStringLiteral("colour"));
+    QVERIFY(mark >= 0);
+    s.drawTable();
+    QTRY_COMPARE(pagesAsked(mark), QList<int>({0}));
+    const SentText firstPage = s.sentSince(mark, QStringLiteral("evaluate expression")).first();
+
+    // Making groups while the first page is still coming: the page, with its
+    // shortened lists, must not stand in for the whole table.
+    QSignalSpy groups(s.actor.get(), &CPCActor::addGroups);
+    const int refetch = s.mark();
+    s.actor->createCPCGroups();
+    QTRY_COMPARE(s.sentSince(refetch, QStringLiteral("evaluate expression")).size(), 1);
+    s.reply(variablesReply(QStringLiteral("evaluate expression"), firstPage.uid, allRanks,
+                           {Held(QStringLiteral("stale"), QStringLiteral("0"))}));
+    ModelSession::settle();
+    QVERIFY(groups.isEmpty());
+    answerRefetch(refetch, sharedValues(3));
+    QTRY_COMPARE(groups.count(), 1);
+    const QList<CPCVariableData> made = groups.first().first().value<QList<CPCVariableData>>();
+    QCOMPARE(made.size(), 3);
+    QCOMPARE(made.first().processes.size() + made.at(1).processes.size() + made.last().processes.size(), processCount);
 }
 
 void TestCPCComparison::relabellingNeedsOneIntegerPerProcess()
