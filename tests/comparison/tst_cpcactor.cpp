@@ -13,6 +13,7 @@
 #include "protocol/replies/threadsresponse.h"
 #include "protocol/replies/variablesresponse.h"
 #include "config/kyrconfig.h"
+#include "debugger/gui/arrays/statisticswidget.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -143,6 +144,29 @@ private slots:
         QCOMPARE(s.model()->rowData(2).processes, ProcessSet(3));
         QVERIFY(!s.table()->isColumnHidden(0));
         QCOMPARE(s.model()->index(1, 0).data().toString(), QStringLiteral("heap"));
+    }
+
+    void switchingTheModeClearsButDoesNotCancel()
+    {
+        ComparisonSession s(4);
+        const int mark = s.mark();
+        s.compare(QStringLiteral("x"));
+        const SentText asked = s.sentSince(mark, QStringLiteral("evaluate expression")).first();
+        s.reply(variablesReply(QStringLiteral("evaluate expression"), asked.uid, QStringLiteral("0-3"), {Held("1", "0-3")}, 4));
+        QTRY_COMPARE(s.model()->rowCount(), 1);
+        QCOMPARE(s.window()->statisticsWidget()->labelText(QStringLiteral("count")), QStringLiteral("4"));
+        s.model()->setAllRanks(false);
+        s.actor->fetchAll();
+        QVERIFY(s.actor->hasRunningActions(true));
+
+        s.actor->compareAcrossThreads();
+        QCOMPARE(s.model()->rowCount(), 0);
+        QVERIFY(s.window()->statisticsWidget()->labelText(QStringLiteral("count")).isEmpty());
+        QVERIFY(s.actor->hasRunningActions(true));
+        // The next comparison cancels it.
+        s.actor->compareAcrossProcs();
+        s.compare(QStringLiteral("y"));
+        QCOMPARE(s.actor->actions().size(), 1);
     }
 
     void theRowMenuMakesOneGroup()

@@ -277,8 +277,7 @@ void CPCActor::compareProcesses(VProcessGroup *group)
     }
     m_ranks = group->processes();
     const int n = m_ranks.size();
-    VProcess *first = vprocessAt(m_ranks.first());
-    VMaster *master = first ? first->master() : nullptr;
+    VMaster *master = requestMaster();
     if (!master)
         return;
     if (n < sampledGroupSize) {
@@ -317,6 +316,16 @@ void CPCActor::sampleResult(Variable *first, int processes)
     m_model->setPageCount(keys + 1, rowsPerPage);
 }
 
+VMaster *CPCActor::requestMaster() const
+{
+    // A request to a set of processes goes out through any master; the
+    // current process's is at hand.
+    VProcess *process = VProcess::current();
+    if (process && process->master())
+        return process->master();
+    return m_ranks.isEmpty() ? nullptr : VMaster::fromRank(m_ranks.first());
+}
+
 bool CPCActor::pageIsBeingFetched(int page) const
 {
     for (ActorAction *action : actions()) {
@@ -338,8 +347,7 @@ void CPCActor::fetchPage(int page, bool silent)
         cancel();
     else if (hasRunningActions(false) || pageIsBeingFetched(page))
         return;
-    VProcess *first = m_ranks.isEmpty() ? nullptr : vprocessAt(m_ranks.first());
-    VMaster *master = first ? first->master() : nullptr;
+    VMaster *master = requestMaster();
     if (!master)
         return;
     const QString lower = page > 0 && page - 1 < m_pageKeys.size() ? m_pageKeys.at(page - 1) : QString();

@@ -116,6 +116,7 @@ private:
     bool refetchFirst(const char *slot);
     CPCVariableData groupRecord(const CPCVariableData &row) const;
     bool pageIsBeingFetched(int page) const;
+    class VMaster *requestMaster() const;
     bool memoryDebuggingOn() const;
     QString productName() const;
 
