@@ -85,6 +85,40 @@ private slots:
         QCOMPARE(s.actor->sampleDivisor(), divisor);
     }
 
+    // While memory debugging is in effect a small group's values come with
+    // whole process lists.
+    void memoryDebuggingAsksForWholeLists_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("temporarilyEnabled");
+        QTest::addColumn<bool>("temporarilyDisabled");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("off") << false << false << false << false;
+        QTest::newRow("on") << true << false << false << true;
+        QTest::newRow("on for now") << false << true << false << true;
+        QTest::newRow("off for now") << true << false << true << false;
+    }
+
+    void memoryDebuggingAsksForWholeLists()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(bool, temporarilyEnabled);
+        QFETCH(bool, temporarilyDisabled);
+        QFETCH(bool, whole);
+        TestSupport::TemporaryHome home;
+        KyrConfig config(home.path() + QStringLiteral("/system.conf"), home.path() + QStringLiteral("/user.conf"));
+        config.setAutoAlignStackFrames(false);
+        config.setMemoryDebuggingEnabled(enabled);
+        config.setMemoryDebuggingTemporarilyEnabled(temporarilyEnabled);
+        config.setMemoryDebuggingTemporarilyDisabled(temporarilyDisabled);
+        ComparisonSession s(8);
+        const int mark = s.mark();
+        s.compare(QStringLiteral("p"));
+        const QList<SentText> asked = s.sentSince(mark, QStringLiteral("evaluate expression"));
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(!parameters(asked.first().text).contains(QStringLiteral("full")), whole);
+    }
+
     void anEmptySampleLeavesOnePageWithoutBounds()
     {
         ComparisonSession s(400);
