@@ -75,8 +75,8 @@ private slots:
             return found;
         };
         QTRY_COMPARE(evaluations(mark).size(), 1);
-        // The window's start-up leaves the far system object's signals
-        // unheard, so the replies go straight to the system model.
+        // Replies played by the far system object do not reach the system
+        // model once the window has started, so they are handed to it.
         const QList<Held> values = {Held("3", "0"), Held("2", "1"), Held("1", "2"), Held("0", "3")};
         session.system->receiveMessage(variablesReply(QStringLiteral("evaluate expression"), evaluations(mark).first().uid,
                                              QStringLiteral("0-3"), values));
