@@ -374,7 +374,10 @@ void TestCPCComparison::exportFailuresAreReported()
     s.boxes.clear();
     s.actor->exportData(QStringLiteral("/nonexistent-folder/values.csv"));
     QCOMPARE(s.boxes, QStringList({"Export Error: Could not open file for writing.\nMake sure you have write access."}));
-    if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
+    // A program that saved over the device by renaming a file onto it
+    // leaves a plain file there; only the device itself refuses writes.
+    const QFileInfo full(QStringLiteral("/dev/full"));
+    if (full.exists() && !full.isFile()) {
         s.boxes.clear();
         s.actor->exportData(QStringLiteral("/dev/full"));
         QCOMPARE(s.boxes, QStringList({"Export Error: Could not write the exported data.\n"
