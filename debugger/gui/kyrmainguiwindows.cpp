@@ -81,8 +81,9 @@ void KyrMainGUI::createProcessGroupDock()
 
 void KyrMainGUI::createCPCActor()
 {
-    auto *actor = new CPCActor(mainWindow(), 0);
+    auto *actor = new CPCActor(mainWindow());
     mCPCActor.reset(actor);
+    actor->setIdleWatcher(idleWatcher());
     connect(actor, &CPCActor::launchAssistant, this, qOverload<const QString &>(&MainGUI::launchAssistant));
     KyrCPCWidget *window = actor->widget();
     connect(this, &MainGUI::sessionStartupComplete, window, &KyrCPCWidget::enableInteraction);
@@ -94,7 +95,7 @@ void KyrMainGUI::createCPCActor()
     connect(this, &MainGUI::ranksChanged, actor, &CPCActor::ranksChanged);
     if (mGroupDockWindow)
         connect(actor, &CPCActor::addGroups, mGroupDockWindow->processGroupWidget(),
-                qOverload<const QMap<QString, ProcessRankSet> &>(&KyrProcessGroupWidget::addGroups));
+                qOverload<const QList<CPCVariableData> &>(&KyrProcessGroupWidget::addGroups));
 }
 
 void KyrMainGUI::createParallelStackViewDock()

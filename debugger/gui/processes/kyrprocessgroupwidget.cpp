@@ -277,6 +277,16 @@ void KyrProcessGroupWidget::addGroups(const QMap<QString, ProcessRankSet> &group
     emit processAdded();
 }
 
+void KyrProcessGroupWidget::addGroups(const QList<CPCVariableData> &groups)
+{
+    {
+        const Batch batch(m_batch);
+        for (const CPCVariableData &group : groups)
+            addGroup(group.text, group.processes, false);
+    }
+    emit processAdded();
+}
+
 void KyrProcessGroupWidget::addOrReplaceGroup(const QString &name, const ProcessRankSet &ranks, bool autoAdded)
 {
     PListRow *row = findRow(name);

@@ -17,6 +17,7 @@
 #include "common/processset.h"
 #include "config/saveable.h"
 #include "debugger/gui/processes/plistview.h"
+#include "debugger/gui/variables/cpcvariabledata.h"
 #include "debugger/model/vprocess.h"
 
 #include <QMap>
@@ -107,6 +108,8 @@ public slots:
     void addGroups(const QStringList &groups);
     // One row per entry, named by its key.
     void addGroups(const QMap<QString, ProcessRankSet> &groups);
+    // One row per record, named by its text, then one update of the bar.
+    void addGroups(const QList<CPCVariableData> &groups);
     // An existing row of that name gets exactly these ranks (it is never
     // emptied); otherwise a new row is added.
     void addOrReplaceGroup(const QString &name, const ProcessRankSet &ranks, bool autoAdded = false);
