@@ -4,12 +4,16 @@
 // losing interaction cancels the comparison.
 
 #include "comparisontesting.h"
+#include "debugger/gui/variables/variablecombobox.h"
 
 #include "testmain.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QProgressBar>
+#include <QMimeData>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QToolBar>
@@ -57,6 +61,23 @@ private slots:
         QCOMPARE(window->expressionField()->count(), 2);
         QCOMPARE(window->expressionField()->itemText(0), QStringLiteral("b"));
         QCOMPARE(window->expressionField()->itemText(1), QStringLiteral("a[i]"));
+    }
+
+    void aDraggedVariableFillsTheExpression()
+    {
+        KyrCPCWidget *window = m_session->window();
+        QComboBox *field = window->expressionField();
+        QVERIFY(qobject_cast<VariableComboBox *>(field));
+        QMimeData data;
+        data.setData(QStringLiteral("application/vnd.text.variable"), QByteArray("s.count\nother\n"));
+        // A drop goes to the widget that took the drag's entry.
+        QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        enter.ignore();
+        QApplication::sendEvent(field, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &drop);
+        QCOMPARE(field->currentText(), QStringLiteral("s.count"));
     }
 
     void roundingAndProgress()

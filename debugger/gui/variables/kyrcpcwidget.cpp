@@ -5,6 +5,7 @@
 #include "debugger/gui/arrays/statisticswidget.h"
 #include "debugger/gui/control/pausequery.h"
 #include "debugger/gui/nomenclature/nomenclature.h"
+#include "debugger/gui/variables/variablecombobox.h"
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
 #include "debugger/model/vsystem2.h"
@@ -79,9 +80,9 @@ void KyrCPCWidget::setupUi()
     auto *expressionRow = new QHBoxLayout;
     m_expressionLabel = new QLabel(m_top);
     m_expressionLabel->setObjectName(QStringLiteral("textLabel1"));
-    m_expression = new QComboBox(m_top);
-    m_expression->setObjectName(QStringLiteral("expression"));
-    m_expression->setEditable(true);
+    // A variable dragged from a view drops its expression here; Compare
+    // keeps the list of compared expressions itself.
+    m_expression = new VariableComboBox(m_top, QStringLiteral("expression"));
     m_expression->setInsertPolicy(QComboBox::NoInsert);
     m_expression->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_expressionLabel->setBuddy(m_expression);
