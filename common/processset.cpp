@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 
 // Ranks are half-open ranges of T, so the largest value of T can never be a
 // member (its range would end one past the type's range). Items and single
@@ -17,6 +18,12 @@ namespace {
 // Below this many ranges in the other set, unite() and subtract() work range
 // by range in place; from it on they build the result in one merge.
 constexpr size_t FewRanges = 4;
+
+// From this many listed ranges on, a range added below the end of a set's
+// last one is kept aside and added with the others at the next read (or
+// once as many are kept as are listed): single additions in any order cost
+// a sort and a few passes in all instead of a move of the ranges above each.
+constexpr size_t KeptAsideFrom = 64;
 
 template <typename T>
 using RangeOf = std::pair<T, T>;
@@ -390,15 +397,62 @@ typename CompactSet<T>::Data &CompactSet<T>::block()
         m_single = Range();
     } else {
         d.detach();
+        if (d->hasKept.load(std::memory_order_relaxed))
+            layKeptRanges(*d);
     }
     return *d;
+}
+
+// The kept ranges united with the listed ones. Readers of one set on several
+// threads may get here together: the first adds them, the others find none
+// left.
+template <typename T>
+void CompactSet<T>::layKeptRanges(Data &x)
+{
+    static std::mutex lock;
+    const std::lock_guard<std::mutex> guard(lock);
+    if (!x.hasKept.load(std::memory_order_relaxed))
+        return;
+    RangeVector items;
+    items.swap(x.kept);
+    if (items.size() < FewRanges) {
+        for (const Range &r : items)
+            mergeRangeInto(x.ranges, r.first, r.second);
+    } else {
+        std::sort(items.begin(), items.end());
+        RangeVector joined;
+        joined.reserve(items.size());
+        for (const Range &r : items)
+            appendJoined(joined, r);
+        x.ranges = unitedRanges(x.ranges.data(), x.ranges.size(), joined.data(), joined.size());
+    }
+    x.hasKept.store(false, std::memory_order_release);
+}
+
+// Keeps [start, end) aside when the set lists everything, is large and the
+// range does not go at its end; once one range is kept, all later ones are.
+template <typename T>
+bool CompactSet<T>::keepAside(T start, T end)
+{
+    if (!d || d->hasElidedTotal || d->isElided)
+        return false;
+    if (!d->hasKept.load(std::memory_order_relaxed)
+        && (d->ranges.size() < KeptAsideFrom || d->ranges.back().second < start))
+        return false;
+    d.detach();
+    Data &x = *d;
+    x.kept.push_back(Range(start, end));
+    x.hasKept.store(true, std::memory_order_relaxed);
+    if (x.kept.size() >= std::max(x.ranges.size(), KeptAsideFrom))
+        layKeptRanges(x);
+    return true;
 }
 
 // A plain set that is down to one range or none gives up its block.
 template <typename T>
 void CompactSet<T>::settle()
 {
-    if (!d || !isPlain() || d->ranges.size() > 1)
+    if (!d || !isPlain() || d->hasKept.load(std::memory_order_relaxed) || d->ranges.size() > 1)
         return;
     m_single = d->ranges.empty() ? Range() : d->ranges.front();
     d.reset();
@@ -425,7 +479,10 @@ void CompactSet<T>::adoptRanges(RangeVector &&ranges)
         fresh->isTotalLowerBound = d->isTotalLowerBound;
         d = QExplicitlySharedDataPointer<Data>(fresh);
     }
+    // The new ranges were made from a read, which added any kept ones.
     d->ranges = std::move(ranges);
+    d->kept.clear();
+    d->hasKept.store(false, std::memory_order_release);
     m_single = Range();
 }
 
@@ -464,6 +521,7 @@ bool CompactSet<T>::contains(T rank) const
     // No range reaches past the largest T, so it is never found.
     if (!d)
         return !(rank < m_single.first) && rank < m_single.second;
+    layKept();
     const Range *ranges = d->ranges.data();
     const size_t i = firstStartingAbove(ranges, d->ranges.size(), rank);
     return i > 0 && rank < ranges[i - 1].second;
@@ -652,7 +710,12 @@ bool CompactSet<T>::addToSingle(T start, T end)
 template <typename T>
 void CompactSet<T>::mergeRange(T start, T end)
 {
-    RangeVector &v = d->ranges;
+    mergeRangeInto(d->ranges, start, end);
+}
+
+template <typename T>
+void CompactSet<T>::mergeRangeInto(RangeVector &v, T start, T end)
+{
     const size_t n = v.size();
     if (n == 0 || v.back().second < start) {
         rangevector::growFor(v, 1);
@@ -693,6 +756,8 @@ void CompactSet<T>::mergeInRange(const Range &range, bool disjoint)
     if (!(s < e))
         return;  // empty (or reversed) ranges add nothing
     if (!d && addToSingle(s, e))
+        return;
+    if (keepAside(s, e))
         return;
     Data &x = block();
     if (x.isElided) {
