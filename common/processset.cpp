@@ -419,12 +419,21 @@ void CompactSet<T>::layKeptRanges(Data &x)
         for (const Range &r : items)
             mergeRangeInto(x.ranges, r.first, r.second);
     } else {
+        // A merge of its own, so that the union's loop keeps a single user.
         std::sort(items.begin(), items.end());
-        RangeVector joined;
-        joined.reserve(items.size());
-        for (const Range &r : items)
-            appendJoined(joined, r);
-        x.ranges = unitedRanges(x.ranges.data(), x.ranges.size(), joined.data(), joined.size());
+        RangeVector merged;
+        merged.reserve(x.ranges.size() + items.size());
+        std::merge(x.ranges.begin(), x.ranges.end(), items.begin(), items.end(), std::back_inserter(merged));
+        size_t last = 0;
+        for (size_t i = 1; i < merged.size(); ++i) {
+            if (merged[last].second < merged[i].first)
+                merged[++last] = merged[i];
+            else if (merged[last].second < merged[i].second)
+                merged[last].second = merged[i].second;
+        }
+        merged.resize(last + 1);
+        rangevector::trimCapacity(merged);
+        x.ranges = std::move(merged);
     }
     x.hasKept.store(false, std::memory_order_release);
 }
@@ -521,6 +530,17 @@ bool CompactSet<T>::contains(T rank) const
     // No range reaches past the largest T, so it is never found.
     if (!d)
         return !(rank < m_single.first) && rank < m_single.second;
+    if (Q_UNLIKELY(d->hasKept.load(std::memory_order_acquire)))
+        return containsAfterLaying(rank);
+    const Range *ranges = d->ranges.data();
+    const size_t i = firstStartingAbove(ranges, d->ranges.size(), rank);
+    return i > 0 && rank < ranges[i - 1].second;
+}
+
+// Kept apart from contains() so that its common road needs no frame.
+template <typename T>
+Q_NEVER_INLINE bool CompactSet<T>::containsAfterLaying(T rank) const
+{
     layKept();
     const Range *ranges = d->ranges.data();
     const size_t i = firstStartingAbove(ranges, d->ranges.size(), rank);
@@ -869,6 +889,8 @@ void CompactSet<T>::uniteListed(const CompactSet &other)
         *this = other;
         return;
     }
+    if (!d && !other.d && addToSingle(other.m_single.first, other.m_single.second))
+        return;
     if (k < FewRanges) {
         const CompactSet keep(other);
         for (RangeIterator r = keep.rangesBegin(), e = keep.rangesEnd(); r != e; ++r)

@@ -240,6 +240,7 @@ private:
             layKeptRanges(*d);
     }
     static void layKeptRanges(Data &x);
+    bool containsAfterLaying(T rank) const;
     bool keepAside(T start, T end);
 
     // The common case of building a set in ascending order, kept inline: a
