@@ -12,6 +12,12 @@
 // baseline makes and deletes N bare QObjects, each named by its path and
 // filed by it in a QHash, and "ratio" sets build and teardown against it.
 //
+// BM_BindLiveSession/order/N: the same through the road of a live session:
+// the N masters connect in rising order (children of the system model,
+// filed by path), each learns its rank, and the system model binds them
+// (VSystem2::makeVProcesses) in the order their initialisations came in:
+// rising, falling or shuffled. Then torn down as above; the same baseline.
+//
 // BM_InstallStackTree/N: a stop of N processes whose stacks split the ranks
 // interleaved (even ranks in one branch, odd ranks in the other, so that
 // every frame below main holds N/2 ranges) installed in the stack view
@@ -32,6 +38,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QHash>
+#include <QList>
 
 #include <algorithm>
 #include <ctime>
@@ -80,23 +87,65 @@ void tearDownModel()
     VMaster::clearTables();
 }
 
-void BM_BuildSession(benchmark::State &state)
+// The masters connect in rising order, as children of the system model
+// filed by their paths, and learn their ranks; the system model binds them
+// in the order of `ranks`.
+void bindLiveModel(VSystem2 &system, const std::vector<int> &ranks)
+{
+    std::vector<VMaster *> connected(ranks.size());
+    for (size_t rank = 0; rank < ranks.size(); ++rank) {
+        auto *master = new VMaster(QStringLiteral("0.%1").arg(rank));
+        master->setParent(&system);
+        system.addMaster(master);
+        master->setRank(int(rank), false);
+        connected[rank] = master;
+    }
+    QList<VMaster *> initialised;
+    initialised.reserve(int(ranks.size()));
+    for (int rank : ranks)
+        initialised.append(connected[size_t(rank)]);
+    system.makeVProcesses(initialised, false);
+}
+
+// Bare QObjects made, named by their paths, filed by them and deleted.
+double baselineSeconds(const std::vector<int> &ranks)
+{
+    const double t0 = threadSeconds();
+    {
+        std::vector<std::unique_ptr<QObject>> objects;
+        objects.reserve(ranks.size());
+        QHash<QString, QObject *> byPath;
+        for (int rank : ranks) {
+            objects.push_back(std::make_unique<QObject>());
+            const QString path = QStringLiteral("0.%1").arg(rank);
+            objects.back()->setObjectName(path);
+            byPath.insert(path, objects.back().get());
+        }
+        benchmark::DoNotOptimize(byPath.size());
+    }
+    return threadSeconds() - t0;
+}
+
+void runSession(benchmark::State &state, void (*build)(VSystem2 &, const std::vector<int> &))
 {
     const auto order = Order(state.range(0));
     const int processes = int(state.range(1));
     const std::vector<int> ranks = ranksIn(order, processes);
-    double build = 0;
+    LaunchParams params;
+    params.processCount = processes;
+    double building = 0;
     double teardown = 0;
     double baseline = 0;
     for (auto _ : state) {
         double t0 = threadSeconds();
         double built = 0;
         {
-            VSystem2 system((LaunchParams()));
-            buildModel(system, ranks);
+            VSystem2 system(params);
+            build(system, ranks);
             built = threadSeconds() - t0;
-            build += built;
-            if (VProcess::allProcesses().size() != processes || VMaster::fromRank(processes - 1) == nullptr) {
+            building += built;
+            if (VProcess::allProcesses().size() != processes || VMaster::fromRank(processes - 1) == nullptr
+                || !VMaster::fromRank(processes - 1)->vprocess()) {
                 state.SkipWithError("the model does not hold every process");
                 break;
             }
@@ -106,29 +155,31 @@ void BM_BuildSession(benchmark::State &state)
         const double tornDown = threadSeconds() - t0;
         teardown += tornDown;
         state.SetIterationTime(built + tornDown);
-
-        t0 = threadSeconds();
-        {
-            std::vector<std::unique_ptr<QObject>> objects;
-            objects.reserve(ranks.size());
-            QHash<QString, QObject *> byPath;
-            for (int rank : ranks) {
-                objects.push_back(std::make_unique<QObject>());
-                const QString path = QStringLiteral("0.%1").arg(rank);
-                objects.back()->setObjectName(path);
-                byPath.insert(path, objects.back().get());
-            }
-            benchmark::DoNotOptimize(byPath.size());
-        }
-        baseline += threadSeconds() - t0;
+        baseline += baselineSeconds(ranks);
     }
     const double done = double(state.iterations()) * processes;
-    state.counters["build_ns_per_process"] = build * 1e9 / done;
+    state.counters["build_ns_per_process"] = building * 1e9 / done;
     state.counters["teardown_ns_per_process"] = teardown * 1e9 / done;
-    state.counters["ratio"] = baseline > 0 ? (build + teardown) / baseline : 0;
+    state.counters["ratio"] = baseline > 0 ? (building + teardown) / baseline : 0;
     state.SetLabel(order == Rising ? "rising" : order == Falling ? "falling" : "shuffled");
 }
+
+void BM_BuildSession(benchmark::State &state)
+{
+    runSession(state, buildModel);
+}
 BENCHMARK(BM_BuildSession)
+    ->ArgNames({"order", "processes"})
+    ->ArgsProduct({{Rising, Falling, Shuffled}, {1000, 10000, 100000, 1000000}})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_BindLiveSession(benchmark::State &state)
+{
+    runSession(state, bindLiveModel);
+}
+BENCHMARK(BM_BindLiveSession)
     ->ArgNames({"order", "processes"})
     ->ArgsProduct({{Rising, Falling, Shuffled}, {1000, 10000, 100000, 1000000}})
     ->Iterations(3)

@@ -199,7 +199,8 @@ public:
 
     void startTimeout();
     void stopTimeout();
-    bool hasTimer() const { return m_timer != nullptr; }
+    // Whether the process times out; its timer is made when first started.
+    bool hasTimer() const { return m_timesOut; }
     static int processTimeout();
 
     // Requests to this process (see the class comment for the rules).
@@ -321,7 +322,7 @@ public:
     static void setThreadByStack(const ProcessSet &set, const QList<Position> &targetStack);
 
 private:
-    explicit VProcess(ProcessIndex index);
+    VProcess(ProcessIndex index, bool timesOut);
 
     void setRank(int rank);
     void rebuildThreadTable();
@@ -337,6 +338,7 @@ private:
     int m_currentFrame = 0;
     ProcessIndex m_tableIndex;
     bool m_allowFrameAdjust = true;
+    bool m_timesOut = false;
     QList<QPointer<Breakpoint>> m_pendingBreakpoints;
 };
 
