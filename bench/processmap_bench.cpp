@@ -12,9 +12,10 @@
 //     same shape shifted by half the job as a ProcessSet with value 2.
 //     Against a bare merge of the entry vector with the set's range vector.
 //   - BM_MapInsertShuffled: the ranges of a shape inserted one at a time in a
-//     random order. Against the same insertions into a std::map keyed by
-//     range start: this shows what out-of-order single insertions cost in a
-//     flat layout (each one moves the entries after it); it has no target.
+//     random order, then one value read (which lays down the ranges set out
+//     of order). Against the same insertions into a std::map keyed by range
+//     start and the same read: a run of single insertions in any order stays
+//     O(n log n), so the ratio stays flat from 10^3 to 10^6 ranks.
 //
 // Counters: "ratio" is our time over the bare time (the reported time is
 // ours, per iteration); "ns_per_op" and "bare_ns_per_op" are the times of one
@@ -27,6 +28,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <random>
@@ -236,7 +238,7 @@ void BM_MapInsertShuffled(benchmark::State &state)
             IntProcessMap m;
             for (const auto &r : ranges)
                 m.insertRange(r.first, r.second, valueOf(r.first));
-            benchmark::DoNotOptimize(m);
+            benchmark::DoNotOptimize(m.value(ranks / 2));
         }
         const double seconds = ours.stop();
         bare.start();
@@ -244,7 +246,8 @@ void BM_MapInsertShuffled(benchmark::State &state)
             std::map<int, std::pair<int, int>> m;
             for (const auto &r : ranges)
                 m.emplace(r.first, std::make_pair(r.second, valueOf(r.first)));
-            benchmark::DoNotOptimize(m);
+            auto at = m.upper_bound(ranks / 2);
+            benchmark::DoNotOptimize(at == m.begin() ? 0 : std::prev(at)->second.second);
         }
         bare.stop();
         state.SetIterationTime(seconds);
@@ -254,7 +257,7 @@ void BM_MapInsertShuffled(benchmark::State &state)
 }
 BENCHMARK(BM_MapInsertShuffled)
     ->ArgNames({"shape", "ranks"})
-    ->ArgsProduct({{rankshapes::EveryOther, rankshapes::Random}, {1000, 10000, 100000}})
+    ->ArgsProduct({{rankshapes::EveryOther, rankshapes::Random}, {1000, 10000, 100000, 1000000}})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 

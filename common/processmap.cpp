@@ -3,7 +3,6 @@
 #include <QVector>
 
 #include <algorithm>
-#include <queue>
 
 namespace {
 
@@ -61,49 +60,6 @@ Entries summed(const RangeEntry *a, size_t na, const RangeEntry *b, size_t nb)
             ++i;
         if (j < nb && b[j].second.end <= at)
             ++j;
-    }
-    rangevector::trimCapacity(out);
-    return out;
-}
-
-// The entries that laying `items` over an empty map one after the other
-// leaves (a later item wins where items overlap), in one sweep over the item
-// bounds: between two bounds the latest item that is open there gives the
-// value.
-Entries painted(const Entries &items)
-{
-    std::vector<std::pair<int, size_t>> starts;
-    std::vector<std::pair<int, size_t>> ends;
-    starts.reserve(items.size());
-    ends.reserve(items.size());
-    for (size_t k = 0; k < items.size(); ++k) {
-        starts.emplace_back(items[k].first, k);
-        ends.emplace_back(items[k].second.end, k);
-    }
-    std::sort(starts.begin(), starts.end());
-    std::sort(ends.begin(), ends.end());
-    std::priority_queue<size_t> open;
-    std::vector<bool> closed(items.size(), false);
-    Entries out;
-    size_t s = 0;
-    size_t e = 0;
-    while (s < starts.size() || e < ends.size()) {
-        int at = e < ends.size() ? ends[e].first : starts[s].first;
-        if (s < starts.size())
-            at = std::min(at, starts[s].first);
-        for (; s < starts.size() && starts[s].first == at; ++s)
-            open.push(starts[s].second);
-        for (; e < ends.size() && ends[e].first == at; ++e)
-            closed[ends[e].second] = true;
-        while (!open.empty() && closed[open.top()])
-            open.pop();
-        if (open.empty())
-            continue;
-        // An open item ends above `at`, so an end is left.
-        int next = ends[e].first;
-        if (s < starts.size())
-            next = std::min(next, starts[s].first);
-        appendEntry(out, at, next, items[open.top()].second.value);
     }
     rangevector::trimCapacity(out);
     return out;
@@ -234,6 +190,8 @@ qint64 IntProcessMap::insert(const ProcessSet &set, int value, bool disjoint)
             sum += CompactMap<int, int>::insertRange(Range(r->first, r->second), value, disjoint);
     }
 
+    if (set.isElided())
+        layKeptBeforeElision();
     Data &x = block();
     if (countElided)
         x.elidedCount = clampToInt(qint64(x.elidedCount) + set.elidedCount());
@@ -263,6 +221,8 @@ qint64 IntProcessMap::insert(const IntProcessMap &other, bool disjoint)
                                                      disjoint);
     }
 
+    if (keep.isElided())
+        layKeptBeforeElision();
     Data &x = block();
     if (countElided)
         x.elidedCount = clampToInt(qint64(x.elidedCount) + keep.elidedCount());
@@ -366,6 +326,8 @@ void IntProcessMap::add(const IntProcessMap &other)
         for (auto r = keep.rangesBegin(); r != keep.rangesEnd(); ++r)
             addToRange(Range(r->first, r->second.end), r->second.value);
     }
+    if (keep.isElided())
+        layKeptBeforeElision();
     Data &x = block();
     if (!x.isElided && keep.isElided()) {
         x.elidedCount = clampToInt(qint64(x.elidedCount) + keep.elidedCount());
@@ -380,6 +342,7 @@ void IntProcessMap::add(const IntProcessMap &other)
 
 void IntProcessMap::setElidedTotals(int count, qint64 valueTotal, bool elided, bool lowerBound)
 {
+    layKeptBeforeElision();
     const qint64 elidedValues = (elided && valueTotal != NoValueTotal) ? valueTotal - listedValueTotal() : 0;
     if (!t)
         t = QExplicitlySharedDataPointer<TotalData>(new TotalData);

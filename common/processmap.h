@@ -8,10 +8,14 @@
 // for a very large job may list only its first ranges and count the rest.
 //
 // Costs, for a map of n ranges: a value lookup is a binary search; setting
-// one range is a binary search plus moving the ranges after it (nothing
-// moves when it lies above the last range); laying a set or another map of k
-// ranges over it, adding maps and reading a text are one pass (n + k), or a
-// sort for a text that is not in order.
+// one range above the last range is a constant step; setting one elsewhere
+// in a small map moves the ranges after it, and in a larger one it is kept
+// aside with the other out-of-order ranges set since the last read, which
+// are laid down together (a sort of the k kept and one pass over n + k)
+// before anything reads the map, or once as many are kept as are listed, so
+// that k single settings in any order cost O((n + k) log k) in all; laying a
+// set or another map of k ranges over it, adding maps and reading a text are
+// one pass (n + k), or a sort for a text that is not in order.
 
 #include "common/processset.h"
 #include "common/rangevector.h"
@@ -20,7 +24,10 @@
 #include <QSharedData>
 #include <QString>
 
+#include <atomic>
 #include <limits>
+#include <mutex>
+#include <queue>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -65,8 +72,16 @@ public:
 
     // The listed entries in ascending order. The pointers stay valid until
     // the map is changed, assigned or destroyed.
-    RangeIterator rangesBegin() const { return d ? d->ranges.data() : nullptr; }
-    RangeIterator rangesEnd() const { return d ? d->ranges.data() + d->ranges.size() : nullptr; }
+    RangeIterator rangesBegin() const
+    {
+        layKept();
+        return d ? d->ranges.data() : nullptr;
+    }
+    RangeIterator rangesEnd() const
+    {
+        layKept();
+        return d ? d->ranges.data() + d->ranges.size() : nullptr;
+    }
 
     // Every member of [range.first, range.second) gets `value`.
     void setRange(const Range &range, const V &value)
@@ -75,7 +90,15 @@ public:
         const K e = range.second;
         if (!(s < e) || appendAbove(s, e, value))
             return;  // empty (or reversed) ranges change nothing
-        spliceRange(block().ranges, s, e, value);
+        Data &x = block();
+        if (!keepsAside(x, s)) {
+            spliceRange(x.ranges, s, e, value);
+            return;
+        }
+        x.kept.push_back(RangeEntry(s, Entry{e, value}));
+        x.hasKept.store(true, std::memory_order_relaxed);
+        if (x.kept.size() >= std::max(x.ranges.size(), size_t(KeptAsideFrom)))
+            layKeptRanges(x);
     }
 
     // setRange() under the elision rules. Returns the change that the caller
@@ -144,6 +167,8 @@ protected:
             , hasElidedTotal(other.hasElidedTotal)
             , isElided(other.isElided)
             , isTotalLowerBound(other.isTotalLowerBound)
+            , kept(other.kept)
+            , hasKept(other.hasKept.load(std::memory_order_acquire))
         {
             ranges.reserve(other.ranges.size() + 2);
             ranges.assign(other.ranges.begin(), other.ranges.end());
@@ -155,16 +180,80 @@ protected:
         bool hasElidedTotal = false;
         bool isElided = false;
         bool isTotalLowerBound = false;
+        // Ranges set out of order since the ranges were last read, in the
+        // order set; only while the map lists everything. hasKept says
+        // whether there are any, for readers on other threads.
+        RangeVector kept;
+        std::atomic<bool> hasKept{false};
     };
 
-    size_t rangeCount() const { return d ? d->ranges.size() : 0; }
+    // From this many listed ranges on, a range set below the end of the
+    // last one is kept aside; smaller maps take it in place.
+    static constexpr size_t KeptAsideFrom = 64;
+    // Fewer kept ranges than this are laid down one by one in place.
+    static constexpr size_t FewKept = 4;
+
+    size_t rangeCount() const
+    {
+        layKept();
+        return d ? d->ranges.size() : 0;
+    }
+
+    // Lays down the ranges kept aside, for a read.
+    void layKept() const
+    {
+        if (d && d->hasKept.load(std::memory_order_acquire))
+            layKeptRanges(*d);
+    }
+
+    // Whether a range starting at s, which does not go at the end, is kept
+    // aside: once any is, all later ones are too, so that they keep their
+    // order.
+    static bool keepsAside(const Data &x, K s)
+    {
+        if (x.hasKept.load(std::memory_order_relaxed))
+            return true;
+        return !x.hasElidedTotal && !x.isElided && x.ranges.size() >= KeptAsideFrom
+               && s < x.ranges.back().second.end;
+    }
+
+    // The kept ranges laid over the listed ones as if each had been set in
+    // turn. Readers of one map on several threads may get here together:
+    // the first lays them down, the others find none left.
+    static void layKeptRanges(Data &x)
+    {
+        static std::mutex lock;
+        const std::lock_guard<std::mutex> guard(lock);
+        if (!x.hasKept.load(std::memory_order_relaxed))
+            return;
+        RangeVector items;
+        items.swap(x.kept);
+        if (items.size() < FewKept) {
+            for (const RangeEntry &r : items)
+                spliceRange(x.ranges, r.first, r.second.end, r.second.value);
+        } else {
+            const RangeVector laid = painted(items);
+            x.ranges = overlaid(x.ranges.data(), x.ranges.size(), laid.data(), laid.size());
+        }
+        x.hasKept.store(false, std::memory_order_release);
+    }
+
+    // Before a change that ends "lists everything" (an elided total or
+    // elision), so that the kept ranges go in under the rules they were set
+    // under.
+    void layKeptBeforeElision()
+    {
+        if (d && d->hasKept.load(std::memory_order_relaxed))
+            layKeptRanges(*d);
+    }
 
     // The common case of building a map in ascending order, kept short: a
     // map of its own block that lists everything and has room to spare
     // takes a range at or above the end of its last one (s < e) at once.
     bool appendAbove(K s, K e, const V &value)
     {
-        if (!d || d->hasElidedTotal || d->isElided || d->ref.loadRelaxed() != 1)
+        if (!d || d->hasElidedTotal || d->isElided || d->ref.loadRelaxed() != 1
+            || d->hasKept.load(std::memory_order_relaxed))
             return false;
         RangeVector &v = d->ranges;
         if (v.empty() || s < v.back().second.end)
@@ -265,7 +354,11 @@ protected:
             fresh->isTotalLowerBound = d->isTotalLowerBound;
             d = QExplicitlySharedDataPointer<Data>(fresh);
         }
+        // The new ranges were made from a read, which laid down any kept
+        // ones.
         d->ranges = std::move(ranges);
+        d->kept.clear();
+        d->hasKept.store(false, std::memory_order_release);
     }
 
     // Appends [s, e) with `value`, widening the last entry when it touches
@@ -280,12 +373,10 @@ protected:
             out.push_back(RangeEntry(s, Entry{e, value}));
     }
 
-    // Lays the sorted, disjoint `entries` over the map in one pass: where
-    // they have members, their values replace the map's.
-    void overlay(const RangeEntry *entries, size_t k)
+    // The map's entries m with the sorted, disjoint `entries` laid over them,
+    // in one pass: where they have members, their values replace the map's.
+    static RangeVector overlaid(const RangeEntry *m, size_t n, const RangeEntry *entries, size_t k)
     {
-        const RangeEntry *m = rangesBegin();
-        const size_t n = rangeCount();
         RangeVector out;
         out.reserve(n + 2 * k);
         K done = std::numeric_limits<K>::min();  // everything below is written
@@ -303,7 +394,56 @@ protected:
         for (; i < n; ++i)
             appendJoined(out, std::max(m[i].first, done), m[i].second.end, m[i].second.value);
         rangevector::trimCapacity(out);
-        adoptRanges(std::move(out));
+        return out;
+    }
+
+    // Lays the sorted, disjoint `entries` over the map in one pass.
+    void overlay(const RangeEntry *entries, size_t k)
+    {
+        adoptRanges(overlaid(rangesBegin(), rangeCount(), entries, k));
+    }
+
+    // The entries that setting `items` on an empty map one after the other
+    // leaves (a later item wins where items overlap), in one sweep over the
+    // item bounds: between two bounds the latest item open there gives the
+    // value.
+    static RangeVector painted(const RangeVector &items)
+    {
+        std::vector<std::pair<K, size_t>> starts;
+        std::vector<std::pair<K, size_t>> ends;
+        starts.reserve(items.size());
+        ends.reserve(items.size());
+        for (size_t k = 0; k < items.size(); ++k) {
+            starts.emplace_back(items[k].first, k);
+            ends.emplace_back(items[k].second.end, k);
+        }
+        std::sort(starts.begin(), starts.end());
+        std::sort(ends.begin(), ends.end());
+        std::priority_queue<size_t> open;
+        std::vector<bool> closed(items.size(), false);
+        RangeVector out;
+        size_t s = 0;
+        size_t e = 0;
+        while (s < starts.size() || e < ends.size()) {
+            K at = e < ends.size() ? ends[e].first : starts[s].first;
+            if (s < starts.size() && starts[s].first < at)
+                at = starts[s].first;
+            for (; s < starts.size() && !(at < starts[s].first); ++s)
+                open.push(starts[s].second);
+            for (; e < ends.size() && !(at < ends[e].first); ++e)
+                closed[ends[e].second] = true;
+            while (!open.empty() && closed[open.top()])
+                open.pop();
+            if (open.empty())
+                continue;
+            // An open item ends above `at`, so an end is left.
+            K next = ends[e].first;
+            if (s < starts.size() && starts[s].first < next)
+                next = starts[s].first;
+            appendJoined(out, at, next, items[open.top()].second.value);
+        }
+        rangevector::trimCapacity(out);
+        return out;
     }
 
     qint64 listedCount() const

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 
 // Ranks are half-open ranges of T, so the largest value of T can never be a
 // member (its range would end one past the type's range). Items and single
@@ -17,6 +18,12 @@ namespace {
 // Below this many ranges in the other set, unite() and subtract() work range
 // by range in place; from it on they build the result in one merge.
 constexpr size_t FewRanges = 4;
+
+// From this many listed ranges on, a range added below the end of a set's
+// last one is kept aside and added with the others at the next read (or
+// once as many are kept as are listed): single additions in any order cost
+// a sort and a few passes in all instead of a move of the ranges above each.
+constexpr size_t KeptAsideFrom = 64;
 
 template <typename T>
 using RangeOf = std::pair<T, T>;
@@ -390,15 +397,71 @@ typename CompactSet<T>::Data &CompactSet<T>::block()
         m_single = Range();
     } else {
         d.detach();
+        if (d->hasKept.load(std::memory_order_relaxed))
+            layKeptRanges(*d);
     }
     return *d;
+}
+
+// The kept ranges united with the listed ones. Readers of one set on several
+// threads may get here together: the first adds them, the others find none
+// left.
+template <typename T>
+void CompactSet<T>::layKeptRanges(Data &x)
+{
+    static std::mutex lock;
+    const std::lock_guard<std::mutex> guard(lock);
+    if (!x.hasKept.load(std::memory_order_relaxed))
+        return;
+    RangeVector items;
+    items.swap(x.kept);
+    if (items.size() < FewRanges) {
+        for (const Range &r : items)
+            mergeRangeInto(x.ranges, r.first, r.second);
+    } else {
+        // A merge of its own, so that the union's loop keeps a single user.
+        std::sort(items.begin(), items.end());
+        RangeVector merged;
+        merged.reserve(x.ranges.size() + items.size());
+        std::merge(x.ranges.begin(), x.ranges.end(), items.begin(), items.end(), std::back_inserter(merged));
+        size_t last = 0;
+        for (size_t i = 1; i < merged.size(); ++i) {
+            if (merged[last].second < merged[i].first)
+                merged[++last] = merged[i];
+            else if (merged[last].second < merged[i].second)
+                merged[last].second = merged[i].second;
+        }
+        merged.resize(last + 1);
+        rangevector::trimCapacity(merged);
+        x.ranges = std::move(merged);
+    }
+    x.hasKept.store(false, std::memory_order_release);
+}
+
+// Keeps [start, end) aside when the set lists everything, is large and the
+// range does not go at its end; once one range is kept, all later ones are.
+template <typename T>
+bool CompactSet<T>::keepAside(T start, T end)
+{
+    if (!d || d->hasElidedTotal || d->isElided)
+        return false;
+    if (!d->hasKept.load(std::memory_order_relaxed)
+        && (d->ranges.size() < KeptAsideFrom || d->ranges.back().second < start))
+        return false;
+    d.detach();
+    Data &x = *d;
+    x.kept.push_back(Range(start, end));
+    x.hasKept.store(true, std::memory_order_relaxed);
+    if (x.kept.size() >= std::max(x.ranges.size(), KeptAsideFrom))
+        layKeptRanges(x);
+    return true;
 }
 
 // A plain set that is down to one range or none gives up its block.
 template <typename T>
 void CompactSet<T>::settle()
 {
-    if (!d || !isPlain() || d->ranges.size() > 1)
+    if (!d || !isPlain() || d->hasKept.load(std::memory_order_relaxed) || d->ranges.size() > 1)
         return;
     m_single = d->ranges.empty() ? Range() : d->ranges.front();
     d.reset();
@@ -425,7 +488,10 @@ void CompactSet<T>::adoptRanges(RangeVector &&ranges)
         fresh->isTotalLowerBound = d->isTotalLowerBound;
         d = QExplicitlySharedDataPointer<Data>(fresh);
     }
+    // The new ranges were made from a read, which added any kept ones.
     d->ranges = std::move(ranges);
+    d->kept.clear();
+    d->hasKept.store(false, std::memory_order_release);
     m_single = Range();
 }
 
@@ -464,6 +530,18 @@ bool CompactSet<T>::contains(T rank) const
     // No range reaches past the largest T, so it is never found.
     if (!d)
         return !(rank < m_single.first) && rank < m_single.second;
+    if (Q_UNLIKELY(d->hasKept.load(std::memory_order_acquire)))
+        return containsAfterLaying(rank);
+    const Range *ranges = d->ranges.data();
+    const size_t i = firstStartingAbove(ranges, d->ranges.size(), rank);
+    return i > 0 && rank < ranges[i - 1].second;
+}
+
+// Kept apart from contains() so that its common road needs no frame.
+template <typename T>
+Q_NEVER_INLINE bool CompactSet<T>::containsAfterLaying(T rank) const
+{
+    layKept();
     const Range *ranges = d->ranges.data();
     const size_t i = firstStartingAbove(ranges, d->ranges.size(), rank);
     return i > 0 && rank < ranges[i - 1].second;
@@ -652,7 +730,12 @@ bool CompactSet<T>::addToSingle(T start, T end)
 template <typename T>
 void CompactSet<T>::mergeRange(T start, T end)
 {
-    RangeVector &v = d->ranges;
+    mergeRangeInto(d->ranges, start, end);
+}
+
+template <typename T>
+void CompactSet<T>::mergeRangeInto(RangeVector &v, T start, T end)
+{
     const size_t n = v.size();
     if (n == 0 || v.back().second < start) {
         rangevector::growFor(v, 1);
@@ -693,6 +776,8 @@ void CompactSet<T>::mergeInRange(const Range &range, bool disjoint)
     if (!(s < e))
         return;  // empty (or reversed) ranges add nothing
     if (!d && addToSingle(s, e))
+        return;
+    if (keepAside(s, e))
         return;
     Data &x = block();
     if (x.isElided) {
@@ -804,6 +889,8 @@ void CompactSet<T>::uniteListed(const CompactSet &other)
         *this = other;
         return;
     }
+    if (!d && !other.d && addToSingle(other.m_single.first, other.m_single.second))
+        return;
     if (k < FewRanges) {
         const CompactSet keep(other);
         for (RangeIterator r = keep.rangesBegin(), e = keep.rangesEnd(); r != e; ++r)

@@ -22,6 +22,7 @@
 #include <QString>
 #include <QMap>
 
+#include <atomic>
 #include <iterator>
 #include <limits>
 #include <utility>
@@ -189,11 +190,30 @@ public:
 private:
     struct Data : public QSharedData
     {
+        Data() = default;
+        Data(const Data &other)
+            : QSharedData(other)
+            , ranges(other.ranges)
+            , elidedCount(other.elidedCount)
+            , hasElidedTotal(other.hasElidedTotal)
+            , isElided(other.isElided)
+            , isTotalLowerBound(other.isTotalLowerBound)
+            , kept(other.kept)
+            , hasKept(other.hasKept.load(std::memory_order_acquire))
+        {
+        }
+        Data &operator=(const Data &) = delete;
+
         RangeVector ranges;
         int elidedCount = 0;
         bool hasElidedTotal = false;
         bool isElided = false;
         bool isTotalLowerBound = false;
+        // Ranges added out of order since the ranges were last read, while
+        // the set has no trailer; hasKept says whether there are any, for
+        // readers on other threads.
+        RangeVector kept;
+        std::atomic<bool> hasKept{false};
     };
     enum class TextForm { Plain, Machine };
 
@@ -203,15 +223,33 @@ private:
     {
         return !d || (!d->hasElidedTotal && !d->isElided && !d->isTotalLowerBound && d->elidedCount == 0);
     }
-    const Range *rangeData() const { return d ? d->ranges.data() : &m_single; }
-    size_t rangeCount() const { return d ? d->ranges.size() : size_t(m_single.first < m_single.second); }
+    const Range *rangeData() const
+    {
+        layKept();
+        return d ? d->ranges.data() : &m_single;
+    }
+    size_t rangeCount() const
+    {
+        layKept();
+        return d ? d->ranges.size() : size_t(m_single.first < m_single.second);
+    }
+    // Adds the ranges kept aside, for a read.
+    void layKept() const
+    {
+        if (d && d->hasKept.load(std::memory_order_acquire))
+            layKeptRanges(*d);
+    }
+    static void layKeptRanges(Data &x);
+    bool containsAfterLaying(T rank) const;
+    bool keepAside(T start, T end);
 
     // The common case of building a set in ascending order, kept inline: a
     // plain set with a block of its own and room to spare takes a range
     // that lies above its last one without further ado.
     bool appendAbove(const Range &range)
     {
-        if (!d || d->hasElidedTotal || d->isElided || d->ref.loadRelaxed() != 1)
+        if (!d || d->hasElidedTotal || d->isElided || d->ref.loadRelaxed() != 1
+            || d->hasKept.load(std::memory_order_relaxed))
             return false;
         RangeVector &v = d->ranges;
         if (v.empty() || v.size() == v.capacity() || !(v.back().second < range.first)
@@ -227,6 +265,7 @@ private:
     qint64 listedCount() const;
     bool addToSingle(T start, T end);
     void mergeRange(T start, T end);
+    static void mergeRangeInto(RangeVector &v, T start, T end);
     void mergeInto(const CompactSet &other, bool disjoint);
     void uniteListed(const CompactSet &other);
     void applyRangeCap();

@@ -66,18 +66,27 @@ VMaster::VMaster(const QString &path) : m_path(path) {}
 VMaster::~VMaster()
 {
     hiddenMasters().remove(this);
+    leaveRankTable();
+}
+
+// Clears the master's own place, unless another master has taken it since.
+void VMaster::leaveRankTable()
+{
+    const int rank = m_tableRank;
+    m_tableRank = NotInTable;
+    if (rank == NotInTable)
+        return;
+    const int index = rank + rankOffset;
+    if (index < 0) {
+        QMap<int, VMaster *> &low = lowRanks();
+        const auto found = low.find(rank);
+        if (found != low.end() && found.value() == this)
+            low.erase(found);
+        return;
+    }
     QVector<VMaster *> &table = rankTable();
-    for (VMaster *&entry : table) {
-        if (entry == this)
-            entry = nullptr;
-    }
-    QMap<int, VMaster *> &low = lowRanks();
-    for (auto it = low.begin(); it != low.end();) {
-        if (it.value() == this)
-            it = low.erase(it);
-        else
-            ++it;
-    }
+    if (index < table.size() && table.at(index) == this)
+        table[index] = nullptr;
 }
 
 VMaster *VMaster::fromRank(int rank)
@@ -116,11 +125,18 @@ int VMaster::rankTableSize()
     return rankTable().size();
 }
 
+int VMaster::rankTableCapacity()
+{
+    return rankTable().capacity();
+}
+
 void VMaster::setRank(int rank, bool registerRank)
 {
     m_rank = rank;
     if (!registerRank)
         return;
+    leaveRankTable();
+    m_tableRank = rank;
     const int index = rank + rankOffset;
     if (index < 0) {
         lowRanks().insert(rank, this);
@@ -128,7 +144,11 @@ void VMaster::setRank(int rank, bool registerRank)
     }
     QVector<VMaster *> &table = rankTable();
     if (index >= table.size()) {
-        table.reserve(rank + 37);
+        // Room for at least 32 ranks more, and at least doubled, so that
+        // ranks registered in rising order copy the table a logarithmic
+        // number of times.
+        if (rank + 37 > table.capacity())
+            table.reserve(qMax(rank + 37, 2 * table.capacity()));
         table.resize(rank + 6);
     }
     table[index] = this;

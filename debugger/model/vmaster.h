@@ -14,7 +14,8 @@
 // Two process-wide tables: rank -> master and the set of hidden masters. The
 // rank table is an array from rank -5 up; the ranks of further hidden
 // masters (the sixth of a session is numbered -6) are kept in a map beside
-// it. A master leaves both tables when it is destroyed.
+// it. A master holds at most one place in them: the one it was last
+// registered at, which it leaves when registered elsewhere or destroyed.
 
 #include "common/processset.h"
 #include "config/startuphandler.h"
@@ -23,6 +24,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <limits>
 
 class Action;
 class ArrayExpression;
@@ -61,10 +64,13 @@ public:
     static void clearTables();
     // The size of the rank table (rank + 6 of the highest rank registered).
     static int rankTableSize();
+    // The number of entries the rank table has room for.
+    static int rankTableCapacity();
 
     QString path() const { return m_path; }
     int rank() const { return m_rank; }
-    // With `registerRank`, also enters the master in the rank table.
+    // With `registerRank`, also enters the master in the rank table (in
+    // place of where it was entered before).
     void setRank(int rank, bool registerRank);
     QStringList names() const { return m_names; }
     void setNames(const QStringList &names) { m_names = names; }
@@ -195,6 +201,8 @@ public slots:
 private:
     enum Addressing { ToRank, ToRankOrPath };
 
+    void leaveRankTable();
+
     void send(Command &command);
     void sendTo(Command &command, Addressing addressing);
     void sendToSet(Command &command, const ProcessSet &ranks);
@@ -202,6 +210,9 @@ private:
 
     QString m_path;
     int m_rank = -6;
+    // The rank the master is entered in the rank table under.
+    int m_tableRank = NotInTable;
+    static constexpr int NotInTable = std::numeric_limits<int>::min();
     VProcess *m_vprocess = nullptr;
     QStringList m_names;
     int m_pid = -1;

@@ -158,19 +158,7 @@ void removeBreakpointsFromModel(const QList<Breakpoint *> &breakpoints)
 
 // --------------------------------------------------------------- the table
 
-VProcess::VProcess(ProcessIndex index) : m_tableIndex(index)
-{
-    if (envIsEnabled(envSwitchName("NO_TIMEOUT")))
-        return;
-    ProcessModel &state = model();
-    if (state.timeout < 0)
-        state.timeout = readProcessTimeout();
-    if (state.timeout == 0)
-        return;
-    m_timer = new QTimer(this);
-    m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, &VProcess::timeout);
-}
+VProcess::VProcess(ProcessIndex index, bool timesOut) : m_tableIndex(index), m_timesOut(timesOut) {}
 
 VProcess::~VProcess()
 {
@@ -194,9 +182,15 @@ void VProcess::createProcesses(int count)
     ProcessModel &state = model();
     if (count <= state.count)
         return;
+    // Whether the new processes time out is decided once for all of them;
+    // each makes its timer when it first starts it.
+    bool timesOut = !envIsEnabled(envSwitchName("NO_TIMEOUT"));
+    if (timesOut && state.timeout < 0)
+        state.timeout = readProcessTimeout();
+    timesOut = timesOut && state.timeout != 0;
     state.table.resize(count);
     for (int i = state.count; i < count; ++i)
-        state.table[i] = new VProcess(i);
+        state.table[i] = new VProcess(i, timesOut);
     state.count = count;
 }
 
@@ -744,8 +738,14 @@ int VProcess::processTimeout()
 
 void VProcess::startTimeout()
 {
-    if (model().timeout > 0 && m_timer)
-        m_timer->start(model().timeout);
+    if (model().timeout <= 0 || !m_timesOut)
+        return;
+    if (!m_timer) {
+        m_timer = new QTimer(this);
+        m_timer->setSingleShot(true);
+        connect(m_timer, &QTimer::timeout, this, &VProcess::timeout);
+    }
+    m_timer->start(model().timeout);
 }
 
 void VProcess::stopTimeout()

@@ -200,7 +200,8 @@ public:
 
     void startTimeout();
     void stopTimeout();
-    bool hasTimer() const { return m_timer != nullptr; }
+    // Whether the process times out; its timer is made when first started.
+    bool hasTimer() const { return m_timesOut; }
     static int processTimeout();
 
     // Requests to this process (see the class comment for the rules).
@@ -325,7 +326,7 @@ public:
     static void setThreadByStack(const ProcessSet &set, const QList<Position> &targetStack);
 
 private:
-    explicit VProcess(ProcessIndex index);
+    VProcess(ProcessIndex index, bool timesOut);
 
     void setRank(int rank);
     void rebuildThreadTable();
@@ -341,6 +342,7 @@ private:
     int m_currentFrame = 0;
     ProcessIndex m_tableIndex;
     bool m_allowFrameAdjust = true;
+    bool m_timesOut = false;
     QList<QPointer<Breakpoint>> m_pendingBreakpoints;
 };
 

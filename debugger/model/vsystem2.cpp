@@ -362,7 +362,16 @@ ProcessSet VSystem2::pendingProcesses() const
 
 void VSystem2::addMaster(VMaster *master)
 {
-    m_mastersByPath.insert(master->path(), master);
+    fileMaster(master->path(), master);
+}
+
+// The table of paths takes the session's connections without growing on
+// the way.
+void VSystem2::fileMaster(const QString &path, VMaster *master)
+{
+    if (m_mastersByPath.isEmpty() && m_expectedConnections > 0)
+        m_mastersByPath.reserve(m_expectedConnections);
+    m_mastersByPath.insert(path, master);
 }
 
 VMaster *VSystem2::masterForPath(const QString &path) const
@@ -418,7 +427,7 @@ void VSystem2::connectionEstablished(Response *response)
         if (!masterForPath(record.path)) {
             auto *master = new VMaster(record.path);
             master->setParent(this);
-            m_mastersByPath.insert(record.path, master);
+            fileMaster(record.path, master);
         }
         for (const QString &name : record.names)
             m_hostsWithDebuggers.insert(name);

@@ -496,6 +496,8 @@ private:
     void deliverWithoutProcesses(Dispatch &dispatch);
     void deliverHiddenStop(Response *response);
     void connectionEstablished(Response *response);
+    void fileMaster(const QString &path, VMaster *master);
+    QList<VMaster *> releaseMasters(const QList<VMaster *> &masters);
     void masterInitStarted(InitStartedResponse *response);
     void masterInit(InitSucceededResponse *response);
     void masterAllDone(InitSucceededResponse *response);

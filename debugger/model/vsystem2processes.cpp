@@ -12,6 +12,10 @@
 
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 namespace {
 
 void timing(bool start, const char *name)
@@ -46,6 +50,7 @@ ProcessRankSet VSystem2::makeVProcesses(const QList<VMaster *> &masters, bool no
     for (VMaster *master : masters)
         visible += master->isHidden() ? 0 : 1;
     VProcess::createProcesses(first + visible);
+    const QList<VMaster *> released = releaseMasters(masters);
 
     // Ranks of the attach list.
     if (!m_attachRanks.isEmpty()) {
@@ -96,6 +101,11 @@ ProcessRankSet VSystem2::makeVProcesses(const QList<VMaster *> &masters, bool no
         }
         ranks.add(master->rank());
     }
+    // A master that found no process stays this object's.
+    for (VMaster *master : released) {
+        if (!master->vprocess())
+            master->setParent(this);
+    }
 
     // Tell the backend the numbering.
     const bool created = m_processesCreated;
@@ -139,6 +149,33 @@ ProcessRankSet VSystem2::makeVProcesses(const QList<VMaster *> &masters, bool no
     }
     timing(false, "makeVProcesses");
     return ranks;
+}
+
+// The masters of the list that this object holds as children leave it, to
+// be owned by the processes they are bound to; returns them. They go in the
+// order of the children, so that each is found at the front of the ones
+// left: bound in the order of the list, which is the order of their
+// replies, each would be looked for through all the children.
+QList<VMaster *> VSystem2::releaseMasters(const QList<VMaster *> &masters)
+{
+    std::vector<const QObject *> leaving;
+    for (VMaster *master : masters) {
+        if (!master->isHidden() && master->parent() == this)
+            leaving.push_back(master);
+    }
+    QList<VMaster *> released;
+    if (leaving.empty())
+        return released;
+    std::sort(leaving.begin(), leaving.end(), std::less<const QObject *>());
+    released.reserve(int(leaving.size()));
+    const QObjectList held = children();
+    for (QObject *child : held) {
+        if (std::binary_search(leaving.begin(), leaving.end(), child, std::less<const QObject *>())) {
+            child->setParent(nullptr);
+            released.append(static_cast<VMaster *>(child));
+        }
+    }
+    return released;
 }
 
 void VSystem2::setNodeIds(const QList<VMaster *> &masters, bool replace)

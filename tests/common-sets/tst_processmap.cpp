@@ -3,8 +3,12 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <climits>
+#include <numeric>
 #include <functional>
+#include <random>
+#include <vector>
 
 static QString bits(const IntProcessMap &m)
 {
@@ -32,6 +36,8 @@ private slots:
     void totalsBeyond32Bits();
     void copyOnWrite();
     void otherValueTypes();
+    void outOfOrderInsertions();
+    void outOfOrderInsertionsMoveLittle();
 };
 
 void TestProcessMap::textForm_data()
@@ -356,6 +362,141 @@ void TestProcessMap::otherValueTypes()
     CompactMap<int, int> *base = &im;
     base->clear();
     QCOMPARE(im.valueTotal(), qint64(0));
+}
+
+// The map as "start-end=value" items, from its ranges.
+static QString listed(const IntProcessMap &m)
+{
+    QStringList items;
+    for (auto it = m.rangesBegin(); it != m.rangesEnd(); ++it)
+        items << QStringLiteral("%1-%2=%3").arg(it->first).arg(it->second.end).arg(it->second.value);
+    return items.join(QLatin1Char(','));
+}
+
+// The same items from one value per member (INT_MIN: none), equal
+// neighbours joined.
+static QString listed(const std::vector<int> &members)
+{
+    QStringList items;
+    for (size_t i = 0; i < members.size();) {
+        size_t j = i + 1;
+        while (j < members.size() && members[j] == members[i])
+            ++j;
+        if (members[i] != INT_MIN)
+            items << QStringLiteral("%1-%2=%3").arg(i).arg(j).arg(members[i]);
+        i = j;
+    }
+    return items.join(QLatin1Char(','));
+}
+
+// Single ranges set in random order over a large map, overlapping each
+// other and what is there, with reads, copies, totals and an elision at
+// random moments: the map always equals one value per member set in turn.
+void TestProcessMap::outOfOrderInsertions()
+{
+    const int members = 3000;
+    std::mt19937 random(11);
+    for (int round = 0; round < 4; ++round) {
+        IntProcessMap m;
+        std::vector<int> expected(members, INT_MIN);
+        for (int r = 0; r < members; r += 2) {
+            m.insertRange(r, r + 1, r % 5);
+            expected[size_t(r)] = r % 5;
+        }
+        IntProcessMap copy;
+        QString copied;
+        for (int step = 0; step < 4000; ++step) {
+            const int from = int(random() % members);
+            const int to = std::min(members, from + 1 + int(random() % (round == 0 ? 1 : 30)));
+            const int value = int(random() % 4);
+            if (random() % 2)
+                m.insertRange(from, to, value);
+            else
+                m.setRange(IntProcessMap::Range(from, to), value);
+            std::fill(expected.begin() + from, expected.begin() + to, value);
+            switch (random() % 200) {
+            case 0:
+                QCOMPARE(listed(m), listed(expected));
+                break;
+            case 1: {
+                const int at = int(random() % members);
+                QCOMPARE(m.value(at), expected[size_t(at)] == INT_MIN ? 0 : expected[size_t(at)]);
+                break;
+            }
+            case 2:
+                copy = m;
+                copied = listed(expected);
+                break;
+            default:
+                break;
+            }
+        }
+        if (!copied.isEmpty())
+            QCOMPARE(listed(copy), copied);
+        const qint64 total = std::accumulate(expected.begin(), expected.end(), qint64(0), [](qint64 sum, int v) {
+            return v == INT_MIN ? sum : sum + v;
+        });
+        const int count = int(std::count_if(expected.begin(), expected.end(), [](int v) { return v != INT_MIN; }));
+        if (round == 3) {
+            // Totals given after out-of-order ranges count all of them.
+            m.setElidedTotals(count + 100, total + 500, true, false);
+            QCOMPARE(m.count(), count + 100);
+            QCOMPARE(m.valueTotal(), total + 500);
+        } else {
+            QCOMPARE(m.count(), count);
+            QCOMPARE(m.valueTotal(), total);
+        }
+        QCOMPARE(listed(m), listed(expected));
+    }
+}
+
+namespace {
+
+// A value that counts how often it is copied or moved.
+struct Counted
+{
+    static qint64 transfers;
+    int value = 0;
+    Counted() = default;
+    Counted(int v) : value(v) {}
+    Counted(const Counted &o) : value(o.value) { ++transfers; }
+    Counted(Counted &&o) noexcept : value(o.value) { ++transfers; }
+    Counted &operator=(const Counted &o)
+    {
+        value = o.value;
+        ++transfers;
+        return *this;
+    }
+    Counted &operator=(Counted &&o) noexcept
+    {
+        value = o.value;
+        ++transfers;
+        return *this;
+    }
+    bool operator==(const Counted &o) const { return value == o.value; }
+};
+qint64 Counted::transfers = 0;
+
+} // namespace
+
+// Single ranges set in any order cost a sort and a few passes in all, not a
+// move of the ranges above each one.
+void TestProcessMap::outOfOrderInsertionsMoveLittle()
+{
+    const int ranges = 8000;
+    std::vector<int> starts;
+    for (int i = 0; i < ranges; ++i)
+        starts.push_back(2 * i);  // never touching: every one stays a range
+    std::shuffle(starts.begin(), starts.end(), std::mt19937(3));
+    CompactMap<int, Counted> m;
+    Counted::transfers = 0;
+    for (int s : starts)
+        m.setRange(CompactMap<int, Counted>::Range(s, s + 1), Counted(s));
+    QCOMPARE(int(m.rangesEnd() - m.rangesBegin()), ranges);
+    QVERIFY2(Counted::transfers < 40 * qint64(ranges), qPrintable(QString::number(Counted::transfers)));
+    for (int i = 0; i < ranges; i += 997)
+        QCOMPARE(m.value(2 * i).value, 2 * i);
+    QCOMPARE(m.value(1).value, 0);
 }
 
 CORVETH_TEST_GUILESS_MAIN(TestProcessMap)

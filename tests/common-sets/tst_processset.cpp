@@ -11,6 +11,8 @@
 
 #include <climits>
 #include <functional>
+#include <random>
+#include <vector>
 
 // Describes the ranges and bookkeeping of a set in one line so that table
 // rows can compare everything at once.
@@ -74,6 +76,7 @@ private slots:
     void ranksNearIntLimits();
 
     void copyOnWrite();
+    void outOfOrderAdditions();
     void dataStreamRoundTrip_data();
     void dataStreamRoundTrip();
     void dataStreamRejectsMalformedText();
@@ -688,5 +691,67 @@ void TestProcessSet::queuedSignalUnderBothNames()
     QCOMPARE(v.value<ProcessRankSet>().toString(), QStringLiteral("2-3"));
 }
 
+// Ranks and ranges added in random order to a large set, with reads, copies,
+// removals and a trailer at random moments: the set always holds what one
+// flag per member says.
+void TestProcessSet::outOfOrderAdditions()
+{
+    const int members = 3000;
+    std::mt19937 random(5);
+    for (int round = 0; round < 3; ++round) {
+        ProcessSet set;
+        std::vector<bool> expected(members, false);
+        for (int r = 0; r < members; r += 3) {
+            set.add(r);
+            expected[size_t(r)] = true;
+        }
+        const auto expectedSet = [&expected] {
+            ProcessSet e;
+            for (int r = 0; r < int(expected.size()); ++r) {
+                if (expected[size_t(r)])
+                    e.add(r);
+            }
+            return e;
+        };
+        ProcessSet copy;
+        QString copied;
+        for (int step = 0; step < 3000; ++step) {
+            const int from = int(random() % members);
+            const int to = std::min(members, from + 1 + int(random() % (round == 0 ? 1 : 20)));
+            const bool removal = round == 2 && random() % 4 == 0;
+            if (removal)
+                set.remove(from, to);
+            else
+                set.addRange(from, to);
+            std::fill(expected.begin() + from, expected.begin() + to, !removal);
+            switch (random() % 150) {
+            case 0:
+                QCOMPARE(set.toString(), expectedSet().toString());
+                break;
+            case 1: {
+                const int at = int(random() % members);
+                QCOMPARE(set.contains(at), bool(expected[size_t(at)]));
+                break;
+            }
+            case 2:
+                copy = set;
+                copied = expectedSet().toString();
+                break;
+            default:
+                break;
+            }
+        }
+        if (!copied.isEmpty())
+            QCOMPARE(copy.toString(), copied);
+        const ProcessSet whole = expectedSet();
+        QCOMPARE(set.count(), whole.count());
+        QVERIFY(set == whole);
+        // A trailer given after out-of-order additions counts all of them.
+        set.setElidedTotal(whole.count() + 10, true, false);
+        QCOMPARE(set.count(), whole.count() + 10);
+    }
+}
+
 CORVETH_TEST_GUILESS_MAIN(TestProcessSet)
 #include "tst_processset.moc"
+

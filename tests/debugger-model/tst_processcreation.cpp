@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 QList<VMaster *> mastersWithRanks(VSystem2 &system, const QList<int> &ranks, int hidden = 0)
@@ -61,6 +63,26 @@ private slots:
         QCOMPARE(nodeIds.count(QLatin1String("<nodeid ")), 4);
         QVERIFY(nodeIds.contains(QLatin1String("<nodeid id=\"3\" path=\"0.3\"/>")));
         session.system->cancelOutstandingCommands(ranks);
+    }
+
+    // Bound in an order other than that of their connections, the visible
+    // masters pass from the system model to their processes; a hidden one
+    // stays the system model's.
+    void boundMastersPassToTheirProcesses()
+    {
+        ModelSession session;
+        QList<VMaster *> masters = mastersWithRanks(*session.system, {0, 1, 2}, 1);
+        std::reverse(masters.begin(), masters.end());
+        session.system->makeVProcesses(masters, false);
+        for (int rank = 0; rank < 3; ++rank) {
+            VMaster *master = VMaster::fromRank(rank);
+            QVERIFY(master);
+            QCOMPARE(master->parent(), nullptr);
+            QCOMPARE(VProcess::fromRank(rank)->master(), master);
+            QVERIFY(!session.system->children().contains(master));
+        }
+        QCOMPARE(masters.first()->parent(), session.system.get());
+        session.system->cancelOutstandingCommands(VProcess::allProcesses());
     }
 
     void rankErrorsCanBeIgnored()

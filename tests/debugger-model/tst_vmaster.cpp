@@ -9,6 +9,8 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 typedef std::function<void(VMaster &)> Request;
 Q_DECLARE_METATYPE(Request)
@@ -47,6 +49,54 @@ private slots:
         // A destroyed master is not found any more.
         delete master;
         QVERIFY(!VMaster::fromRank(3));
+    }
+
+    // A master is found at the rank it was last registered at only, and
+    // leaves no place behind when destroyed, whatever its rank became.
+    void reregisteredMaster()
+    {
+        auto a = std::make_unique<VMaster>(QStringLiteral("0.0"));
+        auto b = std::make_unique<VMaster>(QStringLiteral("0.1"));
+        a->setRank(0, true);
+        b->setRank(1, true);
+        // Ranks swapped: each place holds the master registered there last.
+        a->setRank(1, true);
+        b->setRank(0, true);
+        QCOMPARE(VMaster::fromRank(0), b.get());
+        QCOMPARE(VMaster::fromRank(1), a.get());
+        // Moved to a free rank: its old place is empty.
+        a->setRank(7, true);
+        QVERIFY(!VMaster::fromRank(1));
+        QCOMPARE(VMaster::fromRank(7), a.get());
+        a->setRank(-8, true);
+        QVERIFY(!VMaster::fromRank(7));
+        QCOMPARE(VMaster::fromRank(-8), a.get());
+        // A rank set without registering leaves the place where it is.
+        b->setRank(4, false);
+        QCOMPARE(VMaster::fromRank(0), b.get());
+        a.reset();
+        b.reset();
+        QVERIFY(!VMaster::fromRank(-8));
+        QVERIFY(!VMaster::fromRank(0));
+    }
+
+    // Ranks registered in rising order grow the table geometrically: the
+    // table moves a few times, not once every few dozen ranks.
+    void rankTableGrowsGeometrically()
+    {
+        std::vector<std::unique_ptr<VMaster>> masters;
+        int growths = 0;
+        int capacity = VMaster::rankTableCapacity();
+        for (int rank = 0; rank < 20000; ++rank) {
+            masters.push_back(std::make_unique<VMaster>(QStringLiteral("0.%1").arg(rank)));
+            masters.back()->setRank(rank, true);
+            if (VMaster::rankTableCapacity() != capacity)
+                ++growths;
+            capacity = VMaster::rankTableCapacity();
+        }
+        QCOMPARE(VMaster::rankTableSize(), 20005);
+        QVERIFY2(growths <= 20, qPrintable(QString::number(growths)));
+        QCOMPARE(VMaster::fromRank(12345), masters[12345].get());
     }
 
     void hiding()

@@ -12,6 +12,7 @@
 #include "testmain.h"
 
 #include <QRegularExpression>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -72,12 +73,28 @@ private slots:
             ModelSession session(1);
             QVERIFY(!vprocessAt(0)->hasTimer());
             QCOMPARE(VProcess::processTimeout(), -1); // not read while time-outs are off
+            vprocessAt(0)->startTimeout();
+            QVERIFY(!vprocessAt(0)->findChild<QTimer *>());
         }
         qputenv("KYR_NO_TIMEOUT", "off");
         {
-            ModelSession session(1);
-            QVERIFY(vprocessAt(0)->hasTimer());
+            ModelSession session(2);
+            VProcess *process = vprocessAt(0);
+            QVERIFY(process->hasTimer());
             QCOMPARE(VProcess::processTimeout(), 15000);
+            // The timer is made when first started, and only for that process.
+            QVERIFY(!process->findChild<QTimer *>());
+            process->startTimeout();
+            const auto *timer = process->findChild<QTimer *>();
+            QVERIFY(timer);
+            QVERIFY(timer->isActive() && timer->isSingleShot());
+            QCOMPARE(timer->interval(), 15000);
+            process->stopTimeout();
+            QVERIFY(!timer->isActive());
+            process->startTimeout();
+            QCOMPARE(process->findChildren<QTimer *>().size(), 1);
+            QVERIFY(timer->isActive());
+            QVERIFY(!vprocessAt(1)->findChild<QTimer *>());
         }
         qputenv("KYR_PROCESS_TIMEOUT", "0");
         ModelSession session(1);

@@ -48,6 +48,19 @@ public:
     QList<LogData> events;
 };
 
+// Counts the tables made of its trees.
+class TablingView : public KyrParallelStackView
+{
+public:
+    TablingView() : KyrParallelStackView(nullptr) {}
+    QList<QStringList> tableRows(bool allColumns, bool csv, bool customColumn, bool marked) override
+    {
+        ++tables;
+        return KyrParallelStackView::tableRows(allColumns, csv, customColumn, marked);
+    }
+    int tables = 0;
+};
+
 QStringList entries(const QMenu &menu)
 {
     QStringList texts;
@@ -410,6 +423,28 @@ private slots:
         const QString wait = rows.at(2).toStringList().join(QLatin1Char('|'));
         QVERIFY2(wait.contains(QLatin1String("MPI_Wait")), qPrintable(wait));
         QVERIFY2(wait.contains(ProcessSet(8, 16).toDisplayString(true)), qPrintable(wait));
+    }
+
+    // A tree shown while no log would take its table makes none.
+    void treesAreTabledOnlyForALog()
+    {
+        QVERIFY(OfflineSupport::instance()->logs().isEmpty());
+        StackViewSession s;
+        StackViewSession::pause(QStringLiteral("8-15"));
+        {
+            TablingView view;
+            view.setMode(AllProcesses, false);
+            StackViewSession::settle();
+            QVERIFY(s.answerLast(view));
+            QCOMPARE(view.tables, 0);
+        }
+        DataLog log;
+        TablingView view;
+        view.setMode(AllProcesses, false);
+        StackViewSession::settle();
+        QVERIFY(s.answerLast(view));
+        QCOMPARE(view.tables, 1);
+        QCOMPARE(log.events.size(), 1);
     }
 
     // The configuration file may hold any number as the mode.

@@ -389,6 +389,9 @@ void KyrParallelStackView::logTree()
 {
     if (OfflineSupport::isOffline() && !OfflineSupport::instance()->hasStartedSession())
         return;
+    // The tables cost a pass over every row: made only for a log to take.
+    if (OfflineSupport::instance()->logs().isEmpty())
+        return;
     if (KyrParallelStackViewModel::recordsOfflineFrames()) {
         const LogData variables(LogData::VariablesForStacks, variablesList(), ProcessSet());
         OfflineSupport::log(&variables);
