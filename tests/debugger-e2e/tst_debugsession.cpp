@@ -1,7 +1,8 @@
 // One debugging session end to end, through the debugger's whole window
 // against the scripted launch side and backend: sixteen processes start,
 // stop at breakpoints in two different stacks, the stack view merges the
-// backend's trees, a frame choice moves the code view, a group is made from
+// backend's trees, a frame choice moves the code view, the Locals fill from
+// the backend's variables and fetch an opened structure, a group is made from
 // a stack node, that group's controls reach its ranks only, and the session
 // ends through the launch side's shutdown steps in order.
 //
@@ -20,6 +21,9 @@
 #include "debugger/gui/processes/plistrow.h"
 #include "debugger/gui/stacks/parallelstackview.h"
 #include "debugger/gui/stacks/parallelstackviewmodel.h"
+#include "debugger/gui/variables/kyrlocalsview.h"
+#include "debugger/gui/variables/variablemodel.h"
+#include "gui/featuredockwidget.h"
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
 #include "debugger/model/vsystem2.h"
@@ -54,6 +58,13 @@ struct Received
     int uid = -1;
     QString text;
 };
+
+// The parameters of a described command, after its "name target address
+// response: " part.
+QString parametersOf(const QString &described)
+{
+    return described.mid(described.indexOf(QLatin1String(": ")) + 2);
+}
 
 } // namespace
 
@@ -173,6 +184,7 @@ private slots:
     void allStopInTwoStacks();
     void theStackViewMergesTheTrees();
     void choosingAFrameMovesTheCodeView();
+    void theLocalsFillAndExpand();
     void newGroupFromAStackNode();
     void theGroupsControlsReachItsRanksOnly();
     void theSessionEndsInOrder();
@@ -343,6 +355,53 @@ void TestDebugSession::choosingAFrameMovesTheCodeView()
     QTRY_VERIFY(VProcess::current() && VProcess::current()->rank() == 8);
     QCOMPARE(VProcessGroup::current(), first);
     QTRY_COMPARE(m_session->codeViewPlace(), QStringLiteral("solver.c:8"));
+}
+
+void TestDebugSession::theLocalsFillAndExpand()
+{
+    KyrMainGUI *gui = m_session->gui;
+    KyrLocalsView *locals = gui->localsView();
+    QVERIFY(locals);
+    ScriptedLSystem2Impl *far = m_session->far();
+    far->answer(QStringLiteral("get variables"), QStringLiteral("variables-struct-elided.xml"));
+    far->answer(QStringLiteral("evaluate expression"), QStringLiteral("variables-struct-fetched.xml"));
+
+    // The current process changed: the shown Locals ask for its variables.
+    const int mark = m_session->sentCount();
+    gui->localsDock()->show();
+    gui->localsDock()->raise();
+    QTRY_VERIFY(locals->isVisible());
+    emit gui->processChanged();
+    Received asked;
+    QVERIFY(m_session->waitForCommand(QStringLiteral("get variables"), mark, &asked));
+    QCOMPARE(asked.nodes, QStringLiteral("8"));
+    VariableModel *model = locals->variableModel();
+    QTRY_COMPARE(model->rowCount(), 2);
+    QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("s"));
+    QCOMPARE(model->index(1, 1).data().toString(), QStringLiteral("10"));
+
+    // Opening the structure fetches it with the limit of every expansion.
+    const int expandMark = m_session->sentCount();
+    locals->expand(model->index(0, 0));
+    Received expansion;
+    QVERIFY(m_session->waitForCommand(QStringLiteral("evaluate expression"), expandMark, &expansion));
+    QCOMPARE(parametersOf(ModelSession::describe(expansion.text)), QStringLiteral("expression=s; limit=1000"));
+    QTRY_COMPARE(model->rowCount(model->index(0, 0)), 2);
+    QCOMPARE(model->index(1, 1, model->index(0, 0)).data().toString(), QStringLiteral("2"));
+
+    // After the refresh the sparkline statistics of the top-level rows are
+    // asked for across the group.
+    QString statistics;
+    QVERIFY(waitUntil([&] {
+        for (const Received &sent : m_session->sentSince(mark, {QStringLiteral("evaluate expression list")})) {
+            const QString described = parametersOf(ModelSession::describe(sent.text));
+            if (described.contains(QLatin1String("statistics=yes")))
+                statistics = sent.nodes + QLatin1Char(' ') + described;
+        }
+        return !statistics.isEmpty();
+    }));
+    QVERIFY2(statistics.startsWith(QLatin1String("0-15 ")) && statistics.contains(QLatin1String("expressions=s,count")),
+             qPrintable(statistics));
 }
 
 void TestDebugSession::newGroupFromAStackNode()
