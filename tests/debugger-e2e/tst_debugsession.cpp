@@ -370,13 +370,13 @@ void TestDebugSession::theLocalsFillAndExpand()
     const int mark = m_session->sentCount();
     gui->localsDock()->show();
     gui->localsDock()->raise();
-    QTRY_VERIFY(locals->isVisible());
+    QVERIFY(waitUntil([locals] { return locals->isVisible(); }));
     emit gui->processChanged();
     Received asked;
     QVERIFY(m_session->waitForCommand(QStringLiteral("get variables"), mark, &asked));
     QCOMPARE(asked.nodes, QStringLiteral("8"));
     VariableModel *model = locals->variableModel();
-    QTRY_COMPARE(model->rowCount(), 2);
+    QVERIFY(waitUntil([model] { return model->rowCount() == 2; }));
     QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("s"));
     QCOMPARE(model->index(1, 1).data().toString(), QStringLiteral("10"));
 
@@ -386,7 +386,7 @@ void TestDebugSession::theLocalsFillAndExpand()
     Received expansion;
     QVERIFY(m_session->waitForCommand(QStringLiteral("evaluate expression"), expandMark, &expansion));
     QCOMPARE(parametersOf(ModelSession::describe(expansion.text)), QStringLiteral("expression=s; limit=1000"));
-    QTRY_COMPARE(model->rowCount(model->index(0, 0)), 2);
+    QVERIFY(waitUntil([model] { return model->rowCount(model->index(0, 0)) == 2; }));
     QCOMPARE(model->index(1, 1, model->index(0, 0)).data().toString(), QStringLiteral("2"));
 
     // After the refresh the sparkline statistics of the top-level rows are
