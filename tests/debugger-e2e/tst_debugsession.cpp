@@ -2,7 +2,9 @@
 // against the scripted launch side and backend: sixteen processes start,
 // stop at breakpoints in two different stacks, the stack view merges the
 // backend's trees, a frame choice moves the code view, the Locals fill from
-// the backend's variables and fetch an opened structure, a group is made from
+// the backend's variables and fetch an opened structure, one of their rows
+// dropped on the Evaluate window is evaluated there and kept in an
+// evaluation file and the session document, a group is made from
 // a stack node, that group's controls reach its ranks only, and the session
 // ends through the launch side's shutdown steps in order.
 //
@@ -21,7 +23,10 @@
 #include "debugger/gui/processes/plistrow.h"
 #include "debugger/gui/stacks/parallelstackview.h"
 #include "debugger/gui/stacks/parallelstackviewmodel.h"
+#include "debugger/gui/variables/kyrevaluatecontroller.h"
+#include "debugger/gui/variables/kyrevaluateview.h"
 #include "debugger/gui/variables/kyrlocalsview.h"
+#include "debugger/gui/variables/variableitem.h"
 #include "debugger/gui/variables/variablemodel.h"
 #include "gui/featuredockwidget.h"
 #include "debugger/model/vprocess.h"
@@ -35,6 +40,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
@@ -185,6 +191,7 @@ private slots:
     void theStackViewMergesTheTrees();
     void choosingAFrameMovesTheCodeView();
     void theLocalsFillAndExpand();
+    void aLocalsRowDroppedOnEvaluateIsKept();
     void newGroupFromAStackNode();
     void theGroupsControlsReachItsRanksOnly();
     void theSessionEndsInOrder();
@@ -402,6 +409,73 @@ void TestDebugSession::theLocalsFillAndExpand()
     }));
     QVERIFY2(statistics.startsWith(QLatin1String("0-15 ")) && statistics.contains(QLatin1String("expressions=s,count")),
              qPrintable(statistics));
+}
+
+void TestDebugSession::aLocalsRowDroppedOnEvaluateIsKept()
+{
+    KyrMainGUI *gui = m_session->gui;
+    KyrLocalsView *locals = gui->localsView();
+    KyrEvaluateView *evaluate = gui->evaluateView();
+    QVERIFY(locals && evaluate);
+    gui->evaluateDock()->show();
+    QVERIFY(waitUntil([evaluate] { return evaluate->isVisible(); }));
+    VariableModel *model = evaluate->variableModel();
+    QCOMPARE(model->rowCount(), 0);
+
+    // The row "count" of the Locals, dropped on the Evaluate window, is
+    // asked for there at once, by its tag.
+    const std::unique_ptr<QMimeData> dragged(
+        locals->variableModel()->mimeData({locals->variableModel()->index(1, 0)}));
+    QVERIFY(dragged);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(evaluate->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    const int mark = m_session->sentCount();
+    QDropEvent drop(QPoint(5, 5), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(evaluate->viewport(), &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("count"));
+    const int tag = model->item(model->index(0, 0)).tag();
+    Received asked;
+    const auto evaluation = [&] {
+        for (const Received &sent : m_session->sentSince(mark, {QStringLiteral("evaluate expression list")})) {
+            if (sent.text.contains(QLatin1String("tags"))) {
+                asked = sent;
+                return true;
+            }
+        }
+        return false;
+    };
+    QVERIFY(waitUntil(evaluation));
+    QCOMPARE(asked.nodes, QStringLiteral("8"));
+    QCOMPARE(parametersOf(ModelSession::describe(asked.text)),
+             QStringLiteral("expressions=count; limit=1000; tags=%1").arg(tag));
+    m_session->far()->playText(
+        QStringLiteral("<response name=\"variables\" command=\"evaluate expression list\" uid=\"%1\" nodes=\"8\" "
+                       "language=\"c\"><variable><name>count</name><tag>%2</tag><value ranks=\"8\"><type>int</type>"
+                       "<scalar>10</scalar></value></variable></response>")
+            .arg(asked.uid)
+            .arg(tag));
+    QVERIFY(waitUntil([model] { return model->index(0, 1).data().toString() == QLatin1String("10"); }));
+
+    // Saved to an evaluation file, and kept in session documents.
+    const QString path = m_home->path() + QStringLiteral("/watch.def");
+    QString error;
+    QVERIFY2(evaluate->kyrController()->saveEvaluations(path, &error), qPrintable(error));
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray text = saved.readAll();
+    QVERIFY2(text.contains("<evaluations>") && text.contains("name=\"count\""), text.constData());
+    Saveable *evaluations = Saveable::findBySaveName(QStringLiteral("evaluations"));
+    QCOMPARE(evaluations, static_cast<Saveable *>(evaluate->kyrController()));
+    const QString document = evaluations->saveToString();
+    model->clear();
+    QCOMPARE(model->rowCount(), 0);
+    QVERIFY(evaluations->loadFromString(document));
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("count"));
+    gui->evaluateDock()->hide();
 }
 
 void TestDebugSession::newGroupFromAStackNode()
