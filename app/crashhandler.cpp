@@ -25,13 +25,14 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSocketNotifier>
-#include <QStandardPaths>
+#include <QTimer>
 #include <QThread>
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <optional>
 
 #include <fcntl.h>
@@ -58,15 +59,40 @@ std::atomic<int> s_verdictWriteFd{-1};
 std::atomic<int> s_verdictReadFd{-1};
 std::atomic<int> s_firstCrashSignal{0};
 std::atomic<bool> s_guiAccepted{false};
+// Set on the watcher thread while it waits for the next crash, holding
+// nothing.
+std::atomic<bool> s_watcherIdle{false};
+// The crash handling's time that does not count towards a crashed thread's
+// bound: gdb debugging the program (self-debugging) while it runs, and the
+// crash dialog while its event loop shows it is alive (its last sign of
+// life, on the monotonic clock). A backtrace, once begun, widens the bound
+// by gdb's own limit.
+std::atomic<int> s_openEndedSteps{0};
+std::atomic<qint64> s_dialogAliveMs{0};
+std::atomic<bool> s_dialogShown{false};
+std::atomic<bool> s_backtraceBegun{false};
 
 // Verdicts for the crashed thread waiting in its handler.
 const unsigned char kVerdictExit = 'X';
 const unsigned char kVerdictPark = 'P';
 
-// How long the watcher waits for the GUI thread to take a crash over, and
-// how long a GUI thread that crashed waits for the watcher's backtrace.
+// Who waits for the verdict on a crash handed to the watcher.
+const unsigned char kWaiterOtherThread = 0;
+const unsigned char kWaiterGuiThread = 1;
+const unsigned char kWaiterNone = 2;
+
+// How long the watcher waits for the GUI thread to take a crash over. A
+// crashed thread waits for the verdict until the handling has spent the
+// handling bound on its own (see above): the watcher's own steps are short,
+// the GUI thread's include the orderly shutdown. Past it, the handling is taken
+// to be blocked (on a lock the crashed thread holds, say) and the signal
+// ends the process.
 const int kGuiAcceptMs = 30000;
-const int kWatcherVerdictMs = 300000;
+int s_watcherHandlingMs = 30000;
+int s_guiHandlingMs = 300000;
+const int kVerdictPollMs = 500;
+const int kBacktraceAllowanceMs = 150000;
+const int kDialogAliveMs = 250;
 
 // The program file for the re-execution, prepared before any handler runs.
 char s_programFile[4096];
@@ -121,6 +147,61 @@ void restoreCrashDefaults()
         restoreDefault(s);
 }
 
+// Counts a step of the crash handling that may take as long as a user
+// needs, for as long as the object lives.
+class OpenEndedStep
+{
+public:
+    OpenEndedStep() { s_openEndedSteps.fetch_add(1); }
+    ~OpenEndedStep() { s_openEndedSteps.fetch_sub(1); }
+    OpenEndedStep(const OpenEndedStep &) = delete;
+    OpenEndedStep &operator=(const OpenEndedStep &) = delete;
+};
+
+qint64 monotonicMs()
+{
+    struct timespec now = {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Whether the handling's time now is the user's or gdb's, not its own.
+bool handlingWaitsOnPurpose(qint64 now)
+{
+    if (s_openEndedSteps.load() > 0)
+        return true;
+    return s_dialogShown.load() && now - s_dialogAliveMs.load() < 4 * kDialogAliveMs + kVerdictPollMs;
+}
+
+// The crashed thread's wait for the verdict (async-signal-safe).
+unsigned char awaitVerdict(int boundMs)
+{
+    const int fd = s_verdictReadFd.load();
+    qint64 counted = 0;
+    qint64 last = monotonicMs();
+    for (;;) {
+        struct pollfd wait = {fd, POLLIN, 0};
+        const int ready = ::poll(&wait, 1, kVerdictPollMs);
+        const qint64 now = monotonicMs();
+        if (!handlingWaitsOnPurpose(now))
+            counted += now - last;
+        last = now;
+        if (ready > 0) {
+            unsigned char verdict = kVerdictExit;
+            const ssize_t got = ::read(fd, &verdict, 1);
+            if (got == 1)
+                return verdict;
+            if (got < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            return kVerdictExit;
+        }
+        if (ready < 0 && errno != EINTR)
+            return kVerdictExit;
+        if (counted >= boundMs + (s_backtraceBegun.load() ? kBacktraceAllowanceMs : 0))
+            return kVerdictExit;
+    }
+}
+
 void sendVerdict(unsigned char verdict)
 {
     const int fd = s_verdictWriteFd.load();
@@ -152,6 +233,14 @@ void recordCrashSignal(int signalNumber)
         group->setSignalNumber(signalNumber);
 }
 
+// The crash handling's critical messages go straight to the program's
+// message handler: Qt's logger first reads its environment under a lock that
+// the crashed thread, stopped at any point, may hold for good.
+void reportCritical(const QString &text)
+{
+    qtMessageHandler(QtCriticalMsg, QMessageLogContext(), text);
+}
+
 void notifyListeners(const QString &text)
 {
     MessageListeners::instance()->notify(QtDebugMsg, QMessageLogContext(), text);
@@ -165,10 +254,33 @@ QString toolShortName()
 
 // --- handlers (async-signal-safe calls only) -------------------------------
 
+// Hands a crash to the watcher (async-signal-safe); false when it could
+// not be written.
+bool handOver(int signalNumber, unsigned char waiter)
+{
+    const unsigned char message[2] = {static_cast<unsigned char>(signalNumber), waiter};
+    ssize_t rc;
+    do {
+        rc = ::write(s_crashWriteFd.load(), message, sizeof message);
+    } while (rc < 0 && errno == EINTR);
+    return rc == ssize_t(sizeof message);
+}
+
 extern "C" void crashSignalHandler(int signalNumber)
 {
     const int savedErrno = errno;
     const int writeFd = s_crashWriteFd.load();
+    if (t_watcherThread && !t_inCrashHandler && s_watcherIdle.load() && writeFd >= 0) {
+        // A signal sent to the idle watcher: it holds nothing and nobody
+        // waits here, so it hands the crash to itself and goes back to its
+        // read, which finds it.
+        int expected = 0;
+        s_firstCrashSignal.compare_exchange_strong(expected, signalNumber);
+        if (handOver(signalNumber, kWaiterNone)) {
+            errno = savedErrno;
+            return;
+        }
+    }
     if (t_inCrashHandler || t_watcherThread || writeFd < 0) {
         // A crash inside the crash handling itself, or nobody to hand over
         // to: the default action.
@@ -181,32 +293,9 @@ extern "C" void crashSignalHandler(int signalNumber)
     int expected = 0;
     s_firstCrashSignal.compare_exchange_strong(expected, signalNumber);
 
-    const unsigned char message[2] = {static_cast<unsigned char>(signalNumber),
-                                      static_cast<unsigned char>(t_guiThread ? 1 : 0)};
-    ssize_t rc;
-    do {
-        rc = ::write(writeFd, message, sizeof message);
-    } while (rc < 0 && errno == EINTR);
-
     unsigned char verdict = kVerdictExit;
-    if (rc == ssize_t(sizeof message)) {
-        // A crashed GUI thread waits for the watcher's backtrace with a
-        // bound; any other thread waits as long as the GUI needs (the crash
-        // dialog waits for the user).
-        const int timeout = t_guiThread ? kWatcherVerdictMs : -1;
-        for (;;) {
-            struct pollfd wait = {s_verdictReadFd.load(), POLLIN, 0};
-            const int ready = ::poll(&wait, 1, timeout);
-            if (ready < 0 && errno == EINTR)
-                continue;
-            if (ready <= 0)
-                break;
-            const ssize_t got = ::read(wait.fd, &verdict, 1);
-            if (got < 0 && (errno == EINTR || errno == EAGAIN))
-                continue;
-            break;
-        }
-    }
+    if (handOver(signalNumber, t_guiThread ? kWaiterGuiThread : kWaiterOtherThread))
+        verdict = awaitVerdict(t_guiThread ? s_watcherHandlingMs : s_guiHandlingMs);
     if (verdict == kVerdictPark) {
         // Continue was chosen: this thread stays stopped here.
         for (;;)
@@ -237,7 +326,7 @@ void deliverInterrupts()
     }
 }
 
-void handleCrashOnGuiThread(int signalNumber)
+void handleCrashOnGuiThread(int signalNumber, bool threadWaits)
 {
     s_guiAccepted.store(true);
     recordCrashSignal(signalNumber);
@@ -249,7 +338,8 @@ void handleCrashOnGuiThread(int signalNumber)
                 bool continued = false;
                 showCrashDialog(signalNumber, &continued);
                 if (continued) {
-                    sendVerdict(kVerdictPark);
+                    if (threadWaits)
+                        sendVerdict(kVerdictPark);
                     return;
                 }
             }
@@ -267,8 +357,9 @@ bool consoleErrors()
 
 void runSelfDebugger(int signalNumber)
 {
-    qCritical("%s has received signal %d - launching gdb for just-in-time debugging", ProductInfo::productName,
-              signalNumber);
+    reportCritical(QStringLiteral("%1 has received signal %2 - launching gdb for just-in-time debugging")
+                       .arg(QString::fromLatin1(ProductInfo::productName))
+                       .arg(signalNumber));
     const QString libexec = ProductPaths::instance()->libexecDirectory();
     QString gdb = QDir(libexec).filePath(QStringLiteral("gdb"));
     if (!QFileInfo(gdb).isExecutable())
@@ -278,6 +369,7 @@ void runSelfDebugger(int signalNumber)
     QProcess debugger;
     debugger.setProcessChannelMode(QProcess::ForwardedChannels);
     debugger.setInputChannelMode(QProcess::ForwardedInputChannel);
+    const OpenEndedStep step;
     prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
     debugger.start(gdb, {QDir(libexec).filePath(QString::fromLatin1(ProductInfo::frontEndProgram)),
                          QString::number(QCoreApplication::applicationPid())});
@@ -288,28 +380,30 @@ void runSelfDebugger(int signalNumber)
 
 void writeApologyAndBacktrace(int signalNumber)
 {
-    qCritical("%s", qPrintable(QStringLiteral("We're sorry, %1 has received signal %2 and must exit immediately.\n%1 "
+    reportCritical(QStringLiteral("We're sorry, %1 has received signal %2 and must exit immediately.\n%1 "
                                               "will try to kill any remote processes and then generate a core file.\n%1 "
                                               "will also create a backtrace.\nPlease send these files and message to "
                                               "support via %3 and we WILL reply in person.\nNote: %1 may have "
                                               "sustained too much damage to kill your job cleanly.\nWe recommend "
                                               "checking your nodes for stale processes.")
                                    .arg(toolShortName(), QString::number(signalNumber),
-                                        QString::fromLatin1(ProductInfo::supportContact))));
+                                        QString::fromLatin1(ProductInfo::supportContact)));
     const QString file = backtraceFilePath();
     if (consoleErrors())
-        qCritical("Saving backtrace to: %s", QFile::encodeName(file).constData());
+        reportCritical(QStringLiteral("Saving backtrace to: ") + QString::fromLocal8Bit(QFile::encodeName(file)));
+    s_backtraceBegun.store(true);
     const bool saved = saveGdbBacktrace(file);
     if (consoleErrors()) {
         if (!saved)
-            qCritical("Unable to save backtrace (%s).", "requires gdb");
+            reportCritical(QStringLiteral("Unable to save backtrace (requires gdb)."));
     }
 }
 
 // A crash on the GUI thread: that thread waits in its handler, so nothing
 // may touch the GUI. The watcher writes the backtrace (or restarts) and the
-// signal then ends the process; the orderly shutdown cannot run.
-void handleCrashWithoutGui(int signalNumber)
+// signal then ends the process; the orderly shutdown cannot run. With
+// nobody waiting for the verdict, the watcher raises the signal itself.
+void handleCrashWithoutGui(int signalNumber, bool threadWaits)
 {
     recordCrashSignal(signalNumber);
     if (!envSwitchEnabled("NO_CRASH_RECOVERY")) {
@@ -330,8 +424,10 @@ void handleCrashWithoutGui(int signalNumber)
         if (!envSwitchEnabled("NO_CRASH_BACKTRACE"))
             writeApologyAndBacktrace(signalNumber);
         if (consoleErrors())
-            qCritical("%s will now quit.", ProductInfo::productName);
+            reportCritical(QStringLiteral("%1 will now quit.").arg(QString::fromLatin1(ProductInfo::productName)));
     }
+    if (!threadWaits)
+        raiseRecordedSignal(signalNumber);
     sendVerdict(kVerdictExit);
 }
 
@@ -348,18 +444,22 @@ protected:
         for (;;) {
             unsigned char message[2];
             ssize_t got;
+            s_watcherIdle.store(true);
             do {
                 got = ::read(fd, message, sizeof message);
             } while (got < 0 && errno == EINTR);
+            s_watcherIdle.store(false);
             if (got != ssize_t(sizeof message))
                 return;
             const int signalNumber = message[0];
-            const bool onGuiThread = message[1] != 0;
+            const bool onGuiThread = message[1] == kWaiterGuiThread;
+            const bool threadWaits = message[1] != kWaiterNone;
             QCoreApplication *app = QCoreApplication::instance();
             if (!onGuiThread && app && !QCoreApplication::closingDown()) {
                 s_guiAccepted.store(false);
-                QMetaObject::invokeMethod(app, [signalNumber] { handleCrashOnGuiThread(signalNumber); },
-                                          Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    app, [signalNumber, threadWaits] { handleCrashOnGuiThread(signalNumber, threadWaits); },
+                    Qt::QueuedConnection);
                 QElapsedTimer waited;
                 waited.start();
                 while (!s_guiAccepted.load() && waited.elapsed() < kGuiAcceptMs)
@@ -367,7 +467,7 @@ protected:
                 if (s_guiAccepted.load())
                     continue;
             }
-            handleCrashWithoutGui(signalNumber);
+            handleCrashWithoutGui(signalNumber, threadWaits);
         }
     }
 };
@@ -506,7 +606,15 @@ void showCrashDialog(int signalNumber, bool *continued)
         box->setDefaultButton(qobject_cast<QPushButton *>(s_exitButton.data()));
         box->setEscapeButton(s_exitButton);
         OfflineSupport::autoAnswerDialog(box, 1, 500);
+        // While its event loop runs, the dialog waits for the user; should
+        // that loop block, the crashed thread's bound runs again.
+        auto *alive = new QTimer(box);
+        QObject::connect(alive, &QTimer::timeout, [] { s_dialogAliveMs.store(monotonicMs()); });
+        alive->start(kDialogAliveMs);
+        s_dialogAliveMs.store(monotonicMs());
+        s_dialogShown.store(true);
         box->exec();
+        s_dialogShown.store(false);
         QAbstractButton *clicked = box->clickedButton();
         continueChosen = s_continueButton && clicked == s_continueButton;
         restartChosen = s_restartButton && clicked == s_restartButton;
@@ -543,6 +651,12 @@ void setCrashDialogClock(CrashDialogClock clock)
     s_dialogClock = clock;
 }
 
+void setCrashHandlingBounds(int watcherMs, int guiMs)
+{
+    s_watcherHandlingMs = watcherMs;
+    s_guiHandlingMs = guiMs;
+}
+
 void restartAfterCrash(int signalNumber)
 {
     Q_UNUSED(signalNumber);
@@ -564,11 +678,11 @@ void fatalCrashReport(int signalNumber)
         if (!envSwitchEnabled("NO_CRASH_BACKTRACE")) {
             writeApologyAndBacktrace(signalNumber);
             if (consoleErrors())
-                qCritical("Attempting to kill any remote processes...");
+                reportCritical(QStringLiteral("Attempting to kill any remote processes..."));
         }
         shutdownApplication();
         if (consoleErrors())
-            qCritical("%s will now quit.", ProductInfo::productName);
+            reportCritical(QStringLiteral("%1 will now quit.").arg(QString::fromLatin1(ProductInfo::productName)));
     }
     raiseRecordedSignal(signalNumber);
 }
@@ -587,7 +701,16 @@ QString gdbProgram()
     const QFileInfo info(installed);
     if (info.isFile() && info.isExecutable())
         return installed;
-    return QStandardPaths::findExecutable(QStringLiteral("gdb"));
+    // The search path is read directly: Qt's lookup takes the environment
+    // lock, which the crashed thread may hold.
+    const char *path = ::getenv("PATH");
+    const QStringList directories = QString::fromLocal8Bit(path ? path : "").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString &directory : directories) {
+        const QFileInfo candidate(QDir(directory).filePath(QStringLiteral("gdb")));
+        if (candidate.isFile() && candidate.isExecutable())
+            return candidate.absoluteFilePath();
+    }
+    return QString();
 }
 
 QStringList gdbBacktraceArguments(const QString &programFile, qint64 processId, bool installationGdb)

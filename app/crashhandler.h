@@ -12,10 +12,13 @@
 // pipe of its own to a watcher thread, and the crashed thread waits in its
 // handler for the verdict. A crash on another thread is handled on the GUI
 // thread: the crash dialog (Continue, Restart, Exit), the restart, or the
-// fatal report with the gdb backtrace and the orderly shutdown. A crash on
-// the GUI thread itself leaves no thread that may touch the GUI: the watcher
-// then writes the backtrace (or restarts the program) without a dialog and
-// without the orderly shutdown, and the signal ends the process.
+// fatal report with the gdb backtrace and the orderly shutdown; a signal sent
+// to the idle watcher itself takes the same road. A crash on the GUI thread
+// itself leaves no thread that may touch the GUI: the watcher then writes
+// the backtrace (or restarts the program) without a dialog and without the
+// orderly shutdown, and the signal ends the process. A crashed thread's wait
+// for the verdict is bounded, so that a handling blocked for good on
+// something the crashed thread holds still ends the process.
 
 #include <QString>
 
@@ -38,6 +41,14 @@ void showCrashDialog(int signalNumber, bool *continued = nullptr);
 // dialogs in time without waiting.
 using CrashDialogClock = qint64 (*)();
 void setCrashDialogClock(CrashDialogClock clock);
+
+// How long a crashed thread waits for the handling of its crash: the
+// watcher's handling of a crash on the GUI thread (30 s unless set), the GUI
+// thread's handling of a crash on another thread (300 s). The crash dialog's
+// wait for the user, while its event loop runs, and a self-debugging gdb do
+// not count; a backtrace adds gdb's own limit. Past it the signal ends the
+// process. Set before the handlers are installed; tests shorten them.
+void setCrashHandlingBounds(int watcherMs, int guiMs);
 
 // The orderly shutdown, then the program file "corveth.bin" of the
 // libexec directory is run in place of this process, without arguments.

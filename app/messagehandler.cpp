@@ -13,9 +13,12 @@
 #include <QWidget>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace {
 
@@ -59,14 +62,27 @@ void endOnStartupFailure(const QString &text)
     }
 }
 
+// One write of the whole line, past the C library's stream and its lock:
+// the crash handling reports here while the crashed thread, stopped at any
+// point, may hold that lock for good.
 void echoToStandardError(const QMessageLogContext &context, const QString &text)
 {
-    const QByteArray local = text.toLocal8Bit();
+    QByteArray line;
     if (context.category && std::strcmp(context.category, "default") != 0)
-        std::fprintf(stderr, "%s: %s\n", context.category, local.constData());
-    else
-        std::fprintf(stderr, "%s\n", local.constData());
-    std::fflush(stderr);
+        line = QByteArray(context.category) + ": ";
+    line += text.toLocal8Bit();
+    line += '\n';
+    const char *data = line.constData();
+    qsizetype left = line.size();
+    while (left > 0) {
+        const ssize_t written = ::write(STDERR_FILENO, data, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        data += written;
+        left -= written;
+    }
 }
 
 // Critical and fatal messages in GUI mode. A box is a widget: it can only be

@@ -3,6 +3,7 @@
 #include "common/envswitches.h"
 
 #include <QHostInfo>
+#include <QMutex>
 #include <QNetworkInterface>
 #include <QRegularExpression>
 
@@ -45,10 +46,28 @@ bool takesPart(const HostInterface &interface, const Pass &pass, const QStringLi
     return filter.isEmpty() || filter.contains(interface.name);
 }
 
+QMutex s_nameForTestsLock;
+QString s_nameForTests;
+
+QString nameForTests()
+{
+    QMutexLocker lock(&s_nameForTestsLock);
+    return s_nameForTests;
+}
+
 } // namespace
+
+void setLocalHostNameForTests(const QString &name)
+{
+    QMutexLocker lock(&s_nameForTestsLock);
+    s_nameForTests = name;
+}
 
 QString localHostName()
 {
+    const QString given = nameForTests();
+    if (!given.isNull())
+        return given;
     QString name = QHostInfo::localHostName();
     if (name.isNull()) {
         if (const char *value = std::getenv("HOSTNAME"))
@@ -288,6 +307,10 @@ bool sameHost(const QString &a, const QString &b)
 
 bool isThisHost(const QString &hostName)
 {
+    // The machine's own name is always among its aliases: no lookup is
+    // needed to know it, and it may resolve to nothing.
+    if (!hostName.isEmpty() && hostName == localHostName())
+        return true;
     if (isLocalHost(hostName))
         return true;
     const QStringList aliases = localHostAliases();

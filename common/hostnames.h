@@ -14,6 +14,10 @@ class QHostInfo;
 // hosts: never loopback, never this machine.
 
 QString localHostName();
+// Makes localHostName answer the given name instead of the system's, so that
+// a test can give the machine a name that resolves to nothing; a null text
+// restores the system's.
+void setLocalHostNameForTests(const QString &name);
 
 bool isLoopbackAddress(const QHostAddress &address);
 bool isLinkLocalAddress(const QHostAddress &address);

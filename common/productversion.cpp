@@ -86,8 +86,11 @@ QString systemArchitectureName()
     const QString machine = machineName();
     if (machine.isEmpty())
         return QString();
-    static const QRegularExpression x86(QStringLiteral("^i[3-6]86$"));
-    if (x86.match(machine).hasMatch())
+    // i386 to i686, matched by hand: the crash report asks for this name
+    // while a stopped thread may hold the environment lock that a regular
+    // expression's first match takes.
+    if (machine.size() == 4 && machine.startsWith(QLatin1Char('i')) && machine.endsWith(QLatin1String("86"))
+        && machine.at(1) >= QLatin1Char('3') && machine.at(1) <= QLatin1Char('6'))
         return QStringLiteral("x86");
     if (machine == QLatin1String("amd64"))
         return QStringLiteral("x86_64");

@@ -39,7 +39,7 @@ SshProcess::~SshProcess()
 void SshProcess::setHost(const QString &host)
 {
     m_host = host;
-    m_isLocal = host.isEmpty() || isLocalHost(host);
+    m_isLocal = host.isEmpty() || isThisHost(host);
     const QByteArray forceRemote = envSwitchName("FORCE_REMOTE");
     if (host.isNull() && envIsSet(forceRemote)) {
         m_host = envString(forceRemote);

@@ -114,6 +114,11 @@ public:
     PluginManager *pluginManager() const { return mPluginManager; }
     KyrGroupDockWindow *groupDockWindow() const { return mGroupDockWindow; }
     bool fortranModulesAvailable() const { return mFortranModulesAvailable; }
+    // The Fortran modules answers, passed to the pane while a session is in
+    // progress; a non-empty module list shows its dock.
+    void receiveModules(const QStringList &modules, int generation);
+    void receiveModuleInfo(const QString &module, const QStringList &procedures, const QStringList &variables,
+                           int generation);
     // The current-group selector and group menu that the process-control
     // dock makes; the main GUI fills them.
     void setGroupSelectors(QComboBox *selector, QMenu *menu)
@@ -644,6 +649,8 @@ public slots:
     // Failed tracepoints and watchpoints, told by their watchers.
     void tracepointFailed(Response *added) override;
     void watchFailed(Response *added) override;
+    // A watchpoint the backend set: its row shows how it was implemented.
+    void updateWatchpointView(Breakpoint *watchpoint) override;
 
     // Viewers and dock state (kyrmainguiviewers.cpp).
     void openLogbookWindow();

@@ -4,6 +4,8 @@
 
 #include "debugger/gui/kyrmaingui.h"
 
+#include "gui/sourceviews/kyrcodeeditor.h"
+
 #include "config/kyrconfig.h"
 #include "debugger/gui/breakpoints/views/addbreakpointdialog.h"
 #include "debugger/gui/control/attachdialog.h"
@@ -59,15 +61,18 @@ void KyrMainGUI::showAddBreakpointDialog(int type)
             static_cast<void (MainGUI::*)(const QString &)>(&MainGUI::launchAssistant));
     if (type == 1) {
         if (mStackArgsView)
-            dialog->locationField()->setText(mStackArgsView->currentScopeText());
+            dialog->setWatchFunction(mStackArgsView->currentFrameDescription());
     } else {
         CodeViewContainerProxy *views = mEditorManager ? mEditorManager->codeViewContainer() : nullptr;
         CodeEditor *editor = mEditorManager ? mEditorManager->getActiveEditor() : nullptr;
-        if (views && views->count() > 0 && editor && editor->isSource())
-            dialog->locationField()->setText(
-                QStringLiteral("%1:%2").arg(editor->getLocalPath()).arg(qMax(1, editor->getLine())));
+        if (views && views->count() > 0 && editor && editor->isSource()) {
+            dialog->setFileAndLine(editor->getLocalPath(), qMax(1, editor->getLine()));
+            if (type == 2)
+                if (auto *kyrEditor = qobject_cast<KyrCodeEditor *>(editor))
+                    dialog->setVariables(kyrEditor->selectedLinesVariables(false));
+        }
     }
-    connect(dialog, &QDialog::accepted, dialog, &AddBreakpointDialog::createOrModifyBreakpoint);
+    connect(dialog, &QDialog::accepted, dialog, &AddBreakpointDialog::createBreakpoint);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
     dialog->raise();

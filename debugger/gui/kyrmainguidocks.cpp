@@ -111,7 +111,7 @@ void KyrMainGUI::createFortranModulesDock()
     connect(mFortranModulesPane, &FortranModulesPane::moduleFileClicked, this,
             [this](const QString &file) { displayFile(file); });
     connect(mFortranModulesPane, &FortranModulesPane::moduleJumpToLine, this,
-            [this](const QString &file, int line) { jumpTo(file, line); });
+            [this](int line) { jumpTo(line); });
     connect(mFortranModulesPane, &FortranModulesPane::addToEvaluate, this, &KyrMainGUI::addToEvaluate);
     connectVariableActions(mFortranModulesPane);
 }

@@ -4,6 +4,7 @@
 #include "debugger/gui/kyrmaingui.h"
 
 #include "debugger/gui/breakpoints/values/breakpoint.h"
+#include "debugger/gui/breakpoints/views/kyrbreakpointview.h"
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
 #include "debugger/gui/breakpoints/views/breakpointwatcher.h"
 #include "debugger/gui/control/signaldispositionmodel.h"
@@ -79,14 +80,11 @@ void KyrMainGUI::tracepointAtLine(int line, const QString &file, const QStringLi
     QString path;
     if (!prepareLineAction(file, &path))
         return;
-    Breakpoint *tracepoint = Breakpoint::createBreakpoint(path, line, QString(), 0, true, true);
-    if (tracepoint) {
-        tracepoint->setType(2);
-        tracepoint->setVariables(variables);
-    }
+    Breakpoint *tracepoint = Breakpoint::createTracepoint(path, line, QString(), variables, true);
+    tracepoint->setPending(true);
     // Refused when its scope does not resolve; held once when it repeats
     // one already set.
-    mBreakpointModel->addOrEnable(tracepoint);
+    mBreakpointModel->addBreakpoint(tracepoint);
 }
 
 void KyrMainGUI::toggleBreakpoint(int bpid)
@@ -191,6 +189,12 @@ void KyrMainGUI::updateOnConnectionStateChanged(RemoteConnectionState::Enum stat
     MainGUI::updateOnConnectionStateChanged(state);
     if (state == RemoteConnectionState::Changed)
         SignalDispositionModel::loadKnownSignals();
+}
+
+void KyrMainGUI::updateWatchpointView(Breakpoint *watchpoint)
+{
+    if (mWatchpointView && watchpoint)
+        mWatchpointView->refreshBreakpoint(watchpoint);
 }
 
 void KyrMainGUI::tracepointFailed(Response *added)

@@ -4,6 +4,8 @@
 
 #include "debugger/gui/kyrmaingui.h"
 
+#include "debugger/gui/breakpoints/monitors/exitmonitor.h"
+
 #include "config/kyrsettingsfile.h"
 #include "debugger/gui/control/relabelranksdialog.h"
 #include "debugger/gui/kyrsessionviews.h"
@@ -93,7 +95,6 @@ void KyrMainGUI::rememberRanksHaveBeenChanged(const QString &expression)
 void KyrMainGUI::mapRanks(const QMap<int, int> &oldToNew)
 {
     sessionViews()->remapGroupRanks(oldToNew);
-    using RankMap = QMap<int, int>;
-    if (hasMethod(mExitMonitor, "remapRanks(QMap<int,int>)"))
-        QMetaObject::invokeMethod(mExitMonitor, "remapRanks", Qt::DirectConnection, Q_ARG(RankMap, oldToNew));
+    if (auto *monitor = qobject_cast<ExitMonitor *>(mExitMonitor))
+        monitor->mapRanks(oldToNew);
 }

@@ -104,7 +104,7 @@ bool coversCurrentFocus(const Breakpoint *breakpoint)
     const int focus = Morphable::focusMode();
     if (VProcessGroup *group = breakpoint->group()) {
         if (focus == Morphable::GroupFocus)
-            return group->name() == current->name();
+            return group->processes().intersects(current->processes());
         return group->containsProcess(process);
     }
     switch (focus) {
@@ -176,7 +176,7 @@ void KyrMainGUI::breakAtLine(int line, const QString &file)
     QString path;
     if (!prepareLineAction(file, &path))
         return;
-    mBreakpointModel->addOrEnable(Breakpoint::createBreakpoint(path, line, QString(), 0, false, true));
+    mBreakpointModel->addBreakpoint(Breakpoint::createBreakpoint(path, line, QString(), 0, false, true));
 }
 
 void KyrMainGUI::breakAtFunction(const QString &function, int line, const QString &file)
@@ -185,7 +185,7 @@ void KyrMainGUI::breakAtFunction(const QString &function, int line, const QStrin
     if (!query.pauseForFocus())
         return;
     if (BreakpointModel *model = BreakpointModel::instance())
-        model->addOrEnable(Breakpoint::createBreakpoint(file, line, function, 0, false, true));
+        model->addBreakpoint(Breakpoint::createBreakpoint(file, line, function, 0, false, true));
 }
 
 void KyrMainGUI::addWatchpoint(const QString &condition, int type)
@@ -195,10 +195,10 @@ void KyrMainGUI::addWatchpoint(const QString &condition, int type)
     if (!mBreakpointModel)
         return;
     const QString scope = watchpointScopeText();
-    const QString frame = mStackArgsView ? mStackArgsView->currentScopeText() : QString();
+    const QString frame = mStackArgsView ? mStackArgsView->currentFrameDescription() : QString();
     Breakpoint *watchpoint = Breakpoint::createWatchpoint(type, condition, scope, frame, 0, true);
     watchpoint->set(true);
-    Breakpoint *held = mBreakpointModel->addOrEnable(watchpoint);
+    Breakpoint *held = mBreakpointModel->addBreakpoint(watchpoint);
     if (held && mWatchpointView)
         mWatchpointView->ensureVisible(held);
 }
@@ -214,8 +214,8 @@ void KyrMainGUI::editBreakpoint(int bpid)
     auto *dialog = new AddBreakpointDialog(breakpoint->type(), projectFilesIndex(), mainWindow());
     connect(dialog, SIGNAL(launchAssistant(QString)), this, SLOT(launchAssistant(QString)));
     if (breakpoint->type() == SimpleBreakpoint::WatchpointType)
-        dialog->setFrameScope(mStackArgsView ? mStackArgsView->currentScopeText() : QString());
-    dialog->loadBreakpoint(breakpoint);
+        dialog->setWatchFunction(mStackArgsView ? mStackArgsView->currentFrameDescription() : QString());
+    dialog->setBreakpoint(breakpoint);
     connect(dialog, &QDialog::accepted, dialog, &AddBreakpointDialog::createOrModifyBreakpoint);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
@@ -250,7 +250,7 @@ void KyrMainGUI::addCommandLineBreakpoints(int kind)
         return;
     for (const QString &text : config->commandLineBreakpoints(kind)) {
         if (Breakpoint *breakpoint = Breakpoint::createFromString(text, kind))
-            mBreakpointModel->addOrEnable(breakpoint);
+            mBreakpointModel->addBreakpoint(breakpoint);
     }
 }
 
@@ -258,14 +258,22 @@ void KyrMainGUI::addCommandLineBreakpoints(int kind)
 
 void KyrMainGUI::breakpointFailed(Response *added)
 {
-    if (mBreakpointWatchers.size() > 1)
-        mBreakpointWatchers.at(1)->breakpointFailed(dynamic_cast<BreakpointAddedResponse *>(added));
+    for (BreakpointWatcher *watcher : qAsConst(mBreakpointWatchers)) {
+        if (watcher->kind() == 0) {
+            watcher->breakpointFailed(dynamic_cast<BreakpointAddedResponse *>(added));
+            return;
+        }
+    }
 }
 
 void KyrMainGUI::conditionFailed(Response *added)
 {
-    if (!mBreakpointWatchers.isEmpty())
-        mBreakpointWatchers.at(0)->conditionFailed(dynamic_cast<ConditionAddedResponse *>(added));
+    for (BreakpointWatcher *watcher : qAsConst(mBreakpointWatchers)) {
+        if (watcher->kind() == 2) {
+            watcher->conditionFailed(dynamic_cast<ConditionAddedResponse *>(added));
+            return;
+        }
+    }
 }
 
 // --- Jump to definition ---------------------------------------------------------------

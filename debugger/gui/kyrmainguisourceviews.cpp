@@ -62,6 +62,10 @@ void KyrMainGUI::connectEditor(CodeEditor *editor)
     if (mBreakpointModel) {
         connect(mBreakpointModel, &BreakpointModel::breakpointAdded, view, &KyrCodeEditor::breakpointChanged);
         connect(mBreakpointModel, &BreakpointModel::breakpointRemoved, view, &KyrCodeEditor::breakpointChanged);
+        // Disabled marks and conditional marks are drawn apart.
+        connect(mBreakpointModel, &BreakpointModel::breakpointToggled, view, &KyrCodeEditor::breakpointChanged);
+        connect(mBreakpointModel, &BreakpointModel::breakpointConditionChanged, view,
+                &KyrCodeEditor::breakpointChanged);
     }
 }
 
@@ -103,5 +107,7 @@ QString KyrMainGUI::gpuThreadsText(const GpuThreadMap &threads) const
 
 QMenu *KyrMainGUI::createIdentifierSubmenu(QMenu *parent, const QString &identifier, const QString &fileName)
 {
-    return new IdentifierSubmenu(parent, identifier, fileName);
+    auto *submenu = new IdentifierSubmenu(parent, identifier, fileName);
+    submenu->setProjectFilesIndex(projectFilesIndex());
+    return submenu;
 }

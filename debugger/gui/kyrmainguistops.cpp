@@ -22,6 +22,7 @@
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
 #include "debugger/model/vsystem2.h"
+#include "gui/sourceviews/sourcenewerthanbinary.h"
 #include "gui/logbookevent.h"
 #include "gui/morphable.h"
 #include "gui/offlinesupport.h"
@@ -398,6 +399,8 @@ void KyrMainGUI::receiveRawResponse(Response *rawOutput)
 void KyrMainGUI::receiveFileList(Response *files)
 {
     auto *list = dynamic_cast<FilesResponse *>(files);
+    // The source views compare their files with the programs of this table.
+    setBinaryFileTable(mBinarySources, list);
     if (list)
         mFileMap = list->files();
     if (mEditorManager) {

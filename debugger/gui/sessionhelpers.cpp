@@ -35,9 +35,4 @@ BuildOutputDockWidget::BuildOutputDockWidget(QMainWindow *window, QObject *conte
     setWindowTitle(tr("Build Output"));
 }
 
-ExitMonitor::ExitMonitor(MainGUI *gui) : QObject(gui)
-{
-    setObjectName(QStringLiteral("ExitMonitor"));
-}
-
 #include "moc_sessionhelpers.cpp"

@@ -7,6 +7,7 @@
 // main GUI connects.
 
 #include "common/processset.h"
+#include "debugger/gui/breakpoints/monitors/exitmonitor.h"
 
 #include <QDockWidget>
 #include <QObject>
@@ -53,10 +54,3 @@ private:
     QObject *mContext = nullptr;
 };
 
-class ExitMonitor : public QObject
-{
-    Q_OBJECT
-
-public:
-    explicit ExitMonitor(MainGUI *gui);
-};

@@ -19,6 +19,13 @@ public:
     void removeFromProcess(VProcess *process, Breakpoint *breakpoint) override;
     void setConditionInSet(const ProcessSet &set, const Breakpoint &breakpoint) override;
     void setConditionInProcess(VProcess *process, const Breakpoint &breakpoint) override;
+    void setHitCountLimitsInSet(const ProcessSet &set, const Breakpoint &breakpoint) override;
+    void setVariablesInSet(const ProcessSet &set, const Breakpoint &breakpoint) override;
+    VProcessGroup *allGroup() const override;
+    ProcessSet runningProcesses(const ProcessSet &set) const override;
+    // "Add Breakpoint": "R must be paused before the breakpoint can be
+    // added." with Pause and Ignore; Pause pauses them.
+    void askToPause(const ProcessSet &running, int type) override;
     void logEvent(int kind, const QString &text, const ProcessSet &ranks) override;
 
     // The program's one link; installs it.

@@ -78,16 +78,18 @@ ProgressObject *ModelHooks::startBackgroundTask(int, const QString &, const QVar
     return nullptr;
 }
 
-Command ModelHooks::breakpointAddCommand(const Breakpoint &breakpoint) const
+Command ModelHooks::breakpointAddCommand(const SimpleBreakpoint &breakpoint, Action *action) const
 {
     const bool tracepoint = breakpoint.type() == SimpleBreakpoint::TracepointType;
     Command command(tracepoint ? QStringLiteral("add tracepoint") : QStringLiteral("add breakpoint"),
-                    QStringLiteral("debugger"));
+                    QStringLiteral("debugger"), action);
     command.setResponseRequired(true);
     command.setArgument(QStringLiteral("id"), breakpoint.id());
     command.setArgument(QStringLiteral("file"), breakpoint.fileName());
-    if (!breakpoint.function().isEmpty())
-        command.setArgument(QStringLiteral("function"), breakpoint.function());
+    // The function the user set, not one the backend resolved.
+    const QString function = breakpoint.SimpleBreakpoint::function();
+    if (!function.isEmpty())
+        command.setArgument(QStringLiteral("function"), function);
     else
         command.setArgument(QStringLiteral("line"), breakpoint.line());
     command.setArgument(QStringLiteral("condition"), breakpoint.condition());

@@ -99,7 +99,8 @@ public:
     // breakpoint", "add tracepoint") and a watchpoint ("add watch"), not yet
     // addressed. The GUI applies its path substitutions; the defaults carry
     // the breakpoint's own record.
-    virtual Command breakpointAddCommand(const Breakpoint &breakpoint) const;
+    // The action, when given, owns the answers.
+    virtual Command breakpointAddCommand(const SimpleBreakpoint &breakpoint, Action *action = nullptr) const;
     // The default builds the command with the builder the GUI installs
     // below, else from the record alone.
     virtual Command watchAddCommand(const Breakpoint &watchpoint) const;

@@ -1992,6 +1992,15 @@ void VProcess::sendBreakpoint(const ProcessSet &set, Breakpoint *breakpoint)
     sendCommand(command);
 }
 
+void VProcess::sendBreakpoint(const ProcessSet &set, const SimpleBreakpoint *record, Action *action)
+{
+    if (!record)
+        return;
+    Command command = ModelHooks::instance()->breakpointAddCommand(*record, action);
+    command.setProcesses(set);
+    sendCommand(command);
+}
+
 void VProcess::sendWatchpoint(const ProcessSet &set, Breakpoint *watchpoint)
 {
     if (!watchpoint)

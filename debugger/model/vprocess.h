@@ -32,6 +32,7 @@
 
 class Action;
 class Breakpoint;
+class SimpleBreakpoint;
 class GpuThreadsResponse;
 class PositionResponse;
 class QTimer;
@@ -263,6 +264,9 @@ public:
     static void setVariableForProcesses(const ProcessSet &set, const QString &variable, const QString &value);
     static void deleteBreakpoint(const ProcessSet &set, int id);
     static void sendBreakpoint(const ProcessSet &set, Breakpoint *breakpoint);
+    // A breakpoint the front end sets for itself: the action owns the
+    // answers.
+    static void sendBreakpoint(const ProcessSet &set, const SimpleBreakpoint *record, Action *action);
     static void sendWatchpoint(const ProcessSet &set, Breakpoint *watchpoint);
     // Plain breakpoints of the groups meeting the set and of the set's
     // processes come out before a synchronisation and go back after it.

@@ -9,7 +9,7 @@
 #include "gui/marginicons.h"
 #include "gui/sourceviews/breakpointtextmark.h"
 #include "gui/sourceviews/codeviewcontainerproxy.h"
-#include "gui/sourceviews/sourcenewerthanmodule.h"
+#include "gui/sourceviews/sourcenewerthanbinary.h"
 #include "libs/util/pathstring.h"
 #include "portal/portal.h"
 #include "protocol/replies/interleaveddisassemblyresponse.h"
@@ -296,7 +296,7 @@ void AssemblyViewer::updateBreakpointMarks()
     if (!breakpointModel())
         return;
     // The listing's file is not its document.
-    const QList<Breakpoint *> breakpoints = breakpointModel()->breakpointsForFile(disassemblySourceFile());
+    const QList<Breakpoint *> breakpoints = breakpointModel()->breakpointsInFile(disassemblySourceFile());
     for (Breakpoint *breakpoint : breakpoints) {
         const int line = breakpoint->line();
         if (line < mFirstSourceLine || line > mLastSourceLine)
@@ -358,7 +358,7 @@ void AssemblyViewer::updateBanner(const QString &path)
     KyrConfig *config = KyrConfig::instance();
     QString binary;
     if (config && config->showOutdatedSourceFileMessages() && binarySources()
-        && sourceNewerThanModule(*binarySources(), path, binary))
+        && isSourceNewerThanBinary(*binarySources(), path, binary))
         checkAndPushBanner(binary);
     else
         removeBanner(newerThanBinaryBanner());

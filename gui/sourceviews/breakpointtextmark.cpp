@@ -53,7 +53,7 @@ QVector<BreakpointTextMark::IconPlacement> BreakpointTextMark::iconPlacements(in
     int tracepointState = NoneState;
     const QList<Breakpoint *> breakpoints = m_breakpoints;
     for (const Breakpoint *bp : breakpoints) {
-        if (!bp->appliesToCurrentFocus()) {
+        if (!bp->appliesToFocus()) {
             otherFocus = true;
             continue;
         }
@@ -128,7 +128,7 @@ void BreakpointTextMark::updateLineNumber(int lineNumber)
 {
     Scrivel::ITextMark::updateLineNumber(lineNumber);
     for (Breakpoint *bp : qAsConst(m_breakpoints))
-        bp->setEditorLine(lineNumber);
+        bp->setEditedLine(lineNumber);
 }
 
 // The line went with its text: its breakpoints go from the model too,

@@ -9,7 +9,7 @@
 #include "gui/marginicons.h"
 #include "gui/sourceviews/breakpointtextmark.h"
 #include "gui/sourceviews/kyrsourceviewhost.h"
-#include "gui/sourceviews/sourcenewerthanmodule.h"
+#include "gui/sourceviews/sourcenewerthanbinary.h"
 #include "libs/util/pathstring.h"
 
 #include <QDebug>
@@ -165,7 +165,7 @@ void KyrCodeEditor::updateNewerThanBinary()
         return;
     }
     QString binary;
-    const bool newer = mBinarySources && sourceNewerThanModule(*mBinarySources, getLocalPath(), binary);
+    const bool newer = mBinarySources && isSourceNewerThanBinary(*mBinarySources, getLocalPath(), binary);
     if (!newer || getLocalPath().endsWith(QLatin1String(".py")))
         removeBanner(newerThanBinaryBanner());
     else

@@ -63,7 +63,7 @@ void KyrCodeEditor::updateBreakpointMarks()
     if (!mBreakpointModel)
         return;
 
-    const QList<Breakpoint *> breakpoints = mBreakpointModel->breakpointsForFile(getDebugPath());
+    const QList<Breakpoint *> breakpoints = mBreakpointModel->breakpointsInFile(getDebugPath());
     for (Breakpoint *breakpoint : breakpoints) {
         const int line = breakpoint->line();
         if (line < 1) {

@@ -201,7 +201,7 @@ void KyrCodeEditor::appendBreakpointParagraphs(QTextStream &stream, BreakpointTe
             if (breakpoint->type() != kind || !breakpoint->isEnabled())
                 continue;
             QString icon = QStringLiteral(":/codedoc/noncurrent-breakpoint.xpm");
-            if (breakpoint->appliesToCurrentFocus()) {
+            if (breakpoint->appliesToFocus()) {
                 const bool conditional = breakpoint->hasCondition();
                 icon = tracepoint ? (conditional ? QStringLiteral(":/codedoc/tracepoint-conditional.xpm")
                                                  : QStringLiteral(":/codedoc/tracepoint.xpm"))

@@ -3,6 +3,14 @@
 // shutdown, and crashes a worker thread. argv[1]: "exit" lets the
 // unattended crash dialog answer itself (Exit); "continue" clicks Continue
 // and then ends the run normally.
+//
+// The other modes send SIGABRT to one kind of thread the program runs, as a
+// signal from outside may reach any of them, in an unattended run:
+// "gui-holding-stderr" the GUI thread while it holds the standard error
+// stream's lock, "gui-holding-environment" the GUI thread while it most
+// likely holds Qt's environment lock, "watcher" the crash watcher, "pool" a thread-pool thread,
+// "pool-holding-lock" a thread-pool thread holding a lock that the orderly
+// shutdown then waits for, "gatherer" a file model's information gatherer.
 #include "app/crashhandler.h"
 #include "app/debuggertool.h"
 #include "app/eventloop.h"
@@ -13,14 +21,27 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QMutex>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
+#include <QTreeView>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <thread>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,15 +51,117 @@ void say(const char *text)
     std::fflush(stdout);
 }
 
+// Held by the crashed pool thread in "pool-holding-lock".
+QMutex s_heldLock;
+bool s_shutdownNeedsHeldLock = false;
+
 class Participant : public QShutdown
 {
 public:
     void shutdown(bool) override
     {
         say("participant shutdown");
+        if (s_shutdownNeedsHeldLock) {
+            s_heldLock.lock();
+            s_heldLock.unlock();
+        }
         shutdownFinished();
     }
 };
+
+// The id of this process's thread of that name (as the system shows it,
+// at most 15 characters; the empty name is the main thread's); 0 when there
+// is none.
+pid_t threadNamed(const QByteArray &name)
+{
+    if (name.isEmpty())
+        return ::getpid();
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &task : tasks) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+            return pid_t(task.toInt());
+    }
+    return 0;
+}
+
+// From a thread of its own: waits until the named thread exists (and the
+// condition holds), then sends it SIGABRT.
+void abortThreadWhen(const QByteArray &name, const std::function<bool()> &ready = [] { return true; })
+{
+    std::thread([name, ready] {
+        pid_t target = 0;
+        while (!(target = threadNamed(name)) || !ready())
+            ::usleep(10000);
+        ::syscall(SYS_tgkill, ::getpid(), target, SIGABRT);
+    }).detach();
+}
+
+// Starts the thread-kind mode; false for an unknown mode.
+bool startSignalMode(const QByteArray &mode, QMainWindow *window)
+{
+    if (mode == "gui-holding-stderr") {
+        // The GUI thread holds the stream's lock nearly all the time.
+        static std::atomic<bool> holding{false};
+        auto *timer = new QTimer(window);
+        QObject::connect(timer, &QTimer::timeout, [] {
+            for (int i = 0; i < 20; ++i) {
+                ::flockfile(stderr);
+                holding.store(true);
+                ::usleep(5000);
+                holding.store(false);
+                ::funlockfile(stderr);
+            }
+        });
+        timer->start(0);
+        abortThreadWhen(QByteArray(), [] { return holding.load(); });
+        return true;
+    }
+    if (mode == "gui-holding-environment") {
+        // Each lookup copies the large value under the lock, so the GUI
+        // thread holds it nearly all the time.
+        qputenv("CRASHPROBE_LARGE_VALUE", QByteArray(4 << 20, 'x'));
+        auto *timer = new QTimer(window);
+        QObject::connect(timer, &QTimer::timeout, [] {
+            for (int i = 0; i < 20; ++i)
+                qgetenv("CRASHPROBE_LARGE_VALUE");
+        });
+        timer->start(0);
+        abortThreadWhen(QByteArray(), [] { return true; });
+        return true;
+    }
+    if (mode == "watcher") {
+        abortThreadWhen(QByteArrayLiteral("CrashWatcher"));
+        return true;
+    }
+    if (mode == "pool" || mode == "pool-holding-lock") {
+        const bool holdLock = mode == "pool-holding-lock";
+        s_shutdownNeedsHeldLock = holdLock;
+        static QSemaphore never;
+        static std::atomic<bool> running{false};
+        QThreadPool::globalInstance()->start([holdLock] {
+            if (holdLock)
+                s_heldLock.lock();
+            running.store(true);
+            never.acquire();
+        });
+        abortThreadWhen(QByteArrayLiteral("Thread (pooled)"), [] { return running.load(); });
+        return true;
+    }
+    if (mode == "gatherer") {
+        static QTemporaryDir directory;
+        QFile(directory.filePath(QStringLiteral("a"))).open(QIODevice::WriteOnly);
+        auto *model = new QFileSystemModel(window);
+        model->setRootPath(directory.path());
+        auto *view = new QTreeView(window);
+        view->setModel(model);
+        view->setRootIndex(model->index(directory.path()));
+        window->setCentralWidget(view);
+        abortThreadWhen(QByteArrayLiteral("QFileInfoGather"));
+        return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -49,7 +172,12 @@ int main(int argc, char **argv)
     setConsoleErrorFlag(true);
     if (argc < 2)
         return 2;
-    const bool clickContinue = !std::strcmp(argv[1], "continue");
+    const QByteArray mode = argv[1];
+    const bool clickContinue = mode == "continue";
+    const bool signalMode = mode != "exit" && !clickContinue;
+    // The crash handling blocked on the held lock ends soon.
+    if (mode == "pool-holding-lock")
+        setCrashHandlingBounds(3000, 3000);
     QShutdownGroup::globalInstance()->setQuitOnShutdown(true);
     new QApplication(argc, argv);
     MorvaneTool::setCurrent(DebuggerTool::instance());
@@ -69,9 +197,14 @@ int main(int argc, char **argv)
     setMainWindowPointer(window);
     installSignalHandlers();
 
-    QTimer::singleShot(0, [] {
-        std::thread([] { std::raise(SIGSEGV); }).detach();
-    });
+    if (signalMode) {
+        if (!startSignalMode(mode, window))
+            return 2;
+    } else {
+        QTimer::singleShot(0, [] {
+            std::thread([] { std::raise(SIGSEGV); }).detach();
+        });
+    }
     static QTimer *const timer = new QTimer;
     if (clickContinue) {
         timer->setInterval(20);

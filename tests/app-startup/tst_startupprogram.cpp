@@ -171,6 +171,8 @@ private slots:
     void fontFallbackRestartsOnce();
     void crashOnWorkerThread_data();
     void crashOnWorkerThread();
+    void signalOnEachKindOfThread_data();
+    void signalOnEachKindOfThread();
 };
 
 void TestStartupProgram::version()
@@ -613,6 +615,53 @@ void TestStartupProgram::crashOnWorkerThread()
         QCOMPARE(probe.exitCode(), 0);
         QCOMPARE(out, QByteArray("continue\nparticipant shutdown\nreturned 0\n"));
         QVERIFY(!QFile::exists(backtrace));
+    }
+}
+
+void TestStartupProgram::signalOnEachKindOfThread_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<bool>("orderlyShutdown");
+    QTest::addColumn<bool>("report");
+    const QStringList noBacktrace{"KYR_NO_CRASH_BACKTRACE=1"};
+    QTest::newRow("GUI thread holding the standard error stream")
+        << "gui-holding-stderr" << noBacktrace << false << true;
+    // With the backtrace on, the apology is the first critical message of
+    // the run, and the last message follows it.
+    QTest::newRow("GUI thread holding Qt's environment lock") << "gui-holding-environment" << QStringList() << false
+                                                              << true;
+    QTest::newRow("crash watcher") << "watcher" << noBacktrace << true << true;
+    QTest::newRow("thread pool") << "pool" << noBacktrace << true << true;
+    QTest::newRow("file information gatherer") << "gatherer" << noBacktrace << true << true;
+    // The shutdown waits for good on the lock: the crashed thread's bound
+    // (shortened by the probe) ends the process without the last message.
+    QTest::newRow("thread pool holding what the shutdown needs")
+        << "pool-holding-lock" << noBacktrace << false << false;
+}
+
+// A crash signal sent from outside may reach any of the program's threads:
+// wherever it lands, the unattended run ends by that signal, with the fatal
+// report where a thread is left to make it.
+void TestStartupProgram::signalOnEachKindOfThread()
+{
+    QFETCH(QString, mode);
+    QFETCH(QStringList, environment);
+    QFETCH(bool, orderlyShutdown);
+    QFETCH(bool, report);
+    Sandbox box;
+    QProcess probe;
+    const QString backtrace = QDir(box.home()).filePath(QStringLiteral("bt.txt"));
+    probe.setProcessEnvironment(box.environment(environment + QStringList{"KYR_BACKTRACE_FILE=" + backtrace}));
+    probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/crashprobe"), {mode});
+    QVERIFY(probe.waitForFinished(120000));
+    const QByteArray out = probe.readAllStandardOutput();
+    const QByteArray err = probe.readAllStandardError();
+    QCOMPARE(probe.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(probe.exitCode(), int(SIGABRT));
+    if (report) {
+        QCOMPARE(out, orderlyShutdown ? QByteArray("participant shutdown\n") : QByteArray());
+        QVERIFY2(err.contains("Tavik Corveth will now quit.\n"), err.constData());
     }
 }
 

@@ -302,9 +302,11 @@ void TestDebuggerDialogs::runToLineSendsToTheFocusAndRestores()
     QStringList sent;
     for (int i = mark; i < m_session->far->sent.size(); ++i)
         sent << ModelSession::describe(m_session->far->sent.at(i).text);
+    // The processes play only once the breakpoint is in place, which no
+    // answer tells here.
     const int add = sent.indexOf(QRegularExpression(QStringLiteral("add breakpoint .*file=main.c.*line=7.*")));
     const int play = sent.indexOf(QRegularExpression(QStringLiteral("play .*")));
-    QVERIFY2(add >= 0 && play > add, qPrintable(sent.join(QLatin1Char('\n'))));
+    QVERIFY2(add >= 0 && play < 0, qPrintable(sent.join(QLatin1Char('\n'))));
 
     // Every process stopped: the dialog closes and its breakpoint goes.
     QPointer<ProcessSync> guard(sync);

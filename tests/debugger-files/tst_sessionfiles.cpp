@@ -164,7 +164,7 @@ void TestSessionFiles::addBreakpoints()
 {
     BreakpointModel *model = m_gui->breakpointModel();
     for (int line : {10, 20})
-        model->addBreakpoint(Breakpoint::createBreakpoint(QStringLiteral("main.c"), line, QString(), 0, false, true));
+        model->insertBreakpoint(Breakpoint::createBreakpoint(QStringLiteral("main.c"), line, QString(), 0, false, true), false);
     QCOMPARE(model->breakpoints().size(), 2);
 }
 
@@ -196,7 +196,7 @@ void TestSessionFiles::writtenAndReadBackDuringASession()
     Breakpoint *tracepoint = Breakpoint::createBreakpoint(QStringLiteral("/src/io.c"), 7, QString(), 0, false, true);
     tracepoint->setType(2);
     tracepoint->setVariables({QStringLiteral("n"), QStringLiteral("f(a, b)")});
-    model->addBreakpoint(tracepoint);
+    model->insertBreakpoint(tracepoint, false);
     const QStringList before = describeBreakpoints(model);
     m_notes->items = QStringList{QStringLiteral("first"), QStringLiteral("a & <b>")};
     const QString file = path(QStringLiteral("saved.session"));
@@ -210,7 +210,7 @@ void TestSessionFiles::writtenAndReadBackDuringASession()
 
     m_notes->items.clear();
     model->clear(false, true, 3);
-    model->addBreakpoint(Breakpoint::createBreakpoint(QStringLiteral("other.c"), 99, QString(), 0, false, true));
+    model->insertBreakpoint(Breakpoint::createBreakpoint(QStringLiteral("other.c"), 99, QString(), 0, false, true), false);
     BoxCloser closer;
     QVERIFY(m_gui->loadSessionFile(file));
     QCOMPARE(m_notes->items, (QStringList{QStringLiteral("first"), QStringLiteral("a & <b>")}));

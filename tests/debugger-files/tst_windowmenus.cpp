@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QSpinBox>
 #include <QTest>
 
 using namespace TestSupport;
@@ -317,7 +318,7 @@ void TestWindowMenus::toggleBreakpoint()
 {
     BreakpointModel *model = m_gui->breakpointModel();
     Breakpoint *breakpoint = Breakpoint::createBreakpoint(QStringLiteral("main.c"), 3, QString(), 0, false, true);
-    model->addBreakpoint(breakpoint);
+    model->insertBreakpoint(breakpoint, false);
     m_gui->toggleBreakpoint(breakpoint->id());
     QVERIFY(!breakpoint->isEnabled());
     m_gui->toggleBreakpoint(breakpoint->id());
@@ -382,7 +383,7 @@ void TestWindowMenus::addBreakpointDialogs()
         // Its help requests reach the window.
         QVERIFY(disconnect(dialog, &AddBreakpointDialog::launchAssistant, m_gui, nullptr));
         // Without an open source file nothing is prefilled.
-        QVERIFY(dialog->locationField()->text().isEmpty());
+        QVERIFY(dialog->findChild<QLineEdit *>(QStringLiteral("fileLineEdit"))->text().isEmpty());
         delete dialog;
     }
 
@@ -392,7 +393,12 @@ void TestWindowMenus::addBreakpointDialogs()
     const auto prefilled = [this](int type) {
         m_gui->showAddBreakpointDialog(type);
         const QList<AddBreakpointDialog *> dialogs = openAddDialogs();
-        const QString text = dialogs.size() == 1 ? dialogs.first()->locationField()->text() : QStringLiteral("?");
+        QString text = QStringLiteral("?");
+        if (dialogs.size() == 1) {
+            const QString file = dialogs.first()->findChild<QLineEdit *>(QStringLiteral("fileLineEdit"))->text();
+            const int line = dialogs.first()->findChild<QSpinBox *>(QStringLiteral("lineNumberSpinBox"))->value();
+            text = file.isEmpty() ? QString() : QStringLiteral("%1:%2").arg(file).arg(line);
+        }
         qDeleteAll(dialogs);
         return text;
     };

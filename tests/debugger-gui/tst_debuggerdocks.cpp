@@ -28,6 +28,8 @@
 #include "gui/featuredockwidget.h"
 #include "gui/offlinesupport.h"
 #include "gui/playingproxywidget.h"
+#include "protocol/replies/positionresponse.h"
+#include "protocol/replies/stackresponse.h"
 #include "testmain.h"
 
 #include <QAction>
@@ -224,9 +226,12 @@ void TestDebuggerDocks::focusChangesRefreshTheViews()
 void TestDebuggerDocks::playingClearsTheStackAndRefreshesValues()
 {
     StackArgsListView *stack = m_gui->stackArgsView();
-    stack->setFrames({{0, QStringLiteral("inner")}, {1, QStringLiteral("main")}});
-    stack->setCurrentItem(stack->topLevelItem(1));
-    QCOMPARE(stack->currentScopeText(), QStringLiteral("#1 main"));
+    StackResponse frames;
+    frames.addFrame(QStringLiteral("#0 inner"), new PositionResponse(QStringLiteral("a.c"), 3, QStringLiteral("inner")));
+    frames.addFrame(QStringLiteral("#1 main"), new PositionResponse(QStringLiteral("a.c"), 9, QStringLiteral("main")));
+    stack->setStack(&frames);
+    stack->selectFrame(1);
+    QCOMPARE(stack->currentFrameDescription(), QStringLiteral("#1 main"));
 
     const QList<VariableView *> modelViews{m_gui->localsView(), m_gui->currentLineView(), m_gui->registersView()};
     QList<std::shared_ptr<QSignalSpy>> modelRefreshes;
@@ -234,16 +239,21 @@ void TestDebuggerDocks::playingClearsTheStackAndRefreshesValues()
         modelRefreshes << std::make_shared<QSignalSpy>(view->variableModel(), &VariableModel::modelAboutToBeRefreshed);
     emit m_gui->currentProcessJustPlayed();
     QCOMPARE(stack->topLevelItemCount(), 0);
-    QVERIFY(stack->currentScopeText().isEmpty());
+    QVERIFY(stack->currentFrameDescription().isEmpty());
     for (const auto &refreshes : modelRefreshes)
         QCOMPARE(refreshes->count(), 1);
     QCOMPARE(m_gui->evaluateView()->refreshCount(), 1);
 
-    // A locked list keeps its frames.
-    stack->setFrames({{0, QStringLiteral("main")}});
-    stack->setLocked(true);
-    emit m_gui->currentProcessJustPlayed();
-    QCOMPARE(stack->topLevelItemCount(), 1);
+    // The list keeps its frames while a click on one of them is handled.
+    stack->setStack(&frames);
+    int rowsWhileClicked = -1;
+    connect(stack, &StackArgsListView::stackClicked, this, [this, stack, &rowsWhileClicked] {
+        emit m_gui->currentProcessJustPlayed();
+        rowsWhileClicked = stack->topLevelItemCount();
+    });
+    stack->frameClicked(stack->topLevelItem(0), 0);
+    QCOMPARE(rowsWhileClicked, 2);
+    disconnect(stack, &StackArgsListView::stackClicked, this, nullptr);
 }
 
 void TestDebuggerDocks::gpuThreadChangeReachesTheStackView()

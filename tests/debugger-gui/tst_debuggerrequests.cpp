@@ -19,6 +19,7 @@
 #include "debugger/gui/variables/kyrlocalsview.h"
 #include "debugger/gui/variables/kyrvariableui.h"
 #include "debugger/gui/variables/variablemodel.h"
+#include "gui/feedback.h"
 #include "gui/morphable.h"
 #include "gui/projectfiles/projectfilesindex.h"
 #include "protocol/replies/breakpointaddedresponse.h"
@@ -36,7 +37,24 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#include <QTemporaryDir>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
 
 using namespace TestSupport;
 
@@ -57,6 +75,17 @@ QStringList evaluateExpressions(KyrMainGUI *gui)
 QString parametersOf(const QString &described)
 {
     return described.mid(described.indexOf(QLatin1String(": ")) + 2);
+}
+
+// The menu's entries by text, each "+" when enabled and "-" when not, the
+// accelerator marks dropped.
+QMap<QString, QString> entriesOf(const QMenu *menu)
+{
+    QMap<QString, QString> entries;
+    for (const QAction *action : menu->actions())
+        if (!action->isSeparator())
+            entries.insert(action->text().remove(QLatin1Char('&')), action->isEnabled() ? "+" : "-");
+    return entries;
 }
 
 } // namespace
@@ -86,6 +115,16 @@ private slots:
     void refusedBreakpointIsReported();
     void refusedTracepointEscapesItsFunction();
     void jumpToIdentifierAsksTheDebugger();
+    void dialogTriggersAreWatchpointTypes_data();
+    void dialogTriggersAreWatchpointTypes();
+    void dialogScopesAndWarnings();
+    void dialogEditKeepsOrReplaces();
+    void dialogWithoutACurrentGroupStaysOpen();
+    void tableEditsLimitsInPlace();
+    void tableMenuOffersWhatTheRowsAllow();
+    void deleteAllAsksFromTwentyRows();
+    void tableSaveFailureNamesTheFileAndReason();
+    void tableLoadRefusesOtherFilesAndKeepsBreakpoints();
     void jumpDestination_data();
     void jumpDestination();
 
@@ -129,18 +168,24 @@ void TestDebuggerRequests::breakAtLineSendsToTheFocus()
     Breakpoint *first = m_gui->breakpointModel()->breakpoints().first();
     QCOMPARE(first->group(), VProcessGroup::current());
 
-    // The same place again keeps one breakpoint, enabled, and sends nothing.
+    // Disabling deletes it in the processes; the same place again keeps
+    // one breakpoint, enables it and sends it once more.
+    int mark = m_session->far->sent.size();
     first->setEnabled(false);
-    const int mark = m_session->far->sent.size();
+    ModelSession::settle();
+    QCOMPARE(m_session->far->sent.size(), mark + 1);
+    QVERIFY(m_session->describeLast().contains(QLatin1String("delete breakpoint")));
+    QVERIFY(!first->isAdded());
     m_gui->breakAtLine(12, QStringLiteral("main.c"));
     ModelSession::settle();
     QCOMPARE(m_gui->breakpointModel()->breakpoints(), QList<Breakpoint *>{first});
-    QVERIFY(first->isEnabled());
-    QCOMPARE(m_session->far->sent.size(), mark);
+    QVERIFY(first->isEnabled() && first->isAdded());
+    QCOMPARE(m_session->sentNames().count(QStringLiteral("add breakpoint")), 2);
+    mark = m_session->far->sent.size();
 
     // A breakpoint held disabled and never sent is sent once it is asked
     // for again.
-    Breakpoint *disabled = m_gui->breakpointModel()->addOrEnable(
+    Breakpoint *disabled = m_gui->breakpointModel()->addBreakpoint(
         Breakpoint::createBreakpoint(QStringLiteral("main.c"), 20, QString(), 0, false, false));
     QVERIFY(disabled && !disabled->isAdded());
     QCOMPARE(m_session->far->sent.size(), mark);
@@ -241,9 +286,14 @@ void TestDebuggerRequests::addWatchpointSendsAndShowsIt()
     QCOMPARE(m_session->sentNames().count(QStringLiteral("add watch")), 1);
     QVERIFY2(parametersOf(m_session->describeLast()).contains(QLatin1String("condition=counter")),
              qPrintable(m_session->describeLast()));
-    QTreeWidgetItem *row = m_gui->watchpointView()->itemOf(watchpoint);
-    QVERIFY(row);
-    QCOMPARE(m_gui->watchpointView()->currentItem(), row);
+    const int row = m_gui->watchpointView()->rowOf(watchpoint);
+    QVERIFY(row >= 0);
+    QCOMPARE(m_gui->watchpointView()->currentRow(), row);
+    // The backend's word on the implementation reaches the row.
+    watchpoint->setHardware(true);
+    m_gui->updateWatchpointView(watchpoint);
+    QCOMPARE(m_gui->watchpointView()->item(row, KyrBreakpointView::ImplementationColumn)->text(),
+             QStringLiteral("hardware"));
 
     // Process focus without a current process: nothing is made.
     VProcessGroup::setCurrent(nullptr);
@@ -285,8 +335,9 @@ void TestDebuggerRequests::deleteAndEditByIdentifier()
     QCOMPARE(dialogs.size(), 1);
     QVERIFY(dialogs.first()->isVisible());
     QVERIFY(!dialogs.first()->isModal());
-    QCOMPARE(dialogs.first()->loadedBreakpoint(), breakpoint);
-    QCOMPARE(dialogs.first()->locationField()->text(), QStringLiteral("main.c:12"));
+    QCOMPARE(dialogs.first()->editedBreakpoint(), breakpoint);
+    QCOMPARE(dialogs.first()->findChild<QLineEdit *>(QStringLiteral("fileLineEdit"))->text(), QStringLiteral("main.c"));
+    QCOMPARE(dialogs.first()->findChild<QSpinBox *>(QStringLiteral("lineNumberSpinBox"))->value(), 12);
     dialogs.first()->close();
 
     // Unknown ids change nothing; a known one is deleted in the processes.
@@ -434,7 +485,7 @@ void TestDebuggerRequests::refusedBreakpointIsReported()
 
 void TestDebuggerRequests::refusedTracepointEscapesItsFunction()
 {
-    Breakpoint *tracepoint = m_gui->breakpointModel()->addOrEnable(
+    Breakpoint *tracepoint = m_gui->breakpointModel()->addBreakpoint(
         Breakpoint::createFromString(QStringLiteral("operator<,x"), SimpleBreakpoint::TracepointType));
     QVERIFY(tracepoint);
     QDomDocument document;
@@ -459,6 +510,365 @@ void TestDebuggerRequests::refusedTracepointEscapesItsFunction()
     QCOMPARE(codes, QList<int>{5061});
     QCOMPARE(reports, QStringList{QStringLiteral("<p>Could not set a tracepoint in function <tt>operator&lt;</tt>.</p>"
                                                  "The function may not be defined.")});
+
+    // The backend's text and the condition are outside text too.
+    tracepoint->SimpleBreakpoint::setCondition(QStringLiteral("a<b"));
+    const QString answers[] = {
+        QStringLiteral("<parameter name=\"error\" type=\"QString\">No &lt;symbol&gt; &amp; more</parameter>"),
+        QStringLiteral("<parameter name=\"condition\" type=\"condition\"><response name=\"condition added\" "
+                       "nodes=\"0\"><parameter name=\"condition success\" type=\"int\">0</parameter></response>"
+                       "</parameter>")};
+    for (const QString &answer : answers) {
+        QVERIFY(document.setContent(QStringLiteral("<response name=\"tracepoint added\" nodes=\"0-3\">"
+                                                   "<parameter name=\"id\" type=\"int\">%1</parameter>"
+                                                   "<parameter name=\"success\" type=\"bool\">no</parameter>%2"
+                                                   "</response>")
+                                        .arg(tracepoint->id())
+                                        .arg(answer)));
+        TracepointAddedResponse failed;
+        QVERIFY(failed.fromDocument(document.documentElement()));
+        watcher->tracepointFailed(&failed);
+    }
+    QCOMPARE(reports.size(), 3);
+    QVERIFY2(reports.at(1).endsWith(QLatin1String("</p>No &lt;symbol&gt; &amp; more")), qPrintable(reports.at(1)));
+    QVERIFY2(reports.at(2).contains(QLatin1String("condition 'a&lt;b' is valid")), qPrintable(reports.at(2)));
+}
+
+
+namespace {
+
+template <typename W>
+W *field(QWidget *dialog, const char *name)
+{
+    W *widget = dialog->findChild<W *>(QLatin1String(name));
+    Q_ASSERT(widget);
+    return widget;
+}
+
+} // namespace
+
+void TestDebuggerRequests::dialogTriggersAreWatchpointTypes_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<int>("type");
+    QTest::newRow("offered first: write only") << -1 << 1;
+    QTest::newRow("read only") << 1 << 0;
+    QTest::newRow("read and write") << 0 << 2;
+}
+
+void TestDebuggerRequests::dialogTriggersAreWatchpointTypes()
+{
+    QFETCH(int, item);
+    QFETCH(int, type);
+    AddBreakpointDialog dialog(SimpleBreakpoint::WatchpointType, nullptr, m_gui->mainWindow());
+    dialog.setWatchFunction(QStringLiteral("#0 main"));
+    if (item >= 0)
+        field<QComboBox>(&dialog, "watchpointTypeComboBox")->setCurrentIndex(item);
+    field<QLineEdit>(&dialog, "expressionLineEdit")->setText(QStringLiteral("total"));
+    Breakpoint *watch = dialog.createOrModifyBreakpoint();
+    QVERIFY(watch);
+    QCOMPARE(watch->watchpointType(), type);
+    QCOMPARE(watch->condition(), QStringLiteral("total"));
+    QCOMPARE(watch->SimpleBreakpoint::function(), QStringLiteral("#0 main"));
+    QCOMPARE(watch->group(), VProcessGroup::current());
+}
+
+void TestDebuggerRequests::dialogScopesAndWarnings()
+{
+    AddBreakpointDialog dialog(SimpleBreakpoint::TracepointType, nullptr, m_gui->mainWindow());
+    QPushButton *ok = field<QDialogButtonBox>(&dialog, "buttonBox")->button(QDialogButtonBox::Ok);
+    QCOMPARE(ok->text(), QStringLiteral("&Add"));
+    // Line with no file, then Function with no function: OK stays off.
+    QCOMPARE(dialog.feedback()->lastMessage(), QStringLiteral("Please enter file name."));
+    QVERIFY(!ok->isEnabled());
+    field<QRadioButton>(&dialog, "functionRadioButton")->setChecked(true);
+    QCOMPARE(dialog.feedback()->lastMessage(), QStringLiteral("Please enter a function name."));
+    QVERIFY(!ok->isEnabled());
+    field<QLineEdit>(&dialog, "functionLineEdit")->setText(QStringLiteral("solve"));
+    QVERIFY(ok->isEnabled());
+
+    // All processes: the group's name and no thread choice; one process.
+    auto *process = field<QSpinBox>(&dialog, "processSpinBox");
+    QCOMPARE(dialog.scopeText(), VProcessGroup::current()->name());
+    QVERIFY(!field<QComboBox>(&dialog, "threadComboBox")->isEnabled());
+    process->setValue(3);
+    QCOMPARE(dialog.scopeText(), QStringLiteral("Process 3"));
+
+    field<QPlainTextEdit>(&dialog, "variablesTextEdit")->setPlainText(QStringLiteral("  a\n\nb \n"));
+    field<QLineEdit>(&dialog, "tracepointName")->setText(QStringLiteral("loop"));
+    Breakpoint *trace = dialog.createOrModifyBreakpoint();
+    QVERIFY(trace);
+    QCOMPARE(trace->variables(), (QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")}));
+    QCOMPARE(trace->displayName(), QStringLiteral("loop"));
+    QCOMPARE(trace->SimpleBreakpoint::function(), QStringLiteral("solve"));
+    QCOMPARE(trace->process(), vprocessAt(3));
+
+    QStringList pages;
+    connect(&dialog, &AddBreakpointDialog::launchAssistant, this, [&](const QString &page) { pages << page; });
+    dialog.on_buttonBox_helpRequested();
+    QCOMPARE(pages, QStringList{QStringLiteral("kyr/controlling_program_execution/tracepoints.html#set-tracepoints")});
+}
+
+void TestDebuggerRequests::dialogEditKeepsOrReplaces()
+{
+    m_gui->breakAtLine(12, QStringLiteral("main.c"));
+    ModelSession::settle();
+    Breakpoint *held = m_gui->breakpointModel()->breakpoints().value(0);
+    QVERIFY(held);
+    {
+        // Only a hit limit: the same breakpoint, changed where it is set.
+        AddBreakpointDialog dialog(SimpleBreakpoint::BreakpointType, nullptr, m_gui->mainWindow());
+        dialog.setBreakpoint(held);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Edit Breakpoint"));
+        field<QSpinBox>(&dialog, "stopAfterSpinBox")->setValue(4);
+        QVERIFY(!dialog.createOrModifyBreakpoint());
+        QCOMPARE(held->stopAfter(), 4);
+        QCOMPARE(m_session->far->sent.last().name, QStringLiteral("set hit count limits"));
+    }
+    // Another file: a new breakpoint that replaces the edited one.
+    AddBreakpointDialog dialog(SimpleBreakpoint::BreakpointType, nullptr, m_gui->mainWindow());
+    dialog.setBreakpoint(held);
+    field<QLineEdit>(&dialog, "fileLineEdit")->setText(QStringLiteral("other.c"));
+    QVERIFY(!dialog.modifiedBreakpoint());
+    Breakpoint *made = dialog.createOrModifyBreakpoint();
+    QVERIFY(made && made != held);
+    QCOMPARE(made->replaces(), held);
+    QCOMPARE(made->fileName(), QStringLiteral("other.c"));
+    QCOMPARE(made->stopAfter(), 4);
+}
+
+void TestDebuggerRequests::dialogWithoutACurrentGroupStaysOpen()
+{
+    AddBreakpointDialog dialog(SimpleBreakpoint::BreakpointType, nullptr, m_gui->mainWindow());
+    field<QLineEdit>(&dialog, "fileLineEdit")->setText(QStringLiteral("main.c"));
+    dialog.show();
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    VProcessGroup *current = VProcessGroup::current();
+    VProcessGroup::setCurrent(nullptr);
+    dialog.accept();
+    VProcessGroup::setCurrent(current);
+    QCOMPARE(accepted.count(), 0);
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!dialog.feedback()->isEmpty());
+    QVERIFY(m_gui->breakpointModel()->breakpoints().isEmpty());
+    // Any change takes the warning back, and OK then makes the breakpoint.
+    field<QSpinBox>(&dialog, "lineNumberSpinBox")->setValue(3);
+    field<QLineEdit>(&dialog, "fileLineEdit")->setText(QStringLiteral("main2.c"));
+    QVERIFY(dialog.feedback()->isEmpty());
+    dialog.accept();
+    QCOMPARE(accepted.count(), 1);
+}
+
+void TestDebuggerRequests::tableEditsLimitsInPlace()
+{
+    m_gui->breakAtLine(12, QStringLiteral("main.c"));
+    m_gui->addWatchpoint(QStringLiteral("counter"));
+    ModelSession::settle();
+    KyrBreakpointView *view = m_gui->breakpointView();
+    Breakpoint *breakpoint = nullptr;
+    for (Breakpoint *b : m_gui->breakpointModel()->breakpoints())
+        if (b->type() == SimpleBreakpoint::BreakpointType)
+            breakpoint = b;
+    QVERIFY(breakpoint);
+    const int row = view->rowOf(breakpoint);
+    QVERIFY(row >= 0);
+    QVERIFY(!view->isRowHidden(row));
+    // The watchpoint's row in the breakpoint table is hidden.
+    for (Breakpoint *b : m_gui->breakpointModel()->breakpoints())
+        if (b->type() == SimpleBreakpoint::WatchpointType)
+            QVERIFY(view->isRowHidden(view->rowOf(b)));
+
+    view->item(row, KyrBreakpointView::StartAfterColumn)->setText(QStringLiteral("3"));
+    view->item(row, KyrBreakpointView::TriggerEveryColumn)->setText(QStringLiteral("2"));
+    view->item(row, KyrBreakpointView::StopAfterColumn)->setText(QStringLiteral("5"));
+    QCOMPARE(breakpoint->startAfter(), 3);
+    QCOMPARE(breakpoint->triggerEvery(), 2);
+    QCOMPARE(breakpoint->stopAfter(), 5);
+    // Refused values put the breakpoint's own back.
+    view->item(row, KyrBreakpointView::TriggerEveryColumn)->setText(QStringLiteral("0"));
+    view->item(row, KyrBreakpointView::StopAfterColumn)->setText(QStringLiteral("-1"));
+    QCOMPARE(breakpoint->triggerEvery(), 2);
+    QCOMPARE(breakpoint->stopAfter(), 5);
+    QCOMPARE(view->item(row, KyrBreakpointView::TriggerEveryColumn)->text(), QStringLiteral("2"));
+    QCOMPARE(view->item(row, KyrBreakpointView::StopAfterColumn)->text(), QStringLiteral("5"));
+    // "Forever" in any case means no stop.
+    view->item(row, KyrBreakpointView::StopAfterColumn)->setText(QStringLiteral("forever"));
+    QCOMPARE(breakpoint->stopAfter(), 0);
+
+    // Switching off in the check box reaches the breakpoint.
+    view->item(row, KyrBreakpointView::EnabledColumn)->setCheckState(Qt::Unchecked);
+    QVERIFY(!breakpoint->isEnabled());
+
+}
+
+void TestDebuggerRequests::tableMenuOffersWhatTheRowsAllow()
+{
+    KyrBreakpointView *view = m_gui->breakpointView();
+    // The empty area of an empty table: no row actions, nothing to delete or save.
+    QMap<QString, QString> entries = entriesOf(view->buildContextMenu(-1));
+    QCOMPARE(entries.value(QStringLiteral("Delete")), QStringLiteral("-"));
+    QCOMPARE(entries.value(QStringLiteral("Enable")), QStringLiteral("-"));
+    QCOMPARE(entries.value(QStringLiteral("Disable")), QStringLiteral("-"));
+    QCOMPARE(entries.value(QStringLiteral("Delete All")), QStringLiteral("-"));
+    QCOMPARE(entries.value(QStringLiteral("Save Breakpoints...")), QStringLiteral("-"));
+    QCOMPARE(entries.value(QStringLiteral("Add Breakpoint...")), QStringLiteral("+"));
+    QCOMPARE(entries.value(QStringLiteral("Show All")), QStringLiteral("+"));
+    QCOMPARE(entries.value(QStringLiteral("Load Breakpoints...")), QStringLiteral("+"));
+
+    // A watchpoint alone gives the breakpoint table nothing to delete.
+    m_gui->addWatchpoint(QStringLiteral("counter"));
+    ModelSession::settle();
+    entries = entriesOf(view->buildContextMenu(-1));
+    QCOMPARE(entries.value(QStringLiteral("Delete All")), QStringLiteral("-"));
+
+    m_gui->breakAtLine(12, QStringLiteral("main.c"));
+    m_gui->breakAtLine(14, QStringLiteral("main.c"));
+    ModelSession::settle();
+    entries = entriesOf(view->buildContextMenu(-1));
+    QCOMPARE(entries.value(QStringLiteral("Delete All")), QStringLiteral("+"));
+    QCOMPARE(entries.value(QStringLiteral("Save Breakpoints...")), QStringLiteral("+"));
+
+    // Two rows selected: no editing, no moving to the whole group.
+    QList<int> rows;
+    for (Breakpoint *b : m_gui->breakpointModel()->breakpointsOfType(SimpleBreakpoint::BreakpointType))
+        rows << view->rowOf(b);
+    QCOMPARE(rows.size(), 2);
+    view->clearSelection();
+    view->selectRow(rows.at(0));
+    view->setSelectionMode(QAbstractItemView::MultiSelection);
+    view->selectRow(rows.at(1));
+    entries = entriesOf(view->buildContextMenu(rows.at(0)));
+    QCOMPARE(entries.value(QStringLiteral("Edit...")), QStringLiteral("-"));
+    QCOMPARE(entries.value(QStringLiteral("Delete")), QStringLiteral("+"));
+    for (const QString &entry : entries.keys())
+        QVERIFY2(!entry.startsWith(QLatin1String("Apply to the whole")), qPrintable(entry));
+    view->clearSelection();
+    view->selectRow(rows.at(0));
+    entries = entriesOf(view->buildContextMenu(rows.at(0)));
+    QCOMPARE(entries.value(QStringLiteral("Edit...")), QStringLiteral("+"));
+
+    // The watchpoint table has no jump; pinning is offered over a row only.
+    KyrBreakpointView *watches = m_gui->watchpointView();
+    Breakpoint *watchpoint = m_gui->breakpointModel()->breakpointsOfType(SimpleBreakpoint::WatchpointType).value(0);
+    QVERIFY(watchpoint);
+    entries = entriesOf(watches->buildContextMenu(-1));
+    QVERIFY(!entries.contains(QStringLiteral("Jump to")));
+    QVERIFY(!entries.contains(QStringLiteral("Pin to this address")));
+    watches->clearSelection();
+    watches->selectRow(watches->rowOf(watchpoint));
+    entries = entriesOf(watches->buildContextMenu(watches->rowOf(watchpoint)));
+    QCOMPARE(entries.value(QStringLiteral("Pin to this address")), QStringLiteral("+"));
+
+    // The breakpoint table saves breakpoints only.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("only.kbf"));
+    QVERIFY(view->saveBreakpointsTo(path));
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    QVERIFY(text.contains("line=\"14\""));
+    QVERIFY2(!text.contains("counter"), text.constData());
+}
+
+void TestDebuggerRequests::deleteAllAsksFromTwentyRows()
+{
+    QVERIFY(VProcess::current() && VProcess::current()->isPaused());
+    auto addRows = [this](int count) {
+        for (int line = 1; line <= count; ++line)
+            m_gui->breakAtLine(line, QStringLiteral("main.c"));
+        ModelSession::settle();
+        QCOMPARE(m_gui->breakpointModel()->breakpoints().size(), count);
+    };
+    // One answer for the whole test: a question at 19 rows would take it.
+    QStringList titles;
+    whenModal<QMessageBox>([&](QMessageBox *box) {
+        titles << box->windowTitle();
+        pressButton(box, QMessageBox::No);
+    });
+    addRows(19);
+    m_gui->breakpointView()->deleteVisible();
+    ModelSession::settle();
+    QVERIFY(titles.isEmpty());
+    QVERIFY(m_gui->breakpointModel()->breakpoints().isEmpty());
+
+    addRows(20);
+    m_gui->breakpointView()->deleteVisible();
+    QCOMPARE(titles, QStringList{QStringLiteral("Deleting 20 breakpoints")});
+    QCOMPARE(m_gui->breakpointModel()->breakpoints().size(), 20);
+    whenModal<QMessageBox>([](QMessageBox *box) { pressButton(box, QMessageBox::Yes); });
+    m_gui->breakpointView()->deleteVisible();
+    ModelSession::settle();
+    QVERIFY(m_gui->breakpointModel()->breakpoints().isEmpty());
+}
+
+void TestDebuggerRequests::tableSaveFailureNamesTheFileAndReason()
+{
+    m_gui->breakAtLine(12, QStringLiteral("main.c"));
+    ModelSession::settle();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // A folder where the file should be: the write cannot be made.
+    const QString path = dir.filePath(QStringLiteral("taken.kbf"));
+    QVERIFY(QDir().mkdir(path));
+    QString title;
+    QString text;
+    whenModal<QMessageBox>([&](QMessageBox *box) {
+        title = box->windowTitle();
+        text = box->text();
+        pressButton(box, QMessageBox::Ok);
+    });
+    QVERIFY(!m_gui->breakpointView()->saveBreakpointsTo(path));
+    QVERIFY2(title.startsWith(QLatin1String("Could not save")), qPrintable(title));
+    QVERIFY2(text.contains(path.toHtmlEscaped()), qPrintable(text));
+    // The reason follows the file's name.
+    QVERIFY2(text.indexOf(QLatin1String("<p>"), text.indexOf(path.toHtmlEscaped())) > 0, qPrintable(text));
+    QVERIFY2(!text.endsWith(QLatin1String("<p></p>")), qPrintable(text));
+
+    // A full disk: the message gives the real reason, and the device stays
+    // a device. Run as root, the test writes to its own copy of the node so
+    // that a fault replaces nothing outside the test's folder.
+    QString full = QStringLiteral("/dev/full");
+    if (::geteuid() == 0) {
+        full = dir.filePath(QStringLiteral("full"));
+        QVERIFY(::mknod(QFile::encodeName(full).constData(), S_IFCHR | 0666, makedev(1, 7)) == 0);
+    }
+    text.clear();
+    whenModal<QMessageBox>([&](QMessageBox *box) {
+        text = box->text();
+        pressButton(box, QMessageBox::Ok);
+    });
+    QVERIFY(!m_gui->breakpointView()->saveBreakpointsTo(full));
+    QVERIFY2(text.contains(full.toHtmlEscaped()), qPrintable(text));
+    QVERIFY2(text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(text));
+    QVERIFY(!QFileInfo(full).isFile());
+
+    // A good path saves without a message and can be read back.
+    const QString good = dir.filePath(QStringLiteral("good.kbf"));
+    QVERIFY(m_gui->breakpointView()->saveBreakpointsTo(good));
+    QFile written(good);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readAll().contains("main.c"));
+}
+
+void TestDebuggerRequests::tableLoadRefusesOtherFilesAndKeepsBreakpoints()
+{
+    m_gui->breakAtLine(12, QStringLiteral("main.c"));
+    ModelSession::settle();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("other.kbf"));
+    QFile other(path);
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("<?xml version=\"1.0\"?><notes><breakpoint file=\"x.c\" line=\"1\"/></notes>");
+    other.close();
+    QString title;
+    whenModal<QMessageBox>([&](QMessageBox *box) {
+        title = box->windowTitle();
+        pressButton(box, QMessageBox::Ok);
+    });
+    QVERIFY(!m_gui->breakpointView()->loadBreakpointsFrom(path));
+    QVERIFY2(title.startsWith(QLatin1String("Could not load")), qPrintable(title));
+    QCOMPARE(m_gui->breakpointModel()->breakpoints().size(), 1);
+    QCOMPARE(m_gui->breakpointModel()->breakpoints().first()->fileName(), QStringLiteral("main.c"));
 }
 
 void TestDebuggerRequests::jumpToIdentifierAsksTheDebugger()

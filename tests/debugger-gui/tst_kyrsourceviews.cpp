@@ -222,7 +222,7 @@ void TestKyrSourceViews::breakpointFocusTest_data()
     // The current group is "All" (ranks 0-3) with process 0 current;
     // "Upper" holds ranks 2 and 3.
     QTest::newRow("group focus, its group") << 0 << "All" << true;
-    QTest::newRow("group focus, another group") << 0 << "Upper" << false;
+    QTest::newRow("group focus, a group sharing processes") << 0 << "Upper" << true;
     QTest::newRow("group focus, a process of the group") << 0 << "process 2" << true;
     QTest::newRow("process focus, a group with the process") << 1 << "All" << true;
     QTest::newRow("process focus, a group without it") << 1 << "Upper" << false;
@@ -252,11 +252,11 @@ void TestKyrSourceViews::breakpointFocusTest()
     Breakpoint breakpoint;
     QVERIFY(breakpoint.parseScope(scope));
     Morphable::setFocusMode(focus);
-    QCOMPARE(breakpoint.appliesToCurrentFocus(), applies);
+    QCOMPARE(breakpoint.appliesToFocus(), applies);
 
     // Without a session nothing applies.
     m_session.reset();
-    QVERIFY(!breakpoint.appliesToCurrentFocus());
+    QVERIFY(!breakpoint.appliesToFocus());
 }
 
 void TestKyrSourceViews::scopeTextUsesTheSessionWords()

@@ -40,9 +40,11 @@ struct BreakpointSession
         breakpoint->setLine(12);
         breakpoint->setExpression(QStringLiteral("counter"));
         breakpoint->setVariables({QStringLiteral("i"), QStringLiteral("j")});
-        breakpoint->setGroup(group);
-        breakpoint->setProcess(process);
-        model.addBreakpoint(breakpoint);
+        if (process)
+            breakpoint->setProcess(process);
+        else
+            breakpoint->setGroup(group);
+        model.insertBreakpoint(breakpoint, false);
         return breakpoint;
     }
     int mark() const { return session.far->sent.size(); }

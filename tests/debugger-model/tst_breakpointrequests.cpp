@@ -70,7 +70,7 @@ public:
 class BpActionHooks : public ModelHooks
 {
 public:
-    Command breakpointAddCommand(const Breakpoint &breakpoint) const override
+    Command breakpointAddCommand(const SimpleBreakpoint &breakpoint, Action *) const override
     {
         return withAction(ModelHooks::breakpointAddCommand(breakpoint));
     }
@@ -101,9 +101,11 @@ BpScopedBreakpoint *bpMake(BreakpointModel &model, int id, int type, VProcessGro
     breakpoint->setFileName(QStringLiteral("main.c"));
     breakpoint->setLine(12);
     breakpoint->setExpression(QStringLiteral("counter"));
-    breakpoint->setGroup(group);
-    breakpoint->setProcess(process);
-    model.addBreakpoint(breakpoint);
+    if (process)
+        breakpoint->setProcess(process);
+    else
+        breakpoint->setGroup(group);
+    model.insertBreakpoint(breakpoint, false);
     return breakpoint;
 }
 

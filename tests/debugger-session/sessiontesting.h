@@ -203,7 +203,7 @@ inline Breakpoint *addBreakpoint(BreakpointModel &model, int id, int type, const
     breakpoint->setType(type);
     breakpoint->setCondition(condition);
     breakpoint->setExpression(expression);
-    model.addBreakpoint(breakpoint);
+    model.insertBreakpoint(breakpoint, false);
     return breakpoint;
 }
 

@@ -409,8 +409,11 @@ private slots:
         QCOMPARE(m_views->stopped, QList<ProcessRankSet>{ProcessRankSet(ProcessSet(2, 4))});
         QCOMPARE(stopped.count(), 1);
 
+        m_gui->mBinarySources.insert(QStringLiteral("/bin/old"), {QStringLiteral("/src/old.c")});
+        const QMap<QString, QStringList> before = m_gui->mBinarySources;
         m_gui->receiveFileList(nullptr);
         QVERIFY(m_views->controls.isEmpty());
+        QCOMPARE(m_gui->mBinarySources, before);
         Response *files = ResponseFactory::createResponse(
             QStringLiteral("<response name=\"files\" uid=\"2\" nodes=\"0\"><parameter name=\"files\" "
                            "type=\"QVariantMap\"><binary>/bin/a<source_file>/src/a.c</source_file></binary>"
@@ -419,6 +422,8 @@ private slots:
         m_gui->receiveFileList(files);
         QCOMPARE(m_views->controls, QList<bool>{true});
         QCOMPARE(m_gui->mFileMap, static_cast<FilesResponse *>(files)->files());
+        // The source views' outdated-source check reads the same table.
+        QCOMPARE(m_gui->mBinarySources, static_cast<FilesResponse *>(files)->files());
         delete files;
     }
 

@@ -54,7 +54,7 @@ private slots:
         m_gui->parallelStackViewDock()->setEnabled(true);
         auto *breakpoint = new Breakpoint;
         breakpoint->setId(3);
-        m_gui->breakpointModel()->addBreakpoint(breakpoint);
+        m_gui->breakpointModel()->insertBreakpoint(breakpoint, false);
         m_gui->cleanupSession();
         QVERIFY(!m_gui->groupDockWindow()->controlsEnabled());
         QVERIFY(!m_gui->parallelStackViewDock()->isEnabled());

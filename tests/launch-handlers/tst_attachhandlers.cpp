@@ -177,10 +177,22 @@ private slots:
         QVERIFY(!handler->launcherProcess());
     }
 
+    void cleanup() { setLocalHostNameForTests(QString()); }
+
+    void launcherAttachStartsABackendForTheLauncher_data()
+    {
+        QTest::addColumn<QString>("machineName");
+        QTest::newRow("the machine's name") << QString();
+        QTest::newRow("a machine name that resolves to nothing") << "corveth-unnamed-machine.invalid";
+    }
+
     // One job id, given twice: the launcher on the local host goes first in
-    // the list and a backend is started for it.
+    // the list and a backend is started for it on this machine, under the
+    // machine's name, whether or not that name resolves.
     void launcherAttachStartsABackendForTheLauncher()
     {
+        QFETCH(QString, machineName);
+        setLocalHostNameForTests(machineName);
         Stage stage;
         stage.addProgram(QStringLiteral("corveth-backend"));
         handlerTraits().attachesThroughLauncher = true;

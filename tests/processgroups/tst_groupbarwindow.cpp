@@ -153,9 +153,9 @@ private slots:
             breakpoint->parseScope(scope);
             return breakpoint;
         };
-        QVERIFY(model->addOrEnable(breakpointAt(3, QStringLiteral("Evens"), true)));
-        QVERIFY(model->addOrEnable(breakpointAt(5, QStringLiteral("All"), true)));
-        QVERIFY(model->addOrEnable(breakpointAt(7, QStringLiteral("All"), false)));
+        QVERIFY(model->addBreakpoint(breakpointAt(3, QStringLiteral("Evens"), true)));
+        QVERIFY(model->addBreakpoint(breakpointAt(5, QStringLiteral("All"), true)));
+        QVERIFY(model->addBreakpoint(breakpointAt(7, QStringLiteral("All"), false)));
         ModelSession::settle();
         session.far->sent.clear();
 

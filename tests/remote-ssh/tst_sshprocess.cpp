@@ -8,6 +8,7 @@
 #include "remote/sshprocess.h"
 #include "testmain.h"
 
+#include "common/hostnames.h"
 #include "common/productpaths.h"
 #include "testsupport.h"
 
@@ -21,6 +22,8 @@ class TestSshProcess : public QObject
     Q_OBJECT
 
 private:
+    // A name for this machine that resolves to nothing.
+    const QString kMachineName = QStringLiteral("corveth-unnamed-machine.invalid");
     QTemporaryDir m_dir;
 
     QStringList runWords(SshProcess &process)
@@ -51,6 +54,31 @@ private slots:
         script.close();
         QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         ProductPaths::instance()->setAllDirectories(m_dir.path());
+    }
+
+    void cleanup() { setLocalHostNameForTests(QString()); }
+
+    void thisMachineIsLocal_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("local");
+        QTest::newRow("no host") << "" << true;
+        QTest::newRow("localhost") << "localhost" << true;
+        QTest::newRow("loopback address") << "127.0.0.1" << true;
+        QTest::newRow("IPv6 loopback") << "::1" << true;
+        QTest::newRow("the machine's name") << kMachineName << true;
+        QTest::newRow("another host") << "corveth-other-node.invalid" << false;
+        QTest::newRow("pseudo host") << "127.42.42.3" << false;
+    }
+
+    // This machine under any of its names runs programs directly, also when
+    // its own name resolves to nothing.
+    void thisMachineIsLocal()
+    {
+        QFETCH(QString, host);
+        QFETCH(bool, local);
+        setLocalHostNameForTests(kMachineName);
+        QCOMPARE(SshProcess(host).isLocal(), local);
     }
 
     // Empty words, blanks, quotes and shell characters arrive unchanged.

@@ -142,7 +142,7 @@ Breakpoint *TestAssemblyViewer::addPoint(int id, int line, const QString &functi
     breakpoint->setFileName(m_source);
     breakpoint->setFunction(function);
     breakpoint->setGroup(VProcessGroup::allGroup());
-    m_model->addBreakpoint(breakpoint);
+    m_model->insertBreakpoint(breakpoint, false);
     return breakpoint;
 }
 

@@ -131,7 +131,7 @@ void TestBreakpointTextMark::lineMovesReachTheBreakpoints()
 
     QTextCursor(widget.document()).insertText(QStringLiteral("new\n"));
     QCOMPARE(mark->lineNumber(), 3);
-    QCOMPARE(bp->editorLine(), 3);
+    QCOMPARE(bp->editedLine(), 3);
 }
 
 void TestBreakpointTextMark::removedLineRemovesTheBreakpoints()
@@ -144,8 +144,8 @@ void TestBreakpointTextMark::removedLineRemovesTheBreakpoints()
     auto *removing = new BreakpointTextMark(2);
     Breakpoint *first = makeBreakpoint(QStringLiteral("b"), nullptr);
     Breakpoint *second = makeBreakpoint(QStringLiteral("t"), nullptr);
-    model.addBreakpoint(first);
-    model.addBreakpoint(second);
+    model.insertBreakpoint(first, false);
+    model.insertBreakpoint(second, false);
     removing->addBreakpoint(first);
     removing->addBreakpoint(second);
     widget.addMark(removing);
@@ -153,7 +153,7 @@ void TestBreakpointTextMark::removedLineRemovesTheBreakpoints()
     // The disassembly view's marks only show the breakpoints.
     auto *showing = new BreakpointTextMark(3);
     Breakpoint *kept = makeBreakpoint(QStringLiteral("b"), nullptr);
-    model.addBreakpoint(kept);
+    model.insertBreakpoint(kept, false);
     showing->addBreakpoint(kept);
     showing->setRemovesBreakpoints(false);
     widget.addMark(showing);

@@ -212,7 +212,7 @@ Breakpoint *TestKyrCodeEditor::addPoint(int id, int type, int line, bool enabled
     breakpoint->setFileName(file);
     breakpoint->setEnabled(enabled);
     breakpoint->setGroup(VProcessGroup::allGroup());
-    m_model->addBreakpoint(breakpoint);
+    m_model->insertBreakpoint(breakpoint, false);
     return breakpoint;
 }
 

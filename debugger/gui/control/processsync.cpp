@@ -1,6 +1,11 @@
 #include "debugger/gui/control/processsync.h"
 
-#include "debugger/gui/breakpoints/values/breakpoint.h"
+#include "debugger/gui/breakpoints/monitors/breakpointmonitor.h"
+#include "debugger/gui/breakpoints/values/simplebreakpoint.h"
+#include "debugger/model/action.h"
+#include "libs/util-gui/qqueuedmessagebox.h"
+#include "gui/mainwindow.h"
+#include "protocol/replies/breakpointaddedresponse.h"
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
 #include "debugger/model/vsystem2.h"
@@ -83,8 +88,17 @@ bool ProcessSync::start()
 
     VProcess::disableBreakpointsForSync(m_syncSet);
     m_stillRunning = m_syncSet;
-    m_tempBreakpoint.reset(Breakpoint::createBreakpoint(m_file, m_line, QString(), 0, false, true));
-    VProcess::sendBreakpoint(m_syncSet, m_tempBreakpoint.get());
+    m_toReach = m_syncSet;
+    m_tempBreakpoint = std::make_unique<SimpleBreakpoint>(m_file, m_line, QString(), QString(),
+                                                          SimpleBreakpoint::BreakpointType);
+    // The monitor counts the processes that reach the line; they play once
+    // the breakpoint is in place.
+    m_monitor = new BreakpointMonitor(this);
+    connect(m_monitor, &BreakpointMonitor::complete, this, &ProcessSync::breakpointsAdded);
+    connect(m_monitor, &BreakpointMonitor::error, this, &ProcessSync::breakpointsFailed);
+    Action *action = BreakpointMonitor::createAction(m_monitor);
+    connect(action, &Action::newResponse, this, &ProcessSync::breakpointAddedResponse);
+    VProcess::sendBreakpoint(m_syncSet, m_tempBreakpoint.get(), action);
 
     if (VSystem2 *system = VSystem2::instance())
         connect(system, &VSystem2::stopResponse, this, &ProcessSync::checkResponse);
@@ -94,10 +108,51 @@ bool ProcessSync::start()
     m_blocking = true;
     Morphable::setBlockingOperation(true, tr("Note: process controls are disabled while playing to a line"));
     connect(this, &QDialog::finished, this, &ProcessSync::restoreBreakpoints);
-
-    VProcess::playProcesses(m_syncSet, false);
     show();
     return true;
+}
+
+void ProcessSync::setActualLine(int line)
+{
+    m_actualLine = line;
+    const QString text = line == m_line
+        ? tr("Running to line %0...").arg(line)
+        : tr("Running to line %0 (%1 has no code or is optimised away)...").arg(line).arg(m_line);
+    m_label->setText(QStringLiteral("<p align=\"center\">%1</p>").arg(text));
+}
+
+void ProcessSync::breakpointAddedResponse(Command *, Response *response)
+{
+    auto *added = dynamic_cast<BreakpointAddedResponse *>(response);
+    if (m_actualLine == -1 && added && added->success() && added->line() > 0)
+        setActualLine(added->line());
+}
+
+void ProcessSync::breakpointsAdded()
+{
+    if (m_running && m_monitor)
+        VProcess::playProcesses(m_monitor->addedProcesses(), false);
+}
+
+void ProcessSync::breakpointsFailed(const QString &error)
+{
+    if (!m_running)
+        return;
+    cancel();
+    QQueuedMessageBox::critical(MainWindow::instance(), tr("Play To Line"),
+                                tr("Could not play to line %1.\n\n%2").arg(m_line).arg(error), QMessageBox::Ok,
+                                QMessageBox::Ok, nullptr, nullptr);
+}
+
+void ProcessSync::breakpointHit(ProcessSet processes, BreakpointMonitor *)
+{
+    if (!m_running)
+        return;
+    m_toReach.subtract(processes);
+    if (m_toReach.isEmpty()) {
+        m_running = false;
+        accept();
+    }
 }
 
 void ProcessSync::checkResponse(const ProcessSet &pset, StopResponse *)
@@ -106,7 +161,7 @@ void ProcessSync::checkResponse(const ProcessSet &pset, StopResponse *)
         return;
     m_stillRunning.subtract(pset);
     if (m_stillRunning.isEmpty())
-        accept();
+        rejectNoCancel();
 }
 
 void ProcessSync::cancel()
@@ -138,6 +193,10 @@ void ProcessSync::restoreBreakpoints()
         VProcess::deleteBreakpoint(m_syncSet, m_tempBreakpoint->id());
         m_tempBreakpoint.reset();
     }
+    // Closing may come from the monitor's own report of the last hit.
+    if (m_monitor)
+        m_monitor->deleteLater();
+    m_monitor = nullptr;
     VProcess::enableBreakpointsAfterSync(m_syncSet);
     m_syncSet.clear();
 }

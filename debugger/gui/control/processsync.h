@@ -8,17 +8,21 @@
 // breakpoints come back.
 
 #include "common/processset.h"
+#include "debugger/gui/breakpoints/monitors/breakpointhitlistener.h"
 
 #include <QDialog>
 #include <QString>
 
 #include <memory>
 
-class Breakpoint;
+class BreakpointMonitor;
+class Command;
 class QLabel;
+class Response;
+class SimpleBreakpoint;
 class StopResponse;
 
-class ProcessSync : public QDialog
+class ProcessSync : public QDialog, public BreakpointHitListener
 {
     Q_OBJECT
 
@@ -31,6 +35,13 @@ public:
     bool isRunning() const { return m_running; }
     ProcessSet syncSet() const { return m_syncSet; }
     QString labelText() const;
+    // The processes that have not reached the line yet.
+    ProcessSet toReach() const { return m_toReach; }
+    // The line the backend set the breakpoint at; -1 until an answer said.
+    int actualLine() const { return m_actualLine; }
+
+    // Processes reached the line: once all have, the run is done.
+    void breakpointHit(ProcessSet processes, BreakpointMonitor *monitor) override;
 
 signals:
     void launchAssistant(const QString &page);
@@ -42,12 +53,17 @@ public slots:
     // Pauses what is still running and closes.
     void cancel();
     void restoreBreakpoints();
+    // The breakpoint is in place somewhere: those processes play.
+    void breakpointsAdded();
+    void breakpointsFailed(const QString &error);
     void checkResponse(const ProcessSet &pset, StopResponse *response);
+    void breakpointAddedResponse(Command *command, Response *response);
     // Closes without pausing anything.
     void rejectNoCancel();
 
 private:
     ProcessSet focusSet() const;
+    void setActualLine(int line);
 
     bool m_running = false;
     // Set while this run holds the process controls disabled.
@@ -55,8 +71,11 @@ private:
     QString m_file;
     int m_line = 0;
     QString m_groupName;
-    std::unique_ptr<Breakpoint> m_tempBreakpoint;
+    int m_actualLine = -1;
+    std::unique_ptr<SimpleBreakpoint> m_tempBreakpoint;
+    BreakpointMonitor *m_monitor = nullptr;
     ProcessSet m_syncSet;
     ProcessSet m_stillRunning;
+    ProcessSet m_toReach;
     QLabel *m_label = nullptr;
 };

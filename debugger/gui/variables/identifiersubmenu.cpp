@@ -2,16 +2,97 @@
 
 #include "common/sourcelanguage.h"
 #include "common/textexpansion.h"
+#include "debugger/model/action.h"
+#include "debugger/model/vmaster.h"
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
 #include "gui/morphable.h"
+#include "gui/projectfiles/projectfilesindex.h"
+#include "portal/portal.h"
+#include "portal/remotefileinfo.h"
+#include "protocol/replies/positionresponse.h"
+#include "protocol/replies/variablesresponse.h"
+#include "protocol/replies/whatisresponse.h"
 
 #include <QAction>
 #include <QKeySequence>
+#include <QPointer>
 
 namespace {
 
 constexpr int longestTitle = 80;
+
+// One question about the identifier to the current process. It has no
+// parent (the system model deletes it once answered) and is withdrawn when
+// the context menu goes.
+class MenuAction : public Action
+{
+public:
+    MenuAction(const QString &identifier, IdentifierSubmenu *menu, VProcess *process)
+        : mIdentifier(identifier), mMenu(menu), mProcess(process)
+    {
+        connect(menu, &QObject::destroyed, this, &Action::cancel);
+    }
+
+protected:
+    QString mIdentifier;
+    QPointer<IdentifierSubmenu> mMenu;
+    VProcess *mProcess = nullptr;
+};
+
+// "get type"; a type that is neither a function's nor an array's leads to
+// the value question.
+class PopulateAction : public MenuAction
+{
+public:
+    using MenuAction::MenuAction;
+    void handleResponse(Command *command, Response *response) override;
+};
+
+class EvaluateAction : public MenuAction
+{
+public:
+    using MenuAction::MenuAction;
+    void handleResponse(Command *command, Response *response) override
+    {
+        MenuAction::handleResponse(command, response);
+        auto *variables = dynamic_cast<VariablesResponse *>(response);
+        if (variables && mMenu)
+            mMenu->showValue(variables->firstValueText());
+    }
+};
+
+class IsFunctionAction : public MenuAction
+{
+public:
+    using MenuAction::MenuAction;
+    void handleResponse(Command *command, Response *response) override
+    {
+        MenuAction::handleResponse(command, response);
+        auto *position = dynamic_cast<PositionResponse *>(response);
+        if (position && mMenu)
+            mMenu->receiveFunctionPosition(
+                Position(position->function(), position->file(), position->line(), -1, quint64(position->address())));
+    }
+};
+
+void PopulateAction::handleResponse(Command *command, Response *response)
+{
+    MenuAction::handleResponse(command, response);
+    auto *whatis = dynamic_cast<WhatisResponse *>(response);
+    if (!whatis || !mMenu)
+        return;
+    const QString type = whatis->type();
+    if (type.isEmpty())
+        return;
+    mMenu->showType(type);
+    if (type.endsWith(QLatin1Char(')')) || type.endsWith(QLatin1Char(']')))
+        return;
+    // Asked only of a paused process; otherwise nothing is sent.
+    if (!mProcess || !mProcess->isPaused() || !mProcess->master())
+        return;
+    mProcess->master()->getExpressionWithLimits(mIdentifier, -1, new EvaluateAction(mIdentifier, mMenu, mProcess));
+}
 
 } // namespace
 
@@ -50,10 +131,13 @@ void IdentifierSubmenu::populate()
     VProcessGroup *group = VProcessGroup::current();
     if (!group)
         return;
-    if (!group->currentProcess()) {
+    VProcess *process = group->currentProcess();
+    if (!process) {
         addAction(tr("No Process Selected"))->setEnabled(false);
         return;
     }
+    process->getType(mIdentifier, new PopulateAction(mIdentifier, this, process));
+    process->findFunction(mIdentifier, new IsFunctionAction(mIdentifier, this, process));
 
     mVariableActions << addEntry(tr("Add to &Evaluations"), SLOT(addVarToEvaluate()));
     if (Morphable::areWatchpointsAvailable()) {
@@ -79,6 +163,48 @@ void IdentifierSubmenu::populate()
     mViewSourceAction->setVisible(false);
     mAddBreakpointAction = addEntry(addBreakpointText(mIdentifier), SLOT(addBreakpointIn()));
     mAddBreakpointAction->setVisible(false);
+}
+
+void IdentifierSubmenu::showType(const QString &type)
+{
+    if (!mTypeAction || type.isEmpty())
+        return;
+    mTypeAction->setText(escapeAmpersands(tr("Type is: %0").replace(QLatin1String("%0"), type)));
+    mTypeAction->setEnabled(true);
+    mTypeAction->setVisible(true);
+}
+
+void IdentifierSubmenu::showValue(const QString &value)
+{
+    if (!mValueAction || value.isEmpty())
+        return;
+    mValueAction->setText(tr("Value is: %0").replace(QLatin1String("%0"), value));
+    mValueAction->setEnabled(true);
+    mValueAction->setVisible(true);
+}
+
+void IdentifierSubmenu::receiveFunctionPosition(const Position &answer)
+{
+    Position position = answer;
+    const QString file = position.file.filePath();
+    bool exists = false;
+    if (!file.isEmpty()) {
+        if (Portal *portal = Portal::activePortal())
+            exists = portal->getFileInfo(file).exists;
+    }
+    if (!(exists && position.line > 0)) {
+        if (!exists && position.line > 0 && mProjectFilesIndex) {
+            const QString local = mProjectFilesIndex->findLocalPath(file, false, true);
+            if (!local.isEmpty())
+                position.file = PathString(local);
+        }
+        if (mProjectFilesIndex) {
+            const Position defined = mProjectFilesIndex->findFunctionDefinition(mIdentifier);
+            if (defined.line > 0)
+                position = defined;
+        }
+    }
+    applyFunctionPosition(position);
 }
 
 void IdentifierSubmenu::applyFunctionPosition(const Position &position)

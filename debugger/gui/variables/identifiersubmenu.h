@@ -4,7 +4,11 @@
 // mouse: what can be done with it (evaluate it, watch it, view it as an
 // array, compare it across processes or threads, find it in files) and,
 // once the function position is known, view its source or break in it.
-// The entries are rebuilt each time the menu is shown.
+// The entries are rebuilt each time the menu is shown, and the current
+// process is asked again for the identifier's type, its value (unless it
+// is a function or an array) and whether it names a function and where;
+// the answers fill in the waiting entries. Closing the context menu
+// withdraws what is still outstanding.
 
 #include "common/position.h"
 
@@ -12,6 +16,7 @@
 #include <QMenu>
 #include <QString>
 
+class ProjectFilesIndex;
 class QAction;
 
 class IdentifierSubmenu : public QMenu
@@ -22,6 +27,15 @@ public:
     IdentifierSubmenu(QMenu *parent, const QString &identifier, const QString &fileName);
 
     QString identifier() const { return mIdentifier; }
+    // Where a function's file and definition are looked up when the
+    // backend's file is not found; none by default.
+    void setProjectFilesIndex(ProjectFilesIndex *index) { mProjectFilesIndex = index; }
+    // The answers, as the requests deliver them.
+    void showType(const QString &type);
+    void showValue(const QString &value);
+    // The backend's answer to "findfunction": checked against the files on
+    // the portal's side and the project's tags, then applied.
+    void receiveFunctionPosition(const Position &answer);
     Position functionPosition() const { return mFunctionPosition; }
     // Where the identifier is defined when it names a function: shows the
     // view-source entry for a line, the add-breakpoint entry for a function
@@ -56,6 +70,7 @@ private:
 
     QString mIdentifier;
     QString mFileName;
+    ProjectFilesIndex *mProjectFilesIndex = nullptr;
     Position mFunctionPosition;
     QAction *mAddBreakpointAction = nullptr;
     QAction *mViewSourceAction = nullptr;

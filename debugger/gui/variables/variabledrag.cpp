@@ -65,6 +65,17 @@ QStringList VariableDrag::expressionsFromMimeData(const QMimeData *data)
     return expressions;
 }
 
+bool VariableDrag::firstExpression(const QMimeData *data, QString *expression)
+{
+    if (!canDecode(data))
+        return false;
+    const QStringList expressions = expressionsFromMimeData(data);
+    if (expressions.isEmpty())
+        return false;
+    *expression = expressions.first();
+    return true;
+}
+
 bool VariableDrag::decodeExpressions(const QDropEvent *event, QStringList &expressions)
 {
     expressions.clear();

@@ -37,6 +37,9 @@ public:
     static bool decode(const QDropEvent *event, QString &expression);
     // The text lines of the data, one expression each.
     static QStringList expressionsFromMimeData(const QMimeData *data);
+    // The first dragged expression of data that carries a variable drag;
+    // false when there is none.
+    static bool firstExpression(const QMimeData *data, QString *expression);
     // The settings records, only when this program made the drag.
     static QList<VariableDragSettings> settingsFromMimeData(const QMimeData *data);
 

@@ -1,15 +1,20 @@
 #pragma once
 
-// The debugger's exit monitor: watches for the debugged program's exit and
-// abort functions. The breakpoints it sets come with the breakpoint
-// monitors.
+// The debugger's exit monitor: the default stops follow the configuration
+// (stop at exit, at abort, on throw, on catch, on fork, on exec and on a
+// CUDA kernel launch).
 
-#include "debugger/gui/sessionhelpers.h"
+#include "debugger/gui/breakpoints/monitors/exitmonitor.h"
 
 class KyrExitMonitor : public ExitMonitor
 {
     Q_OBJECT
 
 public:
-    explicit KyrExitMonitor(MainGUI *gui);
+    explicit KyrExitMonitor(QObject *parent);
+
+    void applyStops(ProcessSet processes) override;
+
+    // Whether the configuration watches the function.
+    static bool isWatched(const QString &name);
 };

@@ -7,9 +7,71 @@
 Breakpoint::Breakpoint(QObject *parent)
     : QObject(parent)
 {
+    connectChanged();
 }
 
-Breakpoint::~Breakpoint() = default;
+Breakpoint::Breakpoint(const QString &file, int line, const QString &function, const QString &condition, int type)
+    : SimpleBreakpoint(file, line, function, condition, type)
+{
+    connectChanged();
+    scopeFromFocus();
+}
+
+Breakpoint::~Breakpoint()
+{
+    emit destroying();
+}
+
+void Breakpoint::connectChanged()
+{
+    connect(this, &Breakpoint::conditionChanged, this, &Breakpoint::changed);
+    connect(this, &Breakpoint::scopeChanged, this, &Breakpoint::changed);
+    connect(this, &Breakpoint::locationChanged, this, &Breakpoint::changed);
+    connect(this, &Breakpoint::toggled, this, &Breakpoint::changed);
+    connect(this, &Breakpoint::variablesChanged, this, &Breakpoint::changed);
+    connect(this, &Breakpoint::hitcountLimitChanged, this, &Breakpoint::changed);
+}
+
+QString Breakpoint::function() const
+{
+    const QString own = SimpleBreakpoint::function();
+    return own.isEmpty() ? m_resolvedFunction : own;
+}
+
+bool Breakpoint::isAddressBreakpoint() const
+{
+    return SimpleBreakpoint::function().startsWith(QLatin1String("*0x"));
+}
+
+void Breakpoint::setGroup(VProcessGroup *group)
+{
+    m_group = group;
+    m_process = nullptr;
+    m_threadId = -1;
+    if (isAdded())
+        addToProcesses(true);
+    emit scopeChanged();
+}
+
+void Breakpoint::setProcess(VProcess *process)
+{
+    m_process = process;
+    m_group = nullptr;
+    m_threadId = -1;
+    if (isAdded())
+        addToProcesses(true);
+    emit scopeChanged();
+}
+
+bool Breakpoint::appliesToProcess(const VProcess *process) const
+{
+    if (!process)
+        return false;
+    if (m_process == process)
+        return true;
+    BreakpointProcessLink *link = BreakpointProcessLink::instance();
+    return m_group && link && link->groupProcesses(m_group).contains(link->processRank(process));
+}
 
 void Breakpoint::addAddedProcesses(const ProcessSet &set)
 {
@@ -76,6 +138,37 @@ QString Breakpoint::scopeText(bool withTerms) const
     return QStringLiteral("%1 %2").arg(word(1, "process")).arg(rank);
 }
 
+QString Breakpoint::processText() const
+{
+    BreakpointProcessLink *link = BreakpointProcessLink::instance();
+    if (m_group)
+        return link ? link->groupName(m_group) : QString();
+    if (!m_process)
+        return QString();
+    const QString term = s_scopeTerm ? s_scopeTerm(1) : QString();
+    return tr("%1 %2")
+        .arg(term.isEmpty() ? tr("process") : term)
+        .arg(link ? link->processRank(m_process) : -1);
+}
+
+QString Breakpoint::threadText() const
+{
+    if (m_threadId != -1) {
+        const QString term = s_scopeTerm ? s_scopeTerm(2) : QString();
+        return tr("%1 %2").arg(term.isEmpty() ? tr("thread") : term).arg(m_threadId);
+    }
+    if (m_group || m_process)
+        return tr("all");
+    return QString();
+}
+
+QString Breakpoint::expressionText() const
+{
+    if (!isPinned())
+        return condition();
+    return QStringLiteral("*(") + pinType() + QStringLiteral(")") + pinAddress() + tr(" (was %1)").arg(condition());
+}
+
 void Breakpoint::logAction(bool adding) const
 {
     BreakpointProcessLink *link = BreakpointProcessLink::instance();
@@ -102,7 +195,7 @@ void Breakpoint::logAction(bool adding) const
 void Breakpoint::addToProcesses(bool log)
 {
     BreakpointProcessLink *link = BreakpointProcessLink::instance();
-    if (!link || (!m_group && !m_process))
+    if (!isEnabled() || !link || (!m_group && !m_process))
         return;
     TimingLog *timing = TimingLog::instance();
     if (timing)
@@ -166,18 +259,23 @@ void Breakpoint::commitCondition()
 void Breakpoint::revertCondition()
 {
     if (condition() != committedCondition()) {
-        requestCondition(committedCondition());
+        setCondition(committedCondition());
         return;
     }
-    setCondition(QString());
+    SimpleBreakpoint::setCondition(QString());
     setCommittedCondition(QString());
     emit conditionChanged();
 }
 
-void Breakpoint::requestCondition(const QString &text)
+void Breakpoint::setCondition(const QString &text)
 {
-    setCondition(text);
     BreakpointProcessLink *link = BreakpointProcessLink::instance();
+    if (type() == WatchpointType && link)
+        link->logEvent(20, tr("Edit watchpoint: changed condition for %1 to %2").arg(condition(), text),
+                       scopeProcesses());
+    SimpleBreakpoint::setCondition(text);
+    if (type() == WatchpointType)
+        setExpression(text);
     if (link && isAdded()) {
         if (type() == WatchpointType) {
             // A watch is set again, not edited.
@@ -192,6 +290,41 @@ void Breakpoint::requestCondition(const QString &text)
     emit conditionChanged();
 }
 
+void Breakpoint::setEnabled(bool on)
+{
+    if (on == isEnabled())
+        return;
+    SimpleBreakpoint::setEnabled(on);
+    if (on)
+        addToProcesses(true);
+    else if (isAdded())
+        removeFromProcesses(true);
+    emit toggled(on);
+}
+
+void Breakpoint::setHitCountLimits(int startAfter, int triggerEvery, int stopAfter)
+{
+    SimpleBreakpoint::setHitCountLimits(startAfter, triggerEvery, stopAfter);
+    BreakpointProcessLink *link = BreakpointProcessLink::instance();
+    if (link && isAdded())
+        link->setHitCountLimitsInSet(m_addedTo, *this);
+    emit hitcountLimitChanged();
+}
+
+void Breakpoint::setVariables(const QStringList &variables)
+{
+    SimpleBreakpoint::setVariables(variables);
+    BreakpointProcessLink *link = BreakpointProcessLink::instance();
+    if (link && isAdded()) {
+        link->setVariablesInSet(m_addedTo, *this);
+    }
+    emit variablesChanged();
+    if (link && isAdded() && type() == TracepointType)
+        link->logEvent(17,
+                       tr("Edit tracepoint for %1 \nVars: %2").arg(locationText(), variables.join(QLatin1String(", "))),
+                       scopeProcesses());
+}
+
 void Breakpoint::setPinned(bool pinned, const QString &address, const QString &type)
 {
     if (pinned && isPinned()) {
@@ -204,6 +337,7 @@ void Breakpoint::setPinned(bool pinned, const QString &address, const QString &t
         setPinType(type);
     }
     setPinned(pinned);
+    emit changed();
 }
 
 void Breakpoint::setActualLocation(const QString &file, int line)

@@ -24,6 +24,10 @@ class Breakpoint : public QObject, public SimpleBreakpoint
 
 public:
     explicit Breakpoint(QObject *parent = nullptr);
+    // The record the text parser makes: enabled, not pending, language 0,
+    // the scope from the current focus.
+    Breakpoint(const QString &file, int line, const QString &function, const QString &condition, int type);
+    // Emits destroying first.
     ~Breakpoint() override;
 
     // The factories give every new breakpoint the next id of one counter
@@ -33,6 +37,14 @@ public:
     // the breakpoint is invalid and the model refuses it.
     static Breakpoint *createBreakpoint(const QString &file, int line, const QString &function, int language,
                                         bool pending, bool enabled);
+    static Breakpoint *createBreakpoint(const QString &file, int line, const QString &function,
+                                        const QString &condition, const QString &scopeText, int language,
+                                        bool pending, bool enabled);
+    static Breakpoint *createTracepoint(const QString &file, int line, const QString &function,
+                                        const QStringList &variables, bool enabled);
+    static Breakpoint *createTracepoint(const QString &file, int line, const QString &function,
+                                        const QStringList &variables, const QString &scopeText,
+                                        const QString &condition, int language, bool enabled);
     // A watchpoint keeps its watched expression as its condition; the
     // function names the frame in whose scope it is evaluated.
     static Breakpoint *createWatchpoint(int watchpointType, const QString &condition, const QString &scopeText,
@@ -42,9 +54,15 @@ public:
     // Null on error; `error` receives "no error" or the reason.
     static Breakpoint *createFromString(const QString &text, int kind, QString *error = nullptr);
 
+    // The function field, or the function the backend resolved when the
+    // field is empty.
+    QString function() const override;
+
     bool isValid() const { return m_valid; }
     // Same kind, place, condition, limits, language and scope.
     bool isSameAs(const Breakpoint *other) const;
+    // The function is an address ("*0x...").
+    bool isAddressBreakpoint() const;
 
     // How scopes are resolved: installed by the debugger's main window,
     // which knows the focus and the process groups. Without one no scope
@@ -60,15 +78,23 @@ public:
 
     // The process of a process- or thread-scoped breakpoint, else null.
     VProcess *process() const { return m_process; }
-    void setProcess(VProcess *process) { m_process = process; }
     // The thread's display id, -1 unless thread-scoped. This hides
     // QObject::thread(); the object's own thread is QObject::thread().
     int thread() const { return m_threadId; }
     void setThreadId(int threadId) { m_threadId = threadId; }
-    bool isThreadScoped() const { return m_process && m_threadId != -1; }
+    bool isThreadScoped() const { return m_threadId != -1; }
+    bool isProcessScoped() const { return m_process && m_threadId == -1; }
     // The process group of a group-scoped breakpoint, else null.
     VProcessGroup *group() const { return m_group; }
-    void setGroup(VProcessGroup *group) { m_group = group; }
+    bool hasGroup() const { return m_group != nullptr; }
+    // Each sets its scope and clears the other (and the thread); a
+    // breakpoint already in place somewhere is sent again. Emit
+    // scopeChanged.
+    void setGroup(VProcessGroup *group);
+    void setProcess(VProcess *process);
+    // Whether the breakpoint's scope holds the process: it is the process,
+    // or its group contains it.
+    bool appliesToProcess(const VProcess *process) const;
 
     // The processes it was sent to and that have not refused it.
     ProcessSet addedTo() const { return m_addedTo; }
@@ -77,9 +103,12 @@ public:
     ProcessSet failedProcesses() const { return m_failed; }
     bool hasFailed() const { return !m_failed.isEmpty(); }
     bool isAddedTo(int rank) const { return m_addedTo.contains(rank); }
+    // Takes the set out of addedTo; emits scopeChanged.
     void removeProcesses(const ProcessSet &set);
     void markFailed(const ProcessSet &set);
 
+    // The count of answers still awaited from processes.
+    void expectResponses(int n) { m_awaited += n; }
     // Lowers the count of awaited answers by n; returns what remains.
     int responsesReceived(int n);
     int awaitedAnswers() const { return m_awaited; }
@@ -101,20 +130,37 @@ public:
     ProcessSet scopeProcesses() const;
     // Sends the breakpoint to the processes of its scope that do not hold
     // it yet (never to finished ones) and counts the answers it awaits;
-    // with `log` the action goes to the logbook.
+    // nothing while disabled. With `log` the action goes to the logbook.
     virtual void addToProcesses(bool log);
     // Deletes it in the processes that hold it; the refused set stays.
-    // The line at which an editor now shows the breakpoint; 0 until one
-    // does.
-    int editorLine() const { return m_editorLine; }
-    void setEditorLine(int line) { m_editorLine = line; }
+    virtual void removeFromProcesses(bool log);
+
+    // Enabling sends it, disabling deletes it where it is in place; emits
+    // toggled. Nothing when unchanged.
+    void setEnabled(bool enabled);
+    // Stores the condition and asks the processes that hold the breakpoint
+    // for it (a watchpoint is set again instead); emits conditionChanged.
+    void setCondition(const QString &condition);
+    // Stores the limits and sends them where it is in place; emits
+    // hitcountLimitChanged.
+    void setHitCountLimits(int startAfter, int triggerEvery, int stopAfter) override;
+    // Stores the variables and sends them where it is in place; emits
+    // variablesChanged.
+    void setVariables(const QStringList &variables);
+
+    // The line at which an editor now shows the breakpoint (0 until one
+    // moves it), and that line as of the file's last save.
+    int editedLine() const { return m_editedLine; }
+    void setEditedLine(int line) { m_editedLine = line; }
+    int savedLine() const { return m_savedLine; }
+    void setSavedLine(int line) { m_savedLine = line; }
 
     // Whether the breakpoint's scope covers the debugger's current focus
     // (group, process or thread). The system model above answers through
     // the test it installs; without one (no session, no current group or
     // process) the answer is false.
     using FocusTest = bool (*)(const Breakpoint *breakpoint);
-    bool appliesToCurrentFocus() const { return s_focusTest ? s_focusTest(this) : false; }
+    bool appliesToFocus() const { return s_focusTest ? s_focusTest(this) : false; }
     static void setFocusTest(FocusTest test) { s_focusTest = test; }
 
     // Who the breakpoint is for: the group's name, "process N" or "thread
@@ -122,11 +168,17 @@ public:
     // (the lower-case singular words the installed function gives; "process"
     // and "thread" without one).
     QString scopeText(bool withTerms) const;
+    // The table's process column: the group's name, or "process N".
+    QString processText() const;
+    // The table's thread column: "all" for a group or process, "thread T"
+    // for a thread, else empty.
+    QString threadText() const;
+    // The watchpoint column: "*(type)address (was expression)" when pinned,
+    // else the expression.
+    QString expressionText() const;
     // 1 process, 2 thread.
     using ScopeTermFunction = QString (*)(int kind);
     static void setScopeTermFunction(ScopeTermFunction function) { s_scopeTerm = function; }
-
-    virtual void removeFromProcesses(bool log);
 
     // The requested condition becomes the confirmed one.
     void commitCondition();
@@ -136,7 +188,7 @@ public:
 
     // A watchpoint's pinned address and type as a process reported them;
     // processes that disagree give "<multiple addresses>" and "<multiple
-    // types>". Unpinning keeps the texts.
+    // types>". Unpinning keeps the texts. Emits changed.
     void setPinned(bool pinned, const QString &address, const QString &type);
     using SimpleBreakpoint::setPinned;
 
@@ -163,12 +215,17 @@ signals:
     void conditionChanged();
     void scopeChanged();
     void locationChanged();
+    // Follows every other change signal.
+    void changed();
+    void toggled(bool enabled);
+    void destroying();
+    void variablesChanged();
+    void hitcountLimitChanged();
 
 private:
-    // Stores the condition and asks the processes that hold the breakpoint
-    // for it (a watchpoint is set again instead).
-    void requestCondition(const QString &condition);
+    void connectChanged();
     void logAction(bool adding) const;
+    void logTracepoint(bool editing) const;
 
     QPointer<Breakpoint> m_replaces;
     QString m_resolvedFunction;
@@ -177,7 +234,8 @@ private:
     VProcess *m_process = nullptr;
     VProcessGroup *m_group = nullptr;
     int m_threadId = -1;
-    int m_editorLine = 0;
+    int m_editedLine = 0;
+    int m_savedLine = 0;
     int m_awaited = 0;
     int m_actualLine = 0;
     int m_lockCount = 0;
@@ -187,5 +245,4 @@ private:
     static inline FocusTest s_focusTest = nullptr;
     static inline ScopeTermFunction s_scopeTerm = nullptr;
     static inline ScopeResolver s_scopeResolver = {nullptr, nullptr};
-    static inline int s_nextId = 1;
 };

@@ -6,15 +6,16 @@
 
 namespace {
 
-// A record of a new breakpoint: the next id, the kind and the place.
-Breakpoint *newRecord(int id, int type, const QString &file, int line, const QString &function)
+// A record of a new breakpoint (it takes the next id): the kind and the
+// place, enabled or not, the scope not yet set.
+Breakpoint *newRecord(int type, const QString &file, int line, const QString &function, bool enabled)
 {
     auto *breakpoint = new Breakpoint;
-    breakpoint->setId(id);
     breakpoint->setType(type);
     breakpoint->setFileName(file);
     breakpoint->setLine(line);
     breakpoint->setFunction(function);
+    breakpoint->SimpleBreakpoint::setEnabled(enabled);
     return breakpoint;
 }
 
@@ -61,23 +62,54 @@ bool Breakpoint::parseScope(const QString &scopeText)
 Breakpoint *Breakpoint::createBreakpoint(const QString &file, int line, const QString &function, int language,
                                          bool pending, bool enabled)
 {
-    Breakpoint *breakpoint = newRecord(s_nextId++, BreakpointType, file, line, function);
+    Breakpoint *breakpoint = newRecord(BreakpointType, file, line, function, enabled);
     breakpoint->setLanguage(language);
     breakpoint->setPending(pending);
-    breakpoint->setEnabled(enabled);
     breakpoint->scopeFromFocus();
     return breakpoint;
+}
+
+Breakpoint *Breakpoint::createBreakpoint(const QString &file, int line, const QString &function,
+                                         const QString &condition, const QString &scopeText, int language,
+                                         bool pending, bool enabled)
+{
+    Breakpoint *breakpoint = newRecord(BreakpointType, file, line, function, enabled);
+    breakpoint->SimpleBreakpoint::setCondition(condition);
+    breakpoint->setLanguage(language);
+    breakpoint->setPending(pending);
+    breakpoint->parseScope(scopeText);
+    return breakpoint;
+}
+
+Breakpoint *Breakpoint::createTracepoint(const QString &file, int line, const QString &function,
+                                         const QStringList &variables, bool enabled)
+{
+    Breakpoint *tracepoint = newRecord(TracepointType, file, line, function, enabled);
+    tracepoint->SimpleBreakpoint::setVariables(variables);
+    tracepoint->scopeFromFocus();
+    return tracepoint;
+}
+
+Breakpoint *Breakpoint::createTracepoint(const QString &file, int line, const QString &function,
+                                         const QStringList &variables, const QString &scopeText,
+                                         const QString &condition, int language, bool enabled)
+{
+    Breakpoint *tracepoint = newRecord(TracepointType, file, line, function, enabled);
+    tracepoint->SimpleBreakpoint::setVariables(variables);
+    tracepoint->SimpleBreakpoint::setCondition(condition);
+    tracepoint->setLanguage(language);
+    tracepoint->parseScope(scopeText);
+    return tracepoint;
 }
 
 Breakpoint *Breakpoint::createWatchpoint(int watchpointType, const QString &condition, const QString &scopeText,
                                          const QString &function, int language, bool enabled)
 {
-    Breakpoint *watchpoint = newRecord(s_nextId++, WatchpointType, QString(), 0, function);
+    Breakpoint *watchpoint = newRecord(WatchpointType, QString(), 0, function, enabled);
     watchpoint->setWatchpointType(watchpointType);
-    watchpoint->setCondition(condition);
+    watchpoint->SimpleBreakpoint::setCondition(condition);
     watchpoint->setExpression(condition);
     watchpoint->setLanguage(language);
-    watchpoint->setEnabled(enabled);
     watchpoint->parseScope(scopeText);
     return watchpoint;
 }
@@ -147,18 +179,16 @@ Breakpoint *Breakpoint::createFromString(const QString &text, int kind, QString 
         }
     }
 
-    Breakpoint *breakpoint = newRecord(s_nextId++, kind, file, line, function);
-    breakpoint->setCondition(condition);
-    breakpoint->setHitCountLimits(startAfter, triggerEvery, stopAfter);
-    breakpoint->setVariables(parts);
-    breakpoint->scopeFromFocus();
+    auto *breakpoint = new Breakpoint(file, line, function, condition, kind);
+    breakpoint->SimpleBreakpoint::setHitCountLimits(startAfter, triggerEvery, stopAfter);
+    breakpoint->SimpleBreakpoint::setVariables(parts);
     *out = tr("no error");
     return breakpoint;
 }
 
 bool Breakpoint::isSameAs(const Breakpoint *other) const
 {
-    if (!other || other->type() != type() || other->condition() != condition() || other->function() != function())
+    if (!other || other->type() != type() || other->condition() != condition() || other->SimpleBreakpoint::function() != SimpleBreakpoint::function())
         return false;
     switch (type()) {
     case WatchpointType:

@@ -1,11 +1,32 @@
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
 
 #include "debugger/gui/breakpoints/values/breakpoint.h"
+#include "debugger/gui/breakpoints/values/breakpointprocesslink.h"
 #include "libs/util/pathstring.h"
 
+#include <functional>
+
 namespace {
+
 BreakpointModel *g_breakpointModel = nullptr;
+
+QList<Breakpoint *> select(const QList<Breakpoint *> &all, const std::function<bool(const Breakpoint *)> &test)
+{
+    QList<Breakpoint *> found;
+    for (Breakpoint *breakpoint : all) {
+        if (test(breakpoint))
+            found.append(breakpoint);
+    }
+    return found;
 }
+
+bool enabledAtPlace(const Breakpoint *breakpoint, const QString &file, int line, int kind)
+{
+    return breakpoint->isEnabled() && breakpoint->type() == kind && breakpoint->line() == line
+        && PathString::fileNamesEqual(breakpoint->fileName(), file);
+}
+
+} // namespace
 
 BreakpointModel::BreakpointModel(QObject *parent)
     : QObject(parent), Saveable(QStringLiteral("Breakpoints"), 1, true)
@@ -29,17 +50,7 @@ BreakpointModel *BreakpointModel::instance()
     return g_breakpointModel;
 }
 
-void BreakpointModel::addBreakpoint(Breakpoint *breakpoint)
-{
-    if (!breakpoint || m_breakpoints.contains(breakpoint))
-        return;
-    breakpoint->setParent(this);
-    m_breakpoints.append(breakpoint);
-    connect(breakpoint, &QObject::destroyed, this, [this, breakpoint] { m_breakpoints.removeAll(breakpoint); });
-    emit breakpointAdded(breakpoint);
-}
-
-Breakpoint *BreakpointModel::addOrEnable(Breakpoint *breakpoint)
+Breakpoint *BreakpointModel::addBreakpoint(Breakpoint *breakpoint)
 {
     if (!breakpoint)
         return nullptr;
@@ -52,102 +63,230 @@ Breakpoint *BreakpointModel::addOrEnable(Breakpoint *breakpoint)
     for (Breakpoint *held : qAsConst(m_breakpoints)) {
         if (held->isSameAs(breakpoint)) {
             delete breakpoint;
-            if (!held->isEnabled()) {
-                // Enabled again, it must also be in place where it is not.
-                held->setEnabled(true);
-                held->addToProcesses(true);
-            }
+            held->setEnabled(true);
             return held;
         }
     }
-    addBreakpoint(breakpoint);
-    if (breakpoint->isEnabled())
-        breakpoint->addToProcesses(true);
+    insertBreakpoint(breakpoint, true);
     return breakpoint;
+}
+
+void BreakpointModel::insertBreakpoint(Breakpoint *breakpoint, bool send)
+{
+    if (!breakpoint || m_breakpoints.contains(breakpoint))
+        return;
+    // The model owns what it holds; a breakpoint deleted elsewhere leaves.
+    breakpoint->setParent(this);
+    connect(breakpoint, &Breakpoint::conditionChanged, this, &BreakpointModel::notifyConditionChanged);
+    connect(breakpoint, &Breakpoint::scopeChanged, this, &BreakpointModel::notifyScopeChanged);
+    connect(breakpoint, &Breakpoint::locationChanged, this, &BreakpointModel::notifyLocationChanged);
+    connect(breakpoint, &Breakpoint::changed, this, &BreakpointModel::notifyChanged);
+    connect(breakpoint, &Breakpoint::toggled, this, &BreakpointModel::notifyToggled);
+    connect(breakpoint, &Breakpoint::variablesChanged, this, &BreakpointModel::notifyVariablesChanged);
+    connect(breakpoint, &QObject::destroyed, this, [this, breakpoint] {
+        m_breakpoints.removeAll(breakpoint);
+        for (auto it = m_byId.begin(); it != m_byId.end();)
+            it = it.value() == breakpoint ? m_byId.erase(it) : std::next(it);
+    });
+    m_byId.insert(breakpoint->id(), breakpoint);
+    m_breakpoints.append(breakpoint);
+    if (send)
+        breakpoint->addToProcesses(true);
+    emit breakpointAdded(breakpoint);
+    askToPause(breakpoint);
+}
+
+void BreakpointModel::askToPause(const Breakpoint *breakpoint)
+{
+    BreakpointProcessLink *link = BreakpointProcessLink::instance();
+    if (!link || !breakpoint->isAdded())
+        return;
+    const ProcessSet running = link->runningProcesses(breakpoint->addedTo());
+    if (!running.isEmpty())
+        link->askToPause(running, breakpoint->type());
+}
+
+void BreakpointModel::removeBreakpoint(Breakpoint *breakpoint, bool fromProcesses, bool deleteIt)
+{
+    if (!breakpoint || !m_breakpoints.contains(breakpoint))
+        return;
+    if (fromProcesses)
+        breakpoint->removeFromProcesses(breakpoint->isEnabled());
+    for (auto it = m_byId.begin(); it != m_byId.end();)
+        it = it.value() == breakpoint ? m_byId.erase(it) : std::next(it);
+    m_breakpoints.removeAll(breakpoint);
+    disconnect(breakpoint, nullptr, this, nullptr);
+    emit breakpointRemoved(breakpoint);
+    if (deleteIt)
+        breakpoint->release();
+    else
+        breakpoint->setParent(nullptr);
+}
+
+void BreakpointModel::clear(bool fromProcesses, bool deleteThem, int kind)
+{
+    const QList<Breakpoint *> held = m_breakpoints;
+    for (Breakpoint *breakpoint : held) {
+        if (kind == 3 || breakpoint->type() == kind)
+            removeBreakpoint(breakpoint, fromProcesses, deleteThem);
+    }
+    if (kind == 0 || kind == 3)
+        m_loadedBreakpoints = 0;
+    if (kind == 1 || kind == 3)
+        m_loadedWatchpoints = 0;
+    if (kind == 2 || kind == 3)
+        m_loadedTracepoints = 0;
 }
 
 Breakpoint *BreakpointModel::breakpointById(int id) const
 {
-    for (Breakpoint *breakpoint : m_breakpoints) {
-        if (breakpoint->id() == id)
-            return breakpoint;
-    }
-    return nullptr;
+    return m_byId.value(id, nullptr);
 }
 
-QList<Breakpoint *> BreakpointModel::breakpoints() const
+QList<Breakpoint *> BreakpointModel::breakpointsOfType(int kind) const
 {
-    return m_breakpoints;
+    return select(m_breakpoints, [kind](const Breakpoint *b) { return b->type() == kind; });
 }
 
-QList<Breakpoint *> BreakpointModel::breakpointsAt(const QString &path, int line, int kind) const
+QList<Breakpoint *> BreakpointModel::breakpointsAt(const QString &file, int line, int kind) const
 {
-    QList<Breakpoint *> found;
-    for (Breakpoint *breakpoint : breakpointsForFile(path)) {
-        if ((line < 0 || breakpoint->line() == line) && (kind == 3 || breakpoint->type() == kind))
-            found.append(breakpoint);
-    }
-    return found;
+    return select(m_breakpoints, [&](const Breakpoint *b) {
+        return (line < 0 || b->line() == line) && (kind == 3 || b->type() == kind)
+            && PathString::fileNamesEqual(b->fileName(), file);
+    });
 }
 
-QList<Breakpoint *> BreakpointModel::breakpointsForFile(const QString &path) const
+QList<Breakpoint *> BreakpointModel::breakpointsInFile(const QString &file) const
 {
-    QList<Breakpoint *> found;
-    for (Breakpoint *breakpoint : m_breakpoints) {
-        if (PathString::fileNamesEqual(breakpoint->fileName(), path))
-            found.append(breakpoint);
-    }
-    return found;
+    return select(m_breakpoints, [&](const Breakpoint *b) { return PathString::fileNamesEqual(b->fileName(), file); });
+}
+
+QList<Breakpoint *> BreakpointModel::enabledAt(const QString &file, int line) const
+{
+    return select(m_breakpoints, [&](const Breakpoint *b) {
+        return b->isEnabled() && (line < 0 || b->line() == line) && PathString::fileNamesEqual(b->fileName(), file);
+    });
+}
+
+QList<Breakpoint *> BreakpointModel::enabledAtForProcess(const VProcess *process, const QString &file, int line,
+                                                         int kind) const
+{
+    return select(m_breakpoints, [&](const Breakpoint *b) {
+        return b->isProcessScoped() && b->process() == process && enabledAtPlace(b, file, line, kind);
+    });
+}
+
+QList<Breakpoint *> BreakpointModel::enabledAtForThread(const VProcess *process, int thread, const QString &file,
+                                                        int line, int kind) const
+{
+    return select(m_breakpoints, [&](const Breakpoint *b) {
+        return b->process() == process && b->thread() == thread && enabledAtPlace(b, file, line, kind);
+    });
+}
+
+QList<Breakpoint *> BreakpointModel::enabledAtForGroup(const VProcessGroup *group, const QString &file, int line,
+                                                       int kind) const
+{
+    return select(m_breakpoints, [&](const Breakpoint *b) {
+        return group && b->group() == group && enabledAtPlace(b, file, line, kind);
+    });
+}
+
+QList<Breakpoint *> BreakpointModel::enabledAtForFocus(const QString &file, int line, int kind) const
+{
+    return select(m_breakpoints,
+                  [&](const Breakpoint *b) { return enabledAtPlace(b, file, line, kind) && b->appliesToFocus(); });
+}
+
+QList<Breakpoint *> BreakpointModel::breakpointsForProcess(const VProcess *process) const
+{
+    return select(m_breakpoints, [process](const Breakpoint *b) { return b->appliesToProcess(process); });
 }
 
 QList<Breakpoint *> BreakpointModel::breakpointsOfGroup(const VProcessGroup *group) const
 {
-    QList<Breakpoint *> found;
-    for (Breakpoint *breakpoint : m_breakpoints) {
-        if (group && breakpoint->group() == group)
-            found.append(breakpoint);
-    }
-    return found;
+    return select(m_breakpoints, [group](const Breakpoint *b) { return group && b->group() == group; });
 }
 
 QList<Breakpoint *> BreakpointModel::breakpointsOfProcess(const VProcess *process) const
 {
-    QList<Breakpoint *> found;
-    for (Breakpoint *breakpoint : m_breakpoints) {
-        if (process && breakpoint->process() == process)
-            found.append(breakpoint);
-    }
-    return found;
+    return select(m_breakpoints, [process](const Breakpoint *b) { return process && b->process() == process; });
 }
 
 QList<Breakpoint *> BreakpointModel::breakpointsOfThread(const VProcess *process, int threadId) const
 {
-    QList<Breakpoint *> found;
-    for (Breakpoint *breakpoint : breakpointsOfProcess(process)) {
-        if (breakpoint->thread() == threadId)
-            found.append(breakpoint);
+    return select(m_breakpoints, [&](const Breakpoint *b) {
+        return process && b->process() == process && b->thread() == threadId;
+    });
+}
+
+QString BreakpointModel::describeBreakpoint(int id) const
+{
+    const SimpleBreakpoint *record = SimpleBreakpoint::byId(id);
+    return record ? record->description() : QString::number(id);
+}
+
+void BreakpointModel::fileSaved(const QString &file)
+{
+    for (Breakpoint *breakpoint : qAsConst(m_breakpoints)) {
+        if (breakpoint->fileName() == file)
+            breakpoint->setSavedLine(breakpoint->editedLine());
     }
-    return found;
 }
 
-void BreakpointModel::removeBreakpoint(Breakpoint *breakpoint, bool removeFromProcesses, bool deleteIt)
+void BreakpointModel::numProcsChanged(int oldCount, int)
 {
-    if (!breakpoint || !m_breakpoints.contains(breakpoint))
+    if (oldCount == 0)
         return;
-    if (removeFromProcesses)
-        breakpoint->removeFromProcesses(false);
-    m_breakpoints.removeAll(breakpoint);
-    emit breakpointRemoved(breakpoint);
-    if (deleteIt)
-        breakpoint->release();
+    BreakpointProcessLink *link = BreakpointProcessLink::instance();
+    const QList<Breakpoint *> held = m_breakpoints;
+    for (Breakpoint *breakpoint : held) {
+        breakpoint->setPending(true);
+        if (oldCount == 1 && breakpoint->isProcessScoped() && link && link->allGroup())
+            breakpoint->setGroup(link->allGroup());
+        breakpoint->addToProcesses(true);
+    }
 }
 
-void BreakpointModel::clear(bool removeFromProcesses, bool deleteThem, int kind)
+Breakpoint *BreakpointModel::sendingBreakpoint() const
 {
-    const QList<Breakpoint *> held = m_breakpoints;
-    for (Breakpoint *breakpoint : held)
-        if (kind == 3 || breakpoint->type() == kind)
-            removeBreakpoint(breakpoint, removeFromProcesses, deleteThem);
+    return qobject_cast<Breakpoint *>(sender());
+}
+
+void BreakpointModel::notifyConditionChanged()
+{
+    if (Breakpoint *breakpoint = sendingBreakpoint())
+        emit breakpointConditionChanged(breakpoint);
+}
+
+void BreakpointModel::notifyScopeChanged()
+{
+    if (Breakpoint *breakpoint = sendingBreakpoint())
+        emit breakpointScopeChanged(breakpoint);
+}
+
+void BreakpointModel::notifyLocationChanged()
+{
+    if (Breakpoint *breakpoint = sendingBreakpoint())
+        emit breakpointLocationChanged(breakpoint);
+}
+
+void BreakpointModel::notifyToggled(bool enabled)
+{
+    if (Breakpoint *breakpoint = sendingBreakpoint())
+        emit breakpointToggled(breakpoint, enabled);
+}
+
+void BreakpointModel::notifyChanged()
+{
+    if (Breakpoint *breakpoint = sendingBreakpoint())
+        emit breakpointChanged(breakpoint);
+}
+
+void BreakpointModel::notifyVariablesChanged()
+{
+    if (Breakpoint *breakpoint = sendingBreakpoint())
+        emit breakpointVariablesChanged(breakpoint);
 }
 
 #include "moc_breakpointmodel.cpp"

@@ -7,6 +7,7 @@
 #include "config/saveable.h"
 
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QStringList>
 
@@ -15,7 +16,8 @@ class VProcess;
 class VProcessGroup;
 
 // As a saveable ("Breakpoints", second pass) it writes one "breakpoint"
-// element per breakpoint into session documents and reads them back.
+// element per breakpoint into session documents and reads them back; the
+// same elements, one kind per file, make the breakpoint files.
 class BreakpointModel : public QObject, public Saveable
 {
     Q_OBJECT
@@ -27,45 +29,105 @@ public:
     static bool hasInstance();
     static BreakpointModel *instance();
 
-    // Takes ownership.
-    void addBreakpoint(Breakpoint *breakpoint);
-    // The road of a new breakpoint the user or a text asked for (takes
-    // ownership): an invalid one is deleted and null returned; when an equal
-    // one is held, the new one is deleted and the held one enabled (and sent
-    // where it is not in place) and returned; otherwise it is stored, sent
-    // to its processes when enabled, and returned.
-    Breakpoint *addOrEnable(Breakpoint *breakpoint);
-    Breakpoint *breakpointById(int id) const;
-    QList<Breakpoint *> breakpoints() const;
-    // The breakpoints of the kind (0 breakpoint, 1 watchpoint, 2
-    // tracepoint, 3 any) whose file names the path and whose line is the
-    // line (a negative line: any), in model order.
-    QList<Breakpoint *> breakpointsAt(const QString &path, int line, int kind) const;
-    // The breakpoints whose file names the path, in model order.
-    QList<Breakpoint *> breakpointsForFile(const QString &path) const;
-    QList<Breakpoint *> breakpointsOfGroup(const VProcessGroup *group) const;
-    QList<Breakpoint *> breakpointsOfProcess(const VProcess *process) const;
-    QList<Breakpoint *> breakpointsOfThread(const VProcess *process, int threadId) const;
+    // The road of every new breakpoint (takes ownership): an invalid one is
+    // deleted and null returned; when an equal one is held, the new one is
+    // deleted and the held one enabled and returned; otherwise it is stored
+    // and sent to its processes, and returned.
+    Breakpoint *addBreakpoint(Breakpoint *breakpoint);
+    // Stores the breakpoint (takes ownership) and follows its signals; with
+    // `send` it goes to its processes, and running processes among them are
+    // asked to pause.
+    virtual void insertBreakpoint(Breakpoint *breakpoint, bool send);
     // Takes the breakpoint out of the model (first out of its processes when
     // asked), emits breakpointRemoved, and deletes it when asked (at once, or
     // on its last unlock while locked).
-    void removeBreakpoint(Breakpoint *breakpoint, bool removeFromProcesses, bool deleteIt);
+    void removeBreakpoint(Breakpoint *breakpoint, bool fromProcesses, bool deleteIt);
     // removeBreakpoint for every breakpoint of the kind (0 breakpoints, 1
-    // watchpoints, 2 tracepoints, 3 all), in model order.
-    void clear(bool removeFromProcesses, bool deleteThem, int kind);
+    // watchpoints, 2 tracepoints, 3 all), in model order; the kind's count
+    // of loaded elements goes back to 0.
+    void clear(bool fromProcesses, bool deleteThem, int kind);
 
-    // The session element: reading replaces the plain breakpoints (kind 0)
-    // by those of the element; restored breakpoints are pending.
+    Breakpoint *breakpointById(int id) const;
+    QList<Breakpoint *> breakpoints() const { return m_breakpoints; }
+    QList<Breakpoint *> breakpointsOfType(int kind) const;
+    // Kind 3 is any kind, a negative line any line. Files compare as paths.
+    QList<Breakpoint *> breakpointsAt(const QString &file, int line, int kind) const;
+    QList<Breakpoint *> breakpointsInFile(const QString &file) const;
+    // The enabled ones at the place (a negative line: any line).
+    QList<Breakpoint *> enabledAt(const QString &file, int line) const;
+    QList<Breakpoint *> enabledAtForProcess(const VProcess *process, const QString &file, int line, int kind) const;
+    QList<Breakpoint *> enabledAtForThread(const VProcess *process, int thread, const QString &file, int line,
+                                           int kind) const;
+    QList<Breakpoint *> enabledAtForGroup(const VProcessGroup *group, const QString &file, int line,
+                                          int kind) const;
+    // Those whose scope covers the current focus.
+    QList<Breakpoint *> enabledAtForFocus(const QString &file, int line, int kind) const;
+    // Those whose scope holds the process.
+    QList<Breakpoint *> breakpointsForProcess(const VProcess *process) const;
+    QList<Breakpoint *> breakpointsOfGroup(const VProcessGroup *group) const;
+    QList<Breakpoint *> breakpointsOfProcess(const VProcess *process) const;
+    QList<Breakpoint *> breakpointsOfThread(const VProcess *process, int threadId) const;
+    // The description of the registered breakpoint, or the id as a number.
+    QString describeBreakpoint(int id) const;
+
+    // How many elements of each kind the reader took since the kind was
+    // last cleared.
+    int loadedBreakpointCount() const { return m_loadedBreakpoints; }
+    int loadedTracepointCount() const { return m_loadedTracepoints; }
+    int loadedWatchpointCount() const { return m_loadedWatchpoints; }
+
+    // The editor saved the file: the lines moved by editing are the ones
+    // written from now on.
+    void fileSaved(const QString &file);
+
+    // The session element. Reading replaces the plain breakpoints (kind 0)
+    // by those of the element; restored breakpoints are pending, and quiet
+    // when the session is an automatic one.
     bool load(const QDomElement &element, bool automatic) override;
     void save(QXmlStreamWriter &writer, bool automatic) override;
+    // A breakpoint file of the kind: the XML text, and reading one back.
+    // A text that is not XML or whose root is not "breakpoints" changes
+    // nothing and gives false.
+    QString saveBreakpoints(int kind);
+    bool loadBreakpoints(const QString &text, int kind);
     // A tracepoint's variable list: items split at commas outside
     // parentheses, blanks before an item dropped, empty items dropped.
     static QStringList splitVariables(const QString &text);
 
+public slots:
+    // The job's process count changed from a count above 0: every
+    // breakpoint becomes pending, those of the one process of a one-process
+    // job apply to all processes, and all are sent where they are missing.
+    void numProcsChanged(int oldCount, int newCount);
+
 signals:
     void breakpointAdded(Breakpoint *breakpoint);
     void breakpointRemoved(Breakpoint *breakpoint);
+    void breakpointConditionChanged(Breakpoint *breakpoint);
+    void breakpointScopeChanged(Breakpoint *breakpoint);
+    void breakpointLocationChanged(Breakpoint *breakpoint);
+    void breakpointToggled(Breakpoint *breakpoint, bool enabled);
+    void breakpointChanged(Breakpoint *breakpoint);
+    void breakpointVariablesChanged(Breakpoint *breakpoint);
+
+private slots:
+    void notifyConditionChanged();
+    void notifyScopeChanged();
+    void notifyLocationChanged();
+    void notifyToggled(bool enabled);
+    void notifyChanged();
+    void notifyVariablesChanged();
 
 private:
+    Breakpoint *sendingBreakpoint() const;
+    void askToPause(const Breakpoint *breakpoint);
+    Breakpoint *readElement(const QDomElement &element, bool automatic);
+
+    QMap<int, Breakpoint *> m_byId;
     QList<Breakpoint *> m_breakpoints;
+    bool m_fileMode = false;
+    int m_kindFilter = 0;
+    int m_loadedBreakpoints = 0;
+    int m_loadedTracepoints = 0;
+    int m_loadedWatchpoints = 0;
 };

@@ -24,6 +24,8 @@ public:
     virtual int processRank(const VProcess *process) const = 0;
     // The group's name, as breakpoint scopes show it.
     virtual QString groupName(const VProcessGroup *group) const { return QString(); }
+    // The group of all processes, null without a session.
+    virtual VProcessGroup *allGroup() const { return nullptr; }
     // The processes that have finished: never a target.
     virtual ProcessSet finishedProcesses() const = 0;
 
@@ -39,10 +41,21 @@ public:
     // "set condition" with the breakpoint's id, file, line and condition.
     virtual void setConditionInSet(const ProcessSet &set, const Breakpoint &breakpoint) = 0;
     virtual void setConditionInProcess(VProcess *process, const Breakpoint &breakpoint) = 0;
+    // "set hit count limits" and "set variables" with the breakpoint's id.
+    virtual void setHitCountLimitsInSet(const ProcessSet &set, const Breakpoint &breakpoint) = 0;
+    virtual void setVariablesInSet(const ProcessSet &set, const Breakpoint &breakpoint) = 0;
+
+    // The running processes of the set; the model asks to pause them before
+    // a breakpoint can be set there.
+    virtual ProcessSet runningProcesses(const ProcessSet &set) const { return ProcessSet(); }
+    // Asks whether the running processes are to be paused for a new
+    // breakpoint of the kind, and pauses them when told to.
+    virtual void askToPause(const ProcessSet &running, int type) {}
 
     // A logbook message event of the kind (14 add breakpoint, 15 remove
-    // breakpoint, 16 add tracepoint, 18 remove tracepoint, 19 add
-    // watchpoint, 21 remove watchpoint).
+    // breakpoint, 16 add tracepoint, 17 edit tracepoint, 18 remove
+    // tracepoint, 19 add watchpoint, 20 edit watchpoint, 21 remove
+    // watchpoint).
     virtual void logEvent(int kind, const QString &text, const ProcessSet &ranks) = 0;
 
     // The installed link, or null.

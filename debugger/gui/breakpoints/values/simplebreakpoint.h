@@ -11,10 +11,16 @@ class SimpleBreakpoint
 public:
     enum Type { BreakpointType = 0, WatchpointType = 1, TracepointType = 2 };
 
+    SimpleBreakpoint();
+    SimpleBreakpoint(const QString &fileName, int line, const QString &function, const QString &condition, int type);
+    // A copy is a plain value: the registry keeps the original.
+    SimpleBreakpoint(const SimpleBreakpoint &) = default;
+    SimpleBreakpoint &operator=(const SimpleBreakpoint &) = default;
     virtual ~SimpleBreakpoint();
 
     int id() const { return m_id; }
-    void setId(int id) { m_id = id; }
+    // Moves the record to another id in the registry.
+    void setId(int id);
     // 0 breakpoint, 1 watchpoint, 2 tracepoint.
     int type() const { return m_type; }
     void setType(int type) { m_type = type; }
@@ -23,7 +29,9 @@ public:
     // Used when no function is named.
     int line() const { return m_line; }
     void setLine(int line) { m_line = line; }
-    QString function() const { return m_function; }
+    // The function the breakpoint is set in (a watchpoint: the function in
+    // whose scope its expression is evaluated).
+    virtual QString function() const { return m_function; }
     void setFunction(const QString &function) { m_function = function; }
     QString condition() const { return m_condition; }
     void setCondition(const QString &condition) { m_condition = condition; }
@@ -53,7 +61,11 @@ public:
     int startAfter() const { return m_startAfter; }
     int triggerEvery() const { return m_triggerEvery; }
     int stopAfter() const { return m_stopAfter; }
-    void setHitCountLimits(int startAfter, int triggerEvery, int stopAfter);
+    virtual void setHitCountLimits(int startAfter, int triggerEvery, int stopAfter);
+    // Unless start after and stop after are at most 0 and every is 1.
+    bool hasHitCountLimits() const { return m_startAfter > 0 || m_triggerEvery != 1 || m_stopAfter > 0; }
+    // A condition text or hit-count limits.
+    bool isConditional() const { return !m_condition.isEmpty() || hasHitCountLimits(); }
     // A watchpoint's expression and whether it is pinned to its address.
     QString expression() const { return m_expression; }
     void setExpression(const QString &expression) { m_expression = expression; }
@@ -80,6 +92,17 @@ public:
     // The function, else "file:line" with the file's last component; empty
     // when neither is known.
     QString locationText() const;
+    // The name; else "function (file:line)" with the file's last component;
+    // else the function; else "file:line"; else empty. The function is the
+    // one function() gives.
+    QString description() const;
+    QString displayName() const { return m_name; }
+    void setDisplayName(const QString &name) { m_name = name; }
+
+    // The record registered under the id, or null.
+    static SimpleBreakpoint *byId(int id);
+    // Every new record takes the next id of one counter that starts at 1.
+    static int takeNextId();
 
 private:
     QString m_fileName;
@@ -89,6 +112,7 @@ private:
     QString m_pinAddress;
     QString m_pinType;
     QString m_expression;
+    QString m_name;
     QStringList m_variables;
     int m_id = -1;
     int m_type = BreakpointType;

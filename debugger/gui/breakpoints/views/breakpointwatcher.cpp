@@ -47,8 +47,8 @@ void BreakpointWatcher::breakpointFailed(BreakpointAddedResponse *answer)
     Breakpoint *breakpoint = modelBreakpoint(answer->id());
     if (!breakpoint)
         return;
-    if (breakpoint->function().startsWith(QLatin1String("*0x"))) {
-        BreakpointModel::instance()->addOrEnable(
+    if (breakpoint->isAddressBreakpoint()) {
+        BreakpointModel::instance()->addBreakpoint(
             Breakpoint::createBreakpoint(QString(), 0, breakpoint->function(), 0, false, true));
         return;
     }
@@ -157,12 +157,14 @@ void BreakpointWatcher::tracepointFailed(TracepointAddedResponse *answer)
         text = hasFunction ? tr("<p>Could not set a tracepoint in function <tt>%1</tt>.</p>").arg(function)
                            : tr("<p>Could not set a tracepoint at <tt>%1:%2</tt>.</p>").arg(file).arg(tracepoint->line());
     }
+    // The message is rich text: the backend's text and the condition are
+    // outside text.
     if (!answer->error().isEmpty())
-        text += answer->error();
+        text += html(answer->error());
     else if (answer->condition() && !answer->condition()->conditionSuccess())
         text += tr("The tracepoint condition could not be added. Please check that your condition '%1' is valid and "
                    "in the correct scope.")
-                    .arg(tracepoint->condition());
+                    .arg(html(tracepoint->condition()));
     else if (hasFunction)
         text += tr("The function may not be defined.");
     else

@@ -1,11 +1,18 @@
-#include "gui/sourceviews/sourcenewerthanmodule.h"
+#include "gui/sourceviews/sourcenewerthanbinary.h"
 
 #include "libs/util/pathstring.h"
 #include "portal/portal.h"
 #include "portal/remotefileinfo.h"
+#include "protocol/replies/filesresponse.h"
 
-bool sourceNewerThanModule(const QMap<QString, QStringList> &binarySources, const QString &sourcePath,
-                           QString &binary)
+void setBinaryFileTable(QMap<QString, QStringList> &table, const FilesResponse *files)
+{
+    if (files)
+        table = files->files();
+}
+
+bool isSourceNewerThanBinary(const QMap<QString, QStringList> &binarySources, const QString &sourcePath,
+                             QString &binary)
 {
     Portal *portal = Portal::activePortal();
     if (!portal)
