@@ -7,6 +7,7 @@
 #include "viewtesting.h"
 
 #include "debugger/gui/variables/addevaluatedialog.h"
+#include "debugger/gui/variables/edittypedialog.h"
 #include "debugger/gui/variables/kyrevaluatecontroller.h"
 #include "debugger/gui/variables/kyrevaluateview.h"
 #include "debugger/gui/variables/kyrlocalsview.h"
@@ -112,6 +113,32 @@ private slots:
         view.actions()->editType(model->index(1, 0));
         QVERIFY(!prompts.typeRequest.declarationStyle);
         QVERIFY(model->item(model->index(1, 0)).overrideType().isEmpty());
+    }
+
+    void theProgramsTypeDialogSetsTheOverride()
+    {
+        TestConfig config;
+        // Only the dialog is answered: the program's own edit-type road runs.
+        class DialogPrompts : public AnsweringPrompts
+        {
+        public:
+            EditTypeResult editType(QWidget *parent, KyrVariableUi *ui, const EditTypeRequest &request) override
+            {
+                return VariableUiPrompts::editType(parent, ui, request);
+            }
+        } prompts;
+        prompts.answerDialog = [](QDialog *dialog) {
+            auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("newTypeLineEdit"));
+            QVERIFY(field);
+            field->setText(QStringLiteral("long"));
+            dialog->accept();
+        };
+        KyrLocalsView view(nullptr);
+        VariableModel *model = view.variableModel();
+        model->setChildren(makeReply({uiLanguageSpec(QStringLiteral("c"), 1)}), QModelIndex());
+        view.actions()->editType(model->index(0, 0));
+        QCOMPARE(prompts.asked.size(), 1);
+        QCOMPARE(model->item(model->index(0, 0)).overrideType(), QStringLiteral("long"));
     }
 
     void viewArrayRefusesAnOverriddenLanguage()

@@ -1,6 +1,9 @@
 #include "debugger/gui/variables/variableuiprompts.h"
 
 #include "debugger/gui/arrays/viewasvectordialog.h"
+#include "debugger/gui/variables/edittypedialog.h"
+#include "debugger/gui/variables/editvaluedialog.h"
+#include "debugger/gui/variables/kyrvariableui.h"
 #include "gui/messageboxes.h"
 #include "libs/util-gui/filedialog.h"
 
@@ -17,23 +20,37 @@ VariableUiPrompts *s_installed = nullptr;
 VariableUiPrompts::EditValueResult VariableUiPrompts::editValue(QWidget *parent, KyrVariableUi *ui,
                                                                 const QString &expression, const QString &value)
 {
-    // The edit-value dialog is not part of this program yet: nothing is
-    // assigned.
-    Q_UNUSED(parent)
-    Q_UNUSED(ui)
-    Q_UNUSED(expression)
-    Q_UNUSED(value)
-    return EditValueResult();
+    const auto dialog = std::make_unique<EditValueDialog>(parent);
+    QObject::connect(dialog.get(), &EditValueDialog::launchAssistant, ui, &KyrVariableUi::launchAssistant);
+    dialog->setExpression(expression);
+    dialog->setValue(value);
+    // The dialog sends the assignment itself.
+    EditValueResult result;
+    result.accepted = exec(dialog.get()) == QDialog::Accepted;
+    result.newValue = dialog->newValue();
+    result.applied = dialog->applied();
+    return result;
 }
 
 VariableUiPrompts::EditTypeResult VariableUiPrompts::editType(QWidget *parent, KyrVariableUi *ui,
                                                               const EditTypeRequest &request)
 {
-    // The edit-type dialog is not part of this program yet: no override.
-    Q_UNUSED(parent)
-    Q_UNUSED(ui)
-    Q_UNUSED(request)
-    return EditTypeResult();
+    const auto dialog = std::make_unique<EditTypeDialog>(parent);
+    QObject::connect(dialog.get(), &EditTypeDialog::launchAssistant, ui, &KyrVariableUi::launchAssistant);
+    dialog->setLanguageEnabled(request.languageEnabled);
+    dialog->setDeclarationStyle(request.declarationStyle);
+    dialog->setVariableText(request.variableText);
+    dialog->setNewType(request.newType);
+    dialog->setLanguage(request.language);
+    // The answer fills in the original type while the dialog is open and
+    // is dropped once it has gone.
+    if (request.process)
+        dialog->requestOriginalType(request.process, request.typeExpression);
+    EditTypeResult result;
+    result.accepted = exec(dialog.get()) == QDialog::Accepted;
+    result.newType = dialog->newType();
+    result.language = dialog->language();
+    return result;
 }
 
 bool VariableUiPrompts::viewAsVector(QWidget *parent, int *count)
