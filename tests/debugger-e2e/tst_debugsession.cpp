@@ -4,7 +4,8 @@
 // backend's trees, a frame choice moves the code view, the Locals fill from
 // the backend's variables and fetch an opened structure, one of their rows
 // dropped on the Evaluate window is evaluated there and kept in an
-// evaluation file and the session document, a group is made from
+// evaluation file and the session document, a value edited for the group
+// is set in all its ranks, a group is made from
 // a stack node, that group's controls reach its ranks only, and the session
 // ends through the launch side's shutdown steps in order.
 //
@@ -23,10 +24,13 @@
 #include "debugger/gui/processes/plistrow.h"
 #include "debugger/gui/stacks/parallelstackview.h"
 #include "debugger/gui/stacks/parallelstackviewmodel.h"
+#include "debugger/gui/variables/editvaluedialog.h"
 #include "debugger/gui/variables/kyrevaluatecontroller.h"
 #include "debugger/gui/variables/kyrevaluateview.h"
 #include "debugger/gui/variables/kyrlocalsview.h"
+#include "debugger/gui/variables/kyrvariableui.h"
 #include "debugger/gui/variables/variableitem.h"
+#include "debugger/gui/variables/variableuiprompts.h"
 #include "debugger/gui/variables/variablemodel.h"
 #include "gui/featuredockwidget.h"
 #include "debugger/model/vprocess.h"
@@ -39,6 +43,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -192,6 +197,7 @@ private slots:
     void choosingAFrameMovesTheCodeView();
     void theLocalsFillAndExpand();
     void aLocalsRowDroppedOnEvaluateIsKept();
+    void aValueEditedForTheGroupIsSetInItsRanks();
     void newGroupFromAStackNode();
     void theGroupsControlsReachItsRanksOnly();
     void theSessionEndsInOrder();
@@ -476,6 +482,44 @@ void TestDebugSession::aLocalsRowDroppedOnEvaluateIsKept()
     QCOMPARE(model->rowCount(), 1);
     QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("count"));
     gui->evaluateDock()->hide();
+}
+
+void TestDebugSession::aValueEditedForTheGroupIsSetInItsRanks()
+{
+    // The user types 11 into the edit-value dialog of the Locals row
+    // "count" and keeps the whole current group as its target.
+    class TypedValue : public VariableUiPrompts
+    {
+    public:
+        TypedValue() { install(this); }
+        ~TypedValue() override { install(nullptr); }
+        int exec(QDialog *dialog) override
+        {
+            if (auto *edit = qobject_cast<EditValueDialog *>(dialog)) {
+                if (auto *field = edit->findChild<QLineEdit *>(QStringLiteral("newValue")))
+                    field->setText(QStringLiteral("11"));
+                edit->okClicked();
+            }
+            return dialog->result();
+        }
+    } prompts;
+
+    KyrMainGUI *gui = m_session->gui;
+    Morphable::setFocusMode(0);
+    KyrLocalsView *locals = gui->localsView();
+    VariableModel *model = locals->variableModel();
+    QCOMPARE(model->index(1, 0).data().toString(), QStringLiteral("count"));
+    QSignalSpy changed(gui, &MainGUI::variableChanged);
+    const int mark = m_session->sentCount();
+    locals->actions()->editValue(model->index(1, 1));
+    Received set;
+    QVERIFY(m_session->waitForCommand(QStringLiteral("set variable"), mark, &set));
+    QCOMPARE(set.nodes, QStringLiteral("0-15"));
+    const QString parameters = parametersOf(ModelSession::describe(set.text));
+    QVERIFY2(parameters.contains(QLatin1String("count")) && parameters.contains(QLatin1String("11")),
+             qPrintable(parameters));
+    // The edit is announced, so that the other views ask again.
+    QVERIFY(waitForSignals(changed));
 }
 
 void TestDebugSession::newGroupFromAStackNode()
