@@ -5,9 +5,9 @@
 // the backend's variables and fetch an opened structure, one of their rows
 // dropped on the Evaluate window is evaluated there and kept in an
 // evaluation file and the session document, a value edited for the group
-// is set in all its ranks, a group is made from
-// a stack node, that group's controls reach its ranks only, and the session
-// ends through the launch side's shutdown steps in order.
+// is set in all its ranks, a group is made from a stack node, that group's
+// controls reach its ranks only, and the session ends through the launch
+// side's shutdown steps in order.
 //
 // The slots are the session's steps and run in order on one session; each
 // waits for what the window does by signal or by polling with a time-out.

@@ -43,7 +43,7 @@ public slots:
     void sortMembersAlphabeticallyChanged();
 
 protected:
-    // Clears the pending flag; whether a log entry may be made now.
+    // Clears the pending flag; false for a view that logs nothing.
     bool takeLogTurn();
     // An interactive run, or an unattended one that has started its session.
     static bool mayLog();
