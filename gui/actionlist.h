@@ -26,3 +26,6 @@ private:
     QList<QAction *> m_actions;
     QMap<QString, QAction *> m_byId;
 };
+
+// The name the menus of the variable views use.
+using NamedActionList = ActionList;

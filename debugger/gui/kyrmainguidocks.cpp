@@ -24,6 +24,10 @@
 #include "debugger/gui/variables/kyrevaluateview.h"
 #include "debugger/gui/variables/kyrlocalsview.h"
 #include "debugger/gui/variables/kyrregistersview.h"
+#include "debugger/gui/variables/kyrvariablecontroller.h"
+#include "debugger/gui/variables/kyrvariableui.h"
+#include "debugger/gui/variables/variablecontroller.h"
+#include "debugger/gui/variables/variablemodel.h"
 #include "debugger/gui/variables/variableviewcontainer.h"
 #include "debugger/model/vsystem2.h"
 #include "gui/featuredockwidget.h"
@@ -147,12 +151,15 @@ void KyrMainGUI::createStackAndVariableDocks()
         window->tabifyDockWidget(mLocalsDock, mStackDock);
     }
 
-    for (VariableView *view : {static_cast<VariableView *>(mLocalsView), static_cast<VariableView *>(mCurrentLineView)}) {
-        connectVariableActions(view->ui());
+    const QList<QPair<VariableView *, KyrVariableController *>> views{
+        {mLocalsView, mLocalsView->kyrController()}, {mCurrentLineView, mCurrentLineView->kyrController()}};
+    for (const auto &entry : views) {
+        VariableView *view = entry.first;
+        connectVariableActions(entry.second->ui());
         connectValueSignals(this, view, SLOT(refresh()));
         connect(this, &MainGUI::currentProcessJustPlayed, view->variableModel(), &VariableModel::refresh);
         connect(this, &MainGUI::variableChanged, view, &VariableView::refresh);
-        connect(view->controller(), &VariableController::variableChanged, this, &MainGUI::variableChanged);
+        connect(entry.second->controller(), &VariableController::variableChanged, this, &MainGUI::variableChanged);
     }
     connect(this, &MainGUI::setVariablesOnLine, mCurrentLineView, &VariableView::refresh);
 }
@@ -162,7 +169,7 @@ void KyrMainGUI::createRegistersDock()
     mRegistersDock = createFeatureDock(QStringLiteral("Registers"), tr("Registers"));
     PlayingProxyWidget *proxy = createPlayingProxy(mRegistersDock);
     auto *container = new VariableViewContainer(proxy);
-    container->setLabelHidden(true);
+    container->setTypeLabelVisible(false);
     mRegistersView = new KyrRegistersView(container);
     container->setView(mRegistersView);
     proxy->setWidget(container);
@@ -195,7 +202,7 @@ void KyrMainGUI::createEvaluateDock()
     mEvaluateView->show();
 
     connectVariableActions(mEvaluateView->actions());
-    connect(mEvaluateView->controller(), &VariableController::variableChanged, this, &MainGUI::variableChanged);
+    connect(mEvaluateView->evaluateController(), &VariableController::variableChanged, this, &MainGUI::variableChanged);
     connect(this, &MainGUI::variableChanged, mEvaluateView, &VariableView::refresh);
 
     connectValueSignals(this, mEvaluateView, SLOT(refresh()));

@@ -1,9 +1,13 @@
 // One debugging session end to end, through the debugger's whole window
 // against the scripted launch side and backend: sixteen processes start,
 // stop at breakpoints in two different stacks, the stack view merges the
-// backend's trees, a frame choice moves the code view, a group is made from
-// a stack node, that group's controls reach its ranks only, and the session
-// ends through the launch side's shutdown steps in order.
+// backend's trees, a frame choice moves the code view, the Locals fill from
+// the backend's variables and fetch an opened structure, one of their rows
+// dropped on the Evaluate window is evaluated there and kept in an
+// evaluation file and the session document, a value edited for the group
+// is set in all its ranks, a group is made from a stack node, that group's
+// controls reach its ranks only, and the session ends through the launch
+// side's shutdown steps in order.
 //
 // The slots are the session's steps and run in order on one session; each
 // waits for what the window does by signal or by polling with a time-out.
@@ -20,6 +24,15 @@
 #include "debugger/gui/processes/plistrow.h"
 #include "debugger/gui/stacks/parallelstackview.h"
 #include "debugger/gui/stacks/parallelstackviewmodel.h"
+#include "debugger/gui/variables/editvaluedialog.h"
+#include "debugger/gui/variables/kyrevaluatecontroller.h"
+#include "debugger/gui/variables/kyrevaluateview.h"
+#include "debugger/gui/variables/kyrlocalsview.h"
+#include "debugger/gui/variables/kyrvariableui.h"
+#include "debugger/gui/variables/variableitem.h"
+#include "debugger/gui/variables/variableuiprompts.h"
+#include "debugger/gui/variables/variablemodel.h"
+#include "gui/featuredockwidget.h"
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
 #include "debugger/model/vsystem2.h"
@@ -30,7 +43,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
@@ -54,6 +69,13 @@ struct Received
     int uid = -1;
     QString text;
 };
+
+// The parameters of a described command, after its "name target address
+// response: " part.
+QString parametersOf(const QString &described)
+{
+    return described.mid(described.indexOf(QLatin1String(": ")) + 2);
+}
 
 } // namespace
 
@@ -173,6 +195,9 @@ private slots:
     void allStopInTwoStacks();
     void theStackViewMergesTheTrees();
     void choosingAFrameMovesTheCodeView();
+    void theLocalsFillAndExpand();
+    void aLocalsRowDroppedOnEvaluateIsKept();
+    void aValueEditedForTheGroupIsSetInItsRanks();
     void newGroupFromAStackNode();
     void theGroupsControlsReachItsRanksOnly();
     void theSessionEndsInOrder();
@@ -343,6 +368,158 @@ void TestDebugSession::choosingAFrameMovesTheCodeView()
     QTRY_VERIFY(VProcess::current() && VProcess::current()->rank() == 8);
     QCOMPARE(VProcessGroup::current(), first);
     QTRY_COMPARE(m_session->codeViewPlace(), QStringLiteral("solver.c:8"));
+}
+
+void TestDebugSession::theLocalsFillAndExpand()
+{
+    KyrMainGUI *gui = m_session->gui;
+    KyrLocalsView *locals = gui->localsView();
+    QVERIFY(locals);
+    ScriptedLSystem2Impl *far = m_session->far();
+    far->answer(QStringLiteral("get variables"), QStringLiteral("variables-struct-elided.xml"));
+    far->answer(QStringLiteral("evaluate expression"), QStringLiteral("variables-struct-fetched.xml"));
+
+    // The current process changed: the shown Locals ask for its variables.
+    const int mark = m_session->sentCount();
+    gui->localsDock()->show();
+    gui->localsDock()->raise();
+    QVERIFY(waitUntil([locals] { return locals->isVisible(); }));
+    emit gui->processChanged();
+    Received asked;
+    QVERIFY(m_session->waitForCommand(QStringLiteral("get variables"), mark, &asked));
+    QCOMPARE(asked.nodes, QStringLiteral("8"));
+    VariableModel *model = locals->variableModel();
+    QVERIFY(waitUntil([model] { return model->rowCount() == 2; }));
+    QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("s"));
+    QCOMPARE(model->index(1, 1).data().toString(), QStringLiteral("10"));
+
+    // Opening the structure fetches it with the limit of every expansion.
+    const int expandMark = m_session->sentCount();
+    locals->expand(model->index(0, 0));
+    Received expansion;
+    QVERIFY(m_session->waitForCommand(QStringLiteral("evaluate expression"), expandMark, &expansion));
+    QCOMPARE(parametersOf(ModelSession::describe(expansion.text)), QStringLiteral("expression=s; limit=1000"));
+    QVERIFY(waitUntil([model] { return model->rowCount(model->index(0, 0)) == 2; }));
+    QCOMPARE(model->index(1, 1, model->index(0, 0)).data().toString(), QStringLiteral("2"));
+
+    // After the refresh the sparkline statistics of the top-level rows are
+    // asked for across the group.
+    QString statistics;
+    QVERIFY(waitUntil([&] {
+        for (const Received &sent : m_session->sentSince(mark, {QStringLiteral("evaluate expression list")})) {
+            const QString described = parametersOf(ModelSession::describe(sent.text));
+            if (described.contains(QLatin1String("statistics=yes")))
+                statistics = sent.nodes + QLatin1Char(' ') + described;
+        }
+        return !statistics.isEmpty();
+    }));
+    QVERIFY2(statistics.startsWith(QLatin1String("0-15 ")) && statistics.contains(QLatin1String("expressions=s,count")),
+             qPrintable(statistics));
+}
+
+void TestDebugSession::aLocalsRowDroppedOnEvaluateIsKept()
+{
+    KyrMainGUI *gui = m_session->gui;
+    KyrLocalsView *locals = gui->localsView();
+    KyrEvaluateView *evaluate = gui->evaluateView();
+    QVERIFY(locals && evaluate);
+    gui->evaluateDock()->show();
+    QVERIFY(waitUntil([evaluate] { return evaluate->isVisible(); }));
+    VariableModel *model = evaluate->variableModel();
+    QCOMPARE(model->rowCount(), 0);
+
+    // The row "count" of the Locals, dropped on the Evaluate window, is
+    // asked for there at once, by its tag.
+    const std::unique_ptr<QMimeData> dragged(
+        locals->variableModel()->mimeData({locals->variableModel()->index(1, 0)}));
+    QVERIFY(dragged);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(evaluate->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    const int mark = m_session->sentCount();
+    QDropEvent drop(QPoint(5, 5), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(evaluate->viewport(), &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("count"));
+    const int tag = model->item(model->index(0, 0)).tag();
+    Received asked;
+    const auto evaluation = [&] {
+        for (const Received &sent : m_session->sentSince(mark, {QStringLiteral("evaluate expression list")})) {
+            if (sent.text.contains(QLatin1String("tags"))) {
+                asked = sent;
+                return true;
+            }
+        }
+        return false;
+    };
+    QVERIFY(waitUntil(evaluation));
+    QCOMPARE(asked.nodes, QStringLiteral("8"));
+    QCOMPARE(parametersOf(ModelSession::describe(asked.text)),
+             QStringLiteral("expressions=count; limit=1000; tags=%1").arg(tag));
+    m_session->far()->playText(
+        QStringLiteral("<response name=\"variables\" command=\"evaluate expression list\" uid=\"%1\" nodes=\"8\" "
+                       "language=\"c\"><variable><name>count</name><tag>%2</tag><value ranks=\"8\"><type>int</type>"
+                       "<scalar>10</scalar></value></variable></response>")
+            .arg(asked.uid)
+            .arg(tag));
+    QVERIFY(waitUntil([model] { return model->index(0, 1).data().toString() == QLatin1String("10"); }));
+
+    // Saved to an evaluation file, and kept in session documents.
+    const QString path = m_home->path() + QStringLiteral("/watch.def");
+    QString error;
+    QVERIFY2(evaluate->kyrController()->saveEvaluations(path, &error), qPrintable(error));
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray text = saved.readAll();
+    QVERIFY2(text.contains("<evaluations>") && text.contains("name=\"count\""), text.constData());
+    Saveable *evaluations = Saveable::findBySaveName(QStringLiteral("evaluations"));
+    QCOMPARE(evaluations, static_cast<Saveable *>(evaluate->kyrController()));
+    const QString document = evaluations->saveToString();
+    model->clear();
+    QCOMPARE(model->rowCount(), 0);
+    QVERIFY(evaluations->loadFromString(document));
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("count"));
+    gui->evaluateDock()->hide();
+}
+
+void TestDebugSession::aValueEditedForTheGroupIsSetInItsRanks()
+{
+    // The user types 11 into the edit-value dialog of the Locals row
+    // "count" and keeps the whole current group as its target.
+    class TypedValue : public VariableUiPrompts
+    {
+    public:
+        TypedValue() { install(this); }
+        ~TypedValue() override { install(nullptr); }
+        int exec(QDialog *dialog) override
+        {
+            if (auto *edit = qobject_cast<EditValueDialog *>(dialog)) {
+                if (auto *field = edit->findChild<QLineEdit *>(QStringLiteral("newValue")))
+                    field->setText(QStringLiteral("11"));
+                edit->okClicked();
+            }
+            return dialog->result();
+        }
+    } prompts;
+
+    KyrMainGUI *gui = m_session->gui;
+    Morphable::setFocusMode(0);
+    KyrLocalsView *locals = gui->localsView();
+    VariableModel *model = locals->variableModel();
+    QCOMPARE(model->index(1, 0).data().toString(), QStringLiteral("count"));
+    QSignalSpy changed(gui, &MainGUI::variableChanged);
+    const int mark = m_session->sentCount();
+    locals->actions()->editValue(model->index(1, 1));
+    Received set;
+    QVERIFY(m_session->waitForCommand(QStringLiteral("set variable"), mark, &set));
+    QCOMPARE(set.nodes, QStringLiteral("0-15"));
+    const QString parameters = parametersOf(ModelSession::describe(set.text));
+    QVERIFY2(parameters.contains(QLatin1String("count")) && parameters.contains(QLatin1String("11")),
+             qPrintable(parameters));
+    // The edit is announced, so that the other views ask again.
+    QVERIFY(waitForSignals(changed));
 }
 
 void TestDebugSession::newGroupFromAStackNode()

@@ -17,6 +17,7 @@
 #include "debugger/gui/processes/kyrprocessgroupwidget.h"
 #include "debugger/gui/sessiondialogs/kyrrawcommand.h"
 #include "debugger/gui/stacks/stackargslistview.h"
+#include "debugger/gui/variables/variablemodel.h"
 #include "debugger/gui/variables/cpcactor.h"
 #include "debugger/gui/variables/expressioncompleter.h"
 #include "debugger/gui/variables/kyrcpcwidget.h"

@@ -17,6 +17,8 @@
 #include "debugger/gui/variables/evaluatecontroller.h"
 #include "debugger/gui/variables/kyrevaluateview.h"
 #include "debugger/gui/variables/kyrlocalsview.h"
+#include "debugger/gui/variables/kyrvariableui.h"
+#include "debugger/gui/variables/variablemodel.h"
 #include "gui/feedback.h"
 #include "gui/morphable.h"
 #include "gui/projectfiles/projectfilesindex.h"
@@ -58,6 +60,16 @@ using namespace TestSupport;
 
 namespace {
 
+// The Evaluate window's top-level expressions.
+QStringList evaluateExpressions(KyrMainGUI *gui)
+{
+    const VariableModel *model = gui->evaluateView()->variableModel();
+    QStringList names;
+    for (int row = 0; row < model->rowCount(); ++row)
+        names << model->index(row, 0).data().toString();
+    return names;
+}
+
 // The parameters of a described command, after its "name target address
 // response: " part.
 QString parametersOf(const QString &described)
@@ -96,7 +108,7 @@ private slots:
     void addWatchpointSendsAndShowsIt();
     void addToWatchesFromTheLocals();
     void deleteAndEditByIdentifier();
-    void addToEvaluateSplitsLines();
+    void addToEvaluateJoinsLines();
     void commandLineBreakpoints();
     void breakpointTexts_data();
     void breakpointTexts();
@@ -297,7 +309,7 @@ void TestDebuggerRequests::addToWatchesFromTheLocals()
     ModelSession::settle();
     QCOMPARE(m_gui->breakpointModel()->breakpoints().size(), 1);
     QCOMPARE(m_gui->breakpointModel()->breakpoints().first()->condition(), QStringLiteral("total"));
-    QCOMPARE(m_gui->evaluateView()->evaluateController()->expressions(), QStringList{QStringLiteral("total * 2")});
+    QCOMPARE(evaluateExpressions(m_gui), QStringList{QStringLiteral("total * 2")});
 }
 
 void TestDebuggerRequests::deleteAndEditByIdentifier()
@@ -339,11 +351,11 @@ void TestDebuggerRequests::deleteAndEditByIdentifier()
              qPrintable(m_session->describeLast()));
 }
 
-void TestDebuggerRequests::addToEvaluateSplitsLines()
+void TestDebuggerRequests::addToEvaluateJoinsLines()
 {
-    m_gui->addToEvaluate(QStringLiteral("  a + b \n\n c"));
-    QCOMPARE(m_gui->evaluateView()->evaluateController()->expressions(),
-             (QStringList{QStringLiteral("a + b"), QStringLiteral("c")}));
+    // One expression typed over several lines stays one expression.
+    m_gui->addToEvaluate(QStringLiteral("  total +\r\ncount \n"));
+    QCOMPARE(evaluateExpressions(m_gui), QStringList{QStringLiteral("total +count")});
 }
 
 void TestDebuggerRequests::commandLineBreakpoints()

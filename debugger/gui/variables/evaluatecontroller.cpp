@@ -2,20 +2,29 @@
 
 #include "debugger/gui/variables/variablemodel.h"
 
-EvaluateController::EvaluateController(VariableModel *model, QObject *parent)
-    : VariableController(parent), m_model(model)
+EvaluateController::EvaluateController(VariableModel *model, QObject *parent) : VariableController(model, parent)
 {
+    connect(model, &QAbstractItemModel::rowsInserted, this, &EvaluateController::rowsInserted);
 }
 
 void EvaluateController::addExpression(const QString &expression)
 {
-    const QStringList lines = expression.split(QLatin1Char('\n'));
-    for (const QString &line : lines) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.isEmpty())
-            continue;
-        m_expressions << trimmed;
-        if (m_model)
-            m_model->appendExpression(trimmed);
-    }
+    QString text = expression.trimmed();
+    text.remove(QLatin1Char('\n'));
+    text.remove(QLatin1Char('\r'));
+    model()->appendExpression(text);
+}
+
+void EvaluateController::replaceExpression(const QModelIndex &index, const QString &expression)
+{
+    // The model renames the row and announces nameEdited, which refreshes.
+    model()->replaceExpression(index, expression);
+}
+
+void EvaluateController::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    Q_UNUSED(start)
+    Q_UNUSED(end)
+    if (!parent.isValid())
+        model()->refresh();
 }

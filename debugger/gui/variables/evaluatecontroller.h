@@ -1,27 +1,22 @@
 #pragma once
 
-// The Evaluate view's controller: keeps the list of evaluated expressions.
+// The Evaluate view's controller: adds and replaces the user's top-level
+// expressions; new top-level rows are evaluated at once.
 
 #include "debugger/gui/variables/variablecontroller.h"
-
-#include <QStringList>
-
-class VariableModel;
 
 class EvaluateController : public VariableController
 {
     Q_OBJECT
 
 public:
-    explicit EvaluateController(VariableModel *model, QObject *parent = nullptr);
+    EvaluateController(VariableModel *model, QObject *parent);
 
-    QStringList expressions() const { return m_expressions; }
+    virtual void replaceExpression(const QModelIndex &index, const QString &expression);
 
 public slots:
-    // Adds the text as expressions: each non-empty line, trimmed.
+    // Trimmed, with its line breaks removed (the lines are joined), then
+    // appended; the model decides about an empty text.
     void addExpression(const QString &expression);
-
-private:
-    VariableModel *m_model = nullptr;
-    QStringList m_expressions;
+    void rowsInserted(const QModelIndex &parent, int start, int end);
 };

@@ -1,21 +1,30 @@
 #pragma once
 
-// The registers of the current frame.
+// The machine registers of the current frame; a register named rax is
+// evaluated as $rax.
 
-#include "debugger/gui/variables/kyrvariableui.h"
-#include "debugger/gui/variables/variablecontroller.h"
-#include "debugger/gui/variables/variablemodel.h"
 #include "debugger/gui/variables/variableview.h"
+
+class KyrRegistersActor;
+class KyrVariableController;
+class KyrVariableUi;
+class VariableContextMenu;
 
 class KyrRegistersView : public VariableView
 {
     Q_OBJECT
 
 public:
-    explicit KyrRegistersView(QWidget *parent)
-        : VariableView(new VariableModel, new VariableController, new KyrVariableUi, parent)
-    {
-    }
+    explicit KyrRegistersView(QWidget *parent);
 
-    KyrVariableUi *actions() const { return static_cast<KyrVariableUi *>(ui()); }
+    VariableUi *variableUi() const override;
+    KyrVariableController *kyrController() const { return m_controller; }
+    KyrVariableUi *actions() const { return m_ui; }
+    KyrRegistersActor *actor() const { return m_actor; }
+
+private:
+    KyrRegistersActor *m_actor = nullptr;
+    KyrVariableController *m_controller = nullptr;
+    KyrVariableUi *m_ui = nullptr;
+    VariableContextMenu *m_menu = nullptr;
 };

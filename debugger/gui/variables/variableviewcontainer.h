@@ -1,11 +1,15 @@
 #pragma once
 
-// Frames a variable view with a label above it.
+// The widget a variable view's dock holds: the view above a one-line label
+// with the type of the current item ("Type: %1", as plain text).
 
+#include <QModelIndex>
+#include <QPersistentModelIndex>
 #include <QWidget>
 
 class QLabel;
 class QVBoxLayout;
+class VariableView;
 
 class VariableViewContainer : public QWidget
 {
@@ -14,13 +18,21 @@ class VariableViewContainer : public QWidget
 public:
     explicit VariableViewContainer(QWidget *parent = nullptr);
 
-    void setView(QWidget *view);
-    QWidget *view() const { return m_view; }
-    void setLabelHidden(bool hidden);
-    QLabel *label() const { return m_label; }
+    // Placed above the label; the container follows its current item and
+    // its model's changes.
+    void setView(VariableView *view);
+    VariableView *view() const { return m_view; }
+    void setTypeLabelVisible(bool visible);
+    QLabel *typeLabel() const { return m_typeLabel; }
+
+public slots:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous);
+    void dataChanged(const QModelIndex &index);
+    void modelReset();
 
 private:
+    VariableView *m_view = nullptr;
     QVBoxLayout *m_layout = nullptr;
-    QLabel *m_label = nullptr;
-    QWidget *m_view = nullptr;
+    QLabel *m_typeLabel = nullptr;
+    QPersistentModelIndex m_typeAsked;
 };
