@@ -125,16 +125,25 @@ void KyrLocalsActor::clear()
     model()->clearNonPersistentData();
 }
 
-void KyrLocalsActor::refresh()
+VProcess *KyrVariableActor::pausedProcessForRefresh()
 {
-    cancelAll();
     VProcess *process = VProcess::current();
     if (!process || process->isFinished()) {
         model()->clear();
         model()->endModelRefresh();
-    } else if (process->isRunning()) {
+        return nullptr;
+    }
+    if (process->isRunning()) {
         model()->clearNonPersistentData();
-    } else {
+        return nullptr;
+    }
+    return process;
+}
+
+void KyrLocalsActor::refresh()
+{
+    cancelAll();
+    if (VProcess *process = pausedProcessForRefresh()) {
         clearTimer()->start();
         process->getVariables(new KyrLocalsAction(this));
     }
@@ -143,13 +152,8 @@ void KyrLocalsActor::refresh()
 void KyrRegistersActor::refresh()
 {
     cancelAll();
-    VProcess *process = VProcess::current();
-    if (!process || process->isFinished()) {
-        model()->clear();
-        model()->endModelRefresh();
-    } else if (process->isRunning()) {
-        model()->clearNonPersistentData();
-    } else if (VMaster *master = process->master()) {
+    VProcess *process = pausedProcessForRefresh();
+    if (VMaster *master = process ? process->master() : nullptr) {
         clearTimer()->start();
         master->getRegisters(new RegistersAction(this));
     }

@@ -18,6 +18,8 @@
 
 class VariableModel;
 
+class VProcess;
+
 class KyrVariableActor : public Actor, public VariableActor
 {
     Q_OBJECT
@@ -42,6 +44,11 @@ public slots:
 protected:
     // Cancels every running action, silent or not.
     void cancelAll();
+    // The current process when it is paused, the one whose values a
+    // refresh can ask for. Without one the model is cleared for a missing
+    // or finished process (the refresh ends), or of its values for a
+    // running one, and there is none.
+    VProcess *pausedProcessForRefresh();
 
 private:
     QTimer m_clearTimer;
