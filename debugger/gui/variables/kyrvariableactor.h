@@ -16,9 +16,8 @@
 
 #include <QTimer>
 
-class VariableModel;
-
 class VProcess;
+class VariableModel;
 
 class KyrVariableActor : public Actor, public VariableActor
 {
