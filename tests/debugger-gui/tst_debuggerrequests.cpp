@@ -18,6 +18,9 @@
 #include "debugger/gui/variables/kyrevaluateview.h"
 #include "debugger/gui/variables/kyrlocalsview.h"
 #include "debugger/gui/variables/variabledrag.h"
+#include "debugger/gui/nomenclature/nomenclature.h"
+#include "debugger/model/vsystem2.h"
+#include "portal/mpiversioninfo.h"
 #include "gui/feedback.h"
 #include "gui/morphable.h"
 #include "gui/projectfiles/projectfilesindex.h"
@@ -136,6 +139,7 @@ private slots:
     void tableEditsLimitsInPlace();
     void tableMenuOffersWhatTheRowsAllow();
     void tablesTakeDroppedExpressions();
+    void tablesFollowTheNomenclature();
     void deleteAllAsksFromTwentyRows();
     void tableSaveFailureNamesTheFileAndReason();
     void tableLoadRefusesOtherFilesAndKeepsBreakpoints();
@@ -765,6 +769,33 @@ void TestDebuggerRequests::tablesTakeDroppedExpressions()
     QCOMPARE(watched.size(), 1);
     QCOMPARE(watched.first()->condition(), QStringLiteral("total"));
     QCOMPARE(watched.first()->watchpointType(), 1);
+}
+
+void TestDebuggerRequests::tablesFollowTheNomenclature()
+{
+    Breakpoint *breakpoint = m_gui->breakpointModel()->addBreakpoint(Breakpoint::createBreakpoint(
+        QStringLiteral("main.c"), 12, QString(), QString(), QStringLiteral("process 2"), 0, false, true));
+    QVERIFY(breakpoint);
+    ModelSession::settle();
+    KyrBreakpointView *view = m_gui->breakpointView();
+    const int row = view->rowOf(breakpoint);
+    auto header = [view](int column) { return view->horizontalHeaderItem(column)->text(); };
+    QCOMPARE(header(KyrBreakpointView::ProcessesColumn), Nomenclature::processesTerm(true, true, false, true));
+
+    // A Co-Array Fortran job: its processes are images.
+    const MPIVersionInfo images(QStringLiteral("caf"), QStringLiteral("none"), QStringLiteral("Co-Array Fortran"),
+                                QString(), QString(), {}, QString(), QString(), {}, {}, 0, false, false, true,
+                                false, false, false, false, false, false, false, false, false, false, false, false,
+                                false, false, false, false, false, {}, QString());
+    VSystem2::instance()->setMpiVersionInfo(images);
+    emit Nomenclature::instance()->changed();
+    QCOMPARE(header(KyrBreakpointView::ProcessesColumn), QStringLiteral("Images"));
+    QCOMPARE(header(KyrBreakpointView::ThreadsColumn), QStringLiteral("Threads"));
+    QCOMPARE(view->rowOf(breakpoint), row);
+    QCOMPARE(view->item(row, KyrBreakpointView::ProcessesColumn)->text(), QStringLiteral("image 2"));
+    QCOMPARE(view->item(row, KyrBreakpointView::ThreadsColumn)->text(), QStringLiteral("all"));
+    // The words are the table's: the written scope keeps its own.
+    QCOMPARE(breakpoint->scopeText(false), QStringLiteral("process 2"));
 }
 
 void TestDebuggerRequests::tableMenuOffersWhatTheRowsAllow()

@@ -130,8 +130,8 @@ KyrBreakpointView::KyrBreakpointView(BreakpointModel *model, int type, QWidget *
         parent->installEventFilter(this);
     setSortingEnabled(true);
 
-    setHorizontalHeaderItem(ProcessesColumn, new QTableWidgetItem(Nomenclature::processesTerm(true, true, false, true)));
-    setHorizontalHeaderItem(ThreadsColumn, new QTableWidgetItem(Nomenclature::threadsTerm(true, true, false, true)));
+    connect(Nomenclature::instance(), &Nomenclature::changed, this, &KyrBreakpointView::nomenclatureChanged);
+    nomenclatureChanged();
     morph();
     viewport()->setAcceptDrops(true);
     if (m_model) {
@@ -356,6 +356,27 @@ void KyrBreakpointView::morphFocusMode(int)
 }
 
 // --- In-place edits --------------------------------------------------------------------
+
+void KyrBreakpointView::nomenclatureChanged()
+{
+    setHorizontalHeaderItem(ProcessesColumn, new QTableWidgetItem(Nomenclature::processesTerm(true, true, false, true)));
+    setHorizontalHeaderItem(ThreadsColumn, new QTableWidgetItem(Nomenclature::threadsTerm(true, true, false, true)));
+    // The scope cells name processes and threads in the same words.
+    const bool sorting = isSortingEnabled();
+    setSortingEnabled(false);
+    m_updating = true;
+    for (int row = 0; row < rowCount(); ++row) {
+        const Breakpoint *breakpoint = breakpointAt(row);
+        if (!breakpoint)
+            continue;
+        if (QTableWidgetItem *cell = item(row, ProcessesColumn))
+            cell->setText(breakpoint->processText());
+        if (QTableWidgetItem *cell = item(row, ThreadsColumn))
+            cell->setText(breakpoint->threadText());
+    }
+    m_updating = false;
+    setSortingEnabled(sorting);
+}
 
 void KyrBreakpointView::changed(int row, int column)
 {

@@ -87,6 +87,9 @@ public slots:
     void refreshBreakpoint(Breakpoint *breakpoint);
     void toggleShowAll();
     void pinToAddress(int id);
+    // The Processes and Threads headers, and the scope cells of every row,
+    // in the session's current words.
+    void nomenclatureChanged();
 
 signals:
     void jumpTo(const QString &file, int line);
