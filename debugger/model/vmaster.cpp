@@ -41,6 +41,16 @@ QSet<const VMaster *> &hiddenMasters()
 const QString debuggerTarget = QStringLiteral("debugger");
 const QString zozazTarget = QStringLiteral("zozaz");
 
+// The one-process "set variable" and "set condition" send their text on one
+// line as given: unlike the process-set forms, a trailing backslash gets no
+// space after it.
+QString onOneLine(QString text)
+{
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return text;
+}
+
 QString stepTypeText(ExecuteThreadsStepType stepType)
 {
     return stepType == 0 ? QStringLiteral("instruction") : QStringLiteral("sourceline");
@@ -436,7 +446,7 @@ void VMaster::setCondition(int breakpointId, const QString &file, int line, cons
         command.setArgument(QStringLiteral("file"), file);
     if (line >= 0)
         command.setArgument(QStringLiteral("line"), line);
-    command.setLineArgument(QStringLiteral("condition"), condition);
+    command.setArgument(QStringLiteral("condition"), onOneLine(condition));
     sendTo(command, ToRank);
 }
 
@@ -460,7 +470,7 @@ void VMaster::setVariable(const QString &variable, const QString &value, Action 
 {
     Command command = request(QStringLiteral("set variable"), action, true);
     command.setArgument(QStringLiteral("variable"), variable);
-    command.setLineArgument(QStringLiteral("value"), value);
+    command.setArgument(QStringLiteral("value"), onOneLine(value));
     sendTo(command, ToRank);
 }
 

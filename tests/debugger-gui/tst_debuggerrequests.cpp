@@ -19,6 +19,10 @@
 #include "debugger/gui/variables/kyrlocalsview.h"
 #include "debugger/gui/variables/kyrvariableui.h"
 #include "debugger/gui/variables/variablemodel.h"
+#include "debugger/gui/variables/variabledrag.h"
+#include "debugger/gui/nomenclature/nomenclature.h"
+#include "debugger/model/vsystem2.h"
+#include "portal/mpiversioninfo.h"
 #include "gui/feedback.h"
 #include "gui/morphable.h"
 #include "gui/projectfiles/projectfilesindex.h"
@@ -55,6 +59,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QMimeData>
 
 using namespace TestSupport;
 
@@ -86,6 +91,29 @@ QMap<QString, QString> entriesOf(const QMenu *menu)
         if (!action->isSeparator())
             entries.insert(action->text().remove(QLatin1Char('&')), action->isEnabled() ? "+" : "-");
     return entries;
+}
+
+// Drags the data over the cell (a row of -1: below the rows) of the view and
+// drops it there; answers whether the move was accepted.
+bool dragAndDrop(KyrBreakpointView *view, int row, int column, QMimeData *data)
+{
+    const QPoint position = row < 0 ? QPoint(view->columnViewportPosition(column) + 2, view->viewport()->height() - 2)
+                                    : view->visualRect(view->model()->index(row, column)).center();
+    QDragEnterEvent enter(position, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &enter);
+    QDragMoveEvent move(position, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &move);
+    QDropEvent drop(position, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &drop);
+    return enter.isAccepted() && move.isAccepted();
+}
+
+KyrBreakpointView *tableOfKind(KyrMainGUI *gui, int kind)
+{
+    for (KyrBreakpointView *view : gui->breakpointView()->window()->findChildren<KyrBreakpointView *>())
+        if (view->type() == kind)
+            return view;
+    return nullptr;
 }
 
 } // namespace
@@ -122,6 +150,8 @@ private slots:
     void dialogWithoutACurrentGroupStaysOpen();
     void tableEditsLimitsInPlace();
     void tableMenuOffersWhatTheRowsAllow();
+    void tablesTakeDroppedExpressions();
+    void tablesFollowTheNomenclature();
     void deleteAllAsksFromTwentyRows();
     void tableSaveFailureNamesTheFileAndReason();
     void tableLoadRefusesOtherFilesAndKeepsBreakpoints();
@@ -699,6 +729,85 @@ void TestDebuggerRequests::tableEditsLimitsInPlace()
     view->item(row, KyrBreakpointView::EnabledColumn)->setCheckState(Qt::Unchecked);
     QVERIFY(!breakpoint->isEnabled());
 
+}
+
+void TestDebuggerRequests::tablesTakeDroppedExpressions()
+{
+    m_gui->breakAtLine(12, QStringLiteral("main.c"));
+    Breakpoint *trace = m_gui->breakpointModel()->addBreakpoint(Breakpoint::createTracepoint(
+        QStringLiteral("main.c"), 20, QString(), {QStringLiteral("i")}, true));
+    QVERIFY(trace);
+    ModelSession::settle();
+    Breakpoint *breakpoint = m_gui->breakpointModel()->breakpointsOfType(SimpleBreakpoint::BreakpointType).value(0);
+    QVERIFY(breakpoint);
+    KyrBreakpointView *breakpoints = m_gui->breakpointView();
+    KyrBreakpointView *watches = tableOfKind(m_gui, SimpleBreakpoint::WatchpointType);
+    KyrBreakpointView *traces = tableOfKind(m_gui, SimpleBreakpoint::TracepointType);
+    QVERIFY(watches && traces);
+    for (KyrBreakpointView *view : {breakpoints, watches, traces}) {
+        view->parentWidget()->setEnabled(true); // the docks start disabled
+        view->resize(2400, 400);
+        view->show();
+    }
+    QMimeData dragged;
+    dragged.setData(VariableDrag::variableTextType, "total\nrest\n");
+    const int row = breakpoints->rowOf(breakpoint);
+    const int traceRow = traces->rowOf(trace);
+
+    // Elsewhere than the condition (or a tracepoint's variables) nothing is taken.
+    QVERIFY(!dragAndDrop(breakpoints, row, KyrBreakpointView::FileColumn, &dragged));
+    QVERIFY(!dragAndDrop(breakpoints, -1, KyrBreakpointView::ConditionColumn, &dragged));
+    QCOMPARE(breakpoint->condition(), QString());
+    QVERIFY(!dragAndDrop(traces, traceRow, KyrBreakpointView::FunctionColumn, &dragged));
+    QCOMPARE(trace->variables(), QStringList{QStringLiteral("i")});
+    QMimeData other;
+    other.setData(QStringLiteral("application/x-other"), "total");
+    QVERIFY(!dragAndDrop(breakpoints, row, KyrBreakpointView::ConditionColumn, &other));
+    QCOMPARE(breakpoint->condition(), QString());
+
+    // The first expression becomes the condition, and is asked for.
+    QVERIFY(dragAndDrop(breakpoints, row, KyrBreakpointView::ConditionColumn, &dragged));
+    QCOMPARE(breakpoint->condition(), QStringLiteral("total"));
+    ModelSession::settle();
+    QVERIFY2(m_session->describeLast().startsWith(QLatin1String("set condition")), qPrintable(m_session->describeLast()));
+    QVERIFY(dragAndDrop(traces, traceRow, KyrBreakpointView::VariablesColumn, &dragged));
+    QCOMPARE(trace->variables(), (QStringList{QStringLiteral("i"), QStringLiteral("total")}));
+    QVERIFY(dragAndDrop(traces, traceRow, KyrBreakpointView::ConditionColumn, &dragged));
+    QCOMPARE(trace->condition(), QStringLiteral("total"));
+
+    // A watchpoint table takes it anywhere, as a new write watchpoint.
+    QVERIFY(dragAndDrop(watches, -1, KyrBreakpointView::FileColumn, &dragged));
+    const QList<Breakpoint *> watched = m_gui->breakpointModel()->breakpointsOfType(SimpleBreakpoint::WatchpointType);
+    QCOMPARE(watched.size(), 1);
+    QCOMPARE(watched.first()->condition(), QStringLiteral("total"));
+    QCOMPARE(watched.first()->watchpointType(), 1);
+}
+
+void TestDebuggerRequests::tablesFollowTheNomenclature()
+{
+    Breakpoint *breakpoint = m_gui->breakpointModel()->addBreakpoint(Breakpoint::createBreakpoint(
+        QStringLiteral("main.c"), 12, QString(), QString(), QStringLiteral("process 2"), 0, false, true));
+    QVERIFY(breakpoint);
+    ModelSession::settle();
+    KyrBreakpointView *view = m_gui->breakpointView();
+    const int row = view->rowOf(breakpoint);
+    auto header = [view](int column) { return view->horizontalHeaderItem(column)->text(); };
+    QCOMPARE(header(KyrBreakpointView::ProcessesColumn), Nomenclature::processesTerm(true, true, false, true));
+
+    // A Co-Array Fortran job: its processes are images.
+    const MPIVersionInfo images(QStringLiteral("caf"), QStringLiteral("none"), QStringLiteral("Co-Array Fortran"),
+                                QString(), QString(), {}, QString(), QString(), {}, {}, 0, false, false, true,
+                                false, false, false, false, false, false, false, false, false, false, false, false,
+                                false, false, false, false, false, {}, QString());
+    VSystem2::instance()->setMpiVersionInfo(images);
+    emit Nomenclature::instance()->changed();
+    QCOMPARE(header(KyrBreakpointView::ProcessesColumn), QStringLiteral("Images"));
+    QCOMPARE(header(KyrBreakpointView::ThreadsColumn), QStringLiteral("Threads"));
+    QCOMPARE(view->rowOf(breakpoint), row);
+    QCOMPARE(view->item(row, KyrBreakpointView::ProcessesColumn)->text(), QStringLiteral("image 2"));
+    QCOMPARE(view->item(row, KyrBreakpointView::ThreadsColumn)->text(), QStringLiteral("all"));
+    // The words are the table's: the written scope keeps its own.
+    QCOMPARE(breakpoint->scopeText(false), QStringLiteral("process 2"));
 }
 
 void TestDebuggerRequests::tableMenuOffersWhatTheRowsAllow()

@@ -5,6 +5,7 @@
 
 #include "breakpointsession.h"
 
+#include "libs/util/pathstring.h"
 #include "testmain.h"
 
 #include <QDomDocument>
@@ -110,6 +111,97 @@ private slots:
         held->setEnabled(true);
         QCOMPARE(toggled.count(), 1);
         QCOMPARE(s.session.sentNames().size(), 1);
+    }
+
+    // The lookups by place go through the model's index by line: it must
+    // follow every insertion, removal, deletion and change of place, and
+    // give the breakpoints in model order with files compared as paths.
+    void lookupsByPlaceFollowEveryPlaceChange()
+    {
+        BreakpointModel model;
+        Breakpoint::setFocusTest([](const Breakpoint *) { return true; });
+        QHash<const Breakpoint *, QString> names;
+        auto place = [&](const QString &name, const QString &file, int line) {
+            auto *breakpoint = new Breakpoint;
+            breakpoint->setFileName(file);
+            breakpoint->setLine(line);
+            names.insert(breakpoint, name);
+            model.insertBreakpoint(breakpoint, false);
+            return breakpoint;
+        };
+        auto at = [&](int line) {
+            QStringList found;
+            for (const Breakpoint *b : model.breakpointsAt(QStringLiteral("a.c"), line, 3))
+                found << names.value(b);
+            QStringList focus;
+            for (const Breakpoint *b : model.enabledAtForFocus(QStringLiteral("a.c"), line, 0))
+                focus << names.value(b);
+            return found == focus ? found.join(QLatin1Char(' ')) : QStringLiteral("focus differs");
+        };
+        // Every lookup gives what a scan of all breakpoints gives.
+        auto agreesWithScan = [&] {
+            const QStringList files{QStringLiteral("a.c"), QStringLiteral("/src/a.c"), QStringLiteral("src/a.c"),
+                                    QStringLiteral("b.c"), QStringLiteral(".."), QStringLiteral("x/../b.c"),
+                                    QString()};
+            for (const QString &file : files) {
+                for (int line = 0; line < 10; ++line) {
+                    QList<Breakpoint *> scan;
+                    for (Breakpoint *b : model.breakpoints()) {
+                        if (b->line() == line && PathString::fileNamesEqual(b->fileName(), file))
+                            scan << b;
+                    }
+                    if (model.breakpointsAt(file, line, 3) != scan) {
+                        qWarning() << "differs at" << file << line;
+                        return false;
+                    }
+                }
+            }
+            return true;
+        };
+
+        Breakpoint *a = place(QStringLiteral("a"), QStringLiteral("a.c"), 5);
+        Breakpoint *b = place(QStringLiteral("b"), QStringLiteral("src/a.c"), 5);
+        place(QStringLiteral("c"), QStringLiteral("b.c"), 5);
+        Breakpoint *d = place(QStringLiteral("d"), QStringLiteral("a.c"), 6);
+        Breakpoint *e = place(QStringLiteral("e"), QStringLiteral("a.c"), 0);
+        QCOMPARE(at(5), QStringLiteral("a b"));
+        QCOMPARE(at(6), QStringLiteral("d"));
+        QVERIFY(agreesWithScan());
+        // A path ending in ".." matches any file name.
+        Breakpoint *g = place(QStringLiteral("g"), QStringLiteral("../.."), 6);
+        place(QStringLiteral("h"), QString(), 6);
+        QCOMPARE(at(6), QStringLiteral("d g"));
+        QVERIFY(agreesWithScan());
+
+        // The record's own setters move it, in model order, with no other signal.
+        d->setLine(5);
+        QCOMPARE(at(5), QStringLiteral("a b d"));
+        QCOMPARE(at(6), QStringLiteral("g"));
+        g->setFileName(QStringLiteral("c.c"));
+        QCOMPARE(at(6), QString());
+        a->setLine(7);
+        a->setLine(5);
+        QCOMPARE(at(5), QStringLiteral("a b d"));
+        b->setFileName(QStringLiteral("b.c"));
+        QCOMPARE(at(5), QStringLiteral("a d"));
+        QVERIFY(agreesWithScan());
+
+        // The line the backend resolved for a breakpoint without one.
+        e->setActualLocation(QStringLiteral("/src/a.c"), 9);
+        QCOMPARE(at(9), QStringLiteral("e"));
+        QCOMPARE(at(0), QString());
+
+        model.removeBreakpoint(a, false, true);
+        QCOMPARE(at(5), QStringLiteral("d"));
+        delete d;
+        QCOMPARE(at(5), QString());
+        Breakpoint *f = place(QStringLiteral("f"), QStringLiteral("a.c"), 5);
+        QCOMPARE(at(5), QStringLiteral("f"));
+        QVERIFY(agreesWithScan());
+        f->SimpleBreakpoint::setEnabled(false);
+        QCOMPARE(model.enabledAtForFocus(QStringLiteral("a.c"), 5, 0), QList<Breakpoint *>());
+        QCOMPARE(model.enabledAt(QStringLiteral("a.c"), -1).size(), 1);
+        Breakpoint::setFocusTest(nullptr);
     }
 
     void eachChangeSendsWhereItIsInPlace()

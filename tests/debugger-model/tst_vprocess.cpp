@@ -282,8 +282,16 @@ private slots:
         QTest::addColumn<QString>("written");
         QTest::newRow("hit count limits as texts") << 0
             << "set hit count limits debugger 0-1 -: breakpoint=7; startAfter=3; stopAfter=0; triggerEvery=1";
-        QTest::newRow("condition without file and line") << 1
+        // A trailing backslash gets a space after it in the process-set forms
+        // of "set condition" and "set variable" only.
+        QTest::newRow("set condition to a set") << 1
             << "set condition debugger 0-1 yes: breakpoint=7; condition=a\\ ";
+        QTest::newRow("set condition in one process") << 4
+            << "set condition debugger 1 yes: breakpoint=7; condition=a b\\";
+        QTest::newRow("set variable in a set") << 5
+            << "set variable debugger 0-1 yes: value=a\\ ; variable=v";
+        QTest::newRow("set variable in one process") << 6
+            << "set variable debugger 1 yes: value=a b\\; variable=v";
         QTest::newRow("parallel stacks in thread focus") << 2
             << "get parallel stack model debugger 0-1 yes: currentGroupRanks=0; focus=thread; full=no";
         QTest::newRow("step into with a depth") << 3
@@ -302,6 +310,9 @@ private slots:
         case 1: VProcess::setCondition(both, 7, QString(), -1, QStringLiteral("a\\")); break;
         case 2: VProcess::getParallelStackModel(both, ProcessSet(0), false, nullptr); break;
         case 3: VProcess::stepIntoProcesses(both, 0, 2); break;
+        case 4: vprocessAt(1)->setCondition(7, QString(), -1, QStringLiteral("a\nb\\")); break;
+        case 5: VProcess::setVariableForProcesses(both, QStringLiteral("v"), QStringLiteral("a\\")); break;
+        case 6: vprocessAt(1)->setVariable(QStringLiteral("v"), QStringLiteral("a\nb\\")); break;
         }
         QCOMPARE(session.describeLast(), written);
         session.system->cancelOutstandingCommands(both);

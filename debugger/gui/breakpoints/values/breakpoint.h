@@ -221,6 +221,12 @@ signals:
     void destroying();
     void variablesChanged();
     void hitcountLimitChanged();
+    // The file or the line of the record took a new value (also before
+    // locationChanged, and for edits that emit nothing else).
+    void placeChanged();
+
+protected:
+    void placeSet() override { emit placeChanged(); }
 
 private:
     void connectChanged();

@@ -4,13 +4,12 @@
 #include "debugger/gui/breakpoints/values/breakpointprocesslink.h"
 #include "libs/util/pathstring.h"
 
-#include <functional>
-
 namespace {
 
 BreakpointModel *g_breakpointModel = nullptr;
 
-QList<Breakpoint *> select(const QList<Breakpoint *> &all, const std::function<bool(const Breakpoint *)> &test)
+template<typename Test>
+QList<Breakpoint *> select(const QList<Breakpoint *> &all, const Test &test)
 {
     QList<Breakpoint *> found;
     for (Breakpoint *breakpoint : all) {
@@ -83,13 +82,12 @@ void BreakpointModel::insertBreakpoint(Breakpoint *breakpoint, bool send)
     connect(breakpoint, &Breakpoint::changed, this, &BreakpointModel::notifyChanged);
     connect(breakpoint, &Breakpoint::toggled, this, &BreakpointModel::notifyToggled);
     connect(breakpoint, &Breakpoint::variablesChanged, this, &BreakpointModel::notifyVariablesChanged);
-    connect(breakpoint, &QObject::destroyed, this, [this, breakpoint] {
-        m_breakpoints.removeAll(breakpoint);
-        for (auto it = m_byId.begin(); it != m_byId.end();)
-            it = it.value() == breakpoint ? m_byId.erase(it) : std::next(it);
-    });
+    connect(breakpoint, &Breakpoint::placeChanged, this, [this] { m_indexStale = true; });
+    connect(breakpoint, &QObject::destroyed, this, [this, breakpoint] { forget(breakpoint, false); });
     m_byId.insert(breakpoint->id(), breakpoint);
     m_breakpoints.append(breakpoint);
+    if (!m_indexStale)
+        index(breakpoint);
     if (send)
         breakpoint->addToProcesses(true);
     emit breakpointAdded(breakpoint);
@@ -112,15 +110,99 @@ void BreakpointModel::removeBreakpoint(Breakpoint *breakpoint, bool fromProcesse
         return;
     if (fromProcesses)
         breakpoint->removeFromProcesses(breakpoint->isEnabled());
-    for (auto it = m_byId.begin(); it != m_byId.end();)
-        it = it.value() == breakpoint ? m_byId.erase(it) : std::next(it);
-    m_breakpoints.removeAll(breakpoint);
+    forget(breakpoint, true);
     disconnect(breakpoint, nullptr, this, nullptr);
     emit breakpointRemoved(breakpoint);
     if (deleteIt)
         breakpoint->release();
     else
         breakpoint->setParent(nullptr);
+}
+
+void BreakpointModel::forget(Breakpoint *breakpoint, bool alive)
+{
+    for (auto it = m_byId.begin(); it != m_byId.end();)
+        it = it.value() == breakpoint ? m_byId.erase(it) : std::next(it);
+    m_breakpoints.removeAll(breakpoint);
+    if (!alive)
+        m_indexStale = true; // its record is gone with it, place included
+    else if (!m_indexStale)
+        unindex(breakpoint);
+}
+
+QString BreakpointModel::placeName(const QString &file)
+{
+    const QString path = PathString::cleanPath(file);
+    auto separator = [](QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); };
+    int end = path.size();
+    while (end > 0 && separator(path.at(end - 1)))
+        --end;
+    if (end == 0) {
+        // Only separators: the root is the one part ("//" when doubled).
+        if (path.isEmpty())
+            return QString();
+        return path.left(path.size() >= 2 && path.at(0) == path.at(1) ? 2 : 1);
+    }
+    int start = end;
+    while (start > 0 && !separator(path.at(start - 1)))
+        --start;
+    const QString last = path.mid(start, end - start);
+    return last == QLatin1String("..") ? QString() : last;
+}
+
+void BreakpointModel::index(Breakpoint *breakpoint) const
+{
+    m_byLine[breakpoint->line()].append(breakpoint);
+    const QString name = placeName(breakpoint->fileName());
+    m_byPlace[qMakePair(name, breakpoint->line())].append(breakpoint);
+    if (name.isEmpty())
+        ++m_anyFileCount;
+}
+
+void BreakpointModel::unindex(Breakpoint *breakpoint)
+{
+    auto drop = [breakpoint](auto &hash, const auto &key) {
+        const auto it = hash.find(key);
+        if (it == hash.end())
+            return;
+        it.value().removeAll(breakpoint);
+        if (it.value().isEmpty())
+            hash.erase(it);
+    };
+    drop(m_byLine, breakpoint->line());
+    const QString name = placeName(breakpoint->fileName());
+    drop(m_byPlace, qMakePair(name, breakpoint->line()));
+    if (name.isEmpty())
+        --m_anyFileCount;
+}
+
+const QList<Breakpoint *> &BreakpointModel::candidatesAt(const QString &file, int line) const
+{
+    if (m_indexStale) {
+        m_byLine.clear();
+        m_byPlace.clear();
+        m_anyFileCount = 0;
+        for (Breakpoint *breakpoint : m_breakpoints)
+            index(breakpoint);
+        m_indexStale = false;
+    }
+    static const QList<Breakpoint *> none;
+    // A breakpoint whose file can match any file is on the line's list only.
+    if (m_anyFileCount > 0 && m_byPlace.contains(qMakePair(QString(), line))) {
+        const auto it = m_byLine.constFind(line);
+        return it == m_byLine.constEnd() ? none : it.value();
+    }
+    if (file != m_lastFile) {
+        m_lastFile = file;
+        m_lastPlaceName = placeName(file);
+    }
+    // A file that can match any file is looked for on the whole line.
+    if (m_lastPlaceName.isEmpty()) {
+        const auto it = m_byLine.constFind(line);
+        return it == m_byLine.constEnd() ? none : it.value();
+    }
+    const auto it = m_byPlace.constFind(qMakePair(m_lastPlaceName, line));
+    return it == m_byPlace.constEnd() ? none : it.value();
 }
 
 void BreakpointModel::clear(bool fromProcesses, bool deleteThem, int kind)
@@ -150,7 +232,7 @@ QList<Breakpoint *> BreakpointModel::breakpointsOfType(int kind) const
 
 QList<Breakpoint *> BreakpointModel::breakpointsAt(const QString &file, int line, int kind) const
 {
-    return select(m_breakpoints, [&](const Breakpoint *b) {
+    return select(line < 0 ? m_breakpoints : candidatesAt(file, line), [&](const Breakpoint *b) {
         return (line < 0 || b->line() == line) && (kind == 3 || b->type() == kind)
             && PathString::fileNamesEqual(b->fileName(), file);
     });
@@ -163,7 +245,7 @@ QList<Breakpoint *> BreakpointModel::breakpointsInFile(const QString &file) cons
 
 QList<Breakpoint *> BreakpointModel::enabledAt(const QString &file, int line) const
 {
-    return select(m_breakpoints, [&](const Breakpoint *b) {
+    return select(line < 0 ? m_breakpoints : candidatesAt(file, line), [&](const Breakpoint *b) {
         return b->isEnabled() && (line < 0 || b->line() == line) && PathString::fileNamesEqual(b->fileName(), file);
     });
 }
@@ -171,7 +253,7 @@ QList<Breakpoint *> BreakpointModel::enabledAt(const QString &file, int line) co
 QList<Breakpoint *> BreakpointModel::enabledAtForProcess(const VProcess *process, const QString &file, int line,
                                                          int kind) const
 {
-    return select(m_breakpoints, [&](const Breakpoint *b) {
+    return select(candidatesAt(file, line), [&](const Breakpoint *b) {
         return b->isProcessScoped() && b->process() == process && enabledAtPlace(b, file, line, kind);
     });
 }
@@ -179,7 +261,7 @@ QList<Breakpoint *> BreakpointModel::enabledAtForProcess(const VProcess *process
 QList<Breakpoint *> BreakpointModel::enabledAtForThread(const VProcess *process, int thread, const QString &file,
                                                         int line, int kind) const
 {
-    return select(m_breakpoints, [&](const Breakpoint *b) {
+    return select(candidatesAt(file, line), [&](const Breakpoint *b) {
         return b->process() == process && b->thread() == thread && enabledAtPlace(b, file, line, kind);
     });
 }
@@ -187,14 +269,14 @@ QList<Breakpoint *> BreakpointModel::enabledAtForThread(const VProcess *process,
 QList<Breakpoint *> BreakpointModel::enabledAtForGroup(const VProcessGroup *group, const QString &file, int line,
                                                        int kind) const
 {
-    return select(m_breakpoints, [&](const Breakpoint *b) {
+    return select(candidatesAt(file, line), [&](const Breakpoint *b) {
         return group && b->group() == group && enabledAtPlace(b, file, line, kind);
     });
 }
 
 QList<Breakpoint *> BreakpointModel::enabledAtForFocus(const QString &file, int line, int kind) const
 {
-    return select(m_breakpoints,
+    return select(candidatesAt(file, line),
                   [&](const Breakpoint *b) { return enabledAtPlace(b, file, line, kind) && b->appliesToFocus(); });
 }
 

@@ -6,9 +6,11 @@
 
 #include "config/saveable.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPair>
 #include <QStringList>
 
 class Breakpoint;
@@ -122,9 +124,32 @@ private:
     Breakpoint *sendingBreakpoint() const;
     void askToPause(const Breakpoint *breakpoint);
     Breakpoint *readElement(const QDomElement &element, bool automatic);
+    // Drops the breakpoint from the model's lists; `alive` while its
+    // record can still be read.
+    void forget(Breakpoint *breakpoint, bool alive);
+    void index(Breakpoint *breakpoint) const;
+    void unindex(Breakpoint *breakpoint);
+    // The held breakpoints that may be at the place, in model order; their
+    // files still have to be compared as paths.
+    const QList<Breakpoint *> &candidatesAt(const QString &file, int line) const;
+    // The last part of the cleaned path, the part two files that compare
+    // equal as paths share; empty when the path has none or ends in "..",
+    // which can match any file.
+    static QString placeName(const QString &file);
 
     QMap<int, Breakpoint *> m_byId;
     QList<Breakpoint *> m_breakpoints;
+    // The breakpoints by line, and by line and place name, each list in
+    // model order. Kept by inserting and removing; a change of place marks
+    // them stale and the next lookup builds them again.
+    mutable QHash<int, QList<Breakpoint *>> m_byLine;
+    mutable QHash<QPair<QString, int>, QList<Breakpoint *>> m_byPlace;
+    mutable int m_anyFileCount = 0; // indexed with an empty place name
+    mutable bool m_indexStale = false;
+    // The place name of the file last asked for (a code view asks line
+    // after line of one file).
+    mutable QString m_lastFile;
+    mutable QString m_lastPlaceName;
     bool m_fileMode = false;
     int m_kindFilter = 0;
     int m_loadedBreakpoints = 0;

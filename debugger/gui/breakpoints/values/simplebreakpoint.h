@@ -25,10 +25,22 @@ public:
     int type() const { return m_type; }
     void setType(int type) { m_type = type; }
     QString fileName() const { return m_fileName; }
-    void setFileName(const QString &fileName) { m_fileName = fileName; }
+    void setFileName(const QString &fileName)
+    {
+        if (fileName == m_fileName)
+            return;
+        m_fileName = fileName;
+        placeSet();
+    }
     // Used when no function is named.
     int line() const { return m_line; }
-    void setLine(int line) { m_line = line; }
+    void setLine(int line)
+    {
+        if (line == m_line)
+            return;
+        m_line = line;
+        placeSet();
+    }
     // The function the breakpoint is set in (a watchpoint: the function in
     // whose scope its expression is evaluated).
     virtual QString function() const { return m_function; }
@@ -103,6 +115,10 @@ public:
     static SimpleBreakpoint *byId(int id);
     // Every new record takes the next id of one counter that starts at 1.
     static int takeNextId();
+
+protected:
+    // Called after the file or the line took a new value.
+    virtual void placeSet() {}
 
 private:
     QString m_fileName;

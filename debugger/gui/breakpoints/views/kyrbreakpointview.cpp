@@ -5,6 +5,7 @@
 #include "debugger/gui/control/pausequery.h"
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/nomenclature/nomenclature.h"
+#include "debugger/gui/variables/variabledrag.h"
 #include "debugger/model/vprocessgroup.h"
 #include "gui/mainwindow.h"
 #include "gui/offlinesupport.h"
@@ -13,6 +14,7 @@
 
 #include <QContextMenuEvent>
 #include <QDockWidget>
+#include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -128,8 +130,8 @@ KyrBreakpointView::KyrBreakpointView(BreakpointModel *model, int type, QWidget *
         parent->installEventFilter(this);
     setSortingEnabled(true);
 
-    setHorizontalHeaderItem(ProcessesColumn, new QTableWidgetItem(Nomenclature::processesTerm(true, true, false, true)));
-    setHorizontalHeaderItem(ThreadsColumn, new QTableWidgetItem(Nomenclature::threadsTerm(true, true, false, true)));
+    connect(Nomenclature::instance(), &Nomenclature::changed, this, &KyrBreakpointView::nomenclatureChanged);
+    nomenclatureChanged();
     morph();
     viewport()->setAcceptDrops(true);
     if (m_model) {
@@ -355,6 +357,27 @@ void KyrBreakpointView::morphFocusMode(int)
 
 // --- In-place edits --------------------------------------------------------------------
 
+void KyrBreakpointView::nomenclatureChanged()
+{
+    setHorizontalHeaderItem(ProcessesColumn, new QTableWidgetItem(Nomenclature::processesTerm(true, true, false, true)));
+    setHorizontalHeaderItem(ThreadsColumn, new QTableWidgetItem(Nomenclature::threadsTerm(true, true, false, true)));
+    // The scope cells name processes and threads in the same words.
+    const bool sorting = isSortingEnabled();
+    setSortingEnabled(false);
+    m_updating = true;
+    for (int row = 0; row < rowCount(); ++row) {
+        const Breakpoint *breakpoint = breakpointAt(row);
+        if (!breakpoint)
+            continue;
+        if (QTableWidgetItem *cell = item(row, ProcessesColumn))
+            cell->setText(breakpoint->processText());
+        if (QTableWidgetItem *cell = item(row, ThreadsColumn))
+            cell->setText(breakpoint->threadText());
+    }
+    m_updating = false;
+    setSortingEnabled(sorting);
+}
+
 void KyrBreakpointView::changed(int row, int column)
 {
     if (m_updating)
@@ -437,6 +460,55 @@ void KyrBreakpointView::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTableWidget::keyPressEvent(event);
+}
+
+// Expressions dragged from the variable views: a watchpoint table watches
+// them; the other tables take one as a row's condition, and a tracepoint
+// table also adds one to a row's variables.
+bool KyrBreakpointView::takesDropAt(const QPoint &position) const
+{
+    if (m_type == SimpleBreakpoint::WatchpointType)
+        return true;
+    const int row = rowAt(position.y());
+    if (row < 0 || !breakpointAt(row))
+        return false;
+    const int column = columnAt(position.x());
+    return column == ConditionColumn
+        || (column == VariablesColumn && m_type == SimpleBreakpoint::TracepointType);
+}
+
+void KyrBreakpointView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (VariableDrag::canDecode(event))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void KyrBreakpointView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (VariableDrag::canDecode(event) && takesDropAt(event->pos()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void KyrBreakpointView::dropEvent(QDropEvent *event)
+{
+    QString expression;
+    if (!VariableDrag::decode(event, expression) || !takesDropAt(event->pos()))
+        return;
+    event->acceptProposedAction();
+    if (m_type == SimpleBreakpoint::WatchpointType) {
+        if (KyrMainGUI *gui = KyrMainGUI::instance())
+            gui->addWatchpoint(expression, 1);
+        return;
+    }
+    Breakpoint *breakpoint = breakpointAt(rowAt(event->pos().y()));
+    if (columnAt(event->pos().x()) == ConditionColumn)
+        breakpoint->setCondition(expression);
+    else
+        breakpoint->setVariables(breakpoint->variables() << expression);
 }
 
 QMenu *KyrBreakpointView::buildContextMenu(int row)

@@ -87,6 +87,9 @@ public slots:
     void refreshBreakpoint(Breakpoint *breakpoint);
     void toggleShowAll();
     void pinToAddress(int id);
+    // The Processes and Threads headers, and the scope cells of every row,
+    // in the session's current words.
+    void nomenclatureChanged();
 
 signals:
     void jumpTo(const QString &file, int line);
@@ -96,6 +99,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void morphMultiProcess(bool multiProcess) override;
     void morphFocusMode(int mode) override;
 
@@ -107,6 +113,8 @@ private slots:
     void breakpointChanged(Breakpoint *breakpoint);
 
 private:
+    // Whether a dragged expression may be dropped at the viewport position.
+    bool takesDropAt(const QPoint &position) const;
     void update(Breakpoint *breakpoint, int row);
     void updateRowVisibility(Breakpoint *breakpoint, int row);
     void updateActualLineColumn();
