@@ -2,7 +2,11 @@
 // against the scripted launch side and backend: sixteen processes start,
 // stop at breakpoints in two different stacks, the stack view merges the
 // backend's trees, a frame choice moves the code view, the Locals fill from
-// the backend's variables and fetch an opened structure, one of their rows
+// the backend's variables and fetch an opened structure, their sparklines
+// are asked a second after the refresh across the group and drawn, the
+// Current Line view asks lazily and silently for the variables of the code
+// view's line (known from a stand-in variable grabber staged in the test's
+// installation) and blanks them only when an answer is late, one of their rows
 // dropped on the Evaluate window is evaluated there and kept in an
 // evaluation file and the session document, a value edited for the group
 // is set in all its ranks, a group is made from a stack node, that group's
@@ -26,6 +30,7 @@
 #include "debugger/gui/stacks/parallelstackviewmodel.h"
 #include "debugger/gui/variables/editvaluedialog.h"
 #include "debugger/gui/variables/kyrevaluatecontroller.h"
+#include "debugger/gui/variables/kyrcurrentlineview.h"
 #include "debugger/gui/variables/kyrevaluateview.h"
 #include "debugger/gui/variables/kyrlocalsview.h"
 #include "debugger/gui/variables/kyrvariableui.h"
@@ -38,11 +43,13 @@
 #include "debugger/model/vsystem2.h"
 #include "gui/morphable.h"
 #include "gui/sourceviews/editormanager.h"
+#include "gui/sourceviews/kyrcodeeditor.h"
 #include "testmain.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -89,6 +96,7 @@ public:
     {
         installScriptedLaunchSide();
         qRegisterMetaType<VSystem2 *>("VSystem2*");
+        stageVariableGrabber(home + QStringLiteral("/inst"));
         config->setSharedDirectory(home);
         DebuggerWindow::prepare(home);
         gui = DebuggerWindow::start();
@@ -168,6 +176,18 @@ public:
     KyrMainGUI *gui = nullptr;
 
 private:
+    // The installation at `directory`, with the stand-in for its variable
+    // grabber of C sources, so that code views know the variables of each
+    // line.
+    static void stageVariableGrabber(const QString &directory)
+    {
+        const QString grabber = directory + QStringLiteral("/libexec/cpp_vargrabber");
+        QDir().mkpath(directory + QStringLiteral("/libexec"));
+        if (!QFile::copy(peerProgram(QStringLiteral("vargrabber-peer.sh")), grabber))
+            qWarning("no variable grabber staged at %s", qPrintable(grabber));
+        QFile::setPermissions(grabber, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ProductPaths::instance()->setInstallationDirectory(directory);
+    }
     static void collectRows(ParallelStackViewModel *model, const QModelIndex &parent, int depth, QStringList *rows)
     {
         if (!model)
@@ -196,6 +216,8 @@ private slots:
     void theStackViewMergesTheTrees();
     void choosingAFrameMovesTheCodeView();
     void theLocalsFillAndExpand();
+    void theSparklinesAreAskedASecondAfterTheRefreshAndDrawn();
+    void theCurrentLineAsksLazilyAndSilently();
     void aLocalsRowDroppedOnEvaluateIsKept();
     void aValueEditedForTheGroupIsSetInItsRanks();
     void newGroupFromAStackNode();
@@ -415,6 +437,108 @@ void TestDebugSession::theLocalsFillAndExpand()
     }));
     QVERIFY2(statistics.startsWith(QLatin1String("0-15 ")) && statistics.contains(QLatin1String("expressions=s,count")),
              qPrintable(statistics));
+}
+
+void TestDebugSession::theSparklinesAreAskedASecondAfterTheRefreshAndDrawn()
+{
+    KyrMainGUI *gui = m_session->gui;
+    KyrLocalsView *locals = gui->localsView();
+    VariableModel *model = locals->variableModel();
+    QCOMPARE(model->index(1, 0).data().toString(), QStringLiteral("count"));
+    QElapsedTimer sinceRefresh;
+    const QMetaObject::Connection clock =
+        QObject::connect(model, &VariableModel::modelRefreshed, model, [&sinceRefresh] { sinceRefresh.start(); });
+    const int mark = m_session->sentCount();
+    emit gui->processChanged();
+    Received statistics;
+    QVERIFY(waitUntil([&] {
+        for (const Received &sent : m_session->sentSince(mark, {QStringLiteral("evaluate expression list")})) {
+            if (sent.text.contains(QLatin1String("statistics"))) {
+                statistics = sent;
+                return true;
+            }
+        }
+        return false;
+    }));
+    QObject::disconnect(clock);
+    QVERIFY2(sinceRefresh.isValid(), "statistics asked before the refresh ended");
+    // The pause is a second; the coarse timer may end it 5% early.
+    QVERIFY2(sinceRefresh.elapsed() >= 950, qPrintable(QString::number(sinceRefresh.elapsed())));
+    QCOMPARE(statistics.nodes, QStringLiteral("0-15"));
+    // The top-level rows, by their expressions, values and tags, and only
+    // their statistics.
+    const QString tags = QStringLiteral("tags=%1,%2")
+                             .arg(model->item(model->index(0, 0)).tag())
+                             .arg(model->item(model->index(1, 0)).tag());
+    QStringList parameters = parametersOf(ModelSession::describe(statistics.text)).split(QStringLiteral("; "));
+    std::sort(parameters.begin(), parameters.end());
+    QCOMPARE(parameters, (QStringList{QStringLiteral("baselinevalues={x = 1, y = 2},10"),
+                                      QStringLiteral("disable functions=yes"), QStringLiteral("expressions=s,count"),
+                                      QStringLiteral("statistics=yes"), tags, QStringLiteral("values=no")}));
+    // The group's statistics answer the tag the row was asked with.
+    m_session->far()->playAnswer(QStringLiteral("variables-sparkline-echoed.xml"), statistics.text, statistics.nodes);
+
+    // Two summary entries: count is 10 on the first half of the group and
+    // 11 on the second, a dot at the bottom of the first twelve columns and
+    // one at the top of the last twelve, on grey.
+    const QModelIndex value = model->index(1, 1);
+    const auto drawn = [value] {
+        const QPixmap sparkline = value.data(Qt::DecorationRole).value<QPixmap>();
+        return !sparkline.isNull() && sparkline.toImage().pixelColor(1, 12) == QColor(Qt::black);
+    };
+    QVERIFY(waitUntil(drawn));
+    const QImage picture = value.data(Qt::DecorationRole).value<QPixmap>().toImage();
+    QCOMPARE(picture.size(), QSize(26, 13));
+    QCOMPARE(picture.pixelColor(12, 12), QColor(Qt::black));
+    QCOMPARE(picture.pixelColor(13, 0), QColor(Qt::black));
+    QCOMPARE(picture.pixelColor(24, 0), QColor(Qt::black));
+    QCOMPARE(picture.pixelColor(13, 12), QColor(240, 240, 240));
+    QCOMPARE(picture.pixelColor(0, 6), QColor(240, 240, 240));
+}
+
+void TestDebugSession::theCurrentLineAsksLazilyAndSilently()
+{
+    KyrMainGUI *gui = m_session->gui;
+    // The code view knows the variables of its lines from the grabber.
+    auto *editor = qobject_cast<KyrCodeEditor *>(gui->currentCodeEditor());
+    QVERIFY(editor);
+    QCOMPARE(m_session->codeViewPlace(), QStringLiteral("solver.c:8"));
+    QCOMPARE(editor->variablesPerLine()->value(8), QStringList{QStringLiteral("rank")});
+    KyrCurrentLineView *line = gui->currentLineView();
+    QVERIFY(line);
+    VariableModel *model = line->variableModel();
+
+    // Shown, the view asks rank 8 for the variables of its line.
+    const int mark = m_session->sentCount();
+    gui->currentLineDock()->show();
+    gui->currentLineDock()->raise();
+    QVERIFY(waitUntil([line] { return line->isVisible(); }));
+    emit gui->processChanged();
+    Received asked;
+    QVERIFY(m_session->waitForCommand(QStringLiteral("evaluate expression list"), mark, &asked));
+    QCOMPARE(asked.nodes, QStringLiteral("8"));
+    QStringList parameters = parametersOf(ModelSession::describe(asked.text)).split(QStringLiteral("; "));
+    std::sort(parameters.begin(), parameters.end());
+    QCOMPARE(parameters, (QStringList{QStringLiteral("expressions=rank"), QStringLiteral("lazy=yes"),
+                                      QStringLiteral("silent=true")}));
+    m_session->far()->play(QStringLiteral("variables-current-line.xml"), asked.uid, asked.nodes);
+    QVERIFY(waitUntil([model] { return model->index(0, 1).data().toString() == QLatin1String("8"); }));
+    QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("rank"));
+
+    // Asked again, the value stays until the answer is 100 ms late, then
+    // only the value goes; the answer brings it back.
+    const int again = m_session->sentCount();
+    QElapsedTimer late;
+    late.start();
+    emit gui->processChanged();
+    QVERIFY(m_session->waitForCommand(QStringLiteral("evaluate expression list"), again, &asked));
+    QVERIFY(waitUntil([model] { return model->index(0, 1).data().toString().isEmpty(); }));
+    QVERIFY2(late.elapsed() >= 95, qPrintable(QString::number(late.elapsed())));
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("rank"));
+    m_session->far()->play(QStringLiteral("variables-current-line.xml"), asked.uid, asked.nodes);
+    QVERIFY(waitUntil([model] { return model->index(0, 1).data().toString() == QLatin1String("8"); }));
+    gui->currentLineDock()->hide();
 }
 
 void TestDebugSession::aLocalsRowDroppedOnEvaluateIsKept()

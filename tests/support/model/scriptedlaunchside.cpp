@@ -8,6 +8,7 @@
 #include "protocol/stream/xmlframing.h"
 #include "remote/frontendlocalportal.h"
 
+#include <QDomDocument>
 #include <QFile>
 #include <QTimer>
 
@@ -25,8 +26,26 @@ QString throughFraming(const QString &text)
     return reader.hasMessage() ? reader.nextMessage() : QString();
 }
 
-QString fill(QString text, int uid, const QString &nodes)
+// The items of the command's parameter "tags", in order.
+QStringList tagsOf(const QString &command)
 {
+    QDomDocument document;
+    document.setContent(command);
+    QStringList tags;
+    for (QDomElement p = document.documentElement().firstChildElement(QStringLiteral("parameter")); !p.isNull();
+         p = p.nextSiblingElement(QStringLiteral("parameter"))) {
+        if (p.attribute(QStringLiteral("name")) != QLatin1String("tags"))
+            continue;
+        for (QDomElement item = p.firstChildElement(); !item.isNull(); item = item.nextSiblingElement())
+            tags << item.text();
+    }
+    return tags;
+}
+
+QString fill(QString text, int uid, const QString &nodes, const QStringList &tags = QStringList())
+{
+    for (int i = 0; i < tags.size(); ++i)
+        text.replace(QStringLiteral("{tag%1}").arg(i), tags.at(i));
     return text.replace(QLatin1String("{uid}"), QString::number(uid))
         .replace(QLatin1String("{nodes}"), nodes)
         .replace(QLatin1String("{fixtures}"), QLatin1String(CORVETH_FIXTURES_DIR));
@@ -82,6 +101,13 @@ void ScriptedLSystem2Impl::play(const QString &fixture, int uid, const QString &
     playText(fill(fixtureText(fixture), uid, nodes));
 }
 
+void ScriptedLSystem2Impl::playAnswer(const QString &fixture, const QString &command, const QString &nodes)
+{
+    const SimpleXML head(command, QStringLiteral("command"));
+    const QString uid = head.attribute(QStringLiteral("uid"));
+    playText(fill(fixtureText(fixture), uid.isNull() ? -1 : uid.toInt(), nodes, tagsOf(command)));
+}
+
 void ScriptedLSystem2Impl::playText(const QString &text)
 {
     const QString framed = throughFraming(text);
@@ -105,14 +131,15 @@ void ScriptedLSystem2Impl::sendMessage(QString message)
     const auto rule = m_rules.find(entry.name);
     if (rule == m_rules.end())
         return;
+    const QStringList tags = tagsOf(text);
     if (rule->nodeSets.isEmpty()) {
-        play(rule->fixture, entry.uid, entry.nodes);
+        playText(fill(fixtureText(rule->fixture), entry.uid, entry.nodes, tags));
         return;
     }
     const Rule once = rule.value();
     m_rules.erase(rule);
     for (const QString &nodes : once.nodeSets)
-        play(once.fixture, entry.uid, nodes);
+        playText(fill(fixtureText(once.fixture), entry.uid, nodes, tags));
 }
 
 void ScriptedLSystem2Impl::init(int id)
