@@ -9,7 +9,8 @@
 // installation) and blanks them only when an answer is late, one of their rows
 // dropped on the Evaluate window is evaluated there and kept in an
 // evaluation file and the session document, a value edited for the group
-// is set in all its ranks, a group is made from a stack node, that group's
+// is set in all its ranks, the Registers and the Current Stack list follow
+// a change of frame, a group is made from a stack node, that group's
 // controls reach its ranks only, and the session ends through the launch
 // side's shutdown steps in order.
 //
@@ -28,11 +29,13 @@
 #include "debugger/gui/processes/plistrow.h"
 #include "debugger/gui/stacks/parallelstackview.h"
 #include "debugger/gui/stacks/parallelstackviewmodel.h"
+#include "debugger/gui/stacks/stackargslistview.h"
 #include "debugger/gui/variables/editvaluedialog.h"
 #include "debugger/gui/variables/kyrevaluatecontroller.h"
 #include "debugger/gui/variables/kyrcurrentlineview.h"
 #include "debugger/gui/variables/kyrevaluateview.h"
 #include "debugger/gui/variables/kyrlocalsview.h"
+#include "debugger/gui/variables/kyrregistersview.h"
 #include "debugger/gui/variables/kyrvariableui.h"
 #include "debugger/gui/variables/variableitem.h"
 #include "debugger/gui/variables/variableuiprompts.h"
@@ -220,6 +223,7 @@ private slots:
     void theCurrentLineAsksLazilyAndSilently();
     void aLocalsRowDroppedOnEvaluateIsKept();
     void aValueEditedForTheGroupIsSetInItsRanks();
+    void theRegistersAndCurrentStackFollowAFrameChange();
     void newGroupFromAStackNode();
     void theGroupsControlsReachItsRanksOnly();
     void theSessionEndsInOrder();
@@ -644,6 +648,62 @@ void TestDebugSession::aValueEditedForTheGroupIsSetInItsRanks()
              qPrintable(parameters));
     // The edit is announced, so that the other views ask again.
     QVERIFY(waitForSignals(changed));
+}
+
+void TestDebugSession::theRegistersAndCurrentStackFollowAFrameChange()
+{
+    KyrMainGUI *gui = m_session->gui;
+    KyrRegistersView *registers = gui->registersView();
+    auto *frames = gui->stackDock()->findChild<StackArgsListView *>(QStringLiteral("StackArgs"));
+    QVERIFY(registers && frames);
+    m_session->far()->answer(QStringLiteral("get registers"), QStringLiteral("variables-registers.xml"));
+    gui->registersDock()->show();
+    gui->stackDock()->show();
+    QVERIFY(waitUntil([registers, frames] { return registers->isVisible() && frames->isVisible(); }));
+
+    // Rank 8 stands in other, called from main: the list shows both frames,
+    // the innermost current.
+    const int mark = m_session->sentCount();
+    emit gui->stackChanged();
+    QVERIFY(m_session->waitForCommand(QStringLiteral("get registers"), mark, nullptr));
+    VariableModel *model = registers->variableModel();
+    QVERIFY(waitUntil([model] { return model->index(0, 1).data().toString() == QLatin1String("0x401000"); }));
+    QCOMPARE(frames->topLevelItemCount(), 2);
+    QCOMPARE(frames->currentFrame(), 0);
+
+    // A click on main's row chooses that frame: the code view, the
+    // registers and the list follow.
+    const auto chooseFrame = [&](int frame, const QString &place) {
+        const int before = m_session->sentCount();
+        QTreeWidgetItem *row = nullptr;
+        for (int i = 0; i < frames->topLevelItemCount(); ++i) {
+            if (static_cast<StackArgsListViewItem *>(frames->topLevelItem(i))->frame() == frame)
+                row = frames->topLevelItem(i);
+        }
+        QVERIFY(row);
+        frames->scrollToItem(row);
+        QTest::mouseClick(frames->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          frames->visualItemRect(row).center());
+        QTRY_COMPARE(m_session->codeViewPlace(), place);
+        QCOMPARE(VProcess::current()->rank(), 8);
+        QCOMPARE(VProcess::current()->currentFrame(), frame);
+        Received asked;
+        QVERIFY(m_session->waitForCommand(QStringLiteral("get registers"), before, &asked));
+        QCOMPARE(asked.nodes, QStringLiteral("8"));
+        QTRY_COMPARE(frames->currentFrame(), frame);
+        QVERIFY(waitUntil([model] { return model->index(0, 1).data().toString() == QLatin1String("0x401000"); }));
+    };
+    chooseFrame(1, QStringLiteral("solver.c:13"));
+    // The frame commands move the list too.
+    gui->changeFrame(0);
+    QTRY_COMPARE(frames->currentFrame(), 0);
+    QTRY_COMPARE(m_session->codeViewPlace(), QStringLiteral("solver.c:8"));
+    chooseFrame(1, QStringLiteral("solver.c:13"));
+    chooseFrame(0, QStringLiteral("solver.c:8"));
+    gui->registersDock()->hide();
+    // The stack view asked again meanwhile.
+    answerStackRequests(mark);
+    QTRY_COMPARE(m_session->stackRows().size(), 3);
 }
 
 void TestDebugSession::newGroupFromAStackNode()
