@@ -23,6 +23,8 @@
 
 #include "app/services.h"
 #include "config/kyrconfig.h"
+#include "debugger/gui/breakpoints/values/breakpoint.h"
+#include "debugger/gui/breakpoints/values/breakpointmodel.h"
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
 #include "debugger/gui/processes/kyrparallelstackview.h"
 #include "debugger/gui/processes/kyrprocessgroupwidget.h"
@@ -215,6 +217,7 @@ private slots:
     void cleanupTestCase();
 
     void sixteenProcessesStart();
+    void theStartSetsTheCommandLineAndMonitorBreakpoints();
     void allStopInTwoStacks();
     void theStackViewMergesTheTrees();
     void choosingAFrameMovesTheCodeView();
@@ -240,6 +243,7 @@ private:
     std::unique_ptr<TemporaryHome> m_home;
     std::unique_ptr<DebugSession> m_session;
     QString m_groupName;
+    int m_abortId = -1;
 };
 
 void TestDebugSession::initTestCase()
@@ -284,6 +288,14 @@ void TestDebugSession::sixteenProcessesStart()
     config->setApplicationPath(QStringLiteral("/home/user/solver"));
     config->setMPIEnabled(true);
     config->setSingleProcessMode(false);
+    // The default stops, and a breakpoint and a tracepoint of the command
+    // line.
+    config->setStopAtExit(true);
+    config->setStopAtAbort(true);
+    config->setStopOnThrow(true);
+    config->setStopOnCatch(true);
+    config->addCommandLinePoint(0, QStringLiteral("solver.c:4"));
+    config->addCommandLinePoint(2, QStringLiteral("other,rank"));
     QSignalSpy complete(gui, &MainGUI::sessionStartupComplete);
     gui->startSession(processCount, false);
     QVERIFY(gui->system());
@@ -291,8 +303,9 @@ void TestDebugSession::sixteenProcessesStart()
     QVERIFY(far);
 
     // The backend connects to its sixteen debuggers and reports the
-    // processes; it answers the file list of the program and the threads
-    // of rank 0.
+    // processes; it answers the file list of the program, the threads of
+    // rank 0 and each breakpoint with its own id.
+    far->answer(QStringLiteral("add breakpoint"), QStringLiteral("breakpoint-added-echoed.xml"));
     far->answer(QStringLiteral("get files"), QStringLiteral("files-solver.xml"));
     far->answer(QStringLiteral("get threads"), QStringLiteral("threads-in-work.xml"));
     far->play(QStringLiteral("connected-sixteen.xml"), -1, QString());
@@ -312,6 +325,39 @@ void TestDebugSession::sixteenProcessesStart()
     KyrProcessGroupWidget *bar = m_session->gui->groupDockWindow()->processGroupWidget();
     QTRY_VERIFY2(bar->groupNames().contains(all->name()), qPrintable(bar->groupNames().join(QLatin1Char(','))));
     QCOMPARE(ProcessSet(bar->groupRanks(all->name())), ProcessSet(QStringLiteral("0-15")));
+}
+
+void TestDebugSession::theStartSetsTheCommandLineAndMonitorBreakpoints()
+{
+    // The texts of the command line, then, at the first process count, one
+    // breakpoint at the entry of each watched function, all for every
+    // process.
+    QStringList sent;
+    for (const Received &command :
+         m_session->sentSince(0, {QStringLiteral("add breakpoint"), QStringLiteral("add tracepoint")})) {
+        const QStringList parameters = parametersOf(ModelSession::describe(command.text)).split(QStringLiteral("; "));
+        const QStringList shown =
+            parameters.filter(QRegularExpression(QStringLiteral("^(file|line|function|variables|pending)=")));
+        sent << QStringLiteral("%1 %2 %3").arg(command.name, command.nodes, shown.join(QLatin1Char(' ')));
+        if (parameters.contains(QStringLiteral("function=*(&abort)")))
+            m_abortId = parameters.filter(QRegularExpression(QStringLiteral("^id="))).value(0).mid(3).toInt();
+    }
+    QStringList expected{QStringLiteral("add breakpoint 0-15 file=solver.c line=4 pending=no"),
+                         QStringLiteral("add tracepoint 0-15 file= function=other pending=no variables=rank")};
+    for (const char *name : {"exit", "_exit", "abort", "MPIR_Errors_are_fatal", "MPID_Abort", "MPI_Abort",
+                             "ompi_mpi_abort", "__cxa_throw", "__cxa_rethrow", "__pgCC_throw", "__pgCC_rethrow",
+                             "__cxa_begin_catch", "__exception_caught", "__DoThrowV6"})
+        expected << QStringLiteral("add breakpoint 0-15 file= function=*(&%1) pending=no").arg(QLatin1String(name));
+    QCOMPARE(sent, expected);
+    QVERIFY(m_abortId > 0);
+
+    // The command line's breakpoint is the model's, set in every process.
+    BreakpointModel *model = m_session->gui->breakpointModel();
+    QTRY_COMPARE(model->breakpoints().size(), 2);
+    Breakpoint *atLine = model->breakpoints().first();
+    QCOMPARE(atLine->line(), 4);
+    QTRY_COMPARE(atLine->addedTo(), ProcessSet(QStringLiteral("0-15")));
+    QCOMPARE(model->breakpoints().last()->type(), int(SimpleBreakpoint::TracepointType));
 }
 
 void TestDebugSession::allStopInTwoStacks()

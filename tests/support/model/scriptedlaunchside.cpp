@@ -10,6 +10,7 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -26,26 +27,43 @@ QString throughFraming(const QString &text)
     return reader.hasMessage() ? reader.nextMessage() : QString();
 }
 
-// The items of the command's parameter "tags", in order.
-QStringList tagsOf(const QString &command)
+// The parameters of the command, by name: their text, or their items
+// joined with commas.
+QHash<QString, QString> parametersOf(const QString &command)
 {
     QDomDocument document;
     document.setContent(command);
-    QStringList tags;
+    QHash<QString, QString> parameters;
     for (QDomElement p = document.documentElement().firstChildElement(QStringLiteral("parameter")); !p.isNull();
          p = p.nextSiblingElement(QStringLiteral("parameter"))) {
-        if (p.attribute(QStringLiteral("name")) != QLatin1String("tags"))
-            continue;
+        QStringList items;
         for (QDomElement item = p.firstChildElement(); !item.isNull(); item = item.nextSiblingElement())
-            tags << item.text();
+            items << item.text();
+        parameters.insert(p.attribute(QStringLiteral("name")),
+                          p.firstChildElement().isNull() ? p.text() : items.join(QLatin1Char(',')));
     }
-    return tags;
+    return parameters;
 }
 
-QString fill(QString text, int uid, const QString &nodes, const QStringList &tags = QStringList())
+// "{tagN}" becomes the N-th item of the command's "tags", "{param:NAME}"
+// the text of its parameter NAME (empty when it has none).
+QString echo(QString text, const QString &command)
 {
+    const QHash<QString, QString> parameters = parametersOf(command);
+    const QStringList tags = parameters.value(QStringLiteral("tags")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (int i = 0; i < tags.size(); ++i)
         text.replace(QStringLiteral("{tag%1}").arg(i), tags.at(i));
+    static const QRegularExpression named(QStringLiteral("\\{param:([^}]+)\\}"));
+    QRegularExpressionMatch match;
+    while ((match = named.match(text)).hasMatch())
+        text.replace(match.capturedStart(), match.capturedLength(), parameters.value(match.captured(1)).toHtmlEscaped());
+    return text;
+}
+
+QString fill(QString text, int uid, const QString &nodes, const QString &command = QString())
+{
+    if (!command.isEmpty())
+        text = echo(text, command);
     return text.replace(QLatin1String("{uid}"), QString::number(uid))
         .replace(QLatin1String("{nodes}"), nodes)
         .replace(QLatin1String("{fixtures}"), QLatin1String(CORVETH_FIXTURES_DIR));
@@ -105,7 +123,7 @@ void ScriptedLSystem2Impl::playAnswer(const QString &fixture, const QString &com
 {
     const SimpleXML head(command, QStringLiteral("command"));
     const QString uid = head.attribute(QStringLiteral("uid"));
-    playText(fill(fixtureText(fixture), uid.isNull() ? -1 : uid.toInt(), nodes, tagsOf(command)));
+    playText(fill(fixtureText(fixture), uid.isNull() ? -1 : uid.toInt(), nodes, command));
 }
 
 void ScriptedLSystem2Impl::playText(const QString &text)
@@ -131,15 +149,14 @@ void ScriptedLSystem2Impl::sendMessage(QString message)
     const auto rule = m_rules.find(entry.name);
     if (rule == m_rules.end())
         return;
-    const QStringList tags = tagsOf(text);
     if (rule->nodeSets.isEmpty()) {
-        playText(fill(fixtureText(rule->fixture), entry.uid, entry.nodes, tags));
+        playText(fill(fixtureText(rule->fixture), entry.uid, entry.nodes, text));
         return;
     }
     const Rule once = rule.value();
     m_rules.erase(rule);
     for (const QString &nodes : once.nodeSets)
-        playText(fill(fixtureText(once.fixture), entry.uid, nodes, tags));
+        playText(fill(fixtureText(once.fixture), entry.uid, nodes, text));
 }
 
 void ScriptedLSystem2Impl::init(int id)

@@ -9,8 +9,9 @@
 // "{uid}" and "{nodes}" stand for the uid and the process set of the
 // command answered, "{fixtures}" for the fixtures folder (so that source
 // paths in replies name files that exist) and, in the answers of rules,
-// "{tag0}", "{tag1}" ... for the items of the command's "tags" (so that an
-// answer echoes the tags it was asked with). Replies leave framed and are
+// "{tag0}", "{tag1}" ... for the items of the command's "tags" and
+// "{param:NAME}" for the text of its parameter NAME (so that an answer
+// echoes the tags or the breakpoint id it was asked with). Replies leave framed and are
 // read back by the stream's frame reader, then reach the proxy as the far
 // signal receiveMessage, queued as a stream's reads are.
 //
