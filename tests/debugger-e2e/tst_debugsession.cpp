@@ -25,6 +25,8 @@
 #include "config/kyrconfig.h"
 #include "debugger/gui/breakpoints/values/breakpoint.h"
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
+#include "debugger/gui/breakpoints/views/addbreakpointdialog.h"
+#include "debugger/gui/breakpoints/views/kyrbreakpointview.h"
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
 #include "debugger/gui/processes/kyrparallelstackview.h"
 #include "debugger/gui/processes/kyrprocessgroupwidget.h"
@@ -43,6 +45,7 @@
 #include "debugger/gui/variables/variableuiprompts.h"
 #include "debugger/gui/variables/variablemodel.h"
 #include "gui/featuredockwidget.h"
+#include "protocol/replies/exception.h"
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
 #include "debugger/model/vsystem2.h"
@@ -57,6 +60,9 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QSpinBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QSignalSpy>
@@ -228,6 +234,9 @@ private slots:
     void aValueEditedForTheGroupIsSetInItsRanks();
     void theRegistersAndCurrentStackFollowAFrameChange();
     void newGroupFromAStackNode();
+    void theDialogAddsABreakpointForTheGroup();
+    void undefinedRanksAreOfferedAPendingRetry();
+    void theFailureMessageNamesTheRanks();
     void theGroupsControlsReachItsRanksOnly();
     void theSessionEndsInOrder();
 
@@ -808,6 +817,141 @@ void TestDebugSession::newGroupFromAStackNode()
     QCOMPARE(VProcess::current()->rank(), 9);
     QCOMPARE(VProcessGroup::current(), group);
     m_groupName = name;
+}
+
+void TestDebugSession::theDialogAddsABreakpointForTheGroup()
+{
+    KyrMainGUI *gui = m_session->gui;
+    QVERIFY2(!m_groupName.isEmpty(), "no group was made from a stack node");
+    Morphable::setFocusMode(0);
+    BreakpointModel *model = gui->breakpointModel();
+    const int held = model->breakpoints().size();
+    m_session->far()->answerSplit(QStringLiteral("add breakpoint"), QStringLiteral("breakpoint-added-solver-8.xml"),
+                                  {otherRanks});
+
+    // The dialog starts at the code view's file, for the current group.
+    gui->showAddBreakpointDialog(0);
+    auto *dialog = gui->mainWindow()->findChild<AddBreakpointDialog *>();
+    QVERIFY(dialog);
+    auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("fileLineEdit"));
+    auto *line = dialog->findChild<QSpinBox *>(QStringLiteral("lineNumberSpinBox"));
+    QVERIFY(file && line);
+    QCOMPARE(QFileInfo(file->text()).fileName(), QStringLiteral("solver.c"));
+    QCOMPARE(dialog->scopeText(), m_groupName);
+    line->setValue(7);
+    const int mark = m_session->sentCount();
+    dialog->accept();
+
+    // Sent once, to the group's ranks only.
+    Received added;
+    QVERIFY(m_session->waitForCommand(QStringLiteral("add breakpoint"), mark, &added));
+    QCOMPARE(m_session->sentSince(mark, {QStringLiteral("add breakpoint")}).size(), 1);
+    QCOMPARE(added.nodes, otherRanks);
+    QVERIFY2(parametersOf(ModelSession::describe(added.text)).contains(QLatin1String("line=7")),
+             qPrintable(ModelSession::describe(added.text)));
+    QTRY_COMPARE(model->breakpoints().size(), held + 1);
+    Breakpoint *breakpoint = model->breakpoints().last();
+    QTRY_COMPARE(breakpoint->addedTo(), ProcessSet(otherRanks));
+
+    // The table shows the line asked for and the line the backend resolved.
+    KyrBreakpointView *table = gui->breakpointView();
+    const int row = table->rowOf(breakpoint);
+    QVERIFY(row >= 0);
+    QCOMPARE(table->item(row, KyrBreakpointView::LineColumn)->text(), QStringLiteral("7"));
+    QTRY_COMPARE(table->item(row, KyrBreakpointView::ActualLineColumn)->text(), QStringLiteral("8"));
+
+    // Hit counts typed into their cells reach the breakpoint.
+    table->item(row, KyrBreakpointView::StartAfterColumn)->setText(QStringLiteral("3"));
+    table->item(row, KyrBreakpointView::StopAfterColumn)->setText(QStringLiteral("5"));
+    QCOMPARE(breakpoint->startAfter(), 3);
+    QCOMPARE(breakpoint->stopAfter(), 5);
+
+    // In process focus the row follows the current process: shown for a
+    // rank of the group, hidden for one outside it.
+    Morphable::setFocusMode(1);
+    QVERIFY(VProcess::current() && VProcess::current()->rank() == 9);
+    QTRY_VERIFY(!table->isRowHidden(table->rowOf(breakpoint)));
+    KyrProcessGroupWidget *bar = gui->groupDockWindow()->processGroupWidget();
+    VProcessGroup *all = VProcessGroup::at(0);
+    bar->updateSelectionNew(bar->findRow(all->name()), 2);
+    QTRY_VERIFY(VProcess::current() && VProcess::current()->rank() == 2);
+    QTRY_VERIFY(table->isRowHidden(table->rowOf(breakpoint)));
+    bar->updateSelectionNew(bar->findRow(m_groupName), 9);
+    QTRY_VERIFY(VProcess::current() && VProcess::current()->rank() == 9);
+    QTRY_VERIFY(!table->isRowHidden(table->rowOf(breakpoint)));
+    Morphable::setFocusMode(0);
+}
+
+void TestDebugSession::undefinedRanksAreOfferedAPendingRetry()
+{
+    KyrMainGUI *gui = m_session->gui;
+    BreakpointModel *model = gui->breakpointModel();
+    VProcessGroup *group = VProcessGroup::current();
+    VProcessGroup::setCurrent(VProcessGroup::at(0));
+    const QString path = fixturePath(QStringLiteral("debugger-model/sources/solver.c"));
+    m_session->far()->answerSplit(QStringLiteral("add breakpoint"), QStringLiteral("breakpoint-added-echoed.xml"),
+                                  {QStringLiteral("0-1,4-15")});
+    int mark = m_session->sentCount();
+    gui->breakAtLine(13, path);
+    VProcessGroup::setCurrent(group);
+    Received added;
+    QVERIFY(m_session->waitForCommand(QStringLiteral("add breakpoint"), mark, &added));
+    QCOMPARE(added.nodes, QStringLiteral("0-15"));
+    // Ranks 2-3 have no such place in the program as loaded.
+    m_session->far()->playAnswer(QStringLiteral("breakpoint-undefined-echoed.xml"), added.text, QStringLiteral("2-3"));
+
+    QPointer<QMessageBox> question;
+    QVERIFY(waitUntil([&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QLatin1String("AddBreakpointMessageBox") && widget->isVisible())
+                question = qobject_cast<QMessageBox *>(widget);
+        }
+        return !question.isNull();
+    }));
+    const QString text = question->text();
+    QVERIFY2(text.contains(QLatin1String("solver.c is not recognised for ")) && text.contains(QLatin1String("2-3"))
+                 && text.contains(QLatin1String("was added for ")) && text.contains(QLatin1String("0-1,4-15")),
+             qPrintable(text));
+    Breakpoint *breakpoint = model->breakpoints().last();
+    QCOMPARE(breakpoint->line(), 13);
+    QCOMPARE(breakpoint->failedProcesses(), ProcessSet(QStringLiteral("2-3")));
+
+    // Yes: the refusing ranks are asked again, pending.
+    mark = m_session->sentCount();
+    m_session->far()->answer(QStringLiteral("add breakpoint"), QStringLiteral("breakpoint-added-echoed.xml"));
+    question->button(QMessageBox::Yes)->click();
+    QVERIFY(m_session->waitForCommand(QStringLiteral("add breakpoint"), mark, &added));
+    QCOMPARE(added.nodes, QStringLiteral("2-3"));
+    QVERIFY(parametersOf(ModelSession::describe(added.text)).contains(QLatin1String("pending=yes")));
+    QTRY_COMPARE(breakpoint->addedTo(), ProcessSet(QStringLiteral("0-15")));
+    QVERIFY(breakpoint->failedProcesses().isEmpty());
+}
+
+void TestDebugSession::theFailureMessageNamesTheRanks()
+{
+    KyrMainGUI *gui = m_session->gui;
+    QStringList reports;
+    const QMetaObject::Connection reported = connect(gui, &MainGUI::reportException, this, [&](Exception *exception) {
+        reports << exception->messages().join(QLatin1Char('|'));
+    });
+    VProcessGroup *group = VProcessGroup::current();
+    VProcessGroup::setCurrent(VProcessGroup::at(0));
+    m_session->far()->answerSplit(QStringLiteral("add breakpoint"), QStringLiteral("breakpoint-added-echoed.xml"),
+                                  {QStringLiteral("0-1,4-15")});
+    const int mark = m_session->sentCount();
+    gui->breakAtLine(14, fixturePath(QStringLiteral("debugger-model/sources/solver.c")));
+    VProcessGroup::setCurrent(group);
+    Received added;
+    QVERIFY(m_session->waitForCommand(QStringLiteral("add breakpoint"), mark, &added));
+    m_session->far()->playAnswer(QStringLiteral("breakpoint-refused-echoed.xml"), added.text, QStringLiteral("2-3"));
+    QVERIFY(waitUntil([&] { return !reports.isEmpty(); }));
+    disconnect(reported);
+    QCOMPARE(reports.size(), 1);
+    QCOMPARE(reports.first(),
+             QStringLiteral("Could not set a breakpoint at solver.c:14 for processes 2-3.\nThe breakpoint was added "
+                            "for processes 0-1,4-15.\n\nThe source filename may be incorrect or the line number out "
+                            "of range."));
+    m_session->far()->answer(QStringLiteral("add breakpoint"), QStringLiteral("breakpoint-added-echoed.xml"));
 }
 
 void TestDebugSession::theGroupsControlsReachItsRanksOnly()
