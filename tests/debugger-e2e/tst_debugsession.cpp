@@ -1,18 +1,22 @@
 // One debugging session end to end, through the debugger's whole window
-// against the scripted launch side and backend: sixteen processes start,
-// stop at breakpoints in two different stacks, the stack view merges the
-// backend's trees, a frame choice moves the code view, the Locals fill from
-// the backend's variables and fetch an opened structure, their sparklines
-// are asked a second after the refresh across the group and drawn, the
-// Current Line view asks lazily and silently for the variables of the code
-// view's line (known from a stand-in variable grabber staged in the test's
-// installation) and blanks them only when an answer is late, one of their rows
-// dropped on the Evaluate window is evaluated there and kept in an
-// evaluation file and the session document, a value edited for the group
-// is set in all its ranks, the Registers and the Current Stack list follow
-// a change of frame, a group is made from a stack node, that group's
-// controls reach its ranks only, and the session ends through the launch
-// side's shutdown steps in order.
+// against the scripted launch side and backend: sixteen processes start
+// with the command line's breakpoint and tracepoint and the breakpoints of
+// the default stops, stop at breakpoints in two different stacks, the
+// stack view merges the backend's trees, a frame choice moves the code
+// view, the Locals fill from the backend's variables and fetch an opened
+// structure, their sparklines are asked a second after the refresh across
+// the group and drawn, the Current Line view asks lazily and silently for
+// the variables of the code view's line (known from a stand-in variable
+// grabber staged in the test's installation) and blanks them only when an
+// answer is late, one of the Locals rows dropped on the Evaluate window is
+// evaluated there and kept in an evaluation file and the session document,
+// a value edited for the group is set in all its ranks, the Registers and
+// the Current Stack list follow a change of frame, a group is made from a
+// stack node, the add dialog sets a breakpoint for that group, refusals
+// offer a pending retry or name the ranks, each table keeps its kind in a
+// breakpoint file and refuses a foreign one, the group's controls reach
+// its ranks only, a stop at abort is reported, and the session ends
+// through the launch side's shutdown steps in order.
 //
 // The slots are the session's steps and run in order on one session; each
 // waits for what the window does by signal or by polling with a time-out.
@@ -27,6 +31,7 @@
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
 #include "debugger/gui/breakpoints/views/addbreakpointdialog.h"
 #include "debugger/gui/breakpoints/views/kyrbreakpointview.h"
+#include "debugger/gui/control/signalmessagebox.h"
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
 #include "debugger/gui/processes/kyrparallelstackview.h"
 #include "debugger/gui/processes/kyrprocessgroupwidget.h"
@@ -52,6 +57,7 @@
 #include "gui/morphable.h"
 #include "gui/sourceviews/editormanager.h"
 #include "gui/sourceviews/kyrcodeeditor.h"
+#include "modalanswers.h"
 #include "testmain.h"
 
 #include <QAction>
@@ -237,7 +243,9 @@ private slots:
     void theDialogAddsABreakpointForTheGroup();
     void undefinedRanksAreOfferedAPendingRetry();
     void theFailureMessageNamesTheRanks();
+    void breakpointFilesKeepEachKind();
     void theGroupsControlsReachItsRanksOnly();
+    void aStopAtAbortIsReported();
     void theSessionEndsInOrder();
 
 private:
@@ -954,6 +962,69 @@ void TestDebugSession::theFailureMessageNamesTheRanks()
     m_session->far()->answer(QStringLiteral("add breakpoint"), QStringLiteral("breakpoint-added-echoed.xml"));
 }
 
+void TestDebugSession::breakpointFilesKeepEachKind()
+{
+    KyrMainGUI *gui = m_session->gui;
+    BreakpointModel *model = gui->breakpointModel();
+    KyrBreakpointView *breakpoints = gui->breakpointView();
+    KyrBreakpointView *tracepoints = nullptr;
+    for (KyrBreakpointView *view : gui->mainWindow()->findChildren<KyrBreakpointView *>()) {
+        if (view->type() == SimpleBreakpoint::TracepointType)
+            tracepoints = view;
+    }
+    QVERIFY(breakpoints && tracepoints);
+    const auto held = [model](int kind) {
+        QStringList places;
+        for (Breakpoint *b : model->breakpoints()) {
+            if (b->type() == kind && kind == SimpleBreakpoint::TracepointType)
+                places << b->SimpleBreakpoint::function();
+            else if (b->type() == kind)
+                places << QStringLiteral("%1:%2").arg(QFileInfo(b->fileName()).fileName()).arg(b->line());
+        }
+        return places;
+    };
+    const QStringList lines{QStringLiteral("solver.c:4"), QStringLiteral("solver.c:7"), QStringLiteral("solver.c:13"),
+                            QStringLiteral("solver.c:14")};
+    QCOMPARE(held(SimpleBreakpoint::BreakpointType), lines);
+    QCOMPARE(held(SimpleBreakpoint::TracepointType), QStringList{QStringLiteral("other")});
+
+    // Each table saves its own kind.
+    const QString breakpointFile = m_home->path() + QStringLiteral("/lines.kbf");
+    const QString tracepointFile = m_home->path() + QStringLiteral("/traces.kbf");
+    QVERIFY(breakpoints->saveBreakpointsTo(breakpointFile));
+    QVERIFY(tracepoints->saveBreakpointsTo(tracepointFile));
+    const QByteArray saved = fileContentsOf(breakpointFile);
+    // The dialog's breakpoint keeps its group and its hit counts.
+    QVERIFY2(saved.contains("appliesto=\"other\"") && saved.contains("startafter=\"3\"")
+                 && !saved.contains("function=\"other\""),
+             saved.constData());
+    QVERIFY(fileContentsOf(tracepointFile).contains("function=\"other\""));
+
+    // Loading one kind replaces that kind and leaves the other.
+    model->removeBreakpoint(model->breakpoints().first(), true, true);
+    QCOMPARE(held(SimpleBreakpoint::BreakpointType).size(), 3);
+    QVERIFY(breakpoints->loadBreakpointsFrom(breakpointFile));
+    QCOMPARE(held(SimpleBreakpoint::BreakpointType), lines);
+    QCOMPARE(held(SimpleBreakpoint::TracepointType), QStringList{QStringLiteral("other")});
+    QVERIFY(tracepoints->loadBreakpointsFrom(tracepointFile));
+    QCOMPARE(held(SimpleBreakpoint::TracepointType), QStringList{QStringLiteral("other")});
+    QCOMPARE(held(SimpleBreakpoint::BreakpointType), lines);
+
+    // A file of another kind of program is refused with the breakpoints
+    // intact.
+    const QString foreign = m_home->path() + QStringLiteral("/notes.kbf");
+    QVERIFY(writeFile(foreign, "<?xml version=\"1.0\"?><notes><breakpoint file=\"x.c\" line=\"1\"/></notes>"));
+    QString title;
+    whenModal<QMessageBox>([&](QMessageBox *box) {
+        title = box->windowTitle();
+        pressButton(box, QMessageBox::Ok);
+    });
+    QVERIFY(!breakpoints->loadBreakpointsFrom(foreign));
+    QVERIFY2(title.startsWith(QLatin1String("Could not load")), qPrintable(title));
+    QCOMPARE(held(SimpleBreakpoint::BreakpointType), lines);
+    QCOMPARE(held(SimpleBreakpoint::TracepointType), QStringList{QStringLiteral("other")});
+}
+
 void TestDebugSession::theGroupsControlsReachItsRanksOnly()
 {
     QVERIFY2(!m_groupName.isEmpty(), "no group was made from a stack node");
@@ -993,6 +1064,33 @@ void TestDebugSession::theGroupsControlsReachItsRanksOnly()
     QCOMPARE(seen, (QStringList{QStringLiteral("play 8-15"), QStringLiteral("pause 8-15"),
                                 QStringLiteral("step over 8-15")}));
     QCOMPARE(VProcess::runningProcesses(), ProcessSet(otherRanks));
+}
+
+void TestDebugSession::aStopAtAbortIsReported()
+{
+    QVERIFY(m_abortId > 0);
+    const auto closeBoxes = [] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<SignalMessageBox *>(widget))
+                widget->close();
+        }
+    };
+    closeBoxes();
+    QVERIFY(SignalMessageBox::currentText().isEmpty());
+    // Ranks 8-15 are still stepping; rank 12 calls abort.
+    const QList<Received> steps = m_session->sentSince(0, {QStringLiteral("step over")});
+    QVERIFY(!steps.isEmpty());
+    QString stop = ScriptedLSystem2Impl::fixtureText(QStringLiteral("stop-at-breakpoint-in-other.xml"));
+    stop.replace(QLatin1String("{breakpoint}"), QString::number(m_abortId))
+        .replace(QLatin1String("{uid}"), QString::number(steps.last().uid))
+        .replace(QLatin1String("{nodes}"), QStringLiteral("12"))
+        .replace(QLatin1String("{fixtures}"), QLatin1String(CORVETH_FIXTURES_DIR));
+    m_session->far()->playText(stop);
+    QVERIFY(waitUntil([] { return !SignalMessageBox::currentText().isEmpty(); }));
+    QCOMPARE(SignalMessageBox::currentText(),
+             QStringLiteral("Program stopped at abort.\nCheck the Input/Output view for error messages."));
+    QVERIFY(VProcess::pausedProcesses().contains(12));
+    closeBoxes();
 }
 
 void TestDebugSession::theSessionEndsInOrder()
