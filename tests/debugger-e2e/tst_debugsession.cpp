@@ -867,6 +867,7 @@ void TestDebugSession::theDialogAddsABreakpointForTheGroup()
     QVERIFY(row >= 0);
     QCOMPARE(table->item(row, KyrBreakpointView::LineColumn)->text(), QStringLiteral("7"));
     QTRY_COMPARE(table->item(row, KyrBreakpointView::ActualLineColumn)->text(), QStringLiteral("8"));
+    QVERIFY(!table->isColumnHidden(KyrBreakpointView::ActualLineColumn));
 
     // Hit counts typed into their cells reach the breakpoint.
     table->item(row, KyrBreakpointView::StartAfterColumn)->setText(QStringLiteral("3"));
