@@ -605,6 +605,42 @@ void TestDebugSession::theCurrentLineAsksLazilyAndSilently()
     QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("rank"));
     m_session->far()->play(QStringLiteral("variables-current-line.xml"), asked.uid, asked.nodes);
     QVERIFY(waitUntil([model] { return model->index(0, 1).data().toString() == QLatin1String("8"); }));
+
+    // A refresh cancels the one still waiting: the backend's late answer to
+    // the cancelled request is dropped, the new one's is shown.
+    const int overtaken = m_session->sentCount();
+    emit gui->processChanged();
+    Received first;
+    QVERIFY(m_session->waitForCommand(QStringLiteral("evaluate expression list"), overtaken, &first));
+    const int last = m_session->sentCount();
+    emit gui->processChanged();
+    Received second;
+    QVERIFY(m_session->waitForCommand(QStringLiteral("evaluate expression list"), last, &second));
+    const QString cancelled = QStringLiteral("uid=%1").arg(first.uid);
+    QVERIFY(waitUntil([&] {
+        for (const Received &cancel : m_session->sentSince(last, {QStringLiteral("cancel")})) {
+            if (parametersOf(ModelSession::describe(cancel.text)) == cancelled)
+                return true;
+        }
+        return false;
+    }));
+    QString lateAnswer = ScriptedLSystem2Impl::fixtureText(QStringLiteral("variables-current-line.xml"));
+    lateAnswer.replace(QLatin1String("<scalar>8</scalar>"), QLatin1String("<scalar>99</scalar>"))
+        .replace(QLatin1String("{uid}"), QString::number(first.uid))
+        .replace(QLatin1String("{nodes}"), first.nodes);
+    QStringList shown;
+    const auto record = [model, &shown] { shown << model->index(0, 1).data().toString(); };
+    const QList<QMetaObject::Connection> watches{connect(model, &QAbstractItemModel::dataChanged, this, record),
+                                                 connect(model, &QAbstractItemModel::rowsInserted, this, record),
+                                                 connect(model, &QAbstractItemModel::modelReset, this, record)};
+    QSignalSpy refreshed(model, &VariableModel::modelRefreshed);
+    m_session->far()->playText(lateAnswer);
+    m_session->far()->play(QStringLiteral("variables-current-line.xml"), second.uid, second.nodes);
+    QVERIFY(waitForSignals(refreshed));
+    QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("8"));
+    for (const QMetaObject::Connection &watch : watches)
+        disconnect(watch);
+    QVERIFY2(!shown.contains(QStringLiteral("99")), qPrintable(shown.join(QLatin1Char(','))));
     gui->currentLineDock()->hide();
 }
 
