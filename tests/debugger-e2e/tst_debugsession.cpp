@@ -905,11 +905,18 @@ void TestDebugSession::theDialogAddsABreakpointForTheGroup()
     QTRY_COMPARE(table->item(row, KyrBreakpointView::ActualLineColumn)->text(), QStringLiteral("8"));
     QVERIFY(!table->isColumnHidden(KyrBreakpointView::ActualLineColumn));
 
-    // Hit counts typed into their cells reach the breakpoint.
+    // Hit counts typed into their cells reach the breakpoint and the ranks
+    // that hold it.
+    const int edits = m_session->sentCount();
     table->item(row, KyrBreakpointView::StartAfterColumn)->setText(QStringLiteral("3"));
     table->item(row, KyrBreakpointView::StopAfterColumn)->setText(QStringLiteral("5"));
     QCOMPARE(breakpoint->startAfter(), 3);
     QCOMPARE(breakpoint->stopAfter(), 5);
+    QVERIFY(waitUntil([&] { return m_session->sentSince(edits, {QStringLiteral("set hit count limits")}).size() == 2; }));
+    const Received limits = m_session->sentSince(edits, {QStringLiteral("set hit count limits")}).last();
+    QCOMPARE(limits.nodes, otherRanks);
+    QCOMPARE(parametersOf(ModelSession::describe(limits.text)),
+             QStringLiteral("breakpoint=%1; startAfter=3; stopAfter=5; triggerEvery=1").arg(breakpoint->id()));
 
     // In process focus the row follows the current process: shown for a
     // rank of the group, hidden for one outside it.
