@@ -529,8 +529,9 @@ void TestDebugSession::theSparklinesAreAskedASecondAfterTheRefreshAndDrawn()
     }));
     QObject::disconnect(clock);
     QVERIFY2(sinceRefresh.isValid(), "statistics asked before the refresh ended");
-    // The pause is a second; the coarse timer may end it 5% early.
-    QVERIFY2(sinceRefresh.elapsed() >= 950, qPrintable(QString::number(sinceRefresh.elapsed())));
+    // The pause is a second; the coarse timer may end it up to 5% early,
+    // and the clock starts just after the timer.
+    QVERIFY2(sinceRefresh.elapsed() >= 900, qPrintable(QString::number(sinceRefresh.elapsed())));
     QCOMPARE(statistics.nodes, QStringLiteral("0-15"));
     // The top-level rows, by their expressions, values and tags, and only
     // their statistics.
