@@ -1,13 +1,22 @@
 // One debugging session end to end, through the debugger's whole window
-// against the scripted launch side and backend: sixteen processes start,
-// stop at breakpoints in two different stacks, the stack view merges the
-// backend's trees, a frame choice moves the code view, the Locals fill from
-// the backend's variables and fetch an opened structure, one of their rows
-// dropped on the Evaluate window is evaluated there and kept in an
-// evaluation file and the session document, a value edited for the group
-// is set in all its ranks, a group is made from a stack node, that group's
-// controls reach its ranks only, and the session ends through the launch
-// side's shutdown steps in order.
+// against the scripted launch side and backend: sixteen processes start
+// with the command line's breakpoint and tracepoint and the breakpoints of
+// the default stops, stop at breakpoints in two different stacks, the
+// stack view merges the backend's trees, a frame choice moves the code
+// view, the Locals fill from the backend's variables and fetch an opened
+// structure, their sparklines are asked a second after the refresh across
+// the group and drawn, the Current Line view asks lazily and silently for
+// the variables of the code view's line (known from a stand-in variable
+// grabber staged in the test's installation) and blanks them only when an
+// answer is late, one of the Locals rows dropped on the Evaluate window is
+// evaluated there and kept in an evaluation file and the session document,
+// a value edited for the group is set in all its ranks, the Registers and
+// the Current Stack list follow a change of frame, a group is made from a
+// stack node, the add dialog sets a breakpoint for that group, refusals
+// offer a pending retry or name the ranks, each table keeps its kind in a
+// breakpoint file and refuses a foreign one, the group's controls reach
+// its ranks only, a stop at abort is reported, and the session ends
+// through the launch side's shutdown steps in order.
 //
 // The slots are the session's steps and run in order on one session; each
 // waits for what the window does by signal or by polling with a time-out.
@@ -18,33 +27,48 @@
 
 #include "app/services.h"
 #include "config/kyrconfig.h"
+#include "debugger/gui/breakpoints/values/breakpoint.h"
+#include "debugger/gui/breakpoints/values/breakpointmodel.h"
+#include "debugger/gui/breakpoints/views/addbreakpointdialog.h"
+#include "debugger/gui/breakpoints/views/kyrbreakpointview.h"
+#include "debugger/gui/control/signalmessagebox.h"
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
 #include "debugger/gui/processes/kyrparallelstackview.h"
 #include "debugger/gui/processes/kyrprocessgroupwidget.h"
 #include "debugger/gui/processes/plistrow.h"
 #include "debugger/gui/stacks/parallelstackview.h"
 #include "debugger/gui/stacks/parallelstackviewmodel.h"
+#include "debugger/gui/stacks/stackargslistview.h"
 #include "debugger/gui/variables/editvaluedialog.h"
 #include "debugger/gui/variables/kyrevaluatecontroller.h"
+#include "debugger/gui/variables/kyrcurrentlineview.h"
 #include "debugger/gui/variables/kyrevaluateview.h"
 #include "debugger/gui/variables/kyrlocalsview.h"
+#include "debugger/gui/variables/kyrregistersview.h"
 #include "debugger/gui/variables/kyrvariableui.h"
 #include "debugger/gui/variables/variableitem.h"
 #include "debugger/gui/variables/variableuiprompts.h"
 #include "debugger/gui/variables/variablemodel.h"
 #include "gui/featuredockwidget.h"
+#include "protocol/replies/exception.h"
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
 #include "debugger/model/vsystem2.h"
 #include "gui/morphable.h"
 #include "gui/sourceviews/editormanager.h"
+#include "gui/sourceviews/kyrcodeeditor.h"
+#include "modalanswers.h"
 #include "testmain.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QSpinBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QSignalSpy>
@@ -89,6 +113,7 @@ public:
     {
         installScriptedLaunchSide();
         qRegisterMetaType<VSystem2 *>("VSystem2*");
+        stageVariableGrabber(home + QStringLiteral("/inst"));
         config->setSharedDirectory(home);
         DebuggerWindow::prepare(home);
         gui = DebuggerWindow::start();
@@ -168,6 +193,18 @@ public:
     KyrMainGUI *gui = nullptr;
 
 private:
+    // The installation at `directory`, with the stand-in for its variable
+    // grabber of C sources, so that code views know the variables of each
+    // line.
+    static void stageVariableGrabber(const QString &directory)
+    {
+        const QString grabber = directory + QStringLiteral("/libexec/cpp_vargrabber");
+        QDir().mkpath(directory + QStringLiteral("/libexec"));
+        if (!QFile::copy(peerProgram(QStringLiteral("vargrabber-peer.sh")), grabber))
+            qWarning("no variable grabber staged at %s", qPrintable(grabber));
+        QFile::setPermissions(grabber, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ProductPaths::instance()->setInstallationDirectory(directory);
+    }
     static void collectRows(ParallelStackViewModel *model, const QModelIndex &parent, int depth, QStringList *rows)
     {
         if (!model)
@@ -192,14 +229,23 @@ private slots:
     void cleanupTestCase();
 
     void sixteenProcessesStart();
+    void theStartSetsTheCommandLineAndMonitorBreakpoints();
     void allStopInTwoStacks();
     void theStackViewMergesTheTrees();
     void choosingAFrameMovesTheCodeView();
     void theLocalsFillAndExpand();
+    void theSparklinesAreAskedASecondAfterTheRefreshAndDrawn();
+    void theCurrentLineAsksLazilyAndSilently();
     void aLocalsRowDroppedOnEvaluateIsKept();
     void aValueEditedForTheGroupIsSetInItsRanks();
+    void theRegistersAndCurrentStackFollowAFrameChange();
     void newGroupFromAStackNode();
+    void theDialogAddsABreakpointForTheGroup();
+    void undefinedRanksAreOfferedAPendingRetry();
+    void theFailureMessageNamesTheRanks();
+    void breakpointFilesKeepEachKind();
     void theGroupsControlsReachItsRanksOnly();
+    void aStopAtAbortIsReported();
     void theSessionEndsInOrder();
 
 private:
@@ -214,6 +260,7 @@ private:
     std::unique_ptr<TemporaryHome> m_home;
     std::unique_ptr<DebugSession> m_session;
     QString m_groupName;
+    int m_abortId = -1;
 };
 
 void TestDebugSession::initTestCase()
@@ -258,6 +305,14 @@ void TestDebugSession::sixteenProcessesStart()
     config->setApplicationPath(QStringLiteral("/home/user/solver"));
     config->setMPIEnabled(true);
     config->setSingleProcessMode(false);
+    // The default stops, and a breakpoint and a tracepoint of the command
+    // line.
+    config->setStopAtExit(true);
+    config->setStopAtAbort(true);
+    config->setStopOnThrow(true);
+    config->setStopOnCatch(true);
+    config->addCommandLinePoint(0, QStringLiteral("solver.c:4"));
+    config->addCommandLinePoint(2, QStringLiteral("other,rank"));
     QSignalSpy complete(gui, &MainGUI::sessionStartupComplete);
     gui->startSession(processCount, false);
     QVERIFY(gui->system());
@@ -265,8 +320,9 @@ void TestDebugSession::sixteenProcessesStart()
     QVERIFY(far);
 
     // The backend connects to its sixteen debuggers and reports the
-    // processes; it answers the file list of the program and the threads
-    // of rank 0.
+    // processes; it answers the file list of the program, the threads of
+    // rank 0 and each breakpoint with its own id.
+    far->answer(QStringLiteral("add breakpoint"), QStringLiteral("breakpoint-added-echoed.xml"));
     far->answer(QStringLiteral("get files"), QStringLiteral("files-solver.xml"));
     far->answer(QStringLiteral("get threads"), QStringLiteral("threads-in-work.xml"));
     far->play(QStringLiteral("connected-sixteen.xml"), -1, QString());
@@ -286,6 +342,39 @@ void TestDebugSession::sixteenProcessesStart()
     KyrProcessGroupWidget *bar = m_session->gui->groupDockWindow()->processGroupWidget();
     QTRY_VERIFY2(bar->groupNames().contains(all->name()), qPrintable(bar->groupNames().join(QLatin1Char(','))));
     QCOMPARE(ProcessSet(bar->groupRanks(all->name())), ProcessSet(QStringLiteral("0-15")));
+}
+
+void TestDebugSession::theStartSetsTheCommandLineAndMonitorBreakpoints()
+{
+    // The texts of the command line, then, at the first process count, one
+    // breakpoint at the entry of each watched function, all for every
+    // process.
+    QStringList sent;
+    for (const Received &command :
+         m_session->sentSince(0, {QStringLiteral("add breakpoint"), QStringLiteral("add tracepoint")})) {
+        const QStringList parameters = parametersOf(ModelSession::describe(command.text)).split(QStringLiteral("; "));
+        const QStringList shown =
+            parameters.filter(QRegularExpression(QStringLiteral("^(file|line|function|variables|pending)=")));
+        sent << QStringLiteral("%1 %2 %3").arg(command.name, command.nodes, shown.join(QLatin1Char(' ')));
+        if (parameters.contains(QStringLiteral("function=*(&abort)")))
+            m_abortId = parameters.filter(QRegularExpression(QStringLiteral("^id="))).value(0).mid(3).toInt();
+    }
+    QStringList expected{QStringLiteral("add breakpoint 0-15 file=solver.c line=4 pending=no"),
+                         QStringLiteral("add tracepoint 0-15 file= function=other pending=no variables=rank")};
+    for (const char *name : {"exit", "_exit", "abort", "MPIR_Errors_are_fatal", "MPID_Abort", "MPI_Abort",
+                             "ompi_mpi_abort", "__cxa_throw", "__cxa_rethrow", "__pgCC_throw", "__pgCC_rethrow",
+                             "__cxa_begin_catch", "__exception_caught", "__DoThrowV6"})
+        expected << QStringLiteral("add breakpoint 0-15 file= function=*(&%1) pending=no").arg(QLatin1String(name));
+    QCOMPARE(sent, expected);
+    QVERIFY(m_abortId > 0);
+
+    // The command line's breakpoint is the model's, set in every process.
+    BreakpointModel *model = m_session->gui->breakpointModel();
+    QTRY_COMPARE(model->breakpoints().size(), 2);
+    Breakpoint *atLine = model->breakpoints().first();
+    QCOMPARE(atLine->line(), 4);
+    QTRY_COMPARE(atLine->addedTo(), ProcessSet(QStringLiteral("0-15")));
+    QCOMPARE(model->breakpoints().last()->type(), int(SimpleBreakpoint::TracepointType));
 }
 
 void TestDebugSession::allStopInTwoStacks()
@@ -417,6 +506,145 @@ void TestDebugSession::theLocalsFillAndExpand()
              qPrintable(statistics));
 }
 
+void TestDebugSession::theSparklinesAreAskedASecondAfterTheRefreshAndDrawn()
+{
+    KyrMainGUI *gui = m_session->gui;
+    KyrLocalsView *locals = gui->localsView();
+    VariableModel *model = locals->variableModel();
+    QCOMPARE(model->index(1, 0).data().toString(), QStringLiteral("count"));
+    QElapsedTimer sinceRefresh;
+    const QMetaObject::Connection clock =
+        QObject::connect(model, &VariableModel::modelRefreshed, model, [&sinceRefresh] { sinceRefresh.start(); });
+    const int mark = m_session->sentCount();
+    emit gui->processChanged();
+    Received statistics;
+    QVERIFY(waitUntil([&] {
+        for (const Received &sent : m_session->sentSince(mark, {QStringLiteral("evaluate expression list")})) {
+            if (sent.text.contains(QLatin1String("statistics"))) {
+                statistics = sent;
+                return true;
+            }
+        }
+        return false;
+    }));
+    QObject::disconnect(clock);
+    QVERIFY2(sinceRefresh.isValid(), "statistics asked before the refresh ended");
+    // The pause is a second; the coarse timer may end it up to 5% early,
+    // and the clock starts just after the timer.
+    QVERIFY2(sinceRefresh.elapsed() >= 900, qPrintable(QString::number(sinceRefresh.elapsed())));
+    QCOMPARE(statistics.nodes, QStringLiteral("0-15"));
+    // The top-level rows, by their expressions, values and tags, and only
+    // their statistics.
+    const QString tags = QStringLiteral("tags=%1,%2")
+                             .arg(model->item(model->index(0, 0)).tag())
+                             .arg(model->item(model->index(1, 0)).tag());
+    QStringList parameters = parametersOf(ModelSession::describe(statistics.text)).split(QStringLiteral("; "));
+    std::sort(parameters.begin(), parameters.end());
+    QCOMPARE(parameters, (QStringList{QStringLiteral("baselinevalues={x = 1, y = 2},10"),
+                                      QStringLiteral("disable functions=yes"), QStringLiteral("expressions=s,count"),
+                                      QStringLiteral("statistics=yes"), tags, QStringLiteral("values=no")}));
+    // The group's statistics answer the tag the row was asked with.
+    m_session->far()->playAnswer(QStringLiteral("variables-sparkline-echoed.xml"), statistics.text, statistics.nodes);
+
+    // Two summary entries: count is 10 on the first half of the group and
+    // 11 on the second, a dot at the bottom of the first twelve columns and
+    // one at the top of the last twelve, on grey.
+    const QModelIndex value = model->index(1, 1);
+    const auto drawn = [value] {
+        const QPixmap sparkline = value.data(Qt::DecorationRole).value<QPixmap>();
+        return !sparkline.isNull() && sparkline.toImage().pixelColor(1, 12) == QColor(Qt::black);
+    };
+    QVERIFY(waitUntil(drawn));
+    const QImage picture = value.data(Qt::DecorationRole).value<QPixmap>().toImage();
+    QCOMPARE(picture.size(), QSize(26, 13));
+    QCOMPARE(picture.pixelColor(12, 12), QColor(Qt::black));
+    QCOMPARE(picture.pixelColor(13, 0), QColor(Qt::black));
+    QCOMPARE(picture.pixelColor(24, 0), QColor(Qt::black));
+    QCOMPARE(picture.pixelColor(13, 12), QColor(240, 240, 240));
+    QCOMPARE(picture.pixelColor(0, 6), QColor(240, 240, 240));
+}
+
+void TestDebugSession::theCurrentLineAsksLazilyAndSilently()
+{
+    KyrMainGUI *gui = m_session->gui;
+    // The code view knows the variables of its lines from the grabber.
+    auto *editor = qobject_cast<KyrCodeEditor *>(gui->currentCodeEditor());
+    QVERIFY(editor);
+    QCOMPARE(m_session->codeViewPlace(), QStringLiteral("solver.c:8"));
+    QCOMPARE(editor->variablesPerLine()->value(8), QStringList{QStringLiteral("rank")});
+    KyrCurrentLineView *line = gui->currentLineView();
+    QVERIFY(line);
+    VariableModel *model = line->variableModel();
+
+    // Shown, the view asks rank 8 for the variables of its line.
+    const int mark = m_session->sentCount();
+    gui->currentLineDock()->show();
+    gui->currentLineDock()->raise();
+    QVERIFY(waitUntil([line] { return line->isVisible(); }));
+    emit gui->processChanged();
+    Received asked;
+    QVERIFY(m_session->waitForCommand(QStringLiteral("evaluate expression list"), mark, &asked));
+    QCOMPARE(asked.nodes, QStringLiteral("8"));
+    QStringList parameters = parametersOf(ModelSession::describe(asked.text)).split(QStringLiteral("; "));
+    std::sort(parameters.begin(), parameters.end());
+    QCOMPARE(parameters, (QStringList{QStringLiteral("expressions=rank"), QStringLiteral("lazy=yes"),
+                                      QStringLiteral("silent=true")}));
+    m_session->far()->play(QStringLiteral("variables-current-line.xml"), asked.uid, asked.nodes);
+    QVERIFY(waitUntil([model] { return model->index(0, 1).data().toString() == QLatin1String("8"); }));
+    QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("rank"));
+
+    // Asked again, the value stays until the answer is 100 ms late, then
+    // only the value goes; the answer brings it back.
+    const int again = m_session->sentCount();
+    QElapsedTimer late;
+    late.start();
+    emit gui->processChanged();
+    QVERIFY(m_session->waitForCommand(QStringLiteral("evaluate expression list"), again, &asked));
+    QVERIFY(waitUntil([model] { return model->index(0, 1).data().toString().isEmpty(); }));
+    QVERIFY2(late.elapsed() >= 95, qPrintable(QString::number(late.elapsed())));
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("rank"));
+    m_session->far()->play(QStringLiteral("variables-current-line.xml"), asked.uid, asked.nodes);
+    QVERIFY(waitUntil([model] { return model->index(0, 1).data().toString() == QLatin1String("8"); }));
+
+    // A refresh cancels the one still waiting: the backend's late answer to
+    // the cancelled request is dropped, the new one's is shown.
+    const int overtaken = m_session->sentCount();
+    emit gui->processChanged();
+    Received first;
+    QVERIFY(m_session->waitForCommand(QStringLiteral("evaluate expression list"), overtaken, &first));
+    const int last = m_session->sentCount();
+    emit gui->processChanged();
+    Received second;
+    QVERIFY(m_session->waitForCommand(QStringLiteral("evaluate expression list"), last, &second));
+    const QString cancelled = QStringLiteral("uid=%1").arg(first.uid);
+    QVERIFY(waitUntil([&] {
+        for (const Received &cancel : m_session->sentSince(last, {QStringLiteral("cancel")})) {
+            if (parametersOf(ModelSession::describe(cancel.text)) == cancelled)
+                return true;
+        }
+        return false;
+    }));
+    QString lateAnswer = ScriptedLSystem2Impl::fixtureText(QStringLiteral("variables-current-line.xml"));
+    lateAnswer.replace(QLatin1String("<scalar>8</scalar>"), QLatin1String("<scalar>99</scalar>"))
+        .replace(QLatin1String("{uid}"), QString::number(first.uid))
+        .replace(QLatin1String("{nodes}"), first.nodes);
+    QStringList shown;
+    const auto record = [model, &shown] { shown << model->index(0, 1).data().toString(); };
+    const QList<QMetaObject::Connection> watches{connect(model, &QAbstractItemModel::dataChanged, this, record),
+                                                 connect(model, &QAbstractItemModel::rowsInserted, this, record),
+                                                 connect(model, &QAbstractItemModel::modelReset, this, record)};
+    QSignalSpy refreshed(model, &VariableModel::modelRefreshed);
+    m_session->far()->playText(lateAnswer);
+    m_session->far()->play(QStringLiteral("variables-current-line.xml"), second.uid, second.nodes);
+    QVERIFY(waitForSignals(refreshed));
+    QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("8"));
+    for (const QMetaObject::Connection &watch : watches)
+        disconnect(watch);
+    QVERIFY2(!shown.contains(QStringLiteral("99")), qPrintable(shown.join(QLatin1Char(','))));
+    gui->currentLineDock()->hide();
+}
+
 void TestDebugSession::aLocalsRowDroppedOnEvaluateIsKept()
 {
     KyrMainGUI *gui = m_session->gui;
@@ -522,6 +750,62 @@ void TestDebugSession::aValueEditedForTheGroupIsSetInItsRanks()
     QVERIFY(waitForSignals(changed));
 }
 
+void TestDebugSession::theRegistersAndCurrentStackFollowAFrameChange()
+{
+    KyrMainGUI *gui = m_session->gui;
+    KyrRegistersView *registers = gui->registersView();
+    auto *frames = gui->stackDock()->findChild<StackArgsListView *>(QStringLiteral("StackArgs"));
+    QVERIFY(registers && frames);
+    m_session->far()->answer(QStringLiteral("get registers"), QStringLiteral("variables-registers.xml"));
+    gui->registersDock()->show();
+    gui->stackDock()->show();
+    QVERIFY(waitUntil([registers, frames] { return registers->isVisible() && frames->isVisible(); }));
+
+    // Rank 8 stands in other, called from main: the list shows both frames,
+    // the innermost current.
+    const int mark = m_session->sentCount();
+    emit gui->stackChanged();
+    QVERIFY(m_session->waitForCommand(QStringLiteral("get registers"), mark, nullptr));
+    VariableModel *model = registers->variableModel();
+    QVERIFY(waitUntil([model] { return model->index(0, 1).data().toString() == QLatin1String("0x401000"); }));
+    QCOMPARE(frames->topLevelItemCount(), 2);
+    QCOMPARE(frames->currentFrame(), 0);
+
+    // A click on main's row chooses that frame: the code view, the
+    // registers and the list follow.
+    const auto chooseFrame = [&](int frame, const QString &place) {
+        const int before = m_session->sentCount();
+        QTreeWidgetItem *row = nullptr;
+        for (int i = 0; i < frames->topLevelItemCount(); ++i) {
+            if (static_cast<StackArgsListViewItem *>(frames->topLevelItem(i))->frame() == frame)
+                row = frames->topLevelItem(i);
+        }
+        QVERIFY(row);
+        frames->scrollToItem(row);
+        QTest::mouseClick(frames->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          frames->visualItemRect(row).center());
+        QTRY_COMPARE(m_session->codeViewPlace(), place);
+        QCOMPARE(VProcess::current()->rank(), 8);
+        QCOMPARE(VProcess::current()->currentFrame(), frame);
+        Received asked;
+        QVERIFY(m_session->waitForCommand(QStringLiteral("get registers"), before, &asked));
+        QCOMPARE(asked.nodes, QStringLiteral("8"));
+        QTRY_COMPARE(frames->currentFrame(), frame);
+        QVERIFY(waitUntil([model] { return model->index(0, 1).data().toString() == QLatin1String("0x401000"); }));
+    };
+    chooseFrame(1, QStringLiteral("solver.c:13"));
+    // The frame commands move the list too.
+    gui->changeFrame(0);
+    QTRY_COMPARE(frames->currentFrame(), 0);
+    QTRY_COMPARE(m_session->codeViewPlace(), QStringLiteral("solver.c:8"));
+    chooseFrame(1, QStringLiteral("solver.c:13"));
+    chooseFrame(0, QStringLiteral("solver.c:8"));
+    gui->registersDock()->hide();
+    // The stack view asked again meanwhile.
+    answerStackRequests(mark);
+    QTRY_COMPARE(m_session->stackRows().size(), 3);
+}
+
 void TestDebugSession::newGroupFromAStackNode()
 {
     ParallelStackView *view = m_session->stacks();
@@ -580,6 +864,212 @@ void TestDebugSession::newGroupFromAStackNode()
     m_groupName = name;
 }
 
+void TestDebugSession::theDialogAddsABreakpointForTheGroup()
+{
+    KyrMainGUI *gui = m_session->gui;
+    QVERIFY2(!m_groupName.isEmpty(), "no group was made from a stack node");
+    Morphable::setFocusMode(0);
+    BreakpointModel *model = gui->breakpointModel();
+    const int held = model->breakpoints().size();
+    m_session->far()->answerSplit(QStringLiteral("add breakpoint"), QStringLiteral("breakpoint-added-solver-8.xml"),
+                                  {otherRanks});
+
+    // The dialog starts at the code view's file, for the current group.
+    gui->showAddBreakpointDialog(0);
+    auto *dialog = gui->mainWindow()->findChild<AddBreakpointDialog *>();
+    QVERIFY(dialog);
+    auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("fileLineEdit"));
+    auto *line = dialog->findChild<QSpinBox *>(QStringLiteral("lineNumberSpinBox"));
+    QVERIFY(file && line);
+    QCOMPARE(QFileInfo(file->text()).fileName(), QStringLiteral("solver.c"));
+    QCOMPARE(dialog->scopeText(), m_groupName);
+    line->setValue(7);
+    const int mark = m_session->sentCount();
+    dialog->accept();
+
+    // Sent once, to the group's ranks only.
+    Received added;
+    QVERIFY(m_session->waitForCommand(QStringLiteral("add breakpoint"), mark, &added));
+    QCOMPARE(m_session->sentSince(mark, {QStringLiteral("add breakpoint")}).size(), 1);
+    QCOMPARE(added.nodes, otherRanks);
+    QVERIFY2(parametersOf(ModelSession::describe(added.text)).contains(QLatin1String("line=7")),
+             qPrintable(ModelSession::describe(added.text)));
+    QTRY_COMPARE(model->breakpoints().size(), held + 1);
+    Breakpoint *breakpoint = model->breakpoints().last();
+    QTRY_COMPARE(breakpoint->addedTo(), ProcessSet(otherRanks));
+
+    // The table shows the line asked for and the line the backend resolved.
+    KyrBreakpointView *table = gui->breakpointView();
+    const int row = table->rowOf(breakpoint);
+    QVERIFY(row >= 0);
+    QCOMPARE(table->item(row, KyrBreakpointView::LineColumn)->text(), QStringLiteral("7"));
+    QTRY_COMPARE(table->item(row, KyrBreakpointView::ActualLineColumn)->text(), QStringLiteral("8"));
+    QVERIFY(!table->isColumnHidden(KyrBreakpointView::ActualLineColumn));
+
+    // Hit counts typed into their cells reach the breakpoint and the ranks
+    // that hold it.
+    const int edits = m_session->sentCount();
+    table->item(row, KyrBreakpointView::StartAfterColumn)->setText(QStringLiteral("3"));
+    table->item(row, KyrBreakpointView::StopAfterColumn)->setText(QStringLiteral("5"));
+    QCOMPARE(breakpoint->startAfter(), 3);
+    QCOMPARE(breakpoint->stopAfter(), 5);
+    QVERIFY(waitUntil([&] { return m_session->sentSince(edits, {QStringLiteral("set hit count limits")}).size() == 2; }));
+    const Received limits = m_session->sentSince(edits, {QStringLiteral("set hit count limits")}).last();
+    QCOMPARE(limits.nodes, otherRanks);
+    QCOMPARE(parametersOf(ModelSession::describe(limits.text)),
+             QStringLiteral("breakpoint=%1; startAfter=3; stopAfter=5; triggerEvery=1").arg(breakpoint->id()));
+
+    // In process focus the row follows the current process: shown for a
+    // rank of the group, hidden for one outside it.
+    Morphable::setFocusMode(1);
+    QVERIFY(VProcess::current() && VProcess::current()->rank() == 9);
+    QTRY_VERIFY(!table->isRowHidden(table->rowOf(breakpoint)));
+    KyrProcessGroupWidget *bar = gui->groupDockWindow()->processGroupWidget();
+    VProcessGroup *all = VProcessGroup::at(0);
+    bar->updateSelectionNew(bar->findRow(all->name()), 2);
+    QTRY_VERIFY(VProcess::current() && VProcess::current()->rank() == 2);
+    QTRY_VERIFY(table->isRowHidden(table->rowOf(breakpoint)));
+    bar->updateSelectionNew(bar->findRow(m_groupName), 9);
+    QTRY_VERIFY(VProcess::current() && VProcess::current()->rank() == 9);
+    QTRY_VERIFY(!table->isRowHidden(table->rowOf(breakpoint)));
+    Morphable::setFocusMode(0);
+}
+
+void TestDebugSession::undefinedRanksAreOfferedAPendingRetry()
+{
+    KyrMainGUI *gui = m_session->gui;
+    BreakpointModel *model = gui->breakpointModel();
+    VProcessGroup *group = VProcessGroup::current();
+    VProcessGroup::setCurrent(VProcessGroup::at(0));
+    const QString path = fixturePath(QStringLiteral("debugger-model/sources/solver.c"));
+    m_session->far()->answerSplit(QStringLiteral("add breakpoint"), QStringLiteral("breakpoint-added-echoed.xml"),
+                                  {QStringLiteral("0-1,4-15")});
+    int mark = m_session->sentCount();
+    gui->breakAtLine(13, path);
+    VProcessGroup::setCurrent(group);
+    Received added;
+    QVERIFY(m_session->waitForCommand(QStringLiteral("add breakpoint"), mark, &added));
+    QCOMPARE(added.nodes, QStringLiteral("0-15"));
+    // Ranks 2-3 have no such place in the program as loaded.
+    m_session->far()->playAnswer(QStringLiteral("breakpoint-undefined-echoed.xml"), added.text, QStringLiteral("2-3"));
+
+    QPointer<QMessageBox> question;
+    QVERIFY(waitUntil([&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QLatin1String("AddBreakpointMessageBox") && widget->isVisible())
+                question = qobject_cast<QMessageBox *>(widget);
+        }
+        return !question.isNull();
+    }));
+    const QString text = question->text();
+    QVERIFY2(text.contains(QLatin1String("solver.c is not recognised for ")) && text.contains(QLatin1String("2-3"))
+                 && text.contains(QLatin1String("was added for ")) && text.contains(QLatin1String("0-1,4-15")),
+             qPrintable(text));
+    Breakpoint *breakpoint = model->breakpoints().last();
+    QCOMPARE(breakpoint->line(), 13);
+    QCOMPARE(breakpoint->failedProcesses(), ProcessSet(QStringLiteral("2-3")));
+
+    // Yes: the refusing ranks are asked again, pending.
+    mark = m_session->sentCount();
+    m_session->far()->answer(QStringLiteral("add breakpoint"), QStringLiteral("breakpoint-added-echoed.xml"));
+    question->button(QMessageBox::Yes)->click();
+    QVERIFY(m_session->waitForCommand(QStringLiteral("add breakpoint"), mark, &added));
+    QCOMPARE(added.nodes, QStringLiteral("2-3"));
+    QVERIFY(parametersOf(ModelSession::describe(added.text)).contains(QLatin1String("pending=yes")));
+    QTRY_COMPARE(breakpoint->addedTo(), ProcessSet(QStringLiteral("0-15")));
+    QVERIFY(breakpoint->failedProcesses().isEmpty());
+}
+
+void TestDebugSession::theFailureMessageNamesTheRanks()
+{
+    KyrMainGUI *gui = m_session->gui;
+    QStringList reports;
+    const QMetaObject::Connection reported = connect(gui, &MainGUI::reportException, this, [&](Exception *exception) {
+        reports << exception->messages().join(QLatin1Char('|'));
+    });
+    VProcessGroup *group = VProcessGroup::current();
+    VProcessGroup::setCurrent(VProcessGroup::at(0));
+    m_session->far()->answerSplit(QStringLiteral("add breakpoint"), QStringLiteral("breakpoint-added-echoed.xml"),
+                                  {QStringLiteral("0-1,4-15")});
+    const int mark = m_session->sentCount();
+    gui->breakAtLine(14, fixturePath(QStringLiteral("debugger-model/sources/solver.c")));
+    VProcessGroup::setCurrent(group);
+    Received added;
+    QVERIFY(m_session->waitForCommand(QStringLiteral("add breakpoint"), mark, &added));
+    m_session->far()->playAnswer(QStringLiteral("breakpoint-refused-echoed.xml"), added.text, QStringLiteral("2-3"));
+    QVERIFY(waitUntil([&] { return !reports.isEmpty(); }));
+    disconnect(reported);
+    QCOMPARE(reports.size(), 1);
+    QCOMPARE(reports.first(),
+             QStringLiteral("Could not set a breakpoint at solver.c:14 for processes 2-3.\nThe breakpoint was added "
+                            "for processes 0-1,4-15.\n\nThe source filename may be incorrect or the line number out "
+                            "of range."));
+    m_session->far()->answer(QStringLiteral("add breakpoint"), QStringLiteral("breakpoint-added-echoed.xml"));
+}
+
+void TestDebugSession::breakpointFilesKeepEachKind()
+{
+    KyrMainGUI *gui = m_session->gui;
+    BreakpointModel *model = gui->breakpointModel();
+    KyrBreakpointView *breakpoints = gui->breakpointView();
+    KyrBreakpointView *tracepoints = nullptr;
+    for (KyrBreakpointView *view : gui->mainWindow()->findChildren<KyrBreakpointView *>()) {
+        if (view->type() == SimpleBreakpoint::TracepointType)
+            tracepoints = view;
+    }
+    QVERIFY(breakpoints && tracepoints);
+    const auto held = [model](int kind) {
+        QStringList places;
+        for (Breakpoint *b : model->breakpoints()) {
+            if (b->type() == kind && kind == SimpleBreakpoint::TracepointType)
+                places << b->SimpleBreakpoint::function();
+            else if (b->type() == kind)
+                places << QStringLiteral("%1:%2").arg(QFileInfo(b->fileName()).fileName()).arg(b->line());
+        }
+        return places;
+    };
+    const QStringList lines{QStringLiteral("solver.c:4"), QStringLiteral("solver.c:7"), QStringLiteral("solver.c:13"),
+                            QStringLiteral("solver.c:14")};
+    QCOMPARE(held(SimpleBreakpoint::BreakpointType), lines);
+    QCOMPARE(held(SimpleBreakpoint::TracepointType), QStringList{QStringLiteral("other")});
+
+    // Each table saves its own kind.
+    const QString breakpointFile = m_home->path() + QStringLiteral("/lines.kbf");
+    const QString tracepointFile = m_home->path() + QStringLiteral("/traces.kbf");
+    QVERIFY(breakpoints->saveBreakpointsTo(breakpointFile));
+    QVERIFY(tracepoints->saveBreakpointsTo(tracepointFile));
+    const QByteArray saved = fileContentsOf(breakpointFile);
+    // The dialog's breakpoint keeps its group and its hit counts.
+    QVERIFY2(saved.contains("appliesto=\"other\"") && saved.contains("startafter=\"3\"")
+                 && !saved.contains("function=\"other\""),
+             saved.constData());
+    QVERIFY(fileContentsOf(tracepointFile).contains("function=\"other\""));
+
+    // Loading one kind replaces that kind and leaves the other.
+    model->removeBreakpoint(model->breakpoints().first(), true, true);
+    QCOMPARE(held(SimpleBreakpoint::BreakpointType).size(), 3);
+    QVERIFY(breakpoints->loadBreakpointsFrom(breakpointFile));
+    QCOMPARE(held(SimpleBreakpoint::BreakpointType), lines);
+    QCOMPARE(held(SimpleBreakpoint::TracepointType), QStringList{QStringLiteral("other")});
+    QVERIFY(tracepoints->loadBreakpointsFrom(tracepointFile));
+    QCOMPARE(held(SimpleBreakpoint::TracepointType), QStringList{QStringLiteral("other")});
+    QCOMPARE(held(SimpleBreakpoint::BreakpointType), lines);
+
+    // A file of another kind of program is refused with the breakpoints
+    // intact.
+    const QString foreign = m_home->path() + QStringLiteral("/notes.kbf");
+    QVERIFY(writeFile(foreign, "<?xml version=\"1.0\"?><notes><breakpoint file=\"x.c\" line=\"1\"/></notes>"));
+    QString title;
+    whenModal<QMessageBox>([&](QMessageBox *box) {
+        title = box->windowTitle();
+        pressButton(box, QMessageBox::Ok);
+    });
+    QVERIFY(!breakpoints->loadBreakpointsFrom(foreign));
+    QVERIFY2(title.startsWith(QLatin1String("Could not load")), qPrintable(title));
+    QCOMPARE(held(SimpleBreakpoint::BreakpointType), lines);
+    QCOMPARE(held(SimpleBreakpoint::TracepointType), QStringList{QStringLiteral("other")});
+}
+
 void TestDebugSession::theGroupsControlsReachItsRanksOnly()
 {
     QVERIFY2(!m_groupName.isEmpty(), "no group was made from a stack node");
@@ -619,6 +1109,33 @@ void TestDebugSession::theGroupsControlsReachItsRanksOnly()
     QCOMPARE(seen, (QStringList{QStringLiteral("play 8-15"), QStringLiteral("pause 8-15"),
                                 QStringLiteral("step over 8-15")}));
     QCOMPARE(VProcess::runningProcesses(), ProcessSet(otherRanks));
+}
+
+void TestDebugSession::aStopAtAbortIsReported()
+{
+    QVERIFY(m_abortId > 0);
+    const auto closeBoxes = [] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<SignalMessageBox *>(widget))
+                widget->close();
+        }
+    };
+    closeBoxes();
+    QVERIFY(SignalMessageBox::currentText().isEmpty());
+    // Ranks 8-15 are still stepping; rank 12 calls abort.
+    const QList<Received> steps = m_session->sentSince(0, {QStringLiteral("step over")});
+    QVERIFY(!steps.isEmpty());
+    QString stop = ScriptedLSystem2Impl::fixtureText(QStringLiteral("stop-at-breakpoint-in-other.xml"));
+    stop.replace(QLatin1String("{breakpoint}"), QString::number(m_abortId))
+        .replace(QLatin1String("{uid}"), QString::number(steps.last().uid))
+        .replace(QLatin1String("{nodes}"), QStringLiteral("12"))
+        .replace(QLatin1String("{fixtures}"), QLatin1String(CORVETH_FIXTURES_DIR));
+    m_session->far()->playText(stop);
+    QVERIFY(waitUntil([] { return !SignalMessageBox::currentText().isEmpty(); }));
+    QCOMPARE(SignalMessageBox::currentText(),
+             QStringLiteral("Program stopped at abort.\nCheck the Input/Output view for error messages."));
+    QVERIFY(VProcess::pausedProcesses().contains(12));
+    closeBoxes();
 }
 
 void TestDebugSession::theSessionEndsInOrder()

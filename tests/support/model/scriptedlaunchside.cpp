@@ -8,7 +8,9 @@
 #include "protocol/stream/xmlframing.h"
 #include "remote/frontendlocalportal.h"
 
+#include <QDomDocument>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -25,8 +27,43 @@ QString throughFraming(const QString &text)
     return reader.hasMessage() ? reader.nextMessage() : QString();
 }
 
-QString fill(QString text, int uid, const QString &nodes)
+// The parameters of the command, by name: their text, or their items
+// joined with commas.
+QHash<QString, QString> parametersOf(const QString &command)
 {
+    QDomDocument document;
+    document.setContent(command);
+    QHash<QString, QString> parameters;
+    for (QDomElement p = document.documentElement().firstChildElement(QStringLiteral("parameter")); !p.isNull();
+         p = p.nextSiblingElement(QStringLiteral("parameter"))) {
+        QStringList items;
+        for (QDomElement item = p.firstChildElement(); !item.isNull(); item = item.nextSiblingElement())
+            items << item.text();
+        parameters.insert(p.attribute(QStringLiteral("name")),
+                          p.firstChildElement().isNull() ? p.text() : items.join(QLatin1Char(',')));
+    }
+    return parameters;
+}
+
+// "{tagN}" becomes the N-th item of the command's "tags", "{param:NAME}"
+// the text of its parameter NAME (empty when it has none).
+QString echo(QString text, const QString &command)
+{
+    const QHash<QString, QString> parameters = parametersOf(command);
+    const QStringList tags = parameters.value(QStringLiteral("tags")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (int i = 0; i < tags.size(); ++i)
+        text.replace(QStringLiteral("{tag%1}").arg(i), tags.at(i));
+    static const QRegularExpression named(QStringLiteral("\\{param:([^}]+)\\}"));
+    QRegularExpressionMatch match;
+    while ((match = named.match(text)).hasMatch())
+        text.replace(match.capturedStart(), match.capturedLength(), parameters.value(match.captured(1)).toHtmlEscaped());
+    return text;
+}
+
+QString fill(QString text, int uid, const QString &nodes, const QString &command = QString())
+{
+    if (!command.isEmpty())
+        text = echo(text, command);
     return text.replace(QLatin1String("{uid}"), QString::number(uid))
         .replace(QLatin1String("{nodes}"), nodes)
         .replace(QLatin1String("{fixtures}"), QLatin1String(CORVETH_FIXTURES_DIR));
@@ -82,6 +119,13 @@ void ScriptedLSystem2Impl::play(const QString &fixture, int uid, const QString &
     playText(fill(fixtureText(fixture), uid, nodes));
 }
 
+void ScriptedLSystem2Impl::playAnswer(const QString &fixture, const QString &command, const QString &nodes)
+{
+    const SimpleXML head(command, QStringLiteral("command"));
+    const QString uid = head.attribute(QStringLiteral("uid"));
+    playText(fill(fixtureText(fixture), uid.isNull() ? -1 : uid.toInt(), nodes, command));
+}
+
 void ScriptedLSystem2Impl::playText(const QString &text)
 {
     const QString framed = throughFraming(text);
@@ -106,13 +150,13 @@ void ScriptedLSystem2Impl::sendMessage(QString message)
     if (rule == m_rules.end())
         return;
     if (rule->nodeSets.isEmpty()) {
-        play(rule->fixture, entry.uid, entry.nodes);
+        playText(fill(fixtureText(rule->fixture), entry.uid, entry.nodes, text));
         return;
     }
     const Rule once = rule.value();
     m_rules.erase(rule);
     for (const QString &nodes : once.nodeSets)
-        play(once.fixture, entry.uid, nodes);
+        playText(fill(fixtureText(once.fixture), entry.uid, nodes, text));
 }
 
 void ScriptedLSystem2Impl::init(int id)

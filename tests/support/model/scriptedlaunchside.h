@@ -7,8 +7,11 @@
 // the stream's framing, as the tree server's stream would) and answers from
 // recorded reply fixtures (tests/fixtures/debugger-model/*.xml), in which
 // "{uid}" and "{nodes}" stand for the uid and the process set of the
-// command answered and "{fixtures}" for the fixtures folder (so that source
-// paths in replies name files that exist). Replies leave framed and are
+// command answered, "{fixtures}" for the fixtures folder (so that source
+// paths in replies name files that exist) and, in the answers of rules,
+// "{tag0}", "{tag1}" ... for the items of the command's "tags" and
+// "{param:NAME}" for the text of its parameter NAME (so that an answer
+// echoes the tags or the breakpoint id it was asked with). Replies leave framed and are
 // read back by the stream's frame reader, then reach the proxy as the far
 // signal receiveMessage, queued as a stream's reads are.
 //
@@ -59,6 +62,9 @@ public:
     void answerSplit(const QString &commandName, const QString &fixture, const QStringList &nodeSets);
     // Sends a fixture now (queued), with the placeholders filled.
     void play(const QString &fixture, int uid, const QString &nodes);
+    // Sends a fixture now (queued) as the answer to the command text
+    // given, for `nodes`, its tags echoed.
+    void playAnswer(const QString &fixture, const QString &command, const QString &nodes);
     // Sends a reply text now (queued), framed.
     void playText(const QString &text);
     // Emits a far signal without arguments or with one text.
