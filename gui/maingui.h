@@ -33,6 +33,8 @@
 #include <QDateTime>
 #include <QMap>
 #include <QMessageBox>
+
+#include <functional>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -213,7 +215,15 @@ public:
     bool applyArguments();
     void updateRemoteFileDialogDefaults();
     void setViModeEnabled(bool enabled);
-    int askPauseRunningProcesses(const QString &title, const QString &text);
+    // When processes of the All group run, asks over the main window (Yes,
+    // No, Cancel) whether they may be paused, pausing the group on Yes;
+    // answers the button, or Yes at once when nothing runs.
+    int confirmPauseAll(const QString &title, const QString &text);
+    // How confirmPauseAll asks: the title, the text and the buttons; the
+    // answer is the button chosen. Tests put their own in; an empty one
+    // restores the question box.
+    using QuestionFunction = std::function<int(const QString &, const QString &, QMessageBox::StandardButtons)>;
+    void setQuestionFunction(QuestionFunction function) { mQuestion = std::move(function); }
     void showAndRaise(QWidget *widget);
     QString autoSessionFileFor(const QStringList &executables);
 
@@ -628,6 +638,7 @@ protected:
     QObject *mExitMonitor = nullptr;
     bool mLogbookNoUserOutput = false;
     ProjectFilesIndex *mProjectFilesIndex = nullptr;
+    QuestionFunction mQuestion;
     ProjectFiles *mProjectFiles = nullptr;
     QObject *mStoppedProcsManager = nullptr;
     EditorManager *mEditorManager = nullptr;

@@ -420,13 +420,14 @@ void MainGUI::registerResponseListener(ResponseListener *listener)
         mSystem->registerResponseListener(listener);
 }
 
-int MainGUI::askPauseRunningProcesses(const QString &title, const QString &text)
+int MainGUI::confirmPauseAll(const QString &title, const QString &text)
 {
     VProcessGroup *first = VProcessGroup::at(0);
-    if (!VProcess::anyRunning() || !first || !first->hasRunningProcesses())
+    if (!first || !first->hasRunningProcesses())
         return QMessageBox::Yes;
-    const int answer = QMessageBox::question(mainWindow(), title, text,
-                                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    const int answer = mQuestion ? mQuestion(title, text, buttons)
+                                 : QMessageBox::question(mainWindow(), title, text, buttons);
     if (answer == QMessageBox::Yes)
         first->pause();
     return answer;

@@ -2,9 +2,29 @@
 
 #include "gui/maingui.h"
 
+#include <QCompleter>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <QStringListModel>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+QCompleter *caseInsensitiveCompleter(QStringList names, QWidget *widget)
+{
+    std::sort(names.begin(), names.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    auto *completer = new QCompleter(widget);
+    completer->setModel(new QStringListModel(names, completer));
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setModelSorting(QCompleter::CaseInsensitivelySortedModel);
+    return completer;
+}
+
+} // namespace
 
 ProjectFilesIndex::ProjectFilesIndex(MainGUI *gui, const QStringList &sourceDirectories)
     : QObject(gui), mSourceDirectories(sourceDirectories)
@@ -45,6 +65,7 @@ QString ProjectFilesIndex::findLocalPath(const QString &debugPath, bool addToInd
     }
     if (!found.isEmpty() && addToIndex) {
         mLocalPaths.insert(debugPath, found);
+        mDebugPaths.insert(found, debugPath);
         addSourceFile(debugPath);
     }
     return found;
@@ -68,6 +89,46 @@ QString ProjectFilesIndex::canonicalDebugPath(const QString &debugPath) const
     return QDir::cleanPath(debugPath);
 }
 
+QString ProjectFilesIndex::localPathOrDebugPath(const QString &debugPath, bool useFileSystem)
+{
+    const QString local = findLocalPath(debugPath, false, useFileSystem);
+    return local.isEmpty() ? canonicalDebugPath(debugPath) : local;
+}
+
+QString ProjectFilesIndex::debugPathForLocalPath(const QString &localPath) const
+{
+    return mDebugPaths.value(localPath);
+}
+
+QStringList ProjectFilesIndex::fileNames() const
+{
+    QStringList names;
+    QSet<QString> seen;
+    for (const QString &path : mFiles) {
+        const QString name = QFileInfo(path).fileName();
+        if (!name.isEmpty() && !seen.contains(name)) {
+            seen.insert(name);
+            names.append(name);
+        }
+    }
+    return names;
+}
+
+QStringList ProjectFilesIndex::functionNames() const
+{
+    return QStringList(mFunctionNames.cbegin(), mFunctionNames.cend());
+}
+
+QCompleter *ProjectFilesIndex::fileCompleter(QWidget *widget) const
+{
+    return caseInsensitiveCompleter(fileNames(), widget);
+}
+
+QCompleter *ProjectFilesIndex::functionCompleter(QWidget *widget) const
+{
+    return caseInsensitiveCompleter(functionNames(), widget);
+}
+
 void ProjectFilesIndex::addSourceFile(const QString &path)
 {
     if (path.isEmpty() || mFiles.contains(path))
@@ -85,6 +146,7 @@ void ProjectFilesIndex::addSourceFiles(const QStringList &paths)
 void ProjectFilesIndex::addMissingFile(const QString &debugPath, const QString &localPath)
 {
     mLocalPaths.insert(debugPath, localPath);
+    mDebugPaths.insert(localPath, debugPath);
     addSourceFile(debugPath);
 }
 
@@ -93,15 +155,19 @@ void ProjectFilesIndex::clear(int mode)
     Q_UNUSED(mode);
     mFiles.clear();
     mLocalPaths.clear();
+    mDebugPaths.clear();
     mDefinitions.clear();
+    mFunctionNames.clear();
     emit filesChanged();
 }
 
 void ProjectFilesIndex::addTags(const QString &file, const QList<IndexEntry> &entries)
 {
     for (const IndexEntry &entry : entries) {
-        if (entry.type == IndexEntry::Function || entry.type == IndexEntry::Subroutine)
+        if (entry.type == IndexEntry::Function || entry.type == IndexEntry::Subroutine) {
             mDefinitions[entry.name.toLower()].append(qMakePair(file, int(entry.line)));
+            mFunctionNames.insert(entry.name);
+        }
     }
 }
 

@@ -12,9 +12,12 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 class MainGUI;
+class QCompleter;
+class QWidget;
 
 class ProjectFilesIndex : public QObject
 {
@@ -35,6 +38,21 @@ public:
     // a found file joins the index.
     QString findLocalPath(const QString &debugPath, bool addToIndex, bool searchSourceDirectories);
     QString canonicalDebugPath(const QString &debugPath) const;
+    // The local file of a debugger path (searching the source directories
+    // with `useFileSystem`), else the debugger path cleaned.
+    QString localPathOrDebugPath(const QString &debugPath, bool useFileSystem);
+    // The debugger path the index recorded for a local file; empty when it
+    // recorded none.
+    QString debugPathForLocalPath(const QString &localPath) const;
+
+    // The names (without folders) of the indexed files, and of the
+    // functions and subroutines of their tags, each once.
+    QStringList fileNames() const;
+    QStringList functionNames() const;
+    // New completers over those names for a field: owned by the widget,
+    // ignoring case, over a list sorted without regard to case.
+    QCompleter *fileCompleter(QWidget *widget) const;
+    QCompleter *functionCompleter(QWidget *widget) const;
     // Where a function is defined, by the tags of the indexed files (case
     // does not count); line 0 or less and empty texts when nothing is known.
     Position findFunctionDefinition(const QString &name, int flag);
@@ -61,6 +79,9 @@ private:
     QStringList mSourceDirectories;
     QStringList mFiles;
     QHash<QString, QString> mLocalPaths;
+    // Local path to the debugger path it was recorded for.
+    QHash<QString, QString> mDebugPaths;
+    QSet<QString> mFunctionNames;
     // Lower-case symbol name to the files and lines that define it.
     QHash<QString, QList<QPair<QString, int>>> mDefinitions;
 };

@@ -8,6 +8,7 @@
 
 #include "app/services.h"
 #include "config/kyrconfig.h"
+#include "config/morvanetool.h"
 #include "debugger/gui/breakpoints/values/breakpoint.h"
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
 #include "debugger/gui/breakpoints/views/addbreakpointdialog.h"
@@ -42,6 +43,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QComboBox>
+#include <QCompleter>
+#include <QFileDialog>
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -157,6 +160,12 @@ private slots:
     void tableLoadRefusesOtherFilesAndKeepsBreakpoints();
     void jumpDestination_data();
     void jumpDestination();
+    void dialogCompletesFilesAndFunctions_data();
+    void dialogCompletesFilesAndFunctions();
+    void tableShowsLocalPathsAndJumpsByDebuggerPath_data();
+    void tableShowsLocalPathsAndJumpsByDebuggerPath();
+    void tableActionsAskToPauseAll_data();
+    void tableActionsAskToPauseAll();
 
 private:
     std::unique_ptr<TemporaryHome> m_home;
@@ -1021,6 +1030,190 @@ void TestDebuggerRequests::jumpDestination()
     QSignalSpy reported(m_gui, &MainGUI::reportException);
     action.handleResponse(nullptr, &answer);
     QCOMPARE(reported.count(), 0);
+}
+
+void TestDebuggerRequests::dialogCompletesFilesAndFunctions_data()
+{
+    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QStringList>("completions");
+    // Upper-case names sort before lower-case ones by character code: a
+    // list sorted that way would hide "beta.c" and "Zeta.c" from a search
+    // that ignores case.
+    QTest::newRow("file, both cases") << "fileLineEdit" << "MA" << QStringList{"Main.c", "main.c"};
+    QTest::newRow("file after upper case") << "fileLineEdit" << "b" << QStringList{"beta.c"};
+    QTest::newRow("file, upper case last") << "fileLineEdit" << "z" << QStringList{"Zeta.c"};
+    QTest::newRow("file, none") << "fileLineEdit" << "q" << QStringList{};
+    QTest::newRow("function") << "functionLineEdit" << "s" << QStringList{"Solve"};
+    QTest::newRow("subroutine") << "functionLineEdit" << "INIT" << QStringList{"init_grid"};
+    QTest::newRow("variables are no functions") << "functionLineEdit" << "cou" << QStringList{};
+}
+
+void TestDebuggerRequests::dialogCompletesFilesAndFunctions()
+{
+    QFETCH(QString, fieldName);
+    QFETCH(QString, prefix);
+    QFETCH(QStringList, completions);
+    ProjectFilesIndex *index = m_gui->projectFilesIndex();
+    QVERIFY(index);
+    index->addSourceFiles({"/src/Zeta.c", "/src/Main.c", "/lib/beta.c", "/other/main.c", "/lib/sub/beta.c"});
+    index->addTags(QStringLiteral("/src/Main.c"),
+                   {IndexEntry(QStringLiteral("Solve"), QStringLiteral("Solve()"), 8, IndexEntry::Function),
+                    IndexEntry(QStringLiteral("count"), QStringLiteral("int count"), 3, IndexEntry::Variable),
+                    IndexEntry(QStringLiteral("init_grid"), QStringLiteral("init_grid"), 20,
+                               IndexEntry::Subroutine)});
+    AddBreakpointDialog dialog(SimpleBreakpoint::BreakpointType, index, m_gui->mainWindow());
+    auto *edit = field<QLineEdit>(&dialog, qPrintable(fieldName));
+    QCompleter *completer = edit->completer();
+    QVERIFY(completer);
+    QCOMPARE(completer->parent(), edit);
+    QCOMPARE(completer->caseSensitivity(), Qt::CaseInsensitive);
+    completer->setCompletionPrefix(prefix);
+    QStringList found;
+    for (bool more = completer->setCurrentRow(0); more; more = completer->setCurrentRow(completer->currentRow() + 1))
+        found << completer->currentCompletion();
+    QCOMPARE(found, completions);
+
+    // Without an index the fields complete nothing.
+    AddBreakpointDialog plain(SimpleBreakpoint::BreakpointType, nullptr, m_gui->mainWindow());
+    QVERIFY(!field<QLineEdit>(&plain, qPrintable(fieldName))->completer());
+}
+
+void TestDebuggerRequests::tableShowsLocalPathsAndJumpsByDebuggerPath_data()
+{
+    // "@" stands for a temporary folder of the test.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("recordedLocal");
+    QTest::addColumn<QString>("fullPath");
+    QTest::addColumn<QString>("jumpPath");
+    QTest::newRow("recorded local copy") << "solver.c" << "@/src/solver.c" << "@/src/solver.c" << "solver.c";
+    QTest::newRow("file on this machine") << "@/real.c" << "" << "@/real.c" << "@/real.c";
+    QTest::newRow("unknown, cleaned") << "/nowhere/./x/../defs.c" << "" << "/nowhere/defs.c" << "/nowhere/defs.c";
+}
+
+void TestDebuggerRequests::tableShowsLocalPathsAndJumpsByDebuggerPath()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, recordedLocal);
+    QFETCH(QString, fullPath);
+    QFETCH(QString, jumpPath);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (QString *text : {&file, &recordedLocal, &fullPath, &jumpPath})
+        text->replace(QLatin1Char('@'), dir.path());
+    QFile real(dir.filePath(QStringLiteral("real.c")));
+    QVERIFY(real.open(QIODevice::WriteOnly));
+    real.close();
+    if (!recordedLocal.isEmpty())
+        m_gui->projectFilesIndex()->addMissingFile(file, recordedLocal);
+
+    Breakpoint *breakpoint = m_gui->breakpointModel()->addBreakpoint(
+        Breakpoint::createBreakpoint(file, 17, QString(), 0, false, true));
+    QVERIFY(breakpoint);
+    KyrBreakpointView *view = m_gui->breakpointView();
+    const int row = view->rowOf(breakpoint);
+    QVERIFY(row >= 0);
+    QCOMPARE(view->item(row, KyrBreakpointView::FullPathColumn)->text(), fullPath);
+    QSignalSpy jumps(view, &KyrBreakpointView::jumpTo);
+    view->setCurrentCell(row, KyrBreakpointView::FileColumn);
+    view->jumpToBreakpoint();
+    QCOMPARE(jumps.count(), 1);
+    QCOMPARE(jumps.first().value(0).toString(), jumpPath);
+    QCOMPARE(jumps.first().value(1).toInt(), 17);
+}
+
+void TestDebuggerRequests::tableActionsAskToPauseAll_data()
+{
+    QTest::addColumn<bool>("load");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("done");
+    QTest::newRow("delete, yes") << false << true << int(QMessageBox::Yes) << true;
+    QTest::newRow("delete, no") << false << true << int(QMessageBox::No) << false;
+    QTest::newRow("delete, cancel") << false << true << int(QMessageBox::Cancel) << false;
+    QTest::newRow("delete, nothing runs") << false << false << int(QMessageBox::No) << true;
+    QTest::newRow("load, yes") << true << true << int(QMessageBox::Yes) << true;
+    QTest::newRow("load, cancel") << true << true << int(QMessageBox::Cancel) << false;
+    QTest::newRow("load, nothing runs") << true << false << int(QMessageBox::No) << true;
+}
+
+void TestDebuggerRequests::tableActionsAskToPauseAll()
+{
+    QFETCH(bool, load);
+    QFETCH(bool, running);
+    QFETCH(int, answer);
+    QFETCH(bool, done);
+    BreakpointModel *model = m_gui->breakpointModel();
+    KyrBreakpointView *view = m_gui->breakpointView();
+    m_gui->breakAtLine(12, QStringLiteral("main.c"));
+    m_gui->breakAtLine(40, QStringLiteral("main.c"));
+    ModelSession::settle();
+    QCOMPARE(model->breakpoints().size(), 2);
+    // Loading brings back the breakpoint removed after the save.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("two.kbf"));
+    if (load) {
+        QVERIFY(view->saveBreakpointsTo(path));
+        model->removeBreakpoint(model->breakpoints().last(), true, true);
+        ModelSession::settle();
+    }
+    if (running)
+        VProcess::fromRank(2)->setRunning(true);
+
+    QStringList asked;
+    m_gui->setQuestionFunction([&](const QString &title, const QString &text, QMessageBox::StandardButtons buttons) {
+        asked << title << text;
+        if (buttons != (QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel))
+            asked << QStringLiteral("unexpected buttons");
+        return answer;
+    });
+    // The file dialog of a load is answered with the saved file; any other
+    // box is an unexpected question.
+    QStringList others;
+    QTimer modal;
+    connect(&modal, &QTimer::timeout, this, [&] {
+        QWidget *widget = QApplication::activeModalWidget();
+        if (auto *chooser = qobject_cast<QFileDialog *>(widget)) {
+            if (!answerFileDialog(chooser, path))
+                others << QStringLiteral("file dialog left open");
+        } else if (auto *box = qobject_cast<QMessageBox *>(widget)) {
+            // The pause is asked for, not waited for: a loaded breakpoint
+            // meets the process that has not stopped yet, and asks itself.
+            if (!box->text().contains(QLatin1String("must be paused before")))
+                others << box->text();
+            box->done(QMessageBox::Ignore);
+        }
+    });
+    modal.start(5);
+    const int mark = m_session->far->sent.size();
+    if (load)
+        view->loadBreakpoints();
+    else
+        view->deleteVisible();
+    ModelSession::settle();
+    modal.stop();
+    m_gui->setQuestionFunction({});
+
+    QVERIFY2(others.isEmpty(), qPrintable(others.join(QLatin1Char('\n'))));
+    const QString product = MorvaneTool::current() ? MorvaneTool::current()->productName() : QString();
+    const QStringList question =
+        load ? QStringList{QStringLiteral("Load Breakpoints"),
+                           QStringLiteral("To load breakpoints, %1 must pause all the processes currently playing. "
+                                          "Do you wish to proceed?")
+                               .arg(product)}
+             : QStringList{QStringLiteral("Delete Visible Breakpoints"),
+                           QStringLiteral("To delete the these breakpoints, %1 must pause all the processes "
+                                          "currently playing. Is this ok?")
+                               .arg(product)};
+    QCOMPARE(asked, running ? question : QStringList());
+    QCOMPARE(model->breakpoints().size(), load ? (done ? 2 : 1) : (done ? 0 : 2));
+    const QStringList sent = m_session->sentNames().mid(mark);
+    const bool paused = running && answer == QMessageBox::Yes;
+    QCOMPARE(sent.contains(QStringLiteral("pause")), paused);
+    if (paused) {
+        const QString change = load ? QStringLiteral("add breakpoint") : QStringLiteral("delete breakpoint");
+        QVERIFY2(sent.indexOf(QStringLiteral("pause")) < sent.indexOf(change), qPrintable(sent.join(", ")));
+    }
 }
 
 CORVETH_TEST_SERVICES(TestDebuggerRequests, registerProgramServices();)

@@ -84,6 +84,10 @@ AddBreakpointDialog::AddBreakpointDialog(int type, ProjectFilesIndex *index, QWi
         }
     }
     preselectFromFocus();
+    if (m_index) {
+        m_file->setCompleter(m_index->fileCompleter(m_file));
+        m_function->setCompleter(m_index->functionCompleter(m_function));
+    }
 
     const QString group = Nomenclature::groupsTerm(true, false, false);
     m_groupLabel->setText(group);
@@ -407,9 +411,7 @@ void AddBreakpointDialog::setBreakpoint(Breakpoint *breakpoint)
     updateFeedback();
 
     if (m_index)
-        m_file->setText(m_index->findLocalPath(breakpoint->fileName(), false, false).isEmpty()
-                            ? breakpoint->fileName()
-                            : m_index->findLocalPath(breakpoint->fileName(), false, false));
+        m_file->setText(m_index->localPathOrDebugPath(breakpoint->fileName(), true));
     m_lineNumber->setValue(breakpoint->line());
     const QString function = breakpoint->SimpleBreakpoint::function();
     m_function->setText(function);

@@ -2,13 +2,13 @@
 
 #include "config/morvanetool.h"
 #include "debugger/gui/breakpoints/values/breakpoint.h"
-#include "debugger/gui/control/pausequery.h"
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/nomenclature/nomenclature.h"
 #include "debugger/gui/variables/variabledrag.h"
 #include "debugger/model/vprocessgroup.h"
 #include "gui/mainwindow.h"
 #include "gui/offlinesupport.h"
+#include "gui/projectfiles/projectfilesindex.h"
 #include "libs/util-gui/filedialog.h"
 #include "libs/util/pathstring.h"
 
@@ -61,10 +61,26 @@ QString numberOrEmpty(int value)
     return value == 0 ? QString() : QString::number(value);
 }
 
+// The local file of a breakpoint's file, else its cleaned name.
+QString fullPath(const QString &fileName)
+{
+    const KyrMainGUI *gui = KyrMainGUI::instance();
+    ProjectFilesIndex *index = gui ? gui->projectFilesIndex() : nullptr;
+    return index ? index->localPathOrDebugPath(fileName, true) : fileName;
+}
+
 QString productName()
 {
     MorvaneTool *tool = MorvaneTool::current();
     return tool ? tool->productName() : QString();
+}
+
+// Whether the session's running processes may be paused first (asked only
+// when some run).
+bool confirmPauseAll(const QString &title, const QString &text)
+{
+    KyrMainGUI *gui = KyrMainGUI::instance();
+    return !gui || gui->confirmPauseAll(title, text) == QMessageBox::Yes;
 }
 
 } // namespace
@@ -277,7 +293,7 @@ void KyrBreakpointView::update(Breakpoint *breakpoint, int row)
     put(StopAfterColumn,
         new NumericTableItem(breakpoint->stopAfter() == 0 ? m_forever : QString::number(breakpoint->stopAfter()), true),
         tr("The number of times this %1 will be passed before it stops reporting."));
-    put(FullPathColumn, new UneditableItem(breakpoint->fileName()),
+    put(FullPathColumn, new UneditableItem(fullPath(breakpoint->fileName())),
         tr("The full path to the file where this %1 has been set."));
     put(ImplementationColumn, new UneditableItem(breakpoint->isHardware() ? tr("hardware") : tr("software")),
         tr("Implementation of this %1."));
@@ -427,7 +443,14 @@ void KyrBreakpointView::jumpToBreakpoint()
     const int row = currentRow();
     if (row < 0 || row >= rowCount())
         return;
-    const QString path = item(row, FullPathColumn) ? item(row, FullPathColumn)->text() : QString();
+    QString path = item(row, FullPathColumn) ? item(row, FullPathColumn)->text() : QString();
+    // Back to the name the debugger knows the file by, when the index
+    // recorded one for the local file shown.
+    const KyrMainGUI *gui = KyrMainGUI::instance();
+    ProjectFilesIndex *index = gui ? gui->projectFilesIndex() : nullptr;
+    const QString debugPath = index ? index->debugPathForLocalPath(path) : QString();
+    if (!debugPath.isEmpty())
+        path = debugPath;
     const int line = item(row, LineColumn) ? item(row, LineColumn)->text().toInt() : 0;
     emit jumpTo(path, line);
 }
@@ -633,8 +656,9 @@ void KyrBreakpointView::deleteVisible()
 {
     if (!m_model)
         return;
-    PauseQuery query(this);
-    if (!query.pauseAll(false))
+    if (!confirmPauseAll(tr("Delete Visible %1").arg(m_plural),
+                         tr("To delete the these %1, %2 must pause all the processes currently playing. Is this ok?")
+                             .arg(m_pluralLower, productName())))
         return;
     int visible = 0;
     for (int row = 0; row < rowCount(); ++row)
@@ -691,8 +715,9 @@ void KyrBreakpointView::criticalFileMessage(const QString &title, const QString 
 
 void KyrBreakpointView::loadBreakpoints()
 {
-    PauseQuery query(this);
-    if (!query.pauseAll(false))
+    if (!confirmPauseAll(tr("Load %1").arg(m_plural),
+                         tr("To load %1, %2 must pause all the processes currently playing. Do you wish to proceed?")
+                             .arg(m_pluralLower, productName())))
         return;
     const QString path = FileDialog::getLocalOpenFileName(this, tr("Load %1").arg(m_plural), QString(),
                                                           tr("%1 File (*.kbf)").arg(m_plural));
