@@ -37,6 +37,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QTimer>
 #include <QDomDocument>
 #include <QLineEdit>
@@ -1170,18 +1171,24 @@ void TestDebuggerRequests::tableActionsAskToPauseAll()
     // The file dialog of a load is answered with the saved file; any other
     // box is an unexpected question.
     QStringList others;
+    int stopped = 0;
     QTimer modal;
     connect(&modal, &QTimer::timeout, this, [&] {
         QWidget *widget = QApplication::activeModalWidget();
         if (auto *chooser = qobject_cast<QFileDialog *>(widget)) {
             if (!answerFileDialog(chooser, path))
                 others << QStringLiteral("file dialog left open");
+        } else if (qobject_cast<QProgressDialog *>(widget)) {
+            // The change waits for the paused process to stop: it stops.
+            if (stopped++ == 0) {
+                VProcess::fromRank(2)->setRunning(false);
+                ProcessSet rank;
+                rank.add(2);
+                emit VSystem2::instance()->stopResponse(rank, nullptr);
+            }
         } else if (auto *box = qobject_cast<QMessageBox *>(widget)) {
-            // The pause is asked for, not waited for: a loaded breakpoint
-            // meets the process that has not stopped yet, and asks itself.
-            if (!box->text().contains(QLatin1String("must be paused before")))
-                others << box->text();
-            box->done(QMessageBox::Ignore);
+            others << box->text();
+            box->done(QMessageBox::Cancel);
         }
     });
     modal.start(5);
@@ -1210,6 +1217,8 @@ void TestDebuggerRequests::tableActionsAskToPauseAll()
     const QStringList sent = m_session->sentNames().mid(mark);
     const bool paused = running && answer == QMessageBox::Yes;
     QCOMPARE(sent.contains(QStringLiteral("pause")), paused);
+    // Only a pause that was sent is waited for.
+    QCOMPARE(stopped > 0, paused);
     if (paused) {
         const QString change = load ? QStringLiteral("add breakpoint") : QStringLiteral("delete breakpoint");
         QVERIFY2(sent.indexOf(QStringLiteral("pause")) < sent.indexOf(change), qPrintable(sent.join(", ")));

@@ -109,6 +109,14 @@ bool PauseQuery::pauseAll(bool waitForIdle)
     return waitForStop();
 }
 
+bool PauseQuery::waitForStopOf(const ProcessSet &processes)
+{
+    m_processesToPause = processes;
+    if (m_processesToPause.isEmpty())
+        return true;
+    return waitForStop();
+}
+
 bool PauseQuery::waitForStop()
 {
     m_stoppedProcesses.clear();

@@ -33,6 +33,10 @@ public:
     // Every running process of the session. The wait ends with the last
     // stop report.
     bool pauseAll(bool waitForIdle);
+    // Waits, with the same progress dialog, for the given processes to
+    // report a stop once a pause has been sent to them (after a question
+    // asked elsewhere); true at once for an empty set.
+    bool waitForStopOf(const ProcessSet &processes);
 
 public slots:
     void stopResponse(const ProcessSet &ranks, StopResponse *response);

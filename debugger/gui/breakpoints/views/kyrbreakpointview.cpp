@@ -2,9 +2,11 @@
 
 #include "config/morvanetool.h"
 #include "debugger/gui/breakpoints/values/breakpoint.h"
+#include "debugger/gui/control/pausequery.h"
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/nomenclature/nomenclature.h"
 #include "debugger/gui/variables/variabledrag.h"
+#include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
 #include "gui/mainwindow.h"
 #include "gui/offlinesupport.h"
@@ -76,11 +78,18 @@ QString productName()
 }
 
 // Whether the session's running processes may be paused first (asked only
-// when some run).
-bool confirmPauseAll(const QString &title, const QString &text)
+// when some run). On consent the change waits until they have stopped: a
+// breakpoint sent to a process still running is refused.
+bool confirmPauseAll(QWidget *parent, const QString &title, const QString &text)
 {
     KyrMainGUI *gui = KyrMainGUI::instance();
-    return !gui || gui->confirmPauseAll(title, text) == QMessageBox::Yes;
+    if (!gui)
+        return true;
+    const ProcessSet running = VProcess::runningProcesses();
+    if (gui->confirmPauseAll(title, text) != QMessageBox::Yes)
+        return false;
+    PauseQuery query(parent);
+    return query.waitForStopOf(running.intersected(VProcess::runningProcesses()));
 }
 
 } // namespace
@@ -656,7 +665,7 @@ void KyrBreakpointView::deleteVisible()
 {
     if (!m_model)
         return;
-    if (!confirmPauseAll(tr("Delete Visible %1").arg(m_plural),
+    if (!confirmPauseAll(this, tr("Delete Visible %1").arg(m_plural),
                          tr("To delete the these %1, %2 must pause all the processes currently playing. Is this ok?")
                              .arg(m_pluralLower, productName())))
         return;
@@ -715,7 +724,7 @@ void KyrBreakpointView::criticalFileMessage(const QString &title, const QString 
 
 void KyrBreakpointView::loadBreakpoints()
 {
-    if (!confirmPauseAll(tr("Load %1").arg(m_plural),
+    if (!confirmPauseAll(this, tr("Load %1").arg(m_plural),
                          tr("To load %1, %2 must pause all the processes currently playing. Do you wish to proceed?")
                              .arg(m_pluralLower, productName())))
         return;
