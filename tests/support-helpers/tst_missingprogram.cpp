@@ -14,7 +14,15 @@ class TestMissingProgram : public QObject
 private slots:
     void skippedOrFailedByRun_data();
     void skippedOrFailedByRun();
-    void childNeedsAbsentProgram();
+};
+
+// What the child run executes: a test that needs a program no machine has.
+class MissingProgramChild : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void needsAbsentProgram();
 };
 
 void TestMissingProgram::skippedOrFailedByRun_data()
@@ -40,27 +48,31 @@ void TestMissingProgram::skippedOrFailedByRun()
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
-                TestSupport::selfArguments({QStringLiteral("childNeedsAbsentProgram")}));
+                TestSupport::selfArguments({QStringLiteral("needsAbsentProgram")}));
     QVERIFY(child.waitForFinished(TestSupport::scaledTimeout(60000)));
     const QString output = QString::fromLocal8Bit(child.readAll());
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     // Qt Test's exit code is the number of failed tests.
     QVERIFY2(child.exitCode() == (fails ? 1 : 0), qPrintable(output));
-    QVERIFY2(output.contains(QStringLiteral("FAIL!  : TestMissingProgram::childNeedsAbsentProgram()")) == fails,
+    QVERIFY2(output.contains(QStringLiteral("FAIL!  : MissingProgramChild::needsAbsentProgram()")) == fails,
              qPrintable(output));
-    QVERIFY2(output.contains(QStringLiteral("SKIP   : TestMissingProgram::childNeedsAbsentProgram()")) == !fails,
+    QVERIFY2(output.contains(QStringLiteral("SKIP   : MissingProgramChild::needsAbsentProgram()")) == !fails,
              qPrintable(output));
     QVERIFY2(output.contains(QStringLiteral("corveth-absent-program is not installed")), qPrintable(output));
 }
 
-void TestMissingProgram::childNeedsAbsentProgram()
+void MissingProgramChild::needsAbsentProgram()
 {
-    if (qEnvironmentVariableIsEmpty("MISSING_PROGRAM_CHILD"))
-        QSKIP("runs only as the child of skippedOrFailedByRun");
     if (TestSupport::findProgram(QStringLiteral("corveth-absent-program")).isEmpty())
         SKIP_FOR_MISSING_PROGRAM("corveth-absent-program is not installed");
     QFAIL("a program of that name is on PATH");
 }
 
-CORVETH_TEST_GUILESS_MAIN(TestMissingProgram)
+// The run that skippedOrFailedByRun starts executes the child's test alone.
+CORVETH_TEST_REGISTER(TestMissingProgram, QCoreApplication app(argc, argv);
+                      if (!qEnvironmentVariableIsEmpty("MISSING_PROGRAM_CHILD")) {
+                          MissingProgramChild child;
+                          return QTest::qExec(&child, argc, argv);
+                      } TestMissingProgram tc;
+                      QTEST_SET_MAIN_SOURCE_PATH return QTest::qExec(&tc, argc, argv);)
 #include "tst_missingprogram.moc"
