@@ -13,6 +13,7 @@
 #include "debugger/gui/sessiondialogs/mpiconfigurationwidget.h"
 #include "gui/morphable.h"
 #include "portal/mpiversioninfo.h"
+#include "portal/portalutilsimpl.h"
 #include "portal/sessionlaunch.h"
 #include "protocol/objectlooker.h"
 
@@ -95,6 +96,8 @@ private slots:
     {
         m_portal = new TestPortal;
         m_portal->addClass<SectionLaunchImpl>(QString::fromLatin1(SessionLaunch::farClassName));
+        // Queue templates are read through the portal's file service.
+        m_portal->addClass<portal::internal::PortalUtilsImpl>(QStringLiteral("portal::internal::PortalUtilsImpl"));
         m_portal->callInitObjects();
         Portal::setRemotePortal(m_portal, false);
         m_tool.asDebugger();
@@ -253,6 +256,45 @@ private slots:
             QVERIFY(!part<QCheckBox>(section, "useNumNodes")->isHidden());
             QVERIFY(part<QLabel>(section, "numNodesLbl")->isHidden());
         }
+    }
+
+    // In queue mode a job-size tag of the template makes its value
+    // required, even where the implementation takes no such value.
+    void queueTemplateRequiresItsTags_data()
+    {
+        QTest::addColumn<QString>("templateText"); // null: no file
+        QTest::addColumn<bool>("queue");
+        QTest::addColumn<bool>("nodesRequired");
+
+        const QString nodes = QStringLiteral("#!/bin/sh\n#SBATCH --nodes=NUM_NODES_TAG\nMPIRUN_TAG\n");
+        QTest::addRow("template with the nodes tag") << nodes << true << true;
+        QTest::addRow("queue off") << nodes << false << false;
+        QTest::addRow("template without it") << QStringLiteral("#!/bin/sh\nMPIRUN_TAG NUM_PROCS_TAG\n") << true
+                                             << false;
+        QTest::addRow("template missing") << QString() << true << false;
+    }
+    void queueTemplateRequiresItsTags()
+    {
+        QFETCH(QString, templateText);
+        QFETCH(bool, queue);
+        QFETCH(bool, nodesRequired);
+        const QString path = m_home.path() + QStringLiteral("/queue.qtf");
+        QFile::remove(path);
+        if (!templateText.isNull()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(templateText.toUtf8());
+        }
+        m_config->setQueueTemplateFile(path);
+        auto section = makeSection(QStringLiteral("procsonly"));
+        section->setQueueMode(queue);
+        QCOMPARE(!part<QSpinBox>(section, "numNodes")->isHidden(), nodesRequired);
+        QCOMPARE(!part<QLabel>(section, "numNodesLbl")->isHidden(), nodesRequired);
+        QVERIFY(part<QCheckBox>(section, "useNumNodes")->isHidden());
+        part<QSpinBox>(section, "numNodes")->setValue(3);
+        section->updateConfig();
+        QCOMPARE(m_config->specifyNumNodes(), nodesRequired);
+        QCOMPARE(section->nodeCount(), nodesRequired ? 3 : 0);
     }
 
     void summaryText_data()

@@ -6,6 +6,7 @@
 #include "config/morvanetool.h"
 #include "config/orqconfig.h"
 #include "config/recentlyuseditemsmodel.h"
+#include "config/templateparser.h"
 #include "debugger/gui/nomenclature/nomenclature.h"
 #include "gui/morphable.h"
 #include "libs/util/pathstring.h"
@@ -21,14 +22,6 @@
 namespace {
 
 constexpr int MaxProcesses = 9999999;
-
-QStringList queueTemplateTags(const QString &path, bool *ok)
-{
-    // Filled in with the queue template reader.
-    Q_UNUSED(path);
-    *ok = false;
-    return QStringList();
-}
 
 } // namespace
 
@@ -233,10 +226,10 @@ bool MPIConfigurationWidget::readQueueTemplateTags()
     const QString path = portal->expandVariables(config().queueTemplateFile());
     if (path.isEmpty())
         return false;
-    bool ok = false;
-    const QStringList tags = queueTemplateTags(path, &ok);
-    if (!ok)
+    TemplateParser parser;
+    if (!parser.parseFile(path))
         return false;
+    const QStringList tags = parser.tags();
     mQueueNeedsNumProcs = tags.contains(QStringLiteral("NUM_PROCS_TAG"));
     mQueueNeedsNumNodes = tags.contains(QStringLiteral("NUM_NODES_TAG"));
     mQueueNeedsProcsPerNode = tags.contains(QStringLiteral("PROCS_PER_NODE_TAG"));
