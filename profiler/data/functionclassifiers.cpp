@@ -6,43 +6,39 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
-#include <QVector>
 
 // Each list is a function-local static: C++ builds it exactly once, and a
 // second thread that arrives meanwhile waits for it.
 
 namespace {
 
-using Patterns = QVector<QRegularExpression>;
-
-Patterns compile(const char *const *bases, int count, const char *format, bool anyCase)
+// The alternatives of a list, each the format with one base pattern, in
+// one expression that must match the whole name: one pass of the matcher
+// instead of one per alternative.
+QString alternatives(const char *const *bases, int count, const char *format, bool anyCase)
 {
-    Patterns patterns;
-    patterns.reserve(count);
-    const QRegularExpression::PatternOptions options =
-        anyCase ? QRegularExpression::CaseInsensitiveOption : QRegularExpression::NoPatternOption;
-    for (int i = 0; i < count; ++i) {
-        QRegularExpression expression(
-            QRegularExpression::anchoredPattern(QString::fromLatin1(format).arg(QLatin1String(bases[i]))), options);
-        expression.optimize();
-        patterns.append(expression);
-    }
-    return patterns;
+    QStringList parts;
+    for (int i = 0; i < count; ++i)
+        parts << QString::fromLatin1(format).arg(QLatin1String(bases[i]));
+    return QString::fromLatin1(anyCase ? "(?i:%1)" : "(?:%1)").arg(parts.join(QLatin1Char('|')));
 }
 
 template <int N>
-Patterns compile(const char *const (&bases)[N], const char *format, bool anyCase = false)
+QString alternatives(const char *const (&bases)[N], const char *format, bool anyCase = false)
 {
-    return compile(bases, N, format, anyCase);
+    return alternatives(bases, N, format, anyCase);
 }
 
-bool anyMatches(const Patterns &patterns, const QString &name)
+QRegularExpression wholeName(const QString &pattern)
 {
-    for (const QRegularExpression &expression : patterns) {
-        if (expression.match(name).hasMatch())
-            return true;
-    }
-    return false;
+    QRegularExpression expression(QRegularExpression::anchoredPattern(pattern));
+    expression.optimize();
+    return expression;
+}
+
+bool matches(const QRegularExpression &expression, const QString &name)
+{
+    return expression.match(name).hasMatch();
 }
 
 bool startsWithAny(const QString &name, std::initializer_list<const char *> prefixes,
@@ -86,22 +82,23 @@ const char *const syncBases[] = {
     "(old_|new_)?sem_wait_fast", "sem_(timed|clock)wait", "\\[PYTHON_PTHREAD_SYNC\\]",
 };
 
-const Patterns &readPatterns()
+const QRegularExpression &readPatterns()
 {
-    static const Patterns patterns = compile(readBases, ioTemplate) + compile(mpiReadBases, ioTemplate, true);
-    return patterns;
+    static const QRegularExpression expression =
+        wholeName(alternatives(readBases, ioTemplate) + QLatin1Char('|') + alternatives(mpiReadBases, ioTemplate, true));
+    return expression;
 }
 
-const Patterns &writePatterns()
+const QRegularExpression &writePatterns()
 {
-    static const Patterns patterns = compile(writeBases, ioTemplate);
-    return patterns;
+    static const QRegularExpression expression = wholeName(alternatives(writeBases, ioTemplate));
+    return expression;
 }
 
-const Patterns &syncPatterns()
+const QRegularExpression &syncPatterns()
 {
-    static const Patterns patterns = compile(syncBases, "_*%1(64)?(@.*)?");
-    return patterns;
+    static const QRegularExpression expression = wholeName(alternatives(syncBases, "_*%1(64)?(@.*)?"));
+    return expression;
 }
 
 const QSet<QString> &collectiveNames()
@@ -155,8 +152,8 @@ bool isMPICollective(const QString &rest)
 
 bool isIOFunction(const QString &name, bool &isRead)
 {
-    isRead = anyMatches(readPatterns(), name);
-    bool isWrite = anyMatches(writePatterns(), name);
+    isRead = matches(readPatterns(), name);
+    bool isWrite = matches(writePatterns(), name);
     if (!isWrite && !isRead && name.startsWith(QLatin1String("mpi_file_"), Qt::CaseInsensitive)
         && !name.contains(QLatin1String("errhandler"), Qt::CaseInsensitive))
         isWrite = true;
@@ -165,7 +162,7 @@ bool isIOFunction(const QString &name, bool &isRead)
 
 bool isPthreadSyncFunction(const QString &name)
 {
-    return anyMatches(syncPatterns(), name);
+    return matches(syncPatterns(), name);
 }
 
 bool isOpenMPRuntimeFunction(const QString &name)
