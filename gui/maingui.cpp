@@ -394,7 +394,12 @@ void MainGUI::morphBlockingOperation(bool blocking, const QString &message)
 // ---------------------------------------------------------------------------
 
 bool MainGUI::isSessionActive() { return mSessionStarted; }
-QObject *MainGUI::createConfigSummary(int) { return nullptr; }
+ConfigSummary *MainGUI::createConfigSummary(bool) { return nullptr; }
+
+int MainGUI::sessionNodeCount() const
+{
+    return mSystem ? mSystem->numberOfNodes() : 0;
+}
 void MainGUI::autoStartTool() {}
 void MainGUI::continueInOfflineMode() {}
 void MainGUI::viewMenuAboutToShow() {}
