@@ -362,6 +362,8 @@ void MainGUI::updateOnConnectionStateChanged(RemoteConnectionState::Enum state)
         mPendingSessionText.clear();
         if (mVersionControlManager)
             mVersionControlManager->onPortalAboutToChange();
+        if (mBuildManager)
+            QMetaObject::invokeMethod(mBuildManager, "onPortalAboutToChange", Qt::DirectConnection);
         if (mRemoteLaunchUiLogic)
             mRemoteLaunchUiLogic->setPortal(nullptr);
         break;
@@ -371,6 +373,9 @@ void MainGUI::updateOnConnectionStateChanged(RemoteConnectionState::Enum state)
         updateRemoteFileDialogDefaults();
         if (mVersionControlManager)
             mVersionControlManager->onPortalChanged(Portal::activePortal());
+        if (mBuildManager)
+            QMetaObject::invokeMethod(mBuildManager, "connectToPortal", Qt::DirectConnection,
+                                      Q_ARG(Portal *, Portal::activePortal()));
         RunDialogCalls::readConfig(mRunDialog);
         if (mRemoteLaunchUiLogic)
             mRemoteLaunchUiLogic->setPortal(Portal::instance());
