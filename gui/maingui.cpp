@@ -52,6 +52,11 @@ MainGUIServices *s_mainGUIServices = nullptr;
 
 MainGUIServices::~MainGUIServices() = default;
 
+QString MainGUIServices::programmingModelName()
+{
+    return QStringLiteral("MPI");
+}
+
 void MainGUI::setServices(MainGUIServices *services)
 {
     s_mainGUIServices = services;

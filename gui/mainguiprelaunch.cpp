@@ -191,8 +191,10 @@ bool MainGUI::checkSharedDirectory(bool forceDialog, bool forceRequired)
     if (interactive) {
         QString proposal = home;
         while (!message.isEmpty()) {
-            SharedDirectoryDialog dialog(message, proposal, mainWindow());
+            SharedDirectoryDialog dialog(mainWindow());
             connect(&dialog, &SharedDirectoryDialog::launchAssistant, this, &MainGUI::launchAssistantAutoParent);
+            dialog.setMessage(message);
+            dialog.setDirectory(proposal);
             if (dialog.exec() != QDialog::Accepted)
                 break;
             directory = dialog.directory();

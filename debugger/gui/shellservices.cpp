@@ -67,6 +67,11 @@ QString ShellServices::processesTerm(bool plural)
     return Nomenclature::processesTerm(false, plural, false, true);
 }
 
+QString ShellServices::programmingModelName()
+{
+    return Nomenclature::programmingModelName(false, true);
+}
+
 QWidget *ShellServices::createProgramOutputView(QWidget *parent, QWidget **stdinPanel)
 {
     auto *view = new KyrOutputView(parent);
