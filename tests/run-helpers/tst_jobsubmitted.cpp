@@ -7,6 +7,7 @@
 #include "testsupport.h"
 
 #include "config/launchcontext.h"
+#include "config/templateparser.h"
 #include "debugger/model/jobsubmittedprogress.h"
 #include "gui/jobsubmitteddialog.h"
 #include "launch/launchcontextimpl.h"
@@ -82,12 +83,24 @@ private slots:
         QVERIFY(dir.isValid());
         const QString listing = dir.filePath(QStringLiteral("queue.txt"));
         QVERIFY(writeText(listing, QStringLiteral("Job id  User  State\n")));
+        // The queue's commands come from the template's header, as the
+        // job-submission settings take them.
+        const QString templateFile = dir.filePath(QStringLiteral("job.qtf"));
+        QVERIFY(writeText(templateFile,
+                          QStringLiteral("#!/bin/sh\n# submit: %1\n# display: %2\n# cancel: %3 JOB_ID_TAG\n"
+                                         "mpirun -np NUM_PROCS_TAG PROGRAM_TAG\n")
+                              .arg(writeScript(dir, QStringLiteral("qsub"), QStringLiteral("echo 123.a.b")),
+                                   writeScript(dir, QStringLiteral("qstat"), QStringLiteral("cat '%1'").arg(listing)),
+                                   writeScript(dir, QStringLiteral("qdel"), QStringLiteral("exit 0")))));
+        TemplateParser parser;
+        QVERIFY(parser.parseFile(templateFile));
         LaunchConfig config;
         config.setQueueUsed(true);
-        config.setQueueSubmitCommand(writeScript(dir, QStringLiteral("qsub"), QStringLiteral("echo 123.a.b")));
-        config.setQueueCancelCommand(writeScript(dir, QStringLiteral("qdel"), QStringLiteral("exit 0"))
-                                     + QStringLiteral(" JOB_ID_TAG"));
-        config.setQueueDisplayCommand(writeScript(dir, QStringLiteral("qstat"), QStringLiteral("cat '%1'").arg(listing)));
+        config.setQueueTemplateFile(templateFile);
+        config.setQueueSubmitCommand(parser.headerValue(QStringLiteral("submit")));
+        config.setQueueDisplayCommand(parser.headerValue(QStringLiteral("display")));
+        config.setQueueCancelCommand(parser.headerValue(QStringLiteral("cancel")));
+        QVERIFY(config.queueDisplayCommand().endsWith(QStringLiteral("/qstat")));
 
         LaunchContext context(Portal::instance());
         QVERIFY(context.init(config));
