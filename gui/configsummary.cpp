@@ -252,8 +252,8 @@ bool ConfigSummary::readSummaryLines(QXmlStreamReader &reader, QList<SummaryLine
             label += QLatin1Char(' ');
         label += attributes.value(QStringLiteral("label")).toString();
         lines << SummaryLine(label, attributes.value(QStringLiteral("text")).toString());
-        // The item's own end.
-        reader.readNext();
+        // On to the item's own end (anything inside it is passed over).
+        reader.skipCurrentElement();
     }
     // The stream ended or failed before the enclosing element closed.
     return fail(reader.hasError() ? reader.errorString() : QStringLiteral("Unexpected end of summary lines"));

@@ -258,6 +258,17 @@ private slots:
                                            {"* x", "y"}}));
     }
 
+    // Whatever an item holds is passed over, not taken for the list's end.
+    void xmlItemWithContent()
+    {
+        QXmlStreamReader reader(QStringLiteral("<s><item depth='0' label='a' text='b'>x<y/></item>"
+                                               "<item depth='1' label='c' text='d'/></s>"));
+        QVERIFY(reader.readNextStartElement());
+        QList<SummaryLine> read;
+        QVERIFY(ConfigSummary::readSummaryLines(reader, read));
+        QCOMPARE(read, (QList<SummaryLine>{{"a", "b"}, {"* c", "d"}}));
+    }
+
     void xmlErrors_data()
     {
         QTest::addColumn<QString>("xml");
