@@ -147,6 +147,32 @@ private slots:
         QCOMPARE(cancels.count(), 1);
     }
 
+    // While an error is being reported the schedule's ticks start no run.
+    void noRunsWhileAnErrorIsReported()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        LaunchConfig config;
+        config.setQueueUsed(true);
+        config.setQueueDisplayCommand(writeScript(dir, QStringLiteral("qstat"), QStringLiteral("echo listing")));
+        LaunchContext context(Portal::instance());
+        QVERIFY(context.init(config));
+        static int busyAsked = 0;
+        static bool busy = true;
+        busyAsked = 0;
+        JobSubmittedDialog::setErrorReportingBusyCheck([] {
+            ++busyAsked;
+            return busy;
+        });
+        JobSubmittedDialog dialog;
+        dialog.displayQueue(&context);
+        QVERIFY(TestSupport::waitUntil([] { return busyAsked >= 5; }));
+        QCOMPARE(dialog.queueText(), QString());
+        busy = false;
+        QVERIFY(TestSupport::waitUntil([&] { return dialog.queueText() == QStringLiteral("listing\n"); }));
+        JobSubmittedDialog::setErrorReportingBusyCheck(nullptr);
+    }
+
     // A job seen and back before the vanish time is up keeps waiting.
     void aJobBackInTimeIsNotReported()
     {
