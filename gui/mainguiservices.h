@@ -30,6 +30,9 @@ public:
     virtual QString backgroundStatusText() = 0;
     // The session's lower-case word for a process, without an MPI prefix.
     virtual QString processesTerm(bool plural) = 0;
+    // The session's programming model ("MPI", "UPC", ...), "MPI" when it
+    // has none of them; "MPI" by default.
+    virtual QString programmingModelName();
     // The program output view for the input/output dock; `stdinPanel` gets
     // its input panel (null when it has none).
     virtual QWidget *createProgramOutputView(QWidget *parent, QWidget **stdinPanel) = 0;

@@ -9,6 +9,7 @@
 #include "debugger/gui/nomenclature/nomenclature.h"
 #include "debugger/gui/sessionhelpers.h"
 #include "debugger/gui/userscreenshots.h"
+#include "gui/jobsubmitteddialog.h"
 #include "gui/maingui.h"
 #include "gui/sourceviews/staticcodechecker.h"
 
@@ -23,6 +24,8 @@ ShellServices *ShellServices::instance()
 void ShellServices::install()
 {
     MainGUI::setServices(instance());
+    // The queue's display command pauses while an error is reported.
+    JobSubmittedDialog::setErrorReportingBusyCheck(&GuiExceptionHandler::isHandlingException);
     // The source views' static checks run as background process tasks.
     StaticCodeChecker::setTaskStarter([](const QString &command, const QString &title, const QString &statusText,
                                          QObject *receiver, const char *finishedSlot) {
@@ -62,6 +65,11 @@ QString ShellServices::backgroundStatusText()
 QString ShellServices::processesTerm(bool plural)
 {
     return Nomenclature::processesTerm(false, plural, false, true);
+}
+
+QString ShellServices::programmingModelName()
+{
+    return Nomenclature::programmingModelName(false, true);
 }
 
 QWidget *ShellServices::createProgramOutputView(QWidget *parent, QWidget **stdinPanel)

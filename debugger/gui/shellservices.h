@@ -25,5 +25,6 @@ public:
     QDockWidget *createBuildOutputDock(QMainWindow *window, QObject *context) override;
     QObject *createExitMonitor(MainGUI *gui) override;
     QObject *createStringExceptionHandler(QObject *parent, bool interactive) override;
+    QString programmingModelName() override;
     void takeUserScreenshot(MainGUI *gui) override;
 };

@@ -15,6 +15,10 @@ public:
 
     int processCount() const { return m_processCount; }
 
+    // The display name of a memory-debugging level setting ("none" "Fast",
+    // ..., "custom:..." "Custom"); empty for a setting it does not know.
+    static QString levelDisplayName(const QString &setting);
+
 signals:
     void saveSessionRequested();
     void launchAssistant(const QString &page);
