@@ -7,6 +7,7 @@
 #include "config/optionsdialog.h"
 #include "config/recentlyuseditemsmodel.h"
 #include "debugger/gui/sessiondialogs/pluginlist.h"
+#include "debugger/gui/sessiondialogs/templatedialog.h"
 #include "gui/frontendapplicationproperties.h"
 #include "gui/maingui.h"
 #include "gui/messageboxes.h"
@@ -82,6 +83,7 @@ QString expandOnPortal(const QString &text)
 KyrRun::KyrRun(MainGUI *mainGUI, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::KyrRun>()), mMainGUI(mainGUI)
 {
+    Q_INIT_RESOURCE(kyrrun);
     setObjectName(QStringLiteral("KyrRun"));
     ui->setupUi(this);
     setWindowFlags(Qt::Sheet);
@@ -89,6 +91,11 @@ KyrRun::KyrRun(MainGUI *mainGUI, QWidget *parent)
 }
 
 KyrRun::~KyrRun() = default;
+
+MainGUI *KyrRun::mainGUI() const
+{
+    return mMainGUI.data();
+}
 
 void KyrRun::installSectionBodies()
 {
@@ -677,8 +684,16 @@ void KyrRun::showQueueSettings()
 
 void KyrRun::templateVariablesButton_clicked()
 {
-    // The queue parameters dialog edits the template variables here once
-    // the queue parameter fields exist.
+    const KyrConfig *c = config();
+    if (!c)
+        return;
+    TemplateDialog dialog;
+    dialog.loadTemplate(expandOnPortal(c->queueTemplateFile()));
+    dialog.setValues(mTemplateVariables);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    mTemplateVariables = dialog.values();
+    updateTemplateVariablesSummary();
 }
 
 QString KyrRun::manualLaunchHelpText() const

@@ -134,7 +134,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
     bool event(QEvent *event) override;
 
-    MainGUI *mainGUI() const { return mMainGUI.data(); }
+    MainGUI *mainGUI() const;
     void setBusy(bool busy);
     void setMpiAvailable(bool available);
     void updateLaunchMode();
