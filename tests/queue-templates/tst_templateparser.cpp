@@ -78,6 +78,8 @@ void TestTemplateParser::parsesTemplates_data()
         << "#!/bin/sh\n#PBS -l walltime=WALL_TAG\n# runs PROGRAM_TAG on the nodes\n"
            "## QUEUE_TAG: {label=Queue}\n##PBS -q QUEUE_TAG\nmpirun -np NUM_PROCS_TAG PROGRAM_TAG\n"
         << QStringList{"WALL_TAG", "NUM_PROCS_TAG", "PROGRAM_TAG"} << QStringList() << false;
+    QTest::newRow("a blank before the hash makes no comment")
+        << "  # runs A_TAG\n" << QStringList{"A_TAG"} << QStringList() << false;
     QTest::newRow("a tab after the hash makes a comment")
         << "#\tA_TAG\n#B_TAG and C_TAG\n" << QStringList{"C_TAG"} << QStringList() << false;
     QTest::newRow("words, boundaries and repeats")
@@ -97,8 +99,10 @@ void TestTemplateParser::parsesTemplates_data()
     QTest::newRow("quoted comma stays in one attribute")
         << "# Q_TAG: {type=select, options=\"a,b\"|c, label=\"Queue, main\"}\n" << QStringList()
         << QStringList{"label=Queue, main;options=\"a,b\"|c;tag=Q_TAG;type=select"} << false;
-    QTest::newRow("empty pieces kept, trailing comma adds none")
+    QTest::newRow("empty pieces kept")
         << "# Q_TAG: {a,,b,}\n" << QStringList() << QStringList{"=;a=;b=;tag=Q_TAG"} << false;
+    QTest::newRow("a trailing comma adds no piece")
+        << "# Q_TAG: {a, b,}\n" << QStringList() << QStringList{"a=;b=;tag=Q_TAG"} << false;
     QTest::newRow("a written tag attribute is replaced")
         << "# Q_TAG: {tag=OTHER}\n" << QStringList() << QStringList{"tag=Q_TAG"} << false;
     QTest::newRow("later attribute replaces, duplicates kept")

@@ -249,6 +249,14 @@ void TestTemplateWidget::dialogPassesValuesOn()
     QVERIFY(dialog.loadTemplate(writeTemplate("dialog.qtf", "# Q_TAG: {default=short}\nrun A_TAG\n")));
     dialog.setValues({{"A_TAG", "7"}});
     QCOMPARE(dialog.values(), (Values{{"A_TAG", "7"}, {"Q_TAG", "short"}}));
+    // The field of a tag still without a value gets the keyboard focus;
+    // a tag without a field changes nothing.
+    auto *form = dialog.findChild<TemplateWidget *>();
+    QVERIFY(form);
+    dialog.focusField("A_TAG");
+    QCOMPARE(dialog.focusWidget(), form->field("A_TAG"));
+    dialog.focusField("NO_FIELD_TAG");
+    QCOMPARE(dialog.focusWidget(), form->field("A_TAG"));
 
     auto *ok = dialog.findChild<QPushButton *>("okButton");
     QVERIFY(ok && ok->isDefault());
