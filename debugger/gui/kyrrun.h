@@ -24,6 +24,7 @@
 
 class FrontendApplicationProperties;
 class MainGUI;
+class MPIConfigurationWidget;
 class PluginDefinition;
 class PluginList;
 
@@ -139,6 +140,8 @@ protected:
     void setMpiAvailable(bool available);
     void updateLaunchMode();
     void fitToContents(bool activate);
+    // The MPI section, or null without a configuration.
+    MPIConfigurationWidget *mpiSection() const;
 
     // The generated form; derived dialogs include "ui_kyrrun.h" to use it.
     std::unique_ptr<Ui::KyrRun> ui;
@@ -163,7 +166,4 @@ private:
     bool mAutoRestart = false;
     bool mFitted = false;
     bool mBusy = false;
-    // Stands in for the MPI section's process count until the section's
-    // own widget fills the MPI panel.
-    int mNumProcesses = 1;
 };

@@ -9,6 +9,7 @@
 #include "config/kyrconfig.h"
 #include "config/sharedhelpers.h"
 #include "config/templateparser.h"
+#include "debugger/gui/sessiondialogs/mpiconfigurationwidget.h"
 #include "debugger/gui/sessiondialogs/pluginlist.h"
 #include "launch/templatefiller.h"
 #include "portal/portal.h"
@@ -26,8 +27,11 @@ void KyrRun::updateApplicationSummaryText()
 
 void KyrRun::onRuntimeSummaryTextNeedsUpdate()
 {
-    // The MPI section's own summary replaces this once its widget fills the
-    // MPI panel.
+    const MPIConfigurationWidget *mpi = mpiSection();
+    if (!mpi)
+        return;
+    DetailsWidget *section = ui->mpiDetailsWidget;
+    section->setSummaryText(mpi->summaryText(section->useCheckBox() && !section->isChecked()));
 }
 
 void KyrRun::updateOpenMPSummaryText()

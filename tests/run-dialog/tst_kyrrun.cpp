@@ -6,6 +6,7 @@
 // With RUN_DIALOG_SHOT_DIR set, the first test also saves a picture of the
 // dialog with every section open into that folder.
 
+#include "app/debuggertool.h"
 #include "app/services.h"
 #include "common/productpaths.h"
 #include "config/kyrconfig.h"
@@ -70,6 +71,7 @@ class TestKyrRun : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -99,7 +101,13 @@ void TestKyrRun::initTestCase()
     ProductPaths::instance()->setInstallationDirectory(m_home->path() + QStringLiteral("/install"));
     ProductPaths::instance()->setUserConfigDirectory(m_home->path() + QStringLiteral("/user-config"));
     m_templatePath = m_home->path() + QStringLiteral("/queue.qtf");
+    MorvaneTool::setCurrent(DebuggerTool::instance());
     QVERIFY(Portal::instance());
+}
+
+void TestKyrRun::cleanupTestCase()
+{
+    MorvaneTool::setCurrent(nullptr);
 }
 
 void TestKyrRun::init()
@@ -164,6 +172,8 @@ void TestKyrRun::readsTheConfigurationAndSummarisesEverySection()
 
     QCOMPARE(summaryOf(run.get(), "applicationDetailsWidget"),
              QStringLiteral("<b>Application:</b> /opt/app/solver --size 3 input.dat"));
+    QVERIFY2(summaryOf(run.get(), "mpiDetailsWidget").startsWith(QStringLiteral("<b>MPI</b>: 16 processes")),
+             qPrintable(summaryOf(run.get(), "mpiDetailsWidget")));
     QCOMPARE(summaryOf(run.get(), "openmpDetailsWidget"), QStringLiteral("<b>OpenMP:</b> 4 threads"));
     QCOMPARE(summaryOf(run.get(), "cudaDetailsWidget"),
              QStringLiteral("<b>CUDA:</b> Track allocations: disabled, Detect invalid accesses: enabled"));
