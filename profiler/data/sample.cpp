@@ -315,6 +315,35 @@ void Sample::setMetricValue(const QString &name, const MetricValue &value)
     m_metrics[name].init(m_rank, name, value);
 }
 
+void Sample::setHistograms(const QMap<QString, MetricHistogram> &histograms)
+{
+    for (auto it = m_metrics.begin(); it != m_metrics.end(); ++it)
+        it->setHistogram(histograms.value(it.key()));
+}
+
+SampleHistogram Sample::histograms() const
+{
+    SampleHistogram result;
+    result.setIgnoreSample(m_ignoreSample);
+    for (auto it = m_metrics.cbegin(); it != m_metrics.cend(); ++it)
+        result.setHistogram(it.key(), it->histogram());
+    return result;
+}
+
+void Sample::initHistograms(int numBins, const QMap<QString, QPair<MetricValue, MetricValue>> &ranges)
+{
+    for (auto it = m_metrics.begin(); it != m_metrics.end(); ++it) {
+        MetricValue rangeMin = it->min();
+        MetricValue rangeMax = it->max();
+        const auto range = ranges.constFind(it.key());
+        if (range != ranges.cend() && !range->first.isUndefined() && !range->second.isUndefined()) {
+            rangeMin = range->first;
+            rangeMax = range->second;
+        }
+        it->initHistogram(numBins, m_rank, rangeMin, rangeMax);
+    }
+}
+
 void Sample::addThreadBacktrace(std::shared_ptr<OrqPSVModelItem> tree, int tid, const ThreadHostInfo &host,
                                 const ThreadLabel &label, ThreadKind kind, quint64 cputime, bool sleeping)
 {

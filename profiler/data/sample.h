@@ -18,6 +18,7 @@
 #include "common/processset.h"
 #include "profiler/data/gpuprofilepsvmodelitem.h"
 #include "profiler/data/orqpsvmodelitem.h"
+#include "profiler/data/samplehistogram.h"
 #include "profiler/data/scalarmetric.h"
 #include "profiler/data/scalarmetricspsvmodelitem.h"
 
@@ -25,6 +26,7 @@
 #include <QList>
 #include <QMap>
 #include <QMetaType>
+#include <QPair>
 #include <QSet>
 #include <QString>
 
@@ -163,6 +165,16 @@ public:
     ScalarMetric &scalarMetric(const QString &name);
     const ScalarMetricMap &metrics() const { return m_metrics; }
     void setMetricValue(const QString &name, const MetricValue &value);
+
+    // Each metric takes the histogram of its name (an empty one when the
+    // map has none).
+    void setHistograms(const QMap<QString, MetricHistogram> &histograms);
+    // A copy of each metric's histogram, and the ignore flag.
+    SampleHistogram histograms() const;
+    // Each metric's histogram of its own value with `numBins` bins, over the
+    // range the map gives for its name, else over the metric's minimum and
+    // maximum.
+    void initHistograms(int numBins, const QMap<QString, QPair<MetricValue, MetricValue>> &ranges);
 
     // Thread backtraces, by thread id.
     bool hasThreadBacktraces() const { return !m_threadBacktraces.empty(); }

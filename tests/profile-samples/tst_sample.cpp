@@ -68,6 +68,7 @@ private slots:
     void readFailures();
     void copies();
     void threadMetricRange();
+    void histograms();
     void histogramBins_data();
     void histogramBins();
 };
@@ -225,6 +226,31 @@ void TestSample::threadMetricRange()
     QString message;
     QCOMPARE(raisedCode([&] { sample.setThreadMetric(1, QStringLiteral("m"), largest + 1); }, &message), 21006);
     QCOMPARE(message, QStringLiteral("Sample thread metric 'm' value '9223372036854775808' does not fit within qint64"));
+}
+
+void TestSample::histograms()
+{
+    Sample sample;
+    QVERIFY(readSample(sample, QStringLiteral("<sample ignore_sample=\"true\">%1%2</sample>")
+                                   .arg(metricElement(QStringLiteral("a"), QStringLiteral("5")),
+                                        metricElement(QStringLiteral("b"), QStringLiteral("7")))));
+    // "a" over the range given, "b" (whose given range is undefined) over
+    // its own minimum and maximum.
+    sample.initHistograms(4, {{QStringLiteral("a"), {MetricValue(0), MetricValue(8)}},
+                              {QStringLiteral("b"), {MetricValue(), MetricValue(9)}}});
+    const SampleHistogram histograms = sample.histograms();
+    QVERIFY(histograms.ignoreSample());
+    QCOMPARE(histograms.histograms().keys(), (QStringList{"a", "b"}));
+    const MetricHistogram a = histograms.histograms().value(QStringLiteral("a"));
+    QCOMPARE(a.bins().size(), 4);
+    QCOMPARE(a.bins().at(2).count, 1);
+    QCOMPARE(a.max().toString(), QStringLiteral("8"));
+    QCOMPARE(histograms.histograms().value(QStringLiteral("b")).max().toString(), QStringLiteral("7"));
+
+    // Set back: a name the map lacks gets an empty histogram.
+    sample.setHistograms({{QStringLiteral("a"), a}});
+    QCOMPARE(sample.metrics().value(QStringLiteral("a")).histogram(), a);
+    QVERIFY(sample.metrics().value(QStringLiteral("b")).histogram().isEmpty());
 }
 
 void TestSample::histogramBins_data()
