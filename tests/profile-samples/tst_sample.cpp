@@ -81,9 +81,11 @@ void TestSample::roundTrip_data()
     QTest::newRow("no attributes") << "<sample/>" << "new=0 hosts=0 ignore=no cpu=[0,0/0,0] gpu=0 mem=0";
     QTest::newRow("attributes, root counts and CPU nodes")
         << "<sample new=\"3\" num_hosts=\"2\" ignore_sample=\"true\" active_cores=\"4\">"
+           "<footprint hash=\"2\" sleeping_cores=\"1\"/>"
            "<node function=\"main\" file=\"m.c\" line=\"1\" active_cores=\"4\" ac_cycles=\"7\">"
            "<footprint hash=\"1f\" active_cores=\"1\"/></node></sample>"
-        << "new=3 hosts=2 ignore=yes cpu=[4,0/0,0](main[4,0/0,0]{ac:cycles=7}#31=active=1(0) sleeping=0(0)) gpu=0 mem=0";
+        << "new=3 hosts=2 ignore=yes cpu=[4,0/0,0]#2=active=0(0) sleeping=1(0)(main[4,0/0,0]{ac:cycles=7}#31=active=1(0) "
+           "sleeping=0(0)) gpu=0 mem=0";
     QTest::newRow("ignore_sample is case-sensitive") << "<sample ignore_sample=\"True\"/>"
                                                      << "new=0 hosts=0 ignore=no cpu=[0,0/0,0] gpu=0 mem=0";
     QTest::newRow("GPU trees")
