@@ -78,6 +78,12 @@ void ShellServices::appendProgramOutput(QWidget *view, const QString &text, int 
         output->append(text, channel);
 }
 
+void ShellServices::appendProgramOutput(QWidget *view, OutputResponse *output)
+{
+    if (auto *outputView = qobject_cast<KyrOutputView *>(view))
+        outputView->appendOutput(output);
+}
+
 QObject *ShellServices::createStoppedProcsManager(MainGUI *gui)
 {
     return new StoppedProcsManager(gui);
