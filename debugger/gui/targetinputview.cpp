@@ -41,6 +41,15 @@ MPIVersionInfo sessionMpiVersionInfo()
     return MPIVersionInfo();
 }
 
+// 1: input passes only through the launcher; 2: it cannot be passed; any
+// other value: it goes to the processes. A run without an implementation
+// passes input to its process.
+int stdinMode()
+{
+    const MPIVersionInfo info = sessionMpiVersionInfo();
+    return info.isValid() ? info.stdinMode() : 0;
+}
+
 bool isAttaching()
 {
     if (VSystem2 *system = VSystem2::instance())
@@ -52,7 +61,7 @@ bool isAttaching()
 // Mode 1: the implementation passes standard input only to its launcher.
 bool inputGoesThroughLauncher()
 {
-    return sessionMpiVersionInfo().stdinMode() == 1 && !isAttaching();
+    return stdinMode() == 1 && !isAttaching();
 }
 
 QString launcherName()
@@ -160,7 +169,7 @@ void TargetInputView::morphInputEnabled(bool enabled)
                                "started your program to send input (and to see its output).")
                                 .arg(productName()));
         mNoteLabel->show();
-    } else if (sessionMpiVersionInfo().stdinMode() == 2) {
+    } else if (stdinMode() == 2) {
         mNoteLabel->setText(tr("%1 cannot send input to a program started with this %2 implementation.")
                                 .arg(productName(), Nomenclature::programmingModelName(false, true)));
         mNoteLabel->show();
