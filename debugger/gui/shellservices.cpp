@@ -8,6 +8,7 @@
 #include "debugger/gui/kyroutputview.h"
 #include "debugger/gui/nomenclature/nomenclature.h"
 #include "debugger/gui/sessionhelpers.h"
+#include "debugger/gui/simpleoutputview.h"
 #include "debugger/gui/userscreenshots.h"
 #include "gui/maingui.h"
 #include "gui/sourceviews/staticcodechecker.h"
@@ -23,6 +24,7 @@ ShellServices *ShellServices::instance()
 void ShellServices::install()
 {
     MainGUI::setServices(instance());
+    SimpleOutputView::installStartPageHooks();
     // The source views' static checks run as background process tasks.
     StaticCodeChecker::setTaskStarter([](const QString &command, const QString &title, const QString &statusText,
                                          QObject *receiver, const char *finishedSlot) {

@@ -10,6 +10,7 @@
 
 #include "debugger/gui/inputoutputfindwidget.h"
 #include "debugger/gui/kyroutputview.h"
+#include "debugger/gui/simpleoutputview.h"
 #include "gui/sourceviews/viewer.h"
 #include "portal/mpiversioninfo.h"
 #include "protocol/replies/outputresponse.h"
@@ -141,6 +142,19 @@ private slots:
         QCOMPARE(view.viewer()->textCursor().blockNumber(), 1);
         find->doneButton()->click();
         QVERIFY(find->isHidden());
+    }
+
+    // The start page's window shows the output view's text as it is.
+    void thePreviousOutputWindowShowsTheOutput()
+    {
+        KyrOutputView view(nullptr);
+        const auto output = outputOf(QStringLiteral("last run\n"));
+        view.appendOutput(output.get());
+        SimpleOutputView window(nullptr);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Program Output"));
+        window.showOutputOf(*view.viewer());
+        QCOMPARE(window.viewer()->toPlainText(), QStringLiteral("last run\n"));
+        QCOMPARE(window.viewer()->lineCount(), 1);
     }
 
     // Lines typed go to the current process; Send EOF sends the end-of-input
