@@ -10,6 +10,7 @@
 #include <QString>
 
 class MainGUI;
+class OutputResponse;
 class QDockWidget;
 class QMainWindow;
 class QObject;
@@ -37,6 +38,8 @@ public:
     // its input panel (null when it has none).
     virtual QWidget *createProgramOutputView(QWidget *parent, QWidget **stdinPanel) = 0;
     virtual void appendProgramOutput(QWidget *view, const QString &text, int channel) = 0;
+    // An output reply of the program, as the backend sent it.
+    virtual void appendProgramOutput(QWidget *view, OutputResponse *output) = 0;
     virtual QObject *createStoppedProcsManager(MainGUI *gui) = 0;
     virtual QObject *createBuildManager(MainGUI *gui) = 0;
     virtual QDockWidget *createBuildOutputDock(QMainWindow *window, QObject *context) = 0;

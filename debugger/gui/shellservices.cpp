@@ -8,6 +8,7 @@
 #include "debugger/gui/kyroutputview.h"
 #include "debugger/gui/nomenclature/nomenclature.h"
 #include "debugger/gui/sessionhelpers.h"
+#include "debugger/gui/simpleoutputview.h"
 #include "debugger/gui/userscreenshots.h"
 #include "gui/jobsubmitteddialog.h"
 #include "gui/maingui.h"
@@ -26,6 +27,7 @@ void ShellServices::install()
     MainGUI::setServices(instance());
     // The queue's display command pauses while an error is reported.
     JobSubmittedDialog::setErrorReportingBusyCheck(&GuiExceptionHandler::isHandlingException);
+    SimpleOutputView::installStartPageHooks();
     // The source views' static checks run as background process tasks.
     StaticCodeChecker::setTaskStarter([](const QString &command, const QString &title, const QString &statusText,
                                          QObject *receiver, const char *finishedSlot) {
@@ -84,6 +86,12 @@ void ShellServices::appendProgramOutput(QWidget *view, const QString &text, int 
 {
     if (auto *output = qobject_cast<KyrOutputView *>(view))
         output->append(text, channel);
+}
+
+void ShellServices::appendProgramOutput(QWidget *view, OutputResponse *output)
+{
+    if (auto *outputView = qobject_cast<KyrOutputView *>(view))
+        outputView->appendOutput(output);
 }
 
 QObject *ShellServices::createStoppedProcsManager(MainGUI *gui)

@@ -20,6 +20,7 @@ public:
     QString processesTerm(bool plural) override;
     QWidget *createProgramOutputView(QWidget *parent, QWidget **stdinPanel) override;
     void appendProgramOutput(QWidget *view, const QString &text, int channel) override;
+    void appendProgramOutput(QWidget *view, OutputResponse *output) override;
     QObject *createStoppedProcsManager(MainGUI *gui) override;
     QObject *createBuildManager(MainGUI *gui) override;
     QDockWidget *createBuildOutputDock(QMainWindow *window, QObject *context) override;
