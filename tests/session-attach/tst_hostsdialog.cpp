@@ -7,6 +7,7 @@
 #include "testsupport.h"
 
 #include "config/kyrconfig.h"
+#include "debugger/gui/control/attachdialog.h"
 #include "debugger/gui/sessiondialogs/hostsdialog.h"
 #include "portal/portalservices.h"
 #include "remote/frontendlocalportal.h"
@@ -124,6 +125,28 @@ private slots:
         QCOMPARE(pages.count(), 1);
         QCOMPARE(pages.first().first().toString(),
                  QStringLiteral("kyr/get_started_kyr/attaching_to_running_programs.html#choose-hosts"));
+    }
+
+    // The attach dialog edits the configuration's node map through it; a
+    // cancelled dialog changes nothing.
+    void attachDialogStoresAcceptedHosts()
+    {
+        m_config->setNodeMap({{"node1", true}});
+        AttachDialog attach(nullptr, "attach", Qt::WindowFlags());
+        TestSupport::whenModal<HostsDialog>([](HostsDialog *dialog) {
+            dialog->addHostNamed("node2");
+            dialog->uncheck();
+            dialog->accept();
+        });
+        attach.editHosts();
+        QCOMPARE(m_config->nodeMap(), (QMap<QString, bool>{{"node1", true}, {"node2", false}}));
+
+        TestSupport::whenModal<HostsDialog>([](HostsDialog *dialog) {
+            dialog->addHostNamed("node3");
+            dialog->reject();
+        });
+        attach.editHosts();
+        QCOMPARE(m_config->nodeMap().size(), 2);
     }
 
 private:
