@@ -20,7 +20,6 @@ public:
 
     // Copies the job and builds the labels; once per widget.
     void setJob(const AttachJob &job);
-    AttachJob job() const { return mJob; }
 
     QString title() const;
     QString applicationFileName() const;

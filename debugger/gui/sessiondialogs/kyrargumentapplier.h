@@ -24,11 +24,6 @@ public:
     // Also true when attach targets were given.
     bool isInteractiveOrManual() const override;
 
-    // One attach target of a file line or of the attach option: "PID" (on
-    // localhost) or "HOST:PID", the host possibly empty, blanks around the
-    // pid allowed. False for any other form.
-    static bool parseAttachTarget(const QString &text, ProcTableEntry *entry);
-
     // The attach-mpi wait ends at the listing's end, or this long after it
     // began when the listing never reports (the far side's own limit is
     // listingLimitSeconds).
@@ -36,6 +31,11 @@ public:
     static const int listingWaitMarginSeconds = 30;
 
 private:
+    // One attach target of a file line: "PID" (on localhost) or
+    // "HOST:PID", the host possibly empty, blanks around the pid allowed.
+    // False for any other form.
+    static bool parseAttachTarget(const QString &text, ProcTableEntry *entry);
+
     void applyBreakpointOptions();
     void applyEvaluateOptions();
     void applyCudaOption();
