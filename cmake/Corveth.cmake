@@ -103,7 +103,10 @@ endfunction()
 # corveth_benchmark(<name> SOURCES <files...> LIBS <deps...>)
 function(corveth_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  # Benchmarks are built by the "benchmarks" target (scripts/dev bench, CI),
+  # not by every build: the test build does not need them.
+  add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+  add_dependencies(benchmarks ${name})
   target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
   corveth_use_pch(${name})
 endfunction()

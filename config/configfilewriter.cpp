@@ -4,7 +4,6 @@
 // the node list files that go with the node map.
 
 #include <QDir>
-#include <QSaveFile>
 #include <QTextCodec>
 #include <QTextStream>
 #include <QXmlStreamWriter>
@@ -22,6 +21,7 @@
 #include "portal/maybe.h"
 #include "portal/portal.h"
 #include "portal/portalutils.h"
+#include "libs/util/savefile.h"
 
 namespace {
 
@@ -214,29 +214,26 @@ bool KyrConfig::writeConfigFile(ConfigFileDescriptor &descriptor)
     }
 
     // A local file is replaced only by a complete new one: the text goes to
-    // a temporary file beside it, which is synced and renamed over the old
-    // file on commit.
-    QSaveFile file(descriptor.path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // a temporary file beside it, which is renamed over the old file once
+    // every byte was written.
+    const std::unique_ptr<QFileDevice> file = openFileForSaving(descriptor.path);
+    if (!file->isOpen()) {
         qWarning("Unable to write (open) settings to %s: %s", descriptor.path.toLocal8Bit().constData(),
-                 file.errorString().toLocal8Bit().constData());
+                 file->errorString().toLocal8Bit().constData());
         return false;
     }
+    QByteArray bytes;
     {
-        QTextStream stream(&file);
+        QTextStream stream(&bytes, QIODevice::WriteOnly);
         stream.setCodec(QTextCodec::codecForLocale());
         writeConfigText(descriptor, stream);
         stream.flush();
     }
-    if (file.error() != QFileDevice::NoError) {
+    QString reason;
+    if (!finishSavedFile(file.get(), bytes, &reason)) {
         qWarning("Unable to write settings to %s: %s", descriptor.path.toLocal8Bit().constData(),
-                 file.errorString().toLocal8Bit().constData());
-        return false; // not committed: the old file stays as it was
-    }
-    if (!file.commit()) {
-        qWarning("Unable to write (rename) settings to %s: %s", descriptor.path.toLocal8Bit().constData(),
-                 file.errorString().toLocal8Bit().constData());
-        return false;
+                 reason.toLocal8Bit().constData());
+        return false; // not replaced: the old file stays as it was
     }
     return true;
 }

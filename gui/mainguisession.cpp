@@ -249,7 +249,8 @@ LaunchParams MainGUI::sessionLaunchParams(int numProcesses)
     LaunchParams params;
     params.processCount = numProcesses;
     params.nodeCount = config.numNodes();
-    params.processesPerNode = config.procsPerNode();
+    // Processes per node travel in the launch configuration.
+    params.mpcTaskCount = config.mpiVersionInfo().isMpcFramework() ? config.numMpcTasks() : 0;
     params.openMpThreads = config.openMPEnabled() ? config.numOpenMPThreads() : -1;
     params.environment = collectLaunchEnvironment();
     // Without a configured directory the far side's working directory.

@@ -67,15 +67,19 @@ public:
 
     // "openmpi" and "auto": an MPI implementation named "openmpi";
     // "nompi": valid with family "none"; "craycnl": valid, family
-    // "craycnl" (no preloading); anything else: not valid.
+    // "craycnl" (no preloading); "upc", "caf" and "mpc": a UPC, a Co-Array
+    // Fortran and an MPC framework implementation; "plain": valid, of no
+    // programming model; anything else: not valid.
     static MPIVersionInfo describe(const QString &name)
     {
-        auto record = [](const QString &recordName, const QString &family) {
+        enum Model { Mpi, Upc, CoArrayFortran, Mpc, NoModel };
+        auto record = [](const QString &recordName, const QString &family, Model model = Mpi) {
             return MPIVersionInfo(recordName, family, recordName, QStringLiteral("mpirun"), QStringLiteral("mpirun"),
                                   QStringList(), QString(), QString(), QStringList(QStringLiteral("-np")),
-                                  QStringList(), 2, true, false, false, false, false, false, false, false, false,
-                                  false, true, false, false, false, false, false, false, false, false, false,
-                                  QSet<int>(), QString());
+                                  QStringList(), 2, model == Mpi || model == Mpc, model == Upc,
+                                  model == CoArrayFortran, false, false, false, false, false, false, false, true,
+                                  false, false, false, false, false, false, model == Mpc, false, false, QSet<int>(),
+                                  QString());
         };
         if (name == QLatin1String("openmpi") || name == QLatin1String("auto"))
             return record(QStringLiteral("openmpi"), QStringLiteral("openmpi"));
@@ -83,6 +87,14 @@ public:
             return record(QStringLiteral("nompi"), QStringLiteral("none"));
         if (name == QLatin1String("craycnl"))
             return record(QStringLiteral("craycnl"), QStringLiteral("craycnl"));
+        if (name == QLatin1String("upc"))
+            return record(name, name, Upc);
+        if (name == QLatin1String("caf"))
+            return record(name, name, CoArrayFortran);
+        if (name == QLatin1String("mpc"))
+            return record(name, name, Mpc);
+        if (name == QLatin1String("plain"))
+            return record(name, name, NoModel);
         return MPIVersionInfo();
     }
 

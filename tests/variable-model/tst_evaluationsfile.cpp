@@ -1,7 +1,8 @@
 // Evaluation files: the Evaluate model's top-level expressions with their
 // settings written as UTF-8 XML and read back; what loading tolerates and
 // what it refuses (leaving the model as it was); a save that cannot be
-// written reports it and keeps the old file.
+// written (a folder without write permission, or a file-size limit when
+// running as root) reports it and keeps the old file.
 
 #include "debugger/gui/variables/evaluationsfile.h"
 #include "debugger/gui/variables/variableitem.h"
@@ -15,12 +16,29 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 bool writeEvaluationsText(const QString &path, const QByteArray &text)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+bool saveWithFileSizeLimit(const VariableModel &model, const QString &path, rlim_t bytes, QString *error)
+{
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = previous;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+    const bool saved = saveEvaluationsFile(model, path, error);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+    return saved;
 }
 
 QStringList evaluationRowNames(const VariableModel &model)
@@ -143,10 +161,16 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("old.def"));
         QVERIFY(writeEvaluationsText(path, "<evaluations/>"));
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-        const bool saved = saveEvaluationsFile(model, path, &error);
+        bool saved = saveEvaluationsFile(model, path, &error);
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        if (saved)
-            QSKIP("the folder stays writable (running as root)");
+        if (saved) {
+            // Root writes into a read-only folder, so make the write itself
+            // fail instead: no file of this process may grow past 8 bytes.
+            QVERIFY(writeEvaluationsText(path, "<evaluations/>"));
+            saved = saveWithFileSizeLimit(model, path, 8, &error);
+        }
+        QVERIFY(!saved);
+        QVERIFY(!error.isEmpty());
         QFile old(path);
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("<evaluations/>"));

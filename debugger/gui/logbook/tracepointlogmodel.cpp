@@ -1,7 +1,7 @@
 #include "debugger/gui/logbook/tracepointlogmodel.h"
+#include "libs/util/savefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QSortFilterProxyModel>
 #include <QTextStream>
 
@@ -19,18 +19,15 @@ void TracepointLogModel::addTracepoints(const QString &message)
 void TracepointLogModel::exportToFile(const QString &path)
 {
     QAbstractItemModel *rows = m_textFilter ? static_cast<QAbstractItemModel *>(m_textFilter) : this;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return;
-    QTextStream out(&file);
+    QString text;
     for (int row = 0; row < rows->rowCount(); ++row) {
         QStringList cells;
         for (int column = 0; column < rows->columnCount(); ++column)
             cells << rows->index(row, column).data().toString();
-        out << cells.join(QLatin1Char('\t')) << '\n';
+        text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
     }
-    out.flush();
-    file.commit();
+    const std::unique_ptr<QFileDevice> file = openFileForSaving(path);
+    finishSavedFile(file.get(), text.toLocal8Bit());
 }
 
 void TracepointLogModel::clear()

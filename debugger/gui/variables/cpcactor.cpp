@@ -20,12 +20,12 @@
 #include "protocol/replies/threadsresponse.h"
 #include "protocol/replies/value.h"
 #include "protocol/replies/variablesresponse.h"
+#include "libs/util/savefile.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
-#include <QSaveFile>
 #include <QSet>
 #include <QTableView>
 #include <QTimer>
@@ -55,26 +55,9 @@ QString csvCell(const QString &text)
 // place.
 bool writeWhole(const QString &fileName, const QByteArray &bytes, bool *opened)
 {
-    const QFileInfo info(fileName);
-    if (info.exists() && !info.isFile()) {
-        QFile file(fileName);
-        *opened = file.open(QIODevice::WriteOnly);
-        if (!*opened)
-            return false;
-        const bool written = file.write(bytes) == bytes.size() && file.flush();
-        file.close();
-        return written && file.error() == QFileDevice::NoError;
-    }
-    QSaveFile file(fileName);
-    *opened = file.open(QIODevice::WriteOnly);
-    if (!*opened)
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        file.commit();
-        return false;
-    }
-    return file.commit();
+    const std::unique_ptr<QFileDevice> file = openFileForSaving(fileName);
+    *opened = file->isOpen();
+    return *opened && finishSavedFile(file.get(), bytes);
 }
 
 } // namespace

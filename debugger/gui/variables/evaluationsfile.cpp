@@ -1,12 +1,12 @@
 #include "debugger/gui/variables/evaluationsfile.h"
 
 #include "debugger/gui/variables/variablemodel.h"
+#include "libs/util/savefile.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 namespace {
@@ -44,20 +44,10 @@ QByteArray evaluationsDocument(const VariableModel &model)
 bool saveEvaluationsFile(const VariableModel &model, const QString &path, QString *errorText)
 {
     const QByteArray bytes = evaluationsDocument(model);
-    // A device or pipe is written to; a save file would be renamed over it.
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile()) {
-        QFile device(path);
-        if (!device.open(QIODevice::WriteOnly) || device.write(bytes) != bytes.size() || !device.flush()) {
-            setEvaluationsError(errorText, QStringLiteral("%1: %2").arg(path, device.errorString()));
-            return false;
-        }
-        return true;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        setEvaluationsError(errorText, QStringLiteral("%1: %2").arg(path, file.errorString()));
-        file.cancelWriting();
+    const std::unique_ptr<QFileDevice> file = openFileForSaving(path);
+    QString reason;
+    if (!finishSavedFile(file.get(), bytes, &reason)) {
+        setEvaluationsError(errorText, QStringLiteral("%1: %2").arg(path, reason));
         return false;
     }
     return true;

@@ -13,6 +13,7 @@
 #include "gui/projectfiles/projectfilesindex.h"
 #include "libs/util-gui/filedialog.h"
 #include "libs/util/pathstring.h"
+#include "libs/util/savefile.h"
 
 #include <QContextMenuEvent>
 #include <QDockWidget>
@@ -23,7 +24,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QSet>
 
 namespace {
@@ -765,20 +765,8 @@ bool KyrBreakpointView::saveBreakpointsTo(const QString &path)
         return false;
     const QByteArray bytes = m_model->saveBreakpoints(m_type).toUtf8();
     QString reason;
-    bool saved = false;
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile() && !info.isDir()) {
-        // A device or pipe is written in place: renaming a new file over it
-        // would replace the node itself.
-        QFile file(path);
-        saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-        reason = file.errorString();
-    } else {
-        // Written whole or not at all: the old file stays when a write fails.
-        QSaveFile file(path);
-        saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-        reason = file.errorString();
-    }
+    const std::unique_ptr<QFileDevice> file = openFileForSaving(path);
+    const bool saved = finishSavedFile(file.get(), bytes, &reason);
     if (!saved)
         criticalFileMessage(tr("Could not save %1 file").arg(m_pluralLower),
                             tr("<p>%1 could not save the %2 file <tt>\"%3\"</tt>:</p><p>%4</p>")

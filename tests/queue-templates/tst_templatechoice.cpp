@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "config/templatewidget.h"
+#include "debugger/gui/sessiondialogs/templatewidget.h"
 #include "testmain.h"
 
 class TestTemplateChoice : public QObject

@@ -1,0 +1,64 @@
+#include "debugger/gui/sessiondialogs/templatedialog.h"
+
+#include "debugger/gui/sessiondialogs/templatewidget.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TemplateDialog::TemplateDialog(QWidget *parent, const char *name, bool modal, Qt::WindowFlags flags)
+    : QDialog(parent, flags)
+{
+    if (name)
+        setObjectName(QString::fromLatin1(name));
+    setModal(modal);
+    setWindowTitle(tr("Queue Parameters"));
+    setSizeGripEnabled(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(11, 11, 11, 11);
+    layout->setSpacing(6);
+    m_form = new TemplateWidget(this);
+    m_form->setExcludedTags(QStringList());
+    layout->addWidget(m_form);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(6);
+    buttons->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    auto *ok = new QPushButton(tr("OK"), this);
+    ok->setObjectName(QStringLiteral("okButton"));
+    ok->setAutoDefault(true);
+    ok->setDefault(true);
+    buttons->addWidget(ok);
+    auto *cancel = new QPushButton(tr("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    cancel->setAutoDefault(true);
+    cancel->setShortcut(QKeySequence(tr("Esc")));
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    resize(QSize(400, 320).expandedTo(minimumSizeHint()));
+}
+
+bool TemplateDialog::loadTemplate(const QString &path)
+{
+    return m_form->loadTemplate(path);
+}
+
+void TemplateDialog::setValues(const QMap<QString, QString> &values)
+{
+    m_form->setValues(values);
+}
+
+void TemplateDialog::focusField(const QString &tag)
+{
+    m_form->focusField(tag);
+}
+
+QMap<QString, QString> TemplateDialog::values() const
+{
+    return m_form->values();
+}
