@@ -338,11 +338,9 @@ public:
     // Minutes between the logbook snapshots of an unattended run; 0: none.
     int snapshotInterval() const { return m_snapshotInterval; }
     void setSnapshotInterval(int minutes) { m_snapshotInterval = minutes; }
-    // Session-only values of the command line, never saved: no launcher is
-    // run ("norun"), the run is unattended ("offline") and the file its
-    // log is written to (absolute; empty for none).
-    bool noRun() const { return m_noRun; }
-    void setNoRun(bool on) { m_noRun = on; }
+    // Session-only values of the command line, never saved: the run is
+    // unattended ("offline") and the file its log is written to (absolute;
+    // empty for none).
     bool isOffline() const { return m_offline; }
     void setOffline(bool on) { m_offline = on; }
     QString offlineOutputFile() const { return m_offlineOutputFile; }
@@ -743,7 +741,6 @@ private:
     bool m_needsTraceChanges = false;
     bool m_runOnce = false;
     int m_snapshotInterval = 0;
-    bool m_noRun = false;
     bool m_offline = false;
     QString m_offlineOutputFile;
     QStringList m_oldMpiArgumentHistory;

@@ -99,7 +99,7 @@ QString fact(KyrConfig &c, const QString &key)
     if (key == "dryrun")
         return yesNo(c.dryRun());
     if (key == "norun")
-        return yesNo(c.noRun());
+        return yesNo(c.noRunModeEnabled());
     if (key == "meta")
         return yesNo(c.metaSession());
     if (key == "snapshot")
@@ -205,7 +205,7 @@ private slots:
         config.setMemoryDebuggingTemporarilyEnabled(false);
         config.setMemoryDebuggingTemporarilyDisabled(false);
         config.setDryRun(true);
-        config.setNoRun(true);
+        config.setNoRunModeEnabled(true);
         config.setMetaSession(true);
         config.setCudaEnabled(true);
         // No preload that could stand in for a library the program lacks.

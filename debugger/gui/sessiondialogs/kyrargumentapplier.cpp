@@ -241,7 +241,7 @@ void KyrArgumentApplier::applyDryRunOption()
 
 void KyrArgumentApplier::applyNoRunOption()
 {
-    m_config->setNoRun(m_options->isNoRun());
+    m_config->setNoRunModeEnabled(m_options->isNoRun());
 }
 
 void KyrArgumentApplier::applyMetaSessionOption()
