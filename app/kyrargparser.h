@@ -11,8 +11,9 @@
 #include "common/processset.h"
 #include "common/proctableentry.h"
 #include "config/interactivetoolargparser.h"
+#include "debugger/gui/sessiondialogs/kyrargumentoptions.h"
 
-class KyrArgParser : public InteractiveToolArgParser
+class KyrArgParser : public InteractiveToolArgParser, public KyrArgumentOptions
 {
     Q_OBJECT
 public:

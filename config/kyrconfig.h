@@ -338,6 +338,13 @@ public:
     // Minutes between the logbook snapshots of an unattended run; 0: none.
     int snapshotInterval() const { return m_snapshotInterval; }
     void setSnapshotInterval(int minutes) { m_snapshotInterval = minutes; }
+    // Session-only values of the command line, never saved: the run is
+    // unattended ("offline") and the file its log is written to (absolute;
+    // empty for none).
+    bool isOffline() const { return m_offline; }
+    void setOffline(bool on) { m_offline = on; }
+    QString offlineOutputFile() const { return m_offlineOutputFile; }
+    void setOfflineOutputFile(const QString &path) { m_offlineOutputFile = path; }
     // The older MPI argument history ("arguments"), filled only by reading.
     QStringList &oldMpiArgumentHistory() { return m_oldMpiArgumentHistory; }
 
@@ -734,6 +741,8 @@ private:
     bool m_needsTraceChanges = false;
     bool m_runOnce = false;
     int m_snapshotInterval = 0;
+    bool m_offline = false;
+    QString m_offlineOutputFile;
     QStringList m_oldMpiArgumentHistory;
 };
 

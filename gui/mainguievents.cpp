@@ -3,6 +3,8 @@
 
 #include "gui/maingui.h"
 
+#include "gui/attachfailederror.h"
+
 #include "common/envswitches.h"
 #include "config/argparser.h"
 #include "config/kyrconfig.h"
@@ -12,6 +14,7 @@
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
 #include "debugger/model/vsystem2.h"
+#include "gui/attachfailederror.h"
 #include "gui/featuredockwidget.h"
 #include "gui/logbookevent.h"
 #include "gui/mainguiservices.h"
@@ -96,13 +99,7 @@ void MainGUI::connectSystemSignals()
     connect(system, &VSystem2::ranksChanged, this, &MainGUI::ranksChanged);
     connectIfPresent(system, SIGNAL(launchAssistant(QString)), this, SLOT(launchAssistantAutoParent(QString)));
     connectIfPresent(system, SIGNAL(processForked(ProcessSet, QString)), this, SLOT(handleProcessForked(ProcessSet, QString)));
-    connect(system, &VSystem2::attachFailed, this, [this](const QString &host) {
-        const QString text = tr("Could not attach to the processes on %1.").arg(host);
-        if (m_parser && m_parser->isInteractive())
-            QMessageBox::warning(mainWindow(), tr("Attach Failed"), text);
-        else
-            logEventMessage(LogMessage::Info, text);
-    });
+    connect(system, &VSystem2::attachFailed, this, &showAttachFailedError);
     connectIfPresent(system, SIGNAL(jobSubmitted(JobSubmittedProgress *)), this,
             SLOT(showJobSubmittedDialog(JobSubmittedProgress *)));
     if (mStartupProgressDialog)

@@ -144,7 +144,7 @@ void RemoteExecTest::start()
     }
     if (m_checkSharedHome)
         m_expectedHost = m_host;
-    connect(m_listing.get(), &RemoteProcessListImpl::finishedStatus, this, &RemoteExecTest::checkResult);
+    connect(m_listing.get(), QOverload<bool>::of(&RemoteProcessListImpl::finished), this, &RemoteExecTest::checkResult);
     connect(m_listing.get(), &RemoteProcessListImpl::timeout, this, &RemoteExecTest::listingTimedOut);
 }
 

@@ -144,7 +144,7 @@ void RemoteProcessListImpl::finish(int exitCode, QProcess::ExitStatus exitStatus
         // A listing that printed no table counts as failed.
         emit timeout();
     }
-    emit finishedStatus(exitCode == 0 && exitStatus == QProcess::NormalExit);
+    emit finished(exitCode == 0 && exitStatus == QProcess::NormalExit);
 }
 
 bool RemoteProcessListImpl::readOutput(const QByteArray &output)

@@ -32,10 +32,10 @@ public:
 
 signals:
     void finished(const AttachList &result);
-    // The backend's end: true for exit code 0 and a normal exit. (Named
-    // apart from finished(AttachList) so that that signal stays unambiguous
-    // for its connections.)
-    void finishedStatus(bool success);
+    // The backend's end: true for exit code 0 and a normal exit. Proxies
+    // receive it by its signature "finished(bool)"; local connections pick
+    // the overload with QOverload.
+    void finished(bool success);
     void timeout();
     // From the answer's header: the host's operating system and debugger
     // version (empty when the header lacks them).

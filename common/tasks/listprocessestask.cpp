@@ -66,7 +66,8 @@ void ListProcessesTask::startNextNode()
     auto *listing = new RemoteProcessListImpl(this);
     listing->init(mLaunchConfig, host, false);
     connect(listing, &RemoteProcessListImpl::timeout, this, &ListProcessesTask::nodeTimeout);
-    connect(listing, &RemoteProcessListImpl::finished, this, &ListProcessesTask::nodeComplete);
+    connect(listing, QOverload<const AttachList &>::of(&RemoteProcessListImpl::finished), this,
+            &ListProcessesTask::nodeComplete);
     if (!listing->start(mNodeScanTimeout)) {
         // Nothing may be thrown through the event loop: the task ends once
         // the loop has returned.

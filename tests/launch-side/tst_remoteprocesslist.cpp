@@ -23,7 +23,7 @@ private slots:
         Stage stage;
         RemoteProcessListImpl listing(testConfig(), QString(), true);
         QSignalSpy info(&listing, &RemoteProcessListImpl::nodeInfoAvailable);
-        QSignalSpy status(&listing, &RemoteProcessListImpl::finishedStatus);
+        QSignalSpy status(&listing, QOverload<bool>::of(&RemoteProcessListImpl::finished));
         QVERIFY(listing.start(60));
         QVERIFY(TestSupport::waitForSignals(status));
         QCOMPARE(status.first().first().toBool(), true);
@@ -41,7 +41,7 @@ private slots:
         Stage stage;
         RemoteProcessListImpl listing;
         listing.initLocal();
-        QSignalSpy finished(&listing, &RemoteProcessListImpl::finished);
+        QSignalSpy finished(&listing, QOverload<const AttachList &>::of(&RemoteProcessListImpl::finished));
         QVERIFY(listing.start(60));
         QVERIFY(TestSupport::waitForSignals(finished));
         QCOMPARE(listing.getResult().size(), 1);

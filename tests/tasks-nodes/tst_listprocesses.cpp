@@ -477,7 +477,7 @@ private slots:
         QVERIFY(TestSupport::writeFile(statePath(QStringLiteral("answers/") + nodeA), answer));
         RemoteProcessListImpl listing;
         listing.init(LaunchConfig(), nodeA, dummy);
-        QSignalSpy finished(&listing, &RemoteProcessListImpl::finished);
+        QSignalSpy finished(&listing, QOverload<const AttachList &>::of(&RemoteProcessListImpl::finished));
         QSignalSpy timedOut(&listing, &RemoteProcessListImpl::timeout);
         QVERIFY(listing.start(20));
         QVERIFY(TestSupport::waitUntil([&] { return finished.count() + timedOut.count() > 0; }));
@@ -499,7 +499,7 @@ private slots:
     {
         RemoteProcessListImpl listing;
         listing.init(LaunchConfig(), nodeA, false);
-        QSignalSpy finished(&listing, &RemoteProcessListImpl::finished);
+        QSignalSpy finished(&listing, QOverload<const AttachList &>::of(&RemoteProcessListImpl::finished));
         QSignalSpy timedOut(&listing, &RemoteProcessListImpl::timeout);
         QVERIFY(listing.start(1));
         QElapsedTimer sinceStart;
@@ -523,7 +523,7 @@ private slots:
         LaunchConfig config;
         config.setUseFindArch(true);
         RemoteProcessListImpl listing(config, nodeA);
-        QSignalSpy finished(&listing, &RemoteProcessListImpl::finished);
+        QSignalSpy finished(&listing, QOverload<const AttachList &>::of(&RemoteProcessListImpl::finished));
         QVERIFY(listing.start(20));
         QVERIFY(TestSupport::waitForSignals(finished));
         QCOMPARE(readLines(statePath(QStringLiteral("far/") + nodeA)),

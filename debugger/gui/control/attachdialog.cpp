@@ -1,5 +1,8 @@
 #include "debugger/gui/control/attachdialog.h"
 
+#include "config/kyrconfig.h"
+#include "debugger/gui/sessiondialogs/hostsdialog.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +29,12 @@ AttachDialog::AttachDialog(QWidget *parent, const char *objectName, Qt::WindowFl
     changeConfig->setObjectName(QStringLiteral("mChangeConfig"));
     applicationRow->addWidget(changeConfig);
     layout->addLayout(applicationRow);
+    auto *hostsRow = new QHBoxLayout;
+    auto *chooseHosts = new QPushButton(tr("Choose &Hosts..."), this);
+    chooseHosts->setObjectName(QStringLiteral("mChooseHosts"));
+    hostsRow->addWidget(chooseHosts);
+    hostsRow->addStretch();
+    layout->addLayout(hostsRow);
     layout->addStretch();
 
     auto *buttons = new QHBoxLayout;
@@ -43,6 +52,7 @@ AttachDialog::AttachDialog(QWidget *parent, const char *objectName, Qt::WindowFl
     layout->addLayout(buttons);
 
     connect(changeConfig, &QPushButton::clicked, this, &AttachDialog::showOptions);
+    connect(chooseHosts, &QPushButton::clicked, this, &AttachDialog::editHosts);
     connect(help, &QPushButton::clicked, this, [this] {
         emit launchAssistant(QStringLiteral("kyr/get_started_kyr/attaching_to_running_programs.html#index-2"));
     });
@@ -59,6 +69,18 @@ QString AttachDialog::applicationName() const
 void AttachDialog::setAppName(const QString &name)
 {
     mApplication->setText(name);
+}
+
+void AttachDialog::editHosts()
+{
+    KyrConfig *config = KyrConfig::instance();
+    if (!config)
+        return;
+    HostsDialog dialog(this);
+    connect(&dialog, &HostsDialog::launchAssistant, this, &AttachDialog::launchAssistant);
+    dialog.setHosts(config->nodeMap());
+    if (dialog.exec() == QDialog::Accepted)
+        config->setNodeMap(dialog.hosts());
 }
 
 void AttachDialog::setRunning(bool running)

@@ -38,6 +38,9 @@ public slots:
     virtual void setRunning(bool running);
     // The application whose processes are offered.
     void setAppName(const QString &name);
+    // Edits the configuration's hosts in the hosts dialog; an accepted
+    // dialog's hosts are stored.
+    void editHosts();
 
 protected:
     void showEvent(QShowEvent *event) override;
