@@ -3,6 +3,7 @@
 #include "profiler/data/profilersamplerinitresponse.h"
 #include "profiler/data/sendhistogramsresponse.h"
 #include "profiler/data/sendmetricerrorsresponse.h"
+#include "profiler/data/sendmetricscollectedattheendresponse.h"
 #include "profiler/data/sendsamplesresponse.h"
 #include "profiler/data/sendtorsamptablesresponse.h"
 #include "testmain.h"
@@ -71,6 +72,8 @@ class ProfilerRepliesTest : public QObject
     Q_OBJECT
 
 private slots:
+    void metricsAtTheEndMergeOverParts();
+    void metricsAtTheEndEmptyAndDamaged();
     void metricErrorsUniteRanksOverParts();
     void damagedMetricErrorsAreRefused();
     void progressMerges();
@@ -81,6 +84,63 @@ private slots:
     void emptyRepliesReadAnythingAndWriteNothing();
     void stallReasonTexts();
 };
+
+void ProfilerRepliesTest::metricsAtTheEndMergeOverParts()
+{
+    // Rank 0 calls MPI_Send and also sends a bundle of an unknown kind and
+    // an unknown child; rank 1 calls MPI_Recv.
+    QTest::ignoreMessage(QtWarningMsg, "Skipping unexpected non-sampled metric bundle: future_metrics");
+    const auto first = parsed<SendMetricsCollectedAtTheEndResponse>(
+        TestSupport::fixtureText(QStringLiteral("profiler-replies/external_metrics_rank0.xml")));
+    const auto second = parsed<SendMetricsCollectedAtTheEndResponse>(
+        TestSupport::fixtureText(QStringLiteral("profiler-replies/external_metrics_rank1.xml")));
+    QVERIFY(first && second);
+    QVERIFY(first->mergeAllRequired());
+    QCOMPARE(first->selfProfileDatapoints().numMerged(), quint64(1));
+    QVERIFY(roundTrips(*first));
+
+    QVERIFY(first->merge(nullptr, second.get()));
+    const MpiCallMetricBundle calls = first->mpiCallMetrics();
+    QCOMPARE(calls.numMerged(), quint64(2));
+    QCOMPARE(calls.lowestRank(), 0);
+    for (const QString &name : {QStringLiteral("MPI_Send"), QStringLiteral("MPI_Recv")}) {
+        const ScalarMetric numCalls = calls.value(name).numCalls();
+        QCOMPARE(numCalls.count(), quint64(2));
+        QCOMPARE(numCalls.min(), MetricValue(qint64(0)));
+    }
+    const SelfProfileDatapointBundle points = first->selfProfileDatapoints();
+    QCOMPARE(points.numMerged(), quint64(2));
+    QCOMPARE(points.value(QStringLiteral("gather")).duration().sum(), MetricValue(4.0));
+    QCOMPARE(first->processes().toString(), QStringLiteral("0-1"));
+    QVERIFY(roundTrips(*first));
+}
+
+void ProfilerRepliesTest::metricsAtTheEndEmptyAndDamaged()
+{
+    const QString name = QStringLiteral("orq_send_external_metrics_response");
+    const auto empty = parsed<SendMetricsCollectedAtTheEndResponse>(reply(name, QString()));
+    QVERIFY(empty);
+    QVERIFY(empty->toString().contains(
+        QLatin1String("<metric_bundle bundle_name=\"mpi_call_metrics\" num_merged=\"0\" lowest_rank=\"-1\" num_entries=\"0\"/>")));
+    QVERIFY(empty->toString().contains(QLatin1String("bundle_name=\"self_profile_points\"")));
+    QVERIFY(roundTrips(*empty));
+
+    const QString open = QStringLiteral("<metric_bundle bundle_name=\"mpi_call_metrics\" num_merged=\"1\" "
+                                        "lowest_rank=\"0\" num_entries=\"%1\">");
+    for (const QString &body :
+         {open.arg(1) + QStringLiteral("<metric_bundle_entry type=\"other\"/></metric_bundle>"),
+          open.arg(4000000000u) + QStringLiteral("</metric_bundle>"),
+          QStringLiteral("<metric_bundle bundle_name=\"self_profile_points\" num_merged=\"1\" lowest_rank=\"0\" "
+                         "num_entries=\"1\"><metric_bundle_entry type=\"self_profile_point\" name=\"p\"/>"
+                         "</metric_bundle>"),
+          QStringLiteral("<metric_bundle bundle_name=\"x\"><a></metric_bundle>")}) {
+        SendMetricsCollectedAtTheEndResponse refused;
+        if (body.contains(QLatin1String("\"x\"")))
+            QTest::ignoreMessage(QtWarningMsg, "Skipping unexpected non-sampled metric bundle: x");
+        refused.parse(reply(name, QString(), body));
+        QVERIFY2(refused.isEmpty(), qPrintable(body));
+    }
+}
 
 void ProfilerRepliesTest::metricErrorsUniteRanksOverParts()
 {
