@@ -7,6 +7,7 @@
 // counting as zero. Travels as the "metric_bundle" named
 // "mpi_call_metrics".
 
+#include "profiler/data/metricbundleenvelope.h"
 #include "profiler/data/mpicallmetric.h"
 
 #include <QHash>
@@ -16,15 +17,17 @@
 class QXmlStreamReader;
 class QXmlStreamWriter;
 
-class MpiCallMetricBundle
+class MpiCallMetricBundle : public MetricBundleEnvelope
 {
 public:
     using Entries = QHash<QString, MpiCallMetric>;
 
+    static QString bundleName() { return QStringLiteral("mpi_call_metrics"); }
+
     // Empty: no processes, lowest rank -1.
     MpiCallMetricBundle() = default;
     // The bundle of the one process at rank.
-    explicit MpiCallMetricBundle(int rank) : m_numMerged(1), m_lowestRank(rank) {}
+    explicit MpiCallMetricBundle(int rank) : MetricBundleEnvelope(rank) {}
 
     // Only for a one-process bundle (Exception 21017 otherwise, nothing
     // changes). False when the function is already there.
@@ -39,15 +42,10 @@ public:
     Entries::const_iterator begin() const { return m_entries.cbegin(); }
     Entries::const_iterator end() const { return m_entries.cend(); }
 
-    quint64 numMerged() const { return m_numMerged; }
-    qint32 lowestRank() const { return m_lowestRank; }
-
     // On failure the counters and the entries read so far stay.
     bool readXml(QXmlStreamReader &reader, QString *error = nullptr);
     void writeXml(QXmlStreamWriter &writer) const;
 
 private:
     Entries m_entries;
-    quint64 m_numMerged = 0;
-    qint32 m_lowestRank = -1;
 };
