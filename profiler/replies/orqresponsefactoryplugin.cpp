@@ -3,6 +3,7 @@
 #include "profiler/data/profilerprogressresponse.h"
 #include "profiler/data/profilersamplerinitresponse.h"
 #include "profiler/data/sendhistogramsresponse.h"
+#include "profiler/data/sendmetricscollectedattheendresponse.h"
 #include "profiler/data/sendmetricerrorsresponse.h"
 #include "profiler/data/sendsamplesresponse.h"
 #include "profiler/data/sendtorsamptablesresponse.h"
@@ -32,7 +33,7 @@ const Row rows[] = {
     {"orq_progress_response", create<ProfilerProgressResponse>},
     {"orq_send_samples_response", create<SendSamplesResponse>},
     {"orq_send_histograms_response", create<SendHistogramsResponse>},
-    {"orq_send_external_metrics_response", nullptr},
+    {"orq_send_external_metrics_response", create<SendMetricsCollectedAtTheEndResponse>},
     {"orq_metric_errors_response", create<SendMetricErrorsResponse>},
     {"orq_sampler_init", create<ProfilerSamplerInitResponse>},
     {"orq_sample_block_response", create<SampleBlockResponse>},
