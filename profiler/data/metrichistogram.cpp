@@ -170,5 +170,16 @@ bool MetricHistogram::operator==(const MetricHistogram &other) const
         return false;
     if (!m_max.isUndefined() && m_max != other.m_max)
         return false;
-    return m_bins == other.m_bins;
+    // Bin by bin: QVector's own comparison takes shared data as equal,
+    // while an empty bin equals nothing, not even itself.
+    return std::equal(m_bins.cbegin(), m_bins.cend(), other.m_bins.cbegin());
+}
+
+QDebug operator<<(QDebug debug, const MetricHistogram &histogram)
+{
+    QDebugStateSaver saver(debug);
+    debug.nospace();
+    for (const MetricHistogramBin &bin : histogram.bins())
+        debug << bin.count << ", ";
+    return debug;
 }

@@ -12,6 +12,7 @@
 #include "profiler/data/metricvalue.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QString>
 #include <QVector>
 
@@ -82,3 +83,6 @@ private:
     MetricValue m_min;
     MetricValue m_max;
 };
+
+// The bin counts, each followed by ", ".
+QDebug operator<<(QDebug debug, const MetricHistogram &histogram);

@@ -251,7 +251,10 @@ void TestSample::histograms()
 
     // Set back: a name the map lacks gets an empty histogram.
     sample.setHistograms({{QStringLiteral("a"), a}});
-    QCOMPARE(sample.metrics().value(QStringLiteral("a")).histogram(), a);
+    // (Compared by their forms: a histogram with an empty bin equals none.)
+    const MetricHistogram setBack = sample.metrics().value(QStringLiteral("a")).histogram();
+    QCOMPARE(setBack.encode(), a.encode());
+    QCOMPARE(setBack.max().toString(), a.max().toString());
     QVERIFY(sample.metrics().value(QStringLiteral("b")).histogram().isEmpty());
 }
 
