@@ -1,7 +1,14 @@
 #include "profiler/replies/orqresponsefactoryplugin.h"
 
 #include "profiler/replies/positionmetrictableblockresponse.h"
+#include "profiler/replies/profilerprogressresponse.h"
+#include "profiler/replies/profilersamplerinitresponse.h"
 #include "profiler/replies/sampleblockresponse.h"
+#include "profiler/replies/sendhistogramsresponse.h"
+#include "profiler/replies/sendmetricerrorsresponse.h"
+#include "profiler/replies/sendmetricscollectedattheendresponse.h"
+#include "profiler/replies/sendsamplesresponse.h"
+#include "profiler/replies/sendtorsamptablesresponse.h"
 
 namespace {
 
@@ -23,16 +30,16 @@ struct Row
 // the reply's header below and put create<TheResponse> in its row.
 const Row rows[] = {
     {"orq_play_response", nullptr},
-    {"orq_progress_response", nullptr},
-    {"orq_send_samples_response", nullptr},
-    {"orq_send_histograms_response", nullptr},
-    {"orq_send_external_metrics_response", nullptr},
-    {"orq_metric_errors_response", nullptr},
-    {"orq_sampler_init", nullptr},
+    {"orq_progress_response", create<ProfilerProgressResponse>},
+    {"orq_send_samples_response", create<SendSamplesResponse>},
+    {"orq_send_histograms_response", create<SendHistogramsResponse>},
+    {"orq_send_external_metrics_response", create<SendMetricsCollectedAtTheEndResponse>},
+    {"orq_metric_errors_response", create<SendMetricErrorsResponse>},
+    {"orq_sampler_init", create<ProfilerSamplerInitResponse>},
     {"orq_sample_block_response", create<SampleBlockResponse>},
     {"orq_histogram_block_response", nullptr},
     {"orq_send_position_metric_block_response", create<PositionMetricTableBlockResponse>},
-    {"orq_send_torsamp_tables_response", nullptr},
+    {"orq_send_torsamp_tables_response", create<SendTorsampTablesResponse>},
 };
 
 } // namespace

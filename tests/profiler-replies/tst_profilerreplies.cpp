@@ -145,14 +145,19 @@ void TestProfilerReplies::pluginNames()
     }
     // A row whose class is not built yet makes nothing; every other reply
     // carries the name it was made by, in the namespace "orq", and asks for
-    // all its parts to be merged.
-    const QStringList built{"orq_sample_block_response", "orq_send_position_metric_block_response"};
+    // all its parts to be merged, except progress and sampler start-up,
+    // which are used as each part arrives.
+    const QStringList built{"orq_sample_block_response", "orq_send_position_metric_block_response",
+                            "orq_progress_response", "orq_send_samples_response", "orq_send_histograms_response",
+                            "orq_send_external_metrics_response", "orq_metric_errors_response", "orq_sampler_init",
+                            "orq_send_torsamp_tables_response"};
+    const QStringList usedPerPart{"orq_progress_response", "orq_sampler_init"};
     if (built.contains(name))
         QVERIFY(response);
     if (response) {
         QCOMPARE(response->name(), name);
         QCOMPARE(response->rns(), QStringLiteral("orq"));
-        QVERIFY(response->mergeAllRequired());
+        QCOMPARE(response->mergeAllRequired(), !usedPerPart.contains(name));
     }
 }
 
