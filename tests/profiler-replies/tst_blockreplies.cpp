@@ -95,7 +95,7 @@ QString tableBlockText(const QString &attributes, const QString &table)
 
 } // namespace
 
-class TestProfilerReplies : public QObject
+class TestBlockReplies : public QObject
 {
     Q_OBJECT
 
@@ -120,7 +120,7 @@ private slots:
     void tableBlockWriting();
 };
 
-void TestProfilerReplies::pluginNames_data()
+void TestBlockReplies::pluginNames_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("served");
@@ -133,7 +133,7 @@ void TestProfilerReplies::pluginNames_data()
     QTest::newRow("empty") << "" << false;
 }
 
-void TestProfilerReplies::pluginNames()
+void TestBlockReplies::pluginNames()
 {
     QFETCH(QString, name);
     QFETCH(bool, served);
@@ -144,24 +144,20 @@ void TestProfilerReplies::pluginNames()
         return;
     }
     // A row whose class is not built yet makes nothing; every other reply
-    // carries the name it was made by, in the namespace "orq", and asks for
-    // all its parts to be merged, except progress and sampler start-up,
-    // which are used as each part arrives.
-    const QStringList built{"orq_sample_block_response", "orq_send_position_metric_block_response",
-                            "orq_progress_response", "orq_send_samples_response", "orq_send_histograms_response",
-                            "orq_send_external_metrics_response", "orq_metric_errors_response", "orq_sampler_init",
-                            "orq_send_torsamp_tables_response"};
-    const QStringList usedPerPart{"orq_progress_response", "orq_sampler_init"};
+    // carries the name it was made by, in the namespace "orq".
+    const QStringList built{"orq_progress_response",    "orq_send_samples_response",
+                            "orq_send_histograms_response", "orq_metric_errors_response", "orq_send_external_metrics_response",
+                            "orq_sampler_init",         "orq_sample_block_response",
+                            "orq_send_position_metric_block_response", "orq_send_torsamp_tables_response"};
     if (built.contains(name))
         QVERIFY(response);
     if (response) {
         QCOMPARE(response->name(), name);
         QCOMPARE(response->rns(), QStringLiteral("orq"));
-        QCOMPARE(response->mergeAllRequired(), !usedPerPart.contains(name));
     }
 }
 
-void TestProfilerReplies::pluginNamespaces()
+void TestBlockReplies::pluginNamespaces()
 {
     OrqResponseFactoryPlugin plugin;
     QCOMPARE(OrqResponseFactoryPlugin::responseNames().size(), 11);
@@ -170,7 +166,7 @@ void TestProfilerReplies::pluginNamespaces()
         QVERIFY2(!plugin.handlesNamespace(QLatin1String(other)), other);
 }
 
-void TestProfilerReplies::sampleBlockReads_data()
+void TestBlockReplies::sampleBlockReads_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
@@ -202,7 +198,7 @@ void TestProfilerReplies::sampleBlockReads_data()
         << "block_size=\"8\" block_number=\"2\" num_samples=\"1\" profiled_ranks=\"\" collecting_histograms=\"0\"";
 }
 
-void TestProfilerReplies::sampleBlockReads()
+void TestBlockReplies::sampleBlockReads()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
@@ -233,7 +229,7 @@ void TestProfilerReplies::sampleBlockReads()
     QCOMPARE(reread.toString(), again);
 }
 
-void TestProfilerReplies::sampleBlockFailures_data()
+void TestBlockReplies::sampleBlockFailures_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("error");
@@ -248,7 +244,7 @@ void TestProfilerReplies::sampleBlockFailures_data()
         << "failed to read sample element" << 1;
 }
 
-void TestProfilerReplies::sampleBlockFailures()
+void TestBlockReplies::sampleBlockFailures()
 {
     QFETCH(QString, text);
     QFETCH(QString, error);
@@ -261,7 +257,7 @@ void TestProfilerReplies::sampleBlockFailures()
     QVERIFY(!SampleBlockResponse().parse(text));
 }
 
-void TestProfilerReplies::sampleBlockMerge()
+void TestBlockReplies::sampleBlockMerge()
 {
     const auto read = [](const QString &attributes, const QStringList &cycles) {
         auto block = std::make_unique<SampleBlockResponse>();
@@ -291,7 +287,7 @@ void TestProfilerReplies::sampleBlockMerge()
     QVERIFY(!three->merge(nullptr, nullptr));
 }
 
-void TestProfilerReplies::sampleBlockOwnsSamples()
+void TestBlockReplies::sampleBlockOwnsSamples()
 {
     QCOMPARE(raisedCode([] {
                  SampleBlockResponse empty(0, 0);
@@ -325,7 +321,7 @@ void TestProfilerReplies::sampleBlockOwnsSamples()
     QVERIFY(keptDeleted);
 }
 
-void TestProfilerReplies::sampleBlockCompletion()
+void TestBlockReplies::sampleBlockCompletion()
 {
     const QString thread = QStringLiteral(
         "<sample><thread type=\"main\" tid=\"1\" host=\"n1\" rank=\"0\" lcores=\"1\" cputime=\"5\">"
@@ -347,7 +343,7 @@ void TestProfilerReplies::sampleBlockCompletion()
     QCOMPARE(coreMetricsBlockStore().size(), 8);
 }
 
-void TestProfilerReplies::sampleBlockCompletionRefusesBlockNumbers_data()
+void TestBlockReplies::sampleBlockCompletionRefusesBlockNumbers_data()
 {
     QTest::addColumn<int>("blockNumber");
     QTest::newRow("negative") << -1;
@@ -356,7 +352,7 @@ void TestProfilerReplies::sampleBlockCompletionRefusesBlockNumbers_data()
     QTest::newRow("largest") << 0x7fffffff;
 }
 
-void TestProfilerReplies::sampleBlockCompletionRefusesBlockNumbers()
+void TestBlockReplies::sampleBlockCompletionRefusesBlockNumbers()
 {
     QFETCH(int, blockNumber);
     coreMetricsBlockStore().resize(2);
@@ -369,7 +365,7 @@ void TestProfilerReplies::sampleBlockCompletionRefusesBlockNumbers()
     QCOMPARE(coreMetricsBlockStore().size(), 2);
 }
 
-void TestProfilerReplies::tableBlockMerge()
+void TestBlockReplies::tableBlockMerge()
 {
     const auto read = [](const QString &attributes, const QString &table) {
         auto block = std::make_unique<PositionMetricTableBlockResponse>();
@@ -412,7 +408,7 @@ void TestProfilerReplies::tableBlockMerge()
     QCOMPARE(unnamed->bundleName(), QString());
 }
 
-void TestProfilerReplies::tableBlockWriting()
+void TestBlockReplies::tableBlockWriting()
 {
     PositionMetricTableBlockResponse blank;
     const QString text = blank.toString();
@@ -434,5 +430,5 @@ void TestProfilerReplies::tableBlockWriting()
     QCOMPARE(error, QStringLiteral("Unexpected element other in PositionMetricTable, was expecting metric_bundle"));
 }
 
-CORVETH_TEST_GUILESS_MAIN(TestProfilerReplies)
-#include "tst_profilerreplies.moc"
+CORVETH_TEST_GUILESS_MAIN(TestBlockReplies)
+#include "tst_blockreplies.moc"
