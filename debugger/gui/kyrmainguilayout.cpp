@@ -14,7 +14,7 @@
 #include "gui/mainwindow.h"
 #include "gui/sourceviews/gotoline.h"
 #include "gui/vcs/kyrversioncontrolmanager.h"
-#include "protocol/replies/orqresponsefactoryplugin.h"
+#include "profiler/replies/orqresponsefactoryplugin.h"
 
 #include <QCoreApplication>
 #include <QDockWidget>

@@ -1,6 +1,7 @@
 #include "profiler/gui/orqmaingui.h"
 
 #include "debugger/gui/kyrrun.h"
+#include "profiler/replies/orqresponsefactoryplugin.h"
 
 OrqMainGUI::OrqMainGUI(QMainWindow *window, ArgParser *parser, QObject *parent) : MainGUI(window, parser, parent)
 {
@@ -14,6 +15,7 @@ void OrqMainGUI::buildMainWindow()
     MainGUI::buildMainWindow();
     createProjectFilesDock();
     createFindInFilesDialog();
+    registerResponseFactoryPlugin(responseFactoryPlugins(), new OrqResponseFactoryPlugin);
 }
 
 bool OrqMainGUI::supportsStartOption()

@@ -18,6 +18,7 @@ class ResponseAdaptor : public Response
 public:
     ResponseAdaptor() = default;
     explicit ResponseAdaptor(const QString &name) : Response(name) {}
+    ResponseAdaptor(const QString &rns, const QString &name) : Response(rns, name) {}
     ResponseAdaptor(const ResponseAdaptor &other) = default;
 
     bool merge(const Command *command, Response *other) override

@@ -1,0 +1,64 @@
+#include "profiler/replies/orqresponsefactoryplugin.h"
+
+#include "profiler/replies/positionmetrictableblockresponse.h"
+#include "profiler/replies/sampleblockresponse.h"
+
+namespace {
+
+using Creator = Response *(*)();
+
+template <typename T>
+Response *create()
+{
+    return new T;
+}
+
+struct Row
+{
+    const char *name;
+    Creator creator;
+};
+
+// The profiler's replies, compared in this order. To serve a name, include
+// the reply's header below and put create<TheResponse> in its row.
+const Row rows[] = {
+    {"orq_play_response", nullptr},
+    {"orq_progress_response", nullptr},
+    {"orq_send_samples_response", nullptr},
+    {"orq_send_histograms_response", nullptr},
+    {"orq_send_external_metrics_response", nullptr},
+    {"orq_metric_errors_response", nullptr},
+    {"orq_sampler_init", nullptr},
+    {"orq_sample_block_response", create<SampleBlockResponse>},
+    {"orq_histogram_block_response", nullptr},
+    {"orq_send_position_metric_block_response", create<PositionMetricTableBlockResponse>},
+    {"orq_send_torsamp_tables_response", nullptr},
+};
+
+} // namespace
+
+OrqResponseFactoryPlugin::OrqResponseFactoryPlugin() = default;
+
+Response *OrqResponseFactoryPlugin::createResponse(const QString &name)
+{
+    for (const Row &row : rows) {
+        if (name == QLatin1String(row.name))
+            return row.creator ? row.creator() : nullptr;
+    }
+    return nullptr;
+}
+
+bool OrqResponseFactoryPlugin::handlesNamespace(const QString &rns)
+{
+    return rns == QLatin1String("orq");
+}
+
+void OrqResponseFactoryPlugin::initialise() {}
+
+QStringList OrqResponseFactoryPlugin::responseNames()
+{
+    QStringList names;
+    for (const Row &row : rows)
+        names.append(QLatin1String(row.name));
+    return names;
+}
