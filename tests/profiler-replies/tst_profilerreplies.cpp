@@ -146,7 +146,8 @@ void TestProfilerReplies::pluginNames()
     // A row whose class is not built yet makes nothing; every other reply
     // carries the name it was made by, in the namespace "orq", and asks for
     // all its parts to be merged.
-    const QStringList built{"orq_sample_block_response", "orq_send_position_metric_block_response"};
+    const QStringList built{"orq_sample_block_response", "orq_send_position_metric_block_response",
+                            "orq_histogram_block_response"};
     if (built.contains(name))
         QVERIFY(response);
     if (response) {
