@@ -1,5 +1,6 @@
 #include "profiler/replies/orqresponsefactoryplugin.h"
 
+#include "profiler/replies/histogramblockresponse.h"
 #include "profiler/replies/positionmetrictableblockresponse.h"
 #include "profiler/replies/profilerprogressresponse.h"
 #include "profiler/replies/profilersamplerinitresponse.h"
@@ -37,7 +38,7 @@ const Row rows[] = {
     {"orq_metric_errors_response", create<SendMetricErrorsResponse>},
     {"orq_sampler_init", create<ProfilerSamplerInitResponse>},
     {"orq_sample_block_response", create<SampleBlockResponse>},
-    {"orq_histogram_block_response", nullptr},
+    {"orq_histogram_block_response", create<HistogramBlockResponse>},
     {"orq_send_position_metric_block_response", create<PositionMetricTableBlockResponse>},
     {"orq_send_torsamp_tables_response", create<SendTorsampTablesResponse>},
 };
