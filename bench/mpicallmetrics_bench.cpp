@@ -1,6 +1,6 @@
 // bench-libs: corveth-profiler-data
 //
-// BM_MpiCallMetricsMerge/N: the end-of-run MPI call metrics of N processes
+// BM_MpiCallMetricsMerge/N: the end-of-run MPI call metrics of N processes (10^3 to 10^5)
 //   (50 MPI functions each; every function with its four statistics and a
 //   message-size and a call-time histogram of 8 bins) merged into one
 //   bundle, one process's bundle after another; against adding the same
@@ -158,7 +158,7 @@ void BM_MpiCallMetricsMerge(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_MpiCallMetricsMerge)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MpiCallMetricsMerge)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {

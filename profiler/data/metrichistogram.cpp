@@ -8,10 +8,13 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <limits>
 
 void MetricHistogramBin::merge(const MetricHistogramBin &other)
 {
-    count += other.count;
+    // Counts from damaged replies may not fit: they stop at the limits.
+    count = qint32(qBound<qint64>(std::numeric_limits<qint32>::min(), qint64(count) + other.count,
+                                  std::numeric_limits<qint32>::max()));
 
     if (other.min == min) {
         if (minRank < 0)

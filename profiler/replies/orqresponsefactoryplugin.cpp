@@ -1,14 +1,15 @@
 #include "profiler/replies/orqresponsefactoryplugin.h"
 
-#include "profiler/data/profilerprogressresponse.h"
-#include "profiler/data/profilersamplerinitresponse.h"
-#include "profiler/data/sendhistogramsresponse.h"
-#include "profiler/data/sendmetricscollectedattheendresponse.h"
-#include "profiler/data/sendmetricerrorsresponse.h"
-#include "profiler/data/sendsamplesresponse.h"
-#include "profiler/data/sendtorsamptablesresponse.h"
+#include "profiler/replies/histogramblockresponse.h"
 #include "profiler/replies/positionmetrictableblockresponse.h"
+#include "profiler/replies/profilerprogressresponse.h"
+#include "profiler/replies/profilersamplerinitresponse.h"
 #include "profiler/replies/sampleblockresponse.h"
+#include "profiler/replies/sendhistogramsresponse.h"
+#include "profiler/replies/sendmetricerrorsresponse.h"
+#include "profiler/replies/sendmetricscollectedattheendresponse.h"
+#include "profiler/replies/sendsamplesresponse.h"
+#include "profiler/replies/sendtorsamptablesresponse.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ const Row rows[] = {
     {"orq_metric_errors_response", create<SendMetricErrorsResponse>},
     {"orq_sampler_init", create<ProfilerSamplerInitResponse>},
     {"orq_sample_block_response", create<SampleBlockResponse>},
-    {"orq_histogram_block_response", nullptr},
+    {"orq_histogram_block_response", create<HistogramBlockResponse>},
     {"orq_send_position_metric_block_response", create<PositionMetricTableBlockResponse>},
     {"orq_send_torsamp_tables_response", create<SendTorsampTablesResponse>},
 };

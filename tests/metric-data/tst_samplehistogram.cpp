@@ -94,6 +94,9 @@ void SampleHistogramTest::histogramMerge_data()
     QTest::newRow("bins into none") << none << histogram(1, 0, 2) << "[1,0,2] 0..30" << 0;
     QTest::newRow("none into bins") << histogram(1, 0, 2) << none << "[1,0,2] 0..30" << 0;
     QTest::newRow("bin by bin") << histogram(1, 0, 2) << histogram(0, 3, 4) << "[1,3,6] 0..30" << 0;
+    QTest::newRow("counts stop at the limits") << histogram(0x7ffffff0, 0, -0x7ffffff0)
+                                               << histogram(0x7ffffff0, 0, -0x7ffffff0)
+                                               << "[2147483647,0,-2147483648] 0..30" << 0;
     MetricHistogram four = histogram(1, 1, 1);
     QVector<MetricHistogramBin> fourBins = four.bins();
     fourBins.append(MetricHistogramBin{});

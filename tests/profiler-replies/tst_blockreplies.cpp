@@ -147,7 +147,7 @@ void TestBlockReplies::pluginNames()
     // carries the name it was made by, in the namespace "orq".
     const QStringList built{"orq_progress_response",    "orq_send_samples_response",
                             "orq_send_histograms_response", "orq_metric_errors_response", "orq_send_external_metrics_response",
-                            "orq_sampler_init",         "orq_sample_block_response",
+                            "orq_sampler_init",         "orq_sample_block_response", "orq_histogram_block_response",
                             "orq_send_position_metric_block_response", "orq_send_torsamp_tables_response"};
     if (built.contains(name))
         QVERIFY(response);

@@ -1,4 +1,4 @@
-#include "profiler/data/sendtorsamptablesresponse.h"
+#include "profiler/replies/sendtorsamptablesresponse.h"
 
 SendTorsampTablesResponse::SendTorsampTablesResponse()
     : ResponseAdaptor(QStringLiteral("orq"), QStringLiteral("orq_send_torsamp_tables_response"))

@@ -1,4 +1,4 @@
-#include "profiler/data/sendsamplesresponse.h"
+#include "profiler/replies/sendsamplesresponse.h"
 
 #include "protocol/replies/saxhandler.h"
 

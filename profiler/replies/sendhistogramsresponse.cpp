@@ -1,4 +1,4 @@
-#include "profiler/data/sendhistogramsresponse.h"
+#include "profiler/replies/sendhistogramsresponse.h"
 
 SendHistogramsResponse::SendHistogramsResponse()
     : ResponseAdaptor(QStringLiteral("orq"), QStringLiteral("orq_send_histograms_response"))

@@ -1,4 +1,4 @@
-#include "profiler/data/sendmetricscollectedattheendresponse.h"
+#include "profiler/replies/sendmetricscollectedattheendresponse.h"
 
 #include "protocol/replies/saxhandler.h"
 

@@ -1,4 +1,4 @@
-#include "profiler/data/profilersamplerinitresponse.h"
+#include "profiler/replies/profilersamplerinitresponse.h"
 
 #include "common/replyvocabulary.h"
 

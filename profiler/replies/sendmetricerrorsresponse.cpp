@@ -1,4 +1,4 @@
-#include "profiler/data/sendmetricerrorsresponse.h"
+#include "profiler/replies/sendmetricerrorsresponse.h"
 
 #include "protocol/replies/saxhandler.h"
 

@@ -1,11 +1,12 @@
 #include "profiler/data/gpuprofilerstallreason.h"
-#include "profiler/data/profilerprogressresponse.h"
-#include "profiler/data/profilersamplerinitresponse.h"
-#include "profiler/data/sendhistogramsresponse.h"
-#include "profiler/data/sendmetricerrorsresponse.h"
-#include "profiler/data/sendmetricscollectedattheendresponse.h"
-#include "profiler/data/sendsamplesresponse.h"
-#include "profiler/data/sendtorsamptablesresponse.h"
+#include "profiler/replies/orqresponsefactoryplugin.h"
+#include "profiler/replies/profilerprogressresponse.h"
+#include "profiler/replies/profilersamplerinitresponse.h"
+#include "profiler/replies/sendhistogramsresponse.h"
+#include "profiler/replies/sendmetricerrorsresponse.h"
+#include "profiler/replies/sendmetricscollectedattheendresponse.h"
+#include "profiler/replies/sendsamplesresponse.h"
+#include "profiler/replies/sendtorsamptablesresponse.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -15,11 +16,20 @@
 
 namespace {
 
-// A reply of class R read from its whole text; null when it did not read.
+// A reply of class R made by the profiler's factory plug-in from R's name
+// and read from its whole text; null when it is not made as R or did not
+// read.
 template <typename R>
 std::unique_ptr<R> parsed(const QString &text)
 {
-    auto reply = std::make_unique<R>();
+    OrqResponseFactoryPlugin plugin;
+    std::unique_ptr<Response> made(plugin.createResponse(R().name()));
+    std::unique_ptr<R> reply(dynamic_cast<R *>(made.get()));
+    if (!reply) {
+        qWarning("the plug-in does not make %s as its class", qPrintable(R().name()));
+        return nullptr;
+    }
+    made.release();
     if (!reply->parse(text) || reply->isEmpty())
         return nullptr;
     return reply;
@@ -67,7 +77,7 @@ QStringList errorLines(const MetricErrorMap &errors)
 
 } // namespace
 
-class ProfilerRepliesTest : public QObject
+class MetricRepliesTest : public QObject
 {
     Q_OBJECT
 
@@ -85,7 +95,7 @@ private slots:
     void stallReasonTexts();
 };
 
-void ProfilerRepliesTest::metricsAtTheEndMergeOverParts()
+void MetricRepliesTest::metricsAtTheEndMergeOverParts()
 {
     // Rank 0 calls MPI_Send and also sends a bundle of an unknown kind and
     // an unknown child; rank 1 calls MPI_Recv.
@@ -115,7 +125,7 @@ void ProfilerRepliesTest::metricsAtTheEndMergeOverParts()
     QVERIFY(roundTrips(*first));
 }
 
-void ProfilerRepliesTest::metricsAtTheEndEmptyAndDamaged()
+void MetricRepliesTest::metricsAtTheEndEmptyAndDamaged()
 {
     const QString name = QStringLiteral("orq_send_external_metrics_response");
     const auto empty = parsed<SendMetricsCollectedAtTheEndResponse>(reply(name, QString()));
@@ -142,7 +152,7 @@ void ProfilerRepliesTest::metricsAtTheEndEmptyAndDamaged()
     }
 }
 
-void ProfilerRepliesTest::metricErrorsUniteRanksOverParts()
+void MetricRepliesTest::metricErrorsUniteRanksOverParts()
 {
     const auto low = parsed<SendMetricErrorsResponse>(TestSupport::fixtureText(QStringLiteral("profiler-replies/metric_errors_ranks0-3.xml")));
     const auto high = parsed<SendMetricErrorsResponse>(TestSupport::fixtureText(QStringLiteral("profiler-replies/metric_errors_ranks4-7.xml")));
@@ -172,7 +182,7 @@ void ProfilerRepliesTest::metricErrorsUniteRanksOverParts()
     QVERIFY(!low->merge(nullptr, &other));
 }
 
-void ProfilerRepliesTest::damagedMetricErrorsAreRefused()
+void MetricRepliesTest::damagedMetricErrorsAreRefused()
 {
     const QString name = QStringLiteral("orq_metric_errors_response");
     const QString good = QStringLiteral("<metric_error metric_id=\"m\" error_id=\"1\" error_type=\"metric_error\" "
@@ -191,7 +201,7 @@ void ProfilerRepliesTest::damagedMetricErrorsAreRefused()
     QCOMPARE(errorLines(cut.errors()), QStringList{QStringLiteral("m:1:1:x:0")});
 }
 
-void ProfilerRepliesTest::progressMerges()
+void MetricRepliesTest::progressMerges()
 {
     ProfilerProgressResponse a(1, 10, 0);
     QCOMPARE(a.loading(), 1);
@@ -223,7 +233,7 @@ void ProfilerRepliesTest::progressMerges()
     QCOMPARE(full->loading(), std::numeric_limits<qint32>::min());
 }
 
-void ProfilerRepliesTest::progressReadsAndWrites()
+void MetricRepliesTest::progressReadsAndWrites()
 {
     const auto none = parsed<ProfilerProgressResponse>(
         reply(QStringLiteral("orq_progress_response"), QStringLiteral("loading=\"x\" progress=\"99999999999999999999\"")));
@@ -240,7 +250,7 @@ void ProfilerRepliesTest::progressReadsAndWrites()
     QVERIFY(roundTrips(memory));
 }
 
-void ProfilerRepliesTest::samplerInitNeedsEveryProcess_data()
+void MetricRepliesTest::samplerInitNeedsEveryProcess_data()
 {
     QTest::addColumn<QString>("attributes");
     QTest::addColumn<bool>("wrapped");
@@ -250,7 +260,7 @@ void ProfilerRepliesTest::samplerInitNeedsEveryProcess_data()
     QTest::newRow("missing") << QString() << false;
 }
 
-void ProfilerRepliesTest::samplerInitNeedsEveryProcess()
+void MetricRepliesTest::samplerInitNeedsEveryProcess()
 {
     QFETCH(QString, attributes);
     QFETCH(bool, wrapped);
@@ -265,7 +275,7 @@ void ProfilerRepliesTest::samplerInitNeedsEveryProcess()
     QCOMPARE(yes.wrappedMpi(), wrapped);
 }
 
-void ProfilerRepliesTest::sendSamplesSkipsUnknownChildren()
+void MetricRepliesTest::sendSamplesSkipsUnknownChildren()
 {
     const QString name = QStringLiteral("orq_send_samples_response");
     const auto first = parsed<SendSamplesResponse>(
@@ -294,7 +304,7 @@ void ProfilerRepliesTest::sendSamplesSkipsUnknownChildren()
     }
 }
 
-void ProfilerRepliesTest::emptyRepliesReadAnythingAndWriteNothing()
+void MetricRepliesTest::emptyRepliesReadAnythingAndWriteNothing()
 {
     const QString body = QStringLiteral("<table><row a=\"1\"/></table>");
     const auto histograms = parsed<SendHistogramsResponse>(reply(QStringLiteral("orq_send_histograms_response"), QString(), body));
@@ -309,7 +319,7 @@ void ProfilerRepliesTest::emptyRepliesReadAnythingAndWriteNothing()
     QVERIFY(tables->mergeAllRequired() && histograms->mergeAllRequired());
 }
 
-void ProfilerRepliesTest::stallReasonTexts()
+void MetricRepliesTest::stallReasonTexts()
 {
     for (int value = -1; value <= 14; ++value) {
         const QString text = gpuProfilerStallReasonToString(GpuProfilerStallReason(value));
@@ -324,5 +334,5 @@ void ProfilerRepliesTest::stallReasonTexts()
         QCOMPARE(gpuProfilerStallReasonFromString(text), GpuStallUnknown);
 }
 
-CORVETH_TEST_GUILESS_MAIN(ProfilerRepliesTest)
-#include "tst_profilerreplies.moc"
+CORVETH_TEST_GUILESS_MAIN(MetricRepliesTest)
+#include "tst_metricreplies.moc"

@@ -1,4 +1,4 @@
-#include "profiler/data/profilerprogressresponse.h"
+#include "profiler/replies/profilerprogressresponse.h"
 
 #include "common/replyvocabulary.h"
 
