@@ -10,6 +10,7 @@
 #include "gui/sessionterms.h"
 #include "launch/launchservices.h"
 #include "portal/portalservices.h"
+#include "profiler/data/portal/metricdefinitionsservices.h"
 #include "remote/remoteservices.h"
 
 namespace {
@@ -49,6 +50,7 @@ void registerProgramServices()
     registerSessionLaunchService();
     registerTaskServices();
     registerGuiServices();
+    registerMetricDefinitionsServices();
     SessionTerms::install(&nomenclatureSessionTerm);
     LinkLabel::setNoBrowserBoxFactory(&makeNoBrowserBox);
     KyrConfig::setStyleWrapper(&shellProxyStyle);

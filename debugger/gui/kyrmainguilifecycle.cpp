@@ -16,7 +16,7 @@
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
 #include "debugger/gui/control/pluginmanager.h"
 #include "debugger/gui/memory/memorydebugger.h"
-#include "debugger/gui/defaultmetricdefinitionsreader.h"
+#include "profiler/data/portal/defaultmetricdefinitionsreader.h"
 #include "debugger/gui/kyrsessionviews.h"
 #include "debugger/gui/logbook/logbookview.h"
 #include "debugger/gui/processes/kyrprocessdetails.h"

@@ -1,43 +1,51 @@
 #include "profiler/data/metricdefinitions.h"
 
 #include "common/wirestream.h"
+#include "libs/util/pathstring.h"
+
+#include <QFileInfo>
 
 #include <mutex>
 
 
 namespace {
 
-const char *const keyMetrics = "metrics";
-const char *const keyIndexForNewMetric = "indexForNewMetric";
-const char *const keySystemArch = "mSystemArch";
-const char *const keyProcessorType = "mProcessorType";
-const char *const keyTargetCpuId = "mTargetCpuId";
+const QString keyMetrics = QStringLiteral("metrics");
+const QString keyGroups = QStringLiteral("groups");
+const QString keySources = QStringLiteral("sources");
+const QString keyConfigs = QStringLiteral("configs");
+const QString keyIndexForNewMetric = QStringLiteral("indexForNewMetric");
+const QString keySystemArch = QStringLiteral("mSystemArch");
+const QString keyProcessorType = QStringLiteral("mProcessorType");
+const QString keyTargetCpuId = QStringLiteral("mTargetCpuId");
+
+// The texts of the processor types, by value.
+const char *const processorTypeTexts[] = {"Power8", "Power9", "KNL", "Unknown"};
+
+QString processorTypeText(MetricDefinitions::ProcessorType type)
+{
+    const int index = int(type);
+    return QLatin1String(processorTypeTexts[index >= 0 && index <= 3 ? index : 3]);
+}
+
+MetricDefinitions::ProcessorType processorTypeFromText(const QString &text)
+{
+    for (int index = 0; index < 3; ++index)
+        if (text == QLatin1String(processorTypeTexts[index]))
+            return MetricDefinitions::ProcessorType(index);
+    return MetricDefinitions::Unknown;
+}
 
 // A map entry as a map: a map as it is, any other associative value walked
 // with its keys as strings, anything else empty.
 QVariantMap asMap(const QVariant &value)
 {
-    return value.canConvert<QVariantMap>() ? value.toMap() : QVariantMap();
-}
-
-QString processorTypeText(const QString &text)
-{
-    for (const char *known : {"Power8", "Power9", "KNL"})
-        if (text == QLatin1String(known))
-            return text;
-    return QStringLiteral("Unknown");
+    return value.canConvert<QVariantMap>() ? value.value<QVariantMap>() : QVariantMap();
 }
 
 } // namespace
 
-MetricDefinitions::MetricDefinitions()
-{
-    for (const char *key : {"groups", "sources", "configs"})
-        mCarried.insert(QLatin1String(key), QVariantMap());
-    mCarried.insert(QLatin1String(keySystemArch), QString());
-    mCarried.insert(QLatin1String(keyProcessorType), QStringLiteral("Unknown"));
-    mCarried.insert(QLatin1String(keyTargetCpuId), QString());
-}
+MetricDefinitions::MetricDefinitions() = default;
 
 int MetricDefinitions::addMetric(const Metric &metric)
 {
@@ -49,35 +57,94 @@ int MetricDefinitions::addMetric(const Metric &metric)
     return index;
 }
 
-QString MetricDefinitions::systemArch() const
+bool MetricDefinitions::addMetricGroup(const MetricGroup &group)
 {
-    return mCarried.value(QLatin1String(keySystemArch)).toString();
+    if (mGroups.contains(group.id()))
+        return false;
+    mGroups.insert(group.id(), group);
+    return true;
+}
+
+bool MetricDefinitions::addSource(const MetricSource &source)
+{
+    if (mSources.contains(source.id()))
+        return false;
+    mSources.insert(source.id(), source);
+    return true;
+}
+
+const Metric *MetricDefinitions::findMetric(const QString &id) const
+{
+    const auto it = mMetrics.constFind(id);
+    return it == mMetrics.constEnd() ? nullptr : &it.value();
+}
+
+QMap<QString, Metric> MetricDefinitions::timeDomainMetrics() const
+{
+    QMap<QString, Metric> metrics;
+    for (auto it = mMetrics.constBegin(); it != mMetrics.constEnd(); ++it)
+        if (it.value().domain() == QLatin1String("time"))
+            metrics.insert(it.key(), it.value());
+    return metrics;
+}
+
+void MetricDefinitions::setSystemArch(const QString &systemArch, ProcessorType processorType)
+{
+    mSystemArch = systemArch;
+    mProcessorType = processorType;
 }
 
 QVariantMap MetricDefinitions::toVariantMap() const
 {
-    QVariantMap map = mCarried;
     QVariantMap metrics;
     for (auto it = mMetrics.constBegin(); it != mMetrics.constEnd(); ++it)
         metrics.insert(it.key(), it.value().toVariantMap());
-    map.insert(QLatin1String(keyMetrics), metrics);
-    map.insert(QLatin1String(keyIndexForNewMetric), QString::number(mIndexForNewMetric));
-    return map;
+    QVariantMap groups;
+    for (auto it = mGroups.constBegin(); it != mGroups.constEnd(); ++it)
+        groups.insert(it.key(), it.value().toVariantMap());
+    QVariantMap sources;
+    for (auto it = mSources.constBegin(); it != mSources.constEnd(); ++it)
+        sources.insert(it.key(), it.value().toVariantMap());
+    QVariantMap configs;
+    for (auto it = mConfigs.constBegin(); it != mConfigs.constEnd(); ++it)
+        configs.insert(it.key(), it.value().toBase64());
+    return {{keyMetrics, metrics},
+            {keyGroups, groups},
+            {keySources, sources},
+            {keyConfigs, configs},
+            {keyIndexForNewMetric, QString::number(mIndexForNewMetric)},
+            {keySystemArch, mSystemArch},
+            {keyProcessorType, processorTypeText(mProcessorType)},
+            {keyTargetCpuId, mTargetCpuId}};
 }
 
 MetricDefinitions MetricDefinitions::fromVariantMap(const QVariantMap &map)
 {
     MetricDefinitions definitions;
-    definitions.mIndexForNewMetric = map.value(QLatin1String(keyIndexForNewMetric)).toUInt();
-    const QVariantMap metrics = asMap(map.value(QLatin1String(keyMetrics)));
-    for (auto it = metrics.constBegin(); it != metrics.constEnd(); ++it)
-        definitions.mMetrics.insert(it.key(), Metric::fromVariantMap(asMap(it.value())));
-    for (const char *key : {"groups", "sources", "configs"})
-        definitions.mCarried.insert(QLatin1String(key), asMap(map.value(QLatin1String(key))));
-    definitions.mCarried.insert(QLatin1String(keySystemArch), map.value(QLatin1String(keySystemArch)).toString());
-    definitions.mCarried.insert(QLatin1String(keyTargetCpuId), map.value(QLatin1String(keyTargetCpuId)).toString());
-    definitions.mCarried.insert(QLatin1String(keyProcessorType),
-                                processorTypeText(map.value(QLatin1String(keyProcessorType)).toString()));
+    definitions.mIndexForNewMetric = map.value(keyIndexForNewMetric).toUInt();
+
+    const QVariantMap metrics = asMap(map.value(keyMetrics));
+    for (auto it = metrics.constBegin(); it != metrics.constEnd(); ++it) {
+        const Metric metric = Metric::fromVariantMap(asMap(it.value()));
+        definitions.mMetrics.insert(it.key(), metric);
+        // A map without the counter, or with a stale one, must not let a
+        // later metric take an index already in use.
+        if (metric.index() >= 0)
+            definitions.mIndexForNewMetric = qMax(definitions.mIndexForNewMetric, quint32(metric.index()) + 1);
+    }
+    const QVariantMap groups = asMap(map.value(keyGroups));
+    for (auto it = groups.constBegin(); it != groups.constEnd(); ++it)
+        definitions.mGroups.insert(it.key(), MetricGroup::fromVariantMap(asMap(it.value())));
+    const QVariantMap sources = asMap(map.value(keySources));
+    for (auto it = sources.constBegin(); it != sources.constEnd(); ++it)
+        definitions.mSources.insert(it.key(), MetricSource::fromVariantMap(asMap(it.value())));
+    const QVariantMap configs = asMap(map.value(keyConfigs));
+    for (auto it = configs.constBegin(); it != configs.constEnd(); ++it)
+        definitions.mConfigs.insert(it.key(), QByteArray::fromBase64(it.value().toByteArray()));
+
+    definitions.mSystemArch = map.value(keySystemArch).toString();
+    definitions.mTargetCpuId = map.value(keyTargetCpuId).toString();
+    definitions.mProcessorType = processorTypeFromText(map.value(keyProcessorType).toString());
     return definitions;
 }
 
@@ -127,6 +194,17 @@ bool MetricDefinitions::MetricFilterCoreOnly::accept(const Metric &metric) const
     return coreMetricNames().contains(metric.id());
 }
 
+namespace {
+
+QString couldNotDisableText(const QString &id)
+{
+    return MetricDefinitions::tr("\nCould not disable metric: %1. Is this metric specified to be always enabled?\n\n"
+                                 "Use the %2 option to see which metrics are always enabled or disabled.")
+        .arg(id, QStringLiteral("--list-metrics"));
+}
+
+} // namespace
+
 bool MetricDefinitions::disableMetrics(const MetricFilter &filter, QString &error)
 {
     for (auto it = mMetrics.begin(); it != mMetrics.end(); ++it) {
@@ -134,13 +212,100 @@ bool MetricDefinitions::disableMetrics(const MetricFilter &filter, QString &erro
             continue;
         it.value().setEnabled(false);
         if (it.value().enabledValue()) {
-            error = tr("\nCould not disable metric: %1. Is this metric specified to be always enabled?\n\n"
-                       "Use the %2 option to see which metrics are always enabled or disabled.")
-                        .arg(it.key(), QStringLiteral("--list-metrics"));
+            error = couldNotDisableText(it.key());
             return false;
         }
     }
-    // The sources are carried in their map form as they came, so there are
-    // no unused ones to prune here.
+    removeUnusedSources();
     return true;
+}
+
+bool MetricDefinitions::enableMetricsByName(const QStringList &ids, QString &error)
+{
+    for (const QString &id : ids) {
+        if (id.isEmpty())
+            continue;
+        auto it = mMetrics.find(id);
+        if (it == mMetrics.end()) {
+            error = tr("\nRequested enabling of unrecognised metric: %1.\n\n"
+                       "Use the %2 option to see a list of available metrics.")
+                        .arg(id, QStringLiteral("--list-metrics"));
+            return false;
+        }
+        it.value().setEnabled(true);
+        if (!it.value().enabledValue()) {
+            error = tr("\nCould not enable metric: %1. Is this metric specified to be never enabled?\n\n"
+                       "Use the %2 option to see which metrics are always enabled or disabled.")
+                        .arg(id, QStringLiteral("--list-metrics"));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool MetricDefinitions::disableMetricsByName(const QStringList &ids, QString &error)
+{
+    for (const QString &id : ids) {
+        if (id.isEmpty())
+            continue;
+        auto it = mMetrics.find(id);
+        if (it == mMetrics.end()) {
+            error = tr("\nRequested disabling of unrecognised metric: %1.\n\n"
+                       "Use the %2 option to see a list of available metrics.")
+                        .arg(id, QStringLiteral("--list-metrics"));
+            return false;
+        }
+        it.value().setEnabled(false);
+        if (it.value().enabledValue()) {
+            error = couldNotDisableText(id);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool MetricDefinitions::applyMetricSelection(const QStringList &enable, const QStringList &disable, QString &error)
+{
+    mSelectionApplied = enableMetricsByName(enable, error) && disableMetricsByName(disable, error);
+    return mSelectionApplied;
+}
+
+void MetricDefinitions::removeUnusedSources()
+{
+    QSet<QString> used;
+    for (const Metric &metric : qAsConst(mMetrics))
+        if (metric.enabledValue())
+            used.insert(metric.sourceId());
+    for (auto it = mSources.begin(); it != mSources.end();) {
+        if (used.contains(it.key()))
+            ++it;
+        else
+            it = mSources.erase(it);
+    }
+}
+
+namespace {
+
+// The directory joined with a relative path naming a file there; any other
+// path as it is.
+QString resolvedPath(const QString &directory, const QString &path)
+{
+    const PathString given(path);
+    if (given.isAbsolute() || directory.isNull())
+        return path;
+    const QString joined = PathString(directory).filePath(path);
+    return QFileInfo::exists(joined) ? joined : path;
+}
+
+} // namespace
+
+void MetricDefinitions::resolveSourcePaths(const QString &directory)
+{
+    for (MetricSource &source : mSources) {
+        source.setSharedLibrary(resolvedPath(directory, source.sharedLibrary()));
+        QStringList preload = source.preload();
+        for (QString &path : preload)
+            path = resolvedPath(directory, path);
+        source.setPreload(preload);
+    }
 }

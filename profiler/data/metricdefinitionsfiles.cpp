@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include "common/envswitches.h"
 #include "protocol/replies/saxhandler.h"
@@ -32,6 +33,60 @@ bool isValidMetricId(const QString &id)
     return !nonWord.match(withoutDots).hasMatch();
 }
 
+// The readers of the root's children, and the text of their failure (the
+// element found, the element expected).
+struct ChildReader
+{
+    const char *name;
+    bool (MetricDefinitions::*read)(QXmlStreamReader &, QString *);
+    const char *failure;
+};
+
+const ChildReader *childReader(const QString &name)
+{
+    static const ChildReader readers[] = {
+        {"metric", &MetricDefinitions::readMetric,
+         QT_TRANSLATE_NOOP("MetricDefinitions",
+                           "failed to read metric child element, the element found is %1 instead of %2")},
+        {"metricGroup", &MetricDefinitions::readMetricGroup,
+         QT_TRANSLATE_NOOP("MetricDefinitions",
+                           "failed to read metricGroup child element, the element found is %1 instead of %2")},
+        {"source", &MetricDefinitions::readSource,
+         QT_TRANSLATE_NOOP("MetricDefinitions",
+                           "failed to read source child element, the element found is %1 instead of %2")},
+    };
+    for (const ChildReader &reader : readers)
+        if (name == QLatin1String(reader.name))
+            return &reader;
+    return nullptr;
+}
+
+// Group ids that do not apply to the target: every rule whose test holds
+// drops the groups beginning with one of its prefixes.
+bool isForeignGroup(const QString &id, const QString &arch, MetricDefinitions::ProcessorType type)
+{
+    struct Rule
+    {
+        bool applies;
+        QStringList prefixes;
+    };
+    const Rule rules[] = {
+        {arch == QLatin1String("tavik64"), {"x86_64", "powerpc64", "power9", "power8"}},
+        {arch == QLatin1String("ppc64le"), {"x86_64", "tavik64"}},
+        {type == MetricDefinitions::Power8, {"power9"}},
+        {type == MetricDefinitions::Power9, {"power8"}},
+        {arch == QLatin1String("x86_64"), {"powerpc64", "power9", "power8", "tavik64"}},
+    };
+    for (const Rule &rule : rules) {
+        if (!rule.applies)
+            continue;
+        for (const QString &prefix : rule.prefixes)
+            if (id.startsWith(prefix))
+                return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool MetricDefinitions::loadDirectory(const QString &directory, QString *errorText)
@@ -53,6 +108,9 @@ bool MetricDefinitions::loadDirectory(const QString &directory, QString *errorTe
         else
             failed = true;
     }
+    for (const Metric &metric : qAsConst(mMetrics))
+        if (!loadMetricConfig(metric, error))
+            failed = true;
     return !failed;
 }
 
@@ -70,19 +128,9 @@ bool MetricDefinitions::loadFile(const QString &path, QString *errorText)
         return true;
 
     QXmlStreamReader reader(&file);
-    bool ok = false;
-    if (!xmlNextChildElement(reader)) {
+    if (!xmlNextChildElement(reader))
         setIfNull(error, tr("%1: failed to read metric definitions start element").arg(path));
-    } else {
-        ok = readXml(reader, error);
-        // What reading passes over ends at a malformed or truncated document
-        // without failing; such a file is an error all the same.
-        if (ok && reader.hasError()) {
-            setIfNull(error, reader.errorString());
-            ok = false;
-        }
-    }
-    if (ok)
+    else if (readXml(reader, error))
         return true;
 
     const QString line = QString::number(reader.lineNumber());
@@ -95,7 +143,7 @@ bool MetricDefinitions::loadFile(const QString &path, QString *errorText)
 
 bool MetricDefinitions::isExcludedFile(const QString &path) const
 {
-    const QString arch = systemArch();
+    const QString &arch = mSystemArch;
     if (path.contains(QLatin1String("perf.xml")) && arch != QLatin1String("tavik64")
         && arch != QLatin1String("ppc64le"))
         return true;
@@ -118,16 +166,12 @@ bool MetricDefinitions::readXml(QXmlStreamReader &reader, QString *errorText)
 
     while (xmlNextChildElement(reader)) {
         const QString name = reader.name().toString();
-        if (name == QLatin1String("metric")) {
-            if (!readMetric(reader, errorText)) {
-                setIfNull(errorText, tr("failed to read metric child element, the element found is %1 instead of %2")
-                                         .arg(reader.name().toString(), QStringLiteral("metric")));
+        const ChildReader *child = childReader(name);
+        if (child) {
+            if (!(this->*child->read)(reader, errorText)) {
+                setIfNull(errorText, tr(child->failure).arg(reader.name().toString(), name));
                 return false;
             }
-        } else if (name == QLatin1String("metricGroup") || name == QLatin1String("source")) {
-            // Groups and sources are not read yet.
-            if (!xmlSkipToEndElement(reader))
-                break;
         } else {
             qWarning("%s:%d: Skipping unexpected element: %s", qPrintable(xmlReaderFileName(reader)),
                      int(reader.lineNumber()), qPrintable(name));
@@ -136,6 +180,12 @@ bool MetricDefinitions::readXml(QXmlStreamReader &reader, QString *errorText)
                 return false;
             }
         }
+    }
+    // The children end at the root's end element, or where the document
+    // breaks off or stops being well-formed: that is no success.
+    if (reader.hasError()) {
+        setIfNull(errorText, reader.errorString());
+        return false;
     }
     return true;
 }
@@ -176,4 +226,58 @@ bool MetricDefinitions::readMetric(QXmlStreamReader &reader, QString *errorText)
         return false;
     }
     return true;
+}
+
+bool MetricDefinitions::readMetricGroup(QXmlStreamReader &reader, QString *errorText)
+{
+    const QString id = reader.attributes().value(QLatin1String("id")).toString();
+    auto existing = mGroups.find(id);
+    if (existing != mGroups.end())
+        return existing.value().readXml(reader, errorText);
+    MetricGroup group(id, QString(), QString());
+    if (!group.readXml(reader, errorText))
+        return false;
+    if (!isForeignGroup(id, mSystemArch, mProcessorType))
+        mGroups.insert(id, group);
+    return true;
+}
+
+bool MetricDefinitions::readSource(QXmlStreamReader &reader, QString *errorText)
+{
+    const QString id = reader.attributes().value(QLatin1String("id")).toString();
+    if (mSources.contains(id)) {
+        setIfNull(errorText, tr("Error: metric source id %1 already exists").arg(id));
+        return false;
+    }
+    MetricSource source(id, QString());
+    if (!source.readXml(reader, errorText))
+        return false;
+    mSources.insert(id, source);
+    return true;
+}
+
+bool MetricDefinitions::loadMetricConfig(const Metric &metric, QString *errorText)
+{
+    const QString path = metric.configFilePath();
+    if (path.isEmpty())
+        return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setIfNull(errorText, tr("Error: unable to load configuration file %1 for metric %2").arg(path, metric.id()));
+        return false;
+    }
+    mConfigs.insert(metric.id(), file.readAll());
+    return true;
+}
+
+void MetricDefinitions::writeXml(QXmlStreamWriter &writer) const
+{
+    writer.writeStartElement(rootElement);
+    for (const Metric &metric : mMetrics)
+        metric.writeXml(writer);
+    for (const MetricGroup &group : mGroups)
+        group.writeXml(writer);
+    for (const MetricSource &source : mSources)
+        source.writeXml(writer);
+    writer.writeEndElement();
 }

@@ -8,7 +8,8 @@
 #include "testmain.h"
 
 #include "debugger/gui/control/relabelranksdialog.h"
-#include "debugger/gui/defaultmetricdefinitionsreader.h"
+#include "common/productpaths.h"
+#include "profiler/data/portal/defaultmetricdefinitionsreader.h"
 #include "profiler/data/metricdefinitions.h"
 #include "gui/morphable.h"
 #include "gui/sourceviews/linebuffer.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace SessionTesting;
@@ -309,18 +311,23 @@ private slots:
     {
         TestSupport::ScopedEnv mode("KYR_ORQ_IN_KYR", "1");
         start(true, 0);
+        // An installation and a configuration folder without definitions:
+        // the service answers with empty definitions.
+        QTemporaryDir folders;
+        QVERIFY(QDir().mkpath(folders.filePath(QStringLiteral("install/orq/metrics"))));
+        const QString previousInstall = ProductPaths::instance()->installationDirectory();
+        const QString previousConfig = ProductPaths::instance()->userConfigDirectory();
+        ProductPaths::instance()->setInstallationDirectory(folders.filePath(QStringLiteral("install")));
+        ProductPaths::instance()->setUserConfigDirectory(folders.filePath(QStringLiteral("config")));
         StartingGUI gui(nullptr, m_world->parser);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("DefaultMetricDefinitionsReaderImpl")));
         gui.startSession(4, true);
-        QVERIFY(gui.launches.isEmpty());
-        auto *reader = qobject_cast<DefaultMetricDefinitionsReader *>(gui.mMetricDefinitionsReader);
-        QVERIFY(reader);
-        QVERIFY(gui.metricDefinitions());
-
         // The definitions arrive: the start goes on with its arguments, once.
-        emit reader->defaultMetricDefinitionsLoaded(MetricDefinitions());
-        QCOMPARE(gui.launches, QStringList{QStringLiteral("4 1")});
+        QTRY_COMPARE(gui.launches, QStringList{QStringLiteral("4 1")});
+        QVERIFY(gui.metricDefinitions());
+        QVERIFY(gui.metricDefinitions()->metricIds().isEmpty());
         QVERIFY(!gui.mMetricDefinitionsReader);
+        ProductPaths::instance()->setUserConfigDirectory(previousConfig);
+        ProductPaths::instance()->setInstallationDirectory(previousInstall);
     }
 
     // Each row: the programs of the processes, the root-and-workers

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 namespace {
 
@@ -35,6 +37,16 @@ private slots:
     void excludedFiles();
     void variantMapForm();
     void disablingByFilter();
+    void groupsAndSources();
+    void groupsForTheTarget_data();
+    void groupsForTheTarget();
+    void configurationFiles();
+    void readXmlFailsOnBrokenDocuments_data();
+    void readXmlFailsOnBrokenDocuments();
+    void choosingByName();
+    void sourcePaths();
+    void wholeContainerRoundTrips();
+    void restoredIndicesStayUnique();
 
 private:
     QString path(const QString &name) const { return mDir->filePath(name); }
@@ -320,6 +332,281 @@ void MetricDefinitionsTest::disablingByFilter()
     QVERIFY(after.value("c_other").enabledValue());  // not reached
     QVERIFY(after.value("rss").enabledValue());
     QCOMPARE(MetricDefinitions::coreMetricNames().size(), 27);
+}
+
+void MetricDefinitionsTest::groupsAndSources()
+{
+    // A group defined in two files is one group with the references of
+    // both, in reading order; a source id defined twice fails the file.
+    QVERIFY(TestSupport::writeFile(path("a.xml"),
+                                   definitions("<metricGroup id=\"g\"><displayName>G</displayName>"
+                                               "<description>first</description><metric ref=\"m1\"/></metricGroup>\n"
+                                               "<source id=\"s\"><sharedLibrary>libs.so</sharedLibrary></source>\n"
+                                               "<metric id=\"m1\"><source ref=\"s\"/></metric>\n")));
+    QVERIFY(TestSupport::writeFile(path("b.xml"),
+                                   definitions("<metricGroup id=\"g\"><description>second</description>"
+                                               "<metric ref=\"m2\"/><metric ref=\"m1\"/></metricGroup>\n"
+                                               "<metric id=\"m2\"/>\n")));
+    QVERIFY(TestSupport::writeFile(path("c.xml"),
+                                   definitions("<metric id=\"m3\"/>\n<source id=\"s\"/>\n<metric id=\"m4\"/>\n")));
+    MetricDefinitions loaded;
+    QString error;
+    QVERIFY(!loaded.loadDirectory(mDir->path(), &error));
+    QCOMPARE(error, path("c.xml") + ":4: Error: metric source id s already exists");
+    QCOMPARE(loaded.metricIds().keys(), (QStringList{"m1", "m2", "m3"}));
+    const MetricGroup g = loaded.metricGroups().value("g");
+    QCOMPARE(g.name(), QStringLiteral("G"));
+    QCOMPARE(g.description(), QStringLiteral("second"));
+    QCOMPARE(g.metricIds(), (QStringList{"m1", "m2", "m1"}));
+    QCOMPARE(loaded.sources().keys(), QStringList{"s"});
+    QCOMPARE(loaded.sources().value("s").sharedLibrary(), QStringLiteral("libs.so"));
+
+    MetricDefinitions direct;
+    QVERIFY(direct.addSource(MetricSource("s", "first.so")));
+    QVERIFY(!direct.addSource(MetricSource("s", "second.so")));
+    QVERIFY(direct.addMetricGroup(MetricGroup("g", "G", "")));
+    QVERIFY(!direct.addMetricGroup(MetricGroup("g", "Other", "")));
+    QCOMPARE(direct.sources().value("s").sharedLibrary(), QStringLiteral("first.so"));
+    QCOMPARE(direct.metricGroups().value("g").name(), QStringLiteral("G"));
+}
+
+void MetricDefinitionsTest::groupsForTheTarget_data()
+{
+    QTest::addColumn<QString>("arch");
+    QTest::addColumn<int>("processor");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<bool>("kept");
+    const int unknown = MetricDefinitions::Unknown;
+    QTest::newRow("tavik64: x86_64 dropped") << "tavik64" << unknown << "x86_64_cache" << false;
+    QTest::newRow("tavik64: power8 dropped") << "tavik64" << unknown << "power8_l3" << false;
+    QTest::newRow("tavik64: its own kept") << "tavik64" << unknown << "tavik64_l3" << true;
+    QTest::newRow("ppc64le: tavik64 dropped") << "ppc64le" << unknown << "tavik64_l3" << false;
+    QTest::newRow("ppc64le: power9 kept") << "ppc64le" << int(MetricDefinitions::Power9) << "power9_l3" << true;
+    QTest::newRow("ppc64le, Power9: power8 dropped") << "ppc64le" << int(MetricDefinitions::Power9) << "power8_l3"
+                                                     << false;
+    QTest::newRow("Power8: power9 dropped") << "" << int(MetricDefinitions::Power8) << "power9_l3" << false;
+    QTest::newRow("x86_64: powerpc64 dropped") << "x86_64" << unknown << "powerpc64_x" << false;
+    QTest::newRow("x86_64: its own kept") << "x86_64" << unknown << "x86_64_cache" << true;
+    QTest::newRow("no target: all kept") << "" << unknown << "tavik64_l3" << true;
+}
+
+void MetricDefinitionsTest::groupsForTheTarget()
+{
+    QFETCH(QString, arch);
+    QFETCH(int, processor);
+    QFETCH(QString, group);
+    QFETCH(bool, kept);
+    // A group is judged when first read only: merging into one already
+    // present never drops it.
+    QVERIFY(TestSupport::writeFile(path("a.xml"),
+                                   definitions("<metricGroup id=\"" + group.toUtf8()
+                                               + "\"><metric ref=\"a\"/></metricGroup>\n<metric id=\"after\"/>\n")));
+    MetricDefinitions loaded;
+    loaded.setSystemArch(arch, MetricDefinitions::ProcessorType(processor));
+    QVERIFY(loaded.loadFile(path("a.xml")));
+    QCOMPARE(loaded.metricGroups().contains(group), kept);
+    QCOMPARE(loaded.metricIds().keys(), QStringList{"after"});
+
+    MetricDefinitions merged;
+    QVERIFY(merged.addMetricGroup(MetricGroup(group, "", "")));
+    merged.setSystemArch(arch, MetricDefinitions::ProcessorType(processor));
+    QVERIFY(merged.loadFile(path("a.xml")));
+    QCOMPARE(merged.metricGroups().value(group).metricIds(), QStringList{"a"});
+}
+
+void MetricDefinitionsTest::configurationFiles()
+{
+    const QByteArray bytes("\x00\xff\n<not xml", 10);
+    QVERIFY(TestSupport::writeFile(path("m.conf"), bytes));
+    QVERIFY(QDir().mkpath(path("defs")));
+    QVERIFY(TestSupport::writeFile(path("defs/a.xml"),
+                                   definitions("<metric id=\"with\"><configFile file=\"" + path("m.conf").toUtf8()
+                                               + "\"/></metric>\n<metric id=\"without\"/>\n"
+                                                 "<metric id=\"missing\"><configFile file=\""
+                                               + path("gone.conf").toUtf8() + "\"/></metric>\n")));
+    MetricDefinitions loaded;
+    QString error;
+    QVERIFY(!loaded.loadDirectory(path("defs"), &error));
+    QCOMPARE(error, "Error: unable to load configuration file " + path("gone.conf") + " for metric missing");
+    QCOMPARE(loaded.metricIds().keys(), (QStringList{"missing", "with", "without"}));
+    QCOMPARE(loaded.configs().keys(), QStringList{"with"});
+    QCOMPARE(loaded.configs().value("with"), bytes);
+}
+
+void MetricDefinitionsTest::readXmlFailsOnBrokenDocuments_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QStringList>("ids");
+    QTest::newRow("truncated after a metric")
+        << QByteArray("<metricdefinitions><metric id=\"a\"/><metric id=\"b\"/>") << "Premature end of document."
+        << QStringList{"a", "b"};
+    QTest::newRow("cut inside a group") << QByteArray("<metricdefinitions><metric id=\"a\"/><metricGroup id=\"g\">")
+                                        << "Premature end of document." << QStringList{"a"};
+    QTest::newRow("not well-formed") << QByteArray("<metricdefinitions><metric id=\"a\"/><source id=\"s\"></x>")
+                                     << "Opening and ending tag mismatch." << QStringList{"a"};
+    QTest::newRow("whole") << QByteArray("<metricdefinitions><metric id=\"a\"/></metricdefinitions>") << QString()
+                           << QStringList{"a"};
+}
+
+void MetricDefinitionsTest::readXmlFailsOnBrokenDocuments()
+{
+    // A profile's embedded definitions are read with readXml alone.
+    QFETCH(QByteArray, content);
+    QFETCH(QString, error);
+    QFETCH(QStringList, ids);
+    QXmlStreamReader reader(content);
+    QVERIFY(reader.readNextStartElement());
+    MetricDefinitions loaded;
+    QString text;
+    QCOMPARE(loaded.readXml(reader, &text), error.isNull());
+    QCOMPARE(text, error);
+    QCOMPARE(loaded.metricIds().keys(), ids);
+}
+
+void MetricDefinitionsTest::choosingByName()
+{
+    QVERIFY(TestSupport::writeFile(path("a.xml"),
+                                   definitions("<metric id=\"off\"><enabled>default_no</enabled></metric>\n"
+                                               "<metric id=\"on\"><source ref=\"s_on\"/></metric>\n"
+                                               "<metric id=\"pinned\"><enabled>always</enabled></metric>\n"
+                                               "<metric id=\"banned\"><enabled>never</enabled>"
+                                               "<source ref=\"s_banned\"/></metric>\n"
+                                               "<source id=\"s_on\"/><source id=\"s_banned\"/>\n")));
+    MetricDefinitions loaded;
+    QVERIFY(loaded.loadFile(path("a.xml")));
+    const QString tail = QStringLiteral("\n\nUse the --list-metrics option to see ");
+
+    struct Case
+    {
+        QStringList enable, disable;
+        QString error;
+    };
+    const Case cases[] = {
+        {{"", "nosuch"}, {}, "\nRequested enabling of unrecognised metric: nosuch." + tail + "a list of available metrics."},
+        {{}, {"nosuch"}, "\nRequested disabling of unrecognised metric: nosuch." + tail + "a list of available metrics."},
+        {{"banned"}, {}, "\nCould not enable metric: banned. Is this metric specified to be never enabled?" + tail
+                             + "which metrics are always enabled or disabled."},
+        {{}, {"pinned"}, "\nCould not disable metric: pinned. Is this metric specified to be always enabled?" + tail
+                             + "which metrics are always enabled or disabled."},
+        // An enable failure leaves the disable list unapplied.
+        {{"nosuch"}, {"on"}, "\nRequested enabling of unrecognised metric: nosuch." + tail + "a list of available metrics."},
+    };
+    for (const Case &c : cases) {
+        MetricDefinitions chosen(loaded);
+        QString error;
+        QVERIFY(!chosen.applyMetricSelection(c.enable, c.disable, error));
+        QCOMPARE(error, c.error);
+        QVERIFY(!chosen.selectionApplied());
+        QVERIFY(chosen.findMetric("on")->enabledValue());
+    }
+
+    // Both lists: the metric ends disabled. Pruning keeps only the sources
+    // of enabled metrics.
+    MetricDefinitions chosen(loaded);
+    QString error;
+    QVERIFY(chosen.applyMetricSelection({"off", "on"}, {"on"}, error));
+    QVERIFY(chosen.selectionApplied());
+    QVERIFY(chosen.findMetric("off")->enabledValue());
+    QVERIFY(!chosen.findMetric("on")->enabledValue());
+    QVERIFY(!chosen.findMetric("nosuch"));
+    QCOMPARE(chosen.sources().size(), 2);
+    chosen.removeUnusedSources();
+    QVERIFY(chosen.sources().isEmpty());
+    MetricDefinitions pruned(loaded);
+    QVERIFY(pruned.disableMetrics(MetricDefinitions::MetricFilterAcceptAll(), error));
+    QCOMPARE(pruned.sources().keys(), QStringList{"s_on"});
+}
+
+void MetricDefinitionsTest::sourcePaths()
+{
+    QVERIFY(TestSupport::writeFile(path("libhere.so"), "x"));
+    QVERIFY(TestSupport::writeFile(path("preload.so"), "x"));
+    MetricDefinitions definitions;
+    MetricSource source("s", "libhere.so");
+    source.setPreload({"preload.so", "absent.so", "/abs/preload.so"});
+    definitions.addSource(source);
+    definitions.addSource(MetricSource("t", "/abs/libhere.so"));
+
+    MetricDefinitions unresolved(definitions);
+    unresolved.resolveSourcePaths(QString());
+    QCOMPARE(unresolved, definitions);
+
+    definitions.resolveSourcePaths(mDir->path());
+    QCOMPARE(definitions.sources().value("s").sharedLibrary(), path("libhere.so"));
+    QCOMPARE(definitions.sources().value("s").preload(),
+             (QStringList{path("preload.so"), "absent.so", "/abs/preload.so"}));
+    QCOMPARE(definitions.sources().value("t").sharedLibrary(), QStringLiteral("/abs/libhere.so"));
+}
+
+void MetricDefinitionsTest::wholeContainerRoundTrips()
+{
+    const QByteArray config("\x00\x01\xfe\xff raw", 8);
+    QVERIFY(TestSupport::writeFile(path("m.conf"), config));
+    QVERIFY(TestSupport::writeFile(path("a.xml"),
+                                   definitions("<metric id=\"t\"><domain>time</domain><source ref=\"s\"/>"
+                                               "<configFile file=\"" + path("m.conf").toUtf8() + "\"/></metric>\n"
+                                               "<metric id=\"v\"><domain>single_value</domain></metric>\n"
+                                               "<metricGroup id=\"g\"><displayName>G</displayName>"
+                                               "<metric ref=\"t\"/></metricGroup>\n"
+                                               "<source id=\"s\"><sharedLibrary>l.so</sharedLibrary>"
+                                               "<preload>p1</preload><preload>p2</preload></source>\n")));
+    MetricDefinitions loaded;
+    loaded.setSystemArch("x86_64", MetricDefinitions::KNL);
+    loaded.setTargetCpuId("GenuineIntel-6-55");
+    QVERIFY(loaded.loadDirectory(mDir->path()));
+    QString error;
+    QVERIFY(loaded.applyMetricSelection({}, {}, error));
+    QCOMPARE(loaded.timeDomainMetrics().keys(), QStringList{"t"});
+
+    const QVariantMap map = loaded.toVariantMap();
+    QCOMPARE(map.value("mProcessorType").toString(), QStringLiteral("KNL"));
+    QCOMPARE(map.value("configs").toMap().value("t").toByteArray(), config.toBase64());
+    QCOMPARE(map.value("groups").toMap().value("g").toMap().value("metricIds").toStringList(), QStringList{"t"});
+    const MetricDefinitions back = MetricDefinitions::fromVariantMap(map);
+    QCOMPARE(back, loaded);
+    QCOMPARE(back.configs().value("t"), config);
+    QCOMPARE(back.processorType(), MetricDefinitions::KNL);
+    QCOMPARE(back.targetCpuId(), QStringLiteral("GenuineIntel-6-55"));
+    QCOMPARE(back.sources().value("s").preload(), (QStringList{"p1", "p2"}));
+    QVERIFY(!back.selectionApplied());
+
+    // Written as XML and read again: metrics, groups and sources stay.
+    QByteArray xml;
+    {
+        QXmlStreamWriter writer(&xml);
+        loaded.writeXml(writer);
+    }
+    QXmlStreamReader reader(xml);
+    QVERIFY(reader.readNextStartElement());
+    MetricDefinitions reread;
+    QVERIFY2(reread.readXml(reader, &error), qPrintable(error));
+    QCOMPARE(reread.metricIds(), loaded.metricIds());
+    QCOMPARE(reread.metricGroups().value("g").metricIds(), QStringList{"t"});
+    QCOMPARE(reread.sources().value("s").toVariantMap(), loaded.sources().value("s").toVariantMap());
+
+    const QVariantMap empty = MetricDefinitions().toVariantMap();
+    for (const char *key : {"metrics", "groups", "sources", "configs"})
+        QCOMPARE(empty.value(key).toMap(), QVariantMap());
+    QCOMPARE(empty.value("indexForNewMetric").toString(), QStringLiteral("0"));
+    QCOMPARE(empty.value("mSystemArch").toString(), QString());
+}
+
+void MetricDefinitionsTest::restoredIndicesStayUnique()
+{
+    // Maps without the counter, or with one behind the stored indices.
+    for (const QVariant &counter : {QVariant(), QVariant("1")}) {
+        QVariantMap map{{"metrics", QVariantMap{{"a", Metric("a", 0).toVariantMap()},
+                                                {"b", Metric("b", 4).toVariantMap()}}}};
+        if (counter.isValid())
+            map.insert("indexForNewMetric", counter);
+        MetricDefinitions restored = MetricDefinitions::fromVariantMap(map);
+        QCOMPARE(restored.findMetric("b")->index(), 4);
+        QCOMPARE(restored.addMetric(Metric("c", 0)), 5);
+    }
+    // A counter ahead of the indices is kept.
+    QVariantMap ahead{{"metrics", QVariantMap{{"a", Metric("a", 2).toVariantMap()}}}, {"indexForNewMetric", "9"}};
+    QCOMPARE(MetricDefinitions::fromVariantMap(ahead).indexForNewMetric(), quint32(9));
 }
 
 CORVETH_TEST_GUILESS_MAIN(MetricDefinitionsTest)

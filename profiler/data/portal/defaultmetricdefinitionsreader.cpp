@@ -1,4 +1,4 @@
-#include "debugger/gui/defaultmetricdefinitionsreader.h"
+#include "profiler/data/portal/defaultmetricdefinitionsreader.h"
 
 DefaultMetricDefinitionsReader::DefaultMetricDefinitionsReader(Portal *portal, QObject *parent)
     : PortalObject(portal, parent)
@@ -29,19 +29,10 @@ bool DefaultMetricDefinitionsReader::setUserMetricsDirectory(const QString &user
     return callSlotNoResult("setUserMetricsDirectory", false, PORTAL_ARG(QString, userMetricsPath));
 }
 
-Maybe<bool> DefaultMetricDefinitionsReader::start()
+Maybe<bool> DefaultMetricDefinitionsReader::start(const QStringList &enabledMetrics, const QStringList &disabledMetrics)
 {
-    return callSlot<bool>("start", "bool");
-}
-
-Maybe<bool> DefaultMetricDefinitionsReader::start(const QStringList &enable)
-{
-    return callSlot<bool>("start", "bool", PORTAL_ARG(QStringList, enable));
-}
-
-Maybe<bool> DefaultMetricDefinitionsReader::start(const QStringList &enable, const QStringList &disable)
-{
-    return callSlot<bool>("start", "bool", PORTAL_ARG(QStringList, enable), PORTAL_ARG(QStringList, disable));
+    return callSlot<bool>("start", "bool", PORTAL_ARG(QStringList, enabledMetrics),
+                          PORTAL_ARG(QStringList, disabledMetrics));
 }
 
 #include "moc_defaultmetricdefinitionsreader.cpp"

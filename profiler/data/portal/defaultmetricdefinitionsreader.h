@@ -1,10 +1,10 @@
 #pragma once
 
-// The far reader of the installed and the user's metric definitions, read
-// before a profiling run inside a debugging session is launched. Its far
-// object reads every definition file of both directories, applies the
-// lists of metrics to enable and to disable, and answers with one of the
-// two signals.
+// The proxy of the reader of the installed and the user's metric
+// definitions (DefaultMetricDefinitionsReaderImpl). The main windows and
+// the profiler's metric choice set the user's metrics directory and call
+// start(); the definitions come back with defaultMetricDefinitionsLoaded,
+// failures with error (several may come from one start).
 
 #include "portal/portalobject.h"
 #include "profiler/data/metricdefinitions.h"
@@ -25,11 +25,10 @@ public:
     virtual bool setSystemMetricsDirectory(const QString &systemMetricsPath);
     virtual bool setUserMetricsDirectory(const QString &userMetricsPath);
     // No value without a far object or a live portal, or when the call fails.
-    virtual Maybe<bool> start();
-    virtual Maybe<bool> start(const QStringList &enable);
-    virtual Maybe<bool> start(const QStringList &enable, const QStringList &disable);
+    virtual Maybe<bool> start(const QStringList &enabledMetrics = QStringList(),
+                              const QStringList &disabledMetrics = QStringList());
 
 signals:
-    void defaultMetricDefinitionsLoaded(const MetricDefinitions &definitions);
+    void defaultMetricDefinitionsLoaded(const MetricDefinitions &metricDefinitions);
     void error(const QString &message);
 };
