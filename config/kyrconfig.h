@@ -175,6 +175,12 @@ public:
     // argument applier; not part of the launch part's stream form.
     bool noRunModeEnabled() const { return m_noRunModeEnabled; }
     void setNoRunModeEnabled(bool on) { m_noRunModeEnabled = on; }
+    // "use queue" is set and the launch is neither an attach, a manual
+    // launch nor a no-run launch: the job goes to the queue.
+    bool queueSubmissionInEffect() const
+    {
+        return queueUsed() && !attachModeEnabled() && !manualLaunchModeEnabled() && !m_noRunModeEnabled;
+    }
     QString systemRoot() const { return m_systemRoot; }
     int internalDirsMode() const { return m_internalDirsMode; }
     bool useSharedSymbolCache() const { return m_useSharedSymbolCache; }

@@ -80,9 +80,7 @@ bool ArgumentApplier::isExpressLaunch() const
 
 bool ArgumentApplier::isQueueMode() const
 {
-    const LaunchConfig &launch = m_config->launchConfig();
-    return launch.queueUsed() && !launch.attachModeEnabled() && !launch.manualLaunchModeEnabled()
-           && !m_config->noRunModeEnabled();
+    return m_config->queueSubmissionInEffect();
 }
 
 void ArgumentApplier::apply()

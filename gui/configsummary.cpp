@@ -156,8 +156,7 @@ bool ConfigSummary::queueInUse() const
 {
     if (!mConfiguration)
         return false;
-    const LaunchConfig &launch = mConfiguration->launchConfig();
-    return launch.queueUsed() && !launch.attachModeEnabled() && !launch.manualLaunchModeEnabled();
+    return mConfiguration->queueSubmissionInEffect();
 }
 
 bool ConfigSummary::omitsQueueAndPlugins() const

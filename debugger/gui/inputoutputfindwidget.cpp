@@ -9,6 +9,7 @@
 
 InputOutputFindWidget::InputOutputFindWidget(QWidget *parent) : QWidget(parent)
 {
+    Q_INIT_RESOURCE(inputoutputfindwidget);
     setObjectName(QStringLiteral("InputOutputFindWidget"));
     setWindowTitle(tr("Find"));
     resize(610, 31);

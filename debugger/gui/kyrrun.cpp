@@ -58,12 +58,10 @@ bool isAttachMode()
     return c && c->attachModeEnabled();
 }
 
-// "use queue" set and the launch neither attaches nor waits for a manual
-// launch.
 bool isQueueSubmissionInEffect()
 {
     const KyrConfig *c = config();
-    return c && c->queueUsed() && !c->attachModeEnabled() && !c->manualLaunchModeEnabled();
+    return c && c->queueSubmissionInEffect();
 }
 
 QString currentProductName()

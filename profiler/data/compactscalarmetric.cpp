@@ -2,8 +2,10 @@
 
 #include "libs/util/pathstring.h"
 #include "protocol/replies/exception.h"
+#include "protocol/replies/saxhandler.h"
 
 #include <QXmlStreamAttributes>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <cmath>
@@ -77,6 +79,37 @@ void CompactScalarMetric::merge(const CompactScalarMetric &other, MergeMode mode
     }
 }
 
+bool CompactScalarMetric::readXml(QXmlStreamReader &reader, QString *error)
+{
+    const QString element = reader.name().toString();
+    if (element != QLatin1String("metric")) {
+        if (error)
+            *error = tr("Not in a CompactScalarMetric XML element: \"%1\"").arg(element);
+        return false;
+    }
+    const QXmlStreamAttributes attributes = reader.attributes();
+    const QString readName = attributes.value(QLatin1String("name")).toString().replace(QLatin1Char(' '), QLatin1Char('_'));
+    if (!m_name.isEmpty() && m_name != readName) {
+        if (error)
+            *error = tr("Metric names do not match in readXml: %1 != %2").arg(m_name, readName);
+        return false;
+    }
+    m_name = readName;
+    m_value = attributes.hasAttribute(QLatin1String("value"))
+        ? MetricValue::fromString(attributes.value(QLatin1String("value")).toString())
+        : MetricValue();
+    return xmlReadEndElement(reader, element, error);
+}
+
+void CompactScalarMetric::writeXml(QXmlStreamWriter &writer) const
+{
+    if (m_value.isUndefined())
+        return;
+    writer.writeEmptyElement(QStringLiteral("metric"));
+    writer.writeAttribute(QStringLiteral("name"), m_name);
+    writer.writeAttribute(QStringLiteral("value"), m_value.toString());
+}
+
 void mergeCompactScalarMetrics(CompactScalarMetricMap &into, const CompactScalarMetricMap &from)
 {
     mergeMaps(into, from, CompactScalarMetric::Sum);
@@ -115,4 +148,54 @@ void setCompactMetricValue(CompactScalarMetricMap &map, const QString &name, con
         map.insert(name, CompactScalarMetric(name, value));
     else
         found->setValue(value);
+}
+
+void addCompactScalarMetricValue(CompactScalarMetricMap &map, const QString &name, const MetricValue &value)
+{
+    auto found = map.find(name);
+    if (found == map.end())
+        map.insert(name, CompactScalarMetric(name, value));
+    else
+        found->merge(CompactScalarMetric(found->name(), value), CompactScalarMetric::Sum);
+}
+
+CompactScalarMetric compactMetricValue(const CompactScalarMetricMap &map, const QString &name,
+                                       const MetricValue &defaultValue)
+{
+    auto found = map.constFind(name);
+    return found == map.cend() ? CompactScalarMetric(name, defaultValue) : found.value();
+}
+
+void writeCompactMetricElements(const CompactScalarMetricMap &map, QXmlStreamWriter &writer)
+{
+    for (const CompactScalarMetric &metric : map)
+        metric.writeXml(writer);
+}
+
+bool readCompactMetricElements(CompactScalarMetricMap &map, QXmlStreamReader &reader, QString *error)
+{
+    map.clear();
+    while (xmlNextChildElement(reader)) {
+        const QString element = reader.name().toString();
+        if (element == QLatin1String("metric")) {
+            const QString key = reader.attributes().value(QLatin1String("name")).toString();
+            auto entry = map.find(key);
+            if (entry == map.end())
+                entry = map.insert(key, CompactScalarMetric());
+            if (!entry->readXml(reader, error)) {
+                if (error && error->isNull())
+                    *error = CompactScalarMetric::tr("failed to read metric element");
+                return false;
+            }
+            continue;
+        }
+        qWarning("Skipping unexpected element: %s", qPrintable(element));
+        if (!xmlSkipToEndElement(reader)) {
+            if (error)
+                *error = XmlReadingTexts::tr("failed to read %1 end element").arg(element);
+            return false;
+        }
+    }
+    // Only the parent's end element ends the list well.
+    return reader.isEndElement() && !reader.hasError();
 }

@@ -12,6 +12,7 @@
 #include <QString>
 
 class QXmlStreamAttributes;
+class QXmlStreamReader;
 class QXmlStreamWriter;
 
 class CompactScalarMetric
@@ -37,6 +38,12 @@ public:
     // A sum that would leave the signed 64-bit range is taken in double.
     void merge(const CompactScalarMetric &other, MergeMode mode);
 
+    // The "metric" element with "name" and "value"; nothing for an
+    // undefined value. Reading takes the name with blanks as "_" and
+    // refuses an element of another name than the one already held.
+    bool readXml(QXmlStreamReader &reader, QString *error = nullptr);
+    void writeXml(QXmlStreamWriter &writer) const;
+
 private:
     QString m_name;
     MetricValue m_value;
@@ -55,3 +62,14 @@ void writeCompactMetricAttributes(const CompactScalarMetricMap &map, const QStri
 void readCompactMetricAttributes(CompactScalarMetricMap &map, const QString &prefix,
                                  const QXmlStreamAttributes &attributes);
 void setCompactMetricValue(CompactScalarMetricMap &map, const QString &name, const MetricValue &value);
+// Adds the value to the named entry (sum), or inserts (name, value).
+void addCompactScalarMetricValue(CompactScalarMetricMap &map, const QString &name, const MetricValue &value);
+// A copy of the entry, or (name, defaultValue).
+CompactScalarMetric compactMetricValue(const CompactScalarMetricMap &map, const QString &name,
+                                       const MetricValue &defaultValue);
+// The child-element form: one "metric" element per entry in name order.
+// Reading empties the map, then keys each "metric" child by its "name"
+// attribute as written and skips other children with a warning; it ends
+// at the parent's end element.
+void writeCompactMetricElements(const CompactScalarMetricMap &map, QXmlStreamWriter &writer);
+bool readCompactMetricElements(CompactScalarMetricMap &map, QXmlStreamReader &reader, QString *error = nullptr);

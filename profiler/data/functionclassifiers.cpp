@@ -3,6 +3,7 @@
 #include "common/envswitches.h"
 #include "common/position.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -101,6 +102,34 @@ const QRegularExpression &syncPatterns()
     return expression;
 }
 
+// What the regular expressions say of one name, as bits.
+enum PatternBit : quint8 { ReadBit = 1, WriteBit = 2, SyncBit = 4 };
+
+// The expressions cost microseconds a name, and a profile classifies the
+// same few thousand function names again and again: each thread remembers
+// its answers (a thread of its own needs no lock). The memory is bounded:
+// past the limit the remembered names are dropped and learnt anew.
+constexpr int kMaxRememberedNames = 1 << 16;
+
+quint8 patternBits(const QString &name)
+{
+    thread_local QHash<QString, quint8> remembered;
+    const auto found = remembered.constFind(name);
+    if (found != remembered.constEnd())
+        return *found;
+    quint8 bits = 0;
+    if (matches(readPatterns(), name))
+        bits |= ReadBit;
+    if (matches(writePatterns(), name))
+        bits |= WriteBit;
+    if (matches(syncPatterns(), name))
+        bits |= SyncBit;
+    if (remembered.size() >= kMaxRememberedNames)
+        remembered.clear();
+    remembered.insert(name, bits);
+    return bits;
+}
+
 const QSet<QString> &collectiveNames()
 {
     static const QSet<QString> names = [] {
@@ -152,8 +181,9 @@ bool isMPICollective(const QString &rest)
 
 bool isIOFunction(const QString &name, bool &isRead)
 {
-    isRead = matches(readPatterns(), name);
-    bool isWrite = matches(writePatterns(), name);
+    const quint8 bits = patternBits(name);
+    isRead = bits & ReadBit;
+    bool isWrite = bits & WriteBit;
     if (!isWrite && !isRead && name.startsWith(QLatin1String("mpi_file_"), Qt::CaseInsensitive)
         && !name.contains(QLatin1String("errhandler"), Qt::CaseInsensitive))
         isWrite = true;
@@ -162,7 +192,7 @@ bool isIOFunction(const QString &name, bool &isRead)
 
 bool isPthreadSyncFunction(const QString &name)
 {
-    return matches(syncPatterns(), name);
+    return patternBits(name) & SyncBit;
 }
 
 bool isOpenMPRuntimeFunction(const QString &name)

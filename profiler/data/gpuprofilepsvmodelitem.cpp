@@ -1,5 +1,7 @@
 #include "profiler/data/gpuprofilepsvmodelitem.h"
 
+#include "profiler/data/gpuprofilerstallreason.h"
+
 #include <QXmlStreamAttributes>
 #include <QXmlStreamWriter>
 
@@ -8,14 +10,8 @@ namespace {
 
 const char *const kKindNames[] = {"", "program", "cuda", "insignificant"};
 
-// Reasons -1 to 14.
-const char *const kStallReasonNames[] = {
-    "unknown", "invalid",  "none",         "inst_fetch", "exec_dep", "mem_dep",  "texture",     "sync",
-    "const_mem", "pipe_busy", "mem_throttle", "not_selected", "other", "sleeping", "dropped", "invalid_last",
-};
-
-constexpr int kFirstReason = -1;
-constexpr int kLastReason = 14;
+constexpr int kFirstReason = GpuStallUnknown;
+constexpr int kLastReason = GpuStallInvalidLast;
 // The reasons read back from XML and compared.
 constexpr int kLastStoredReason = 13;
 
@@ -43,7 +39,7 @@ QString gpuStallReasonName(int reason)
 {
     if (reason < kFirstReason || reason > kLastReason)
         return QString();
-    return QString::fromLatin1(kStallReasonNames[reason - kFirstReason]);
+    return gpuProfilerStallReasonToString(GpuProfilerStallReason(reason));
 }
 
 double StallReasonCounts::total() const

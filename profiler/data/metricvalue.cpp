@@ -2,6 +2,8 @@
 
 #include <QDataStream>
 #include <QDebug>
+#include <QLocale>
+#include <QVariant>
 
 #include <cmath>
 #include <limits>
@@ -11,6 +13,53 @@ namespace {
 void warnUnsupported()
 {
     qWarning("unsupported datatype");
+}
+
+void warnOverflow()
+{
+    qWarning("type conversion would overflow");
+}
+
+void warnInvalid()
+{
+    qWarning("invalid type conversion");
+}
+
+// 2^63 and 2^64, the first doubles beyond the 64-bit integer ranges.
+constexpr double twoTo63 = 9223372036854775808.0;
+constexpr double twoTo64 = 18446744073709551616.0;
+
+// A double truncated toward zero into the signed range: beyond it the
+// nearest bound, NaN 0; `fits` tells whether the value was in range.
+qint64 truncatedSigned(double x, bool *fits)
+{
+    *fits = false;
+    if (std::isnan(x))
+        return 0;
+    if (x >= twoTo63)
+        return std::numeric_limits<qint64>::max();
+    if (x < -twoTo63)
+        return std::numeric_limits<qint64>::min();
+    *fits = true;
+    return qint64(x);
+}
+
+// The same for the unsigned range, where a negative value gives 0.
+quint64 truncatedUnsigned(double x, bool *fits)
+{
+    *fits = false;
+    if (std::isnan(x) || x < 0)
+        return 0;
+    if (x >= twoTo64)
+        return std::numeric_limits<quint64>::max();
+    *fits = true;
+    return quint64(x);
+}
+
+const QLocale &englishLocale()
+{
+    static const QLocale locale(QLocale::English, QLocale::AnyCountry);
+    return locale;
 }
 
 // The wrapping 64-bit result of an integer operation (the bits are the same
@@ -76,6 +125,121 @@ void MetricValue::convertToDouble()
     m_type = Double;
 }
 
+qint64 MetricValue::toInt64() const
+{
+    switch (m_type) {
+    case UInt64:
+        if (m_payload.u > quint64(std::numeric_limits<qint64>::max())) {
+            warnOverflow();
+            return 0;
+        }
+        return m_payload.i;
+    case Int64:
+        return m_payload.i;
+    case Double: {
+        bool fits = false;
+        const qint64 value = truncatedSigned(m_payload.d, &fits);
+        if (!fits)
+            warnOverflow();
+        return value;
+    }
+    case Undefined:
+        break;
+    }
+    warnUnsupported();
+    return 0;
+}
+
+quint64 MetricValue::toUInt64() const
+{
+    switch (m_type) {
+    case UInt64:
+        return m_payload.u;
+    case Int64:
+        if (m_payload.i < 0) {
+            warnOverflow();
+            return 0;
+        }
+        return m_payload.u;
+    case Double: {
+        bool fits = false;
+        const quint64 value = truncatedUnsigned(m_payload.d, &fits);
+        if (!fits)
+            warnOverflow();
+        return value;
+    }
+    case Undefined:
+        break;
+    }
+    warnUnsupported();
+    return 0;
+}
+
+int MetricValue::toInt() const
+{
+    switch (m_type) {
+    case UInt64:
+        if (m_payload.u > quint64(std::numeric_limits<int>::max())) {
+            warnOverflow();
+            return 0;
+        }
+        return int(m_payload.u);
+    case Int64:
+        if (m_payload.i < std::numeric_limits<int>::min() || m_payload.i > std::numeric_limits<int>::max()) {
+            warnOverflow();
+            return 0;
+        }
+        return int(m_payload.i);
+    case Double:
+        warnInvalid();
+        return 0;
+    case Undefined:
+        break;
+    }
+    warnUnsupported();
+    return 0;
+}
+
+QVariant MetricValue::toVariant() const
+{
+    switch (m_type) {
+    case UInt64:
+        return QVariant(qulonglong(m_payload.u));
+    case Int64:
+        return QVariant(qlonglong(m_payload.i));
+    case Double:
+        return QVariant(m_payload.d);
+    case Undefined:
+        break;
+    }
+    warnUnsupported();
+    return QVariant();
+}
+
+MetricValue MetricValue::fromVariant(const QVariant &variant)
+{
+    switch (int(variant.type())) {
+    case QMetaType::LongLong:
+        return MetricValue(qint64(variant.toLongLong()));
+    case QMetaType::ULongLong:
+        return MetricValue(quint64(variant.toULongLong()));
+    case QMetaType::Double:
+        return MetricValue(variant.toDouble());
+    default:
+        warnUnsupported();
+        return MetricValue();
+    }
+}
+
+MetricValue MetricValue::rounded() const
+{
+    if (m_type != Double)
+        return *this;
+    const double x = m_payload.d;
+    bool fits = false;
+    return MetricValue(qint64(truncatedSigned(x < 0 ? x - 0.5 : x + 0.5, &fits)));
+}
+
 bool MetricValue::isIdenticalTo(const MetricValue &other) const
 {
     if (m_type != other.m_type)
@@ -105,6 +269,29 @@ QString MetricValue::toString() const
         return QStringLiteral("<undefined>");
     }
     return QStringLiteral("<unknown>");
+}
+
+QString MetricValue::toString(int decimals) const
+{
+    if (m_type == Double)
+        return englishLocale().toString(m_payload.d, 'f', decimals);
+    return toString();
+}
+
+QString MetricValue::toStringSignificant(int digits) const
+{
+    if (m_type == Double)
+        return englishLocale().toString(m_payload.d, 'g', digits);
+    return toString();
+}
+
+QString MetricValue::toIntegerString() const
+{
+    if (m_type == Double) {
+        warnInvalid();
+        return QString();
+    }
+    return toString();
 }
 
 QString MetricValue::toDebugString() const

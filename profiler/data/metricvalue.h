@@ -14,12 +14,15 @@
 // MetricValue to an undefined value takes the right side (negated for the
 // subtraction), while a plain number leaves it undefined.
 
+#include <QMetaType>
 #include <QString>
+
 #include <QtGlobal>
 
 #include <type_traits>
 
 class QDataStream;
+class QVariant;
 
 class MetricValue
 {
@@ -47,6 +50,27 @@ public:
     // "unsupported datatype" and becomes the double 0.
     void convertToDouble();
 
+    // Conversions that never fail: a value that does not fit logs "type
+    // conversion would overflow" (an undefined one "unsupported datatype")
+    // and gives 0. Doubles are truncated toward zero; a double beyond the
+    // target's range gives the nearest bound (a negative one 0 for the
+    // unsigned form), and a NaN gives 0, each with the overflow warning.
+    qint64 toInt64() const;
+    quint64 toUInt64() const;
+    // Integers only: a double logs "invalid type conversion" and gives 0.
+    int toInt() const;
+    // A QVariant of the payload's own type; an invalid one for an undefined
+    // value (with "unsupported datatype").
+    QVariant toVariant() const;
+    // Only the 64-bit integer types and double are taken; any other variant
+    // (32-bit integers and texts too) logs "unsupported datatype" and gives
+    // an undefined value.
+    static MetricValue fromVariant(const QVariant &variant);
+    // A double becomes the signed integer rounded half away from zero (2.5
+    // gives 3, -2.5 gives -3; beyond the range the nearest bound, NaN 0);
+    // other kinds are returned as they are.
+    MetricValue rounded() const;
+
     // Same tag and same payload: the integer bits, or doubles that compare
     // equal (so NaN is identical to nothing). Two undefined values are
     // identical.
@@ -55,6 +79,15 @@ public:
     // Integers in decimal; a double in the 'g' format with 15 significant
     // digits (2.0 gives "2", 1e20 gives "1e+20"); "<undefined>".
     QString toString() const;
+    // A double in English fixed notation with exactly that many decimals and
+    // group separators (1234.5 with 2 gives "1,234.50"); other kinds as
+    // toString().
+    QString toString(int decimals) const;
+    // The same with that many significant digits.
+    QString toStringSignificant(int digits) const;
+    // toString() of an integer or undefined value; a double logs "invalid
+    // type conversion" and gives an empty text.
+    QString toIntegerString() const;
     // toString(), " of type " and the tag number ("42 of type 1").
     QString toDebugString() const;
     // A text holding a '.' reads as a double (C locale); one starting with
@@ -63,11 +96,14 @@ public:
     // chosen kind.
     static MetricValue fromString(const QString &text);
 
-    // The tag as one byte, then the 8-byte payload for the three defined
-    // kinds.
+    // The tag as one byte, then the payload for the three defined kinds:
+    // integers as 64-bit integers, a double as the stream's floating-point
+    // form. With the stream's defaults the unsigned 5 is 01 00 00 00 00 00 00
+    // 00 05 and undefined the single byte 00.
     void toDataStream(QDataStream &stream) const;
     // Fails (ok false) on a tag above 3, without reading a payload, and when
-    // the stream's status is not Ok after the read.
+    // the stream's status is not Ok after the read; a failed read gives an
+    // undefined value.
     static MetricValue fromDataStream(QDataStream &stream, bool *ok = nullptr);
 
     MetricValue &operator+=(const MetricValue &other);
@@ -143,3 +179,5 @@ MetricValue sqrt(const MetricValue &value);
 // comparisons).
 inline MetricValue max(const MetricValue &a, const MetricValue &b) { return b > a ? b : a; }
 inline MetricValue min(const MetricValue &a, const MetricValue &b) { return b < a ? b : a; }
+
+Q_DECLARE_METATYPE(MetricValue)

@@ -1,5 +1,12 @@
 #include "profiler/replies/orqresponsefactoryplugin.h"
 
+#include "profiler/data/profilerprogressresponse.h"
+#include "profiler/data/profilersamplerinitresponse.h"
+#include "profiler/data/sendhistogramsresponse.h"
+#include "profiler/data/sendmetricscollectedattheendresponse.h"
+#include "profiler/data/sendmetricerrorsresponse.h"
+#include "profiler/data/sendsamplesresponse.h"
+#include "profiler/data/sendtorsamptablesresponse.h"
 #include "profiler/replies/histogramblockresponse.h"
 #include "profiler/replies/positionmetrictableblockresponse.h"
 #include "profiler/replies/sampleblockresponse.h"
@@ -24,16 +31,16 @@ struct Row
 // the reply's header below and put create<TheResponse> in its row.
 const Row rows[] = {
     {"orq_play_response", nullptr},
-    {"orq_progress_response", nullptr},
-    {"orq_send_samples_response", nullptr},
-    {"orq_send_histograms_response", nullptr},
-    {"orq_send_external_metrics_response", nullptr},
-    {"orq_metric_errors_response", nullptr},
-    {"orq_sampler_init", nullptr},
+    {"orq_progress_response", create<ProfilerProgressResponse>},
+    {"orq_send_samples_response", create<SendSamplesResponse>},
+    {"orq_send_histograms_response", create<SendHistogramsResponse>},
+    {"orq_send_external_metrics_response", create<SendMetricsCollectedAtTheEndResponse>},
+    {"orq_metric_errors_response", create<SendMetricErrorsResponse>},
+    {"orq_sampler_init", create<ProfilerSamplerInitResponse>},
     {"orq_sample_block_response", create<SampleBlockResponse>},
     {"orq_histogram_block_response", create<HistogramBlockResponse>},
     {"orq_send_position_metric_block_response", create<PositionMetricTableBlockResponse>},
-    {"orq_send_torsamp_tables_response", nullptr},
+    {"orq_send_torsamp_tables_response", create<SendTorsampTablesResponse>},
 };
 
 } // namespace

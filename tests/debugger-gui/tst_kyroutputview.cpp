@@ -140,6 +140,8 @@ private slots:
         QCOMPARE(view.viewer()->textCursor().blockNumber(), 3);
         find->findPrevious();
         QCOMPARE(view.viewer()->textCursor().blockNumber(), 1);
+        // The close button shows a picture, not only its text.
+        QVERIFY(!find->doneButton()->icon().pixmap(QSize(18, 18)).isNull());
         find->doneButton()->click();
         QVERIFY(find->isHidden());
     }

@@ -12,6 +12,7 @@
 #include "gui/featuredockwidget.h"
 #include "gui/welcomepage.h"
 #include "modalanswers.h"
+#include "protocol/replies/outputresponse.h"
 #include "shellfixture.h"
 #include "testmain.h"
 #include "testsupport.h"
@@ -82,6 +83,7 @@ private slots:
     void activityText();
     void smallSlotsOutsideASession();
     void stdinReachesTheOutputView();
+    void errorOutputKeepsItsOwnLines();
     void destructionTakesToolBarsAndListener();
     void userScreenshot();
     void openMpiCompatibilityPressesRunAgain();
@@ -401,5 +403,20 @@ void TestMainGUI::openMpiCompatibilityPressesRunAgain()
 }
 
 CORVETH_TEST_SERVICES(TestMainGUI, registerProgramServices();)
+// Output replies name the standard error channel "error": the session's
+// summary keeps it apart, so a line the program left open on standard
+// output is not run together with its error text.
+void TestMainGUI::errorOutputKeepsItsOwnLines()
+{
+    MainGUI *gui = ShellFixture::startTool(DebuggerTool::instance());
+    OutputResponse out;
+    out.setOutput(QStringLiteral("target"), QStringLiteral("output"), QByteArray(), QStringLiteral("partial"));
+    OutputResponse err;
+    err.setOutput(QStringLiteral("target"), QStringLiteral("error"), QByteArray(), QStringLiteral("failed\n"));
+    gui->receiveOutput(&out);
+    gui->receiveOutput(&err);
+    QCOMPARE(gui->programOutputSummary().firstLines(), (QStringList{"partial", "failed"}));
+}
+
 CORVETH_TEST_MAIN(TestMainGUI)
 #include "tst_maingui.moc"

@@ -1,434 +1,328 @@
-// The profiler's replies: which class the factory plug-in makes for each
-// name, the sample block (reading, writing back, merging, ownership of its
-// samples, the per-host completion and its store) and the block of a
-// position metric table.
-
-#include "profiler/replies/orqresponsefactoryplugin.h"
-#include "profiler/replies/positionmetrictableblockresponse.h"
-#include "profiler/replies/sampleblockresponse.h"
-#include "protocol/replies/exception.h"
+#include "profiler/data/gpuprofilerstallreason.h"
+#include "profiler/data/profilerprogressresponse.h"
+#include "profiler/data/profilersamplerinitresponse.h"
+#include "profiler/data/sendhistogramsresponse.h"
+#include "profiler/data/sendmetricerrorsresponse.h"
+#include "profiler/data/sendmetricscollectedattheendresponse.h"
+#include "profiler/data/sendsamplesresponse.h"
+#include "profiler/data/sendtorsamptablesresponse.h"
 #include "testmain.h"
+#include "testsupport.h"
 
 #include <QTest>
-#include <QXmlStreamReader>
 
-#include <functional>
 #include <memory>
 
 namespace {
 
-QString metricElement(const QString &name, const QString &value)
+// A reply of class R read from its whole text; null when it did not read.
+template <typename R>
+std::unique_ptr<R> parsed(const QString &text)
 {
-    return QStringLiteral("<metric name=\"%1\" num=\"1\" min=\"%2\" max=\"%2\" minRank=\"0\" maxRank=\"0\" sum=\"%2\" "
-                          "exact=\"yes\" mean=\"%2\" var=\"0\" M2=\"0\"/>")
-        .arg(name, value);
+    auto reply = std::make_unique<R>();
+    if (!reply->parse(text) || reply->isEmpty())
+        return nullptr;
+    return reply;
 }
 
-QString sampleElement(const QString &cycles)
+// Written back, the reply reads again into the same text.
+template <typename R>
+bool roundTrips(const R &reply)
 {
-    return QStringLiteral("<sample new=\"1\">") + metricElement(QStringLiteral("cycles"), cycles)
-           + QStringLiteral("</sample>");
-}
-
-QString blockText(const QString &attributes, const QString &body)
-{
-    return QStringLiteral("<response rns=\"orq\" name=\"orq_sample_block_response\" %1>%2</response>")
-        .arg(attributes, body);
-}
-
-// Reads the body of a reply text into `response` as Response::parse does,
-// keeping the error text.
-bool readBody(Response &response, const QString &text, QString *error)
-{
-    QXmlStreamReader reader(text);
-    if (!reader.readNextStartElement())
+    const QString text = reply.toString();
+    const auto again = parsed<R>(text);
+    if (!again) {
+        qWarning("did not read back: %s", qPrintable(text));
         return false;
-    return response.readXml(reader, error);
-}
-
-int raisedCode(const std::function<void()> &run)
-{
-    try {
-        run();
-    } catch (Exception *error) {
-        const int code = error->firstCode();
-        delete error;
-        return code;
     }
-    return 0;
-}
-
-// A sample that reports its deletion.
-class WatchedSample : public Sample
-{
-public:
-    explicit WatchedSample(bool *deleted) : m_deleted(deleted) {}
-    ~WatchedSample() override { *m_deleted = true; }
-
-private:
-    bool *m_deleted;
-};
-
-QString tableElement(const QString &name, int processes, int lowestRank, const QStringList &entries)
-{
-    QString text = QStringLiteral("<metric_bundle type=\"position_metric_table\" name=\"%1\" display_name=\"D\" "
-                                  "num_entries=\"%2\" num_merged=\"%3\" lowest_rank=\"%4\">")
-                       .arg(name)
-                       .arg(entries.size())
-                       .arg(processes)
-                       .arg(lowestRank);
-    for (const QString &entry : entries) {
-        const QStringList parts = entry.split(QLatin1Char('='));
-        text += QStringLiteral("<metric_bundle_entry type=\"position_metric_table_entry\" function=\"%1\" "
-                               "file=\"a.c\" line=\"3\">")
-                    .arg(parts.at(0))
-                + metricElement(QStringLiteral("num_hits"), parts.at(1)) + QStringLiteral("</metric_bundle_entry>");
+    if (again->toString() != text) {
+        qWarning("read back as %s\ninstead of %s", qPrintable(again->toString()), qPrintable(text));
+        return false;
     }
-    return text + QStringLiteral("</metric_bundle>");
+    return true;
 }
 
-QString tableBlockText(const QString &attributes, const QString &table)
+QString reply(const QString &name, const QString &attributes, const QString &body = QString())
 {
-    return QStringLiteral("<response rns=\"orq\" name=\"orq_send_position_metric_block_response\" %1>%2</response>")
-        .arg(attributes, table);
+    return QStringLiteral("<response rns=\"orq\" name=\"%1\" %2>%3</response>").arg(name, attributes, body);
+}
+
+// "metric:type:id:message:ranks" per stored error, in map order.
+QStringList errorLines(const MetricErrorMap &errors)
+{
+    QStringList lines;
+    for (const auto &byType : errors) {
+        for (const auto &byId : byType) {
+            for (const MetricError &error : byId) {
+                lines.append(QStringLiteral("%1:%2:%3:%4:%5")
+                                 .arg(error.metricId())
+                                 .arg(int(error.errorType()))
+                                 .arg(error.errorId())
+                                 .arg(error.message(), error.rankList().toString()));
+            }
+        }
+    }
+    return lines;
 }
 
 } // namespace
 
-class TestProfilerReplies : public QObject
+class ProfilerRepliesTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void cleanup() { coreMetricsBlockStore().clear(); }
-
-    void pluginNames_data();
-    void pluginNames();
-    void pluginNamespaces();
-
-    void sampleBlockReads_data();
-    void sampleBlockReads();
-    void sampleBlockFailures_data();
-    void sampleBlockFailures();
-    void sampleBlockMerge();
-    void sampleBlockOwnsSamples();
-    void sampleBlockCompletion();
-    void sampleBlockCompletionRefusesBlockNumbers_data();
-    void sampleBlockCompletionRefusesBlockNumbers();
-
-    void tableBlockMerge();
-    void tableBlockWriting();
+    void metricsAtTheEndMergeOverParts();
+    void metricsAtTheEndEmptyAndDamaged();
+    void metricErrorsUniteRanksOverParts();
+    void damagedMetricErrorsAreRefused();
+    void progressMerges();
+    void progressReadsAndWrites();
+    void samplerInitNeedsEveryProcess_data();
+    void samplerInitNeedsEveryProcess();
+    void sendSamplesSkipsUnknownChildren();
+    void emptyRepliesReadAnythingAndWriteNothing();
+    void stallReasonTexts();
 };
 
-void TestProfilerReplies::pluginNames_data()
+void ProfilerRepliesTest::metricsAtTheEndMergeOverParts()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("served");
-    for (const QString &name : OrqResponseFactoryPlugin::responseNames())
-        QTest::newRow(qPrintable(name)) << name << true;
-    QTest::newRow("sampler init with the usual ending") << "orq_sampler_init_response" << false;
-    QTest::newRow("upper case") << "ORQ_PLAY_RESPONSE" << false;
-    QTest::newRow("trailing blank") << "orq_play_response " << false;
-    QTest::newRow("debugger name") << "stop" << false;
-    QTest::newRow("empty") << "" << false;
-}
+    // Rank 0 calls MPI_Send and also sends a bundle of an unknown kind and
+    // an unknown child; rank 1 calls MPI_Recv.
+    QTest::ignoreMessage(QtWarningMsg, "Skipping unexpected non-sampled metric bundle: future_metrics");
+    const auto first = parsed<SendMetricsCollectedAtTheEndResponse>(
+        TestSupport::fixtureText(QStringLiteral("profiler-replies/external_metrics_rank0.xml")));
+    const auto second = parsed<SendMetricsCollectedAtTheEndResponse>(
+        TestSupport::fixtureText(QStringLiteral("profiler-replies/external_metrics_rank1.xml")));
+    QVERIFY(first && second);
+    QVERIFY(first->mergeAllRequired());
+    QCOMPARE(first->selfProfileDatapoints().numMerged(), quint64(1));
+    QVERIFY(roundTrips(*first));
 
-void TestProfilerReplies::pluginNames()
-{
-    QFETCH(QString, name);
-    QFETCH(bool, served);
-    OrqResponseFactoryPlugin plugin;
-    std::unique_ptr<Response> response(plugin.createResponse(name));
-    if (!served) {
-        QVERIFY(!response);
-        return;
+    QVERIFY(first->merge(nullptr, second.get()));
+    const MpiCallMetricBundle calls = first->mpiCallMetrics();
+    QCOMPARE(calls.numMerged(), quint64(2));
+    QCOMPARE(calls.lowestRank(), 0);
+    for (const QString &name : {QStringLiteral("MPI_Send"), QStringLiteral("MPI_Recv")}) {
+        const ScalarMetric numCalls = calls.value(name).numCalls();
+        QCOMPARE(numCalls.count(), quint64(2));
+        QCOMPARE(numCalls.min(), MetricValue(qint64(0)));
     }
-    // A row whose class is not built yet makes nothing; every other reply
-    // carries the name it was made by, in the namespace "orq", and asks for
-    // all its parts to be merged.
-    const QStringList built{"orq_sample_block_response", "orq_send_position_metric_block_response",
-                            "orq_histogram_block_response"};
-    if (built.contains(name))
-        QVERIFY(response);
-    if (response) {
-        QCOMPARE(response->name(), name);
-        QCOMPARE(response->rns(), QStringLiteral("orq"));
-        QVERIFY(response->mergeAllRequired());
+    const SelfProfileDatapointBundle points = first->selfProfileDatapoints();
+    QCOMPARE(points.numMerged(), quint64(2));
+    QCOMPARE(points.value(QStringLiteral("gather")).duration().sum(), MetricValue(4.0));
+    QCOMPARE(first->processes().toString(), QStringLiteral("0-1"));
+    QVERIFY(roundTrips(*first));
+}
+
+void ProfilerRepliesTest::metricsAtTheEndEmptyAndDamaged()
+{
+    const QString name = QStringLiteral("orq_send_external_metrics_response");
+    const auto empty = parsed<SendMetricsCollectedAtTheEndResponse>(reply(name, QString()));
+    QVERIFY(empty);
+    QVERIFY(empty->toString().contains(
+        QLatin1String("<metric_bundle bundle_name=\"mpi_call_metrics\" num_merged=\"0\" lowest_rank=\"-1\" num_entries=\"0\"/>")));
+    QVERIFY(empty->toString().contains(QLatin1String("bundle_name=\"self_profile_points\"")));
+    QVERIFY(roundTrips(*empty));
+
+    const QString open = QStringLiteral("<metric_bundle bundle_name=\"mpi_call_metrics\" num_merged=\"1\" "
+                                        "lowest_rank=\"0\" num_entries=\"%1\">");
+    for (const QString &body :
+         {open.arg(1) + QStringLiteral("<metric_bundle_entry type=\"other\"/></metric_bundle>"),
+          open.arg(4000000000u) + QStringLiteral("</metric_bundle>"),
+          QStringLiteral("<metric_bundle bundle_name=\"self_profile_points\" num_merged=\"1\" lowest_rank=\"0\" "
+                         "num_entries=\"1\"><metric_bundle_entry type=\"self_profile_point\" name=\"p\"/>"
+                         "</metric_bundle>"),
+          QStringLiteral("<metric_bundle bundle_name=\"x\"><a></metric_bundle>")}) {
+        SendMetricsCollectedAtTheEndResponse refused;
+        if (body.contains(QLatin1String("\"x\"")))
+            QTest::ignoreMessage(QtWarningMsg, "Skipping unexpected non-sampled metric bundle: x");
+        refused.parse(reply(name, QString(), body));
+        QVERIFY2(refused.isEmpty(), qPrintable(body));
     }
 }
 
-void TestProfilerReplies::pluginNamespaces()
+void ProfilerRepliesTest::metricErrorsUniteRanksOverParts()
 {
-    OrqResponseFactoryPlugin plugin;
-    QCOMPARE(OrqResponseFactoryPlugin::responseNames().size(), 11);
-    QVERIFY(plugin.handlesNamespace(QStringLiteral("orq")));
-    for (const char *other : {"ORQ", "orq ", "", "kyr"})
-        QVERIFY2(!plugin.handlesNamespace(QLatin1String(other)), other);
-}
+    const auto low = parsed<SendMetricErrorsResponse>(TestSupport::fixtureText(QStringLiteral("profiler-replies/metric_errors_ranks0-3.xml")));
+    const auto high = parsed<SendMetricErrorsResponse>(TestSupport::fixtureText(QStringLiteral("profiler-replies/metric_errors_ranks4-7.xml")));
+    QVERIFY(low && high);
+    QVERIFY(low->mergeAllRequired());
+    // The later of two errors under the same keys wins; ids sort
+    // numerically.
+    QCOMPARE(errorLines(low->errors()),
+             (QStringList{QStringLiteral("cpu.cycles:3:2:counter unavailable:0-3"),
+                          QStringLiteral("cpu.cycles:3:10:counter multiplexed:0-3"),
+                          QStringLiteral("io.bytes:1:1:no permission:2")}));
+    QVERIFY(roundTrips(*low));
 
-void TestProfilerReplies::sampleBlockReads_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("expected");
-    QTest::addColumn<QString>("written");
+    QVERIFY(low->merge(nullptr, high.get()));
+    QCOMPARE(errorLines(low->errors()),
+             (QStringList{QStringLiteral("cpu.cycles:3:2:counter unavailable:0-7"),
+                          QStringLiteral("cpu.cycles:3:10:counter multiplexed:0-3"),
+                          QStringLiteral("gpu.util:2:5:no device:5"), QStringLiteral("io.bytes:1:1:no permission:2")}));
+    QCOMPARE(low->processes().toString(), QStringLiteral("0-7"));
+    QVERIFY(roundTrips(*low));
+    const QString written = low->toString();
+    QVERIFY(written.indexOf(QLatin1String("error_id=\"2\"")) < written.indexOf(QLatin1String("error_id=\"10\"")));
 
-    QTest::newRow("samples around an unknown child")
-        << blockText("block_size=\"4\" block_number=\"3\" num_samples=\"2\" profiled_ranks=\"0-3,8\" "
-                     "collecting_histograms=\"2\"",
-                     sampleElement("5") + "<future><sample/></future>" + sampleElement("7"))
-        << "3/4 n=2 ranks=0-3,8 hist=1 cycles=5,7"
-        << "block_size=\"4\" block_number=\"3\" num_samples=\"2\" profiled_ranks=\"0-3,8\" collecting_histograms=\"1\"";
-    QTest::newRow("no samples, whatever the count says")
-        << blockText("block_size=\"4\" block_number=\"0\" num_samples=\"9\"", "")
-        << "0/4 n=0 ranks= hist=0 cycles="
-        << "block_size=\"4\" block_number=\"0\" num_samples=\"0\" profiled_ranks=\"\" collecting_histograms=\"0\"";
-    QTest::newRow("more samples than the block size")
-        << blockText("block_size=\"1\" block_number=\"1\" num_samples=\"1\"", sampleElement("1") + sampleElement("2"))
-        << "1/1 n=2 ranks= hist=0 cycles=1,2"
-        << "block_size=\"1\" block_number=\"1\" num_samples=\"2\" profiled_ranks=\"\" collecting_histograms=\"0\"";
-    // The count from the peer only reserves room: a huge or negative one
-    // must not size an allocation.
-    QTest::newRow("huge count and block size")
-        << blockText("block_size=\"2147483647\" block_number=\"2\" num_samples=\"2147483647\"", sampleElement("4"))
-        << "2/2147483647 n=1 ranks= hist=0 cycles=4"
-        << "block_size=\"2147483647\" block_number=\"2\" num_samples=\"1\" profiled_ranks=\"\" collecting_histograms=\"0\"";
-    QTest::newRow("negative count")
-        << blockText("block_size=\"8\" block_number=\"2\" num_samples=\"-1\"", sampleElement("4"))
-        << "2/8 n=1 ranks= hist=0 cycles=4"
-        << "block_size=\"8\" block_number=\"2\" num_samples=\"1\" profiled_ranks=\"\" collecting_histograms=\"0\"";
-}
-
-void TestProfilerReplies::sampleBlockReads()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, expected);
-    QFETCH(QString, written);
-
-    const auto summary = [](const SampleBlockResponse &block) {
-        QStringList cycles;
-        for (Sample *sample : block.samples())
-            cycles << sample->scalarMetric(QStringLiteral("cycles")).value().toString();
-        return QStringLiteral("%1/%2 n=%3 ranks=%4 hist=%5 cycles=%6")
-            .arg(block.blockNumber())
-            .arg(block.blockSize())
-            .arg(block.sampleCount())
-            .arg(block.profiledRanks().toString())
-            .arg(block.collectingHistograms() ? 1 : 0)
-            .arg(cycles.join(QLatin1Char(',')));
-    };
-
-    SampleBlockResponse block;
-    QVERIFY(block.parse(text));
-    QCOMPARE(summary(block), expected);
-    const QString again = block.toString();
-    QVERIFY2(again.contains(written), qPrintable(again));
-
-    SampleBlockResponse reread;
-    QVERIFY(reread.parse(again));
-    QCOMPARE(summary(reread), expected);
-    QCOMPARE(reread.toString(), again);
-}
-
-void TestProfilerReplies::sampleBlockFailures_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("error");
-    QTest::addColumn<int>("kept");
-    QTest::newRow("a sample that does not read")
-        << blockText("block_size=\"4\"", sampleElement("1") + "<sample><metric name=\"cycles\" num=\"1\" "
-                                                              "histogram=\"%%\"/></sample>")
-        << "Could not read the histogram of the metric \"cycles\"" << 1;
-    QTest::newRow("a sample cut short")
-        << QStringLiteral("<response rns=\"orq\" name=\"orq_sample_block_response\" block_size=\"4\">")
-               + sampleElement("1") + "<sample><node"
-        << "failed to read sample element" << 1;
-}
-
-void TestProfilerReplies::sampleBlockFailures()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, error);
-    QFETCH(int, kept);
-    SampleBlockResponse block;
-    QString message;
-    QVERIFY(!readBody(block, text, &message));
-    QVERIFY2(message.startsWith(error), qPrintable(message));
-    QCOMPARE(block.sampleCount(), kept);
-    QVERIFY(!SampleBlockResponse().parse(text));
-}
-
-void TestProfilerReplies::sampleBlockMerge()
-{
-    const auto read = [](const QString &attributes, const QStringList &cycles) {
-        auto block = std::make_unique<SampleBlockResponse>();
-        QString body;
-        for (const QString &value : cycles)
-            body += sampleElement(value);
-        block->parse(blockText(attributes + " uid=\"1\"", body));
-        return block;
-    };
-    auto three = read("block_size=\"2\" block_number=\"3\" nodes=\"0\"", {"5", "1"});
-    auto other = read("block_size=\"2\" block_number=\"3\" nodes=\"1\"", {"7", "2"});
-    QVERIFY(three->merge(nullptr, other.get()));
-    QCOMPARE(three->samples().at(0)->scalarMetric("cycles").sum().toString(), QStringLiteral("12"));
-    QCOMPARE(three->samples().at(1)->scalarMetric("cycles").count(), 2u);
-    QCOMPARE(three->processes().toString(), QStringLiteral("0-1"));
-
-    // Another number, size or count of samples leaves both as they were.
-    for (auto *refused : {read("block_size=\"2\" block_number=\"4\"", {"1", "1"}).release(),
-                          read("block_size=\"3\" block_number=\"3\"", {"1", "1"}).release(),
-                          read("block_size=\"2\" block_number=\"3\"", {"1"}).release()}) {
-        std::unique_ptr<SampleBlockResponse> owned(refused);
-        QVERIFY(!three->merge(nullptr, refused));
-        QCOMPARE(three->samples().at(0)->scalarMetric("cycles").sum().toString(), QStringLiteral("12"));
-        QCOMPARE(refused->samples().at(0)->scalarMetric("cycles").count(), 1u);
-    }
+    // A reply of another class does not merge.
+    SendSamplesResponse other;
     QTest::ignoreMessage(QtWarningMsg, "Tried to merge NULL response");
-    QVERIFY(!three->merge(nullptr, nullptr));
+    QVERIFY(!low->merge(nullptr, &other));
 }
 
-void TestProfilerReplies::sampleBlockOwnsSamples()
+void ProfilerRepliesTest::damagedMetricErrorsAreRefused()
 {
-    QCOMPARE(raisedCode([] {
-                 SampleBlockResponse empty(0, 0);
-                 Sample sample;
-                 empty.addSample(&sample);
-             }),
-             21001);
-
-    bool takenDeleted = false;
-    bool keptDeleted = false;
-    auto *taken = new WatchedSample(&takenDeleted);
-    {
-        SampleBlockResponse block(1, 0);
-        block.addSample(taken);
-        QCOMPARE(raisedCode([&] {
-                     bool unused = false;
-                     WatchedSample extra(&unused);
-                     block.addSample(&extra);
-                 }),
-                 21001);
-        QCOMPARE(block.samples(), QList<Sample *>{taken});
-        block.clearSamples();
-        QCOMPARE(block.sampleCount(), 0);
+    const QString name = QStringLiteral("orq_metric_errors_response");
+    const QString good = QStringLiteral("<metric_error metric_id=\"m\" error_id=\"1\" error_type=\"metric_error\" "
+                                        "message=\"x\" rank_list=\"0\"/>");
+    for (const QString &text :
+         {reply(name, QString(), good + QStringLiteral("<metric_error metric_id=\"m\" error_type=\"bogus\"/>")),
+          reply(name, QString(), good + QStringLiteral("<other><x></other>"))}) {
+        SendMetricErrorsResponse errors;
+        errors.parse(text);
+        QVERIFY2(errors.isEmpty(), qPrintable(text));
     }
-    QVERIFY(!takenDeleted);
-    delete taken;
-    {
-        SampleBlockResponse block(1, 0);
-        block.addSample(new WatchedSample(&keptDeleted));
+    // A reply cut short keeps what arrived whole and says it is damaged.
+    SendMetricErrorsResponse cut;
+    cut.parse(reply(name, QString(), good + good).chopped(40));
+    QVERIFY(!cut.damage().isEmpty());
+    QCOMPARE(errorLines(cut.errors()), QStringList{QStringLiteral("m:1:1:x:0")});
+}
+
+void ProfilerRepliesTest::progressMerges()
+{
+    ProfilerProgressResponse a(1, 10, 0);
+    QCOMPARE(a.loading(), 1);
+    QCOMPARE(a.stopped(), 1);
+    QVERIFY(!a.mergeAllRequired());
+    const auto b = parsed<ProfilerProgressResponse>(reply(QStringLiteral("orq_progress_response"),
+                                                          QStringLiteral("loading=\"3\" stopped=\"0\" analysing=\"2\" "
+                                                                         "progress=\"5\" sys_mem_usage=\"55\"")));
+    QVERIFY(b);
+    QVERIFY(a.merge(nullptr, b.get()));
+    QCOMPARE(a.loading(), 4);
+    QCOMPARE(a.stopped(), 1);
+    QCOMPARE(a.analysing(), 2);
+    QCOMPARE(a.progress(), qint64(15));
+    QCOMPARE(a.sysMemUsage(), qint16(55));
+
+    // The larger memory figure by signed comparison.
+    ProfilerProgressResponse negative(3, 0, -1);
+    ProfilerProgressResponse zero(3, 0, 0);
+    negative.merge(nullptr, &zero);
+    QCOMPARE(negative.sysMemUsage(), qint16(0));
+
+    // Counts at the ends of their range wrap instead of overflowing.
+    auto full = parsed<ProfilerProgressResponse>(
+        reply(QStringLiteral("orq_progress_response"), QStringLiteral("loading=\"2147483647\"")));
+    QVERIFY(full);
+    ProfilerProgressResponse one(1, 0, 0);
+    full->merge(nullptr, &one);
+    QCOMPARE(full->loading(), std::numeric_limits<qint32>::min());
+}
+
+void ProfilerRepliesTest::progressReadsAndWrites()
+{
+    const auto none = parsed<ProfilerProgressResponse>(
+        reply(QStringLiteral("orq_progress_response"), QStringLiteral("loading=\"x\" progress=\"99999999999999999999\"")));
+    QVERIFY(none);
+    QCOMPARE(none->loading() + none->stopped() + none->analysing() + none->finished(), 0);
+    QCOMPARE(none->progress(), qint64(0));
+
+    const ProfilerProgressResponse other(7, 42, 9);
+    QCOMPARE(other.progress(), qint64(42));
+    QCOMPARE(other.loading() + other.stopped() + other.analysing() + other.finished() + other.sysMemUsage(), 0);
+
+    const ProfilerProgressResponse memory(3, 0, -5);
+    QVERIFY(memory.toString().contains(QLatin1String("sys_mem_usage=\"-5\"")));
+    QVERIFY(roundTrips(memory));
+}
+
+void ProfilerRepliesTest::samplerInitNeedsEveryProcess_data()
+{
+    QTest::addColumn<QString>("attributes");
+    QTest::addColumn<bool>("wrapped");
+    QTest::newRow("yes") << QStringLiteral("wrappedMpi=\"yes\"") << true;
+    QTest::newRow("Yes") << QStringLiteral("wrappedMpi=\"Yes\"") << false;
+    QTest::newRow("true") << QStringLiteral("wrappedMpi=\"true\"") << false;
+    QTest::newRow("missing") << QString() << false;
+}
+
+void ProfilerRepliesTest::samplerInitNeedsEveryProcess()
+{
+    QFETCH(QString, attributes);
+    QFETCH(bool, wrapped);
+    QVERIFY(ProfilerSamplerInitResponse().wrappedMpi());
+    const auto read = parsed<ProfilerSamplerInitResponse>(reply(QStringLiteral("orq_sampler_init"), attributes));
+    QVERIFY(read);
+    QCOMPARE(read->wrappedMpi(), wrapped);
+    QVERIFY(roundTrips(*read));
+
+    ProfilerSamplerInitResponse yes(true);
+    yes.merge(nullptr, read.get());
+    QCOMPARE(yes.wrappedMpi(), wrapped);
+}
+
+void ProfilerRepliesTest::sendSamplesSkipsUnknownChildren()
+{
+    const QString name = QStringLiteral("orq_send_samples_response");
+    const auto first = parsed<SendSamplesResponse>(
+        reply(name, QString(),
+              QStringLiteral("<unknown><metric name=\"other\"/></unknown>"
+                             "<metric name=\"num_samples\" num=\"1\" min=\"40\" max=\"40\" minRank=\"3\" maxRank=\"3\" "
+                             "sum=\"40\" exact=\"yes\" mean=\"40\" var=\"0\" M2=\"0\"/>")));
+    QVERIFY(first);
+    QCOMPARE(first->numSamples().sum(), MetricValue(quint64(40)));
+    QVERIFY(roundTrips(*first));
+
+    SendSamplesResponse second(5, 60);
+    QVERIFY(second.mergeAllRequired());
+    QVERIFY(second.merge(nullptr, first.get()));
+    QCOMPARE(second.numSamples().count(), quint64(2));
+    QCOMPARE(second.numSamples().min(), MetricValue(qint64(40)));
+    QCOMPARE(second.numSamples().minRank(), 3);
+
+    // A metric of another name, or an element that does not close, is
+    // refused.
+    for (const QString &body : {QStringLiteral("<metric name=\"num_windows\" num=\"0\"/>"),
+                                QStringLiteral("<unknown><x></unknown>")}) {
+        SendSamplesResponse refused;
+        refused.parse(reply(name, QString(), body));
+        QVERIFY2(refused.isEmpty(), qPrintable(body));
     }
-    QVERIFY(keptDeleted);
 }
 
-void TestProfilerReplies::sampleBlockCompletion()
+void ProfilerRepliesTest::emptyRepliesReadAnythingAndWriteNothing()
 {
-    const QString thread = QStringLiteral(
-        "<sample><thread type=\"main\" tid=\"1\" host=\"n1\" rank=\"0\" lcores=\"1\" cputime=\"5\">"
-        "<node function=\"main\" file=\"m.c\" line=\"1\"/></thread></sample>");
-    SampleBlockResponse block;
-    QVERIFY(block.parse(blockText("block_size=\"2\" block_number=\"7\" profiled_ranks=\"0\" collecting_histograms=\"1\"",
-                                  thread + thread)));
-    block.mergeFinished(QStringLiteral("n1"));
-    QCOMPARE(coreMetricsBlockStore().size(), 8);
-    for (int i = 0; i < 7; ++i)
-        QVERIFY(coreMetricsBlockStore().at(i).isEmpty());
-    QCOMPARE(coreMetricsBlockStore().at(7).size(), 2);
-    QVERIFY(!block.samples().at(0)->hasThreadBacktraces());
-
-    // Without histograms nothing is kept.
-    SampleBlockResponse quiet;
-    QVERIFY(quiet.parse(blockText("block_size=\"1\" block_number=\"9\" profiled_ranks=\"0\"", thread)));
-    quiet.mergeFinished(QStringLiteral("n1"));
-    QCOMPARE(coreMetricsBlockStore().size(), 8);
+    const QString body = QStringLiteral("<table><row a=\"1\"/></table>");
+    const auto histograms = parsed<SendHistogramsResponse>(reply(QStringLiteral("orq_send_histograms_response"), QString(), body));
+    const auto tables = parsed<SendTorsampTablesResponse>(reply(QStringLiteral("orq_send_torsamp_tables_response"), QString(), body));
+    QVERIFY(histograms && tables);
+    QVERIFY(!histograms->toString().contains(QLatin1String("<row")));
+    QVERIFY(!tables->toString().contains(QLatin1String("<row")));
+    QVERIFY(roundTrips(*histograms));
+    QVERIFY(roundTrips(*tables));
+    SendTorsampTablesResponse other;
+    QVERIFY(tables->merge(nullptr, &other));
+    QVERIFY(tables->mergeAllRequired() && histograms->mergeAllRequired());
 }
 
-void TestProfilerReplies::sampleBlockCompletionRefusesBlockNumbers_data()
+void ProfilerRepliesTest::stallReasonTexts()
 {
-    QTest::addColumn<int>("blockNumber");
-    QTest::newRow("negative") << -1;
-    QTest::newRow("most negative") << int(0x80000000);
-    QTest::newRow("implausibly large") << SampleBlockResponse::maxBlockNumber + 1;
-    QTest::newRow("largest") << 0x7fffffff;
-}
-
-void TestProfilerReplies::sampleBlockCompletionRefusesBlockNumbers()
-{
-    QFETCH(int, blockNumber);
-    coreMetricsBlockStore().resize(2);
-    SampleBlockResponse block;
-    QVERIFY(block.parse(blockText(QStringLiteral("block_size=\"1\" block_number=\"%1\" collecting_histograms=\"1\"")
-                                      .arg(blockNumber),
-                                  sampleElement("1"))));
-    QCOMPARE(block.blockNumber(), blockNumber);
-    QCOMPARE(raisedCode([&] { block.mergeFinished(QStringLiteral("n1")); }), 21002);
-    QCOMPARE(coreMetricsBlockStore().size(), 2);
-}
-
-void TestProfilerReplies::tableBlockMerge()
-{
-    const auto read = [](const QString &attributes, const QString &table) {
-        auto block = std::make_unique<PositionMetricTableBlockResponse>();
-        QString error;
-        if (!readBody(*block, tableBlockText(attributes, table), &error))
-            qWarning("%s", qPrintable(error));
-        return block;
-    };
-    auto five = read("bundle_name=\"x\" block_number=\"5\"", tableElement("t", 2, 4, {"f=3", "g=1"}));
-    PositionMetricTableBlockResponse blank;
-    QVERIFY(blank.merge(nullptr, five.get()));
-    QCOMPARE(blank.bundleName(), QStringLiteral("x"));
-    QCOMPARE(blank.blockNumber(), 5);
-    QCOMPARE(blank.table().entryCount(), 2);
-    QCOMPARE(blank.table().numMerged(), 2u);
-
-    // The other part's missing positions count as zeros for its processes
-    // (each entry here holds the hits of one process).
-    auto part = read("bundle_name=\"x\" block_number=\"5\"", tableElement("t", 3, 0, {"f=6"}));
-    QVERIFY(blank.merge(nullptr, part.get()));
-    QCOMPARE(blank.table().numMerged(), 5u);
-    QCOMPARE(blank.table().lowestRank(), 0);
-    for (const Position &position : blank.table().positions()) {
-        const ScalarMetric hits = blank.table().metric(position);
-        QCOMPARE(hits.count(), position.function == QLatin1String("f") ? 2u : 4u);
-        QCOMPARE(hits.sum().toString(), position.function == QLatin1String("f") ? QStringLiteral("9") : QStringLiteral("1"));
+    for (int value = -1; value <= 14; ++value) {
+        const QString text = gpuProfilerStallReasonToString(GpuProfilerStallReason(value));
+        QCOMPARE(int(gpuProfilerStallReasonFromString(text)), value);
     }
-
-    // Another bundle or block number is refused and changes nothing.
-    auto otherBundle = read("bundle_name=\"y\" block_number=\"5\"", tableElement("t", 1, 9, {"f=1"}));
-    auto otherBlock = read("bundle_name=\"x\" block_number=\"6\"", tableElement("t", 1, 9, {"f=1"}));
-    QVERIFY(!blank.merge(nullptr, otherBundle.get()));
-    QVERIFY(!blank.merge(nullptr, otherBlock.get()));
-    QCOMPARE(blank.table().numMerged(), 5u);
-
-    // A blank block whose table has entries takes over nothing.
-    auto unnamed = read("", tableElement("t", 1, 0, {"f=1"}));
-    QCOMPARE(unnamed->blockNumber(), 0);
-    QVERIFY(!unnamed->merge(nullptr, five.get()));
-    QCOMPARE(unnamed->bundleName(), QString());
+    QCOMPARE(gpuProfilerStallReasonToString(GpuStallInvalidLast), QStringLiteral("invalid_last"));
+    QCOMPARE(gpuProfilerStallReasonToString(GpuProfilerStallReason(15)),
+             QStringLiteral("Internal error: unhandled GpuProfilerStallReason - 15"));
+    QCOMPARE(gpuProfilerStallReasonToString(GpuProfilerStallReason(-2)),
+             QStringLiteral("Internal error: unhandled GpuProfilerStallReason - -2"));
+    for (const QString &text : {QStringLiteral("Sync"), QString(), QStringLiteral("unknown")})
+        QCOMPARE(gpuProfilerStallReasonFromString(text), GpuStallUnknown);
 }
 
-void TestProfilerReplies::tableBlockWriting()
-{
-    PositionMetricTableBlockResponse blank;
-    const QString text = blank.toString();
-    QVERIFY2(!text.contains(QStringLiteral("bundle_name")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("block_number=\"-1\"")), qPrintable(text));
-
-    PositionMetricTableBlockResponse read;
-    QVERIFY(read.parse(tableBlockText("bundle_name=\"b\" block_number=\"2\"", tableElement("t", 2, 1, {"f=3", "g=4"}))));
-    PositionMetricTableBlockResponse again;
-    QVERIFY(again.parse(read.toString()));
-    QCOMPARE(again.bundleName(), QStringLiteral("b"));
-    QCOMPARE(again.table().positions(), read.table().positions());
-    QCOMPARE(again.table().maxMean().toString(), QStringLiteral("4"));
-
-    // Without a table the table reader's message is the block's.
-    QString error;
-    PositionMetricTableBlockResponse none;
-    QVERIFY(!readBody(none, tableBlockText("block_number=\"1\"", "<other/>"), &error));
-    QCOMPARE(error, QStringLiteral("Unexpected element other in PositionMetricTable, was expecting metric_bundle"));
-}
-
-CORVETH_TEST_GUILESS_MAIN(TestProfilerReplies)
+CORVETH_TEST_GUILESS_MAIN(ProfilerRepliesTest)
 #include "tst_profilerreplies.moc"

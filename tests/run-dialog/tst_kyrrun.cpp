@@ -273,6 +273,9 @@ void TestKyrRun::launchModes_data()
     QTest::newRow("queue without submit command")
         << "unconfigured queue" << "Run (queue submission mode)" << "&Submit" << true << true << false
         << "You must configure your queue before submitting a job.";
+    // "use queue" stays in the configuration, but a no-run launch is not
+    // submitted.
+    QTest::newRow("no run with a queue") << "norun" << "Run" << "&Run" << true << true << true << QString();
     QTest::newRow("manual launch") << "manual" << "Manual Launch" << "&Listen" << false << false << true << QString();
     QTest::newRow("express launch") << "express" << "Run" << "&Run" << false << true << true << QString();
 }
@@ -293,6 +296,11 @@ void TestKyrRun::launchModes()
         m_config->setQueueUsed(true);
         if (mode == QLatin1String("queue"))
             m_config->setQueueSubmitCommand(QStringLiteral("qsub"));
+    }
+    if (mode == QLatin1String("norun")) {
+        m_config->setQueueUsed(true);
+        m_config->setQueueSubmitCommand(QStringLiteral("qsub"));
+        m_config->setNoRunModeEnabled(true);
     }
     if (mode == QLatin1String("manual")) {
         m_config->setApplicationPath(QString());

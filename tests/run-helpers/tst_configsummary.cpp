@@ -206,6 +206,38 @@ private slots:
         }
     }
 
+    // Only a launch that really goes to the queue says so and names its
+    // processes per node: attach, manual and no-run launches do not.
+    void queueLines_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("queueEnabled");
+        QTest::addColumn<QString>("perNode");
+        QTest::addRow("queue") << "queue" << "Yes" << "4";
+        QTest::addRow("attach") << "attach" << "No" << "<missing>";
+        QTest::addRow("manual launch") << "manual" << "No" << "<missing>";
+        QTest::addRow("no run") << "norun" << "No" << "<missing>";
+    }
+
+    void queueLines()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, queueEnabled);
+        QFETCH(QString, perNode);
+        m_parser = std::make_unique<SummaryParser>(QStringList{QStringLiteral("--verbose")});
+        m_config->setMPIName(QStringLiteral("openmpi"));
+        m_config->setMPIEnabled(true);
+        m_config->setNumProcesses(16);
+        m_config->setProcsPerNode(4);
+        m_config->setQueueUsed(true);
+        m_config->setAttachModeEnabled(mode == QLatin1String("attach"));
+        m_config->setManualLaunchModeEnabled(mode == QLatin1String("manual"));
+        m_config->setNoRunModeEnabled(mode == QLatin1String("norun"));
+        const QList<SummaryLine> lines = summary(true)->lines();
+        QCOMPARE(textOf(lines, QStringLiteral("Queue enabled")), queueEnabled);
+        QCOMPARE(textOf(lines, QStringLiteral("* processes per node")), perNode);
+    }
+
     void textForm_data()
     {
         QTest::addColumn<QList<SummaryLine>>("lines");

@@ -1,0 +1,350 @@
+#pragma once
+
+// A histogram whose bins are separated by explicit limits, each bin holding
+// two statistics over processes: of the number of calls that fell into it
+// and of the total of the measured quantity (bytes or seconds) over those
+// calls. The MPI call metrics keep one over message sizes (unsigned limits)
+// and one over call times (double limits). The backend fills the bins; the
+// front end only reads, merges and writes them back as the
+// "metric_histogram" element.
+//
+// A histogram is valid with 2 to 32 bins and one limit fewer; populated
+// (holding data) implies valid.
+
+#include "profiler/data/scalarmetric.h"
+#include "protocol/replies/saxhandler.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace ScalarMetricHistogramLimits {
+constexpr std::size_t MaxBins = 32;
+constexpr std::size_t MaxLimits = MaxBins - 1;
+} // namespace ScalarMetricHistogramLimits
+
+template <typename T>
+class ScalarMetricHistogram
+{
+public:
+    // Empty and invalid; the zero statistic stands for one process at rank.
+    explicit ScalarMetricHistogram(int rank = 0)
+    {
+        m_zeroMetric.initWithZeros(rank, QString(), 1);
+    }
+
+    // Valid with 1 to 31 limits (default bins and totals); else empty.
+    explicit ScalarMetricHistogram(const std::vector<T> &limits) { initFromLimits(limits.data(), limits.size()); }
+    ScalarMetricHistogram(const T *limits, std::size_t count) { initFromLimits(limits, count); }
+
+    // One process's figures: per-bin call counts and totals. Populated when
+    // the limits give 2 to 30 bins and both lists cover every bin.
+    template <typename Total>
+    ScalarMetricHistogram(int rank, const QString &name, const std::vector<T> &limits,
+                          const std::vector<quint64> &counts, const std::vector<Total> &totals)
+    {
+        initFromLimits(limits.data(), limits.size());
+        m_name = name;
+        m_zeroMetric.initWithZeros(rank, QString(), 1);
+        if (!m_valid || m_numBins < 2 || m_numBins > 30 || counts.size() < m_numBins || totals.size() < m_numBins)
+            return;
+        for (std::size_t i = 0; i < m_numBins; ++i) {
+            m_histBins[i] = ScalarMetric(rank, QString(), MetricValue(counts[i]));
+            m_binTotals[i] = ScalarMetric(rank, QString(), MetricValue(totals[i]));
+        }
+        m_populated = true;
+    }
+
+    bool isValid() const { return m_valid; }
+    quint64 numBins() const { return m_numBins; }
+    bool isPopulated() const { return m_populated; }
+    QString name() const { return m_name; }
+    const std::vector<T> &limits() const { return m_limits; }
+    const std::vector<ScalarMetric> &histBins() const { return m_histBins; }
+    const std::vector<ScalarMetric> &binTotals() const { return m_binTotals; }
+    const ScalarMetric &zeroMetric() const { return m_zeroMetric; }
+    // Out-of-range indices raise std::out_of_range.
+    T limit(std::size_t i) const { return m_limits.at(i); }
+    const ScalarMetric &histBin(std::size_t i) const { return m_histBins.at(i); }
+    const ScalarMetric &binTotal(std::size_t i) const { return m_binTotals.at(i); }
+
+    void setName(const QString &name) { m_name = name; }
+
+    // Size-limited setters: a refused size only clears validity.
+    bool resizeHistBins(std::size_t n) { return resizeChecked(m_histBins, n, 2, ScalarMetricHistogramLimits::MaxBins); }
+    bool resizeBinTotals(std::size_t n) { return resizeChecked(m_binTotals, n, 2, ScalarMetricHistogramLimits::MaxBins); }
+    bool resizeLimits(std::size_t n) { return resizeChecked(m_limits, n, 1, ScalarMetricHistogramLimits::MaxLimits); }
+    void setHistBins(const std::vector<ScalarMetric> &bins) { setChecked(m_histBins, bins, ScalarMetricHistogramLimits::MaxBins); }
+    void setBinTotals(const std::vector<ScalarMetric> &totals) { setChecked(m_binTotals, totals, ScalarMetricHistogramLimits::MaxBins); }
+    void setLimits(const std::vector<T> &limits) { setChecked(m_limits, limits, ScalarMetricHistogramLimits::MaxLimits); }
+
+    // Single entries inside the vectors (out of range raises); validity is
+    // not re-checked.
+    void setLimit(std::size_t i, T value) { m_limits.at(i) = value; }
+    void setHistBin(std::size_t i, const ScalarMetric &bin) { m_histBins.at(i) = bin; }
+    void setBinTotal(std::size_t i, const ScalarMetric &total) { m_binTotals.at(i) = total; }
+    void clearLimits() { m_limits.clear(); }
+    void clearHistBins() { m_histBins.clear(); }
+    void clearBinTotals() { m_binTotals.clear(); }
+
+    // Takes the other's data; the zero statistic stays this one's.
+    void assign(const ScalarMetricHistogram &other)
+    {
+        m_populated = other.m_populated;
+        m_name = other.m_name;
+        setHistBins(other.m_histBins);
+        setBinTotals(other.m_binTotals);
+        setLimits(other.m_limits);
+        updateValidity();
+        if (!m_valid)
+            m_populated = false;
+    }
+
+    // A side without data counts its processes as zero in every bin. Both
+    // populated: bin i merges bin i over the bins both sides have; limits
+    // and names are not compared.
+    void merge(const ScalarMetricHistogram &other)
+    {
+        if (!m_populated) {
+            if (!other.m_populated)
+                return;
+            const ScalarMetric zero = m_zeroMetric;
+            assign(other);
+            mergeZeroIntoBins(zero);
+        } else if (!other.m_populated) {
+            mergeZeroIntoBins(other.m_zeroMetric);
+        } else {
+            const std::size_t bins = std::min(m_histBins.size(), other.m_histBins.size());
+            for (std::size_t i = 0; i < bins; ++i)
+                m_histBins[i].merge(other.m_histBins[i]);
+            const std::size_t totals = std::min(m_binTotals.size(), other.m_binTotals.size());
+            for (std::size_t i = 0; i < totals; ++i)
+                m_binTotals[i].merge(other.m_binTotals[i]);
+        }
+    }
+
+    void writeXml(QXmlStreamWriter &writer) const
+    {
+        writer.writeStartElement(QStringLiteral("metric_histogram"));
+        writer.writeAttribute(QStringLiteral("name"), m_name);
+        if (m_populated) {
+            writer.writeAttribute(QStringLiteral("num_bins"), QString::number(m_numBins));
+            QStringList parts;
+            for (const T &limit : m_limits)
+                parts.append(limitText(limit));
+            writer.writeAttribute(QStringLiteral("hist_limits"), parts.join(QLatin1Char(',')));
+            writeStatistics(writer, QStringLiteral("hist_bins"), m_histBins);
+            writeStatistics(writer, QStringLiteral("bin_totals"), m_binTotals);
+        }
+        writer.writeEndElement();
+    }
+
+    // The reader stands on the element's start. Never raises; a failure
+    // leaves the histogram unpopulated.
+    bool readXml(QXmlStreamReader &reader, QString *error = nullptr)
+    {
+        if (!reader.isStartElement())
+            return false;
+        const bool ok = readElement(reader, error);
+        if (!ok)
+            m_populated = false;
+        return ok;
+    }
+
+private:
+    static QString tr(const char *text) { return QCoreApplication::translate("ScalarMetricHistogram", text); }
+
+    static void setError(QString *error, const QString &text)
+    {
+        if (error)
+            *error = text;
+    }
+
+    static QString limitText(quint64 limit) { return QString::number(limit); }
+    static QString limitText(double limit) { return QString::number(limit, 'g', 6); }
+
+    // A limit text read as a double: unsigned limits take 0 for a negative
+    // or unreadable text and the largest value beyond the range.
+    static void setLimitFrom(double value, double &limit) { limit = value; }
+    static void setLimitFrom(double value, quint64 &limit)
+    {
+        if (!(value > 0))
+            limit = 0;
+        else if (value >= 18446744073709551616.0)
+            limit = std::numeric_limits<quint64>::max();
+        else
+            limit = quint64(value);
+    }
+
+    void initFromLimits(const T *limits, std::size_t count)
+    {
+        if (count < 1 || count > ScalarMetricHistogramLimits::MaxLimits)
+            return;
+        m_limits.assign(limits, limits + count);
+        m_histBins.assign(count + 1, ScalarMetric());
+        m_binTotals.assign(count + 1, ScalarMetric());
+        updateValidity();
+    }
+
+    void updateValidity()
+    {
+        m_numBins = m_histBins.size();
+        const std::size_t bins = m_histBins.size();
+        const std::size_t limits = m_limits.size();
+        m_valid = bins >= 1 && bins <= ScalarMetricHistogramLimits::MaxBins && limits >= 1
+            && limits <= ScalarMetricHistogramLimits::MaxLimits && m_binTotals.size() == bins
+            && limits + 1 == bins;
+    }
+
+    template <typename V>
+    bool resizeChecked(std::vector<V> &vector, std::size_t n, std::size_t least, std::size_t most)
+    {
+        if (n < least || n > most) {
+            m_valid = false;
+            return false;
+        }
+        vector.resize(n, V());
+        updateValidity();
+        return true;
+    }
+
+    template <typename V>
+    void setChecked(std::vector<V> &vector, const std::vector<V> &values, std::size_t most)
+    {
+        if (values.empty() || values.size() > most) {
+            m_valid = false;
+            return;
+        }
+        vector = values;
+        updateValidity();
+    }
+
+    void mergeZeroIntoBins(const ScalarMetric &zero)
+    {
+        for (std::size_t i = 0; i < m_histBins.size(); ++i)
+            m_histBins[i].merge(zero);
+        for (std::size_t i = 0; i < m_binTotals.size(); ++i)
+            m_binTotals[i].merge(zero);
+    }
+
+    static void writeStatistics(QXmlStreamWriter &writer, const QString &element, const std::vector<ScalarMetric> &list)
+    {
+        writer.writeStartElement(element);
+        for (const ScalarMetric &metric : list)
+            metric.writeXml(writer);
+        writer.writeEndElement();
+    }
+
+    // Reads `count` statistics into `list` from the element the reader
+    // stands on, then its end.
+    bool readStatistics(QXmlStreamReader &reader, std::vector<ScalarMetric> &list, std::size_t count,
+                        const QString &element, QString *error)
+    {
+        list.assign(count, ScalarMetric());
+        updateValidity();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!xmlNextChildElement(reader)) {
+                setError(error, tr("ScalarMetricHistogram: Unexpectedly reached end of XML"));
+                return false;
+            }
+            if (!list[i].readXml(reader, error))
+                return false;
+        }
+        return xmlReadEndElement(reader, element, error);
+    }
+
+    bool readElement(QXmlStreamReader &reader, QString *error)
+    {
+        const QString element = reader.name().toString();
+        if (element != QLatin1String("metric_histogram")) {
+            setError(error, tr("ScalarMetricHistogram: Trying to read a ScalarMetricHistogram from an element "
+                               "which is not a ScalarMetricHistogram: \"%1\"")
+                                .arg(element));
+            return false;
+        }
+        const QXmlStreamAttributes attributes = reader.attributes();
+        m_name = attributes.value(QLatin1String("name")).toString();
+        if (!attributes.hasAttribute(QLatin1String("num_bins"))) {
+            m_populated = false;
+            return xmlSkipToEndElement(reader);
+        }
+        const quint64 count = attributes.value(QLatin1String("num_bins")).toUInt();
+        const QStringList parts = attributes.value(QLatin1String("hist_limits")).toString().split(QLatin1Char(','));
+        const quint64 partCount = quint64(parts.size());
+        if (count != partCount + 1) {
+            setError(error, tr("ScalarMetricHistogram: The number of histogram bin limits found (%1) does not match "
+                               "the expected (%2)")
+                                .arg(partCount)
+                                .arg(qint64(count) - 1));
+            return false;
+        }
+        m_limits.clear();
+        if (partCount < 1 || partCount > ScalarMetricHistogramLimits::MaxLimits) {
+            m_valid = false;
+            setError(error, tr("ScalarMetricHistogram: Unable to resize the histogram bin limits. %1 is not a valid "
+                               "size (may be too large or too small)")
+                                .arg(partCount));
+            return false;
+        }
+        m_limits.resize(parts.size());
+        for (int i = 0; i < parts.size(); ++i)
+            setLimitFrom(parts.at(i).toDouble(), m_limits[std::size_t(i)]);
+        updateValidity();
+
+        if (!readSection(reader, QStringLiteral("hist_bins"), m_histBins, count, error,
+                         tr("ScalarMetricHistogram: Expected \"hist_bins\" tag, but found \"%1\"")))
+            return false;
+        if (!readSection(reader, QStringLiteral("bin_totals"), m_binTotals, count, error,
+                         tr("ScalarMetricHistogram: Expected \"bin_totals\" tag, but found \"%1\"")))
+            return false;
+        if (!xmlReadEndElement(reader, element, error))
+            return false;
+        m_populated = m_valid;
+        if (!m_valid) {
+            setError(error, tr("ScalarMetricHistogram: Histogram read from XML is not valid. The number of bin "
+                               "limits and histogram bins passed is incorrect"));
+            return false;
+        }
+        return true;
+    }
+
+    bool readSection(QXmlStreamReader &reader, const QString &section, std::vector<ScalarMetric> &list,
+                     quint64 count, QString *error, const QString &wrongTag)
+    {
+        if (!xmlNextChildElement(reader)) {
+            setError(error, tr("ScalarMetricHistogram: Unexpectedly reached end of XML"));
+            return false;
+        }
+        const QString found = reader.name().toString();
+        if (found != section) {
+            setError(error, wrongTag.arg(found));
+            return false;
+        }
+        list.clear();
+        // The count was checked against the limits, so it is small here;
+        // the size check still guards the allocation.
+        if (count < 2 || count > ScalarMetricHistogramLimits::MaxBins) {
+            m_valid = false;
+            setError(error, tr("ScalarMetricHistogram: Unable to resize histogram to given size. %1 is not a valid "
+                               "size (may be too large or too small)")
+                                .arg(count));
+            return false;
+        }
+        return readStatistics(reader, list, std::size_t(count), section, error);
+    }
+
+    bool m_valid = false;
+    quint64 m_numBins = 0;
+    std::vector<T> m_limits;
+    std::vector<ScalarMetric> m_histBins;
+    std::vector<ScalarMetric> m_binTotals;
+    QString m_name;
+    bool m_populated = false;
+    ScalarMetric m_zeroMetric;
+};
