@@ -164,6 +164,24 @@ MetricHistogram MetricHistogram::decode(const QString &text, bool *ok)
     return histogram;
 }
 
+QVariant MetricHistogram::toVariant() const
+{
+    QVariantMap map;
+    map.insert(QStringLiteral("min"), m_min.toVariant());
+    map.insert(QStringLiteral("max"), m_max.toVariant());
+    map.insert(QStringLiteral("value"), encode());
+    return map;
+}
+
+MetricHistogram MetricHistogram::fromVariant(const QVariant &variant)
+{
+    const QVariantMap map = variant.toMap();
+    MetricHistogram histogram = decode(map.value(QStringLiteral("value")).toString());
+    histogram.m_min = MetricValue::fromVariant(map.value(QStringLiteral("min")));
+    histogram.m_max = MetricValue::fromVariant(map.value(QStringLiteral("max")));
+    return histogram;
+}
+
 bool MetricHistogram::operator==(const MetricHistogram &other) const
 {
     if (m_bins.size() != other.m_bins.size() || m_min.isUndefined() != other.m_min.isUndefined()

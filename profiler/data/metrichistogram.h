@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QString>
+#include <QVariant>
 #include <QVector>
 
 class QXmlStreamReader;
@@ -74,6 +75,11 @@ public:
     QString encode() const;
     // The bins of an encoded text; the range stays undefined.
     static MetricHistogram decode(const QString &text, bool *ok = nullptr);
+
+    // A map of "min" and "max" (their variant forms) and "value" (the
+    // encoded bins); fromVariant() reads it back.
+    QVariant toVariant() const;
+    static MetricHistogram fromVariant(const QVariant &variant);
 
     bool operator==(const MetricHistogram &other) const;
     bool operator!=(const MetricHistogram &other) const { return !(*this == other); }

@@ -1,14 +1,16 @@
-// Metric histograms and per-sample metric ranges: the input's first byte
-// picks the reader, the rest is its input. 0: a histogram's bins (the bytes
-// behind its base64 text); 1: the metric ranges of a run (likewise); 2: a
-// sample's histograms as XML ("shist"). Whatever reads is written and read
-// back to the same form, and a sample's histograms merge with their copy;
-// the histograms' own merge errors (Exception) are what bad input may raise
-// there, anything else is a fault.
+// Metric histograms and per-sample metric ranges. An input that starts with
+// "<" is XML: a histogram block reply (a "response" element, as the
+// fixtures give it) or one sample's histograms ("shist"). Otherwise the
+// first byte picks the reader of the rest: even, a histogram's bins (the
+// bytes behind its base64 text); odd, the metric ranges of a run
+// (likewise). Whatever reads is written and read back to the same form, and
+// histograms merge with their copy; the histograms' own merge errors
+// (Exception) are what bad input may raise there, anything else is a fault.
 
 #include "fuzzsupport.h"
 #include "profiler/data/samplehistogram.h"
 #include "profiler/data/samplemetricranges.h"
+#include "profiler/replies/histogramblockresponse.h"
 #include "protocol/replies/exception.h"
 
 #include <QXmlStreamReader>
@@ -78,6 +80,37 @@ void sampleHistogram(const QString &text)
     }
 }
 
+// Parsed from the text and written back.
+QExplicitlySharedDataPointer<HistogramBlockResponse> parsedBlock(const QString &text)
+{
+    QExplicitlySharedDataPointer<HistogramBlockResponse> block(new HistogramBlockResponse);
+    if (!block->parse(text) || block->isEmpty())
+        return {};
+    return block;
+}
+
+void histogramBlock(const QString &text)
+{
+    const QExplicitlySharedDataPointer<HistogramBlockResponse> block = parsedBlock(text);
+    if (!block)
+        return;
+    // The common header may settle on its second writing (a peer's
+    // mergeAllRequired other than "yes" is written as no attribute, which
+    // reads back as the reply's own default); the block's body may not.
+    const QExplicitlySharedDataPointer<HistogramBlockResponse> again = parsedBlock(block->toString());
+    const QString once = again ? again->toString() : QString();
+    const QExplicitlySharedDataPointer<HistogramBlockResponse> third = parsedBlock(once);
+    if (!third || third->toString() != once)
+        qFatal("histogram block does not read back:\n%s", qPrintable(once));
+    try {
+        block->merge(nullptr, again.data());
+        block->mergeFinished(QString());
+        block->toString();
+    } catch (Exception *error) {
+        delete error;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -88,19 +121,19 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    FuzzSupport::Input input(data, size);
-    const uint8_t reader = input.takeByte();
-    const QByteArray rest = input.rest();
-    switch (reader % 3) {
-    case 0:
-        histogramBins(rest);
-        break;
-    case 1:
-        metricRanges(rest);
-        break;
-    default:
-        sampleHistogram(QString::fromUtf8(rest));
-        break;
+    const QByteArray bytes = FuzzSupport::bytes(data, size);
+    if (bytes.startsWith('<')) {
+        const QString text = QString::fromUtf8(bytes);
+        if (text.contains(QLatin1String("<response")))
+            histogramBlock(text);
+        else
+            sampleHistogram(text);
+        return 0;
     }
+    FuzzSupport::Input input(data, size);
+    if (input.takeByte() % 2 == 0)
+        histogramBins(input.rest());
+    else
+        metricRanges(input.rest());
     return 0;
 }

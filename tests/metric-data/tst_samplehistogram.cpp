@@ -168,6 +168,13 @@ void SampleHistogramTest::writeAndRead()
     SampleHistogram full = sample({{"m", histogram(1, 1, 1)}});
     QVERIFY(full == sample({{"m", histogram(1, 1, 1)}}, true));
     QVERIFY(full != sample({{"m", histogram(1, 1, 2)}}));
+    // The variant form keeps the range's kinds and the bins.
+    const MetricHistogram time = original.histogram(QStringLiteral("time"));
+    const MetricHistogram fromVariant = MetricHistogram::fromVariant(time.toVariant());
+    QCOMPARE(summary(fromVariant), summary(time));
+    QVERIFY(fromVariant == time);
+    QVERIFY(fromVariant.min().isDouble());
+
     const SampleHistogram withEmptyBin = sample({{"m", histogram(1, 0, 1)}});
     QVERIFY(withEmptyBin != withEmptyBin);
 }
