@@ -28,6 +28,10 @@ public:
     QWidget *editorPage() const { return mEditorPage; }
     void showEditorPage();
     int valuesLoaded() const { return mValuesLoaded; }
+    // Whether a session is starting or running, in which the settings that
+    // apply only to a new session cannot change.
+    void setRunning(bool running) { mRunning = running; }
+    bool isRunning() const { return mRunning; }
 
 signals:
     void launchAssistant(const QString &page);
@@ -37,4 +41,5 @@ private:
     QStackedWidget *mStack = nullptr;
     QWidget *mEditorPage = nullptr;
     int mValuesLoaded = 0;
+    bool mRunning = false;
 };

@@ -1,37 +1,621 @@
 #include "debugger/gui/kyrrun.h"
 
-#include <QDialogButtonBox>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include "common/envswitches.h"
+#include "common/texthelpers.h"
+#include "config/kyrconfig.h"
+#include "config/morvanetool.h"
+#include "config/optionsdialog.h"
+#include "config/recentlyuseditemsmodel.h"
+#include "debugger/gui/sessiondialogs/pluginlist.h"
+#include "gui/frontendapplicationproperties.h"
+#include "gui/maingui.h"
+#include "gui/messageboxes.h"
+#include "gui/morphable.h"
+#include "libs/util-gui/detailsbutton.h"
+#include "libs/util-gui/filedialog.h"
+#include "libs/util/pathstring.h"
+#include "portal/portal.h"
+#include "remote/remotelaunchmanager.h"
 
-KyrRun::KyrRun(QWidget *parent) : QDialog(parent)
+#include "ui_kyrrun.h"
+
+#include <QApplication>
+#include <QCompleter>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QWindow>
+
+namespace {
+
+const char clientProgramName[] = "corveth-client";
+
+KyrConfig *config()
+{
+    return KyrConfig::instance();
+}
+
+bool isExpressLaunch()
+{
+    const KyrConfig *c = config();
+    return c && c->expressLaunchMode();
+}
+
+bool isManualLaunch()
+{
+    const KyrConfig *c = config();
+    return c && c->manualLaunchModeEnabled();
+}
+
+bool isAttachMode()
+{
+    const KyrConfig *c = config();
+    return c && c->attachModeEnabled();
+}
+
+// "use queue" set and the launch neither attaches nor waits for a manual
+// launch.
+bool isQueueSubmissionInEffect()
+{
+    const KyrConfig *c = config();
+    return c && c->queueUsed() && !c->attachModeEnabled() && !c->manualLaunchModeEnabled();
+}
+
+QString currentProductName()
+{
+    const MorvaneTool *tool = MorvaneTool::current();
+    return tool ? tool->productName() : QString();
+}
+
+// The current portal's variable expansion; the text itself without a portal.
+QString expandOnPortal(const QString &text)
+{
+    Portal *portal = Portal::instance();
+    return portal ? portal->expandVariables(text) : text;
+}
+
+} // namespace
+
+KyrRun::KyrRun(MainGUI *mainGUI, QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::KyrRun>()), mMainGUI(mainGUI)
 {
     setObjectName(QStringLiteral("KyrRun"));
-    setWindowTitle(tr("Run"));
-    auto *layout = new QVBoxLayout(this);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
-    mRun = buttons->addButton(tr("&Run"), QDialogButtonBox::AcceptRole);
-    layout->addWidget(buttons);
-    connect(mRun, &QPushButton::clicked, this, &KyrRun::runClicked);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    ui->setupUi(this);
+    setWindowFlags(Qt::Sheet);
+    init();
 }
 
 KyrRun::~KyrRun() = default;
 
-void KyrRun::readConfig()
+void KyrRun::installSectionBodies()
 {
-    ++mConfigReads;
+    ui->applicationDetailsWidget->setWidget(ui->applicationDetailsWidgetContents);
+    ui->mpiDetailsWidget->setWidget(ui->mpiDetailsWidgetContents);
+    ui->openmpDetailsWidget->setWidget(ui->openmpDetailsWidgetContents);
+    ui->cudaDetailsWidget->setWidget(ui->cudaDetailsWidgetContents);
+    ui->environmentDetailsWidget->setWidget(ui->environmentVariables);
+    ui->pluginsDetailsWidget->setWidget(ui->pluginsDetailsWidgetContents);
 }
 
-void KyrRun::setRunning(bool running)
+void KyrRun::init()
 {
-    mRunning = running;
-    setEnabled(!running);
+    installSectionBodies();
+
+    // 1. The MPI section's signals and the queue section's check box.
+    // MPI section: configButtonClicked -> configClicked and
+    // summaryTextNeedsUpdate -> onRuntimeSummaryTextNeedsUpdate once the
+    // section's widget fills the MPI panel.
+    connect(ui->queueSubmissionDetailsWidget, &DetailsWidget::checked, this,
+            &KyrRun::onQueueSubmissionDetailsWidgetChecked);
+
+    // 2. The probed properties of the program.
+    if (mMainGUI)
+        mApplicationProperties.reset(mMainGUI->createApplicationProperties());
+    mInputAllowed = true;
+    mMpiAvailable = true;
+
+    // 3-4. The plug-ins and the note shown when there are none.
+    mPluginList = std::make_unique<PluginList>(ui->pluginView, ui->noPluginsText);
+    updatePluginsSummaryText();
+    Portal *portal = Portal::instance();
+    ui->noPluginsText->setPlainText(
+        ui->noPluginsText->toPlainText().arg(portal ? portal->installDirectory() : QString()));
+
+    // 5. The queue section's buttons.
+    auto *configure = new DetailsButton(ui->queueSubmissionDetailsWidget);
+    configure->setDetailButtonText(tr("Configure..."), tr("Configure..."));
+    connect(configure, &QAbstractButton::clicked, this, &KyrRun::showQueueSettings);
+    ui->queueSubmissionDetailsWidget->setToolWidget(configure);
+    ui->queueSubmissionDetailsWidget->setDetailButtonText(tr("Parameters..."));
+
+    // 6.
+    setRunning(false);
+    mAutoRestart = false;
+
+    // 7-8.
+    connectConfiguration();
+    configChanged();
+    if (mMainGUI) {
+        MainGUI *gui = mMainGUI.data();
+        connect(this, &KyrRun::kill, gui, [gui] { gui->killSession(); });
+        // The session start reads the configuration; without one there is
+        // nothing to start.
+        connect(this, &KyrRun::run, gui, [gui] {
+            if (config())
+                gui->doStartSession();
+        });
+    }
+    connect(ui->appName, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &KyrRun::checkParams);
+
+    // 9-10.
+    useRecentLists();
+    const int lineHeight = ui->pluginView->fontMetrics().height();
+    ui->pluginView->setMinimumHeight(lineHeight + ui->pluginView->horizontalScrollBar()->sizeHint().height() + 2);
+    ui->environmentVariables->setMinimumHeight(3 * ui->environmentVariables->fontMetrics().height());
+
+    // 11.
+    ui->runButton->setDefault(true);
+    fitToContents(true);
+    updateButtons();
+}
+
+void KyrRun::connectConfiguration()
+{
+    KyrConfig *c = config();
+    if (!c)
+        return;
+    connect(c, &KyrConfig::changed, this, QOverload<>::of(&KyrRun::configChanged));
+    for (const QString &key : {ConfigKeys::stops, ConfigKeys::queueTemplateVariables, ConfigKeys::memoryDebugging,
+                               ConfigKeys::mpirunDir})
+        c->connectChanged(key, this, SLOT(configChanged(QString)));
+}
+
+void KyrRun::useRecentLists()
+{
+    KyrConfig *c = config();
+    if (!c)
+        return;
+    const struct {
+        QComboBox *box;
+        RecentlyUsedItemsModel *model;
+    } lists[] = {
+        {ui->appName, c->recentExecutablesModel()},
+        {ui->arguments, c->recentArgumentsModel()},
+        {ui->inputFile, c->recentInputFilesModel()},
+        {ui->workingDirectory, c->recentWorkingDirectoriesModel()},
+    };
+    for (const auto &list : lists) {
+        if (!list.model)
+            continue;
+        const bool blocked = list.box == ui->appName && list.box->blockSignals(true);
+        list.box->setModel(list.model);
+        if (list.box == ui->appName)
+            list.box->blockSignals(blocked);
+        if (QCompleter *completer = list.box->completer()) {
+            completer->setCompletionMode(QCompleter::PopupCompletion);
+            completer->setCaseSensitivity(Qt::CaseSensitive);
+        }
+    }
+}
+
+// --- Queries ---------------------------------------------------------------
+
+bool KyrRun::isCudaRequested() const
+{
+    return ui->cudaDetailsWidget->isChecked() && !isAttachMode();
+}
+
+bool KyrRun::isRocmRequested() const
+{
+    return ui->rocmDetailsWidget->isChecked();
+}
+
+bool KyrRun::isMpcApplication() const
+{
+    return mApplicationProperties && mApplicationProperties->isValid() && mApplicationProperties->usesMpc();
+}
+
+QString KyrRun::pluginPreloadLibraries() const
+{
+    return mPluginList ? mPluginList->preloadLibraries() : QString();
+}
+
+QList<PluginDefinition> KyrRun::enabledPlugins() const
+{
+    return mPluginList ? mPluginList->enabledPlugins() : QList<PluginDefinition>();
+}
+
+bool KyrRun::isMpiChecked() const
+{
+    return ui->mpiDetailsWidget->isChecked();
+}
+
+void KyrRun::setMpiChecked(bool on)
+{
+    ui->mpiDetailsWidget->setChecked(on);
+}
+
+int KyrRun::numProcesses() const
+{
+    return mNumProcesses;
+}
+
+void KyrRun::setNumProcesses(int count)
+{
+    mNumProcesses = count;
+}
+
+int KyrRun::mpcTaskCount() const
+{
+    const KyrConfig *c = config();
+    return c && const_cast<KyrConfig *>(c)->mpiVersionInfo().isMpcFramework() ? c->numMpcTasks() : 0;
+}
+
+int KyrRun::nodeCount() const
+{
+    const KyrConfig *c = config();
+    return c && c->specifyNumNodes() ? c->numNodes() : 0;
+}
+
+int KyrRun::openMPThreadCount() const
+{
+    const bool counted = ui->openmpDetailsWidget->isChecked() || ui->openmpDetailsWidget->isHidden();
+    if (counted && !isAttachMode() && !isManualLaunch())
+        return ui->numOpenMPThreads->value();
+    return -1;
+}
+
+QString KyrRun::workingDirectory() const
+{
+    return ui->workingDirectory->currentText();
+}
+
+QString KyrRun::application() const
+{
+    return ui->appName->currentText();
+}
+
+QString KyrRun::expandedApplication() const
+{
+    return expandOnPortal(ui->appName->currentText());
+}
+
+void KyrRun::jobLayout(JobLayout &layout) const
+{
+    layout.mpcTaskCount = mpcTaskCount();
+    layout.processCount = numProcesses();
+    layout.nodeCount = nodeCount();
+    layout.openMPThreadCount = openMPThreadCount();
+    layout.workingDirectory = workingDirectory();
+}
+
+// --- Configuration ---------------------------------------------------------
+
+void KyrRun::readConfig()
+{
+    KyrConfig *c = config();
+    if (!c)
+        return;
+    // 1. The MPI section reads its part here once its widget fills the MPI
+    // panel; until then only the process count.
+    mNumProcesses = c->numProcesses();
+    scanMPIArguments(c->mpiArguments().join(QLatin1Char(' ')));
+
+    // 2.
+    const bool memoryDebugging = (c->memoryDebuggingEnabled() || c->memoryDebuggingTemporarilyEnabled())
+        && !c->memoryDebuggingTemporarilyDisabled();
+    ui->memoryDebuggingDetailsWidget->setChecked(memoryDebugging);
+    ui->cudaTrackAllocsCheckBox->setChecked(memoryDebugging);
+
+    // 3.
+    {
+        const bool blocked = ui->appName->blockSignals(true);
+        ui->appName->setEditText(c->applicationPath());
+        ui->appName->blockSignals(blocked);
+    }
+    ui->arguments->setEditText(c->arguments());
+    updateApplicationSummaryText();
+
+    // 4.
+    setMpiChecked(c->mpiEnabled());
+    ui->environmentVariables->setPlainText(c->mpiEnvironmentVariables(false));
+    ui->inputFileCheckBox->setChecked(c->inputFileEnabled());
+    ui->inputFile->setEditText(c->inputFile());
+
+    // 5.
+    mTemplateVariables = c->queueTemplateVariables();
+    updateTemplateVariablesSummary();
+
+    // 6.
+    ui->cudaMemCheckCheckBox->setChecked(c->cudaMemcheck());
+    ui->cudaDetailsWidget->setChecked(c->isCudaActive());
+    ui->rocmDetailsWidget->setChecked(c->isRocmActive() && !c->isCudaActive());
+
+    // 7.
+    ui->workingDirectory->setEditText(c->workingDirectory());
+    ui->openmpDetailsWidget->setChecked(c->openMPEnabled());
+    ui->numOpenMPThreads->setValue(c->numOpenMPThreads());
+
+    // 8.
+    ui->queueSubmissionDetailsWidget->setChecked(isQueueSubmissionInEffect());
+
+    // 9. The Cancel button.
+    disconnect(ui->cancelButton, &QAbstractButton::clicked, this, &KyrRun::disconnectFromPortal);
+    if (!c->expressLaunchMode()) {
+        ui->cancelButton->setText(tr("Cancel"));
+    } else if (RemoteLaunchManager::isRemote(RemoteLaunchManager::instance())) {
+        ui->runButton->setFocus();
+        ui->cancelButton->setText(tr("Disconnect"));
+        connect(ui->cancelButton, &QAbstractButton::clicked, this, &KyrRun::disconnectFromPortal);
+    } else {
+        ui->cancelButton->setText(tr("&Quit"));
+    }
+
+    // 10.
+    updateButtons();
+}
+
+void KyrRun::updateConfig()
+{
+    KyrConfig *c = config();
+    if (!c)
+        return;
+    // 1. The MPI section writes its part here once its widget fills the
+    // MPI panel.
+
+    // 2.
+    c->setMemoryDebuggingEnabled(ui->memoryDebuggingDetailsWidget->isChecked());
+    if (mPluginList)
+        c->setPlugins(mPluginList->enabledPluginNames());
+    c->setCudaEnabled(isCudaRequested());
+    c->setRocmEnabled(isRocmRequested());
+    c->setCudaMemcheck(ui->cudaMemCheckCheckBox->isChecked());
+    c->setOpenMPEnabled(ui->openmpDetailsWidget->isChecked());
+    c->setNumOpenMPThreads(openMPThreadCount());
+
+    // 3. An express launch takes the program and its launch from the
+    // command line.
+    if (c->expressLaunchMode())
+        return;
+
+    // 4.
+    c->setApplicationPath(ui->appName->currentText());
+    c->setArguments(ui->arguments->currentText());
+    c->setMPIEnabled(isMpiChecked());
+    c->setMPIEnvironmentVariables(ui->environmentVariables->toPlainText());
+    c->setInputFile(ui->inputFile->currentText());
+    c->setInputFileEnabled(ui->inputFileCheckBox->isChecked());
+    c->setQueueTemplateVariables(mTemplateVariables);
+    c->setWorkingDirectory(ui->workingDirectory->currentText());
+    c->setQueueUsed(ui->queueSubmissionDetailsWidget->isChecked());
+}
+
+void KyrRun::applyRunSettings(const QVariantMap &settings)
+{
+    // 1.
+    const struct {
+        const char *key;
+        QComboBox *box;
+    } fields[] = {{"applicationName", ui->appName}, {"arguments", ui->arguments}, {"cwd", ui->workingDirectory}};
+    for (const auto &field : fields) {
+        const auto found = settings.constFind(QLatin1String(field.key));
+        if (found != settings.constEnd())
+            field.box->setEditText(found->toString());
+    }
+    const auto env = settings.constFind(QStringLiteral("env"));
+    if (env != settings.constEnd())
+        ui->environmentVariables->setPlainText(env->toString());
+
+    // 2. The switch FORCE_MPI wins over the map.
+    const QString forced = envAutoYesNo(envSwitchName("FORCE_MPI"));
+    if (forced != QLatin1String("auto"))
+        setMpiChecked(forced == QLatin1String("yes"));
+    else if (settings.contains(QStringLiteral("mpi")))
+        setMpiChecked(settings.value(QStringLiteral("mpi")).toBool());
+
+    // 3. The MPI section applies "np" and "ppn" once its widget fills the
+    // MPI panel.
+
+    // 4.
+    KyrConfig *c = config();
+    const bool mpc = c && c->mpiVersionInfo().isMpcFramework();
+    if (!mpc && settings.contains(QStringLiteral("openmp"))) {
+        const int threads = settings.value(QStringLiteral("openmp")).toInt();
+        if (threads >= 0) {
+            ui->openmpDetailsWidget->setChecked(true);
+            ui->numOpenMPThreads->setValue(threads);
+        }
+    }
+
+    // 5.
+    if (mPluginList && settings.contains(QStringLiteral("plugins"))) {
+        mPluginList->load(settings.value(QStringLiteral("plugins")).toString().split(QLatin1Char(','),
+                                                                                      Qt::KeepEmptyParts));
+        updatePluginsSummaryText();
+    }
+}
+
+void KyrRun::configChanged(const QString &what)
+{
+    if (what != ConfigKeys::queueTemplateVariables)
+        return;
+    const KyrConfig *c = config();
+    mTemplateVariables = c ? c->queueTemplateVariables() : QMap<QString, QString>();
+    updateTemplateVariablesSummary();
+}
+
+void KyrRun::configChanged()
+{
+    // 1. The MPI section refreshes here once its widget fills the MPI panel.
+    // 2.
+    KyrConfig *c = config();
+    const bool available = !Morphable::isSingleProcessMode()
+        && (!c || c->mpiVersionInfo().name() != QLatin1String("none"));
+    // 3. Without a configuration the session state is left as it is.
+    if (!mRunning && c)
+        Morphable::setMultiProcess(available);
+    // 4.
+    setMpiAvailable(available);
+    // 5.
+    ui->queueSubmissionDetailsWidget->setChecked(isQueueSubmissionInEffect());
+    updateQueueMode();
+    updateLaunchMode();
+}
+
+void KyrRun::setMpiAvailable(bool available)
+{
+    mMpiAvailable = available;
+    if (!available) {
+        setInputEnabled(true);
+        return;
+    }
+    const KyrConfig *c = config();
+    scanMPIArguments(c ? c->mpiArguments().join(QLatin1Char(' ')) : QString());
+}
+
+void KyrRun::updateLaunchMode()
+{
+    const bool manual = isManualLaunch();
+    const bool hidden = manual || isExpressLaunch();
+    mFitted = false;
+    ui->mpiDetailsWidget->setUseCheckBox(!hidden && mMpiAvailable);
+    onRuntimeSummaryTextNeedsUpdate();
+    ui->runButton->setWhatsThis(manual ? tr("Start listening for connections from %1.")
+                                             .arg(QLatin1String(clientProgramName))
+                                       : tr("Run and start debugging the program."));
+    ui->applicationDetailsWidget->setVisible(!hidden);
+    ui->environmentDetailsWidget->setVisible(!hidden);
+    ui->queueSubmissionDetailsWidget->setVisible(!hidden);
+    ui->openmpDetailsWidget->setVisible(!manual);
+    updateButtons();
+    fitToContents(false);
+}
+
+void KyrRun::queueMode(bool on)
+{
+    if (on) {
+        setWindowTitle(tr("Run (queue submission mode)"));
+        ui->runButton->setText(tr("&Submit"));
+        const KyrConfig *c = config();
+        ui->queueSubmissionDetailsWidget->setDetailButtonVisible(c && !c->queueTemplateFile().isEmpty());
+        updateTemplateVariablesSummary();
+    } else if (isManualLaunch()) {
+        setWindowTitle(tr("Manual Launch"));
+        ui->runButton->setText(tr("&Listen"));
+    } else {
+        setWindowTitle(tr("Run"));
+        ui->runButton->setText(tr("&Run"));
+    }
+    // The MPI section follows the queue mode here once its widget fills the
+    // MPI panel.
+    updateTemplateVariablesSummary();
+    updateButtons();
+}
+
+void KyrRun::updateQueueMode()
+{
+    queueMode(ui->queueSubmissionDetailsWidget->isChecked());
+}
+
+void KyrRun::onQueueSubmissionDetailsWidgetChecked(bool)
+{
+    updateQueueMode();
+}
+
+void KyrRun::showMPIConfig(bool show)
+{
+    ui->mpiDetailsWidget->setVisible(show);
+}
+
+// --- Buttons and states ----------------------------------------------------
+
+void KyrRun::updateButtons()
+{
+    const KyrConfig *c = config();
+    const bool queueConfigured = !ui->queueSubmissionDetailsWidget->isChecked()
+        || (c && !c->queueSubmitCommand().isEmpty());
+    ui->queueSubmissionDetailsWidget->setAdditionalSummaryText(
+        queueConfigured ? QString() : tr("You must configure your queue before submitting a job."));
+    // The express command is the launcher command line given on the
+    // command line.
+    bool expressReady = false;
+    if (c && c->expressLaunchMode())
+        expressReady = !c->mpiRun(KyrConfig::ExpressRunMode).trimmed().isEmpty();
+    const bool haveProgram = !ui->appName->currentText().isEmpty() || expressReady || isManualLaunch();
+    ui->runButton->setEnabled(haveProgram && !mRunning && queueConfigured && !mBusy);
+}
+
+void KyrRun::setRunning(bool isRunning)
+{
+    mRunning = isRunning;
+    const bool editable = !isRunning;
+    for (QWidget *widget : std::initializer_list<QWidget *>{
+             ui->appName, ui->selectButton, ui->arguments, ui->environmentVariables, ui->workingDirectory,
+             ui->workingDirectoryBrowseButton, ui->numOpenMPThreads, ui->cudaTrackAllocsCheckBox,
+             ui->cudaMemCheckCheckBox, ui->applicationDetailsWidget, ui->mpiDetailsWidget,
+             ui->openmpDetailsWidget, ui->cudaDetailsWidget, ui->rocmDetailsWidget,
+             ui->memoryDebuggingDetailsWidget, ui->queueSubmissionDetailsWidget, ui->environmentDetailsWidget,
+             ui->pluginsDetailsWidget})
+        widget->setEnabled(editable);
+    setInputEnabled(mInputAllowed);
+    updateButtons();
+    ui->pluginView->setEnabled(editable);
+    ui->noPluginsText->setEnabled(editable);
+    if (mMainGUI)
+        if (OptionsDialog *options = mMainGUI->optionsDialog())
+            options->setRunning(isRunning);
+    setBusy(false);
+}
+
+void KyrRun::setBusy(bool busy)
+{
+    mBusy = busy;
+    updateButtons();
 }
 
 void KyrRun::disable()
 {
-    setEnabled(false);
+    setRunning(true);
+}
+
+void KyrRun::setRunningFalse()
+{
+    if (!mAutoRestart) {
+        setRunning(false);
+        hide();
+        return;
+    }
+    mAutoRestart = false;
+    QMetaObject::invokeMethod(this, &KyrRun::run, Qt::QueuedConnection);
+}
+
+void KyrRun::setInputEnabled(bool allowed)
+{
+    mInputAllowed = allowed;
+    const bool box = !mRunning && allowed;
+    ui->inputFileCheckBox->setEnabled(box);
+    const bool field = box && ui->inputFileCheckBox->isChecked();
+    ui->inputFile->setEnabled(field);
+    ui->inputFileBrowseButton->setEnabled(field);
+}
+
+void KyrRun::scanMPIArguments(const QString &mpirunArguments)
+{
+    if (envSwitchEnabled("NEVER_USE_OWN_STDIN"))
+        setInputEnabled(false);
+    else if (envSwitchEnabled("ALWAYS_USE_OWN_STDIN"))
+        setInputEnabled(true);
+    else
+        setInputEnabled(!mpirunArguments.contains(QLatin1String(" -stdin")));
+}
+
+void KyrRun::runClicked0()
+{
+    setBusy(true);
+    QMetaObject::invokeMethod(this, "runClicked", Qt::QueuedConnection);
 }
 
 void KyrRun::runClicked()
@@ -39,16 +623,226 @@ void KyrRun::runClicked()
     emit run();
 }
 
+bool KyrRun::checkParams()
+{
+    // The detection from the probed program comes with the run checks.
+    return true;
+}
+
+void KyrRun::killClicked()
+{
+    emit kill();
+}
+
+void KyrRun::setApplication(const QString &application)
+{
+    ui->appName->setEditText(application);
+}
+
+void KyrRun::refreshPlugins()
+{
+    if (!mPluginList)
+        return;
+    mPluginList->refresh();
+    updatePluginsSummaryText();
+}
+
+void KyrRun::disconnectFromPortal()
+{
+    if (RemoteLaunchManager *manager = RemoteLaunchManager::instance())
+        manager->goBack(true);
+}
+
+// --- Options, queue parameters, help and choosers -------------------------
+
+void KyrRun::configClicked()
+{
+    updateConfig();
+    if (mMainGUI)
+        mMainGUI->showOptions(0);
+}
+
+void KyrRun::optionsPushButton_clicked()
+{
+    if (mMainGUI)
+        mMainGUI->showOptions(0);
+}
+
+void KyrRun::showQueueSettings()
+{
+    updateConfig();
+    if (mMainGUI)
+        mMainGUI->showOptions(1);
+}
+
+void KyrRun::templateVariablesButton_clicked()
+{
+    // The queue parameters dialog edits the template variables here once
+    // the queue parameter fields exist.
+}
+
+QString KyrRun::manualLaunchHelpText() const
+{
+    const QString client = QLatin1String(clientProgramName);
+    const QString product = htmlEscape(currentProductName());
+    const QString intro =
+        tr("The Manual Launch feature allows you to debug multi-process and multi-executable programs. These programs "
+           "don't necessarily need to be MPI programs. You can debug programs that use other parallel frameworks, or "
+           "both the client and the server from a client/server application in the same %2 session, for "
+           "example.<br><br>You must run each program you want to debug manually using the <tt>%1</tt> command, "
+           "similar to debugging with a scalar debugger like the GNU debugger (gdb). However, unlike a scalar "
+           "debugger, you can debug more than one process at the same time in the same %2 session")
+            .arg(client, product)
+        + tr(". Each program you run will show up as a new process in the %2 window.<br><br>Start your program(s) "
+             "using the command line below:<br><br><tt>")
+              .arg(client, product);
+    Portal *portal = Portal::instance();
+    const QString command =
+        PathString(portal ? portal->installDirectory() : QString()).filePath(QStringLiteral("bin/") + client);
+    const QString outro =
+        tr(" PROGRAM</tt><br><br>Replace <tt>PROGRAM</tt> with the path to your program.<br><br>You can start several "
+           "different executables, for example a client and a server program.<br><br>You may continue to launch "
+           "extra programs after your initial program(s) have started and they will be added to your debugging "
+           "session.");
+    return intro + htmlEscape(command) + outro;
+}
+
+void KyrRun::helpPushButton_clicked()
+{
+    if (isManualLaunch()) {
+        informationBox(this, tr("Manual Launch Help"), manualLaunchHelpText(), Qt::RichText);
+        return;
+    }
+    if (const MorvaneTool *tool = MorvaneTool::current())
+        emit launchAssistant(tool->startPageHelpPage());
+}
+
+QString KyrRun::startDirectoryOf(const QString &text) const
+{
+    if (text.isEmpty())
+        return QString();
+    return QFileInfo(expandOnPortal(text)).path();
+}
+
+void KyrRun::chooseApp()
+{
+    const QString chosen = FileDialog::getRemoteExecutableFileName(
+        this, tr("Choose Application"), startDirectoryOf(ui->appName->currentText()),
+        QFileDialog::DontResolveSymlinks);
+    if (chosen.isEmpty())
+        return;
+    ui->appName->setEditText(chosen);
+    checkParams();
+    updateConfig();
+}
+
+void KyrRun::chooseInputFile()
+{
+    const QString chosen = FileDialog::getRemoteOpenFileName(this, tr("Choose Input File"),
+                                                             startDirectoryOf(ui->inputFile->currentText()),
+                                                             tr("All (*)"), nullptr,
+                                                             QFileDialog::DontResolveSymlinks);
+    if (!chosen.isEmpty())
+        ui->inputFile->setEditText(chosen);
+}
+
+void KyrRun::on_workingDirectoryBrowseButton_clicked()
+{
+    const QString chosen = FileDialog::getRemoteExistingDirectory(
+        this, tr("Choose Working Directory"), ui->workingDirectory->currentText(),
+        QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    if (!chosen.isEmpty())
+        ui->workingDirectory->setEditText(chosen);
+}
+
+// --- Showing and sizing ----------------------------------------------------
+
+void KyrRun::setVisible(bool visible)
+{
+    if (!visible || isVisible()) {
+        QDialog::setVisible(visible);
+        return;
+    }
+    readConfig();
+    Portal *portal = Portal::instance();
+    if (portal && portal->isConnected())
+        QDialog::setVisible(true);
+    ui->runButton->setDefault(true);
+    ui->appName->setFocus(Qt::OtherFocusReason);
+    if (QLineEdit *edit = ui->appName->lineEdit())
+        edit->setCursorPosition(edit->text().size());
+}
+
 void KyrRun::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
     emit showing();
+    if (isManualLaunch())
+        ui->mpiDetailsWidget->setState(DetailsWidget::Expanded);
+    fitToContents(false);
 }
 
 void KyrRun::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
-    emit hiding();
+    if (!event->spontaneous())
+        emit hiding();
+}
+
+bool KyrRun::event(QEvent *event)
+{
+    // The dialog is not retranslated.
+    if (event->type() == QEvent::LanguageChange)
+        return true;
+    const bool handled = QDialog::event(event);
+    if (event->type() == QEvent::LayoutRequest && !mFitted) {
+        mFitted = true;
+        fitToContents(false);
+        if (QLineEdit *edit = ui->appName->lineEdit())
+            edit->deselect();
+    }
+    return handled;
+}
+
+void KyrRun::fitToContents(bool activate)
+{
+    if (activate && layout()) {
+        layout()->activate();
+        QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+    }
+    QScreen *screen = windowHandle() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+
+    const QList<DetailsWidget *> mainSections = {ui->applicationDetailsWidget, ui->mpiDetailsWidget,
+                                                 ui->openmpDetailsWidget, ui->cudaDetailsWidget};
+    QLayout *contents = ui->verticalLayout;
+    const QMargins margins = contents->contentsMargins();
+    int height = margins.top() + margins.bottom();
+    for (DetailsWidget *section : ui->scrollArea->findChildren<DetailsWidget *>()) {
+        if (!section->isVisibleTo(this))
+            continue;
+        const bool blocked = section->blockSignals(true);
+        const bool wasChecked = section->isChecked();
+        const DetailsWidget::State wasState = section->state();
+        const bool main = mainSections.contains(section);
+        if (section->useCheckBox())
+            section->setChecked(main);
+        section->setState(main ? DetailsWidget::Expanded : DetailsWidget::Collapsed);
+        height += contents->spacing() + section->sizeHint().height();
+        if (section->useCheckBox())
+            section->setChecked(wasChecked);
+        section->setState(wasState);
+        section->blockSignals(blocked);
+    }
+    height += ui->buttonHorizontalLayout->sizeHint().height() + (activate ? 20 : 0);
+
+    const QSize minimum = minimumSizeHint();
+    const int fittedHeight = qMax(minimum.height(), qMin(height, available.height()));
+    const int wanted = qMax(width(), sizeHint().width() + (activate ? 20 : 0));
+    const int fittedWidth = qMax(minimum.width(), qMin(available.width(), wanted));
+    resize(fittedWidth, fittedHeight);
 }
 
 #include "moc_kyrrun.cpp"

@@ -1,52 +1,169 @@
 #pragma once
 
-// The run dialog: the program, its arguments and the job's layout, and the
-// Run button that starts a session. Its pages come with the session
-// dialogs; this form holds the operations and signals the main GUI uses.
+// The run dialog both tools start a session from: the program, its
+// arguments, standard input and working directory, the MPI job, OpenMP,
+// CUDA, ROCm, memory debugging, queue submission, environment variables and
+// plug-ins, each a collapsible panel whose summary line tells its state.
+//
+// The dialog is a view over the process-wide configuration: it fills
+// itself from KyrConfig each time it is shown (readConfig), writes itself
+// back before a run and before the options dialog opens (updateConfig), and
+// follows configuration changes made elsewhere. Run emits run() once the
+// run checks pass; the dialog then stays in its running state until the
+// main GUI calls setRunningFalse. GUI thread only.
 
 #include <QDialog>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
-class QPushButton;
+#include <memory>
+
+class FrontendApplicationProperties;
+class MainGUI;
+class PluginDefinition;
+class PluginList;
+
+namespace Ui {
+class KyrRun;
+}
 
 class KyrRun : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit KyrRun(QWidget *parent);
+    // The launch size the session start asks the dialog for.
+    struct JobLayout {
+        int mpcTaskCount = 0;
+        int processCount = 0;
+        int nodeCount = 0;
+        int openMPThreadCount = -1;
+        QString workingDirectory;
+        QStringList arguments;
+    };
+
+    KyrRun(MainGUI *mainGUI, QWidget *parent);
     ~KyrRun() override;
 
-    Q_INVOKABLE int numProcesses() const { return mNumProcesses; }
+    void init();
+
+    virtual bool isCudaRequested() const;
+    virtual bool isRocmRequested() const;
+    Q_INVOKABLE virtual bool autoRestart() const { return mAutoRestart; }
+    virtual bool isInputAllowed() const { return mInputAllowed; }
+    virtual bool isMpcApplication() const;
+    virtual QString pluginPreloadLibraries() const;
+    virtual QList<PluginDefinition> enabledPlugins() const;
+
     bool isRunning() const { return mRunning; }
-    Q_INVOKABLE bool autoRestart() const { return mAutoRestart; }
-    int configReads() const { return mConfigReads; }
-    QString application() const { return mApplication; }
+    bool isBusy() const { return mBusy; }
+    bool isMpiAvailable() const { return mMpiAvailable; }
+    bool isMpiChecked() const;
+    void setMpiChecked(bool on);
+    Q_INVOKABLE int numProcesses() const;
+    int mpcTaskCount() const;
+    int nodeCount() const;
+    int openMPThreadCount() const;
+    QString workingDirectory() const;
+    QString application() const;
+    QString expandedApplication() const;
+    void jobLayout(JobLayout &layout) const;
+    QMap<QString, QString> templateVariables() const { return mTemplateVariables; }
+    FrontendApplicationProperties *applicationProperties() const { return mApplicationProperties.get(); }
+    PluginList *pluginList() const { return mPluginList.get(); }
+
+    void setVisible(bool visible) override;
 
 signals:
     void run();
+    void kill();
     void showing();
     void hiding();
     void launchAssistant(const QString &page);
 
 public slots:
-    void readConfig();
-    void setRunning(bool running);
-    void setRunningFalse() { setRunning(false); }
+    virtual void setApplication(const QString &application);
+    virtual void applyRunSettings(const QVariantMap &settings);
+    virtual void runClicked0();
+    virtual void runClicked();
+    virtual void killClicked();
+    virtual void setRunning(bool isRunning);
+    virtual bool checkParams();
+    virtual void configChanged(const QString &what);
+    virtual void configChanged();
+    virtual void configClicked();
+    virtual void queueMode(bool on);
+    virtual void showMPIConfig(bool show);
+    virtual void setRunningFalse();
+    virtual void setAutoRestart(bool on) { mAutoRestart = on; }
+    virtual void scanMPIArguments(const QString &mpirunArguments);
+    virtual void setInputEnabled(bool allowed);
+    virtual void updateButtons();
+    virtual void readConfig();
+    virtual void updateConfig();
+    virtual void templateVariablesButton_clicked();
+    virtual void helpPushButton_clicked();
+    virtual void optionsPushButton_clicked();
+    virtual void updateMemoryDebuggingSummaryText() {}
+
     void disable();
-    void setAutoRestart(bool on) { mAutoRestart = on; }
-    void runClicked();
-    void setNumProcesses(int count) { mNumProcesses = count; }
-    void setApplication(const QString &application) { mApplication = application; }
+    void updateQueueMode();
+    void setNumProcesses(int count);
+    void showQueueSettings();
+    void chooseApp();
+    void chooseInputFile();
+    void on_workingDirectoryBrowseButton_clicked();
+    void disconnectFromPortal();
+    void refreshPlugins();
+
+    // The section summaries.
+    void updateApplicationSummaryText();
+    void onRuntimeSummaryTextNeedsUpdate();
+    void updateOpenMPSummaryText();
+    void updateCUDASummaryText();
+    void updateEnvironmentSummaryText();
+    void updatePluginsSummaryText();
+    void updateTemplateVariablesSummary();
 
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    bool event(QEvent *event) override;
+
+    MainGUI *mainGUI() const { return mMainGUI.data(); }
+    void setBusy(bool busy);
+    void setMpiAvailable(bool available);
+    void updateLaunchMode();
+    void fitToContents(bool activate);
+
+    // The generated form; derived dialogs include "ui_kyrrun.h" to use it.
+    std::unique_ptr<Ui::KyrRun> ui;
+
+private slots:
+    void onQueueSubmissionDetailsWidgetChecked(bool checked);
 
 private:
-    QPushButton *mRun = nullptr;
-    int mNumProcesses = 1;
-    int mConfigReads = 0;
+    void installSectionBodies();
+    void connectConfiguration();
+    void useRecentLists();
+    QString startDirectoryOf(const QString &text) const;
+    QString manualLaunchHelpText() const;
+
+    std::unique_ptr<FrontendApplicationProperties> mApplicationProperties;
+    std::unique_ptr<PluginList> mPluginList;
+    QMap<QString, QString> mTemplateVariables;
+    QPointer<MainGUI> mMainGUI;
+    bool mInputAllowed = true;
     bool mRunning = false;
+    bool mMpiAvailable = true;
     bool mAutoRestart = false;
-    QString mApplication;
+    bool mFitted = false;
+    bool mBusy = false;
+    // Stands in for the MPI section's process count until the section's
+    // own widget fills the MPI panel.
+    int mNumProcesses = 1;
 };

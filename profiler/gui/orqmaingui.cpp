@@ -24,7 +24,7 @@ bool OrqMainGUI::supportsStartOption()
 QDialog *OrqMainGUI::createRunDialog(QWidget *parent)
 {
     // The profiler's run dialog offers the same operations.
-    return new KyrRun(parent);
+    return new KyrRun(this, parent);
 }
 
 void OrqMainGUI::createWorkflow()

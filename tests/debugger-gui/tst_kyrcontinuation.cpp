@@ -155,7 +155,7 @@ private slots:
         views.wholeJob << ProcTableEntry(104, 1, QStringLiteral("prog"), QStringLiteral("/bin/prog"),
                                          QStringLiteral("node2"), QString(), 3);
         views.application = QStringLiteral("/bin/prog");
-        KyrRun run(nullptr);
+        KyrRun run(nullptr, nullptr);
         gui.mRunDialog = &run;
 
         gui.attachDialogAccepted();

@@ -94,13 +94,13 @@ void TestMainGUIWiring::runDialogAndStartPage()
     MainGUI *gui = ShellFixture::startTool(DebuggerTool::instance());
     auto *run = qobject_cast<KyrRun *>(gui->runDialog());
     QVERIFY(run);
-    QCOMPARE(run->configReads(), 1);
     run->show();
     QVERIFY(!gui->welcomePage()->areButtonsEnabled());
     run->reject();
     QVERIFY(gui->welcomePage()->areButtonsEnabled());
     emit gui->sessionInitiating();
-    QVERIFY(!run->isEnabled());
+    QVERIFY(run->isRunning());
+    QVERIFY(!namedChild<QWidget>(run, "runButton")->isEnabled());
     emit gui->sessionTerminated();
     QVERIFY(!run->isRunning());
 }

@@ -2,7 +2,7 @@
 
 #include "gui/maingui.h"
 
-KyrRunDialog::KyrRunDialog(MainGUI *mainGUI, QWidget *parent) : KyrRun(parent), mMainGUI(mainGUI) {}
+KyrRunDialog::KyrRunDialog(MainGUI *mainGUI, QWidget *parent) : KyrRun(mainGUI, parent), mMainGUI(mainGUI) {}
 
 MainGUI *KyrRunDialog::mainGUI() const
 {
