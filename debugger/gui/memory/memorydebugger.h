@@ -5,6 +5,7 @@
 // the allocation stack of a pointer.
 
 #include <QObject>
+#include <QString>
 
 class MemoryDebugger : public QObject
 {
@@ -14,6 +15,11 @@ public:
     explicit MemoryDebugger(QObject *parent = nullptr);
 
     int processCount() const { return m_processCount; }
+
+    // The display name of a memory-debugging level setting ("none", "runtime",
+    // "low", "medium", "high" or "custom:" and a check list); empty for any
+    // other setting.
+    static QString levelDisplayName(const QString &level);
 
 signals:
     void saveSessionRequested();
