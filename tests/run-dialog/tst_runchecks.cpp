@@ -6,6 +6,7 @@
 // function, never through whatever widget is active.
 
 #include "app/services.h"
+#include "common/argumentsplit.h"
 #include "common/envswitches.h"
 #include "common/syscalls.h"
 #include "config/kyrconfig.h"
@@ -70,6 +71,8 @@ private slots:
     void checks();
     void memoryDebuggingLinkage_data();
     void memoryDebuggingLinkage();
+    void launcherArguments_data();
+    void launcherArguments();
     void runWithoutConnectionClearsBusy();
 
 private:
@@ -284,6 +287,55 @@ void TestRunChecks::memoryDebuggingLinkage()
                  QStringLiteral("kyr/memory_debugging_kyr/memory_debugging_options.html#memory-debugging-options"));
         QVERIFY(!m_dialog->isBusy());
     }
+}
+
+// With MPI checked: the probed program that uses no MPI, then the launcher
+// argument problems, all in one question.
+void TestRunChecks::launcherArguments_data()
+{
+    QTest::addColumn<QString>("launcherArguments");
+    QTest::addColumn<QString>("programArguments");
+    QTest::addColumn<QStringList>("paragraphs");
+
+    const QString count = QStringLiteral("box should not specify the number of processes");
+    const QString launcher = QStringLiteral("should not contain the path to <tt>srun</tt>");
+    const QString redirection = QStringLiteral("should not contain redirection symbols");
+    QTest::newRow("clean") << "--bind-to core" << "" << QStringList();
+    QTest::newRow("process count") << "-np 4" << "" << QStringList{count};
+    QTest::newRow("launcher and redirection") << "/opt/bin/srun --x < in" << ""
+                                              << QStringList{launcher, redirection};
+    QTest::newRow("redirected arguments") << "" << "> out" << QStringList{QStringLiteral("<i>Arguments</i> box should not contain redirection")};
+}
+
+void TestRunChecks::launcherArguments()
+{
+    QFETCH(QString, launcherArguments);
+    QFETCH(QString, programArguments);
+    QFETCH(QStringList, paragraphs);
+    m_config->setMPIName(QStringLiteral("openmpi"));
+    QVERIFY(m_config->mpiVersionInfo().isMpi());
+    // The dialog offers MPI once it has heard of the implementation.
+    QTRY_VERIFY_WITH_TIMEOUT(m_dialog->isMpiAvailable(), 10000);
+    m_config->setMPIEnabled(true);
+    m_config->setMpiArguments(splitArguments(launcherArguments));
+    m_config->setApplicationPath(m_dir.filePath(QStringLiteral("plain")));
+    m_config->setArguments(programArguments);
+    m_dialog->readConfig();
+    QVERIFY(m_dialog->isMpiChecked());
+    QSignalSpy run(m_dialog.get(), &KyrRun::run);
+    m_answers = {QMessageBox::Yes, QMessageBox::Yes};
+    pressRun();
+    QCOMPARE(run.count(), 1);
+    QCOMPARE(m_asked.size(), paragraphs.isEmpty() ? 1 : 2);
+    QVERIFY2(m_asked.at(0).text.contains(QLatin1String("does not appear to be an MPI program")),
+             qPrintable(m_asked.at(0).text));
+    if (paragraphs.isEmpty())
+        return;
+    const QString problems = m_asked.at(1).text;
+    QCOMPARE(problems.count(QLatin1Char('\n')), paragraphs.size() - 1);
+    for (const QString &paragraph : paragraphs)
+        QVERIFY2(problems.contains(paragraph), qPrintable(problems));
+    QVERIFY(problems.endsWith(QLatin1String("<p>Do you want to start anyway?</p>")));
 }
 
 // Pressed while the portal's connection is down, Run becomes usable again
