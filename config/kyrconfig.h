@@ -171,6 +171,10 @@ public:
     int maxDebuggersPerNode() const { return m_maxDebuggersPerNode; }
     bool quickRestart() const { return m_quickRestart; }
     bool isSilent() const { return m_isSilent; }
+    // The "norun" option: the job is not launched. Set by the debugger's
+    // argument applier; not part of the launch part's stream form.
+    bool noRunModeEnabled() const { return m_noRunModeEnabled; }
+    void setNoRunModeEnabled(bool on) { m_noRunModeEnabled = on; }
     QString systemRoot() const { return m_systemRoot; }
     int internalDirsMode() const { return m_internalDirsMode; }
     bool useSharedSymbolCache() const { return m_useSharedSymbolCache; }
@@ -645,6 +649,7 @@ private:
     int m_maxDebuggersPerNode = 128;
     bool m_quickRestart = true;
     bool m_isSilent = false;
+    bool m_noRunModeEnabled = false;
     StringMap m_signalDispositions;
     QString m_systemRoot;
     int m_internalDirsMode = 2;

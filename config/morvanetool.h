@@ -45,6 +45,9 @@ public:
     virtual QString offlineOptionHelp() const = 0;
     virtual bool isDebugger() const;
     virtual bool isProfiler() const;
+    // When set, the configuration summaries leave out their queue and
+    // plug-in lines.
+    virtual bool omitsQueueAndPlugins() const { return false; }
     virtual QColor colour() const;
 
     // The process-wide tool list (registration order; not owned).

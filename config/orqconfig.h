@@ -44,6 +44,12 @@ public:
     // One kept entry; a null text when there is none.
     QString value(const QString &block, const QString &key) const;
 
+    // The ranks chosen to profile, as rank-list text; empty for all.
+    QString selectedRanks() const { return m_selectedRanks; }
+
+public slots:
+    void setSelectedRanks(const QString &ranks) { m_selectedRanks = ranks; }
+
 signals:
     void orqConfigChanged(QString block);
     void unrecognised(QString block, QString key, QString value);
@@ -52,4 +58,5 @@ private:
     void writeBlocks(BlockTable &table, bool viewBlocks) const;
 
     BlockTable m_blocks;
+    QString m_selectedRanks;
 };

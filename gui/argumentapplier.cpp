@@ -80,9 +80,9 @@ bool ArgumentApplier::isExpressLaunch() const
 
 bool ArgumentApplier::isQueueMode() const
 {
-    // The launch settings hold no no-run flag of their own.
     const LaunchConfig &launch = m_config->launchConfig();
-    return launch.queueUsed() && !launch.attachModeEnabled() && !launch.manualLaunchModeEnabled();
+    return launch.queueUsed() && !launch.attachModeEnabled() && !launch.manualLaunchModeEnabled()
+           && !m_config->noRunModeEnabled();
 }
 
 void ArgumentApplier::apply()

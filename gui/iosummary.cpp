@@ -1,11 +1,14 @@
 #include "gui/iosummary.h"
 
+#include <QCoreApplication>
+
 void IOSummary::clear()
 {
     mHead.clear();
     mTail.clear();
     mPartial.clear();
     mLastChannel = -1;
+    mDropped = 0;
 }
 
 void IOSummary::append(const QString &text, int channel)
@@ -32,6 +35,15 @@ void IOSummary::addLine(const QString &line)
         return;
     }
     mTail.append(line);
-    if (mTail.size() > tailLines)
+    if (mTail.size() > tailLines) {
         mTail.removeFirst();
+        ++mDropped;
+    }
+}
+
+QString IOSummary::limitNote() const
+{
+    if (mDropped == 0)
+        return QString();
+    return QCoreApplication::translate("IOSummary", "(%n line(s) of output left out)", nullptr, mDropped);
 }

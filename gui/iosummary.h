@@ -19,6 +19,9 @@ public:
     QStringList firstLines() const { return mHead; }
     QStringList lastLines() const { return mTail; }
     bool isEmpty() const { return mHead.isEmpty(); }
+    // How the output was limited: a line saying how many lines between the
+    // first and the last ones were dropped; empty when none was.
+    QString limitNote() const;
 
 private:
     void addLine(const QString &line);
@@ -27,4 +30,5 @@ private:
     QStringList mTail;
     QString mPartial;
     int mLastChannel = -1;
+    int mDropped = 0;
 };

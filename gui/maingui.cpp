@@ -52,6 +52,11 @@ MainGUIServices *s_mainGUIServices = nullptr;
 
 MainGUIServices::~MainGUIServices() = default;
 
+QString MainGUIServices::programmingModelName()
+{
+    return QStringLiteral("MPI");
+}
+
 void MainGUI::setServices(MainGUIServices *services)
 {
     s_mainGUIServices = services;
@@ -394,7 +399,12 @@ void MainGUI::morphBlockingOperation(bool blocking, const QString &message)
 // ---------------------------------------------------------------------------
 
 bool MainGUI::isSessionActive() { return mSessionStarted; }
-QObject *MainGUI::createConfigSummary(int) { return nullptr; }
+ConfigSummary *MainGUI::createConfigSummary(bool) { return nullptr; }
+
+int MainGUI::sessionNodeCount() const
+{
+    return mSystem ? mSystem->numberOfNodes() : 0;
+}
 void MainGUI::autoStartTool() {}
 void MainGUI::continueInOfflineMode() {}
 void MainGUI::viewMenuAboutToShow() {}

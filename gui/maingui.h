@@ -48,6 +48,7 @@
 class ArgParser;
 class Breakpoint;
 class BuildManager;
+class ConfigSummary;
 class BuildOutputDockWidget;
 class CodeEditor;
 class EditorManager;
@@ -128,6 +129,9 @@ public:
     QWidget *stdinPanel() const { return mStdinPanel; }
     bool hasSystem() const { return mSystem != nullptr; }
     VSystem2 *system() const { return mSystem; }
+    // The nodes of the running session as the system model holds them; 0
+    // without one.
+    int sessionNodeCount() const;
     EditorManager *editorManager() const { return mEditorManager; }
     QObject *stoppedProcsManager() const { return mStoppedProcsManager; }
     WelcomePage *welcomePage() const { return mWelcomePage; }
@@ -278,7 +282,9 @@ public slots:
     virtual bool supportsStartOption();
     virtual bool supportsManualLaunch();
     virtual FrontendApplicationProperties *createApplicationProperties();
-    virtual QObject *createConfigSummary(int kind);
+    // A new summary of the launch configuration, owned by the caller; null
+    // when the tool has none.
+    virtual ConfigSummary *createConfigSummary(bool detailed);
     virtual void finishStartup(const ProcessRankSet &ranks);
     virtual void finishStartup();
     virtual void jumpToIdentifier(const QString &identifier);

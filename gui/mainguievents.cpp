@@ -215,8 +215,11 @@ void MainGUI::receiveOutput(Response *response)
     auto *output = dynamic_cast<OutputResponse *>(response);
     if (!output)
         return;
-    const int channel = output->channel() == QLatin1String("stderr") ? 2 : 1;
-    appendProgramOutput(output->decoded(), channel);
+    const bool error = output->channel() == QLatin1String("error") || output->channel() == QLatin1String("stderr");
+    mIOSummary.append(output->decoded(), error ? 2 : 1);
+    if (MainGUIServices *shared = services())
+        if (mProgramOutputView)
+            shared->appendProgramOutput(mProgramOutputView, output);
     if (!mSessionRunning)
         emit sessionStartupOutputReceived(output);
 }

@@ -191,8 +191,10 @@ bool MainGUI::checkSharedDirectory(bool forceDialog, bool forceRequired)
     if (interactive) {
         QString proposal = home;
         while (!message.isEmpty()) {
-            SharedDirectoryDialog dialog(message, proposal, mainWindow());
+            SharedDirectoryDialog dialog(mainWindow());
             connect(&dialog, &SharedDirectoryDialog::launchAssistant, this, &MainGUI::launchAssistantAutoParent);
+            dialog.setMessage(message);
+            dialog.setDirectory(proposal);
             if (dialog.exec() != QDialog::Accepted)
                 break;
             directory = dialog.directory();
@@ -362,6 +364,8 @@ void MainGUI::updateOnConnectionStateChanged(RemoteConnectionState::Enum state)
         mPendingSessionText.clear();
         if (mVersionControlManager)
             mVersionControlManager->onPortalAboutToChange();
+        if (mBuildManager)
+            QMetaObject::invokeMethod(mBuildManager, "onPortalAboutToChange", Qt::DirectConnection);
         if (mRemoteLaunchUiLogic)
             mRemoteLaunchUiLogic->setPortal(nullptr);
         break;
@@ -371,6 +375,9 @@ void MainGUI::updateOnConnectionStateChanged(RemoteConnectionState::Enum state)
         updateRemoteFileDialogDefaults();
         if (mVersionControlManager)
             mVersionControlManager->onPortalChanged(Portal::activePortal());
+        if (mBuildManager)
+            QMetaObject::invokeMethod(mBuildManager, "connectToPortal", Qt::DirectConnection,
+                                      Q_ARG(Portal *, Portal::activePortal()));
         RunDialogCalls::readConfig(mRunDialog);
         if (mRemoteLaunchUiLogic)
             mRemoteLaunchUiLogic->setPortal(Portal::instance());

@@ -10,6 +10,7 @@
 #include <QString>
 
 class MainGUI;
+class OutputResponse;
 class QDockWidget;
 class QMainWindow;
 class QObject;
@@ -30,10 +31,15 @@ public:
     virtual QString backgroundStatusText() = 0;
     // The session's lower-case word for a process, without an MPI prefix.
     virtual QString processesTerm(bool plural) = 0;
+    // The session's programming model ("MPI", "UPC", ...), "MPI" when it
+    // has none of them; "MPI" by default.
+    virtual QString programmingModelName();
     // The program output view for the input/output dock; `stdinPanel` gets
     // its input panel (null when it has none).
     virtual QWidget *createProgramOutputView(QWidget *parent, QWidget **stdinPanel) = 0;
     virtual void appendProgramOutput(QWidget *view, const QString &text, int channel) = 0;
+    // An output reply of the program, as the backend sent it.
+    virtual void appendProgramOutput(QWidget *view, OutputResponse *output) = 0;
     virtual QObject *createStoppedProcsManager(MainGUI *gui) = 0;
     virtual QObject *createBuildManager(MainGUI *gui) = 0;
     virtual QDockWidget *createBuildOutputDock(QMainWindow *window, QObject *context) = 0;

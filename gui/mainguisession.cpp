@@ -17,6 +17,7 @@
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
 #include "debugger/model/vsystem2.h"
+#include "gui/configsummary.h"
 #include "gui/invalidjumpto.h"
 #include "gui/iosummary.h"
 #include "gui/jobsubmitteddialog.h"
@@ -249,7 +250,8 @@ LaunchParams MainGUI::sessionLaunchParams(int numProcesses)
     LaunchParams params;
     params.processCount = numProcesses;
     params.nodeCount = config.numNodes();
-    params.processesPerNode = config.procsPerNode();
+    // Processes per node travel in the launch configuration.
+    params.mpcTaskCount = config.mpiVersionInfo().isMpcFramework() ? config.numMpcTasks() : 0;
     params.openMpThreads = config.openMPEnabled() ? config.numOpenMPThreads() : -1;
     params.environment = collectLaunchEnvironment();
     // Without a configured directory the far side's working directory.
@@ -485,7 +487,7 @@ void MainGUI::showJobSubmittedDialog(JobSubmittedProgress *progress)
     connect(dialog, &JobSubmittedDialog::exception, this, &MainGUI::reportException);
     connect(progress, SIGNAL(done()), dialog, SLOT(done()));
     connect(progress, &JobSubmittedProgress::jobIdSet, dialog, &JobSubmittedDialog::setJobId);
-    dialog->displayQueue(progress->launchContext());
+    dialog->displayQueue(progress->context());
     dialog->setModal(false);
     dialog->show();
 }
@@ -504,13 +506,9 @@ void MainGUI::reportInvalidJumpTo(const QString &position)
 
 void MainGUI::printConfigSummary()
 {
-    QObject *summary = createConfigSummary(0);
-    if (!summary)
-        return;
-    QString text;
-    QMetaObject::invokeMethod(summary, "text", Qt::DirectConnection, Q_RETURN_ARG(QString, text));
-    printAndLogAsInformation(text);
-    delete summary;
+    const std::unique_ptr<ConfigSummary> summary(createConfigSummary(false));
+    if (summary)
+        printAndLogAsInformation(summary->toString());
 }
 
 void MainGUI::printToolBanner()

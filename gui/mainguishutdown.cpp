@@ -347,7 +347,7 @@ void MainGUI::showShutdownProgressDialog(ShutdownProgress *progress)
     auto *dialog = new ShutdownProgressDialog(mainWindow());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setModal(true);
-    dialog->setLauncherName(progress->commandName());
+    dialog->setLauncherName(progress->launcherName());
     connect(progress, &ShutdownProgress::shutdownDialogShow, dialog, &QWidget::show);
     connect(progress, &ShutdownProgress::shutdownDialogEnableTerminate, dialog,
             &ShutdownProgressDialog::setTerminateEnabled);
@@ -355,7 +355,7 @@ void MainGUI::showShutdownProgressDialog(ShutdownProgress *progress)
     connect(progress, SIGNAL(done()), dialog, SLOT(done()));
     // The launch side learns that the dialog has gone, and is asked to end
     // the launcher when the user presses Terminate.
-    const QPointer<LaunchContext> context = progress->launchContext();
+    const QPointer<LaunchContext> context = progress->context();
     connect(dialog, &QObject::destroyed, this, [context] {
         if (context)
             context->emitShutdownDialogDestroyed();

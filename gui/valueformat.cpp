@@ -312,7 +312,7 @@ QString autoScaleUnit(const QString &unit, const MetricValue &value, bool decima
         factor /= denominator.scaleFor(1.0);
         denominator.resetPrefix();
     }
-    const bool singular = isSingularAmount(value / factor);
+    const bool singular = isSingularAmount(v / factor);
     if (scale)
         *scale = factor;
     if (denominator.isFresh())

@@ -185,7 +185,7 @@ QStringList BerkeleyUPC::buildArguments(const LaunchConfig *config, const Launch
                                         const QStringList &backendArguments, bool) const
 {
     QStringList arguments = launcherArguments;
-    addJobSizeArguments(config, params.processCount, params.nodeCount, params.processesPerNode, arguments);
+    addJobSizeArguments(config, params.processCount, params.nodeCount, params.mpcTaskCount, arguments);
     QStringList result = nonEmptyWords(arguments);
     if (config && config->useFindArch())
         result << libexecHelper("findarch") << QStringLiteral("bin/corveth-client");
@@ -414,7 +414,7 @@ QStringList UPCSMP::buildArguments(const LaunchConfig *config, const LaunchParam
                                    const QStringList &, const QString &, const QStringList &, bool) const
 {
     QStringList arguments = launcherArguments;
-    addJobSizeArguments(config, params.processCount, params.nodeCount, params.processesPerNode, arguments);
+    addJobSizeArguments(config, params.processCount, params.nodeCount, params.mpcTaskCount, arguments);
     return nonEmptyWords(arguments) + nonEmptyWords(programArguments);
 }
 

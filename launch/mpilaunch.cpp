@@ -248,7 +248,7 @@ QStringList MPIVersion::buildArguments(const LaunchConfig *config, const LaunchP
                                        const QStringList &backendArguments, bool toolMode) const
 {
     QStringList arguments = launcherArguments;
-    addJobSizeArguments(config, params.processCount, params.nodeCount, params.processesPerNode, arguments);
+    addJobSizeArguments(config, params.processCount, params.nodeCount, params.mpcTaskCount, arguments);
     return nonEmptyMpiArguments(arguments)
         + this->programArguments(config, arguments, programArguments, program, backendArguments, toolMode);
 }

@@ -192,7 +192,7 @@ QStringList OpenMPI::buildArguments(const LaunchConfig *config, const LaunchPara
                                     const QStringList &, const QString &program,
                                     const QStringList &backendArguments, bool) const
 {
-    QStringList job = jobSizeArguments(config, params.processCount, params.nodeCount, params.processesPerNode,
+    QStringList job = jobSizeArguments(config, params.processCount, params.nodeCount, params.mpcTaskCount,
                                        backendArguments, QStringList());
     QStringList line;
     if (!usesPmix(config) || job.isEmpty()) {
@@ -308,7 +308,7 @@ QStringList IBMPE::buildArguments(const LaunchConfig *config, const LaunchParams
         line << program;
     }
     line << nonEmptyWords(programArguments) << nonEmptyWords(launcherArguments);
-    addJobSizeArguments(config, params.processCount, params.nodeCount, params.processesPerNode, line);
+    addJobSizeArguments(config, params.processCount, params.nodeCount, params.mpcTaskCount, line);
     return line;
 }
 

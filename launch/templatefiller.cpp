@@ -129,12 +129,12 @@ TemplateFiller::TemplateFiller(LaunchContextImpl *context, const QString &progra
     replace(QStringLiteral("AUTO_MPI_ARGUMENTS_TAG"),
             noMpi ? QString()
                   : quotedTemplateList(mpi->autoMpiArguments(configuration, processes, nodes,
-                                                             launchParams.processesPerNode, debuggerArguments,
+                                                             launchParams.mpcTaskCount, debuggerArguments,
                                                              QStringList())));
     replace(QStringLiteral("MPI_ARGUMENTS_TAG"),
             noMpi ? QString()
                   : quotedTemplateList(mpi->autoMpiArguments(configuration, processes, nodes,
-                                                             launchParams.processesPerNode, debuggerArguments,
+                                                             launchParams.mpcTaskCount, debuggerArguments,
                                                              extraMpiArguments)));
     replace(QStringLiteral("MPIRUN_TAG"),
             debugStarter ? mpi->starterCommand(configuration) : mpi->mpirunCommand(configuration));

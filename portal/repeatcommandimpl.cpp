@@ -2,6 +2,22 @@
 
 #include <QTextCodec>
 
+namespace {
+
+RepeatCommandImpl::Schedule s_schedule;
+
+} // namespace
+
+void RepeatCommandImpl::setSchedule(const Schedule &schedule)
+{
+    s_schedule = schedule;
+}
+
+RepeatCommandImpl::Schedule RepeatCommandImpl::schedule()
+{
+    return s_schedule;
+}
+
 RepeatCommandImpl::RepeatCommandImpl() : ObjectLooker(nullptr), m_timer(new QTimer(this)) {}
 
 RepeatCommandImpl::~RepeatCommandImpl()
@@ -34,17 +50,18 @@ void RepeatCommandImpl::init(const QString &cmd, bool autoStart)
                 &RepeatCommandImpl::transferOutput);
         connect(m_timer, &QTimer::timeout, this, &RepeatCommandImpl::timeout);
     }
-    m_timer->start(1000);
+    m_timer->start(m_schedule.first);
     timeout();
 }
 
 void RepeatCommandImpl::timeout()
 {
-    if (m_timer->interval() == 1000 && m_clock.elapsed() >= 30000) {
+    const Schedule &s = m_schedule;
+    if (m_timer->interval() == s.first && m_clock.elapsed() >= s.firstFor) {
         m_clock.restart();
-        m_timer->setInterval(5000);
-    } else if (m_timer->interval() == 5000 && m_clock.elapsed() >= 300000) {
-        m_timer->setInterval(30000);
+        m_timer->setInterval(s.second);
+    } else if (m_timer->interval() == s.second && m_clock.elapsed() >= s.secondFor) {
+        m_timer->setInterval(s.third);
     }
     if (autoStart)
         startProcess();

@@ -21,6 +21,19 @@ public:
 
     int interval() const { return m_timer->interval(); }
 
+    // The schedule in milliseconds: runs every `first` until `firstFor` has
+    // passed, then every `second` until `secondFor` more has passed, then
+    // every `third`. Tests shorten it; every object made afterwards uses it.
+    struct Schedule {
+        int first = 1000;
+        int firstFor = 30000;
+        int second = 5000;
+        int secondFor = 300000;
+        int third = 30000;
+    };
+    static void setSchedule(const Schedule &schedule);
+    static Schedule schedule();
+
 signals:
     // A run is due and autoStart is off.
     void requestProcessStart();
@@ -44,4 +57,5 @@ private:
     QTimer *m_timer;               // owned
     QProcess *m_process = nullptr; // owned, made by init
     bool autoStart = false;
+    Schedule m_schedule = schedule();
 };

@@ -158,7 +158,7 @@ public slots:
     // ---------------------------------------------------------------------
     // Factories and wiring (kyrmainguifactories.cpp)
     // ---------------------------------------------------------------------
-    QObject *createConfigSummary(int mode) override;
+    ConfigSummary *createConfigSummary(bool detailed) override;
     QObject *createExitMonitor() override;
     version_control::Manager *createVersionControlManager() override;
     WelcomePage *createWelcomePage(QWidget *parent) override;

@@ -24,9 +24,9 @@
 // Factories
 // ---------------------------------------------------------------------------
 
-QObject *KyrMainGUI::createConfigSummary(int mode)
+ConfigSummary *KyrMainGUI::createConfigSummary(bool detailed)
 {
-    return new DebuggerConfigSummary(KyrConfig::instance(), argParser(), MorvaneTool::current(), this, mode);
+    return new DebuggerConfigSummary(KyrConfig::instance(), argParser(), MorvaneTool::current(), this, detailed);
 }
 
 QObject *KyrMainGUI::createExitMonitor()

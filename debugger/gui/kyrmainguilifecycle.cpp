@@ -5,6 +5,7 @@
 // debugger, and the docks that live only while a session does.
 
 #include "debugger/gui/kyrmaingui.h"
+#include "debugger/gui/sessiondialogs/kyrrawcommand.h"
 
 #include "common/envswitches.h"
 #include "common/productpaths.h"
@@ -292,6 +293,8 @@ void KyrMainGUI::cleanupSession()
     qDeleteAll(mVariablesPerLine);
     mVariablesPerLine.clear();
     clearSessionViews();
+    if (mRawCommand)
+        mRawCommand->clear();
     clearBreakpointModel(mBreakpointModel);
     if (mTracepointDock)
         mTracepointDock->setEnabled(false);

@@ -1,68 +1,169 @@
 #include "debugger/gui/kyroutputview.h"
 
-#include <QLineEdit>
-#include <QPlainTextEdit>
+#include "common/envswitches.h"
+#include "debugger/gui/inputoutputfindwidget.h"
+#include "debugger/model/vprocess.h"
+#include "gui/iosummary.h"
+#include "gui/offlinesupport.h"
+#include "gui/sourceviews/viewer.h"
+#include "protocol/replies/outputline.h"
+#include "protocol/replies/outputresponse.h"
+
+#include <QDockWidget>
 #include <QTextCursor>
 #include <QVBoxLayout>
-
-TargetInputView::TargetInputView(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("TargetInputView"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    mLine = new QLineEdit(this);
-    mLine->setPlaceholderText(tr("Type input for the program and press Enter"));
-    layout->addWidget(mLine);
-    connect(mLine, &QLineEdit::returnPressed, this, &TargetInputView::send);
-}
-
-void TargetInputView::send()
-{
-    const QString text = mLine->text() + QLatin1Char('\n');
-    mLine->clear();
-    emit inputReceived(text);
-}
 
 KyrOutputView::KyrOutputView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("KyrOutputView"));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    mOutput = new QPlainTextEdit(this);
-    mOutput->setReadOnly(true);
-    layout->addWidget(mOutput, 1);
-    mStdin = new TargetInputView(this);
-    layout->addWidget(mStdin);
+    auto *inner = new QVBoxLayout();
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(0);
+    mViewer = new Viewer(this);
+    inner->addWidget(mViewer, 1);
+    mFindWidget = new InputOutputFindWidget(this);
+    mFindWidget->hide();
+    mFindWidget->setSearchTarget(mViewer);
+    inner->addWidget(mFindWidget);
+    layout->addLayout(inner, 1);
+    mTargetInputView = new TargetInputView(this, this);
+    layout->addWidget(mTargetInputView);
+
+    if (auto *dock = qobject_cast<QDockWidget *>(parent))
+        connect(dock, &QDockWidget::visibilityChanged, this, &KyrOutputView::visibilityChanged);
+    connect(mViewer, &Viewer::showFindWidget, this, &KyrOutputView::showFindWidget);
+    mOutputLimit = envInt(envSwitchName("OUTPUT_LIMIT"), -1);
+    morph();
 }
 
 KyrOutputView::~KyrOutputView() = default;
 
-QString KyrOutputView::text() const
+QColor KyrOutputView::kindColour(int kind)
 {
-    return mOutput->toPlainText();
+    switch (kind) {
+    case InputLine:
+        return Viewer::inputColour();
+    case ErrorLine:
+        return Viewer::errorColour();
+    case NoteLine:
+        return QColor(Qt::blue);
+    default:
+        return QColor();
+    }
 }
 
-void KyrOutputView::clear()
+bool KyrOutputView::isOutputShown()
 {
-    mOutput->clear();
-    setModified(false);
+    return !OfflineSupport::isOffline() || envIsEnabled(envSwitchName("OFFLINE_TEST_OUTPUT_VIEW"));
+}
+
+void KyrOutputView::appendOutput(OutputResponse *response)
+{
+    if (response && isOutputShown()) {
+        mViewer->appendData(response);
+        applyOutputLimit();
+    }
+    setModified(true);
+}
+
+void KyrOutputView::appendMessage(const QString &text, int kind)
+{
+    if (isOutputShown())
+        mViewer->appendData(QStringLiteral("target"), ::OutputLine{VProcess::allProcesses(), QString(), text},
+                            kindColour(kind));
+    setModified(true);
+}
+
+void KyrOutputView::appendFrontendMessage(int kind, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    mViewer->appendData(QStringLiteral("frontend"), ::OutputLine{ProcessSet(), QStringLiteral("output"),
+                                                                 text + QLatin1Char('\n')},
+                        kindColour(kind));
 }
 
 void KyrOutputView::append(const QString &text, int channel)
 {
-    Q_UNUSED(channel);
-    QTextCursor cursor(mOutput->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(text);
+    if (channel == InputLine) {
+        appendMessage(text, InputLine);
+        return;
+    }
+    QString line = text;
+    if (line.endsWith(QLatin1Char('\n')))
+        line.chop(1);
+    appendFrontendMessage(channel, line);
+}
+
+void KyrOutputView::showIOSummary(const IOSummary &summary)
+{
+    clearOutput();
+    if (!isOutputShown())
+        return;
+    for (const QString &line : summary.firstLines())
+        appendFrontendMessage(OutputLine, line);
+    for (const QString &line : summary.lastLines())
+        appendFrontendMessage(OutputLine, line);
+    appendFrontendMessage(NoteLine, summary.limitNote());
+    applyOutputLimit();
     setModified(true);
+}
+
+void KyrOutputView::applyOutputLimit()
+{
+    if (mOutputLimit < 0)
+        return;
+    const int excess = mViewer->lineCount() - mOutputLimit;
+    if (excess > 0)
+        mViewer->removeFirstLines(excess);
 }
 
 void KyrOutputView::setModified(bool modified)
 {
-    if (modified == mModified)
-        return;
-    mModified = modified;
-    emit modifiedChanged(modified);
+    emit modifiedChanged(modified && !mVisible);
+}
+
+void KyrOutputView::visibilityChanged(bool visible)
+{
+    mVisible = visible;
+    if (visible)
+        setModified(false);
+}
+
+void KyrOutputView::clearOutput()
+{
+    mViewer->clear();
+    setModified(false);
+}
+
+QString KyrOutputView::outputText() const
+{
+    return mViewer->toPlainText();
+}
+
+bool KyrOutputView::isDockModified() const
+{
+    return parentWidget() && parentWidget()->isWindowModified();
+}
+
+void KyrOutputView::setTargetInputViewVisible(bool visible)
+{
+    mTargetInputView->setVisible(visible);
+}
+
+bool KyrOutputView::isTargetInputViewVisible() const
+{
+    return mTargetInputView->isVisible();
+}
+
+void KyrOutputView::showFindWidget()
+{
+    mFindWidget->show();
+    mFindWidget->setFocus();
+    QTextCursor cursor = mViewer->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    mViewer->setTextCursor(cursor);
 }
 
 #include "moc_kyroutputview.cpp"

@@ -1,58 +1,72 @@
 #pragma once
 
-// The program output view inside the input/output dock: what the debugged
-// program writes, and (in its input panel) what the user types for it.
-// Channel 0 is the program's input, 1 its standard output, 2 its standard
-// error.
+// The program output view inside the input/output dock: the debugged
+// program's standard output and error, the input the user sent and notes
+// from the front end, in one read-only text view with a find bar over it
+// and the program input panel under it. It keeps at most KYR_OUTPUT_LIMIT
+// lines (everything when unset or negative), and marks its dock modified
+// when output arrives while the dock is not visible.
 
+#include "debugger/gui/targetinputview.h"
+#include "gui/morphable.h"
+
+#include <QColor>
 #include <QWidget>
 
-class QLineEdit;
-class QPlainTextEdit;
+class InputOutputFindWidget;
+class IOSummary;
+class OutputResponse;
+class Viewer;
 
-// The panel under the output in which the user types input for the program.
-class TargetInputView : public QWidget
+class KyrOutputView : public QWidget, public Morphable
 {
     Q_OBJECT
 
 public:
-    explicit TargetInputView(QWidget *parent);
+    // Line kinds of the lines the front end adds itself.
+    enum LineKind { InputLine = 0, OutputLine = 1, ErrorLine = 2, NoteLine = 3 };
 
-    QLineEdit *lineEdit() const { return mLine; }
-
-signals:
-    void inputReceived(const QString &text);
-
-private slots:
-    void send();
-
-private:
-    QLineEdit *mLine = nullptr;
-};
-
-class KyrOutputView : public QWidget
-{
-    Q_OBJECT
-
-public:
     explicit KyrOutputView(QWidget *parent);
     ~KyrOutputView() override;
 
-    TargetInputView *stdinPanel() const { return mStdin; }
-    QString text() const;
-    bool isModified() const { return mModified; }
+    static QColor kindColour(int kind);
+
+    void appendOutput(OutputResponse *response);
+    void appendMessage(const QString &text, int kind);
+    void appendFrontendMessage(int kind, const QString &text);
+    void showIOSummary(const IOSummary &summary);
+
+    TargetInputView *targetInputView() const { return mTargetInputView; }
+    TargetInputView *stdinPanel() const { return mTargetInputView; }
+    Viewer *viewer() const { return mViewer; }
+    InputOutputFindWidget *findWidget() const { return mFindWidget; }
+    QString outputText() const;
+    QString text() const { return outputText(); }
+    int outputLimit() const { return mOutputLimit; }
+    bool isDockModified() const;
 
 signals:
     void modifiedChanged(bool modified);
 
 public slots:
-    void clear();
+    void visibilityChanged(bool visible);
+    void setTargetInputViewVisible(bool visible);
+    bool isTargetInputViewVisible() const;
+    void showFindWidget();
+    void clearOutput();
+    void clear() { clearOutput(); }
+    // The front end's lines by channel: 0 the program's input, 3 a note,
+    // others a line of the given kind.
     void append(const QString &text, int channel);
 
 private:
+    static bool isOutputShown();
+    void applyOutputLimit();
     void setModified(bool modified);
 
-    QPlainTextEdit *mOutput = nullptr;
-    TargetInputView *mStdin = nullptr;
-    bool mModified = false;
+    TargetInputView *mTargetInputView = nullptr;
+    Viewer *mViewer = nullptr;
+    InputOutputFindWidget *mFindWidget = nullptr;
+    bool mVisible = false;
+    int mOutputLimit = -1;
 };

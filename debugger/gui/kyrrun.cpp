@@ -6,7 +6,9 @@
 #include "config/morvanetool.h"
 #include "config/optionsdialog.h"
 #include "config/recentlyuseditemsmodel.h"
+#include "debugger/gui/sessiondialogs/mpiconfigurationwidget.h"
 #include "debugger/gui/sessiondialogs/pluginlist.h"
+#include "debugger/gui/sessiondialogs/templatedialog.h"
 #include "gui/frontendapplicationproperties.h"
 #include "gui/maingui.h"
 #include "gui/messageboxes.h"
@@ -82,6 +84,7 @@ QString expandOnPortal(const QString &text)
 KyrRun::KyrRun(MainGUI *mainGUI, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::KyrRun>()), mMainGUI(mainGUI)
 {
+    Q_INIT_RESOURCE(kyrrun);
     setObjectName(QStringLiteral("KyrRun"));
     ui->setupUi(this);
     setWindowFlags(Qt::Sheet);
@@ -89,6 +92,11 @@ KyrRun::KyrRun(MainGUI *mainGUI, QWidget *parent)
 }
 
 KyrRun::~KyrRun() = default;
+
+MainGUI *KyrRun::mainGUI() const
+{
+    return mMainGUI.data();
+}
 
 void KyrRun::installSectionBodies()
 {
@@ -105,9 +113,9 @@ void KyrRun::init()
     installSectionBodies();
 
     // 1. The MPI section's signals and the queue section's check box.
-    // MPI section: configButtonClicked -> configClicked and
-    // summaryTextNeedsUpdate -> onRuntimeSummaryTextNeedsUpdate once the
-    // section's widget fills the MPI panel.
+    connect(ui->mpiDetailsWidgetContents, &MPIConfigurationWidget::configButtonClicked, this, &KyrRun::configClicked);
+    connect(ui->mpiDetailsWidgetContents, &MPIConfigurationWidget::summaryTextNeedsUpdate, this,
+            &KyrRun::onRuntimeSummaryTextNeedsUpdate);
     connect(ui->queueSubmissionDetailsWidget, &DetailsWidget::checked, this,
             &KyrRun::onQueueSubmissionDetailsWidgetChecked);
 
@@ -238,26 +246,34 @@ void KyrRun::setMpiChecked(bool on)
     ui->mpiDetailsWidget->setChecked(on);
 }
 
+// The MPI section reads the configuration for everything it answers, so
+// without one the dialog answers for it.
+MPIConfigurationWidget *KyrRun::mpiSection() const
+{
+    return config() ? ui->mpiDetailsWidgetContents : nullptr;
+}
+
 int KyrRun::numProcesses() const
 {
-    return mNumProcesses;
+    const MPIConfigurationWidget *mpi = mpiSection();
+    return mpi ? mpi->processCount() : 1;
 }
 
 void KyrRun::setNumProcesses(int count)
 {
-    mNumProcesses = count;
+    ui->mpiDetailsWidgetContents->setNumProcValue(count);
 }
 
 int KyrRun::mpcTaskCount() const
 {
-    const KyrConfig *c = config();
-    return c && const_cast<KyrConfig *>(c)->mpiVersionInfo().isMpcFramework() ? c->numMpcTasks() : 0;
+    const MPIConfigurationWidget *mpi = mpiSection();
+    return mpi ? mpi->mpcTaskCount() : 0;
 }
 
 int KyrRun::nodeCount() const
 {
-    const KyrConfig *c = config();
-    return c && c->specifyNumNodes() ? c->numNodes() : 0;
+    const MPIConfigurationWidget *mpi = mpiSection();
+    return mpi ? mpi->nodeCount() : 0;
 }
 
 int KyrRun::openMPThreadCount() const
@@ -299,10 +315,9 @@ void KyrRun::readConfig()
     KyrConfig *c = config();
     if (!c)
         return;
-    // 1. The MPI section reads its part here once its widget fills the MPI
-    // panel; until then only the process count.
-    mNumProcesses = c->numProcesses();
-    scanMPIArguments(c->mpiArguments().join(QLatin1Char(' ')));
+    // 1.
+    ui->mpiDetailsWidgetContents->readConfig();
+    scanMPIArguments(ui->mpiDetailsWidgetContents->mpirunArgumentsText());
 
     // 2.
     const bool memoryDebugging = (c->memoryDebuggingEnabled() || c->memoryDebuggingTemporarilyEnabled())
@@ -363,8 +378,8 @@ void KyrRun::updateConfig()
     KyrConfig *c = config();
     if (!c)
         return;
-    // 1. The MPI section writes its part here once its widget fills the
-    // MPI panel.
+    // 1. The process count is not capped.
+    ui->mpiDetailsWidgetContents->updateConfig();
 
     // 2.
     c->setMemoryDebuggingEnabled(ui->memoryDebuggingDetailsWidget->isChecked());
@@ -416,8 +431,9 @@ void KyrRun::applyRunSettings(const QVariantMap &settings)
     else if (settings.contains(QStringLiteral("mpi")))
         setMpiChecked(settings.value(QStringLiteral("mpi")).toBool());
 
-    // 3. The MPI section applies "np" and "ppn" once its widget fills the
-    // MPI panel.
+    // 3.
+    if (MPIConfigurationWidget *mpi = mpiSection())
+        mpi->applyArguments(settings);
 
     // 4.
     KyrConfig *c = config();
@@ -449,9 +465,11 @@ void KyrRun::configChanged(const QString &what)
 
 void KyrRun::configChanged()
 {
-    // 1. The MPI section refreshes here once its widget fills the MPI panel.
-    // 2.
+    // 1.
     KyrConfig *c = config();
+    if (c)
+        ui->mpiDetailsWidgetContents->configChanged();
+    // 2.
     const bool available = !Morphable::isSingleProcessMode()
         && (!c || c->mpiVersionInfo().name() != QLatin1String("none"));
     // 3. Without a configuration the session state is left as it is.
@@ -472,8 +490,8 @@ void KyrRun::setMpiAvailable(bool available)
         setInputEnabled(true);
         return;
     }
-    const KyrConfig *c = config();
-    scanMPIArguments(c ? c->mpiArguments().join(QLatin1Char(' ')) : QString());
+    const MPIConfigurationWidget *mpi = mpiSection();
+    scanMPIArguments(mpi ? mpi->mpirunArgumentsText() : QString());
 }
 
 void KyrRun::updateLaunchMode()
@@ -509,8 +527,8 @@ void KyrRun::queueMode(bool on)
         setWindowTitle(tr("Run"));
         ui->runButton->setText(tr("&Run"));
     }
-    // The MPI section follows the queue mode here once its widget fills the
-    // MPI panel.
+    if (MPIConfigurationWidget *mpi = mpiSection())
+        mpi->setQueueMode(on);
     updateTemplateVariablesSummary();
     updateButtons();
 }
@@ -539,11 +557,8 @@ void KyrRun::updateButtons()
         || (c && !c->queueSubmitCommand().isEmpty());
     ui->queueSubmissionDetailsWidget->setAdditionalSummaryText(
         queueConfigured ? QString() : tr("You must configure your queue before submitting a job."));
-    // The express command is the launcher command line given on the
-    // command line.
-    bool expressReady = false;
-    if (c && c->expressLaunchMode())
-        expressReady = !c->mpiRun(KyrConfig::ExpressRunMode).trimmed().isEmpty();
+    const MPIConfigurationWidget *mpi = mpiSection();
+    const bool expressReady = mpi && isExpressLaunch() && !mpi->mpirunCommandText().trimmed().isEmpty();
     const bool haveProgram = !ui->appName->currentText().isEmpty() || expressReady || isManualLaunch();
     ui->runButton->setEnabled(haveProgram && !mRunning && queueConfigured && !mBusy);
 }
@@ -666,8 +681,16 @@ void KyrRun::showQueueSettings()
 
 void KyrRun::templateVariablesButton_clicked()
 {
-    // The queue parameters dialog edits the template variables here once
-    // the queue parameter fields exist.
+    const KyrConfig *c = config();
+    if (!c)
+        return;
+    TemplateDialog dialog;
+    dialog.loadTemplate(expandOnPortal(c->queueTemplateFile()));
+    dialog.setValues(mTemplateVariables);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    mTemplateVariables = dialog.values();
+    updateTemplateVariablesSummary();
 }
 
 QString KyrRun::manualLaunchHelpText() const

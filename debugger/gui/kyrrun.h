@@ -27,6 +27,7 @@
 class FrontendApplicationProperties;
 class TemplateDialog;
 class MainGUI;
+class MPIConfigurationWidget;
 class PluginDefinition;
 class PluginList;
 
@@ -173,13 +174,15 @@ protected:
     void hideEvent(QHideEvent *event) override;
     bool event(QEvent *event) override;
 
-    MainGUI *mainGUI() const { return mMainGUI.data(); }
+    MainGUI *mainGUI() const;
     // Shows one box through the message function.
     int showRequest(const MessageRequest &request);
     void setBusy(bool busy);
     void setMpiAvailable(bool available);
     void updateLaunchMode();
     void fitToContents(bool activate);
+    // The MPI section, or null without a configuration.
+    MPIConfigurationWidget *mpiSection() const;
 
     // The generated form; derived dialogs include "ui_kyrrun.h" to use it.
     std::unique_ptr<Ui::KyrRun> ui;
@@ -196,12 +199,6 @@ private:
     void refuseRun();
     void setBusyCursor(bool on);
     FrontendApplicationProperties &probeRecord();
-    // What the checks read of the MPI section; from the configuration until
-    // the section's own widget fills the MPI panel.
-    bool hasInvalidProfiledRanks() const;
-    QString mpirunArgumentsText() const;
-    QString mpirunArgumentsLabelText() const;
-    void setMpirunArgumentsText(const QString &text);
 
     void installSectionBodies();
     void connectConfiguration();
@@ -222,7 +219,4 @@ private:
     bool mAutoRestart = false;
     bool mFitted = false;
     bool mBusy = false;
-    // Stands in for the MPI section's process count until the section's
-    // own widget fills the MPI panel.
-    int mNumProcesses = 1;
 };

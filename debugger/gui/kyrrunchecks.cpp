@@ -14,6 +14,7 @@
 #include "config/recentlyuseditemsmodel.h"
 #include "config/sharedhelpers.h"
 #include "config/templateparser.h"
+#include "debugger/gui/sessiondialogs/mpiconfigurationwidget.h"
 #include "debugger/gui/sessiondialogs/templatedialog.h"
 #include "gui/frontendapplicationproperties.h"
 #include "gui/messageboxes.h"
@@ -157,31 +158,6 @@ FrontendApplicationProperties &KyrRun::probeRecord()
     if (!mApplicationProperties)
         mApplicationProperties = std::make_unique<FrontendApplicationProperties>();
     return *mApplicationProperties;
-}
-
-// --- What the checks read of the MPI section -------------------------------
-
-bool KyrRun::hasInvalidProfiledRanks() const
-{
-    // Only the profiler's MPI section has a rank selection.
-    return false;
-}
-
-QString KyrRun::mpirunArgumentsText() const
-{
-    const KyrConfig *c = KyrConfig::instance();
-    return c ? joinArguments(c->mpiArguments()) : QString();
-}
-
-QString KyrRun::mpirunArgumentsLabelText() const
-{
-    return tr("mpirun Arguments:");
-}
-
-void KyrRun::setMpirunArgumentsText(const QString &text)
-{
-    if (KyrConfig *c = KyrConfig::instance())
-        c->setMpiArguments(splitArguments(text));
 }
 
 // --- Questions about the probed program ------------------------------------
@@ -337,7 +313,7 @@ void KyrRun::runClicked()
         return;
     }
     // 4.
-    if (hasInvalidProfiledRanks()) {
+    if (ui->mpiDetailsWidgetContents->hasInvalidProfiledRanks()) {
         showMessage(tr("<p>The selected ranks to profile are wrong.</p><p>When the set of ranks is correct, the "
                        "background of the widget is green.</p>"),
                     QString());
@@ -531,8 +507,8 @@ bool KyrRun::checkLauncherArguments(RunCheckState &state)
                     .arg(state.displayName, QLatin1String(runchecks::switchPrefix))))
         return false;
     // 12.2-3.
-    const QString launcherArguments = state.portal->expandVariables(mpirunArgumentsText());
-    const QString box = htmlEscape(mpirunArgumentsLabelText());
+    const QString launcherArguments = state.portal->expandVariables(ui->mpiDetailsWidgetContents->mpirunArgumentsText());
+    const QString box = htmlEscape(ui->mpiDetailsWidgetContents->mpirunArgumentsLabelText());
     QStringList problems;
     if (state.mpi.specifiesNumProcs(launcherArguments) && !state.mpi.specifiesMpmd(launcherArguments))
         problems << tr("<p>The <i>%1</i> box should not specify the number of processes.</p><p>Instead specify the "
@@ -589,10 +565,11 @@ void KyrRun::recordRecentlyUsed(const RunCheckState &state)
         ui->appName->blockSignals(blocked);
     }
     record(ui->arguments, c->recentArgumentsModel(), state.arguments);
-    const QString launcherArguments = mpirunArgumentsText();
+    MPIConfigurationWidget *mpi = ui->mpiDetailsWidgetContents;
+    const QString launcherArguments = mpi->mpirunArgumentsText();
     if (RecentlyUsedItemsModel *model = c->recentMpiArgumentsModel())
         model->addItem(launcherArguments);
-    setMpirunArgumentsText(launcherArguments);
+    mpi->setMpirunArgumentsText(launcherArguments);
     record(ui->inputFile, c->recentInputFilesModel(), ui->inputFile->currentText());
     record(ui->workingDirectory, c->recentWorkingDirectoriesModel(), ui->workingDirectory->currentText());
 }

@@ -6,8 +6,13 @@
 #include "debugger/gui/kyrrun.h"
 
 #include "common/texthelpers.h"
+#include "config/kyrconfig.h"
 #include "config/sharedhelpers.h"
+#include "config/templateparser.h"
+#include "debugger/gui/sessiondialogs/mpiconfigurationwidget.h"
 #include "debugger/gui/sessiondialogs/pluginlist.h"
+#include "launch/templatefiller.h"
+#include "portal/portal.h"
 
 #include "ui_kyrrun.h"
 
@@ -22,8 +27,11 @@ void KyrRun::updateApplicationSummaryText()
 
 void KyrRun::onRuntimeSummaryTextNeedsUpdate()
 {
-    // The MPI section's own summary replaces this once its widget fills the
-    // MPI panel.
+    const MPIConfigurationWidget *mpi = mpiSection();
+    if (!mpi)
+        return;
+    DetailsWidget *section = ui->mpiDetailsWidget;
+    section->setSummaryText(mpi->summaryText(section->useCheckBox() && !section->isChecked()));
 }
 
 void KyrRun::updateOpenMPSummaryText()
@@ -69,10 +77,72 @@ void KyrRun::updatePluginsSummaryText()
                                              + (names.isEmpty() ? tr("none") : names.join(QStringLiteral(", "))));
 }
 
+namespace {
+
+// The summary's pairs and the tool tip's lines of one queue template.
+class QueuePairs
+{
+public:
+    void add(const QString &name, const QString &value)
+    {
+        if (!summary.isEmpty())
+            summary += QStringLiteral(", ");
+        summary += htmlEscape(name) + QLatin1Char('=') + htmlEscape(value);
+        if (!toolTip.isEmpty())
+            toolTip += QLatin1Char('\n');
+        toolTip += name + QStringLiteral(": ") + value;
+    }
+    QString summary;
+    QString toolTip;
+};
+
+} // namespace
+
 void KyrRun::updateTemplateVariablesSummary()
 {
-    // The queue template's parameters are listed here once the template
-    // reader exists.
-    ui->queueSubmissionDetailsWidget->setSummaryText(tr("<b>Submit to Queue</b>"));
-    ui->queueSubmissionDetailsWidget->setSummaryToolTip(QString());
+    DetailsWidget *section = ui->queueSubmissionDetailsWidget;
+    const KyrConfig *c = KyrConfig::instance();
+    const LaunchConfig launch = c ? c->launchConfig() : LaunchConfig();
+    if (!section->isChecked() || launch.queueTemplateFile().isEmpty()) {
+        section->setSummaryText(tr("<b>Submit to Queue</b>"));
+        section->setSummaryToolTip(QString());
+        return;
+    }
+    Portal *portal = Portal::instance();
+    const QString path = portal ? portal->expandVariables(launch.queueTemplateFile()) : launch.queueTemplateFile();
+    TemplateParser parser;
+    QueuePairs pairs;
+    if (path.isEmpty() || !parser.parseFile(path)) {
+        pairs.summary = tr("Template file not found");
+    } else {
+        QStringList remaining = parser.tags();
+        for (const QString &builtIn : launch::internal::TemplateFiller::knownTags())
+            remaining.removeOne(builtIn);
+        for (const TemplateParser::Attributes &definition : parser.definitions()) {
+            const QString tag = definition.value(QStringLiteral("tag"));
+            const QString label = definition.value(QStringLiteral("label"));
+            remaining.removeOne(tag);
+            QString value;
+            if (mTemplateVariables.contains(tag))
+                value = mTemplateVariables.value(tag);
+            else if (definition.contains(QStringLiteral("default")))
+                value = definition.value(QStringLiteral("default"));
+            else
+                value = tr("(undefined)");
+            pairs.add(label.isEmpty() ? tag : label, value);
+        }
+        for (const QString &tag : qAsConst(remaining)) {
+            QString value = mTemplateVariables.value(tag);
+            if (!mTemplateVariables.contains(tag)) {
+                value = portal ? portal->getEnvironmentVariable(tag) : QString();
+                if (value.isNull())
+                    value = tr("(undefined)");
+            }
+            pairs.add(tag, value);
+        }
+        if (pairs.toolTip.isEmpty())
+            pairs.summary = tr("(none)");
+    }
+    section->setSummaryText(tr("<b>Submit to Queue:</b> ") + pairs.summary);
+    section->setSummaryToolTip(pairs.toolTip);
 }

@@ -8,7 +8,9 @@
 #include "debugger/gui/kyroutputview.h"
 #include "debugger/gui/nomenclature/nomenclature.h"
 #include "debugger/gui/sessionhelpers.h"
+#include "debugger/gui/simpleoutputview.h"
 #include "debugger/gui/userscreenshots.h"
+#include "gui/jobsubmitteddialog.h"
 #include "gui/maingui.h"
 #include "gui/sourceviews/staticcodechecker.h"
 
@@ -23,6 +25,9 @@ ShellServices *ShellServices::instance()
 void ShellServices::install()
 {
     MainGUI::setServices(instance());
+    // The queue's display command pauses while an error is reported.
+    JobSubmittedDialog::setErrorReportingBusyCheck(&GuiExceptionHandler::isHandlingException);
+    SimpleOutputView::installStartPageHooks();
     // The source views' static checks run as background process tasks.
     StaticCodeChecker::setTaskStarter([](const QString &command, const QString &title, const QString &statusText,
                                          QObject *receiver, const char *finishedSlot) {
@@ -64,6 +69,11 @@ QString ShellServices::processesTerm(bool plural)
     return Nomenclature::processesTerm(false, plural, false, true);
 }
 
+QString ShellServices::programmingModelName()
+{
+    return Nomenclature::programmingModelName(false, true);
+}
+
 QWidget *ShellServices::createProgramOutputView(QWidget *parent, QWidget **stdinPanel)
 {
     auto *view = new KyrOutputView(parent);
@@ -76,6 +86,12 @@ void ShellServices::appendProgramOutput(QWidget *view, const QString &text, int 
 {
     if (auto *output = qobject_cast<KyrOutputView *>(view))
         output->append(text, channel);
+}
+
+void ShellServices::appendProgramOutput(QWidget *view, OutputResponse *output)
+{
+    if (auto *outputView = qobject_cast<KyrOutputView *>(view))
+        outputView->appendOutput(output);
 }
 
 QObject *ShellServices::createStoppedProcsManager(MainGUI *gui)

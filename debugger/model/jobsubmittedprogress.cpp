@@ -2,10 +2,21 @@
 
 #include "config/launchcontext.h"
 
-JobSubmittedProgress::JobSubmittedProgress(LaunchContext *launchContext, QObject *parent)
-    : QObject(parent)
-    , m_launchContext(launchContext)
+JobSubmittedProgress::JobSubmittedProgress(LaunchContext *context, QObject *parent)
+    : QObject(parent), mContext(context)
 {
+    setObjectName(QStringLiteral("JobSubmittedProgress"));
+}
+
+void JobSubmittedProgress::setJobId(const QString &id)
+{
+    mJobId = id;
+    emit jobIdSet(id);
+}
+
+void JobSubmittedProgress::emitDone()
+{
+    emit done();
 }
 
 #include "moc_jobsubmittedprogress.cpp"

@@ -1,8 +1,9 @@
 #pragma once
 
-// The progress of a job submitted to a queue, as the main GUI's
-// job-submitted dialog shows it: the job's id once the queue gives it, the
-// user's request to cancel, and the end (the debuggers are starting).
+// The relay of one job waiting in a batch queue, kept by the system model:
+// the queue's job id on its way to the job-submitted dialog, the user's
+// request to cancel on its way to the launch context, and the end of the
+// wait (done) on its way to the dialog.
 
 #include <QObject>
 #include <QPointer>
@@ -15,9 +16,14 @@ class JobSubmittedProgress : public QObject
     Q_OBJECT
 
 public:
-    JobSubmittedProgress(LaunchContext *launchContext, QObject *parent = nullptr);
+    JobSubmittedProgress(LaunchContext *context, QObject *parent = nullptr);
 
-    LaunchContext *launchContext() const { return m_launchContext.data(); }
+    LaunchContext *context() const { return mContext.data(); }
+    QString jobId() const { return mJobId; }
+
+    // Stores the id and emits jobIdSet.
+    void setJobId(const QString &id);
+    void emitDone();
 
 signals:
     void done();
@@ -26,5 +32,6 @@ signals:
     void requestCancel();
 
 private:
-    QPointer<LaunchContext> m_launchContext;
+    QString mJobId;
+    QPointer<LaunchContext> mContext;
 };

@@ -2,8 +2,8 @@
 
 #include "config/launchcontext.h"
 
-ShutdownProgress::ShutdownProgress(LaunchContext *launchContext, const QString &commandName, QObject *parent)
-    : QObject(parent), m_launchContext(launchContext), m_commandName(commandName)
+ShutdownProgress::ShutdownProgress(LaunchContext *context, const QString &launcherName, QObject *parent)
+    : QObject(parent), m_launchContext(context), m_launcherName(launcherName)
 {
     setObjectName(QStringLiteral("ShutdownProgress"));
 }
@@ -14,7 +14,12 @@ void ShutdownProgress::setStepsCompleted(int step)
     emit stepsCompleted(step);
 }
 
-void ShutdownProgress::connectToLaunchContext()
+void ShutdownProgress::emitDone()
+{
+    emit done();
+}
+
+void ShutdownProgress::forwardContextSignals()
 {
     if (!m_launchContext)
         return;

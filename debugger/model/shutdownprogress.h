@@ -16,15 +16,18 @@ class ShutdownProgress : public QObject
     Q_OBJECT
 
 public:
-    ShutdownProgress(LaunchContext *launchContext, const QString &commandName, QObject *parent = nullptr);
+    // `launcherName`: the command name of the job's launcher process;
+    // empty when the launch has none.
+    ShutdownProgress(LaunchContext *context, const QString &launcherName, QObject *parent = nullptr);
 
-    LaunchContext *launchContext() const { return m_launchContext.data(); }
-    QString commandName() const { return m_commandName; }
+    LaunchContext *context() const { return m_launchContext.data(); }
+    QString launcherName() const { return m_launcherName; }
     int lastStepCompleted() const { return m_stepsCompleted; }
     void setStepsCompleted(int step);
+    void emitDone();
     // Relays the launch context's shutdownDialogShow and
     // shutdownDialogEnableTerminate.
-    void connectToLaunchContext();
+    void forwardContextSignals();
 
 signals:
     void done();
@@ -36,6 +39,6 @@ signals:
 
 private:
     QPointer<LaunchContext> m_launchContext;
-    QString m_commandName;
+    QString m_launcherName;
     int m_stepsCompleted = 0;
 };

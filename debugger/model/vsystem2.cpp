@@ -158,7 +158,7 @@ void VSystem2::showJobSubmittedDialog()
 void VSystem2::setQueueJobId(const QString &id)
 {
     if (m_jobSubmittedProgress)
-        emit m_jobSubmittedProgress->jobIdSet(id);
+        m_jobSubmittedProgress->setJobId(id);
 }
 
 void VSystem2::hideJobSubmittedDialog()
@@ -167,7 +167,7 @@ void VSystem2::hideJobSubmittedDialog()
         return;
     JobSubmittedProgress *progress = m_jobSubmittedProgress.data();
     m_jobSubmittedProgress.clear();
-    emit progress->done();
+    progress->emitDone();
     delete progress;
 }
 

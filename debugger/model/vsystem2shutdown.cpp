@@ -74,7 +74,7 @@ void VSystem2::shutdown0()
         m_tarballProgress.reset();
     }
     launch->shutdown2(step(1), step(2));
-    m_shutdownProgress->connectToLaunchContext();
+    m_shutdownProgress->forwardContextSignals();
     launch->shutdown2(step(3), step(4));
     launch->shutdown(step(5));
     if (m_startupHandler)
@@ -145,9 +145,9 @@ void VSystem2::shutdownTimedOut()
         tr("The launch side did not report the end of its shutdown within %1 seconds. Processes of the job may "
            "still be running%2; the session ends without waiting any longer.")
             .arg(m_shutdownTimer->interval() / 1000.0)
-            .arg(m_shutdownProgress->commandName().isEmpty()
+            .arg(m_shutdownProgress->launcherName().isEmpty()
                      ? QString()
-                     : tr(" (started by %1)").arg(m_shutdownProgress->commandName()));
+                     : tr(" (started by %1)").arg(m_shutdownProgress->launcherName()));
     qWarning("%s", qPrintable(message));
     emit m_shutdownProgress->timedOut(message);
     shutdown3();
@@ -170,7 +170,7 @@ void VSystem2::shutdown3()
     // its way out of the proxies.
     m_launchSystem.release()->deleteLater();
     m_launchContext.release()->deleteLater();
-    emit m_shutdownProgress->done();
+    m_shutdownProgress->emitDone();
     m_shutdownProgress.reset();
     debugLine("VSystem2::shutdown3: all done");
     shutdownFinished();

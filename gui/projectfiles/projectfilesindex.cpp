@@ -71,6 +71,14 @@ QString ProjectFilesIndex::findLocalPath(const QString &debugPath, bool addToInd
     return found;
 }
 
+void ProjectFilesIndex::setEntryPointLocalPaths(const QStringList &paths)
+{
+    mEntryPointLocalPaths.clear();
+    for (const QString &path : paths)
+        if (!mEntryPointLocalPaths.contains(path))
+            mEntryPointLocalPaths << path;
+}
+
 QStringList ProjectFilesIndex::allLocalPaths() const
 {
     QStringList paths;

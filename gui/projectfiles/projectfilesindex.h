@@ -31,6 +31,10 @@ public:
     QStringList files() const { return mFiles; }
     // Every local path the index has resolved, each once.
     QStringList allLocalPaths() const;
+    // The local files holding the program's entry point, each once; empty
+    // until the entry point is known.
+    QStringList entryPointLocalPaths() const { return mEntryPointLocalPaths; }
+    void setEntryPointLocalPaths(const QStringList &paths);
 
     // The local file of a debugger path: a known mapping, the path itself
     // when it exists, else (when asked) a file of the same name in one of
@@ -78,6 +82,7 @@ signals:
 private:
     QStringList mSourceDirectories;
     QStringList mFiles;
+    QStringList mEntryPointLocalPaths;
     QHash<QString, QString> mLocalPaths;
     // Local path to the debugger path it was recorded for.
     QHash<QString, QString> mDebugPaths;

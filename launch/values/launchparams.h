@@ -1,6 +1,8 @@
 #pragma once
 
 // The numbers chosen for one launch, carried to the launch side unchanged.
+// Processes per node are not among them: the launch reads them from the
+// launch configuration (procsPerNode).
 
 #include <QDataStream>
 #include <QMetaType>
@@ -10,7 +12,7 @@
 class LaunchParams
 {
 public:
-    qint32 processesPerNode = 0; // 0 when the MPI implementation does not take it
+    qint32 mpcTaskCount = 0;     // MPC tasks; 0 unless the implementation runs them
     qint32 processCount = 1;     // 1 when MPI is off
     qint32 nodeCount = 0;        // 0 when not specified
     qint32 openMpThreads = -1;   // -1 when not applicable
@@ -19,7 +21,7 @@ public:
 
     bool operator==(const LaunchParams &other) const
     {
-        return processesPerNode == other.processesPerNode && processCount == other.processCount
+        return mpcTaskCount == other.mpcTaskCount && processCount == other.processCount
             && nodeCount == other.nodeCount && openMpThreads == other.openMpThreads
             && workingDirectory == other.workingDirectory && environment == other.environment;
     }

@@ -22,14 +22,14 @@ QDataStream &operator>>(QDataStream &stream, ExpressLaunchDetectionResult &resul
 
 QDataStream &operator<<(QDataStream &stream, const LaunchParams &params)
 {
-    return stream << params.processesPerNode << params.processCount << params.nodeCount
+    return stream << params.mpcTaskCount << params.processCount << params.nodeCount
                   << params.openMpThreads << params.workingDirectory << params.environment;
 }
 
 QDataStream &operator>>(QDataStream &stream, LaunchParams &params)
 {
     LaunchParams read;
-    stream >> read.processesPerNode >> read.processCount >> read.nodeCount >> read.openMpThreads
+    stream >> read.mpcTaskCount >> read.processCount >> read.nodeCount >> read.openMpThreads
         >> read.workingDirectory;
     Wire::read(stream, read.environment);
     if (stream.status() == QDataStream::Ok)

@@ -294,13 +294,18 @@ void PSVModelItem::mergeChild(PSVModelItem *child, void *context)
 {
     m_mergeIgnoresAddress = m_mergeIgnoresAddress && child->m_mergeIgnoresAddress;
     if (PSVModelItem *match = findChild(child->m_position)) {
-        if (t_mergeMatches)
-            t_mergeMatches->emplace_back(match, child);
-        else
-            match->merge(child, context);
+        mergeMatchedChild(match, child, context);
         return;
     }
     appendChild(child->removeFromParent());
+}
+
+void PSVModelItem::mergeMatchedChild(PSVModelItem *match, PSVModelItem *child, void *context)
+{
+    if (t_mergeMatches)
+        t_mergeMatches->emplace_back(match, child);
+    else
+        match->merge(child, context);
 }
 
 // ------------------------------------------------------------ XML

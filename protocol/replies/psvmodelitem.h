@@ -110,6 +110,10 @@ protected:
     void cloneChildrenOf(const PSVModelItem &other);
     // Makes `parent` (when not null) own this item as its last child.
     void linkTo(PSVModelItem *parent);
+    // For a mergeChild() that found `match`, a child of this item, for the
+    // other tree's `child`: merges the two. Inside merge() the pair is
+    // handed back to be merged next, so deep trees do not recurse.
+    void mergeMatchedChild(PSVModelItem *match, PSVModelItem *child, void *context);
 
 private:
     void writeFrameAttributes(QXmlStreamWriter &writer) const;

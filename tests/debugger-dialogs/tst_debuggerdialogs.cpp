@@ -234,6 +234,9 @@ void TestDebuggerDialogs::memoryOptionsWithoutSessionOfferTheRunDialogsRanks()
 {
     auto *run = qobject_cast<KyrRun *>(m_gui->runDialog());
     QVERIFY(run);
+    // The run dialog counts processes for a multi-process launch only.
+    KyrConfig *config = KyrConfig::instance();
+    config->setAttachModeEnabled(true);
     run->setNumProcesses(3);
     ModalHandler<MemoryDebuggerOptions> handler([this](MemoryDebuggerOptions *dialog) {
         QVERIFY(disconnect(dialog, &MemoryDebuggerOptions::launchAssistant, m_gui, nullptr));
@@ -245,7 +248,7 @@ void TestDebuggerDialogs::memoryOptionsWithoutSessionOfferTheRunDialogsRanks()
 
     ModalHandler<MemoryDebuggerOptions> accept([](MemoryDebuggerOptions *dialog) { dialog->accept(); });
     QVERIFY(m_gui->showMemoryDebuggerOptions());
-    QVERIFY(accept.seen);
+    QVERIFY(accept.seen);    config->setAttachModeEnabled(false);
 }
 
 void TestDebuggerDialogs::memoryOptionsStoreGuardPagesAndPreload()

@@ -54,7 +54,9 @@
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
 #include "debugger/model/vsystem2.h"
+#include "gui/mainwindow.h"
 #include "gui/morphable.h"
+#include "gui/startupprogressdialog.h"
 #include "gui/sourceviews/editormanager.h"
 #include "gui/sourceviews/kyrcodeeditor.h"
 #include "modalanswers.h"
@@ -325,9 +327,25 @@ void TestDebugSession::sixteenProcessesStart()
     far->answer(QStringLiteral("add breakpoint"), QStringLiteral("breakpoint-added-echoed.xml"));
     far->answer(QStringLiteral("get files"), QStringLiteral("files-solver.xml"));
     far->answer(QStringLiteral("get threads"), QStringLiteral("threads-in-work.xml"));
+    // The start-up dialog counts the connections and the ready processes
+    // the system model reports; it goes once the start-up is complete.
+    QPointer<StartupProgressDialog> progress = MainWindow::instance()->findChild<StartupProgressDialog *>();
+    QVERIFY(progress);
+    QCOMPARE(progress->totalProcesses(), processCount);
+    QString countsAtCompletion;
+    connect(gui, &MainGUI::sessionStartupComplete, progress, [&progress, &countsAtCompletion] {
+        countsAtCompletion = QStringLiteral("%1 %2 %3")
+                                 .arg(progress->connectedProcesses())
+                                 .arg(progress->readyProcesses())
+                                 .arg(progress->statusText());
+    });
     far->play(QStringLiteral("connected-sixteen.xml"), -1, QString());
+    QVERIFY(waitUntil([&progress] { return progress && progress->connectedProcesses() == processCount; }));
+    QCOMPARE(progress->statusText(), QStringLiteral("Waiting for all processes to be ready..."));
     far->play(QStringLiteral("init-succeeded-sixteen.xml"), -1, QString());
     QVERIFY(waitForSignals(complete));
+    QCOMPARE(countsAtCompletion, QStringLiteral("16 16 All processes ready"));
+    QVERIFY(waitUntil([&progress] { return progress.isNull(); }));
     QVERIFY(gui->isSessionRunning());
     QCOMPARE(VProcess::allProcesses(), ProcessSet(QStringLiteral("0-15")));
     // The first file list has arrived; the version and main-position

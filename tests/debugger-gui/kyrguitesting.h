@@ -44,7 +44,7 @@ class KyrTestGUI : public KyrMainGUI
 public:
     explicit KyrTestGUI(ArgParser *parser) : KyrMainGUI(nullptr, parser) {}
 
-    QObject *createConfigSummary(int) override
+    ConfigSummary *createConfigSummary(bool) override
     {
         ++summaries;
         return nullptr;

@@ -113,7 +113,7 @@ void TestDebuggerDocks::docksBeforeASession_data()
     QTest::newRow("process groups") << "GroupDockWindow" << "Process Groups" << false << false << "top";
     QTest::newRow("threads") << "Thread DockWindow" << "Threads" << true << false << "top";
     QTest::newRow("gpu threads") << "GpuThreadDockWindow" << "GPU Threads" << true << true << "top";
-    QTest::newRow("raw command") << "RawCommand" << "Raw Command" << true << true << "tab:LocalVariableDockWidget";
+    QTest::newRow("raw command") << "Raw Command" << "Raw Command" << true << true << "tab:LocalVariableDockWidget";
 }
 
 void TestDebuggerDocks::docksBeforeASession()

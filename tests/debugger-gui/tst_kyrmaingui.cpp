@@ -418,11 +418,11 @@ void TestKyrMainGUI::factoriesGiveTheDebuggersObjects()
     QCOMPARE(qobject_cast<KyrVersionControlManager *>(gui->versionControlManager())->projectFilesIndex(),
              gui->projectFilesIndex());
 
-    std::unique_ptr<QObject> summary(gui->createConfigSummary(0));
-    QVERIFY(qobject_cast<DebuggerConfigSummary *>(summary.get()));
+    std::unique_ptr<ConfigSummary> summary(gui->createConfigSummary(false));
+    QVERIFY(dynamic_cast<DebuggerConfigSummary *>(summary.get()));
     KyrConfig::instance()->setApplicationPath(QStringLiteral("/bin/true"));
-    QVERIFY(qobject_cast<DebuggerConfigSummary *>(summary.get())->text().startsWith(QStringLiteral("Debugging")));
-    QVERIFY(qobject_cast<DebuggerConfigSummary *>(summary.get())->commandLine().startsWith(QStringLiteral("/bin/true ")));
+    QVERIFY(summary->toString().startsWith(QStringLiteral("Debugging")));
+    QVERIFY(summary->commandLine().startsWith(QStringLiteral("/bin/true ")));
 
     std::unique_ptr<QObject> monitor(gui->createExitMonitor());
     QVERIFY(qobject_cast<KyrExitMonitor *>(monitor.get()));

@@ -42,7 +42,7 @@ private slots:
         connect(session.system.get(), &VSystem2::jobShuttingDown, this, [&](ShutdownProgress *p) { progress = p; });
         session.system->shutdownOnce(false);
         QVERIFY(progress);
-        QCOMPARE(progress->commandName(), QStringLiteral("mpirun"));
+        QCOMPARE(progress->launcherName(), QStringLiteral("mpirun"));
         QSignalSpy done(progress, &ShutdownProgress::done);
         QSignalSpy steps(progress, &ShutdownProgress::stepsCompleted);
 

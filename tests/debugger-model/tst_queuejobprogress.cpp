@@ -33,7 +33,7 @@ private slots:
         ModelSession::settle();
         QVERIFY(progress);
         QCOMPARE(progress->parent(), session.system.get());
-        QCOMPARE(progress->launchContext(), session.system->launchContext());
+        QCOMPARE(progress->context(), session.system->launchContext());
 
         QSignalSpy ids(progress.data(), &JobSubmittedProgress::jobIdSet);
         QSignalSpy done(progress.data(), &JobSubmittedProgress::done);

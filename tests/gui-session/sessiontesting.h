@@ -109,7 +109,7 @@ public:
     SessionTestMainGUI(QMainWindow *window, ArgParser *parser) : MainGUI(window, parser) {}
 
     bool isSessionActive() override { return isSessionRunning(); }
-    QObject *createConfigSummary(int) override { return nullptr; }
+    ConfigSummary *createConfigSummary(bool) override { return nullptr; }
     void autoStartTool() override { ++autoStarts; }
     void showRunDialog() override { ++runDialogShown; }
     void continueInOfflineMode() override {}

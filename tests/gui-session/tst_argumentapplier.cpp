@@ -160,6 +160,101 @@ private slots:
         QVERIFY(!applier.hasError());
     }
 
+    // "--np 16" and the program: a process count asks for MPI, the
+    // program is found and probed on the far side.
+    void processesAndProgram()
+    {
+        m_config->setMPIEnabled(false);
+        m_config->setNumProcesses(3);
+        SessionTestParser parser({QStringLiteral("--np"), QStringLiteral("16"), QStringLiteral("/bin/parallel")});
+        FrontendApplicationProperties properties;
+        InteractiveToolArgumentApplier applier(&parser, m_config.get(), false, false, &properties);
+        QVERIFY(applier.isProbed());
+        QVERIFY(properties.usesMpi());
+        applier.apply();
+        QVERIFY(!applier.hasError());
+        QVERIFY(m_config->mpiEnabled());
+        QCOMPARE(m_config->numProcesses(), 16);
+        QCOMPARE(m_config->applicationPath(), QStringLiteral("/bin/parallel"));
+    }
+
+    // The switches the applier reads, each under the three-prefix rule.
+    void environmentSwitches_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("environment"); // NAME=value
+        QTest::addColumn<QString>("mpiName");
+        QTest::addColumn<QStringList>("mpiArguments");
+        QTest::addColumn<bool>("openMp");
+
+        const QStringList serial{QStringLiteral("/bin/serial")};
+        QTest::addRow("forced implementation")
+            << serial << QStringList{"KYR_FORCE_MPI_IMPLEMENTATION=forced"} << "forced" << QStringList() << false;
+        QTest::addRow("KYR_ before ORQ_ and MORVANE_")
+            << serial
+            << QStringList{"MORVANE_FORCE_MPI_IMPLEMENTATION=third", "ORQ_FORCE_MPI_IMPLEMENTATION=second",
+                           "KYR_FORCE_MPI_IMPLEMENTATION=first"}
+            << "first" << QStringList() << false;
+        QTest::addRow("ORQ_ before MORVANE_")
+            << serial
+            << QStringList{"MORVANE_FORCE_MPI_IMPLEMENTATION=third", "ORQ_FORCE_MPI_IMPLEMENTATION=second"}
+            << "second" << QStringList() << false;
+        QTest::addRow("the switch before the option")
+            << QStringList{QStringLiteral("--mpi=option"), QStringLiteral("/bin/serial")}
+            << QStringList{"MORVANE_FORCE_MPI_IMPLEMENTATION=switch"} << "switch" << QStringList() << false;
+        QTest::addRow("launcher arguments after the option's")
+            << QStringList{QStringLiteral("--mpiargs=-x A"), QStringLiteral("/bin/serial")}
+            << QStringList{"ORQ_MPIRUN_ARGUMENTS=--bind 'a b'"} << "auto"
+            << QStringList{"-x", "A", "--bind", "a b"} << false;
+        QTest::addRow("OpenMP detected") << QStringList{QStringLiteral("/bin/threads")} << QStringList() << "auto"
+                                         << QStringList() << true;
+        QTest::addRow("OpenMP detection off")
+            << QStringList{QStringLiteral("/bin/threads")} << QStringList{"MORVANE_NO_OPENMP_AUTODETECT=yes"}
+            << "auto" << QStringList() << false;
+    }
+    void environmentSwitches()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, environment);
+        QFETCH(QString, mpiName);
+        QFETCH(QStringList, mpiArguments);
+        QFETCH(bool, openMp);
+        for (const QString &entry : environment) {
+            const int equals = entry.indexOf(QLatin1Char('='));
+            sc_setenv(entry.left(equals).toLatin1().constData(), entry.mid(equals + 1).toLocal8Bit().constData(), 1);
+        }
+        m_config->setMPIName(QStringLiteral("auto"));
+        m_config->setOpenMPEnabled(!openMp);
+        SessionTestParser parser(arguments);
+        FrontendApplicationProperties properties;
+        InteractiveToolArgumentApplier applier(&parser, m_config.get(), false, false, &properties);
+        applier.apply();
+        for (const QString &entry : environment)
+            sc_unsetenv(entry.left(entry.indexOf(QLatin1Char('='))).toLatin1().constData());
+        QCOMPARE(m_config->mpiName(), mpiName);
+        QCOMPARE(m_config->mpiArguments(KyrConfig::CurrentRunMode), mpiArguments);
+        QCOMPARE(m_config->openMPEnabled(), openMp);
+    }
+
+    // A no-run launch is not a queue launch even with the queue on: the
+    // node count then needs an implementation that takes one.
+    void noRunIsNotQueueMode()
+    {
+        m_config->setQueueUsed(true);
+        m_config->setNoRunModeEnabled(true);
+        SessionTestParser parser({QStringLiteral("--nodes=2"), QStringLiteral("--queue")});
+        InteractiveToolArgumentApplier applier(&parser, m_config.get(), false, false, nullptr);
+        applier.apply();
+        QVERIFY(m_config->queueUsed());
+        QVERIFY(applier.hasError());
+        QCOMPARE(applier.errorText(), QStringLiteral("--nodes can only be specified with --queue"));
+
+        m_config->setNoRunModeEnabled(false);
+        InteractiveToolArgumentApplier queued(&parser, m_config.get(), false, false, nullptr);
+        queued.apply();
+        QVERIFY(!queued.hasError());
+    }
+
     void programProbeAndPath()
     {
         const int probesBefore = m_portal->probes;

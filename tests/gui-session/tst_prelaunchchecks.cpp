@@ -68,7 +68,7 @@ private slots:
         QString seen;
         answerSharedDirectoryDialog(QString(), &seen);
         QVERIFY(m_gui->checkSharedDirectory(true, false));
-        QCOMPARE(seen, QStringLiteral("No shared directory configured."));
+        QVERIFY2(seen.startsWith(QStringLiteral("No shared directory configured.\nSelect a directory ")), qPrintable(seen));
         QCOMPARE(m_config->sharedDirectory(false), QStringLiteral("$HOME"));
         QVERIFY(m_config->launchConfig().useSessionCookies());
     }
@@ -82,7 +82,7 @@ private slots:
         QString seen;
         answerSharedDirectoryDialog(home + QStringLiteral("/shared/run/"), &seen);
         QVERIFY(m_gui->checkSharedDirectory(false, true));
-        QCOMPARE(seen, QStringLiteral("The shared directory '/no/such/shared/dir' does not exist."));
+        QVERIFY2(seen.startsWith(QStringLiteral("The shared directory '/no/such/shared/dir' does not exist.\n")), qPrintable(seen));
         QCOMPARE(m_config->sharedDirectory(false), QStringLiteral("$HOME/shared/run"));
     }
 

@@ -34,6 +34,10 @@ private slots:
     {
         m_config->setApplicationPath(QStringLiteral("/bin/true"));
         m_config->setMPIEnvironmentVariables(QStringLiteral("OMP_NUM_THREADS=2\nAPI_TOKEN=abc123"));
+        // Processes per node stay in the launch configuration; the launch
+        // numbers carry MPC tasks, and this implementation runs none.
+        m_config->setProcsPerNode(4);
+        m_config->setNumMpcTasks(6);
         SessionTestLog logbook;
         SessionTestMainGUI gui(MainWindow::instance(), m_parser);
         gui.buildMainWindow();
@@ -47,6 +51,7 @@ private slots:
         QCOMPARE(initiating.count(), 1);
         QVERIFY(gui.system());
         QCOMPARE(VSystem2::instance(), gui.system());
+        QCOMPARE(gui.system()->launchParams().mpcTaskCount, 0);
         QCOMPARE(gui.welcomeStack()->currentIndex(), 1);
         auto *progress = gui.findChild<StartupProgressDialog *>();
         if (!progress)

@@ -40,7 +40,7 @@ LaunchParams jobParams()
 {
     LaunchParams params;
     params.processCount = 4;
-    params.processesPerNode = 3; // the task count
+    params.mpcTaskCount = 3; // the task count
     params.nodeCount = 2;
     return params;
 }

@@ -37,7 +37,7 @@ public:
     }
 
     bool isSessionActive() override { return sessionActive; }
-    QObject *createConfigSummary(int) override { return nullptr; }
+    ConfigSummary *createConfigSummary(bool) override { return nullptr; }
     void autoStartTool() override {}
     void showRunDialog() override {}
     void continueInOfflineMode() override {}

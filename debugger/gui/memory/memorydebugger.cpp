@@ -1,7 +1,6 @@
 #include "debugger/gui/memory/memorydebugger.h"
 
-#include <QCoreApplication>
-#include <QDebug>
+#include <QtGlobal>
 
 MemoryDebugger::MemoryDebugger(QObject *parent) : QObject(parent) { setObjectName(QStringLiteral("MemoryDebugger")); }
 
@@ -13,23 +12,23 @@ void MemoryDebugger::numProcsChanged(int oldTotal, int newTotal)
     m_processCount = newTotal;
 }
 
-QString MemoryDebugger::levelDisplayName(const QString &level)
+QString MemoryDebugger::levelDisplayName(const QString &setting)
 {
     static const struct {
-        const char *level;
-        const char *displayName;
+        const char *setting;
+        const char *name;
     } levels[] = {
-        {"none", QT_TRANSLATE_NOOP("MemoryDebugger", "Fast")},
-        {"runtime", QT_TRANSLATE_NOOP("MemoryDebugger", "Fast / Balanced")},
-        {"low", QT_TRANSLATE_NOOP("MemoryDebugger", "Balanced")},
-        {"medium", QT_TRANSLATE_NOOP("MemoryDebugger", "Balanced / Thorough")},
-        {"high", QT_TRANSLATE_NOOP("MemoryDebugger", "Thorough")},
+        {"none", QT_TR_NOOP("Fast")},
+        {"runtime", QT_TR_NOOP("Fast / Balanced")},
+        {"low", QT_TR_NOOP("Balanced")},
+        {"medium", QT_TR_NOOP("Balanced / Thorough")},
+        {"high", QT_TR_NOOP("Thorough")},
     };
-    for (const auto &entry : levels)
-        if (level == QLatin1String(entry.level))
-            return QCoreApplication::translate("MemoryDebugger", entry.displayName);
-    if (level.startsWith(QLatin1String("custom:")))
-        return QCoreApplication::translate("MemoryDebugger", "Custom");
-    qDebug("Unrecognised memory debugging level: %s", level.toLocal8Bit().constData());
+    for (const auto &level : levels)
+        if (setting == QLatin1String(level.setting))
+            return tr(level.name);
+    if (setting.startsWith(QLatin1String("custom:")))
+        return tr("Custom");
+    qDebug("Unrecognised memory debugging level: %s", qPrintable(setting));
     return QString();
 }

@@ -5,7 +5,6 @@
 // the allocation stack of a pointer.
 
 #include <QObject>
-#include <QString>
 
 class MemoryDebugger : public QObject
 {
@@ -16,10 +15,9 @@ public:
 
     int processCount() const { return m_processCount; }
 
-    // The display name of a memory-debugging level setting ("none", "runtime",
-    // "low", "medium", "high" or "custom:" and a check list); empty for any
-    // other setting.
-    static QString levelDisplayName(const QString &level);
+    // The display name of a memory-debugging level setting ("none" "Fast",
+    // ..., "custom:..." "Custom"); empty for a setting it does not know.
+    static QString levelDisplayName(const QString &setting);
 
 signals:
     void saveSessionRequested();

@@ -2,47 +2,110 @@
 
 #include "config/argparser.h"
 #include "config/kyrconfig.h"
-#include "config/morvanetool.h"
-#include "gui/maingui.h"
+#include "debugger/gui/breakpoints/values/breakpointmodel.h"
+#include "debugger/gui/memory/guardpageoptions.h"
+#include "debugger/gui/memory/memorydebugger.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString trGeneral(const char *text)
+{
+    return QCoreApplication::translate("General", text);
+}
+
+// "N after" or "N before", or "Off".
+QString guardPageText(const QString &options)
+{
+    const GuardPageOptions guard(options);
+    if (!guard.enabled)
+        return QStringLiteral("Off");
+    return QStringLiteral("%1 %2").arg(QString::number(guard.pageCount),
+                                       guard.checkTop ? QStringLiteral("after") : QStringLiteral("before"));
+}
+
+} // namespace
 
 DebuggerConfigSummary::DebuggerConfigSummary(KyrConfig *configuration, ArgParser *parser, MorvaneTool *tool,
-                                             MainGUI *mainGUI, int mode)
-    : mConfiguration(configuration), mParser(parser), mTool(tool), mMainGUI(mainGUI)
+                                             MainGUI *mainGUI, bool detailed)
+    : ConfigSummary(configuration, parser, tool, mainGUI, detailed)
 {
-    mDetailed = mode != 0 || (parser && parser->isSet(QStringLiteral("verbose")));
 }
 
-QString DebuggerConfigSummary::commandLine() const
-{
-    if (!mConfiguration)
-        return QString();
-    // One step, so that a %1 or %2 inside the values stays as it is.
-    return QStringLiteral("%1 %2").arg(mConfiguration->applicationPath(), mConfiguration->arguments());
-}
-
-QList<DebuggerConfigSummary::SummaryLine> DebuggerConfigSummary::lines() const
+QList<SummaryLine> DebuggerConfigSummary::lines() const
 {
     QList<SummaryLine> result;
-    const QString activity = mTool ? mTool->activityName(true) : tr("Debugging");
-    result << SummaryLine(activity, commandLine());
-    if (!mConfiguration)
+    addTargetLine(result);
+    addMpiLines(result);
+    if (!configuration())
         return result;
-    const QString input = mConfiguration->inputFileEnabled() && !mConfiguration->inputFile().isEmpty()
-                              ? mConfiguration->inputFile()
-                              : QStringLiteral("<stdin>");
-    result << SummaryLine(tr("Input file"), input);
-    result << SummaryLine(tr("Working directory"), mConfiguration->workingDirectory());
+    addMemoryDebuggingLines(result);
+    // Only "verbose" opens these lines, not the constructor's flag.
+    if (isVerbose())
+        addVerboseLines(result);
     return result;
 }
 
-QString DebuggerConfigSummary::text() const
+void DebuggerConfigSummary::addMemoryDebuggingLines(QList<SummaryLine> &lines) const
 {
-    const QList<SummaryLine> summary = lines();
-    int width = 0;
-    for (const SummaryLine &line : summary)
-        width = qMax(width, line.first.size());
-    QStringList rows;
-    for (const SummaryLine &line : summary)
-        rows << QStringLiteral("%1 : %2").arg(line.first.leftJustified(width), line.second);
-    return rows.join(QLatin1Char('\n'));
+    KyrConfig *config = configuration();
+    const bool on = (config->memoryDebuggingEnabled() || config->memoryDebuggingTemporarilyEnabled())
+                    && !config->memoryDebuggingTemporarilyDisabled();
+    addLine(lines, trGeneral("Memory debugging enabled"), yesNo(on));
+    if (!on)
+        return;
+    addLine(lines, trGeneral("* setting"), MemoryDebugger::levelDisplayName(config->memoryDebuggingSetting()));
+    addLine(lines, trGeneral("* check bounds"), guardPageText(config->memoryDebuggingGuardPageOptions()));
+    if (config->memoryDebuggingThresholdEnabled()) {
+        addLine(lines, trGeneral("* threshold enabled"), yesNo(true));
+        addLine(lines, trGeneral("* threshold percentage"), QString::number(config->memoryDebuggingThreshold()));
+    }
+}
+
+QString DebuggerConfigSummary::gpuDebuggingText() const
+{
+    if (parser() && parser()->isGpuAutoDetect())
+        return trGeneral("auto detect");
+    KyrConfig *config = configuration();
+    if (config->isCudaActive())
+        return trGeneral("CUDA");
+    if (config->isRocmActive())
+        return trGeneral("ROCm");
+    return yesNo(false);
+}
+
+void DebuggerConfigSummary::addVerboseLines(QList<SummaryLine> &lines) const
+{
+    KyrConfig *config = configuration();
+    addLine(lines, trGeneral("Leak Report"), QString());
+    addLine(lines, trGeneral("* top ranks"), QString::number(config->leakReportTopRanks()));
+    addLine(lines, trGeneral("* top locations"), QString::number(config->leakReportTopLocations()));
+    addLine(lines, trGeneral("* top call paths"), QString::number(config->leakReportTopCallPaths()));
+    if (config->snapshotInterval() > 0)
+        addLine(lines, trGeneral("Snapshot interval"), QString::number(config->snapshotInterval()) + trGeneral(" min"));
+    addInputFileLine(lines);
+    addWorkingDirectoryLine(lines);
+    addOpenMPLine(lines);
+    addLine(lines, trGeneral("GPU debugging enabled"), gpuDebuggingText());
+    addPluginsLine(lines);
+    addQueueLine(lines);
+    addSystemConfigFileLine(lines);
+    const QString sessionFile = parser() ? parser()->sessionFile() : QString();
+    addLine(lines, trGeneral("Session file"), sessionFile);
+    if (!sessionFile.isEmpty() && BreakpointModel::hasInstance()) {
+        const BreakpointModel *model = BreakpointModel::instance();
+        addLine(lines, trGeneral("* breakpoints loaded"), QString::number(model->loadedBreakpointCount()));
+        addLine(lines, trGeneral("* tracepoints loaded"), QString::number(model->loadedTracepointCount()));
+        addLine(lines, trGeneral("* watchpoints loaded"), QString::number(model->loadedWatchpointCount()));
+    }
+}
+
+void DebuggerConfigSummary::addPluginsLine(QList<SummaryLine> &lines) const
+{
+    if (omitsQueueAndPlugins() || !configuration())
+        return;
+    const QStringList names = configuration()->plugins();
+    if (!names.isEmpty() || isDetailed())
+        addLine(lines, trGeneral("Plugins"), names.join(QLatin1Char(',')));
 }

@@ -1,41 +1,26 @@
 #pragma once
 
-// The debugger's summary of the launch configuration: labelled lines
-// printed as aligned text. This form gives the lines every run has (what
-// is debugged, the input file and the working directory); the MPI,
-// OpenMP, queue, plug-in and memory-debugging lines come with the session
-// dialogs.
+// The debugger's summary of the launch configuration: what is debugged and
+// how it is launched, the memory-debugging settings, and with "verbose"
+// the leak report, the files, GPU debugging, plug-ins, queue and session.
 
-#include <QObject>
-#include <QPair>
-#include <QPointer>
-#include <QString>
+#include "gui/configsummary.h"
 
-class ArgParser;
-class KyrConfig;
-class MainGUI;
-class MorvaneTool;
-
-class DebuggerConfigSummary : public QObject
+class DebuggerConfigSummary : public ConfigSummary
 {
-    Q_OBJECT
-
 public:
-    using SummaryLine = QPair<QString, QString>;
+    DebuggerConfigSummary(KyrConfig *configuration, ArgParser *parser, MorvaneTool *tool, MainGUI *mainGUI,
+                          bool detailed);
 
-    DebuggerConfigSummary(KyrConfig *configuration, ArgParser *parser, MorvaneTool *tool, MainGUI *mainGUI, int mode);
+    QList<SummaryLine> lines() const override;
 
-    QList<SummaryLine> lines() const;
-    // The command the run starts: the program and its argument text.
-    QString commandLine() const;
-    // The lines with their labels aligned.
-    Q_INVOKABLE QString text() const;
-    bool isDetailed() const { return mDetailed; }
+protected:
+    // "Plugins" with the configured names, when there are any or the
+    // summary is detailed.
+    void addPluginsLine(QList<SummaryLine> &lines) const;
 
 private:
-    KyrConfig *mConfiguration = nullptr;
-    ArgParser *mParser = nullptr;
-    MorvaneTool *mTool = nullptr;
-    QPointer<MainGUI> mMainGUI;
-    bool mDetailed = false;
+    void addMemoryDebuggingLines(QList<SummaryLine> &lines) const;
+    void addVerboseLines(QList<SummaryLine> &lines) const;
+    QString gpuDebuggingText() const;
 };

@@ -1,12 +1,22 @@
 #pragma once
 
-// The Raw Command window: sends a debugger command typed by the user to
-// the current process and shows the raw answer.
+// The Raw Command window: the user types a command for the underlying
+// debugger of the processes in focus and reads each process's answer on its
+// own, chosen with a process selector. All output is kept per rank until
+// cleared; ranks with identical output share one entry of the store.
+
+#include "debugger/gui/sessiondialogs/viewerprocessmap.h"
 
 #include <QDockWidget>
+#include <QString>
+#include <QTimer>
 
-class QLineEdit;
+class ElidedLabel;
+class ProcessSpinBox;
+class QComboBox;
 class QPlainTextEdit;
+class QPoint;
+class QPushButton;
 class RawOutputResponse;
 
 class KyrRawCommand : public QDockWidget
@@ -14,16 +24,45 @@ class KyrRawCommand : public QDockWidget
     Q_OBJECT
 
 public:
-    explicit KyrRawCommand(QWidget *window);
+    explicit KyrRawCommand(QWidget *parent);
+    ~KyrRawCommand() override;
 
-    QString outputText() const;
+    static QColor echoColour() { return QColor(90, 120, 145, 255); }
+    static QColor errorColour() { return QColor(176, 64, 64, 255); }
+
+    QComboBox *commandBox() const { return mCommandBox; }
+    QPushButton *sendButton() const { return mSendButton; }
+    ElidedLabel *commandSentLabel() const { return mCommandSentLabel; }
+    ProcessSpinBox *processSelector() const { return mProcessSelector; }
+    QWidget *selectorRow() const { return mSelectorRow; }
+    QPlainTextEdit *outputView() const { return mOutputView; }
+    const ViewerProcessMap &outputStore() const { return mOutput; }
+    QString outputText() const { return getOutput(); }
 
 public slots:
-    void commandOutput(RawOutputResponse *response);
-    void selectCurrentProcess();
+    void commandOutput(RawOutputResponse *outputResponse);
+    void setCommandText(const QString &processOrGroupName, const QString &command);
+    void displayOutput(int rank);
     void disable();
+    void setCommand(const QString &cmd);
+    void sendCommand();
+    void clear();
+    QString getOutput() const;
+    void selectCurrentProcess();
+    void updateOutputSelect();
+    void showOutputContextMenu(const QPoint &p);
 
 private:
-    QLineEdit *m_command = nullptr;
-    QPlainTextEdit *m_output = nullptr;
+    void buildLayout();
+    QString targetName() const;
+
+    QString mLastCommand;
+    ViewerProcessMap mOutput;
+    QTimer mSelectTimer;
+    QComboBox *mCommandBox = nullptr;
+    QPlainTextEdit *mOutputView = nullptr;
+    QPushButton *mSendButton = nullptr;
+    ElidedLabel *mCommandSentLabel = nullptr;
+    ProcessSpinBox *mProcessSelector = nullptr;
+    QWidget *mSelectorRow = nullptr;
 };

@@ -1,0 +1,299 @@
+#include "profiler/data/orqpsvmodelitem.h"
+
+#include "common/processmap.h"
+#include "protocol/replies/exception.h"
+#include "protocol/replies/saxhandler.h"
+
+#include <QXmlStreamAttributes>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace {
+
+const QString &allCoresPrefix()
+{
+    static const QString prefix = QStringLiteral("ac_");
+    return prefix;
+}
+
+const QString &mainThreadsPrefix()
+{
+    static const QString prefix = QStringLiteral("mt_");
+    return prefix;
+}
+
+// The four count attributes, in the order they are written.
+struct CountAttribute
+{
+    const char *name;
+    quint64 SampleCounts::*field;
+};
+
+const CountAttribute kCountAttributes[] = {
+    {"active_cores", &SampleCounts::activeCores},
+    {"sleeping_cores", &SampleCounts::sleepingCores},
+    {"active_main_threads", &SampleCounts::activeMainThreads},
+    {"sleeping_main_threads", &SampleCounts::sleepingMainThreads},
+};
+
+void writeCounts(const SampleCounts &counts, QXmlStreamWriter &writer)
+{
+    for (const CountAttribute &attribute : kCountAttributes) {
+        if (counts.*attribute.field != 0)
+            writer.writeAttribute(QLatin1String(attribute.name), QString::number(counts.*attribute.field));
+    }
+}
+
+SampleCounts readCounts(const QXmlStreamAttributes &attributes)
+{
+    SampleCounts counts;
+    for (const CountAttribute &attribute : kCountAttributes)
+        counts.*attribute.field = attributes.value(QLatin1String(attribute.name)).toULongLong(nullptr, 10);
+    return counts;
+}
+
+bool hasCounts(const QXmlStreamAttributes &attributes)
+{
+    for (const CountAttribute &attribute : kCountAttributes) {
+        if (attributes.hasAttribute(QLatin1String(attribute.name)))
+            return true;
+    }
+    return false;
+}
+
+// Positions compared the way the backtrace adder needs: equal, or one of
+// them without a file or a line.
+bool framesCompatible(const Position &a, const Position &b)
+{
+    if (a == b)
+        return true;
+    const bool aPlaced = !a.file.isEmpty() && a.line > 0;
+    const bool bPlaced = !b.file.isEmpty() && b.line > 0;
+    return !(aPlaced && bPlaced);
+}
+
+} // namespace
+
+SampleCounts &SampleCounts::operator+=(const SampleCounts &other)
+{
+    activeCores += other.activeCores;
+    sleepingCores += other.sleepingCores;
+    activeMainThreads += other.activeMainThreads;
+    sleepingMainThreads += other.sleepingMainThreads;
+    return *this;
+}
+
+SampleCounts &SampleCounts::operator-=(const SampleCounts &other)
+{
+    activeCores -= other.activeCores;
+    sleepingCores -= other.sleepingCores;
+    activeMainThreads -= other.activeMainThreads;
+    sleepingMainThreads -= other.sleepingMainThreads;
+    return *this;
+}
+
+bool SampleCounts::operator==(const SampleCounts &other) const
+{
+    return activeCores == other.activeCores && sleepingCores == other.sleepingCores
+           && activeMainThreads == other.activeMainThreads && sleepingMainThreads == other.sleepingMainThreads;
+}
+
+void SampleCounts::addCoreStatus(int status, bool mainThread)
+{
+    if (status == int(CoreStatus::Active)) {
+        ++(mainThread ? activeMainThreads : activeCores);
+    } else if (status == int(CoreStatus::Sleeping)) {
+        ++(mainThread ? sleepingMainThreads : sleepingCores);
+    } else {
+        throw new Exception(21014, OrqPSVModelItem::tr("Unexpected CoreStatus value '%1', expected %2 or %3")
+                                       .arg(status)
+                                       .arg(int(CoreStatus::Active))
+                                       .arg(int(CoreStatus::Sleeping)));
+    }
+}
+
+QString SampleCounts::toString() const
+{
+    return QStringLiteral("active=%1(%2) sleeping=%3(%4)")
+        .arg(activeCores)
+        .arg(activeMainThreads)
+        .arg(sleepingCores)
+        .arg(sleepingMainThreads);
+}
+
+OrqPSVModelItem::OrqPSVModelItem() = default;
+
+OrqPSVModelItem::OrqPSVModelItem(const Position &position, const QString &library)
+    : BaseOrqPSVModelItem(nullptr, position, library)
+{
+}
+
+OrqPSVModelItem::OrqPSVModelItem(PSVModelItem *parent, const Position &position, const QString &library)
+    : BaseOrqPSVModelItem(parent, position, library)
+{
+}
+
+OrqPSVModelItem::OrqPSVModelItem(const Position &position, int activeCores, int sleepingCores, int activeMainThreads,
+                                 int sleepingMainThreads)
+    : BaseOrqPSVModelItem(nullptr, position, QString())
+{
+    m_counts.activeCores = quint64(activeCores);
+    m_counts.sleepingCores = quint64(sleepingCores);
+    m_counts.activeMainThreads = quint64(activeMainThreads);
+    m_counts.sleepingMainThreads = quint64(sleepingMainThreads);
+}
+
+// The base copy clones the children; the copy constructors of the children
+// cloned on the way leave theirs to that one walk.
+OrqPSVModelItem::OrqPSVModelItem(const OrqPSVModelItem &other)
+    : BaseOrqPSVModelItem(other),
+      m_counts(other.m_counts),
+      m_footprints(other.m_footprints),
+      m_compactMetrics(other.m_compactMetrics),
+      m_otherCompactMetrics(other.m_otherCompactMetrics)
+{
+}
+
+OrqPSVModelItem::~OrqPSVModelItem() = default;
+
+PSVModelItem *OrqPSVModelItem::clone() const
+{
+    return new OrqPSVModelItem(*this);
+}
+
+PSVModelItem *OrqPSVModelItem::createChild()
+{
+    return adopt(std::make_unique<OrqPSVModelItem>());
+}
+
+OrqPSVModelItem *OrqPSVModelItem::orqParent() const
+{
+    return dynamic_cast<OrqPSVModelItem *>(parent());
+}
+
+void OrqPSVModelItem::mergeCompactMetrics(const CompactScalarMetricMap &metrics)
+{
+    mergeCompactScalarMetrics(m_compactMetrics, metrics);
+}
+
+void OrqPSVModelItem::mergeMainThreadCompactMetrics(const CompactScalarMetricMap &metrics)
+{
+    mergeCompactScalarMetrics(m_otherCompactMetrics, metrics);
+}
+
+void OrqPSVModelItem::addSampleCounts(const OrqPSVModelItem &other, int mode)
+{
+    m_counts += other.m_counts;
+    if (mode == 1)
+        return;
+    for (auto it = other.m_footprints.cbegin(); it != other.m_footprints.cend(); ++it)
+        m_footprints[it.key()] += it.value();
+}
+
+OrqPSVModelItem *OrqPSVModelItem::findChildWithSpecial(const Position &position, quint32 kind) const
+{
+    for (int i = 0, n = childCount(); i < n; ++i) {
+        auto *item = dynamic_cast<OrqPSVModelItem *>(child(i));
+        if (item && specialKindsMatch(item->specialKind(), kind) && item->position() == position)
+            return item;
+    }
+    return nullptr;
+}
+
+void OrqPSVModelItem::addThreadBacktrace(OrqPSVModelItem *target, const OrqPSVModelItem *backtrace,
+                                         CoreStatus status, bool mainThread, quint64 footprint)
+{
+    while (true) {
+        const int children = backtrace->childCount();
+        if (children > 1) {
+            throw new Exception(21013,
+                                tr("Thread backtrace contains node with %1 children: expected 0 or 1").arg(children));
+        }
+        if (!framesCompatible(backtrace->position(), target->position())) {
+            throw new Exception(21015, tr("Attempt to merge Orq PSV node for '%1' into a node for '%2'")
+                                           .arg(backtrace->position().toString(), target->position().toString()));
+        }
+        target->m_counts.addCoreStatus(int(status), mainThread);
+        if (target->specialKind() == OrqSpecialNone)
+            target->setSpecial(backtrace->specialKind());
+        if (mainThread)
+            mergeCompactScalarMetrics(target->m_otherCompactMetrics, backtrace->m_otherCompactMetrics);
+        else
+            mergeCompactScalarMetrics(target->m_compactMetrics, backtrace->m_compactMetrics);
+        if (children == 0)
+            break;
+        auto *next = dynamic_cast<const OrqPSVModelItem *>(backtrace->child(0));
+        if (!next)
+            break;
+        OrqPSVModelItem *match = target->findChildWithSpecial(next->position(), next->specialKind());
+        if (!match)
+            match = new OrqPSVModelItem(target, next->position(), next->library());
+        target = match;
+        backtrace = next;
+    }
+    if (footprint != 0)
+        target->m_footprints[footprint].addCoreStatus(int(status), mainThread);
+}
+
+void OrqPSVModelItem::readXmlAttributes(const QXmlStreamAttributes &attributes)
+{
+    m_footprints.clear();
+    BaseOrqPSVModelItem::readXmlAttributes(attributes);
+    if (hasCounts(attributes)) {
+        m_counts = readCounts(attributes);
+    } else if (attributes.hasAttribute(QLatin1String("processes"))) {
+        const quint64 n = quint64(IntProcessMap(attributes.value(QLatin1String("processes")).toString()).count());
+        m_counts = SampleCounts();
+        m_counts.activeCores = n;
+        m_counts.activeMainThreads = n;
+    }
+    readCompactMetricAttributes(m_compactMetrics, allCoresPrefix(), attributes);
+    readCompactMetricAttributes(m_otherCompactMetrics, mainThreadsPrefix(), attributes);
+}
+
+// The footprint elements come before the "node" children, which the base
+// writes after this.
+void OrqPSVModelItem::writeXmlAttributes(QXmlStreamWriter &writer) const
+{
+    BaseOrqPSVModelItem::writeXmlAttributes(writer);
+    writeCounts(m_counts, writer);
+    writeCompactMetricAttributes(m_compactMetrics, allCoresPrefix(), writer);
+    writeCompactMetricAttributes(m_otherCompactMetrics, mainThreadsPrefix(), writer);
+    for (auto it = m_footprints.cbegin(); it != m_footprints.cend(); ++it) {
+        writer.writeStartElement(QStringLiteral("footprint"));
+        writer.writeAttribute(QStringLiteral("hash"), QString::number(it.key(), 16));
+        writeCounts(it.value(), writer);
+        writer.writeEndElement();
+    }
+}
+
+bool OrqPSVModelItem::readXmlElement(QXmlStreamReader &reader, QString *errorText)
+{
+    if (reader.name() != QLatin1String("footprint"))
+        return BaseOrqPSVModelItem::readXmlElement(reader, errorText);
+    const QXmlStreamAttributes attributes = reader.attributes();
+    const quint64 hash = attributes.value(QLatin1String("hash")).toULongLong(nullptr, 16);
+    m_footprints[hash] = readCounts(attributes);
+    return xmlReadEndElement(reader, QStringLiteral("footprint"), errorText);
+}
+
+void OrqPSVModelItem::mergeData(PSVModelItem *other, void *context)
+{
+    if (auto *that = dynamic_cast<OrqPSVModelItem *>(other)) {
+        addSampleCounts(*that, 0);
+        mergeCompactScalarMetrics(m_otherCompactMetrics, that->m_otherCompactMetrics);
+        mergeCompactScalarMetrics(m_compactMetrics, that->m_compactMetrics);
+    }
+    BaseOrqPSVModelItem::mergeData(other, context);
+}
+
+void OrqPSVModelItem::mergeChild(PSVModelItem *child, void *context)
+{
+    auto *orqChild = dynamic_cast<OrqPSVModelItem *>(child);
+    const quint32 kind = orqChild ? orqChild->specialKind() : quint32(OrqSpecialNone);
+    if (PSVModelItem *match = findChildWithSpecial(child->position(), kind)) {
+        mergeMatchedChild(match, child, context);
+        return;
+    }
+    appendChild(child->removeFromParent());
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+// The node of the profiler's sampled CPU call tree. Per frame it counts the
+// samples that landed there (active or sleeping, over all cores and over
+// main threads only), the same counts split by the footprint hash the
+// sample was taken with (at the last frame of a backtrace only), and two
+// maps of per-node metric values: over all cores and over main threads.
+//
+// XML, after the frame, kind and library: "active_cores", "sleeping_cores",
+// "active_main_threads", "sleeping_main_threads" (when not 0), then "ac_"
+// and "mt_" metric attributes; then one "footprint" element per hash
+// (hexadecimal "hash" and the four counts) before the "node" children. A
+// "processes" rank set stands for that many active cores and main threads
+// when the counts are missing.
+//
+// Children match by frame (addresses compared) and kind, where an OpenMP
+// region matches a frame of no kind.
+
+#include "profiler/data/baseorqpsvmodelitem.h"
+#include "profiler/data/compactscalarmetric.h"
+
+#include <QMap>
+
+enum class CoreStatus { Active = 0, Sleeping = 1 };
+
+struct SampleCounts
+{
+    quint64 activeCores = 0;
+    quint64 sleepingCores = 0;
+    quint64 activeMainThreads = 0;
+    quint64 sleepingMainThreads = 0;
+
+    SampleCounts &operator+=(const SampleCounts &other);
+    SampleCounts &operator-=(const SampleCounts &other);
+    bool operator==(const SampleCounts &other) const;
+    bool operator!=(const SampleCounts &other) const { return !(*this == other); }
+    // Counts one sample; raises Exception 21014 for a status other than 0
+    // or 1.
+    void addCoreStatus(int status, bool mainThread);
+    bool isZero() const { return *this == SampleCounts(); }
+    // "active=A(AM) sleeping=S(SM)".
+    QString toString() const;
+};
+
+using FootprintCounts = QMap<quint64, SampleCounts>;
+
+class OrqPSVModelItem : public BaseOrqPSVModelItem
+{
+    Q_DECLARE_TR_FUNCTIONS(OrqPSVModelItem)
+
+public:
+    OrqPSVModelItem();
+    OrqPSVModelItem(const Position &position, const QString &library);
+    OrqPSVModelItem(PSVModelItem *parent, const Position &position, const QString &library);
+    OrqPSVModelItem(const Position &position, int activeCores, int sleepingCores, int activeMainThreads,
+                    int sleepingMainThreads);
+    // All fields; the children are cloned.
+    OrqPSVModelItem(const OrqPSVModelItem &other);
+    ~OrqPSVModelItem() override;
+
+    const SampleCounts &sampleCounts() const { return m_counts; }
+    FootprintCounts footprints() const { return m_footprints; }
+    CompactScalarMetricMap compactMetrics() const { return m_compactMetrics; }
+    CompactScalarMetricMap otherCompactMetrics() const { return m_otherCompactMetrics; }
+    void mergeCompactMetrics(const CompactScalarMetricMap &metrics);
+    void mergeMainThreadCompactMetrics(const CompactScalarMetricMap &metrics);
+    void setCompactMetrics(const CompactScalarMetricMap &metrics) { m_compactMetrics = metrics; }
+    void setMainThreadCompactMetrics(const CompactScalarMetricMap &metrics) { m_otherCompactMetrics = metrics; }
+    // The counts of `other` added; with mode 0 its footprints too.
+    void addSampleCounts(const OrqPSVModelItem &other, int mode = 0);
+    OrqPSVModelItem *orqParent() const;
+    // The first child at `position` (addresses compared) whose kind matches.
+    OrqPSVModelItem *findChildWithSpecial(const Position &position, quint32 kind) const;
+
+    // Adds one sampled thread's backtrace (a chain of items, the first one
+    // standing for `target`'s frame) to the tree under `target`: every frame
+    // of the path counts one sample with the status, the chain's metric
+    // values go into the plain map (main-thread map with `mainThread`), and
+    // a non-zero footprint is counted at the last frame. Raises Exception
+    // 21013 for a chain item with two or more children and 21015 for a
+    // frame that does not match its target; frames already counted keep
+    // their counts.
+    static void addThreadBacktrace(OrqPSVModelItem *target, const OrqPSVModelItem *backtrace, CoreStatus status,
+                                   bool mainThread, quint64 footprint);
+    void addThreadBacktrace(const OrqPSVModelItem *backtrace, bool sleeping, bool mainThread, quint64 footprint)
+    {
+        addThreadBacktrace(this, backtrace, sleeping ? CoreStatus::Sleeping : CoreStatus::Active, mainThread,
+                           footprint);
+    }
+
+    PSVModelItem *clone() const override;
+    PSVModelItem *createChild() override;
+    void readXmlAttributes(const QXmlStreamAttributes &attributes) override;
+    void writeXmlAttributes(QXmlStreamWriter &writer) const override;
+    bool readXmlElement(QXmlStreamReader &reader, QString *errorText) override;
+    void mergeData(PSVModelItem *other, void *context) override;
+    void mergeChild(PSVModelItem *child, void *context) override;
+
+private:
+    SampleCounts m_counts;
+    FootprintCounts m_footprints;
+    CompactScalarMetricMap m_compactMetrics;
+    CompactScalarMetricMap m_otherCompactMetrics;
+};

@@ -1,0 +1,212 @@
+// The per-core conversion of a host's raw sample and the merge of the
+// converted samples of one window.
+
+#include "common/envswitches.h"
+#include "common/processset.h"
+#include "profiler/data/sample.h"
+#include "protocol/replies/exception.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+// What a candidate weighs in the choice of a core's thread.
+quint64 choiceWeight(const ThreadBacktrace &thread)
+{
+    return thread.isSleeping() ? 1 : thread.cputime();
+}
+
+bool energyDistributionWanted()
+{
+    const QString level = envString(envSwitchName("ENERGY_METRIC_LEVEL"));
+    const QStringList parts = level.split(QLatin1Char('|'));
+    return parts.contains(QStringLiteral("function"));
+}
+
+const OrqPSVModelItem *leafOf(const OrqPSVModelItem *item)
+{
+    while (item->childCount() > 0) {
+        auto *next = dynamic_cast<const OrqPSVModelItem *>(item->child(0));
+        if (!next)
+            break;
+        item = next;
+    }
+    return item;
+}
+
+// Merges the tree `theirs` into `mine`. The merge of stack trees moves the
+// unmatched subtrees out of the other tree, so it takes them from a copy;
+// a tree that another sample shares is copied before it changes.
+template <typename T>
+void mergeTree(std::shared_ptr<T> &mine, const std::shared_ptr<T> &theirs)
+{
+    if (!theirs)
+        return;
+    if (!mine) {
+        mine = theirs;
+        return;
+    }
+    if (mine.use_count() > 1)
+        mine.reset(static_cast<T *>(mine->clone()));
+    std::unique_ptr<T> source(static_cast<T *>(theirs->clone()));
+    mine->merge(source.get(), nullptr);
+}
+
+} // namespace
+
+void mergeMetricMaps(ScalarMetricMap &target, const ScalarMetricMap &source)
+{
+    for (auto it = source.cbegin(); it != source.cend(); ++it) {
+        auto found = target.find(it.key());
+        if (found == target.end())
+            target.insert(it.key(), it.value());
+        else
+            found->merge(it.value());
+    }
+}
+
+QList<ScalarMetricMap> Sample::convertThreadsToCores(const QString &hostName, const ProcessSet &profiledRanks)
+{
+    return convertThreadsToCores(hostName, profiledRanks, *QRandomGenerator::global());
+}
+
+QList<ScalarMetricMap> Sample::convertThreadsToCores(const QString &hostName, const ProcessSet &profiledRanks,
+                                                     QRandomGenerator &random)
+{
+    QList<ScalarMetricMap> result;
+    if (m_threadBacktraces.empty())
+        return result;
+
+    const ThreadHostInfo reference = m_threadBacktraces.begin()->second.hostInfo();
+    const quint32 numCores =
+        envIsEnabled(envSwitchName("NO_HYPERTHREADING_SUPPORT")) ? reference.rcores : reference.lcores;
+
+    std::set<int> candidates;
+    std::set<int> sleepers;
+    for (const auto &[tid, thread] : m_threadBacktraces)
+        (thread.isSleeping() ? sleepers : candidates).insert(tid);
+    quint64 totalWeight = 0;
+    for (int tid : candidates)
+        totalWeight += m_threadBacktraces.at(tid).cputime();
+
+    const bool allRanks = profiledRanks.isEmpty();
+    const auto passesFilter = [&](const ThreadBacktrace &thread) {
+        return allRanks || profiledRanks.contains(thread.rank());
+    };
+    std::set<int> chosen;
+
+    for (quint32 core = 0; core < numCores; ++core) {
+        if (candidates.empty()) {
+            if (sleepers.empty())
+                break;
+            candidates.swap(sleepers);
+            totalWeight = candidates.size();
+        }
+        const quint32 u = random.generate();
+        const auto target = quint64(double(u) / 4294967295.0 * double(totalWeight));
+        int pick = *candidates.rbegin();
+        quint64 sum = 0;
+        for (int tid : candidates) {
+            sum += choiceWeight(m_threadBacktraces.at(tid));
+            if (sum >= target) {
+                pick = tid;
+                break;
+            }
+        }
+        const ThreadBacktrace &thread = m_threadBacktraces.at(pick);
+        if (thread.host() != reference.host) {
+            throw new Exception(21008, tr("Hostname mismatch when converting per-thread data into per-core "
+                                          "data.Treeserver running on host '%1'' but thread samples are from '%2'.")
+                                           .arg(hostName, thread.host()));
+        }
+        if (passesFilter(thread)) {
+            result.append(thread.metrics());
+            mergeMetricMaps(m_metrics, thread.metrics());
+        }
+        candidates.erase(pick);
+        chosen.insert(pick);
+        totalWeight -= choiceWeight(thread);
+    }
+
+    if (energyDistributionWanted())
+        distributeEnergy(chosen);
+
+    OrqPSVModelItem perCore;
+    for (int tid : chosen) {
+        const ThreadBacktrace &thread = m_threadBacktraces.at(tid);
+        if (passesFilter(thread))
+            perCore.addThreadBacktrace(thread.tree().get(), thread.isSleeping(), false, thread.footprint());
+    }
+    OrqPSVModelItem *cpu = cpuTree();
+    for (const auto &[tid, thread] : m_threadBacktraces) {
+        if (thread.kind() == ThreadKind::Main && passesFilter(thread))
+            cpu->addThreadBacktrace(thread.tree().get(), thread.isSleeping(), true, thread.footprint());
+    }
+    cpu->merge(&perCore, nullptr);
+
+    m_threadBacktraces.clear();
+    m_liveThreads.clear();
+    ++m_numHosts;
+    return result;
+}
+
+void Sample::distributeEnergy(const std::set<int> &chosen)
+{
+    static const QStringList energyMetrics{QStringLiteral("rapl_power")};
+    quint64 awakeTime = 0;
+    for (int tid : chosen) {
+        const ThreadBacktrace *thread = findBacktrace(tid);
+        if (thread && !thread->isSleeping())
+            awakeTime += thread->cputime();
+    }
+    // No awake CPU time to divide the power by: nothing is attached.
+    if (awakeTime == 0)
+        return;
+    for (int tid : chosen) {
+        const ThreadBacktrace *thread = findBacktrace(tid);
+        if (!thread || thread->isSleeping())
+            continue;
+        for (const QString &name : energyMetrics) {
+            if (!hasValidMetric(name))
+                continue;
+            const double share =
+                m_metrics.value(name).value().toDouble() / double(awakeTime) * double(thread->cputime());
+            CompactScalarMetricMap values;
+            values.insert(name, CompactScalarMetric(name, MetricValue(share)));
+            auto *leaf = const_cast<OrqPSVModelItem *>(leafOf(thread->tree().get()));
+            leaf->mergeCompactMetrics(values);
+            if (thread->kind() == ThreadKind::Main)
+                leaf->mergeMainThreadCompactMetrics(values);
+        }
+    }
+}
+
+void Sample::merge(const Sample &other)
+{
+    if (!other.m_ignoreSample) {
+        if (m_ignoreSample) {
+            m_ignoreSample = false;
+            m_cpuTree = other.m_cpuTree;
+            m_tag = other.m_tag;
+            m_metrics = other.m_metrics;
+            m_unwindErrors = other.m_unwindErrors;
+            m_liveThreads = other.m_liveThreads;
+            m_numHosts = other.m_numHosts;
+            m_newCount = other.m_newCount;
+            m_rank = other.m_rank;
+        } else {
+            mergeTree(m_cpuTree, other.m_cpuTree);
+            mergeTree(m_gpuTree, other.m_gpuTree);
+            mergeTree(m_gpuMemoryTransferTree, other.m_gpuMemoryTransferTree);
+            mergeMetricMaps(m_metrics, other.m_metrics);
+            for (auto it = other.m_unwindErrors.cbegin(); it != other.m_unwindErrors.cend(); ++it)
+                m_unwindErrors[it.key()] += it.value();
+            m_newCount += other.m_newCount;
+            m_numHosts += other.m_numHosts;
+        }
+    }
+    for (const auto &[tid, thread] : other.m_threadBacktraces) {
+        m_threadBacktraces.erase(tid);
+        m_threadBacktraces.emplace(tid, thread);
+    }
+}

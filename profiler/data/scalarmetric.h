@@ -1,0 +1,105 @@
+#pragma once
+
+// The statistics of one named metric over a set of values, one per process
+// and sampling window or already aggregated: minimum and maximum with the
+// rank of each, count, sum, mean, population variance and the sum of
+// squared deviations (M2), whether the sum is exact, and the distribution
+// histogram. Two metrics over disjoint sets of values merge into the
+// statistics of the union. Read and written as the "metric" element of
+// profile files and profiler replies.
+//
+// Integer metrics keep exact integer statistics until a division or an
+// overflow forces doubles (see MetricValue).
+
+#include "profiler/data/metrichistogram.h"
+#include "profiler/data/metricvalue.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+class QXmlStreamReader;
+class QXmlStreamWriter;
+
+class ScalarMetric
+{
+    Q_DECLARE_TR_FUNCTIONS(ScalarMetric)
+
+public:
+    ScalarMetric() = default;
+    // The statistics of one value at that rank.
+    ScalarMetric(int rank, const QString &name, const MetricValue &value);
+    ScalarMetric(const ScalarMetric &other) = default;
+    ScalarMetric &operator=(const ScalarMetric &other) = default;
+    virtual ~ScalarMetric();
+
+    // Named, both ranks the given one, count 0, values undefined.
+    void init(int rank, const QString &name);
+    void init(int rank, const QString &name, const MetricValue &value);
+    // The statistics of n zero values at that rank.
+    void initWithZeros(int rank, const QString &name, int n);
+    // The statistics of the one value v; ranks and name are kept.
+    void setValue(const MetricValue &v);
+
+    // Folds in the statistics of a disjoint set of values of the same
+    // metric. Raises Exception 21003 when the names differ and the
+    // histogram's exceptions when the histograms cannot merge; in both cases
+    // nothing has changed.
+    void merge(const ScalarMetric &other);
+
+    // "---unnamed---" for a metric without name.
+    QString name() const;
+    MetricValue mean() const { return m_mean; }
+    MetricValue variance() const { return m_variance; }
+    MetricValue m2() const { return m_m2; }
+    MetricValue standardDeviation() const;
+    // min when isConstant(), else the mean.
+    MetricValue value() const;
+    // min and max identical (same kind, same payload).
+    bool isConstant() const;
+    bool isValid() const { return !m_name.isEmpty() && m_count != 0; }
+
+    MetricValue min() const { return m_min; }
+    MetricValue max() const { return m_max; }
+    qint32 minRank() const { return m_minRank; }
+    qint32 maxRank() const { return m_maxRank; }
+    quint64 count() const { return m_count; }
+    bool exact() const { return m_exact; }
+    MetricValue sum() const { return m_sum; }
+
+    MetricHistogram histogram() const { return m_histogram; }
+    void setHistogram(const MetricHistogram &histogram) { m_histogram = histogram; }
+    // The histogram of this metric's single value(): numBins bins over
+    // [rangeMin, rangeMax], the value counted once at rank in its bin (the
+    // first or last bin for a value outside the range, the first for a
+    // range of zero width). numBins must be at least 1.
+    void initHistogram(int numBins, int rank, const MetricValue &rangeMin, const MetricValue &rangeMax);
+
+    // This metric with the values it lacks up to n counted as zeros at rank
+    // -6; a plain copy when n is not above the count.
+    ScalarMetric extendedWithZeros(int n) const;
+
+    // Statistics and name; sum and histogram are not compared.
+    bool operator==(const ScalarMetric &other) const;
+    bool operator!=(const ScalarMetric &other) const { return !(*this == other); }
+
+    bool readXml(QXmlStreamReader &reader, QString *error = nullptr);
+    void writeXml(QXmlStreamWriter &writer) const;
+
+    QString toString() const;
+
+private:
+    void copyStatistics(const ScalarMetric &other);
+
+    MetricValue m_min;
+    MetricValue m_max;
+    qint32 m_minRank = -1;
+    qint32 m_maxRank = -1;
+    quint64 m_count = 0;
+    bool m_exact = true;
+    MetricValue m_sum;
+    MetricValue m_mean;
+    MetricValue m_variance = MetricValue(qint64(0));
+    MetricValue m_m2 = MetricValue(qint64(0));
+    QString m_name;
+    MetricHistogram m_histogram;
+};

@@ -1,0 +1,83 @@
+#include "profiler/data/scalarmetricspsvmodelitem.h"
+
+#include <QXmlStreamReader>
+
+ScalarMetricsPSVModelItem::ScalarMetricsPSVModelItem() = default;
+
+ScalarMetricsPSVModelItem::ScalarMetricsPSVModelItem(PSVModelItem *parent, const Position &position,
+                                                     const QString &library)
+    : BaseOrqPSVModelItem(parent, position, library)
+{
+}
+
+ScalarMetricsPSVModelItem::ScalarMetricsPSVModelItem(PSVModelItem *parent, const Position &position,
+                                                     const QString &library, const QList<ScalarMetric> &metrics)
+    : BaseOrqPSVModelItem(parent, position, library)
+{
+    for (const ScalarMetric &metric : metrics)
+        m_metrics.insert(metric.name(), metric);
+}
+
+ScalarMetricsPSVModelItem::ScalarMetricsPSVModelItem(const ScalarMetricsPSVModelItem &other)
+    : BaseOrqPSVModelItem(other), m_metrics(other.m_metrics)
+{
+}
+
+ScalarMetricsPSVModelItem::~ScalarMetricsPSVModelItem() = default;
+
+PSVModelItem *ScalarMetricsPSVModelItem::clone() const
+{
+    return new ScalarMetricsPSVModelItem(*this);
+}
+
+PSVModelItem *ScalarMetricsPSVModelItem::createChild()
+{
+    return adopt(std::make_unique<ScalarMetricsPSVModelItem>());
+}
+
+void ScalarMetricsPSVModelItem::mergeScalarMetrics(const QMap<QString, ScalarMetric> &metrics)
+{
+    for (const ScalarMetric &metric : metrics) {
+        auto found = m_metrics.find(metric.name());
+        if (found == m_metrics.end())
+            m_metrics.insert(metric.name(), metric);
+        else
+            found->merge(metric);
+    }
+}
+
+void ScalarMetricsPSVModelItem::readXmlAttributes(const QXmlStreamAttributes &attributes)
+{
+    m_metrics.clear();
+    BaseOrqPSVModelItem::readXmlAttributes(attributes);
+}
+
+// The metric elements come before the "node" children, which the base
+// writes after this.
+void ScalarMetricsPSVModelItem::writeXmlAttributes(QXmlStreamWriter &writer) const
+{
+    BaseOrqPSVModelItem::writeXmlAttributes(writer);
+    for (const ScalarMetric &metric : m_metrics)
+        metric.writeXml(writer);
+}
+
+bool ScalarMetricsPSVModelItem::readXmlElement(QXmlStreamReader &reader, QString *errorText)
+{
+    if (reader.name() != QLatin1String("metric"))
+        return BaseOrqPSVModelItem::readXmlElement(reader, errorText);
+    ScalarMetric metric;
+    if (!metric.readXml(reader, errorText)) {
+        if (errorText && errorText->isNull())
+            *errorText = tr("failed to read metric element");
+        return false;
+    }
+    m_metrics.insert(metric.name(), metric);
+    return true;
+}
+
+void ScalarMetricsPSVModelItem::mergeData(PSVModelItem *other, void *context)
+{
+    if (auto *that = dynamic_cast<ScalarMetricsPSVModelItem *>(other))
+        mergeScalarMetrics(that->m_metrics);
+    BaseOrqPSVModelItem::mergeData(other, context);
+}
