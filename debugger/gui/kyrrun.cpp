@@ -631,17 +631,6 @@ void KyrRun::runClicked0()
     QMetaObject::invokeMethod(this, "runClicked", Qt::QueuedConnection);
 }
 
-void KyrRun::runClicked()
-{
-    emit run();
-}
-
-bool KyrRun::checkParams()
-{
-    // The detection from the probed program comes with the run checks.
-    return true;
-}
-
 void KyrRun::killClicked()
 {
     emit kill();

@@ -15,14 +15,17 @@
 #include <QDialog>
 #include <QList>
 #include <QMap>
+#include <QMessageBox>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class FrontendApplicationProperties;
+class TemplateDialog;
 class MainGUI;
 class MPIConfigurationWidget;
 class PluginDefinition;
@@ -78,6 +81,42 @@ public:
     PluginList *pluginList() const { return mPluginList.get(); }
 
     void setVisible(bool visible) override;
+
+    // --- The checks before a run --------------------------------------------
+
+    // One box the checks show: a question (Yes and No) or a message.
+    struct MessageRequest {
+        QMessageBox::Icon icon = QMessageBox::Warning;
+        QString title;
+        QString text;
+        Qt::TextFormat format = Qt::RichText;
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        QMessageBox::StandardButton escapeButton = QMessageBox::NoButton;
+    };
+    // How the checks show their boxes; the answer is the button chosen.
+    // Tests put their own in; an empty one restores the modal box.
+    using MessageFunction = std::function<int(const MessageRequest &)>;
+    void setMessageFunction(MessageFunction function) { mMessageFunction = std::move(function); }
+    // How the queue template check runs the queue parameters dialog; true
+    // when it was accepted. An empty one restores exec().
+    using TemplateDialogFunction = std::function<bool(TemplateDialog &)>;
+    void setTemplateDialogFunction(TemplateDialogFunction function) { mTemplateDialogFunction = std::move(function); }
+
+    static QString scriptWarningText(const QString &displayName);
+    // A warning box with Yes and No (No the default and the escape
+    // button); true only for Yes.
+    bool askToContinue(const QString &question, Qt::TextFormat format = Qt::RichText);
+    // A warning box with OK, and Help when a help page is given; Help asks
+    // for that page.
+    void showMessage(const QString &message, const QString &helpLink);
+    // True to go on; false when a message was shown and the run stops.
+    bool checkMemoryDebuggingLinkage(const FrontendApplicationProperties &properties, const QString &program);
+    bool checkQueueTemplate();
+    // Asks the not-a-<model>-program question; true when the run is to stop.
+    bool confirmProgrammingModel(const QString &displayName, const QString &model);
+    bool isRocmSelectedForCudaApplication() const;
+    bool isGpuKindAmbiguous() const;
 
 signals:
     void run();
@@ -136,6 +175,8 @@ protected:
     bool event(QEvent *event) override;
 
     MainGUI *mainGUI() const;
+    // Shows one box through the message function.
+    int showRequest(const MessageRequest &request);
     void setBusy(bool busy);
     void setMpiAvailable(bool available);
     void updateLaunchMode();
@@ -150,12 +191,24 @@ private slots:
     void onQueueSubmissionDetailsWidgetChecked(bool checked);
 
 private:
+    struct RunCheckState;
+    bool checkProgramFile(RunCheckState &state);
+    bool checkProbedProgram(RunCheckState &state);
+    bool checkLauncherArguments(RunCheckState &state);
+    void recordRecentlyUsed(const RunCheckState &state);
+    void refuseRun();
+    void setBusyCursor(bool on);
+    FrontendApplicationProperties &probeRecord();
+
     void installSectionBodies();
     void connectConfiguration();
     void useRecentLists();
     QString startDirectoryOf(const QString &text) const;
     QString manualLaunchHelpText() const;
 
+    MessageFunction mMessageFunction;
+    TemplateDialogFunction mTemplateDialogFunction;
+    bool mBusyCursor = false;
     std::unique_ptr<FrontendApplicationProperties> mApplicationProperties;
     std::unique_ptr<PluginList> mPluginList;
     QMap<QString, QString> mTemplateVariables;

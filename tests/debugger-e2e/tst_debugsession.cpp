@@ -1,6 +1,8 @@
 // One debugging session end to end, through the debugger's whole window
-// against the scripted launch side and backend: sixteen processes start
-// with the command line's breakpoint and tracepoint and the breakpoints of
+// against the scripted launch side and backend: the Run dialog's checks
+// question a shell script without probing it and probe an OpenMP program
+// built here, sixteen processes start from the dialog with the command
+// line's breakpoint and tracepoint and the breakpoints of
 // the default stops, stop at breakpoints in two different stacks, the
 // stack view merges the backend's trees, a frame choice moves the code
 // view, the Locals fill from the backend's variables and fetch an opened
@@ -33,6 +35,8 @@
 #include "debugger/gui/breakpoints/views/kyrbreakpointview.h"
 #include "debugger/gui/control/signalmessagebox.h"
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
+#include "debugger/gui/sessiondialogs/kyrrundialog.h"
+#include "gui/frontendapplicationproperties.h"
 #include "debugger/gui/processes/kyrparallelstackview.h"
 #include "debugger/gui/processes/kyrprocessgroupwidget.h"
 #include "debugger/gui/processes/plistrow.h"
@@ -67,7 +71,9 @@
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QFile>
 #include <QMenu>
+#include <QProcess>
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QSpinBox>
@@ -316,7 +322,63 @@ void TestDebugSession::sixteenProcessesStart()
     config->addCommandLinePoint(0, QStringLiteral("solver.c:4"));
     config->addCommandLinePoint(2, QStringLiteral("other,rank"));
     QSignalSpy complete(gui, &MainGUI::sessionStartupComplete);
-    gui->startSession(processCount, false);
+
+    // The session starts from the Run dialog, whose checks look at the
+    // program: a shell script is questioned (and never probed), and the
+    // refusal starts nothing; an OpenMP program built here is probed, and
+    // runs once the question about its MPI is answered Yes.
+    const QString compiler = findProgram(QStringLiteral("g++"));
+    if (compiler.isEmpty() || findProgram(QStringLiteral("nm")).isEmpty())
+        SKIP_FOR_MISSING_PROGRAM("g++ and nm (g++, binutils) are needed to build and probe the program to run");
+    const QString solver = m_home->path() + QStringLiteral("/solver");
+    QVERIFY(writeFile(solver + QStringLiteral(".cpp"),
+                      "#include <omp.h>\nint main() { return omp_get_max_threads() > 0 ? 0 : 1; }\n"));
+    QProcess build;
+    build.setProcessChannelMode(QProcess::MergedChannels);
+    build.start(compiler, {QStringLiteral("-fopenmp"), QStringLiteral("-o"), solver, solver + QStringLiteral(".cpp")});
+    QVERIFY(build.waitForFinished(120000));
+    QVERIFY2(build.exitCode() == 0, build.readAll().constData());
+    const QString script = m_home->path() + QStringLiteral("/solver.sh");
+    QVERIFY(writeFile(script, "#!/bin/sh\nexec ./solver\n"));
+    QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    // The job's size comes from the dialog's MPI section, offered once the
+    // dialog has heard of the implementation.
+    config->setMPIName(QStringLiteral("openmpi"));
+    config->setMPIEnabled(true);
+    config->setNumProcesses(processCount);
+    config->setOpenMPEnabled(true);
+    auto *run = qobject_cast<KyrRunDialog *>(gui->runDialog());
+    QVERIFY(run);
+    QTRY_VERIFY_WITH_TIMEOUT(run->isMpiAvailable(), 10000);
+    QStringList questions;
+    int answer = QMessageBox::No;
+    run->setMessageFunction([&questions, &answer](const KyrRun::MessageRequest &request) {
+        questions << request.text;
+        return answer;
+    });
+    const auto pressRun = [run] {
+        run->readConfig();
+        run->runClicked0();
+        QCoreApplication::sendPostedEvents(run, QEvent::MetaCall);
+    };
+    config->setApplicationPath(script);
+    pressRun();
+    QCOMPARE(questions.size(), 1);
+    QVERIFY2(questions.at(0).contains(QLatin1String("looks like a script")), qPrintable(questions.at(0)));
+    QVERIFY(!gui->system());
+    QVERIFY(!run->isBusy());
+
+    questions.clear();
+    answer = QMessageBox::Yes;
+    config->setApplicationPath(solver);
+    pressRun();
+    // Probed, the program turns out to use no MPI: the test starts anyway.
+    QCOMPARE(questions.size(), 1);
+    QVERIFY2(questions.at(0).contains(QLatin1String("does not appear to be an MPI program")),
+             qPrintable(questions.at(0)));
+    QVERIFY(run->applicationProperties()->usesOpenMP());
+    QCOMPARE(run->numProcesses(), processCount);
+    QCOMPARE(config->applicationPath(), solver);
     QVERIFY(gui->system());
     ScriptedLSystem2Impl *far = m_session->far();
     QVERIFY(far);

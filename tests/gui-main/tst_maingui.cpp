@@ -396,6 +396,8 @@ void TestMainGUI::openMpiCompatibilityPressesRunAgain()
     auto *run = qobject_cast<KyrRun *>(gui->runDialog());
     QVERIFY(run);
     QSignalSpy pressed(run, &KyrRun::run);
+    // The run checks' questions about the program are answered Yes.
+    run->setMessageFunction([](const KyrRun::MessageRequest &) { return int(QMessageBox::Yes); });
     gui->switchToOpenMPICompat();
     // Queued: pressed from the event loop.
     QCOMPARE(pressed.count(), 0);

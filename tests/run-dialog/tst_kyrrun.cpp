@@ -339,6 +339,9 @@ void TestKyrRun::launchModes()
     // Run disables itself at once and emits run() from the event loop.
     if (runEnabled) {
         QSignalSpy started(run.get(), &KyrRun::run);
+        // The program does not exist here: the run checks' question is
+        // answered Yes.
+        run->setMessageFunction([](const KyrRun::MessageRequest &) { return int(QMessageBox::Yes); });
         runButton->click();
         QVERIFY(!runButton->isEnabled());
         QCOMPARE(started.count(), 0);
