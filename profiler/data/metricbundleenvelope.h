@@ -14,11 +14,17 @@
 // between readHeader() and xmlReadEndElement(), and merges its entries
 // inside mergeCounters()'s rule.
 
+#include "protocol/replies/saxhandler.h"
+
 #include <QCoreApplication>
 #include <QString>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
-class QXmlStreamReader;
-class QXmlStreamWriter;
+namespace MetricBundleNames {
+inline QString bundle() { return QStringLiteral("metric_bundle"); }
+inline QString entry() { return QStringLiteral("metric_bundle_entry"); }
+} // namespace MetricBundleNames
 
 class MetricBundleEnvelope
 {
@@ -53,11 +59,36 @@ protected:
     // entries and ends the element.
     void writeHeader(QXmlStreamWriter &writer, const QString &bundleName, int numEntries) const;
 
+    // The whole element: the header, then as many entries as it counts, each
+    // read by the entry's own readXml and kept under its name. The count
+    // only bounds the loop, so a count beyond the entries present fails at
+    // the first missing one rather than sizing anything.
+    template <typename Entry, typename Map>
+    bool readBundle(QXmlStreamReader &reader, const QString &bundleName, Map &entries, QString *error)
+    {
+        quint64 numEntries = 0;
+        if (!readHeader(reader, bundleName, &numEntries, error))
+            return false;
+        entries.clear();
+        for (quint64 i = 0; i < numEntries; ++i) {
+            xmlNextChildElement(reader);
+            Entry entry;
+            if (!entry.readXml(reader, error))
+                return false;
+            entries.insert(entry.name(), entry);
+        }
+        return xmlReadEndElement(reader, MetricBundleNames::bundle(), error);
+    }
+    template <typename Map>
+    void writeBundle(QXmlStreamWriter &writer, const QString &bundleName, const Map &entries) const
+    {
+        writeHeader(writer, bundleName, entries.size());
+        for (const auto &entry : entries)
+            entry.writeXml(writer);
+        writer.writeEndElement();
+    }
+
     quint64 mNumMerged = 0;
     qint32 mLowestRank = -1;
 };
 
-namespace MetricBundleNames {
-inline QString bundle() { return QStringLiteral("metric_bundle"); }
-inline QString entry() { return QStringLiteral("metric_bundle_entry"); }
-} // namespace MetricBundleNames

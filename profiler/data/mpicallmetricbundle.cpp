@@ -63,26 +63,10 @@ QSet<QString> MpiCallMetricBundle::names() const
 
 bool MpiCallMetricBundle::readXml(QXmlStreamReader &reader, QString *error)
 {
-    quint64 numEntries = 0;
-    if (!readHeader(reader, bundleName(), &numEntries, error))
-        return false;
-    m_entries.clear();
-    // The count only bounds the loop: a count beyond the entries present
-    // ends at the first missing one.
-    for (quint64 i = 0; i < numEntries; ++i) {
-        xmlNextChildElement(reader);
-        MpiCallMetric metric;
-        if (!metric.readXml(reader, error))
-            return false;
-        m_entries.insert(metric.name(), metric);
-    }
-    return xmlReadEndElement(reader, MetricBundleNames::bundle(), error);
+    return readBundle<MpiCallMetric>(reader, bundleName(), m_entries, error);
 }
 
 void MpiCallMetricBundle::writeXml(QXmlStreamWriter &writer) const
 {
-    writeHeader(writer, bundleName(), m_entries.size());
-    for (const MpiCallMetric &metric : m_entries)
-        metric.writeXml(writer);
-    writer.writeEndElement();
+    writeBundle(writer, bundleName(), m_entries);
 }

@@ -54,26 +54,10 @@ void SelfProfileDatapointBundle::merge(const SelfProfileDatapointBundle &other)
 
 bool SelfProfileDatapointBundle::readXml(QXmlStreamReader &reader, QString *error)
 {
-    quint64 numEntries = 0;
-    if (!readHeader(reader, bundleName(), &numEntries, error))
-        return false;
-    m_entries.clear();
-    // The count only bounds the loop: a count beyond the entries present
-    // fails at the first missing one.
-    for (quint64 i = 0; i < numEntries; ++i) {
-        xmlNextChildElement(reader);
-        SelfProfileDatapoint point;
-        if (!point.readXml(reader, error))
-            return false;
-        m_entries.insert(point.name(), point);
-    }
-    return xmlReadEndElement(reader, MetricBundleNames::bundle(), error);
+    return readBundle<SelfProfileDatapoint>(reader, bundleName(), m_entries, error);
 }
 
 void SelfProfileDatapointBundle::writeXml(QXmlStreamWriter &writer) const
 {
-    writeHeader(writer, bundleName(), m_entries.size());
-    for (const SelfProfileDatapoint &point : m_entries)
-        point.writeXml(writer);
-    writer.writeEndElement();
+    writeBundle(writer, bundleName(), m_entries);
 }
