@@ -94,6 +94,16 @@ bool MainGUI::connectToolStartupOnce(QObject *sender, QObject *receiver, const c
 {
     if (!sender || !receiver || !slot)
         return false;
+    // Building the window runs pending events (restoring its layout), so the
+    // start-up signal may already have gone when the start-up actions are
+    // connected: then the action is queued at once instead of waiting for a
+    // signal that does not come again.
+    const auto *gui = qobject_cast<const MainGUI *>(sender);
+    if (gui && gui->hasStarted()) {
+        const QByteArray signature = QMetaObject::normalizedSignature(slot + 1);
+        const QByteArray name = signature.left(signature.indexOf('('));
+        return QMetaObject::invokeMethod(receiver, name.constData(), Qt::QueuedConnection);
+    }
     return QObject::connect(sender, SIGNAL(toolStartupOnce()), receiver, slot, Qt::QueuedConnection);
 }
 

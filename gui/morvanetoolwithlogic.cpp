@@ -67,7 +67,7 @@ public:
         MainGUI *gui = MorvaneToolWithLogic::installSwitchedTool(target, nullptr);
         if (gui) {
             if (!m_slot.isEmpty())
-                QObject::connect(gui, SIGNAL(toolStartupOnce()), gui, m_slot.constData());
+                MainGUI::connectToolStartupOnce(gui, gui, m_slot.constData());
             gui->showWelcomePage();
         }
         deleteLater();

@@ -128,6 +128,7 @@ private slots:
     void windowMenuAboutToShow();
     void startupDialogsFollowTheSession();
     void hidingTheRunDialogHidesTheOthers();
+    void aProgramOnTheCommandLineOpensTheRunDialog();
     void savedLayoutIsRestored_data();
     void savedLayoutIsRestored();
     void dockVisibilityBehindTheStartPage();
@@ -341,6 +342,26 @@ void TestKyrMainGUI::hidingTheRunDialogHidesTheOthers()
 
     gui->coreDialog()->reject();
     QCOMPARE(runRejected.count(), 1);
+}
+
+// Building the window runs pending events, which delivers the start-up
+// signal before the start-up actions are connected; the action named by
+// the command line (here: open the Run dialog) must still happen once.
+void TestKyrMainGUI::aProgramOnTheCommandLineOpensTheRunDialog()
+{
+    MorvaneTool::setCurrent(DebuggerTool::instance());
+    ArgParser::setInstance(
+        DebuggerTool::instance()->createArgParser({QStringLiteral("corveth"), QStringLiteral("/bin/true")}, 0));
+    auto *gui = qobject_cast<KyrMainGUI *>(MorvaneToolWithLogic::createCurrentMainGUI(ArgParser::instance()));
+    QVERIFY(gui);
+    QDialog *run = gui->runDialog();
+    QVERIFY(run);
+    QSignalSpy showing(run, SIGNAL(showing()));
+    gui->setupStartupActions();
+    QTRY_VERIFY_WITH_TIMEOUT(run->isVisible(), 5000);
+    QCoreApplication::processEvents();
+    QCOMPARE(showing.count(), 1);
+    run->hide();
 }
 
 void TestKyrMainGUI::savedLayoutIsRestored_data()
