@@ -22,20 +22,6 @@ const QString keyTargetCpuId = QStringLiteral("mTargetCpuId");
 // The texts of the processor types, by value.
 const char *const processorTypeTexts[] = {"Power8", "Power9", "KNL", "Unknown"};
 
-QString processorTypeText(MetricDefinitions::ProcessorType type)
-{
-    const int index = int(type);
-    return QLatin1String(processorTypeTexts[index >= 0 && index <= 3 ? index : 3]);
-}
-
-MetricDefinitions::ProcessorType processorTypeFromText(const QString &text)
-{
-    for (int index = 0; index < 3; ++index)
-        if (text == QLatin1String(processorTypeTexts[index]))
-            return MetricDefinitions::ProcessorType(index);
-    return MetricDefinitions::Unknown;
-}
-
 // A map entry as a map: a map as it is, any other associative value walked
 // with its keys as strings, anything else empty.
 QVariantMap asMap(const QVariant &value)
@@ -44,6 +30,20 @@ QVariantMap asMap(const QVariant &value)
 }
 
 } // namespace
+
+QString MetricDefinitions::processorTypeText(ProcessorType type)
+{
+    const int index = int(type);
+    return QLatin1String(processorTypeTexts[index >= 0 && index <= 3 ? index : 3]);
+}
+
+MetricDefinitions::ProcessorType MetricDefinitions::processorTypeFromText(const QString &text)
+{
+    for (int index = 0; index < 3; ++index)
+        if (text == QLatin1String(processorTypeTexts[index]))
+            return ProcessorType(index);
+    return Unknown;
+}
 
 MetricDefinitions::MetricDefinitions() = default;
 

@@ -37,6 +37,10 @@ public:
     // some POWER processors. The texts of the map form are "Power8",
     // "Power9", "KNL" and "Unknown".
     enum ProcessorType : qint32 { Power8 = 0, Power9 = 1, KNL = 2, Unknown = 3 };
+    // "Unknown" for a number outside the enumeration.
+    static QString processorTypeText(ProcessorType type);
+    // Exact texts only; any other text is Unknown.
+    static ProcessorType processorTypeFromText(const QString &text);
 
     // An empty container: no metrics, groups, sources or configurations,
     // counter 0, processor type Unknown.

@@ -2,6 +2,7 @@
 
 #include "profiler/replies/histogramblockresponse.h"
 #include "profiler/replies/positionmetrictableblockresponse.h"
+#include "profiler/replies/profilerplayresponse.h"
 #include "profiler/replies/profilerprogressresponse.h"
 #include "profiler/replies/profilersamplerinitresponse.h"
 #include "profiler/replies/sampleblockresponse.h"
@@ -27,10 +28,9 @@ struct Row
     Creator creator;
 };
 
-// The profiler's replies, compared in this order. To serve a name, include
-// the reply's header below and put create<TheResponse> in its row.
+// The profiler's replies, compared in this order.
 const Row rows[] = {
-    {"orq_play_response", nullptr},
+    {"orq_play_response", create<ProfilerPlayResponse>},
     {"orq_progress_response", create<ProfilerProgressResponse>},
     {"orq_send_samples_response", create<SendSamplesResponse>},
     {"orq_send_histograms_response", create<SendHistogramsResponse>},
@@ -51,7 +51,7 @@ Response *OrqResponseFactoryPlugin::createResponse(const QString &name)
 {
     for (const Row &row : rows) {
         if (name == QLatin1String(row.name))
-            return row.creator ? row.creator() : nullptr;
+            return row.creator();
     }
     return nullptr;
 }

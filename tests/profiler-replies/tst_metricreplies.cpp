@@ -1,5 +1,6 @@
 #include "profiler/data/gpuprofilerstallreason.h"
 #include "profiler/replies/orqresponsefactoryplugin.h"
+#include "profiler/replies/profilerplayresponse.h"
 #include "profiler/replies/profilerprogressresponse.h"
 #include "profiler/replies/profilersamplerinitresponse.h"
 #include "profiler/replies/sendhistogramsresponse.h"
@@ -11,6 +12,7 @@
 #include "testsupport.h"
 
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <memory>
 
@@ -93,6 +95,11 @@ private slots:
     void sendSamplesSkipsUnknownChildren();
     void emptyRepliesReadAnythingAndWriteNothing();
     void stallReasonTexts();
+    void playPartsMerge();
+    void playReadsAndWrites();
+    void ignoredPlayPartChangesNothing();
+    void damagedPlayRepliesAreRefused_data();
+    void damagedPlayRepliesAreRefused();
 };
 
 void MetricRepliesTest::metricsAtTheEndMergeOverParts()
@@ -332,6 +339,141 @@ void MetricRepliesTest::stallReasonTexts()
              QStringLiteral("Internal error: unhandled GpuProfilerStallReason - -2"));
     for (const QString &text : {QStringLiteral("Sync"), QString(), QStringLiteral("unknown")})
         QCOMPARE(gpuProfilerStallReasonFromString(text), GpuStallUnknown);
+}
+
+void MetricRepliesTest::playPartsMerge()
+{
+    // Stop reasons 0, 2, 1; libm found at two paths; libsolve at one; the
+    // last part names an architecture and a metric the others lack.
+    ProfilerPlayResponse accumulator;
+    for (const char *part : {"play_ranks0-3.xml", "play_ranks4-7.xml", "play_ranks8-11.xml"}) {
+        const auto reply = parsed<ProfilerPlayResponse>(
+            TestSupport::fixtureText(QStringLiteral("profiler-replies/") + QLatin1String(part)));
+        QVERIFY2(reply, part);
+        QVERIFY(reply->mergeAllRequired());
+        QVERIFY(accumulator.merge(nullptr, reply.get()));
+    }
+    QCOMPARE(accumulator.processes().toString(), QStringLiteral("0-11"));
+    QCOMPARE(accumulator.stopReason(), 2);
+    QVERIFY(accumulator.isInterrupted() && accumulator.mpiThreadMultiple() && accumulator.hasOmpRegions());
+    QVERIFY(accumulator.gpuProfilingEnabled() && accumulator.cudaUsed() && !accumulator.rocmUsed());
+    QCOMPARE(accumulator.unknownInstructions(),
+             (QMap<QString, quint32>{{QStringLiteral("vfmadd231pd"), 5}, {QStringLiteral("vpdpbusd"), 5}}));
+    QCOMPARE(accumulator.ompNumThreadsStrings(), (QSet<QString>{QStringLiteral("4"), QStringLiteral("8")}));
+    QCOMPARE(accumulator.ompRuntimes(), (QSet<OmpRuntime>{OmpRuntime::GCC, OmpRuntime::ICC}));
+    QCOMPARE(accumulator.libraries(),
+             (QHash<QString, QString>{{QStringLiteral("libm.so.6"), ProfilerPlayResponse::multipleLocations()},
+                                      {QStringLiteral("libsolve.so"), QStringLiteral("/work/lib/libsolve.so")}}));
+    QCOMPARE(accumulator.pythonRootScriptName(), QStringLiteral("driver.py"));
+    QCOMPARE(accumulator.footprints().size(), 2);
+    // The architecture stays the accumulator's own.
+    QVERIFY(!accumulator.hasArchitecture());
+    QCOMPARE(accumulator.processorType(), MetricDefinitions::Unknown);
+
+    const ScalarMetric samples = accumulator.metric(QStringLiteral("num_samples"));
+    QCOMPARE(samples.count(), quint64(12));
+    QCOMPARE(samples.sum(), MetricValue(qint64(1320)));
+    QCOMPARE(samples.min(), MetricValue(qint64(90)));
+    QCOMPARE(samples.minRank(), 5);
+    QCOMPARE(samples.max(), MetricValue(qint64(130)));
+    QCOMPARE(samples.maxRank(), 6);
+    QCOMPARE(accumulator.metric(QStringLiteral("gpu_num_kernels_launched_per_process")).count(), quint64(4));
+    QVERIFY(!accumulator.metric(QStringLiteral("rchar_total")).isValid());
+    QCOMPARE(accumulator.metrics().size(), ProfilerPlayResponse::builtInMetricNames().size());
+    QVERIFY(roundTrips(accumulator));
+}
+
+void MetricRepliesTest::playReadsAndWrites()
+{
+    const QString name = QStringLiteral("orq_play_response");
+    const auto bare = parsed<ProfilerPlayResponse>(reply(name, QString()));
+    QVERIFY(bare);
+    QCOMPARE(bare->stopReason(), 0);
+    QVERIFY(!bare->isInterrupted() && !bare->ignoreProfile() && !bare->cudaUsed());
+    QCOMPARE(bare->processorType(), MetricDefinitions::Unknown);
+    QCOMPARE(bare->metrics().keys().size(), 31);
+    for (const QString &metric : ProfilerPlayResponse::builtInMetricNames()) {
+        const ScalarMetric empty = bare->metric(metric);
+        QCOMPARE(empty.count(), quint64(0));
+        QCOMPARE(empty.minRank(), -1);
+        QVERIFY(!empty.isValid());
+    }
+    QVERIFY(roundTrips(*bare));
+
+    // Family names are exact; the family is written only with an
+    // architecture; the counts written are those of the children; a
+    // repeated instruction replaces the earlier count; flags are "yes" only.
+    const auto lower = parsed<ProfilerPlayResponse>(
+        reply(name, QStringLiteral("architecture=\"ppc64le\" processor_type=\"power8\" interrupted=\"Yes\"")));
+    QVERIFY(lower);
+    QCOMPARE(lower->processorType(), MetricDefinitions::Unknown);
+    QVERIFY(!lower->isInterrupted());
+    QVERIFY(lower->toString().contains(QLatin1String("processor_type=\"Unknown\"")));
+    const auto noArchitecture = parsed<ProfilerPlayResponse>(
+        reply(name, QStringLiteral("processor_type=\"Power8\" num_unknown_instructions=\"7\""),
+              QStringLiteral("<unknown_instruction name=\"x\" count=\"3\"/><unknown_instruction name=\"x\" count=\"4\"/>")));
+    QVERIFY(noArchitecture);
+    QCOMPARE(noArchitecture->processorType(), MetricDefinitions::Power8);
+    QCOMPARE(noArchitecture->unknownInstructions().value(QStringLiteral("x")), 4u);
+    const QString written = noArchitecture->toString();
+    QVERIFY(!written.contains(QLatin1String("processor_type")));
+    QVERIFY(written.contains(QLatin1String("num_unknown_instructions=\"1\"")));
+
+    // A metric read replaces the built-in one of its name.
+    const auto part = parsed<ProfilerPlayResponse>(TestSupport::fixtureText(QStringLiteral("profiler-replies/play_ranks4-7.xml")));
+    QVERIFY(part);
+    QCOMPARE(part->metric(QStringLiteral("runtime_ms")).count(), quint64(4));
+    QVERIFY(part->toString().contains(QLatin1String("num_unknown_instructions=\"2\"")));
+    QVERIFY(roundTrips(*part));
+}
+
+void MetricRepliesTest::ignoredPlayPartChangesNothing()
+{
+    const QString name = QStringLiteral("orq_play_response");
+    const auto first = parsed<ProfilerPlayResponse>(
+        reply(name, QString(), QStringLiteral("<library basename=\"libm.so\" path=\"/a/libm.so\"/>")));
+    const auto ignored = parsed<ProfilerPlayResponse>(reply(
+        name, QStringLiteral("ignore_profile=\"yes\" stop_reason=\"3\" cuda_used=\"yes\""),
+        QStringLiteral("<library basename=\"libm.so\" path=\"/b/libm.so\"/><unknown_instruction name=\"x\" count=\"1\"/>"
+                       "<metric name=\"num_samples\" num=\"1\" min=\"5\" max=\"5\" minRank=\"3\" maxRank=\"3\" sum=\"5\" "
+                       "exact=\"yes\" mean=\"5\" var=\"0\" M2=\"0\"/>")));
+    QVERIFY(first && ignored);
+    ProfilerPlayResponse accumulator;
+    QVERIFY(accumulator.merge(nullptr, first.get()));
+    const QString before = accumulator.toString();
+    QVERIFY(accumulator.mergeTyped(nullptr, ignored.get()));
+    QCOMPARE(accumulator.toString(), before);
+    QCOMPARE(accumulator.stopReason(), 0);
+    QCOMPARE(accumulator.libraries().value(QStringLiteral("libm.so")), QStringLiteral("/a/libm.so"));
+}
+
+void MetricRepliesTest::damagedPlayRepliesAreRefused_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("metric with an unreadable histogram")
+        << QStringLiteral("<metric name=\"num_samples\" num=\"1\" min=\"1\" max=\"1\" histogram=\"@@\"/>")
+        << QStringLiteral("Could not read the histogram of the metric");
+    QTest::newRow("library not closed") << QStringLiteral("<library basename=\"a\" path=\"b\">") << QString();
+    QTest::newRow("cut short") << QStringLiteral("<omp_num_threads value=\"4\"/><library basename=") << QString();
+}
+
+void MetricRepliesTest::damagedPlayRepliesAreRefused()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, error);
+    const QString text = QStringLiteral("<response rns=\"orq\" name=\"orq_play_response\">") + body;
+    ProfilerPlayResponse refused;
+    QVERIFY(!refused.parse(text));
+    QVERIFY(refused.isEmpty());
+    QXmlStreamReader reader(text);
+    reader.readNextStartElement();
+    QString errorText;
+    ProfilerPlayResponse direct;
+    QVERIFY(!direct.readXml(reader, &errorText));
+    QVERIFY2(!errorText.isEmpty(), qPrintable(body));
+    if (!error.isEmpty())
+        QVERIFY2(errorText.startsWith(error), qPrintable(errorText));
 }
 
 CORVETH_TEST_GUILESS_MAIN(MetricRepliesTest)

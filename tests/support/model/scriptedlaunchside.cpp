@@ -69,6 +69,26 @@ QString fill(QString text, int uid, const QString &nodes, const QString &command
         .replace(QLatin1String("{fixtures}"), QLatin1String(CORVETH_FIXTURES_DIR));
 }
 
+// A recorded reply from tests/fixtures/<path>, its first uid attribute
+// (the reply's own) made the given one, or given it when it has none.
+QString readdressed(const QString &path, int uid)
+{
+    QFile file(QStringLiteral(CORVETH_FIXTURES_DIR "/") + path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("ScriptedLSystem2Impl: no fixture %s", qPrintable(path));
+        return QString();
+    }
+    QString text = QString::fromUtf8(file.readAll()).trimmed();
+    static const QRegularExpression uidAttribute(QStringLiteral("\\buid=\"[^\"]*\""));
+    const QRegularExpressionMatch match = uidAttribute.match(text);
+    const QString address = QStringLiteral("uid=\"%1\"").arg(uid);
+    if (match.hasMatch())
+        text.replace(match.capturedStart(), match.capturedLength(), address);
+    else
+        text.replace(text.indexOf(QLatin1String("<response ")) + 10, 0, address + QLatin1Char(' '));
+    return text;
+}
+
 } // namespace
 
 ScriptedLSystem2Impl::ScriptedLSystem2Impl() : answers(presetAnswers())
@@ -114,6 +134,11 @@ void ScriptedLSystem2Impl::answerSplit(const QString &commandName, const QString
     m_rules.insert(commandName, Rule{fixture, nodeSets});
 }
 
+void ScriptedLSystem2Impl::answerParts(const QString &commandName, const QStringList &parts)
+{
+    m_rules.insert(commandName, Rule{QString(), QStringList(), parts});
+}
+
 void ScriptedLSystem2Impl::play(const QString &fixture, int uid, const QString &nodes)
 {
     playText(fill(fixtureText(fixture), uid, nodes));
@@ -149,6 +174,13 @@ void ScriptedLSystem2Impl::sendMessage(QString message)
     const auto rule = m_rules.find(entry.name);
     if (rule == m_rules.end())
         return;
+    if (!rule->parts.isEmpty()) {
+        const QStringList parts = rule->parts;
+        m_rules.erase(rule);
+        for (const QString &part : parts)
+            playText(readdressed(part, entry.uid));
+        return;
+    }
     if (rule->nodeSets.isEmpty()) {
         playText(fill(fixtureText(rule->fixture), entry.uid, entry.nodes, text));
         return;

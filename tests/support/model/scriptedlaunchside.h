@@ -60,6 +60,11 @@ public:
     void answer(const QString &commandName, const QString &fixture);
     // Answers the next command of that name once per process set given.
     void answerSplit(const QString &commandName, const QString &fixture, const QStringList &nodeSets);
+    // Answers the next command of that name with one recorded reply per
+    // part, each read from tests/fixtures/<part> ("profiler-replies/x.xml")
+    // and sent as it was recorded, for its own process set, except that its
+    // uid becomes the command's.
+    void answerParts(const QString &commandName, const QStringList &parts);
     // Sends a fixture now (queued), with the placeholders filled.
     void play(const QString &fixture, int uid, const QString &nodes);
     // Sends a fixture now (queued) as the answer to the command text
@@ -161,6 +166,7 @@ private:
     {
         QString fixture;
         QStringList nodeSets; // empty: the command's own set, every time
+        QStringList parts; // recorded replies sent once as they are
     };
     QMap<QString, Rule> m_rules;
 };
