@@ -24,7 +24,8 @@
 // offer a pending retry or name the ranks, each table keeps its kind in a
 // breakpoint file and refuses a foreign one, the group's controls reach
 // its ranks only, a stop at abort is reported, and the session ends
-// through the launch side's shutdown steps in order.
+// through the launch side's shutdown steps in order, which the shutdown
+// dialog shows.
 //
 // The slots are the session's steps and run in order on one session; each
 // waits for what the window does by signal or by polling with a time-out.
@@ -71,6 +72,7 @@
 #include "debugger/model/vsystem2.h"
 #include "gui/mainwindow.h"
 #include "gui/morphable.h"
+#include "gui/shutdownprogressdialog.h"
 #include "gui/startupprogressdialog.h"
 #include "gui/sourceviews/editormanager.h"
 #include "gui/sourceviews/kyrcodeeditor.h"
@@ -1361,8 +1363,25 @@ void TestDebugSession::theSessionEndsInOrder()
     // The launch side is taken down step by step; its process killer's
     // end lets the last steps run and the model go.
     QVERIFY(waitUntil([far] { return far && far->calls.contains(QStringLiteral("shutdown 10")); }));
+    QPointer<ShutdownProgressDialog> dialog = MainWindow::instance()->findChild<ShutdownProgressDialog *>();
+    QVERIFY(dialog);
+    // Its rows as "+" ticked, ">" under way, "." not reached.
+    const auto marks = [&dialog] {
+        QString shown;
+        for (int row = 0; dialog && row < ShutdownProgressDialog::StepCount; ++row)
+            shown += dialog->isStepTicked(row)    ? QLatin1Char('+')
+                     : dialog->isStepCurrent(row) ? QLatin1Char('>')
+                                                  : QLatin1Char('.');
+        return shown;
+    };
+    // The dialog ticks the steps done and marks the wait for the launcher;
+    // the launch side asks for it to be shown.
+    QCOMPARE(marks(), QStringLiteral("++>."));
+    ScriptedLaunchContextImpl::last()->emitShutdownDialogShow();
+    QVERIFY(waitUntil([&dialog] { return dialog && dialog->isVisible(); }));
     ScriptedLaunchContextImpl::last()->finishShutdown();
     QVERIFY(waitUntil([gui] { return !gui->system(); }));
+    QCOMPARE(marks(), QStringLiteral("+++>"));
     QVERIFY(waitForSignals(terminated));
     QVERIFY(far);
     QStringList steps;
