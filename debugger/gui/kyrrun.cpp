@@ -114,6 +114,8 @@ void KyrRun::init()
     connect(ui->mpiDetailsWidgetContents, &MPIConfigurationWidget::configButtonClicked, this, &KyrRun::configClicked);
     connect(ui->mpiDetailsWidgetContents, &MPIConfigurationWidget::summaryTextNeedsUpdate, this,
             &KyrRun::onRuntimeSummaryTextNeedsUpdate);
+    // The summary names the job's size only while the section is ticked.
+    connect(ui->mpiDetailsWidget, &DetailsWidget::checked, this, &KyrRun::onRuntimeSummaryTextNeedsUpdate);
     connect(ui->queueSubmissionDetailsWidget, &DetailsWidget::checked, this,
             &KyrRun::onQueueSubmissionDetailsWidgetChecked);
 

@@ -1,9 +1,15 @@
 // One debugging session end to end, through the debugger's whole window
-// against the scripted launch side and backend: the Run dialog's checks
-// question a shell script without probing it and probe an OpenMP program
-// built here, sixteen processes start from the dialog with the command
-// line's breakpoint and tracepoint and the breakpoints of
-// the default stops, stop at breakpoints in two different stacks, the
+// against the scripted launch side and backend: the debugger's argument
+// applier takes the process count, an OpenMP program built here with its
+// arguments, a breakpoint and a tracepoint from a command line, the Run
+// dialog shows them with a summary in every section, its checks question
+// a shell script without probing it and probe the program, sixteen
+// processes start from the dialog with the command line's breakpoint and
+// tracepoint and the breakpoints of the default stops, their output
+// reaches the output view within its line limit, typed input and the end
+// of input reach the current process, the raw console's command reaches
+// the group and shows each rank's answer, the processes stop at
+// breakpoints in two different stacks, the
 // stack view merges the backend's trees, a frame choice moves the code
 // view, the Locals fill from the backend's variables and fetch an opened
 // structure, their sparklines are asked a second after the refresh across
@@ -18,7 +24,8 @@
 // offer a pending retry or name the ranks, each table keeps its kind in a
 // breakpoint file and refuses a foreign one, the group's controls reach
 // its ranks only, a stop at abort is reported, and the session ends
-// through the launch side's shutdown steps in order.
+// through the launch side's shutdown steps in order, which the shutdown
+// dialog shows.
 //
 // The slots are the session's steps and run in order on one session; each
 // waits for what the window does by signal or by polling with a time-out.
@@ -35,7 +42,12 @@
 #include "debugger/gui/breakpoints/views/kyrbreakpointview.h"
 #include "debugger/gui/control/signalmessagebox.h"
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
+#include "debugger/gui/sessiondialogs/kyrargumentapplier.h"
+#include "debugger/gui/sessiondialogs/kyrrawcommand.h"
 #include "debugger/gui/sessiondialogs/kyrrundialog.h"
+#include "debugger/gui/kyroutputview.h"
+#include "gui/processspinbox.h"
+#include "gui/elidedlabel.h"
 #include "gui/frontendapplicationproperties.h"
 #include "debugger/gui/processes/kyrparallelstackview.h"
 #include "debugger/gui/processes/kyrprocessgroupwidget.h"
@@ -60,9 +72,11 @@
 #include "debugger/model/vsystem2.h"
 #include "gui/mainwindow.h"
 #include "gui/morphable.h"
+#include "gui/shutdownprogressdialog.h"
 #include "gui/startupprogressdialog.h"
 #include "gui/sourceviews/editormanager.h"
 #include "gui/sourceviews/kyrcodeeditor.h"
+#include "libs/util-gui/detailswidget.h"
 #include "modalanswers.h"
 #include "testmain.h"
 
@@ -77,6 +91,9 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QSpinBox>
+#include <QTextDocument>
+#include <QXmlStreamReader>
+#include <QPushButton>
 #include <QMimeData>
 #include <QPointer>
 #include <QSignalSpy>
@@ -89,6 +106,8 @@ using namespace TestSupport;
 namespace {
 
 const int processCount = 16;
+// The output view's line limit for the session.
+const int outputLimit = 4;
 const QString workRanks = QStringLiteral("0-7");
 const QString otherRanks = QStringLiteral("8-15");
 
@@ -155,6 +174,26 @@ public:
         if (sent && command)
             *command = sentSince(from, {name}).first();
         return sent;
+    }
+
+    // "text to address" of the program input sent from `from` on, the text
+    // as it was sent.
+    QStringList inputSince(int from) const
+    {
+        QStringList input;
+        for (const Received &command : sentSince(from, {QStringLiteral("send_to_target")})) {
+            QXmlStreamReader reader(command.text);
+            QString text;
+            while (!reader.atEnd()) {
+                reader.readNext();
+                if (reader.isStartElement() && reader.name() == QLatin1String("parameter")
+                    && reader.attributes().value(QLatin1String("name")) == QLatin1String("target input"))
+                    text = reader.readElementText();
+            }
+            input << text + QStringLiteral(" to ")
+                    + ModelSession::describe(command.text).section(QLatin1Char(' '), 2, 2);
+        }
+        return input;
     }
 
     QAction *control(const char *objectName) const
@@ -237,6 +276,8 @@ private slots:
     void cleanupTestCase();
 
     void sixteenProcessesStart();
+    void outputAndInputPassThroughTheView();
+    void theRawConsoleShowsEachRanksAnswer();
     void theStartSetsTheCommandLineAndMonitorBreakpoints();
     void allStopInTwoStacks();
     void theStackViewMergesTheTrees();
@@ -273,6 +314,8 @@ private:
 
 void TestDebugSession::initTestCase()
 {
+    // Read when the window builds its output view.
+    qputenv("KYR_OUTPUT_LIMIT", QByteArray::number(outputLimit));
     m_home = std::make_unique<TemporaryHome>();
     m_session = std::make_unique<DebugSession>(m_home->path());
     QVERIFY(m_session->gui);
@@ -283,6 +326,7 @@ void TestDebugSession::initTestCase()
 void TestDebugSession::cleanupTestCase()
 {
     m_session.reset();
+    qunsetenv("KYR_OUTPUT_LIMIT");
     Morphable::setFocusMode(0);
 }
 
@@ -310,17 +354,15 @@ void TestDebugSession::sixteenProcessesStart()
 {
     KyrMainGUI *gui = m_session->gui;
     KyrConfig *config = KyrConfig::instance();
-    config->setApplicationPath(QStringLiteral("/home/user/solver"));
-    config->setMPIEnabled(true);
+    // What the user's earlier sessions left: an MPI implementation the
+    // launch side knows, whose processes take their input themselves, and
+    // the default stops.
+    config->setMPIName(QStringLiteral("mpich 2"));
     config->setSingleProcessMode(false);
-    // The default stops, and a breakpoint and a tracepoint of the command
-    // line.
     config->setStopAtExit(true);
     config->setStopAtAbort(true);
     config->setStopOnThrow(true);
     config->setStopOnCatch(true);
-    config->addCommandLinePoint(0, QStringLiteral("solver.c:4"));
-    config->addCommandLinePoint(2, QStringLiteral("other,rank"));
     QSignalSpy complete(gui, &MainGUI::sessionStartupComplete);
 
     // The session starts from the Run dialog, whose checks look at the
@@ -341,15 +383,50 @@ void TestDebugSession::sixteenProcessesStart()
     const QString script = m_home->path() + QStringLiteral("/solver.sh");
     QVERIFY(writeFile(script, "#!/bin/sh\nexec ./solver\n"));
     QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    // The job's size comes from the dialog's MPI section, offered once the
-    // dialog has heard of the implementation.
-    config->setMPIName(QStringLiteral("openmpi"));
-    config->setMPIEnabled(true);
-    config->setNumProcesses(processCount);
-    config->setOpenMPEnabled(true);
+
+    // The command line names the job's size, the program with its
+    // arguments, a breakpoint and a tracepoint; the debugger's applier
+    // probes the program and fills the configuration from it.
+    const std::unique_ptr<ArgParser> parser(DebuggerTool::instance()->createArgParser(
+        {QStringLiteral("corveth"), QStringLiteral("--np"), QString::number(processCount),
+         QStringLiteral("--break-at=solver.c:4"), QStringLiteral("--trace-at=other,rank"), QStringLiteral("--openmp-threads=4"), solver,
+         QStringLiteral("input.dat"), QStringLiteral("--steps=3")},
+        0));
+    QVERIFY2(!parser->hasError(), qPrintable(parser->errorText()));
+    const std::unique_ptr<FrontendApplicationProperties> probe(gui->createApplicationProperties());
+    const std::unique_ptr<InteractiveToolArgumentApplier> applier(
+        gui->createArgumentApplier(parser.get(), config, false, false, probe.get()));
+    QVERIFY(dynamic_cast<KyrArgumentApplier *>(applier.get()));
+    applier->apply();
+    QVERIFY2(!applier->hasError(), qPrintable(applier->errorText()));
+    QVERIFY(applier->isProbed());
+
+    // The dialog shows what the command line gave, every section with its
+    // summary.
     auto *run = qobject_cast<KyrRunDialog *>(gui->runDialog());
     QVERIFY(run);
     QTRY_VERIFY_WITH_TIMEOUT(run->isMpiAvailable(), 10000);
+    run->readConfig();
+    QCOMPARE(run->application(), solver);
+    QCOMPARE(run->numProcesses(), processCount);
+    QVERIFY(run->isMpiChecked());
+    QStringList summaries;
+    for (DetailsWidget *section : run->findChildren<DetailsWidget *>()) {
+        QTextDocument shown;
+        shown.setHtml(section->summaryText());
+        summaries << section->objectName() + QStringLiteral(": ") + shown.toPlainText();
+    }
+    summaries.sort();
+    QCOMPARE(summaries, (QStringList{QStringLiteral("applicationDetailsWidget: Application: %1 input.dat --steps=3")
+                                         .arg(solver),
+                                     QStringLiteral("cudaDetailsWidget: CUDA"),
+                                     QStringLiteral("environmentDetailsWidget: Environment Variables: none"),
+                                     QStringLiteral("memoryDebuggingDetailsWidget: Memory Debugging"),
+                                     QStringLiteral("mpiDetailsWidget: MPI: 16 processes, MPICH 2"),
+                                     QStringLiteral("openmpDetailsWidget: OpenMP: 4 threads"),
+                                     QStringLiteral("pluginsDetailsWidget: Plugins: none"),
+                                     QStringLiteral("queueSubmissionDetailsWidget: Submit to Queue"),
+                                     QStringLiteral("rocmDetailsWidget: ROCm")}));
     QStringList questions;
     int answer = QMessageBox::No;
     run->setMessageFunction([&questions, &answer](const KyrRun::MessageRequest &request) {
@@ -422,6 +499,61 @@ void TestDebugSession::sixteenProcessesStart()
     KyrProcessGroupWidget *bar = m_session->gui->groupDockWindow()->processGroupWidget();
     QTRY_VERIFY2(bar->groupNames().contains(all->name()), qPrintable(bar->groupNames().join(QLatin1Char(','))));
     QCOMPARE(ProcessSet(bar->groupRanks(all->name())), ProcessSet(QStringLiteral("0-15")));
+}
+
+void TestDebugSession::outputAndInputPassThroughTheView()
+{
+    KyrMainGUI *gui = m_session->gui;
+    auto *view = qobject_cast<KyrOutputView *>(gui->programOutputView());
+    QVERIFY(view);
+    QCOMPARE(view->outputLimit(), outputLimit);
+
+    // Six lines of every process's output: the view keeps the newest.
+    m_session->far()->play(QStringLiteral("output-solver.xml"), -1, QStringLiteral("0-15"));
+    QVERIFY(waitUntil([view] { return view->outputText().contains(QLatin1String("step 6")); }));
+    QCOMPARE(view->outputText(), QStringLiteral("step 3\nstep 4\nstep 5\nstep 6\n"));
+
+    // A typed line and the end of input go to the current process, rank 0,
+    // and are shown after the output.
+    TargetInputView *panel = view->targetInputView();
+    QLineEdit *line = panel->lineEdit();
+    QVERIFY2(line->isEnabled(), "the running session takes no input");
+    const int mark = m_session->sentCount();
+    line->setText(QStringLiteral("42"));
+    QTest::keyClick(line, Qt::Key_Return);
+    panel->sendEOF();
+    QCOMPARE(m_session->inputSince(mark), (QStringList{"42\n to 0", "<KYR-EOF> to 0"}));
+    QCOMPARE(view->outputText(), QStringLiteral("step 3\nstep 4\nstep 5\nstep 6\n42\n<EOF>"));
+}
+
+void TestDebugSession::theRawConsoleShowsEachRanksAnswer()
+{
+    KyrMainGUI *gui = m_session->gui;
+    KyrRawCommand *console = gui->rawCommand();
+    QVERIFY(console);
+    QCOMPARE(Morphable::focusMode(), 0);
+
+    // The command goes to the focus, the current group of all sixteen.
+    const int mark = m_session->sentCount();
+    console->setCommand(QStringLiteral("where"));
+    console->sendButton()->click();
+    Received sent;
+    QVERIFY(m_session->waitForCommand(QStringLiteral("raw input"), mark, &sent));
+    QCOMPARE(ModelSession::describe(sent.text), QStringLiteral("raw input debugger 0-15 yes: debugger cmd=where"));
+    QCOMPARE(console->commandSentLabel()->text(),
+             QStringLiteral("Command sent to %1: where").arg(VProcessGroup::current()->name()));
+
+    // Each half answers on its own; the selector offers every rank and
+    // shows each one's answer, errors included.
+    m_session->far()->play(QStringLiteral("raw-output-in-work.xml"), sent.uid, workRanks);
+    m_session->far()->play(QStringLiteral("raw-output-in-other.xml"), sent.uid, otherRanks);
+    QVERIFY(waitUntil([console] { return console->processSelector()->ranks().size() == processCount; }));
+    QVERIFY(waitUntil([] { return VProcess::runningProcesses().isEmpty(); }));
+    QCOMPARE(console->outputStore().rangeCount(), 2);
+    console->processSelector()->setValue(3);
+    QCOMPARE(console->getOutput(), QStringLiteral("where\n#0  work () at solver.c:4\n"));
+    console->processSelector()->setValue(12);
+    QCOMPARE(console->getOutput(), QStringLiteral("where\n#0  other () at solver.c:8\nwarning: no frame selected\n"));
 }
 
 void TestDebugSession::theStartSetsTheCommandLineAndMonitorBreakpoints()
@@ -1231,8 +1363,25 @@ void TestDebugSession::theSessionEndsInOrder()
     // The launch side is taken down step by step; its process killer's
     // end lets the last steps run and the model go.
     QVERIFY(waitUntil([far] { return far && far->calls.contains(QStringLiteral("shutdown 10")); }));
+    QPointer<ShutdownProgressDialog> dialog = MainWindow::instance()->findChild<ShutdownProgressDialog *>();
+    QVERIFY(dialog);
+    // Its rows as "+" ticked, ">" under way, "." not reached.
+    const auto marks = [&dialog] {
+        QString shown;
+        for (int row = 0; dialog && row < ShutdownProgressDialog::StepCount; ++row)
+            shown += dialog->isStepTicked(row)    ? QLatin1Char('+')
+                     : dialog->isStepCurrent(row) ? QLatin1Char('>')
+                                                  : QLatin1Char('.');
+        return shown;
+    };
+    // The dialog ticks the steps done and marks the wait for the launcher;
+    // the launch side asks for it to be shown.
+    QCOMPARE(marks(), QStringLiteral("++>."));
+    ScriptedLaunchContextImpl::last()->emitShutdownDialogShow();
+    QVERIFY(waitUntil([&dialog] { return dialog && dialog->isVisible(); }));
     ScriptedLaunchContextImpl::last()->finishShutdown();
     QVERIFY(waitUntil([gui] { return !gui->system(); }));
+    QCOMPARE(marks(), QStringLiteral("+++>"));
     QVERIFY(waitForSignals(terminated));
     QVERIFY(far);
     QStringList steps;
