@@ -1,11 +1,11 @@
 #pragma once
 
 // One selection of hardware perf events for one target host CPU: the
-// CPU's event catalogue, the parsed perf metrics specification, the codes
+// CPU's event catalogue, the parsed perf metrics description, the codes
 // of events named only by their catalogue name, and what is wrong with the
 // selection. It turns the selection into metric definitions (a source, a
 // group, and a rate and a running-total metric per event) and into the
-// canonical specification string that the sampler receives. It also writes
+// canonical description string that the sampler receives. It also writes
 // the help, list and template texts that an information request prints
 // (cpumetrictexts.cpp).
 
@@ -40,7 +40,7 @@ public:
     CpuMetricConfig(const CpuMetricConfig &) = delete;
     CpuMetricConfig &operator=(const CpuMetricConfig &) = delete;
 
-    // ---- Target and specification; each true on success.
+    // ---- Target and description; each true on success.
 
     // Loads the CPU's catalogue with the probed events of `target` (an
     // empty record when none is known) and parses the text again. False,

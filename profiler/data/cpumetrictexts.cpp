@@ -1,6 +1,6 @@
-// The texts that an information request of a perf metrics specification
+// The texts that an information request of a perf metrics description
 // prints: the usage of the option, the event lists and the template of a
-// specification file.
+// description file.
 
 #include "profiler/data/cpumetricconfig.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// The small records that a perf metrics specification produces: the events
+// The small records that a perf metrics description produces: the events
 // it selects, its report statements and the kind of request it makes. Their
-// canonical texts make up the specification string sent to the sampler.
+// canonical texts make up the description string sent to the sampler.
 
 #include <cstdint>
 #include <string>

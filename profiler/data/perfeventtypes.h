@@ -1,6 +1,6 @@
 #pragma once
 
-// The names of perf's event types as the specification language writes
+// The names of perf's event types as the description language writes
 // them: the kernel's long names and the short forms hw, sw, cache and raw.
 
 #include <cstdint>

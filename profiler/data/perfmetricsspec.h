@@ -1,6 +1,6 @@
 #pragma once
 
-// A parsed perf metrics specification: which hardware events to count, on
+// A parsed perf metrics description: which hardware events to count, on
 // which target CPU and with which perf options, or which information the
 // text asks for instead (help, event lists, a template, the sampler's
 // default events). The CPU metric configuration owns one, fills its known

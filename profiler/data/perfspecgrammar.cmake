@@ -1,4 +1,4 @@
-# Run after bison on the perf metrics specification grammar: bison's C++
+# Run after bison on the perf metrics description grammar: bison's C++
 # parser reserves its symbol stack in a constructor declared noexcept, so a
 # failed allocation there would end the program instead of the parse. The
 # constructor loses the noexcept; the build fails if bison's output changes

@@ -1,6 +1,6 @@
 #pragma once
 
-// Positions and ranges in a perf metrics specification text. Lines and
+// Positions and ranges in a perf metrics description text. Lines and
 // columns count from 1; columns count bytes (a tab is one column). A range
 // ends one column past its last byte, so an empty range begins where it
 // ends.
@@ -28,7 +28,7 @@ public:
         return fileName == other.fileName || (fileName && other.fileName && *fileName == *other.fileName);
     }
 
-    const std::string *fileName = nullptr; // the specification's file name, or none
+    const std::string *fileName = nullptr; // the description's file name, or none
     uint32_t line = 1;
     uint32_t column = 1;
 };

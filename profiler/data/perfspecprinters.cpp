@@ -1,4 +1,4 @@
-// The text forms of a parsed specification: the error text with its source
+// The text forms of a parsed description: the error text with its source
 // line quoted and marked, and the display form of an event.
 
 #include "profiler/data/perfeventtypes.h"

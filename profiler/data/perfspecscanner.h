@@ -1,6 +1,6 @@
 #pragma once
 
-// The tokens of a perf metrics specification, read by longest match: of two
+// The tokens of a perf metrics description, read by longest match: of two
 // rules that match as much, the earlier wins (a keyword before an
 // identifier). Blanks and "#" comments are skipped; line feeds form one
 // line-end token.

@@ -1,6 +1,6 @@
 #pragma once
 
-// The values that the perf metrics specification's grammar carries besides
+// The values that the perf metrics description's grammar carries besides
 // texts and numbers: an event's three codes and the two parts of a report
 // statement (a summary line's sample value and its aggregation).
 

@@ -1,5 +1,5 @@
-// Perf metrics specifications: the input after its first byte parsed as a
-// specification, with the catalogue's event names known when that byte is
+// Perf metrics descriptions: the input after its first byte parsed as a
+// description, with the catalogue's event names known when that byte is
 // odd; then every text the result prints. A parse ends with 0, 1 or -1 and
 // never raises; an accepted text has no error text, a rejected one has.
 

@@ -231,13 +231,11 @@ private slots:
         QVERIFY(TestSupport::waitForSignals(gone));
     }
 
-    // A picture of the dialog mid-way, for a look while building: written
-    // only when CORVETH_TEST_SHOTS names a directory.
+    // The dialog mid-way draws a picture of its size; the picture is written
+    // for a look while building when CORVETH_TEST_SHOTS names a directory.
     void picture()
     {
         const QString directory = qEnvironmentVariable("CORVETH_TEST_SHOTS");
-        if (directory.isEmpty())
-            QSKIP("CORVETH_TEST_SHOTS is not set");
         qputenv("KYR_SHOW_STARTUP_PAUSE_BUTTON", "1");
         StartupProgressDialog dialog(nullptr, QStringLiteral("solver"), 16);
         dialog.processesConnected(16);
@@ -247,8 +245,12 @@ private slots:
                            QStringLiteral("Launching 16 processes on node1, node2\n"));
         dialog.appendOutput(&response);
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QVERIFY(dialog.grab().save(QDir(directory).filePath(QStringLiteral("startup-progress.png"))));
+        QTRY_VERIFY(dialog.isVisible());
+        const QPixmap picture = dialog.grab();
+        QVERIFY(!picture.isNull());
+        QCOMPARE(picture.size(), dialog.size());
+        if (!directory.isEmpty())
+            QVERIFY(picture.save(QDir(directory).filePath(QStringLiteral("startup-progress.png"))));
     }
 };
 

@@ -95,12 +95,12 @@ class CpuMetricConfigTest : public QObject
 
     QDir catalogue() const { return QDir(m_catalogue); }
 
-    // A configuration for the probed host, with the specification parsed.
-    std::unique_ptr<CpuMetricConfig> configFor(const QString &specification) const
+    // A configuration for the probed host, with the description parsed.
+    std::unique_ptr<CpuMetricConfig> configFor(const QString &metricsText) const
     {
         auto config = std::make_unique<CpuMetricConfig>(catalogue());
         config->setTargetHost(Skylake, m_node1);
-        config->setSpecification(specification, QString());
+        config->setSpecification(metricsText, QString());
         return config;
     }
 
@@ -169,7 +169,7 @@ private slots:
 
     void resolvesCatalogueCodes_data()
     {
-        QTest::addColumn<QString>("specification");
+        QTest::addColumn<QString>("metricsText");
         QTest::addColumn<QString>("events");
         QTest::addColumn<QString>("summary");
         QTest::newRow("x86 packing, case ignored")
@@ -185,8 +185,8 @@ private slots:
 
     void resolvesCatalogueCodes()
     {
-        QFETCH(QString, specification);
-        const std::unique_ptr<CpuMetricConfig> config = configFor(specification);
+        QFETCH(QString, metricsText);
+        const std::unique_ptr<CpuMetricConfig> config = configFor(metricsText);
         QCOMPARE(config->errorText(), QString());
         QVERIFY(config->allEventsSpecified());
         QStringList events;
@@ -219,7 +219,7 @@ private slots:
 
     void specificationStrings_data()
     {
-        QTest::addColumn<QString>("specification");
+        QTest::addColumn<QString>("metricsText");
         QTest::addColumn<QString>("canonical");
         QTest::addColumn<QString>("summary");
         QTest::newRow("events") << "cycles; MEM_LOAD_RETIRED.L1_HIT"
@@ -235,8 +235,8 @@ private slots:
 
     void specificationStrings()
     {
-        QFETCH(QString, specification);
-        const std::unique_ptr<CpuMetricConfig> config = configFor(specification);
+        QFETCH(QString, metricsText);
+        const std::unique_ptr<CpuMetricConfig> config = configFor(metricsText);
         QCOMPARE(config->errorText(), QString());
         QTEST(config->specificationString(), "canonical");
         QTEST(config->eventSummary(true), "summary");

@@ -92,8 +92,7 @@ void TestOrqReplyRoad::fixturesArriveAsTheirClass()
     const QString text = ReplyReading::fixtureText(folder, name);
     const QString element = QRegularExpression(QStringLiteral("<response [^>]*\\sname=\"([^\"]+)\"")).match(text).captured(1);
     std::unique_ptr<Response> probe(OrqResponseFactoryPlugin().createResponse(element));
-    if (!probe)
-        QSKIP(qPrintable(QStringLiteral("no class serves %1 yet").arg(element)));
+    QVERIFY2(probe, qPrintable(QStringLiteral("no class serves %1").arg(element)));
 
     const auto reply = ReplyReading::fromText<Response>(text);
     QVERIFY(reply);
