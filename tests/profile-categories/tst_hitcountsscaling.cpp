@@ -192,7 +192,7 @@ void TestHitCountsScaling::sleepingMainThreadActivity()
 
 void TestHitCountsScaling::budget()
 {
-    HitBudget budget(4, 10);
+    HitBudget budget(5, 10);
     // Unpaid hits are kept out of the spare capacity and lent.
     QCOMPARE(budget.take(3, false, false, 2), 3.0);
     QCOMPARE(budget.spare, 8.0);
@@ -203,7 +203,8 @@ void TestHitCountsScaling::budget()
     QCOMPARE(budget.lent, 0.0);
     QCOMPARE(budget.reclaim(5, reclaimed), 5.0);
     QVERIFY(!reclaimed);
-    // A helper thread's extension leaves its own hits in the spare capacity.
+    // A helper thread's extension leaves its own hits in the spare capacity:
+    // min(4 × 2, 8 − 2) more.
     QCOMPARE(budget.take(2, true, true, 0), 2.0 + 6.0);
     QCOMPARE(budget.spare, 2.0);
     QCOMPARE(budget.total, 11.0);
