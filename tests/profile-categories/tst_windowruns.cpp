@@ -215,6 +215,20 @@ void TestWindowRuns::iterationSkipsNullValues()
     for (auto it = counts.begin(); it != counts.end(); ++it)
         windows << it.window();
     QCOMPARE(windows, QList<int>{3});
+
+    // A type with isEmpty() is skipped where it is empty; one without is not.
+    WindowRuns<QList<int>> lists(5);
+    lists.at(0) = {1};
+    lists.at(1); // stored, empty
+    lists.at(2) = {2};
+    QList<int> listWindows;
+    for (auto it = lists.begin(); it != lists.end(); ++it)
+        listWindows << it.window();
+    QCOMPARE(listWindows, (QList<int>{0, 2}));
+    IntRuns ints(5);
+    ints.at(0);
+    ints.at(1);
+    QCOMPARE(std::distance(ints.begin(), ints.end()), std::ptrdiff_t(2));
 }
 
 void TestWindowRuns::lowerBound()
