@@ -381,6 +381,14 @@ void TestCategoryPhyla::footprints()
     QCOMPARE(phylum.footprintOf(ab), quint64(255));
     QCOMPARE(phylum.categoryForFootprint(7)->id(), QString());
     QVERIFY(!phylum.categoryForFootprint(1000));
+    FootprintHashTable marked;
+    marked.insert(16, {"x<y", "operator<"});
+    const FootprintCategoryPhylum markedPhylum(marked);
+    const CategoryRef markedFootprint = markedPhylum.categoryForFootprint(16);
+    QCOMPARE(markedFootprint->name(), QStringLiteral("x<y,operator<"));
+    QCOMPARE(markedFootprint->toolTip(), QStringLiteral("x&lt;y,operator&lt; (hex hash 10)"));
+    QCOMPARE(markedFootprint->description(),
+             QStringLiteral("The sequence of region labels: <tt>x&lt;y,operator&lt;</tt>"));
     QVERIFY(phylum.labelsOf(empty.categoryForFootprint(255)).isEmpty());
     QCOMPARE(phylum.footprintOf(ApplicationActivityCategoryPhylum::instance()->omp), quint64(0));
     // Labels of short footprints first: x (alone) before y; a and b (two
@@ -403,6 +411,13 @@ void TestCategoryPhyla::regions()
     QVERIFY(mine->description().isEmpty());
     QVERIFY(mine->countsSleepingSamples() && !mine->includesCallees() && !mine->helperThreadTime());
     QVERIFY(!plain.categoryForLabel("C"));
+    // A label is plain text in the key and name, escaped in the rich texts.
+    const RegionsCategoryPhylum marked({"a<b>&"}, QString(), QString(), "in <i>%1</i>");
+    const CategoryRef markedRegion = marked.categoryForLabel("a<b>&");
+    QCOMPARE(markedRegion->name(), QStringLiteral("a<b>&"));
+    QCOMPARE(markedRegion->toolTip(), QStringLiteral("a&lt;b&gt;&amp;"));
+    QCOMPARE(markedRegion->description(), QStringLiteral("in <i>a&lt;b&gt;&amp;</i>"));
+    QCOMPARE(markedRegion->id(), QStringLiteral("ab"));
     QVERIFY(!plain.colour(mine).isValid());
     QVERIFY(!plain.glyphInfo()->backgroundColour().isValid());
 
