@@ -11,6 +11,7 @@
 #include "profiler/data/scalarmetricspsvmodelitem.h"
 #include "sampletesting.h"
 #include "testmain.h"
+#include "testsupport.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -323,13 +324,19 @@ void TestStackTreeItems::openMpRuntime()
                                          "</tree>")));
     QCOMPARE(detectOpenMpRuntime(&own), 2);
 
-    // Two subtrees of different runtimes: one warning, the later one wins.
+    // Subtrees of two different runtimes: one warning for the one change,
+    // the later runtime wins.
     OrqPSVModelItem mixed;
     QVERIFY(readItem(mixed, QStringLiteral(
         "<tree><node function=\"a\"><node function=\"gomp_thread_start\"/></node><node function=\"b\"/>"
-        "<node function=\"c\"><node function=\"d\"><node function=\"_mp_slave\"/></node></node></tree>")));
-    QTest::ignoreMessage(QtWarningMsg, "Morvane Sampler: Multiple OpenMP compilers detected.");
-    QCOMPARE(detectOpenMpRuntime(&mixed), 3);
+        "<node function=\"c\"><node function=\"d\"><node function=\"_mp_slave\"/></node></node>"
+        "<node function=\"_mp_pcpu_wait\"/></tree>")));
+    {
+        const TestSupport::WarningRecorder warnings;
+        QCOMPARE(detectOpenMpRuntime(&mixed), 3);
+        QCOMPARE(warnings.messages().filter(QStringLiteral("Morvane Sampler: Multiple OpenMP compilers detected.")).size(),
+                 1);
+    }
 
     OrqPSVModelItem none;
     QVERIFY(readItem(none, QStringLiteral("<tree><node function=\"a\"/></tree>")));
@@ -369,6 +376,12 @@ void TestStackTreeItems::countArithmetic()
     QCOMPARE(raisedCode([&] { counts.addCoreStatus(2, false); }, &message), 21014);
     QCOMPARE(message, QStringLiteral("Unexpected CoreStatus value '2', expected 0 or 1"));
     QVERIFY(counts.isZero());
+    // The same from a backtrace: the frames already counted keep nothing,
+    // as the first frame fails.
+    const auto backtrace = chain({QStringLiteral("main")});
+    QCOMPARE(raisedCode([&] { OrqPSVModelItem::addThreadBacktrace(&mainOnly, backtrace.get(), CoreStatus(2), false, 0); }),
+             21014);
+    QCOMPARE(mainOnly.childCount(), 0);
 }
 
 void TestStackTreeItems::treeAssertion()
