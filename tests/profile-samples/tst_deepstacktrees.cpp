@@ -1,11 +1,11 @@
 // Stack trees of runaway recursion: a tree 10^5 frames deep is read from
 // XML, cloned, merged, walked, written and freed by each kind of
-// profiler item. The work runs on a thread with a small stack, so any walk
+// profiler item, and inside a sample window. The work runs on a thread with a small stack, so any walk
 // that recursed per level would overflow it and crash the test.
 //
-// It takes several seconds: each kind reads, writes and reads again some
-// ten megabytes of XML nested 10^5 levels deep, which the depth asked for
-// needs.
+// It takes some fifteen seconds: each case reads, writes and reads again
+// several megabytes of XML nested 10^5 levels deep, which the depth that
+// must hold needs.
 
 #include "profiler/data/gpuprofilepsvmodelitem.h"
 #include "profiler/data/orqpsvmodelitem.h"
@@ -110,6 +110,7 @@ private slots:
     void cpuTree();
     void gpuTree();
     void memoryTransferTree();
+    void sampleWindow();
 };
 
 void TestDeepStackTrees::cpuTree()
@@ -188,6 +189,44 @@ void TestDeepStackTrees::memoryTransferTree()
     QCOMPARE(outcome.mergedDepth, kDepth);
     QCOMPARE(outcome.deepest, QStringLiteral("f100000 cuda.so 2"));
     QVERIFY(outcome.rewrittenEqual);
+}
+
+void TestDeepStackTrees::sampleWindow()
+{
+    // A sample window whose CPU and GPU trees are that deep is read, copied,
+    // merged with another host's copy, written and freed.
+    bool read = false;
+    QString error;
+    int cpuDepth = 0;
+    int gpuDepth = 0;
+    QString deepest;
+    runWithSmallStack([&] {
+        QString text = deepTreeText(QStringLiteral("active_cores=\"1\""));
+        text.replace(0, int(qstrlen("<tree>")), QStringLiteral("<sample new=\"1\" num_hosts=\"1\">"));
+        text.chop(int(qstrlen("</tree>")));
+        QString gpu = deepTreeText(QStringLiteral("process-hits=\"1\" kernel-hits=\"1\""));
+        gpu.replace(0, int(qstrlen("<tree>")), QStringLiteral("<gpu-profile process-hits=\"1\" kernel-hits=\"1\">"));
+        gpu.chop(int(qstrlen("</tree>")));
+        text += gpu + QStringLiteral("</gpu-profile></sample>");
+        auto sample = std::make_unique<Sample>();
+        read = readSample(*sample, text, &error);
+        if (!read)
+            return;
+        auto copy = std::make_unique<Sample>(*sample);
+        sample->merge(*copy);
+        copy.reset();
+        Sample again;
+        if (!readSample(again, sample->toXmlString(), &error))
+            return;
+        const PSVModelItem *last = nullptr;
+        cpuDepth = chainDepth(again.cpuTree(), &last);
+        deepest = countsText(*static_cast<const OrqPSVModelItem *>(last));
+        gpuDepth = chainDepth(again.gpuTree());
+    });
+    QVERIFY2(read, qPrintable(error));
+    QCOMPARE(cpuDepth, kDepth);
+    QCOMPARE(gpuDepth, kDepth);
+    QCOMPARE(deepest, QStringLiteral("f100000[2,0/0,0]"));
 }
 
 CORVETH_TEST_GUILESS_MAIN(TestDeepStackTrees)
