@@ -52,6 +52,7 @@ void TestProfilerAdding::coresPerProcessAndNodes()
 {
     ProfilerData profile(runOf(16));
     profile.setProfiledRanks(QStringLiteral("0-3"));
+    QCOMPARE(profile.meanCoresPerProcess(), 0.0); // no windows yet
     profile.addSample(countedSample(8, 8, 8, QString(), QStringLiteral("num_hosts=\"3\"")).release());
     profile.addSample(countedSample(4, 0, 4, QString(), QStringLiteral("num_hosts=\"1\"")).release());
     QCOMPARE(profile.totalCoresPerProcessSum(), 5.0);
@@ -101,6 +102,10 @@ void TestProfilerAdding::sourcePositionsOfAllThreeTrees()
     QCOMPARE(profile.sourceLinesByFile().value("/src/c.c"), QSet<int>{7});
     // The roots have no frame: the empty text with the line -1.
     QCOMPARE(profile.sourceLinesByFile().value(QString()), QSet<int>{-1});
+
+    // The workflow replaces the set with the backend's file list.
+    profile.setSourceFiles({QStringLiteral("/src/only.c")});
+    QCOMPARE(profile.sourceFiles(), QSet<QString>{"/src/only.c"});
 }
 
 void TestProfilerAdding::nodeMetricFlags()
@@ -111,6 +116,7 @@ void TestProfilerAdding::nodeMetricFlags()
     QVERIFY(!profile.hasRaplPower());
     profile.addSample(countedSample(1, 0, 1, raplNode).release());
     QVERIFY(profile.hasRaplPower());
+    QVERIFY(profile.hasCpuPower());
     profile.addSample(countedSample(1, 0, 1).release());
     QVERIFY(profile.hasNodeMetrics());
     QVERIFY(profile.hasRaplPower());
@@ -144,6 +150,7 @@ void TestProfilerAdding::regionsOnlyFromUnknown()
     QCOMPARE(int(profile.hasRegions()), given);
     profile.addSample(countedSample(1, 0, 1, ompNode).release());
     QTEST(int(profile.hasRegions()), "after");
+    QTEST(int(profile.declaresRegions()), "after");
 }
 
 void TestProfilerAdding::threadActivityNeverResets()

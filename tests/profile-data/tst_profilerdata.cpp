@@ -136,6 +136,7 @@ void TestProfilerData::gatheredFromRecordedSampleBlocks()
     QCOMPARE(profile.ompRuntimes(), QSet<OmpRuntime>{OmpRuntime::GCC});
     QCOMPARE(profile.pythonRootScriptName(), QStringLiteral("main.py"));
     QCOMPARE(profile.libraries().value(QStringLiteral("libm.so.6")), QStringLiteral("/lib/libm.so.6"));
+    QCOMPARE(profile.libraryPaths(), profile.libraries());
     QCOMPARE(profile.metricDefinitions().metricIds().keys(), (QStringList{"cycles", "off"}));
 
     // The flags arrive as given, not inverted.
@@ -222,6 +223,7 @@ void TestProfilerData::profiledRanks()
     profile.setProfiledRanks(text);
     QCOMPARE(profile.profiledRanks(), text);
     QTEST(profile.profiledRankCount(), "count");
+    QTEST(profile.numProfiledProcesses(), "count");
 }
 
 void TestProfilerData::processorTypeTexts_data()
@@ -264,6 +266,7 @@ void TestProfilerData::derivedTimes()
         profile.addSample(countedSample(1, 0, 1).release());
     QCOMPARE(profile.sampleTimeMs(5), qint64(500));
     QCOMPARE(profile.sampleTimeMs(0), qint64(0));
+    QCOMPARE(profile.timeAtWindow(10), qint64(1000)); // the end of the run
     // 1000 × 1 ÷ 3 windows rounds to the nearest millisecond.
     ProfilerData three(recordedRun());
     three.addWholeRunMetric(metricOf(QStringLiteral("runtime_ms"), {1000}));

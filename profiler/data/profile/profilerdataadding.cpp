@@ -137,5 +137,8 @@ void ProfilerData::addDisabledMetricErrors()
 
 double ProfilerData::meanCoresPerProcess() const
 {
+    // A profile without windows has no mean (rather than NaN).
+    if (m_samples.isEmpty())
+        return 0;
     return m_totalCoresPerProcessSum / double(m_samples.size());
 }
