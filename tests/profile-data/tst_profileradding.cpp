@@ -46,6 +46,7 @@ private slots:
     void wholeRunMetricsReplaceWhole();
     void torsampTablesMergeByName();
     void disabledMetricErrors();
+    void deepStackTree();
 };
 
 void TestProfilerAdding::coresPerProcessAndNodes()
@@ -242,6 +243,35 @@ void TestProfilerAdding::disabledMetricErrors()
         QCOMPARE(record.rankList().toString(), QStringLiteral("0-5"));
         QCOMPARE(profile.metricErrorText(QLatin1String(row.id)), QLatin1String(row.reason));
     }
+}
+
+void TestProfilerAdding::deepStackTree()
+{
+    // A runaway recursion 10^5 frames deep, main frame at the bottom: the
+    // walks of adding a sample keep their place on the heap, not on the
+    // call stack.
+    const int depth = 100000;
+    QString tree;
+    tree.reserve(depth * 80);
+    for (int i = 0; i < depth; ++i)
+        tree += QStringLiteral("<node function=\"f\" file=\"/src/r.c\" line=\"%1\" active_cores=\"2\" "
+                               "active_main_threads=\"%2\">")
+                    .arg(i % 50 + 1)
+                    .arg(i + 1 < depth ? 2 : 1);
+    tree += QStringLiteral("<node function=\"main\" file=\"/src/m.c\" line=\"4\" special=\"omp\" "
+                           "active_cores=\"1\" ac_rapl_power=\"3\"/>");
+    for (int i = 0; i < depth; ++i)
+        tree += QStringLiteral("</node>");
+    std::unique_ptr<Sample> sample = countedSample(2, 0, 2, tree);
+    QVERIFY(sample);
+
+    ProfilerData profile(runOf(1));
+    profile.addSample(sample.release());
+    QCOMPARE(profile.sourceLinesByFile().value("/src/r.c").size(), 50);
+    QVERIFY(profile.sourceFiles().contains("/src/m.c"));
+    QVERIFY(profile.hasThreadActivity());
+    QVERIFY(profile.hasRaplPower());
+    QCOMPARE(profile.hasRegions(), ProfilerData::HasRegions::Yes);
 }
 
 CORVETH_TEST_GUILESS_MAIN(TestProfilerAdding)
