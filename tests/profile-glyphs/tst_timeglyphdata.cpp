@@ -16,9 +16,12 @@
 #include "profiler/gui/categories/hitcountsscaling.h"
 #include "profiler/gui/categories/regionscategoryphylum.h"
 #include "profiler/gui/categories/timeglyphdatacategoryinfo.h"
+#include "config/kyrconfig.h"
+#include "config/orqconfig.h"
 #include "testmain.h"
 
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -36,6 +39,7 @@ private slots:
     void addOwnFields();
     void significance_data();
     void significance();
+    void significanceFromTheSettings();
     void rescaledBins();
     void sharesOfARange();
     void cpuWindowBin();
@@ -198,6 +202,27 @@ void TestTimeGlyphData::significance()
     else
         glyph.expectedSamples = expectedSamples;
     QCOMPARE(glyph.isInsignificant(threshold), insignificant);
+}
+
+void TestTimeGlyphData::significanceFromTheSettings()
+{
+    // A share of 0.5 %: insignificant under the default threshold of 1 %,
+    // also without any settings object.
+    CpuTimeGlyphData glyph;
+    fill(glyph, 1000, 1, {{0, bin({{app()->none, 5}}, 1000)}});
+    QVERIFY(!KyrConfig::instance());
+    QVERIFY(glyph.isInsignificant());
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    KyrConfig config(dir.filePath(QStringLiteral("system.config")), dir.filePath(QStringLiteral("user.config")));
+    QVERIFY(glyph.isInsignificant());
+    config.orqConfig()->readConfigValue(QStringLiteral("orq postprocessing"),
+                                        QStringLiteral("insignificant node threshold"), QStringLiteral("0.004"));
+    QVERIFY(!glyph.isInsignificant());
+    config.orqConfig()->readConfigValue(QStringLiteral("orq postprocessing"),
+                                        QStringLiteral("insignificant node threshold"), QStringLiteral("0.2"));
+    QVERIFY(glyph.isInsignificant());
 }
 
 void TestTimeGlyphData::rescaledBins()

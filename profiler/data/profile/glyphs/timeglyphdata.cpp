@@ -104,15 +104,19 @@ bool TimeGlyphData::isInsignificant(double threshold) const
 }
 
 // The profiler settings' insignificant-node threshold: the fraction of the
-// run below which a node counts as insignificant (0.01 unless configured).
+// run below which a node counts as insignificant; 0.01 without settings or
+// without a value.
 static double configuredThreshold()
 {
-    const OrqConfig *config = KyrConfig::instance()->orqConfig();
+    const KyrConfig *config = KyrConfig::instance();
+    const OrqConfig *orqConfig = config ? config->orqConfig() : nullptr;
+    if (!orqConfig)
+        return 0.01;
     bool ok = false;
-    const double threshold = config ? config->value(QStringLiteral("orq postprocessing"),
-                                                    QStringLiteral("insignificant node threshold"))
-                                          .toDouble(&ok)
-                                    : 0.0;
+    const double threshold = orqConfig->value(QStringLiteral("orq postprocessing"),
+                                              QStringLiteral("insignificant node threshold"))
+                                 .trimmed()
+                                 .toDouble(&ok);
     return ok ? threshold : 0.01;
 }
 
