@@ -463,13 +463,13 @@ void TestGlyphTexts::regionNamesEscaped()
                             "<strong>90.0</strong></font> %")
                  .arg(escaped, colour));
 
-    // A label that also stands in the markup around it: the whole text is
-    // escaped rather than guessing which one is the label.
+    // A label that looks like the markup around it stays text in both.
     const RegionsCategoryPhylumPtr tags = regions({QStringLiteral("<tt>")});
     RegionsTimeGlyphData tagGlyph(tags);
     fill(tagGlyph, 100, 1, {{0, bin({{tags->categoryForLabel(QStringLiteral("<tt>")), 10}}, 100)}});
     QVERIFY(tagGlyph.tooltip(nullptr, TimeGlyphSiteNone)
-                .contains(QStringLiteral("in the instrumented region &lt;tt&gt;&lt;tt&gt;&lt;/tt&gt;")));
+                .contains(QStringLiteral("% of the time was in the instrumented region <tt>&lt;tt&gt;</tt></span>")));
+    QVERIFY(tagGlyph.shareSummary(true).startsWith(QStringLiteral("<tr><td align=\"left\">&lt;tt&gt; </td>")));
 }
 
 CORVETH_TEST_MAIN(TestGlyphTexts)

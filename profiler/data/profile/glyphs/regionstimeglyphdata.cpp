@@ -42,20 +42,6 @@ QString glyphRichText(const QString &plain)
     return htmlEscape(plain).replace(QLatin1Char('%'), QLatin1String("&#37;"));
 }
 
-QString withEscapedLabel(const QString &text, const QString &label)
-{
-    const QString escaped = glyphRichText(label);
-    if (label.isEmpty() || escaped == label)
-        return text;
-    const int at = text.indexOf(label);
-    if (at < 0)
-        return text;
-    if (text.indexOf(label, at + 1) >= 0)
-        return glyphRichText(text);
-    QString result = text;
-    return result.replace(at, label.size(), escaped);
-}
-
 } // namespace
 
 RegionsTimeGlyphData::RegionsTimeGlyphData(const QSharedPointer<RegionsCategoryPhylum> &regionsPhylum)
@@ -90,19 +76,13 @@ void RegionsTimeGlyphData::add(const RegionsTimeGlyphData &other)
     TimeGlyphData::add(other);
 }
 
-// A region category's texts are the regions policy's rich-text formats
-// filled with the region's label, which comes from the profile (a region,
-// footprint or function name such as "operator<"): the label is escaped
-// where it stands. When the label occurs more than once the place cannot be
-// told, and the whole text is escaped.
-QString RegionsTimeGlyphData::categorySentence(CategoryRef category) const
-{
-    return withEscapedLabel(TimeGlyphData::categorySentence(category), category ? category->key() : QString());
-}
-
+// A region category's name (its label in share summaries) is the region's
+// label as the profile gave it, a region, footprint or function name such
+// as "operator<": plain text, escaped here. Its description, the phrase of
+// the tooltip sentences, is rich text with the label already escaped.
 QString RegionsTimeGlyphData::categoryLabel(CategoryRef category) const
 {
-    return withEscapedLabel(TimeGlyphData::categoryLabel(category), category ? category->key() : QString());
+    return glyphRichText(TimeGlyphData::categoryLabel(category));
 }
 
 QString RegionsTimeGlyphData::shareSummary(bool asTable, int firstBin, int lastBin) const

@@ -42,7 +42,6 @@ public:
     QSharedPointer<RegionsCategoryPhylum> regionsPhylum;
 
 protected:
-    QString categorySentence(CategoryRef category) const override;
     QString categoryLabel(CategoryRef category) const override;
 };
 

@@ -20,6 +20,13 @@ QString percentText(double value, int decimals)
     return QString::number(value, 'f', decimals);
 }
 
+// A category text as it goes into a line whose share is filled in later: a
+// "%" in it (a region named "50%1") must not be taken for the placeholder.
+QString placeholderSafe(QString text)
+{
+    return text.replace(QLatin1Char('%'), QLatin1String("&#37;"));
+}
+
 float categoryHits(const TimeGlyphBin &bin, CategoryRef category)
 {
     return bin.value(category);
@@ -85,7 +92,7 @@ QStringList TimeGlyphData::categoryLines(CategoryRef category, QSet<const Catego
                 sum += hits;
             }
         }
-        const QString name = membersWithHits < 2 ? categorySentence(category) : groupSentence(group);
+        const QString name = placeholderSafe(membersWithHits < 2 ? categorySentence(category) : groupSentence(group));
         lines << formatShare(sum, tr("%3% of the %1 was %2").arg(term, name), colour);
         shownGroups.insert(group);
         if (membersWithHits <= 1)
@@ -93,7 +100,7 @@ QStringList TimeGlyphData::categoryLines(CategoryRef category, QSet<const Catego
     }
     const QString indent = group ? QString(QStringLiteral("&nbsp;")).repeated(8) : QString();
     lines << formatShare(categoryHits(totals, category), tr("%1%4% of the %2 was %3").arg(indent, term,
-                                                                                          categorySentence(category)),
+                                                                                          placeholderSafe(categorySentence(category))),
                          colour);
     return lines;
 }
