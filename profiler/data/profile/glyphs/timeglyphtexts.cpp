@@ -99,8 +99,8 @@ QStringList TimeGlyphData::categoryLines(CategoryRef category, QSet<const Catego
             return lines;
     }
     const QString indent = group ? QString(QStringLiteral("&nbsp;")).repeated(8) : QString();
-    lines << formatShare(categoryHits(totals, category), tr("%1%4% of the %2 was %3").arg(indent, term,
-                                                                                          placeholderSafe(categorySentence(category))),
+    const QString sentence = placeholderSafe(categorySentence(category));
+    lines << formatShare(categoryHits(totals, category), tr("%1%4% of the %2 was %3").arg(indent, term, sentence),
                          colour);
     return lines;
 }
