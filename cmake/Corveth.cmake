@@ -72,6 +72,9 @@ function(corveth_test name)
     # A folder's test classes are compiled together, one translation unit
     # for the whole folder.
     set_target_properties(${exe} PROPERTIES UNITY_BUILD_BATCH_SIZE 0)
+    if(CORVETH_TEST_MOC)
+      set_target_properties(${exe} PROPERTIES AUTOMOC_EXECUTABLE ${CORVETH_TEST_MOC})
+    endif()
     # The generated file of moc output from headers is often empty in a test
     # folder; loading the large precompiled header for it would cost more
     # than it saves.
@@ -94,10 +97,14 @@ function(corveth_test name)
     set(ARG_TIMEOUT 900)
   endif()
   math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${CORVETH_TEST_TIMEOUT_SCALE}")
+  # Qt Test ends a test function after five minutes of its own; on a loaded
+  # machine a long function may need more, so only the test's own time-out
+  # ends it.
+  math(EXPR function_timeout_ms "${ARG_TIMEOUT} * 1000")
   set_tests_properties(${name} PROPERTIES
     LABELS "${ARG_LABELS}"
     TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CORVETH_STAGE_DIR=${CORVETH_STAGE_DIR};CORVETH_TEST_BINARY_DIR=${CMAKE_BINARY_DIR};CORVETH_SOURCE_DIR=${PROJECT_SOURCE_DIR};CORVETH_TEST_TIMEOUT_SCALE=${CORVETH_TEST_TIMEOUT_SCALE};${ARG_ENV}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${function_timeout_ms};CORVETH_STAGE_DIR=${CORVETH_STAGE_DIR};CORVETH_TEST_BINARY_DIR=${CMAKE_BINARY_DIR};CORVETH_SOURCE_DIR=${PROJECT_SOURCE_DIR};CORVETH_TEST_TIMEOUT_SCALE=${CORVETH_TEST_TIMEOUT_SCALE};${ARG_ENV}")
 endfunction()
 
 # corveth_benchmark(<name> SOURCES <files...> LIBS <deps...>)
