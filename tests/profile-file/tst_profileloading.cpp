@@ -355,9 +355,9 @@ void TestProfileLoading::plainXmlAndSystemGzipLoad()
 
 void TestProfileLoading::gzipBombStopsAtTheBound()
 {
-    // 256 MiB of zeros pack into a few hundred kB; against a bound of 8 MiB
+    // 64 MiB of zeros pack into less than 100 kB; against a bound of 8 MiB
     // the load stops long before.
-    const QString bomb = write(QStringLiteral("bomb.orq"), zeroBomb(qint64(256) << 20));
+    const QString bomb = write(QStringLiteral("bomb.orq"), zeroBomb(qint64(64) << 20));
     QVERIFY(QFileInfo(bomb).size() < (1 << 20));
     ProgressObject progress(QStringLiteral("bomb.orq"), QString());
     QVERIFY(!ProfilerData::loadFromFile(bomb, &progress, {}, qint64(8) << 20));
