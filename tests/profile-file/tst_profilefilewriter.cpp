@@ -59,6 +59,7 @@ private slots:
     void savedFixtureReadsBackEqual();
     void documentOrderAndBuildInfo();
     void emptyProfileWritesNoSamples();
+    void entryFunctionRoundTrip();
     void failedWritesShowOneWarning_data();
     void failedWritesShowOneWarning();
 
@@ -150,6 +151,24 @@ void TestProfileFileWriter::emptyProfileWritesNoSamples()
     QVERIFY(xml.contains("numSamples=\"0\""));
     QVERIFY(xml.contains("<allsamples/>") || xml.contains("<allsamples></allsamples>"));
     QVERIFY(xml.contains("<notes><![CDATA[]]></notes>"));
+}
+
+void TestProfileFileWriter::entryFunctionRoundTrip()
+{
+    const QByteArray entry = "entryFunctionLinenum=\"12\" entryFunctionName=\"main\" entryFunctionFile=\"/src/solver/main.c\"";
+    QByteArray xml = fixtureXml();
+    xml.replace("profiledRanks=\"\"", "profiledRanks=\"0-7\" " + entry);
+    const ReadResult read = readDocument(xml);
+    QVERIFY2(read.ok, qPrintable(read.error));
+    QVERIFY(read.profile->hasEntryFunction());
+    QCOMPARE(read.profile->entryFunctions().size(), 1);
+    const Position main = read.profile->entryFunctions().first();
+    QCOMPARE(main.function, QStringLiteral("main"));
+    QCOMPARE(main.line, 12);
+    QCOMPARE(main.column, -1);
+    QCOMPARE(read.profile->profiledRankCount(), 8);
+    const QByteArray written = ProfileFileWriter::document(*read.profile);
+    QVERIFY2(written.contains("profiledRanks=\"0-7\" " + entry), written.left(600).constData());
 }
 
 void TestProfileFileWriter::failedWritesShowOneWarning_data()
