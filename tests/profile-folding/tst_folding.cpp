@@ -267,14 +267,16 @@ void FoldingTest::sourceBelow()
 
 void FoldingTest::deepTreeThroughEveryPass()
 {
-    // A runaway recursion 10^5 frames deep, with an OpenMP region half way
-    // down: finishing builds all three trees and folds them, and the trees
-    // and samples are freed, without any pass recursing per level.
+    // A runaway recursion 10^5 frames deep, with an OpenMP region near the
+    // bottom: finishing builds all three trees and folds them, and the trees
+    // and samples are freed, without any pass recursing per level. It takes
+    // a few seconds: the sample tree, the merged tree and the functions tree
+    // each hold 10^5 nodes.
     const int depth = 100000;
     QStringList frames;
     frames.reserve(depth);
     for (int i = 0; i < depth; ++i)
-        frames.append(i == depth / 2 ? QStringLiteral("region#7") : QStringLiteral("f%1@d.c:%1").arg(i + 1));
+        frames.append(i == depth - 20 ? QStringLiteral("region#7") : QStringLiteral("f%1@d.c:%1").arg(i + 1));
     Tree tree;
     addStack(tree.window(0), frames, 3);
     addStack(tree.window(1), frames.mid(0, 10), 2);
@@ -286,6 +288,8 @@ void FoldingTest::deepTreeThroughEveryPass()
     std::unique_ptr<MultiSamplePSVModelRootItem> ownedFunctions(functions);
     QVERIFY(functions && regions);
     QCOMPARE(functions->childCount(), depth);
+    // The region tree holds the region below the program's root frame.
+    QCOMPARE(regions->totalSamples(), qint64(3));
     QCOMPARE(root->totalSamples(), qint64(5));
     QCOMPARE(childNode(root, 0)->label(), QStringLiteral("f2"));
     const MultiSamplePSVModelItem *node = root;
