@@ -109,8 +109,14 @@ void CompactScalarMetric::writeXml(QXmlStreamWriter &writer) const
 QString CompactScalarMetric::toXmlString() const
 {
     QString text;
+    if (m_value.isUndefined())
+        return text;
     QXmlStreamWriter writer(&text);
     writeXml(writer);
+    // Closes the empty element (and adds a line feed, which goes).
+    writer.writeEndDocument();
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
     return text;
 }
 
@@ -216,6 +222,8 @@ void writeLineMetricsElement(const CompactScalarMetricMap &map, QXmlStreamWriter
 QString lineMetricsXmlString(const CompactScalarMetricMap &map)
 {
     QString text;
+    if (map.isEmpty())
+        return text;
     QXmlStreamWriter writer(&text);
     writeLineMetricsElement(map, writer);
     return text;

@@ -270,10 +270,26 @@ QString OrqPSVModelItem::toDebugString(int depth) const
     return text;
 }
 
+namespace {
+
+// The position in its debug-stream form, alone.
+QString positionDebugText(const Position &position)
+{
+    QString text;
+    {
+        QDebug stream(&text);
+        stream.nospace() << position;
+    }
+    return text.trimmed();
+}
+
+} // namespace
+
 QDebug operator<<(QDebug debug, const OrqPSVModelItem &item)
 {
-    const QDebugStateSaver saver(debug);
-    debug.nospace() << "PSVModelItem(" << item.position() << ",numChildren=" << item.childCount() << ")\n";
+    QString text = QStringLiteral("PSVModelItem(%1,numChildren=%2)\n")
+                       .arg(positionDebugText(item.position()))
+                       .arg(item.childCount());
     // (item, depth, index among its siblings), in the tree's pre-order.
     struct Entry
     {
@@ -288,13 +304,18 @@ QDebug operator<<(QDebug debug, const OrqPSVModelItem &item)
         const Entry entry = pending.back();
         pending.pop_back();
         const auto *orq = dynamic_cast<const OrqPSVModelItem *>(entry.item);
-        debug << QString(entry.depth, QLatin1Char('-')).toLatin1().constData() << "-> [" << entry.depth << "]["
-              << entry.index << "] " << entry.item->position() << ", library="
-              << (orq ? orq->library() : QString()).toUtf8().constData() << ", numChildren=" << entry.item->childCount()
-              << ", numFootprints=" << (orq ? orq->footprints().size() : 0) << "\n";
+        text += QStringLiteral("%1-> [%2][%3] %4, library=%5, numChildren=%6, numFootprints=%7\n")
+                    .arg(QString(entry.depth, QLatin1Char('-')))
+                    .arg(entry.depth)
+                    .arg(entry.index)
+                    .arg(positionDebugText(entry.item->position()), orq ? orq->library() : QString())
+                    .arg(entry.item->childCount())
+                    .arg(orq ? orq->footprints().size() : 0);
         for (int i = entry.item->childCount() - 1; i >= 0; --i)
             pending.push_back({entry.item->child(i), entry.depth + 1, i});
     }
+    const QDebugStateSaver saver(debug);
+    debug.nospace().noquote() << text;
     return debug;
 }
 
