@@ -80,17 +80,37 @@ struct Tree
             samples.push_back(std::make_unique<Sample>());
         return *samples[std::size_t(index)];
     }
-    MultiSamplePSVModelRootItem *build(int processCount = 1000)
+    MultiSamplePSVModelRootItem *build(int processCount = 1000,
+                                       const QSharedPointer<CategoryPhylum> &regions = {},
+                                       const FootprintCategoryPhylumPtr &footprints = {})
     {
         QList<Sample *> list;
         for (auto &sample : samples)
             list.append(sample.get());
-        root = std::make_unique<MultiSamplePSVModelRootItem>(processCount, list, 0, int(list.size()) - 1,
-                                                             QSharedPointer<CategoryPhylum>(),
-                                                             FootprintCategoryPhylumPtr());
+        root = std::make_unique<MultiSamplePSVModelRootItem>(processCount, list, 0, int(list.size()) - 1, regions,
+                                                             footprints);
         return root.get();
     }
 };
+
+// The node at the end of a path of frames (written as for addStack) in a
+// sample's tree; null when the path is not there.
+inline OrqPSVModelItem *sampleNode(Sample &sample, const QStringList &frames)
+{
+    PSVModelItem *node = sample.cpuTree();
+    for (const QString &frame : frames) {
+        quint32 kind = 0;
+        const Position position = framePosition(frame, kind);
+        PSVModelItem *next = nullptr;
+        for (PSVModelItem *child : node->children())
+            if (child->position() == position)
+                next = child;
+        if (!next)
+            return nullptr;
+        node = next;
+    }
+    return static_cast<OrqPSVModelItem *>(node);
+}
 
 inline MultiSamplePSVModelItem *childNode(const PSVModelItem *node, int index)
 {

@@ -2,6 +2,10 @@
 #include "testmain.h"
 
 
+#include "profiler/data/footprinthashtable.h"
+#include "profiler/gui/categories/footprintcategoryphylum.h"
+#include "profiler/gui/categories/regionscategoryphylum.h"
+
 #include <QTest>
 
 using namespace MergedTrees;
@@ -43,6 +47,8 @@ private slots:
     void regionLabelLeavesRuntimeOut_data();
     void regionLabelLeavesRuntimeOut();
     void sourceBelow();
+    void deletedFramesHandTheirFootprintsUp_data();
+    void deletedFramesHandTheirFootprintsUp();
     void deepTreeThroughEveryPass();
 };
 
@@ -263,6 +269,48 @@ void FoldingTest::sourceBelow()
     QVERIFY(nodeAt(root, {0, 0})->hasSourceBelow());
     QVERIFY(!nodeAt(root, {1})->hasSourceBelow());
     QVERIFY(!nodeAt(root, {2})->hasSourceBelow());
+}
+
+void FoldingTest::deletedFramesHandTheirFootprintsUp_data()
+{
+    QTest::addColumn<QStringList>("path");
+    QTest::addColumn<bool>("omitInsignificant");
+    QTest::newRow("Python interpreter frame") << QStringList{"[PYTHON_eval]", "py@p.c:1"} << false;
+    QTest::newRow("insignificant frame omitted") << QStringList{"small@s.c:1", "leaf@l.c:1"} << true;
+}
+
+void FoldingTest::deletedFramesHandTheirFootprintsUp()
+{
+    // With regions active, a deleted subtree's footprints (and their window
+    // counts) stay with the parent; the parent's own counts do not change.
+    QFETCH(QStringList, path);
+    QFETCH(bool, omitInsignificant);
+    FootprintHashTable table;
+    const quint64 hash = insertFootprint(table, {QStringLiteral("phase")});
+    const FootprintCategoryPhylumPtr footprints(new FootprintCategoryPhylum(table));
+    const QSharedPointer<CategoryPhylum> regions(
+        new RegionsCategoryPhylum({QStringLiteral("phase")}, QString(), QString(), QString()));
+    Tree tree;
+    addStack(tree.window(0), {"main@m.c:1#2", "big@b.c:1"}, 100);
+    addStack(tree.window(0), QStringList{"main@m.c:1#2"} + path, 4);
+    SampleCounts counts;
+    counts.activeCores = 4;
+    counts.activeMainThreads = 4;
+    OrqPSVModelItem *leaf = sampleNode(tree.window(0), QStringList{"main@m.c:1#2"} + path);
+    QVERIFY(leaf);
+    leaf->setFootprints({{hash, counts}});
+    MultiSamplePSVModelRootItem *root = tree.build(1000, regions, footprints);
+    QVERIFY(root->regionsActive());
+    MultiSamplePSVModelItem *main = childNode(root, 0);
+    QVERIFY(!main->footprints().contains(hash));
+    QVERIFY(!main->windowFootprintCounts().hasRuns());
+    const SampleCounts before = main->sampleCounts();
+    root->foldInsignificant(10, 0, nullptr, omitInsignificant, false, nullptr);
+    QCOMPARE(childFunctions(main).first(), QStringLiteral("big"));
+    QCOMPARE(main->footprints().value(hash), counts);
+    QCOMPARE(main->sampleCounts(), before);
+    QVERIFY(main->windowFootprintCounts().hasRuns());
+    QCOMPARE(main->windowFootprintCounts().begin()->totalCount(), qint64(4));
 }
 
 void FoldingTest::deepTreeThroughEveryPass()

@@ -6,6 +6,7 @@
 #include "config/orqconfig.h"
 #include "gui/projectfiles/projectfilesindex.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace MergedTrees;
@@ -41,6 +42,7 @@ class OmpFramesTest : public QObject
 
 private slots:
     void initTestCase();
+    void postprocessingSettings();
     void identifyFrames_data();
     void identifyFrames();
     void splitCopiesMoveCountsOut();
@@ -57,6 +59,41 @@ void OmpFramesTest::initTestCase()
     m_config = std::make_unique<KyrConfig>(m_home.path() + QStringLiteral("/system.conf"),
                                            m_home.path() + QStringLiteral("/user.conf"));
     QVERIFY(KyrConfig::instance() && KyrConfig::instance()->orqConfig());
+}
+
+void OmpFramesTest::postprocessingSettings()
+{
+    // The settings the passes read: defaults, the threshold kept in [0, 1],
+    // the texts written back, and one change notice per change.
+    OrqConfig settings;
+    QCOMPARE(settings.insignificantNodeThreshold(), 0.01);
+    QVERIFY(!settings.treatNoDebugAsExternal());
+    QVERIFY(settings.includeExternalInPSV());
+    QSignalSpy changed(&settings, &OrqConfig::orqConfigChanged);
+    settings.setInsignificantNodeThreshold(2.5);
+    QCOMPARE(settings.insignificantNodeThreshold(), 1.0);
+    settings.setInsignificantNodeThreshold(-1);
+    QCOMPARE(settings.insignificantNodeThreshold(), 0.0);
+    settings.setInsignificantNodeThreshold(0.00001);
+    settings.setInsignificantNodeThreshold(0.00001);
+    settings.setTreatNoDebugAsExternal(true);
+    settings.setIncludeExternalInPSV(false);
+    QCOMPARE(changed.count(), 5);
+    QCOMPARE(changed.first().first().toString(), QStringLiteral("orq postprocessing"));
+    OrqConfig::BlockTable written;
+    settings.writeViewSettings(written);
+    const OrqConfig::Block block = written.value(QStringLiteral("orq postprocessing"));
+    QCOMPARE(block.value(QStringLiteral("insignificant node threshold")), QStringLiteral("1e-05"));
+    QCOMPARE(block.value(QStringLiteral("no-debug as external")), QStringLiteral("yes"));
+    QCOMPARE(block.value(QStringLiteral("include external code")), QStringLiteral("no"));
+    // Read back from a file's entries: "true" counts as yes, junk as 0.
+    OrqConfig read;
+    read.readConfigValue(QStringLiteral("orq postprocessing"), QStringLiteral("no-debug as external"),
+                         QStringLiteral("TRUE"));
+    read.readConfigValue(QStringLiteral("orq postprocessing"), QStringLiteral("insignificant node threshold"),
+                         QStringLiteral("lots"));
+    QVERIFY(read.treatNoDebugAsExternal());
+    QCOMPARE(read.insignificantNodeThreshold(), 0.0);
 }
 
 void OmpFramesTest::identifyFrames_data()
