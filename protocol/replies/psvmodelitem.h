@@ -49,8 +49,11 @@ public:
 
     void writeXml(QXmlStreamWriter &writer) const;
     // Reads the item's attributes from the element the reader stands on and
-    // its "node" children; false when a child or an element hook fails
-    // (*errorText says why). Ends on the element's end element.
+    // its "node" children; false when a child or an element hook fails, an
+    // element cannot be passed over, or the document is damaged or ends
+    // early (*errorText says why: then the reader's own message). The child
+    // of this item on the failing path is dropped. Ends on the element's end
+    // element.
     bool readXml(QXmlStreamReader &reader, QString *errorText);
     virtual void readXmlAttributes(const QXmlStreamAttributes &attributes);
     // Merges another tree of the same kind into this one; `context` is

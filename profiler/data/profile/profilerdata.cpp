@@ -7,6 +7,7 @@
 #include "portal/portalutils.h"
 #include "portal/systeminfo.h"
 #include "profiler/data/sample.h"
+#include "profiler/gui/categories/footprintcategoryphylum.h"
 
 ProfilerData::ProfilerData(QObject *parent) : QObject(parent)
 {
@@ -143,6 +144,8 @@ void ProfilerData::setProfiledRanks(const QString &text)
 void ProfilerData::setFootprints(const FootprintHashTable &footprints)
 {
     m_footprints = footprints;
+    // Holders of the previous categorisation keep it until they let go.
+    m_footprintCategories = std::make_shared<FootprintCategoryPhylum>(m_footprints);
 }
 
 QDateTime ProfilerData::samplerStartTime() const

@@ -166,6 +166,21 @@ public:
     const SourceLinesByFile &sourceLinesByFile() const { return m_sourceLinesByFile; }
     double totalCoresPerProcessSum() const { return m_totalCoresPerProcessSum; }
 
+    // ---- Forms the profiler views and the workflow use (profilerdata.cpp)
+
+    // The profiled ranks' count (all processes when none are named).
+    int numProfiledProcesses() const { return m_profiledRankCount; }
+    // Milliseconds from the start of sampling to the boundary before window
+    // `index` (which may be the window count: the end of the run).
+    qint64 timeAtWindow(int index) const { return sampleTimeMs(index); }
+    // Some sample's CPU tree carries "rapl_power".
+    bool hasCpuPower() const { return m_hasRaplPower; }
+    // What the run said of OpenMP regions.
+    HasRegions declaresRegions() const { return m_hasRegions; }
+    QHash<QString, QString> libraryPaths() const { return m_libraries; }
+    // Replaces the source files (the file lists the backend sends).
+    void setSourceFiles(const QSet<QString> &files) { m_sourceFiles = files; }
+
     // ---- Derived times (profilerdata.cpp)
 
     // The start of the run plus the sampler's start offset.
@@ -250,7 +265,8 @@ public:
     // One metric error for every metric of the definitions that is not
     // enabled (after the last sample of a live run).
     void addDisabledMetricErrors();
-    // The cores sampled per profiled process, averaged over the windows.
+    // The cores sampled per profiled process, averaged over the windows;
+    // 0 without windows.
     double meanCoresPerProcess() const;
     bool gpuPcSampling() const { return m_pcSampling; }
     bool memcpyAnalysis() const { return m_memcpyAnalysis; }

@@ -32,15 +32,6 @@ bool anyNode(const OrqPSVModelItem *root, Test test)
     return false;
 }
 
-// Some node counts more core samples than main-thread samples.
-bool hasNonMainThreadSamples(const OrqPSVModelItem *root)
-{
-    return anyNode(root, [](const OrqPSVModelItem &node) {
-        const SampleCounts &counts = node.sampleCounts();
-        return counts.activeMainThreads + counts.sleepingMainThreads < counts.activeCores + counts.sleepingCores;
-    });
-}
-
 } // namespace
 
 bool ProfilerData::hasAnyNodeMetrics(const Sample &sample)
@@ -85,7 +76,7 @@ void ProfilerData::addSample(Sample *sample)
         m_hasRaplPower = hasNodeMetric(*sample, QStringLiteral("rapl_power"));
     if (m_hasRegions == HasRegions::Unknown && hasOmpRegionNode(*sample))
         m_hasRegions = HasRegions::Yes;
-    if (!m_hasThreadActivity && hasNonMainThreadSamples(root))
+    if (!m_hasThreadActivity && root->hasNonMainThreadSamples())
         m_hasThreadActivity = true;
 }
 
@@ -146,5 +137,8 @@ void ProfilerData::addDisabledMetricErrors()
 
 double ProfilerData::meanCoresPerProcess() const
 {
+    // A profile without windows has no mean (rather than NaN).
+    if (m_samples.isEmpty())
+        return 0;
     return m_totalCoresPerProcessSum / double(m_samples.size());
 }

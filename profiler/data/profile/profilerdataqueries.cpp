@@ -78,9 +78,7 @@ int ProfilerData::estimatedCoresPerProcess() const
     for (const auto &entry : histogram) {
         covered += entry.second;
         if (covered >= limit) {
-            m_cachedThreadEstimate = std::max(entry.first, 1);
-            if (entry.first < 2)
-                m_cachedThreadEstimate = 1;
+            m_cachedThreadEstimate = entry.first < 2 ? 1 : entry.first;
             return m_cachedThreadEstimate;
         }
     }
