@@ -8,9 +8,12 @@
 #include "common/envswitches.h"
 #include "common/syscalls.h"
 #include "common/tasks/progressobject.h"
+#include "profiler/data/profile/glyphs/cputimeglyphdata.h"
+#include "profiler/data/profile/glyphs/regionstimeglyphdata.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelitem.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
+#include "profiler/data/profile/sourcelinescache.h"
 #include "profiler/data/sample.h"
 #include "profiler/gui/categories/applicationactivitycategoryphylum.h"
 #include "testmain.h"
@@ -146,6 +149,8 @@ private slots:
     void expectedSamples();
     void finishingRunsItsStages();
     void wrapsExistingRoot();
+    void glyphsPerWindow();
+    void sourceLinesFromCache();
     void deepStackMergesAndFrees();
 };
 
@@ -670,6 +675,60 @@ void TestMergedTree::wrapsExistingRoot()
     QCOMPARE(outer->foldedNameCount(), 1);
     QCOMPARE(innerRaw->expectedSamples(0), outer->expectedSamples(0));
     QVERIFY(!outer->isFrameIdentificationDisabled());
+}
+
+void TestMergedTree::glyphsPerWindow()
+{
+    // "f" runs in windows 0 and 2 of 3; below it "g" takes half its samples.
+    Samples samples;
+    OrqPSVModelItem *f0 = frame(samples.add({4, 0, 4, 0}), "f", {4, 0, 4, 0});
+    frame(f0, "g", {2, 0, 2, 0});
+    frame(samples.add({2, 0, 2, 0}), "h", {2, 0, 2, 0});
+    frame(samples.add({4, 0, 4, 0}), "f", {4, 0, 4, 0});
+    auto root = mergedRoot(samples, 4);
+    root->categorise(nullptr, nullptr);
+    const MultiSamplePSVModelItem *f = childNamed(root.get(), "f");
+
+    const CpuTimeGlyphData inclusive = f->cpuTimeGlyphData(0, true);
+    QCOMPARE(inclusive.binCount(), 3);
+    QCOMPARE(inclusive.expectedSamples, qint64(12));
+    QCOMPARE(inclusive.scope, 0u);
+    QVERIFY(!inclusive.bins.valueAt(0).empty);
+    QVERIFY(inclusive.bins.valueAt(1).empty);
+    QCOMPARE(inclusive.bins.valueAt(0).sumOfValues(), 4.0f);
+    QCOMPARE(inclusive.bins.valueAt(0).total, 4.0f);
+    QCOMPARE(inclusive.totals.sumOfValues(), 8.0f);
+    QCOMPARE(double(inclusive.childSamples), f->childTime(0));
+    QCOMPARE(double(inclusive.selfSamples), f->selfTime(0));
+    // Only the node's own samples without the inclusive flag.
+    const CpuTimeGlyphData own = f->cpuTimeGlyphData(0, false);
+    QCOMPARE(own.bins.valueAt(0).sumOfValues(), 2.0f);
+    QCOMPARE(own.bins.valueAt(2).sumOfValues(), 4.0f);
+    // Main threads read their own counts.
+    QCOMPARE(f->cpuTimeGlyphData(2, true).expectedSamples, qint64(12));
+    // Without regions the regions glyph has bins but nothing in them.
+    const RegionsTimeGlyphData regions = f->regionsTimeGlyphData(0);
+    QCOMPARE(regions.binCount(), 3);
+    QVERIFY(regions.totals.empty);
+}
+
+void TestMergedTree::sourceLinesFromCache()
+{
+    Samples samples;
+    OrqPSVModelItem *tree = samples.add({3, 0, 3, 0});
+    OrqPSVModelItem *main = frame(tree, "main", {3, 0, 3, 0}, "main.c", 2);
+    OrqPSVModelItem *work = frame(main, "work", {2, 0, 2, 0}, "work.c", 7);
+    frame(work, "lib", {1, 0, 1, 0}, "", 0);
+    auto root = mergedRoot(samples, 1);
+    const SourceLinesCache cache({"main.c", "work.c"}, {qint64(2) * 1000000 + 0, qint64(7) * 1000000 + 1},
+                                 {"int main() {", "for (;;) work();"});
+    root->setSourceLinesCache(cache);
+    MultiSamplePSVModelItem *mainNode = root->multiChild(0);
+    QCOMPARE(mainNode->sourceLine(), QStringLiteral("int main() {"));
+    QCOMPARE(mainNode->multiChild(0)->sourceLine(), QStringLiteral("for (;;) work();"));
+    // A frame without a file keeps no line at all.
+    QVERIFY(!mainNode->multiChild(0)->multiChild(0)->hasSourceLine());
+    QVERIFY(!root->hasSourceLine());
 }
 
 void TestMergedTree::deepStackMergesAndFrees()
