@@ -11,7 +11,7 @@ namespace {
 
 enum CategorySum { CategoryAll, CategoryActive, CategorySleeping };
 
-const ApplicationActivityCategoryPhylum *activityPhylum() { return ApplicationActivityCategoryPhylum::instance(); }
+const ApplicationActivityCategoryPhylum *timesPhylum() { return ApplicationActivityCategoryPhylum::instance(); }
 
 const HitCountsScaling *weightAt(const QVector<HitCountsScaling> &weights, int window)
 {
@@ -171,35 +171,35 @@ double MultiSamplePSVModelItem::categorySleepingTime(int scope, CategoryRef cate
                               [&] { return sumCategory(scope, category, CategorySleeping); });
 }
 
-double MultiSamplePSVModelItem::ioReadTime(int scope) const { return categoryTime(scope, activityPhylum()->ioRead); }
+double MultiSamplePSVModelItem::ioReadTime(int scope) const { return categoryTime(scope, timesPhylum()->ioRead); }
 
-double MultiSamplePSVModelItem::ioWriteTime(int scope) const { return categoryTime(scope, activityPhylum()->ioWrite); }
+double MultiSamplePSVModelItem::ioWriteTime(int scope) const { return categoryTime(scope, timesPhylum()->ioWrite); }
 
 double MultiSamplePSVModelItem::ioTime(int scope) const { return ioReadTime(scope) + ioWriteTime(scope); }
 
 double MultiSamplePSVModelItem::mpiCollectiveTime(int scope) const
 {
-    const ApplicationActivityCategoryPhylum *p = activityPhylum();
+    const ApplicationActivityCategoryPhylum *p = timesPhylum();
     return categoryTime(scope, p->mpiCollectiveOtherThread) + categoryTime(scope, p->mpiCollectiveMainThread)
         + categoryTime(scope, p->mpiCollectiveInOmp);
 }
 
 double MultiSamplePSVModelItem::mpiPointToPointTime(int scope) const
 {
-    const ApplicationActivityCategoryPhylum *p = activityPhylum();
+    const ApplicationActivityCategoryPhylum *p = timesPhylum();
     return categoryTime(scope, p->mpiP2POtherThread) + categoryTime(scope, p->mpiP2PMainThread)
         + categoryTime(scope, p->mpiP2PInOmp);
 }
 
 double MultiSamplePSVModelItem::openMpRuntimeTime(int scope) const
 {
-    const ApplicationActivityCategoryPhylum *p = activityPhylum();
+    const ApplicationActivityCategoryPhylum *p = timesPhylum();
     return categoryTime(scope, p->ompRuntimeInRegion) + categoryTime(scope, p->ompRuntimeOutOfRegion);
 }
 
 double MultiSamplePSVModelItem::mpiTime(int scope) const
 {
-    const ApplicationActivityCategoryPhylum *p = activityPhylum();
+    const ApplicationActivityCategoryPhylum *p = timesPhylum();
     double sum = 0;
     for (const CategoryGroup *group : {p->mpiNormalGroup, p->mpiInOmpGroup, p->mpiOnPthreadGroup}) {
         if (!group)
