@@ -1,9 +1,14 @@
 #include "profiler/data/baseorqpsvmodelitem.h"
 
 #include "libs/util/pathstring.h"
+#include "profiler/data/functionclassifiers.h"
+#include "protocol/replies/exception.h"
 
+#include <QCoreApplication>
 #include <QXmlStreamAttributes>
 #include <QXmlStreamWriter>
+
+#include <vector>
 
 namespace {
 
@@ -19,7 +24,55 @@ const QString &multipleLibraries()
     return text;
 }
 
+class StackTreeItemTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(BaseOrqPSVModelItem)
+};
+
 } // namespace
+
+void throwDeprecatedSaxHandlerUse(const char *signature)
+{
+    throw new Exception(21011, StackTreeItemTexts::tr("Use of deprecated SaxHandler method %1")
+                                   .arg(QString::fromLatin1(signature)));
+}
+
+int detectOpenMpRuntime(const PSVModelItem *item)
+{
+    if (!item)
+        return 0;
+    // A node's answer is its own function's runtime, else the last non-zero
+    // answer of its children; the children are visited only for a node
+    // without one, one open node per level of the walk.
+    struct Open
+    {
+        const PSVModelItem *item;
+        int next;
+        int runtime;
+    };
+    std::vector<Open> open{{item, 0, openMPRuntimeFamily(item->position().function)}};
+    int answer = 0;
+    while (!open.empty()) {
+        Open &top = open.back();
+        if (top.runtime == 0 || top.next > 0) {
+            if (const PSVModelItem *child = top.item->child(top.next)) {
+                ++top.next;
+                const int own = openMPRuntimeFamily(child->position().function);
+                open.push_back({child, own != 0 ? -1 : 0, own});
+                continue;
+            }
+        }
+        answer = top.runtime;
+        open.pop_back();
+        if (open.empty() || answer == 0)
+            continue;
+        Open &parent = open.back();
+        if (parent.runtime != 0 && parent.runtime != answer)
+            qWarning("Morvane Sampler: Multiple OpenMP compilers detected.");
+        parent.runtime = answer;
+    }
+    return answer;
+}
 
 quint32 specialKindFromName(const QString &name)
 {
@@ -81,6 +134,31 @@ BaseOrqPSVModelItem::~BaseOrqPSVModelItem() = default;
 void BaseOrqPSVModelItem::setLibrary(const QString &library)
 {
     m_library = InternStringCache::intern(library);
+}
+
+SaxHandler *BaseOrqPSVModelItem::getNestedStruct(const QString &)
+{
+    throwDeprecatedSaxHandlerUse(Q_FUNC_INFO);
+}
+
+void BaseOrqPSVModelItem::nestedResponse(const QString &, std::unique_ptr<Response>)
+{
+    throwDeprecatedSaxHandlerUse(Q_FUNC_INFO);
+}
+
+void BaseOrqPSVModelItem::readAttributes(const QString &, const SaxAttributes &)
+{
+    throwDeprecatedSaxHandlerUse(Q_FUNC_INFO);
+}
+
+void BaseOrqPSVModelItem::readParam(const QString &, const QString &)
+{
+    throwDeprecatedSaxHandlerUse(Q_FUNC_INFO);
+}
+
+void BaseOrqPSVModelItem::readListItem(const QString &, const QString &)
+{
+    throwDeprecatedSaxHandlerUse(Q_FUNC_INFO);
 }
 
 void BaseOrqPSVModelItem::readXmlAttributes(const QXmlStreamAttributes &attributes)

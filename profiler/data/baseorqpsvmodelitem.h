@@ -11,6 +11,9 @@
 // Merging: an empty library takes the other's; two different libraries
 // become "[multiple libraries]". A node of no kind merged with an OpenMP
 // region node becomes one; no other kind changes.
+//
+// The items read and write themselves with the XML stream reader and
+// writer: the SaxHandler entry points raise Exception 21011.
 
 #include "protocol/replies/psvmodelitem.h"
 
@@ -47,6 +50,17 @@ bool isThreadSpecial(quint32 kind);
 // an OpenMP region with no kind.
 bool specialKindsMatch(quint32 a, quint32 b);
 
+// The OpenMP runtime (1 to 4, 0 for none) that produced the tree below
+// `item`: the runtime of the item's own function when it has one, else the
+// last non-zero answer among its children. Each change between two
+// different non-zero answers of one node's children logs the warning
+// "Morvane Sampler: Multiple OpenMP compilers detected.".
+int detectOpenMpRuntime(const PSVModelItem *item);
+
+// Raises Exception 21011 "Use of deprecated SaxHandler method <signature>"
+// for the profiler items, which do not read themselves through SaxHandler.
+[[noreturn]] void throwDeprecatedSaxHandlerUse(const char *signature);
+
 class BaseOrqPSVModelItem : public PSVModelItem
 {
 public:
@@ -59,8 +73,16 @@ public:
     quint32 specialKind() const { return m_special; }
     bool isSpecial() const { return m_special != OrqSpecialNone; }
     void setSpecial(quint32 kind) { m_special = kind; }
+    bool isThreadSpecial() const { return ::isThreadSpecial(m_special); }
     QString library() const { return m_library; }
     void setLibrary(const QString &library);
+
+    // Not supported: each raises Exception 21011.
+    SaxHandler *getNestedStruct(const QString &elementName) override;
+    void nestedResponse(const QString &name, std::unique_ptr<Response> child) override;
+    void readAttributes(const QString &elementName, const SaxAttributes &attributes) override;
+    void readParam(const QString &name, const QString &value) override;
+    void readListItem(const QString &name, const QString &value) override;
 
     bool isPlainItem() const override { return false; }
     void readXmlAttributes(const QXmlStreamAttributes &attributes) override;

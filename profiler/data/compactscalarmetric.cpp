@@ -8,39 +8,33 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-#include <cmath>
+#include <limits>
 
 namespace {
 
-// An integer value taken as a signed 64-bit number (an unsigned one above
-// the signed range wraps, as the rule below takes it).
-qint64 asSigned64(const MetricValue &value)
-{
-    const QString text = value.toString();
-    if (value.type() == MetricValue::UInt64)
-        return qint64(text.toULongLong(nullptr, 10));
-    return text.toLongLong(nullptr, 10);
-}
-
-// Whether two values can be summed as integers: both are integers (or one
-// is undefined) and their sum, taken in signed 64-bit numbers, does not
-// leave that range.
+// Whether two values can be summed exactly in the kind their integer sum
+// takes: unsigned for two unsigned values, signed otherwise. An undefined
+// side takes the other side, which always fits; a double never does.
 bool sumFitsInteger(const MetricValue &a, const MetricValue &b)
 {
     if (a.isUndefined() || b.isUndefined())
         return true;
     if (a.isDouble() || b.isDouble())
         return false;
-    // Well inside the range the doubles tell; near its ends the exact
-    // values do.
-    constexpr double Safe = 4611686018427387904.0; // 2^62
-    if (std::fabs(a.toDouble()) < Safe && std::fabs(b.toDouble()) < Safe)
-        return true;
-    qint64 sum = 0;
-    return !__builtin_add_overflow(asSigned64(a), asSigned64(b), &sum);
+    if (a.type() == MetricValue::UInt64 && b.type() == MetricValue::UInt64) {
+        quint64 sum = 0;
+        return !__builtin_add_overflow(a.toUInt64(), b.toUInt64(), &sum);
+    }
+    // At least one signed side: the exact sum must stay in the signed range
+    // (an unsigned side above it may still be brought back by a negative one).
+    const auto exact = [](const MetricValue &value) -> __int128 {
+        return value.type() == MetricValue::UInt64 ? __int128(value.toUInt64()) : __int128(value.toInt64());
+    };
+    const __int128 sum = exact(a) + exact(b);
+    return sum >= __int128(std::numeric_limits<qint64>::min()) && sum <= __int128(std::numeric_limits<qint64>::max());
 }
 
-void mergeMaps(CompactScalarMetricMap &into, const CompactScalarMetricMap &from, CompactScalarMetric::MergeMode mode)
+void mergeMaps(CompactScalarMetricMap &into, const CompactScalarMetricMap &from, MetricMergeMode mode)
 {
     for (auto it = from.cbegin(); it != from.cend(); ++it) {
         auto found = into.find(it.key());
@@ -58,23 +52,25 @@ QString CompactScalarMetric::displayName() const
     return m_name.isEmpty() ? QStringLiteral("---unnamed---") : m_name;
 }
 
-void CompactScalarMetric::merge(const CompactScalarMetric &other, MergeMode mode)
+void CompactScalarMetric::merge(const CompactScalarMetric &other, MetricMergeMode mode)
 {
     if (other.m_name != m_name)
         throw new Exception(21003, tr("Metric names do not match in merge: %1 != %2").arg(m_name, other.m_name));
     switch (mode) {
-    case Sum:
+    case MetricMergeSum:
         if (!sumFitsInteger(m_value, other.m_value))
             m_value = MetricValue(m_value.toDouble());
         m_value += other.m_value;
         break;
-    case Minimum:
+    case MetricMergeMinimum:
         if (other.m_value < m_value)
             m_value = other.m_value;
         break;
-    case Maximum:
+    case MetricMergeMaximum:
         if (other.m_value > m_value)
             m_value = other.m_value;
+        break;
+    default:
         break;
     }
 }
@@ -110,14 +106,22 @@ void CompactScalarMetric::writeXml(QXmlStreamWriter &writer) const
     writer.writeAttribute(QStringLiteral("value"), m_value.toString());
 }
 
+QString CompactScalarMetric::toXmlString() const
+{
+    QString text;
+    QXmlStreamWriter writer(&text);
+    writeXml(writer);
+    return text;
+}
+
 void mergeCompactScalarMetrics(CompactScalarMetricMap &into, const CompactScalarMetricMap &from)
 {
-    mergeMaps(into, from, CompactScalarMetric::Sum);
+    mergeMaps(into, from, MetricMergeSum);
 }
 
 void mergeCompactScalarMetricsMax(CompactScalarMetricMap &into, const CompactScalarMetricMap &from)
 {
-    mergeMaps(into, from, CompactScalarMetric::Maximum);
+    mergeMaps(into, from, MetricMergeMaximum);
 }
 
 void writeCompactMetricAttributes(const CompactScalarMetricMap &map, const QString &prefix, QXmlStreamWriter &writer)
@@ -156,7 +160,7 @@ void addCompactScalarMetricValue(CompactScalarMetricMap &map, const QString &nam
     if (found == map.end())
         map.insert(name, CompactScalarMetric(name, value));
     else
-        found->merge(CompactScalarMetric(found->name(), value), CompactScalarMetric::Sum);
+        found->merge(CompactScalarMetric(found->name(), value), MetricMergeSum);
 }
 
 CompactScalarMetric compactMetricValue(const CompactScalarMetricMap &map, const QString &name,
@@ -198,4 +202,26 @@ bool readCompactMetricElements(CompactScalarMetricMap &map, QXmlStreamReader &re
     }
     // Only the parent's end element ends the list well.
     return reader.isEndElement() && !reader.hasError();
+}
+
+void writeLineMetricsElement(const CompactScalarMetricMap &map, QXmlStreamWriter &writer)
+{
+    if (map.isEmpty())
+        return;
+    writer.writeStartElement(QStringLiteral("line-metrics"));
+    writeCompactMetricElements(map, writer);
+    writer.writeEndElement();
+}
+
+QString lineMetricsXmlString(const CompactScalarMetricMap &map)
+{
+    QString text;
+    QXmlStreamWriter writer(&text);
+    writeLineMetricsElement(map, writer);
+    return text;
+}
+
+bool containsCompactMetric(const CompactScalarMetricMap &map, const QString &name)
+{
+    return map.contains(name);
 }

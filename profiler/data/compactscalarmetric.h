@@ -15,12 +15,18 @@ class QXmlStreamAttributes;
 class QXmlStreamReader;
 class QXmlStreamWriter;
 
+// How two values of one metric combine.
+enum MetricMergeMode { MetricMergeSum = 0, MetricMergeMinimum = 1, MetricMergeMaximum = 2 };
+
 class CompactScalarMetric
 {
     Q_DECLARE_TR_FUNCTIONS(CompactScalarMetric)
 
 public:
-    enum MergeMode { Sum = 0, Minimum = 1, Maximum = 2 };
+    using MergeMode = MetricMergeMode;
+    static constexpr MetricMergeMode Sum = MetricMergeSum;
+    static constexpr MetricMergeMode Minimum = MetricMergeMinimum;
+    static constexpr MetricMergeMode Maximum = MetricMergeMaximum;
 
     CompactScalarMetric() = default;
     explicit CompactScalarMetric(const MetricValue &value) : m_value(value) {}
@@ -35,14 +41,20 @@ public:
     QString displayName() const;
 
     // Raises Exception 21003 when the names differ (nothing changes then).
-    // A sum that would leave the signed 64-bit range is taken in double.
-    void merge(const CompactScalarMetric &other, MergeMode mode);
+    // A sum of integers that would leave the range of the kind the sum takes
+    // (unsigned for two unsigned values, else signed) is taken in double.
+    // Minimum and maximum take the other value (its kind too) when it
+    // compares less or greater; an undefined side compares false. Any other
+    // mode changes nothing.
+    void merge(const CompactScalarMetric &other, MetricMergeMode mode);
 
     // The "metric" element with "name" and "value"; nothing for an
     // undefined value. Reading takes the name with blanks as "_" and
     // refuses an element of another name than the one already held.
     bool readXml(QXmlStreamReader &reader, QString *error = nullptr);
     void writeXml(QXmlStreamWriter &writer) const;
+    // What writeXml() writes, as text.
+    QString toXmlString() const;
 
 private:
     QString m_name;
@@ -73,3 +85,8 @@ CompactScalarMetric compactMetricValue(const CompactScalarMetricMap &map, const 
 // at the parent's end element.
 void writeCompactMetricElements(const CompactScalarMetricMap &map, QXmlStreamWriter &writer);
 bool readCompactMetricElements(CompactScalarMetricMap &map, QXmlStreamReader &reader, QString *error = nullptr);
+// A "line-metrics" element holding the metric elements; nothing for an
+// empty map.
+void writeLineMetricsElement(const CompactScalarMetricMap &map, QXmlStreamWriter &writer);
+QString lineMetricsXmlString(const CompactScalarMetricMap &map);
+bool containsCompactMetric(const CompactScalarMetricMap &map, const QString &name);

@@ -4,9 +4,13 @@
 #include "protocol/replies/exception.h"
 #include "protocol/replies/saxhandler.h"
 
+#include <QDebug>
 #include <QXmlStreamAttributes>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -190,6 +194,110 @@ void OrqPSVModelItem::addSampleCounts(const OrqPSVModelItem &other, int mode)
         m_footprints[it.key()] += it.value();
 }
 
+void OrqPSVModelItem::subtractSampleCounts(const OrqPSVModelItem &other, int mode)
+{
+    m_counts -= other.m_counts;
+    if (mode == 1 || m_footprints.isEmpty() || other.m_footprints.isEmpty())
+        return;
+    for (auto it = other.m_footprints.cbegin(); it != other.m_footprints.cend(); ++it)
+        m_footprints[it.key()] -= it.value();
+}
+
+bool OrqPSVModelItem::hasNonMainThreadSamples() const
+{
+    std::vector<const PSVModelItem *> pending{this};
+    while (!pending.empty()) {
+        const PSVModelItem *item = pending.back();
+        pending.pop_back();
+        if (auto *orq = dynamic_cast<const OrqPSVModelItem *>(item)) {
+            const SampleCounts &c = orq->m_counts;
+            if (c.activeMainThreads + c.sleepingMainThreads < c.activeCores + c.sleepingCores)
+                return true;
+        }
+        for (int i = item->childCount() - 1; i >= 0; --i)
+            pending.push_back(item->child(i));
+    }
+    return false;
+}
+
+bool OrqPSVModelItem::assertIsOrqPSVModelItemTree() const
+{
+    std::vector<const PSVModelItem *> pending;
+    for (int i = childCount() - 1; i >= 0; --i)
+        pending.push_back(child(i));
+    while (!pending.empty()) {
+        const PSVModelItem *item = pending.back();
+        pending.pop_back();
+        if (item->isPlainItem()) {
+            QStringList frames;
+            for (const PSVModelItem *frame = item; frame; frame = frame->parent())
+                frames << QStringLiteral("     %1").arg(frame->position().toString());
+            qDebug().noquote() << Q_FUNC_INFO << ": Plain PSVModelItem found in OrqPSVModelItem tree:\n"
+                               << frames.join(QLatin1Char('\n'));
+            return false;
+        }
+        for (int i = item->childCount() - 1; i >= 0; --i)
+            pending.push_back(item->child(i));
+    }
+    return true;
+}
+
+QString OrqPSVModelItem::toDebugString(int depth) const
+{
+    QString text;
+    // (item, its depth), in the tree's pre-order.
+    std::vector<std::pair<const PSVModelItem *, int>> pending{{this, depth}};
+    while (!pending.empty()) {
+        const auto [item, level] = pending.back();
+        pending.pop_back();
+        text += QString(2 * level, QLatin1Char(' ')) + QStringLiteral("|-  ");
+        const Position &position = item->position();
+        if (!position.function.isEmpty() || !position.file.isEmpty())
+            text += position.toString();
+        if (auto *orq = dynamic_cast<const OrqPSVModelItem *>(item)) {
+            text += orq->library() + QStringLiteral("  <") + orq->m_counts.toString() + QLatin1Char('>');
+            if (!orq->m_footprints.isEmpty()) {
+                QStringList entries;
+                for (auto it = orq->m_footprints.cbegin(); it != orq->m_footprints.cend(); ++it)
+                    entries << QStringLiteral("%1:%2").arg(it.key()).arg(it.value().toString());
+                text += QStringLiteral("  footprintHashes={") + entries.join(QStringLiteral(", ")) + QLatin1Char('}');
+            }
+        }
+        text += QLatin1Char('\n');
+        for (int i = item->childCount() - 1; i >= 0; --i)
+            pending.emplace_back(item->child(i), level + 1);
+    }
+    return text;
+}
+
+QDebug operator<<(QDebug debug, const OrqPSVModelItem &item)
+{
+    const QDebugStateSaver saver(debug);
+    debug.nospace() << "PSVModelItem(" << item.position() << ",numChildren=" << item.childCount() << ")\n";
+    // (item, depth, index among its siblings), in the tree's pre-order.
+    struct Entry
+    {
+        const PSVModelItem *item;
+        int depth;
+        int index;
+    };
+    std::vector<Entry> pending;
+    for (int i = item.childCount() - 1; i >= 0; --i)
+        pending.push_back({item.child(i), 1, i});
+    while (!pending.empty()) {
+        const Entry entry = pending.back();
+        pending.pop_back();
+        const auto *orq = dynamic_cast<const OrqPSVModelItem *>(entry.item);
+        debug << QString(entry.depth, QLatin1Char('-')).toLatin1().constData() << "-> [" << entry.depth << "]["
+              << entry.index << "] " << entry.item->position() << ", library="
+              << (orq ? orq->library() : QString()).toUtf8().constData() << ", numChildren=" << entry.item->childCount()
+              << ", numFootprints=" << (orq ? orq->footprints().size() : 0) << "\n";
+        for (int i = entry.item->childCount() - 1; i >= 0; --i)
+            pending.push_back({entry.item->child(i), entry.depth + 1, i});
+    }
+    return debug;
+}
+
 OrqPSVModelItem *OrqPSVModelItem::findChildWithSpecial(const Position &position, quint32 kind) const
 {
     for (int i = 0, n = childCount(); i < n; ++i) {
@@ -269,8 +377,11 @@ void OrqPSVModelItem::writeXmlAttributes(QXmlStreamWriter &writer) const
 
 bool OrqPSVModelItem::readXmlElement(QXmlStreamReader &reader, QString *errorText)
 {
-    if (reader.name() != QLatin1String("footprint"))
+    if (reader.name() != QLatin1String("footprint")) {
+        // Passed over whole by the tree's reader.
+        qWarning("Skipping unexpected element: %s", qPrintable(reader.name().toString()));
         return BaseOrqPSVModelItem::readXmlElement(reader, errorText);
+    }
     const QXmlStreamAttributes attributes = reader.attributes();
     const quint64 hash = attributes.value(QLatin1String("hash")).toULongLong(nullptr, 16);
     m_footprints[hash] = readCounts(attributes);

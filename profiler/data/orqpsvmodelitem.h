@@ -21,6 +21,8 @@
 
 #include <QMap>
 
+class QDebug;
+
 enum class CoreStatus { Active = 0, Sleeping = 1 };
 
 struct SampleCounts
@@ -66,11 +68,29 @@ public:
     void mergeMainThreadCompactMetrics(const CompactScalarMetricMap &metrics);
     void setCompactMetrics(const CompactScalarMetricMap &metrics) { m_compactMetrics = metrics; }
     void setMainThreadCompactMetrics(const CompactScalarMetricMap &metrics) { m_otherCompactMetrics = metrics; }
-    // The counts of `other` added; with mode 0 its footprints too.
+    void setSampleCounts(const SampleCounts &counts) { m_counts = counts; }
+    void setFootprints(const FootprintCounts &footprints) { m_footprints = footprints; }
+    // The counts of `other` added; unless mode is 1 its footprints too.
     void addSampleCounts(const OrqPSVModelItem &other, int mode = 0);
+    // The counts of `other` subtracted (plain unsigned arithmetic); its
+    // footprints too unless mode is 1 or either item has none.
+    void subtractSampleCounts(const OrqPSVModelItem &other, int mode = 0);
+    // Whether this item or one below it counts more core samples than
+    // main-thread samples.
+    bool hasNonMainThreadSamples() const;
     OrqPSVModelItem *orqParent() const;
-    // The first child at `position` (addresses compared) whose kind matches.
-    OrqPSVModelItem *findChildWithSpecial(const Position &position, quint32 kind) const;
+    // The first child at `position` (addresses compared) whose kind matches:
+    // equal kinds, or an OpenMP region and no kind.
+    virtual OrqPSVModelItem *findChildWithSpecial(const Position &position, quint32 kind) const;
+    // True for the nodes of a merged tree of several windows.
+    virtual bool isMultiSampleItem() const { return false; }
+    // False, after one debug message naming the frames from the first plain
+    // PSVModelItem found below this item up to the root; true when there is
+    // none.
+    bool assertIsOrqPSVModelItemTree() const;
+    // One line per item of the tree, children indented by two spaces per
+    // level: "|-  ", the frame and library, "  <counts>" and the footprints.
+    QString toDebugString(int depth = 0) const;
 
     // Adds one sampled thread's backtrace (a chain of items, the first one
     // standing for `target`'s frame) to the tree under `target`: every frame
@@ -102,3 +122,8 @@ private:
     CompactScalarMetricMap m_compactMetrics;
     CompactScalarMetricMap m_otherCompactMetrics;
 };
+
+// "PSVModelItem(<position>,numChildren=N)", then one line per item below it
+// in depth-first order: its depth in dashes, "-> [depth][index] ", frame,
+// library and the numbers of children and footprints.
+QDebug operator<<(QDebug debug, const OrqPSVModelItem &item);

@@ -2,6 +2,18 @@
 
 #include <QXmlStreamReader>
 
+void mergeScalarMetricMaps(ScalarMetricMap &destination, const ScalarMetricMap &source)
+{
+    for (const ScalarMetric &metric : source) {
+        const QString name = metric.name();
+        auto found = destination.find(name);
+        if (found == destination.end())
+            destination.insert(name, metric);
+        else
+            found->merge(metric);
+    }
+}
+
 ScalarMetricsPSVModelItem::ScalarMetricsPSVModelItem() = default;
 
 ScalarMetricsPSVModelItem::ScalarMetricsPSVModelItem(PSVModelItem *parent, const Position &position,
@@ -35,15 +47,14 @@ PSVModelItem *ScalarMetricsPSVModelItem::createChild()
     return adopt(std::make_unique<ScalarMetricsPSVModelItem>());
 }
 
-void ScalarMetricsPSVModelItem::mergeScalarMetrics(const QMap<QString, ScalarMetric> &metrics)
+void ScalarMetricsPSVModelItem::mergeScalarMetrics(const ScalarMetricMap &metrics)
 {
-    for (const ScalarMetric &metric : metrics) {
-        auto found = m_metrics.find(metric.name());
-        if (found == m_metrics.end())
-            m_metrics.insert(metric.name(), metric);
-        else
-            found->merge(metric);
-    }
+    mergeScalarMetricMaps(m_metrics, metrics);
+}
+
+void ScalarMetricsPSVModelItem::mergeMetrics(const ScalarMetricsPSVModelItem &other)
+{
+    mergeScalarMetricMaps(m_metrics, other.m_metrics);
 }
 
 void ScalarMetricsPSVModelItem::readXmlAttributes(const QXmlStreamAttributes &attributes)
@@ -78,6 +89,6 @@ bool ScalarMetricsPSVModelItem::readXmlElement(QXmlStreamReader &reader, QString
 void ScalarMetricsPSVModelItem::mergeData(PSVModelItem *other, void *context)
 {
     if (auto *that = dynamic_cast<ScalarMetricsPSVModelItem *>(other))
-        mergeScalarMetrics(that->m_metrics);
+        mergeMetrics(*that);
     BaseOrqPSVModelItem::mergeData(other, context);
 }

@@ -14,6 +14,25 @@
 #include <QList>
 #include <QMap>
 
+using ScalarMetricMap = QMap<QString, ScalarMetric>;
+
+// Merges every metric of `source`, in key order, into the metric of the
+// same name in `destination` (ScalarMetric::merge), or copies it in under
+// its own name.
+void mergeScalarMetricMaps(ScalarMetricMap &destination, const ScalarMetricMap &source);
+
+// The hits one process counts for in one sample window of a memory-transfer
+// tree, and the names of the memory-transfer metrics.
+constexpr int hitsPerProcessWindow = 1000;
+inline constexpr char kGpuMemHitsMetric[] = "orq_gpu_mem_hits";
+inline constexpr char kGpuMemBytesMetric[] = "orq_gpu_mem_bytes";
+inline constexpr char kGpuMemMinBytesMetric[] = "orq_gpu_mem_min_bytes";
+inline constexpr char kGpuMemMaxBytesMetric[] = "orq_gpu_mem_max_bytes";
+inline constexpr char kGpuMemTimeMetric[] = "orq_gpu_mem_time";
+inline constexpr char kGpuMemMinTimeMetric[] = "orq_gpu_mem_min_time";
+inline constexpr char kGpuMemMaxTimeMetric[] = "orq_gpu_mem_max_time";
+inline constexpr char kGpuMemCallsMetric[] = "orq_gpu_mem_calls";
+
 class ScalarMetricsPSVModelItem : public BaseOrqPSVModelItem
 {
     Q_DECLARE_TR_FUNCTIONS(ScalarMetricsPSVModelItem)
@@ -30,10 +49,14 @@ public:
 
     // In name order.
     QList<ScalarMetric> scalarMetrics() const { return m_metrics.values(); }
-    const QMap<QString, ScalarMetric> &scalarMetricMap() const { return m_metrics; }
+    const ScalarMetricMap &scalarMetricMap() const { return m_metrics; }
+    ScalarMetricMap metrics() const { return m_metrics; }
+    void setMetrics(const ScalarMetricMap &metrics) { m_metrics = metrics; }
     // Merges each metric of `metrics` into the one of its name, or copies
     // it in.
-    void mergeScalarMetrics(const QMap<QString, ScalarMetric> &metrics);
+    void mergeScalarMetrics(const ScalarMetricMap &metrics);
+    // mergeScalarMetricMaps() of the other item's metrics into this one's.
+    void mergeMetrics(const ScalarMetricsPSVModelItem &other);
 
     PSVModelItem *clone() const override;
     PSVModelItem *createChild() override;
@@ -43,5 +66,5 @@ public:
     void mergeData(PSVModelItem *other, void *context) override;
 
 private:
-    QMap<QString, ScalarMetric> m_metrics;
+    ScalarMetricMap m_metrics;
 };

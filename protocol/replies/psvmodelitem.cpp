@@ -1,6 +1,7 @@
 #include "protocol/replies/psvmodelitem.h"
 
 #include "libs/util/pathstring.h"
+#include "protocol/replies/saxhandler.h"
 
 #include <QCoreApplication>
 #include <QXmlStreamAttributes>
@@ -369,10 +370,25 @@ bool PSVModelItem::readXml(QXmlStreamReader &reader, QString *errorText)
 {
     // The items from this one down to the "node" element being read.
     std::vector<PSVModelItem *> open{this};
+    // The child of this item on the failing node's path goes, with all that
+    // was read below it; an inner message, when set, stands.
+    const auto fail = [&open, errorText](const QString &message) {
+        if (errorText && errorText->isNull())
+            *errorText = message;
+        if (errorText && errorText->isNull() && open.size() > 1)
+            *errorText = StackTreeTexts::tr("failed to read child node element");
+        if (open.size() > 1)
+            open[1]->removeFromParent();
+        return false;
+    };
     readXmlAttributes(reader.attributes());
     while (!open.empty()) {
         PSVModelItem *item = open.back();
         if (!xmlNextChildElement(reader)) {
+            // Only the item's own end element ends it well; a damaged or
+            // truncated document fails the read with the reader's message.
+            if (reader.hasError() || !reader.isEndElement())
+                return fail(reader.errorString());
             open.pop_back();
             continue;
         }
@@ -383,20 +399,15 @@ bool PSVModelItem::readXml(QXmlStreamReader &reader, QString *errorText)
             continue;
         }
         const QString element = reader.name().toString();
-        if (!item->readXmlElement(reader, errorText)) {
-            // The child of this item on the failing node's path goes, with
-            // all that was read below it.
-            if (open.size() > 1) {
-                if (errorText && errorText->isNull())
-                    *errorText = StackTreeTexts::tr("failed to read child node element");
-                open[1]->removeFromParent();
-            }
-            return false;
-        }
+        if (!item->readXmlElement(reader, errorText))
+            return fail(QString());
         // An element the hook left unread is passed over whole, so that
         // its end tag does not end this item.
-        if (reader.isStartElement() && reader.name() == element && !xmlSkipToEndElement(reader))
-            open.pop_back();
+        if (reader.isStartElement() && reader.name() == element && !xmlSkipToEndElement(reader)) {
+            if (errorText)
+                *errorText = XmlReadingTexts::tr("failed to read %1 end element").arg(element);
+            return fail(QString());
+        }
     }
     return true;
 }

@@ -85,7 +85,7 @@ void TestStackTreeItems::orqMerge()
     OrqPSVModelItem mine;
     QVERIFY(readItem(mine, QStringLiteral(
         "<tree><node function=\"f\" file=\"f.c\" line=\"3\" special=\"omp\" library=\"liba.so\" active_cores=\"1\" "
-        "ac_t=\"9223372036854775807\"/></tree>")));
+        "ac_t=\"18446744073709551615\"/></tree>")));
     OrqPSVModelItem theirs;
     QVERIFY(readItem(theirs, QStringLiteral(
         "<tree><node function=\"f\" file=\"f.c\" line=\"3\" library=\"libb.so\" active_cores=\"2\" ac_t=\"1\">"
@@ -96,8 +96,9 @@ void TestStackTreeItems::orqMerge()
     auto *merged = static_cast<OrqPSVModelItem *>(mine.child(0));
     QCOMPARE(merged->specialKind(), quint32(OrqSpecialOmp));
     QCOMPARE(merged->library(), QStringLiteral("[multiple libraries]"));
-    // The sum leaves the signed 64-bit range, so it is taken in double.
-    QCOMPARE(countsText(*merged), QStringLiteral("f[3,0/0,0]{ac:t=9.22337203685478e+18}#16=active=1(0) sleeping=0(0)"));
+    // The sum of the two unsigned values leaves the unsigned range, so it
+    // is taken in double.
+    QCOMPARE(countsText(*merged), QStringLiteral("f[3,0/0,0]{ac:t=1.84467440737096e+19}#16=active=1(0) sleeping=0(0)"));
     QCOMPARE(static_cast<OrqPSVModelItem *>(mine.child(1))->specialKind(), quint32(OrqSpecialThread));
 }
 
