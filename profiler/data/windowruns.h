@@ -1,0 +1,291 @@
+#pragma once
+
+// A sparse array with one value per sample window, stored as runs of
+// consecutive windows. A merged stack-tree node is usually sampled in a few
+// stretches of the selection only, so windows outside every run cost nothing:
+// they read as the one empty value. Runs never overlap, are ordered by their
+// first window and may be adjacent; every run holds at least one value.
+// Memory grows with the windows that hold data, lookups are a binary search
+// over the runs (none when the hint run holds the window).
+//
+// Iteration visits the stored windows in window order and skips the values
+// that WindowValueTraits<T>::isNull calls null (by default none; counts with
+// no hits and empty glyph bins specialise it).
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+template<typename T>
+struct WindowValueTraits
+{
+    static bool isNull(const T &) { return false; }
+};
+
+template<typename T>
+class WindowRuns
+{
+public:
+    struct WindowRun
+    {
+        int firstWindow = 0;
+        std::vector<T> values;
+
+        int size() const { return int(values.size()); }
+        int lastWindow() const { return firstWindow + size() - 1; }
+        // The run lies wholly before the window.
+        bool endsBefore(int window) const { return window >= firstWindow + size(); }
+    };
+
+    // A position in the run list; runCount() is the end ("no run").
+    using RunPosition = int;
+
+    explicit WindowRuns(int windowCount = 0) : mWindowCount(std::max(windowCount, 0)) {}
+
+    int windowCount() const { return mWindowCount; }
+    // The value of every window that no run holds.
+    const T &emptyValue() const { return mEmpty; }
+    const std::vector<WindowRun> &runs() const { return mRuns; }
+    int runCount() const { return int(mRuns.size()); }
+    bool hasRuns() const { return !mRuns.empty(); }
+    // Windows held by runs (null values included).
+    int storedWindowCount() const
+    {
+        int n = 0;
+        for (const WindowRun &run : mRuns)
+            n += run.size();
+        return n;
+    }
+
+    // Finds the run of a window. On return, when a run holds the window,
+    // hint and found are both that run; otherwise found is the first run
+    // after the window (or the end) and hint the last run before it (or the
+    // end). The hint may be any position on entry; when it starts at or
+    // before the window only the runs from it on are searched.
+    void findChunk(int window, RunPosition &hint, RunPosition &found) const
+    {
+        const int end = runCount();
+        int from = 0;
+        if (hint >= 0 && hint < end && mRuns[hint].firstWindow <= window) {
+            if (window <= mRuns[hint].lastWindow()) {
+                found = hint;
+                return;
+            }
+            from = hint;
+        }
+        const auto first = mRuns.begin() + from;
+        const auto c = std::partition_point(first, mRuns.end(),
+                                            [window](const WindowRun &run) { return run.endsBefore(window); });
+        const int at = int(c - mRuns.begin());
+        found = at;
+        if (at < end && mRuns[at].firstWindow <= window)
+            hint = at;
+        else
+            hint = at > 0 ? at - 1 : end;
+    }
+
+    // The value of a window, the empty value when no run holds it (also for
+    // windows outside 0..windowCount-1).
+    const T &valueAt(int window) const
+    {
+        RunPosition hint = 0;
+        RunPosition found = runCount();
+        findChunk(window, hint, found);
+        if (hint != runCount() && hint == found) {
+            const WindowRun &run = mRuns[found];
+            const int index = window - run.firstWindow;
+            if (index < 0 || index >= run.size())
+                throw std::out_of_range("WindowRuns::valueAt: index outside its run");
+            return run.values[std::size_t(index)];
+        }
+        return mEmpty;
+    }
+    bool isStored(int window) const
+    {
+        RunPosition hint = 0;
+        RunPosition found = runCount();
+        findChunk(window, hint, found);
+        return hint != runCount() && hint == found;
+    }
+
+    // The value of a window, created empty when no run holds it. A window
+    // one or two past the end of the run before it extends that run (the gap
+    // filled with empty values); otherwise a new run starts at the window.
+    // extra (below 0 counts as 0) asks for that many more windows at once,
+    // up to the next run or the last window. Windows outside
+    // 0..windowCount-1 throw std::out_of_range.
+    T &at(int window, int extra = -1)
+    {
+        if (window < 0 || window >= mWindowCount)
+            throw std::out_of_range("WindowRuns::at: window " + std::to_string(window) + " outside 0.."
+                                    + std::to_string(mWindowCount - 1));
+        if (extra < 0)
+            extra = 0;
+        // Writers fill windows in order, so the search starts at the last run.
+        RunPosition hint = runCount() - 1;
+        if (hint < 0)
+            hint = runCount();
+        RunPosition found = runCount();
+        findChunk(window, hint, found);
+        if (hint != runCount() && hint == found)
+            return mRuns[found].values[std::size_t(window - mRuns[found].firstWindow)];
+        const int limit = found < runCount() ? mRuns[found].firstWindow : mWindowCount;
+        if (hint != runCount() && window < mRuns[hint].firstWindow + mRuns[hint].size() + 2)
+            return extendRun(mRuns[hint], window, extra, limit);
+        return insertRun(found, window, extra, limit);
+    }
+
+    // Drops every window.
+    void clear()
+    {
+        mRuns.clear();
+        mRuns.shrink_to_fit();
+    }
+    // Drops the windows at windowCount and above and sets the count; growing
+    // only raises the count.
+    void resize(int windowCount)
+    {
+        windowCount = std::max(windowCount, 0);
+        while (!mRuns.empty() && mRuns.back().firstWindow >= windowCount)
+            mRuns.pop_back();
+        if (!mRuns.empty() && mRuns.back().lastWindow() >= windowCount) {
+            WindowRun &run = mRuns.back();
+            run.values.resize(std::size_t(windowCount - run.firstWindow));
+            run.values.shrink_to_fit();
+        }
+        mWindowCount = windowCount;
+    }
+
+    // For every stored non-null window of source, applies
+    // combiner(target value, source value) to the same window here (created
+    // when missing). Windows beyond this array's count are ignored.
+    template<typename U, typename Combiner>
+    void combine(const WindowRuns<U> &source, Combiner combiner)
+    {
+        for (auto it = source.begin(); it != source.end(); ++it) {
+            if (it.window() >= mWindowCount)
+                break;
+            combiner(at(it.window()), *it);
+        }
+    }
+
+    // Stored non-null values in window order.
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const T *;
+        using reference = const T &;
+
+        const_iterator() = default;
+
+        const T &operator*() const { return value(); }
+        const T *operator->() const { return &value(); }
+        const T &value() const { return mOwner->mRuns[std::size_t(mRun)].values[std::size_t(mOffset)]; }
+        // The window index of the current value.
+        int window() const { return mOwner->mRuns[std::size_t(mRun)].firstWindow + mOffset; }
+
+        const_iterator &operator++()
+        {
+            step();
+            skipNull();
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const const_iterator &other) const
+        {
+            return mOwner == other.mOwner && mRun == other.mRun && mOffset == other.mOffset;
+        }
+        bool operator!=(const const_iterator &other) const { return !(*this == other); }
+
+    private:
+        friend class WindowRuns;
+
+        const_iterator(const WindowRuns *owner, int run, int offset) : mOwner(owner), mRun(run), mOffset(offset)
+        {
+            normalise();
+            skipNull();
+        }
+        bool atEnd() const { return mRun >= mOwner->runCount(); }
+        // Moves past a run's end to the next run's start.
+        void normalise()
+        {
+            while (!atEnd() && mOffset >= mOwner->mRuns[std::size_t(mRun)].size()) {
+                ++mRun;
+                mOffset = 0;
+            }
+            if (atEnd()) {
+                mRun = mOwner->runCount();
+                mOffset = 0;
+            }
+        }
+        void step()
+        {
+            ++mOffset;
+            normalise();
+        }
+        void skipNull()
+        {
+            while (!atEnd() && WindowValueTraits<T>::isNull(value()))
+                step();
+        }
+
+        const WindowRuns *mOwner = nullptr;
+        int mRun = 0;
+        int mOffset = 0;
+    };
+
+    const_iterator begin() const { return const_iterator(this, 0, 0); }
+    const_iterator end() const { return const_iterator(this, runCount(), 0); }
+    // The first stored non-null value whose window is the given one or later.
+    const_iterator lowerBound(int window) const
+    {
+        const auto c = std::partition_point(mRuns.begin(), mRuns.end(),
+                                            [window](const WindowRun &run) { return run.endsBefore(window); });
+        if (c == mRuns.end())
+            return end();
+        const int offset = std::max(0, window - c->firstWindow);
+        return const_iterator(this, int(c - mRuns.begin()), offset);
+    }
+
+private:
+    T &extendRun(WindowRun &run, int window, int extra, int limit)
+    {
+        const int newLast = std::min(window + extra, limit - 1);
+        const int newSize = newLast - run.firstWindow + 1;
+        if (newSize == run.size() + 1)
+            run.values.push_back(mEmpty);
+        else
+            run.values.resize(std::size_t(newSize), mEmpty);
+        if (run.firstWindow + run.size() >= mWindowCount)
+            run.values.shrink_to_fit();
+        return run.values[std::size_t(window - run.firstWindow)];
+    }
+
+    T &insertRun(RunPosition before, int window, int extra, int limit)
+    {
+        if (before > 0)
+            mRuns[std::size_t(before - 1)].values.shrink_to_fit();
+        WindowRun run;
+        run.firstWindow = window;
+        run.values.reserve(std::size_t(std::min(mWindowCount - window, 10)));
+        run.values.resize(std::size_t(std::min(extra + 1, limit - window)), mEmpty);
+        const auto inserted = mRuns.insert(mRuns.begin() + before, std::move(run));
+        return inserted->values.front();
+    }
+
+    T mEmpty{};
+    std::vector<WindowRun> mRuns;
+    int mWindowCount = 0;
+};

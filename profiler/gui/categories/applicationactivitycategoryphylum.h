@@ -1,0 +1,81 @@
+#pragma once
+
+// What a CPU thread was doing in a sampled stack frame: computing on the main
+// thread, on a pthread or in an OpenMP region; waiting in MPI, I/O, pthread
+// synchronisation or for an accelerator; inside the OpenMP runtime; in an MPI
+// or OpenMP helper thread; in the Python interpreter; sleeping; or in the
+// profiler's own call-site tracing. One phylum per process.
+
+#include "profiler/data/baseorqpsvmodelitem.h"
+#include "profiler/gui/categories/categoryphylum.h"
+
+#include <QMap>
+#include <QSet>
+
+class Position;
+
+class ApplicationActivityCategoryPhylum : public CategoryPhylum
+{
+public:
+    // The process-wide phylum, built on first use (thread-safe).
+    static const ApplicationActivityCategoryPhylum *instance();
+
+    // The category of a frame, never null. callerPosition is the calling
+    // frame's position (empty for an outermost frame), callerCategory the
+    // category the calling frame got (null counts as NONE). The MPI, OpenMP
+    // runtime, helper-thread and accelerator categories pass to callees.
+    CategoryRef categorise(const QString &functionName, const QString &library, const Position &callerPosition,
+                           CategoryRef callerCategory) const;
+    // The category of the first user pattern (KYR_EXTRA_*_FUNCTIONS) that
+    // matches the whole name; null when none does.
+    CategoryRef extraFunctionCategory(const QString &functionName) const;
+
+    // The caller category a thread's first frame is categorised with, by the
+    // frame's special kind (main, thread, MPI thread, OpenMP thread, MPI and
+    // OpenMP monitors); null for any other kind.
+    CategoryRef threadStartCategory(OrqSpecialKind kind) const;
+
+    const QSet<CategoryRef> &openMPCategories() const { return mOpenMPCategories; }
+    const QSet<CategoryRef> &mpiCategories() const { return mMpiCategories; }
+
+    // The categories, in the order of their members here.
+    CategoryRef none = nullptr;
+    CategoryRef mpiP2PMainThread = nullptr;
+    CategoryRef mpiCollectiveMainThread = nullptr;
+    CategoryRef mpiP2PInOmp = nullptr;
+    CategoryRef mpiCollectiveInOmp = nullptr;
+    CategoryRef mpiP2POtherThread = nullptr;
+    CategoryRef mpiCollectiveOtherThread = nullptr;
+    CategoryRef omp = nullptr;
+    CategoryRef accelerator = nullptr;
+    CategoryRef pthreadCompute = nullptr;
+    CategoryRef ompRuntimeOutOfRegion = nullptr;
+    CategoryRef ompRuntimeInRegion = nullptr;
+    CategoryRef pthreadSync = nullptr;
+    CategoryRef ioRead = nullptr;
+    CategoryRef ioWrite = nullptr;
+    CategoryRef ioReadInOmp = nullptr;
+    CategoryRef ioWriteInOmp = nullptr;
+    CategoryRef mpiWorker = nullptr;
+    CategoryRef mpiMonitor = nullptr;
+    CategoryRef ompMonitor = nullptr;
+    CategoryRef unspecifiedSleeping = nullptr;
+    CategoryRef pythonInterpreter = nullptr;
+    CategoryRef callsiteTracingOverhead = nullptr;
+
+    const CategoryGroup *mpiNormalGroup = nullptr;
+    const CategoryGroup *mpiInOmpGroup = nullptr;
+    const CategoryGroup *mpiOnPthreadGroup = nullptr;
+    const CategoryGroup *ioGroup = nullptr;
+    const CategoryGroup *ompRuntimeGroup = nullptr;
+
+    // Built afresh by tests that change the KYR_EXTRA_*_FUNCTIONS switches;
+    // the program uses instance().
+    ApplicationActivityCategoryPhylum();
+
+private:
+    QSet<CategoryRef> mOpenMPCategories;
+    QSet<CategoryRef> mMpiCategories;
+    // User patterns by category (address order is definition order).
+    QMap<CategoryRef, QString> mExtraFunctionPatterns;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+// Per-category sums of a glyph's bins over a range, and the coloured segments
+// of one painted glyph column taken from them.
+
+#include "profiler/gui/categories/categoryphylum.h"
+#include "profiler/gui/categories/timeglyphbin.h"
+
+#include <QColor>
+#include <QMap>
+#include <QVector>
+
+class TimeGlyphDataCategoryInfo;
+
+// One stop of a glyph column: a colour and a height in pixels from the base.
+struct GlyphColourStop
+{
+    QColor colour;
+    int height = 0;
+};
+
+class CategoryShares
+{
+public:
+    void add(CategoryRef category, float value);
+    float share(CategoryRef category) const { return shares.value(category, 0.0f); }
+    // All entries added in map order, in single precision.
+    float total() const;
+
+    // Sums bins firstBin..lastBin (lastBin -1: the last bin) of a glyph given
+    // by its parts: its bins, bin count, expected samples and the category
+    // information of its kind. Only non-empty bins are visited; every
+    // category of the information gets an entry once one bin is. rangeTotal,
+    // when given, receives expectedSamples × (bins in range ÷ binCount).
+    static void accumulate(CategoryShares &shares, const TimeGlyphBins &bins, int binCount, qint64 expectedSamples,
+                           const TimeGlyphDataCategoryInfo *info, int firstBin, int lastBin,
+                           float *rangeTotal = nullptr);
+
+    // The stops of a column of the given height whose full extent stands for
+    // total; rescaled colours when a rescaled bin was summed. The list is
+    // cleared, not reallocated.
+    void colourStops(QVector<GlyphColourStop> &stops, int height, float total,
+                     const TimeGlyphDataCategoryInfo *info) const;
+
+    QMap<CategoryRef, float> shares;
+    bool rescaled = false;
+};

@@ -1,0 +1,159 @@
+#pragma once
+
+// The samples (hits) of one stack-tree node in one sample window, split by
+// category and by whether the sampled thread was active or asleep, and the
+// per-window operations the stack-tree builders apply to them.
+
+#include "profiler/data/windowruns.h"
+#include "profiler/gui/categories/categoryphylum.h"
+
+#include <QMap>
+#include <QPair>
+#include <QVector>
+
+class HitCountsScaling;
+
+// (category, count) pairs in insertion order, at most one per category (null
+// is a valid key); lookups are linear. Pairs of count 0 may exist.
+class HitCountList
+{
+public:
+    using Entry = QPair<CategoryRef, qint64>;
+
+    const QVector<Entry> &entries() const { return mEntries; }
+    bool isEmpty() const { return mEntries.isEmpty(); }
+    int size() const { return mEntries.size(); }
+    // The count of a category, 0 without a pair.
+    qint64 count(CategoryRef category) const;
+    bool contains(CategoryRef category) const { return indexOf(category) >= 0; }
+    // The sum of all counts.
+    qint64 sum() const;
+    // Some pair holds a non-zero count.
+    bool hasNonZero() const;
+
+    // Adds to a category's pair, appending (category, 0) first when missing.
+    void add(CategoryRef category, qint64 count);
+    void addAll(const HitCountList &other);
+    void subtractAll(const HitCountList &other);
+    // Moves min(amount, count of from) hits from the from pair to the to pair
+    // and returns what could not be moved (see hitcounts.cpp for the cases).
+    qint64 moveHits(CategoryRef from, CategoryRef to, qint64 amount);
+    // Every hit of from becomes to's.
+    void renameCategory(CategoryRef from, CategoryRef to);
+    void clear() { mEntries.clear(); }
+
+    bool operator==(const HitCountList &other) const { return mEntries == other.mEntries; }
+    bool operator!=(const HitCountList &other) const { return !(*this == other); }
+
+private:
+    int indexOf(CategoryRef category) const;
+
+    QVector<Entry> mEntries;
+};
+
+// The seven time evaluations of one window's record against that window's
+// scaling (the index is the cache key of the stack-tree nodes).
+enum HitCountsTimeKind {
+    HitCountsChildTime = 0,
+    HitCountsSelfTime = 1,
+    HitCountsSelfAndChildTime = 2,
+    HitCountsSleepingChildTime = 3,
+    HitCountsSleepingSelfTime = 4,
+    HitCountsSleepingSelfAndChildTime = 5,
+    HitCountsAllTime = 6,
+};
+
+class HitCounts
+{
+public:
+    // Samples of the node and its callees, while active and while asleep.
+    HitCountList mActiveSelfAndChildHits;
+    HitCountList mSleepingSelfAndChildHits;
+    // Samples whose innermost frame is the node itself.
+    qint64 activeSelfHits = 0;
+    qint64 sleepingSelfHits = 0;
+    // The node's own category (null when nothing was added).
+    CategoryRef category = nullptr;
+
+    // No list holds a non-zero count (whatever the other fields say).
+    bool isEmpty() const;
+    void clear();
+    // Copies other into an empty record; otherwise sums into this one (the
+    // category taken from other only when this one is null).
+    void add(const HitCounts &other);
+    // Adds to the category's two pairs, creating them (also for counts 0).
+    void addChildHits(qint64 activeCount, qint64 sleepingCount, CategoryRef category);
+    // Sets the own category and adds to its pairs and to the self counts.
+    void addHits(qint64 activeCount, qint64 sleepingCount, qint64 activeSelfCount, qint64 sleepingSelfCount,
+                 CategoryRef category);
+    // A category that claims its callees takes every hit of the old one;
+    // otherwise only the self hits move. The own category becomes the new one.
+    void changeCategory(CategoryRef newCategory, CategoryRef oldCategory);
+    // A record holding only that category (empty when it has nothing).
+    HitCounts forCategory(CategoryRef category) const;
+
+    // The category's active count, plus its sleeping count when it counts
+    // sleeping samples ("busy" count).
+    qint64 busyCount(CategoryRef category) const;
+    // The sum of both lists' counts.
+    qint64 totalCount() const;
+
+    // Times of this window's record under the window's scaling.
+    double categoryTime(CategoryRef category, const HitCountsScaling &scaling) const;
+    double sleepingCategoryTime(CategoryRef category, const HitCountsScaling &scaling) const;
+    double scaledCount(CategoryRef category, const HitCountsScaling &scaling) const;
+    double kindTime(int kind, const HitCountsScaling &scaling) const;
+    // The values of one glyph bin: all hits, respectively the self hits only;
+    // sleeping hits of categories that do not count them go to
+    // sleepingCategory.
+    QMap<CategoryRef, float> binShares(const HitCountsScaling &scaling, CategoryRef sleepingCategory) const;
+    QMap<CategoryRef, float> selfBinShares(const HitCountsScaling &scaling, CategoryRef sleepingCategory) const;
+
+    // Per-window operations of the stack-tree builders: target first, then
+    // the source, then the category c the builder passes. An empty source
+    // changes nothing.
+    //
+    // All the source's active (sleeping) hits go to c's active (sleeping)
+    // pair, with or without the source's self counts; a null target category
+    // becomes c.
+    static void foldWithSelfHits(HitCounts &target, const HitCounts &source, CategoryRef c);
+    static void foldWithoutSelfHits(HitCounts &target, const HitCounts &source, CategoryRef c);
+    // Adds the lists and self counts, then moves the source's self hits from
+    // the source's category to the target's; a null target category becomes c.
+    static void mergeReattributingSelfHits(HitCounts &target, const HitCounts &source, CategoryRef c);
+    // The same without adding the lists.
+    static void reattributeSelfHits(HitCounts &target, const HitCounts &source, CategoryRef c);
+    // Adds both lists; a null target category becomes c.
+    static void addLists(HitCounts &target, const HitCounts &source, CategoryRef c);
+    // Adds both lists; the target's category becomes c.
+    static void addListsSetCategory(HitCounts &target, const HitCounts &source, CategoryRef c);
+    // Subtracts both lists; a target left with no hits loses its category.
+    static void subtract(HitCounts &target, const HitCounts &source);
+    // For every source pair (d, n) with d other than c, moves up to n hits of
+    // the target from c to d, in both lists.
+    static void absorbChildCategories(HitCounts &target, const HitCounts &source, CategoryRef c);
+
+    bool operator==(const HitCounts &other) const;
+    bool operator!=(const HitCounts &other) const { return !(*this == other); }
+};
+
+// A window whose record holds no hits is skipped by WindowRuns' iteration.
+template<>
+struct WindowValueTraits<HitCounts>
+{
+    static bool isNull(const HitCounts &value) { return value.isEmpty(); }
+};
+
+using HitCountsRuns = WindowRuns<HitCounts>;
+
+// Applies a per-window operation (one of the HitCounts statics taking c) to
+// every non-empty window of source, on the same window of target (created
+// when missing).
+template<typename Operation>
+void combineHitCounts(HitCountsRuns &target, const HitCountsRuns &source, CategoryRef c, Operation operation)
+{
+    target.combine(source, [&](HitCounts &t, const HitCounts &s) { operation(t, s, c); });
+}
+
+// Debug text of a record: categories by key, counts, self counts.
+QString hitCountsDebugText(const HitCounts &counts);
