@@ -38,7 +38,7 @@ class MultiSampleGpuMemoryTransferPSVModelItem : public ScalarMetricsPSVModelIte
     Q_DECLARE_TR_FUNCTIONS(MultiSampleGpuMemoryTransferPSVModelItem)
 
 public:
-    using MetricMap = QMap<QString, ScalarMetric>;
+    using MetricMap = ScalarMetricMap;
     using WindowMetrics = WindowRuns<MetricMap>;
 
     // A merged node for `position` with that library, appended to

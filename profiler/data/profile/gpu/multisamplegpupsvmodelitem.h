@@ -54,7 +54,7 @@ public:
     // The node gathering insignificant siblings.
     bool isOthersNode() const { return gpuSpecial() == GpuSpecialInsignificant; }
     // The total of the node's stall weights over the whole range.
-    double weight() const { return stallReasonCounts().total(); }
+    double weight() const { return totalStallWeight(); }
     // The node's stall weights summed over the categories of the stall
     // reason phylum, each category counting the weight of the reason it
     // stands for.
