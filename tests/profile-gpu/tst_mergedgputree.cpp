@@ -54,42 +54,6 @@ QString kernelWindows(const KernelItem &item)
     return parts.join(QLatin1Char(' '));
 }
 
-// A line of its own for each function name, the same in every window.
-int kernelLineOf(const QString &function)
-{
-    int sum = 0;
-    for (QChar c : function)
-        sum += c.unicode();
-    return 1 + sum % 1000;
-}
-
-// One window's tree under a program: each entry "function weight kind"
-// becomes a child of the launch frame (in k.cu, at lineOf(function)); kind
-// is "cuda" or nothing. The ancestors carry the total, as the sampler gives
-// them.
-QString kernelWindowXml(const QStringList &children)
-{
-    QString nodes;
-    double total = 0;
-    for (const QString &entry : children) {
-        const QStringList parts = entry.split(QLatin1Char(' '));
-        nodes += QStringLiteral("<node function=\"%1\" file=\"k.cu\" line=\"%2\" process-hits=\"1\" kernel-hits=\"1\"%3"
-                                " exec_dep=\"%4\"/>")
-                     .arg(parts.at(0))
-                     .arg(kernelLineOf(parts.at(0)))
-                     .arg(parts.size() > 2 ? QStringLiteral(" special=\"%1\"").arg(parts.at(2)) : QString())
-                     .arg(parts.at(1));
-        total += parts.at(1).toDouble();
-    }
-    return QStringLiteral("<gpu-profile process-hits=\"1\" kernel-hits=\"1\" exec_dep=\"%2\">"
-                          "<node function=\"/opt/app/bin/solver\" special=\"program\" process-hits=\"1\""
-                          " kernel-hits=\"1\" exec_dep=\"%2\">"
-                          "<node function=\"launch\" file=\"main.cu\" line=\"7\" process-hits=\"1\" kernel-hits=\"1\""
-                          " exec_dep=\"%2\">%1</node></node></gpu-profile>")
-        .arg(nodes)
-        .arg(total);
-}
-
 KernelItem *launchNodeOf(const KernelRoot &root)
 {
     return static_cast<KernelItem *>(root.child(0)->child(0));

@@ -25,60 +25,6 @@ namespace {
 using TransferItem = MultiSampleGpuMemoryTransferPSVModelItem;
 using TransferRoot = MultiSampleGpuMemoryTransferPSVModelRootItem;
 
-// "key=value,key=value" with the short keys below; a value with a '.', an
-// 'e' or "inf" is a double, any other an unsigned count.
-QList<ScalarMetric> transferMetrics(const QString &text)
-{
-    static const QMap<QString, QString> metricNames{
-        {QStringLiteral("hits"), QStringLiteral("orq_gpu_mem_hits")},
-        {QStringLiteral("calls"), QStringLiteral("orq_gpu_mem_calls")},
-        {QStringLiteral("bytes"), QStringLiteral("orq_gpu_mem_bytes")},
-        {QStringLiteral("time"), QStringLiteral("orq_gpu_mem_time")},
-        {QStringLiteral("maxb"), QStringLiteral("orq_gpu_mem_max_bytes")},
-        {QStringLiteral("minb"), QStringLiteral("orq_gpu_mem_min_bytes")},
-        {QStringLiteral("maxt"), QStringLiteral("orq_gpu_mem_max_time")},
-        {QStringLiteral("mint"), QStringLiteral("orq_gpu_mem_min_time")},
-    };
-    QList<ScalarMetric> list;
-    for (const QString &pair : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString key = pair.section(QLatin1Char('='), 0, 0);
-        const QString value = pair.section(QLatin1Char('='), 1);
-        Q_ASSERT(metricNames.contains(key));
-        const bool isDouble = value.contains(QLatin1Char('.')) || value.contains(QLatin1Char('e'))
-                              || value.contains(QLatin1String("inf"));
-        list.append(ScalarMetric(0, metricNames.value(key),
-                                 isDouble ? MetricValue(value.toDouble()) : MetricValue(value.toULongLong())));
-    }
-    return list;
-}
-
-// A node of a sample's tree.
-ScalarMetricsPSVModelItem *transferSiteNode(PSVModelItem *parent, const QString &function, const QString &metricText,
-                                int line = 0, quint64 address = 0)
-{
-    const Position position(function, line > 0 ? QStringLiteral("copy.c") : QString(), line > 0 ? line : -1, -1,
-                            address);
-    return new ScalarMetricsPSVModelItem(parent, position, QStringLiteral("libapp.so"), transferMetrics(metricText));
-}
-
-// A window's tree: the program, under it a "transfer" frame, under that one
-// child per entry "function hits".
-std::unique_ptr<ScalarMetricsPSVModelItem> transferWindowTree(const QStringList &children, quint64 address = 0)
-{
-    auto root = std::make_unique<ScalarMetricsPSVModelItem>();
-    quint64 total = 0;
-    for (const QString &entry : children)
-        total += entry.section(QLatin1Char(' '), 1).toULongLong();
-    const QString hits = QStringLiteral("hits=%1").arg(total);
-    root->mergeScalarMetrics(ScalarMetricsPSVModelItem(nullptr, Position(), QString(), transferMetrics(hits)).scalarMetricMap());
-    PSVModelItem *program = transferSiteNode(root.get(), QStringLiteral("/opt/app/bin/solver"), hits);
-    PSVModelItem *transfer = transferSiteNode(program, QStringLiteral("transfer"), hits, 12, address);
-    for (const QString &entry : children)
-        transferSiteNode(transfer, entry.section(QLatin1Char(' '), 0, 0), QStringLiteral("hits=") + entry.section(QLatin1Char(' '), 1),
-             20 + int(qHash(entry.section(QLatin1Char(' '), 0, 0)) % 100));
-    return root;
-}
-
 TransferItem *transferFrameOf(const TransferRoot &root)
 {
     return static_cast<TransferItem *>(root.child(0)->child(0));
