@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -31,35 +32,57 @@ QStringList foldInsignificantChildrenOf(Item *node, double limit, const Hooks &h
                                         std::vector<std::pair<Item *, double>> &next,
                                         std::unique_ptr<Item> &others)
 {
-    std::vector<std::pair<double, std::unique_ptr<PSVModelItem>>> sorted;
-    sorted.reserve(size_t(node->childCount()));
-    // Taken off from the front, so that each look-up in the parent's list
-    // finds the child at once.
-    while (node->childCount() > 0) {
-        PSVModelItem *first = node->child(0);
-        sorted.emplace_back(hooks.weight(static_cast<Item *>(first)), first->removeFromParent());
-    }
-    std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    struct Entry
+    {
+        double weight;
+        int index; // in the child list before sorting
+    };
+    const int count = node->childCount();
+    std::vector<Entry> sorted;
+    sorted.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        sorted.push_back({hooks.weight(static_cast<Item *>(node->child(i))), i});
+    // A weight that is not a number (a damaged file) sorts last, so that
+    // the order stays a strict one.
+    const auto heavierFirst = [](const Entry &a, const Entry &b) {
+        return a.weight > b.weight || (std::isnan(b.weight) && !std::isnan(a.weight));
+    };
+    const bool inOrder = std::is_sorted(sorted.begin(), sorted.end(), heavierFirst);
+    if (!inOrder)
+        std::stable_sort(sorted.begin(), sorted.end(), heavierFirst);
+    const bool anySignificant =
+        std::any_of(sorted.begin(), sorted.end(), [limit](const Entry &e) { return e.weight >= limit; });
+    const bool folds =
+        anySignificant && std::any_of(sorted.begin(), sorted.end(), [limit](const Entry &e) { return e.weight < limit; });
 
-    const bool anySignificant = std::any_of(sorted.begin(), sorted.end(),
-                                            [limit](const auto &entry) { return entry.first >= limit; });
+    // The children are taken off and put back only when their order or
+    // their parent changes (from the front, so that each look-up in the
+    // parent's list finds the child at once).
+    std::vector<std::unique_ptr<PSVModelItem>> held;
+    if (!inOrder || folds) {
+        held.reserve(size_t(count));
+        while (node->childCount() > 0)
+            held.push_back(node->child(0)->removeFromParent());
+    }
+
     QStringList names;
     QSet<QString> named;
-    for (auto &[weight, owned] : sorted) {
-        auto *item = static_cast<Item *>(owned.get());
+    for (const Entry &entry : sorted) {
+        auto *item = static_cast<Item *>(held.empty() ? node->child(entry.index) : held[size_t(entry.index)].get());
         const QString &function = item->position().function;
-        if (!function.isEmpty() && !named.contains(function) && (!anySignificant || weight >= limit)) {
+        if (!function.isEmpty() && !named.contains(function) && (!anySignificant || entry.weight >= limit)) {
             names.append(function);
             named.insert(function);
         }
-        if (anySignificant && weight < limit) {
+        if (anySignificant && entry.weight < limit) {
             if (!others)
                 others = hooks.makeOthers();
             hooks.absorb(others.get(), item);
-            others->appendChild(std::move(owned));
+            others->appendChild(std::move(held[size_t(entry.index)]));
             next.emplace_back(item, 0.0);
         } else {
-            node->appendChild(std::move(owned));
+            if (!held.empty())
+                node->appendChild(std::move(held[size_t(entry.index)]));
             next.emplace_back(item, limit);
         }
     }
