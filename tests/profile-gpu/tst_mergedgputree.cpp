@@ -107,6 +107,11 @@ void TestMergedGpuTree::mergesByFrameAndKindPerWindow()
     QCOMPARE(static_cast<KernelItem *>(launch->child(2))->gpuSpecial(), quint32(GpuSpecialNone));
     for (const KernelItem *node : {static_cast<const KernelItem *>(&root), static_cast<const KernelItem *>(launch), cudaKernel})
         QCOMPARE(node->root(), &root);
+    // A sub-range counts its windows from its first one.
+    const KernelRoot subRange(4, true, samples.list(), 1, 2, nullptr);
+    QCOMPARE(subRange.windowCount(), 2);
+    QCOMPARE(kernelWindows(*launchNodeOf(subRange)), QStringLiteral("0:4 1:8"));
+
     // The counters of the sample nodes are added in.
     QVERIFY(cudaKernel->kernelHits() >= 2);
     QVERIFY(cudaKernel->processHits() >= 2);
