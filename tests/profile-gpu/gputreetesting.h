@@ -4,6 +4,8 @@
 // given, GPU kernel trees read from XML, and a compact text of a merged tree.
 
 #include "profiler/data/gpuprofilepsvmodelitem.h"
+#include "profiler/data/profile/gpu/multisamplegpumemorytransferpsvmodelitem.h"
+#include "profiler/data/profile/gpu/multisamplegpupsvmodelitem.h"
 #include "profiler/data/sample.h"
 #include "profiler/data/scalarmetricspsvmodelitem.h"
 
@@ -150,6 +152,18 @@ inline std::unique_ptr<ScalarMetricsPSVModelItem> transferWindowTree(const QStri
         transferSiteNode(transfer, entry.section(QLatin1Char(' '), 0, 0), QStringLiteral("hits=") + entry.section(QLatin1Char(' '), 1),
              20 + int(qHash(entry.section(QLatin1Char(' '), 0, 0)) % 100));
     return root;
+}
+
+// The launch frame of a kernel tree built from kernelWindowXml().
+inline MultiSampleGpuPSVModelItem *launchNodeOf(const MultiSampleGpuPSVModelRootItem &root)
+{
+    return static_cast<MultiSampleGpuPSVModelItem *>(root.child(0)->child(0));
+}
+
+// The transfer frame of a tree built from transferWindowTree().
+inline MultiSampleGpuMemoryTransferPSVModelItem *transferFrameOf(const MultiSampleGpuMemoryTransferPSVModelRootItem &root)
+{
+    return static_cast<MultiSampleGpuMemoryTransferPSVModelItem *>(root.child(0)->child(0));
 }
 
 } // namespace GpuTreeTesting

@@ -54,10 +54,6 @@ QString kernelWindows(const KernelItem &item)
     return parts.join(QLatin1Char(' '));
 }
 
-KernelItem *launchNodeOf(const KernelRoot &root)
-{
-    return static_cast<KernelItem *>(root.child(0)->child(0));
-}
 
 } // namespace
 

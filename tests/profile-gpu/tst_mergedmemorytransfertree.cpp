@@ -25,10 +25,6 @@ namespace {
 using TransferItem = MultiSampleGpuMemoryTransferPSVModelItem;
 using TransferRoot = MultiSampleGpuMemoryTransferPSVModelRootItem;
 
-TransferItem *transferFrameOf(const TransferRoot &root)
-{
-    return static_cast<TransferItem *>(root.child(0)->child(0));
-}
 
 // "window:hits" per stored window cell, "window:-" for an empty one.
 QString transferCells(const TransferItem &item)
