@@ -90,8 +90,9 @@ void TestMergedMemoryTransferTree::mergesCallPathsPerWindow()
     QCOMPARE(copyIn->position().function, QStringLiteral("copyIn"));
     QCOMPARE(copyIn->root(), &root);
     // Windows 0 and 2 share a run, with an empty cell between them that
-    // nothing counts; window 5 starts a run of its own.
-    QCOMPARE(transferCells(*copyIn), QStringLiteral("0:4 1:- 2:6 5:1"));
+    // nothing counts and iteration passes over; window 5 starts a run of its
+    // own.
+    QCOMPARE(transferCells(*copyIn), QStringLiteral("0:4 2:6 5:1"));
     QCOMPARE(copyIn->hits(), quint64(11));
     QCOMPARE(transferCells(*static_cast<TransferItem *>(transfer->child(1))), QStringLiteral("2:1"));
     // The node's whole-range map holds the merged metrics too.
