@@ -16,6 +16,7 @@
 #include "protocol/stream/processxmlstream.h"
 #include "remote/remoteconnector.h"
 #include "remote/remoteportal.h"
+#include "daemonpeerconnector.h"
 #include "sampletool.h"
 #include "testmain.h"
 
@@ -64,39 +65,6 @@ struct ReportLog
     }
 };
 
-// The far end of a remote portal: a daemon-peer serving the portal's calls
-// with a real local portal on its side.
-class DaemonPeerConnector : public RemoteConnector
-{
-public:
-    explicit DaemonPeerConnector(const QStringList &steps) : m_steps(steps)
-    {
-        setUpPipe();
-        m_stream.setProcess(&m_process);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    }
-    ~DaemonPeerConnector() override
-    {
-        m_stream.close();
-        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    QStringList connectionArguments() const override { return {QStringLiteral("peer"), QStringLiteral("peerhost")}; }
-    QString hostName(bool) const override { return QStringLiteral("peerhost"); }
-    bool start(bool synchronous) override
-    {
-        m_process.start(TestSupport::peerProgram(QStringLiteral("daemon-peer")), m_steps);
-        pipe()->init(&m_stream);
-        return synchronous ? m_process.waitForStarted(10000) : false;
-    }
-    void close() override { m_stream.close(); }
-
-private:
-    QStringList m_steps;
-    QProcess m_process;
-    QProcessXmlStream m_stream{QStringLiteral("Test")};
-};
 
 // A remote portal that has no far side: every call goes unanswered.
 class UnconnectedPortal : public RemotePortal

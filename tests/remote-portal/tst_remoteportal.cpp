@@ -21,6 +21,7 @@
 #include "remote/remoteproxyprocess.h"
 #include "remote/remoteservices.h"
 #include "remote/tunnelconnector.h"
+#include "daemonpeerconnector.h"
 #include "testmain.h"
 #include "testobjectproxy.h"
 #include "testsupport.h"
@@ -38,46 +39,7 @@
 namespace {
 
 // A direct transport whose far end is a daemon-peer playing the steps.
-class PeerConnector : public RemoteConnector
-{
-public:
-    explicit PeerConnector(const QStringList &steps) : m_steps(steps)
-    {
-        setUpPipe();
-        m_stream.setProcess(&m_process);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    }
-    ~PeerConnector() override
-    {
-        m_stream.close();
-        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    QStringList connectionArguments() const override { return {QStringLiteral("peer"), QStringLiteral("peerhost")}; }
-    QString hostName(bool) const override { return QStringLiteral("peerhost"); }
-    bool start(bool synchronous) override
-    {
-        m_process.start(TestSupport::peerProgram(QStringLiteral("daemon-peer")), m_steps);
-        pipe()->init(&m_stream);
-        return synchronous ? m_process.waitForStarted(10000) : false;
-    }
-    void close() override { m_stream.close(); }
-
-    bool peerRunning() const { return m_process.state() == QProcess::Running; }
-    // The peer's exit code once it has ended on its own; -1 if it does not.
-    int exitCode()
-    {
-        if (!TestSupport::waitUntil([this] { return m_process.state() == QProcess::NotRunning; }))
-            return -1;
-        return m_process.exitCode();
-    }
-
-private:
-    QStringList m_steps;
-    QProcess m_process;
-    QProcessXmlStream m_stream{QStringLiteral("Test")};
-};
+using PeerConnector = DaemonPeerConnector;
 
 QString version()
 {

@@ -136,7 +136,7 @@ MultiSamplePSVModelItem *nextChildToFold(Frame &frame, const Pass &pass, qint64 
             continue;
         }
         if (frame.anySignificant && child->totalTime(pass.scope) < limit
-            && !Restructuring::isThreadRootKind(child->specialKind())) {
+            && !child->isThreadSpecial()) {
             if (!frame.others)
                 frame.others = std::make_unique<MultiSamplePSVModelItem>(node->root(), OrqSpecialNone,
                                                                          node->threadKind());

@@ -37,21 +37,6 @@ void addEntries(HitCounts &into, const HitCounts &from)
     into.mSleepingSelfAndChildHits.addAll(from.mSleepingSelfAndChildHits);
 }
 
-bool isThreadRootKind(quint32 kind)
-{
-    switch (kind) {
-    case OrqSpecialMain:
-    case OrqSpecialThread:
-    case OrqSpecialMpiThread:
-    case OrqSpecialOmpThread:
-    case OrqSpecialMpiMonitor:
-    case OrqSpecialOmpMonitor:
-        return true;
-    default:
-        return false;
-    }
-}
-
 quint32 threadKindOfSpecial(quint32 kind, quint32 parentThreadKind)
 {
     switch (kind) {
@@ -453,7 +438,7 @@ QPair<CategoryRef, quint32> MultiSamplePSVModelItem::classifyNode(CategoryRef pa
     const quint32 threadKind = parentThreadKind == ThreadKindNone || parentThreadKind == ThreadKindOther
                                    ? threadKindOfSpecial(kind, parentThreadKind)
                                    : parentThreadKind;
-    CategoryRef category = isThreadRootKind(kind) ? threadStartCategory(threadKind) : parentCategory;
+    CategoryRef category = ::isThreadSpecial(kind) ? threadStartCategory(threadKind) : parentCategory;
 
     const MultiSamplePSVModelRootItem *top = root();
     if (!(top && top->isFrameIdentificationDisabled())) {

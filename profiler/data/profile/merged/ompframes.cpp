@@ -48,7 +48,7 @@ bool isWrapperCandidate(const MultiSamplePSVModelItem &node)
 bool maySplit(const MultiSamplePSVModelItem &parent, const MultiSamplePSVModelItem &node)
 {
     const quint32 kind = node.specialKind();
-    return kind != OrqSpecialProgram && !Restructuring::isThreadRootKind(kind) && kind != OrqSpecialPartial && !node.isRootItem()
+    return kind != OrqSpecialProgram && !::isThreadSpecial(kind) && kind != OrqSpecialPartial && !node.isRootItem()
         && !parent.isRootItem();
 }
 
@@ -103,7 +103,7 @@ void MultiSamplePSVModelItem::identifyOpenMpFrames(MultiSamplePSVModelProgress *
 
 QList<MultiSamplePSVModelItem *> MultiSamplePSVModelItem::splitByCallee()
 {
-    const bool threadRoot = Restructuring::isThreadRootKind(specialKind());
+    const bool threadRoot = isThreadSpecial();
     const bool region = specialKind() == OrqSpecialOmp;
     const QList<MultiSamplePSVModelItem *> children = Restructuring::childNodes(this);
     QSet<QString> names;

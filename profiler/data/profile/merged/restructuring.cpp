@@ -95,11 +95,6 @@ QList<MultiSamplePSVModelItem *> childNodes(const MultiSamplePSVModelItem *node)
     return nodes;
 }
 
-bool isThreadRootKind(quint32 kind)
-{
-    return isThreadSpecial(kind);
-}
-
 bool hasNoSamples(const MultiSamplePSVModelItem &node)
 {
     return node.totalCounts().totalCount() == 0 && node.mainThreadTotalCounts().totalCount() == 0;

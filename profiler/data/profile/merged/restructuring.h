@@ -49,9 +49,6 @@ std::unique_ptr<MultiSamplePSVModelItem> detach(MultiSamplePSVModelItem *node);
 // The children of a node as merged-tree nodes, in order.
 QList<MultiSamplePSVModelItem *> childNodes(const MultiSamplePSVModelItem *node);
 
-// Kinds that start a thread: main, thread, MPI and OpenMP threads and the
-// two monitors.
-bool isThreadRootKind(quint32 kind);
 // No sample is left in the all-cores or main-thread totals.
 bool hasNoSamples(const MultiSamplePSVModelItem &node);
 // The position has no file name or a line below 1.
