@@ -24,7 +24,9 @@ bool canGrow(int capacity)
 
 enum class Direction { Deflate, Inflate };
 
-QByteArray run(z_stream &stream, const QByteArray &data, Direction direction)
+// `limit`: the most output bytes allowed (negative: no bound beyond what a
+// byte array holds).
+QByteArray run(z_stream &stream, const QByteArray &data, Direction direction, qint64 limit = -1)
 {
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
     stream.avail_in = static_cast<uInt>(data.size());
@@ -38,7 +40,15 @@ QByteArray run(z_stream &stream, const QByteArray &data, Direction direction)
             result = Z_MEM_ERROR;
             break;
         }
+        // A bounded run grows to one byte past the bound at most: output
+        // that fills that byte has passed the bound.
+        if (limit >= 0 && capacity > limit) {
+            result = Z_BUF_ERROR;
+            break;
+        }
         capacity += OutputStep;
+        if (limit >= 0 && capacity > limit)
+            capacity = int(limit + 1);
         output.resize(capacity);
         stream.next_out = reinterpret_cast<Bytef *>(output.data() + produced);
         stream.avail_out = static_cast<uInt>(capacity - produced);
@@ -49,7 +59,7 @@ QByteArray run(z_stream &stream, const QByteArray &data, Direction direction)
         produced = capacity - static_cast<int>(stream.avail_out);
     } while (stream.avail_out == 0 && result != Z_STREAM_END);
 
-    if (result != Z_STREAM_END)
+    if (result != Z_STREAM_END || (limit >= 0 && produced > limit))
         return QByteArray();
     output.resize(produced);
     return output;
@@ -70,14 +80,14 @@ QByteArray gzip::gzip(const QByteArray &data)
     return output;
 }
 
-QByteArray gzip::ungzip(const QByteArray &data)
+QByteArray gzip::ungzip(const QByteArray &data, qint64 maxOutput)
 {
     z_stream stream = {};
     if (inflateInit2(&stream, GzipWindowBits) != Z_OK) {
         inflateEnd(&stream);
         return QByteArray();
     }
-    QByteArray output = run(stream, data, Direction::Inflate);
+    QByteArray output = run(stream, data, Direction::Inflate, maxOutput);
     inflateEnd(&stream);
     return output;
 }

@@ -14,8 +14,11 @@ KYR_UTIL_EXPORT QByteArray gzip(const QByteArray &data);
 // The contents of the first gzip member of `data`. An empty array on
 // failure: truncated or corrupt input, a header that is not gzip, a bad
 // checksum, or contents too large for one byte array. Bytes after the end
-// of the first member are ignored.
-KYR_UTIL_EXPORT QByteArray ungzip(const QByteArray &data);
+// of the first member are ignored. With a `maxOutput` of 0 or more, the
+// contents may be at most that many bytes: a stream that would unpack to
+// more fails as soon as its output passes the bound, so a small crafted
+// input cannot make the caller allocate without limit.
+KYR_UTIL_EXPORT QByteArray ungzip(const QByteArray &data, qint64 maxOutput = -1);
 
 } // namespace gzip
 

@@ -25,6 +25,8 @@ private slots:
     void badInput_data();
     void badInput();
     void firstMemberOnly();
+    void outputBound_data();
+    void outputBound();
 
     void mkdirpCases();
     void mkdirpRelativeLevels();
@@ -226,6 +228,33 @@ void tst_Gzip::firstMemberOnly()
     const QByteArray second = gzip::gzip("second member\n");
     QCOMPARE(gzip::ungzip(first + second), QByteArray("first member\n"));
     QCOMPARE(gzip::ungzip(first + "trailing junk"), QByteArray("first member\n"));
+}
+
+void tst_Gzip::outputBound_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<qint64>("bound");
+    QTest::addColumn<bool>("unpacks");
+    QTest::newRow("no bound") << 300000 << qint64(-1) << true;
+    QTest::newRow("exactly the bound") << 300000 << qint64(300000) << true;
+    QTest::newRow("one byte over") << 300000 << qint64(299999) << false;
+    QTest::newRow("bound on a step") << 262144 << qint64(131072) << false;
+    QTest::newRow("bound 0, empty contents") << 0 << qint64(0) << true;
+    QTest::newRow("bound 0, one byte") << 1 << qint64(0) << false;
+}
+
+void tst_Gzip::outputBound()
+{
+    QFETCH(int, size);
+    QFETCH(qint64, bound);
+    QFETCH(bool, unpacks);
+    const QByteArray data(size, 'z');
+    const QByteArray packed = gzip::gzip(data);
+    const QByteArray unpacked = gzip::ungzip(packed, bound);
+    if (unpacks)
+        QVERIFY(unpacked == data);
+    else
+        QVERIFY(unpacked.isEmpty());
 }
 
 void tst_Gzip::mkdirpCases()

@@ -1,0 +1,398 @@
+// Loading profile files end to end: through the local portal and, over the
+// scripted daemon (daemon-peer), through the remote portal, with the reports
+// a progress object gets, in order; cancelling on entry and during the read;
+// the portal's failures; plain XML, packed by the system's gzip; a small
+// file that would unpack without end against a lowered bound; a progress
+// object deleted while the load runs; and a stack 10^5 frames deep.
+
+#include "common/productversion.h"
+#include "common/tasks/progressobject.h"
+#include "profiler/data/profile/profilefilewriter.h"
+#include "portal/portal.h"
+#include "portal/portalservices.h"
+#include "profiler/data/sample.h"
+#include "profilefiletesting.h"
+#include "portal/messagepipe.h"
+#include "protocol/stream/processxmlstream.h"
+#include "remote/remoteconnector.h"
+#include "remote/remoteportal.h"
+#include "sampletool.h"
+#include "testmain.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <zlib.h>
+
+using namespace ProfileFileTesting;
+
+namespace {
+
+// The reports a progress object got, one line each.
+struct ReportLog
+{
+    QStringList lines;
+
+    explicit ReportLog(ProgressObject *progress)
+    {
+        QObject::connect(progress, &ProgressObject::running, [this] { lines << QStringLiteral("running"); });
+        QObject::connect(progress, &ProgressObject::statusTextChanged,
+                         [this](const QString &text) { lines << QStringLiteral("status ") + text; });
+        QObject::connect(progress, &ProgressObject::progressChanged,
+                         [this](int percent) { lines << QStringLiteral("percent %1").arg(percent); });
+        QObject::connect(progress, &ProgressObject::newConsoleText, [this](const QString &text) {
+            lines << QStringLiteral("console ") + text.section(QLatin1Char('\n'), 0, 0);
+        });
+        QObject::connect(progress, &ProgressObject::finished, [this] { lines << QStringLiteral("finished"); });
+        QObject::connect(progress, &ProgressObject::cancelled, [this] { lines << QStringLiteral("cancelled"); });
+        QObject::connect(progress, &ProgressObject::aborted, [this, progress] {
+            lines << QStringLiteral("aborted ") + progress->abortReason;
+        });
+    }
+    int indexOf(const QString &prefix) const
+    {
+        for (int i = 0; i < lines.size(); ++i) {
+            if (lines.at(i).startsWith(prefix))
+                return i;
+        }
+        return -1;
+    }
+};
+
+// The far end of a remote portal: a daemon-peer serving the portal's calls
+// with a real local portal on its side.
+class DaemonPeerConnector : public RemoteConnector
+{
+public:
+    explicit DaemonPeerConnector(const QStringList &steps) : m_steps(steps)
+    {
+        setUpPipe();
+        m_stream.setProcess(&m_process);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    }
+    ~DaemonPeerConnector() override
+    {
+        m_stream.close();
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    QStringList connectionArguments() const override { return {QStringLiteral("peer"), QStringLiteral("peerhost")}; }
+    QString hostName(bool) const override { return QStringLiteral("peerhost"); }
+    bool start(bool synchronous) override
+    {
+        m_process.start(TestSupport::peerProgram(QStringLiteral("daemon-peer")), m_steps);
+        pipe()->init(&m_stream);
+        return synchronous ? m_process.waitForStarted(10000) : false;
+    }
+    void close() override { m_stream.close(); }
+
+private:
+    QStringList m_steps;
+    QProcess m_process;
+    QProcessXmlStream m_stream{QStringLiteral("Test")};
+};
+
+// A remote portal that has no far side: every call goes unanswered.
+class UnconnectedPortal : public RemotePortal
+{
+public:
+    UnconnectedPortal() = default;
+};
+
+// The gzip stream of `size` zero bytes, made piece by piece so that the
+// test never holds the unpacked data.
+QByteArray zeroBomb(qint64 size)
+{
+    z_stream stream = {};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY);
+    const QByteArray zeros(1 << 20, '\0');
+    QByteArray out;
+    char chunk[1 << 16];
+    for (qint64 done = 0; done < size; done += zeros.size()) {
+        const bool last = done + zeros.size() >= size;
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.constData()));
+        stream.avail_in = uInt(zeros.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(chunk);
+            stream.avail_out = sizeof chunk;
+            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            out.append(chunk, int(sizeof chunk - stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
+// A profile whose one window's CPU tree is a chain `depth` frames deep.
+QByteArray deepStackDocument(const QByteArray &fixture, int depth)
+{
+    QByteArray chain;
+    chain.reserve(depth * 80);
+    for (int i = 0; i < depth; ++i)
+        chain += "<node function=\"f" + QByteArray::number(i) + "\" file=\"/src/deep.c\" line=\"" + QByteArray::number(i + 1)
+                 + "\" active_cores=\"1\">";
+    for (int i = 0; i < depth; ++i)
+        chain += "</node>";
+    const int start = fixture.indexOf("<allsamples>");
+    const int end = fixture.indexOf("</allsamples>");
+    QByteArray document = fixture.left(start) + "<allsamples><sample new=\"1\" num_hosts=\"1\" active_cores=\"1\">" + chain
+                          + "</sample>" + fixture.mid(end);
+    return document.replace(QByteArray("numSamples=\"3\""), QByteArray("numSamples=\"1\""));
+}
+
+} // namespace
+
+class TestProfileLoading : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void loadsFixtureWithReportsInOrder();
+    void loadsOverTheRemotePortal();
+    void cancelOnEntryReportsOnlyTheCancel();
+    void cancelDuringTheReadDropsTheProfile();
+    void portalFailures_data();
+    void portalFailures();
+    void plainXmlAndSystemGzipLoad();
+    void gzipBombStopsAtTheBound();
+    void progressDeletedDuringTheLoad();
+    void deepStackLoadsAndIsFreed();
+
+private:
+    QString write(const QString &name, const QByteArray &bytes);
+
+    TestSupport::TemporaryHome m_home;
+    QTemporaryDir m_dir;
+    SampleTool m_tool = SampleTool(QStringLiteral("orq")).withProduct(QStringLiteral("Test Profiler"), QStringLiteral("Profiler"));
+};
+
+void TestProfileLoading::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    QVERIFY(m_dir.isValid());
+    MorvaneTool::setCurrent(&m_tool);
+    Portal::localPortal(true);
+    QVERIFY(QFile::exists(fixturePath()));
+}
+
+void TestProfileLoading::cleanup()
+{
+    Portal::resetToLocalPortal(true);
+}
+
+QString TestProfileLoading::write(const QString &name, const QByteArray &bytes)
+{
+    const QString path = m_dir.filePath(name);
+    TestSupport::writeFile(path, bytes);
+    return path;
+}
+
+void TestProfileLoading::loadsFixtureWithReportsInOrder()
+{
+    ProgressObject progress(QStringLiteral("example.orq"), QStringLiteral("Loading"));
+    ReportLog log(&progress);
+    const auto profile = ProfilerData::loadFromFile(fixturePath(), &progress);
+    QVERIFY2(profile, qPrintable(progress.abortReason));
+    QCOMPARE(profile->numSampleWindows(), 3);
+    QCOMPARE(profile->numProcesses(), 16);
+    QVERIFY(progress.isFinished);
+    QCOMPARE(progress.progress, 100);
+
+    const QStringList &lines = log.lines;
+    QCOMPARE(lines.first(), QStringLiteral("running"));
+    const int reading = lines.indexOf(QStringLiteral("status Reading Data"));
+    const int loading = lines.indexOf(QStringLiteral("console Loading file ") + fixturePath());
+    const int decompressing = lines.indexOf(QStringLiteral("status Decompressing"));
+    const int firstPercent = log.indexOf(QStringLiteral("percent "));
+    const int summary = log.indexOf(QStringLiteral("console ") + profile->metadataSummary().section(QLatin1Char('\n'), 0, 0));
+    QVERIFY2(reading > 0 && reading < loading && loading < decompressing && decompressing < firstPercent,
+             qPrintable(lines.join(QLatin1String(" | "))));
+    QVERIFY2(summary > decompressing, qPrintable(lines.join(QLatin1String(" | "))));
+    QCOMPARE(lines.last(), QStringLiteral("finished"));
+    // The percentages rise, each with its kB text.
+    int last = -1;
+    for (const QString &line : lines) {
+        if (!line.startsWith(QLatin1String("percent ")))
+            continue;
+        const int percent = line.mid(8).toInt();
+        QVERIFY2(percent > last, qPrintable(lines.join(QLatin1String(" | "))));
+        last = percent;
+    }
+    QVERIFY(log.indexOf(QStringLiteral("status ")) >= 0);
+    QVERIFY2(progress.statusText.endsWith(QLatin1String(" kB")), qPrintable(progress.statusText));
+}
+
+void TestProfileLoading::loadsOverTheRemotePortal()
+{
+    const QString hello = QStringLiteral("hello \"kyr-remoted version=%1\" \"kyr-remoted full version=9.9.9-far\" "
+                                         "\"kyr path=/far/inst\"")
+                              .arg(versionWithProtocol(RemoteDaemonProtocol));
+    auto *portal = new RemotePortal(new DaemonPeerConnector({hello, QStringLiteral("serve")}));
+    QSignalSpy succeeded(portal, &RemotePortal::connectionSucceeded);
+    QSignalSpy failed(portal, &RemotePortal::connectionFailed);
+    portal->startConnection();
+    QVERIFY(TestSupport::waitUntil([&] { return succeeded.count() + failed.count() > 0; }));
+    QCOMPARE(succeeded.count(), 1);
+    Portal::setRemotePortal(portal, true);
+    Portal::setUseLocalPortal(false);
+    QCOMPARE(Portal::activePortal(), portal);
+
+    ProgressObject progress(QStringLiteral("example.orq"), QStringLiteral("Loading"));
+    ReportLog log(&progress);
+    const auto profile = ProfilerData::loadFromFile(fixturePath(), &progress);
+    QVERIFY2(profile, qPrintable(progress.abortReason));
+    QCOMPARE(profile->numSampleWindows(), 3);
+    QCOMPARE(log.lines.first(), QStringLiteral("running"));
+    QCOMPARE(log.lines.last(), QStringLiteral("finished"));
+
+    // A missing file on the far side is the far side's answer 1.
+    ProgressObject missing(QStringLiteral("missing"), QString());
+    QVERIFY(!ProfilerData::loadFromFile(m_dir.filePath(QStringLiteral("nowhere.orq")), &missing));
+    QVERIFY(missing.abortReason.startsWith(QLatin1String("File does not exist: ")));
+
+    // The profile saved on the far side reads back.
+    ProfileFileWriter::setWarningPresenter([](const QString &text) { QFAIL(qPrintable(text)); });
+    const QString saved = m_dir.filePath(QStringLiteral("remote-saved.orq"));
+    QVERIFY(profile->writeToFile(saved));
+    ProfileFileWriter::setWarningPresenter({});
+    QVERIFY(ProfilerData::loadFromFile(saved));
+}
+
+void TestProfileLoading::cancelOnEntryReportsOnlyTheCancel()
+{
+    ProgressObject progress(QStringLiteral("example.orq"), QString());
+    ReportLog log(&progress);
+    QVERIFY(!ProfilerData::loadFromFile(fixturePath(), &progress, [] { return true; }));
+    QCOMPARE(log.lines, QStringList{QStringLiteral("cancelled")});
+}
+
+void TestProfileLoading::cancelDuringTheReadDropsTheProfile()
+{
+    // The user's Cancel arrives while the buffer lets events run.
+    ProgressObject progress(QStringLiteral("example.orq"), QString());
+    ReportLog log(&progress);
+    bool cancel = false;
+    QObject::connect(&progress, &ProgressObject::progressChanged, [&cancel](int percent) {
+        if (percent > 0)
+            cancel = true;
+    });
+    QVERIFY(!ProfilerData::loadFromFile(fixturePath(), &progress, [&cancel] { return cancel; }));
+    QVERIFY(cancel);
+    QVERIFY(progress.isCancelled);
+    QVERIFY(!progress.isAborted);
+    QVERIFY(!progress.isFinished);
+    QCOMPARE(log.lines.last(), QStringLiteral("cancelled"));
+}
+
+void TestProfileLoading::portalFailures_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("reasonStart");
+    QTest::newRow("1: no such file") << 1 << QStringLiteral("File does not exist: %1.\nDid you mean to use the -o option?");
+    QTest::newRow("2: cannot be opened") << 2 << QStringLiteral("File could not be opened for reading: %1");
+    QTest::newRow("another: no answer") << 16 << QStringLiteral("Error reading file (The other side gave no answer to the call.): %1");
+    QTest::newRow("empty file") << 0 << QStringLiteral("An error occured uncompressing the data in: %1");
+    QTest::newRow("byte-order mark before the declaration")
+        << 3 << QStringLiteral("An error occured uncompressing the data in: %1");
+}
+
+void TestProfileLoading::portalFailures()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, reasonStart);
+    QString path = m_dir.filePath(QStringLiteral("absent.orq"));
+    std::unique_ptr<UnconnectedPortal> unconnected;
+    if (kind == 2) {
+        path = m_dir.filePath(QStringLiteral("a-folder.orq"));
+        QDir().mkpath(path);
+    } else if (kind == 16) {
+        unconnected = std::make_unique<UnconnectedPortal>();
+        Portal::setRemotePortal(unconnected.get(), false);
+        Portal::setUseLocalPortal(false);
+    } else if (kind == 0) {
+        path = write(QStringLiteral("empty.orq"), QByteArray());
+    } else if (kind == 3) {
+        path = write(QStringLiteral("bom.orq"), "\xEF\xBB\xBF" + fixtureXml());
+    }
+    ProgressObject progress(QStringLiteral("failing"), QString());
+    ReportLog log(&progress);
+    QVERIFY(!ProfilerData::loadFromFile(path, &progress));
+    Portal::setRemotePortal(nullptr, false);
+    QCOMPARE(progress.abortReason, reasonStart.arg(path));
+    QVERIFY(progress.abortDetails.isEmpty());
+    QCOMPARE(log.lines.first(), QStringLiteral("running"));
+    QVERIFY(log.lines.last().startsWith(QLatin1String("aborted ")));
+    // Without a progress object the failure is the null result alone.
+    QVERIFY(!ProfilerData::loadFromFile(path));
+}
+
+void TestProfileLoading::plainXmlAndSystemGzipLoad()
+{
+    const QString gzipProgram = TestSupport::findProgram(QStringLiteral("gzip"));
+    if (gzipProgram.isEmpty())
+        SKIP_FOR_MISSING_PROGRAM("gzip is not installed");
+    const QString plain = write(QStringLiteral("plain.orq"), fixtureXml());
+    QVERIFY(ProfilerData::loadFromFile(plain));
+
+    QProcess gzipRun;
+    gzipRun.start(gzipProgram, {QStringLiteral("-9"), QStringLiteral("-k"), plain});
+    QVERIFY(gzipRun.waitForFinished(60000));
+    QCOMPARE(gzipRun.exitCode(), 0);
+    ProgressObject progress(QStringLiteral("plain.orq.gz"), QString());
+    const auto profile = ProfilerData::loadFromFile(plain + QStringLiteral(".gz"), &progress);
+    QVERIFY2(profile, qPrintable(progress.abortReason));
+    QCOMPARE(profile->numSampleWindows(), 3);
+}
+
+void TestProfileLoading::gzipBombStopsAtTheBound()
+{
+    // 64 MiB of zeros pack into less than 100 kB; against a bound of 8 MiB
+    // the load stops long before.
+    const QString bomb = write(QStringLiteral("bomb.orq"), zeroBomb(qint64(64) << 20));
+    QVERIFY(QFileInfo(bomb).size() < (1 << 20));
+    ProgressObject progress(QStringLiteral("bomb.orq"), QString());
+    QVERIFY(!ProfilerData::loadFromFile(bomb, &progress, {}, qint64(8) << 20));
+    QCOMPARE(progress.abortReason, QStringLiteral("An error occured uncompressing the data in: %1").arg(bomb));
+    // The fixture fits a bound of its own size, not one byte less.
+    const qint64 size = fixtureXml().size();
+    QVERIFY(ProfilerData::loadFromFile(fixturePath(), nullptr, {}, size));
+    QVERIFY(!ProfilerData::loadFromFile(fixturePath(), nullptr, {}, size - 1));
+}
+
+void TestProfileLoading::progressDeletedDuringTheLoad()
+{
+    // The view that showed the progress closes while events run.
+    QPointer<ProgressObject> progress = new ProgressObject(QStringLiteral("example.orq"), QString());
+    QObject::connect(progress.data(), &ProgressObject::progressChanged, progress.data(), [&progress](int percent) {
+        if (percent > 0)
+            QTimer::singleShot(0, [&progress] { delete progress.data(); });
+    });
+    const auto profile = ProfilerData::loadFromFile(fixturePath(), progress.data());
+    QVERIFY(progress.isNull());
+    QVERIFY(profile);
+    QCOMPARE(profile->numSampleWindows(), 3);
+}
+
+void TestProfileLoading::deepStackLoadsAndIsFreed()
+{
+    const QString deep = write(QStringLiteral("deep.orq"), gzip::gzip(deepStackDocument(fixtureXml(), 100000)));
+    ProgressObject progress(QStringLiteral("deep.orq"), QString());
+    auto profile = ProfilerData::loadFromFile(deep, &progress);
+    QVERIFY2(profile, qPrintable(progress.abortReason));
+    QCOMPARE(profile->numSampleWindows(), 1);
+    profile.reset();
+}
+
+CORVETH_TEST_SERVICES(TestProfileLoading, registerPortalServices();)
+CORVETH_TEST_MAIN(TestProfileLoading)
+
+#include "tst_profileloading.moc"
