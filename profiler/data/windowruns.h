@@ -9,21 +9,40 @@
 // over the runs (none when the hint run holds the window).
 //
 // Iteration visits the stored windows in window order and skips the values
-// that WindowValueTraits<T>::isNull calls null (by default none; counts with
-// no hits and empty glyph bins specialise it).
+// that WindowValueTraits<T>::isNull calls null: by default those whose
+// isEmpty() is true when the type has one (maps, lists), none otherwise;
+// counts with no hits and empty glyph bins specialise it.
 
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
+
+namespace WindowRunsDetail {
+template<typename T, typename = void>
+struct HasIsEmpty : std::false_type
+{
+};
+template<typename T>
+struct HasIsEmpty<T, std::void_t<decltype(std::declval<const T &>().isEmpty())>> : std::true_type
+{
+};
+} // namespace WindowRunsDetail
 
 template<typename T>
 struct WindowValueTraits
 {
-    static bool isNull(const T &) { return false; }
+    static bool isNull(const T &value)
+    {
+        if constexpr (WindowRunsDetail::HasIsEmpty<T>::value)
+            return value.isEmpty();
+        else
+            return false;
+    }
 };
 
 template<typename T>

@@ -38,6 +38,8 @@ public:
     Category(const QString &key, const QString &id, const QString &name, const QString &toolTip,
              const QString &description, int flagMask);
 
+    // The tool tip and the description are rich text (texts taken from a
+    // profile are escaped in them); name, id and key are plain text.
     const CategoryGroup *group() const { return mGroup; }
     const QString &name() const { return mName; }
     const QString &toolTip() const { return mToolTip; }

@@ -1,5 +1,7 @@
 #include "profiler/gui/categories/footprintcategoryphylum.h"
 
+#include "common/texthelpers.h"
+
 #include <QObject>
 #include <QSet>
 
@@ -19,8 +21,11 @@ std::vector<Category> footprintCategories(const FootprintHashTable &footprints)
     for (auto it = footprints.cbegin(); it != footprints.cend(); ++it) {
         const QString hex = footprintKeyText(it.key());
         const QString joined = it.value().join(QLatin1Char(','));
-        list.emplace_back(hex, joined, joined, QObject::tr("%1 (hex hash %2)").arg(joined, hex),
-                          QObject::tr("The sequence of region labels: <tt>%1</tt>").arg(joined), 0);
+        // The labels come from the profiled program; the tool tip and the
+        // description are rich text.
+        const QString escaped = htmlEscape(joined);
+        list.emplace_back(hex, joined, joined, QObject::tr("%1 (hex hash %2)").arg(escaped, hex),
+                          QObject::tr("The sequence of region labels: <tt>%1</tt>").arg(escaped), 0);
     }
     return list;
 }

@@ -1,5 +1,7 @@
 #include "profiler/gui/categories/regionscategoryphylum.h"
 
+#include "common/texthelpers.h"
+
 #include <QRegExp>
 
 #include <algorithm>
@@ -25,8 +27,11 @@ std::vector<Category> regionCategories(const QSet<QString> &labels, const QStrin
     std::vector<Category> list;
     list.reserve(std::size_t(labels.size()));
     for (const QString &label : labels) {
+        // Labels come from the profiled program; the tool tip and the
+        // description are rich text.
+        const QString escaped = htmlEscape(label);
         list.emplace_back(label, regionId(label), filledOr(nameFormat, label, label),
-                          filledOr(toolTipFormat, label, label), filledOr(descriptionFormat, label, QString()),
+                          filledOr(toolTipFormat, escaped, escaped), filledOr(descriptionFormat, escaped, QString()),
                           Category::CountsSleepingSamples);
     }
     return list;
