@@ -1,5 +1,6 @@
 #include "config/orqconfig.h"
 
+#include <QLocale>
 #include <QStringList>
 
 OrqConfig::OrqConfig(QObject *parent) : QObject(parent)
@@ -63,6 +64,74 @@ void OrqConfig::upgrade(int version)
 QString OrqConfig::value(const QString &block, const QString &key) const
 {
     return m_blocks.value(block).value(key);
+}
+
+namespace {
+
+const QString postprocessingBlock = QStringLiteral("orq postprocessing");
+const QString thresholdKey = QStringLiteral("insignificant node threshold");
+const QString noDebugKey = QStringLiteral("no-debug as external");
+const QString includeExternalKey = QStringLiteral("include external code");
+
+double clampedFraction(double value)
+{
+    if (!(value >= 0.0))
+        return 0.0;
+    return value > 1.0 ? 1.0 : value;
+}
+
+} // namespace
+
+bool OrqConfig::boolValue(const QString &block, const QString &key, bool defaultValue) const
+{
+    const auto entries = m_blocks.constFind(block);
+    if (entries == m_blocks.constEnd() || !entries->contains(key))
+        return defaultValue;
+    const QString text = entries->value(key).toLower();
+    return text == QLatin1String("yes") || text == QLatin1String("true");
+}
+
+void OrqConfig::setValue(const QString &block, const QString &key, const QString &value)
+{
+    const auto entries = m_blocks.constFind(block);
+    if (entries != m_blocks.constEnd() && entries->contains(key) && entries->value(key) == value)
+        return;
+    m_blocks[block].insert(key, value);
+    emit orqConfigChanged(block);
+}
+
+double OrqConfig::insignificantNodeThreshold() const
+{
+    const auto entries = m_blocks.constFind(postprocessingBlock);
+    if (entries == m_blocks.constEnd() || !entries->contains(thresholdKey))
+        return 0.01;
+    // The C-locale parser; a text that is not a number reads as 0.
+    return clampedFraction(QLocale::c().toDouble(entries->value(thresholdKey).trimmed()));
+}
+
+bool OrqConfig::treatNoDebugAsExternal() const
+{
+    return boolValue(postprocessingBlock, noDebugKey, false);
+}
+
+bool OrqConfig::includeExternalInPSV() const
+{
+    return boolValue(postprocessingBlock, includeExternalKey, true);
+}
+
+void OrqConfig::setInsignificantNodeThreshold(double fraction)
+{
+    setValue(postprocessingBlock, thresholdKey, QString::number(clampedFraction(fraction), 'g', 6));
+}
+
+void OrqConfig::setTreatNoDebugAsExternal(bool external)
+{
+    setValue(postprocessingBlock, noDebugKey, external ? QStringLiteral("yes") : QStringLiteral("no"));
+}
+
+void OrqConfig::setIncludeExternalInPSV(bool include)
+{
+    setValue(postprocessingBlock, includeExternalKey, include ? QStringLiteral("yes") : QStringLiteral("no"));
 }
 
 #include "moc_orqconfig.cpp"

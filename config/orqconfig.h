@@ -47,8 +47,22 @@ public:
     // The ranks chosen to profile, as rank-list text; empty for all.
     QString selectedRanks() const { return m_selectedRanks; }
 
+    // "orq postprocessing": the fraction of the run below which a merged
+    // tree's node is insignificant (0.01 by default, kept in [0, 1]);
+    // whether frames without a file or line count as external code (no by
+    // default); whether external code stays in the stack views, only marked
+    // (yes by default).
+    double insignificantNodeThreshold() const;
+    bool treatNoDebugAsExternal() const;
+    bool includeExternalInPSV() const;
+
 public slots:
     void setSelectedRanks(const QString &ranks) { m_selectedRanks = ranks; }
+    // Each emits orqConfigChanged("orq postprocessing") when the value
+    // changes.
+    void setInsignificantNodeThreshold(double fraction);
+    void setTreatNoDebugAsExternal(bool external);
+    void setIncludeExternalInPSV(bool include);
 
 signals:
     void orqConfigChanged(QString block);
@@ -56,6 +70,8 @@ signals:
 
 private:
     void writeBlocks(BlockTable &table, bool viewBlocks) const;
+    bool boolValue(const QString &block, const QString &key, bool defaultValue) const;
+    void setValue(const QString &block, const QString &key, const QString &value);
 
     BlockTable m_blocks;
     QString m_selectedRanks;

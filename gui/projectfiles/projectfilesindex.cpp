@@ -71,6 +71,26 @@ QString ProjectFilesIndex::findLocalPath(const QString &debugPath, bool addToInd
     return found;
 }
 
+bool ProjectFilesIndex::isApplicationCode(const QString &path) const
+{
+    if (path.isEmpty())
+        return false;
+    if (mFiles.contains(path) || mDebugPaths.contains(path))
+        return true;
+    const QString cleaned = QDir::cleanPath(QDir::fromNativeSeparators(path));
+    for (const QString &directory : qAsConst(mSourceDirectories)) {
+        const QString root = QDir::cleanPath(QDir::fromNativeSeparators(directory));
+        if (root.isEmpty())
+            continue;
+        if (cleaned == root)
+            return true;
+        const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+        if (cleaned.startsWith(prefix))
+            return true;
+    }
+    return false;
+}
+
 void ProjectFilesIndex::setEntryPointLocalPaths(const QStringList &paths)
 {
     mEntryPointLocalPaths.clear();

@@ -48,6 +48,10 @@ public:
     // The debugger path the index recorded for a local file; empty when it
     // recorded none.
     QString debugPathForLocalPath(const QString &localPath) const;
+    // Whether a file counts as the application's own code: it is one of the
+    // index's files, or it lies in one of the source directories (or below
+    // one). The profiler collapses frames of any other file as external code.
+    bool isApplicationCode(const QString &path) const;
 
     // The names (without folders) of the indexed files, and of the
     // functions and subroutines of their tags, each once.

@@ -1,0 +1,274 @@
+// The last finishing pass of a merged tree: children ordered by time,
+// hidden frames removed, insignificant siblings gathered under one "others"
+// node, and the label of every row.
+
+#include "profiler/data/profile/merged/multisamplepsvmodelitem.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
+#include "profiler/data/profile/merged/restructuring.h"
+
+#include "libs/util/pathstring.h"
+#include "profiler/data/functionclassifiers.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace Folding {
+
+
+// The settings of one folding pass that every node shares.
+struct Pass
+{
+    int scope = 0;
+    MultiSamplePSVModelProgress *progress = nullptr;
+    bool omitPartialTraces = false;
+    ProjectFilesIndex *index = nullptr;
+};
+
+// One node being folded: where its walk over its children stands.
+struct Frame
+{
+    MultiSamplePSVModelItem *node = nullptr;
+    qint64 threshold = 0;
+    bool omitInsignificant = false;
+    QList<MultiSamplePSVModelItem *> children;
+    int next = 0;
+    QStringList calleeNames;
+    bool anySignificant = false;
+    std::unique_ptr<MultiSamplePSVModelItem> others;
+    int folded = 0;
+    // The child whose own folding runs; its result is read back on return.
+    MultiSamplePSVModelItem *descended = nullptr;
+};
+
+void sortChildrenByTime(MultiSamplePSVModelItem *node)
+{
+    QList<MultiSamplePSVModelItem *> children = Restructuring::childNodes(node);
+    const auto longer = [](const MultiSamplePSVModelItem *a, const MultiSamplePSVModelItem *b) {
+        return a->totalTime(0) > b->totalTime(0);
+    };
+    if (std::is_sorted(children.begin(), children.end(), longer))
+        return;
+    std::stable_sort(children.begin(), children.end(), longer);
+    QHash<const MultiSamplePSVModelItem *, int> originalIndex;
+    std::vector<std::unique_ptr<MultiSamplePSVModelItem>> taken;
+    taken.reserve(std::size_t(children.size()));
+    // The first child is always at the front of the list: taking it out
+    // needs no search.
+    for (int i = 0, n = node->childCount(); i < n; ++i) {
+        taken.push_back(Restructuring::detach(static_cast<MultiSamplePSVModelItem *>(node->child(0))));
+        originalIndex.insert(taken.back().get(), i);
+    }
+    for (MultiSamplePSVModelItem *child : qAsConst(children))
+        node->appendNewChild(std::move(taken[std::size_t(originalIndex.value(child))]));
+}
+
+bool isNamedFrame(const MultiSamplePSVModelItem &node)
+{
+    return !node.position().function.isEmpty() && node.specialKind() != OrqSpecialPartial;
+}
+
+// Frames the stack views never show: the Python interpreter's own frames,
+// and MPI frames (their time stays in the caller).
+bool isHiddenFrame(const MultiSamplePSVModelItem &node, bool python)
+{
+    const QString &function = node.position().function;
+    if (python)
+        return function.contains(QLatin1String("[PYTHON_"));
+    return node.isMpi() || (node.isIo() && isMPIFunction(function));
+}
+
+void deleteKeepingFootprints(MultiSamplePSVModelItem *child, MultiSamplePSVModelItem *parent)
+{
+    if (parent->regionsActive())
+        Restructuring::absorbFootprints(child, parent);
+    Restructuring::detach(child);
+}
+
+void enter(Frame &frame, const Pass &pass)
+{
+    MultiSamplePSVModelItem *node = frame.node;
+    node->collapseExternalCode(pass.index);
+    if (pass.omitPartialTraces && node->specialKind() == OrqSpecialPartial)
+        while (node->childCount() > 0)
+            Restructuring::detach(static_cast<MultiSamplePSVModelItem *>(node->child(0)));
+    sortChildrenByTime(node);
+    node->setHasSourceBelow(false);
+    frame.children = Restructuring::childNodes(node);
+    for (const MultiSamplePSVModelItem *child : qAsConst(frame.children)) {
+        if (isNamedFrame(*child) && child->totalTime(0) >= double(frame.threshold)) {
+            frame.anySignificant = true;
+            break;
+        }
+    }
+}
+
+void noteSourceBelow(MultiSamplePSVModelItem *node, const MultiSamplePSVModelItem *child)
+{
+    const bool ownSource = !Restructuring::lacksSourceInformation(child->position()) && !child->isOthersNode()
+        && !child->isExternal();
+    if (ownSource || child->hasSourceBelow())
+        node->setHasSourceBelow(true);
+}
+
+// Walks on over the children of the frame's node; returns the child to fold
+// next (with its threshold and omit flag), or null when the walk is done.
+MultiSamplePSVModelItem *nextChildToFold(Frame &frame, const Pass &pass, qint64 &threshold, bool &omit)
+{
+    MultiSamplePSVModelItem *node = frame.node;
+    const double limit = double(frame.threshold);
+    while (frame.next < frame.children.size()) {
+        MultiSamplePSVModelItem *child = frame.children.at(frame.next++);
+        const QString &function = child->position().function;
+        if (isHiddenFrame(*child, true)) {
+            deleteKeepingFootprints(child, node);
+            continue;
+        }
+        if (isNamedFrame(*child) && !frame.calleeNames.contains(function)
+            && (!frame.anySignificant || child->totalTime(pass.scope) >= limit))
+            frame.calleeNames.append(function);
+        if (isHiddenFrame(*child, false)) {
+            deleteKeepingFootprints(child, node);
+            continue;
+        }
+        if (frame.anySignificant && child->totalTime(pass.scope) < limit
+            && !Restructuring::isThreadRootKind(child->specialKind())) {
+            if (!frame.others)
+                frame.others = std::make_unique<MultiSamplePSVModelItem>(node->root(), OrqSpecialNone,
+                                                                         node->threadKind());
+            std::unique_ptr<MultiSamplePSVModelItem> taken = Restructuring::detach(child);
+            frame.others->addSampleCounts(*child, 1);
+            Restructuring::addRecordsUnderNone(*frame.others, *child);
+            ++frame.folded;
+            if (frame.omitInsignificant) {
+                if (node->regionsActive())
+                    Restructuring::absorbFootprints(child, node);
+                continue;
+            }
+            frame.others->appendNewChild(std::move(taken));
+            threshold = 0;
+            omit = false;
+            return child;
+        }
+        threshold = frame.threshold;
+        omit = frame.omitInsignificant;
+        return child;
+    }
+    return nullptr;
+}
+
+QString joinedCallees(MultiSamplePSVModelItem *node, const QStringList &callees)
+{
+    QStringList names = callees;
+    if (node->specialKind() == OrqSpecialOmp) {
+        QStringList own;
+        for (const QString &name : callees)
+            if (!isOpenMPRuntimeFunction(name) && !name.startsWith(QLatin1String("morvane")))
+                own.append(name);
+        if (!own.isEmpty())
+            names = own;
+    }
+    node->setFoldedNameCount(names.size());
+    return names.join(QStringLiteral(", "));
+}
+
+QString nodeLabel(MultiSamplePSVModelItem *node, const QStringList &callees)
+{
+    const MultiSamplePSVModelRootItem *root = node->root();
+    const QString &function = node->position().function;
+    if (root && root->rawFunctionNames())
+        return function;
+    switch (node->specialKind()) {
+    case OrqSpecialProgram:
+        return MultiSamplePSVModelItem::tr("%1 [program]").arg(PathString::fileNameOf(function));
+    case OrqSpecialOmpThread:
+        return MultiSamplePSVModelItem::tr("[OpenMP overhead (no region active)]");
+    case OrqSpecialMpiThread:
+        return MultiSamplePSVModelItem::tr("[MPI worker threads]");
+    case OrqSpecialOmpMonitor:
+        return MultiSamplePSVModelItem::tr("[OpenMP monitor threads]");
+    case OrqSpecialMpiMonitor:
+        return MultiSamplePSVModelItem::tr("[MPI monitor threads]");
+    case OrqSpecialPartial:
+        return node->childCount() == 1 ? MultiSamplePSVModelItem::tr("[partial trace]")
+                                       : MultiSamplePSVModelItem::tr("[partial traces]");
+    case OrqSpecialOverhead:
+        return MultiSamplePSVModelItem::tr("[OpenMP overhead]");
+    case OrqSpecialCallsiteTracingOverhead:
+        return MultiSamplePSVModelItem::tr("[Callsite tracing overhead]");
+    case OrqSpecialMain:
+    case OrqSpecialThread:
+        return function;
+    default:
+        break;
+    }
+    if (callees.isEmpty()) {
+        if (node->childCount() > 0 || function.startsWith(QLatin1String("<unknown>")))
+            return function;
+        return QString();
+    }
+    return joinedCallees(node, callees);
+}
+
+void leave(Frame &frame, const Pass &pass)
+{
+    MultiSamplePSVModelItem *node = frame.node;
+    if (frame.others) {
+        QString label = frame.folded < 2 ? MultiSamplePSVModelItem::tr("%1 other").arg(frame.folded)
+                                         : MultiSamplePSVModelItem::tr("%1 others").arg(frame.folded);
+        if (frame.omitInsignificant)
+            label += MultiSamplePSVModelItem::tr(" [to see set env. var. '%1OMIT_INSIGNIFICANT_ITEMS=0']")
+                         .arg(QStringLiteral("MORVANE_"));
+        frame.others->setLabel(InternStringCache::intern(label));
+        frame.others->setOthersNode(true);
+        node->appendNewChild(std::move(frame.others));
+    }
+    if (!node->isCollapsedExternal() && !node->isOthersNode())
+        node->setLabel(nodeLabel(node, frame.calleeNames));
+    if (pass.progress) {
+        if (node->specialKind() == OrqSpecialOmp)
+            pass.progress->secondRestructureOmpNode();
+        pass.progress->secondRestructureNode();
+    }
+}
+
+} // namespace Folding
+
+void MultiSamplePSVModelItem::foldInsignificant(qint64 threshold, int scope, MultiSamplePSVModelProgress *progress,
+                                                bool omitInsignificant, bool omitPartialTraces,
+                                                ProjectFilesIndex *index)
+{
+    using Folding::Frame;
+    const Folding::Pass pass{scope, progress, omitPartialTraces, index};
+    // One frame per node on the path being folded; a child's folding runs
+    // to its end before its parent walks on.
+    std::vector<std::unique_ptr<Frame>> stack;
+    const auto push = [&stack, &pass](MultiSamplePSVModelItem *node, qint64 limit, bool omit) {
+        auto frame = std::make_unique<Frame>();
+        frame->node = node;
+        frame->threshold = limit;
+        frame->omitInsignificant = omit;
+        Folding::enter(*frame, pass);
+        stack.push_back(std::move(frame));
+    };
+    push(this, threshold, omitInsignificant);
+    while (!stack.empty()) {
+        Frame &frame = *stack.back();
+        qint64 childThreshold = 0;
+        bool childOmit = false;
+        if (MultiSamplePSVModelItem *child = Folding::nextChildToFold(frame, pass, childThreshold, childOmit)) {
+            frame.descended = child;
+            push(child, childThreshold, childOmit);
+            continue;
+        }
+        Folding::leave(frame, pass);
+        MultiSamplePSVModelItem *done = frame.node;
+        stack.pop_back();
+        if (!stack.empty())
+            Folding::noteSourceBelow(stack.back()->node, done);
+    }
+}

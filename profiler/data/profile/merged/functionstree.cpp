@@ -1,0 +1,248 @@
+// The flat functions tree of a finished merged tree: one node per function,
+// file and category directly under its root, holding that function's samples
+// from every place it was called from.
+
+#include "profiler/data/profile/merged/multisamplepsvmodelitem.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
+#include "profiler/data/profile/merged/restructuring.h"
+
+#include "profiler/gui/categories/regionscategorisationpolicy.h"
+
+#include <vector>
+
+namespace FunctionsTree {
+
+
+const QLatin1String samplerWrapperLibrary("liborq-sampler-pmpi");
+
+QString pathKey(const MultiSamplePSVModelItem &node)
+{
+    return node.position().file.filePath() + QLatin1Char(':') + node.position().function;
+}
+
+QString fullKey(const MultiSamplePSVModelItem &node)
+{
+    return pathKey(node) + QLatin1Char(':') + categoryKeyText(node.effectiveCategory());
+}
+
+bool takesPart(const MultiSamplePSVModelItem &node)
+{
+    switch (node.specialKind()) {
+    case OrqSpecialNone:
+    case OrqSpecialOmpThread:
+    case OrqSpecialOmp:
+    case OrqSpecialPythonNode:
+        return !node.position().function.isEmpty();
+    default:
+        return false;
+    }
+}
+
+QString withCategory(const QString &text, CategoryRef category)
+{
+    return MultiSamplePSVModelItem::tr("%1 (%2)").arg(text, categoryName(category));
+}
+
+// The category map holds a node's category under every key it is entered
+// with in the key map; both entries change together.
+void setCategoryOf(MultiSamplePSVModelItem *node, const QString &key, const QString &nodePathKey,
+                   QHash<QString, MultiSamplePSVModelItem *> &keyMap, QHash<QString, CategoryRef> &categoryMap,
+                   CategoryRef category)
+{
+    categoryMap.insert(key, category);
+    if (keyMap.value(nodePathKey) == node)
+        categoryMap.insert(nodePathKey, category);
+}
+
+// The position a functions-tree node shows for a source node. Frames of the
+// sampler's own MPI wrappers are no source of the user's: the functions tree
+// shows them without a file (the merged tree keeps its frames as they are).
+Position shownPosition(const MultiSamplePSVModelItem &source)
+{
+    Position position = source.position();
+    if (position.file.filePath().contains(samplerWrapperLibrary)) {
+        position.file = PathString();
+        position.line = -1;
+    }
+    return position;
+}
+
+MultiSamplePSVModelItem *newFunctionNode(const MultiSamplePSVModelItem &source,
+                                         MultiSamplePSVModelRootItem *functionsRoot)
+{
+    auto node = std::make_unique<MultiSamplePSVModelItem>(functionsRoot, OrqSpecialNone, ThreadKindNone);
+    node->setLibrary(source.library().contains(samplerWrapperLibrary) ? QStringLiteral("[mpi]") : source.library());
+    node->setPosition(shownPosition(source));
+    return functionsRoot->appendNewChild(std::move(node));
+}
+
+// Step for one source node; true when it put its key on the path.
+bool addNode(MultiSamplePSVModelItem &source, MultiSamplePSVModelRootItem *functionsRoot,
+             QHash<QString, MultiSamplePSVModelItem *> &keyMap, QHash<QString, CategoryRef> &categoryMap,
+             QSet<QString> &keysOnPath, RegionsCategorisationPolicy *policy)
+{
+    const CategoryRef none = Restructuring::noneCategory();
+    const QString key = fullKey(source);
+    const QString ownPathKey = pathKey(source);
+    const Position &position = source.position();
+    MultiSamplePSVModelItem *node = keyMap.value(key);
+    if (node) {
+        const Position shown = shownPosition(source);
+        node->setPosition(Position(shown.function, shown.file, qMin(shown.line, node->position().line), -1, 0));
+        if (categoryMap.value(key) != source.category())
+            setCategoryOf(node, key, ownPathKey, keyMap, categoryMap, none);
+    } else {
+        node = newFunctionNode(source, functionsRoot);
+        keyMap.insert(key, node);
+        if (MultiSamplePSVModelItem *sameFunction = keyMap.value(ownPathKey)) {
+            node->setLabel(source.category() == none ? position.function
+                                                     : withCategory(position.function, source.category()));
+            const CategoryRef otherCategory = categoryMap.value(ownPathKey);
+            const QString otherLabel = sameFunction->label();
+            if (otherCategory != none && !otherLabel.contains(QLatin1String(" ("))
+                && !otherLabel.endsWith(QLatin1Char(')')))
+                sameFunction->setLabel(withCategory(otherLabel, otherCategory));
+        } else {
+            keyMap.insert(ownPathKey, node);
+            categoryMap.insert(ownPathKey, source.category());
+            node->setLabel(position.function);
+        }
+        categoryMap.insert(key, source.category());
+    }
+
+    const bool onPath = keysOnPath.contains(key);
+    bool policyRan = false;
+    if (policy && policy->categorisesMergedNodes()) {
+        policy->categoriseMergedNode(node->windowRegionCounts(), node->windowRegionMainThreadCounts(), &source,
+                                     onPath);
+        policyRan = true;
+    }
+    const bool withRegions = !policyRan && source.regionsActive();
+    const CategoryRef category = categoryMap.value(key);
+    if (!onPath) {
+        keysOnPath.insert(key);
+        node->addSampleCounts(source, 0);
+        Restructuring::applyToRecords(*node, source, category,
+                       source.specialKind() == OrqSpecialOmp ? &HitCounts::addLists
+                                                             : &HitCounts::mergeReattributingSelfHits,
+                       withRegions);
+        return true;
+    }
+    // A recursive call: the inclusive samples were counted at the outer
+    // occurrence.
+    if (source.specialKind() != OrqSpecialOmp)
+        Restructuring::applyToRecords(*node, source, category, &HitCounts::reattributeSelfHits, withRegions);
+    return false;
+}
+
+} // namespace FunctionsTree
+
+void MultiSamplePSVModelItem::buildFunctionsTree(MultiSamplePSVModelRootItem *functionsRoot,
+                                                 RegionsCategorisationPolicy *policy,
+                                                 MultiSamplePSVModelProgress *progress)
+{
+    QHash<QString, MultiSamplePSVModelItem *> keyMap;
+    QHash<QString, CategoryRef> categoryMap;
+    QSet<QString> keysOnPath;
+    addToFunctionsTree(functionsRoot, keyMap, categoryMap, keysOnPath, policy, progress);
+
+    CompactScalarMetricMap otherMetrics;
+    CompactScalarMetricMap metrics;
+    addFunctionsTreeMetrics(keyMap, otherMetrics, metrics);
+    functionsRoot->addTreeOtherCompactMetrics(otherMetrics);
+    functionsRoot->addTreeCompactMetrics(metrics);
+
+    QHash<const MultiSamplePSVModelItem *, CategoryRef> categoryOfNode;
+    for (auto it = keyMap.constBegin(); it != keyMap.constEnd(); ++it)
+        categoryOfNode.insert(it.value(), categoryMap.value(it.key()));
+    const CategoryRef none = Restructuring::noneCategory();
+    for (MultiSamplePSVModelItem *node : Restructuring::childNodes(functionsRoot)) {
+        Restructuring::recategoriseRecords(*node, categoryOfNode.value(node, none), none);
+        functionsRoot->addSampleCounts(*node, 0);
+        Restructuring::addRecordsUnderNone(*functionsRoot, *node);
+    }
+}
+
+void MultiSamplePSVModelItem::addToFunctionsTree(MultiSamplePSVModelRootItem *functionsRoot,
+                                                 QHash<QString, MultiSamplePSVModelItem *> &keyMap,
+                                                 QHash<QString, CategoryRef> &categoryMap, QSet<QString> &keysOnPath,
+                                                 RegionsCategorisationPolicy *policy,
+                                                 MultiSamplePSVModelProgress *progress)
+{
+    // Depth first; a key a node put on the path comes off again once its
+    // subtree is done, so every node sees the keys of its ancestors only.
+    struct Visit
+    {
+        MultiSamplePSVModelItem *node;
+        bool leaving;
+        QString key;
+    };
+    std::vector<Visit> pending{{this, false, QString()}};
+    while (!pending.empty()) {
+        Visit visit = std::move(pending.back());
+        pending.pop_back();
+        if (visit.leaving) {
+            keysOnPath.remove(visit.key);
+            continue;
+        }
+        MultiSamplePSVModelItem *source = visit.node;
+        if (FunctionsTree::takesPart(*source)
+            && FunctionsTree::addNode(*source, functionsRoot, keyMap, categoryMap, keysOnPath, policy))
+            pending.push_back({source, true, FunctionsTree::fullKey(*source)});
+        if (progress)
+            progress->flatFunctionNodeAdded();
+        if (categoryIncludesCallees(source->category()))
+            continue;
+        const QList<MultiSamplePSVModelItem *> children = Restructuring::childNodes(source);
+        for (auto it = children.crbegin(); it != children.crend(); ++it)
+            pending.push_back({*it, false, QString()});
+    }
+}
+
+void MultiSamplePSVModelItem::addFunctionsTreeMetrics(QHash<QString, MultiSamplePSVModelItem *> &keyMap,
+                                                      CompactScalarMetricMap &otherMetrics,
+                                                      CompactScalarMetricMap &metrics)
+{
+    // Children first: each node collects its callees' metrics in a and b
+    // before it hands its own and theirs to its parent.
+    struct Frame
+    {
+        MultiSamplePSVModelItem *node;
+        int nextChild = 0;
+        CompactScalarMetricMap a;
+        CompactScalarMetricMap b;
+    };
+    std::vector<Frame> stack;
+    stack.push_back({this, 0, {}, {}});
+    while (!stack.empty()) {
+        Frame &frame = stack.back();
+        if (frame.nextChild < frame.node->childCount()) {
+            auto *child = static_cast<MultiSamplePSVModelItem *>(frame.node->child(frame.nextChild++));
+            stack.push_back({child, 0, {}, {}});
+            continue;
+        }
+        MultiSamplePSVModelItem *source = frame.node;
+        const quint32 kind = source->specialKind();
+        if (kind == OrqSpecialNone || kind == OrqSpecialOmp || kind == OrqSpecialPythonNode) {
+            if (MultiSamplePSVModelItem *target = keyMap.value(FunctionsTree::fullKey(*source))) {
+                target->mergeMainThreadCompactMetrics(source->otherCompactMetrics());
+                target->mergeCompactMetrics(source->compactMetrics());
+                if (source->isMpi()) {
+                    target->mergeMainThreadCompactMetrics(frame.a);
+                    target->mergeCompactMetrics(frame.b);
+                } else {
+                    target->addChildOtherCompactMetrics(frame.a);
+                    target->addChildCompactMetrics(frame.b);
+                }
+            }
+        }
+        CompactScalarMetricMap &parentA = stack.size() > 1 ? stack[stack.size() - 2].a : otherMetrics;
+        CompactScalarMetricMap &parentB = stack.size() > 1 ? stack[stack.size() - 2].b : metrics;
+        mergeCompactScalarMetrics(parentA, source->otherCompactMetrics());
+        mergeCompactScalarMetrics(parentA, frame.a);
+        mergeCompactScalarMetrics(parentB, source->compactMetrics());
+        mergeCompactScalarMetrics(parentB, frame.b);
+        stack.pop_back();
+    }
+}

@@ -1,0 +1,530 @@
+#include "profiler/data/profile/merged/multisamplepsvmodelitem.h"
+
+#include "profiler/data/functionclassifiers.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
+#include "profiler/gui/categories/applicationactivitycategoryphylum.h"
+#include "profiler/gui/categories/hitcountsscaling.h"
+#include "profiler/gui/categories/regionscategorisationpolicy.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const ApplicationActivityCategoryPhylum *activityPhylum() { return ApplicationActivityCategoryPhylum::instance(); }
+
+const QString &partialTraceName()
+{
+    static const QString name = QStringLiteral("[partial trace]");
+    return name;
+}
+
+// Every stored record of a per-window array, null ones skipped, for
+// changing in place.
+template<typename Function>
+void forEachStored(HitCountsRuns &runs, Function function)
+{
+    for (auto it = runs.begin(); it != runs.end(); ++it)
+        function(const_cast<HitCounts &>(*it));
+}
+
+// The inclusive entries of `from` (both lists) added to `into`, without
+// its self counts.
+void addEntries(HitCounts &into, const HitCounts &from)
+{
+    into.mActiveSelfAndChildHits.addAll(from.mActiveSelfAndChildHits);
+    into.mSleepingSelfAndChildHits.addAll(from.mSleepingSelfAndChildHits);
+}
+
+bool isThreadRootKind(quint32 kind)
+{
+    switch (kind) {
+    case OrqSpecialMain:
+    case OrqSpecialThread:
+    case OrqSpecialMpiThread:
+    case OrqSpecialOmpThread:
+    case OrqSpecialMpiMonitor:
+    case OrqSpecialOmpMonitor:
+        return true;
+    default:
+        return false;
+    }
+}
+
+quint32 threadKindOfSpecial(quint32 kind, quint32 parentThreadKind)
+{
+    switch (kind) {
+    case OrqSpecialMain:
+        return ThreadKindMain;
+    case OrqSpecialThread:
+        return ThreadKindOther;
+    case OrqSpecialMpiThread:
+        return ThreadKindMpiWorker;
+    case OrqSpecialOmpThread:
+        return ThreadKindOpenMp;
+    case OrqSpecialMpiMonitor:
+        return ThreadKindMpiMonitor;
+    case OrqSpecialOmpMonitor:
+        return ThreadKindOpenMpMonitor;
+    default:
+        return parentThreadKind;
+    }
+}
+
+CategoryRef threadStartCategory(quint32 threadKind)
+{
+    const ApplicationActivityCategoryPhylum *phylum = activityPhylum();
+    switch (threadKind) {
+    case ThreadKindOther:
+        return phylum->pthreadCompute;
+    case ThreadKindMpiWorker:
+        return phylum->mpiWorker;
+    case ThreadKindOpenMp:
+        return phylum->ompRuntimeOutOfRegion;
+    case ThreadKindMpiMonitor:
+        return phylum->mpiMonitor;
+    case ThreadKindOpenMpMonitor:
+        return phylum->ompMonitor;
+    default:
+        return phylum->none;
+    }
+}
+
+bool hasNoSource(const Position &position) { return position.file.isEmpty() || position.line < 1; }
+
+} // namespace
+
+// ---- Construction ------------------------------------------------------
+
+MultiSamplePSVModelItem::MultiSamplePSVModelItem(int windowCount) { initialiseRuns(windowCount); }
+
+MultiSamplePSVModelItem::MultiSamplePSVModelItem(std::unique_ptr<MultiSamplePSVModelItem> existing)
+{
+    initialiseRuns(existing->windowCount());
+    m_threadKind = existing->m_threadKind;
+    m_foldedNameCount = 1;
+    existing->m_root = this;
+    const CategoryRef none = activityPhylum()->none;
+    addEntries(m_totalCounts, existing->m_totalCounts);
+    m_totalCounts.category = none;
+    addEntries(m_mainThreadTotalCounts, existing->m_mainThreadTotalCounts);
+    m_mainThreadTotalCounts.category = none;
+    const auto addWindow = [none](HitCounts &target, const HitCounts &source) {
+        addEntries(target, source);
+        target.category = none;
+    };
+    m_windowCounts.combine(existing->m_windowCounts, addWindow);
+    m_windowMainThreadCounts.combine(existing->m_windowMainThreadCounts, addWindow);
+    appendChild(std::move(existing));
+}
+
+MultiSamplePSVModelItem::MultiSamplePSVModelItem(MultiSamplePSVModelItem *root, const OrqPSVModelItem &sampleNode)
+    : m_root(root)
+{
+    initialiseRuns(root ? root->windowCount() : 0);
+    setPosition(sampleNode.position());
+    setLibrary(sampleNode.library());
+    m_threadKind = root ? root->threadKind() : ThreadKindNone;
+    quint32 kind = sampleNode.specialKind();
+    if (kind == OrqSpecialNone && sampleNode.position().function == partialTraceName())
+        kind = OrqSpecialPartial;
+    setSpecial(kind);
+}
+
+MultiSamplePSVModelItem::MultiSamplePSVModelItem(MultiSamplePSVModelItem *root, quint32 kind, quint32 threadKind)
+    : m_root(root)
+    , m_threadKind(threadKind)
+{
+    initialiseRuns(root ? root->windowCount() : 0);
+    setSpecial(kind);
+}
+
+MultiSamplePSVModelItem::~MultiSamplePSVModelItem() = default;
+
+void MultiSamplePSVModelItem::initialiseRuns(int windowCount)
+{
+    m_windowCounts = HitCountsRuns(windowCount);
+    m_windowMainThreadCounts = HitCountsRuns(windowCount);
+    m_windowRegionCounts = HitCountsRuns(windowCount);
+    m_windowRegionMainThreadCounts = HitCountsRuns(windowCount);
+    m_windowFootprintCounts = HitCountsRuns(windowCount);
+    m_windowFootprintMainThreadCounts = HitCountsRuns(windowCount);
+}
+
+// ---- Virtual operations ------------------------------------------------
+
+void MultiSamplePSVModelItem::mergeChild(PSVModelItem *child, void *context)
+{
+    OrqPSVModelItem::mergeChild(child, context);
+}
+
+qint64 MultiSamplePSVModelItem::expectedSamples(int scope) const
+{
+    const MultiSamplePSVModelRootItem *top = root();
+    return top ? top->expectedSamples(scope) : 1;
+}
+
+bool MultiSamplePSVModelItem::regionsActive() const
+{
+    const MultiSamplePSVModelRootItem *top = root();
+    return top && top->regionsActive();
+}
+
+MultiSamplePSVModelRootItem *MultiSamplePSVModelItem::root() const { return m_root ? m_root->root() : nullptr; }
+
+// ---- Tree ----------------------------------------------------------------
+
+MultiSamplePSVModelItem *MultiSamplePSVModelItem::multiParent() const
+{
+    return static_cast<MultiSamplePSVModelItem *>(parent());
+}
+
+MultiSamplePSVModelItem *MultiSamplePSVModelItem::multiChild(int index) const
+{
+    return static_cast<MultiSamplePSVModelItem *>(child(index));
+}
+
+MultiSamplePSVModelItem *MultiSamplePSVModelItem::appendNewChild(std::unique_ptr<MultiSamplePSVModelItem> child)
+{
+    return adopt(std::move(child));
+}
+
+int MultiSamplePSVModelItem::depth() const
+{
+    int n = 0;
+    for (const PSVModelItem *item = parent(); item; item = item->parent())
+        ++n;
+    return n;
+}
+
+bool MultiSamplePSVModelItem::allChildrenExternal() const
+{
+    for (int i = 0; i < childCount(); ++i) {
+        if (!multiChild(i)->isExternal())
+            return false;
+    }
+    return true;
+}
+
+// ---- Counts ----------------------------------------------------------------
+
+const HitCounts &MultiSamplePSVModelItem::scopeTotalCounts(int scope) const
+{
+    return scope == 2 ? m_mainThreadTotalCounts : m_totalCounts;
+}
+
+const HitCountsRuns &MultiSamplePSVModelItem::scopeWindowCounts(int scope) const
+{
+    return scope == 2 ? m_windowMainThreadCounts : m_windowCounts;
+}
+
+const HitCountsRuns &MultiSamplePSVModelItem::scopeWindowRegionCounts(int scope) const
+{
+    return scope == 2 ? m_windowRegionMainThreadCounts : m_windowRegionCounts;
+}
+
+const HitCountsRuns &MultiSamplePSVModelItem::footprintHits(int table) const
+{
+    return table == 2 ? m_windowFootprintMainThreadCounts : m_windowFootprintCounts;
+}
+
+int MultiSamplePSVModelItem::windowCount() const { return m_windowCounts.windowCount(); }
+
+qint64 MultiSamplePSVModelItem::totalSamples() const { return m_totalCounts.totalCount(); }
+
+// ---- Categories ----------------------------------------------------------------
+
+CategoryRef MultiSamplePSVModelItem::category() const
+{
+    if (m_totalCounts.category)
+        return m_totalCounts.category;
+    if (m_mainThreadTotalCounts.category)
+        return m_mainThreadTotalCounts.category;
+    return activityPhylum()->none;
+}
+
+CategoryRef MultiSamplePSVModelItem::effectiveCategory() const
+{
+    const PSVModelItem *up = parent();
+    if (specialKind() == OrqSpecialOmp && up) {
+        for (int i = 0; i < up->childCount(); ++i) {
+            const auto *sibling = static_cast<const MultiSamplePSVModelItem *>(up->child(i));
+            if (sibling != this && sibling->specialKind() != OrqSpecialOmp
+                && sibling->position().function == position().function)
+                return sibling->category();
+        }
+    }
+    return category();
+}
+
+bool MultiSamplePSVModelItem::isIo() const
+{
+    const CategoryGroup *group = categoryGroup(category());
+    return group && group == activityPhylum()->ioGroup;
+}
+
+bool MultiSamplePSVModelItem::isMpi() const
+{
+    const CategoryGroup *group = categoryGroup(category());
+    const ApplicationActivityCategoryPhylum *phylum = activityPhylum();
+    return group
+        && (group == phylum->mpiNormalGroup || group == phylum->mpiInOmpGroup || group == phylum->mpiOnPthreadGroup);
+}
+
+bool MultiSamplePSVModelItem::isAccelerator() const { return category() == activityPhylum()->accelerator; }
+
+bool MultiSamplePSVModelItem::isOpenMp() const { return category() == activityPhylum()->omp; }
+
+int MultiSamplePSVModelItem::rescaledWindowCount() const
+{
+    const MultiSamplePSVModelRootItem *top = root();
+    if (!top)
+        return 0;
+    const QVector<HitCountsScaling> &weights = top->activitySummaries(0);
+    int n = 0;
+    for (auto it = m_windowCounts.begin(); it != m_windowCounts.end(); ++it) {
+        if (it.window() < weights.size() && weights.at(it.window()).rescaling && it->totalCount() != 0)
+            ++n;
+    }
+    return n;
+}
+
+// ---- Merging samples -------------------------------------------------------
+
+void MultiSamplePSVModelItem::addSample(const OrqPSVModelItem *sampleNode, int window)
+{
+    if (!sampleNode)
+        return;
+    // (node, sample node) pairs still to merge, taken depth first in child
+    // order; the children of a node are found or made before any of them
+    // is descended into, exactly as a recursive merge would.
+    std::vector<std::pair<MultiSamplePSVModelItem *, const OrqPSVModelItem *>> pending;
+    pending.emplace_back(this, sampleNode);
+    while (!pending.empty()) {
+        const auto [node, sample] = pending.back();
+        pending.pop_back();
+        node->addSampleData(*sample, window);
+        const std::size_t mark = pending.size();
+        for (int i = 0; i < sample->childCount(); ++i) {
+            const auto *sampleChild = static_cast<const OrqPSVModelItem *>(sample->child(i));
+            auto *match = static_cast<MultiSamplePSVModelItem *>(
+                node->findChildWithSpecial(sampleChild->position(), sampleChild->specialKind()));
+            if (!match)
+                match = node->appendNewChild(std::make_unique<MultiSamplePSVModelItem>(node->root(), *sampleChild));
+            pending.emplace_back(match, sampleChild);
+        }
+        std::reverse(pending.begin() + std::ptrdiff_t(mark), pending.end());
+    }
+}
+
+void MultiSamplePSVModelItem::addSampleData(const OrqPSVModelItem &sample, int window)
+{
+    addSampleCounts(sample, 0);
+    mergeMainThreadCompactMetrics(sample.otherCompactMetrics());
+    mergeCompactMetrics(sample.compactMetrics());
+
+    const SampleCounts &counts = sample.sampleCounts();
+    SampleCounts below;
+    for (int i = 0; i < sample.childCount(); ++i)
+        below += static_cast<const OrqPSVModelItem *>(sample.child(i))->sampleCounts();
+    const CategoryRef none = activityPhylum()->none;
+    // The self counts are differences of unsigned counts; a child that
+    // counted more than its parent wraps as the counts themselves would.
+    if (counts.activeCores != 0 || counts.sleepingCores != 0) {
+        const qint64 selfActive = qint64(counts.activeCores - below.activeCores);
+        const qint64 selfSleeping = qint64(counts.sleepingCores - below.sleepingCores);
+        m_totalCounts.addHits(qint64(counts.activeCores), qint64(counts.sleepingCores), selfActive, selfSleeping, none);
+        m_windowCounts.at(window).addHits(qint64(counts.activeCores), qint64(counts.sleepingCores), selfActive,
+                                          selfSleeping, none);
+    }
+    if (counts.activeMainThreads != 0 || counts.sleepingMainThreads != 0) {
+        const qint64 selfActive = qint64(counts.activeMainThreads - below.activeMainThreads);
+        const qint64 selfSleeping = qint64(counts.sleepingMainThreads - below.sleepingMainThreads);
+        m_mainThreadTotalCounts.addHits(qint64(counts.activeMainThreads), qint64(counts.sleepingMainThreads),
+                                        selfActive, selfSleeping, none);
+        m_windowMainThreadCounts.at(window).addHits(qint64(counts.activeMainThreads),
+                                                    qint64(counts.sleepingMainThreads), selfActive, selfSleeping,
+                                                    none);
+    }
+
+    const MultiSamplePSVModelRootItem *top = root();
+    const FootprintCategoryPhylumPtr footprints = top ? top->footprintCategories() : FootprintCategoryPhylumPtr();
+    if (!footprints)
+        return;
+    const FootprintCounts byFootprint = sample.footprints();
+    for (auto it = byFootprint.cbegin(); it != byFootprint.cend(); ++it) {
+        const CategoryRef footprint = footprints->categoryForFootprint(it.key());
+        const SampleCounts &c = it.value();
+        if (c.activeCores + c.sleepingCores != 0)
+            m_windowFootprintCounts.at(window).addChildHits(qint64(c.activeCores), qint64(c.sleepingCores), footprint);
+        if (c.activeMainThreads + c.sleepingMainThreads != 0)
+            m_windowFootprintMainThreadCounts.at(window).addChildHits(qint64(c.activeMainThreads),
+                                                                      qint64(c.sleepingMainThreads), footprint);
+    }
+}
+
+// ---- Categorising ------------------------------------------------------------
+
+void MultiSamplePSVModelItem::categoriseSubtree(CategoryRef parentCategory, quint32 parentThreadKind,
+                                                RegionsCategorisationPolicy *policy,
+                                                MultiSamplePSVModelProgress *progress)
+{
+    // A node is classified on the way down (its children inherit its
+    // category and thread kind) and takes its children's categories into
+    // its counts on the way up.
+    struct Step
+    {
+        MultiSamplePSVModelItem *node;
+        CategoryRef parentCategory;
+        quint32 parentThreadKind;
+        bool leaving;
+        CategoryRef category;
+    };
+    std::vector<Step> pending;
+    pending.push_back({this, parentCategory, parentThreadKind, false, nullptr});
+    const bool regions = regionsActive() && policy;
+    while (!pending.empty()) {
+        Step step = pending.back();
+        pending.pop_back();
+        MultiSamplePSVModelItem *node = step.node;
+        if (step.leaving) {
+            for (int i = 0; i < node->childCount(); ++i)
+                node->absorbChild(*node->multiChild(i));
+            node->categoriseNode(step.category, regions ? policy : nullptr);
+            if (progress)
+                progress->hitCalculated();
+            continue;
+        }
+        if (progress && progress->isCancelled())
+            continue;
+        if (regions) {
+            const int mode = policy->seedMode();
+            if (mode == 1 || mode == 2) {
+                const auto fold = mode == 1 ? &HitCounts::foldWithSelfHits : &HitCounts::foldWithoutSelfHits;
+                combineHitCounts(node->m_windowRegionCounts, node->m_windowCounts, nullptr, fold);
+                combineHitCounts(node->m_windowRegionMainThreadCounts, node->m_windowMainThreadCounts, nullptr, fold);
+            }
+        }
+        const QPair<CategoryRef, quint32> classified = node->classifyNode(step.parentCategory, step.parentThreadKind);
+        const CategoryRef category = classified.first;
+        const quint32 threadKind = classified.second;
+        node->m_threadKind = threadKind;
+        pending.push_back({node, step.parentCategory, step.parentThreadKind, true, category});
+        for (int i = node->childCount() - 1; i >= 0; --i)
+            pending.push_back({node->multiChild(i), category, threadKind, false, nullptr});
+    }
+}
+
+void MultiSamplePSVModelItem::absorbChild(const MultiSamplePSVModelItem &child)
+{
+    const CategoryRef none = activityPhylum()->none;
+    HitCounts::absorbChildCategories(m_totalCounts, child.m_totalCounts, none);
+    HitCounts::absorbChildCategories(m_mainThreadTotalCounts, child.m_mainThreadTotalCounts, none);
+    combineHitCounts(m_windowCounts, child.m_windowCounts, none, &HitCounts::absorbChildCategories);
+    combineHitCounts(m_windowMainThreadCounts, child.m_windowMainThreadCounts, none,
+                     &HitCounts::absorbChildCategories);
+    if (regionsActive()) {
+        combineHitCounts(m_windowRegionCounts, child.m_windowRegionCounts, none, &HitCounts::absorbChildCategories);
+        combineHitCounts(m_windowRegionMainThreadCounts, child.m_windowRegionMainThreadCounts, none,
+                         &HitCounts::absorbChildCategories);
+    }
+}
+
+void MultiSamplePSVModelItem::categoriseNode(CategoryRef category, RegionsCategorisationPolicy *policy)
+{
+    const CategoryRef none = activityPhylum()->none;
+    if (category != none) {
+        m_totalCounts.changeCategory(category, none);
+        m_mainThreadTotalCounts.changeCategory(category, none);
+        const auto change = [category, none](HitCounts &counts) { counts.changeCategory(category, none); };
+        forEachStored(m_windowCounts, change);
+        forEachStored(m_windowMainThreadCounts, change);
+    }
+    clearTimeCaches();
+    if (policy)
+        policy->categoriseNode(m_windowRegionCounts, m_windowRegionMainThreadCounts, this);
+}
+
+QPair<CategoryRef, quint32> MultiSamplePSVModelItem::classifyNode(CategoryRef parentCategory, quint32 parentThreadKind)
+{
+    const ApplicationActivityCategoryPhylum *phylum = activityPhylum();
+    const quint32 kind = specialKind();
+    const quint32 threadKind = parentThreadKind == ThreadKindNone || parentThreadKind == ThreadKindOther
+                                   ? threadKindOfSpecial(kind, parentThreadKind)
+                                   : parentThreadKind;
+    CategoryRef category = isThreadRootKind(kind) ? threadStartCategory(threadKind) : parentCategory;
+
+    const MultiSamplePSVModelRootItem *top = root();
+    if (!(top && top->isFrameIdentificationDisabled())) {
+        const Position parentPosition = parent() ? parent()->position() : Position();
+        category = phylum->categorise(position().function, library(), parentPosition, category);
+        qint64 ownSamples = 0;
+        if (hasNoSource(position())) {
+            ownSamples = categoryIncludesCallees(this->category())
+                             ? m_totalCounts.totalCount()
+                             : m_totalCounts.activeSelfHits + m_totalCounts.sleepingSelfHits;
+        }
+        if (ownSamples != 0) {
+            if (hasNoSource(parentPosition) && isOpenMPRegionFunction(position().function, parentPosition)
+                && specialKind() == OrqSpecialNone) {
+                setSpecial(OrqSpecialOmp);
+                if (MultiSamplePSVModelRootItem *r = root())
+                    r->markOpenMpRegions();
+            }
+        } else {
+            for (int i = 0; i < childCount(); ++i) {
+                if (isOpenMPRegionFunction(child(i)->position().function, position())) {
+                    if (specialKind() == OrqSpecialNone) {
+                        setSpecial(OrqSpecialOmp);
+                        if (MultiSamplePSVModelRootItem *r = root())
+                            r->markOpenMpRegions();
+                    }
+                    break;
+                }
+            }
+        }
+    }
+    switch (specialKind()) {
+    case OrqSpecialOmp:
+        category = phylum->omp;
+        break;
+    case OrqSpecialPythonNode:
+        category = phylum->pythonInterpreter;
+        break;
+    case OrqSpecialCallsiteTracingOverhead:
+        category = phylum->callsiteTracingOverhead;
+        break;
+    default:
+        break;
+    }
+    return qMakePair(category, threadKind);
+}
+
+void MultiSamplePSVModelItem::copyCategorySlice(const MultiSamplePSVModelItem &other, CategoryRef category)
+{
+    m_totalCounts = other.m_totalCounts.forCategory(category);
+    m_mainThreadTotalCounts = other.m_mainThreadTotalCounts.forCategory(category);
+    const auto slice = [category](HitCounts &target, const HitCounts &source) {
+        target = source.forCategory(category);
+    };
+    m_windowCounts.combine(other.m_windowCounts, slice);
+    m_windowMainThreadCounts.combine(other.m_windowMainThreadCounts, slice);
+    if (regionsActive()) {
+        m_windowRegionCounts.combine(other.m_windowRegionCounts, slice);
+        m_windowRegionMainThreadCounts.combine(other.m_windowRegionMainThreadCounts, slice);
+    }
+    clearTimeCaches();
+}
+
+// ---- Metric maps ---------------------------------------------------------------
+
+void MultiSamplePSVModelItem::addChildCompactMetrics(const CompactScalarMetricMap &metrics)
+{
+    mergeCompactScalarMetrics(m_childCompactMetrics, metrics);
+}
+
+void MultiSamplePSVModelItem::addChildOtherCompactMetrics(const CompactScalarMetricMap &metrics)
+{
+    mergeCompactScalarMetrics(m_childOtherCompactMetrics, metrics);
+}

@@ -1,0 +1,277 @@
+#pragma once
+
+// One node of the merged CPU call tree of a selection of sample windows.
+// The CPU trees of every selected window are merged into one tree whose
+// nodes count, per window and per activity category, the samples taken on
+// active and on sleeping cores, over all cores and over main threads only
+// (HitCounts in WindowRuns, one value per window that holds samples). The
+// top node is a MultiSamplePSVModelRootItem, which holds the per-window
+// weights that the time queries and glyphs of every node are scaled by.
+//
+// Scopes of the time and glyph queries: 0 and 1 read the all-cores counts
+// (with the root's first or second weight set), 2 the main-thread counts.
+//
+// Every pass over a tree (merging, categorising, freeing, the caches) walks
+// it with a work list of its own: stacks of runaway recursion make trees
+// hundreds of thousands of frames deep.
+
+#include "profiler/data/orqpsvmodelitem.h"
+#include "profiler/gui/categories/hitcounts.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+
+class CpuTimeGlyphData;
+class MultiSamplePSVModelProgress;
+class MultiSamplePSVModelRootItem;
+class ProjectFilesIndex;
+class RegionsCategorisationPolicy;
+class RegionsTimeGlyphData;
+class HitCountsScaling;
+
+// Thread context of a node.
+enum MultiSampleThreadKind : quint32 {
+    ThreadKindNone = 0,
+    ThreadKindOther = 1,
+    ThreadKindMain = 2,
+    ThreadKindMpiWorker = 3,
+    ThreadKindOpenMp = 4,
+    ThreadKindMpiMonitor = 5,
+    ThreadKindOpenMpMonitor = 6,
+};
+
+class MultiSamplePSVModelItem : public OrqPSVModelItem
+{
+    Q_DECLARE_TR_FUNCTIONS(MultiSamplePSVModelItem)
+
+public:
+    // The time kinds summed over windows (see kindTime()).
+    enum TimeKind {
+        ChildActive = 0,
+        SelfActive = 1,
+        TotalActive = 2,
+        ChildSleeping = 3,
+        SelfSleeping = 4,
+        TotalSleeping = 5,
+        RegionTotal = 6,
+    };
+
+    // A free node over that many windows (the roots' own base).
+    explicit MultiSamplePSVModelItem(int windowCount);
+    // A node above an existing top item, which becomes its only child: the
+    // existing item's inclusive counts are added here under "NONE".
+    explicit MultiSamplePSVModelItem(std::unique_ptr<MultiSamplePSVModelItem> existing);
+    // A node for a frame of a sample's tree, counts empty; a "[partial
+    // trace]" frame of no kind becomes a partial node.
+    MultiSamplePSVModelItem(MultiSamplePSVModelItem *root, const OrqPSVModelItem &sampleNode);
+    // A synthetic node with the default position.
+    MultiSamplePSVModelItem(MultiSamplePSVModelItem *root, quint32 kind, quint32 threadKind);
+    MultiSamplePSVModelItem(const MultiSamplePSVModelItem &) = delete;
+    MultiSamplePSVModelItem &operator=(const MultiSamplePSVModelItem &) = delete;
+    ~MultiSamplePSVModelItem() override;
+
+    // ---- Virtual operations ------------------------------------------
+    void mergeChild(PSVModelItem *child, void *context) override;
+    virtual bool isMultiSampleItem() const { return true; }
+    // The samples the whole selection could hold in the scope: the
+    // denominator of every share (never below 1).
+    virtual qint64 expectedSamples(int scope) const;
+    virtual bool isRootItem() const { return false; }
+    // The root holds a regions phylum with at least one category.
+    virtual bool regionsActive() const;
+    virtual bool isTopRoot() const { return false; }
+    // The outermost root of the tree (null for a free node).
+    virtual MultiSamplePSVModelRootItem *root() const;
+    // Copies this tree's OpenMP regions into `target` (the region root).
+    virtual void buildRegionsTree(MultiSamplePSVModelRootItem *target, MultiSamplePSVModelProgress *progress);
+
+    // ---- Tree -----------------------------------------------------------
+    MultiSamplePSVModelItem *multiParent() const;
+    MultiSamplePSVModelItem *multiChild(int index) const;
+    // The root pointer as stored (not followed outward).
+    MultiSamplePSVModelItem *rootPointer() const { return m_root; }
+    void setRootPointer(MultiSamplePSVModelItem *root) { m_root = root; }
+    MultiSamplePSVModelItem *appendNewChild(std::unique_ptr<MultiSamplePSVModelItem> child);
+    int depth() const;
+    bool allChildrenExternal() const;
+
+    // ---- Counts ---------------------------------------------------------
+    HitCounts &totalCounts() { return m_totalCounts; }
+    const HitCounts &totalCounts() const { return m_totalCounts; }
+    HitCounts &mainThreadTotalCounts() { return m_mainThreadTotalCounts; }
+    const HitCounts &mainThreadTotalCounts() const { return m_mainThreadTotalCounts; }
+    HitCountsRuns &windowCounts() { return m_windowCounts; }
+    const HitCountsRuns &windowCounts() const { return m_windowCounts; }
+    HitCountsRuns &windowMainThreadCounts() { return m_windowMainThreadCounts; }
+    const HitCountsRuns &windowMainThreadCounts() const { return m_windowMainThreadCounts; }
+    HitCountsRuns &windowRegionCounts() { return m_windowRegionCounts; }
+    const HitCountsRuns &windowRegionCounts() const { return m_windowRegionCounts; }
+    HitCountsRuns &windowRegionMainThreadCounts() { return m_windowRegionMainThreadCounts; }
+    const HitCountsRuns &windowRegionMainThreadCounts() const { return m_windowRegionMainThreadCounts; }
+    HitCountsRuns &windowFootprintCounts() { return m_windowFootprintCounts; }
+    const HitCountsRuns &windowFootprintCounts() const { return m_windowFootprintCounts; }
+    HitCountsRuns &windowFootprintMainThreadCounts() { return m_windowFootprintMainThreadCounts; }
+    const HitCountsRuns &windowFootprintMainThreadCounts() const { return m_windowFootprintMainThreadCounts; }
+    // By scope: the totals and per-window activity and region counts (2:
+    // main threads, any other value: all cores); footprint table 2 gives the
+    // main-thread store.
+    const HitCounts &scopeTotalCounts(int scope) const;
+    const HitCountsRuns &scopeWindowCounts(int scope) const;
+    const HitCountsRuns &scopeWindowRegionCounts(int scope) const;
+    const HitCountsRuns &footprintHits(int table) const;
+    int windowCount() const;
+    // Active plus sleeping samples of all cores.
+    qint64 totalSamples() const;
+
+    // ---- Categories -----------------------------------------------------
+    CategoryRef category() const;
+    // For an OpenMP region node, the category of its first sibling of the
+    // same function that is no region node; otherwise category().
+    CategoryRef effectiveCategory() const;
+    bool isIo() const;
+    bool isMpi() const;
+    bool isAccelerator() const;
+    bool isOpenMp() const;
+    quint32 threadKind() const { return m_threadKind; }
+    void setThreadKind(quint32 kind) { m_threadKind = kind; }
+    // The windows stored in windowCounts, with samples, whose scope-0
+    // weights were rescaled.
+    int rescaledWindowCount() const;
+
+    // ---- Building (merging samples, categorising) ------------------------
+    // Merges one window's sample tree into this node and its subtree.
+    void addSample(const OrqPSVModelItem *sampleNode, int window);
+    // Categorises this subtree: thread kinds, categories, and the inclusive
+    // counts split by the categories of what ran below.
+    void categoriseSubtree(CategoryRef parentCategory, quint32 parentThreadKind, RegionsCategorisationPolicy *policy,
+                           MultiSamplePSVModelProgress *progress);
+    // The category and thread kind of this node under a parent of that
+    // category and thread kind; may make this node an OpenMP region node.
+    QPair<CategoryRef, quint32> classifyNode(CategoryRef parentCategory, quint32 parentThreadKind);
+    // This node's counts become `other`'s counts of one category.
+    void copyCategorySlice(const MultiSamplePSVModelItem &other, CategoryRef category);
+
+    // ---- Times (weighted samples over the whole selection) --------------
+    double childActiveTime(int scope) const;
+    double selfActiveTime(int scope) const;
+    double totalActiveTime(int scope) const;
+    double childSleepingTime(int scope) const;
+    double selfSleepingTime(int scope) const;
+    double totalSleepingTime(int scope) const;
+    double regionTotalTime(int scope) const;
+    double childTime(int scope) const;
+    double selfTime(int scope) const;
+    double totalTime(int scope) const;
+    double sleepingTime(int scope) const;
+    double categoryTime(int scope, CategoryRef category) const;
+    double categoryActiveTime(int scope, CategoryRef category) const;
+    double categorySleepingTime(int scope, CategoryRef category) const;
+    double ioReadTime(int scope) const;
+    double ioWriteTime(int scope) const;
+    double ioTime(int scope) const;
+    double mpiCollectiveTime(int scope) const;
+    double mpiPointToPointTime(int scope) const;
+    double openMpRuntimeTime(int scope) const;
+    double mpiTime(int scope) const;
+    double mpiShare(int scope) const;
+    // The sum of one time kind over the stored windows (cached).
+    double kindTime(int scope, int kind) const;
+    void clearTimeCaches();
+    // The position of the child with the largest total time in the scope;
+    // a default position when no child has time.
+    Position hottestChildPosition(int scope) const;
+
+    // ---- Glyphs ---------------------------------------------------------
+    CpuTimeGlyphData cpuTimeGlyphData(int scope, bool inclusive) const;
+    RegionsTimeGlyphData regionsTimeGlyphData(int scope) const;
+
+    // ---- Texts and flags -------------------------------------------------
+    QString sourceLine() const { return m_sourceLine; }
+    bool hasSourceLine() const { return !m_sourceLine.isNull(); }
+    void setSourceLine(const QString &line) { m_sourceLine = line; }
+    QString label() const { return m_label; }
+    void setLabel(const QString &label) { m_label = label; }
+    QString groupKey() const { return m_groupKey; }
+    void setGroupKey(const QString &key) { m_groupKey = key; }
+    bool isCollapsedExternal() const { return m_isCollapsedExternal; }
+    void setCollapsedExternal(bool collapsed) { m_isCollapsedExternal = collapsed; }
+    bool isExternal() const { return m_isExternal; }
+    void setExternal(bool external) { m_isExternal = external; }
+    bool hasSourceBelow() const { return m_hasSourceBelow; }
+    void setHasSourceBelow(bool hasSource) { m_hasSourceBelow = hasSource; }
+    bool isOthersNode() const { return m_isOthersNode; }
+    void setOthersNode(bool others) { m_isOthersNode = others; }
+    int foldedNameCount() const { return m_foldedNameCount; }
+    void setFoldedNameCount(int count) { m_foldedNameCount = count; }
+    CompactScalarMetricMap childCompactMetrics() const { return m_childCompactMetrics; }
+    CompactScalarMetricMap childOtherCompactMetrics() const { return m_childOtherCompactMetrics; }
+    void addChildCompactMetrics(const CompactScalarMetricMap &metrics);
+    void addChildOtherCompactMetrics(const CompactScalarMetricMap &metrics);
+
+    // ---- Restructuring passes of the finished tree -----------------------
+    // Splits runtime wrapper frames by callee (before categorising).
+    void identifyOpenMpFrames(MultiSamplePSVModelProgress *progress);
+    QList<MultiSamplePSVModelItem *> splitByCallee();
+    void collapseExternalCode(ProjectFilesIndex *index);
+    // Folds children below the threshold into an "others" node, names the
+    // rows, and does the same below.
+    void foldInsignificant(qint64 threshold, int scope, MultiSamplePSVModelProgress *progress, bool omitInsignificant,
+                           bool omitPartialTraces, ProjectFilesIndex *index);
+    // The flat functions tree of this (source) root.
+    void buildFunctionsTree(MultiSamplePSVModelRootItem *functionsRoot, RegionsCategorisationPolicy *policy,
+                            MultiSamplePSVModelProgress *progress);
+    void addToFunctionsTree(MultiSamplePSVModelRootItem *functionsRoot, QHash<QString, MultiSamplePSVModelItem *> &keyMap,
+                            QHash<QString, CategoryRef> &categoryMap, QSet<QString> &keysOnPath,
+                            RegionsCategorisationPolicy *policy, MultiSamplePSVModelProgress *progress);
+    void addFunctionsTreeMetrics(QHash<QString, MultiSamplePSVModelItem *> &keyMap,
+                                 CompactScalarMetricMap &otherMetrics, CompactScalarMetricMap &metrics);
+    // Merges a copy of this subtree under `target`.
+    void mergeCopyInto(MultiSamplePSVModelItem *target) const;
+    // The "[OpenMP overhead (no region active)]" node of a region root.
+    static std::unique_ptr<MultiSamplePSVModelItem> makeOpenMpOverheadNode(MultiSamplePSVModelRootItem *regionRoot,
+                                                                          const MultiSamplePSVModelRootItem *sourceRoot);
+
+protected:
+    // The weights of a window in a scope (from the root), null without root.
+    const HitCountsScaling *activityWeights(int scope, int window) const;
+    const HitCountsScaling *regionWeights(int scope, int window) const;
+
+private:
+    void initialiseRuns(int windowCount);
+    void addSampleData(const OrqPSVModelItem &sample, int window);
+    void categoriseNode(CategoryRef category, RegionsCategorisationPolicy *policy);
+    void absorbChild(const MultiSamplePSVModelItem &child);
+    double sumKind(int scope, int kind) const;
+    double sumCategory(int scope, CategoryRef category, int which) const;
+
+    MultiSamplePSVModelItem *m_root = nullptr;
+    HitCounts m_totalCounts;
+    HitCounts m_mainThreadTotalCounts;
+    HitCountsRuns m_windowCounts{0};
+    HitCountsRuns m_windowMainThreadCounts{0};
+    HitCountsRuns m_windowRegionCounts{0};
+    HitCountsRuns m_windowRegionMainThreadCounts{0};
+    HitCountsRuns m_windowFootprintCounts{0};
+    HitCountsRuns m_windowFootprintMainThreadCounts{0};
+    mutable QMap<QPair<int, int>, double> m_kindTimeCache;
+    mutable QMap<QPair<int, CategoryRef>, double> m_categoryActiveTimeCache;
+    mutable QMap<QPair<int, CategoryRef>, double> m_categorySleepingTimeCache;
+    mutable QMap<QPair<int, CategoryRef>, double> m_categoryTimeCache;
+    QString m_sourceLine;
+    QString m_label;
+    QString m_groupKey;
+    bool m_isCollapsedExternal = false;
+    bool m_isExternal = false;
+    bool m_hasSourceBelow = false;
+    bool m_isOthersNode = false;
+    int m_foldedNameCount = 0;
+    CompactScalarMetricMap m_childCompactMetrics;
+    CompactScalarMetricMap m_childOtherCompactMetrics;
+    quint32 m_threadKind = ThreadKindNone;
+};

@@ -1,0 +1,254 @@
+#include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
+
+#include "common/envswitches.h"
+#include "common/tasks/progressobject.h"
+
+#include <QLocale>
+#include <QtDebug>
+
+// The fields one window stage works on.
+struct MultiSamplePSVModelProgress::StageFields
+{
+    ProgressObject *progress;
+    quint32 &total;
+    int &last;
+    QElapsedTimer &timer;
+    const char *startText;
+    const char *endText;
+};
+
+MultiSamplePSVModelProgress::MultiSamplePSVModelProgress(QObject *parent)
+    : QObject(parent)
+    , m_samplesProgress(new ProgressObject(tr("Collecting samples"), tr("Collecting aggregate samples..."), this))
+    , m_calculatingProgress(new ProgressObject(tr("Calculating"), tr("Calculating..."), this))
+    , m_gpuSamplesProgress(
+          new ProgressObject(tr("Collecting GPU samples"), tr("Collecting aggregate GPU samples..."), this))
+    , m_gpuMemoryTransferSamplesProgress(new ProgressObject(
+          tr("Collecting GPU memory transfer samples"), tr("Collecting aggregate GPU memory transfer samples..."), this))
+    , m_timingEnabled(envSwitchEnabled("TIME_MULTISAMPLEPSVMODEL_PROGRESS"))
+{
+}
+
+MultiSamplePSVModelProgress::~MultiSamplePSVModelProgress() = default;
+
+void MultiSamplePSVModelProgress::cancel()
+{
+    m_cancelled = true;
+    m_samplesProgress->receiveCancelled();
+    m_calculatingProgress->receiveCancelled();
+    m_gpuSamplesProgress->receiveCancelled();
+    m_gpuMemoryTransferSamplesProgress->receiveCancelled();
+}
+
+MultiSamplePSVModelProgress::StageFields MultiSamplePSVModelProgress::stageFields(Stage stage)
+{
+    switch (stage) {
+    case Stage::Gpu:
+        return {m_gpuSamplesProgress, m_gpuSampleTotal, m_lastGpuSample, m_gpuSamplesTimer,
+                QT_TR_NOOP("Starting to add %1 GPU samples"), QT_TR_NOOP("Added GPU samples")};
+    case Stage::GpuMemoryTransfer:
+        return {m_gpuMemoryTransferSamplesProgress, m_gpuMemoryTransferSampleTotal, m_lastGpuMemoryTransferSample,
+                m_gpuMemoryTransferSamplesTimer, QT_TR_NOOP("Starting to add %1 GPU memory transfer samples"),
+                QT_TR_NOOP("Added GPU memory transfer samples")};
+    case Stage::Cpu:
+        break;
+    }
+    return {m_samplesProgress, m_sampleTotal, m_lastSample, m_samplesTimer, QT_TR_NOOP("Starting to add %1 samples"),
+            QT_TR_NOOP("Added samples")};
+}
+
+void MultiSamplePSVModelProgress::startStage(Stage stage, quint32 n)
+{
+    StageFields f = stageFields(stage);
+    logTiming(tr(f.startText).arg(n), 0);
+    f.total = n;
+    f.timer.start();
+    f.progress->receiveRunning();
+    f.progress->receiveProgressUpdated(0, QStringLiteral("%1 / %2").arg(0).arg(n));
+}
+
+void MultiSamplePSVModelProgress::stageSampleAdded(Stage stage, int i)
+{
+    StageFields f = stageFields(stage);
+    const quint32 stride = qMax<quint32>(f.total / 100, 1);
+    if (i > f.last && quint32(i) % stride == 0 && f.total != 0) {
+        f.progress->receiveProgressUpdated(int((quint64(i) + 1) * 100 / f.total),
+                                           QStringLiteral("%1 / %2").arg(i + 1).arg(f.total));
+    }
+    f.last = i;
+}
+
+void MultiSamplePSVModelProgress::endStage(Stage stage)
+{
+    StageFields f = stageFields(stage);
+    logTiming(tr(f.endText), f.timer.isValid() ? f.timer.elapsed() : 0);
+    // A stage started with no windows has no percentage of its own; it ends
+    // at 100% through receiveFinished().
+    if (f.total != 0) {
+        f.progress->receiveProgressUpdated(int((qint64(f.last) + 1) * 100 / qint64(f.total)),
+                                           QStringLiteral("%1 / %2").arg(qint64(f.last) + 1).arg(f.total));
+    } else {
+        f.progress->receiveProgressUpdated(-1, QStringLiteral("0 / 0"));
+    }
+    f.progress->receiveFinished();
+}
+
+void MultiSamplePSVModelProgress::startSamples(quint32 n) { startStage(Stage::Cpu, n); }
+void MultiSamplePSVModelProgress::sampleAdded(int i) { stageSampleAdded(Stage::Cpu, i); }
+void MultiSamplePSVModelProgress::samplesAdded() { endStage(Stage::Cpu); }
+void MultiSamplePSVModelProgress::startGpuSamples(quint32 n) { startStage(Stage::Gpu, n); }
+void MultiSamplePSVModelProgress::gpuSampleAdded(int i) { stageSampleAdded(Stage::Gpu, i); }
+void MultiSamplePSVModelProgress::gpuSamplesAdded() { endStage(Stage::Gpu); }
+void MultiSamplePSVModelProgress::startGpuMemoryTransferSamples(quint32 n)
+{
+    startStage(Stage::GpuMemoryTransfer, n);
+}
+void MultiSamplePSVModelProgress::gpuMemoryTransferSampleAdded(int i)
+{
+    stageSampleAdded(Stage::GpuMemoryTransfer, i);
+}
+void MultiSamplePSVModelProgress::gpuMemoryTransferSamplesAdded() { endStage(Stage::GpuMemoryTransfer); }
+
+void MultiSamplePSVModelProgress::startFirstRestructure()
+{
+    m_calculatingProgress->receiveRunning();
+    m_firstRestructureTimer.start();
+}
+
+void MultiSamplePSVModelProgress::countNode() { ++m_nodeCount; }
+
+void MultiSamplePSVModelProgress::firstRestructureDone()
+{
+    logTiming(tr("First restructure - %1 nodes").arg(m_nodeCount),
+              m_firstRestructureTimer.isValid() ? m_firstRestructureTimer.elapsed() : 0);
+}
+
+void MultiSamplePSVModelProgress::startHits()
+{
+    logTiming(tr("Starting to calculate hits for %1 nodes").arg(m_nodeCount), 0);
+    m_calculatingProgress->receiveProgressUpdated(0, QStringLiteral("0 / %1").arg(3 * quint64(m_nodeCount)));
+    m_hitsTimer.start();
+}
+
+void MultiSamplePSVModelProgress::hitCalculated()
+{
+    ++m_hitCount;
+    updateCalculating();
+}
+
+void MultiSamplePSVModelProgress::hitsDone()
+{
+    logTiming(tr("Calculating hits - %1 nodes").arg(m_hitCount), m_hitsTimer.isValid() ? m_hitsTimer.elapsed() : 0);
+}
+
+void MultiSamplePSVModelProgress::startFlatFunctions()
+{
+    m_inFlatFunctions = true;
+    m_flatFunctionCount = 0;
+    m_flatFunctionsTimer.start();
+}
+
+void MultiSamplePSVModelProgress::flatFunctionNodeAdded()
+{
+    if (!m_inFlatFunctions)
+        return;
+    ++m_flatFunctionCount;
+    updateCalculating();
+}
+
+void MultiSamplePSVModelProgress::flatFunctionsDone()
+{
+    logTiming(tr("Construction of flat functions model"),
+              m_flatFunctionsTimer.isValid() ? m_flatFunctionsTimer.elapsed() : 0);
+    m_inFlatFunctions = false;
+}
+
+void MultiSamplePSVModelProgress::startOmpRegionTree() { m_ompRegionTreeTimer.start(); }
+void MultiSamplePSVModelProgress::startOmpRestructuring() { m_ompRestructuringTimer.start(); }
+void MultiSamplePSVModelProgress::ompRegionNodeAdded() { ++m_ompRegionNodeCount; }
+
+void MultiSamplePSVModelProgress::ompRegionTreeDone()
+{
+    const qint64 restructuring = m_ompRestructuringTimer.isValid() ? m_ompRestructuringTimer.elapsed() : 0;
+    logTiming(tr("Construction of OpenMP region tree (%1 ms restructuring)").arg(restructuring),
+              m_ompRegionTreeTimer.isValid() ? m_ompRegionTreeTimer.elapsed() : 0);
+}
+
+void MultiSamplePSVModelProgress::startSecondRestructure()
+{
+    m_inSecondRestructure = true;
+    m_secondRestructureOmpCount = 0;
+    m_secondRestructureCount = 0;
+    m_secondRestructureTimer.start();
+}
+
+void MultiSamplePSVModelProgress::secondRestructureOmpNode()
+{
+    if (m_inSecondRestructure)
+        ++m_secondRestructureOmpCount;
+}
+
+void MultiSamplePSVModelProgress::secondRestructureNode()
+{
+    if (!m_inSecondRestructure)
+        return;
+    ++m_secondRestructureCount;
+    updateCalculating();
+}
+
+void MultiSamplePSVModelProgress::secondRestructureDone()
+{
+    logTiming(tr("Second restructure - %1 nodes, %2 OpenMP").arg(m_secondRestructureCount).arg(m_secondRestructureOmpCount),
+              m_secondRestructureTimer.isValid() ? m_secondRestructureTimer.elapsed() : 0);
+    m_inSecondRestructure = false;
+    const quint64 total = 3 * quint64(m_nodeCount);
+    m_calculatingProgress->receiveProgressUpdated(100, QStringLiteral("%1 / %1").arg(total));
+    m_calculatingProgress->receiveFinished();
+}
+
+void MultiSamplePSVModelProgress::updateCalculating()
+{
+    // Three passes over the counted nodes make the whole. The sum is taken
+    // in 64 bits so that a tree of more than 2^32 / 3 nodes does not wrap.
+    const quint64 total = 3 * quint64(m_nodeCount);
+    if (total == 0)
+        return;
+    const quint64 done = quint64(m_flatFunctionCount) + m_secondRestructureCount + m_hitCount;
+    if (done % qMax<quint64>(1, total / 100) == 0)
+        m_calculatingProgress->receiveProgressUpdated(int(done * 100 / total),
+                                                      QStringLiteral("%1 / %2").arg(done).arg(total));
+}
+
+void MultiSamplePSVModelProgress::startGuiUpdate(int stages)
+{
+    logTiming(tr("Starting to update the GUI (in %1 stages)").arg(stages), 0);
+    m_guiStagesDone = 0;
+    m_guiUpdateTimer.start();
+}
+
+void MultiSamplePSVModelProgress::guiStageDone(int stage, const QString &text)
+{
+    const qint64 t = m_guiUpdateTimer.isValid() ? m_guiUpdateTimer.elapsed() : 0;
+    logTiming(tr("GUI update stage %1 complete (T + %2 ms from start) : %3").arg(stage).arg(t).arg(text),
+              t - m_lastGuiStageTime);
+    ++m_guiStagesDone;
+    m_lastGuiStageTime = t;
+}
+
+void MultiSamplePSVModelProgress::guiUpdateDone()
+{
+    logTiming(tr("Updating the GUI (all %1 stages)").arg(m_guiStagesDone),
+              m_guiUpdateTimer.isValid() ? m_guiUpdateTimer.elapsed() : 0);
+}
+
+void MultiSamplePSVModelProgress::logTiming(const QString &text, qint64 milliseconds) const
+{
+    if (!m_timingEnabled)
+        return;
+    QString time;
+    if (milliseconds != 0)
+        time = QLocale(QLocale::English, QLocale::AnyCountry).toString(milliseconds) + QStringLiteral(" ms");
+    const QString line = QStringLiteral("MultiSamplePSVModelProgress: ") + time.rightJustified(15, QLatin1Char(' ')) +
+                         QLatin1Char(' ') + text.leftJustified(80, QLatin1Char(' '));
+    qWarning("%s", line.toLocal8Bit().constData());
+}

@@ -1,0 +1,353 @@
+#include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
+
+#include "common/envswitches.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
+#include "profiler/data/sample.h"
+#include "profiler/gui/categories/applicationactivitycategoryphylum.h"
+
+#include <QtDebug>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// a × b, held at the largest 64-bit value instead of overflowing.
+qint64 saturatingProduct(qint64 a, qint64 b)
+{
+    qint64 product = 0;
+    if (__builtin_mul_overflow(a, b, &product))
+        return (a < 0) != (b < 0) ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return product;
+}
+
+QVector<HitCountsScaling> unscaledWeights(const CategoryPhylum *phylum, int windowCount, qint64 capacity)
+{
+    return QVector<HitCountsScaling>(qMax(windowCount, 0), HitCountsScaling(phylum, capacity));
+}
+
+} // namespace
+
+MultiSamplePSVModelRootItem::MultiSamplePSVModelRootItem(int processCount, const QList<Sample *> &samples, int first,
+                                                         int last, const QSharedPointer<CategoryPhylum> &regionsPhylum,
+                                                         const FootprintCategoryPhylumPtr &footprintCategories,
+                                                         MultiSamplePSVModelProgress *progress,
+                                                         MultiSamplePSVModelRootItem *owner)
+    : MultiSamplePSVModelItem(qMax(last - first + 1, 0))
+{
+    initialiseRoot(qMax(last - first + 1, 0), processCount, regionsPhylum, footprintCategories, owner);
+    mergeSamples(samples.size(), first, last, progress, [&samples](int i) -> const Sample * { return samples.at(i); });
+}
+
+MultiSamplePSVModelRootItem::MultiSamplePSVModelRootItem(int processCount, const QVariantList &samples, int first,
+                                                         int last, const QSharedPointer<CategoryPhylum> &regionsPhylum,
+                                                         const FootprintCategoryPhylumPtr &footprintCategories,
+                                                         MultiSamplePSVModelProgress *progress,
+                                                         MultiSamplePSVModelRootItem *owner)
+    : MultiSamplePSVModelItem(qMax(last - first + 1, 0))
+{
+    initialiseRoot(qMax(last - first + 1, 0), processCount, regionsPhylum, footprintCategories, owner);
+    const Sample emptySample;
+    Sample converted;
+    mergeSamples(samples.size(), first, last, progress, [&](int i) -> const Sample * {
+        const QVariant &value = samples.at(i);
+        if (value.userType() == qMetaTypeId<Sample>())
+            return static_cast<const Sample *>(value.constData());
+        if (value.canConvert<Sample>()) {
+            converted = value.value<Sample>();
+            return &converted;
+        }
+        return &emptySample;
+    });
+}
+
+MultiSamplePSVModelRootItem::MultiSamplePSVModelRootItem()
+    : MultiSamplePSVModelRootItem(0, QList<Sample *>(), 0, 0, QSharedPointer<CategoryPhylum>(),
+                                  FootprintCategoryPhylumPtr())
+{
+}
+
+MultiSamplePSVModelRootItem::MultiSamplePSVModelRootItem(std::unique_ptr<MultiSamplePSVModelRootItem> existing)
+    : MultiSamplePSVModelItem(std::unique_ptr<MultiSamplePSVModelItem>(std::move(existing)))
+{
+    auto *wrapped = static_cast<MultiSamplePSVModelRootItem *>(multiChild(0));
+    initialiseRoot(wrapped->m_windowCount, wrapped->m_processCount, wrapped->m_regionsPhylum,
+                   wrapped->m_footprintCategories, nullptr);
+    m_coresPerProcess = wrapped->m_coresPerProcess;
+    setSpecial(wrapped->specialKind());
+    addSampleCounts(*wrapped, 0);
+    mergeMainThreadCompactMetrics(wrapped->otherCompactMetrics());
+    mergeCompactMetrics(wrapped->compactMetrics());
+    computeWindowSummaries();
+    wrapped->m_owner = this;
+    m_finished = true;
+}
+
+MultiSamplePSVModelRootItem::~MultiSamplePSVModelRootItem() = default;
+
+void MultiSamplePSVModelRootItem::initialiseRoot(int windowCount, int processCount,
+                                                 const QSharedPointer<CategoryPhylum> &regionsPhylum,
+                                                 const FootprintCategoryPhylumPtr &footprintCategories,
+                                                 MultiSamplePSVModelRootItem *owner)
+{
+    m_phylum = ApplicationActivityCategoryPhylum::instance();
+    m_windowCount = windowCount;
+    m_processCount = processCount;
+    m_owner = owner ? owner : this;
+    m_regionsPhylum = regionsPhylum;
+    m_footprintCategories = footprintCategories;
+    m_regionsActive = regionsPhylum && !regionsPhylum->isEmpty();
+    for (int scope = 0; scope < 3; ++scope) {
+        m_activityWeights[scope] = unscaledWeights(m_phylum, windowCount, processCount);
+        m_regionWeights[scope] = unscaledWeights(regionsPhylum.data(), windowCount, processCount);
+    }
+}
+
+template<typename SampleAt>
+void MultiSamplePSVModelRootItem::mergeSamples(int count, int first, int last, MultiSamplePSVModelProgress *progress,
+                                               SampleAt sampleAt)
+{
+    m_frameIdentificationDisabled = envSwitchEnabled("DISABLE_FRAME_IDENTIFICATION");
+    m_rawFunctionNames = envSwitchEnabled("RAW_PSV_FUNCTION_NAMES");
+    if (progress)
+        progress->startSamples(quint32(m_windowCount));
+    if (count == 0) {
+        m_built = true;
+        finishConstruction(progress);
+        return;
+    }
+    for (int i = first; i <= last; ++i) {
+        if (progress && progress->isCancelled())
+            return;
+        if (progress)
+            progress->sampleAdded(i - first);
+        // A window outside the list merges nothing (the builders clamp the
+        // range; a hand-made one may not).
+        if (i >= 0 && i < count) {
+            if (const Sample *sample = sampleAt(i))
+                addSample(sample->cpuTree(), i - first);
+        }
+    }
+    finishConstruction(progress);
+}
+
+void MultiSamplePSVModelRootItem::finishConstruction(MultiSamplePSVModelProgress *progress)
+{
+    if (progress)
+        progress->samplesAdded();
+    if (m_frameIdentificationDisabled)
+        qDebug("Orq frame identification has been disabled by env. var. MORVANE_DISABLE_FRAME_IDENTIFICATION.");
+    if (m_rawFunctionNames)
+        qDebug("Orq frame renaming/promoting has been disabled by env. var. MORVANE_RAW_PSV_FUNCTION_NAMES.");
+    computeWindowSummaries();
+    m_finished = true;
+}
+
+// ---- Weights -------------------------------------------------------------------
+
+void MultiSamplePSVModelRootItem::computeWindowSummaries()
+{
+    if (m_owner != this)
+        return;
+    // The samples a window holds without rescaling: one per core.
+    const qint64 capacity = qMax<qint64>(saturatingProduct(m_processCount, m_coresPerProcess), 1);
+    for (int window = 0; window < m_windowCount; ++window) {
+        for (int scope = 0; scope < 3; ++scope)
+            m_activityWeights[scope][window] = HitCountsScaling(m_phylum, m_processCount);
+        const HitCounts &hits = windowCounts().valueAt(window);
+        const HitCounts &mainThreadHits = windowMainThreadCounts().valueAt(window);
+        for (int variant = 0; variant < 2; ++variant) {
+            computeHitCountsScaling(m_phylum, hits, mainThreadHits, m_activityWeights[variant][window], capacity,
+                                    m_coresPerProcess, variant);
+        }
+    }
+    if (!m_regionsPhylum)
+        return;
+    const CategoryPhylum *regions = m_regionsPhylum.data();
+    for (int window = 0; window < m_windowCount; ++window) {
+        for (int scope = 0; scope < 3; ++scope)
+            m_regionWeights[scope][window] = HitCountsScaling(regions, m_processCount);
+        const HitCounts &hits = windowRegionCounts().valueAt(window);
+        const HitCounts &mainThreadHits = windowRegionMainThreadCounts().valueAt(window);
+        for (int variant = 0; variant < 2; ++variant) {
+            computeHitCountsScaling(regions, hits, mainThreadHits, m_regionWeights[variant][window], capacity,
+                                    m_coresPerProcess, variant);
+        }
+    }
+}
+
+const QVector<HitCountsScaling> &MultiSamplePSVModelRootItem::activitySummaries(int scope) const
+{
+    if (scope == 2)
+        return m_activityWeights[2];
+    return m_owner->m_activityWeights[scope == 1 ? 1 : 0];
+}
+
+const QVector<HitCountsScaling> &MultiSamplePSVModelRootItem::regionsByMode(int scope) const
+{
+    return m_owner->m_regionWeights[scope == 0 || scope == 1 ? scope : 2];
+}
+
+void MultiSamplePSVModelRootItem::setCoresPerProcess(qint64 cores)
+{
+    m_coresPerProcess = cores;
+    computeWindowSummaries();
+}
+
+void MultiSamplePSVModelRootItem::setOwner(MultiSamplePSVModelRootItem *owner) { m_owner = owner ? owner : this; }
+
+// ---- Queries ---------------------------------------------------------------------
+
+MultiSamplePSVModelRootItem *MultiSamplePSVModelRootItem::root() const
+{
+    MultiSamplePSVModelItem *outer = rootPointer();
+    return outer ? outer->root() : const_cast<MultiSamplePSVModelRootItem *>(this);
+}
+
+qint64 MultiSamplePSVModelRootItem::expectedSamples(int scope) const
+{
+    const MultiSamplePSVModelRootItem *top = root();
+    if (parent() && top != this)
+        return top->expectedSamples(scope);
+    const qint64 cores = saturatingProduct(m_processCount, m_coresPerProcess);
+    if (cores != 0) {
+        qint64 perWindow = 1;
+        if (scope == 0 || scope == 1)
+            perWindow = qMax<qint64>(cores, 1);
+        else if (scope == 2)
+            perWindow = qMax(m_processCount, 1);
+        return qMax<qint64>(saturatingProduct(perWindow, m_windowCount), 1);
+    }
+    return qMax<qint64>(scopeTotalCounts(scope).totalCount(), 1);
+}
+
+bool MultiSamplePSVModelRootItem::hasOmpTime() const
+{
+    for (CategoryRef category : m_phylum->openMPCategories()) {
+        if (categoryTime(0, category) > 0)
+            return true;
+    }
+    return false;
+}
+
+void MultiSamplePSVModelRootItem::addTreeCompactMetrics(const CompactScalarMetricMap &metrics)
+{
+    mergeCompactScalarMetrics(m_treeCompactMetrics, metrics);
+}
+
+void MultiSamplePSVModelRootItem::addTreeOtherCompactMetrics(const CompactScalarMetricMap &metrics)
+{
+    mergeCompactScalarMetrics(m_treeOtherCompactMetrics, metrics);
+}
+
+// ---- Main position -----------------------------------------------------------------
+
+void MultiSamplePSVModelRootItem::promoteMainPosition(const Position &main)
+{
+    if (!main.file.isEmpty() && main.line > 0) {
+        setSpecial(OrqSpecialMain);
+        setPosition(Position(main.function, main.file, main.line, main.column, main.address));
+        return;
+    }
+    const MultiSamplePSVModelItem *heaviest = nullptr;
+    for (int i = 0; i < childCount(); ++i) {
+        const MultiSamplePSVModelItem *candidate = multiChild(i);
+        if (candidate->specialKind() == OrqSpecialPartial)
+            continue;
+        if (!heaviest || candidate->totalSamples() > heaviest->totalSamples())
+            heaviest = candidate;
+    }
+    if (!heaviest)
+        return;
+    setSpecial(OrqSpecialMain);
+    const Position &own = position();
+    setPosition(Position(heaviest->position().function, heaviest->position().file, qMax(1, main.line), own.column,
+                         own.address));
+}
+
+// ---- Categorising and finishing ------------------------------------------------------
+
+void MultiSamplePSVModelRootItem::categorise(RegionsCategorisationPolicy *policy,
+                                             MultiSamplePSVModelProgress *progress)
+{
+    if (progress)
+        progress->startHits();
+    categoriseSubtree(m_phylum->none, threadKind(), policy, progress);
+    if (progress)
+        progress->hitsDone();
+}
+
+void MultiSamplePSVModelRootItem::finishTree(MultiSamplePSVModelRootItem *root, double significanceFraction,
+                                             ProjectFilesIndex *index, int scope,
+                                             MultiSamplePSVModelRootItem **ompRegionRoot,
+                                             MultiSamplePSVModelRootItem **functionsRoot,
+                                             RegionsCategorisationPolicy *policy, MultiSamplePSVModelProgress *progress)
+{
+    if (root)
+        root->runFinishing(significanceFraction, index, scope, ompRegionRoot, functionsRoot, policy, progress);
+}
+
+void MultiSamplePSVModelRootItem::runFinishing(double significanceFraction, ProjectFilesIndex *index, int scope,
+                                               MultiSamplePSVModelRootItem **ompRegionRoot,
+                                               MultiSamplePSVModelRootItem **functionsRoot,
+                                               RegionsCategorisationPolicy *policy,
+                                               MultiSamplePSVModelProgress *progress)
+{
+    if (progress)
+        progress->startFirstRestructure();
+    identifyOpenMpFrames(progress);
+    if (progress)
+        progress->firstRestructureDone();
+    categorise(policy, progress);
+    m_built = true;
+
+    if (functionsRoot) {
+        if (progress)
+            progress->startFlatFunctions();
+        auto functions = std::make_unique<MultiSamplePSVModelRootItem>(
+            m_processCount, QList<Sample *>(), 0, m_windowCount - 1, m_regionsPhylum, m_footprintCategories);
+        functions->setCoresPerProcess(m_coresPerProcess);
+        buildFunctionsTree(functions.get(), policy, progress);
+        functions->setOwner(this);
+        if (progress)
+            progress->flatFunctionsDone();
+        *functionsRoot = functions.release();
+    }
+
+    if (ompRegionRoot) {
+        if (progress)
+            progress->startOmpRegionTree();
+        auto regions = std::make_unique<MultiSamplePSVModelRootItem>(
+            m_processCount, QList<Sample *>(), 0, m_windowCount - 1, m_regionsPhylum, m_footprintCategories, nullptr,
+            this);
+        regions->setCoresPerProcess(m_coresPerProcess);
+        buildRegionsTree(regions.get(), progress);
+        regions->setCoresPerProcess(m_coresPerProcess);
+        if (progress)
+            progress->startOmpRestructuring();
+        if (regions->childCount() > 0) {
+            regions->m_built = false;
+            finishTree(regions.get(), significanceFraction, index, scope, nullptr, nullptr, policy, nullptr);
+        }
+        if (categoryTime(0, m_phylum->ompRuntimeOutOfRegion) > 0)
+            regions->appendNewChild(makeOpenMpOverheadNode(regions.get(), this));
+        if (progress)
+            progress->ompRegionTreeDone();
+        *ompRegionRoot = regions.release();
+    }
+
+    computeWindowSummaries();
+
+    const int omitSwitch = envInt(envSwitchName("OMIT_INSIGNIFICANT_ITEMS"), -1);
+    const bool omitInsignificant =
+        omitSwitch == 1 || (omitSwitch != 0 && progress && progress->nodeCount() > 50000);
+    const bool omitPartialTraces = envInt(envSwitchName("OMIT_PARTIAL_TRACES"), 0) > 0;
+    // Truncated toward zero; a product that is no finite number folds nothing.
+    const double product = childTime(scope) * significanceFraction;
+    const qint64 threshold = std::isfinite(product) && std::fabs(product) < 9.2e18 ? qint64(product) : 0;
+    if (progress)
+        progress->startSecondRestructure();
+    foldInsignificant(threshold, scope, progress, omitInsignificant, omitPartialTraces, index);
+    if (progress)
+        progress->secondRestructureDone();
+}

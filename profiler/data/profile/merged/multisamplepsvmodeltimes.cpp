@@ -1,0 +1,237 @@
+// Times of a merged-tree node over the whole selection: the node's
+// per-window counts weighted by the root's per-window weights of the same
+// window, summed in window order and kept until clearTimeCaches().
+
+#include "profiler/data/profile/merged/multisamplepsvmodelitem.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
+#include "profiler/gui/categories/applicationactivitycategoryphylum.h"
+#include "profiler/gui/categories/hitcountsscaling.h"
+
+namespace {
+
+enum CategorySum { CategoryAll, CategoryActive, CategorySleeping };
+
+const ApplicationActivityCategoryPhylum *timesPhylum() { return ApplicationActivityCategoryPhylum::instance(); }
+
+const HitCountsScaling *weightAt(const QVector<HitCountsScaling> &weights, int window)
+{
+    return window >= 0 && window < weights.size() ? &weights.at(window) : nullptr;
+}
+
+} // namespace
+
+const HitCountsScaling *MultiSamplePSVModelItem::activityWeights(int scope, int window) const
+{
+    const MultiSamplePSVModelRootItem *top = root();
+    return top ? weightAt(top->activitySummaries(scope), window) : nullptr;
+}
+
+const HitCountsScaling *MultiSamplePSVModelItem::regionWeights(int scope, int window) const
+{
+    const MultiSamplePSVModelRootItem *top = root();
+    return top ? weightAt(top->regionsByMode(scope), window) : nullptr;
+}
+
+double MultiSamplePSVModelItem::sumKind(int scope, int kind) const
+{
+    const MultiSamplePSVModelRootItem *top = root();
+    if (!top)
+        return 0;
+    const bool regionKind = kind == RegionTotal;
+    const QVector<HitCountsScaling> &weights = regionKind ? top->regionsByMode(scope) : top->activitySummaries(scope);
+    const HitCountsRuns &counts = regionKind ? scopeWindowRegionCounts(scope) : scopeWindowCounts(scope);
+    double sum = 0;
+    for (auto it = counts.begin(); it != counts.end(); ++it) {
+        if (const HitCountsScaling *w = weightAt(weights, it.window()))
+            sum += it->kindTime(kind, *w);
+    }
+    return sum;
+}
+
+double MultiSamplePSVModelItem::kindTime(int scope, int kind) const
+{
+    const QPair<int, int> key(scope, kind);
+    const auto cached = m_kindTimeCache.constFind(key);
+    if (cached != m_kindTimeCache.cend())
+        return cached.value();
+    const double time = sumKind(scope, kind);
+    m_kindTimeCache.insert(key, time);
+    return time;
+}
+
+double MultiSamplePSVModelItem::sumCategory(int scope, CategoryRef category, int which) const
+{
+    const MultiSamplePSVModelRootItem *top = root();
+    if (!top)
+        return 0;
+    const QVector<HitCountsScaling> &weights = top->activitySummaries(scope);
+    const HitCountsRuns &counts = scopeWindowCounts(scope);
+    double sum = 0;
+    for (auto it = counts.begin(); it != counts.end(); ++it) {
+        const HitCountsScaling *w = weightAt(weights, it.window());
+        if (!w)
+            continue;
+        switch (which) {
+        case CategoryActive:
+            sum += it->categoryTime(category, *w);
+            break;
+        case CategorySleeping:
+            sum += it->sleepingCategoryTime(category, *w);
+            break;
+        default:
+            sum += it->scaledCount(category, *w);
+            break;
+        }
+    }
+    return sum;
+}
+
+void MultiSamplePSVModelItem::clearTimeCaches()
+{
+    m_kindTimeCache.clear();
+    m_categoryActiveTimeCache.clear();
+    m_categorySleepingTimeCache.clear();
+    m_categoryTimeCache.clear();
+}
+
+double MultiSamplePSVModelItem::childActiveTime(int scope) const
+{
+    return categoryIncludesCallees(category()) ? 0 : kindTime(scope, ChildActive);
+}
+
+double MultiSamplePSVModelItem::selfActiveTime(int scope) const
+{
+    return categoryIncludesCallees(category()) ? totalActiveTime(scope) : kindTime(scope, SelfActive);
+}
+
+double MultiSamplePSVModelItem::totalActiveTime(int scope) const { return kindTime(scope, TotalActive); }
+
+double MultiSamplePSVModelItem::childSleepingTime(int scope) const
+{
+    return categoryIncludesCallees(category()) ? 0 : kindTime(scope, ChildSleeping);
+}
+
+double MultiSamplePSVModelItem::selfSleepingTime(int scope) const
+{
+    const CategoryRef own = category();
+    if (categoryIncludesCallees(own))
+        return totalSleepingTime(scope);
+    if (categoryCountsSleeping(own))
+        return 0;
+    return kindTime(scope, SelfSleeping);
+}
+
+double MultiSamplePSVModelItem::totalSleepingTime(int scope) const { return kindTime(scope, TotalSleeping); }
+
+double MultiSamplePSVModelItem::regionTotalTime(int scope) const { return kindTime(scope, RegionTotal); }
+
+double MultiSamplePSVModelItem::childTime(int scope) const { return childActiveTime(scope) + childSleepingTime(scope); }
+
+double MultiSamplePSVModelItem::selfTime(int scope) const { return selfSleepingTime(scope) + selfActiveTime(scope); }
+
+double MultiSamplePSVModelItem::totalTime(int scope) const { return childTime(scope) + selfTime(scope); }
+
+double MultiSamplePSVModelItem::sleepingTime(int scope) const
+{
+    return selfSleepingTime(scope) + childSleepingTime(scope);
+}
+
+namespace {
+
+template<typename Compute>
+double cachedCategoryTime(QMap<QPair<int, CategoryRef>, double> &cache, int scope, CategoryRef category,
+                          Compute compute)
+{
+    const QPair<int, CategoryRef> key(scope, category);
+    const auto cached = cache.constFind(key);
+    if (cached != cache.cend())
+        return cached.value();
+    const double time = compute();
+    cache.insert(key, time);
+    return time;
+}
+
+} // namespace
+
+double MultiSamplePSVModelItem::categoryTime(int scope, CategoryRef category) const
+{
+    return cachedCategoryTime(m_categoryTimeCache, scope, category,
+                              [&] { return sumCategory(scope, category, CategoryAll); });
+}
+
+double MultiSamplePSVModelItem::categoryActiveTime(int scope, CategoryRef category) const
+{
+    return cachedCategoryTime(m_categoryActiveTimeCache, scope, category,
+                              [&] { return sumCategory(scope, category, CategoryActive); });
+}
+
+double MultiSamplePSVModelItem::categorySleepingTime(int scope, CategoryRef category) const
+{
+    return cachedCategoryTime(m_categorySleepingTimeCache, scope, category,
+                              [&] { return sumCategory(scope, category, CategorySleeping); });
+}
+
+double MultiSamplePSVModelItem::ioReadTime(int scope) const { return categoryTime(scope, timesPhylum()->ioRead); }
+
+double MultiSamplePSVModelItem::ioWriteTime(int scope) const { return categoryTime(scope, timesPhylum()->ioWrite); }
+
+double MultiSamplePSVModelItem::ioTime(int scope) const { return ioReadTime(scope) + ioWriteTime(scope); }
+
+double MultiSamplePSVModelItem::mpiCollectiveTime(int scope) const
+{
+    const ApplicationActivityCategoryPhylum *p = timesPhylum();
+    return categoryTime(scope, p->mpiCollectiveOtherThread) + categoryTime(scope, p->mpiCollectiveMainThread)
+        + categoryTime(scope, p->mpiCollectiveInOmp);
+}
+
+double MultiSamplePSVModelItem::mpiPointToPointTime(int scope) const
+{
+    const ApplicationActivityCategoryPhylum *p = timesPhylum();
+    return categoryTime(scope, p->mpiP2POtherThread) + categoryTime(scope, p->mpiP2PMainThread)
+        + categoryTime(scope, p->mpiP2PInOmp);
+}
+
+double MultiSamplePSVModelItem::openMpRuntimeTime(int scope) const
+{
+    const ApplicationActivityCategoryPhylum *p = timesPhylum();
+    return categoryTime(scope, p->ompRuntimeInRegion) + categoryTime(scope, p->ompRuntimeOutOfRegion);
+}
+
+double MultiSamplePSVModelItem::mpiTime(int scope) const
+{
+    const ApplicationActivityCategoryPhylum *p = timesPhylum();
+    double sum = 0;
+    for (const CategoryGroup *group : {p->mpiNormalGroup, p->mpiInOmpGroup, p->mpiOnPthreadGroup}) {
+        if (!group)
+            continue;
+        for (CategoryRef category : group->members())
+            sum += categoryTime(scope, category);
+    }
+    return sum;
+}
+
+double MultiSamplePSVModelItem::mpiShare(int scope) const
+{
+    if (scopeTotalCounts(scope).totalCount() == 0)
+        return 0;
+    // A node whose samples all weigh 0 has no share rather than 0 / 0.
+    const double total = totalTime(scope);
+    if (!(total > 0))
+        return 0;
+    return qMin(mpiTime(scope) / total, 1.0);
+}
+
+Position MultiSamplePSVModelItem::hottestChildPosition(int scope) const
+{
+    const MultiSamplePSVModelItem *hottest = nullptr;
+    double best = 0;
+    for (int i = 0; i < childCount(); ++i) {
+        const MultiSamplePSVModelItem *candidate = multiChild(i);
+        const double time = candidate->totalTime(scope);
+        if (time > best) {
+            best = time;
+            hottest = candidate;
+        }
+    }
+    return hottest ? hottest->position() : Position();
+}

@@ -1,0 +1,238 @@
+// Frame identification (runtime wrapper frames split into one copy per
+// callee, so that each OpenMP parallel region gets a subtree of its own) and
+// the collapsing of external code into one leaf per function.
+
+#include "profiler/data/profile/merged/multisamplepsvmodelitem.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
+#include "profiler/data/profile/merged/restructuring.h"
+
+#include "config/kyrconfig.h"
+#include "config/orqconfig.h"
+#include "gui/projectfiles/projectfilesindex.h"
+#include "profiler/data/functionclassifiers.h"
+
+#include <QSet>
+
+#include <vector>
+
+namespace OmpFrames {
+
+
+// A child's name that shows the frame calls into an OpenMP region.
+bool namesRegionCall(const QString &function)
+{
+    return isOpenMPOutlinedFunction(function) || function.startsWith(QLatin1String("GOMP_"))
+        || function.startsWith(QLatin1String("omp_"));
+}
+
+bool callsRegion(const MultiSamplePSVModelItem &node)
+{
+    for (const MultiSamplePSVModelItem *child : Restructuring::childNodes(&node))
+        if (namesRegionCall(child->position().function))
+            return true;
+    return false;
+}
+
+// A frame that runtimes use to start the work of several callees.
+bool isWrapperCandidate(const MultiSamplePSVModelItem &node)
+{
+    const Position &position = node.position();
+    if (Restructuring::lacksSourceInformation(position) || callsRegion(node))
+        return true;
+    return position.file.fileName() == QLatin1String("pthread_create.c")
+        || position.function == QLatin1String("L_kmp_invoke_pass_parms")
+        || position.function.startsWith(QLatin1String("__kmp_"));
+}
+
+bool maySplit(const MultiSamplePSVModelItem &parent, const MultiSamplePSVModelItem &node)
+{
+    const quint32 kind = node.specialKind();
+    return kind != OrqSpecialProgram && !Restructuring::isThreadRootKind(kind) && kind != OrqSpecialPartial && !node.isRootItem()
+        && !parent.isRootItem();
+}
+
+// Steps for one node: its wrapper children are split by callee, the copies
+// appended to it; a wrapper left without samples goes.
+void splitWrapperChildren(MultiSamplePSVModelItem *node, MultiSamplePSVModelProgress *progress)
+{
+    if (progress)
+        progress->countNode();
+    for (MultiSamplePSVModelItem *child : Restructuring::childNodes(node)) {
+        if (!isWrapperCandidate(*child) || !maySplit(*node, *child))
+            continue;
+        const QList<MultiSamplePSVModelItem *> copies = child->splitByCallee();
+        for (MultiSamplePSVModelItem *copy : copies)
+            node->appendNewChild(Restructuring::detach(copy));
+        if (Restructuring::hasNoSamples(*child))
+            Restructuring::detach(child);
+    }
+}
+
+bool isCalleeOfRegionSkipped(const QString &function)
+{
+    return isOpenMPRuntimeFunction(function) || function.startsWith(QLatin1String("morvane_"));
+}
+
+} // namespace OmpFrames
+
+void MultiSamplePSVModelItem::identifyOpenMpFrames(MultiSamplePSVModelProgress *progress)
+{
+    // Pre-order over the tree; a node's caches are cleared once its subtree
+    // is done.
+    struct Visit
+    {
+        MultiSamplePSVModelItem *node;
+        bool subtreeDone;
+    };
+    std::vector<Visit> pending{{this, false}};
+    while (!pending.empty()) {
+        const Visit visit = pending.back();
+        pending.pop_back();
+        if (visit.subtreeDone) {
+            visit.node->clearTimeCaches();
+            continue;
+        }
+        OmpFrames::splitWrapperChildren(visit.node, progress);
+        pending.push_back({visit.node, true});
+        const QList<MultiSamplePSVModelItem *> children = Restructuring::childNodes(visit.node);
+        for (auto it = children.crbegin(); it != children.crend(); ++it)
+            pending.push_back({*it, false});
+    }
+}
+
+QList<MultiSamplePSVModelItem *> MultiSamplePSVModelItem::splitByCallee()
+{
+    const bool threadRoot = Restructuring::isThreadRootKind(specialKind());
+    const bool region = specialKind() == OrqSpecialOmp;
+    const QList<MultiSamplePSVModelItem *> children = Restructuring::childNodes(this);
+    QSet<QString> names;
+    for (const MultiSamplePSVModelItem *child : children) {
+        const QString &function = child->position().function;
+        if (threadRoot && child->specialKind() == OrqSpecialPartial)
+            continue;
+        if (region && OmpFrames::isCalleeOfRegionSkipped(function))
+            continue;
+        names.insert(function);
+    }
+    names.remove(QString());
+    if (names.size() <= 1)
+        return {};
+
+    // The copies hang below this node until the caller moves them.
+    QHash<QString, MultiSamplePSVModelItem *> copies;
+    QList<MultiSamplePSVModelItem *> made;
+    for (const QString &name : qAsConst(names)) {
+        auto copy = std::make_unique<MultiSamplePSVModelItem>(root(), specialKind(), threadKind());
+        copy->setPosition(position());
+        copy->setLibrary(library());
+        copy->setGroupKey(name);
+        copies.insert(name, copy.get());
+        made.append(copy.get());
+        appendNewChild(std::move(copy));
+    }
+    for (MultiSamplePSVModelItem *child : children) {
+        MultiSamplePSVModelItem *copy = copies.value(child->position().function);
+        if (!copy)
+            continue;
+        copy->appendNewChild(Restructuring::detach(child));
+        copy->addSampleCounts(*child, 1);
+        Restructuring::addRecordsUnderNone(*copy, *child);
+        subtractSampleCounts(*child, 1);
+        Restructuring::subtractRecords(*this, *child);
+    }
+    clearTimeCaches();
+    return made;
+}
+
+namespace OmpFrames {
+
+
+bool isExternalFrame(const MultiSamplePSVModelItem &node, ProjectFilesIndex *index, bool noDebugIsExternal,
+                     bool &decided)
+{
+    decided = true;
+    const Position &position = node.position();
+    if (Restructuring::lacksSourceInformation(position))
+        return noDebugIsExternal;
+    if (!index) {
+        decided = false;
+        return false;
+    }
+    const QString reported = position.file.filePath();
+    QString local = index->findLocalPath(reported, false, false);
+    if (local.isEmpty())
+        local = reported;
+    return !index->isApplicationCode(local) && !index->isApplicationCode(reported);
+}
+
+struct ExternalSettings
+{
+    bool noDebugIsExternal = false;
+    bool includeExternal = true;
+};
+
+ExternalSettings externalSettings()
+{
+    ExternalSettings settings;
+    if (KyrConfig *config = KyrConfig::instance()) {
+        if (OrqConfig *orq = config->orqConfig()) {
+            settings.noDebugIsExternal = orq->treatNoDebugAsExternal();
+            settings.includeExternal = orq->includeExternalInPSV();
+        }
+    }
+    return settings;
+}
+
+} // namespace OmpFrames
+
+void MultiSamplePSVModelItem::collapseExternalCode(ProjectFilesIndex *index)
+{
+    const OmpFrames::ExternalSettings settings = OmpFrames::externalSettings();
+    QList<MultiSamplePSVModelItem *> collapsed;
+    for (MultiSamplePSVModelItem *child : Restructuring::childNodes(this)) {
+        bool decided = true;
+        const bool external = OmpFrames::isExternalFrame(*child, index, settings.noDebugIsExternal, decided);
+        if (!decided || !external) {
+            child->setExternal(false);
+            continue;
+        }
+        if (settings.includeExternal) {
+            child->setExternal(true);
+            continue;
+        }
+        std::unique_ptr<MultiSamplePSVModelItem> taken = Restructuring::detach(child);
+        const Position &position = child->position();
+        MultiSamplePSVModelItem *target = nullptr;
+        for (MultiSamplePSVModelItem *node : qAsConst(collapsed)) {
+            if (sameSourceFile(node->position().file, position.file)
+                && node->position().function == position.function) {
+                target = node;
+                break;
+            }
+        }
+        if (!target) {
+            target = new MultiSamplePSVModelItem(root(), OrqSpecialNone, threadKind());
+            target->setPosition(Position(position.function, position.file, 0, -1, 0));
+            target->setLibrary(child->library());
+            collapsed.append(target);
+        }
+        Restructuring::addRecordsUnderNone(*target, *child);
+        if (regionsActive()) {
+            target->addSampleCounts(*child, 1);
+            Restructuring::absorbFootprints(child, target);
+        } else {
+            target->addSampleCounts(*child, 0);
+        }
+        // `taken` deletes the frame and its subtree here.
+    }
+    for (MultiSamplePSVModelItem *node : qAsConst(collapsed)) {
+        const Position &position = node->position();
+        node->setLabel(position.file.isEmpty() ? tr("%1 (no debug info)").arg(position.function)
+                                               : tr("%1 (external code)").arg(position.function));
+        node->setPosition(Position(position.function, PathString(), 0, -1, 0));
+        node->setCollapsedExternal(true);
+        node->setExternal(true);
+        appendNewChild(std::unique_ptr<MultiSamplePSVModelItem>(node));
+    }
+}

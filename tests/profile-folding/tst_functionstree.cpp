@@ -1,0 +1,187 @@
+#include "mergedtrees.h"
+#include "testmain.h"
+
+#include "profiler/gui/categories/applicationactivitycategoryphylum.h"
+
+#include <QTest>
+
+using namespace MergedTrees;
+
+namespace {
+
+// A finished tree with both derived trees.
+struct FinishedTree
+{
+    Tree tree;
+    std::unique_ptr<MultiSamplePSVModelRootItem> regions;
+    std::unique_ptr<MultiSamplePSVModelRootItem> functions;
+
+    MultiSamplePSVModelRootItem *finish()
+    {
+        MultiSamplePSVModelRootItem *root = tree.build();
+        MultiSamplePSVModelRootItem *regionRoot = nullptr;
+        MultiSamplePSVModelRootItem *functionsRoot = nullptr;
+        MultiSamplePSVModelRootItem::finishTree(root, 0.0, nullptr, 0, &regionRoot, &functionsRoot, nullptr,
+                                                nullptr);
+        regions.reset(regionRoot);
+        functions.reset(functionsRoot);
+        return root;
+    }
+    const MultiSamplePSVModelItem *function(const QString &label) const
+    {
+        for (int i = 0; i < functions->childCount(); ++i)
+            if (childNode(functions.get(), i)->label() == label)
+                return childNode(functions.get(), i);
+        return nullptr;
+    }
+};
+
+const MultiSamplePSVModelItem *findBelow(const MultiSamplePSVModelItem *node, const QString &function)
+{
+    QList<const MultiSamplePSVModelItem *> pending{node};
+    while (!pending.isEmpty()) {
+        const MultiSamplePSVModelItem *at = pending.takeLast();
+        if (at->position().function == function)
+            return at;
+        for (int i = 0; i < at->childCount(); ++i)
+            pending.append(childNode(at, i));
+    }
+    return nullptr;
+}
+
+QString withCategory(const QString &function, CategoryRef category)
+{
+    return QStringLiteral("%1 (%2)").arg(function, categoryName(category));
+}
+
+} // namespace
+
+// The flat functions tree (one node per function, file and category) and
+// the OpenMP region tree with its overhead node.
+class FunctionsTreeTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void functionFromTwoPlacesIsOneNode();
+    void recursionCountsOnlySelfSamplesInside();
+    void functionInTwoCategories();
+    void functionInTwoCategoriesNeitherNone();
+    void regionTreeGathersEveryOccurrence();
+    void overheadNodeOnlyWithRuntimeTimeOutsideRegions();
+};
+
+void FunctionsTreeTest::functionFromTwoPlacesIsOneNode()
+{
+    FinishedTree finished;
+    addStack(finished.tree.window(0), {"main@m.c:1#2", "a@a.c:1", "work@w.c:7"}, 3);
+    addStack(finished.tree.window(1), {"main@m.c:1#2", "b@b.c:1", "work@w.c:5"}, 2);
+    finished.finish();
+    QVERIFY(finished.functions);
+    const MultiSamplePSVModelItem *work = finished.function(QStringLiteral("work"));
+    QVERIFY(work);
+    QCOMPARE(work->totalSamples(), qint64(5));
+    QCOMPARE(work->position().line, 5);
+    QCOMPARE(work->position().file.filePath(), QStringLiteral("w.c"));
+    QCOMPARE(work->totalCounts().activeSelfHits, qint64(5));
+    QCOMPARE(work->windowCounts().storedWindowCount(), 2);
+    QCOMPARE(work->childCount(), 0);
+    // Thread roots take no part: a, work and b.
+    QCOMPARE(finished.functions->childCount(), 3);
+    QCOMPARE(finished.functions->totalSamples(), qint64(3 + 5 + 2));
+}
+
+void FunctionsTreeTest::recursionCountsOnlySelfSamplesInside()
+{
+    FinishedTree finished;
+    addStack(finished.tree.window(0), {"main@m.c:1#2", "rec@r.c:1", "rec@r.c:1", "rec@r.c:1"}, 4);
+    addStack(finished.tree.window(0), {"main@m.c:1#2", "rec@r.c:1", "rec@r.c:1"}, 1);
+    finished.finish();
+    const MultiSamplePSVModelItem *rec = finished.function(QStringLiteral("rec"));
+    QVERIFY(rec);
+    QCOMPARE(rec->totalSamples(), qint64(5));
+    QCOMPARE(rec->totalCounts().activeSelfHits, qint64(5));
+}
+
+void FunctionsTreeTest::functionInTwoCategories()
+{
+    FinishedTree finished;
+    addStack(finished.tree.window(0), {"main@m.c:1#2", "work@w.c:3"}, 4);
+    addStack(finished.tree.window(0), {"main@m.c:1#2", "region#7", "work@w.c:3"}, 2);
+    MultiSamplePSVModelRootItem *root = finished.finish();
+    const MultiSamplePSVModelItem *inRegion = findBelow(findBelow(root, QStringLiteral("region")),
+                                                        QStringLiteral("work"));
+    QVERIFY(inRegion);
+    const CategoryRef regionCategory = inRegion->category();
+    QVERIFY(regionCategory != ApplicationActivityCategoryPhylum::instance()->none);
+    const MultiSamplePSVModelItem *plain = finished.function(QStringLiteral("work"));
+    const MultiSamplePSVModelItem *categorised = finished.function(withCategory("work", regionCategory));
+    QVERIFY(plain && categorised);
+    QCOMPARE(plain->totalSamples(), qint64(4));
+    QCOMPARE(categorised->totalSamples(), qint64(2));
+}
+
+void FunctionsTreeTest::functionInTwoCategoriesNeitherNone()
+{
+    FinishedTree finished;
+    addStack(finished.tree.window(0), {"main@m.c:1#2", "MPI_Send@mpi.c:3"}, 4);
+    addStack(finished.tree.window(0), {"main@m.c:1#2", "region#7", "MPI_Send@mpi.c:3"}, 2);
+    finished.finish();
+    QList<const MultiSamplePSVModelItem *> sends;
+    for (int i = 0; i < finished.functions->childCount(); ++i)
+        if (childNode(finished.functions.get(), i)->position().function == QLatin1String("MPI_Send"))
+            sends.append(childNode(finished.functions.get(), i));
+    QCOMPARE(sends.size(), 2);
+    QVERIFY(sends.at(0)->category() != sends.at(1)->category());
+    for (const MultiSamplePSVModelItem *send : qAsConst(sends))
+        QCOMPARE(send->label(), withCategory("MPI_Send", send->category()));
+}
+
+void FunctionsTreeTest::regionTreeGathersEveryOccurrence()
+{
+    FinishedTree finished;
+    addStack(finished.tree.window(0), {"/bin/app#1", "main@m.c:1#2", "a@a.c:1", "reg#7", "x@x.c:1"}, 3);
+    addStack(finished.tree.window(0), {"/bin/app#1", "main@m.c:1#2", "b@b.c:1", "reg#7", "x@x.c:1"}, 2);
+    addStack(finished.tree.window(0), {"/bin/app#1", "main@m.c:1#2", "serial@s.c:1"}, 7);
+    finished.finish();
+    QVERIFY(finished.regions);
+    const MultiSamplePSVModelRootItem *regions = finished.regions.get();
+    QCOMPARE(childFunctions(regions), QStringList{"/bin/app"});
+    const MultiSamplePSVModelItem *program = childNode(regions, 0);
+    QCOMPARE(childFunctions(program), QStringList{"reg"});
+    const MultiSamplePSVModelItem *reg = childNode(program, 0);
+    QCOMPARE(reg->specialKind(), quint32(OrqSpecialOmp));
+    QCOMPARE(reg->totalSamples(), qint64(5));
+    QCOMPARE(childFunctions(reg), QStringList{"x"});
+    QCOMPARE(childNode(reg, 0)->totalSamples(), qint64(5));
+    QCOMPARE(program->totalSamples(), qint64(5));
+    QCOMPARE(regions->totalSamples(), qint64(5));
+}
+
+void FunctionsTreeTest::overheadNodeOnlyWithRuntimeTimeOutsideRegions()
+{
+    for (const bool runtimeOutside : {false, true}) {
+        FinishedTree finished;
+        addStack(finished.tree.window(0), {"/bin/app#1", "main@m.c:1#2", "reg#7", "x@x.c:1"}, 3);
+        if (runtimeOutside)
+            addStack(finished.tree.window(0), {"/bin/app#1", "pool#5", "gomp_thread_start"}, 4, 0, false);
+        MultiSamplePSVModelRootItem *root = finished.finish();
+        const CategoryRef outside = ApplicationActivityCategoryPhylum::instance()->ompRuntimeOutOfRegion;
+        QCOMPARE(root->categoryTime(0, outside) > 0, runtimeOutside);
+        const MultiSamplePSVModelRootItem *regions = finished.regions.get();
+        QVERIFY(regions);
+        const MultiSamplePSVModelItem *last = childNode(regions, regions->childCount() - 1);
+        if (!runtimeOutside) {
+            QCOMPARE(childFunctions(regions), QStringList{"/bin/app"});
+            continue;
+        }
+        QCOMPARE(regions->childCount(), 2);
+        QCOMPARE(last->specialKind(), quint32(OrqSpecialOverhead));
+        QCOMPARE(last->threadKind(), quint32(ThreadKindOpenMp));
+        QCOMPARE(last->label(), QStringLiteral("[OpenMP overhead (no region active)]"));
+        QCOMPARE(last->totalCounts().totalCount(), qint64(4));
+    }
+}
+
+CORVETH_TEST_GUILESS_MAIN(FunctionsTreeTest)
+#include "tst_functionstree.moc"

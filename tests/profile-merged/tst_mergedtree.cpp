@@ -1,0 +1,765 @@
+// The merged CPU call tree of a range of sample windows: merging the
+// windows' trees (counts per window kept in runs), categorising (categories
+// by function name, callees absorbed, MPI and OpenMP passed on, OpenMP
+// regions found), the root's weights and rescaling, the times of every kind
+// and scope, the progress stages and cancel, the main position and the
+// share denominator; and a 10^5-deep stack merged, categorised and freed.
+
+#include "common/envswitches.h"
+#include "common/syscalls.h"
+#include "common/tasks/progressobject.h"
+#include "profiler/data/profile/glyphs/cputimeglyphdata.h"
+#include "profiler/data/profile/glyphs/regionstimeglyphdata.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelitem.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
+#include "profiler/data/profile/sourcelinescache.h"
+#include "profiler/data/sample.h"
+#include "profiler/gui/categories/applicationactivitycategoryphylum.h"
+#include "testmain.h"
+#include "testsupport.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+const ApplicationActivityCategoryPhylum *phylum() { return ApplicationActivityCategoryPhylum::instance(); }
+
+struct Counts
+{
+    quint64 active = 0;
+    quint64 sleeping = 0;
+    quint64 activeMain = 0;
+    quint64 sleepingMain = 0;
+};
+
+// Adds a frame below `parent` of a sample's CPU tree. Without a file the
+// frame has no source (file empty, line 0).
+OrqPSVModelItem *frame(OrqPSVModelItem *parent, const QString &function, Counts counts, const QString &file = "app.c",
+                       int line = 10, quint32 kind = OrqSpecialNone)
+{
+    auto item = std::make_unique<OrqPSVModelItem>(Position(function, file, file.isEmpty() ? 0 : line, -1, 0),
+                                                  int(counts.active), int(counts.sleeping), int(counts.activeMain),
+                                                  int(counts.sleepingMain));
+    item->setSpecial(kind);
+    OrqPSVModelItem *raw = item.get();
+    parent->appendChild(std::move(item));
+    return raw;
+}
+
+// The samples of a test: an owning list.
+struct Samples
+{
+    std::vector<std::unique_ptr<Sample>> owned;
+    QList<Sample *> list;
+
+    // A window whose tree root counts the window's samples.
+    OrqPSVModelItem *add(Counts root)
+    {
+        owned.push_back(std::make_unique<Sample>());
+        list << owned.back().get();
+        OrqPSVModelItem *tree = owned.back()->cpuTree();
+        tree->addSampleCounts(OrqPSVModelItem(Position(), int(root.active), int(root.sleeping), int(root.activeMain),
+                                              int(root.sleepingMain)),
+                              1);
+        return tree;
+    }
+};
+
+// "(window:count)" for each stored window of a node's all-cores counts.
+QString windowsText(const HitCountsRuns &runs)
+{
+    QStringList parts;
+    for (auto it = runs.begin(); it != runs.end(); ++it)
+        parts << QStringLiteral("%1:%2").arg(it.window()).arg(it->totalCount());
+    return parts.join(QLatin1Char(' '));
+}
+
+MultiSamplePSVModelItem *childNamed(const MultiSamplePSVModelItem *node, const QString &function)
+{
+    for (int i = 0; i < node->childCount(); ++i) {
+        if (node->multiChild(i)->position().function == function)
+            return node->multiChild(i);
+    }
+    return nullptr;
+}
+
+std::unique_ptr<MultiSamplePSVModelRootItem> mergedRoot(const Samples &samples, int processes,
+                                                        MultiSamplePSVModelProgress *progress = nullptr)
+{
+    return std::make_unique<MultiSamplePSVModelRootItem>(processes, samples.list, 0, samples.list.size() - 1,
+                                                         QSharedPointer<CategoryPhylum>(),
+                                                         FootprintCategoryPhylumPtr(), progress);
+}
+
+// The progress object's reports: "percent|status" per change of either.
+class Reports
+{
+public:
+    explicit Reports(ProgressObject *progress) : m_progress(progress)
+    {
+        QObject::connect(progress, &ProgressObject::statusTextChanged, [this](const QString &status) {
+            m_lines << QStringLiteral("%1|%2").arg(m_progress->progress).arg(status);
+        });
+    }
+    QStringList lines() const { return m_lines; }
+
+private:
+    ProgressObject *m_progress;
+    QStringList m_lines;
+};
+
+} // namespace
+
+class TestMergedTree : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        for (const char *suffix : {"DISABLE_FRAME_IDENTIFICATION", "RAW_PSV_FUNCTION_NAMES",
+                                   "TIME_MULTISAMPLEPSVMODEL_PROGRESS", "OMIT_INSIGNIFICANT_ITEMS",
+                                   "OMIT_PARTIAL_TRACES"})
+            TestSupport::unsetSwitch(suffix);
+    }
+
+    void windowStageReports_data();
+    void windowStageReports();
+    void calculatingAndCancel();
+    void timingLines();
+
+    void mergesWindowsIntoRuns();
+    void mainThreadOnlyAndKinds();
+    void cancelledBuildStaysUnfinished();
+
+    void categorisesByFunctionName();
+    void openMpRegionsAndDisabledIdentification();
+
+    void weightsAndRescaling();
+    void timesOfEveryKind();
+    void timesAreCachedUntilCleared();
+
+    void promotesEntryFunction();
+    void expectedSamples_data();
+    void expectedSamples();
+    void finishingRunsItsStages();
+    void wrapsExistingRoot();
+    void glyphsPerWindow();
+    void sourceLinesFromCache();
+    void deepStackMergesAndFrees();
+};
+
+// ---- Progress -----------------------------------------------------------
+
+void TestMergedTree::windowStageReports_data()
+{
+    QTest::addColumn<int>("windows");
+    QTest::addColumn<int>("expectedReports");
+    QTest::addColumn<QString>("firstReport");
+    QTest::addColumn<QString>("lastReport");
+    // 250 windows: stride 2, reports at 2, 4, ... 248, then the end.
+    QTest::newRow("250 windows") << 250 << 1 + 124 + 1 << "1|3 / 250" << "100|250 / 250";
+    // Up to 100 windows every window but the first reports.
+    QTest::newRow("50 windows") << 50 << 1 + 49 + 1 << "4|2 / 50" << "100|50 / 50";
+    QTest::newRow("1 window") << 1 << 1 + 0 + 1 << "100|1 / 1" << "100|1 / 1";
+}
+
+void TestMergedTree::windowStageReports()
+{
+    QFETCH(int, windows);
+    QFETCH(int, expectedReports);
+    QFETCH(QString, firstReport);
+    QFETCH(QString, lastReport);
+    MultiSamplePSVModelProgress progress;
+    Reports cpu(progress.samplesProgress());
+    progress.startSamples(quint32(windows));
+    for (int i = 0; i < windows; ++i)
+        progress.sampleAdded(i);
+    progress.samplesAdded();
+    const QStringList lines = cpu.lines();
+    QCOMPARE(lines.size(), expectedReports);
+    QCOMPARE(lines.first(), QStringLiteral("0|0 / %1").arg(windows));
+    QCOMPARE(lines.value(1), firstReport);
+    QCOMPARE(lines.last(), lastReport);
+    QVERIFY(progress.samplesProgress()->isFinished);
+
+    // A GPU stage after a long CPU stage reports by its own total.
+    Reports gpu(progress.gpuSamplesProgress());
+    progress.startSamples(5000);
+    for (int i = 0; i < 5000; ++i)
+        progress.sampleAdded(i);
+    progress.startGpuSamples(30);
+    for (int i = 0; i < 30; ++i)
+        progress.gpuSampleAdded(i);
+    progress.gpuSamplesAdded();
+    QCOMPARE(gpu.lines().size(), 1 + 29 + 1);
+}
+
+void TestMergedTree::calculatingAndCancel()
+{
+    MultiSamplePSVModelProgress progress;
+    Reports calculating(progress.calculatingProgress());
+    progress.startFirstRestructure();
+    for (int i = 0; i < 10; ++i)
+        progress.countNode();
+    progress.firstRestructureDone();
+    progress.startHits();
+    for (int i = 0; i < 10; ++i)
+        progress.hitCalculated();
+    progress.hitsDone();
+    // Outside its stage a folded node counts nothing.
+    progress.secondRestructureNode();
+    progress.startSecondRestructure();
+    for (int i = 0; i < 10; ++i)
+        progress.secondRestructureNode();
+    progress.secondRestructureDone();
+    const QStringList lines = calculating.lines();
+    QCOMPARE(lines.first(), QStringLiteral("0|0 / 30"));
+    QVERIFY(lines.contains(QStringLiteral("33|10 / 30")));
+    QVERIFY(lines.contains(QStringLiteral("66|20 / 30")));
+    QCOMPARE(lines.last(), QStringLiteral("100|30 / 30"));
+    QVERIFY(progress.calculatingProgress()->isFinished);
+
+    MultiSamplePSVModelProgress fresh;
+    QVERIFY(!fresh.isCancelled());
+    fresh.cancel();
+    QVERIFY(fresh.isCancelled());
+    for (ProgressObject *object : {fresh.samplesProgress(), fresh.calculatingProgress(), fresh.gpuSamplesProgress(),
+                                   fresh.gpuMemoryTransferSamplesProgress()})
+        QVERIFY(object->isCancelled);
+}
+
+namespace {
+QStringList *t_warnings = nullptr;
+void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg && t_warnings)
+        *t_warnings << message;
+}
+} // namespace
+
+void TestMergedTree::timingLines()
+{
+    QStringList warnings;
+    t_warnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    {
+        MultiSamplePSVModelProgress silent;
+        silent.startSamples(3);
+        silent.samplesAdded();
+    }
+    QVERIFY(warnings.isEmpty());
+    sc_setenv("ORQ_TIME_MULTISAMPLEPSVMODEL_PROGRESS", "yes", 1);
+    {
+        MultiSamplePSVModelProgress timed;
+        timed.startSamples(3);
+        timed.startGuiUpdate(2);
+    }
+    qInstallMessageHandler(previous);
+    t_warnings = nullptr;
+    QCOMPARE(warnings.size(), 2);
+    // A start line has an empty time field; the text is padded to 80.
+    const QString expected = QStringLiteral("MultiSamplePSVModelProgress: ") + QString(15, QLatin1Char(' '))
+                           + QLatin1Char(' ') + QStringLiteral("Starting to add 3 samples").leftJustified(80);
+    QCOMPARE(warnings.first(), expected);
+    QVERIFY(warnings.last().contains(QLatin1String("Starting to update the GUI (in 2 stages)")));
+}
+
+// ---- Merging --------------------------------------------------------------
+
+void TestMergedTree::mergesWindowsIntoRuns()
+{
+    // "compute" is sampled in windows 0, 1, 3 and 7 of 8; "io" in 5 only.
+    Samples samples;
+    for (int w = 0; w < 8; ++w) {
+        const bool compute = w == 0 || w == 1 || w == 3 || w == 7;
+        const quint64 computeHits = compute ? quint64(w + 1) : 0;
+        const quint64 ioHits = w == 5 ? 2 : 0;
+        const Counts all{computeHits + ioHits + 1, 0, computeHits + ioHits + 1, 0};
+        OrqPSVModelItem *main = frame(samples.add(all), "main", all, "main.c", 3, OrqSpecialNone);
+        if (compute)
+            frame(main, "compute", {computeHits, 0, computeHits, 0});
+        if (ioHits)
+            frame(main, "io", {ioHits, 0, ioHits, 0});
+    }
+    auto root = mergedRoot(samples, 16);
+    QVERIFY(root->isFinished());
+    QCOMPARE(root->childCount(), 1);
+    MultiSamplePSVModelItem *main = root->multiChild(0);
+    QCOMPARE(main->childCount(), 2);
+    MultiSamplePSVModelItem *compute = childNamed(main, "compute");
+    QVERIFY(compute);
+    QCOMPARE(windowsText(compute->windowCounts()), QStringLiteral("0:1 1:2 3:4 7:8"));
+    // Window 3 extends the run of windows 0-1 (one past its end); 7 starts
+    // a run of its own.
+    QCOMPARE(compute->windowCounts().runCount(), 2);
+    QCOMPARE(compute->totalCounts().totalCount(), qint64(15));
+    QCOMPARE(compute->totalCounts().activeSelfHits, qint64(15));
+    QCOMPARE(windowsText(childNamed(main, "io")->windowCounts()), QStringLiteral("5:2"));
+    // The frame's own sample: main counts one self sample per window.
+    QCOMPARE(main->totalCounts().activeSelfHits, qint64(8));
+    QCOMPARE(main->totalCounts().totalCount(), qint64(8 + 15 + 2));
+    QCOMPARE(main->sampleCounts().activeCores, quint64(25));
+    QCOMPARE(root->windowCount(), 8);
+    QCOMPARE(compute->root(), root.get());
+}
+
+void TestMergedTree::mainThreadOnlyAndKinds()
+{
+    Samples samples;
+    OrqPSVModelItem *first = samples.add({3, 0, 3, 1});
+    // Main-thread counts only: nothing over all cores.
+    OrqPSVModelItem *odd = frame(first, "odd", {0, 0, 3, 1});
+    frame(first, "region._omp_fn.0", {2, 0, 0, 0}, "r.c", 5, OrqSpecialNone);
+    frame(first, "[partial trace]", {1, 0, 0, 0}, "", 0, OrqSpecialNone);
+    Q_UNUSED(odd);
+    OrqPSVModelItem *second = samples.add({5, 0, 0, 0});
+    frame(second, "region._omp_fn.0", {4, 0, 0, 0}, "r.c", 5, OrqSpecialOmp);
+    frame(second, "[partial trace]", {1, 0, 0, 0}, "", 0, OrqSpecialNone);
+    auto root = mergedRoot(samples, 4);
+
+    MultiSamplePSVModelItem *merged = childNamed(root.get(), "odd");
+    QCOMPARE(merged->totalCounts().totalCount(), qint64(0));
+    QVERIFY(!merged->windowCounts().hasRuns());
+    QCOMPARE(merged->mainThreadTotalCounts().totalCount(), qint64(4));
+    QCOMPARE(windowsText(merged->windowMainThreadCounts()), QStringLiteral("0:4"));
+
+    // Kinds 0 and 7 of one frame merge into one node.
+    int regions = 0;
+    int partials = 0;
+    for (int i = 0; i < root->childCount(); ++i) {
+        const MultiSamplePSVModelItem *child = root->multiChild(i);
+        if (child->position().function == QLatin1String("region._omp_fn.0")) {
+            ++regions;
+            QCOMPARE(child->totalCounts().totalCount(), qint64(6));
+        }
+        if (child->position().function == QLatin1String("[partial trace]")) {
+            ++partials;
+            QCOMPARE(child->specialKind(), quint32(OrqSpecialPartial));
+        }
+    }
+    QCOMPARE(regions, 1);
+    // A partial node does not match the next window's frame of no kind.
+    QCOMPARE(partials, 2);
+}
+
+void TestMergedTree::cancelledBuildStaysUnfinished()
+{
+    Samples samples;
+    for (int w = 0; w < 5; ++w)
+        frame(samples.add({1, 0, 1, 0}), "main", {1, 0, 1, 0});
+    MultiSamplePSVModelProgress progress;
+    // Cancel once the third window is reported (as the progress display
+    // would, from the events it lets run).
+    QObject::connect(progress.samplesProgress(), &ProgressObject::statusTextChanged, &progress,
+                     [&progress](const QString &status) {
+                         if (status.startsWith(QLatin1String("3 /")))
+                             progress.cancel();
+                     });
+    auto root = mergedRoot(samples, 1, &progress);
+    QVERIFY(!root->isFinished());
+    QVERIFY(!root->isRestructured());
+    QCOMPARE(root->multiChild(0)->totalCounts().totalCount(), qint64(3));
+
+    // A cancelled progress stops categorising before any node.
+    auto whole = mergedRoot(samples, 1);
+    MultiSamplePSVModelProgress cancelled;
+    cancelled.cancel();
+    whole->categorise(nullptr, &cancelled);
+    QCOMPARE(whole->multiChild(0)->totalCounts().category, phylum()->none);
+    QCOMPARE(cancelled.hitCount(), quint32(0));
+}
+
+// ---- Categorising -----------------------------------------------------------
+
+void TestMergedTree::categorisesByFunctionName()
+{
+    Samples samples;
+    OrqPSVModelItem *tree = samples.add({10, 0, 10, 0});
+    OrqPSVModelItem *main = frame(tree, "main", {10, 0, 10, 0}, "main.c", 1, OrqSpecialMain);
+    OrqPSVModelItem *work = frame(main, "work", {3, 0, 3, 0});
+    Q_UNUSED(work);
+    OrqPSVModelItem *send = frame(main, "MPI_Send", {4, 0, 4, 0}, "", 0);
+    // A callee of MPI is MPI time too.
+    frame(send, "internal_progress", {2, 0, 2, 0}, "", 0);
+    frame(main, "read", {2, 0, 2, 0}, "", 0);
+    auto root = mergedRoot(samples, 1);
+    MultiSamplePSVModelProgress progress;
+    root->categorise(nullptr, &progress);
+    QCOMPARE(progress.hitCount(), quint32(6));
+
+    MultiSamplePSVModelItem *mainNode = root->multiChild(0);
+    QCOMPARE(mainNode->threadKind(), quint32(ThreadKindMain));
+    MultiSamplePSVModelItem *sendNode = childNamed(mainNode, "MPI_Send");
+    QVERIFY(sendNode->isMpi());
+    MultiSamplePSVModelItem *callee = sendNode->multiChild(0);
+    QVERIFY(callee->isMpi());
+    QCOMPARE(callee->threadKind(), quint32(ThreadKindMain));
+    QVERIFY(childNamed(mainNode, "read")->isIo());
+    QVERIFY(!childNamed(mainNode, "work")->isMpi());
+
+    // main's inclusive counts are split by what ran below it: the MPI and
+    // I/O samples leave its own category's entry.
+    const HitCounts &counts = mainNode->totalCounts();
+    QCOMPARE(counts.mActiveSelfAndChildHits.count(sendNode->category()), qint64(4));
+    QCOMPARE(counts.mActiveSelfAndChildHits.count(childNamed(mainNode, "read")->category()), qint64(2));
+    QCOMPARE(counts.mActiveSelfAndChildHits.count(mainNode->category()), qint64(4));
+    QCOMPARE(counts.totalCount(), qint64(10));
+    // The root took everything in, split the same way.
+    QCOMPARE(root->totalCounts().mActiveSelfAndChildHits.count(sendNode->category()), qint64(4));
+    QCOMPARE(root->totalCounts().activeSelfHits, qint64(0));
+}
+
+void TestMergedTree::openMpRegionsAndDisabledIdentification()
+{
+    const auto build = [] {
+        Samples samples;
+        OrqPSVModelItem *tree = samples.add({6, 0, 0, 0});
+        OrqPSVModelItem *start = frame(tree, "start_thread", {6, 0, 0, 0}, "", 0, OrqSpecialOmpThread);
+        OrqPSVModelItem *wrapper = frame(start, "GOMP_parallel", {6, 0, 0, 0}, "", 0);
+        // The wrapper has no samples of its own; its callee is an outlined
+        // region body, which has some.
+        frame(wrapper, "main._omp_fn.0", {6, 0, 0, 0}, "", 0);
+        auto root = mergedRoot(samples, 1);
+        root->categorise(nullptr, nullptr);
+        return std::make_pair(std::move(samples), std::move(root));
+    };
+    {
+        auto [samples, root] = build();
+        MultiSamplePSVModelItem *start = root->multiChild(0);
+        QCOMPARE(start->threadKind(), quint32(ThreadKindOpenMp));
+        MultiSamplePSVModelItem *wrapper = start->multiChild(0);
+        QCOMPARE(wrapper->specialKind(), quint32(OrqSpecialOmp));
+        QCOMPARE(wrapper->category(), phylum()->omp);
+        QVERIFY(root->hasOmpRegions());
+        QCOMPARE(wrapper->multiChild(0)->specialKind(), quint32(OrqSpecialOmp));
+        QVERIFY(root->hasOmpTime());
+    }
+    sc_setenv("ORQ_DISABLE_FRAME_IDENTIFICATION", "1", 1);
+    {
+        auto [samples, root] = build();
+        QVERIFY(root->isFrameIdentificationDisabled());
+        MultiSamplePSVModelItem *wrapper = root->multiChild(0)->multiChild(0);
+        QCOMPARE(wrapper->specialKind(), quint32(OrqSpecialNone));
+        QVERIFY(!root->hasOmpRegions());
+        // Categories come from the thread root alone.
+        QCOMPARE(wrapper->category(), phylum()->ompRuntimeOutOfRegion);
+    }
+}
+
+// ---- Weights and times --------------------------------------------------------
+
+void TestMergedTree::weightsAndRescaling()
+{
+    // Two processes, one core each: window 0 holds 2 samples, window 1
+    // holds 6 (more than it can) and is rescaled.
+    Samples samples;
+    frame(samples.add({2, 0, 2, 0}), "f", {2, 0, 2, 0});
+    frame(samples.add({6, 0, 2, 0}), "f", {6, 0, 2, 0});
+    auto root = mergedRoot(samples, 2);
+    root->categorise(nullptr, nullptr);
+    const QVector<HitCountsScaling> &weights = root->activitySummaries(0);
+    QCOMPARE(weights.size(), 2);
+    QVERIFY(!weights.at(0).rescaling);
+    QCOMPARE(weights.at(0).maxHits, qint64(2));
+    QVERIFY(weights.at(1).rescaling);
+    QCOMPARE(weights.at(1).maxHits, qint64(6));
+    MultiSamplePSVModelItem *f = root->multiChild(0);
+    QCOMPARE(f->rescaledWindowCount(), 1);
+    // The main-thread set is the unscaled one.
+    QVERIFY(!root->activitySummaries(2).at(1).rescaling);
+
+    // More cores per process give room: nothing is rescaled any more.
+    root->setCoresPerProcess(4);
+    QVERIFY(!root->activitySummaries(0).at(1).rescaling);
+    QCOMPARE(root->activitySummaries(0).at(1).maxHits, qint64(8));
+    QCOMPARE(f->rescaledWindowCount(), 0);
+}
+
+void TestMergedTree::timesOfEveryKind()
+{
+    Samples samples;
+    OrqPSVModelItem *tree = samples.add({10, 2, 10, 2});
+    OrqPSVModelItem *main = frame(tree, "main", {10, 2, 10, 2}, "main.c", 1, OrqSpecialMain);
+    frame(main, "work", {5, 1, 5, 1});
+    frame(main, "MPI_Recv", {3, 1, 1, 0}, "", 0);
+    auto root = mergedRoot(samples, 100);
+    root->categorise(nullptr, nullptr);
+    MultiSamplePSVModelItem *mainNode = root->multiChild(0);
+    MultiSamplePSVModelItem *work = childNamed(mainNode, "work");
+    MultiSamplePSVModelItem *recv = childNamed(mainNode, "MPI_Recv");
+    // Capacity 100 per window: nothing is scaled, so times are counts.
+    QVERIFY(!root->activitySummaries(0).at(0).rescaling);
+
+    // Capacity 100 per window: the weights are those of an unscaled window.
+    const HitCountsScaling &weights = root->activitySummaries(0).at(0);
+    const CategoryRef own = work->category();
+    const double wa = weights.activeFactor(own);
+    const double ws = weights.sleepingFactor(own);
+    if (categoryCountsSleeping(own)) {
+        QCOMPARE(work->selfActiveTime(0), 5 * wa + ws);
+        QCOMPARE(work->selfSleepingTime(0), 0.0);
+    } else {
+        QCOMPARE(work->selfActiveTime(0), 5 * wa);
+        QCOMPARE(work->selfSleepingTime(0), ws);
+    }
+    QCOMPARE(work->childActiveTime(0), 0.0);
+    QCOMPARE(work->childSleepingTime(0), 0.0);
+    QCOMPARE(work->totalTime(0), 5 * wa + ws);
+    QCOMPARE(work->selfTime(0) + work->childTime(0), work->totalTime(0));
+
+    const CategoryRef mpi = recv->category();
+    const double mpiTime = 3 * weights.activeFactor(mpi) + weights.sleepingFactor(mpi);
+    QVERIFY(mpiTime > 0);
+    QCOMPARE(recv->totalTime(0), mpiTime);
+    // Scope 2 reads the main-thread counts with the unscaled weights.
+    QCOMPARE(recv->totalTime(2), 1.0);
+    // The MPI node's category absorbs its callees' samples: all self time.
+    if (categoryIncludesCallees(mpi)) {
+        QCOMPARE(recv->childTime(0), 0.0);
+        QCOMPARE(recv->selfTime(0), recv->totalActiveTime(0) + recv->totalSleepingTime(0));
+    }
+    // main took the MPI samples below it into the MPI category.
+    QCOMPARE(mainNode->categoryTime(0, mpi), mpiTime);
+    QCOMPARE(mainNode->mpiTime(0), mpiTime);
+    QCOMPARE(mainNode->mpiPointToPointTime(0), mpiTime);
+    QCOMPARE(mainNode->mpiCollectiveTime(0), 0.0);
+    QCOMPARE(mainNode->mpiShare(0), qMin(mpiTime / mainNode->totalTime(0), 1.0));
+    QCOMPARE(recv->mpiShare(0), 1.0);
+    QCOMPARE(mainNode->childTime(0) + mainNode->selfTime(0), mainNode->totalTime(0));
+    QCOMPARE(mainNode->hottestChildPosition(0).function, QStringLiteral("work"));
+
+    // A node without samples has no share, and no hottest child.
+    MultiSamplePSVModelItem *empty = mainNode->appendNewChild(
+        std::make_unique<MultiSamplePSVModelItem>(root.get(), OrqSpecialNone, ThreadKindNone));
+    QCOMPARE(empty->mpiShare(0), 0.0);
+    QCOMPARE(empty->hottestChildPosition(0), Position());
+}
+
+void TestMergedTree::timesAreCachedUntilCleared()
+{
+    // One core, four sleeping samples: the window can hold one of them.
+    Samples samples;
+    frame(samples.add({0, 4, 0, 0}), "f", {0, 4, 0, 0});
+    auto root = mergedRoot(samples, 1);
+    root->categorise(nullptr, nullptr);
+    MultiSamplePSVModelItem *f = root->multiChild(0);
+    const double before = f->totalTime(0);
+    QCOMPARE(before, 1.0);
+    // Room for all of them, but the cached time stays until cleared.
+    root->setCoresPerProcess(8);
+    QCOMPARE(f->totalTime(0), before);
+    f->clearTimeCaches();
+    QCOMPARE(f->totalTime(0), 4.0);
+}
+
+// ---- Root ----------------------------------------------------------------------------
+
+void TestMergedTree::promotesEntryFunction()
+{
+    Samples samples;
+    OrqPSVModelItem *tree = samples.add({61, 0, 11, 0});
+    frame(tree, "[partial trace]", {50, 0, 0, 0}, "", 0);
+    frame(tree, "light", {2, 0, 2, 0}, "light.c", 4);
+    frame(tree, "heavy", {9, 0, 9, 0}, "heavy.c", 8);
+    {
+        auto root = mergedRoot(samples, 1);
+        root->promoteMainPosition(Position("main", "main.c", 0, -1, 0));
+        QCOMPARE(root->specialKind(), quint32(OrqSpecialMain));
+        QCOMPARE(root->position().function, QStringLiteral("heavy"));
+        QCOMPARE(root->position().file.filePath(), QStringLiteral("heavy.c"));
+        QCOMPARE(root->position().line, 1);
+    }
+    {
+        auto root = mergedRoot(samples, 1);
+        root->promoteMainPosition(Position("main", "main.c", 42, 3, 0x400));
+        QCOMPARE(root->position(), Position("main", "main.c", 42, 3, 0x400));
+    }
+    {
+        auto root = std::make_unique<MultiSamplePSVModelRootItem>();
+        root->promoteMainPosition(Position("main", "", 7, -1, 0));
+        QCOMPARE(root->specialKind(), quint32(OrqSpecialNone));
+        QVERIFY(root->isRestructured());
+        QCOMPARE(root->numSamples(), 1);
+    }
+}
+
+void TestMergedTree::expectedSamples_data()
+{
+    QTest::addColumn<int>("processes");
+    QTest::addColumn<int>("cores");
+    QTest::addColumn<int>("scope");
+    QTest::addColumn<qint64>("expected");
+    // Three windows, 7 samples on all cores and 3 on main threads.
+    QTest::newRow("all cores") << 4 << 2 << 0 << qint64(24);
+    QTest::newRow("second weights") << 4 << 2 << 1 << qint64(24);
+    QTest::newRow("main threads") << 4 << 2 << 2 << qint64(12);
+    QTest::newRow("other scope") << 4 << 2 << 7 << qint64(3);
+    QTest::newRow("no processes") << 0 << 1 << 0 << qint64(7);
+    QTest::newRow("no processes, main") << 0 << 1 << 2 << qint64(3);
+    // The window capacity of a million processes with many cores stays
+    // exact in 64 bits.
+    QTest::newRow("large job") << 1000000 << 4096 << 0 << qint64(1000000) * 4096 * 3;
+}
+
+void TestMergedTree::expectedSamples()
+{
+    QFETCH(int, processes);
+    QFETCH(int, cores);
+    QFETCH(int, scope);
+    QFETCH(qint64, expected);
+    Samples samples;
+    frame(samples.add({3, 0, 1, 0}), "f", {3, 0, 1, 0});
+    frame(samples.add({2, 0, 1, 0}), "f", {2, 0, 1, 0});
+    frame(samples.add({2, 0, 1, 0}), "f", {2, 0, 1, 0});
+    auto root = mergedRoot(samples, processes);
+    root->setCoresPerProcess(cores);
+    QCOMPARE(root->expectedSamples(scope), expected);
+    QCOMPARE(root->multiChild(0)->expectedSamples(scope), expected);
+    if (processes > 0)
+        QCOMPARE(root->activitySummaries(0).at(0).maxHits, qint64(processes) * cores);
+}
+
+void TestMergedTree::finishingRunsItsStages()
+{
+    Samples samples;
+    for (int w = 0; w < 3; ++w) {
+        OrqPSVModelItem *main = frame(samples.add({4, 0, 4, 0}), "main", {4, 0, 4, 0}, "main.c", 1, OrqSpecialMain);
+        frame(main, "work", {3, 0, 3, 0});
+    }
+    MultiSamplePSVModelProgress progress;
+    auto root = mergedRoot(samples, 4, &progress);
+    QVERIFY(progress.samplesProgress()->isFinished);
+    MultiSamplePSVModelRootItem *regions = nullptr;
+    MultiSamplePSVModelRootItem *functions = nullptr;
+    MultiSamplePSVModelRootItem::finishTree(root.get(), 0.01, nullptr, 0, &regions, &functions, nullptr, &progress);
+    std::unique_ptr<MultiSamplePSVModelRootItem> ownedRegions(regions);
+    std::unique_ptr<MultiSamplePSVModelRootItem> ownedFunctions(functions);
+    QVERIFY(root->isRestructured());
+    QVERIFY(progress.calculatingProgress()->isFinished);
+    QCOMPARE(progress.calculatingProgress()->progress, 100);
+    QCOMPARE(progress.hitCount(), quint32(3));
+    // The derived roots span the same windows and use this root's weights.
+    QVERIFY(regions && functions);
+    QCOMPARE(functions->numSamples(), 3);
+    QCOMPARE(functions->owner(), root.get());
+    QCOMPARE(regions->owner(), root.get());
+    QCOMPARE(&functions->activitySummaries(0), &root->activitySummaries(0));
+    QVERIFY(&functions->activitySummaries(2) != &root->activitySummaries(2));
+}
+
+void TestMergedTree::wrapsExistingRoot()
+{
+    Samples samples;
+    OrqPSVModelItem *main = frame(samples.add({4, 0, 4, 0}), "main", {4, 0, 4, 0}, "main.c", 1, OrqSpecialMain);
+    frame(main, "work", {3, 0, 3, 0});
+    auto inner = mergedRoot(samples, 2);
+    inner->setCoresPerProcess(2);
+    MultiSamplePSVModelRootItem *innerRaw = inner.get();
+    MultiSamplePSVModelItem *work = inner->multiChild(0)->multiChild(0);
+    auto outer = std::make_unique<MultiSamplePSVModelRootItem>(std::move(inner));
+    QCOMPARE(outer->childCount(), 1);
+    QCOMPARE(outer->multiChild(0), innerRaw);
+    QCOMPARE(work->root(), outer.get());
+    QCOMPARE(innerRaw->root(), outer.get());
+    QCOMPARE(innerRaw->owner(), outer.get());
+    QCOMPARE(outer->coresPerProcess(), qint64(2));
+    QCOMPARE(outer->totalCounts().totalCount(), qint64(4));
+    QCOMPARE(outer->totalCounts().activeSelfHits, qint64(0));
+    QCOMPARE(outer->totalCounts().category, phylum()->none);
+    QCOMPARE(outer->foldedNameCount(), 1);
+    QCOMPARE(innerRaw->expectedSamples(0), outer->expectedSamples(0));
+    QVERIFY(!outer->isFrameIdentificationDisabled());
+}
+
+void TestMergedTree::glyphsPerWindow()
+{
+    // "f" runs in windows 0 and 2 of 3; below it "g" takes half its samples.
+    Samples samples;
+    OrqPSVModelItem *f0 = frame(samples.add({4, 0, 4, 0}), "f", {4, 0, 4, 0});
+    frame(f0, "g", {2, 0, 2, 0});
+    frame(samples.add({2, 0, 2, 0}), "h", {2, 0, 2, 0});
+    frame(samples.add({4, 0, 4, 0}), "f", {4, 0, 4, 0});
+    auto root = mergedRoot(samples, 4);
+    root->categorise(nullptr, nullptr);
+    const MultiSamplePSVModelItem *f = childNamed(root.get(), "f");
+
+    const CpuTimeGlyphData inclusive = f->cpuTimeGlyphData(0, true);
+    QCOMPARE(inclusive.binCount(), 3);
+    QCOMPARE(inclusive.expectedSamples, qint64(12));
+    QCOMPARE(inclusive.scope, 0u);
+    QVERIFY(!inclusive.bins.valueAt(0).empty);
+    QVERIFY(inclusive.bins.valueAt(1).empty);
+    QCOMPARE(inclusive.bins.valueAt(0).sumOfValues(), 4.0f);
+    QCOMPARE(inclusive.bins.valueAt(0).total, 4.0f);
+    QCOMPARE(inclusive.totals.sumOfValues(), 8.0f);
+    QCOMPARE(double(inclusive.childSamples), f->childTime(0));
+    QCOMPARE(double(inclusive.selfSamples), f->selfTime(0));
+    // Only the node's own samples without the inclusive flag.
+    const CpuTimeGlyphData own = f->cpuTimeGlyphData(0, false);
+    QCOMPARE(own.bins.valueAt(0).sumOfValues(), 2.0f);
+    QCOMPARE(own.bins.valueAt(2).sumOfValues(), 4.0f);
+    // Main threads read their own counts.
+    QCOMPARE(f->cpuTimeGlyphData(2, true).expectedSamples, qint64(12));
+    // Without regions the regions glyph has bins but nothing in them.
+    const RegionsTimeGlyphData regions = f->regionsTimeGlyphData(0);
+    QCOMPARE(regions.binCount(), 3);
+    QVERIFY(regions.totals.empty);
+}
+
+void TestMergedTree::sourceLinesFromCache()
+{
+    Samples samples;
+    OrqPSVModelItem *tree = samples.add({3, 0, 3, 0});
+    OrqPSVModelItem *main = frame(tree, "main", {3, 0, 3, 0}, "main.c", 2);
+    OrqPSVModelItem *work = frame(main, "work", {2, 0, 2, 0}, "work.c", 7);
+    frame(work, "lib", {1, 0, 1, 0}, "", 0);
+    auto root = mergedRoot(samples, 1);
+    const SourceLinesCache cache({"main.c", "work.c"}, {qint64(2) * 1000000 + 0, qint64(7) * 1000000 + 1},
+                                 {"int main() {", "for (;;) work();"});
+    root->setSourceLinesCache(cache);
+    MultiSamplePSVModelItem *mainNode = root->multiChild(0);
+    QCOMPARE(mainNode->sourceLine(), QStringLiteral("int main() {"));
+    QCOMPARE(mainNode->multiChild(0)->sourceLine(), QStringLiteral("for (;;) work();"));
+    // A frame without a file keeps no line at all.
+    QVERIFY(!mainNode->multiChild(0)->multiChild(0)->hasSourceLine());
+    QVERIFY(!root->hasSourceLine());
+}
+
+void TestMergedTree::deepStackMergesAndFrees()
+{
+    // A stack of runaway recursion, 10^5 frames deep, in two windows. It
+    // takes a few seconds: 2 x 10^5 sample frames and 10^5 merged nodes are
+    // built, categorised and freed, which is what shows that no pass
+    // recurses per level.
+    constexpr int depth = 100000;
+    Samples samples;
+    for (int w = 0; w < 2; ++w) {
+        OrqPSVModelItem *item = samples.add({1, 0, 1, 0});
+        for (int i = 0; i < depth; ++i)
+            item = frame(item, "recurse", {1, 0, 1, 0}, "deep.c", i + 1);
+    }
+    auto root = mergedRoot(samples, 1);
+    MultiSamplePSVModelProgress progress;
+    root->categorise(nullptr, &progress);
+    QCOMPARE(progress.hitCount(), quint32(depth + 1));
+    const MultiSamplePSVModelItem *item = root.get();
+    int levels = 0;
+    while (item->childCount() == 1) {
+        item = item->multiChild(0);
+        ++levels;
+    }
+    QCOMPARE(levels, depth);
+    QCOMPARE(windowsText(item->windowCounts()), QStringLiteral("0:1 1:1"));
+    QCOMPARE(item->depth(), depth);
+    root.reset();
+    samples.owned.clear();
+}
+
+CORVETH_TEST_GUILESS_MAIN(TestMergedTree)
+#include "tst_mergedtree.moc"
