@@ -7,6 +7,7 @@
 #include "portal/portalservices.h"
 #include "profiler/data/profile/glyphs/cputimeglyphdata.h"
 #include "profiler/data/profile/profilejsonexporter.h"
+#include "profiler/data/sample.h"
 #include "profiler/gui/profilerdataselection.h"
 #include "profilemodelstesting.h"
 #include "testmain.h"
@@ -58,6 +59,7 @@ private slots:
     void initTestCase();
     void exampleEqualsTheGoldenDocument();
     void exampleDocumentContents();
+    void metricsMissingFromWindows();
     void profileWithoutWindows();
     void sharesWithoutExpectedSamplesAreNull();
 
@@ -105,14 +107,10 @@ void ProfileJsonExporterTest::exampleDocumentContents()
     QCOMPARE(cycles.value("maxs").toArray().first().toDouble(), 108.0);
     QCOMPARE(cycles.value("vars").toArray().first().toDouble(), 16.0);
     QCOMPARE(cycles.value("sums").toArray().size(), 3);
-    // A metric the windows lack: null statistics and a variance of 0.
-    const QJsonObject unheld = metrics.value("cpu.cycles").toObject();
-    QVERIFY(unheld.value("mins").toArray().at(1).isNull());
-    QVERIFY(unheld.value("sums").toArray().at(1).isNull());
-    QCOMPARE(unheld.value("vars").toArray().at(1).toDouble(), 0.0);
-    // A metric with a recorded error is left out.
+    // Metrics with a recorded error are left out.
+    QCOMPARE(metrics.keys(), QStringList{"cycles"});
     QVERIFY(!m_profile->metricErrorText("io.bytes").isNull());
-    QVERIFY(!metrics.contains("io.bytes"));
+    QVERIFY(!m_profile->metricErrorText("cpu.cycles").isNull());
 
     const QJsonObject activity = samples.value("activity").toObject();
     const QJsonObject mainThread = activity.value("main_thread").toObject();
@@ -134,6 +132,33 @@ void ProfileJsonExporterTest::exampleDocumentContents()
     QCOMPARE(info.value("runtime").toDouble(), 1010.0);
     QVERIFY(info.value("notes").toString().startsWith("Example run"));
     QCOMPARE(info.value("metrics").toObject().keys().size(), runMetricNames.size());
+}
+
+void ProfileJsonExporterTest::metricsMissingFromWindows()
+{
+    // Without their errors the two metrics no window holds are exported:
+    // null statistics and a variance of 0, and the windows now hold an
+    // empty metric of the name.
+    const std::unique_ptr<ProfilerData> profile = loadExample();
+    QVERIFY(profile);
+    profile->setMetricErrors(ProfileMetricErrors());
+    QVERIFY(!profile->samples().first()->metrics().contains("io.bytes"));
+    FixedSource source(profile.get());
+    const QJsonObject metrics = parse(ProfileJsonExporter(&source).toJson())
+                                    .value("samples").toObject().value("metrics").toObject();
+    QCOMPARE(metrics.keys(), (QStringList{"cpu.cycles", "cycles", "io.bytes"}));
+    for (const QString &id : {QStringLiteral("cpu.cycles"), QStringLiteral("io.bytes")}) {
+        const QJsonObject series = metrics.value(id).toObject();
+        for (const char *key : {"mins", "maxs", "means", "sums"}) {
+            const QJsonArray values = series.value(QLatin1String(key)).toArray();
+            QCOMPARE(values.size(), 3);
+            for (const QJsonValue &value : values)
+                QVERIFY2(value.isNull(), key);
+        }
+        QCOMPARE(series.value("vars").toArray(), (QJsonArray{0.0, 0.0, 0.0}));
+        const ScalarMetricMap &held = profile->samples().last()->metrics();
+        QVERIFY2(held.contains(id) && !held.value(id).isValid(), qPrintable(id));
+    }
 }
 
 void ProfileJsonExporterTest::profileWithoutWindows()

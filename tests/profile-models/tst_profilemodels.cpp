@@ -5,6 +5,7 @@
 // the run, the run summary, and cancelled builds that leave nothing behind.
 
 #include "common/tasks/progressobject.h"
+#include "libs/util/kyrgzip.h"
 #include "portal/portalservices.h"
 #include "profiler/data/profile/gpu/multisamplegpumemorytransferpsvmodelitem.h"
 #include "profiler/data/profile/gpu/multisamplegpupsvmodelitem.h"
@@ -17,6 +18,9 @@
 #include "testmain.h"
 
 #include <QTest>
+#include <QXmlStreamReader>
+
+#include <algorithm>
 
 using namespace ProfileModelsTesting;
 
@@ -61,6 +65,7 @@ private slots:
     void cpuTreeCountsByCategory_data();
     void cpuTreeCountsByCategory();
     void insignificantCalleesFoldIntoOthers();
+    void entryFunctionHeadsTheTree();
     void functionsTreeListsEveryFunction();
     void gpuTreesOfAllWindowsAndOfARange();
     void cancelledBuildsGiveNull();
@@ -96,60 +101,106 @@ void ProfileModelsTest::cpuTreeCountsByCategory_data()
 {
     QTest::addColumn<int>("first");
     QTest::addColumn<int>("last");
-    QTest::addColumn<int>("windows");
-    QTest::addColumn<qint64>("computeActive");
+    QTest::addColumn<QList<qint64>>("computeNodes");
     QTest::addColumn<qint64>("mpiActive");
     QTest::addColumn<qint64>("mpiSleeping");
 
-    // Per window: compute 16, 18, 20 active; MPI_Allreduce 4 active and 2
-    // sleeping.
-    QTest::newRow("all windows") << 0 << 2 << 3 << qint64(54) << qint64(12) << qint64(6);
-    QTest::newRow("last two") << 1 << 2 << 2 << qint64(38) << qint64(8) << qint64(4);
-    QTest::newRow("one window") << 1 << 1 << 1 << qint64(18) << qint64(4) << qint64(2);
-    QTest::newRow("range pulled in") << -5 << 1000 << 3 << qint64(54) << qint64(12) << qint64(6);
+    // Per window: compute 16, 18, 20 active on lines 40, 41, 42 (one node
+    // each); MPI_Allreduce 4 active and 2 sleeping.
+    QTest::newRow("all windows") << 0 << 2 << QList<qint64>{16, 18, 20} << qint64(12) << qint64(6);
+    QTest::newRow("last two") << 1 << 2 << QList<qint64>{18, 20} << qint64(8) << qint64(4);
+    QTest::newRow("one window") << 1 << 1 << QList<qint64>{18} << qint64(4) << qint64(2);
+    QTest::newRow("range pulled in") << -5 << 1000 << QList<qint64>{16, 18, 20} << qint64(12) << qint64(6);
 }
 
 void ProfileModelsTest::cpuTreeCountsByCategory()
 {
     QFETCH(int, first);
     QFETCH(int, last);
-    QFETCH(int, windows);
-    QFETCH(qint64, computeActive);
+    QFETCH(QList<qint64>, computeNodes);
     QFETCH(qint64, mpiActive);
     QFETCH(qint64, mpiSleeping);
 
     const auto root = cpuTree(*m_profile, first, last);
     QVERIFY(root);
-    QCOMPARE(root->numSamples(), windows);
+    QCOMPARE(root->numSamples(), computeNodes.size());
     const ApplicationActivityCategoryPhylum *phylum = ApplicationActivityCategoryPhylum::instance();
 
-    MultiSamplePSVModelItem *compute = findNode(root.get(), QStringLiteral("compute"));
-    MultiSamplePSVModelItem *mpi = findNode(root.get(), QStringLiteral("MPI_Allreduce"));
-    QVERIFY(compute && mpi);
-    QCOMPARE(activeHits(compute), computeActive);
-    QCOMPARE(compute->totalCounts().mActiveSelfAndChildHits.count(phylum->none), computeActive);
-    QCOMPARE(activeHits(mpi), mpiActive);
-    QCOMPARE(sleepingHits(mpi), mpiSleeping);
-    QCOMPARE(mpi->category(), phylum->mpiCollectiveMainThread);
-    QCOMPARE(mpi->totalCounts().mActiveSelfAndChildHits.count(phylum->mpiCollectiveMainThread), mpiActive);
-    QVERIFY(!hasOthersChild(compute->multiParent()));
+    // The profile names main as its entry: the merged root becomes main,
+    // below a root of its own.
+    // The run named no entry function: main is the root's only child.
+    QCOMPARE(root->childCount(), 1);
+    const MultiSamplePSVModelItem *main = root->multiChild(0);
+    QCOMPARE(main->position().function, QStringLiteral("main"));
+
+    qint64 computeActive = 0;
+    QList<qint64> computeCounts;
+    for (int c = 0; c < main->childCount(); ++c) {
+        const MultiSamplePSVModelItem *child = main->multiChild(c);
+        QCOMPARE(child->position().function, QStringLiteral("compute"));
+        QCOMPARE(child->category(), phylum->none);
+        computeCounts << activeHits(child);
+        computeActive += activeHits(child);
+    }
+    std::sort(computeCounts.begin(), computeCounts.end());
+    QCOMPARE(computeCounts, computeNodes);
+
+    for (const MultiSamplePSVModelItem *node : {static_cast<const MultiSamplePSVModelItem *>(root.get()), main}) {
+        const HitCounts &counts = node->totalCounts();
+        QCOMPARE(counts.mActiveSelfAndChildHits.count(phylum->none), computeActive);
+        QCOMPARE(counts.mActiveSelfAndChildHits.count(phylum->mpiCollectiveMainThread), mpiActive);
+        QCOMPARE(counts.mSleepingSelfAndChildHits.count(phylum->mpiCollectiveMainThread), mpiSleeping);
+    }
+    QVERIFY(!hasOthersChild(main));
 }
 
 void ProfileModelsTest::insignificantCalleesFoldIntoOthers()
 {
-    // MPI_Allreduce holds a quarter of main's samples: above a threshold of
-    // 30 % it is folded into an "others" node beside compute.
+    // Above a threshold of 30 % of the run the two smaller compute lines
+    // (16 and 18 of 72 samples) fold into one "others" node; the largest
+    // (20) is kept.
     KyrConfig::instance()->orqConfig()->setInsignificantNodeThreshold(0.3);
     const auto root = cpuTree(*m_profile, 0, 2);
     QVERIFY(root);
-    MultiSamplePSVModelItem *compute = findNode(root.get(), QStringLiteral("compute"));
-    QVERIFY(compute);
-    MultiSamplePSVModelItem *main = compute->multiParent();
-    QVERIFY(hasOthersChild(main));
+    const MultiSamplePSVModelItem *main = root->multiChild(0);
     QCOMPARE(main->childCount(), 2);
-    MultiSamplePSVModelItem *others = main->multiChild(0)->isOthersNode() ? main->multiChild(0) : main->multiChild(1);
-    QCOMPARE(activeHits(others), qint64(12));
-    QCOMPARE(others->label(), QStringLiteral("MPI_Allreduce"));
+    const MultiSamplePSVModelItem *kept = main->multiChild(0);
+    const MultiSamplePSVModelItem *others = main->multiChild(1);
+    if (kept->isOthersNode())
+        std::swap(kept, others);
+    QVERIFY(others->isOthersNode());
+    QVERIFY(!kept->isOthersNode());
+    QCOMPARE(activeHits(kept), qint64(20));
+    QCOMPARE(activeHits(others), qint64(34));
+    QCOMPARE(others->label(), QStringLiteral("2 others"));
+    QCOMPARE(main->label(), QStringLiteral("compute"));
+}
+
+void ProfileModelsTest::entryFunctionHeadsTheTree()
+{
+    // The same run with its entry function named in the file: the merged
+    // root becomes main at that position, below a new root.
+    QByteArray xml = gzip::ungzip(TestSupport::fileContentsOf(fixturePath()));
+    const QByteArray root = "<profile numSamples=";
+    QVERIFY(xml.contains(root));
+    xml.replace(root, "<profile entryFunctionName=\"main\" entryFunctionFile=\"/src/solver/main.c\" "
+                      "entryFunctionLinenum=\"12\" numSamples=");
+    ProfilerData profile;
+    QXmlStreamReader reader(xml);
+    QString error;
+    QVERIFY2(profile.readXml(reader, &error), qPrintable(error));
+    QVERIFY(profile.hasEntryFunction());
+
+    const auto tree = cpuTree(profile, 0, 2);
+    QVERIFY(tree);
+    QCOMPARE(tree->childCount(), 1);
+    const MultiSamplePSVModelItem *entry = tree->multiChild(0);
+    QVERIFY(entry->isRootItem());
+    QCOMPARE(entry->specialKind(), quint32(OrqSpecialMain));
+    QCOMPARE(entry->position().function, QStringLiteral("main"));
+    QCOMPARE(entry->position().file.filePath(), QStringLiteral("/src/solver/main.c"));
+    QCOMPARE(entry->position().line, 12);
+    QCOMPARE(activeHits(tree.get()), activeHits(entry));
 }
 
 void ProfileModelsTest::functionsTreeListsEveryFunction()
@@ -253,9 +304,26 @@ void ProfileModelsTest::metricModelsOfTheRun()
 
 void ProfileModelsTest::runSummaryText()
 {
-    const QString summary = m_profile->metadataSummary(true);
-    QVERIFY2(summary.contains(QStringLiteral("/home/user/solver/solver")), qPrintable(summary));
-    QVERIFY2(summary.contains(QStringLiteral("login1")), qPrintable(summary));
+    // The stored times are UTC, so the text names no local zone.
+    const QStringList expected{
+        "MPI implementation: Open MPI",
+        "* number of processes: 16",
+        "Working directory: /home/user/solver",
+        " ",
+        "OMP_NUM_THREADS (env var): 4",
+        "Full target path: /home/user/solver/solver",
+        "Launched from host: login1",
+        " ",
+        "Run started: Sun Mar 1 09:30:00 2026 GMT",
+        "Sampling started: Sun Mar 1 09:30:02 2026 GMT",
+        "Sampling stopped: Sun Mar 1 09:30:03 2026 GMT",
+        "Runtime: 100s",
+        "Sampled runtime: 1s",
+        " ",
+        "GPU runtime: CUDA",
+        "",
+    };
+    QCOMPARE(m_profile->metadataSummary(true).split(QLatin1Char('\n')), expected);
 }
 
 CORVETH_TEST_SERVICES(ProfileModelsTest, registerPortalServices();)
