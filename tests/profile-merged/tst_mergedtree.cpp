@@ -424,7 +424,9 @@ void TestMergedTree::openMpRegionsAndDisabledIdentification()
         OrqPSVModelItem *wrapper = frame(start, "GOMP_parallel", {6, 0, 0, 0}, "", 0);
         // The wrapper has no samples of its own; its callee is an outlined
         // region body, which has some.
-        frame(wrapper, "main._omp_fn.0", {6, 0, 0, 0}, "", 0);
+        OrqPSVModelItem *body = frame(wrapper, "main._omp_fn.0", {6, 0, 0, 0}, "", 0);
+        // MPI called inside the region is MPI in OpenMP.
+        frame(body, "MPI_Send", {2, 0, 0, 0}, "", 0);
         auto root = mergedRoot(samples, 1);
         root->categorise(nullptr, nullptr);
         return std::make_pair(std::move(samples), std::move(root));
@@ -437,7 +439,10 @@ void TestMergedTree::openMpRegionsAndDisabledIdentification()
         QCOMPARE(wrapper->specialKind(), quint32(OrqSpecialOmp));
         QCOMPARE(wrapper->category(), phylum()->omp);
         QVERIFY(root->hasOmpRegions());
-        QCOMPARE(wrapper->multiChild(0)->specialKind(), quint32(OrqSpecialOmp));
+        MultiSamplePSVModelItem *body = wrapper->multiChild(0);
+        QCOMPARE(body->specialKind(), quint32(OrqSpecialOmp));
+        QCOMPARE(body->multiChild(0)->category(), phylum()->mpiP2PInOmp);
+        QVERIFY(body->multiChild(0)->isMpi());
         QVERIFY(root->hasOmpTime());
     }
     sc_setenv("ORQ_DISABLE_FRAME_IDENTIFICATION", "1", 1);
