@@ -108,6 +108,11 @@ void TestMergedGpuTree::mergesByFrameAndKindPerWindow()
     QCOMPARE(subRange.windowCount(), 2);
     QCOMPARE(kernelWindows(*launchNodeOf(subRange)), QStringLiteral("0:4 1:8"));
 
+    // A range running past the samples stops at the last one.
+    const KernelRoot beyond(4, true, samples.list(), 2, 4, nullptr);
+    QCOMPARE(beyond.windowCount(), 3);
+    QCOMPARE(kernelWindows(*launchNodeOf(beyond)), QStringLiteral("0:8"));
+
     // The counters of the sample nodes are added in.
     QVERIFY(cudaKernel->kernelHits() >= 2);
     QVERIFY(cudaKernel->processHits() >= 2);

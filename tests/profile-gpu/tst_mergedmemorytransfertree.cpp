@@ -97,6 +97,11 @@ void TestMergedMemoryTransferTree::mergesCallPathsPerWindow()
     // The node's whole-range map holds the merged metrics too.
     QCOMPARE(copyIn->scalarMetricMap().value(QStringLiteral("orq_gpu_mem_hits")).sum().toUInt64(), quint64(11));
     QCOMPARE(root.hits(), quint64(12));
+
+    // A range running past the samples stops at the last one.
+    const TransferRoot beyond(2, samples.list(), 4, 7, nullptr);
+    QCOMPARE(beyond.windowCount(), 4);
+    QCOMPARE(beyond.hits(), quint64(1));
 }
 
 void TestMergedMemoryTransferTree::emptySampleListAndProgress()

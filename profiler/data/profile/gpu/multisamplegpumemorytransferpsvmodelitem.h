@@ -41,10 +41,6 @@ public:
     using MetricMap = ScalarMetricMap;
     using WindowMetrics = WindowRuns<MetricMap>;
 
-    // A merged node for `position` with that library, appended to
-    // `parent`, in the parent's tree.
-    MultiSampleGpuMemoryTransferPSVModelItem(MultiSampleGpuMemoryTransferPSVModelItem *parent,
-                                             const Position &position, const QString &library);
     MultiSampleGpuMemoryTransferPSVModelItem(const MultiSampleGpuMemoryTransferPSVModelItem &) = delete;
     MultiSampleGpuMemoryTransferPSVModelItem &operator=(const MultiSampleGpuMemoryTransferPSVModelItem &) = delete;
     ~MultiSampleGpuMemoryTransferPSVModelItem() override;
@@ -91,6 +87,10 @@ public:
     const WindowMetrics &windowMetrics() const { return m_windowMetrics; }
 
 protected:
+    // A merged node for `position` with that library, appended to
+    // `parent` (not null), in the parent's tree.
+    MultiSampleGpuMemoryTransferPSVModelItem(MultiSampleGpuMemoryTransferPSVModelItem *parent,
+                                             const Position &position, const QString &library);
     // A node outside any tree (the root, or an others node before it is
     // placed), spanning that many windows.
     MultiSampleGpuMemoryTransferPSVModelItem(MultiSampleGpuMemoryTransferPSVModelRootItem *root, int windowCount);

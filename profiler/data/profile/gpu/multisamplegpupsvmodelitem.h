@@ -38,9 +38,6 @@ class MultiSampleGpuPSVModelItem : public GpuProfilePSVModelItem
 public:
     using WindowStallCounts = WindowRuns<StallReasonCounts>;
 
-    // A merged node for `position` of that kind, appended to `parent`, in
-    // the parent's tree.
-    MultiSampleGpuPSVModelItem(MultiSampleGpuPSVModelItem *parent, const Position &position, quint32 kind);
     MultiSampleGpuPSVModelItem(const MultiSampleGpuPSVModelItem &) = delete;
     MultiSampleGpuPSVModelItem &operator=(const MultiSampleGpuPSVModelItem &) = delete;
     ~MultiSampleGpuPSVModelItem() override;
@@ -73,6 +70,9 @@ public:
     const WindowStallCounts &windowStallCounts() const { return m_windowStallCounts; }
 
 protected:
+    // A merged node for `position` of that kind, appended to `parent`, in
+    // the parent's tree (`parent` not null).
+    MultiSampleGpuPSVModelItem(MultiSampleGpuPSVModelItem *parent, const Position &position, quint32 kind);
     // A node outside any tree (the root, or an others node before it is
     // placed), spanning that many windows.
     MultiSampleGpuPSVModelItem(MultiSampleGpuPSVModelRootItem *root, int windowCount, quint32 kind);
