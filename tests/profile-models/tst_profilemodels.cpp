@@ -106,7 +106,8 @@ void ProfileModelsTest::cpuTreeCountsByCategory_data()
     QTest::addColumn<qint64>("mpiSleeping");
 
     // Per window: compute 16, 18, 20 active on lines 40, 41, 42 (one node
-    // each); MPI_Allreduce 4 active and 2 sleeping.
+    // each); MPI_Allreduce 4 active and 2 sleeping, counted in main (the
+    // stack views show no MPI frames).
     QTest::newRow("all windows") << 0 << 2 << QList<qint64>{16, 18, 20} << qint64(12) << qint64(6);
     QTest::newRow("last two") << 1 << 2 << QList<qint64>{18, 20} << qint64(8) << qint64(4);
     QTest::newRow("one window") << 1 << 1 << QList<qint64>{18} << qint64(4) << qint64(2);
