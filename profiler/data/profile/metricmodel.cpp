@@ -114,13 +114,13 @@ void MetricModel::addRow(bool valid, const MetricValue &minimum, const MetricVal
     }
     const int peak = valid ? histogramPeak(histogram) : 0;
     if (valid)
-        addToSummaries(row, peak);
+        addToSummaries(row);
     m_rows.append(row);
     m_histogramPeaks.append(peak);
     m_histogramPeakMax = std::max(m_histogramPeakMax, peak);
 }
 
-void MetricModel::addToSummaries(const MetricModelRow &row, int)
+void MetricModel::addToSummaries(const MetricModelRow &row)
 {
     if (m_validRowCount == 0) {
         m_overallMaximum = row.maximum;

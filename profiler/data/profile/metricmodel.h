@@ -163,7 +163,7 @@ public:
     MetricValue maximumSum() const { return m_maximumSum; }
 
 private:
-    void addToSummaries(const MetricModelRow &row, int peak);
+    void addToSummaries(const MetricModelRow &row);
 
     QVector<MetricModelRow> m_rows;
     MetricModelInfo m_info;
