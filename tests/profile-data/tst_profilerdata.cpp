@@ -282,7 +282,7 @@ void TestProfilerData::footprintsAreCategorised()
     FootprintHashTable table;
     const quint64 solver = insertFootprint(table, {QStringLiteral("solver")});
     profile.setFootprints(table);
-    const std::shared_ptr<FootprintCategoryPhylum> first = profile.footprintCategories();
+    const FootprintCategoryPhylumPtr first = profile.footprintCategories();
     QVERIFY(first);
     QVERIFY(first->categoryForFootprint(solver));
     QCOMPARE(profile.footprints(), table);

@@ -145,7 +145,7 @@ void ProfilerData::setFootprints(const FootprintHashTable &footprints)
 {
     m_footprints = footprints;
     // Holders of the previous categorisation keep it until they let go.
-    m_footprintCategories = std::make_shared<FootprintCategoryPhylum>(m_footprints);
+    m_footprintCategories = FootprintCategoryPhylumPtr::create(m_footprints);
 }
 
 QDateTime ProfilerData::samplerStartTime() const

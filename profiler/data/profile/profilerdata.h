@@ -30,6 +30,7 @@
 #include "profiler/data/ompruntime.h"
 #include "profiler/data/positionmetrictables.h"
 #include "profiler/data/scalarmetric.h"
+#include "profiler/gui/categories/footprintcategoryphylum.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -46,7 +47,6 @@
 #include <memory>
 
 class Exception;
-class FootprintCategoryPhylum;
 class MetricModel;
 class MultiSampleGpuMemoryTransferPSVModelRootItem;
 class MultiSampleGpuPSVModelRootItem;
@@ -217,7 +217,7 @@ public:
     QSet<QString> sourceFiles() const { return m_sourceFiles; }
     const IOSummary &ioSummary() const { return m_ioSummary; }
     const FootprintHashTable &footprints() const { return m_footprints; }
-    std::shared_ptr<FootprintCategoryPhylum> footprintCategories() const { return m_footprintCategories; }
+    FootprintCategoryPhylumPtr footprintCategories() const { return m_footprintCategories; }
     PositionMetricTables torsampTables() const { return m_torsampTables; }
     bool hasTorsampTables() const { return !m_torsampTables.isEmpty(); }
     bool hasThreadActivity() const { return m_hasThreadActivity; }
@@ -388,7 +388,7 @@ private:
     QString m_profiledRanks;
     int m_profiledRankCount = 0;
     FootprintHashTable m_footprints;
-    std::shared_ptr<FootprintCategoryPhylum> m_footprintCategories;
+    FootprintCategoryPhylumPtr m_footprintCategories;
     QString m_pythonRootScriptName;
     QHash<QString, QString> m_libraries;
 };

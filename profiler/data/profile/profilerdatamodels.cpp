@@ -33,17 +33,6 @@ bool isCancelled(const MultiSamplePSVModelProgress *progress)
     return progress && progress->isCancelled();
 }
 
-// The profile keeps its footprint categories in a std::shared_ptr, the
-// merged root shares them through a QSharedPointer: the QSharedPointer
-// holds a copy of the std::shared_ptr so the categories live as long as
-// either does.
-FootprintCategoryPhylumPtr sharedFootprints(const std::shared_ptr<FootprintCategoryPhylum> &categories)
-{
-    if (!categories)
-        return FootprintCategoryPhylumPtr();
-    return FootprintCategoryPhylumPtr(categories.get(), [categories](const FootprintCategoryPhylum *) {});
-}
-
 // The text of a definition's "type" names an integer type ("uint64_t").
 bool isIntegerType(const Metric &definition)
 {
@@ -73,7 +62,7 @@ MultiSamplePSVModelRootItem *ProfilerData::buildCpuTree(ProjectFilesIndex *index
         regionsPolicy ? regionsPolicy->phylum() : QSharedPointer<CategoryPhylum>();
 
     auto root = std::make_unique<MultiSamplePSVModelRootItem>(m_profiledRankCount, m_samples, first, last,
-                                                              regionsPhylum, sharedFootprints(m_footprintCategories),
+                                                              regionsPhylum, m_footprintCategories,
                                                               progress);
     if (isCancelled(progress))
         return nullptr;

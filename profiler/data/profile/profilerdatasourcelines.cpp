@@ -71,13 +71,9 @@ std::unique_ptr<ProgressObject> ProfilerData::requestSourceLines(ProjectFilesInd
         if (entry.file.isEmpty() || entry.line <= 0) {
             // The entry frame is found the way the stack views find it: in a
             // merged tree of every window, promoted to its main position.
-            const std::shared_ptr<FootprintCategoryPhylum> footprints = footprintCategories();
-            const FootprintCategoryPhylumPtr sharedFootprints(
-                footprints.get(), [footprints](const FootprintCategoryPhylum *) {});
             MultiSamplePSVModelRootItem tree(m_profiledRankCount, m_samples, 0, int(m_samples.size()) - 1,
-                                             QSharedPointer<CategoryPhylum>(), footprints ? sharedFootprints
-                                                                                          : FootprintCategoryPhylumPtr(),
-                                             nullptr, nullptr);
+                                             QSharedPointer<CategoryPhylum>(), m_footprintCategories, nullptr,
+                                             nullptr);
             tree.promoteMainPosition(entry);
             MultiSamplePSVModelRootItem::finishTree(&tree, SourceLinesRequest::insignificantNodeThreshold(), index,
                                                     0, nullptr, nullptr, nullptr, nullptr);
