@@ -1,5 +1,7 @@
 #include "config/orqconfig.h"
 
+#include "config/kyrconfig.h"
+
 #include <QLocale>
 #include <QStringList>
 
@@ -98,6 +100,14 @@ void OrqConfig::setValue(const QString &block, const QString &key, const QString
         return;
     m_blocks[block].insert(key, value);
     emit orqConfigChanged(block);
+}
+
+double OrqConfig::configuredInsignificantNodeThreshold()
+{
+    if (const KyrConfig *config = KyrConfig::instance())
+        if (const OrqConfig *orq = config->orqConfig())
+            return orq->insignificantNodeThreshold();
+    return 0.01;
 }
 
 double OrqConfig::insignificantNodeThreshold() const

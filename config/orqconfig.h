@@ -53,6 +53,9 @@ public:
     // default); whether external code stays in the stack views, only marked
     // (yes by default).
     double insignificantNodeThreshold() const;
+    // The threshold of the process-wide settings (KyrConfig::instance), or
+    // the settings' default while the program has none.
+    static double configuredInsignificantNodeThreshold();
     bool treatNoDebugAsExternal() const;
     bool includeExternalInPSV() const;
 

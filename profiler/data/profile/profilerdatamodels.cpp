@@ -18,15 +18,6 @@
 
 namespace {
 
-// The profiler settings' fraction below which a node counts as
-// insignificant, read at each build; the settings' default without them.
-double significanceThreshold()
-{
-    if (KyrConfig *config = KyrConfig::instance())
-        if (OrqConfig *orq = config->orqConfig())
-            return orq->insignificantNodeThreshold();
-    return 0.01;
-}
 
 bool isCancelled(const MultiSamplePSVModelProgress *progress)
 {
@@ -76,7 +67,7 @@ MultiSamplePSVModelRootItem *ProfilerData::buildCpuTree(ProjectFilesIndex *index
         root = std::make_unique<MultiSamplePSVModelRootItem>(std::move(root));
     }
     root->setCoresPerProcess(coresPerProcess);
-    MultiSamplePSVModelRootItem::finishTree(root.get(), significanceThreshold(), index, scope, ompRegionTree,
+    MultiSamplePSVModelRootItem::finishTree(root.get(), OrqConfig::configuredInsignificantNodeThreshold(), index, scope, ompRegionTree,
                                             functionsTree, regionsPolicy, progress);
     if (isCancelled(progress))
         return nullptr;
@@ -89,7 +80,7 @@ MultiSampleGpuPSVModelRootItem *ProfilerData::buildGpuTree(int first, int last,
     clampWindowRange(first, last);
     auto root = std::make_unique<MultiSampleGpuPSVModelRootItem>(m_targetProcs, m_cudaUsed, m_samples, first, last,
                                                                  progress);
-    root->foldInsignificant(significanceThreshold());
+    root->foldInsignificant(OrqConfig::configuredInsignificantNodeThreshold());
     if (isCancelled(progress))
         return nullptr;
     return root.release();
@@ -101,7 +92,7 @@ MultiSampleGpuMemoryTransferPSVModelRootItem *ProfilerData::buildGpuMemoryTransf
     clampWindowRange(first, last);
     auto root = std::make_unique<MultiSampleGpuMemoryTransferPSVModelRootItem>(m_targetProcs, m_samples, first, last,
                                                                                progress);
-    root->foldInsignificant(significanceThreshold());
+    root->foldInsignificant(OrqConfig::configuredInsignificantNodeThreshold());
     if (isCancelled(progress))
         return nullptr;
     return root.release();

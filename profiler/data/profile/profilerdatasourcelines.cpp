@@ -21,14 +21,6 @@ namespace SourceLinesRequest {
 
 const char *const taskName = "ReadSourceLinesTask";
 
-double insignificantNodeThreshold()
-{
-    if (KyrConfig *config = KyrConfig::instance())
-        if (OrqConfig *orq = config->orqConfig())
-            return orq->insignificantNodeThreshold();
-    return 0.01;
-}
-
 // Encodes a position against the debug file list. Positions of files at an
 // index the encoding cannot hold (a million files or more) would read back
 // as another file's: they are left out.
@@ -75,7 +67,7 @@ std::unique_ptr<ProgressObject> ProfilerData::requestSourceLines(ProjectFilesInd
                                              QSharedPointer<CategoryPhylum>(), m_footprintCategories, nullptr,
                                              nullptr);
             tree.promoteMainPosition(entry);
-            MultiSamplePSVModelRootItem::finishTree(&tree, SourceLinesRequest::insignificantNodeThreshold(), index,
+            MultiSamplePSVModelRootItem::finishTree(&tree, OrqConfig::configuredInsignificantNodeThreshold(), index,
                                                     0, nullptr, nullptr, nullptr, nullptr);
             entry.file = tree.position().file;
             entry.line = tree.position().line;

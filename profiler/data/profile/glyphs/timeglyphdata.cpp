@@ -103,26 +103,10 @@ bool TimeGlyphData::isInsignificant(double threshold) const
     return double(totals.sumOfValues()) / double(expectedSamples) < std::clamp(threshold, 0.0, 1.0);
 }
 
-// The profiler settings' insignificant-node threshold: the fraction of the
-// run below which a node counts as insignificant; 0.01 without settings or
-// without a value.
-static double configuredThreshold()
-{
-    const KyrConfig *config = KyrConfig::instance();
-    const OrqConfig *orqConfig = config ? config->orqConfig() : nullptr;
-    if (!orqConfig)
-        return 0.01;
-    bool ok = false;
-    const double threshold = orqConfig->value(QStringLiteral("orq postprocessing"),
-                                              QStringLiteral("insignificant node threshold"))
-                                 .trimmed()
-                                 .toDouble(&ok);
-    return ok ? threshold : 0.01;
-}
 
 bool TimeGlyphData::isInsignificant() const
 {
-    return isInsignificant(configuredThreshold());
+    return isInsignificant(OrqConfig::configuredInsignificantNodeThreshold());
 }
 
 QString TimeGlyphData::shareSummary(bool, int, int) const

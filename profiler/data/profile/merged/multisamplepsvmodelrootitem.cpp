@@ -26,6 +26,23 @@ QVector<HitCountsScaling> unscaledWeights(const CategoryPhylum *phylum, int wind
     return QVector<HitCountsScaling>(qMax(windowCount, 0), HitCountsScaling(phylum, capacity));
 }
 
+// The per-window scalings of one family of categories, from the windows'
+// all-cores and main-thread counts: the first two scopes are computed, the
+// third keeps the unscaled records.
+void computeFamilyScalings(const CategoryPhylum *phylum, QVector<HitCountsScaling> (&weights)[3],
+                           const HitCountsRuns &hits, const HitCountsRuns &mainThreadHits, int windowCount,
+                           int processCount, qint64 capacity, int coresPerProcess)
+{
+    for (int window = 0; window < windowCount; ++window) {
+        for (int scope = 0; scope < 3; ++scope)
+            weights[scope][window] = HitCountsScaling(phylum, processCount);
+        for (int variant = 0; variant < 2; ++variant) {
+            computeHitCountsScaling(phylum, hits.valueAt(window), mainThreadHits.valueAt(window),
+                                    weights[variant][window], capacity, coresPerProcess, variant);
+        }
+    }
+}
+
 } // namespace
 
 MultiSamplePSVModelRootItem::MultiSamplePSVModelRootItem(int processCount, const QList<Sample *> &samples, int first,
@@ -151,28 +168,12 @@ void MultiSamplePSVModelRootItem::computeWindowSummaries()
         return;
     // The samples a window holds without rescaling: one per core.
     const qint64 capacity = qMax<qint64>(saturatingProduct(m_processCount, m_coresPerProcess), 1);
-    for (int window = 0; window < m_windowCount; ++window) {
-        for (int scope = 0; scope < 3; ++scope)
-            m_activityWeights[scope][window] = HitCountsScaling(m_phylum, m_processCount);
-        const HitCounts &hits = windowCounts().valueAt(window);
-        const HitCounts &mainThreadHits = windowMainThreadCounts().valueAt(window);
-        for (int variant = 0; variant < 2; ++variant) {
-            computeHitCountsScaling(m_phylum, hits, mainThreadHits, m_activityWeights[variant][window], capacity,
-                                    m_coresPerProcess, variant);
-        }
-    }
-    if (!m_regionsPhylum)
-        return;
-    const CategoryPhylum *regions = m_regionsPhylum.data();
-    for (int window = 0; window < m_windowCount; ++window) {
-        for (int scope = 0; scope < 3; ++scope)
-            m_regionWeights[scope][window] = HitCountsScaling(regions, m_processCount);
-        const HitCounts &hits = windowRegionCounts().valueAt(window);
-        const HitCounts &mainThreadHits = windowRegionMainThreadCounts().valueAt(window);
-        for (int variant = 0; variant < 2; ++variant) {
-            computeHitCountsScaling(regions, hits, mainThreadHits, m_regionWeights[variant][window], capacity,
-                                    m_coresPerProcess, variant);
-        }
+    computeFamilyScalings(m_phylum, m_activityWeights, windowCounts(), windowMainThreadCounts(), m_windowCount,
+                          m_processCount, capacity, m_coresPerProcess);
+    if (m_regionsPhylum) {
+        computeFamilyScalings(m_regionsPhylum.data(), m_regionWeights, windowRegionCounts(),
+                              windowRegionMainThreadCounts(), m_windowCount, m_processCount, capacity,
+                              m_coresPerProcess);
     }
 }
 
