@@ -51,6 +51,8 @@ void StartupProgressDialogBase::buildForm()
     mStatusLabel = new QLabel(this);
     mStatusLabel->setObjectName(QStringLiteral("mStatusLabel"));
     mStatusLabel->setWordWrap(false);
+    // Far-side messages are shown as they are, never as rich text.
+    mStatusLabel->setTextFormat(Qt::PlainText);
     hboxLayout->addWidget(mStatusLabel);
     mHelpButton = new QPushButton(this);
     mHelpButton->setObjectName(QStringLiteral("helpButton"));
@@ -318,7 +320,7 @@ void StartupProgressDialogBase::helpButton_clicked()
     auto *box = new QMessageBox(QMessageBox::Information, tr("Manual Launch Help"),
                                 tr("Start your program(s) using the command line below:<br><br><tt>%1 PROGRAM</tt>"
                                    "<br><br>Replace <tt>PROGRAM</tt> with the path to your program.")
-                                    .arg(mKyrDebuggerCommandLine),
+                                    .arg(mKyrDebuggerCommandLine.toHtmlEscaped()),
                                 QMessageBox::Ok, this);
     box->setTextFormat(Qt::RichText);
     execBox(box);

@@ -5,13 +5,16 @@
 // that no process can take being noted instead of echoed.
 
 #include "modelsession.h"
+#include "offlinetesting.h"
 #include "testmain.h"
 #include "testsupport.h"
 
 #include "debugger/gui/inputoutputfindwidget.h"
 #include "debugger/gui/kyroutputview.h"
 #include "debugger/gui/simpleoutputview.h"
+#include "gui/iosummary.h"
 #include "gui/sourceviews/viewer.h"
+#include "gui/vcs/outputtextline.h"
 #include "portal/mpiversioninfo.h"
 #include "protocol/replies/outputresponse.h"
 
@@ -144,6 +147,61 @@ private slots:
         QVERIFY(!find->doneButton()->icon().pixmap(QSize(18, 18)).isNull());
         find->doneButton()->click();
         QVERIFY(find->isHidden());
+    }
+
+    // An unattended run shows output only with KYR_OFFLINE_TEST_OUTPUT_VIEW,
+    // and raises the modified mark either way.
+    void unattendedRunsShowOutputOnlyBySwitch_data()
+    {
+        QTest::addColumn<QByteArray>("switchValue");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("unset") << QByteArray() << "";
+        QTest::newRow("off") << QByteArray("no") << "";
+        QTest::newRow("on") << QByteArray("1") << "run\ntyped\n";
+    }
+    void unattendedRunsShowOutputOnlyBySwitch()
+    {
+        QFETCH(QByteArray, switchValue);
+        TestSupport::ScopedEnv outputSwitch("KYR_OFFLINE_TEST_OUTPUT_VIEW",
+                                            switchValue.isNull() ? nullptr : switchValue.constData());
+        ArgParser::setInstance(new TestSupport::RunModeParser(false));
+        const auto interactiveAgain = qScopeGuard([] { ArgParser::setInstance(nullptr); });
+        KyrOutputView view(nullptr);
+        QSignalSpy modified(&view, &KyrOutputView::modifiedChanged);
+        const auto output = outputOf(QStringLiteral("run\n"));
+        view.appendOutput(output.get());
+        QCOMPARE(modified.takeLast().at(0).toBool(), true);
+        view.appendMessage(QStringLiteral("typed\n"), KyrOutputView::InputLine);
+        QCOMPARE(modified.takeLast().at(0).toBool(), true);
+        QFETCH(QString, shown);
+        QCOMPARE(view.outputText(), shown);
+    }
+
+    // A stored summary replaces the content: its first and last lines, then
+    // the blue note of the lines left out between them.
+    void aSummaryEndsWithItsLimitNote()
+    {
+        IOSummary summary;
+        for (int i = 0; i < IOSummary::headLines + IOSummary::tailLines + 5; ++i)
+            summary.append(QStringLiteral("line %1\n").arg(i), 1);
+        QVERIFY(!summary.limitNote().isEmpty());
+        KyrOutputView view(nullptr);
+        const auto earlier = outputOf(QStringLiteral("earlier\n"));
+        view.appendOutput(earlier.get());
+        view.showIOSummary(summary);
+        const QList<OutputTextLine> lines = view.viewer()->lines();
+        QCOMPARE(lines.size(), IOSummary::headLines + IOSummary::tailLines + 1);
+        QCOMPARE(lines.first().text(), QStringLiteral("line 0\n"));
+        QCOMPARE(lines.at(IOSummary::headLines).text(), QStringLiteral("line 15\n"));
+        QCOMPARE(lines.last().text(), summary.limitNote() + QLatin1Char('\n'));
+        QCOMPARE(lines.last().colour(), QColor(Qt::blue));
+        QVERIFY(!lines.first().colour().isValid());
+
+        // A summary that left nothing out adds no note.
+        IOSummary whole;
+        whole.append(QStringLiteral("only\n"), 1);
+        view.showIOSummary(whole);
+        QCOMPARE(view.outputText(), QStringLiteral("only\n"));
     }
 
     // The start page's window shows the output view's text as it is.

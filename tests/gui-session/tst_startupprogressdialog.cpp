@@ -138,6 +138,8 @@ private slots:
         QCOMPARE(dialog.statusText(), QStringLiteral("Waiting for all processes to be ready..."));
         dialog.showUserMessage(QString());
         QCOMPARE(dialog.statusText(), QStringLiteral("Waiting for all processes to be ready..."));
+        // A far-side text is shown as it is, markup and all.
+        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("mStatusLabel"))->textFormat(), Qt::PlainText);
     }
 
     // The first output opens the area and frees the height; a closed area
@@ -183,7 +185,7 @@ private slots:
     {
         StartupProgressDialog dialog(nullptr, QString(), 2);
         dialog.setManualLaunch(true);
-        dialog.setKyrDebuggerCommandLine(QStringLiteral("/opt/inst/bin/corveth-client --kyrhost node1"));
+        dialog.setKyrDebuggerCommandLine(QStringLiteral("/opt/R&D <x>/bin/corveth-client --kyrhost node1"));
         QCOMPARE(dialog.statusText(), QStringLiteral("Waiting for you to start the job..."));
         QVERIFY(!dialog.findChild<QPushButton *>(QStringLiteral("helpButton"))->isHidden());
         QVERIFY(dialog.findChild<QPushButton *>(QStringLiteral("outputButton"))->isHidden());
@@ -193,7 +195,7 @@ private slots:
             box->accept();
         });
         dialog.helpButton_clicked();
-        QVERIFY2(shown.contains(QLatin1String("<tt>/opt/inst/bin/corveth-client --kyrhost node1 PROGRAM</tt>")),
+        QVERIFY2(shown.contains(QLatin1String("<tt>/opt/R&amp;D &lt;x&gt;/bin/corveth-client --kyrhost node1 PROGRAM</tt>")),
                  qPrintable(shown));
     }
 

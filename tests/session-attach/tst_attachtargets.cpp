@@ -23,6 +23,7 @@
 #include "remote/frontendlocalportal.h"
 #include "remote/remoteservices.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
@@ -253,6 +254,19 @@ private slots:
         // A second of waiting, most of it in the event loop (one turn per
         // second would give one or two).
         QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+    }
+
+    // A lost connection ends the wait at once: no end of the listing can
+    // come from a far side that is gone. (The listing itself would take 20 s.)
+    void mpiListingWaitEndsWithTheConnection()
+    {
+        qputenv("LAUNCH_TEST_LISTING_DELAY", "20");
+        QTimer::singleShot(50, Portal::instance(), [] { emit Portal::instance()->connectionLost(); });
+        QElapsedTimer clock;
+        clock.start();
+        apply({QStringLiteral("--attach-mpi=job.77")});
+        QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(m_config->attachModeEnabled());
     }
 
     // The listing proxy turns the far signals into its own; a flag that

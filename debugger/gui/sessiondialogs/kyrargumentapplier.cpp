@@ -374,6 +374,9 @@ void KyrArgumentApplier::waitForListing(RemoteProcessList *listing)
     QObject::connect(listing, QOverload<bool>::of(&RemoteProcessList::finished), &loop, end);
     QObject::connect(listing, &RemoteProcessList::timeout, &loop, end);
     QObject::connect(listing, &QObject::destroyed, &loop, end);
+    // A far side that is gone sends no end of its listing.
+    if (Portal *portal = listing->portal())
+        QObject::connect(portal, &Portal::connectionLost, &loop, end);
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &loop, end);

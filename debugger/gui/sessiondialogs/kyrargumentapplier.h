@@ -62,7 +62,8 @@ private:
     void attachToListedProcesses(AttachList *attachList);
     void attachFromFile(AttachList *attachList);
     void attachToMpiJob(AttachList *attachList, AttachList *entireJob);
-    // Waits on the event loop until the listing ends or the deadline.
+    // Waits on the event loop until the listing ends, the far side's
+    // connection is lost or the deadline passes.
     void waitForListing(RemoteProcessList *listing);
 
     KyrArgumentOptions *m_options = nullptr; // the parser, seen as the debugger's parser
