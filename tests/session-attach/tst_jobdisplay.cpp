@@ -23,8 +23,8 @@ AttachJob jobOn(const QMap<QString, int> &processesPerHost, const QString &appli
     int rank = 0;
     for (auto it = processesPerHost.constBegin(); it != processesPerHost.constEnd(); ++it) {
         job.hosts.insert(it.key());
-        for (int i = 0; i < it.value(); ++i)
-            job.processes << ProcTableEntry(100 + rank, 1, "solver", application, it.key(), QString(), rank++);
+        for (int i = 0; i < it.value(); ++i, ++rank)
+            job.processes << ProcTableEntry(100 + rank, 1, "solver", application, it.key(), QString(), rank);
     }
     job.numProcesses = rank;
     return job;
