@@ -72,9 +72,6 @@ function(corveth_test name)
     # A folder's test classes are compiled together, one translation unit
     # for the whole folder.
     set_target_properties(${exe} PROPERTIES UNITY_BUILD_BATCH_SIZE 0)
-    if(CORVETH_TEST_MOC)
-      set_target_properties(${exe} PROPERTIES AUTOMOC_EXECUTABLE ${CORVETH_TEST_MOC})
-    endif()
     # The generated file of moc output from headers is often empty in a test
     # folder; loading the large precompiled header for it would cost more
     # than it saves.
@@ -116,4 +113,34 @@ function(corveth_benchmark name)
   add_dependencies(benchmarks ${name})
   target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
   corveth_use_pch(${name})
+endfunction()
+
+# corveth_use_moc_wrapper(): every target of the tree that runs moc runs it
+# through cmake/moc.sh.in, which leaves out the include paths where they
+# change nothing in moc's output. Called once, at the end of the top-level
+# file, when every target exists.
+function(corveth_targets_below dir var)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    corveth_targets_below(${sub} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${var} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(corveth_use_moc_wrapper)
+  get_target_property(qt_moc Qt5::moc IMPORTED_LOCATION)
+  set(QT_MOC ${qt_moc})
+  set(wrapper ${CMAKE_BINARY_DIR}/cmake/moc.sh)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/moc.sh.in ${wrapper} @ONLY
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  corveth_targets_below(${PROJECT_SOURCE_DIR} targets)
+  foreach(target ${targets})
+    get_target_property(automoc ${target} AUTOMOC)
+    get_target_property(imported ${target} IMPORTED)
+    if(automoc AND NOT imported)
+      set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${wrapper})
+    endif()
+  endforeach()
 endfunction()
