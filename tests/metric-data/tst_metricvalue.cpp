@@ -14,6 +14,11 @@ namespace {
 // A row evaluates its expression only when it runs, after the expected
 // warning has been announced.
 using Probe = std::function<QString()>;
+}
+
+Q_DECLARE_METATYPE(Probe)
+
+namespace {
 
 const quint64 uMax = std::numeric_limits<quint64>::max();
 const qint64 iMax = std::numeric_limits<qint64>::max();
@@ -72,8 +77,6 @@ void runProbe()
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Probe)
 
 class MetricValueTest : public QObject
 {
