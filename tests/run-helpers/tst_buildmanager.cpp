@@ -19,6 +19,7 @@
 #include "remote/frontendlocalportal.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -113,11 +114,44 @@ private slots:
         QVERIFY(TestSupport::waitUntil([&] { return dock->viewer()->toPlainText().contains(QStringLiteral("begun")); }));
         m_manager->abort();
         QVERIFY(!m_manager->isBuilding());
-        // The killed command also reports its exit before the abort.
+        // The far side confirms the abort; the killed command's exit ends
+        // nothing more.
         QVERIFY(TestSupport::waitUntil(
             [&] { return !log.texts.isEmpty() && log.texts.last().startsWith(QStringLiteral("Build aborted at ")); }));
         QCOMPARE(dock->statusLabel()->text(), QStringLiteral("Build has been aborted"));
         QVERIFY(dock->viewer()->toPlainText().contains(QStringLiteral(" - Finished 'echo begun; exec sleep 30'")));
+        QVERIFY(!dock->viewer()->toPlainText().contains(QStringLiteral("Build failed")));
+        QCOMPARE(log.texts.size(), 2);
+    }
+
+    // Build while a build runs: the running one is aborted and the new one
+    // runs to its own end; what the killed run reports late ends nothing.
+    void buildWhileBuilding()
+    {
+        BuildLog log;
+        const QString directory = m_home->path();
+        QFile::remove(directory + QStringLiteral("/second"));
+        m_manager->onBuildConfigurationRequested(
+            QStringLiteral("if [ -e second ]; then echo again; exit 0; fi; touch second; echo begun; exec sleep 30"),
+            directory);
+        m_manager->build();
+        BuildOutputDockWidget *dock = m_manager->outputDock();
+        QVERIFY(dock);
+        QVERIFY(TestSupport::waitUntil([&] { return dock->viewer()->toPlainText().contains(QStringLiteral("begun")); }));
+        QSignalSpy ended(m_manager, &BuildManager::smoketestOnly_buildEnded);
+        m_manager->build();
+        QVERIFY(m_manager->isBuilding());
+        QVERIFY(TestSupport::waitForSignals(ended));
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!m_manager->isBuilding());
+        const QString shown = dock->viewer()->toPlainText();
+        QVERIFY2(shown.contains(QStringLiteral("again")), qPrintable(shown));
+        QVERIFY2(!shown.contains(QStringLiteral("Build failed")), qPrintable(shown));
+        QCOMPARE(log.texts.size(), 4);
+        QVERIFY(log.texts.at(0).startsWith(QStringLiteral("Build started at ")));
+        QVERIFY(log.texts.at(1).startsWith(QStringLiteral("Build aborted at ")));
+        QVERIFY(log.texts.at(2).startsWith(QStringLiteral("Build started at ")));
+        QVERIFY(log.texts.at(3).startsWith(QStringLiteral("Build finished at ")));
     }
 
     // A session without build settings, or with empty ones, gets "make" in
