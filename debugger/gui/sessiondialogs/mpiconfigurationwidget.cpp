@@ -242,6 +242,21 @@ void MPIConfigurationWidget::setRowRequired(QWidget *checkBox, QWidget *label, b
     label->setVisible(required);
 }
 
+void MPIConfigurationWidget::setNumProcsRequired(bool required)
+{
+    setRowRequired(ui->useNumProcs, ui->numProcsLbl, required);
+}
+
+void MPIConfigurationWidget::setNumNodesRequired(bool required)
+{
+    setRowRequired(ui->useNumNodes, ui->numNodesLbl, required);
+}
+
+void MPIConfigurationWidget::setProcsPerNodeRequired(bool required)
+{
+    setRowRequired(ui->useProcsPerNode, ui->procsPerNodeLbl, required);
+}
+
 void MPIConfigurationWidget::updateFieldVisibility()
 {
     const MPIVersionInfo info = versionInfo();
@@ -260,16 +275,18 @@ void MPIConfigurationWidget::updateFieldVisibility()
         QList<QWidget *> row;
         bool shown;
         bool required;
+        void (MPIConfigurationWidget::*setRequired)(bool);
     } rows[] = {
-        {numProcsRow(), isNumProcsShown(), isNumProcsRequired()},
-        {numNodesRow(), isNumNodesShown(), isNumNodesRequired()},
-        {procsPerNodeRow(), isProcsPerNodeShown(), isProcsPerNodeRequired()},
+        {numProcsRow(), isNumProcsShown(), isNumProcsRequired(), &MPIConfigurationWidget::setNumProcsRequired},
+        {numNodesRow(), isNumNodesShown(), isNumNodesRequired(), &MPIConfigurationWidget::setNumNodesRequired},
+        {procsPerNodeRow(), isProcsPerNodeShown(), isProcsPerNodeRequired(),
+         &MPIConfigurationWidget::setProcsPerNodeRequired},
     };
     for (const auto &row : rows) {
         for (QWidget *widget : row.row)
             widget->setVisible(row.shown);
         if (row.shown)
-            setRowRequired(row.row.at(0), row.row.at(1), row.required);
+            (this->*row.setRequired)(row.required);
     }
     const bool allRowsShown = rows[0].shown && rows[1].shown && rows[2].shown;
     for (QWidget *widget : linkWidgets())
