@@ -2,6 +2,7 @@
 
 #include "common/argumentsplit.h"
 #include "common/textexpansion.h"
+#include "common/texthelpers.h"
 #include "config/kyrconfig.h"
 #include "config/morvanetool.h"
 #include "config/orqconfig.h"
@@ -41,6 +42,10 @@ MPIConfigurationWidget::MPIConfigurationWidget(QWidget *parent)
         if (QSpacerItem *spacer = ui->jobSizeTableLayout->itemAt(i)->spacerItem())
             m_jobSizeSpacer = spacer;
     }
+
+    // The implementation's and the launcher's names are shown as named.
+    ui->mpiName->setTextFormat(Qt::PlainText);
+    ui->mpirunArgumentsLabel->setTextFormat(Qt::PlainText);
 
     // The read-only command line looks like a label.
     QPalette palette = ui->mpirunCmd->palette();
@@ -497,7 +502,7 @@ void MPIConfigurationWidget::updateConfig()
 QString MPIConfigurationWidget::summaryText(bool sectionOff) const
 {
     if (isExpressLaunch())
-        return tr("<b>Run:</b> %1").arg(mpirunCommandText().toHtmlEscaped());
+        return tr("<b>Run:</b> %1").arg(htmlEscape(mpirunCommandText()));
     const QString model = Nomenclature::programmingModelName(true, true);
     if (sectionOff)
         return tr("<b>%0</b>").arg(model);
@@ -526,7 +531,7 @@ QString MPIConfigurationWidget::summaryText(bool sectionOff) const
     else if (isNoMpi(info))
         text += tr("no MPI");
     else
-        text += info.displayName().toHtmlEscaped();
+        text += htmlEscape(info.displayName());
     return text;
 }
 
