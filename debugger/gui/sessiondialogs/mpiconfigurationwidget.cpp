@@ -29,6 +29,7 @@ constexpr int MaxProcesses = 9999999;
 MPIConfigurationWidget::MPIConfigurationWidget(QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::MPIConfigurationWidget>())
 {
+    Q_INIT_RESOURCE(mpiconfigurationwidget);
     ui->setupUi(this);
     // The three labels join the job-size grid when their rows want them;
     // they live beside the spin boxes from the start so that moving them
