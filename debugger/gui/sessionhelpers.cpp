@@ -60,6 +60,7 @@ QString trBuild(const char *text)
 BuildManager::BuildManager(MainGUI *gui)
     : QObject(gui), Saveable(QStringLiteral("BuildManager"), 1, false), mGui(gui)
 {
+    Q_INIT_RESOURCE(buildmanager);
     setObjectName(QStringLiteral("BuildManager"));
     mConfigDialog = new BuildConfigDialog(gui ? gui->mainWindow() : nullptr);
     createCommand(Portal::activePortal());

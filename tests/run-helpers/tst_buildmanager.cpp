@@ -18,7 +18,9 @@
 #include "gui/sourceviews/simpleviewer.h"
 #include "remote/frontendlocalportal.h"
 
+#include <QAction>
 #include <QDir>
+#include <QKeySequence>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -101,6 +103,20 @@ private slots:
         QCOMPARE(log.texts.size(), 2);
         QVERIFY(log.texts.at(0).startsWith(QStringLiteral("Build started at ")));
         QVERIFY(log.texts.at(1).startsWith(QStringLiteral("Build failed at ")));
+    }
+
+    // The actions with their texts and pictures; the dock's tool bar
+    // carries the build action with its menu and the abort action.
+    void actions()
+    {
+        std::unique_ptr<QAction> build(m_manager->createBuildAction(false, true));
+        QCOMPARE(build->text(), QStringLiteral("&Build"));
+        QCOMPARE(build->iconText(), QStringLiteral("Build"));
+        QCOMPARE(build->shortcut(), QKeySequence(QStringLiteral("Ctrl+B")));
+        QVERIFY(!build->icon().pixmap(32, 32).isNull());
+        std::unique_ptr<QAction> abort(m_manager->createAbortAction());
+        QCOMPARE(abort->text(), QStringLiteral("&Abort"));
+        QVERIFY(!abort->icon().pixmap(32, 32).isNull());
     }
 
     // An abort kills the running command, ends the build and says so.
