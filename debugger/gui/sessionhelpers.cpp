@@ -60,6 +60,7 @@ QString trBuild(const char *text)
 BuildManager::BuildManager(MainGUI *gui)
     : QObject(gui), Saveable(QStringLiteral("BuildManager"), 1, false), mGui(gui)
 {
+    Q_INIT_RESOURCE(buildmanager);
     setObjectName(QStringLiteral("BuildManager"));
     mConfigDialog = new BuildConfigDialog(gui ? gui->mainWindow() : nullptr);
     createCommand(Portal::activePortal());
@@ -84,6 +85,7 @@ BuildConfigDialog *BuildManager::configDialog() const
 void BuildManager::createCommand(Portal *portal)
 {
     mCommand.reset();
+    mAbortsPending = 0;
     if (!portal)
         return;
     mCommand = std::make_unique<BuildCommand>(portal);
@@ -238,9 +240,18 @@ void BuildManager::startOutput()
 
 void BuildManager::abort()
 {
-    if (mCommand)
-        mCommand->abortBuild();
+    // The build's end is written first: the local portal reports the far
+    // side's abort while the call is still running, a remote one later.
     finishBuild();
+    if (mCommand && mCommand->objectId() != -1) {
+        ++mAbortsPending;
+        mCommand->abortBuild();
+    }
+}
+
+bool BuildManager::isFromAbortedRun() const
+{
+    return mAbortsPending > 0;
 }
 
 void BuildManager::finishBuild()
@@ -272,6 +283,8 @@ void BuildManager::connectToPortal(Portal *portal)
 
 void BuildManager::onBuildStarted()
 {
+    if (isFromAbortedRun())
+        return;
     const QString line =
         trBuild("%1 - Running '%2' in '%3'").arg(timeText(mStartTime), mBuildCommand, mWorkingDirectory);
     appendLine(line, startColour);
@@ -281,6 +294,8 @@ void BuildManager::onBuildStarted()
 
 void BuildManager::onBuildFinished()
 {
+    if (isFromAbortedRun())
+        return;
     finishBuild();
     logMessage(trBuild("Build finished at %1.").arg(timeText(QTime::currentTime())));
     emit smoketestOnly_buildEnded();
@@ -288,6 +303,8 @@ void BuildManager::onBuildFinished()
 
 void BuildManager::onBuildFailed(const QString &message)
 {
+    if (isFromAbortedRun())
+        return;
     finishBuild();
     appendLine(message, startColour);
     logMessage(trBuild("Build failed at %1.").arg(timeText(QTime::currentTime())));
@@ -296,6 +313,8 @@ void BuildManager::onBuildFailed(const QString &message)
 
 void BuildManager::onBuildAborted()
 {
+    if (mAbortsPending > 0)
+        --mAbortsPending;
     const QString text = trBuild("Build has been aborted");
     appendLine(text, startColour);
     showStatus(text);
@@ -304,11 +323,15 @@ void BuildManager::onBuildAborted()
 
 void BuildManager::onBuildStdout(const QString &output)
 {
+    if (isFromAbortedRun())
+        return;
     appendLine(output, outputColour);
 }
 
 void BuildManager::onBuildStderr(const QString &error)
 {
+    if (isFromAbortedRun())
+        return;
     if (mOutputDock)
         mOutputDock->raise();
     appendLine(error, errorColour);

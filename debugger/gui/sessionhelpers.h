@@ -107,6 +107,8 @@ private:
     void appendLine(const QString &text, const QColor &colour);
     void logMessage(const QString &text);
     void emitAvailability();
+    // True while an abort is unconfirmed (see mAbortsPending).
+    bool isFromAbortedRun() const;
     static QString timeText(const QTime &time);
 
     MainGUI *mGui = nullptr;
@@ -120,6 +122,9 @@ private:
     QTime mStartTime;
     QElapsedTimer mElapsed;
     bool mBuildAfterConfiguring = false;
+    // Aborts the far side has not confirmed yet: until it does, what it
+    // reports belongs to the aborted run, whose end is written already.
+    int mAbortsPending = 0;
 };
 
 // The "Build Output" dock: the build and abort actions, the build's

@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QImage>
 #include <QLabel>
 #include <QSpinBox>
 #include <QToolButton>
@@ -177,8 +178,19 @@ private slots:
     void chainFollowsTheUsedValues()
     {
         auto section = makeSection(QStringLiteral("full"));
-        part<QToolButton>(section, "linkProcsAndNodesButton")->click();
+        // The chain and its brackets have pictures, the closed chain another
+        // than the open one.
+        auto *chain = part<QToolButton>(section, "linkProcsAndNodesButton");
+        const QImage open = chain->icon().pixmap(12, 24).toImage();
+        QVERIFY(!open.isNull());
+        QVERIFY(part<QLabel>(section, "topBracket")->pixmap() && !part<QLabel>(section, "topBracket")->pixmap()->isNull());
+        QVERIFY(part<QLabel>(section, "bottomBracket")->pixmap()
+                && !part<QLabel>(section, "bottomBracket")->pixmap()->isNull());
+        chain->click();
         QVERIFY(section->isLinked());
+        const QImage closed = chain->icon().pixmap(12, 24).toImage();
+        QVERIFY(!closed.isNull());
+        QVERIFY(closed != open);
         for (QCheckBox *box : {part<QCheckBox>(section, "useNumNodes"), part<QCheckBox>(section, "useProcsPerNode")}) {
             box->setChecked(false);
             QVERIFY(!part<QToolButton>(section, "linkProcsAndNodesButton")->isEnabled());

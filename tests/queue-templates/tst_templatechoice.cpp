@@ -30,8 +30,8 @@ void TestTemplateChoice::choiceIndex_data()
     QTest::newRow("quoted empty piece") << "" << "a|\"\"" << "" << 1;
     QTest::newRow("only one pair removed") << "\"b\"" << "a|\"\"b\"\"" << "" << 1;
     QTest::newRow("opening quote alone kept") << "\"b" << "a|\"b" << "" << 1;
-    QTest::newRow("lone quote is not a pair") << "" << "a|\"" << "" << -1;
-    QTest::newRow("lone quote matches itself") << "\"" << "a|\"" << "" << 1;
+    QTest::newRow("lone quote unquotes to empty") << "" << "a|\"" << "" << 1;
+    QTest::newRow("lone quote does not match itself") << "\"" << "a|\"" << "" << -1;
     QTest::newRow("first of duplicates") << "b" << "b|a|b" << "" << 0;
 }
 

@@ -12,6 +12,7 @@
 #include "config/kyrconfig.h"
 #include "config/recentlyuseditemsmodel.h"
 #include "debugger/gui/sessiondialogs/kyrrundialog.h"
+#include "debugger/gui/sessiondialogs/templatedialog.h"
 #include "gui/frontendapplicationproperties.h"
 #include "gui/maingui.h"
 #include "libs/util-gui/detailswidget.h"
@@ -74,6 +75,12 @@ private slots:
     void launcherArguments_data();
     void launcherArguments();
     void runWithoutConnectionClearsBusy();
+    void programChangeDetects_data();
+    void programChangeDetects();
+    void gpuQuestions_data();
+    void gpuQuestions();
+    void queueTemplate_data();
+    void queueTemplate();
 
 private:
     bool build(const QString &name, const QByteArray &source, const QStringList &flags);
@@ -119,6 +126,22 @@ void TestRunChecks::initTestCase()
     QVERIFY(build(QStringLiteral("omp"), "#include <omp.h>\nint main() { return omp_get_max_threads() > 0 ? 0 : 1; }\n",
                   {QStringLiteral("-fopenmp")}));
     QVERIFY(build(QStringLiteral("plain"), "int main() { return 0; }\n", {}));
+    // Programs whose symbols say which model they use, as the probe reads
+    // them.
+    const struct {
+        const char *name;
+        QByteArray symbols;
+    } models[] = {
+        {"cuda", "void cudaLaunchKernel() {}\n"},
+        {"rocm", "void hipLaunchKernel() {}\n"},
+        {"both", "void cudaLaunchKernel() {}\nvoid hipLaunchKernel() {}\n"},
+        {"mpi", "void MPI_Init() {}\n"},
+        {"memlinked", "void dmalloc_malloc() {}\n"},
+        {"mynumactl", ""},
+    };
+    for (const auto &model : models)
+        QVERIFY(build(QLatin1String(model.name),
+                      "extern \"C\" {\n" + model.symbols + "}\nint main() { return 0; }\n", {}));
     QVERIFY(writeFile(m_dir.filePath(QStringLiteral("job.sh")), "#!/bin/sh\necho job\n"));
     QVERIFY(QFile::setPermissions(m_dir.filePath(QStringLiteral("job.sh")),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
@@ -354,6 +377,227 @@ void TestRunChecks::runWithoutConnectionClearsBusy()
     QVERIFY(!m_dialog->isBusy());
     QCOMPARE(m_asked.size(), 1);
     QVERIFY2(m_asked.at(0).text.contains(QLatin1String("connection")), qPrintable(m_asked.at(0).text));
+}
+
+namespace {
+
+const char *const sectionNames[] = {"mpiDetailsWidget", "cudaDetailsWidget", "rocmDetailsWidget",
+                                    "memoryDebuggingDetailsWidget", "openmpDetailsWidget"};
+
+// The sections ticked, by their short names.
+QStringList tickedSections(QWidget *dialog)
+{
+    QStringList ticked;
+    for (const char *name : sectionNames) {
+        auto *section = dialog->findChild<DetailsWidget *>(QLatin1String(name));
+        if (section && section->isChecked())
+            ticked << QString::fromLatin1(name).remove(QStringLiteral("DetailsWidget"));
+    }
+    return ticked;
+}
+
+} // namespace
+
+// A changed program ticks the sections of the models it uses and unticks
+// the others; a program that is not looked at leaves them all alone.
+void TestRunChecks::programChangeDetects_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QByteArray>("switchName");
+    QTest::addColumn<bool>("looked");
+    QTest::addColumn<QStringList>("ticked");
+
+    const QStringList before{"mpi", "cuda", "memoryDebugging", "openmp"};
+    QTest::newRow("OpenMP program") << "omp" << QByteArray() << true << QStringList{"openmp"};
+    QTest::newRow("plain program") << "plain" << QByteArray() << true << QStringList();
+    QTest::newRow("CUDA program") << "cuda" << QByteArray() << true << QStringList{"cuda"};
+    QTest::newRow("ROCm program") << "rocm" << QByteArray() << true << QStringList{"rocm"};
+    QTest::newRow("both GPU kinds get neither") << "both" << QByteArray() << true << QStringList();
+    QTest::newRow("MPI program") << "mpi" << QByteArray() << true << QStringList{"mpi"};
+    QTest::newRow("linked with memory debugging") << "memlinked" << QByteArray() << true
+                                                  << QStringList{"memoryDebugging"};
+    QTest::newRow("CUDA detection off") << "plain" << QByteArray("ORQ_NO_CUDA_AUTODETECT") << true
+                                        << QStringList{"cuda"};
+    QTest::newRow("memory detection off only ticks") << "plain" << QByteArray("KYR_NO_MEMDEBUG_AUTODETECT") << true
+                                                     << QStringList{"memoryDebugging"};
+    QTest::newRow("MPI detection off") << "plain" << QByteArray("MORVANE_NO_MPI_AUTODETECT") << true
+                                       << QStringList{"mpi"};
+    QTest::newRow("script") << "job.sh" << QByteArray() << false << before;
+    QTest::newRow("name ending in numactl") << "mynumactl" << QByteArray() << false << before;
+    QTest::newRow("not executable") << "notes.txt" << QByteArray() << false << before;
+    QTest::newRow("missing") << "missing" << QByteArray() << false << before;
+}
+
+void TestRunChecks::programChangeDetects()
+{
+    QFETCH(QString, program);
+    QFETCH(QByteArray, switchName);
+    QFETCH(bool, looked);
+    QFETCH(QStringList, ticked);
+    const ScopedEnv env(switchName, "1");
+    m_config->setMPIName(QStringLiteral("openmpi"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_dialog->isMpiAvailable(), 10000);
+    m_config->setMemoryDebuggingPreload(QString());
+    m_config->setApplicationPath(m_dir.filePath(program));
+    m_dialog->readConfig();
+    for (const char *name : {"mpiDetailsWidget", "cudaDetailsWidget", "memoryDebuggingDetailsWidget",
+                             "openmpDetailsWidget"})
+        m_dialog->findChild<DetailsWidget *>(QLatin1String(name))->setChecked(true);
+    QCOMPARE(tickedSections(m_dialog.get()), (QStringList{"mpi", "cuda", "memoryDebugging", "openmp"}));
+
+    QCOMPARE(m_dialog->checkParams(), looked);
+    QCOMPARE(tickedSections(m_dialog.get()), ticked);
+    QVERIFY(m_asked.isEmpty());
+}
+
+// The GPU questions of Run, asked from the probe the run itself made.
+void TestRunChecks::gpuQuestions_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("sections");
+    QTest::addColumn<QByteArray>("switchName");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("questions");
+    QTest::addColumn<bool>("runs");
+
+    const QString rocmForCuda = QStringLiteral("You selected ROCm debugging, but the application is CUDA.");
+    const QString ambiguous = QStringLiteral("GPU debugging is disabled because the application is both CUDA and ROCm");
+    const QString notCuda = QStringLiteral("does not appear to be a CUDA program.</p><p>Try unchecking the CUDA check "
+                                           "box.</p><p>Do you want to start anyway?</p><p><small>Set the "
+                                           "<tt>MORVANE_NO_CUDA_AUTODETECT</tt>");
+    const QString notRocm = QStringLiteral("<tt>MORVANE_NO_ROCM_AUTODETECT</tt>");
+    const int yes = QMessageBox::Yes;
+    const int no = QMessageBox::No;
+    QTest::newRow("ROCm chosen for a CUDA program, no") << "cuda" << QStringList{"rocm"} << QByteArray() << no
+                                                        << QStringList{rocmForCuda} << false;
+    QTest::newRow("ROCm chosen for a CUDA program, yes") << "cuda" << QStringList{"rocm"} << QByteArray() << yes
+                                                         << QStringList{rocmForCuda, notRocm} << true;
+    QTest::newRow("both kinds, neither chosen") << "both" << QStringList() << QByteArray() << yes
+                                                << QStringList{ambiguous} << true;
+    QTest::newRow("both kinds, ROCm detection off") << "both" << QStringList() << QByteArray("KYR_NO_ROCM_AUTODETECT")
+                                                    << no << QStringList() << true;
+    QTest::newRow("CUDA chosen for a plain program") << "plain" << QStringList{"cuda"} << QByteArray() << no
+                                                     << QStringList{notCuda} << false;
+    QTest::newRow("CUDA chosen, detection off") << "plain" << QStringList{"cuda"}
+                                                << QByteArray("MORVANE_NO_CUDA_AUTODETECT") << no << QStringList()
+                                                << true;
+    QTest::newRow("CUDA chosen for a CUDA program") << "cuda" << QStringList{"cuda"} << QByteArray() << no
+                                                    << QStringList() << true;
+    QTest::newRow("warnings off") << "cuda" << QStringList{"rocm"} << QByteArray("KYR_NO_RUN_WARNINGS") << no
+                                  << QStringList() << true;
+}
+
+void TestRunChecks::gpuQuestions()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, sections);
+    QFETCH(QByteArray, switchName);
+    QFETCH(int, answer);
+    QFETCH(QStringList, questions);
+    QFETCH(bool, runs);
+    const ScopedEnv env(switchName, "1");
+    m_config->setApplicationPath(m_dir.filePath(program));
+    m_config->setOpenMPEnabled(false);
+    m_config->setMemoryDebuggingEnabled(false);
+    m_dialog->readConfig();
+    for (const QString &name : sections)
+        m_dialog->findChild<DetailsWidget *>(name + QStringLiteral("DetailsWidget"))->setChecked(true);
+    QSignalSpy run(m_dialog.get(), &KyrRun::run);
+    m_answers = {answer, answer};
+    pressRun();
+    QCOMPARE(m_asked.size(), questions.size());
+    for (int i = 0; i < questions.size(); ++i)
+        QVERIFY2(m_asked.at(i).text.contains(questions.at(i)), qPrintable(m_asked.at(i).text));
+    QCOMPARE(run.count(), runs ? 1 : 0);
+    QCOMPARE(m_dialog->isBusy(), runs);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+// A queued run asks for the first template tag that has no value, nor a
+// default, nor an environment variable of its name; the tags the launch
+// fills itself never count.
+void TestRunChecks::queueTemplate_data()
+{
+    QTest::addColumn<bool>("writeTemplate");
+    QTest::addColumn<QVariantMap>("variables");
+    QTest::addColumn<QByteArray>("switchName");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("dialogAnswer"); // -1: the dialog must not open
+    QTest::addColumn<bool>("runs");
+
+    const QVariantMap none;
+    const QVariantMap account{{"ACCOUNT_TAG", "proj1"}};
+    const int yes = QMessageBox::Yes;
+    const int no = QMessageBox::No;
+    QTest::newRow("missing tag, accepted") << true << none << QByteArray() << no << 1 << true;
+    QTest::newRow("missing tag, cancelled") << true << none << QByteArray() << no << 0 << false;
+    QTest::newRow("warnings off still ask for it") << true << none << QByteArray("KYR_NO_RUN_WARNINGS") << no << 0
+                                                   << false;
+    QTest::newRow("every tag has a value") << true << account << QByteArray() << no << -1 << true;
+    QTest::newRow("template missing, yes") << false << none << QByteArray() << yes << -1 << true;
+    QTest::newRow("template missing, no") << false << none << QByteArray() << no << -1 << false;
+}
+
+void TestRunChecks::queueTemplate()
+{
+    QFETCH(bool, writeTemplate);
+    QFETCH(QVariantMap, variables);
+    QFETCH(QByteArray, switchName);
+    QFETCH(int, answer);
+    QFETCH(int, dialogAnswer);
+    QFETCH(bool, runs);
+    const ScopedEnv env(switchName, "1");
+    const QString path = m_dir.filePath(QStringLiteral("queue.qtf"));
+    QFile::remove(path);
+    if (writeTemplate)
+        QVERIFY(writeFile(path, "# WALL_TAG: {label=Wall clock, default=00:30}\n#PBS -l walltime=WALL_TAG\n"
+                                "#PBS -A ACCOUNT_TAG\nmpirun -np NUM_PROCS_TAG PROGRAM_TAG\n"));
+    QMap<QString, QString> stored;
+    for (auto it = variables.constBegin(); it != variables.constEnd(); ++it)
+        stored.insert(it.key(), it.value().toString());
+    m_config->setApplicationPath(m_dir.filePath(QStringLiteral("plain")));
+    m_config->setOpenMPEnabled(false);
+    m_config->setQueueUsed(true);
+    m_config->setQueueSubmitCommand(QStringLiteral("qsub"));
+    m_config->setQueueTemplateFile(path);
+    m_config->setQueueTemplateVariables(stored);
+    m_dialog->readConfig();
+    int dialogs = 0;
+    m_dialog->setTemplateDialogFunction([&](TemplateDialog &dialog) {
+        ++dialogs;
+        // The dialog is preset with the defaults the check added.
+        if (dialog.values().value(QStringLiteral("WALL_TAG")) != QLatin1String("00:30"))
+            return false;
+        dialog.setValues({{QStringLiteral("ACCOUNT_TAG"), QStringLiteral("proj9")}});
+        return dialogAnswer == 1;
+    });
+    QSignalSpy run(m_dialog.get(), &KyrRun::run);
+    m_answers = {answer};
+    pressRun();
+    m_dialog->setTemplateDialogFunction({});
+
+    QCOMPARE(dialogs, dialogAnswer < 0 ? 0 : 1);
+    QCOMPARE(m_asked.size(), writeTemplate ? 0 : 1);
+    if (!writeTemplate) {
+        QCOMPARE(m_asked.at(0).text, QStringLiteral("The submission template file \"%1\" could not be found.\nDo you "
+                                                     "want to try starting anyway?")
+                                         .arg(path));
+        QCOMPARE(m_asked.at(0).format, Qt::PlainText);
+    }
+    QCOMPARE(run.count(), runs ? 1 : 0);
+    QVERIFY(!QApplication::overrideCursor());
+    if (!runs) {
+        QVERIFY(!m_dialog->isBusy());
+        QCOMPARE(m_config->queueTemplateVariables(), stored);
+        return;
+    }
+    // The values reach the configuration with the accepted run.
+    const QMap<QString, QString> written = m_config->queueTemplateVariables();
+    if (writeTemplate) {
+        QCOMPARE(written.value(QStringLiteral("WALL_TAG")), QStringLiteral("00:30"));
+        QCOMPARE(written.value(QStringLiteral("ACCOUNT_TAG")), dialogAnswer == 1 ? QStringLiteral("proj9")
+                                                                                 : QStringLiteral("proj1"));
+    }
 }
 
 CORVETH_TEST_SERVICES(TestRunChecks, registerProgramServices();)

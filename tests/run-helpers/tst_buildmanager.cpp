@@ -18,7 +18,10 @@
 #include "gui/sourceviews/simpleviewer.h"
 #include "remote/frontendlocalportal.h"
 
+#include <QAction>
 #include <QDir>
+#include <QKeySequence>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -102,6 +105,20 @@ private slots:
         QVERIFY(log.texts.at(1).startsWith(QStringLiteral("Build failed at ")));
     }
 
+    // The actions with their texts and pictures; the dock's tool bar
+    // carries the build action with its menu and the abort action.
+    void actions()
+    {
+        std::unique_ptr<QAction> build(m_manager->createBuildAction(false, true));
+        QCOMPARE(build->text(), QStringLiteral("&Build"));
+        QCOMPARE(build->iconText(), QStringLiteral("Build"));
+        QCOMPARE(build->shortcut(), QKeySequence(QStringLiteral("Ctrl+B")));
+        QVERIFY(!build->icon().pixmap(32, 32).isNull());
+        std::unique_ptr<QAction> abort(m_manager->createAbortAction());
+        QCOMPARE(abort->text(), QStringLiteral("&Abort"));
+        QVERIFY(!abort->icon().pixmap(32, 32).isNull());
+    }
+
     // An abort kills the running command, ends the build and says so.
     void abortedBuild()
     {
@@ -113,11 +130,44 @@ private slots:
         QVERIFY(TestSupport::waitUntil([&] { return dock->viewer()->toPlainText().contains(QStringLiteral("begun")); }));
         m_manager->abort();
         QVERIFY(!m_manager->isBuilding());
-        // The killed command also reports its exit before the abort.
+        // The far side confirms the abort; the killed command's exit ends
+        // nothing more.
         QVERIFY(TestSupport::waitUntil(
             [&] { return !log.texts.isEmpty() && log.texts.last().startsWith(QStringLiteral("Build aborted at ")); }));
         QCOMPARE(dock->statusLabel()->text(), QStringLiteral("Build has been aborted"));
         QVERIFY(dock->viewer()->toPlainText().contains(QStringLiteral(" - Finished 'echo begun; exec sleep 30'")));
+        QVERIFY(!dock->viewer()->toPlainText().contains(QStringLiteral("Build failed")));
+        QCOMPARE(log.texts.size(), 2);
+    }
+
+    // Build while a build runs: the running one is aborted and the new one
+    // runs to its own end; what the killed run reports late ends nothing.
+    void buildWhileBuilding()
+    {
+        BuildLog log;
+        const QString directory = m_home->path();
+        QFile::remove(directory + QStringLiteral("/second"));
+        m_manager->onBuildConfigurationRequested(
+            QStringLiteral("if [ -e second ]; then echo again; exit 0; fi; touch second; echo begun; exec sleep 30"),
+            directory);
+        m_manager->build();
+        BuildOutputDockWidget *dock = m_manager->outputDock();
+        QVERIFY(dock);
+        QVERIFY(TestSupport::waitUntil([&] { return dock->viewer()->toPlainText().contains(QStringLiteral("begun")); }));
+        QSignalSpy ended(m_manager, &BuildManager::smoketestOnly_buildEnded);
+        m_manager->build();
+        QVERIFY(m_manager->isBuilding());
+        QVERIFY(TestSupport::waitForSignals(ended));
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!m_manager->isBuilding());
+        const QString shown = dock->viewer()->toPlainText();
+        QVERIFY2(shown.contains(QStringLiteral("again")), qPrintable(shown));
+        QVERIFY2(!shown.contains(QStringLiteral("Build failed")), qPrintable(shown));
+        QCOMPARE(log.texts.size(), 4);
+        QVERIFY(log.texts.at(0).startsWith(QStringLiteral("Build started at ")));
+        QVERIFY(log.texts.at(1).startsWith(QStringLiteral("Build aborted at ")));
+        QVERIFY(log.texts.at(2).startsWith(QStringLiteral("Build started at ")));
+        QVERIFY(log.texts.at(3).startsWith(QStringLiteral("Build finished at ")));
     }
 
     // A session without build settings, or with empty ones, gets "make" in

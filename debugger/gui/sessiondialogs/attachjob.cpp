@@ -11,7 +11,7 @@ AttachList AttachJob::entriesForRanks(const ProcessSet &ranks) const
     byRank.reserve(processes.size());
     for (int i = 0; i < processes.size(); ++i) {
         const int rank = processes.at(i).index();
-        byRank.insert(rank == -6 ? i : rank, i);
+        byRank.insert(rank == unsetRank ? i : rank, i);
     }
     AttachList result;
     result.reserve(ranks.size());

@@ -11,6 +11,9 @@
 
 struct AttachJob
 {
+    // The rank of a process-table entry that has none.
+    static constexpr int unsetRank = -6;
+
     QString application;
     int numProcesses = 0;
     QSet<QString> hosts;

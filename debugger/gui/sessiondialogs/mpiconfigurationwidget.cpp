@@ -2,6 +2,7 @@
 
 #include "common/argumentsplit.h"
 #include "common/textexpansion.h"
+#include "common/texthelpers.h"
 #include "config/kyrconfig.h"
 #include "config/morvanetool.h"
 #include "config/orqconfig.h"
@@ -28,6 +29,7 @@ constexpr int MaxProcesses = 9999999;
 MPIConfigurationWidget::MPIConfigurationWidget(QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::MPIConfigurationWidget>())
 {
+    Q_INIT_RESOURCE(mpiconfigurationwidget);
     ui->setupUi(this);
     // The three labels join the job-size grid when their rows want them;
     // they live beside the spin boxes from the start so that moving them
@@ -41,6 +43,10 @@ MPIConfigurationWidget::MPIConfigurationWidget(QWidget *parent)
         if (QSpacerItem *spacer = ui->jobSizeTableLayout->itemAt(i)->spacerItem())
             m_jobSizeSpacer = spacer;
     }
+
+    // The implementation's and the launcher's names are shown as named.
+    ui->mpiName->setTextFormat(Qt::PlainText);
+    ui->mpirunArgumentsLabel->setTextFormat(Qt::PlainText);
 
     // The read-only command line looks like a label.
     QPalette palette = ui->mpirunCmd->palette();
@@ -242,6 +248,21 @@ void MPIConfigurationWidget::setRowRequired(QWidget *checkBox, QWidget *label, b
     label->setVisible(required);
 }
 
+void MPIConfigurationWidget::setNumProcsRequired(bool required)
+{
+    setRowRequired(ui->useNumProcs, ui->numProcsLbl, required);
+}
+
+void MPIConfigurationWidget::setNumNodesRequired(bool required)
+{
+    setRowRequired(ui->useNumNodes, ui->numNodesLbl, required);
+}
+
+void MPIConfigurationWidget::setProcsPerNodeRequired(bool required)
+{
+    setRowRequired(ui->useProcsPerNode, ui->procsPerNodeLbl, required);
+}
+
 void MPIConfigurationWidget::updateFieldVisibility()
 {
     const MPIVersionInfo info = versionInfo();
@@ -260,16 +281,18 @@ void MPIConfigurationWidget::updateFieldVisibility()
         QList<QWidget *> row;
         bool shown;
         bool required;
+        void (MPIConfigurationWidget::*setRequired)(bool);
     } rows[] = {
-        {numProcsRow(), isNumProcsShown(), isNumProcsRequired()},
-        {numNodesRow(), isNumNodesShown(), isNumNodesRequired()},
-        {procsPerNodeRow(), isProcsPerNodeShown(), isProcsPerNodeRequired()},
+        {numProcsRow(), isNumProcsShown(), isNumProcsRequired(), &MPIConfigurationWidget::setNumProcsRequired},
+        {numNodesRow(), isNumNodesShown(), isNumNodesRequired(), &MPIConfigurationWidget::setNumNodesRequired},
+        {procsPerNodeRow(), isProcsPerNodeShown(), isProcsPerNodeRequired(),
+         &MPIConfigurationWidget::setProcsPerNodeRequired},
     };
     for (const auto &row : rows) {
         for (QWidget *widget : row.row)
             widget->setVisible(row.shown);
         if (row.shown)
-            setRowRequired(row.row.at(0), row.row.at(1), row.required);
+            (this->*row.setRequired)(row.required);
     }
     const bool allRowsShown = rows[0].shown && rows[1].shown && rows[2].shown;
     for (QWidget *widget : linkWidgets())
@@ -480,7 +503,7 @@ void MPIConfigurationWidget::updateConfig()
 QString MPIConfigurationWidget::summaryText(bool sectionOff) const
 {
     if (isExpressLaunch())
-        return tr("<b>Run:</b> %1").arg(mpirunCommandText().toHtmlEscaped());
+        return tr("<b>Run:</b> %1").arg(htmlEscape(mpirunCommandText()));
     const QString model = Nomenclature::programmingModelName(true, true);
     if (sectionOff)
         return tr("<b>%0</b>").arg(model);
@@ -509,7 +532,7 @@ QString MPIConfigurationWidget::summaryText(bool sectionOff) const
     else if (isNoMpi(info))
         text += tr("no MPI");
     else
-        text += info.displayName().toHtmlEscaped();
+        text += htmlEscape(info.displayName());
     return text;
 }
 

@@ -104,6 +104,10 @@ private:
     void updateFieldVisibility();
     void relayoutJobSizeTable();
     static void setRowRequired(QWidget *checkBox, QWidget *label, bool required);
+    // A required value shows its row's label, an optional one its check box.
+    void setNumProcsRequired(bool required);
+    void setNumNodesRequired(bool required);
+    void setProcsPerNodeRequired(bool required);
 
     bool canLink() const;
     void setLinked(bool linked);

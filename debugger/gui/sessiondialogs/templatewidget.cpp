@@ -318,12 +318,10 @@ int TemplateWidget::choiceIndex(const QString &value, const QString &options, co
 {
     const QString &text = values.isEmpty() ? options : values;
     const QStringList pieces = text.split(QLatin1Char('|'), Qt::KeepEmptyParts);
+    // Unquoted as the entries' texts and values are, so that a value the
+    // field gives selects its entry again.
     for (int i = 0; i < pieces.size(); ++i) {
-        QString piece = pieces.at(i);
-        // A lone '"' both begins and ends the piece but is no enclosing pair.
-        if (piece.size() >= 2 && piece.startsWith(QLatin1Char('"')) && piece.endsWith(QLatin1Char('"')))
-            piece = piece.mid(1, piece.size() - 2);
-        if (piece == value)
+        if (TemplateParser::unquote(pieces.at(i)) == value)
             return i;
     }
     return -1;
