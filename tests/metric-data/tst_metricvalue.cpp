@@ -15,6 +15,14 @@ namespace {
 // warning has been announced.
 using Probe = std::function<QString()>;
 
+} // namespace
+
+// Declared before its first use below: clang instantiates the meta-type
+// where the data columns are added.
+Q_DECLARE_METATYPE(Probe)
+
+namespace {
+
 const quint64 uMax = std::numeric_limits<quint64>::max();
 const qint64 iMax = std::numeric_limits<qint64>::max();
 const qint64 iMin = std::numeric_limits<qint64>::min();
@@ -72,8 +80,6 @@ void runProbe()
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Probe)
 
 class MetricValueTest : public QObject
 {
