@@ -143,7 +143,9 @@ void ScalarMetric::initHistogram(int numBins, int rank, const MetricValue &range
 {
     const MetricValue v = value();
     QVector<MetricHistogramBin> bins;
-    if (!v.isUndefined()) {
+    // With no bin to count the value in (a block's damaged bin count) the
+    // histogram stays without bins.
+    if (!v.isUndefined() && numBins > 0) {
         MetricHistogramBin empty;
         empty.minRank = -1;
         empty.maxRank = -1;

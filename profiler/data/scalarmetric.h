@@ -71,7 +71,8 @@ public:
     // The histogram of this metric's single value(): numBins bins over
     // [rangeMin, rangeMax], the value counted once at rank in its bin (the
     // first or last bin for a value outside the range, the first for a
-    // range of zero width). numBins must be at least 1.
+    // range of zero width). Fewer than one bin gives a histogram without
+    // bins over the range.
     void initHistogram(int numBins, int rank, const MetricValue &rangeMin, const MetricValue &rangeMax);
 
     // This metric with the values it lacks up to n counted as zeros at rank

@@ -20,6 +20,14 @@ Q_DECLARE_METATYPE(Probe)
 
 namespace {
 
+} // namespace
+
+// Declared before its first use below: clang instantiates the meta-type
+// where the data columns are added.
+Q_DECLARE_METATYPE(Probe)
+
+namespace {
+
 const quint64 uMax = std::numeric_limits<quint64>::max();
 const qint64 iMax = std::numeric_limits<qint64>::max();
 const qint64 iMin = std::numeric_limits<qint64>::min();

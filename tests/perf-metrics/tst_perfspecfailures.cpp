@@ -16,9 +16,7 @@ namespace {
 // -1: allocations succeed; n >= 0: the allocation after n more fails.
 std::atomic<long> failingAllocation{-1};
 
-} // namespace
-
-void *operator new(std::size_t size)
+void *allocate(std::size_t size)
 {
     if (failingAllocation.load() >= 0 && failingAllocation.fetch_sub(1) == 0)
         throw std::bad_alloc();
@@ -27,12 +25,60 @@ void *operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
+} // namespace
+
+// Every form of new and delete of this program (the whole test folder's)
+// goes to malloc and free, so that each allocation is freed as it was made.
+void *operator new(std::size_t size)
+{
+    return allocate(size);
+}
+
+void *operator new[](std::size_t size)
+{
+    return allocate(size);
+}
+
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept
+{
+    try {
+        return allocate(size);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
+void *operator new[](std::size_t size, const std::nothrow_t &tag) noexcept
+{
+    return operator new(size, tag);
+}
+
 void operator delete(void *memory) noexcept
 {
     std::free(memory);
 }
 
+void operator delete[](void *memory) noexcept
+{
+    std::free(memory);
+}
+
 void operator delete(void *memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void *memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void *memory, const std::nothrow_t &) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void *memory, const std::nothrow_t &) noexcept
 {
     std::free(memory);
 }

@@ -11,14 +11,6 @@ using TestSupport::writeFile;
 
 namespace {
 
-QStringList namesOf(const PmuEventList &events)
-{
-    QStringList names;
-    for (const QVariantMap &event : events)
-        names << eventName(event);
-    return names;
-}
-
 QVariantMap attrs(std::initializer_list<std::pair<QString, QVariant>> attributes)
 {
     QVariantMap map;

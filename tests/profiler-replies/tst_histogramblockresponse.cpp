@@ -245,6 +245,17 @@ void HistogramBlockResponseTest::completion()
     QCOMPARE(summary(*response), QStringLiteral("block 5 of 4, 3 bins: used a=[1,0,1] b=[0,0,1]; "
                                                 "used a=[0,2,0] b=[]"));
     QVERIFY(store.at(5).isEmpty());
+
+    // A block that announces no bins, or a negative number, gives its
+    // samples histograms without bins, which change nothing in a merge.
+    for (int bins : {0, -3}) {
+        const QExplicitlySharedDataPointer<HistogramBlockResponse> binless(block(5, 3, {ranges}));
+        binless->setNumBins(bins);
+        store[5] = {{both, core(1, "a", 25)}};
+        binless->mergeFinished(QStringLiteral("host"));
+        QCOMPARE(summary(*binless), QStringLiteral("block 5 of 4, %1 bins: used a=[0,0,0] b=[0,0,0]").arg(bins));
+        QVERIFY(store.at(5).isEmpty());
+    }
 }
 
 CORVETH_TEST_GUILESS_MAIN(HistogramBlockResponseTest)
