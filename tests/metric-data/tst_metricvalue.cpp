@@ -14,11 +14,6 @@ namespace {
 // A row evaluates its expression only when it runs, after the expected
 // warning has been announced.
 using Probe = std::function<QString()>;
-}
-
-Q_DECLARE_METATYPE(Probe)
-
-namespace {
 
 } // namespace
 
