@@ -14,6 +14,16 @@ ElidedLabel::ElidedLabel(QWidget *parent, Qt::WindowFlags flags) : QLabel(parent
     setMinimumWidth(10);
 }
 
+void ElidedLabel::setElideMode(Qt::TextElideMode mode)
+{
+    if (mode == m_elideMode)
+        return;
+    m_elideMode = mode;
+    m_lastText.clear();
+    m_lastWidth = 0;
+    update();
+}
+
 void ElidedLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

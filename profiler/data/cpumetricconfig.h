@@ -75,6 +75,9 @@ public:
 
     std::vector<PerfEvent> selectedEvents() const { return m_selectedEvents; }
     int indexOfEvent(const PerfEvent &event) const;
+    // Appends the event to the selection as it is (no duplicate check); the
+    // stored text is not changed, so eventSummary() is the selection's text.
+    void addEvent(const PerfEvent &event) { m_selectedEvents.push_back(event); }
     // An index outside the selection changes nothing.
     void removeEventAt(int index);
     // An unspecified event of that name, with the catalogue's codes when

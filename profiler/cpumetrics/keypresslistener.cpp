@@ -1,0 +1,27 @@
+#include "profiler/cpumetrics/keypresslistener.h"
+
+#include <QKeyEvent>
+
+KeyPressListener::KeyPressListener(const QList<int> &keys, QObject *parent)
+    : QObject(parent), m_keys(keys.cbegin(), keys.cend())
+{
+}
+
+KeyPressListener::KeyPressListener(QObject *receiver, const char *member, const QList<int> &keys, QObject *parent)
+    : KeyPressListener(keys, parent)
+{
+    connect(this, SIGNAL(keyPressed()), receiver, member);
+}
+
+bool KeyPressListener::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (m_keys.contains(key)) {
+            emit keyPressed();
+            emit keyPressed(key);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
