@@ -101,7 +101,7 @@ void OrqAndQuilletCommonArgs::processSelectedRanks()
     const int bound = m_parser->isExpressLaunch() ? ExpressLaunchRankBound : m_parser->numProcessesOption();
     const ProcessSetValidator validator(bound > 0 ? ProcessSet(0, bound) : ProcessSet(), nullptr);
     QString text = given.first();
-    int position = 0;
+    int position = text.size();
     if (validator.validate(text, position) == QValidator::Invalid) {
         m_parser->setError(tr("value '%1' for %2 is invalid.\nThe ranks should be separated by commas. Intervals are "
                               "accepted. Example: 5,6-10")

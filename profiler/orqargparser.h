@@ -22,6 +22,10 @@ public:
 
     static QString helpHeaderText();
 
+    // Both bases answer these with the same lists.
+    using OrqAndQuilletCommonArgs::disabledMetrics;
+    using OrqAndQuilletCommonArgs::enabledMetrics;
+
     // A listing or help request printed its answer: start-up ends the
     // program after argument handling, without a window.
     bool exitRequested() const { return commonExitRequested(); }
