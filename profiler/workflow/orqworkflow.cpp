@@ -32,7 +32,7 @@ OrqWorkflow::~OrqWorkflow()
 {
     m_machine.stop();
     m_data.reset();
-    m_system.reset();
+    discardSystem();
 }
 
 // The seven flat states and their transitions. The run and gather states
@@ -223,7 +223,7 @@ void OrqWorkflow::exploreEntered()
         // Nobody ends an unattended run whose session went away: the main
         // GUI has no session left to kill.
         if (m_sessionLost && !isInteractiveRun())
-            QCoreApplication::quit();
+            quitApplication();
         return;
     }
     try {
@@ -234,7 +234,7 @@ void OrqWorkflow::exploreEntered()
             emit enteredExplorePhase();
             requestExport();
             emit exploreComplete();
-            QCoreApplication::quit();
+            quitApplication();
         }
     } catch (Exception *ex) {
         emit reportException(ex);
@@ -317,6 +317,7 @@ void OrqWorkflow::startProfilingSession(VSystem2 *vsystem, int samplerType, int 
     connect(m_system.get(), &ProfilerSystem::sendCommand, vsystem,
             static_cast<void (VSystem2::*)(Command &)>(&VSystem2::sendCommand));
     vsystem->registerResponseListener(m_system.get());
+    m_vsystem = vsystem;
     connect(m_system.get(), &ProfilerSystem::reportException, this, &OrqWorkflow::reportException);
     connect(m_system.get(), &ProfilerSystem::analysisProgressChanged, this,
             &OrqWorkflow::maybePrintAnalysisStarted);
@@ -343,7 +344,7 @@ void OrqWorkflow::discardSystem()
 {
     if (!m_system)
         return;
-    m_system->disconnect(this);
+    releaseSystem();
     m_system.reset();
     m_stopSent = false;
 }
@@ -354,9 +355,19 @@ void OrqWorkflow::discardSystemLater()
 {
     if (!m_system)
         return;
-    m_system->disconnect(this);
+    releaseSystem();
     m_system.release()->deleteLater();
     m_stopSent = false;
+}
+
+// The system model keeps no pointer to a session that goes, and the
+// session's signals reach the workflow no more.
+void OrqWorkflow::releaseSystem()
+{
+    if (m_vsystem)
+        m_vsystem->unregisterResponseListener(m_system.get());
+    m_vsystem.clear();
+    m_system->disconnect(this);
 }
 
 void OrqWorkflow::setData(std::unique_ptr<ProfilerData> data)
@@ -370,6 +381,29 @@ bool OrqWorkflow::isInteractiveRun()
 {
     const ArgParser *parser = ArgParser::instance();
     return !parser || parser->isInteractive();
+}
+
+namespace {
+
+std::function<void()> &quitFunction()
+{
+    static std::function<void()> quit;
+    return quit;
+}
+
+} // namespace
+
+void OrqWorkflow::setQuitFunction(const std::function<void()> &quit)
+{
+    quitFunction() = quit;
+}
+
+void OrqWorkflow::quitApplication()
+{
+    if (quitFunction())
+        quitFunction()();
+    else
+        QCoreApplication::quit();
 }
 
 void OrqWorkflow::setFailureExitCode()

@@ -22,6 +22,8 @@
 #include "profiler/data/profile/profilefilewriter.h"
 #include "profiler/data/profile/profilerdata.h"
 #include "profiler/workflow/orqworkflow.h"
+#include "profiler/workflow/profilersystem.h"
+#include "protocol/commands/command.h"
 #include "remote/remoteportal.h"
 #include "sampletool.h"
 #include "testmain.h"
@@ -120,6 +122,13 @@ public:
     UnconnectedPortal() = default;
 };
 
+// A session of a job of four processes on one node, sampling from `startOffset`.
+ProfilerSystem *makeSession(int startOffset = 0)
+{
+    return new ProfilerSystem(QStringLiteral("/work/wave_c"), 4, 1, 0, 0, 0, MetricDefinitions(), startOffset, 0, false,
+                              false, false, QString(), ProcessSet(), QStringLiteral("node1"));
+}
+
 int exitCode()
 {
     return QShutdownGroup::globalInstance()->exitCode();
@@ -140,6 +149,9 @@ private slots:
     void transitions();
     void sessionEndedMidRunGoesOnToExplore_data();
     void sessionEndedMidRunGoesOnToExplore();
+    void stopIsSentOncePerRun();
+    void runWithoutSamplesIsAborted_data();
+    void runWithoutSamplesIsAborted();
     void loadsProfileFiles_data();
     void loadsProfileFiles();
     void sampleCountWarning_data();
@@ -165,6 +177,7 @@ private:
     SampleTool m_tool = SampleTool(QStringLiteral("orq")).withProduct(QStringLiteral("Tavik Orq"), QStringLiteral("Orq"));
     KyrConfig *m_config = nullptr;
     QStringList m_writeWarnings;
+    int m_quits = 0;
 };
 
 void TestOrqWorkflow::initTestCase()
@@ -178,6 +191,8 @@ void TestOrqWorkflow::initTestCase()
     QVERIFY(m_config->orqConfig());
     m_oldCurrent = QDir::currentPath();
     ProfileFileWriter::setWarningPresenter([this](const QString &text) { m_writeWarnings << text; });
+    // A real quit would end every modal loop of the tests that follow.
+    OrqWorkflow::setQuitFunction([this] { ++m_quits; });
 }
 
 void TestOrqWorkflow::init()
@@ -186,6 +201,7 @@ void TestOrqWorkflow::init()
     QShutdownGroup::globalInstance()->setExitCode(0);
     m_config->setIsSilent(false);
     m_writeWarnings.clear();
+    m_quits = 0;
 }
 
 void TestOrqWorkflow::cleanup()
@@ -313,6 +329,8 @@ void TestOrqWorkflow::sessionEndedMidRunGoesOnToExplore()
     QCOMPARE(states.text(), path);
     QCOMPARE(workflow.currentStateId(), int(OrqWorkflow::ConfigState));
     QCOMPARE(killed.count(), 0);
+    // An unattended run ends instead of waiting for a session that is gone.
+    QCOMPARE(m_quits, unattended ? 1 : 0);
     if (unattended) {
         QCOMPARE(exitCode(), 1);
         QVERIFY2(console.contains("Orq lost the profiling session before the profile was gathered"), console);
@@ -320,6 +338,93 @@ void TestOrqWorkflow::sessionEndedMidRunGoesOnToExplore()
         QCOMPARE(exitCode(), 0);
         QVERIFY2(told.startsWith(QLatin1String("The session ended before Orq could gather")), qPrintable(told));
     }
+}
+
+// ---- The run
+
+// The runtime controls ask again at every tick once a timed stop expired;
+// the program is told to stop once per run.
+void TestOrqWorkflow::stopIsSentOncePerRun()
+{
+    OrqWorkflow workflow(nullptr, OrqWorkflow::ConfigState);
+    QStringList sent;
+    const auto follow = [&sent](ProfilerSystem *session) {
+        QObject::connect(session, &ProfilerSystem::sendCommand, [&sent](Command &command) { sent << command.name(); });
+        return session;
+    };
+    workflow.setProfilerSystem(follow(makeSession()));
+    for (int tick = 0; tick < 5; ++tick)
+        workflow.stop();
+    QCOMPARE(sent, QStringList{QStringLiteral("orq_stop")});
+
+    // The next run's session is stopped once again.
+    workflow.setProfilerSystem(follow(makeSession()));
+    workflow.stop();
+    workflow.stop();
+    QCOMPARE(sent, (QStringList{QStringLiteral("orq_stop"), QStringLiteral("orq_stop")}));
+}
+
+void TestOrqWorkflow::runWithoutSamplesIsAborted_data()
+{
+    QTest::addColumn<bool>("unattended");
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<int>("startOffset");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("stopped by the user") << false << true << 0
+                                         << "You stopped your program before any samples were taken.";
+    QTest::newRow("ended at once, unattended")
+        << true << false << 0
+        << "Your program terminated before any samples were taken. Your program may be returning too quickly to be "
+           "sampled, it may have crashed, the Morvane sampler may have failed to load or Orq may have been "
+           "prevented from reading the sampler's output.";
+    QTest::newRow("ended within the start delay")
+        << false << false << 30
+        << "Your program terminated before any samples were taken. You may need to reduce the sampler start delay "
+           "down from 30s. \n\nIt is also possible that your program may have crashed, the Morvane sampler may "
+           "have failed to load, or Orq may have been prevented from reading the sampler's output.";
+}
+
+void TestOrqWorkflow::runWithoutSamplesIsAborted()
+{
+    QFETCH(bool, unattended);
+    QFETCH(bool, stopped);
+    QFETCH(int, startOffset);
+    QFETCH(QString, text);
+    setUnattended(unattended);
+
+    OrqWorkflow workflow(nullptr, OrqWorkflow::ConfigState);
+    StatePath states(workflow);
+    StatePath::settle();
+    workflow.runAndProfile();
+    StatePath::settle();
+    QPointer<ProfilerSystem> session = makeSession(startOffset);
+    workflow.setProfilerSystem(session);
+    if (stopped)
+        workflow.stop();
+
+    QStringList told;
+    if (!unattended)
+        TestSupport::whenModal<QMessageBox>([&told](QMessageBox *box) {
+            told << box->text();
+            TestSupport::pressButton(box, QMessageBox::Ok);
+        });
+    QVERIFY(QMetaObject::invokeMethod(&workflow, "readyToRun"));
+    StatePath::settle();
+    QCOMPARE(workflow.currentStateId(), int(OrqWorkflow::RunState));
+    emit session->profilingComplete();
+    QVERIFY(TestSupport::waitUntil([&] { return workflow.currentStateId() == OrqWorkflow::ConfigState; }));
+    StatePath::settle();
+
+    QCOMPARE(states.text(), QStringLiteral("0,1,2,5,6,0"));
+    if (!unattended)
+        QCOMPARE(told, QStringList{text});
+    QVERIFY(!workflow.profilerSystem());
+    QVERIFY(TestSupport::waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return session.isNull();
+    }));
+    QCOMPARE(exitCode(), unattended ? 1 : 0);
 }
 
 // ---- Loading profile files
@@ -387,6 +492,7 @@ void TestOrqWorkflow::loadsProfileFiles()
             QCOMPARE(states.text(), QStringLiteral("0,6,0"));
             QCOMPARE(unattendedExplore.count(), 1);
             QCOMPARE(explored.count(), 0);
+            QCOMPARE(m_quits, 1);
             QCOMPARE(exitCode(), 0);
         } else {
             QCOMPARE(states.text(), QStringLiteral("0,6"));
