@@ -12,6 +12,7 @@
 #include "portal/portal.h"
 #include "portal/portalutils.h"
 #include "portal/systeminfo.h"
+#include "profiler/orqargparser.h"
 #include "profiler/data/profile/profilerdata.h"
 #include "profiler/workflow/profilersystem.h"
 #include "protocol/replies/exception.h"
@@ -246,24 +247,18 @@ void OrqWorkflow::exploreEntered()
 // the JSON export.
 void OrqWorkflow::requestExport()
 {
-    ArgParser *parser = ArgParser::instance();
+    const auto *parser = qobject_cast<const OrqArgParser *>(ArgParser::instance());
     if (!parser)
         return;
-    const QStringList functionsFiles = parser->valueList(QStringLiteral("export-functions"));
-    if (functionsFiles.size() == 1) {
-        const QString file = functionsFiles.first();
-        if (file.endsWith(QLatin1String(".csv"))) {
-            emit requestFunctionsExport(m_data.get(), file, ParallelStackView::CsvFormat);
-            return;
-        }
-        if (file.endsWith(QLatin1String(".xml"))) {
-            emit requestFunctionsExport(m_data.get(), file, ParallelStackView::XmlFormat);
-            return;
-        }
+    const OrqArgParser::FunctionsExport functions = parser->functionsExport();
+    if (!functions.file.isNull()) {
+        emit requestFunctionsExport(m_data.get(), functions.file,
+                                    ParallelStackView::ExportFormat(functions.format));
+        return;
     }
-    const QStringList jsonFiles = parser->valueList(QStringLiteral("export"));
-    if (!jsonFiles.isEmpty() && !jsonFiles.first().isEmpty())
-        emit requestJsonExport(m_data.get(), jsonFiles.first());
+    const QString jsonFile = parser->jsonExportFile();
+    if (!jsonFile.isEmpty())
+        emit requestJsonExport(m_data.get(), jsonFile);
 }
 
 // ---- Start-up

@@ -21,6 +21,7 @@
 #include "portal/portalservices.h"
 #include "profiler/data/profile/profilefilewriter.h"
 #include "profiler/data/profile/profilerdata.h"
+#include "profiler/orqargparser.h"
 #include "profiler/workflow/orqworkflow.h"
 #include "profiler/workflow/profilersystem.h"
 #include "protocol/commands/command.h"
@@ -154,6 +155,8 @@ private slots:
     void runWithoutSamplesIsAborted();
     void loadsProfileFiles_data();
     void loadsProfileFiles();
+    void unattendedExploreRunsTheExport_data();
+    void unattendedExploreRunsTheExport();
     void sampleCountWarning_data();
     void sampleCountWarning();
     void defaultFileNames_data();
@@ -508,6 +511,53 @@ void TestOrqWorkflow::loadsProfileFiles()
         QVERIFY(workflow.currentFile().isEmpty());
         QCOMPARE(exitCode(), unattended ? 1 : 0);
     }
+}
+
+void TestOrqWorkflow::unattendedExploreRunsTheExport_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("requests");
+
+    QTest::newRow("functions and JSON: only the functions")
+        << QStringList{"--profile", "--export-functions", "f.xml", "--export", "p.json", "a.out"} << "functions f.xml 1";
+    QTest::newRow("functions as CSV") << QStringList{"--profile", "--export-functions", "f.csv", "a.out"}
+                                      << "functions f.csv 0";
+    QTest::newRow("JSON") << QStringList{"--export", "p.json", "run.orq"} << "json p.json";
+    QTest::newRow("no export") << QStringList{"--profile", "a.out"} << "";
+}
+
+void TestOrqWorkflow::unattendedExploreRunsTheExport()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, requests);
+    auto *parser = new OrqArgParser(QStringList{QStringLiteral("corveth")} + arguments, 0);
+    ArgParser::setInstance(parser);
+    parser->postProcess();
+    QVERIFY(!parser->isInteractive());
+
+    OrqWorkflow workflow(nullptr, OrqWorkflow::ConfigState);
+    workflow.setSaveGatheredData(false);
+    StatePath states(workflow);
+    StatePath::settle();
+    QStringList asked;
+    connect(&workflow, &OrqWorkflow::requestFunctionsExport, this,
+            [&asked](ProfilerData *data, const QString &file, ParallelStackView::ExportFormat format) {
+                asked << QStringLiteral("functions %1 %2").arg(file).arg(int(format));
+                QVERIFY(data);
+            });
+    connect(&workflow, &OrqWorkflow::requestJsonExport, this, [&asked](ProfilerData *data, const QString &file) {
+        asked << QStringLiteral("json ") + file;
+        QVERIFY(data);
+    });
+    RunShape shape;
+    shape.samplesPerRank = {1000, 1000, 1000, 1000};
+    deliverGathered(workflow, makeProfile(shape));
+    QVERIFY(QMetaObject::invokeMethod(&workflow, "profileLoaded"));
+    StatePath::settle();
+
+    QCOMPARE(asked.join(QLatin1Char('|')), requests);
+    QCOMPARE(states.text(), QStringLiteral("0,6,0"));
+    QCOMPARE(m_quits, 1);
 }
 
 void TestOrqWorkflow::sampleCountWarning_data()
