@@ -266,7 +266,12 @@ void OrqWorkflow::requestExport()
 void OrqWorkflow::continueStartup(const MetricDefinitions &definitions)
 {
     m_metricDefinitions = definitions;
-    configureCpuMetrics();
+    if (!configureCpuMetrics()) {
+        // An unattended run that cannot start fails.
+        if (!isInteractiveRun())
+            setFailureExitCode();
+        return;
+    }
     bool success = true;
     emit loadAndCheckReportDefinitions(m_metricDefinitions, &success);
     if (success) {

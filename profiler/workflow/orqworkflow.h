@@ -211,8 +211,9 @@ private:
     void discardSystemLater();
     void releaseSystem();
     void setData(std::unique_ptr<ProfilerData> data);
-    // The start-up CPU metric configuration; may emit startupAborted().
-    void configureCpuMetrics();
+    // The start-up CPU metric configuration; false after it emitted
+    // startupAborted().
+    bool configureCpuMetrics();
     // The too-few-samples warning of the explore phase.
     void checkSampleCount();
     void requestExport();

@@ -19,6 +19,7 @@
 #include "launch/launchservices.h"
 #include "portal/portal.h"
 #include "portal/portalservices.h"
+#include "profiler/data/metric.h"
 #include "profiler/data/profile/profilefilewriter.h"
 #include "profiler/data/profile/profilerdata.h"
 #include "profiler/orqargparser.h"
@@ -150,6 +151,8 @@ private slots:
     void transitions();
     void sessionEndedMidRunGoesOnToExplore_data();
     void sessionEndedMidRunGoesOnToExplore();
+    void startupConfiguresCpuMetrics_data();
+    void startupConfiguresCpuMetrics();
     void stopIsSentOncePerRun();
     void runWithoutSamplesIsAborted_data();
     void runWithoutSamplesIsAborted();
@@ -341,6 +344,72 @@ void TestOrqWorkflow::sessionEndedMidRunGoesOnToExplore()
         QCOMPARE(exitCode(), 0);
         QVERIFY2(told.startsWith(QLatin1String("The session ended before Orq could gather")), qPrintable(told));
     }
+}
+
+// ---- Start-up
+
+void TestOrqWorkflow::startupConfiguresCpuMetrics_data()
+{
+    QTest::addColumn<QStringList>("metrics");
+    QTest::addColumn<QString>("perfMetrics");
+    QTest::addColumn<QString>("enabledAfter");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("events");
+
+    const QString legacyPerf = QStringLiteral("com.morvane.metrics.perf.cycles");
+    const QString papi = QStringLiteral("com.morvane.metrics.papi.flops");
+    const QString perfEvent = QStringLiteral("com.tavik.corveth.metrics.perf_event.misses");
+    const QString cpuTime = QStringLiteral("com.morvane.metrics.cpu_time");
+    QTest::newRow("nothing configured") << QStringList{legacyPerf, cpuTime} << QString()
+                                        << QStringList{cpuTime, legacyPerf}.join(' ') << QString() << QString();
+    QTest::newRow("legacy PAPI keeps the perf_event metrics out")
+        << QStringList{papi, perfEvent, cpuTime} << "default" << QStringList{cpuTime, papi}.join(' ') << QString()
+        << QString();
+    QTest::newRow("a selection replaces the legacy perf metrics")
+        << QStringList{legacyPerf, cpuTime} << "default" << cpuTime << QString() << "default";
+    QTest::newRow("a selection that does not read")
+        << QStringList{legacyPerf} << "cycles,,[[" << legacyPerf
+        << "Error in CPU metrics specification string (target cpuid = ): cycles,,[[" << QString();
+}
+
+void TestOrqWorkflow::startupConfiguresCpuMetrics()
+{
+    QFETCH(QStringList, metrics);
+    QFETCH(QString, perfMetrics);
+    QFETCH(QString, enabledAfter);
+    QFETCH(QString, told);
+    QFETCH(QString, events);
+
+    MetricDefinitions definitions;
+    for (int i = 0; i < metrics.size(); ++i)
+        definitions.addMetric(Metric(metrics.at(i), i));
+    m_config->orqConfig()->setPerfMetricsString(perfMetrics);
+
+    OrqWorkflow workflow(nullptr, OrqWorkflow::ConfigState);
+    StatePath::settle();
+    QSignalSpy started(&workflow, &OrqWorkflow::enteredStartupPhase);
+    QSignalSpy aborted(&workflow, &OrqWorkflow::startupAborted);
+    QStringList boxes;
+    if (!told.isEmpty())
+        TestSupport::whenModal<QMessageBox>([&boxes](QMessageBox *box) {
+            boxes << box->text();
+            TestSupport::pressButton(box, QMessageBox::Ok);
+        });
+    workflow.runAndProfile();
+    workflow.continueStartup(definitions);
+    m_config->orqConfig()->setPerfMetricsString(QString());
+
+    QStringList enabled;
+    const QMap<QString, Metric> after = workflow.metricDefinitions().metricIds();
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (it->enabledValue() && metrics.contains(it.key()))
+            enabled << it.key();
+    }
+    QCOMPARE(enabled.join(' '), enabledAfter);
+    QCOMPARE(boxes, told.isEmpty() ? QStringList() : QStringList{told});
+    QCOMPARE(started.count(), told.isEmpty() ? 1 : 0);
+    QCOMPARE(aborted.count(), told.isEmpty() ? 0 : 1);
+    QCOMPARE(workflow.cpuMetricsSummary().events, events);
 }
 
 // ---- The run
