@@ -318,10 +318,6 @@ void OrqWorkflow::startProfilingSession(VSystem2 *vsystem, int samplerType, int 
             static_cast<void (VSystem2::*)(Command &)>(&VSystem2::sendCommand));
     vsystem->registerResponseListener(m_system.get());
     m_vsystem = vsystem;
-    connect(m_system.get(), &ProfilerSystem::reportException, this, &OrqWorkflow::reportException);
-    connect(m_system.get(), &ProfilerSystem::analysisProgressChanged, this,
-            &OrqWorkflow::maybePrintAnalysisStarted);
-    connect(m_system.get(), &ProfilerSystem::finishAborted, this, &OrqWorkflow::finishAborted);
 
     emit readyToRun();
 }
@@ -338,6 +334,11 @@ void OrqWorkflow::setSystem(ProfilerSystem *system)
     discardSystem();
     m_system.reset(system);
     m_stopSent = false;
+    if (!system)
+        return;
+    connect(system, &ProfilerSystem::reportException, this, &OrqWorkflow::reportException);
+    connect(system, &ProfilerSystem::analysisProgressChanged, this, &OrqWorkflow::maybePrintAnalysisStarted);
+    connect(system, &ProfilerSystem::finishAborted, this, &OrqWorkflow::finishAborted);
 }
 
 void OrqWorkflow::discardSystem()

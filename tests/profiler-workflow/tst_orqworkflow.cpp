@@ -42,6 +42,7 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(ProfilerData *)
+Q_DECLARE_METATYPE(ProfilerSystem *)
 
 namespace {
 
@@ -153,6 +154,8 @@ private slots:
     void sessionEndedMidRunGoesOnToExplore();
     void startupConfiguresCpuMetrics_data();
     void startupConfiguresCpuMetrics();
+    void runReachesExploreWithItsSavedProfile_data();
+    void runReachesExploreWithItsSavedProfile();
     void stopIsSentOncePerRun();
     void runWithoutSamplesIsAborted_data();
     void runWithoutSamplesIsAborted();
@@ -189,6 +192,7 @@ private:
 void TestOrqWorkflow::initTestCase()
 {
     qRegisterMetaType<ProfilerData *>();
+    qRegisterMetaType<ProfilerSystem *>();
     QVERIFY(m_home.isValid());
     QVERIFY(m_dir.isValid());
     MorvaneTool::setCurrent(&m_tool);
@@ -413,6 +417,75 @@ void TestOrqWorkflow::startupConfiguresCpuMetrics()
 }
 
 // ---- The run
+
+void TestOrqWorkflow::runReachesExploreWithItsSavedProfile_data()
+{
+    QTest::addColumn<bool>("unattended");
+    QTest::newRow("interactive") << false;
+    QTest::newRow("unattended") << true;
+}
+
+// From the run to exploring: the session's progress and its profile, as
+// the session delivers them, with the console lines of an unattended run.
+void TestOrqWorkflow::runReachesExploreWithItsSavedProfile()
+{
+    QFETCH(bool, unattended);
+    setUnattended(unattended);
+    QTemporaryDir cwd;
+    QVERIFY(QDir::setCurrent(cwd.path()));
+
+    OrqWorkflow workflow(nullptr, OrqWorkflow::ConfigState);
+    StatePath states(workflow);
+    QSignalSpy runDisplay(&workflow, &OrqWorkflow::requestRunDisplay);
+    QSignalSpy explored(&workflow, &OrqWorkflow::requestExplorationGUI);
+    StatePath::settle();
+    // The files of an earlier run go when a new one starts.
+    workflow.setSourceFiles({QStringLiteral("/work/old.c")});
+    workflow.runAndProfile();
+    StatePath::settle();
+    QPointer<ProfilerSystem> session = makeSession();
+    workflow.setProfilerSystem(session);
+    QVERIFY(QMetaObject::invokeMethod(&workflow, "readyToRun"));
+    StatePath::settle();
+    QCOMPARE(runDisplay.count(), 1);
+    QCOMPARE(runDisplay.first().first().value<ProfilerSystem *>(), session.data());
+    workflow.setSourceFiles({QStringLiteral("/work/wave.c")});
+
+    ProfilerData *gathered = makeProfile(RunShape()).release();
+    const QByteArray console = TestSupport::captureStderr([&] {
+        emit session->analysisProgressChanged(4, 0);
+        emit session->analysisProgressChanged(0, 50);
+        QVERIFY(QMetaObject::invokeMethod(&workflow, "profilingFinished"));
+        StatePath::settle();
+        emit session->dataReady(gathered);
+        StatePath::settle();
+    });
+
+    const QString name = QStringLiteral("wave_c_4p_1n_2021-03-09_14-05.orq");
+    QCOMPARE(workflow.currentFile(), name);
+    QVERIFY(QFileInfo(cwd.filePath(name)).isFile());
+    QCOMPARE(workflow.profilerData(), gathered);
+    QCOMPARE(gathered->sourceFiles(), QSet<QString>{QStringLiteral("/work/wave.c")});
+    QVERIFY(!workflow.profilerSystem());
+    if (unattended) {
+        QCOMPARE(states.text(), QStringLiteral("0,1,2,3,4,6,0"));
+        QCOMPARE(explored.count(), 0);
+        QCOMPARE(m_quits, 1);
+        const QByteArray expected = "\nOrq analysing program...\nOrq gathering samples...\nOrq generated "
+                                    + QDir(cwd.path()).filePath(name).toUtf8() + "\n";
+        QCOMPARE(console, expected);
+    } else {
+        QCOMPARE(states.text(), QStringLiteral("0,1,2,3,4,6"));
+        QCOMPARE(explored.count(), 1);
+        QCOMPARE(explored.first().first().value<ProfilerData *>(), gathered);
+        QCOMPARE(console, QByteArray());
+        workflow.endExplorePhase();
+        StatePath::settle();
+        QVERIFY(!workflow.profilerData());
+        QCOMPARE(workflow.currentStateId(), int(OrqWorkflow::ConfigState));
+    }
+    QCOMPARE(exitCode(), 0);
+}
 
 // The runtime controls ask again at every tick once a timed stop expired;
 // the program is told to stop once per run.
