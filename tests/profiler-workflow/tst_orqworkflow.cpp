@@ -156,11 +156,14 @@ private slots:
     void startupConfiguresCpuMetrics();
     void runReachesExploreWithItsSavedProfile_data();
     void runReachesExploreWithItsSavedProfile();
+    void finishEndsInShutdown_data();
+    void finishEndsInShutdown();
     void stopIsSentOncePerRun();
     void runWithoutSamplesIsAborted_data();
     void runWithoutSamplesIsAborted();
     void loadsProfileFiles_data();
     void loadsProfileFiles();
+    void cancelledLoadLeavesNoProfile();
     void unattendedExploreRunsTheExport_data();
     void unattendedExploreRunsTheExport();
     void sampleCountWarning_data();
@@ -487,6 +490,52 @@ void TestOrqWorkflow::runReachesExploreWithItsSavedProfile()
     QCOMPARE(exitCode(), 0);
 }
 
+void TestOrqWorkflow::finishEndsInShutdown_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the job's processes end") << "allProcessesFinished";
+    QTest::newRow("the MPI_Finalize time-out") << "timeout";
+    QTest::newRow("the job is not to be finished") << "DONT_FINISH_JOB";
+}
+
+// With a session, finish plays the job to its end (or not at all) and is
+// left for shutdown, which has the session killed.
+void TestOrqWorkflow::finishEndsInShutdown()
+{
+    QFETCH(QString, how);
+    TestSupport::ScopedEnv timeout("ORQ_MPI_FINALIZE_TIMEOUT_MS", how == QLatin1String("timeout") ? "20" : nullptr);
+    TestSupport::ScopedEnv dontFinish("ORQ_DONT_FINISH_JOB", how == QLatin1String("DONT_FINISH_JOB") ? "1" : nullptr);
+    TestSupport::WarningRecorder warnings;
+
+    OrqWorkflow workflow(nullptr, OrqWorkflow::ConfigState);
+    StatePath states(workflow);
+    QSignalSpy killed(&workflow, &OrqWorkflow::killSession);
+    StatePath::settle();
+    workflow.sessionInitiated();
+    workflow.runAndProfile();
+    StatePath::settle();
+    workflow.setProfilerSystem(makeSession());
+    for (const char *step : {"readyToRun", "profilingFinished", "gatherComplete"}) {
+        QVERIFY(QMetaObject::invokeMethod(&workflow, step));
+        StatePath::settle();
+    }
+    QCOMPARE(workflow.currentStateId(), how == QLatin1String("DONT_FINISH_JOB") ? int(OrqWorkflow::ShutdownState)
+                                                                                 : int(OrqWorkflow::FinishState));
+    if (how == QLatin1String("allProcessesFinished"))
+        emit workflow.allProcessesFinished();
+    QVERIFY(TestSupport::waitUntil([&] { return workflow.currentStateId() == OrqWorkflow::ShutdownState; }));
+    StatePath::settle();
+    QCOMPARE(states.text(), QStringLiteral("0,1,2,3,4,5"));
+    QCOMPARE(killed.count(), 1);
+    QCOMPARE(warnings.messages().join('\n').contains(QLatin1String("waiting for MPI_Finalize")),
+             how == QLatin1String("timeout"));
+
+    workflow.sessionTerminating();
+    workflow.sessionTerminated();
+    StatePath::settle();
+    QCOMPARE(states.text(), QStringLiteral("0,1,2,3,4,5,6,0"));
+}
+
 // The runtime controls ask again at every tick once a timed stop expired;
 // the program is told to stop once per run.
 void TestOrqWorkflow::stopIsSentOncePerRun()
@@ -653,6 +702,34 @@ void TestOrqWorkflow::loadsProfileFiles()
         QVERIFY(workflow.currentFile().isEmpty());
         QCOMPARE(exitCode(), unattended ? 1 : 0);
     }
+}
+
+// The loading page's Cancel arrives while the file is read.
+void TestOrqWorkflow::cancelledLoadLeavesNoProfile()
+{
+    OrqWorkflow workflow(nullptr, OrqWorkflow::ConfigState);
+    StatePath states(workflow);
+    StatePath::settle();
+    QVERIFY(workflow.loadProfileFile(TestSupport::fixturePath(QStringLiteral("profiles/example.orq"))));
+    StatePath::settle();
+    QVERIFY(workflow.profilerData());
+    workflow.endExplorePhase();
+    StatePath::settle();
+
+    bool cancelled = false;
+    connect(&workflow, &OrqWorkflow::loadingFile, this, [&](ProgressObject *progress) {
+        connect(progress, &ProgressObject::progressChanged, &workflow, &OrqWorkflow::cancelLoadingProfileFile);
+        connect(progress, &ProgressObject::cancelled, this, [&cancelled] { cancelled = true; });
+    });
+    QSignalSpy failed(&workflow, &OrqWorkflow::loadFileFailed);
+    QVERIFY(!workflow.loadProfileFile(TestSupport::fixturePath(QStringLiteral("profiles/example.orq"))));
+    StatePath::settle();
+    QVERIFY(cancelled);
+    QCOMPARE(failed.count(), 1);
+    QVERIFY(!workflow.profilerData());
+    QCOMPARE(states.text(), QStringLiteral("0,6,0"));
+    if (QMessageBox *box = samplesBox())
+        box->close();
 }
 
 void TestOrqWorkflow::unattendedExploreRunsTheExport_data()
