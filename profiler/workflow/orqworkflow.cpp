@@ -12,6 +12,7 @@
 #include "portal/portal.h"
 #include "portal/portalutils.h"
 #include "portal/systeminfo.h"
+#include "profiler/orqargparser.h"
 #include "profiler/data/profile/profilerdata.h"
 #include "profiler/workflow/profilersystem.h"
 #include "protocol/replies/exception.h"
@@ -32,7 +33,7 @@ OrqWorkflow::~OrqWorkflow()
 {
     m_machine.stop();
     m_data.reset();
-    m_system.reset();
+    discardSystem();
 }
 
 // The seven flat states and their transitions. The run and gather states
@@ -223,7 +224,7 @@ void OrqWorkflow::exploreEntered()
         // Nobody ends an unattended run whose session went away: the main
         // GUI has no session left to kill.
         if (m_sessionLost && !isInteractiveRun())
-            QCoreApplication::quit();
+            quitApplication();
         return;
     }
     try {
@@ -234,7 +235,7 @@ void OrqWorkflow::exploreEntered()
             emit enteredExplorePhase();
             requestExport();
             emit exploreComplete();
-            QCoreApplication::quit();
+            quitApplication();
         }
     } catch (Exception *ex) {
         emit reportException(ex);
@@ -246,24 +247,18 @@ void OrqWorkflow::exploreEntered()
 // the JSON export.
 void OrqWorkflow::requestExport()
 {
-    ArgParser *parser = ArgParser::instance();
+    const auto *parser = qobject_cast<const OrqArgParser *>(ArgParser::instance());
     if (!parser)
         return;
-    const QStringList functionsFiles = parser->valueList(QStringLiteral("export-functions"));
-    if (functionsFiles.size() == 1) {
-        const QString file = functionsFiles.first();
-        if (file.endsWith(QLatin1String(".csv"))) {
-            emit requestFunctionsExport(m_data.get(), file, ParallelStackView::CsvFormat);
-            return;
-        }
-        if (file.endsWith(QLatin1String(".xml"))) {
-            emit requestFunctionsExport(m_data.get(), file, ParallelStackView::XmlFormat);
-            return;
-        }
+    const OrqArgParser::FunctionsExport functions = parser->functionsExport();
+    if (!functions.file.isNull()) {
+        emit requestFunctionsExport(m_data.get(), functions.file,
+                                    ParallelStackView::ExportFormat(functions.format));
+        return;
     }
-    const QStringList jsonFiles = parser->valueList(QStringLiteral("export"));
-    if (!jsonFiles.isEmpty() && !jsonFiles.first().isEmpty())
-        emit requestJsonExport(m_data.get(), jsonFiles.first());
+    const QString jsonFile = parser->jsonExportFile();
+    if (!jsonFile.isEmpty())
+        emit requestJsonExport(m_data.get(), jsonFile);
 }
 
 // ---- Start-up
@@ -271,7 +266,12 @@ void OrqWorkflow::requestExport()
 void OrqWorkflow::continueStartup(const MetricDefinitions &definitions)
 {
     m_metricDefinitions = definitions;
-    configureCpuMetrics();
+    if (!configureCpuMetrics()) {
+        // An unattended run that cannot start fails.
+        if (!isInteractiveRun())
+            setFailureExitCode();
+        return;
+    }
     bool success = true;
     emit loadAndCheckReportDefinitions(m_metricDefinitions, &success);
     if (success) {
@@ -317,10 +317,7 @@ void OrqWorkflow::startProfilingSession(VSystem2 *vsystem, int samplerType, int 
     connect(m_system.get(), &ProfilerSystem::sendCommand, vsystem,
             static_cast<void (VSystem2::*)(Command &)>(&VSystem2::sendCommand));
     vsystem->registerResponseListener(m_system.get());
-    connect(m_system.get(), &ProfilerSystem::reportException, this, &OrqWorkflow::reportException);
-    connect(m_system.get(), &ProfilerSystem::analysisProgressChanged, this,
-            &OrqWorkflow::maybePrintAnalysisStarted);
-    connect(m_system.get(), &ProfilerSystem::finishAborted, this, &OrqWorkflow::finishAborted);
+    m_vsystem = vsystem;
 
     emit readyToRun();
 }
@@ -337,13 +334,18 @@ void OrqWorkflow::setSystem(ProfilerSystem *system)
     discardSystem();
     m_system.reset(system);
     m_stopSent = false;
+    if (!system)
+        return;
+    connect(system, &ProfilerSystem::reportException, this, &OrqWorkflow::reportException);
+    connect(system, &ProfilerSystem::analysisProgressChanged, this, &OrqWorkflow::maybePrintAnalysisStarted);
+    connect(system, &ProfilerSystem::finishAborted, this, &OrqWorkflow::finishAborted);
 }
 
 void OrqWorkflow::discardSystem()
 {
     if (!m_system)
         return;
-    m_system->disconnect(this);
+    releaseSystem();
     m_system.reset();
     m_stopSent = false;
 }
@@ -354,9 +356,19 @@ void OrqWorkflow::discardSystemLater()
 {
     if (!m_system)
         return;
-    m_system->disconnect(this);
+    releaseSystem();
     m_system.release()->deleteLater();
     m_stopSent = false;
+}
+
+// The system model keeps no pointer to a session that goes, and the
+// session's signals reach the workflow no more.
+void OrqWorkflow::releaseSystem()
+{
+    if (m_vsystem)
+        m_vsystem->unregisterResponseListener(m_system.get());
+    m_vsystem.clear();
+    m_system->disconnect(this);
 }
 
 void OrqWorkflow::setData(std::unique_ptr<ProfilerData> data)
@@ -370,6 +382,29 @@ bool OrqWorkflow::isInteractiveRun()
 {
     const ArgParser *parser = ArgParser::instance();
     return !parser || parser->isInteractive();
+}
+
+namespace {
+
+std::function<void()> &quitFunction()
+{
+    static std::function<void()> quit;
+    return quit;
+}
+
+} // namespace
+
+void OrqWorkflow::setQuitFunction(const std::function<void()> &quit)
+{
+    quitFunction() = quit;
+}
+
+void OrqWorkflow::quitApplication()
+{
+    if (quitFunction())
+        quitFunction()();
+    else
+        QCoreApplication::quit();
 }
 
 void OrqWorkflow::setFailureExitCode()

@@ -22,11 +22,13 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QState>
 #include <QStateMachine>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class Command;
@@ -117,6 +119,10 @@ public:
     static bool printsConsoleProgress();
     // Neither "profile" nor "export" was given (or no parser is installed).
     static bool isInteractiveRun();
+    // How an unattended run ends the application's event loop once it is
+    // done (QCoreApplication::quit unless replaced, as tests do; an empty
+    // function restores it).
+    static void setQuitFunction(const std::function<void()> &quit);
 
 signals:
     void sendCommand(Command &cmd);
@@ -203,9 +209,11 @@ private:
     void setSystem(ProfilerSystem *system);
     void discardSystem();
     void discardSystemLater();
+    void releaseSystem();
     void setData(std::unique_ptr<ProfilerData> data);
-    // The start-up CPU metric configuration; may emit startupAborted().
-    void configureCpuMetrics();
+    // The start-up CPU metric configuration; false after it emitted
+    // startupAborted().
+    bool configureCpuMetrics();
     // The too-few-samples warning of the explore phase.
     void checkSampleCount();
     void requestExport();
@@ -214,12 +222,15 @@ private:
     // the default name.
     QString outputFileNameFor(const ProfilerData *data);
     static void setFailureExitCode();
+    static void quitApplication();
     static void printConsole(const QString &text);
     static QString shortName();
 
     const IOSummary *m_ioSummary = nullptr;
     QString m_currentFile;
     std::unique_ptr<ProfilerSystem> m_system;
+    // The system model the session is registered with.
+    QPointer<VSystem2> m_vsystem;
     std::unique_ptr<ProfilerData> m_data;
     QStateMachine m_machine{this};
     QHash<QAbstractState *, int> m_stateIds;

@@ -19,9 +19,13 @@
 #include "launch/launchservices.h"
 #include "portal/portal.h"
 #include "portal/portalservices.h"
+#include "profiler/data/metric.h"
 #include "profiler/data/profile/profilefilewriter.h"
 #include "profiler/data/profile/profilerdata.h"
+#include "profiler/orqargparser.h"
 #include "profiler/workflow/orqworkflow.h"
+#include "profiler/workflow/profilersystem.h"
+#include "protocol/commands/command.h"
 #include "remote/remoteportal.h"
 #include "sampletool.h"
 #include "testmain.h"
@@ -38,6 +42,7 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(ProfilerData *)
+Q_DECLARE_METATYPE(ProfilerSystem *)
 
 namespace {
 
@@ -120,6 +125,13 @@ public:
     UnconnectedPortal() = default;
 };
 
+// A session of a job of four processes on one node, sampling from `startOffset`.
+ProfilerSystem *makeSession(int startOffset = 0)
+{
+    return new ProfilerSystem(QStringLiteral("/work/wave_c"), 4, 1, 0, 0, 0, MetricDefinitions(), startOffset, 0, false,
+                              false, false, QString(), ProcessSet(), QStringLiteral("node1"));
+}
+
 int exitCode()
 {
     return QShutdownGroup::globalInstance()->exitCode();
@@ -140,8 +152,20 @@ private slots:
     void transitions();
     void sessionEndedMidRunGoesOnToExplore_data();
     void sessionEndedMidRunGoesOnToExplore();
+    void startupConfiguresCpuMetrics_data();
+    void startupConfiguresCpuMetrics();
+    void runReachesExploreWithItsSavedProfile_data();
+    void runReachesExploreWithItsSavedProfile();
+    void finishEndsInShutdown_data();
+    void finishEndsInShutdown();
+    void stopIsSentOncePerRun();
+    void runWithoutSamplesIsAborted_data();
+    void runWithoutSamplesIsAborted();
     void loadsProfileFiles_data();
     void loadsProfileFiles();
+    void cancelledLoadLeavesNoProfile();
+    void unattendedExploreRunsTheExport_data();
+    void unattendedExploreRunsTheExport();
     void sampleCountWarning_data();
     void sampleCountWarning();
     void defaultFileNames_data();
@@ -165,11 +189,13 @@ private:
     SampleTool m_tool = SampleTool(QStringLiteral("orq")).withProduct(QStringLiteral("Tavik Orq"), QStringLiteral("Orq"));
     KyrConfig *m_config = nullptr;
     QStringList m_writeWarnings;
+    int m_quits = 0;
 };
 
 void TestOrqWorkflow::initTestCase()
 {
     qRegisterMetaType<ProfilerData *>();
+    qRegisterMetaType<ProfilerSystem *>();
     QVERIFY(m_home.isValid());
     QVERIFY(m_dir.isValid());
     MorvaneTool::setCurrent(&m_tool);
@@ -178,6 +204,8 @@ void TestOrqWorkflow::initTestCase()
     QVERIFY(m_config->orqConfig());
     m_oldCurrent = QDir::currentPath();
     ProfileFileWriter::setWarningPresenter([this](const QString &text) { m_writeWarnings << text; });
+    // A real quit would end every modal loop of the tests that follow.
+    OrqWorkflow::setQuitFunction([this] { ++m_quits; });
 }
 
 void TestOrqWorkflow::init()
@@ -186,6 +214,7 @@ void TestOrqWorkflow::init()
     QShutdownGroup::globalInstance()->setExitCode(0);
     m_config->setIsSilent(false);
     m_writeWarnings.clear();
+    m_quits = 0;
 }
 
 void TestOrqWorkflow::cleanup()
@@ -313,6 +342,8 @@ void TestOrqWorkflow::sessionEndedMidRunGoesOnToExplore()
     QCOMPARE(states.text(), path);
     QCOMPARE(workflow.currentStateId(), int(OrqWorkflow::ConfigState));
     QCOMPARE(killed.count(), 0);
+    // An unattended run ends instead of waiting for a session that is gone.
+    QCOMPARE(m_quits, unattended ? 1 : 0);
     if (unattended) {
         QCOMPARE(exitCode(), 1);
         QVERIFY2(console.contains("Orq lost the profiling session before the profile was gathered"), console);
@@ -320,6 +351,274 @@ void TestOrqWorkflow::sessionEndedMidRunGoesOnToExplore()
         QCOMPARE(exitCode(), 0);
         QVERIFY2(told.startsWith(QLatin1String("The session ended before Orq could gather")), qPrintable(told));
     }
+}
+
+// ---- Start-up
+
+void TestOrqWorkflow::startupConfiguresCpuMetrics_data()
+{
+    QTest::addColumn<QStringList>("metrics");
+    QTest::addColumn<QString>("perfMetrics");
+    QTest::addColumn<QString>("enabledAfter");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("events");
+
+    const QString legacyPerf = QStringLiteral("com.morvane.metrics.perf.cycles");
+    const QString papi = QStringLiteral("com.morvane.metrics.papi.flops");
+    const QString perfEvent = QStringLiteral("com.tavik.corveth.metrics.perf_event.misses");
+    const QString cpuTime = QStringLiteral("com.morvane.metrics.cpu_time");
+    QTest::newRow("nothing configured") << QStringList{legacyPerf, cpuTime} << QString()
+                                        << QStringList{cpuTime, legacyPerf}.join(' ') << QString() << QString();
+    QTest::newRow("legacy PAPI keeps the perf_event metrics out")
+        << QStringList{papi, perfEvent, cpuTime} << "default" << QStringList{cpuTime, papi}.join(' ') << QString()
+        << QString();
+    QTest::newRow("a selection replaces the legacy perf metrics")
+        << QStringList{legacyPerf, cpuTime} << "default" << cpuTime << QString() << "default";
+    QTest::newRow("a selection that does not read")
+        << QStringList{legacyPerf} << "cycles,,[[" << legacyPerf
+        << "Error in CPU metrics specification string (target cpuid = ): cycles,,[[" << QString();
+}
+
+void TestOrqWorkflow::startupConfiguresCpuMetrics()
+{
+    QFETCH(QStringList, metrics);
+    QFETCH(QString, perfMetrics);
+    QFETCH(QString, enabledAfter);
+    QFETCH(QString, told);
+    QFETCH(QString, events);
+
+    MetricDefinitions definitions;
+    for (int i = 0; i < metrics.size(); ++i)
+        definitions.addMetric(Metric(metrics.at(i), i));
+    m_config->orqConfig()->setPerfMetricsString(perfMetrics);
+
+    OrqWorkflow workflow(nullptr, OrqWorkflow::ConfigState);
+    StatePath::settle();
+    QSignalSpy started(&workflow, &OrqWorkflow::enteredStartupPhase);
+    QSignalSpy aborted(&workflow, &OrqWorkflow::startupAborted);
+    QStringList boxes;
+    if (!told.isEmpty())
+        TestSupport::whenModal<QMessageBox>([&boxes](QMessageBox *box) {
+            boxes << box->text();
+            TestSupport::pressButton(box, QMessageBox::Ok);
+        });
+    workflow.runAndProfile();
+    workflow.continueStartup(definitions);
+    m_config->orqConfig()->setPerfMetricsString(QString());
+
+    QStringList enabled;
+    const QMap<QString, Metric> after = workflow.metricDefinitions().metricIds();
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (it->enabledValue() && metrics.contains(it.key()))
+            enabled << it.key();
+    }
+    QCOMPARE(enabled.join(' '), enabledAfter);
+    QCOMPARE(boxes, told.isEmpty() ? QStringList() : QStringList{told});
+    QCOMPARE(started.count(), told.isEmpty() ? 1 : 0);
+    QCOMPARE(aborted.count(), told.isEmpty() ? 0 : 1);
+    QCOMPARE(workflow.cpuMetricsSummary().events, events);
+}
+
+// ---- The run
+
+void TestOrqWorkflow::runReachesExploreWithItsSavedProfile_data()
+{
+    QTest::addColumn<bool>("unattended");
+    QTest::newRow("interactive") << false;
+    QTest::newRow("unattended") << true;
+}
+
+// From the run to exploring: the session's progress and its profile, as
+// the session delivers them, with the console lines of an unattended run.
+void TestOrqWorkflow::runReachesExploreWithItsSavedProfile()
+{
+    QFETCH(bool, unattended);
+    setUnattended(unattended);
+    QTemporaryDir cwd;
+    QVERIFY(QDir::setCurrent(cwd.path()));
+
+    OrqWorkflow workflow(nullptr, OrqWorkflow::ConfigState);
+    StatePath states(workflow);
+    QSignalSpy runDisplay(&workflow, &OrqWorkflow::requestRunDisplay);
+    QSignalSpy explored(&workflow, &OrqWorkflow::requestExplorationGUI);
+    StatePath::settle();
+    // The files of an earlier run go when a new one starts.
+    workflow.setSourceFiles({QStringLiteral("/work/old.c")});
+    workflow.runAndProfile();
+    StatePath::settle();
+    QPointer<ProfilerSystem> session = makeSession();
+    workflow.setProfilerSystem(session);
+    QVERIFY(QMetaObject::invokeMethod(&workflow, "readyToRun"));
+    StatePath::settle();
+    QCOMPARE(runDisplay.count(), 1);
+    QCOMPARE(runDisplay.first().first().value<ProfilerSystem *>(), session.data());
+    workflow.setSourceFiles({QStringLiteral("/work/wave.c")});
+
+    ProfilerData *gathered = makeProfile(RunShape()).release();
+    const QByteArray console = TestSupport::captureStderr([&] {
+        emit session->analysisProgressChanged(4, 0);
+        emit session->analysisProgressChanged(0, 50);
+        QVERIFY(QMetaObject::invokeMethod(&workflow, "profilingFinished"));
+        StatePath::settle();
+        emit session->dataReady(gathered);
+        StatePath::settle();
+    });
+
+    const QString name = QStringLiteral("wave_c_4p_1n_2021-03-09_14-05.orq");
+    QCOMPARE(workflow.currentFile(), name);
+    QVERIFY(QFileInfo(cwd.filePath(name)).isFile());
+    QCOMPARE(workflow.profilerData(), gathered);
+    QCOMPARE(gathered->sourceFiles(), QSet<QString>{QStringLiteral("/work/wave.c")});
+    QVERIFY(!workflow.profilerSystem());
+    if (unattended) {
+        QCOMPARE(states.text(), QStringLiteral("0,1,2,3,4,6,0"));
+        QCOMPARE(explored.count(), 0);
+        QCOMPARE(m_quits, 1);
+        const QByteArray expected = "\nOrq analysing program...\nOrq gathering samples...\nOrq generated "
+                                    + QDir(cwd.path()).filePath(name).toUtf8() + "\n";
+        QCOMPARE(console, expected);
+    } else {
+        QCOMPARE(states.text(), QStringLiteral("0,1,2,3,4,6"));
+        QCOMPARE(explored.count(), 1);
+        QCOMPARE(explored.first().first().value<ProfilerData *>(), gathered);
+        QCOMPARE(console, QByteArray());
+        workflow.endExplorePhase();
+        StatePath::settle();
+        QVERIFY(!workflow.profilerData());
+        QCOMPARE(workflow.currentStateId(), int(OrqWorkflow::ConfigState));
+    }
+    QCOMPARE(exitCode(), 0);
+}
+
+void TestOrqWorkflow::finishEndsInShutdown_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the job's processes end") << "allProcessesFinished";
+    QTest::newRow("the MPI_Finalize time-out") << "timeout";
+    QTest::newRow("the job is not to be finished") << "DONT_FINISH_JOB";
+}
+
+// With a session, finish plays the job to its end (or not at all) and is
+// left for shutdown, which has the session killed.
+void TestOrqWorkflow::finishEndsInShutdown()
+{
+    QFETCH(QString, how);
+    TestSupport::ScopedEnv timeout("ORQ_MPI_FINALIZE_TIMEOUT_MS", how == QLatin1String("timeout") ? "20" : nullptr);
+    TestSupport::ScopedEnv dontFinish("ORQ_DONT_FINISH_JOB", how == QLatin1String("DONT_FINISH_JOB") ? "1" : nullptr);
+    TestSupport::WarningRecorder warnings;
+
+    OrqWorkflow workflow(nullptr, OrqWorkflow::ConfigState);
+    StatePath states(workflow);
+    QSignalSpy killed(&workflow, &OrqWorkflow::killSession);
+    StatePath::settle();
+    workflow.sessionInitiated();
+    workflow.runAndProfile();
+    StatePath::settle();
+    workflow.setProfilerSystem(makeSession());
+    for (const char *step : {"readyToRun", "profilingFinished", "gatherComplete"}) {
+        QVERIFY(QMetaObject::invokeMethod(&workflow, step));
+        StatePath::settle();
+    }
+    QCOMPARE(workflow.currentStateId(), how == QLatin1String("DONT_FINISH_JOB") ? int(OrqWorkflow::ShutdownState)
+                                                                                 : int(OrqWorkflow::FinishState));
+    if (how == QLatin1String("allProcessesFinished"))
+        emit workflow.allProcessesFinished();
+    QVERIFY(TestSupport::waitUntil([&] { return workflow.currentStateId() == OrqWorkflow::ShutdownState; }));
+    StatePath::settle();
+    QCOMPARE(states.text(), QStringLiteral("0,1,2,3,4,5"));
+    QCOMPARE(killed.count(), 1);
+    QCOMPARE(warnings.messages().join('\n').contains(QLatin1String("waiting for MPI_Finalize")),
+             how == QLatin1String("timeout"));
+
+    workflow.sessionTerminating();
+    workflow.sessionTerminated();
+    StatePath::settle();
+    QCOMPARE(states.text(), QStringLiteral("0,1,2,3,4,5,6,0"));
+}
+
+// The runtime controls ask again at every tick once a timed stop expired;
+// the program is told to stop once per run.
+void TestOrqWorkflow::stopIsSentOncePerRun()
+{
+    OrqWorkflow workflow(nullptr, OrqWorkflow::ConfigState);
+    QStringList sent;
+    const auto follow = [&sent](ProfilerSystem *session) {
+        QObject::connect(session, &ProfilerSystem::sendCommand, [&sent](Command &command) { sent << command.name(); });
+        return session;
+    };
+    workflow.setProfilerSystem(follow(makeSession()));
+    for (int tick = 0; tick < 5; ++tick)
+        workflow.stop();
+    QCOMPARE(sent, QStringList{QStringLiteral("orq_stop")});
+
+    // The next run's session is stopped once again.
+    workflow.setProfilerSystem(follow(makeSession()));
+    workflow.stop();
+    workflow.stop();
+    QCOMPARE(sent, (QStringList{QStringLiteral("orq_stop"), QStringLiteral("orq_stop")}));
+}
+
+void TestOrqWorkflow::runWithoutSamplesIsAborted_data()
+{
+    QTest::addColumn<bool>("unattended");
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<int>("startOffset");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("stopped by the user") << false << true << 0
+                                         << "You stopped your program before any samples were taken.";
+    QTest::newRow("ended at once, unattended")
+        << true << false << 0
+        << "Your program terminated before any samples were taken. Your program may be returning too quickly to be "
+           "sampled, it may have crashed, the Morvane sampler may have failed to load or Orq may have been "
+           "prevented from reading the sampler's output.";
+    QTest::newRow("ended within the start delay")
+        << false << false << 30
+        << "Your program terminated before any samples were taken. You may need to reduce the sampler start delay "
+           "down from 30s. \n\nIt is also possible that your program may have crashed, the Morvane sampler may "
+           "have failed to load, or Orq may have been prevented from reading the sampler's output.";
+}
+
+void TestOrqWorkflow::runWithoutSamplesIsAborted()
+{
+    QFETCH(bool, unattended);
+    QFETCH(bool, stopped);
+    QFETCH(int, startOffset);
+    QFETCH(QString, text);
+    setUnattended(unattended);
+
+    OrqWorkflow workflow(nullptr, OrqWorkflow::ConfigState);
+    StatePath states(workflow);
+    StatePath::settle();
+    workflow.runAndProfile();
+    StatePath::settle();
+    QPointer<ProfilerSystem> session = makeSession(startOffset);
+    workflow.setProfilerSystem(session);
+    if (stopped)
+        workflow.stop();
+
+    QStringList told;
+    if (!unattended)
+        TestSupport::whenModal<QMessageBox>([&told](QMessageBox *box) {
+            told << box->text();
+            TestSupport::pressButton(box, QMessageBox::Ok);
+        });
+    QVERIFY(QMetaObject::invokeMethod(&workflow, "readyToRun"));
+    StatePath::settle();
+    QCOMPARE(workflow.currentStateId(), int(OrqWorkflow::RunState));
+    emit session->profilingComplete();
+    QVERIFY(TestSupport::waitUntil([&] { return workflow.currentStateId() == OrqWorkflow::ConfigState; }));
+    StatePath::settle();
+
+    QCOMPARE(states.text(), QStringLiteral("0,1,2,5,6,0"));
+    if (!unattended)
+        QCOMPARE(told, QStringList{text});
+    QVERIFY(!workflow.profilerSystem());
+    QVERIFY(TestSupport::waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return session.isNull();
+    }));
+    QCOMPARE(exitCode(), unattended ? 1 : 0);
 }
 
 // ---- Loading profile files
@@ -387,6 +686,7 @@ void TestOrqWorkflow::loadsProfileFiles()
             QCOMPARE(states.text(), QStringLiteral("0,6,0"));
             QCOMPARE(unattendedExplore.count(), 1);
             QCOMPARE(explored.count(), 0);
+            QCOMPARE(m_quits, 1);
             QCOMPARE(exitCode(), 0);
         } else {
             QCOMPARE(states.text(), QStringLiteral("0,6"));
@@ -402,6 +702,81 @@ void TestOrqWorkflow::loadsProfileFiles()
         QVERIFY(workflow.currentFile().isEmpty());
         QCOMPARE(exitCode(), unattended ? 1 : 0);
     }
+}
+
+// The loading page's Cancel arrives while the file is read.
+void TestOrqWorkflow::cancelledLoadLeavesNoProfile()
+{
+    OrqWorkflow workflow(nullptr, OrqWorkflow::ConfigState);
+    StatePath states(workflow);
+    StatePath::settle();
+    QVERIFY(workflow.loadProfileFile(TestSupport::fixturePath(QStringLiteral("profiles/example.orq"))));
+    StatePath::settle();
+    QVERIFY(workflow.profilerData());
+    workflow.endExplorePhase();
+    StatePath::settle();
+
+    bool cancelled = false;
+    connect(&workflow, &OrqWorkflow::loadingFile, this, [&](ProgressObject *progress) {
+        connect(progress, &ProgressObject::progressChanged, &workflow, &OrqWorkflow::cancelLoadingProfileFile);
+        connect(progress, &ProgressObject::cancelled, this, [&cancelled] { cancelled = true; });
+    });
+    QSignalSpy failed(&workflow, &OrqWorkflow::loadFileFailed);
+    QVERIFY(!workflow.loadProfileFile(TestSupport::fixturePath(QStringLiteral("profiles/example.orq"))));
+    StatePath::settle();
+    QVERIFY(cancelled);
+    QCOMPARE(failed.count(), 1);
+    QVERIFY(!workflow.profilerData());
+    QCOMPARE(states.text(), QStringLiteral("0,6,0"));
+    if (QMessageBox *box = samplesBox())
+        box->close();
+}
+
+void TestOrqWorkflow::unattendedExploreRunsTheExport_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("requests");
+
+    QTest::newRow("functions and JSON: only the functions")
+        << QStringList{"--profile", "--export-functions", "f.xml", "--export", "p.json", "a.out"} << "functions f.xml 1";
+    QTest::newRow("functions as CSV") << QStringList{"--profile", "--export-functions", "f.csv", "a.out"}
+                                      << "functions f.csv 0";
+    QTest::newRow("JSON") << QStringList{"--export", "p.json", "run.orq"} << "json p.json";
+    QTest::newRow("no export") << QStringList{"--profile", "a.out"} << "";
+}
+
+void TestOrqWorkflow::unattendedExploreRunsTheExport()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, requests);
+    auto *parser = new OrqArgParser(QStringList{QStringLiteral("corveth")} + arguments, 0);
+    ArgParser::setInstance(parser);
+    parser->postProcess();
+    QVERIFY(!parser->isInteractive());
+
+    OrqWorkflow workflow(nullptr, OrqWorkflow::ConfigState);
+    workflow.setSaveGatheredData(false);
+    StatePath states(workflow);
+    StatePath::settle();
+    QStringList asked;
+    connect(&workflow, &OrqWorkflow::requestFunctionsExport, this,
+            [&asked](ProfilerData *data, const QString &file, ParallelStackView::ExportFormat format) {
+                asked << QStringLiteral("functions %1 %2").arg(file).arg(int(format));
+                QVERIFY(data);
+            });
+    connect(&workflow, &OrqWorkflow::requestJsonExport, this, [&asked](ProfilerData *data, const QString &file) {
+        asked << QStringLiteral("json ") + file;
+        QVERIFY(data);
+    });
+    RunShape shape;
+    shape.samplesPerRank = {1000, 1000, 1000, 1000};
+    deliverGathered(workflow, makeProfile(shape));
+    QVERIFY(QMetaObject::invokeMethod(&workflow, "profileLoaded"));
+    StatePath::settle();
+
+    QCOMPARE(asked.join(QLatin1Char('|')), requests);
+    QCOMPARE(states.text(), QStringLiteral("0,6,0"));
+    QCOMPARE(m_quits, 1);
 }
 
 void TestOrqWorkflow::sampleCountWarning_data()
