@@ -8,12 +8,6 @@
 
 #include <QDomDocument>
 
-namespace {
-
-const QStringList halves = {QStringLiteral("0-7"), QStringLiteral("8-15")};
-
-} // namespace
-
 ScriptedProfilerRun::ScriptedProfilerRun(const ScriptedRunOptions &runOptions, const ProcessSet &selectedRanks)
     : options(runOptions), session(runOptions.processes)
 {
@@ -136,6 +130,7 @@ void ScriptedProfilerRun::answer(const SentText &command)
         far->playText(reply(QStringLiteral("sampler_init.xml"),
                             {{QStringLiteral("nodes"), nodes()}, {QStringLiteral("wrapped"), QStringLiteral("yes")}}));
         const int half = n / 2;
+        const QStringList halves{QStringLiteral("0-%1").arg(half - 1), QStringLiteral("%1-%2").arg(half).arg(n - 1)};
         far->playText(reply(QStringLiteral("progress.xml"), {{QStringLiteral("nodes"), halves.value(0)},
                                                              {QStringLiteral("stopped"), QString::number(half)},
                                                              {QStringLiteral("analysing"), QStringLiteral("0")},
@@ -156,7 +151,7 @@ void ScriptedProfilerRun::answer(const SentText &command)
             }
             far->playText(reply(QStringLiteral("play.xml"),
                                 {{QStringLiteral("uid"), QString::number(command.uid)},
-                                 {QStringLiteral("nodes"), QStringLiteral("%1-%2").arg(part * half).arg(part * half + size - 1)},
+                                 {QStringLiteral("nodes"), halves.value(part)},
                                  {QStringLiteral("stop_reason"), QString::number(options.stopReason)},
                                  {QStringLiteral("interrupted"), QStringLiteral("no")},
                                  {QStringLiteral("metrics"), metrics.join(QLatin1Char('\n'))}}));
