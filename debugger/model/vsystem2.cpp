@@ -49,7 +49,14 @@ VSystem2 *s_system = nullptr;
 
 } // namespace
 
-ResponseListener::~ResponseListener() = default;
+// A listener that goes while the session lives (a profiling run ended
+// early) leaves the road, so that a late reply of its namespace does not
+// reach it.
+ResponseListener::~ResponseListener()
+{
+    if (s_system)
+        s_system->unregisterResponseListener(this);
+}
 
 // One incoming reply on its way through receiveMessage.
 struct VSystem2::Dispatch
@@ -266,6 +273,16 @@ void VSystem2::sendMessage(const QString &message)
 void VSystem2::registerResponseListener(ResponseListener *responseListener)
 {
     m_responseListeners.insert(responseListener->responseNamespace(), responseListener);
+}
+
+void VSystem2::unregisterResponseListener(ResponseListener *responseListener)
+{
+    for (auto it = m_responseListeners.begin(); it != m_responseListeners.end();) {
+        if (it.value() == responseListener)
+            it = m_responseListeners.erase(it);
+        else
+            ++it;
+    }
 }
 
 // -------------------------------------------------------------- cancelling

@@ -389,6 +389,8 @@ public slots:
     void setHoldConnections(bool hold);
     void setAcceptConnections(bool accept);
     void registerResponseListener(ResponseListener *responseListener);
+    // Nothing more reaches the listener (its destructor calls this).
+    void unregisterResponseListener(ResponseListener *responseListener);
     void broadcastMessage(const QString &message);
     void sendMessage(const QString &message);
     // Written and sent; nothing is recorded (mark it broadcast first).

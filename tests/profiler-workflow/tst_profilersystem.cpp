@@ -462,6 +462,23 @@ private slots:
         QCOMPARE(exceptions, QStringList());
     }
 
+    void sessionGoneBeforeItsReplies()
+    {
+        // The workflow may drop a run while the job still answers: the late
+        // replies of the profiler reach nobody.
+        ScriptedRunOptions options;
+        ScriptedProfilerRun run(options);
+        run.system->start();
+        run.system.reset();
+        run.session.far->playText(ScriptedProfilerRun::reply(
+            QStringLiteral("progress.xml"), {{QStringLiteral("nodes"), QStringLiteral("0-15")},
+                                             {QStringLiteral("stopped"), QStringLiteral("16")},
+                                             {QStringLiteral("analysing"), QStringLiteral("0")},
+                                             {QStringLiteral("progress"), QStringLiteral("0")}}));
+        ModelSession::settle();
+        QCOMPARE(run.events.count(QStringLiteral("profilingProgressChanged(0)")), 0);
+    }
+
     void tooManyFootprints()
     {
         for (int labels : {50, 51}) {
