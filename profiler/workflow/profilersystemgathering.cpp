@@ -248,8 +248,16 @@ void ProfilerSystem::samplesReady()
         return;
     }
     const QList<Sample *> samples = mSamples->takeAll();
-    for (Sample *sample : samples)
-        mProfilerData->addSample(sample);
+    for (Sample *sample : samples) {
+        // A sample the profile cannot take (one without its trees) is
+        // reported, not thrown out of the gathering.
+        try {
+            mProfilerData->addSample(sample);
+        } catch (Exception *exception) {
+            delete sample;
+            emit reportException(exception);
+        }
+    }
     mProfilerData->addDisabledMetricErrors();
     if (maximumOf(*mProfilerData, "num_torsamp_tables") > 0)
         gatherTorsampTables();
