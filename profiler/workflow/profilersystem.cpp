@@ -108,6 +108,11 @@ ProfilerSystem::ProfilerSystem(const QString &target, int numProcesses, int numN
 
 ProfilerSystem::~ProfilerSystem()
 {
+    // The play action is cancelled as the session goes (its destroyed
+    // signal); what the cancel reports must not reach a session half gone.
+    const QList<Action *> actions = findChildren<Action *>(QString(), Qt::FindDirectChildrenOnly);
+    for (Action *action : actions)
+        action->disconnect(this);
     if (!mSamplesGathered)
         delete mProfilerData;
 }
