@@ -352,6 +352,10 @@ void ProfilerSystem::maybeFinishTorsampTables()
                                      "than the last expected block (%2)")
                           .arg(mLastTorsampBlock)
                           .arg(mLastExpectedTorsampBlock));
+    // A surplus block after the stage completed is reported above; the
+    // profile, already handed over, is not announced a second time.
+    if (mTorsampTablesGathered)
+        return;
     mTorsampTablesGathered = true;
     emit gatherTorsampTablesStopped();
     emit dataReady(mProfilerData);

@@ -213,12 +213,6 @@ private slots:
         QVERIFY(run.runToData());
         // A surplus block reaches the session after dataReady.
         TestSupport::waitUntil([&] { return run.exceptions.size() >= exceptions.size(); }, 5000);
-        if (QTest::currentDataTag() == QByteArray("a torsamp block too many")) {
-            // The stage was complete at block 11: the surplus block is
-            // logged and counted, and reported as beyond the last.
-            QCOMPARE(run.exceptions, exceptions);
-            return;
-        }
         QCOMPARE(run.exceptions, exceptions);
         // The dropped blocks left the counters as they were: every sample
         // arrived once and in order.
