@@ -39,6 +39,7 @@
 #include "libs/util/pathstring.h"
 #include "profiler/data/footprinthashtable.h"
 #include "profiler/data/metricdefinitions.h"
+#include "profiler/data/profile/profilerdata.h"
 #include "profiler/replies/samplelist.h"
 
 #include <QDateTime>
@@ -52,8 +53,9 @@
 class Command;
 class Exception;
 class HistogramBlockResponse;
+class IOSummary;
 class PositionMetricTableBlockResponse;
-class ProfilerData;
+class ProfilerPlayResponse;
 class ProfilerProgressResponse;
 class ProfilerSamplerInitResponse;
 class Response;
@@ -165,6 +167,14 @@ public slots:
     void sendCommandToAllProcesses(Command &cmd);
 
 protected:
+    // The profile leaves the session: from here on the caller owns it, and
+    // data() is null.
+    ProfilerData *takeData();
+    // Samples received that have not moved into the profile yet.
+    int pendingSamples() const { return mSamples ? mSamples->size() : 0; }
+    // The sample stage is complete (all samples and the metric errors).
+    bool samplesGathered() const { return mSamplesGathered; }
+
     // CUDA or ROCm profiling requested; the log replay sets it after
     // construction.
     bool mGpuProfiling = false;
@@ -187,6 +197,13 @@ private:
     void maybeFinishSamples();
     void maybeFinishHistograms();
     void maybeFinishTorsampTables();
+    // The recorded samples and run time of the merged play reply.
+    void readRunLength(const ProfilerPlayResponse &play);
+    // The provider's program-output summary; null without one.
+    const IOSummary *providedIOSummary() const;
+    // What the profile is made from.
+    ProfilerData::GatheredRun gatheredRun(const ProfilerPlayResponse &play, const QDateTime &finishTime,
+                                          const IOSummary *summary) const;
     void checkFootprints(const FootprintHashTable &footprints);
     void printSelfProfile(const SendMetricsCollectedAtTheEndResponse &response) const;
     // A new Exception through reportException().
