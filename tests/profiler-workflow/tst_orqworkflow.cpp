@@ -849,6 +849,9 @@ void TestOrqWorkflow::defaultFileNames_data()
 
     QTest::newRow("OpenMP threads") << "wave_c" << 4 << QStringList{"8"} << QString() << false << QStringList()
                                     << "wave_c_4p_1n_8t_2021-03-09_14-05.orq";
+    QTest::newRow("an OpenMP thread value that is a path")
+        << "wave_c" << 4 << QStringList{"../../x"} << QString() << false << QStringList()
+        << "wave_c_4p_1n_______xt_2021-03-09_14-05.orq";
     QTest::newRow("taken once") << "wave_c" << 4 << QStringList{"8"} << QString() << false
                                 << QStringList{"wave_c_4p_1n_8t_2021-03-09_14-05.orq"}
                                 << "wave_c_4p_1n_8t_2021-03-09_14-05_1.orq";
