@@ -622,6 +622,15 @@ void TestOrqWorkflow::scriptedRunToExplore()
 
     QCOMPARE(states.text(), unattended ? QStringLiteral("0,1,2,3,4,5,6,0") : QStringLiteral("0,1,2,3,4,5,6"));
     QCOMPARE(explored.count(), unattended ? 0 : 1);
+    // The session is gone and the system model no longer knows it: a late
+    // reply of its namespace is dropped.
+    QVERIFY(!workflow.profilerSystem());
+    run.session.far->playText(ScriptedProfilerRun::reply(
+        QStringLiteral("progress.xml"), {{QStringLiteral("nodes"), QStringLiteral("0-3")},
+                                         {QStringLiteral("stopped"), QStringLiteral("4")},
+                                         {QStringLiteral("analysing"), QStringLiteral("4")},
+                                         {QStringLiteral("progress"), QStringLiteral("100")}}));
+    ModelSession::settle();
     QCOMPARE(m_quits, unattended ? 1 : 0);
     QCOMPARE(exitCode(), 0);
     if (unattended) {
