@@ -38,6 +38,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QState>
 #include <QTemporaryDir>
@@ -1010,6 +1011,7 @@ void TestOrqWorkflow::freeNameIsLookedForWhereTheFileIsWritten()
     QVERIFY(QDir::setCurrent(front.path()));
     Portal::setRemotePortal(portal, true);
     Portal::setUseLocalPortal(false);
+    const auto dropPortal = qScopeGuard([] { Portal::setRemotePortal(nullptr, true); });
 
     setUnattended(true);
     OrqWorkflow workflow(nullptr, OrqWorkflow::ConfigState);
@@ -1024,7 +1026,6 @@ void TestOrqWorkflow::freeNameIsLookedForWhereTheFileIsWritten()
     QVERIFY(!QFileInfo::exists(front.filePath(written)));
     QVERIFY2(console.contains("Orq generated " + QDir(far.path()).filePath(written).toUtf8()), console);
     QCOMPARE(exitCode(), 0);
-    Portal::setRemotePortal(nullptr, false);
 }
 
 void TestOrqWorkflow::savesGatheredProfiles_data()
