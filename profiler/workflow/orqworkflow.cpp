@@ -4,6 +4,7 @@
 #include "common/processset.h"
 #include "config/argparser.h"
 #include "config/kyrconfig.h"
+#include "config/morvanetool.h"
 #include "config/orqconfig.h"
 #include "debugger/model/vsystem2.h"
 #include "gui/mainwindow.h"
@@ -126,10 +127,12 @@ void OrqWorkflow::reportSessionLost()
         setFailureExitCode();
     if (printsConsoleProgress())
         printConsole(tr("%1 lost the profiling session before the profile was gathered\n").arg(shortName()));
-    criticalBoxWithAppTitle(MainWindow::instance(),
-                            tr("The session ended before %1 could gather the profile of your program. "
-                               "No profile was recorded.")
-                                .arg(shortName()));
+    // Not modal: the main GUI is tearing the session down around this call.
+    const MorvaneTool *tool = MorvaneTool::current();
+    showCriticalBox(MainWindow::instance(), tool ? tool->productName() : QString(),
+                    tr("The session ended before %1 could gather the profile of your program. No profile was "
+                       "recorded.")
+                        .arg(shortName()));
 }
 
 void OrqWorkflow::runAndProfile()
@@ -316,8 +319,8 @@ void OrqWorkflow::startProfilingSession(VSystem2 *vsystem, int samplerType, int 
 
     connect(m_system.get(), &ProfilerSystem::sendCommand, vsystem,
             static_cast<void (VSystem2::*)(Command &)>(&VSystem2::sendCommand));
+    // The session leaves the system model's listeners when it is deleted.
     vsystem->registerResponseListener(m_system.get());
-    m_vsystem = vsystem;
 
     emit readyToRun();
 }
@@ -361,13 +364,9 @@ void OrqWorkflow::discardSystemLater()
     m_stopSent = false;
 }
 
-// The system model keeps no pointer to a session that goes, and the
-// session's signals reach the workflow no more.
+// The session's signals reach the workflow no more.
 void OrqWorkflow::releaseSystem()
 {
-    if (m_vsystem)
-        m_vsystem->unregisterResponseListener(m_system.get());
-    m_vsystem.clear();
     m_system->disconnect(this);
 }
 

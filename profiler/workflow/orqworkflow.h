@@ -22,7 +22,6 @@
 
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 #include <QState>
 #include <QStateMachine>
@@ -170,11 +169,9 @@ signals:
     void requestExplorationGUI(ProfilerData *data);
 
 public slots:
-    // The main GUI's session events.
+    // The main GUI's session events (sessionTerminated below).
     void sessionInitiated();
     void sessionTerminating();
-    void sessionTerminated();
-
     // Starts the start-up phase of a run.
     void runAndProfile();
     // Loads a profile file and, when it reads, explores it; false (with
@@ -182,14 +179,15 @@ public slots:
     bool loadProfileFile(QString filename);
     // Frees the profile and returns to config.
     void endExplorePhase();
+    void sessionTerminated();
     // The user's stop; the program is stopped once per run however often
     // this is called.
     void stop();
     void cancelLoadingProfileFile();
 
 private slots:
-    void configEntered();
     void startupEntered();
+    void configEntered();
     void runEntered();
     void gatherEntered();
     void finishEntered();
@@ -229,8 +227,6 @@ private:
     const IOSummary *m_ioSummary = nullptr;
     QString m_currentFile;
     std::unique_ptr<ProfilerSystem> m_system;
-    // The system model the session is registered with.
-    QPointer<VSystem2> m_vsystem;
     std::unique_ptr<ProfilerData> m_data;
     QStateMachine m_machine{this};
     QHash<QAbstractState *, int> m_stateIds;
