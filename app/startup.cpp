@@ -241,6 +241,9 @@ void prepareProcess()
     }
 
     ProductPaths::instance()->setUserConfigDirectory(userConfigDirectoryFromEnvironment());
+    // The command line is read before the application object exists; its
+    // listings (the profiler's target hosts) already need the installation.
+    ProductPaths::instance()->setInstallationDirectory(installationDirectoryFor(ProductPaths::executableDirectory()));
 }
 
 // The tool the command line names (the debugger when it names none) and

@@ -12,6 +12,15 @@ ProductPaths::ProductPaths()
     m_backgroundTempDirectory = envPathOr(envSwitchName("BG_TMPDIR"), QStringLiteral("/tmp"));
 }
 
+QString ProductPaths::executableDirectory()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    // Before the application object exists (the command line is read
+    // first), the running program's own path.
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+}
+
 ProductPaths *ProductPaths::instance()
 {
     static ProductPaths *const paths = new ProductPaths;
@@ -23,7 +32,7 @@ void ProductPaths::setInstallationDirectory(const QString &directory)
     const QDir root(directory);
     m_installationDirectory = directory;
 
-    const QString applicationDirectory = QCoreApplication::applicationDirPath();
+    const QString applicationDirectory = executableDirectory();
     if (QFileInfo(applicationDirectory).fileName() == QLatin1String("libexec")) {
         m_libexecDirectory = root.filePath(QStringLiteral("libexec"));
         m_binDirectory = m_libexecDirectory;

@@ -25,6 +25,9 @@ public:
     void setUserConfigDirectory(const QString &directory) { m_userConfigDirectory = directory; }
     void setDebugMode(bool on) { m_debugMode = on; }
 
+    // The directory of the running program, also before the application
+    // object exists.
+    static QString executableDirectory();
     // Sets the installation directory and derives bin, data, libexec,
     // resource, icons and metrics from it. When the running program sits in
     // a directory named "libexec", bin and data are <dir>/libexec as well;

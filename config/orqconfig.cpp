@@ -12,6 +12,9 @@ OrqConfig::OrqConfig(QObject *parent) : QObject(parent)
 void OrqConfig::setDefaults()
 {
     m_blocks.clear();
+    m_outputFile.clear();
+    m_delayStartSamplingSeconds = 0;
+    m_stopSamplingSeconds = 0;
 }
 
 bool OrqConfig::isViewBlock(const QString &block)
@@ -142,6 +145,84 @@ void OrqConfig::setTreatNoDebugAsExternal(bool external)
 void OrqConfig::setIncludeExternalInPSV(bool include)
 {
     setValue(postprocessingBlock, includeExternalKey, include ? QStringLiteral("yes") : QStringLiteral("no"));
+}
+
+namespace {
+
+const QString gpuProfilingBlock = QStringLiteral("gpu profiling");
+const QString torsampBlock = QStringLiteral("torsamp configuration");
+const QString kernelAnalysisKey = QStringLiteral("kernel analysis");
+const QString transferAnalysisKey = QStringLiteral("transfer analysis");
+const QString torsampEnabledKey = QStringLiteral("torsamp enabled");
+const QString torsampFilterKey = QStringLiteral("torsamp filter");
+
+QString yesNoValue(bool on)
+{
+    return on ? QStringLiteral("yes") : QStringLiteral("no");
+}
+
+} // namespace
+
+bool OrqConfig::isCudaPcSamplingEnabled() const
+{
+    return boolValue(gpuProfilingBlock, kernelAnalysisKey, false);
+}
+
+bool OrqConfig::isCudaMemcpyAnalysisEnabled() const
+{
+    return boolValue(gpuProfilingBlock, transferAnalysisKey, false);
+}
+
+bool OrqConfig::isTorsampEnabled() const
+{
+    return boolValue(torsampBlock, torsampEnabledKey, false);
+}
+
+QString OrqConfig::torsampFilter() const
+{
+    return value(torsampBlock, torsampFilterKey);
+}
+
+void OrqConfig::setOutputFile(const QString &filename)
+{
+    m_outputFile = filename;
+    emit orqConfigChanged(postprocessingBlock);
+}
+
+void OrqConfig::setDelayStartSamplingSeconds(unsigned delaySeconds)
+{
+    m_delayStartSamplingSeconds = delaySeconds;
+    emit orqConfigChanged(QStringLiteral("orq sampler duration"));
+}
+
+void OrqConfig::setStopSamplingSeconds(unsigned seconds)
+{
+    m_stopSamplingSeconds = seconds;
+    emit orqConfigChanged(QStringLiteral("orq sampler duration"));
+}
+
+void OrqConfig::setCudaPcSamplingEnabled(bool on)
+{
+    if (on != isCudaPcSamplingEnabled())
+        setValue(gpuProfilingBlock, kernelAnalysisKey, yesNoValue(on));
+}
+
+void OrqConfig::setCudaMemcpyAnalysisEnabled(bool on)
+{
+    if (on != isCudaMemcpyAnalysisEnabled())
+        setValue(gpuProfilingBlock, transferAnalysisKey, yesNoValue(on));
+}
+
+void OrqConfig::setTorsampEnabled(bool on)
+{
+    if (on != isTorsampEnabled())
+        setValue(torsampBlock, torsampEnabledKey, yesNoValue(on));
+}
+
+void OrqConfig::setTorsampFilter(const QString &filter)
+{
+    if (filter != torsampFilter())
+        setValue(torsampBlock, torsampFilterKey, filter);
 }
 
 #include "moc_orqconfig.cpp"

@@ -47,6 +47,19 @@ public:
     // The ranks chosen to profile, as rank-list text; empty for all.
     QString selectedRanks() const { return m_selectedRanks; }
 
+    // The settings of one profiling run. The output file and the sampling
+    // window (seconds, 0 when off) come from the command line or the run
+    // dialog and are never written to a file; the CUDA analyses and
+    // Torsamp sampling are kept in "gpu profiling" and "torsamp
+    // configuration".
+    QString outputFile() const { return m_outputFile; }
+    unsigned delayStartSamplingSeconds() const { return m_delayStartSamplingSeconds; }
+    unsigned stopSamplingSeconds() const { return m_stopSamplingSeconds; }
+    bool isCudaPcSamplingEnabled() const;
+    bool isCudaMemcpyAnalysisEnabled() const;
+    bool isTorsampEnabled() const;
+    QString torsampFilter() const;
+
     // "orq postprocessing": the fraction of the run below which a merged
     // tree's node is insignificant (0.01 by default, kept in [0, 1]);
     // whether frames without a file or line count as external code (no by
@@ -61,6 +74,16 @@ public:
 
 public slots:
     void setSelectedRanks(const QString &ranks) { m_selectedRanks = ranks; }
+    // Each emits orqConfigChanged: "orq postprocessing" for the output
+    // file and "orq sampler duration" for the sampling window, always; the
+    // others their block's name when the value changes.
+    void setOutputFile(const QString &filename);
+    void setDelayStartSamplingSeconds(unsigned delaySeconds);
+    void setStopSamplingSeconds(unsigned seconds);
+    void setCudaPcSamplingEnabled(bool on);
+    void setCudaMemcpyAnalysisEnabled(bool on);
+    void setTorsampEnabled(bool on);
+    void setTorsampFilter(const QString &filter);
     // Each emits orqConfigChanged("orq postprocessing") when the value
     // changes.
     void setInsignificantNodeThreshold(double fraction);
@@ -78,4 +101,7 @@ private:
 
     BlockTable m_blocks;
     QString m_selectedRanks;
+    QString m_outputFile;
+    unsigned m_delayStartSamplingSeconds = 0;
+    unsigned m_stopSamplingSeconds = 0;
 };

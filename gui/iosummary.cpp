@@ -26,17 +26,147 @@ QString unexpectedIOSummaryStart(const QString &found, const QString &expected)
 
 } // namespace
 
+// ---- One line
+
+void IOSummary::VIOLine::writeXml(QXmlStreamWriter &writer) const
+{
+    writer.writeStartElement(QStringLiteral("text"));
+    writer.writeAttribute(QStringLiteral("channel"), channelName(OutputChannel(channel)));
+    writer.writeCharacters(text);
+    writer.writeEndElement();
+}
+
+bool IOSummary::VIOLine::readXml(QXmlStreamReader &reader, QString *error)
+{
+    if (!reader.readNextStartElement() || reader.name() != QLatin1String("text")) {
+        setIOSummaryError(error, unexpectedIOSummaryStart(reader.name().toString(), QStringLiteral("text")));
+        return false;
+    }
+    if (!reader.attributes().hasAttribute(QStringLiteral("channel"))) {
+        setIOSummaryError(error, ioSummaryText("failed to read IO text channel attribute"));
+        return false;
+    }
+    channel = int(channelFromName(reader.attributes().value(QStringLiteral("channel")).toString()));
+    text = reader.readElementText();
+    if (reader.hasError()) {
+        setIOSummaryError(error, ioSummaryText("failed to read IO text"));
+        return false;
+    }
+    return true;
+}
+
+// ---- The two stores
+
+template <typename Container>
+IOSummary::VIOLine *IOSummary::BaseStorage<Container>::add(int channel, const QString &text)
+{
+    lines.push_back(VIOLine{channel, text});
+    return &lines.back();
+}
+
+template <typename Container>
+void IOSummary::BaseStorage<Container>::writeXml(QXmlStreamWriter &writer) const
+{
+    for (const VIOLine &line : lines) {
+        writer.writeStartElement(QStringLiteral("line"));
+        line.writeXml(writer);
+        writer.writeEndElement();
+    }
+}
+
+template <typename Container>
+bool IOSummary::BaseStorage<Container>::readXml(QXmlStreamReader &reader, QString *error)
+{
+    if (isFull())
+        return true;
+    while (reader.readNextStartElement()) {
+        if (reader.name() != QLatin1String("line")) {
+            setIOSummaryError(error, unexpectedIOSummaryStart(reader.name().toString(), QStringLiteral("line")));
+            return false;
+        }
+        VIOLine line;
+        if (!line.readXml(reader, error))
+            return false;
+        reader.readNext();
+        while (reader.isWhitespace() || reader.isComment())
+            reader.readNext();
+        if (!reader.isEndElement() || reader.name() != QLatin1String("line")) {
+            setIOSummaryError(error, ioSummaryText("missing expected %1 end element").arg(QStringLiteral("line")));
+            return false;
+        }
+        lines.push_back(line);
+        if (isFull())
+            return true;
+    }
+    return !reader.hasError();
+}
+
+template class IOSummary::BaseStorage<QList<IOSummary::VIOLine>>;
+template class IOSummary::BaseStorage<std::list<IOSummary::VIOLine>>;
+
+IOSummary::VIOLine *IOSummary::Epilogue::add(int channel, const QString &text)
+{
+    if (limit > 0 && lines.size() >= limit) {
+        lines.pop_front();
+        linesDiscarded = true;
+    }
+    return BaseStorage::add(channel, text);
+}
+
+void IOSummary::Epilogue::clear()
+{
+    BaseStorage::clear();
+    linesDiscarded = false;
+}
+
+// ---- The summary
+
+IOSummary::IOSummary()
+{
+    mPrologue.limit = headLines;
+    mEpilogue.limit = tailLines;
+}
+
+QStringList IOSummary::firstLines() const
+{
+    QStringList texts;
+    for (const VIOLine &line : mPrologue.lines)
+        texts << line.text;
+    return texts;
+}
+
+QStringList IOSummary::lastLines() const
+{
+    QStringList texts;
+    for (const VIOLine &line : mEpilogue.lines)
+        texts << line.text;
+    return texts;
+}
+
+QList<int> IOSummary::firstChannels() const
+{
+    QList<int> channels;
+    for (const VIOLine &line : mPrologue.lines)
+        channels << line.channel;
+    return channels;
+}
+
+QList<int> IOSummary::lastChannels() const
+{
+    QList<int> channels;
+    for (const VIOLine &line : mEpilogue.lines)
+        channels << line.channel;
+    return channels;
+}
+
 void IOSummary::clear()
 {
-    mHead.clear();
-    mTail.clear();
-    mHeadChannels.clear();
-    mTailChannels.clear();
+    mPrologue.clear();
+    mEpilogue.clear();
     mPartial.clear();
     mLastChannel = -1;
     mDropped = 0;
 }
-
 void IOSummary::append(const QString &text, int channel)
 {
     // A line never mixes two channels: a change of channel ends the line.
@@ -56,44 +186,29 @@ void IOSummary::append(const QString &text, int channel)
 
 void IOSummary::addLine(const QString &line, int channel)
 {
-    if (mHead.size() < headLines) {
-        mHead.append(line);
-        mHeadChannels.append(channel);
+    if (!mPrologue.isFull()) {
+        mPrologue.add(channel, line);
         return;
     }
-    mTail.append(line);
-    mTailChannels.append(channel);
-    if (mTail.size() > tailLines) {
-        mTail.removeFirst();
-        mTailChannels.removeFirst();
+    if (quint64(mEpilogue.lines.size()) >= mEpilogue.limit)
         ++mDropped;
-    }
+    mEpilogue.add(channel, line);
 }
 
 bool IOSummary::operator==(const IOSummary &other) const
 {
-    return mHead == other.mHead && mTail == other.mTail && mHeadChannels == other.mHeadChannels
-           && mTailChannels == other.mTailChannels && mDropped == other.mDropped;
+    return mPrologue.lines == other.mPrologue.lines && mEpilogue.lines == other.mEpilogue.lines
+           && mDropped == other.mDropped;
 }
 
 void IOSummary::writeXml(QXmlStreamWriter &writer) const
 {
     writer.writeAttribute(QStringLiteral("linesDiscarded"),
                           mDropped > 0 ? QStringLiteral("true") : QStringLiteral("false"));
-    writer.writeAttribute(QStringLiteral("prologueMaxLines"), QString::number(headLines));
-    writer.writeAttribute(QStringLiteral("epilogueMaxLines"), QString::number(tailLines));
-    const auto writeLine = [&writer](const QString &text, int channel) {
-        writer.writeStartElement(QStringLiteral("line"));
-        writer.writeStartElement(QStringLiteral("text"));
-        writer.writeAttribute(QStringLiteral("channel"), channelName(OutputChannel(channel)));
-        writer.writeCharacters(text);
-        writer.writeEndElement();
-        writer.writeEndElement();
-    };
-    for (int i = 0; i < mHead.size(); ++i)
-        writeLine(mHead.at(i), mHeadChannels.value(i, 1));
-    for (int i = 0; i < mTail.size(); ++i)
-        writeLine(mTail.at(i), mTailChannels.value(i, 1));
+    writer.writeAttribute(QStringLiteral("prologueMaxLines"), QString::number(mPrologue.limit));
+    writer.writeAttribute(QStringLiteral("epilogueMaxLines"), QString::number(mEpilogue.limit));
+    mPrologue.writeXml(writer);
+    mEpilogue.writeXml(writer);
 }
 
 bool IOSummary::readXml(QXmlStreamReader &reader, QString *error)
@@ -128,8 +243,11 @@ bool IOSummary::readXml(QXmlStreamReader &reader, QString *error)
     }
     if (!readLines(reader, error))
         return false;
-    if (discarded == QLatin1String("true") && mDropped == 0)
-        mDropped = 1;
+    if (discarded == QLatin1String("true")) {
+        mEpilogue.linesDiscarded = true;
+        if (mDropped == 0)
+            mDropped = 1;
+    }
     if (!reader.isEndElement() || reader.name() != element) {
         setIOSummaryError(error, ioSummaryText("missing expected %1 end element (type = %2, name = %3)")
                             .arg(element, reader.tokenString(), reader.name().toString()));
@@ -142,41 +260,11 @@ bool IOSummary::readLines(QXmlStreamReader &reader, QString *error)
 {
     // The lines fill the first lines up to their capacity, the rest are the
     // last lines (all of them: they were kept by the writer's limit).
-    while (reader.readNextStartElement()) {
-        if (reader.name() != QLatin1String("line")) {
-            setIOSummaryError(error, unexpectedIOSummaryStart(reader.name().toString(), QStringLiteral("line")));
-            return false;
-        }
-        if (!reader.readNextStartElement() || reader.name() != QLatin1String("text")) {
-            setIOSummaryError(error, unexpectedIOSummaryStart(reader.name().toString(), QStringLiteral("text")));
-            return false;
-        }
-        if (!reader.attributes().hasAttribute(QStringLiteral("channel"))) {
-            setIOSummaryError(error, ioSummaryText("failed to read IO text channel attribute"));
-            return false;
-        }
-        const int channel = int(channelFromName(reader.attributes().value(QStringLiteral("channel")).toString()));
-        const QString text = reader.readElementText();
-        if (reader.hasError()) {
-            setIOSummaryError(error, ioSummaryText("failed to read IO text"));
-            return false;
-        }
-        reader.readNext();
-        while (reader.isWhitespace() || reader.isComment())
-            reader.readNext();
-        if (!reader.isEndElement() || reader.name() != QLatin1String("line")) {
-            setIOSummaryError(error, ioSummaryText("missing expected %1 end element").arg(QStringLiteral("line")));
-            return false;
-        }
-        if (mHead.size() < headLines) {
-            mHead.append(text);
-            mHeadChannels.append(channel);
-        } else {
-            mTail.append(text);
-            mTailChannels.append(channel);
-        }
-    }
-    return !reader.hasError();
+    if (!mPrologue.readXml(reader, error))
+        return false;
+    if (reader.isEndElement() && reader.name() == QLatin1String("io_summary"))
+        return true;
+    return mEpilogue.readXml(reader, error);
 }
 
 QString IOSummary::limitNote() const

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <limits>
 #include <unistd.h>
 
@@ -64,6 +65,24 @@ QString ensureSubdirectory(const QString &base, const QString &subdir)
     if (QFileInfo(joined).isDir() || ::mkdirp(joined))
         return joined;
     return QString();
+}
+
+// The subdirectory of the shared directory, each missing level made for
+// the user alone (the shared directory itself must exist): what other users
+// could write there might end up loaded into the user's jobs.
+QString ensurePrivateSubdirectory(const QString &base, const QString &subdir)
+{
+    if (base.isEmpty() || !QFileInfo(base).isDir())
+        return QString();
+    QString path = QDir(base).absolutePath();
+    for (const QString &level : QDir::cleanPath(subdir).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        path = QDir(path).filePath(level);
+        if (QFileInfo(path).isDir())
+            continue;
+        if (::mkdir(QFile::encodeName(path).constData(), S_IRWXU) != 0 && !QFileInfo(path).isDir())
+            return QString();
+    }
+    return QDir(base).filePath(subdir);
 }
 
 } // namespace
@@ -371,7 +390,7 @@ QString PortalUtilsImpl::ensureConfigDirectorySubdir(const QString &subdir)
 
 QString PortalUtilsImpl::ensureSharedDirectorySubdir(const QString &sharedDir, const QString &subdirPath)
 {
-    return ensureSubdirectory(expandEnvironmentVariables(sharedDir), expandEnvironmentVariables(subdirPath));
+    return ensurePrivateSubdirectory(expandEnvironmentVariables(sharedDir), expandEnvironmentVariables(subdirPath));
 }
 
 QString PortalUtilsImpl::searchForFile(const QString &debugPath, const QStringList &searchDirs)

@@ -268,6 +268,16 @@ void VSystem2::registerResponseListener(ResponseListener *responseListener)
     m_responseListeners.insert(responseListener->responseNamespace(), responseListener);
 }
 
+void VSystem2::unregisterResponseListener(ResponseListener *responseListener)
+{
+    for (auto it = m_responseListeners.begin(); it != m_responseListeners.end();) {
+        if (it.value() == responseListener)
+            it = m_responseListeners.erase(it);
+        else
+            ++it;
+    }
+}
+
 // -------------------------------------------------------------- cancelling
 
 void VSystem2::dropCommandCopy(int uid)

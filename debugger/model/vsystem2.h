@@ -389,6 +389,9 @@ public slots:
     void setHoldConnections(bool hold);
     void setAcceptConnections(bool accept);
     void registerResponseListener(ResponseListener *responseListener);
+    // Forgets the listener wherever it is registered (before it is
+    // destroyed); later replies of its namespace are dropped.
+    void unregisterResponseListener(ResponseListener *responseListener);
     void broadcastMessage(const QString &message);
     void sendMessage(const QString &message);
     // Written and sent; nothing is recorded (mark it broadcast first).

@@ -10,6 +10,7 @@
 #include "gui/maingui.h"
 #include "gui/offlinelog.h"
 #include "gui/offlinesupport.h"
+#include "profiler/gui/orqmaingui.h"
 #include "profiler/gui/profilertool.h"
 #include "profiler/orqargparser.h"
 #include "testmain.h"
@@ -18,6 +19,8 @@
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 class TestToolDescriptors : public QObject
 {
@@ -189,6 +192,16 @@ void TestToolDescriptors::factories()
     QVERIFY(!qobject_cast<KyrScreenshots *>(other)->kyrMainGUI());
     delete gui;
     delete parser;
+
+    // The profiler's parser comes checked; its main GUI is the profiler's.
+    MorvaneTool::setCurrent(ProfilerTool::instance());
+    std::unique_ptr<ArgParser> orqParser(
+        ProfilerTool::instance()->createArgParser({QStringLiteral("corveth"), QStringLiteral("--view=none")}, 0));
+    QVERIFY(qobject_cast<OrqArgParser *>(orqParser.get()));
+    QCOMPARE(orqParser->errorText(),
+             QStringLiteral("value 'none' for --view not recognised; main, pthread or openmp expected"));
+    std::unique_ptr<MainGUI> orqGui(ProfilerTool::instance()->createMainGUI(&window, orqParser.get()));
+    QVERIFY(qobject_cast<OrqMainGUI *>(orqGui.get()));
     MorvaneTool::setCurrent(nullptr);
 }
 
