@@ -70,7 +70,7 @@ void OrqMainGUI::connectToolSignals()
     if (!mEditorManager)
         return;
     connect(this, &OrqMainGUI::explorePhaseFinished, mEditorManager, &EditorManager::clearSavedFilesList);
-    connect(mEditorManager, SIGNAL(editorChanged()), this, SLOT(updateLineInformation()));
+    connect(mEditorManager, SIGNAL(editorChanged(CodeEditor*)), this, SLOT(updateLineInformation()));
 }
 
 void OrqMainGUI::setupVersionControl()

@@ -68,6 +68,9 @@ public:
     void updateGpuControls() override;
     QString extraInfoHtml() override;
     void updateWindowTitle(const QString &title) override;
+    // The profiler's source views (OrqCodeEditor), wired to the selection.
+    CodeEditor *createCodeEditor(const QString &debugPath, const QString &localPath, QWidget *parent) override;
+    void connectEditor(CodeEditor *editor) override;
     void resetWindowLayout() override;
     void handleProcessForked(const ProcessSet &pset, const QString &message) override;
     GpuThreadIdx getGpuKernelDimensions(const QString &kernelName) override;

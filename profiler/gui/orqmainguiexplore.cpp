@@ -10,6 +10,7 @@
 #include "gui/mainwindow.h"
 #include "gui/projectfiles/projectfilesindex.h"
 #include "gui/sourceviews/codeeditor.h"
+#include "gui/sourceviews/codeviewcontainerproxy.h"
 #include "gui/sourceviews/editormanager.h"
 #include "debugger/gui/stacks/parallelstackviewmodel.h"
 #include "libs/util-gui/detailswidget.h"
@@ -20,6 +21,7 @@
 #include "profiler/gui/graphs/metricview.h"
 #include "profiler/gui/profilerdataselection.h"
 #include "profiler/gui/source/lineinformationwidget.h"
+#include "profiler/gui/source/orqcodeeditor.h"
 #include "profiler/gui/source/torsamptableswidget.h"
 #include "profiler/gui/stacks/orqparallelstackview.h"
 #include "profiler/workflow/orqworkflow.h"
@@ -232,4 +234,34 @@ void OrqMainGUI::updateWindowTitle(const QString &title)
     if (shown.isEmpty() && mExploring && mWorkflow)
         shown = mWorkflow->currentFile();
     MainGUI::updateWindowTitle(shown);
+}
+
+CodeEditor *OrqMainGUI::createCodeEditor(const QString &debugPath, const QString &localPath, QWidget *parent)
+{
+    Q_UNUSED(parent);
+    if (localPath.isEmpty() && debugPath.isEmpty())
+        return nullptr;
+    if (!mEditorManager)
+        return nullptr;
+    const QString path = localPath.isEmpty() ? debugPath : localPath;
+    auto *editor = new OrqCodeEditor(this, path, debugPath, 0, QString(), mEditorManager->codeViewContainer(),
+                                     mEditorManager->savedFilesContain(path), mVersionControlManager);
+    mEditorManager->addEditor(editor);
+    return editor;
+}
+
+void OrqMainGUI::connectEditor(CodeEditor *editor)
+{
+    MainGUI::connectEditor(editor);
+    auto *view = qobject_cast<OrqCodeEditor *>(editor);
+    if (!view)
+        return;
+    connect(mSelection, &ProfilerDataSelection::relativeCursorChanged, view, &OrqCodeEditor::setRelativeSampleCursor);
+    connect(mSelection, qOverload<ProfilerDataSelection *, bool>(&ProfilerDataSelection::selectionChanged), view,
+            &OrqCodeEditor::profilerDataChanged);
+    connect(mSelection, &ProfilerDataSelection::torsampTableSelectionChanged, view,
+            &OrqCodeEditor::torsampTableSelectionChanged);
+    connect(view, &CodeEditor::selectedLineChanged, this, &OrqMainGUI::updateLineInformation);
+    connect(view, &CodeEditor::editorGainedFocus, this, &OrqMainGUI::updateLineInformation);
+    view->profilerDataChanged(mSelection, true);
 }

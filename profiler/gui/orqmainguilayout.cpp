@@ -23,6 +23,7 @@
 #include "profiler/gui/source/regionsview.h"
 #include "profiler/gui/source/torsamptableswidget.h"
 #include "profiler/gui/stacks/orqparallelstackview.h"
+#include "profiler/orqargparser.h"
 #include "profiler/replies/orqresponsefactoryplugin.h"
 #include "profiler/workflow/orqworkflow.h"
 
@@ -52,21 +53,6 @@ const ViewModeLook viewModeLooks[] = {
     {":/psv/openmp.png", QT_TRANSLATE_NOOP("OrqMainGUI", "OpenMP View")},
     {":/psv/exec.png", QT_TRANSLATE_NOOP("OrqMainGUI", "Main Thread View")},
 };
-
-// The view mode the command line asks for; 0 when it names none.
-int commandLineViewMode(const ArgParser *parser)
-{
-    if (!parser || !parser->isSet(QStringLiteral("view")))
-        return 0;
-    const QString mode = parser->value(QStringLiteral("view"));
-    if (mode == QLatin1String("pthread"))
-        return OrqViewMode::ThreadView;
-    if (mode == QLatin1String("openmp"))
-        return OrqViewMode::OpenMPView;
-    if (mode == QLatin1String("main"))
-        return OrqViewMode::MainThreadOnlyView;
-    return 0;
-}
 
 } // namespace
 
@@ -343,8 +329,9 @@ void OrqMainGUI::createViewModeActions()
 
 int OrqMainGUI::chooseViewMode(int requested, ProfilerData *profile) const
 {
-    if (const int fromCommandLine = commandLineViewMode(ArgParser::instance()))
-        requested = fromCommandLine;
+    const auto *parser = qobject_cast<const OrqArgParser *>(ArgParser::instance());
+    if (parser && parser->viewMode() != 0)
+        requested = parser->viewMode();
     const bool threads = profile && profile->hasThreadActivity();
     switch (requested) {
     case OrqViewMode::ThreadView:

@@ -39,8 +39,7 @@ qint64 runtimeSeconds(double milliseconds)
 QString processesText(int count)
 {
     return pluralText(count, QStringLiteral("%1 ") + Nomenclature::processesTerm(false, false, false, true),
-                      QStringLiteral("%1 ") + Nomenclature::processesTerm(false, true, false, true))
-        .arg(count);
+                      QStringLiteral("%1 ") + Nomenclature::processesTerm(false, true, false, true));
 }
 
 // The profiled-ranks part of the summary line; empty without ranks.
@@ -102,12 +101,12 @@ void OrqMainGUI::updateMetricSummary()
     }
 
     QString processes = processesText(data->numProcesses());
-    processes += QStringLiteral(", ") + pluralText(data->numNodes(), tr("%1 node"), tr("%1 nodes")).arg(data->numNodes());
+    processes += QStringLiteral(", ") + pluralText(data->numNodes(), tr("%1 node"), tr("%1 nodes"));
     QString toolTipProcesses = processes;
     if (data->hasThreadActivity() && root) {
         const qint64 cores = root->processCount() * root->coresPerProcess();
         const QString coresText = tr("%1 (%2 per process)")
-                                      .arg(pluralText(int(cores), tr("%1 core"), tr("%1 cores")).arg(cores))
+                                      .arg(pluralText(int(cores), tr("%1 core"), tr("%1 cores")))
                                       .arg(mSelection->coresPerProcess());
         processes += QStringLiteral(", <a href=\"#process_cores_dialog\">") + coresText + QStringLiteral("</a>");
         toolTipProcesses += QStringLiteral(", ") + coresText;

@@ -104,7 +104,7 @@ inline QString cpuTree(Kind kind, const QString &dir, int window)
         const int total = (hot + 1) * processes;
         return QStringLiteral("<sample new=\"1\" num_hosts=\"1\" active_cores=\"%1\" sleeping_cores=\"0\" "
                               "active_main_threads=\"%1\" sleeping_main_threads=\"0\">"
-                              "<node function=\"main\" file=\"%2\" line=\"9\" library=\"app\" active_cores=\"%1\" "
+                              "<node function=\"main\" file=\"%2\" line=\"9\" library=\"app\" special=\"main\" active_cores=\"%1\" "
                               "active_main_threads=\"%1\">"
                               "<node function=\"compute\" file=\"%3\" line=\"7\" library=\"app\" active_cores=\"%4\" "
                               "active_main_threads=\"%4\"/>"
@@ -123,7 +123,7 @@ inline QString cpuTree(Kind kind, const QString &dir, int window)
     const int workers = 3 * processes;
     return QStringLiteral("<sample new=\"1\" num_hosts=\"1\" active_cores=\"%1\" sleeping_cores=\"0\" "
                           "active_main_threads=\"%2\" sleeping_main_threads=\"0\">"
-                          "<node function=\"main\" file=\"%3\" line=\"9\" library=\"app\" active_cores=\"%2\" "
+                          "<node function=\"main\" file=\"%3\" line=\"9\" library=\"app\" special=\"main\" active_cores=\"%2\" "
                           "active_main_threads=\"%2\">"
                           "<node function=\"compute._omp_fn.0\" file=\"%4\" line=\"5\" library=\"app\" special=\"omp\" "
                           "active_cores=\"%2\" active_main_threads=\"%2\">"

@@ -10,11 +10,14 @@
 #include "testprofiles.h"
 
 #include "app/services.h"
+#include "common/texthelpers.h"
 #include "common/productpaths.h"
 #include "config/argparser.h"
 #include "config/kyrconfig.h"
 #include "debugger/gui/shellservices.h"
 #include "gui/featuredockwidget.h"
+#include "gui/sourceviews/codeeditor.h"
+#include "gui/sourceviews/editormanager.h"
 #include "gui/maingui.h"
 #include "gui/mainwindow.h"
 #include "gui/morvanetoolwithlogic.h"
@@ -213,7 +216,7 @@ void TestOrqMainGUI::exploringShowsTheDocksOfTheProfilesKind()
     const QString summary = gui->metricsDetails()->summaryText();
     QVERIFY2(summary.startsWith(QStringLiteral("Profiled: <a href=\"#metadata_summary\">app</a> on 4 ")), qPrintable(summary));
     QVERIFY2(summary.contains(QStringLiteral(", 1 node")), qPrintable(summary));
-    QVERIFY2(summary.contains(QStringLiteral("for <b>65.4s</b>")), qPrintable(summary));
+    QVERIFY2(summary.contains(QStringLiteral("for <strong>65.4s</strong>")), qPrintable(summary));
     QCOMPARE(summary.contains(QStringLiteral("#process_cores_dialog")), kind == TestProfiles::OpenMpRegions);
     const QString message = MainWindow::instance()->statusBar()->currentMessage();
     QVERIFY2(message.startsWith(QStringLiteral("Showing data from 16 samples taken over 4 ")), qPrintable(message));
@@ -225,6 +228,11 @@ void TestOrqMainGUI::exploringShowsTheDocksOfTheProfilesKind()
     QVERIFY(stacks->currentIndex().isValid());
     QVERIFY2(stacks->currentIndex().data().toString().contains(QStringLiteral("compute")),
              qPrintable(stacks->currentIndex().data().toString()));
+    // ... and the code viewer shows its line of the source beside the profile.
+    CodeEditor *editor = gui->editorManager()->getActiveEditor();
+    QVERIFY(editor);
+    QCOMPARE(editor->getDebugPath(), QFileInfo(fileName).dir().filePath(QStringLiteral("compute.c")));
+    QCOMPARE(editor->getLine(), 7);
 
     if (kind == TestProfiles::GpuNoKernels) {
         auto *label = MainWindow::instance()->findChild<QLabel *>(QStringLiteral("mGpuPSVDockWidgetEmptyLabel"));
@@ -244,7 +252,8 @@ void TestOrqMainGUI::theExploredWindowIsNotBlank()
     QVERIFY(exploreProfile(TestProfiles::OpenMpRegions));
     const QImage image = MainWindow::instance()->grab().toImage();
     QVERIFY(!image.isNull());
-    const QString path = m_dir.filePath(QStringLiteral("explored.png"));
+    // Kept beside the test program, to be looked at.
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/tst_orqmaingui-explored.png");
     QVERIFY(image.save(path));
     // The views, panels and texts give many colours; a blank window one.
     QVERIFY2(colourCount(QImage(path), 20) >= 20, qPrintable(path));
@@ -282,7 +291,8 @@ void TestOrqMainGUI::aFileThatDoesNotReadLeavesTheStartPage()
     OrqMainGUI *gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq"), path});
     QVERIFY(gui);
     QVERIFY(waitUntil([&shown] { return !shown.isEmpty(); }));
-    QCOMPARE(shown, message.arg(path).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
+    // The box shows the loader's text as written.
+    QCOMPARE(shown, htmlEscape(message.arg(path), true));
     QVERIFY(waitUntil([gui] { return !gui->loadOrqFilePage(); }));
     QVERIFY(!gui->isExploring());
     QVERIFY(gui->isWelcomePageShowing());

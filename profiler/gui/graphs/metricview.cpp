@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 // One metric: its name and its graph over the sample windows.
 class MetricRowWidget : public QWidget
@@ -71,16 +72,20 @@ protected:
                                 graph.height()),
                          QColor(255, 249, 221));
         const QVector<MetricModelRow> &rows = m_model->rows();
-        double low = 0;
-        double high = 0;
+        double low = std::numeric_limits<double>::max();
+        double high = std::numeric_limits<double>::lowest();
         for (const MetricModelRow &row : rows) {
             if (!row.valid)
                 continue;
             high = std::max(high, row.maximum.toDouble());
             low = std::min(low, row.minimum.toDouble());
         }
-        if (!(high > low))
-            high = low + 1;
+        if (low > high)
+            return;
+        // A flat metric sits in the middle of its row.
+        const double margin = high > low ? (high - low) * 0.1 : std::max(std::abs(high) * 0.1, 1.0);
+        low -= margin;
+        high += margin;
         const auto yOf = [&](double value) {
             return graph.bottom() - 2 - (value - low) / (high - low) * (graph.height() - 5);
         };

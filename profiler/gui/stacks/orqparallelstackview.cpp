@@ -59,7 +59,8 @@ QModelIndex hottestLeafward(const QAbstractItemModel *model, const std::function
             break;
         PSVModelItem *item = ParallelStackViewModel::itemOf(next);
         const double selfShare = item ? self(item) : 0;
-        if (selfShare > bestSelf) {
+        // Of equal shares the deepest frame is the one to show.
+        if (selfShare >= bestSelf) {
             bestSelf = selfShare;
             best = next;
         }
@@ -129,6 +130,8 @@ void OrqParallelStackView::setPsvData(PSVModelItem *model, bool allRanks)
 {
     m_reportSuppressed = true;
     ParallelStackView::setPsvData(model, allRanks);
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        resizeColumnToContents(column);
     m_reportSuppressed = false;
 }
 
@@ -201,10 +204,9 @@ void OrqParallelStackView::selectHottestFrame()
         [this](PSVModelItem *item) { return selfShare(item); });
     if (!index.isValid())
         return;
-    m_reportSuppressed = true;
+    // Chosen as a user would choose it: the code viewer follows.
     setCurrentIndex(index);
     scrollTo(index, PositionAtCenter);
-    m_reportSuppressed = false;
 }
 
 void OrqParallelStackView::mouseDoubleClickEvent(QMouseEvent *event)
