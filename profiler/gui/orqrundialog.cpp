@@ -2,13 +2,13 @@
 
 #include "common/productinfo.h"
 #include "common/tasks/gui/backgroundtaskmanager.h"
-#include "common/textexpansion.h"
 #include "common/texthelpers.h"
 #include "config/kyrconfig.h"
 #include "config/morvanetool.h"
 #include "config/orqconfig.h"
 #include "debugger/gui/sessiondialogs/mpiconfigurationwidget.h"
 #include "gui/frontendapplicationproperties.h"
+#include "gui/sourceviews/sourcehelpercommands.h"
 #include "libs/util-gui/detailswidget.h"
 #include "portal/applicationproperties.h"
 #include "portal/mpiversioninfo.h"
@@ -445,9 +445,10 @@ void OrqRunDialog::setVisible(bool visible)
 
 QString OrqRunDialog::torsampCheckCommand(const QString &installDirectory)
 {
-    // The task splits its command line into words: an installation path
-    // with blanks or quotes stays one word.
-    return shellQuoteEscapeDollar(QStringLiteral("%0/%1").arg(installDirectory, QLatin1String(torsampCheckProgram)));
+    // The task runner splits its command line into words, without a shell:
+    // an installation path with blanks or quotes stays one word.
+    return commandTextForArguments(
+        {QStringLiteral("%0/%1").arg(installDirectory, QLatin1String(torsampCheckProgram))});
 }
 
 void OrqRunDialog::startTorsampCheck()
