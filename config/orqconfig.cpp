@@ -155,6 +155,10 @@ const QString kernelAnalysisKey = QStringLiteral("kernel analysis");
 const QString transferAnalysisKey = QStringLiteral("transfer analysis");
 const QString torsampEnabledKey = QStringLiteral("torsamp enabled");
 const QString torsampFilterKey = QStringLiteral("torsamp filter");
+const QString configurableMetricsBlock = QStringLiteral("configurable metrics");
+const QString perfMetricsKey = QStringLiteral("perf metrics");
+const QString targetHostKey = QStringLiteral("target host");
+const QString targetHostProbeFileKey = QStringLiteral("target host probe file");
 
 QString yesNoValue(bool on)
 {
@@ -223,6 +227,42 @@ void OrqConfig::setTorsampFilter(const QString &filter)
 {
     if (filter != torsampFilter())
         setValue(torsampBlock, torsampFilterKey, filter);
+}
+
+QString OrqConfig::perfMetricsString() const
+{
+    return value(configurableMetricsBlock, perfMetricsKey);
+}
+
+QString OrqConfig::targetHostCpuId() const
+{
+    return value(configurableMetricsBlock, targetHostKey);
+}
+
+QString OrqConfig::targetHostProbeFile() const
+{
+    return value(configurableMetricsBlock, targetHostProbeFileKey);
+}
+
+void OrqConfig::setConfigurableMetricsValue(const QString &key, const QString &text)
+{
+    m_blocks[configurableMetricsBlock].insert(key, text);
+    emit orqConfigChanged(configurableMetricsBlock);
+}
+
+void OrqConfig::setPerfMetricsString(const QString &metrics)
+{
+    setConfigurableMetricsValue(perfMetricsKey, metrics);
+}
+
+void OrqConfig::setTargetHostCpuId(const QString &cpuId)
+{
+    setConfigurableMetricsValue(targetHostKey, cpuId);
+}
+
+void OrqConfig::setTargetHostProbeFile(const QString &path)
+{
+    setConfigurableMetricsValue(targetHostProbeFileKey, path);
 }
 
 #include "moc_orqconfig.cpp"

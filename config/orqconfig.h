@@ -59,6 +59,12 @@ public:
     bool isCudaMemcpyAnalysisEnabled() const;
     bool isTorsampEnabled() const;
     QString torsampFilter() const;
+    // "configurable metrics": the perf metrics selection (a description or
+    // the path of a file holding one) and the target host CPU it was made
+    // for, with that host's probe file.
+    QString perfMetricsString() const;
+    QString targetHostCpuId() const;
+    QString targetHostProbeFile() const;
 
     // "orq postprocessing": the fraction of the run below which a merged
     // tree's node is insignificant (0.01 by default, kept in [0, 1]);
@@ -84,6 +90,10 @@ public slots:
     void setCudaMemcpyAnalysisEnabled(bool on);
     void setTorsampEnabled(bool on);
     void setTorsampFilter(const QString &filter);
+    // Each emits orqConfigChanged("configurable metrics"), always.
+    void setPerfMetricsString(const QString &metrics);
+    void setTargetHostCpuId(const QString &cpuId);
+    void setTargetHostProbeFile(const QString &path);
     // Each emits orqConfigChanged("orq postprocessing") when the value
     // changes.
     void setInsignificantNodeThreshold(double fraction);
@@ -98,6 +108,7 @@ private:
     void writeBlocks(BlockTable &table, bool viewBlocks) const;
     bool boolValue(const QString &block, const QString &key, bool defaultValue) const;
     void setValue(const QString &block, const QString &key, const QString &value);
+    void setConfigurableMetricsValue(const QString &key, const QString &text);
 
     BlockTable m_blocks;
     QString m_selectedRanks;

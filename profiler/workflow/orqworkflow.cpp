@@ -4,6 +4,7 @@
 #include "common/processset.h"
 #include "config/argparser.h"
 #include "config/kyrconfig.h"
+#include "config/morvanetool.h"
 #include "config/orqconfig.h"
 #include "debugger/model/vsystem2.h"
 #include "gui/mainwindow.h"
@@ -126,10 +127,12 @@ void OrqWorkflow::reportSessionLost()
         setFailureExitCode();
     if (printsConsoleProgress())
         printConsole(tr("%1 lost the profiling session before the profile was gathered\n").arg(shortName()));
-    criticalBoxWithAppTitle(MainWindow::instance(),
-                            tr("The session ended before %1 could gather the profile of your program. "
-                               "No profile was recorded.")
-                                .arg(shortName()));
+    // Not modal: the main GUI is tearing the session down around this call.
+    const MorvaneTool *tool = MorvaneTool::current();
+    showCriticalBox(MainWindow::instance(), tool ? tool->productName() : QString(),
+                    tr("The session ended before %1 could gather the profile of your program. No profile was "
+                       "recorded.")
+                        .arg(shortName()));
 }
 
 void OrqWorkflow::runAndProfile()
@@ -266,7 +269,12 @@ void OrqWorkflow::requestExport()
 void OrqWorkflow::continueStartup(const MetricDefinitions &definitions)
 {
     m_metricDefinitions = definitions;
-    configureCpuMetrics();
+    if (!configureCpuMetrics()) {
+        // An unattended run that cannot start fails.
+        if (!isInteractiveRun())
+            setFailureExitCode();
+        return;
+    }
     bool success = true;
     emit loadAndCheckReportDefinitions(m_metricDefinitions, &success);
     if (success) {
@@ -313,10 +321,6 @@ void OrqWorkflow::startProfilingSession(VSystem2 *vsystem, int samplerType, int 
             static_cast<void (VSystem2::*)(Command &)>(&VSystem2::sendCommand));
     vsystem->registerResponseListener(m_system.get());
     m_vsystem = vsystem;
-    connect(m_system.get(), &ProfilerSystem::reportException, this, &OrqWorkflow::reportException);
-    connect(m_system.get(), &ProfilerSystem::analysisProgressChanged, this,
-            &OrqWorkflow::maybePrintAnalysisStarted);
-    connect(m_system.get(), &ProfilerSystem::finishAborted, this, &OrqWorkflow::finishAborted);
 
     emit readyToRun();
 }
@@ -333,6 +337,11 @@ void OrqWorkflow::setSystem(ProfilerSystem *system)
     discardSystem();
     m_system.reset(system);
     m_stopSent = false;
+    if (!system)
+        return;
+    connect(system, &ProfilerSystem::reportException, this, &OrqWorkflow::reportException);
+    connect(system, &ProfilerSystem::analysisProgressChanged, this, &OrqWorkflow::maybePrintAnalysisStarted);
+    connect(system, &ProfilerSystem::finishAborted, this, &OrqWorkflow::finishAborted);
 }
 
 void OrqWorkflow::discardSystem()

@@ -12,6 +12,7 @@
 #include "config/orqconfig.h"
 #include "portal/messagepipe.h" // before the connector, which uses it
 #include "daemonpeerconnector.h"
+#include "gui/offlinesupport.h"
 #include "libs/util/kyrgzip.h"
 #include "libs/util/qshutdown.h"
 #include "modalanswers.h"
@@ -19,6 +20,7 @@
 #include "launch/launchservices.h"
 #include "portal/portal.h"
 #include "portal/portalservices.h"
+#include "profiler/data/metric.h"
 #include "profiler/data/profile/profilefilewriter.h"
 #include "profiler/data/profile/profilerdata.h"
 #include "profiler/orqargparser.h"
@@ -41,6 +43,7 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(ProfilerData *)
+Q_DECLARE_METATYPE(ProfilerSystem *)
 
 namespace {
 
@@ -150,11 +153,18 @@ private slots:
     void transitions();
     void sessionEndedMidRunGoesOnToExplore_data();
     void sessionEndedMidRunGoesOnToExplore();
+    void startupConfiguresCpuMetrics_data();
+    void startupConfiguresCpuMetrics();
+    void runReachesExploreWithItsSavedProfile_data();
+    void runReachesExploreWithItsSavedProfile();
+    void finishEndsInShutdown_data();
+    void finishEndsInShutdown();
     void stopIsSentOncePerRun();
     void runWithoutSamplesIsAborted_data();
     void runWithoutSamplesIsAborted();
     void loadsProfileFiles_data();
     void loadsProfileFiles();
+    void cancelledLoadLeavesNoProfile();
     void unattendedExploreRunsTheExport_data();
     void unattendedExploreRunsTheExport();
     void sampleCountWarning_data();
@@ -186,6 +196,7 @@ private:
 void TestOrqWorkflow::initTestCase()
 {
     qRegisterMetaType<ProfilerData *>();
+    qRegisterMetaType<ProfilerSystem *>();
     QVERIFY(m_home.isValid());
     QVERIFY(m_dir.isValid());
     MorvaneTool::setCurrent(&m_tool);
@@ -318,16 +329,27 @@ void TestOrqWorkflow::sessionEndedMidRunGoesOnToExplore()
         StatePath::settle();
     }
 
-    // The user is told; an unattended run's box answers itself.
-    QString told;
-    if (!unattended)
-        TestSupport::whenModal<QMessageBox>([&told](QMessageBox *box) {
-            told = box->text();
-            TestSupport::pressButton(box, QMessageBox::Ok);
-        });
+    TestSupport::RecordingLog *log = new TestSupport::RecordingLog;
+    OfflineSupport::instance()->addLog(log);
     workflow.sessionTerminating();
     const QByteArray console = TestSupport::captureStderr([&workflow] { workflow.sessionTerminated(); });
     StatePath::settle();
+
+    // The user is told, in a box that does not wait for an answer; an
+    // unattended run has its offline logs told instead.
+    QString told;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (box && box->isVisible() && box->icon() == QMessageBox::Critical) {
+            told = box->text();
+            box->close();
+        }
+    }
+    for (const LogMessage &message : log->messages)
+        told += message.text();
+    OfflineSupport::instance()->removeLog(log);
+    delete log;
+    QVERIFY2(told.startsWith(QLatin1String("The session ended before Orq could gather")), qPrintable(told));
 
     QCOMPARE(states.text(), path);
     QCOMPARE(workflow.currentStateId(), int(OrqWorkflow::ConfigState));
@@ -339,11 +361,191 @@ void TestOrqWorkflow::sessionEndedMidRunGoesOnToExplore()
         QVERIFY2(console.contains("Orq lost the profiling session before the profile was gathered"), console);
     } else {
         QCOMPARE(exitCode(), 0);
-        QVERIFY2(told.startsWith(QLatin1String("The session ended before Orq could gather")), qPrintable(told));
     }
 }
 
+// ---- Start-up
+
+void TestOrqWorkflow::startupConfiguresCpuMetrics_data()
+{
+    QTest::addColumn<QStringList>("metrics");
+    QTest::addColumn<QString>("perfMetrics");
+    QTest::addColumn<QString>("enabledAfter");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("events");
+
+    const QString legacyPerf = QStringLiteral("com.morvane.metrics.perf.cycles");
+    const QString papi = QStringLiteral("com.morvane.metrics.papi.flops");
+    const QString perfEvent = QStringLiteral("com.tavik.corveth.metrics.perf_event.misses");
+    const QString cpuTime = QStringLiteral("com.morvane.metrics.cpu_time");
+    QTest::newRow("nothing configured") << QStringList{legacyPerf, cpuTime} << QString()
+                                        << QStringList{cpuTime, legacyPerf}.join(' ') << QString() << QString();
+    QTest::newRow("legacy PAPI keeps the perf_event metrics out")
+        << QStringList{papi, perfEvent, cpuTime} << "default" << QStringList{cpuTime, papi}.join(' ') << QString()
+        << QString();
+    QTest::newRow("a selection replaces the legacy perf metrics")
+        << QStringList{legacyPerf, cpuTime} << "default" << cpuTime << QString() << "default";
+    QTest::newRow("a selection that does not read")
+        << QStringList{legacyPerf} << "cycles,,[[" << legacyPerf
+        << "Error in CPU metrics specification string (target cpuid = ): cycles,,[[" << QString();
+}
+
+void TestOrqWorkflow::startupConfiguresCpuMetrics()
+{
+    QFETCH(QStringList, metrics);
+    QFETCH(QString, perfMetrics);
+    QFETCH(QString, enabledAfter);
+    QFETCH(QString, told);
+    QFETCH(QString, events);
+
+    MetricDefinitions definitions;
+    for (int i = 0; i < metrics.size(); ++i)
+        definitions.addMetric(Metric(metrics.at(i), i));
+    m_config->orqConfig()->setPerfMetricsString(perfMetrics);
+
+    OrqWorkflow workflow(nullptr, OrqWorkflow::ConfigState);
+    StatePath::settle();
+    QSignalSpy started(&workflow, &OrqWorkflow::enteredStartupPhase);
+    QSignalSpy aborted(&workflow, &OrqWorkflow::startupAborted);
+    QStringList boxes;
+    if (!told.isEmpty())
+        TestSupport::whenModal<QMessageBox>([&boxes](QMessageBox *box) {
+            boxes << box->text();
+            TestSupport::pressButton(box, QMessageBox::Ok);
+        });
+    workflow.runAndProfile();
+    workflow.continueStartup(definitions);
+    m_config->orqConfig()->setPerfMetricsString(QString());
+
+    QStringList enabled;
+    const QMap<QString, Metric> after = workflow.metricDefinitions().metricIds();
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (it->enabledValue() && metrics.contains(it.key()))
+            enabled << it.key();
+    }
+    QCOMPARE(enabled.join(' '), enabledAfter);
+    QCOMPARE(boxes, told.isEmpty() ? QStringList() : QStringList{told});
+    QCOMPARE(started.count(), told.isEmpty() ? 1 : 0);
+    QCOMPARE(aborted.count(), told.isEmpty() ? 0 : 1);
+    QCOMPARE(workflow.cpuMetricsSummary().events, events);
+}
+
 // ---- The run
+
+void TestOrqWorkflow::runReachesExploreWithItsSavedProfile_data()
+{
+    QTest::addColumn<bool>("unattended");
+    QTest::newRow("interactive") << false;
+    QTest::newRow("unattended") << true;
+}
+
+// From the run to exploring: the session's progress and its profile, as
+// the session delivers them, with the console lines of an unattended run.
+void TestOrqWorkflow::runReachesExploreWithItsSavedProfile()
+{
+    QFETCH(bool, unattended);
+    setUnattended(unattended);
+    QTemporaryDir cwd;
+    QVERIFY(QDir::setCurrent(cwd.path()));
+
+    OrqWorkflow workflow(nullptr, OrqWorkflow::ConfigState);
+    StatePath states(workflow);
+    QSignalSpy runDisplay(&workflow, &OrqWorkflow::requestRunDisplay);
+    QSignalSpy explored(&workflow, &OrqWorkflow::requestExplorationGUI);
+    StatePath::settle();
+    // The files of an earlier run go when a new one starts.
+    workflow.setSourceFiles({QStringLiteral("/work/old.c")});
+    workflow.runAndProfile();
+    StatePath::settle();
+    QPointer<ProfilerSystem> session = makeSession();
+    workflow.setProfilerSystem(session);
+    QVERIFY(QMetaObject::invokeMethod(&workflow, "readyToRun"));
+    StatePath::settle();
+    QCOMPARE(runDisplay.count(), 1);
+    QCOMPARE(runDisplay.first().first().value<ProfilerSystem *>(), session.data());
+    workflow.setSourceFiles({QStringLiteral("/work/wave.c")});
+
+    ProfilerData *gathered = makeProfile(RunShape()).release();
+    const QByteArray console = TestSupport::captureStderr([&] {
+        emit session->analysisProgressChanged(4, 0);
+        emit session->analysisProgressChanged(0, 50);
+        QVERIFY(QMetaObject::invokeMethod(&workflow, "profilingFinished"));
+        StatePath::settle();
+        emit session->dataReady(gathered);
+        StatePath::settle();
+    });
+
+    const QString name = QStringLiteral("wave_c_4p_1n_2021-03-09_14-05.orq");
+    QCOMPARE(workflow.currentFile(), name);
+    QVERIFY(QFileInfo(cwd.filePath(name)).isFile());
+    QCOMPARE(workflow.profilerData(), gathered);
+    QCOMPARE(gathered->sourceFiles(), QSet<QString>{QStringLiteral("/work/wave.c")});
+    QVERIFY(!workflow.profilerSystem());
+    if (unattended) {
+        QCOMPARE(states.text(), QStringLiteral("0,1,2,3,4,6,0"));
+        QCOMPARE(explored.count(), 0);
+        QCOMPARE(m_quits, 1);
+        const QByteArray expected = "\nOrq analysing program...\nOrq gathering samples...\nOrq generated "
+                                    + QDir(cwd.path()).filePath(name).toUtf8() + "\n";
+        QCOMPARE(console, expected);
+    } else {
+        QCOMPARE(states.text(), QStringLiteral("0,1,2,3,4,6"));
+        QCOMPARE(explored.count(), 1);
+        QCOMPARE(explored.first().first().value<ProfilerData *>(), gathered);
+        QCOMPARE(console, QByteArray());
+        workflow.endExplorePhase();
+        StatePath::settle();
+        QVERIFY(!workflow.profilerData());
+        QCOMPARE(workflow.currentStateId(), int(OrqWorkflow::ConfigState));
+    }
+    QCOMPARE(exitCode(), 0);
+}
+
+void TestOrqWorkflow::finishEndsInShutdown_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the job's processes end") << "allProcessesFinished";
+    QTest::newRow("the MPI_Finalize time-out") << "timeout";
+    QTest::newRow("the job is not to be finished") << "DONT_FINISH_JOB";
+}
+
+// With a session, finish plays the job to its end (or not at all) and is
+// left for shutdown, which has the session killed.
+void TestOrqWorkflow::finishEndsInShutdown()
+{
+    QFETCH(QString, how);
+    TestSupport::ScopedEnv timeout("ORQ_MPI_FINALIZE_TIMEOUT_MS", how == QLatin1String("timeout") ? "20" : nullptr);
+    TestSupport::ScopedEnv dontFinish("ORQ_DONT_FINISH_JOB", how == QLatin1String("DONT_FINISH_JOB") ? "1" : nullptr);
+    TestSupport::WarningRecorder warnings;
+
+    OrqWorkflow workflow(nullptr, OrqWorkflow::ConfigState);
+    StatePath states(workflow);
+    QSignalSpy killed(&workflow, &OrqWorkflow::killSession);
+    StatePath::settle();
+    workflow.sessionInitiated();
+    workflow.runAndProfile();
+    StatePath::settle();
+    workflow.setProfilerSystem(makeSession());
+    for (const char *step : {"readyToRun", "profilingFinished", "gatherComplete"}) {
+        QVERIFY(QMetaObject::invokeMethod(&workflow, step));
+        StatePath::settle();
+    }
+    QCOMPARE(workflow.currentStateId(), how == QLatin1String("DONT_FINISH_JOB") ? int(OrqWorkflow::ShutdownState)
+                                                                                 : int(OrqWorkflow::FinishState));
+    if (how == QLatin1String("allProcessesFinished"))
+        emit workflow.allProcessesFinished();
+    QVERIFY(TestSupport::waitUntil([&] { return workflow.currentStateId() == OrqWorkflow::ShutdownState; }));
+    StatePath::settle();
+    QCOMPARE(states.text(), QStringLiteral("0,1,2,3,4,5"));
+    QCOMPARE(killed.count(), 1);
+    QCOMPARE(warnings.messages().join('\n').contains(QLatin1String("waiting for MPI_Finalize")),
+             how == QLatin1String("timeout"));
+
+    workflow.sessionTerminating();
+    workflow.sessionTerminated();
+    StatePath::settle();
+    QCOMPARE(states.text(), QStringLiteral("0,1,2,3,4,5,6,0"));
+}
 
 // The runtime controls ask again at every tick once a timed stop expired;
 // the program is told to stop once per run.
@@ -513,6 +715,34 @@ void TestOrqWorkflow::loadsProfileFiles()
     }
 }
 
+// The loading page's Cancel arrives while the file is read.
+void TestOrqWorkflow::cancelledLoadLeavesNoProfile()
+{
+    OrqWorkflow workflow(nullptr, OrqWorkflow::ConfigState);
+    StatePath states(workflow);
+    StatePath::settle();
+    QVERIFY(workflow.loadProfileFile(TestSupport::fixturePath(QStringLiteral("profiles/example.orq"))));
+    StatePath::settle();
+    QVERIFY(workflow.profilerData());
+    workflow.endExplorePhase();
+    StatePath::settle();
+
+    bool cancelled = false;
+    connect(&workflow, &OrqWorkflow::loadingFile, this, [&](ProgressObject *progress) {
+        connect(progress, &ProgressObject::progressChanged, &workflow, &OrqWorkflow::cancelLoadingProfileFile);
+        connect(progress, &ProgressObject::cancelled, this, [&cancelled] { cancelled = true; });
+    });
+    QSignalSpy failed(&workflow, &OrqWorkflow::loadFileFailed);
+    QVERIFY(!workflow.loadProfileFile(TestSupport::fixturePath(QStringLiteral("profiles/example.orq"))));
+    StatePath::settle();
+    QVERIFY(cancelled);
+    QCOMPARE(failed.count(), 1);
+    QVERIFY(!workflow.profilerData());
+    QCOMPARE(states.text(), QStringLiteral("0,6,0"));
+    if (QMessageBox *box = samplesBox())
+        box->close();
+}
+
 void TestOrqWorkflow::unattendedExploreRunsTheExport_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -619,6 +849,9 @@ void TestOrqWorkflow::defaultFileNames_data()
 
     QTest::newRow("OpenMP threads") << "wave_c" << 4 << QStringList{"8"} << QString() << false << QStringList()
                                     << "wave_c_4p_1n_8t_2021-03-09_14-05.orq";
+    QTest::newRow("an OpenMP thread value that is a path")
+        << "wave_c" << 4 << QStringList{"../../x"} << QString() << false << QStringList()
+        << "wave_c_4p_1n_______xt_2021-03-09_14-05.orq";
     QTest::newRow("taken once") << "wave_c" << 4 << QStringList{"8"} << QString() << false
                                 << QStringList{"wave_c_4p_1n_8t_2021-03-09_14-05.orq"}
                                 << "wave_c_4p_1n_8t_2021-03-09_14-05_1.orq";
