@@ -107,12 +107,13 @@ QString OrqArgParser::jsonExportFile() const
     return valueList(Export).value(0);
 }
 
+// The apply step's messages name an option in its plain form.
 bool OrqArgParser::checkGivenOnce(const QString &name)
 {
     const int count = valueList(name).size();
     if (count == 1)
         return true;
-    setError(tr("%1 specified %2 times, expected once").arg(optionText(name)).arg(count));
+    setError(tr("%1 specified %2 times, expected once").arg(dashedName(name)).arg(count));
     return false;
 }
 
@@ -138,7 +139,7 @@ void OrqArgParser::applyFunctionsExport()
         m_functionsExport = {file, 1};
     } else {
         setError(tr("value '%1' for %2 is invalid, expected '.csv' or '.xml' filename")
-                     .arg(file, optionText(ExportFunctions)));
+                     .arg(file, dashedName(ExportFunctions)));
     }
 }
 
@@ -148,7 +149,7 @@ void OrqArgParser::applyJsonExport()
         return;
     const QString file = value(Export);
     if (!file.endsWith(QLatin1String(".json"), Qt::CaseSensitive))
-        setError(tr("value '%1' for %2 is invalid, expected '.json' extension").arg(file, optionText(Export)));
+        setError(tr("value '%1' for %2 is invalid, expected '.json' extension").arg(file, dashedName(Export)));
 }
 
 void OrqArgParser::applyViewMode()
@@ -157,7 +158,7 @@ void OrqArgParser::applyViewMode()
         return;
     const QStringList given = valueList(View);
     if (given.size() != 1) {
-        setError(tr("%1 expects 1 argument, received %2").arg(optionText(View)).arg(given.size()));
+        setError(tr("%1 expects 1 argument, received %2").arg(dashedName(View)).arg(given.size()));
         return;
     }
     for (const ViewKeyword &keyword : viewKeywords) {
@@ -167,7 +168,7 @@ void OrqArgParser::applyViewMode()
         }
     }
     setError(tr("value '%1' for %2 not recognised; main, pthread or openmp expected")
-                 .arg(given.first(), optionText(View)));
+                 .arg(given.first(), dashedName(View)));
 }
 
 void OrqArgParser::applyTorsamp()
@@ -183,7 +184,7 @@ void OrqArgParser::applyTorsamp()
         }
     }
     setError(tr("value '%1' for %2 not recognised; cache, mispredict, tlb or torvec-predicate expected")
-                 .arg(given, optionText(Torsamp)));
+                 .arg(given, dashedName(Torsamp)));
 }
 
 bool OrqArgParser::validate()

@@ -15,7 +15,6 @@
 #include "portal/portalutils.h"
 #include "profiler/gui/orqmaingui.h"
 #include "profiler/gui/orqpreloads.h"
-#include "profiler/orqargparser.h"
 
 namespace {
 
@@ -219,11 +218,10 @@ void ProfilerConfigSummary::addPerfEventLines(QList<SummaryLine> &lines) const
 {
     if (mCpuMetrics.events.isEmpty())
         return;
-    // The settings do not keep the target host yet: the command line's
-    // choice stands for it.
-    const auto *orqParser = qobject_cast<const OrqArgParser *>(parser());
+    KyrConfig *config = configuration();
+    const OrqConfig *orq = config ? config->orqConfig() : nullptr;
     addLine(lines, tr("Configured Linux perf events:"), tr("enabled"));
-    addLine(lines, tr("* target host cpu"), orqParser ? orqParser->targetHostCpuId() : QString());
+    addLine(lines, tr("* target host cpu"), orq ? orq->targetHostCpuId() : QString());
     if (!mCpuMetrics.modifiers.isEmpty())
         addLine(lines, tr("* configuration flags"), mCpuMetrics.modifiers);
     addLine(lines, tr("* events"), eventsAsList(mCpuMetrics.events));

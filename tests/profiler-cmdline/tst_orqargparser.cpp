@@ -126,6 +126,13 @@ void TestOrqArgParser::commandLine_data()
     QTest::newRow("view Main") << QStringList{"--view", "Main"}
                                << "value 'Main' for --view not recognised; main, pthread or openmp expected"
                                << "interactive";
+    // The apply step names an option in its plain form, the checks as typed.
+    QTest::newRow("view with one dash") << QStringList{"-view", "Main"}
+                                        << "value 'Main' for --view not recognised; main, pthread or openmp expected"
+                                        << "interactive";
+    QTest::newRow("sampling window with one dash")
+        << QStringList{"-start-after", "10", "-stop-after", "10"}
+        << "value passed to -start-after must be less than that passed to -stop-after" << "interactive window=10-10";
     QTest::newRow("view twice") << QStringList{"--view", "main", "--view", "openmp"}
                                 << "--view expects 1 argument, received 2" << "interactive";
 

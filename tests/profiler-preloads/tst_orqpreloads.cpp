@@ -8,6 +8,9 @@
 #include "common/syscalls.h"
 #include "common/tasks/gui/backgroundtaskmanager.h"
 #include "config/kyrconfig.h"
+#include "gui/maingui.h"
+#include "profiler/gui/profilertool.h"
+#include "profiler/orqargparser.h"
 #include "portal/portal.h"
 #include "portal/portalutils.h"
 #include "portal/portalutilsimpl.h"
@@ -21,6 +24,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -65,6 +69,14 @@ MetricDefinitions definitionsPreloading(const QStringList &libraries)
     return definitions;
 }
 
+// A main GUI whose end-of-session clean-up the test can run.
+class CleaningGui : public MainGUI
+{
+public:
+    using MainGUI::MainGUI;
+    using MainGUI::deleteFilesAtSessionEnd;
+};
+
 } // namespace
 
 class TestOrqPreloads : public QObject
@@ -86,6 +98,8 @@ private slots:
     void unreadableFarEnvironment();
     void buildResults_data();
     void buildResults();
+    void builtWrapperDeletedWithTheSession_data();
+    void builtWrapperDeletedWithTheSession();
     void startAfterBothArrived();
     void launchPreloads_data();
     void launchPreloads();
@@ -326,6 +340,42 @@ void TestOrqPreloads::buildResults()
     QCOMPARE(preloads.usedPrecompiledWrapper(), precompiled);
     QCOMPARE(startSignal.count(), started ? 1 : 0);
     QCOMPARE(aborted.count(), started ? 0 : 1);
+}
+
+void TestOrqPreloads::builtWrapperDeletedWithTheSession_data()
+{
+    QTest::addColumn<QByteArray>("preserve"); // the variable set, if any
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("deleted") << QByteArray() << false;
+    QTest::newRow("ORQ_PRESERVE_WRAPPER") << QByteArray("ORQ_PRESERVE_WRAPPER") << true;
+    QTest::newRow("MORVANE_PRESERVE_WRAPPER=no") << QByteArray("MORVANE_PRESERVE_WRAPPER=no") << false;
+}
+
+void TestOrqPreloads::builtWrapperDeletedWithTheSession()
+{
+    QFETCH(QByteArray, preserve);
+    QFETCH(bool, kept);
+    if (!preserve.isEmpty()) {
+        const QList<QByteArray> parts = preserve.split('=');
+        sc_setenv(parts.at(0).constData(), parts.value(1, "1").constData(), 1);
+    }
+    const QStringList files{m_dir->filePath(QStringLiteral("libw.so")), m_dir->filePath(QStringLiteral("libw.so.1")),
+                            m_dir->filePath(QStringLiteral("libw.so.1.0.0"))};
+    for (const QString &file : files)
+        QVERIFY(writeFile(file, "ELF"));
+
+    MorvaneTool::setCurrent(ProfilerTool::instance());
+    std::unique_ptr<ArgParser> parser(ProfilerTool::instance()->createArgParser({QStringLiteral("corveth")}, 0));
+    MorvaneTool::setCurrent(&m_tool);
+    QMainWindow window;
+    CleaningGui gui(&window, parser.get());
+    OrqPreloads preloads(&gui);
+    preloads.prepare();
+    preloads.mpiWrapperFinished(QVariantMap{{QStringLiteral("wrapperLib"), files.first()}}, true);
+    QCOMPARE(preloads.wrapperLibraryPaths(), QStringList{files.first()});
+    gui.deleteFilesAtSessionEnd();
+    for (const QString &file : files)
+        QCOMPARE(QFileInfo::exists(file), kept);
 }
 
 void TestOrqPreloads::startAfterBothArrived()

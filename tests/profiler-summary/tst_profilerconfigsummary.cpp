@@ -140,7 +140,7 @@ void TestProfilerConfigSummary::lines_data()
                                     "Morvane sampler = preload\n"
                                     "MPI implementation = Auto-Detect (None)\n"
                                     "Configured Linux perf events: = enabled\n"
-                                    "* target host cpu = \n"
+                                    "* target host cpu = GenuineIntel-6-55-4\n"
                                     "* configuration flags = optional, nopinned\n"
                                     "* events = cycles\ninstructions\nbranch-misses\n"
                                     "* from file = /work/events.txt";
@@ -149,7 +149,7 @@ void TestProfilerConfigSummary::lines_data()
                                                  "Morvane sampler = preload\n"
                                                  "MPI implementation = Auto-Detect (None)\n"
                                                  "Configured Linux perf events: = enabled\n"
-                                                 "* target host cpu = \n"
+                                                 "* target host cpu = GenuineIntel-6-55-4\n"
                                                  "* configuration flags = optional, nopinned\n"
                                                  "* events = cycles\ninstructions\nbranch-misses\n"
                                                  "* from file = /work/events.txt\n"
@@ -195,6 +195,7 @@ void TestProfilerConfigSummary::lines()
         perf.events = QStringLiteral("cycles; instructions;branch-misses");
         perf.modifiers = QStringLiteral("optional, nopinned");
         perf.fullSpecification = QStringLiteral("cycles{0x0}; instructions{0x1}");
+        orq->setTargetHostCpuId(QStringLiteral("GenuineIntel-6-55-4"));
     }
 
     std::unique_ptr<ArgParser> parser(
