@@ -122,6 +122,12 @@ void DurationConfigurationWidget::setStopChecked(bool checked)
 
 void DurationConfigurationWidget::setStartSeconds(int seconds)
 {
+    // A stored delay wins over a stop time that is still the box's own
+    // value (the run dialog sets the delay before the stop time): the stop
+    // moves past it first instead of cutting it down.
+    QSpinBox *stop = m_form->mStopTimeSpinBox;
+    if (isStopChecked() && seconds >= stop->value() && seconds < MaxSeconds)
+        stop->setValue(seconds + 1);
     updateStart(ValueSet, seconds);
 }
 

@@ -215,13 +215,23 @@ MetricsEnabler::MetricItem *MetricsEnabler::firstItemOf(const QString &id) const
     return nullptr;
 }
 
+// Every item of the metric gets the stored choice, not the first alone: the
+// items of one metric agree, so restoring the session must not depend on
+// which of them comes first.
+void MetricsEnabler::setSessionMode(const QString &id, const QString &mode)
+{
+    for (auto entry = m_metricItems.cbegin(); entry != m_metricItems.cend(); ++entry)
+        if (entry.value() == id)
+            entry.key()->sessionEnabledMode = mode;
+}
+
 void MetricsEnabler::setEnabledMetrics(const QStringList &ids)
 {
     for (const QString &id : ids) {
         MetricItem *item = firstItemOf(id);
         if (!item || item->defaultEnabledMode == NeverMode)
             continue;
-        item->sessionEnabledMode = DefaultYesMode;
+        setSessionMode(id, DefaultYesMode);
         item->setCheckState(0, Qt::Checked);
     }
 }
@@ -232,7 +242,7 @@ void MetricsEnabler::setDisabledMetrics(const QStringList &ids)
         MetricItem *item = firstItemOf(id);
         if (!item || item->defaultEnabledMode == AlwaysMode)
             continue;
-        item->sessionEnabledMode = DefaultNoMode;
+        setSessionMode(id, DefaultNoMode);
         item->setCheckState(0, Qt::Unchecked);
     }
 }

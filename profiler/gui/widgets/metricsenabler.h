@@ -69,6 +69,7 @@ public slots:
 private:
     void restore(bool useDefaults);
     MetricItem *firstItemOf(const QString &id) const;
+    void setSessionMode(const QString &id, const QString &mode);
 
     DefaultMetricDefinitionsReader *m_reader = nullptr;
     // Owned; the run dialog lays them out and may delete them with itself.
