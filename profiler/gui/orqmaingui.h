@@ -124,6 +124,9 @@ public:
 
 public slots:
     void autoLoadFile() override;
+    // Converts the log the command line names (--log2orq) into a profile
+    // file beside it and opens that.
+    void autoConvertLogFile();
     void continueInOfflineMode() override;
     void killSession(bool showWelcomePage = false) override;
     void loadProfileFile();

@@ -17,6 +17,7 @@
 #include "config/kyrconfig.h"
 #include "debugger/gui/shellservices.h"
 #include "gui/featuredockwidget.h"
+#include "libs/util/qshutdown.h"
 #include "gui/sourceviews/codeeditor.h"
 #include "gui/sourceviews/editormanager.h"
 #include "gui/maingui.h"
@@ -42,6 +43,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -92,6 +94,9 @@ private slots:
     void theExploredWindowIsNotBlank();
     void aFileThatDoesNotReadLeavesTheStartPage_data();
     void aFileThatDoesNotReadLeavesTheStartPage();
+    void aConvertedLogIsWrittenAndOpened();
+    void aLogThatCannotBeConvertedEndsTheRun_data();
+    void aLogThatCannotBeConvertedEndsTheRun();
 
 private:
     // The window as the program starts it for this command line.
@@ -285,6 +290,78 @@ void TestOrqMainGUI::aFileThatDoesNotReadLeavesTheStartPage()
     QVERIFY(gui->isWelcomePageShowing());
     QVERIFY(gui->welcomeStack()->isVisible());
     QVERIFY(shownDocks().isEmpty());
+}
+
+void TestOrqMainGUI::aConvertedLogIsWrittenAndOpened()
+{
+    const QString log = m_dir.filePath(QStringLiteral("replay/two-sessions.log"));
+    QVERIFY(writeFile(log, fileContentsOf(fixturePath(QStringLiteral("profiler-session/two-sessions.log")))));
+    QString note;
+    whenModal<QMessageBox>([&note](QMessageBox *box) {
+        note = box->text();
+        pressButton(box, QMessageBox::Ok);
+    });
+    OrqMainGUI *gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq"), QStringLiteral("--log2orq"), log});
+    QVERIFY(gui);
+    QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
+    QVERIFY(waitForSignals(exploring));
+    const QString written = log + QStringLiteral(".orq");
+    QCOMPARE(note, QStringLiteral("<p>Converted first session (of 2) from log file to <tt>%1</tt>\n\n<p>Remember this is a "
+                                  "rough conversion for internal use only. Some metadata in particular may be "
+                                  "inaccurate - if in doubt check the original log file.")
+                       .arg(written));
+    QVERIFY(MainWindow::instance()->windowTitle().startsWith(written + QStringLiteral(" - ")));
+    QCOMPARE(gui->selection()->profilerData()->numProcesses(), 4);
+    QCOMPARE(QShutdownGroup::globalInstance()->exitCode(), 0);
+}
+
+void TestOrqMainGUI::aLogThatCannotBeConvertedEndsTheRun_data()
+{
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<QString>("message");
+
+    const QString unwritable = m_dir.filePath(QStringLiteral("unwritable/two-sessions.log"));
+    QVERIFY(writeFile(unwritable, fileContentsOf(fixturePath(QStringLiteral("profiler-session/two-sessions.log")))));
+    // A folder where the profile would go: the write fails even for root.
+    QVERIFY(QDir().mkpath(unwritable + QStringLiteral(".orq")));
+    const QString noSamples = m_dir.filePath(QStringLiteral("empty.log"));
+    QVERIFY(writeFile(noSamples, "<all_communications>\n</all_communications>\n"));
+    const QString missing = m_dir.filePath(QStringLiteral("missing.log"));
+
+    QTest::newRow("missing") << missing << QStringLiteral("Unable to open log file: file does not exist: %1").arg(missing);
+    QTest::newRow("no session") << noSamples
+                                << QStringLiteral("Unable to open log file: error loading / parsing file %1.\n\n").arg(noSamples);
+    // The warning box of the failed write, then no note of a conversion.
+    QTest::newRow("profile not written") << unwritable << QString();
+}
+
+void TestOrqMainGUI::aLogThatCannotBeConvertedEndsTheRun()
+{
+    QFETCH(QString, log);
+    QFETCH(QString, message);
+
+    // Every box of the run is answered, for as long as this case runs.
+    QStringList texts;
+    QTimer answers;
+    answers.setInterval(5);
+    connect(&answers, &QTimer::timeout, this, [&texts] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            texts << box->text();
+            pressButton(box, QMessageBox::Ok);
+        }
+    });
+    answers.start();
+    OrqMainGUI *gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq"), QStringLiteral("--log2orq"), log});
+    QVERIFY(gui);
+    QVERIFY(waitUntil([] { return QShutdownGroup::globalInstance()->exitCode() == 1; }));
+    QShutdownGroup::globalInstance()->setExitCode(0);
+    QVERIFY(!MainWindow::instance()->isVisible());
+    QVERIFY(!gui->isExploring());
+    QVERIFY(!texts.isEmpty());
+    if (!message.isEmpty())
+        QVERIFY2(texts.first().startsWith(message), qPrintable(texts.join(QLatin1Char('|'))));
+    for (const QString &text : qAsConst(texts))
+        QVERIFY2(!text.contains(QStringLiteral("Converted")), qPrintable(text));
 }
 
 CORVETH_TEST_SERVICES(TestOrqMainGUI, registerProgramServices();)
