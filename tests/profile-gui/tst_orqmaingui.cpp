@@ -25,7 +25,9 @@
 #include "gui/morvanetoolwithlogic.h"
 #include "libs/util-gui/detailswidget.h"
 #include "portal/portal.h"
+#include "common/tasks/progressobject.h"
 #include "profiler/gui/graphs/metricview.h"
+#include "profiler/gui/loadorqfilepage.h"
 #include "profiler/gui/orqmaingui.h"
 #include "profiler/gui/profilerdataselection.h"
 #include "profiler/gui/profilertool.h"
@@ -35,7 +37,9 @@
 #include "testmain.h"
 #include "testsupport.h"
 
+#include <QAction>
 #include <QDockWidget>
+#include <QPushButton>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
@@ -92,6 +96,10 @@ private slots:
     void exploringShowsTheDocksOfTheProfilesKind_data();
     void exploringShowsTheDocksOfTheProfilesKind();
     void theExploredWindowIsNotBlank();
+    void theViewModesSwitchTheStackDocks();
+    void theSummaryFollowsTheRun_data();
+    void theSummaryFollowsTheRun();
+    void theLoadingPageCancels();
     void aFileThatDoesNotReadLeavesTheStartPage_data();
     void aFileThatDoesNotReadLeavesTheStartPage();
     void aConvertedLogIsWrittenAndOpened();
@@ -249,6 +257,106 @@ void TestOrqMainGUI::theExploredWindowIsNotBlank()
     QVERIFY(image.save(path));
     // The views, panels and texts give many colours; a blank window one.
     QVERIFY2(ImageColours::count(QImage(path), 20) >= 20, qPrintable(path));
+}
+
+void TestOrqMainGUI::theViewModesSwitchTheStackDocks()
+{
+    OrqMainGUI *gui = exploreProfile(TestProfiles::OpenMpRegions);
+    QVERIFY(gui);
+    auto *mainThreadOnly = gui->findChild<QAction *>(QStringLiteral("mMainThreadOnlyViewAction"));
+    auto *threads = gui->findChild<QAction *>(QStringLiteral("mThreadViewAction"));
+    QVERIFY(mainThreadOnly && threads);
+    mainThreadOnly->trigger();
+    QCOMPARE(int(gui->selection()->viewMode()), int(OrqViewMode::MainThreadOnlyView));
+    QVERIFY(dockShown(QStringLiteral("mMainThreadOnlyPSVDockWidget")));
+    QVERIFY(!dockShown(QStringLiteral("mMainThreadStretchedPSVDockWidget")));
+    QVERIFY(!dockShown(QStringLiteral("mOmpRegionsPSVDockWidget")));
+    auto *indicator = MainWindow::instance()->findChild<QLabel *>(QStringLiteral("mViewModeDisplay_text"));
+    QVERIFY(indicator);
+    QCOMPARE(indicator->text(), QStringLiteral("Main Thread View"));
+    threads->trigger();
+    QCOMPARE(int(gui->selection()->viewMode()), int(OrqViewMode::ThreadView));
+    QVERIFY(dockShown(QStringLiteral("mPSVDockWidget")));
+    QVERIFY(!dockShown(QStringLiteral("mMainThreadOnlyPSVDockWidget")));
+    QCOMPARE(indicator->text(), QStringLiteral("Thread View"));
+    // The window's saved layout holds the docks by their names.
+    QVERIFY(MainWindow::instance()->restoreState(MainWindow::instance()->saveState(OrqMainGUI::savedLayoutVersion),
+                                                 OrqMainGUI::savedLayoutVersion));
+}
+
+void TestOrqMainGUI::theSummaryFollowsTheRun_data()
+{
+    QTest::addColumn<QList<qint64>>("runtimes");
+    QTest::addColumn<QString>("ranks");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("notShown");
+
+    const QList<qint64> constant = {59600, 59600, 59600, 59600};
+    QTest::newRow("a minute rounded up") << constant << QString()
+                                         << QStringList{QStringLiteral("for <strong>59.6s</strong> (1m 0s)")}
+                                         << QStringList{QStringLiteral("Mean sampled runtime"), QStringLiteral("Profiled ranks")};
+    QTest::newRow("under a minute") << QList<qint64>{59400, 59400, 59400, 59400} << QString()
+                                    << QStringList{QStringLiteral("for <strong>59.4s</strong>")}
+                                    << QStringList{QStringLiteral("(0m"), QStringLiteral("(59s")};
+    QTest::newRow("a mean below the longest")
+        << QList<qint64>{3725000, 1000000, 1000000, 1000000} << QString()
+        << QStringList{QStringLiteral("(1h 2m 5s)"), QStringLiteral("Mean sampled runtime was <strong>1,681s</strong>")}
+        << QStringList();
+    QTest::newRow("ranks of 30 characters")
+        << constant << QStringLiteral("0-1,3-4,6-7,9-10,12-13,15-16,1")
+        << QStringList{QStringLiteral("Profiled ranks: 0-1,3-4,6-7,9-10,12-13,15-16,1")} << QStringList{QStringLiteral(" ...")};
+    QTest::newRow("ranks cut at a comma")
+        << constant << QStringLiteral("0-1,3-4,6-7,9-10,12-13,15-16,18-19")
+        << QStringList{QStringLiteral("Profiled ranks: <a href=\"#metadata_summary\">0-1,3-4,6-7,9-10,12-13,15-16 ...</a>")}
+        << QStringList();
+    QTest::newRow("ranks without a comma") << constant << QStringLiteral("0-1000000000000000000000000000000")
+                                           << QStringList{QStringLiteral("0-1000000000000000000000000000 ...</a>")}
+                                           << QStringList();
+}
+
+void TestOrqMainGUI::theSummaryFollowsTheRun()
+{
+    QFETCH(QList<qint64>, runtimes);
+    QFETCH(QString, ranks);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, notShown);
+
+    OrqMainGUI *gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq")});
+    QVERIFY(gui);
+    QString error;
+    const QString dir = m_dir.filePath(TestProfiles::kindName(TestProfiles::CpuOnly));
+    std::unique_ptr<ProfilerData> profile = TestProfiles::gather(TestProfiles::CpuOnly, dir, &error);
+    QVERIFY2(profile, qPrintable(error));
+    profile->addWholeRunMetric(TestProfiles::wholeRun(QStringLiteral("runtime_ms"), runtimes));
+    profile->setProfiledRanks(ranks);
+    gui->selection()->setProfilerData(profile.get());
+    QVERIFY(QMetaObject::invokeMethod(gui, "updateMetricSummary"));
+    QString summary = gui->metricsDetails()->summaryText();
+    // The tool tip sits on the panel's summary labels.
+    for (const QLabel *label : gui->metricsDetails()->findChildren<QLabel *>())
+        summary += label->toolTip();
+    for (const QString &text : shown)
+        QVERIFY2(summary.contains(text), qPrintable(summary));
+    for (const QString &text : notShown)
+        QVERIFY2(!summary.contains(text), qPrintable(summary));
+    gui->selection()->setProfilerData(nullptr);
+    QVERIFY(gui->metricsDetails()->summaryText().isEmpty());
+}
+
+void TestOrqMainGUI::theLoadingPageCancels()
+{
+    LoadOrqFilePage page(nullptr, false);
+    QSignalSpy cancels(&page, &LoadOrqFilePage::requestCancelLoadOrqFile);
+    auto *cancel = page.findChild<QPushButton *>(QStringLiteral("LoadOrqFilePage::mCancelButton"));
+    QVERIFY(cancel);
+    cancel->click();
+    cancel->click();
+    QCOMPARE(cancels.count(), 2);
+    QVERIFY(page.cancelled());
+    ProgressObject progress(QStringLiteral("Loading"), QStringLiteral("Loading file..."));
+    page.setLoadFileProgress(&progress);
+    progress.receiveConsoleText(QStringLiteral("Loading file a.orq\n"));
+    QCOMPARE(page.consoleText(), QStringLiteral("Loading file a.orq\n"));
 }
 
 void TestOrqMainGUI::aFileThatDoesNotReadLeavesTheStartPage_data()
