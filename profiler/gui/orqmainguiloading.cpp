@@ -4,10 +4,12 @@
 
 #include "profiler/gui/orqmaingui.h"
 
+#include "common/envswitches.h"
 #include "common/texthelpers.h"
 #include "config/argparser.h"
 #include "config/morvanetool.h"
 #include "gui/messageboxes.h"
+#include "gui/projectfiles/projectfilesindex.h"
 #include "gui/welcomepage.h"
 #include "libs/util-gui/filedialog.h"
 #include "libs/util/qshutdown.h"
@@ -155,4 +157,21 @@ void OrqMainGUI::showConfiguration()
     if (mWelcomePage)
         mWelcomePage->enableButtons();
     updateWindowTitle(QString());
+}
+
+bool OrqMainGUI::autoSessionsEnabled()
+{
+    if (envSwitchEnabled("DISABLE_AUTO_SESSIONS"))
+        return false;
+    return argParser() && argParser()->isInteractive();
+}
+
+QString OrqMainGUI::autoSessionFiles()
+{
+    QStringList programs(mKnownExecutables.begin(), mKnownExecutables.end());
+    if (programs.isEmpty() && mProjectFilesIndex)
+        programs = mProjectFilesIndex->entryPointLocalPaths();
+    const QString path = autoSessionFileFor(programs);
+    // Never the debugger's file of the same program.
+    return path.isNull() ? path : path + QStringLiteral("-orq");
 }

@@ -100,6 +100,7 @@ private slots:
     void theSummaryFollowsTheRun_data();
     void theSummaryFollowsTheRun();
     void theLoadingPageCancels();
+    void automaticSessionsAreTheProfilersOwn();
     void aFileThatDoesNotReadLeavesTheStartPage_data();
     void aFileThatDoesNotReadLeavesTheStartPage();
     void aConvertedLogIsWrittenAndOpened();
@@ -357,6 +358,20 @@ void TestOrqMainGUI::theLoadingPageCancels()
     page.setLoadFileProgress(&progress);
     progress.receiveConsoleText(QStringLiteral("Loading file a.orq\n"));
     QCOMPARE(page.consoleText(), QStringLiteral("Loading file a.orq\n"));
+}
+
+void TestOrqMainGUI::automaticSessionsAreTheProfilersOwn()
+{
+    OrqMainGUI *gui = exploreProfile(TestProfiles::CpuOnly);
+    QVERIFY(gui);
+    QVERIFY(gui->autoSessionsEnabled());
+    QVERIFY2(gui->autoSessionFiles().endsWith(QStringLiteral("-orq")), qPrintable(gui->autoSessionFiles()));
+    // The off words keep them on; any other value switches them off.
+    qputenv("KYR_DISABLE_AUTO_SESSIONS", "no");
+    QVERIFY(gui->autoSessionsEnabled());
+    qputenv("KYR_DISABLE_AUTO_SESSIONS", "1");
+    QVERIFY(!gui->autoSessionsEnabled());
+    unsetSwitch("DISABLE_AUTO_SESSIONS");
 }
 
 void TestOrqMainGUI::aFileThatDoesNotReadLeavesTheStartPage_data()
