@@ -404,6 +404,9 @@ void OrqRunDialog::configChanged(const QString &what)
         mMetricsEnabler->setDisabledMetrics(orq->disabledMetrics());
     else if (what == configurableMetricsKey)
         updatePerfMetricsSummary();
+    else
+        // The keys the base dialog registered for itself.
+        MorphableRun::configChanged(what);
 }
 
 void OrqRunDialog::configChanged()

@@ -24,6 +24,7 @@
 #include "profiler/gui/orqrundialog.h"
 #include "profiler/gui/orqwelcomepage.h"
 #include "profiler/gui/profilertool.h"
+#include "profiler/workflow/orqworkflow.h"
 #include "remote/frontendlocalportal.h"
 #include "testmain.h"
 #include "testsupport.h"
@@ -31,6 +32,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -74,6 +76,7 @@ private slots:
     void commandLineReachesTheProfilerSettings();
     void commandLineMetricsMoveBetweenTheLists();
     void leavingAnExploredProfileShowsTheStartPageOnce();
+    void leavingARunLeavesAFreshWorkflow();
 
 private:
     OrqMainGUI *start(const QStringList &arguments);
@@ -276,6 +279,28 @@ void TestOrqStartPage::leavingAnExploredProfileShowsTheStartPageOnce()
     QCOMPARE(finished.count(), 1);
     QVERIFY(gui->isWelcomePageShowing());
     QCOMPARE(gui->welcomeStack()->currentIndex(), 0);
+}
+
+void TestOrqStartPage::leavingARunLeavesAFreshWorkflow()
+{
+    OrqMainGUI *gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq")});
+    QVERIFY(gui);
+    QCoreApplication::processEvents();
+    OrqWorkflow *running = gui->workflow();
+    QVERIFY(running);
+    QPointer<OrqWorkflow> old(running);
+    // The machine's moves run through the event loop.
+    for (const char *step : {"runAndProfile", "readyToRun"}) {
+        QVERIFY2(QMetaObject::invokeMethod(running, step), step);
+        QVERIFY(waitUntil([&] { return running->currentStateId() >= (qstrcmp(step, "readyToRun") ? 1 : 2); }));
+    }
+    QCOMPARE(running->currentStateId(), 2);
+
+    gui->showWelcomePage();
+    QVERIFY(old.isNull());
+    QVERIFY(gui->workflow());
+    QVERIFY(waitUntil([gui] { return gui->workflow()->currentStateId() == 0; }));
+    QVERIFY(gui->isWelcomePageShowing());
 }
 
 CORVETH_TEST_SERVICES(TestOrqStartPage, registerProgramServices();)
