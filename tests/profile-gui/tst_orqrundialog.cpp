@@ -95,6 +95,7 @@ private slots:
     void torsampCheckCommandIsOneWord();
     void programChecks_data();
     void programChecks();
+    void anExpressLaunchLeavesTheGpuAnalysisToTheUser();
     void runStopsForAStaticProgramWithoutTheSampler();
 
 private:
@@ -528,6 +529,25 @@ void TestOrqRunDialog::programChecks()
         // Texts written with line breaks keep them.
         QCOMPARE(m_shown.first().format, warning.contains(QLatin1Char('\n')) ? Qt::PlainText : Qt::RichText);
     }
+}
+
+void TestOrqRunDialog::anExpressLaunchLeavesTheGpuAnalysisToTheUser()
+{
+    m_config->setExpressLaunchMode(true);
+    m_orq->setCudaMemcpyAnalysisEnabled(true);
+    auto dialog = makeDialog();
+    dialog->readConfig();
+    // The sampling window follows the launcher's section there.
+    auto *column = namedChild<QVBoxLayout>(dialog.get(), "verticalLayout");
+    QCOMPARE(column->indexOf(dialog->durationSection()),
+             column->indexOf(namedChild<QWidget>(dialog.get(), "mpiDetailsWidget")) + 1);
+    QVariantMap unwind{{QStringLiteral("has .eh_frame_hdr section is valid"), true},
+                       {QStringLiteral("has .eh_frame_hdr section"), true}};
+    QVERIFY(dialog->checkApplication(ApplicationProperties(unwind), QStringLiteral("prog")));
+    QVERIFY(m_shown.isEmpty());
+    m_config->setExpressLaunchMode(false);
+    QVERIFY(!dialog->checkApplication(ApplicationProperties(unwind), QStringLiteral("prog")));
+    QCOMPARE(m_shown.size(), 1);
 }
 
 // The check runs on Run over the real probe of a program the test links
