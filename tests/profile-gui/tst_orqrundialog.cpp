@@ -91,6 +91,7 @@ private slots:
     void torsampCheck_data();
     void torsampCheck();
     void noTorsampCheckWhereTorsampCannotBe();
+    void theInstallationsCheckProgramSaysWhy();
     void torsampCheckCommandIsOneWord_data();
     void torsampCheckCommandIsOneWord();
     void programChecks_data();
@@ -421,6 +422,18 @@ void TestOrqRunDialog::noTorsampCheckWhereTorsampCannotBe()
     QVERIFY(dialog->torsampSection()->isHidden());
     QVERIFY(tasksIdle());
     dialog->hide();
+}
+
+// The staged installation's own program: no host here has the unit.
+void TestOrqRunDialog::theInstallationsCheckProgramSaysWhy()
+{
+    QProcess check;
+    check.setProcessChannelMode(QProcess::MergedChannels);
+    check.start(qEnvironmentVariable("CORVETH_STAGE_DIR") + QStringLiteral("/libexec/check-torsamp"), QStringList());
+    QVERIFY(check.waitForFinished(60000));
+    QCOMPARE(check.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(check.exitCode(), 1);
+    QCOMPARE(check.readAll(), QByteArray("The Torsamp sampling unit was not found on this host.\n"));
 }
 
 void TestOrqRunDialog::torsampCheckCommandIsOneWord_data()
