@@ -1,0 +1,177 @@
+// Opening profile files: the file named on the command line, the one the
+// user chooses, the loading page while a file is read or written, and the
+// progress window of a tree build without that page.
+
+#include "profiler/gui/orqmaingui.h"
+
+#include "common/envswitches.h"
+#include "common/texthelpers.h"
+#include "config/argparser.h"
+#include "config/morvanetool.h"
+#include "gui/messageboxes.h"
+#include "gui/projectfiles/projectfilesindex.h"
+#include "gui/welcomepage.h"
+#include "libs/util-gui/filedialog.h"
+#include "libs/util/qshutdown.h"
+#include "profiler/gui/loadorqfilepage.h"
+#include "profiler/gui/stacks/multisamplepsvmodelprogresswidget.h"
+#include "profiler/orqargparser.h"
+#include "profiler/data/profile/profilerdata.h"
+#include "profiler/workflow/orqworkflow.h"
+#include "profiler/workflow/profilersystemlogloader.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLayout>
+#include <QMessageBox>
+#include <QStackedWidget>
+
+#include <unistd.h>
+
+void OrqMainGUI::autoLoadFile()
+{
+    const QString fileName = argParser() ? argParser()->positionalFileName() : QString();
+    if (fileName.isNull() || openProfileFile(fileName))
+        return;
+    if (argParser() && argParser()->isInteractive())
+        return;
+    QShutdownGroup::globalInstance()->setExitCode(1);
+    if (QMainWindow *window = mainWindow())
+        window->close();
+}
+
+void OrqMainGUI::autoConvertLogFile()
+{
+    const MorvaneTool *tool = MorvaneTool::current();
+    const QString title = tool ? tool->productName() : QString();
+    const auto critical = [this, &title](const QString &text) {
+        execMessageBox(QMessageBox::Critical, mainWindow(), title, text, QString(), Qt::PlainText);
+    };
+    const auto *parser = qobject_cast<const OrqArgParser *>(argParser());
+    const QString logFile = parser ? parser->log2orqFile() : QString();
+    const QFileInfo info(logFile);
+    if (logFile.isEmpty()) {
+        critical(tr("Unable to open log file: name not specified."));
+    } else if (!info.exists()) {
+        critical(tr("Unable to open log file: file does not exist: %1").arg(logFile));
+    } else if (!info.isReadable()) {
+        critical(tr("Unable to open log file: file is not readable: %1").arg(logFile));
+    } else {
+        int sessions = 1;
+        QString error;
+        std::unique_ptr<ProfilerData> profile(ProfilerSystemLogLoader::loadLogFile(logFile, &sessions, &error));
+        if (!profile) {
+            critical(tr("Unable to open log file: error loading / parsing file %1.\n\n%2").arg(logFile, error));
+        } else {
+            const QString written = logFile + QStringLiteral(".orq");
+            // A profile that cannot be written is no conversion: an older
+            // file of that name is not opened in its place.
+            if (profile->writeToFile(written)) {
+                const QString note = sessions < 2 ? QString() : tr("(of %1) ").arg(sessions);
+                execMessageBox(QMessageBox::Information, mainWindow(), title,
+                               tr("<p>Converted first session %1from log file to <tt>%2</tt>\n\n<p>Remember this is a "
+                                  "rough conversion for internal use only. Some metadata in particular may be "
+                                  "inaccurate - if in doubt check the original log file.")
+                                   .arg(note, htmlEscape(written)),
+                               QString(), Qt::RichText);
+                profile.reset();
+                if (openProfileFile(written))
+                    return;
+            }
+        }
+    }
+    QShutdownGroup::globalInstance()->setExitCode(1);
+    if (QMainWindow *window = mainWindow())
+        window->close();
+}
+
+void OrqMainGUI::loadProfileFile()
+{
+    if (!switchToOrq("1loadProfileFile()"))
+        return;
+    mProfilingStartedHere = false;
+    const QString fileName = FileDialog::getSourceCodeFileName(mainWindow(), tr("Load Profile Data"), QString(),
+                                                               tr("Orq Profile File (*.orq)"));
+    if (!fileName.isNull())
+        openProfileFile(fileName);
+}
+
+bool OrqMainGUI::openProfileFile(const QString &fileName)
+{
+    if (fileName.isEmpty()) {
+        QMessageBox box(QMessageBox::Critical, tr("Load Profile File"),
+                        tr("The file could not be opened or parsed:\n%1").arg(fileName), QMessageBox::Ok,
+                        mainWindow());
+        box.exec();
+        return false;
+    }
+    if (mExploring)
+        endExplorePhase(true);
+    return mWorkflow && mWorkflow->loadProfileFile(fileName);
+}
+
+bool OrqMainGUI::useConsoleProgress()
+{
+    const auto *parser = qobject_cast<const OrqArgParser *>(ArgParser::instance());
+    return parser && parser->isSet(QStringLiteral("export")) && isatty(STDOUT_FILENO);
+}
+
+void OrqMainGUI::showLoadOrqFilePage(ProgressObject *progress)
+{
+    hideSessionWidgets();
+    emit loadProfilePhaseStarted();
+    QWidget *container = mCentralWidgetContainer.data();
+    mLoadOrqFilePage = new LoadOrqFilePage(container, useConsoleProgress());
+    mLoadOrqFilePage->setObjectName(QStringLiteral("OrqMainGUI::mLoadOrqFilePage"));
+    mLoadOrqFilePage->setLoadFileProgress(progress);
+    if (container && container->layout())
+        container->layout()->addWidget(mLoadOrqFilePage);
+    if (mWorkflow)
+        connect(mLoadOrqFilePage, &LoadOrqFilePage::requestCancelLoadOrqFile, mWorkflow.get(),
+                &OrqWorkflow::cancelLoadingProfileFile);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void OrqMainGUI::showMultiSamplePSVModelProgressWidget(MultiSamplePSVModelProgress *progress)
+{
+    if (mLoadOrqFilePage) {
+        mLoadOrqFilePage->setMultiSamplePSVModelProgress(progress);
+        return;
+    }
+    QMainWindow *window = mainWindow();
+    auto *widget = new MultiSamplePSVModelProgressWidget(progress, window, useConsoleProgress());
+    if (window) {
+        const QRect frame = window->frameGeometry();
+        widget->move((frame.left() + frame.right() - widget->width()) / 2,
+                     (frame.top() + frame.bottom() - widget->height()) / 2);
+    }
+    widget->startTimer();
+}
+
+void OrqMainGUI::showConfiguration()
+{
+    hideSessionWidgets();
+    emit loadProfilePhaseFinished();
+    if (mWelcomeStack)
+        mWelcomeStack->show();
+    if (mWelcomePage)
+        mWelcomePage->enableButtons();
+    updateWindowTitle(QString());
+}
+
+bool OrqMainGUI::autoSessionsEnabled()
+{
+    if (envSwitchEnabled("DISABLE_AUTO_SESSIONS"))
+        return false;
+    return argParser() && argParser()->isInteractive();
+}
+
+QString OrqMainGUI::autoSessionFiles()
+{
+    QStringList programs(mKnownExecutables.begin(), mKnownExecutables.end());
+    if (programs.isEmpty() && mProjectFilesIndex)
+        programs = mProjectFilesIndex->entryPointLocalPaths();
+    const QString path = autoSessionFileFor(programs);
+    // Never the debugger's file of the same program.
+    return path.isNull() ? path : path + QStringLiteral("-orq");
+}

@@ -1,0 +1,492 @@
+// A saved profile opened with no cluster, in the profiler's whole window:
+// the command line names the file as `corveth --tool=orq FILE` does, the
+// window starts as the program starts it, and the profile is explored with
+// the docks its kind asks for, its file name in the title and the run's
+// summary in the metrics panel and the status bar. The window is grabbed
+// once exploring has begun and must not be blank. Files that do not read
+// (truncated, not compressed, missing) give the loader's message and leave
+// the window on the start page.
+
+#include "imagecolours.h"
+#include "testprofiles.h"
+
+#include "app/services.h"
+#include "common/texthelpers.h"
+#include "common/productpaths.h"
+#include "config/argparser.h"
+#include "config/kyrconfig.h"
+#include "debugger/gui/shellservices.h"
+#include "gui/featuredockwidget.h"
+#include "libs/util/qshutdown.h"
+#include "gui/sourceviews/codeeditor.h"
+#include "gui/sourceviews/editormanager.h"
+#include "gui/maingui.h"
+#include "gui/mainwindow.h"
+#include "gui/morvanetoolwithlogic.h"
+#include "libs/util-gui/detailswidget.h"
+#include "portal/portal.h"
+#include "common/tasks/progressobject.h"
+#include "profiler/gui/graphs/metricview.h"
+#include "profiler/gui/loadorqfilepage.h"
+#include "profiler/gui/orqmaingui.h"
+#include "profiler/gui/profilerdataselection.h"
+#include "profiler/gui/profilertool.h"
+#include "profiler/gui/stacks/orqparallelstackview.h"
+#include "app/debuggertool.h"
+#include "modalanswers.h"
+#include "testmain.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QPushButton>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSet>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTimer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace TestSupport;
+
+namespace {
+
+// The docks a profile may show, by object name.
+const QStringList profilerDocks = {
+    QStringLiteral("mPSVDockWidget"),         QStringLiteral("mMainThreadOnlyPSVDockWidget"),
+    QStringLiteral("mMainThreadStretchedPSVDockWidget"), QStringLiteral("mOmpRegionsPSVDockWidget"),
+    QStringLiteral("mFunctionsDockWidget"),   QStringLiteral("mGpuPSVDockWidget"),
+    QStringLiteral("mGpuMemPSVDockWidget"),   QStringLiteral("mRegionsWidget"),
+    QStringLiteral("MetricsDock"),            QStringLiteral("TorsampTablesWidget"),
+};
+
+// Shown in its dock area (a dock tabbed behind another still counts).
+bool dockShown(const QString &name)
+{
+    auto *dock = MainWindow::instance()->findChild<QDockWidget *>(name);
+    return dock && !dock->isHidden() && dock->isEnabled();
+}
+
+QStringList shownDocks()
+{
+    QStringList shown;
+    for (const QString &name : profilerDocks) {
+        if (dockShown(name))
+            shown << name;
+    }
+    return shown;
+}
+
+} // namespace
+
+class TestOrqMainGUI : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void exploringShowsTheDocksOfTheProfilesKind_data();
+    void exploringShowsTheDocksOfTheProfilesKind();
+    void theExploredWindowIsNotBlank();
+    void theViewModesSwitchTheStackDocks();
+    void theSummaryFollowsTheRun_data();
+    void theSummaryFollowsTheRun();
+    void theLoadingPageCancels();
+    void automaticSessionsAreTheProfilersOwn();
+    void aFileThatDoesNotReadLeavesTheStartPage_data();
+    void aFileThatDoesNotReadLeavesTheStartPage();
+    void aConvertedLogIsWrittenAndOpened();
+    void aLogThatCannotBeConvertedEndsTheRun_data();
+    void aLogThatCannotBeConvertedEndsTheRun();
+
+private:
+    // The window as the program starts it for this command line.
+    OrqMainGUI *start(const QStringList &arguments);
+    OrqMainGUI *exploreProfile(TestProfiles::Kind kind);
+
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<KyrConfig> m_config;
+    QTemporaryDir m_dir;
+    QString m_profiles[3];
+};
+
+void TestOrqMainGUI::initTestCase()
+{
+    m_home = std::make_unique<TemporaryHome>();
+    QVERIFY(m_dir.isValid());
+    ProductPaths::instance()->setUserConfigDirectory(m_home->path() + QStringLiteral("/.morvane"));
+    m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
+                                           m_home->path() + QStringLiteral("/user.conf"));
+    MainGUI::setDebuggerTool(DebuggerTool::instance());
+    MainGUI::setProfilerTool(ProfilerTool::instance());
+    ShellServices::install();
+    Portal::localPortal(true);
+    for (TestProfiles::Kind kind : {TestProfiles::CpuOnly, TestProfiles::GpuNoKernels, TestProfiles::OpenMpRegions}) {
+        const QString dir = m_dir.filePath(TestProfiles::kindName(kind));
+        QVERIFY(QDir().mkpath(dir));
+        QString error;
+        m_profiles[kind] = TestProfiles::write(kind, dir, &error);
+        QVERIFY2(!m_profiles[kind].isEmpty(), qPrintable(error));
+    }
+}
+
+void TestOrqMainGUI::cleanup()
+{
+    if (MorvaneToolWithLogic *tool = MorvaneToolWithLogic::current())
+        tool->deleteMainGUI();
+    if (MainWindow *window = MainWindow::existingInstance())
+        window->clearContents();
+    MorvaneTool::setCurrent(nullptr);
+}
+
+OrqMainGUI *TestOrqMainGUI::start(const QStringList &arguments)
+{
+    MorvaneTool::setCurrent(ProfilerTool::instance());
+    ArgParser::setInstance(ProfilerTool::instance()->createArgParser(arguments, 0));
+    auto *gui = qobject_cast<OrqMainGUI *>(MorvaneToolWithLogic::createCurrentMainGUI(ArgParser::instance()));
+    if (!gui)
+        return nullptr;
+    MainWindow::instance()->resize(1200, 800);
+    MainWindow::instance()->show();
+    gui->setupStartupActions();
+    QMetaObject::invokeMethod(gui, "showWelcomePage", Qt::QueuedConnection);
+    return gui;
+}
+
+OrqMainGUI *TestOrqMainGUI::exploreProfile(TestProfiles::Kind kind)
+{
+    OrqMainGUI *gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq"), m_profiles[kind]});
+    if (!gui)
+        return nullptr;
+    QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
+    if (!waitForSignals(exploring))
+        return nullptr;
+    // What the exploration queued (the docks' raising) has run.
+    QCoreApplication::processEvents();
+    return gui;
+}
+
+void TestOrqMainGUI::exploringShowsTheDocksOfTheProfilesKind_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("docks");
+    QTest::addColumn<int>("viewMode");
+
+    // Without thread activity only the main thread's stacks make sense.
+    const QStringList cpu = {QStringLiteral("mMainThreadOnlyPSVDockWidget"), QStringLiteral("mFunctionsDockWidget"),
+                             QStringLiteral("MetricsDock")};
+    QTest::newRow("CPU only") << int(TestProfiles::CpuOnly) << cpu << int(OrqViewMode::MainThreadOnlyView);
+    QTest::newRow("GPU without kernels")
+        << int(TestProfiles::GpuNoKernels)
+        << QStringList{QStringLiteral("mMainThreadOnlyPSVDockWidget"), QStringLiteral("mFunctionsDockWidget"),
+                       QStringLiteral("mGpuPSVDockWidget"), QStringLiteral("MetricsDock")}
+        << int(OrqViewMode::MainThreadOnlyView);
+    QTest::newRow("OpenMP regions")
+        << int(TestProfiles::OpenMpRegions)
+        << QStringList{QStringLiteral("mMainThreadStretchedPSVDockWidget"), QStringLiteral("mOmpRegionsPSVDockWidget"),
+                       QStringLiteral("mFunctionsDockWidget"), QStringLiteral("MetricsDock")}
+        << int(OrqViewMode::OpenMPView);
+}
+
+void TestOrqMainGUI::exploringShowsTheDocksOfTheProfilesKind()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, docks);
+    QFETCH(int, viewMode);
+
+    OrqMainGUI *gui = exploreProfile(TestProfiles::Kind(kind));
+    QVERIFY(gui);
+    QVERIFY(gui->isExploring());
+    QCOMPARE(shownDocks(), docks);
+    QCOMPARE(int(gui->selection()->viewMode()), viewMode);
+    QVERIFY(!gui->isWelcomePageShowing());
+
+    const QString fileName = m_profiles[kind];
+    QVERIFY2(MainWindow::instance()->windowTitle().startsWith(fileName + QStringLiteral(" - ")),
+             qPrintable(MainWindow::instance()->windowTitle()));
+
+    // The run: 4 processes on 1 node, sampled for the longest runtime.
+    const QString summary = gui->metricsDetails()->summaryText();
+    QVERIFY2(summary.startsWith(QStringLiteral("Profiled: <a href=\"#metadata_summary\">app</a> on 4 ")), qPrintable(summary));
+    QVERIFY2(summary.contains(QStringLiteral(", 1 node")), qPrintable(summary));
+    QVERIFY2(summary.contains(QStringLiteral("for <strong>65.4s</strong>")), qPrintable(summary));
+    QCOMPARE(summary.contains(QStringLiteral("#process_cores_dialog")), kind == TestProfiles::OpenMpRegions);
+    const QString message = MainWindow::instance()->statusBar()->currentMessage();
+    QVERIFY2(message.startsWith(QStringLiteral("Showing data from 16 samples taken over 4 ")), qPrintable(message));
+    QCOMPARE(gui->metricView()->visibleMetricIds(),
+             (QStringList{QStringLiteral("cycles"), QStringLiteral("memory_usage")}));
+    // The hottest frame is chosen in the shown stacks.
+    OrqParallelStackView *stacks =
+        kind == TestProfiles::OpenMpRegions ? gui->mainThreadStretchedPSV() : gui->mainThreadOnlyPSV();
+    QVERIFY(stacks->currentIndex().isValid());
+    QVERIFY2(stacks->currentIndex().data().toString().contains(QStringLiteral("compute")),
+             qPrintable(stacks->currentIndex().data().toString()));
+    // ... and the code viewer shows its line of the source beside the profile.
+    CodeEditor *editor = gui->editorManager()->getActiveEditor();
+    QVERIFY(editor);
+    QCOMPARE(editor->getDebugPath(), QFileInfo(fileName).dir().filePath(QStringLiteral("compute.c")));
+    QCOMPARE(editor->getLine(), 7);
+
+    if (kind == TestProfiles::GpuNoKernels) {
+        auto *label = MainWindow::instance()->findChild<QLabel *>(QStringLiteral("mGpuPSVDockWidgetEmptyLabel"));
+        QVERIFY(label);
+        QCOMPARE(label->text(),
+                 QStringLiteral("No GPU kernels were recorded.\n Note that very short running kernels may not be profiled."));
+    }
+
+    // Ending the exploration returns to the start page.
+    gui->endExplorePhase(false);
+    QVERIFY(!gui->isExploring());
+    QVERIFY(shownDocks().isEmpty());
+}
+
+void TestOrqMainGUI::theExploredWindowIsNotBlank()
+{
+    QVERIFY(exploreProfile(TestProfiles::OpenMpRegions));
+    const QImage image = MainWindow::instance()->grab().toImage();
+    QVERIFY(!image.isNull());
+    // Kept beside the test program, to be looked at.
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/tst_orqmaingui-explored.png");
+    QVERIFY(image.save(path));
+    // The views, panels and texts give many colours; a blank window one.
+    QVERIFY2(ImageColours::count(QImage(path), 20) >= 20, qPrintable(path));
+}
+
+void TestOrqMainGUI::theViewModesSwitchTheStackDocks()
+{
+    OrqMainGUI *gui = exploreProfile(TestProfiles::OpenMpRegions);
+    QVERIFY(gui);
+    auto *mainThreadOnly = gui->findChild<QAction *>(QStringLiteral("mMainThreadOnlyViewAction"));
+    auto *threads = gui->findChild<QAction *>(QStringLiteral("mThreadViewAction"));
+    QVERIFY(mainThreadOnly && threads);
+    mainThreadOnly->trigger();
+    QCOMPARE(int(gui->selection()->viewMode()), int(OrqViewMode::MainThreadOnlyView));
+    QVERIFY(dockShown(QStringLiteral("mMainThreadOnlyPSVDockWidget")));
+    QVERIFY(!dockShown(QStringLiteral("mMainThreadStretchedPSVDockWidget")));
+    QVERIFY(!dockShown(QStringLiteral("mOmpRegionsPSVDockWidget")));
+    auto *indicator = MainWindow::instance()->findChild<QLabel *>(QStringLiteral("mViewModeDisplay_text"));
+    QVERIFY(indicator);
+    QCOMPARE(indicator->text(), QStringLiteral("Main Thread View"));
+    threads->trigger();
+    QCOMPARE(int(gui->selection()->viewMode()), int(OrqViewMode::ThreadView));
+    QVERIFY(dockShown(QStringLiteral("mPSVDockWidget")));
+    QVERIFY(!dockShown(QStringLiteral("mMainThreadOnlyPSVDockWidget")));
+    QCOMPARE(indicator->text(), QStringLiteral("Thread View"));
+    // The window's saved layout holds the docks by their names.
+    QVERIFY(MainWindow::instance()->restoreState(MainWindow::instance()->saveState(OrqMainGUI::savedLayoutVersion),
+                                                 OrqMainGUI::savedLayoutVersion));
+}
+
+void TestOrqMainGUI::theSummaryFollowsTheRun_data()
+{
+    QTest::addColumn<QList<qint64>>("runtimes");
+    QTest::addColumn<QString>("ranks");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("notShown");
+
+    const QList<qint64> constant = {59600, 59600, 59600, 59600};
+    QTest::newRow("a minute rounded up") << constant << QString()
+                                         << QStringList{QStringLiteral("for <strong>59.6s</strong> (1m 0s)")}
+                                         << QStringList{QStringLiteral("Mean sampled runtime"), QStringLiteral("Profiled ranks")};
+    QTest::newRow("under a minute") << QList<qint64>{59400, 59400, 59400, 59400} << QString()
+                                    << QStringList{QStringLiteral("for <strong>59.4s</strong>")}
+                                    << QStringList{QStringLiteral("(0m"), QStringLiteral("(59s")};
+    QTest::newRow("a mean below the longest")
+        << QList<qint64>{3725000, 1000000, 1000000, 1000000} << QString()
+        << QStringList{QStringLiteral("(1h 2m 5s)"), QStringLiteral("Mean sampled runtime was <strong>1,681s</strong>")}
+        << QStringList();
+    QTest::newRow("ranks of 30 characters")
+        << constant << QStringLiteral("0-1,3-4,6-7,9-10,12-13,15-16,1")
+        << QStringList{QStringLiteral("Profiled ranks: 0-1,3-4,6-7,9-10,12-13,15-16,1")} << QStringList{QStringLiteral(" ...")};
+    QTest::newRow("ranks cut at a comma")
+        << constant << QStringLiteral("0-1,3-4,6-7,9-10,12-13,15-16,18-19")
+        << QStringList{QStringLiteral("Profiled ranks: <a href=\"#metadata_summary\">0-1,3-4,6-7,9-10,12-13,15-16 ...</a>")}
+        << QStringList();
+    QTest::newRow("ranks without a comma") << constant << QStringLiteral("0-1000000000000000000000000000000")
+                                           << QStringList{QStringLiteral("0-1000000000000000000000000000 ...</a>")}
+                                           << QStringList();
+}
+
+void TestOrqMainGUI::theSummaryFollowsTheRun()
+{
+    QFETCH(QList<qint64>, runtimes);
+    QFETCH(QString, ranks);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, notShown);
+
+    OrqMainGUI *gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq")});
+    QVERIFY(gui);
+    QString error;
+    const QString dir = m_dir.filePath(TestProfiles::kindName(TestProfiles::CpuOnly));
+    std::unique_ptr<ProfilerData> profile = TestProfiles::gather(TestProfiles::CpuOnly, dir, &error);
+    QVERIFY2(profile, qPrintable(error));
+    profile->addWholeRunMetric(TestProfiles::wholeRun(QStringLiteral("runtime_ms"), runtimes));
+    profile->setProfiledRanks(ranks);
+    gui->selection()->setProfilerData(profile.get());
+    QVERIFY(QMetaObject::invokeMethod(gui, "updateMetricSummary"));
+    QString summary = gui->metricsDetails()->summaryText();
+    // The tool tip sits on the panel's summary labels.
+    for (const QLabel *label : gui->metricsDetails()->findChildren<QLabel *>())
+        summary += label->toolTip();
+    for (const QString &text : shown)
+        QVERIFY2(summary.contains(text), qPrintable(summary));
+    for (const QString &text : notShown)
+        QVERIFY2(!summary.contains(text), qPrintable(summary));
+    gui->selection()->setProfilerData(nullptr);
+    QVERIFY(gui->metricsDetails()->summaryText().isEmpty());
+}
+
+void TestOrqMainGUI::theLoadingPageCancels()
+{
+    LoadOrqFilePage page(nullptr, false);
+    QSignalSpy cancels(&page, &LoadOrqFilePage::requestCancelLoadOrqFile);
+    auto *cancel = page.findChild<QPushButton *>(QStringLiteral("LoadOrqFilePage::mCancelButton"));
+    QVERIFY(cancel);
+    cancel->click();
+    cancel->click();
+    QCOMPARE(cancels.count(), 2);
+    QVERIFY(page.cancelled());
+    ProgressObject progress(QStringLiteral("Loading"), QStringLiteral("Loading file..."));
+    page.setLoadFileProgress(&progress);
+    progress.receiveConsoleText(QStringLiteral("Loading file a.orq\n"));
+    QCOMPARE(page.consoleText(), QStringLiteral("Loading file a.orq\n"));
+}
+
+void TestOrqMainGUI::automaticSessionsAreTheProfilersOwn()
+{
+    OrqMainGUI *gui = exploreProfile(TestProfiles::CpuOnly);
+    QVERIFY(gui);
+    QVERIFY(gui->autoSessionsEnabled());
+    QVERIFY2(gui->autoSessionFiles().endsWith(QStringLiteral("-orq")), qPrintable(gui->autoSessionFiles()));
+    // The off words keep them on; any other value switches them off.
+    qputenv("KYR_DISABLE_AUTO_SESSIONS", "no");
+    QVERIFY(gui->autoSessionsEnabled());
+    qputenv("KYR_DISABLE_AUTO_SESSIONS", "1");
+    QVERIFY(!gui->autoSessionsEnabled());
+    unsetSwitch("DISABLE_AUTO_SESSIONS");
+}
+
+void TestOrqMainGUI::aFileThatDoesNotReadLeavesTheStartPage_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("message");
+
+    QFile good(m_profiles[TestProfiles::CpuOnly]);
+    QVERIFY(good.open(QIODevice::ReadOnly));
+    const QByteArray bytes = good.readAll();
+    QTest::newRow("truncated") << bytes.left(bytes.size() / 2)
+                               << QStringLiteral("An error occured uncompressing the data in: %1");
+    QTest::newRow("not compressed") << QByteArray("This is no profile.\n")
+                                    << QStringLiteral("An error occured uncompressing the data in: %1");
+    QTest::newRow("missing") << QByteArray()
+                             << QStringLiteral("File does not exist: %1.\nDid you mean to use the -o option?");
+}
+
+void TestOrqMainGUI::aFileThatDoesNotReadLeavesTheStartPage()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, message);
+
+    const QString path = m_dir.filePath(QStringLiteral("%1.orq").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'))));
+    if (!contents.isEmpty())
+        QVERIFY(writeFile(path, contents));
+    QString shown;
+    whenModal<QMessageBox>([&shown](QMessageBox *box) {
+        shown = box->text();
+        pressButton(box, QMessageBox::Ok);
+    });
+    OrqMainGUI *gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq"), path});
+    QVERIFY(gui);
+    QVERIFY(waitUntil([&shown] { return !shown.isEmpty(); }));
+    // The box shows the loader's text as written.
+    QCOMPARE(shown, htmlEscape(message.arg(path), true));
+    QVERIFY(waitUntil([gui] { return !gui->loadOrqFilePage(); }));
+    QVERIFY(!gui->isExploring());
+    QVERIFY(gui->isWelcomePageShowing());
+    QVERIFY(gui->welcomeStack()->isVisible());
+    QVERIFY(shownDocks().isEmpty());
+}
+
+void TestOrqMainGUI::aConvertedLogIsWrittenAndOpened()
+{
+    const QString log = m_dir.filePath(QStringLiteral("replay/two-sessions.log"));
+    QVERIFY(writeFile(log, fileContentsOf(fixturePath(QStringLiteral("profiler-session/two-sessions.log")))));
+    QString note;
+    whenModal<QMessageBox>([&note](QMessageBox *box) {
+        note = box->text();
+        pressButton(box, QMessageBox::Ok);
+    });
+    OrqMainGUI *gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq"), QStringLiteral("--log2orq"), log});
+    QVERIFY(gui);
+    QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
+    QVERIFY(waitForSignals(exploring));
+    const QString written = log + QStringLiteral(".orq");
+    QCOMPARE(note, QStringLiteral("<p>Converted first session (of 2) from log file to <tt>%1</tt>\n\n<p>Remember this is a "
+                                  "rough conversion for internal use only. Some metadata in particular may be "
+                                  "inaccurate - if in doubt check the original log file.")
+                       .arg(written));
+    QVERIFY(MainWindow::instance()->windowTitle().startsWith(written + QStringLiteral(" - ")));
+    QCOMPARE(gui->selection()->profilerData()->numProcesses(), 4);
+    QCOMPARE(QShutdownGroup::globalInstance()->exitCode(), 0);
+}
+
+void TestOrqMainGUI::aLogThatCannotBeConvertedEndsTheRun_data()
+{
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<QString>("message");
+
+    const QString unwritable = m_dir.filePath(QStringLiteral("unwritable/two-sessions.log"));
+    QVERIFY(writeFile(unwritable, fileContentsOf(fixturePath(QStringLiteral("profiler-session/two-sessions.log")))));
+    // A folder where the profile would go: the write fails even for root.
+    QVERIFY(QDir().mkpath(unwritable + QStringLiteral(".orq")));
+    const QString noSamples = m_dir.filePath(QStringLiteral("empty.log"));
+    QVERIFY(writeFile(noSamples, "<all_communications>\n</all_communications>\n"));
+    const QString missing = m_dir.filePath(QStringLiteral("missing.log"));
+
+    QTest::newRow("missing") << missing << QStringLiteral("Unable to open log file: file does not exist: %1").arg(missing);
+    QTest::newRow("no session") << noSamples
+                                << QStringLiteral("Unable to open log file: error loading / parsing file %1.\n\n").arg(noSamples);
+    // The warning box of the failed write, then no note of a conversion.
+    QTest::newRow("profile not written") << unwritable << QString();
+}
+
+void TestOrqMainGUI::aLogThatCannotBeConvertedEndsTheRun()
+{
+    QFETCH(QString, log);
+    QFETCH(QString, message);
+
+    // Every box of the run is answered, for as long as this case runs.
+    QStringList texts;
+    QTimer answers;
+    answers.setInterval(5);
+    connect(&answers, &QTimer::timeout, this, [&texts] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            texts << box->text();
+            pressButton(box, QMessageBox::Ok);
+        }
+    });
+    answers.start();
+    OrqMainGUI *gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq"), QStringLiteral("--log2orq"), log});
+    QVERIFY(gui);
+    QVERIFY(waitUntil([] { return QShutdownGroup::globalInstance()->exitCode() == 1; }));
+    QShutdownGroup::globalInstance()->setExitCode(0);
+    QVERIFY(!MainWindow::instance()->isVisible());
+    QVERIFY(!gui->isExploring());
+    QVERIFY(!texts.isEmpty());
+    if (!message.isEmpty())
+        QVERIFY2(texts.first().startsWith(message), qPrintable(texts.join(QLatin1Char('|'))));
+    for (const QString &text : qAsConst(texts))
+        QVERIFY2(!text.contains(QStringLiteral("Converted")), qPrintable(text));
+}
+
+CORVETH_TEST_SERVICES(TestOrqMainGUI, registerProgramServices();)
+CORVETH_TEST_MAIN(TestOrqMainGUI)
+#include "tst_orqmaingui.moc"
