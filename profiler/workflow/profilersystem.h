@@ -175,6 +175,10 @@ protected:
     // The sample stage is complete (all samples and the metric errors).
     bool samplesGathered() const { return mSamplesGathered; }
 
+    // Histogram blocks follow the sample stage; the log replay turns this
+    // on when its log recorded them, whatever the environment says.
+    void setCollectHistograms(bool collect) { mCollectHistograms = collect; }
+
     // CUDA or ROCm profiling requested; the log replay sets it after
     // construction.
     bool mGpuProfiling = false;

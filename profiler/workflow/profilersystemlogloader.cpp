@@ -106,6 +106,11 @@ public:
 private:
     void takeLine(const QString &line, const QString &trimmed)
     {
+        // The setup pass notes whether the first session recorded
+        // histogram blocks, so that the replay waits for them.
+        if (m_pass == ProfilerSystemLogLoader::SetupPass && m_histograms
+            && line.contains(matchTexts().histogramBlock))
+            *m_histograms = true;
         if (!m_endMarker.isEmpty()) {
             m_lines << line;
             if (trimmed.startsWith(m_endMarker))
@@ -391,7 +396,9 @@ ProfilerData *ProfilerSystemLogLoader::loadLogFile(const QString &path, int *ses
     QString targets;
     QString playText;
     int count = 0;
-    parseLogFile(path, SetupPass, &count, play.data(), &init, &targets, &playText, nullptr, nullptr, nullptr);
+    bool recordedHistograms = false;
+    parseLogFile(path, SetupPass, &count, play.data(), &init, &targets, &playText, &recordedHistograms, nullptr,
+                 nullptr);
     if (sessions)
         *sessions = count;
 
@@ -412,6 +419,8 @@ ProfilerData *ProfilerSystemLogLoader::loadLogFile(const QString &path, int *ses
                                    settings.memcpyAnalysis, settings.torsamp, settings.torsampFilter,
                                    QStringLiteral("log2orq"));
     connect(&loader, &ProfilerSystem::reportException, &loader, &ProfilerSystemLogLoader::handleException);
+    // Histograms the log recorded go into the profile with their samples.
+    loader.setCollectHistograms(recordedHistograms);
     loader.processCompletePlayResponse(nullptr, play.data());
 
     bool histograms = false;

@@ -49,7 +49,8 @@ public:
     // One pass over the file; false only when it cannot be opened. The
     // setup pass collects the play and init replies, the targets of the
     // "init" commands and the text of the (last) orq_play command of the
-    // first session, and counts the sessions of the whole file; the replay
+    // first session, notes in `histograms` whether that session recorded
+    // histogram blocks, and counts the sessions of the whole file; the replay
     // pass hands the first session's gathering replies to `system`, notes
     // in `histograms` whether histogram blocks were among them and collects
     // the source files of the "get files" replies.

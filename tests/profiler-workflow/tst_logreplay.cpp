@@ -73,6 +73,15 @@ QList<int> cycles(const ProfilerData &profile)
     return values;
 }
 
+// The session's reports of histogram blocks it had to drop.
+QStringList droppedBlocks;
+
+void recordDroppedBlocks(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    if (text.contains(QLatin1String("addresses samples")))
+        droppedBlocks << text;
+}
+
 struct Loaded
 {
     std::unique_ptr<ProfilerData> profile;
@@ -111,14 +120,17 @@ private slots:
 
     void firstSessionBecomesAProfileFile()
     {
-        // The histogram blocks of the log arrive after the samples have
-        // moved into the profile (histograms are off here): they address
-        // no sample held and are dropped, as the session reports.
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("HistogramBlockResponse #0 addresses")));
+        // The log recorded histogram blocks, so the replay collects them
+        // (histograms are off in this environment) and the samples keep
+        // theirs; no block is dropped.
         QTemporaryDir dir;
         const QString log = dir.filePath(QStringLiteral("run.log"));
         QVERIFY(TestSupport::writeFile(log, fixtureLog().toUtf8()));
+        droppedBlocks.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(recordDroppedBlocks);
         Loaded loaded = load(log);
+        qInstallMessageHandler(previous);
+        QCOMPARE(droppedBlocks, QStringList());
         QVERIFY2(loaded.profile, qPrintable(loaded.error));
         QCOMPARE(loaded.error, QString());
         QCOMPARE(loaded.sessions, 2);
