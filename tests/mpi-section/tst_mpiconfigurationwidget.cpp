@@ -183,9 +183,8 @@ private slots:
         auto *chain = part<QToolButton>(section, "linkProcsAndNodesButton");
         const QImage open = chain->icon().pixmap(12, 24).toImage();
         QVERIFY(!open.isNull());
-        QVERIFY(part<QLabel>(section, "topBracket")->pixmap() && !part<QLabel>(section, "topBracket")->pixmap()->isNull());
-        QVERIFY(part<QLabel>(section, "bottomBracket")->pixmap()
-                && !part<QLabel>(section, "bottomBracket")->pixmap()->isNull());
+        QVERIFY(!part<QLabel>(section, "topBracket")->pixmap(Qt::ReturnByValue).isNull());
+        QVERIFY(!part<QLabel>(section, "bottomBracket")->pixmap(Qt::ReturnByValue).isNull());
         chain->click();
         QVERIFY(section->isLinked());
         const QImage closed = chain->icon().pixmap(12, 24).toImage();

@@ -39,11 +39,6 @@ qint64 activeHits(const MultiSamplePSVModelItem *node)
     return node->totalCounts().mActiveSelfAndChildHits.sum();
 }
 
-qint64 sleepingHits(const MultiSamplePSVModelItem *node)
-{
-    return node->totalCounts().mSleepingSelfAndChildHits.sum();
-}
-
 bool hasOthersChild(const MultiSamplePSVModelItem *node)
 {
     for (int c = 0; c < node->childCount(); ++c)
