@@ -113,6 +113,13 @@ ProfilerSystem::~ProfilerSystem()
         delete mProfilerData;
 }
 
+ProfilerData *ProfilerSystem::takeData()
+{
+    ProfilerData *profile = mProfilerData;
+    mProfilerData = nullptr;
+    return profile;
+}
+
 int ProfilerSystem::sampleBlockSize(int n)
 {
     return n >= 100 ? (n + 99) / 100 : 1;
