@@ -39,7 +39,7 @@ ScriptedProfilerRun::ScriptedProfilerRun(const ScriptedRunOptions &runOptions, c
     const auto note = [this](const char *name) {
         return [this, name](auto... values) {
             QStringList texts;
-            (texts << ... << QString::number(values));
+            ((texts << QString::number(values)), ...);
             events << QStringLiteral("%1(%2)").arg(QLatin1String(name), texts.join(QLatin1Char(',')));
         };
     };

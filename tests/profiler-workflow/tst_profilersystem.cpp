@@ -8,6 +8,7 @@
 #include "testmain.h"
 #include "testsupport.h"
 
+#include "gui/iosummary.h"
 #include "profiler/data/profile/profilerdata.h"
 #include "profiler/data/sample.h"
 #include "profiler/replies/orqresponsefactoryplugin.h"
@@ -54,6 +55,44 @@ std::unique_ptr<ProfilerSystem> bareSession(int processes, QStringList *exceptio
     });
     return system;
 }
+
+// The debug messages printed while it lives.
+class DebugRecorder
+{
+public:
+    DebugRecorder() { s_lines = &m_lines; m_previous = qInstallMessageHandler(&DebugRecorder::record); }
+    ~DebugRecorder()
+    {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+    }
+    QStringList lines() const { return m_lines; }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type == QtDebugMsg && s_lines)
+            s_lines->append(text);
+    }
+    static QStringList *s_lines;
+    QStringList m_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+QStringList *DebugRecorder::s_lines = nullptr;
+
+// Hands the session a program-output summary, or none.
+class SummaryProvider : public QObject
+{
+    Q_OBJECT
+
+public:
+    IOSummary summary;
+    bool none = false;
+
+public slots:
+    const IOSummary *provideIOSummary() { return none ? nullptr : &summary; }
+};
 
 } // namespace
 
@@ -359,6 +398,68 @@ private slots:
         const QString text = lines.join(QLatin1Char('\n'));
         QVERIFY2(text.contains(logged), qPrintable(text));
         QVERIFY(text.contains(stopReason == 2 ? QLatin1String("Stopping timeout") : QLatin1String("Starting timeout")));
+    }
+
+    void playReplyMetricsAndProgramOutput()
+    {
+        // A recorded count without a run time counts as no samples at all;
+        // a provider without a summary leaves the profile an empty one.
+        for (bool none : {false, true}) {
+            QStringList exceptions;
+            auto system = bareSession(4, &exceptions);
+            SummaryProvider provider;
+            provider.none = none;
+            provider.summary.append(QStringLiteral("hello\n"), 1);
+            system->setIOSummaryProvider(&provider, "provideIOSummary");
+            auto play = parsed(ScriptedProfilerRun::reply(
+                QStringLiteral("play.xml"),
+                {{QStringLiteral("uid"), QStringLiteral("3")}, {QStringLiteral("nodes"), QStringLiteral("0-3")},
+                 {QStringLiteral("stop_reason"), QStringLiteral("1")}, {QStringLiteral("interrupted"), QStringLiteral("yes")},
+                 {QStringLiteral("metrics"), ScriptedProfilerRun::metricElement(QStringLiteral("num_samples"), 40, 4)}}));
+            QVERIFY(play);
+            system->processCompletePlayResponse(nullptr, play.get());
+            QVERIFY(system->data());
+            QCOMPARE(system->numSamplesRecorded(), 0);
+            QCOMPARE(system->numSamples(), 0);
+            QVERIFY(!system->hasDuration());
+            QVERIFY(system->stopped());
+            QCOMPARE(system->data()->ioSummary().firstLines(), none ? QStringList() : QStringList{"hello"});
+        }
+    }
+
+    void backendSelfProfileTable()
+    {
+        QStringList exceptions;
+        auto system = bareSession(4, &exceptions);
+        ProfilerPlayResponse play;
+        system->processCompletePlayResponse(nullptr, &play);
+        const QString text = ScriptedProfilerRun::reply(
+            QStringLiteral("self_profile.xml"), {{QStringLiteral("uid"), QStringLiteral("5")}, {QStringLiteral("nodes"), QStringLiteral("0-3")}});
+        qputenv("ORQ_TIME_ORQ_BACKEND", "off");
+        {
+            DebugRecorder recorder;
+            auto reply = parsed(text);
+            system->responseReceived(reply.get());
+            QCOMPARE(recorder.lines(), QStringList());
+        }
+        qputenv("ORQ_TIME_ORQ_BACKEND", "1");
+        DebugRecorder recorder;
+        auto reply = parsed(text);
+        system->responseReceived(reply.get());
+        const QStringList lines = recorder.lines();
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines.at(0), QStringLiteral(" ==== Backend self-profile data (initial memory +/- delta ) ===="));
+        QVERIFY2(lines.at(1).startsWith(QLatin1String("   dur (ms)  |    zozaz mem   +/- (MiB)  |    debug mem")),
+                 qPrintable(lines.at(1)));
+        QVERIFY(lines.at(1).endsWith(QLatin1String(" |  Phase")));
+        QCOMPARE(lines.at(2), QStringLiteral(" ") + QString(139, QLatin1Char('-')));
+        // Phases in name order; a zero delta is a blank cell of nine spaces,
+        // 2048 KiB is 2.00 MiB.
+        QVERIFY2(lines.at(3).endsWith(QLatin1String("\"gather\"")), qPrintable(lines.at(3)));
+        QVERIFY2(lines.at(4).startsWith(QLatin1String("         12  |         2.00              |         4.00        0.50  |")),
+                 qPrintable(lines.at(4)));
+        QVERIFY(lines.at(4).endsWith(QLatin1String("\"setup\"")));
+        QCOMPARE(exceptions, QStringList());
     }
 
     void tooManyFootprints()
