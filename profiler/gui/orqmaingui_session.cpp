@@ -256,9 +256,6 @@ bool OrqMainGUI::loadDefaultMetricDefinitions()
     const bool noneLeft = listsApplied && definitions.metricIds().isEmpty();
     if (startedWell && !noneLeft)
         return true;
-    // A failed reader may have ended the start with its own message.
-    if (!mStarting)
-        return false;
 
     QString text = tr("An error occured when loading the default metrics.");
     if (noneLeft)
