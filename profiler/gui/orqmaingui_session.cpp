@@ -352,6 +352,8 @@ void OrqMainGUI::configureLaunch()
         launch.setDelayedPreloads(mPreloads->wrapperLibraryPaths());
         mPreloads->addPreloadsToLaunch(true, false);
     } else {
+        // Nothing of an earlier launch under numactl is preloaded late.
+        launch.setDelayedPreloads(QStringList());
         mPreloads->addPreloadsToLaunch(true, true);
     }
 }
