@@ -147,6 +147,9 @@ private slots:
     void unattendedRunFailures_data();
     void unattendedRunFailures();
     void theDefaultMetricsMustLoad();
+    void aRefusedUnattendedStartFails();
+    void theAutomaticStartChoosesMpi_data();
+    void theAutomaticStartChoosesMpi();
     void timedStopSendsOneStopThenExplores();
     void startChecksOnRealPrograms_data();
     void startChecksOnRealPrograms();
@@ -429,6 +432,45 @@ void TestProfilingRun::theDefaultMetricsMustLoad()
     QVERIFY(!m_gui->system());
     ModelSession::settle();
     QCOMPARE(m_gui->workflow()->currentStateId(), int(OrqWorkflow::ConfigState));
+}
+
+// An unattended run that the checks refuse ends with exit code 1; its box
+// is answered by the offline support.
+void TestProfilingRun::aRefusedUnattendedStartFails()
+{
+    if (m_staticProgram.isEmpty())
+        SKIP_FOR_MISSING_PROGRAM("g++ and libc6-dev are needed to build a static program");
+    QVERIFY(startWindow(true, m_staticProgram));
+    QVERIFY(waitUntil([] { return exitCode() == 1; }, 20000));
+    QVERIFY(!m_gui->system());
+    QCOMPARE(m_gui->workflow()->currentStateId(), int(OrqWorkflow::ConfigState));
+}
+
+void TestProfilingRun::theAutomaticStartChoosesMpi_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("mpi");
+    // The program built here uses no MPI: the probe says so.
+    QTest::newRow("no process count: the program is probed") << QStringList() << false;
+    QTest::newRow("a process count") << QStringList{QStringLiteral("--np"), QStringLiteral("4")} << true;
+    QTest::newRow("--no-mpi") << QStringList{QStringLiteral("--no-mpi")} << false;
+}
+
+void TestProfilingRun::theAutomaticStartChoosesMpi()
+{
+    QFETCH(QStringList, options);
+    QFETCH(bool, mpi);
+    if (m_solver.isEmpty())
+        SKIP_FOR_MISSING_PROGRAM("g++ is needed to build the program to profile");
+    m_config->setApplicationPath(m_solver);
+    m_config->setMPIEnabled(!mpi);
+    m_config->setSingleProcessMode(false);
+    m_gui = ProfilerWindow::start(QStringList{QStringLiteral("corveth"), QStringLiteral("--tool=orq"),
+                                              QStringLiteral("--profile")}
+                                  + options + QStringList{m_solver});
+    QVERIFY(m_gui);
+    QVERIFY(waitUntil([this] { return m_gui->system() != nullptr; }, 20000));
+    QCOMPARE(m_config->mpiEnabled(), mpi);
 }
 
 // ---- Interactive
