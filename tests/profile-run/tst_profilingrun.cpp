@@ -87,11 +87,14 @@ public:
 
     bool holdPlay = false;
     int stops = 0;
-    ScriptedLSystem2Impl *far = nullptr;
+    // Every command the far side received, kept past the session's end.
+    QList<SentText> received;
+    QPointer<ScriptedLSystem2Impl> far;
 
 private:
     void handle(const SentText &command)
     {
+        received << command;
         if (command.name == QLatin1String("orq_play") && holdPlay) {
             held = command;
             return;
@@ -306,7 +309,7 @@ void TestProfilingRun::unattendedRunEndToEnd()
                           "orq_metric_errors", "orq_send_histogram", "orq_send_torsamp_tables"}));
     QString play;
     QString samples;
-    for (const SentText &sent : qAsConst(backend.far->sent)) {
+    for (const SentText &sent : qAsConst(backend.received)) {
         if (sent.name == QLatin1String("orq_play"))
             play = ModelSession::describe(sent.text);
         else if (sent.name == QLatin1String("orq_send_samples"))

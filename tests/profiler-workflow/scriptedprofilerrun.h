@@ -22,6 +22,7 @@
 #include "profiler/workflow/profilersystem.h"
 
 #include <QList>
+#include <QPointer>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -80,7 +81,8 @@ private:
     void playBlocks(const QString &fixture, const SentText &command, int count, const QList<int> &order,
                     const std::function<QMap<QString, QString>(int)> &valuesOf);
     QString nodes() const;
-    ScriptedLSystem2Impl *m_far = nullptr;
+    // The far object goes with its session, which may end first.
+    QPointer<ScriptedLSystem2Impl> m_far;
     std::function<int()> m_numSamples;
     int sampleBlocksSent = 0;
     int sampleBlockSize = 1;
