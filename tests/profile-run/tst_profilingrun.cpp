@@ -135,8 +135,6 @@ QString compile(const QString &directory, const QString &name, const QByteArray 
 
 } // namespace
 
-Q_DECLARE_METATYPE(ScriptedRunOptions)
-
 class TestProfilingRun : public QObject
 {
     Q_OBJECT
@@ -351,26 +349,41 @@ void TestProfilingRun::unattendedRunFailures_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("recordedSamples");
+    QTest::addColumn<QList<int>>("sampleBlockOrder");
     QTest::addColumn<int>("code");
-    QTest::newRow("the session killed while the job runs") << "killed" << 1000 << 1;
-    QTest::newRow("the profile cannot be written") << "unwritable" << 1000 << 1;
+    QTest::addColumn<QStringList>("exceptions");
+    QList<int> disordered{0, 1, 1, 3};
+    for (int block = 2; block < 100; ++block)
+        disordered << block;
+    QTest::newRow("the session killed while the job runs") << "killed" << 1000 << QList<int>() << 1 << QStringList();
+    QTest::newRow("the profile cannot be written") << "unwritable" << 1000 << QList<int>() << 1 << QStringList();
     // The warning is answered by the offline support; the run still ends
     // well.
-    QTest::newRow("too few samples") << "few" << 3 << 0;
+    QTest::newRow("too few samples") << "few" << 3 << QList<int>() << 0 << QStringList();
+    // Told as errors of the backend's replies, which fail an unattended
+    // run; the profile is still made of the blocks that arrived whole.
+    QTest::newRow("sample blocks duplicated and out of order")
+        << "disordered" << 1000 << disordered << 1
+        << QStringList{"22001: Received two SampleBlockResponses with blockIndex 1",
+                       "22001: Unexpected SampleBlockResponses order. Last received was #1. Expected #2, received #3."};
 }
 
 void TestProfilingRun::unattendedRunFailures()
 {
     QFETCH(QString, how);
     QFETCH(int, recordedSamples);
+    QFETCH(QList<int>, sampleBlockOrder);
     QFETCH(int, code);
+    QFETCH(QStringList, exceptions);
     if (m_solver.isEmpty())
         SKIP_FOR_MISSING_PROGRAM("g++ is needed to build the program to profile");
 
     ScriptedRunOptions options;
     options.processes = processCount;
     options.recordedSamples = recordedSamples;
+    options.sampleBlockOrder = sampleBlockOrder;
     RunBackend backend(options);
+    QStringList reported;
     backend.holdPlay = how == QLatin1String("killed");
     // The configured output file lies under a plain file: no directory to
     // write it in, whoever the user is.
@@ -381,6 +394,10 @@ void TestProfilingRun::unattendedRunFailures()
     }
     const QByteArray console = captureStderr([&] {
         QVERIFY(startWindow(true));
+        connect(m_gui, &MainGUI::reportException, this, [&reported](Exception *e) {
+            if (e->firstCode() == 22001)
+                reported << QStringLiteral("%1: %2").arg(e->firstCode()).arg(e->messages().value(0));
+        });
         QVERIFY(launch(backend));
         if (how == QLatin1String("killed")) {
             QVERIFY(waitUntil([&backend] { return backend.isPlayHeld(); }));
@@ -391,6 +408,7 @@ void TestProfilingRun::unattendedRunFailures()
         QVERIFY(waitUntil([this] { return m_quits > 0; }, 20000));
     });
     m_config->orqConfig()->setOutputFile(QString());
+    QCOMPARE(reported, exceptions);
     QCOMPARE(exitCode(), code);
     const QString text = QString::fromLocal8Bit(console);
     if (how == QLatin1String("killed"))
