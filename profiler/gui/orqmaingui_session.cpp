@@ -211,17 +211,17 @@ void OrqMainGUI::createMetricDefinitionsReader()
     releaseMetricDefinitionsReader();
     auto *reader = new DefaultMetricDefinitionsReader(Portal::instance(), this);
     mMetricDefinitionsReader = reader;
-    QString directory;
+    // The user's metrics live in the far side's configuration directory, or
+    // the local one when the far side does not tell.
+    QString configDirectory = ProductPaths::instance()->userConfigDirectory();
     if (Portal *portal = Portal::instance()) {
         if (PortalUtils *utils = portal->portalUtils()) {
             const Maybe<QString> far = utils->configDir();
-            if (far.isValid() && !far.value().isEmpty())
-                directory = QDir(far.value()).filePath(QStringLiteral("orq/metrics"));
+            if (far.isValid())
+                configDirectory = far.value();
         }
     }
-    if (directory.isEmpty() || !reader->setUserMetricsDirectory(directory))
-        reader->setUserMetricsDirectory(
-            QDir(ProductPaths::instance()->userConfigDirectory()).filePath(QStringLiteral("orq/metrics")));
+    reader->setUserMetricsDirectory(QDir(configDirectory).filePath(QStringLiteral("orq/metrics")));
     connect(reader, &DefaultMetricDefinitionsReader::defaultMetricDefinitionsLoaded, this,
             &OrqMainGUI::defaultMetricDefinitionsLoaded);
     if (mPreloads)
