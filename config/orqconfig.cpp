@@ -234,42 +234,6 @@ QString OrqConfig::perfMetricsString() const
     return value(configurableMetricsBlock, perfMetricsKey);
 }
 
-namespace {
-
-const QString metricsBlock = QStringLiteral("orq metrics");
-const QString enabledMetricsKey = QStringLiteral("enabled metrics");
-const QString disabledMetricsKey = QStringLiteral("disabled metrics");
-
-QStringList metricIdList(const QString &text)
-{
-    return text.split(QLatin1Char(','), Qt::SkipEmptyParts);
-}
-
-} // namespace
-
-QStringList OrqConfig::enabledMetrics() const
-{
-    return metricIdList(value(metricsBlock, enabledMetricsKey));
-}
-
-QStringList OrqConfig::disabledMetrics() const
-{
-    return metricIdList(value(metricsBlock, disabledMetricsKey));
-}
-
-void OrqConfig::setEnabledMetrics(const QStringList &ids)
-{
-    // Stored in "orq metrics", announced under the list's own name.
-    m_blocks[metricsBlock].insert(enabledMetricsKey, ids.join(QLatin1Char(',')));
-    emit orqConfigChanged(enabledMetricsKey);
-}
-
-void OrqConfig::setDisabledMetrics(const QStringList &ids)
-{
-    m_blocks[metricsBlock].insert(disabledMetricsKey, ids.join(QLatin1Char(',')));
-    emit orqConfigChanged(disabledMetricsKey);
-}
-
 QString OrqConfig::targetHostCpuId() const
 {
     return value(configurableMetricsBlock, targetHostKey);

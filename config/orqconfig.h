@@ -64,9 +64,6 @@ public:
     // for, with that host's probe file.
     QString perfMetricsString() const;
     QString targetHostCpuId() const;
-    // "orq metrics": the ids of the metrics chosen on and off for a run.
-    QStringList enabledMetrics() const;
-    QStringList disabledMetrics() const;
     QString targetHostProbeFile() const;
 
     // "orq postprocessing": the fraction of the run below which a merged
@@ -97,10 +94,6 @@ public slots:
     void setPerfMetricsString(const QString &metrics);
     void setTargetHostCpuId(const QString &cpuId);
     void setTargetHostProbeFile(const QString &path);
-    // Each replaces its whole list and emits orqConfigChanged("enabled
-    // metrics") or orqConfigChanged("disabled metrics").
-    void setEnabledMetrics(const QStringList &ids);
-    void setDisabledMetrics(const QStringList &ids);
     // Each emits orqConfigChanged("orq postprocessing") when the value
     // changes.
     void setInsignificantNodeThreshold(double fraction);
