@@ -157,7 +157,8 @@ private slots:
 
 private:
     // The window for the command line, configured for the test's program.
-    OrqMainGUI *startWindow(bool unattended, const QString &program = QString(), bool mpi = true);
+    OrqMainGUI *startWindow(bool unattended, const QString &program = QString(), bool mpi = true,
+                            const QStringList &options = QStringList());
     // The launch started: the far side connects and reports the sixteen
     // processes, and the backend follows the run.
     bool launch(RunBackend &backend);
@@ -231,7 +232,8 @@ void TestProfilingRun::cleanup()
     ModelSession::settle();
 }
 
-OrqMainGUI *TestProfilingRun::startWindow(bool unattended, const QString &program, bool mpi)
+OrqMainGUI *TestProfilingRun::startWindow(bool unattended, const QString &program, bool mpi,
+                                          const QStringList &options)
 {
     if (m_solver.isEmpty())
         return nullptr;
@@ -240,7 +242,8 @@ OrqMainGUI *TestProfilingRun::startWindow(bool unattended, const QString &progra
     // the run dialog.
     QStringList arguments{QStringLiteral("corveth"), QStringLiteral("--tool=orq")};
     if (unattended)
-        arguments << QStringLiteral("--profile") << QStringLiteral("--np") << QString::number(processCount) << target;
+        arguments << QStringLiteral("--profile") << QStringLiteral("--np") << QString::number(processCount) << options
+                  << target;
     m_config->setMPIName(QStringLiteral("mpich 2"));
     m_config->setApplicationPath(target);
     m_config->setNumProcesses(mpi ? processCount : 1);
@@ -388,12 +391,13 @@ void TestProfilingRun::unattendedRunFailures()
     // The configured output file lies under a plain file: no directory to
     // write it in, whoever the user is.
     const QString blocker = m_work.filePath(QStringLiteral("not-a-directory"));
+    QStringList extra;
     if (how == QLatin1String("unwritable")) {
         QVERIFY(writeFile(blocker, "a file"));
-        m_config->orqConfig()->setOutputFile(blocker + QStringLiteral("/profile.orq"));
+        extra << QStringLiteral("--output=") + blocker + QStringLiteral("/profile.orq");
     }
     const QByteArray console = captureStderr([&] {
-        QVERIFY(startWindow(true));
+        QVERIFY(startWindow(true, QString(), true, extra));
         connect(m_gui, &MainGUI::reportException, this, [&reported](Exception *e) {
             if (e->firstCode() == 22001)
                 reported << QStringLiteral("%1: %2").arg(e->firstCode()).arg(e->messages().value(0));
@@ -407,7 +411,6 @@ void TestProfilingRun::unattendedRunFailures()
         // No hang: the run ends by itself.
         QVERIFY(waitUntil([this] { return m_quits > 0; }, 20000));
     });
-    m_config->orqConfig()->setOutputFile(QString());
     QCOMPARE(reported, exceptions);
     QCOMPARE(exitCode(), code);
     const QString text = QString::fromLocal8Bit(console);
