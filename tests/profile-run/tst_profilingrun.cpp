@@ -340,7 +340,8 @@ void TestProfilingRun::unattendedRunEndToEnd()
     // What an unattended run tells on the console, in order.
     const QString text = QString::fromLocal8Bit(console);
     int at = 0;
-    for (const QString &line : {QStringLiteral("Orq analysing program..."), QStringLiteral("Orq gathering samples..."),
+    // The tool's banner first, as the start prints it.
+    for (const QString &line : {QStringLiteral(" - Tavik Orq\n"), QStringLiteral("Orq analysing program..."), QStringLiteral("Orq gathering samples..."),
                                 QStringLiteral("Orq generated ") + QDir(m_work.path()).filePath(written.first())}) {
         const int found = text.indexOf(line, at);
         QVERIFY2(found >= 0, qPrintable(QStringLiteral("\"%1\" not after %2 in:\n%3").arg(line).arg(at).arg(text)));
