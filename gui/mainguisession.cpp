@@ -472,6 +472,9 @@ void MainGUI::finishStartup()
 
 void MainGUI::abortStartSession()
 {
+    // A start that waits for a background step (the profiler's preloads)
+    // must not go on once it was ended.
+    mStarting = false;
     mHidePreviousOutput = false;
     RunDialogCalls::setRunning(mRunDialog, false);
     killAndClearSession();

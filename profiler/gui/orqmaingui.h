@@ -13,8 +13,12 @@
 //                           loading page
 //   orqmainguiexplore.cpp   setting the window up for a profile
 //   orqmainguisummary.cpp   the run summary texts and sample counts
+//   orqmaingui_session.cpp  starting a profiling run, its checks, the
+//                           runtime controls, restarting and the perf
+//                           metric selection
 
 #include "gui/maingui.h"
+#include "profiler/data/metricdefinitions.h"
 #include "profiler/gui/orqviewmode.h"
 #include "profiler/gui/stacks/orqpositionchangereason.h"
 
@@ -22,6 +26,7 @@
 
 #include <memory>
 
+class DefaultMetricDefinitionsReader;
 class DetailsWidget;
 class FeatureDockWidget;
 class LineInformationWidget;
@@ -37,6 +42,9 @@ class OrqPreloads;
 class OrqWorkflow;
 class ProfilerData;
 class ProfilerDataSelection;
+class ProfilerSystem;
+class RuntimeControlWidget;
+struct OrqStartFacts;
 class ProgressObject;
 class QAction;
 class QDockWidget;
@@ -185,6 +193,59 @@ private slots:
     void setTorsampTableDisplay(const QString &torsampTable);
     void onProfilerDataSelectionChanged(ProfilerDataSelection *selection, bool allSamplesSelected);
     void onExploreComplete();
+
+    // ---- Profiling session start and stop (orqmaingui_session.cpp)
+public:
+    // A profiling run: the platform and program checks, the installed
+    // metric definitions, the preloads, then the workflow's start-up and
+    // the common start sequence.
+    void startSession(int numProcesses, bool fromAutoStart) override;
+    // Under numactl the MPI wrapper is preloaded late, by the sampler.
+    void configureLaunch() override;
+    QStringList collectLaunchEnvironment() override;
+    bool supportsManualLaunch() override;
+    void receiveStop(StopResponse *stop) override;
+    void receiveFileList(Response *files) override;
+    void receiveRawResponse(Response *rawOutput) override;
+    void receiveThreads(VProcess *process, ThreadsResponse *threads, bool allowFrameAdjust) override;
+    void updateWatchpointView(Breakpoint *watchpoint) override;
+    void tracepointFailed(Response *added) override;
+    void watchFailed(Response *added) override;
+    // The facts the start checks look at, from the preloads' probe, the
+    // launch configuration and the far side.
+    OrqStartFacts startFacts() const;
+    RuntimeControlWidget *runControls() const;
+    bool isProfilingStartedHere() const { return mProfilingStartedHere; }
+    int startSessionArgument() const { return mStartSessionArgument; }
+
+public slots:
+    void runAndProfile(bool skipRunDialog);
+    void runAndProfile() { runAndProfile(false); }
+    void showRunDialog() override;
+    void autoStartTool() override;
+    void restartProfiling();
+    void showRunDisplay(ProfilerSystem *system);
+    void showCpuMetricConfigDialog();
+
+private slots:
+    void continueStartSession();
+    void defaultMetricDefinitionsLoaded(const MetricDefinitions &metricDefinitions);
+    void defaultMetricDefinitionsReaderError(const QString &errorMessage);
+    void directWorkflowToStartProfilingSession(VSystem2 *vsystem);
+    void ignoreMpirunExiting();
+    void cpuMetricConfigDialogHelpRequested();
+
+private:
+    void connectSessionStart();
+    void createMetricDefinitionsReader();
+    // Steps 12 and 13 of a start; false once the start was ended.
+    bool loadDefaultMetricDefinitions();
+    void failStart(const QString &message);
+    void releaseMetricDefinitionsReader();
+
+    DefaultMetricDefinitionsReader *mMetricDefinitionsReader = nullptr;
+    bool mStopMessageShown = false;
+    // ---- end of the session start block
 
 private:
     // Construction steps (orqmainguilayout.cpp)

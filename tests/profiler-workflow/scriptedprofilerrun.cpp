@@ -8,8 +8,33 @@
 
 #include <QDomDocument>
 
+ScriptedProfilerScenario::ScriptedProfilerScenario(const ScriptedRunOptions &runOptions) : options(runOptions)
+{
+}
+
+ScriptedProfilerScenario::~ScriptedProfilerScenario()
+{
+    detach();
+}
+
+void ScriptedProfilerScenario::attach(ScriptedLSystem2Impl *far, const std::function<int()> &numSamples)
+{
+    detach();
+    m_far = far;
+    m_numSamples = numSamples;
+    if (m_far)
+        m_far->onSent = [this](const SentText &command) { answer(command); };
+}
+
+void ScriptedProfilerScenario::detach()
+{
+    if (m_far)
+        m_far->onSent = nullptr;
+    m_far = nullptr;
+}
+
 ScriptedProfilerRun::ScriptedProfilerRun(const ScriptedRunOptions &runOptions, const ProcessSet &selectedRanks)
-    : options(runOptions), session(runOptions.processes)
+    : ScriptedProfilerScenario(runOptions), session(runOptions.processes)
 {
     system = std::make_unique<ProfilerSystem>(QStringLiteral("/work/solver"), options.processes, 2,
                                               ProfilerSystem::MpiUsed, ProfilerSystem::SharedSampler,
@@ -20,7 +45,7 @@ ScriptedProfilerRun::ScriptedProfilerRun(const ScriptedRunOptions &runOptions, c
     VSystem2 *model = session.system.get();
     QObject::connect(s, &ProfilerSystem::sendCommand, model, [model](Command &command) { model->sendCommand(command); });
     model->registerResponseListener(s);
-    session.far->onSent = [this](const SentText &command) { answer(command); };
+    attach(session.far, [this] { return system ? system->numSamples() : 0; });
 
     QObject::connect(s, &ProfilerSystem::reportException, [this](Exception *exception) {
         exceptions << QStringLiteral("%1: %2").arg(exception->firstCode()).arg(exception->messages().value(0));
@@ -56,7 +81,7 @@ ScriptedProfilerRun::ScriptedProfilerRun(const ScriptedRunOptions &runOptions, c
 
 ScriptedProfilerRun::~ScriptedProfilerRun()
 {
-    session.far->onSent = nullptr;
+    detach();
     system.reset();
     data.reset();
 }
@@ -67,7 +92,7 @@ bool ScriptedProfilerRun::runToData()
     return TestSupport::waitUntil([this] { return dataReadyCount > 0; }, 20000);
 }
 
-QString ScriptedProfilerRun::reply(const QString &fixture, const QMap<QString, QString> &values)
+QString ScriptedProfilerScenario::reply(const QString &fixture, const QMap<QString, QString> &values)
 {
     QString text = TestSupport::fixtureText(QStringLiteral("profiler-session/") + fixture);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
@@ -75,7 +100,7 @@ QString ScriptedProfilerRun::reply(const QString &fixture, const QMap<QString, Q
     return text;
 }
 
-QString ScriptedProfilerRun::metricElement(const QString &name, qint64 value, int processes)
+QString ScriptedProfilerScenario::metricElement(const QString &name, qint64 value, int processes)
 {
     return QStringLiteral("  <metric name=\"%1\" num=\"%2\" min=\"%3\" max=\"%3\" minRank=\"0\" maxRank=\"%4\" "
                           "sum=\"%5\" exact=\"yes\" mean=\"%3\" var=\"0\" M2=\"0\"/>")
@@ -95,12 +120,12 @@ QString ScriptedProfilerRun::describeSent(const QString &commandName) const
     return QString();
 }
 
-QString ScriptedProfilerRun::nodes() const
+QString ScriptedProfilerScenario::nodes() const
 {
     return QStringLiteral("0-%1").arg(options.processes - 1);
 }
 
-void ScriptedProfilerRun::playBlocks(const QString &fixture, const SentText &command, int count,
+void ScriptedProfilerScenario::playBlocks(const QString &fixture, const SentText &command, int count,
                                      const QList<int> &order,
                                      const std::function<QMap<QString, QString>(int)> &valuesOf)
 {
@@ -114,17 +139,20 @@ void ScriptedProfilerRun::playBlocks(const QString &fixture, const SentText &com
         QMap<QString, QString> values = valuesOf(block);
         values.insert(QStringLiteral("nodes"), nodes());
         values.insert(QStringLiteral("block"), QString::number(block));
-        session.far->playText(reply(fixture, values));
+        m_far->playText(reply(fixture, values));
     }
 }
 
-void ScriptedProfilerRun::answer(const SentText &command)
+void ScriptedProfilerScenario::answer(const SentText &command)
 {
     const QHash<QString, QString> parameters = ScriptedLSystem2Impl::parametersOf(command.text);
     const int n = options.processes;
     const QMap<QString, QString> addressed{{QStringLiteral("uid"), QString::number(command.uid)},
                                            {QStringLiteral("nodes"), nodes()}};
-    ScriptedLSystem2Impl *far = session.far;
+    ScriptedLSystem2Impl *far = m_far;
+    if (!far)
+        return;
+    answered << command.name;
 
     if (command.name == QLatin1String("orq_play")) {
         far->playText(reply(QStringLiteral("sampler_init.xml"),
@@ -190,7 +218,7 @@ void ScriptedProfilerRun::answer(const SentText &command)
     } else if (command.name == QLatin1String("orq_send_histogram")) {
         const int size = parameters.value(QStringLiteral("blockSize")).toInt();
         const int count = parameters.value(QStringLiteral("numBlocks")).toInt();
-        const int numSamples = system->numSamples();
+        const int numSamples = m_numSamples ? m_numSamples() : 0;
         far->playText(reply(QStringLiteral("send_histograms.xml"), addressed));
         playBlocks(QStringLiteral("histogram_block.xml"), command, count, options.histogramBlockOrder,
                    [=](int block) {

@@ -22,6 +22,7 @@
 #include "profiler/workflow/profilersystem.h"
 
 #include <QList>
+#include <QPointer>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -49,7 +50,45 @@ struct ScriptedRunOptions
     int stopReason = 1;
 };
 
-class ScriptedProfilerRun
+// The backend's side of a run alone: it answers the profiler's commands
+// that reach a scripted launch side's system object, whoever made the
+// system model and the session (a whole profiler window, for one).
+class ScriptedProfilerScenario
+{
+public:
+    explicit ScriptedProfilerScenario(const ScriptedRunOptions &options = ScriptedRunOptions());
+    virtual ~ScriptedProfilerScenario();
+
+    // Answers the profiler's commands `far` records from now on; the
+    // session's sample count comes from `numSamples`.
+    void attach(ScriptedLSystem2Impl *far, const std::function<int()> &numSamples);
+    void detach();
+
+    // A recorded reply of tests/fixtures/profiler-session with its
+    // "{name}" placeholders filled.
+    static QString reply(const QString &fixture, const QMap<QString, QString> &values);
+    // A whole-run "metric" element of the same value on every process.
+    static QString metricElement(const QString &name, qint64 value, int processes);
+
+    ScriptedRunOptions options;
+    // Every command answered, by name, in order.
+    QStringList answered;
+
+protected:
+    void answer(const SentText &command);
+
+private:
+    void playBlocks(const QString &fixture, const SentText &command, int count, const QList<int> &order,
+                    const std::function<QMap<QString, QString>(int)> &valuesOf);
+    QString nodes() const;
+    // The far object goes with its session, which may end first.
+    QPointer<ScriptedLSystem2Impl> m_far;
+    std::function<int()> m_numSamples;
+    int sampleBlocksSent = 0;
+    int sampleBlockSize = 1;
+};
+
+class ScriptedProfilerRun : public ScriptedProfilerScenario
 {
 public:
     explicit ScriptedProfilerRun(const ScriptedRunOptions &options = ScriptedRunOptions(),
@@ -60,16 +99,9 @@ public:
     // dataReady came within the time-out.
     bool runToData();
 
-    // A recorded reply of tests/fixtures/profiler-session with its
-    // "{name}" placeholders filled.
-    static QString reply(const QString &fixture, const QMap<QString, QString> &values);
-    // A whole-run "metric" element of the same value on every process.
-    static QString metricElement(const QString &name, qint64 value, int processes);
-
     QString describeSent(const QString &commandName) const;
     QStringList sentNames() const { return session.sentNames(); }
 
-    ScriptedRunOptions options;
     ModelSession session;
     std::unique_ptr<ProfilerSystem> system;
     // Each exception reported, as "code: first message".
@@ -79,12 +111,4 @@ public:
     int dataReadyCount = 0;
     // Every signal of the session in order, as "name(arguments)".
     QStringList events;
-
-private:
-    void answer(const SentText &command);
-    void playBlocks(const QString &fixture, const SentText &command, int count, const QList<int> &order,
-                    const std::function<QMap<QString, QString>(int)> &valuesOf);
-    QString nodes() const;
-    int sampleBlocksSent = 0;
-    int sampleBlockSize = 1;
 };
