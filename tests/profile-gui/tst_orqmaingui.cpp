@@ -7,6 +7,7 @@
 // (truncated, not compressed, missing) give the loader's message and leave
 // the window on the start page.
 
+#include "imagecolours.h"
 #include "testprofiles.h"
 
 #include "app/services.h"
@@ -74,20 +75,6 @@ QStringList shownDocks()
             shown << name;
     }
     return shown;
-}
-
-// How many distinct colours the image holds (counting stops at `enough`).
-int colourCount(const QImage &image, int enough)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 2) {
-        for (int x = 0; x < image.width(); x += 2) {
-            colours.insert(image.pixel(x, y));
-            if (colours.size() >= enough)
-                return int(colours.size());
-        }
-    }
-    return int(colours.size());
 }
 
 } // namespace
@@ -256,7 +243,7 @@ void TestOrqMainGUI::theExploredWindowIsNotBlank()
     const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/tst_orqmaingui-explored.png");
     QVERIFY(image.save(path));
     // The views, panels and texts give many colours; a blank window one.
-    QVERIFY2(colourCount(QImage(path), 20) >= 20, qPrintable(path));
+    QVERIFY2(ImageColours::count(QImage(path), 20) >= 20, qPrintable(path));
 }
 
 void TestOrqMainGUI::aFileThatDoesNotReadLeavesTheStartPage_data()
