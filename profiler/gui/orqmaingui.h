@@ -288,6 +288,9 @@ private:
     // Ties the workflow's export requests to the exports, for the first
     // workflow and every one that replaces it.
     void connectWorkflowExports();
+    // Takes the profile out of the selection and the stack views (whose
+    // rows belonged to the selection's trees).
+    void detachSelection();
 
     OrqFileMenu *mOrqFileMenu = nullptr;
     ToggleAction *mOmpRegionsToggle = nullptr;

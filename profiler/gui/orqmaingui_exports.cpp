@@ -69,7 +69,7 @@ void OrqMainGUI::offlineModeExportJson(ProfilerData *data, const QString &filena
     const bool written = exportJsonTo(filename);
     if (mWorkflow)
         mWorkflow->printSaveResult(written, filename);
-    mSelection->setProfilerData(nullptr);
+    detachSelection();
 }
 
 void OrqMainGUI::offlineModeExportFunctions(ProfilerData *data, const QString &filename,
@@ -92,5 +92,17 @@ void OrqMainGUI::offlineModeExportFunctions(ProfilerData *data, const QString &f
     file.reset();
     if (mWorkflow)
         mWorkflow->printSaveResult(written, QFileInfo(filename).absoluteFilePath());
+    detachSelection();
+}
+
+void OrqMainGUI::detachSelection()
+{
+    // The views let go of the selection's trees before the selection frees
+    // them: a view walks its old rows when its model is reset.
+    const QList<ParallelStackView *> views = {mPSV,     mMainThreadOnlyPSV, mMainThreadStretchedPSV, mOmpRegionsPSV,
+                                              mFunctionsPSV, mGpuPSV,       mGpuMemPSV};
+    for (ParallelStackView *view : views)
+        if (view)
+            view->clearStacks();
     mSelection->setProfilerData(nullptr);
 }
