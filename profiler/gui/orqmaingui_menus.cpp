@@ -165,9 +165,12 @@ void OrqMainGUI::windowMenuAboutToShow()
     if (mode >= 1 && mode <= 3)
         mStacksToggle->setCurrentWidget(stacksText[mode]);
     mStacksToggle->setEnabled(mExploring);
+    // A dock's toggle follows its dock, and none is usable without a
+    // profile (the line information and Torsamp docks are not disabled
+    // between profiles).
     for (ToggleAction *toggle : {mOmpRegionsToggle, mFunctionsToggle, mGpuKernelsToggle, mGpuMemoryTransfersToggle,
                                  mRegionsToggle, mSelectedLinesToggle, mTorsampTablesToggle})
-        toggle->setEnabled(toggle->widget() && toggle->widget()->isEnabled());
+        toggle->setEnabled(mExploring && toggle->widget() && toggle->widget()->isEnabled());
     mStacksToggle->updateChecked();
     mProjectFilesToggle->setEnabled(mExploring);
     for (ToggleAction *toggle : {mOmpRegionsToggle, mProjectFilesToggle, mFunctionsToggle, mGpuKernelsToggle,
