@@ -1,5 +1,6 @@
 // The profiler window's menus and what they write, in process: the File
-// menu's entries and their enabled states through the phases of a session;
+// menu's entries and their enabled states through the phases of a session,
+// and its question about modified sources before a profile is closed;
 // the View, Metrics and Window entries on the start page and while
 // profiles of several kinds are explored; saving the explored profile and
 // its JSON export from the File menu; and the functions exports of an
@@ -13,7 +14,10 @@
 #include "config/argparser.h"
 #include "config/kyrconfig.h"
 #include "debugger/gui/shellservices.h"
+#include "gui/codeeditorbasewidget.h"
 #include "gui/maingui.h"
+#include "gui/sourceviews/codeeditor.h"
+#include "gui/sourceviews/editormanager.h"
 #include "gui/mainwindow.h"
 #include "gui/morvanetoolwithlogic.h"
 #include "libs/util/qshutdown.h"
@@ -177,6 +181,7 @@ private slots:
     void fileMenuFollowsThePhases();
     void menusFollowTheExploredProfile_data();
     void menusFollowTheExploredProfile();
+    void closingAsksAboutModifiedSources();
     void saveAsWritesTheExploredProfile();
     void exportJsonFromTheFileMenu_data();
     void exportJsonFromTheFileMenu();
@@ -379,6 +384,29 @@ void TestOrqMenus::menusFollowTheExploredProfile()
     QCOMPARE(enabledEntries(gui->windowMenu(), windowEntries), QStringList{});
     QVERIFY(!gui->metricsMenuAction()->isEnabled());
     QCOMPARE(enabledEntries(gui->fileMenu(), fileEntries), (QStringList{fileEntries[0], fileEntries[5]}));
+}
+
+void TestOrqMenus::closingAsksAboutModifiedSources()
+{
+    OrqMainGUI *gui = exploreProfile(TestProfiles::CpuOnly);
+    QVERIFY(gui);
+    CodeEditor *editor = gui->editorManager()->getActiveEditor();
+    QVERIFY(editor);
+    editor->textWidget()->document()->setModified(true);
+    QVERIFY(editor->isModified());
+
+    QString asked;
+    whenModal<QMessageBox>([&asked](QMessageBox *box) {
+        asked = box->windowTitle();
+        pressButton(box, QMessageBox::Cancel);
+    });
+    gui->orqFileMenu()->closeAction()->trigger();
+    QCOMPARE(asked, QStringLiteral("Unsaved Changes"));
+    QVERIFY(gui->isExploring());
+
+    whenModal<QMessageBox>([](QMessageBox *box) { pressButton(box, QMessageBox::Discard); });
+    gui->orqFileMenu()->closeAction()->trigger();
+    QVERIFY(!gui->isExploring());
 }
 
 void TestOrqMenus::saveAsWritesTheExploredProfile()
