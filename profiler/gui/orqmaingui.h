@@ -299,6 +299,9 @@ private:
     // Takes the profile out of the selection and the stack views (whose
     // rows belonged to the selection's trees).
     void detachSelection();
+    // The stack views let go of the selection's trees (before the selection
+    // frees them, for the next profile or none).
+    void releaseStackViews();
 
     OrqFileMenu *mOrqFileMenu = nullptr;
     ToggleAction *mOmpRegionsToggle = nullptr;

@@ -97,12 +97,17 @@ void OrqMainGUI::offlineModeExportFunctions(ProfilerData *data, const QString &f
 
 void OrqMainGUI::detachSelection()
 {
-    // The views let go of the selection's trees before the selection frees
-    // them: a view walks its old rows when its model is reset.
+    releaseStackViews();
+    mSelection->setProfilerData(nullptr);
+}
+
+void OrqMainGUI::releaseStackViews()
+{
+    // A view walks its old rows when its model is reset, so it must not
+    // hold rows of trees that are gone.
     const QList<ParallelStackView *> views = {mPSV,     mMainThreadOnlyPSV, mMainThreadStretchedPSV, mOmpRegionsPSV,
                                               mFunctionsPSV, mGpuPSV,       mGpuMemPSV};
     for (ParallelStackView *view : views)
         if (view)
             view->clearStacks();
-    mSelection->setProfilerData(nullptr);
 }

@@ -28,6 +28,7 @@
 #include "profiler/gui/orqmaingui.h"
 #include "profiler/gui/profilerdataselection.h"
 #include "profiler/gui/profilertool.h"
+#include "profiler/workflow/orqworkflow.h"
 #include "modalanswers.h"
 #include "testmain.h"
 #include "testsupport.h"
@@ -182,6 +183,7 @@ private slots:
     void menusFollowTheExploredProfile_data();
     void menusFollowTheExploredProfile();
     void closingAsksAboutModifiedSources();
+    void loadingReplacesTheExploredProfile();
     void saveAsWritesTheExploredProfile();
     void exportJsonFromTheFileMenu_data();
     void exportJsonFromTheFileMenu();
@@ -384,6 +386,24 @@ void TestOrqMenus::menusFollowTheExploredProfile()
     QCOMPARE(enabledEntries(gui->windowMenu(), windowEntries), QStringList{});
     QVERIFY(!gui->metricsMenuAction()->isEnabled());
     QCOMPARE(enabledEntries(gui->fileMenu(), fileEntries), (QStringList{fileEntries[0], fileEntries[5]}));
+}
+
+void TestOrqMenus::loadingReplacesTheExploredProfile()
+{
+    OrqMainGUI *gui = exploreProfile(TestProfiles::OpenMpRegions);
+    QVERIFY(gui);
+    // Back and forth between two kinds, so that each load replaces trees
+    // that the views were showing.
+    for (TestProfiles::Kind kind : {TestProfiles::CpuOnly, TestProfiles::OpenMpRegions, TestProfiles::CpuOnly}) {
+        QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
+        const QString path = m_profiles[kind];
+        whenModal<QFileDialog>([path](QFileDialog *dialog) { answerFileDialog(dialog, path); });
+        gui->orqFileMenu()->loadAction()->trigger();
+        QVERIFY(waitForSignals(exploring));
+        QCoreApplication::processEvents();
+        QCOMPARE(gui->workflow()->currentFile(), path);
+        QCOMPARE(gui->selection()->profilerData()->target(), QFileInfo(path).dir().filePath(QStringLiteral("app")));
+    }
 }
 
 void TestOrqMenus::closingAsksAboutModifiedSources()
