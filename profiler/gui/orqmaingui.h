@@ -296,12 +296,6 @@ private:
     // Ties the workflow's export requests to the exports, for the first
     // workflow and every one that replaces it.
     void connectWorkflowExports();
-    // Takes the profile out of the selection and the stack views (whose
-    // rows belonged to the selection's trees).
-    void detachSelection();
-    // The stack views let go of the selection's trees (before the selection
-    // frees them, for the next profile or none).
-    void releaseStackViews();
 
     OrqFileMenu *mOrqFileMenu = nullptr;
     ToggleAction *mOmpRegionsToggle = nullptr;

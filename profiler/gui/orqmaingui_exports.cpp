@@ -69,7 +69,7 @@ void OrqMainGUI::offlineModeExportJson(ProfilerData *data, const QString &filena
     const bool written = exportJsonTo(filename);
     if (mWorkflow)
         mWorkflow->printSaveResult(written, filename);
-    detachSelection();
+    mSelection->setProfilerData(nullptr);
 }
 
 void OrqMainGUI::offlineModeExportFunctions(ProfilerData *data, const QString &filename,
@@ -92,22 +92,5 @@ void OrqMainGUI::offlineModeExportFunctions(ProfilerData *data, const QString &f
     file.reset();
     if (mWorkflow)
         mWorkflow->printSaveResult(written, QFileInfo(filename).absoluteFilePath());
-    detachSelection();
-}
-
-void OrqMainGUI::detachSelection()
-{
-    releaseStackViews();
     mSelection->setProfilerData(nullptr);
-}
-
-void OrqMainGUI::releaseStackViews()
-{
-    // A view walks its old rows when its model is reset, so it must not
-    // hold rows of trees that are gone.
-    const QList<ParallelStackView *> views = {mPSV,     mMainThreadOnlyPSV, mMainThreadStretchedPSV, mOmpRegionsPSV,
-                                              mFunctionsPSV, mGpuPSV,       mGpuMemPSV};
-    for (ParallelStackView *view : views)
-        if (view)
-            view->clearStacks();
 }

@@ -35,9 +35,6 @@ void OrqMainGUI::createMenus()
     }
     // The menus come after the first workflow; its exports are tied here.
     connectWorkflowExports();
-    // The next profile (opened from the File menu) replaces the selection's
-    // trees: the views let go of them when exploring ends.
-    connect(this, &OrqMainGUI::explorePhaseFinished, this, &OrqMainGUI::releaseStackViews);
 }
 
 void OrqMainGUI::createFileMenu(KyrConfig *config)
