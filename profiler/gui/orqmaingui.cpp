@@ -11,7 +11,9 @@
 #include "profiler/data/profile/orqnomenclature.h"
 #include "profiler/data/profile/profilerdata.h"
 #include "profiler/gui/loadorqfilepage.h"
+#include "config/morvanetool.h"
 #include "profiler/gui/orqpreloads.h"
+#include "profiler/gui/profilerconfigsummary.h"
 #include "profiler/gui/profilerdataselection.h"
 #include "profiler/workflow/orqworkflow.h"
 #include "protocol/replies/exception.h"
@@ -56,6 +58,12 @@ QDialog *OrqMainGUI::createRunDialog(QWidget *parent)
 {
     // The profiler's run dialog offers the same operations.
     return new KyrRun(this, parent);
+}
+
+ConfigSummary *OrqMainGUI::createConfigSummary(bool detailed)
+{
+    return new ProfilerConfigSummary(KyrConfig::instance(), argParser(), MorvaneTool::current(),
+                                     mWorkflow ? mWorkflow->cpuMetricsSummary() : CpuMetricsSummary(), this, detailed);
 }
 
 void OrqMainGUI::continueInOfflineMode()

@@ -379,7 +379,9 @@ void TestOrqMainGUI::aProfileOpenedFromTheStartPageIsExplored()
 {
     OrqMainGUI *gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq")});
     QVERIFY(gui);
-    QVERIFY(waitUntil([gui] { return gui->hasStarted(); }));
+    // Before the window's start-up has run: the loading page is still
+    // being set up when the start-up's configuration request arrives.
+    QVERIFY(!gui->hasStarted());
     QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
     QVERIFY(gui->openProfileFile(m_profiles[TestProfiles::CpuOnly]));
     QVERIFY(waitForSignals(exploring));
