@@ -276,23 +276,29 @@ FileSystemError PortalUtilsImpl::writeBinaryFile(const QString &filePath, const 
     FileSystemError written = createNew(file, filePath, replacing ? 0600 : 0666);
     if (written.code != FileSystemError::NoError)
         return written;
+    // The file was opened by its descriptor, so QFile::remove() would not
+    // know its name: a failed save removes the temporary file by name.
+    const auto discard = [&file, &temporary]() {
+        file.close();
+        QFile::remove(temporary);
+    };
     written = writeAll(file, filePath, data);
     if (written.code != FileSystemError::NoError) {
-        file.remove();
+        discard();
         return written;
     }
     if (::fsync(file.handle()) != 0 && errno != EINVAL) {
         const FileSystemError failed(FileSystemError::WriteFailed,
                                      QStringLiteral("Unable to write to file \"%1\": %2")
                                          .arg(filePath, QString::fromLocal8Bit(std::strerror(errno))));
-        file.remove();
+        discard();
         return failed;
     }
     file.close();
     if (replacing)
         QFile::setPermissions(temporary, permissions);
     if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(filePath).constData()) != 0) {
-        file.remove();
+        discard();
         return error(FileSystemError::RenameFailed,
                      QStringLiteral("Unable to rename \"%1\" to \"%2\".").arg(temporary, filePath));
     }

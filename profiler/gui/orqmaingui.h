@@ -16,7 +16,12 @@
 //   orqmaingui_session.cpp  starting a profiling run, its checks, the
 //                           runtime controls, restarting and the perf
 //                           metric selection
+//   orqmaingui_menus.cpp    the File, View, Metrics and Window menus and
+//                           what they enable in each phase
+//   orqmaingui_exports.cpp  saving the explored profile, its JSON export
+//                           and the exports of unattended runs
 
+#include "debugger/gui/stacks/parallelstackview.h"
 #include "gui/maingui.h"
 #include "profiler/data/metricdefinitions.h"
 #include "profiler/gui/orqviewmode.h"
@@ -36,6 +41,7 @@ class MultiSamplePSVModelProgress;
 class MultiWidgetToggleAction;
 class OrqGpuMemoryTransferParallelStackView;
 class OrqGpuParallelStackView;
+class OrqFileMenu;
 class OrqNomenclature;
 class OrqParallelStackView;
 class OrqPreloads;
@@ -53,6 +59,7 @@ class QMenu;
 class QMessageBox;
 class RegionsView;
 class TorsampTablesWidget;
+class ToggleAction;
 
 class OrqMainGUI : public MainGUI
 {
@@ -314,4 +321,64 @@ private:
     QString mStacksPthreadsText;
     QString mStacksMainThreadText;
     QString mStacksOpenMPText;
+
+    // ---- Menus and exports (orqmaingui_menus.cpp, orqmaingui_exports.cpp)
+public:
+    void createMenus() override;
+    void createFileMenu(KyrConfig *config) override;
+    void createViewMenu(KyrConfig *config) override;
+    // The Window menu: the base's entries, then one toggle per profiler dock.
+    void createToolWindowMenu(KyrConfig *config) override;
+    void updateSearchActionsAndMenu() override;
+    void viewMenuAboutToShow() override;
+    void windowMenuAboutToShow() override;
+    void toolsMenuAboutToShow() override;
+
+    OrqFileMenu *orqFileMenu() const { return mOrqFileMenu; }
+    QAction *metricsMenuAction() const { return mMetricsMenuAction; }
+    QAction *programDetailsAction() const { return mProgramDetailsAction; }
+    QAction *processesAndCoresAction() const { return mProcessesAndCoresAction; }
+    QAction *threadViewAction() const { return mThreadViewAction; }
+    QAction *openMPViewAction() const { return mOpenMPViewAction; }
+    QAction *mainThreadOnlyViewAction() const { return mMainThreadOnlyViewAction; }
+    QAction *regionsFocusedViewAction() const { return mRegionsFocusedViewAction; }
+
+    // Writes the JSON document of the shown selection to the file through
+    // the active portal, whole or not at all; true when it was written.
+    bool exportJsonTo(const QString &fileName);
+
+public slots:
+    // The File menu's profile entries.
+    void onUserRequestedLoadProfileFile();
+    void onUserRequestedCloseProfileFile();
+    void onUserRequestedQuit();
+    // Asks for a file name and emits saveProfileFile(QString) with it (the
+    // explored profile writes itself there). Named apart from the signal so
+    // that connections to the signal by its address stay unambiguous.
+    void saveProfileFileAs();
+    // Asks for a file and writes the JSON document of the shown selection.
+    void exportJson();
+    // The exports of an unattended explore: each reports its result on the
+    // console through the workflow (and fails the run when the file was
+    // not written) and leaves the selection without a profile.
+    void offlineModeExportJson(ProfilerData *data, const QString &filename);
+    void offlineModeExportFunctions(ProfilerData *data, const QString &filename,
+                                    ParallelStackView::ExportFormat format);
+
+private:
+    void addViewMenuEntries();
+    void addWindowToggles();
+    // Ties the workflow's export requests to the exports, for the first
+    // workflow and every one that replaces it.
+    void connectWorkflowExports();
+
+    OrqFileMenu *mOrqFileMenu = nullptr;
+    ToggleAction *mOmpRegionsToggle = nullptr;
+    ToggleAction *mProjectFilesToggle = nullptr;
+    ToggleAction *mFunctionsToggle = nullptr;
+    ToggleAction *mGpuKernelsToggle = nullptr;
+    ToggleAction *mGpuMemoryTransfersToggle = nullptr;
+    ToggleAction *mRegionsToggle = nullptr;
+    ToggleAction *mSelectedLinesToggle = nullptr;
+    ToggleAction *mTorsampTablesToggle = nullptr;
 };

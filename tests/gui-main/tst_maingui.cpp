@@ -177,9 +177,10 @@ void TestMainGUI::shellOfEachTool()
     QVERIFY(gui->gotoLineDialog());
     QVERIFY(gui->findInFilesDialog());
     QVERIFY(window->findChild<QDockWidget *>(QStringLiteral("ProjectFilesDockWidget")));
-    // The debugger adds its Tools menu before the Window menu.
+    // The debugger adds its Control and Tools menus before the Window menu,
+    // the profiler its Metrics menu.
     const QStringList titles = debugger ? QStringList{"&File", "&Edit", "&View", "&Control", "&Tools", "&Window", "&Help"}
-                                        : QStringList{"&File", "&Edit", "&View", "&Window", "&Help"};
+                                        : QStringList{"&File", "&Edit", "&View", "&Metrics", "&Window", "&Help"};
     QCOMPARE(menuBarTitles(window), titles);
     QCOMPARE(VProcess::listener(), static_cast<VProcessListener *>(gui));
 }
@@ -224,7 +225,9 @@ void TestMainGUI::menusAndActions()
             emit found->aboutToShow();
         QAction *entry = actionTexted(found, action);
         QVERIFY2(entry, qPrintable(action));
-        QCOMPARE(entry->isEnabled(), enabled);
+        // The profiler takes screenshots only of an explored profile.
+        const bool profiler = tool == static_cast<MorvaneToolWithLogic *>(ProfilerTool::instance());
+        QCOMPARE(entry->isEnabled(), enabled && !(profiler && action == QLatin1String("&Take Screenshot")));
         QCOMPARE(entry->shortcut(), shortcut);
         Q_UNUSED(gui);
         ShellFixture::stopTool();

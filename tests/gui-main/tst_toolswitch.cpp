@@ -93,7 +93,8 @@ void TestToolSwitch::switchBackAndForth()
     // The start page of the new tool shows without the docks.
     QVERIFY(MainWindow::instance()->areDocksSuspended());
     QVERIFY(profilerGUI->ioDock()->isHidden());
-    QCOMPARE(MainWindow::instance()->menuBar()->actions().size(), 5);
+    // File, Edit, View, Metrics, Window and Help.
+    QCOMPARE(MainWindow::instance()->menuBar()->actions().size(), 6);
     QVERIFY(MainWindow::instance()->windowTitle().startsWith(QLatin1String("Tavik Orq - ")));
     QVERIFY(ArgParser::instance());
 

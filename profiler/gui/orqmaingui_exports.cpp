@@ -1,0 +1,96 @@
+// Writing the explored profile: saving it as a profile file, its JSON
+// document on the user's request, and the JSON and functions exports of an
+// unattended run, which report on the console through the workflow. Every
+// file is written whole or not at all; a file that was not written fails an
+// unattended run.
+
+#include "profiler/gui/orqmaingui.h"
+
+#include "common/timinglog.h"
+#include "libs/util-gui/filedialog.h"
+#include "libs/util/savefile.h"
+#include "portal/portal.h"
+#include "profiler/data/profile/profilejsonexporter.h"
+#include "profiler/data/profile/profilerdata.h"
+#include "profiler/gui/profilerdataselection.h"
+#include "profiler/gui/stacks/orqparallelstackview.h"
+#include "profiler/workflow/orqworkflow.h"
+
+#include <QFileInfo>
+
+void OrqMainGUI::connectWorkflowExports()
+{
+    OrqWorkflow *flow = mWorkflow.get();
+    if (!flow)
+        return;
+    connect(flow, &OrqWorkflow::requestJsonExport, this, &OrqMainGUI::offlineModeExportJson, Qt::UniqueConnection);
+    connect(flow, &OrqWorkflow::requestFunctionsExport, this, &OrqMainGUI::offlineModeExportFunctions,
+            Qt::UniqueConnection);
+    // A workflow that replaces this one is in place before this one goes
+    // (createWorkflow), so the replacement gets its exports tied here.
+    connect(flow, &QObject::destroyed, this, [this] { connectWorkflowExports(); });
+}
+
+void OrqMainGUI::saveProfileFileAs()
+{
+    const QString fileName = FileDialog::getSourceCodeSaveFileName(mainWindow(), tr("Save Profile Data"), QString(),
+                                                                   tr("Orq Profile File (*.orq)"), nullptr,
+                                                                   QFileDialog::Options());
+    if (!fileName.isEmpty())
+        emit saveProfileFile(fileName);
+}
+
+void OrqMainGUI::exportJson()
+{
+    const QString fileName = FileDialog::getSourceCodeSaveFileName(mainWindow(), tr("Export Profile Data as JSON"),
+                                                                   QString(), tr("JSON Document (*.json)"));
+    if (fileName.isEmpty())
+        return;
+    const QByteArray bytes = ProfileJsonExporter(mSelection).toJson();
+    // The writer shows why a write failed.
+    if (ProfilerData::writeBytesToFile(fileName, bytes))
+        setMessage(tr("JSON successfully exported to %1").arg(fileName), 2000);
+    else
+        setMessage(QString(), 2000);
+}
+
+bool OrqMainGUI::exportJsonTo(const QString &fileName)
+{
+    const QByteArray bytes = ProfileJsonExporter(mSelection).toJson();
+    Portal *portal = Portal::activePortal();
+    return portal && portal->writeBinaryFile(fileName, bytes) == 0;
+}
+
+void OrqMainGUI::offlineModeExportJson(ProfilerData *data, const QString &filename)
+{
+    if (!data)
+        return;
+    showExplorationGUI(data);
+    const bool written = exportJsonTo(filename);
+    if (mWorkflow)
+        mWorkflow->printSaveResult(written, filename);
+    mSelection->setProfilerData(nullptr);
+}
+
+void OrqMainGUI::offlineModeExportFunctions(ProfilerData *data, const QString &filename,
+                                            ParallelStackView::ExportFormat format)
+{
+    if (!data)
+        return;
+    mSelection->setProfilerData(data);
+    mSelection->setViewMode(chooseViewMode(OrqViewMode::MainThreadOnlyView, data));
+    // The old file is replaced only by a complete export: one that could
+    // not be opened, written or closed (a full disk) leaves it and fails.
+    bool written = false;
+    std::unique_ptr<QFileDevice> file = openFileForSaving(filename);
+    if (file->isOpen()) {
+        TimingLog::instance()->start(QStringLiteral("psv-export"));
+        const int shape = format == ParallelStackView::XmlFormat ? ParallelStackView::XmlFormat
+                                                                 : ParallelStackView::CsvFormat;
+        written = mFunctionsPSV->writeExport(file.get(), shape, false);
+    }
+    file.reset();
+    if (mWorkflow)
+        mWorkflow->printSaveResult(written, QFileInfo(filename).absoluteFilePath());
+    mSelection->setProfilerData(nullptr);
+}

@@ -1,0 +1,222 @@
+// The JSON export of a saved profile by the staged program, started as
+// `corveth --tool=orq --export OUT.json FILE.orq`: the file holds the
+// document the profile's exporter makes of the explored selection and the
+// run ends with exit code 0; a profile that does not read, or an export
+// that is not written whole (a full disk, a file size limit), ends it with
+// exit code 1, also when the silent setting keeps the console line away,
+// and leaves an older file of that name as it was.
+
+#include "testprofiles.h"
+
+#include "app/services.h"
+#include "portal/portal.h"
+#include "profiler/data/profile/orqnomenclature.h"
+#include "profiler/data/profile/profilejsonexporter.h"
+#include "profiler/gui/orqviewmode.h"
+#include "profiler/gui/profilerdataselection.h"
+#include "testmain.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace TestSupport;
+
+namespace {
+
+struct ExportRun
+{
+    bool finished = false;
+    int exitCode = -1;
+    QString err;
+};
+
+// The JSON document of the profile as the explored window holds it: the
+// whole run selected, in the view mode exploring chooses.
+QByteArray exploredJson(const QString &profilePath)
+{
+    const std::unique_ptr<ProfilerData> data = ProfilerData::loadFromFile(profilePath);
+    if (!data)
+        return QByteArray();
+    OrqNomenclature nomenclature;
+    ProfilerDataSelection selection(nullptr, nullptr, &nomenclature);
+    const bool openMp = data->hasThreadActivity() && data->hasOmpRegions();
+    selection.setViewMode(openMp ? OrqViewMode::OpenMPView : OrqViewMode::MainThreadOnlyView);
+    selection.setProfilerData(data.get());
+    const QByteArray json = ProfileJsonExporter(&selection).toJson();
+    selection.setProfilerData(nullptr);
+    return json;
+}
+
+} // namespace
+
+class TestOrqExports : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void writesTheJsonOfTheExploredProfile_data();
+    void writesTheJsonOfTheExploredProfile();
+    void aFailedExportEndsWithExitCode1_data();
+    void aFailedExportEndsWithExitCode1();
+
+private:
+    // The staged program in `m_work` as its working directory; with a file
+    // size limit (512-byte blocks) when `limitBlocks` is positive.
+    ExportRun run(const QStringList &arguments, int limitBlocks = 0);
+
+    QTemporaryDir m_profilesDir;
+    QString m_profiles[3];
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<QTemporaryDir> m_work;
+};
+
+void TestOrqExports::initTestCase()
+{
+    QVERIFY(m_profilesDir.isValid());
+    Portal::localPortal(true);
+    for (TestProfiles::Kind kind : {TestProfiles::CpuOnly, TestProfiles::GpuNoKernels, TestProfiles::OpenMpRegions}) {
+        const QString dir = m_profilesDir.filePath(TestProfiles::kindName(kind));
+        QVERIFY(QDir().mkpath(dir));
+        QString error;
+        m_profiles[kind] = TestProfiles::write(kind, dir, &error);
+        QVERIFY2(!m_profiles[kind].isEmpty(), qPrintable(error));
+    }
+}
+
+void TestOrqExports::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    m_work = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid() && m_work->isValid());
+    QVERIFY(QDir().mkpath(m_home->filePath(QStringLiteral("config"))));
+}
+
+ExportRun TestOrqExports::run(const QStringList &arguments, int limitBlocks)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), m_home->path());
+    env.insert(QStringLiteral("MORVANE_CONFIG_DIR"), m_home->filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(m_work->path());
+    process.setStandardInputFile(QProcess::nullDevice());
+    const QString program = QDir(stageDirectory()).absoluteFilePath(QStringLiteral("bin/corveth"));
+    const QStringList programArguments = QStringList{QStringLiteral("--tool=orq")} + arguments;
+    if (limitBlocks > 0) {
+        // A write past the limit then fails with EFBIG as on a full disk
+        // (the signal it would raise is ignored).
+        process.start(QStringLiteral("/bin/sh"),
+                      QStringList{QStringLiteral("-c"),
+                                  QStringLiteral("trap '' XFSZ; ulimit -f %1; exec \"$0\" \"$@\"").arg(limitBlocks),
+                                  program}
+                          + programArguments);
+    } else {
+        process.start(program, programArguments);
+    }
+    ExportRun result;
+    if (!process.waitForStarted(scaledTimeout(60000)))
+        return result;
+    // A safety net for a loaded machine: an export of these profiles takes
+    // a second or two.
+    result.finished = process.waitForFinished(scaledTimeout(120000));
+    if (!result.finished)
+        endProcess(process);
+    result.exitCode = process.exitCode();
+    result.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return result;
+}
+
+void TestOrqExports::writesTheJsonOfTheExploredProfile_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("CPU only") << int(TestProfiles::CpuOnly);
+    QTest::newRow("GPU without kernels") << int(TestProfiles::GpuNoKernels);
+    QTest::newRow("OpenMP regions") << int(TestProfiles::OpenMpRegions);
+}
+
+void TestOrqExports::writesTheJsonOfTheExploredProfile()
+{
+    QFETCH(int, kind);
+    const QString profile = m_profiles[kind];
+    const QByteArray expected = exploredJson(profile);
+    QVERIFY(!expected.isEmpty());
+
+    const ExportRun result = run({QStringLiteral("--export"), QStringLiteral("out.json"), profile});
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QVERIFY2(result.err.contains(QStringLiteral(" generated out.json\n")), qPrintable(result.err));
+    QCOMPARE(fileContentsOf(m_work->filePath(QStringLiteral("out.json"))), expected);
+}
+
+void TestOrqExports::aFailedExportEndsWithExitCode1_data()
+{
+    QTest::addColumn<QString>("profile"); // "good", "bad" or "missing"
+    QTest::addColumn<QString>("output");  // "new", "full" (/dev/full) or "old" (an older file)
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("limitBlocks");
+    QTest::addColumn<bool>("lineShown");
+
+    QTest::newRow("profile not compressed") << "bad" << "new" << QStringList{} << 0 << false;
+    QTest::newRow("missing profile") << "missing" << "new" << QStringList{} << 0 << false;
+    QTest::newRow("full disk") << "good" << "full" << QStringList{} << 0 << true;
+    QTest::newRow("full disk, silent") << "good" << "full" << QStringList{"--silent"} << 0 << false;
+    QTest::newRow("file size limit over an older file") << "good" << "old" << QStringList{} << 4 << true;
+}
+
+void TestOrqExports::aFailedExportEndsWithExitCode1()
+{
+    QFETCH(QString, profile);
+    QFETCH(QString, output);
+    QFETCH(QStringList, options);
+    QFETCH(int, limitBlocks);
+    QFETCH(bool, lineShown);
+
+    QString profilePath = m_profiles[TestProfiles::CpuOnly];
+    if (profile == QLatin1String("bad")) {
+        profilePath = m_home->filePath(QStringLiteral("bad.orq"));
+        QVERIFY(writeFile(profilePath, "This is no profile.\n"));
+    } else if (profile == QLatin1String("missing")) {
+        profilePath = m_home->filePath(QStringLiteral("missing.orq"));
+    }
+    const QString name = output == QLatin1String("full") ? QStringLiteral("full.json") : QStringLiteral("out.json");
+    const QString path = m_work->filePath(name);
+    const QByteArray old = "{ \"an\": \"older export\" }\n";
+    if (output == QLatin1String("full"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
+    if (output == QLatin1String("old")) {
+        QVERIFY(writeFile(path, old));
+        // The limit must cut the export short.
+        QVERIFY(exploredJson(profilePath).size() > limitBlocks * 1024);
+    }
+
+    const ExportRun result = run(options + QStringList{QStringLiteral("--export"), name, profilePath}, limitBlocks);
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 1, qPrintable(result.err));
+    QCOMPARE(result.err.contains(QStringLiteral(" failed to write to %1\n").arg(name)), lineShown);
+    QVERIFY2(!result.err.contains(QStringLiteral(" generated ")), qPrintable(result.err));
+
+    // Nothing but what was there before is left in the directory.
+    const QStringList left = QDir(m_work->path()).entryList(QDir::Files | QDir::System | QDir::Hidden);
+    if (output == QLatin1String("new")) {
+        QCOMPARE(left, QStringList{});
+    } else {
+        QCOMPARE(left, QStringList{name});
+        if (output == QLatin1String("old"))
+            QCOMPARE(fileContentsOf(path), old);
+    }
+}
+
+CORVETH_TEST_SERVICES(TestOrqExports, registerProgramServices();)
+CORVETH_TEST_MAIN(TestOrqExports)
+#include "tst_orqexports.moc"
