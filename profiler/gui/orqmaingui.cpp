@@ -1,26 +1,55 @@
 #include "profiler/gui/orqmaingui.h"
 
+#include "common/productinfo.h"
+#include "config/argparser.h"
+#include "config/kyrconfig.h"
+#include "gui/configsummary.h"
 #include "debugger/gui/kyrrun.h"
-#include "profiler/replies/orqresponsefactoryplugin.h"
+#include "gui/sourceviews/editormanager.h"
+#include "gui/vcs/versioncontrolmanager.h"
+#include "libs/util/qshutdown.h"
+#include "profiler/data/profile/orqnomenclature.h"
+#include "profiler/data/profile/profilerdata.h"
+#include "profiler/gui/loadorqfilepage.h"
+#include "profiler/gui/orqpreloads.h"
+#include "profiler/gui/profilerdataselection.h"
+#include "profiler/workflow/orqworkflow.h"
+#include "protocol/replies/exception.h"
 
-OrqMainGUI::OrqMainGUI(QMainWindow *window, ArgParser *parser, QObject *parent) : MainGUI(window, parser, parent)
+#include <QLabel>
+
+OrqMainGUI::OrqMainGUI(QMainWindow *window, ArgParser *parser, QObject *parent)
+    : MainGUI(window, parser, parent), mStatusLabel(std::make_unique<QLabel>())
 {
     setObjectName(QStringLiteral("OrqMainGUI"));
+    mStatusLabel->setObjectName(QStringLiteral("OrqMainGUI::mStatusLabel"));
+    mStacksPthreadsText = tr("&Stacks (pthreads)");
+    mStacksMainThreadText = tr("&Stacks (main thread)");
+    mStacksOpenMPText = tr("&Stacks (OpenMP)");
 }
 
-OrqMainGUI::~OrqMainGUI() = default;
-
-void OrqMainGUI::buildMainWindow()
+OrqMainGUI::~OrqMainGUI()
 {
-    MainGUI::buildMainWindow();
-    createProjectFilesDock();
-    createFindInFilesDialog();
-    registerResponseFactoryPlugin(responseFactoryPlugins(), new OrqResponseFactoryPlugin);
+    // The status bar may still hold the label; take it back first.
+    if (mStatusLabel)
+        mStatusLabel->setParent(nullptr);
+    mStatusLabel.reset();
+    mWorkflow.reset();
+}
+
+bool OrqMainGUI::isSessionActive()
+{
+    return mExploring;
 }
 
 bool OrqMainGUI::supportsStartOption()
 {
     return false;
+}
+
+bool OrqMainGUI::allowRunDialogOnStartup()
+{
+    return !argParser() || argParser()->positionalFileName().isEmpty();
 }
 
 QDialog *OrqMainGUI::createRunDialog(QWidget *parent)
@@ -29,8 +58,135 @@ QDialog *OrqMainGUI::createRunDialog(QWidget *parent)
     return new KyrRun(this, parent);
 }
 
+void OrqMainGUI::continueInOfflineMode()
+{
+    KyrConfig *config = KyrConfig::instance();
+    if (!config || !config->isSilent())
+        printConfigSummary();
+}
+
+void OrqMainGUI::connectToolSignals()
+{
+    if (!mEditorManager)
+        return;
+    connect(this, &OrqMainGUI::explorePhaseFinished, mEditorManager, &EditorManager::clearSavedFilesList);
+    connect(mEditorManager, SIGNAL(editorChanged(CodeEditor*)), this, SLOT(updateLineInformation()));
+}
+
+void OrqMainGUI::setupVersionControl()
+{
+    MainGUI::setupVersionControl();
+    if (mVersionControlManager)
+        connect(this, SIGNAL(explorePhaseFinished()), mVersionControlManager, SLOT(clearCaches()));
+}
+
+void OrqMainGUI::updateGpuControls()
+{
+}
+
+QString OrqMainGUI::extraInfoHtml()
+{
+    return tr("<html><body style=\"font-family:sans-serif;\"><h1 style=\"font-size:x-large;\">Missing debugging "
+              "information</h1><p>Normally Orq will display your source files here. This time, that hasn't been "
+              "possible. There are a few possible explanations for this:</p><ol><li>You didn't compile your program "
+              "with debugging information. Normally this means passing an extra <tt>-g</tt> flag to the compiler. If "
+              "your executable does not contain debugging information then Orq will not be able to show you your "
+              "source files.</li><li>Your program may have debugging information, but Orq was unable to find your "
+              "source files. You can tell it where to look by right-clicking on the <i>Sources</i> folder and "
+              "choosing <i>Add/View Source Directories</i>. Once you've added your source directories, right-click "
+              "and choose <i>Scan For More Files</i>.</li></ol><p>Should you see this every time you profile a "
+              "program, please contact <a href=\"%1\">support</a> with the following information:</p><ul><li>your "
+              "compiler name and version</li><li>your system architecture</li><li>your system's OS and "
+              "version</li><li>a Orq log file<br>You can generate a Orq log file by starting Orq with these "
+              "parameters when profiling your program:<br><tt>orq --debug --log=orq.logfile</tt></li></ul><p>%2</p>"
+              "</body></html>")
+        .arg(QStringLiteral("mailto:") + QString::fromLatin1(ProductInfo::supportContact),
+             QString::fromLatin1(ProductInfo::makerName));
+}
+
+void OrqMainGUI::handleProcessForked(const ProcessSet &pset, const QString &message)
+{
+    Q_UNUSED(pset);
+    Q_UNUSED(message);
+    Exception exception(22006, tr("Orq does not follow forks"));
+    emit reportException(&exception);
+}
+
+GpuThreadIdx OrqMainGUI::getGpuKernelDimensions(const QString &kernelName)
+{
+    Q_UNUSED(kernelName);
+    return GpuThreadIdx();
+}
+
+int OrqMainGUI::getStackDepthOfCurrentFrame()
+{
+    return 0;
+}
+
+bool OrqMainGUI::isDebuggingInAssemblyMode()
+{
+    return false;
+}
+
+void OrqMainGUI::breakpointFailed(Response *added)
+{
+    Q_UNUSED(added);
+}
+
+void OrqMainGUI::conditionFailed(Response *added)
+{
+    Q_UNUSED(added);
+}
+
 void OrqMainGUI::createWorkflow()
 {
+    const QString fileName = argParser() ? argParser()->positionalFileName() : QString();
+    auto workflow = std::make_unique<OrqWorkflow>(&mIOSummary, fileName.isEmpty() ? 0 : 6);
+    // The new workflow is in place before the previous one goes.
+    std::swap(mWorkflow, workflow);
+    workflow.reset();
+    mWorkflow->setPrintUnwindErrors(true);
+    connectWorkflow();
+}
+
+void OrqMainGUI::connectWorkflow()
+{
+    OrqWorkflow *flow = mWorkflow.get();
+    connect(flow, &OrqWorkflow::startupAborted, this, &MainGUI::abortStartSession);
+    connect(flow, &OrqWorkflow::reportException, this, &MainGUI::reportException);
+    connect(flow, &OrqWorkflow::killSession, this, [this](bool showWelcome) { killSession(showWelcome); });
+    connect(flow, &OrqWorkflow::loadingFile, this, &OrqMainGUI::showLoadOrqFilePage);
+    connect(flow, &OrqWorkflow::savingFile, this, &OrqMainGUI::showLoadOrqFilePage);
+    connect(flow, &OrqWorkflow::gatherComplete, this, &MainGUI::disableWelcomePageOnShutdown);
+    connect(flow, &OrqWorkflow::exploreComplete, this, &OrqMainGUI::onExploreComplete);
+    connect(flow, &OrqWorkflow::loadFileFailed, this, &OrqMainGUI::showConfiguration);
+    connect(flow, &OrqWorkflow::requestConfiguration, this, &OrqMainGUI::showConfiguration);
+    connect(flow, &OrqWorkflow::requestExplorationGUI, this, &OrqMainGUI::showExplorationGUI);
+    connect(flow, &OrqWorkflow::requestConfigSummaryBeAddedTo, this, [this](ProfilerData &data) {
+        std::unique_ptr<ConfigSummary> summary(createConfigSummary(true));
+        if (!summary)
+            return;
+        data.setPrologue(summary->lines());
+        data.setCommandLine(summary->commandLine());
+    });
+    connect(this, &MainGUI::sessionTerminated, flow, &OrqWorkflow::sessionTerminated);
+    connect(this, &MainGUI::sessionInitiated, flow, &OrqWorkflow::sessionInitiated);
+    connect(this, &MainGUI::sessionTerminating, flow, &OrqWorkflow::sessionTerminating);
+    connect(this, &MainGUI::allProcessesFinished, flow, &OrqWorkflow::allProcessesFinished);
+    connect(this, &OrqMainGUI::explorePhaseStarted, flow, &OrqWorkflow::enteredExplorePhase);
+    connect(this, &OrqMainGUI::explorePhaseBackgroundProcessingFinished, flow,
+            &OrqWorkflow::explorePhaseBackgroundProcessingFinished);
+}
+
+void OrqMainGUI::killSession(bool showWelcomePage)
+{
+    const int state = mWorkflow ? mWorkflow->currentStateId() : 0;
+    const bool hasProfile = mWorkflow && mWorkflow->profilerData();
+    const bool interactive = argParser() && argParser()->isInteractive();
+    // An interactive run keeps showing the profile it has.
+    if (interactive && hasProfile && (mExploring || state == 4 || state == 5 || state == 6))
+        showWelcomePage = false;
+    MainGUI::killSession(showWelcomePage);
 }
 
 #include "moc_orqmaingui.cpp"

@@ -1,23 +1,234 @@
 #pragma once
 
-// The profiler's main controller inside the main window. The profiler's
-// own views, menus and workflow come with its main window; this form gives
-// the window what it needs to run: the start page, the run dialog, the
-// Project Files dock and the find-in-files dialog.
+// The profiler's controller of the one main window. It owns the profiler's
+// workflow, the selection over the shown profile, the wording object, the
+// MPI wrapper preloads and the profiler's docks and views, and turns the
+// window into the explorer of a profile once one was gathered or read.
+//
+// Its body lives in several files, one per concern:
+//   orqmaingui.cpp          construction, the workflow and its wiring
+//   orqmainguilayout.cpp    the docks and views, view modes, hiding and
+//                           the end of exploring
+//   orqmainguiloading.cpp   automatic load, opening profile files and the
+//                           loading page
+//   orqmainguiexplore.cpp   setting the window up for a profile
+//   orqmainguisummary.cpp   the run summary texts and sample counts
 
 #include "gui/maingui.h"
+#include "profiler/gui/orqviewmode.h"
+#include "profiler/gui/stacks/orqpositionchangereason.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class DetailsWidget;
+class FeatureDockWidget;
+class LineInformationWidget;
+class LoadOrqFilePage;
+class MetricView;
+class MultiSamplePSVModelProgress;
+class MultiWidgetToggleAction;
+class OrqGpuMemoryTransferParallelStackView;
+class OrqGpuParallelStackView;
+class OrqNomenclature;
+class OrqParallelStackView;
+class OrqPreloads;
+class OrqWorkflow;
+class ProfilerData;
+class ProfilerDataSelection;
+class ProgressObject;
+class QAction;
+class QDockWidget;
+class QLabel;
+class QMenu;
+class QMessageBox;
+class RegionsView;
+class TorsampTablesWidget;
 
 class OrqMainGUI : public MainGUI
 {
     Q_OBJECT
 
 public:
+    // The version the profiler's saved window layouts carry.
+    static constexpr int savedLayoutVersion = 100;
+
     OrqMainGUI(QMainWindow *window, ArgParser *parser, QObject *parent = nullptr);
     ~OrqMainGUI() override;
 
+    // ---- MainGUI operations the profiler shapes the window with
     void buildMainWindow() override;
+    bool isSessionActive() override;
     bool supportsStartOption() override;
+    bool allowRunDialogOnStartup() override;
     QDialog *createRunDialog(QWidget *parent) override;
-    // The profiler's workflow comes with its main window.
+    void connectToolSignals() override;
+    void setupVersionControl() override;
+    void updateGpuControls() override;
+    QString extraInfoHtml() override;
+    void updateWindowTitle(const QString &title) override;
+    // The profiler's source views (OrqCodeEditor), wired to the selection.
+    CodeEditor *createCodeEditor(const QString &debugPath, const QString &localPath, QWidget *parent) override;
+    void connectEditor(CodeEditor *editor) override;
+    void resetWindowLayout() override;
+    void handleProcessForked(const ProcessSet &pset, const QString &message) override;
+    GpuThreadIdx getGpuKernelDimensions(const QString &kernelName) override;
+    int getStackDepthOfCurrentFrame() override;
+    bool isDebuggingInAssemblyMode() override;
+    void breakpointFailed(Response *added) override;
+    void conditionFailed(Response *added) override;
+    // Replaces the workflow by a new one: explore first when the command
+    // line names a profile file, else configuration.
     virtual void createWorkflow();
+
+    // ---- Layout (orqmainguilayout.cpp)
+    // The view mode for a profile: a mode given on the command line wins;
+    // the thread and OpenMP views need thread activity (and OpenMP regions)
+    // and otherwise fall back to the main thread only view.
+    int chooseViewMode(int requested, ProfilerData *profile) const;
+    void updateViewModeWidgets(bool raiseDocks);
+    void hideSessionWidgets();
+
+    // ---- Opening profiles (orqmainguiloading.cpp)
+    // Opens a named profile file through the workflow; false when it could
+    // not be read (the reason has been shown).
+    bool openProfileFile(const QString &fileName);
+    // Whether the progress bars are mirrored on the console: an export run
+    // with standard output on a terminal.
+    static bool useConsoleProgress();
+
+    // ---- Exploring (orqmainguiexplore.cpp)
+    QMessageBox *createTorsampPopUpWarning();
+
+    // ---- Accessors
+    OrqWorkflow *workflow() const { return mWorkflow.get(); }
+    ProfilerDataSelection *selection() const { return mSelection; }
+    OrqNomenclature *nomenclature() const { return mNomenclature; }
+    bool isExploring() const { return mExploring; }
+    LoadOrqFilePage *loadOrqFilePage() const { return mLoadOrqFilePage; }
+    QDockWidget *metricsDock() const { return mMetricsDock; }
+    DetailsWidget *metricsDetails() const { return mMetricsDetails; }
+    MetricView *metricView() const { return mMetricView; }
+    OrqParallelStackView *psv() const { return mPSV; }
+    OrqParallelStackView *mainThreadOnlyPSV() const { return mMainThreadOnlyPSV; }
+    OrqParallelStackView *mainThreadStretchedPSV() const { return mMainThreadStretchedPSV; }
+    OrqParallelStackView *ompRegionsPSV() const { return mOmpRegionsPSV; }
+    OrqParallelStackView *functionsPSV() const { return mFunctionsPSV; }
+    OrqGpuParallelStackView *gpuPSV() const { return mGpuPSV; }
+    OrqGpuMemoryTransferParallelStackView *gpuMemPSV() const { return mGpuMemPSV; }
+    LineInformationWidget *lineInformationWidget() const { return mLineInformationWidget; }
+    TorsampTablesWidget *torsampTablesWidget() const { return mTorsampTablesWidget; }
+    QLabel *statusLabel() const { return mStatusLabel.get(); }
+    QWidget *viewModeDisplay() const { return mViewModeDisplay; }
+
+public slots:
+    void autoLoadFile() override;
+    void continueInOfflineMode() override;
+    void killSession(bool showWelcomePage = false) override;
+    void loadProfileFile();
+    void endExplorePhase(bool doShowWelcomePage = true);
+    void jumpToOmpRegion(const Position &position);
+    // Back to the start page (a load failed, or the workflow is configuring).
+    void showConfiguration();
+    void showLoadOrqFilePage(ProgressObject *progress);
+    bool showExplorationGUI(ProfilerData *data);
+
+signals:
+    void selectedPositionChanged(const QString &function, const QString &file, int line,
+                                 Orq::PositionChangeReason reason);
+    void explorePhaseStarted();
+    void explorePhaseFinished();
+    void loadProfilePhaseStarted();
+    void loadProfilePhaseFinished();
+    void explorePhaseBackgroundProcessingFinished();
+    void saveProfileFile(const QString &fileName);
+    void hasOmpDetermined(bool hasOmp);
+
+private slots:
+    void openHelpFileIfNoOthersFound();
+    void displayFileInCodedoc(const QString &function, const QString &file, int line);
+    void onProfilerDataCleared();
+    void clearMetricSummary();
+    void doMetricDetailsSizeChanged();
+    void adjustMetricWidgetsDockHeight(int delta);
+    void showNumSamplesSelected(int numSamples, int numProcs);
+    void on_metricsDetailsLinkActivated(const QString &link);
+    void showProcessesAndCoresDialog();
+    void showMetadataSummary();
+    void onViewModeStatusChanged();
+    void updateMetricSummary();
+    void showMultiSamplePSVModelProgressWidget(MultiSamplePSVModelProgress *progress);
+    void onIOSummaryChanged(const IOSummary *summary);
+    void updateLineInformation();
+    void setTorsampTableDisplay(const QString &torsampTable);
+    void onProfilerDataSelectionChanged(ProfilerDataSelection *selection, bool allSamplesSelected);
+    void onExploreComplete();
+
+private:
+    // Construction steps (orqmainguilayout.cpp)
+    void buildViewModeDisplay();
+    void createSelection();
+    FeatureDockWidget *createStackDock(QWidget *view, const QString &objectName, const QString &title);
+    void createCpuStackDock(OrqParallelStackView *&view, FeatureDockWidget *&dock, const QString &objectName,
+                            const QString &title, int threadScope, bool functionsLayout, int dataScope,
+                            const char *feedSignal);
+    void createStackDocks();
+    void createRegionsDock();
+    void createMetricsDock();
+    void createTorsampTablesDock();
+    void createViewModeActions();
+    void connectWorkflow();
+    void setDockShown(QDockWidget *dock, bool shown);
+    // Exploring steps (orqmainguiexplore.cpp)
+    void showGpuDock(FeatureDockWidget *dock, QWidget *view, bool hasData, const QString &emptyText,
+                     const QString &labelObjectName);
+    void showOpenMpWarning(ProfilerData *data);
+
+    std::unique_ptr<OrqWorkflow> mWorkflow;
+    QAction *mMetricsMenuAction = nullptr;
+    LoadOrqFilePage *mLoadOrqFilePage = nullptr;
+    QWidget *mRunControls = nullptr;
+    bool mExploring = false;
+    QDockWidget *mMetricsDock = nullptr;
+    DetailsWidget *mMetricsDetails = nullptr;
+    FeatureDockWidget *mMainThreadOnlyPSVDockWidget = nullptr;
+    FeatureDockWidget *mMainThreadStretchedPSVDockWidget = nullptr;
+    FeatureDockWidget *mOmpRegionsPSVDockWidget = nullptr;
+    FeatureDockWidget *mFunctionsDockWidget = nullptr;
+    FeatureDockWidget *mGpuPSVDockWidget = nullptr;
+    FeatureDockWidget *mGpuMemPSVDockWidget = nullptr;
+    FeatureDockWidget *mRegionsWidget = nullptr;
+    LineInformationWidget *mLineInformationWidget = nullptr;
+    TorsampTablesWidget *mTorsampTablesWidget = nullptr;
+    bool mTorsampTablesShown = false;
+    ProfilerDataSelection *mSelection = nullptr;
+    OrqNomenclature *mNomenclature = nullptr;
+    QMenu *mMetricsMenu = nullptr;
+    QAction *mProcessesAndCoresAction = nullptr;
+    QAction *mThreadViewAction = nullptr;
+    QAction *mOpenMPViewAction = nullptr;
+    QAction *mMainThreadOnlyViewAction = nullptr;
+    QAction *mRegionsFocusedViewAction = nullptr;
+    MultiWidgetToggleAction *mStacksToggle = nullptr;
+    QAction *mProgramDetailsAction = nullptr;
+    OrqPreloads *mPreloads = nullptr;
+    int mStartSessionArgument = 0;
+    OrqParallelStackView *mPSV = nullptr;
+    OrqParallelStackView *mMainThreadOnlyPSV = nullptr;
+    OrqParallelStackView *mMainThreadStretchedPSV = nullptr;
+    OrqParallelStackView *mOmpRegionsPSV = nullptr;
+    OrqParallelStackView *mFunctionsPSV = nullptr;
+    OrqGpuParallelStackView *mGpuPSV = nullptr;
+    OrqGpuMemoryTransferParallelStackView *mGpuMemPSV = nullptr;
+    RegionsView *mRegionsView = nullptr;
+    MetricView *mMetricView = nullptr;
+    bool mProfilingStartedHere = false;
+    std::unique_ptr<QLabel> mStatusLabel;
+    QWidget *mViewModeDisplay = nullptr;
+    QLabel *mViewModeDisplayIcon = nullptr;
+    QLabel *mViewModeDisplayText = nullptr;
+    QString mStacksPthreadsText;
+    QString mStacksMainThreadText;
+    QString mStacksOpenMPText;
 };

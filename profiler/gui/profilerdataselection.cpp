@@ -75,14 +75,81 @@ void ProfilerDataSelection::setProfilerData(ProfilerData *profile)
     m_profilerData = profile;
     m_startIndex = 0;
     m_endIndex = 0;
+    m_absoluteCursor = -1;
+    m_torsampTableName.clear();
     if (!profile) {
         m_coresPerProcess = 1;
+        emit ioSummaryChanged(nullptr);
         emit profilerDataCleared();
         return;
     }
     const int cores = profile->hasThreadActivity() ? profile->estimatedCoresPerProcess() : 1;
     select(0, std::max(profile->numSampleWindows() - 1, 0), cores, true);
+    emit ioSummaryChanged(&profile->ioSummary());
+    // The stack views show their MPI column from this.
+    emit hasMpiDetermined(m_psvRoot->mpiTime(0) > 0);
     emit profilerDataSet();
+}
+
+bool ProfilerDataSelection::hasOmpRegions() const
+{
+    return m_profilerData && m_psvRoot && m_psvRoot->hasOmpRegions();
+}
+
+void ProfilerDataSelection::select(int startIndex, int endIndex)
+{
+    select(startIndex, endIndex, m_coresPerProcess, false);
+}
+
+void ProfilerDataSelection::selectAll(bool forceUpdate)
+{
+    select(0, std::max(numSamples() - 1, 0), m_coresPerProcess, forceUpdate);
+}
+
+void ProfilerDataSelection::forceRegenerate()
+{
+    select(m_startIndex, m_endIndex, m_coresPerProcess, true);
+}
+
+void ProfilerDataSelection::setCoresPerProcess(int cores)
+{
+    select(m_startIndex, m_endIndex, std::max(cores, 1), false);
+}
+
+void ProfilerDataSelection::setViewMode(OrqViewMode::Enum mode)
+{
+    if (ViewMode(mode) == m_viewMode)
+        return;
+    m_viewMode = ViewMode(mode);
+    forceRegenerate();
+}
+
+void ProfilerDataSelection::setRegionsFocusedTimeGlyphModeEnabled(bool enabled, bool forceUpdate)
+{
+    const bool changed = enabled != m_regionsFocused;
+    m_regionsFocused = enabled;
+    if (changed || forceUpdate)
+        emit regionsFocusedTimeGlyphModeChanged(enabled);
+}
+
+void ProfilerDataSelection::setAbsoluteCursor(int sampleIndex)
+{
+    m_absoluteCursor = sampleIndex;
+    emit absoluteCursorChanged(sampleIndex);
+    emit relativeCursorChanged(sampleIndex < 0 ? -1 : sampleIndex - m_startIndex);
+}
+
+void ProfilerDataSelection::setRelativeCursor(int sampleIndex)
+{
+    setAbsoluteCursor(sampleIndex < 0 ? -1 : sampleIndex + m_startIndex);
+}
+
+void ProfilerDataSelection::setTorsampTableSelection(const QString &tableName)
+{
+    if (tableName == m_torsampTableName)
+        return;
+    m_torsampTableName = tableName;
+    emit torsampTableSelectionChanged(tableName);
 }
 
 int ProfilerDataSelection::dataScope() const
@@ -141,10 +208,15 @@ void ProfilerDataSelection::select(int startIndex, int endIndex, int coresPerPro
 
     if (!progress->isCancelled() && models.psvRoot && models.gpuPsvRoot && models.gpuMemPsvRoot) {
         profile->clampWindowRange(startIndex, endIndex);
+        const bool coresChanged = coresPerProcess != m_coresPerProcess;
         m_startIndex = startIndex;
         m_endIndex = endIndex;
         m_coresPerProcess = coresPerProcess;
         installModels(models, *progress);
+        if (coresChanged)
+            emit coresPerProcessChanged(m_coresPerProcess);
+        emit hasCpuPowerDetermined(profile->hasCpuPower());
+        emit numSamplesChanged(numSelectedSamples(), profile->numProcesses());
     }
     m_busy = false;
 }
@@ -179,12 +251,15 @@ void ProfilerDataSelection::installModels(Models &models, MultiSamplePSVModelPro
     m_ompRegionPsvRoot = std::move(models.ompRegionPsvRoot);
     emit ompRegionPsvDataChanged(m_ompRegionPsvRoot.get());
     stageDone();
+    emit selectionChanged(m_profilerData.data(), allSamplesSelected());
+    emit selectionChanged(this, allSamplesSelected());
     emit selectionChanged(m_startIndex, m_endIndex);
     stageDone();
     for (MetricModel *model : qAsConst(m_metricModels))
         model->setCoresPerProcess(m_coresPerProcess);
     stageDone();
     m_functionProfileRoot = std::move(models.functionProfileRoot);
+    emit functionProfileDataScopeChanged(dataScope());
     emit functionProfileModelChanged(m_functionProfileRoot.get());
     stageDone();
     m_gpuPsvRoot = std::move(models.gpuPsvRoot);

@@ -13,12 +13,15 @@
 #include "profiler/data/profile/glyphs/gputimeglyphdata.h"
 #include "profiler/data/profile/profilejsonexporter.h"
 #include "profiler/data/profile/sourcelinescache.h"
+#include "profiler/gui/orqviewmode.h"
 
 #include <QMap>
 #include <QPointer>
 
 #include <memory>
 
+class Exception;
+class IOSummary;
 class MetricModel;
 class MultiSampleGpuMemoryTransferPSVModelRootItem;
 class MultiSampleGpuPSVModelRootItem;
@@ -36,7 +39,11 @@ class ProfilerDataSelection : public SourceLinesCacheReceiver, public ProfileExp
 
 public:
     // Thread views; the data scope of the tree builders follows from it.
-    enum ViewMode { ThreadView = 1, OpenMpView = 2, MainThreadView = 3 };
+    enum ViewMode {
+        ThreadView = OrqViewMode::ThreadView,
+        OpenMpView = OrqViewMode::OpenMPView,
+        MainThreadView = OrqViewMode::MainThreadOnlyView
+    };
 
     ProfilerDataSelection(QObject *parent, ProjectFilesIndex *projectFilesIndex, OrqNomenclature *nomenclature);
     ~ProfilerDataSelection() override;
@@ -63,6 +70,11 @@ public:
     int numSamples() const;
     int numSelectedSamples() const;
     bool allSamplesSelected() const;
+    // The whole profile's CPU tree spends time in an OpenMP region.
+    bool hasOmpRegions() const;
+    bool regionsFocusedTimeGlyphMode() const { return m_regionsFocused; }
+    int absoluteCursor() const { return m_absoluteCursor; }
+    QString torsampTableName() const { return m_torsampTableName; }
     MultiSamplePSVModelRootItem *psvRootItem() const { return m_psvRoot.get(); }
     MultiSamplePSVModelRootItem *ompRegionPsvRootItem() const { return m_ompRegionPsvRoot.get(); }
     MultiSamplePSVModelRootItem *functionProfileRootItem() const { return m_functionProfileRoot.get(); }
@@ -77,6 +89,19 @@ public:
 
 public slots:
     void setSourceLinesCache(SourceLinesCache cache, const ProfilerData *source) override;
+    void select(int startIndex, int endIndex);
+    void selectAll(bool forceUpdate = false);
+    // Rebuilds the models of the current range.
+    void forceRegenerate();
+    void setCoresPerProcess(int cores);
+    // A new mode rebuilds the trees; the same mode does nothing.
+    void setViewMode(OrqViewMode::Enum mode);
+    void setViewMode(int mode) { setViewMode(OrqViewMode::Enum(mode)); }
+    void setRegionsFocusedTimeGlyphModeEnabled(bool enabled, bool forceUpdate = false);
+    // The cursor as a window of the profile (-1: none) or of the selection.
+    void setAbsoluteCursor(int sampleIndex);
+    void setRelativeCursor(int sampleIndex);
+    void setTorsampTableSelection(const QString &tableName);
 
 signals:
     void psvDataChanged(PSVModelItem *root);
@@ -84,7 +109,24 @@ signals:
     void functionProfileModelChanged(PSVModelItem *root);
     void gpuPsvDataChanged(PSVModelItem *root);
     void gpuMemPsvDataChanged(PSVModelItem *root);
+    void functionProfileDataScopeChanged(int scope);
+    // The three forms go out together, in this order.
+    void selectionChanged(ProfilerData *profile, bool allSamplesSelected);
+    void selectionChanged(ProfilerDataSelection *selection, bool allSamplesSelected);
     void selectionChanged(int startIndex, int endIndex);
+    void absoluteCursorChanged(int sampleIndex);
+    void relativeCursorChanged(int sampleIndex);
+    void numSamplesChanged(int numSelected, int numProcs);
+    void coresPerProcessChanged(int numCores);
+    void hasMpiDetermined(bool hasMpi);
+    void hasCpuPowerDetermined(bool hasCpuPower);
+    // The profile's program output when one is set, null when cleared.
+    void ioSummaryChanged(const IOSummary *ioSummary);
+    void regionsFocusedTimeGlyphModeChanged(bool enabled);
+    void glyphColoursChanged();
+    void torsampTableSelectionChanged(const QString &torsampTableName);
+    void backgroundTasksFinished();
+    void reportException(Exception *exception);
     void profilerDataCleared();
     void profilerDataSet();
     // A tree build begins; the progress object is deleted when it ends.
@@ -111,6 +153,9 @@ private:
     int m_startIndex = 0;
     int m_endIndex = 0;
     int m_coresPerProcess = 1;
+    int m_absoluteCursor = -1;
+    QString m_torsampTableName;
+    bool m_regionsFocused = false;
     ViewMode m_viewMode = MainThreadView;
     bool m_busy = false;
     bool m_hasOmp = false;

@@ -1,0 +1,267 @@
+// Turning the window into the explorer of a profile: which docks show, the
+// GPU docks' notes when they have nothing to show, the OpenMP warning, the
+// Torsamp table display, the line information and the window title.
+
+#include "profiler/gui/orqmaingui.h"
+
+#include "common/texthelpers.h"
+#include "config/argparser.h"
+#include "gui/featuredockwidget.h"
+#include "gui/mainwindow.h"
+#include "gui/projectfiles/projectfilesindex.h"
+#include "gui/sourceviews/codeeditor.h"
+#include "gui/sourceviews/codeviewcontainerproxy.h"
+#include "gui/sourceviews/editormanager.h"
+#include "debugger/gui/stacks/parallelstackviewmodel.h"
+#include "libs/util-gui/detailswidget.h"
+#include "profiler/data/ompruntime.h"
+#include "profiler/data/positionmetrictable.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
+#include "profiler/data/profile/profilerdata.h"
+#include "profiler/gui/graphs/metricview.h"
+#include "profiler/gui/profilerdataselection.h"
+#include "profiler/gui/source/lineinformationwidget.h"
+#include "profiler/gui/source/orqcodeeditor.h"
+#include "profiler/gui/source/torsamptableswidget.h"
+#include "profiler/gui/stacks/orqparallelstackview.h"
+#include "profiler/workflow/orqworkflow.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QStackedWidget>
+#include <QStatusBar>
+
+bool OrqMainGUI::showExplorationGUI(ProfilerData *data)
+{
+    mMetricView->populateMetrics(data->metricDefinitions(), data);
+    mExploring = true;
+    updateWindowTitle(QString());
+    mSelection->setProfilerData(nullptr);
+    if (mProjectFilesIndex)
+        mProjectFilesIndex->clear(1);
+
+    QStringList entryPointFiles;
+    for (const Position &entry : data->entryFunctions()) {
+        if (!entry.file.filePath().isEmpty()) {
+            entryPointFiles.append(entry.file.filePath());
+            break;
+        }
+    }
+    if (mProjectFilesIndex) {
+        mProjectFilesIndex->addSourceFile(data->target());
+        mProjectFilesIndex->setEntryPointLocalPaths(entryPointFiles);
+        mProjectFilesIndex->addSourceFiles(data->sourceFiles().values());
+        mProjectFilesIndex->addSourceFiles(data->files().values());
+    }
+    connect(this, &OrqMainGUI::saveProfileFile, data, &ProfilerData::writeToFile, Qt::UniqueConnection);
+
+    if (mIODock)
+        mIODock->setEnabled(true);
+    mSelection->setViewMode(chooseViewMode(OrqViewMode::OpenMPView, data));
+    mSelection->setProfilerData(data);
+
+    hideSessionWidgets();
+    if (mWelcomeStack)
+        mWelcomeStack->show();
+    if (mEditorManager)
+        mEditorManager->showViewer();
+    hideWelcomePage();
+    if (mStdinPanel)
+        mStdinPanel->hide();
+    if (mIODock && mProgramOutputView && mIODock->widget() != mProgramOutputView)
+        mIODock->setWidget(mProgramOutputView);
+    if (mIODock)
+        mIODock->setWindowModified(false);
+
+    updateMetricSummary();
+    setDockShown(mMetricsDock, true);
+    mMetricsDock->setEnabled(true);
+    mMetricsDetails->setState(DetailsWidget::Expanded);
+    doMetricDetailsSizeChanged();
+    if (mMetricsMenuAction)
+        mMetricsMenuAction->setEnabled(true);
+
+    const auto showDock = [this](QDockWidget *dock) {
+        if (!dock)
+            return;
+        setDockShown(dock, true);
+        dock->setEnabled(true);
+    };
+    showDock(mProjectFilesDock);
+    emit hasOmpDetermined(mSelection->hasOmp());
+    showDock(mFunctionsDockWidget);
+    mFunctionsDockWidget->raise();
+    showDock(mParallelStackViewDock);
+    if (data->hasThreadActivity())
+        showDock(mOmpRegionsPSVDockWidget);
+    mPSV->show();
+    mPSV->setEnabled(true);
+    showDock(mMainThreadStretchedPSVDockWidget);
+    showDock(mMainThreadOnlyPSVDockWidget);
+
+    if (data->gpuUsed()) {
+        showGpuDock(mGpuPSVDockWidget, mGpuPSV, mGpuPSV->stackModel()->hasChildren(QModelIndex()),
+                    tr("No GPU kernels were recorded.\n Note that very short running kernels may not be profiled."),
+                    QStringLiteral("mGpuPSVDockWidgetEmptyLabel"));
+        if (data->memcpyAnalysis())
+            showGpuDock(mGpuMemPSVDockWidget, mGpuMemPSV, mGpuMemPSV->stackModel()->hasChildren(QModelIndex()),
+                        tr("No memory transfer analysis data was recorded."), QString());
+    }
+    if (mSelection->psvRootItem() && mSelection->psvRootItem()->hasRegions()) {
+        showDock(mRegionsWidget);
+        if (mRegionsFocusedViewAction)
+            mRegionsFocusedViewAction->setEnabled(true);
+        mMetricView->setShowRegionsBigGlyphInAllPresets(true);
+    }
+    if (data->hasTorsampTables())
+        showDock(mTorsampTablesWidget);
+    if (data->hasNodeMetrics())
+        showDock(mLineInformationWidget);
+
+    if (data->hasRegionsUnknown() && data->hasThreadActivity() && mSelection->hasOmpRegions()
+        && int(mSelection->viewMode()) != OrqViewMode::OpenMPView)
+        mSelection->setViewMode(OrqViewMode::OpenMPView);
+    updateViewModeWidgets(true);
+
+    if (QStatusBar *bar = mainWindow() ? mainWindow()->statusBar() : nullptr) {
+        if (data->hasTorsampTables()) {
+            bar->addPermanentWidget(mStatusLabel.get());
+            mStatusLabel->show();
+        }
+        bar->addPermanentWidget(mViewModeDisplay);
+        mViewModeDisplay->show();
+    }
+    setDockShown(mIODock, true);
+
+    if (!argParser() || argParser()->scriptFile().isEmpty())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (mainWindow())
+        mDefaultLayout = mainWindow()->saveState(savedLayoutVersion);
+
+    showOpenMpWarning(data);
+    if (entryPointFiles.isEmpty())
+        openHelpFileIfNoOthersFound();
+
+    if (mParallelStackViewDock->isEnabled())
+        mPSV->selectHottestFrame();
+    else if (mMainThreadOnlyPSVDockWidget->isEnabled())
+        mMainThreadOnlyPSV->selectHottestFrame();
+    else if (mMainThreadStretchedPSVDockWidget->isEnabled())
+        mMainThreadStretchedPSV->selectHottestFrame();
+
+    emit loadProfilePhaseFinished();
+    emit explorePhaseStarted();
+    return true;
+}
+
+void OrqMainGUI::showGpuDock(FeatureDockWidget *dock, QWidget *view, bool hasData, const QString &emptyText,
+                             const QString &labelObjectName)
+{
+    if (hasData) {
+        view->setEnabled(true);
+        if (dock->widget() != view)
+            dock->setWidget(view);
+    } else {
+        auto *label = new QLabel(emptyText, dock);
+        if (!labelObjectName.isEmpty())
+            label->setObjectName(labelObjectName);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        label->setWordWrap(true);
+        label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        // The view stays the dock's child, out of sight.
+        QWidget *previous = dock->widget();
+        dock->setWidget(label);
+        if (previous && previous != view)
+            previous->deleteLater();
+        view->setParent(dock);
+        view->hide();
+    }
+    setDockShown(dock, true);
+    dock->setEnabled(true);
+}
+
+void OrqMainGUI::showOpenMpWarning(ProfilerData *data)
+{
+    if (!data->ompRuntimes().contains(OmpRuntime::PGI) || !mSelection->hasOmp() || mSelection->hasOmpRegions())
+        return;
+    QMessageBox box(QMessageBox::Warning, tr("OpenMP Instrumentation"),
+                    tr("<html>OpenMP Instrumentation was not used for this run. OpenMP regions have not been "
+                       "detected.<br><br>When compiling OpenMP programs using the PGI compiler you must pass the "
+                       "<tt>-Bdynamic</tt> command line argument to the compiler when linking dynamically.</html>"),
+                    QMessageBox::Ok, mainWindow());
+    box.exec();
+}
+
+void OrqMainGUI::setTorsampTableDisplay(const QString &torsampTable)
+{
+    ProfilerData *data = mSelection->profilerData();
+    const PositionMetricTable table = data ? data->torsampTables().table(torsampTable) : PositionMetricTable();
+    const QString name = table.displayName();
+    mStatusLabel->setText(name);
+    mStatusLabel->setToolTip(tr("Torsamp table: %1%2%3:%4%5")
+                                 .arg(htmlBold(name), QStringLiteral("<br/>"), table.briefDescription(),
+                                      QStringLiteral("<br/>"), table.fullDescription()));
+}
+
+QMessageBox *OrqMainGUI::createTorsampPopUpWarning()
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, tr("Time subset selected"),
+                                tr("Displaying restricted time range, but Torsamp data always applies to entire "
+                                   "runtime."),
+                                QMessageBox::Ok, mainWindow());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setInformativeText(tr("Torsamp source-code timeglpyhs are not displayed."));
+    box->setCheckBox(new QCheckBox(tr("Don't show this message again."), box));
+    return box;
+}
+
+void OrqMainGUI::updateLineInformation()
+{
+    CodeEditor *editor = mEditorManager ? mEditorManager->getActiveEditor() : nullptr;
+    if (!editor)
+        return;
+    int first = 0;
+    int last = 0;
+    editor->selectedLines(first, last);
+    mLineInformationWidget->setLines(editor->getDebugPath(), first, last);
+}
+
+void OrqMainGUI::updateWindowTitle(const QString &title)
+{
+    QString shown = title;
+    if (shown.isEmpty() && mExploring && mWorkflow)
+        shown = mWorkflow->currentFile();
+    MainGUI::updateWindowTitle(shown);
+}
+
+CodeEditor *OrqMainGUI::createCodeEditor(const QString &debugPath, const QString &localPath, QWidget *parent)
+{
+    Q_UNUSED(parent);
+    if (localPath.isEmpty() && debugPath.isEmpty())
+        return nullptr;
+    if (!mEditorManager)
+        return nullptr;
+    const QString path = localPath.isEmpty() ? debugPath : localPath;
+    auto *editor = new OrqCodeEditor(this, path, debugPath, 0, QString(), mEditorManager->codeViewContainer(),
+                                     mEditorManager->savedFilesContain(path), mVersionControlManager);
+    mEditorManager->addEditor(editor);
+    return editor;
+}
+
+void OrqMainGUI::connectEditor(CodeEditor *editor)
+{
+    MainGUI::connectEditor(editor);
+    auto *view = qobject_cast<OrqCodeEditor *>(editor);
+    if (!view)
+        return;
+    connect(mSelection, &ProfilerDataSelection::relativeCursorChanged, view, &OrqCodeEditor::setRelativeSampleCursor);
+    connect(mSelection, qOverload<ProfilerDataSelection *, bool>(&ProfilerDataSelection::selectionChanged), view,
+            &OrqCodeEditor::profilerDataChanged);
+    connect(mSelection, &ProfilerDataSelection::torsampTableSelectionChanged, view,
+            &OrqCodeEditor::torsampTableSelectionChanged);
+    connect(view, &CodeEditor::selectedLineChanged, this, &OrqMainGUI::updateLineInformation);
+    connect(view, &CodeEditor::editorGainedFocus, this, &OrqMainGUI::updateLineInformation);
+    view->profilerDataChanged(mSelection, true);
+}
