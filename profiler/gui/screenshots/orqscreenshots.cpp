@@ -338,13 +338,16 @@ QDialog *OrqScreenshots::createShownRunDialog(const QString &application, const 
     QDialog *dialog = mMainGui->createRunDialog(window());
     if (!dialog)
         return nullptr;
+    // Showing the dialog reads the saved run settings; the example values
+    // go in afterwards.
+    dialog->show();
+    QCoreApplication::processEvents();
     if (auto *run = qobject_cast<KyrRun *>(dialog)) {
         QVariantMap settings{{QStringLiteral("applicationName"), application}};
         if (!arguments.isNull())
             settings.insert(QStringLiteral("arguments"), arguments);
         run->applyRunSettings(settings);
     }
-    dialog->show();
     QCoreApplication::processEvents();
     return dialog;
 }
