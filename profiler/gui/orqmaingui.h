@@ -75,6 +75,10 @@ public:
     // The profiler's source views (OrqCodeEditor), wired to the selection.
     CodeEditor *createCodeEditor(const QString &debugPath, const QString &localPath, QWidget *parent) override;
     void connectEditor(CodeEditor *editor) override;
+    // Automatic sessions are kept for interactive runs unless switched off
+    // (DISABLE_AUTO_SESSIONS); the profiler's file ends in "-orq".
+    bool autoSessionsEnabled() override;
+    QString autoSessionFiles() override;
     void resetWindowLayout() override;
     void handleProcessForked(const ProcessSet &pset, const QString &message) override;
     GpuThreadIdx getGpuKernelDimensions(const QString &kernelName) override;
@@ -128,6 +132,9 @@ public:
 
 public slots:
     void autoLoadFile() override;
+    // Converts the log the command line names (--log2orq) into a profile
+    // file beside it and opens that.
+    void autoConvertLogFile();
     void continueInOfflineMode() override;
     void killSession(bool showWelcomePage = false) override;
     void loadProfileFile();
@@ -188,6 +195,7 @@ private:
     void showGpuDock(FeatureDockWidget *dock, QWidget *view, bool hasData, const QString &emptyText,
                      const QString &labelObjectName);
     void showOpenMpWarning(ProfilerData *data);
+    void restoreAutoSession(ProfilerData *data);
 
     std::unique_ptr<OrqWorkflow> mWorkflow;
     QAction *mMetricsMenuAction = nullptr;

@@ -6,6 +6,8 @@
 
 #include "common/texthelpers.h"
 #include "config/argparser.h"
+#include "config/kyrsettingsfile.h"
+#include "portal/portal.h"
 #include "gui/featuredockwidget.h"
 #include "gui/mainwindow.h"
 #include "gui/projectfiles/projectfilesindex.h"
@@ -41,6 +43,7 @@ bool OrqMainGUI::showExplorationGUI(ProfilerData *data)
     mSelection->setProfilerData(nullptr);
     if (mProjectFilesIndex)
         mProjectFilesIndex->clear(1);
+    restoreAutoSession(data);
 
     QStringList entryPointFiles;
     for (const Position &entry : data->entryFunctions()) {
@@ -154,6 +157,22 @@ bool OrqMainGUI::showExplorationGUI(ProfilerData *data)
     emit loadProfilePhaseFinished();
     emit explorePhaseStarted();
     return true;
+}
+
+void OrqMainGUI::restoreAutoSession(ProfilerData *data)
+{
+    Portal *portal = Portal::activePortal();
+    if (!autoSessionsEnabled() || !portal)
+        return;
+    const QString path = autoSessionFileFor({data->target()});
+    if (path.isNull())
+        return;
+    QString text;
+    if (portal->readTextFile(path + QStringLiteral("-orq"), text) != 0)
+        return;
+    portal->removeFile(path + QStringLiteral("-orq"));
+    KyrSettingsFile::load(text, 0);
+    KyrSettingsFile::load(text, 1);
 }
 
 void OrqMainGUI::showGpuDock(FeatureDockWidget *dock, QWidget *view, bool hasData, const QString &emptyText,

@@ -88,6 +88,9 @@ void OrqMainGUI::buildMainWindow()
     connect(mPreloads, &OrqPreloads::abortStartSession, this, &MainGUI::abortStartSession);
     connect(this, &OrqMainGUI::explorePhaseStarted, this, &MainGUI::editingAllowedChanged);
     connect(this, &OrqMainGUI::explorePhaseFinished, this, &MainGUI::editingAllowedChanged);
+    const auto *parser = qobject_cast<const OrqArgParser *>(argParser());
+    if (parser && parser->isSet(QStringLiteral("log2orq")))
+        connectToolStartupOnce(this, this, SLOT(autoConvertLogFile()));
 }
 
 void OrqMainGUI::buildViewModeDisplay()

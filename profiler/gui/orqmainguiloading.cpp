@@ -4,16 +4,24 @@
 
 #include "profiler/gui/orqmaingui.h"
 
+#include "common/envswitches.h"
+#include "common/texthelpers.h"
 #include "config/argparser.h"
+#include "config/morvanetool.h"
+#include "gui/messageboxes.h"
+#include "gui/projectfiles/projectfilesindex.h"
 #include "gui/welcomepage.h"
 #include "libs/util-gui/filedialog.h"
 #include "libs/util/qshutdown.h"
 #include "profiler/gui/loadorqfilepage.h"
 #include "profiler/gui/stacks/multisamplepsvmodelprogresswidget.h"
 #include "profiler/orqargparser.h"
+#include "profiler/data/profile/profilerdata.h"
 #include "profiler/workflow/orqworkflow.h"
+#include "profiler/workflow/profilersystemlogloader.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLayout>
 #include <QMessageBox>
 #include <QStackedWidget>
@@ -27,6 +35,51 @@ void OrqMainGUI::autoLoadFile()
         return;
     if (argParser() && argParser()->isInteractive())
         return;
+    QShutdownGroup::globalInstance()->setExitCode(1);
+    if (QMainWindow *window = mainWindow())
+        window->close();
+}
+
+void OrqMainGUI::autoConvertLogFile()
+{
+    const MorvaneTool *tool = MorvaneTool::current();
+    const QString title = tool ? tool->productName() : QString();
+    const auto critical = [this, &title](const QString &text) {
+        execMessageBox(QMessageBox::Critical, mainWindow(), title, text, QString(), Qt::PlainText);
+    };
+    const auto *parser = qobject_cast<const OrqArgParser *>(argParser());
+    const QString logFile = parser ? parser->log2orqFile() : QString();
+    const QFileInfo info(logFile);
+    if (logFile.isEmpty()) {
+        critical(tr("Unable to open log file: name not specified."));
+    } else if (!info.exists()) {
+        critical(tr("Unable to open log file: file does not exist: %1").arg(logFile));
+    } else if (!info.isReadable()) {
+        critical(tr("Unable to open log file: file is not readable: %1").arg(logFile));
+    } else {
+        int sessions = 1;
+        QString error;
+        std::unique_ptr<ProfilerData> profile(ProfilerSystemLogLoader::loadLogFile(logFile, &sessions, &error));
+        if (!profile) {
+            critical(tr("Unable to open log file: error loading / parsing file %1.\n\n%2").arg(logFile, error));
+        } else {
+            const QString written = logFile + QStringLiteral(".orq");
+            // A profile that cannot be written is no conversion: an older
+            // file of that name is not opened in its place.
+            if (profile->writeToFile(written)) {
+                const QString note = sessions < 2 ? QString() : tr("(of %1) ").arg(sessions);
+                execMessageBox(QMessageBox::Information, mainWindow(), title,
+                               tr("<p>Converted first session %1from log file to <tt>%2</tt>\n\n<p>Remember this is a "
+                                  "rough conversion for internal use only. Some metadata in particular may be "
+                                  "inaccurate - if in doubt check the original log file.")
+                                   .arg(note, htmlEscape(written)),
+                               QString(), Qt::RichText);
+                profile.reset();
+                if (openProfileFile(written))
+                    return;
+            }
+        }
+    }
     QShutdownGroup::globalInstance()->setExitCode(1);
     if (QMainWindow *window = mainWindow())
         window->close();
@@ -104,4 +157,21 @@ void OrqMainGUI::showConfiguration()
     if (mWelcomePage)
         mWelcomePage->enableButtons();
     updateWindowTitle(QString());
+}
+
+bool OrqMainGUI::autoSessionsEnabled()
+{
+    if (envSwitchEnabled("DISABLE_AUTO_SESSIONS"))
+        return false;
+    return argParser() && argParser()->isInteractive();
+}
+
+QString OrqMainGUI::autoSessionFiles()
+{
+    QStringList programs(mKnownExecutables.begin(), mKnownExecutables.end());
+    if (programs.isEmpty() && mProjectFilesIndex)
+        programs = mProjectFilesIndex->entryPointLocalPaths();
+    const QString path = autoSessionFileFor(programs);
+    // Never the debugger's file of the same program.
+    return path.isNull() ? path : path + QStringLiteral("-orq");
 }

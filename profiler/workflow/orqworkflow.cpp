@@ -4,6 +4,7 @@
 #include "common/processset.h"
 #include "config/argparser.h"
 #include "config/kyrconfig.h"
+#include "config/morvanetool.h"
 #include "config/orqconfig.h"
 #include "debugger/model/vsystem2.h"
 #include "gui/mainwindow.h"
@@ -126,10 +127,12 @@ void OrqWorkflow::reportSessionLost()
         setFailureExitCode();
     if (printsConsoleProgress())
         printConsole(tr("%1 lost the profiling session before the profile was gathered\n").arg(shortName()));
-    criticalBoxWithAppTitle(MainWindow::instance(),
-                            tr("The session ended before %1 could gather the profile of your program. "
-                               "No profile was recorded.")
-                                .arg(shortName()));
+    // Not modal: the main GUI is tearing the session down around this call.
+    const MorvaneTool *tool = MorvaneTool::current();
+    showCriticalBox(MainWindow::instance(), tool ? tool->productName() : QString(),
+                    tr("The session ended before %1 could gather the profile of your program. No profile was "
+                       "recorded.")
+                        .arg(shortName()));
 }
 
 void OrqWorkflow::runAndProfile()

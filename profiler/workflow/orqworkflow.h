@@ -170,11 +170,9 @@ signals:
     void requestExplorationGUI(ProfilerData *data);
 
 public slots:
-    // The main GUI's session events.
+    // The main GUI's session events (sessionTerminated below).
     void sessionInitiated();
     void sessionTerminating();
-    void sessionTerminated();
-
     // Starts the start-up phase of a run.
     void runAndProfile();
     // Loads a profile file and, when it reads, explores it; false (with
@@ -182,14 +180,15 @@ public slots:
     bool loadProfileFile(QString filename);
     // Frees the profile and returns to config.
     void endExplorePhase();
+    void sessionTerminated();
     // The user's stop; the program is stopped once per run however often
     // this is called.
     void stop();
     void cancelLoadingProfileFile();
 
 private slots:
-    void configEntered();
     void startupEntered();
+    void configEntered();
     void runEntered();
     void gatherEntered();
     void finishEntered();

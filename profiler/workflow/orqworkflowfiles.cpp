@@ -207,15 +207,25 @@ void OrqWorkflow::checkSampleCount()
 
 // ---- Saving the gathered profile
 
+namespace {
+
+// Only plain name characters of a text from the profiled job reach a file
+// name: a script name or an OMP_NUM_THREADS value could otherwise carry
+// separators or "..".
+QString fileNameSafe(const QString &text)
+{
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9_-]"));
+    return QString(text).replace(unsafe, QStringLiteral("_"));
+}
+
+} // namespace
+
 QString OrqWorkflow::pythonScriptFilenameFragment(const ProfilerData *data)
 {
     const QString script = data ? data->pythonRootScriptName() : QString();
     if (script.isEmpty())
         return QString();
-    // Only plain name characters reach the file name: a script name from
-    // the far side could otherwise carry separators or "..".
-    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9_-]"));
-    return QString(script).replace(unsafe, QStringLiteral("_")) + QLatin1Char('_');
+    return fileNameSafe(script) + QLatin1Char('_');
 }
 
 QString OrqWorkflow::defaultOutputFileName(const QString &prefix, const ProfilerData *data, const QString &extension)
@@ -227,7 +237,7 @@ QString OrqWorkflow::defaultOutputFileName(const QString &prefix, const Profiler
         base += QString::number(data->numNodes()) + QLatin1String("n_");
         const QString threads = data->ompNumThreadsText();
         if (threads != QLatin1String("0"))
-            base += threads + QLatin1String("t_");
+            base += fileNameSafe(threads) + QLatin1String("t_");
         if (data->gpuPcSampling() || data->memcpyAnalysis())
             base += QLatin1String("cuda_");
         base += data->startTime().toString(QStringLiteral("yyyy-MM-dd_hh-mm"));

@@ -113,6 +113,13 @@ ProfilerSystem::~ProfilerSystem()
         delete mProfilerData;
 }
 
+ProfilerData *ProfilerSystem::takeData()
+{
+    ProfilerData *profile = mProfilerData;
+    mProfilerData = nullptr;
+    return profile;
+}
+
 int ProfilerSystem::sampleBlockSize(int n)
 {
     return n >= 100 ? (n + 99) / 100 : 1;
@@ -464,7 +471,9 @@ void ProfilerSystem::abortFinish()
 {
     const MorvaneTool *tool = MorvaneTool::current();
     const QString product = tool ? tool->productName() : QStringLiteral("Orq");
-    const QString support = tool ? tool->supportName() : QString();
+    QString support = tool ? tool->supportName() : QString();
+    if (support.isEmpty())
+        support = QStringLiteral("the Tavik Corveth support team");
     qWarning("%s: timed out after %d ms waiting for MPI_Finalize; please inform support via %s.",
              qPrintable(product), mFinishTimer.interval(), qPrintable(support));
     QMetaObject::invokeMethod(this, &ProfilerSystem::finishAborted, Qt::QueuedConnection);

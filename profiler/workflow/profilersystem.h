@@ -165,6 +165,14 @@ public slots:
     void sendCommandToAllProcesses(Command &cmd);
 
 protected:
+    // The profile leaves the session: from here on the caller owns it, and
+    // data() is null.
+    ProfilerData *takeData();
+    // Samples received that have not moved into the profile yet.
+    int pendingSamples() const { return mSamples ? mSamples->size() : 0; }
+    // The sample stage is complete (all samples and the metric errors).
+    bool samplesGathered() const { return mSamplesGathered; }
+
     // CUDA or ROCm profiling requested; the log replay sets it after
     // construction.
     bool mGpuProfiling = false;

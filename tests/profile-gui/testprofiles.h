@@ -93,29 +93,28 @@ inline QString metricXml(const QString &name, qint64 low, qint64 high)
         .arg((low + high) / 2);
 }
 
-// The CPU tree of one window: `hot` core samples in compute's loop, one in
-// main's output line (per process, summed over the processes).
+// The CPU tree of one window: each process's one sample is in compute's
+// loop, except for one process that writes output in every other window.
 inline QString cpuTree(Kind kind, const QString &dir, int window)
 {
     const QString main = dir + QStringLiteral("/main.c");
     const QString compute = dir + QStringLiteral("/compute.c");
-    const int hot = 2 + window % 2;
     if (kind != OpenMpRegions) {
-        const int total = (hot + 1) * processes;
+        const int writing = window % 2;
         return QStringLiteral("<sample new=\"1\" num_hosts=\"1\" active_cores=\"%1\" sleeping_cores=\"0\" "
                               "active_main_threads=\"%1\" sleeping_main_threads=\"0\">"
-                              "<node function=\"main\" file=\"%2\" line=\"9\" library=\"app\" special=\"main\" active_cores=\"%1\" "
-                              "active_main_threads=\"%1\">"
+                              "<node function=\"main\" file=\"%2\" line=\"9\" library=\"app\" special=\"main\" "
+                              "active_cores=\"%1\" active_main_threads=\"%1\">"
                               "<node function=\"compute\" file=\"%3\" line=\"7\" library=\"app\" active_cores=\"%4\" "
                               "active_main_threads=\"%4\"/>"
-                              "<node function=\"printf\" file=\"\" line=\"0\" library=\"libc.so.6\" "
-                              "active_cores=\"%5\" active_main_threads=\"%5\"/>"
-                              "</node>%6%7</sample>")
-            .arg(total)
-            .arg(main, compute)
-            .arg(hot * processes)
+                              "%5</node>%6%7</sample>")
             .arg(processes)
-            .arg(metricXml(QStringLiteral("cycles"), 1000 + 100 * window, 1400 + 100 * window),
+            .arg(main, compute)
+            .arg(processes - writing)
+            .arg(writing ? QStringLiteral("<node function=\"printf\" file=\"\" line=\"0\" library=\"libc.so.6\" "
+                                          "active_cores=\"1\" active_main_threads=\"1\"/>")
+                         : QString(),
+                 metricXml(QStringLiteral("cycles"), 1000 + 100 * window, 1400 + 100 * window),
                  metricXml(QStringLiteral("memory_usage"), 8 << 20, (9 << 20) + window * 4096));
     }
     // Per process: the main thread in the region, three OpenMP threads.

@@ -7,6 +7,7 @@
 // (truncated, not compressed, missing) give the loader's message and leave
 // the window on the start page.
 
+#include "imagecolours.h"
 #include "testprofiles.h"
 
 #include "app/services.h"
@@ -16,6 +17,7 @@
 #include "config/kyrconfig.h"
 #include "debugger/gui/shellservices.h"
 #include "gui/featuredockwidget.h"
+#include "libs/util/qshutdown.h"
 #include "gui/sourceviews/codeeditor.h"
 #include "gui/sourceviews/editormanager.h"
 #include "gui/maingui.h"
@@ -23,7 +25,9 @@
 #include "gui/morvanetoolwithlogic.h"
 #include "libs/util-gui/detailswidget.h"
 #include "portal/portal.h"
+#include "common/tasks/progressobject.h"
 #include "profiler/gui/graphs/metricview.h"
+#include "profiler/gui/loadorqfilepage.h"
 #include "profiler/gui/orqmaingui.h"
 #include "profiler/gui/profilerdataselection.h"
 #include "profiler/gui/profilertool.h"
@@ -33,7 +37,9 @@
 #include "testmain.h"
 #include "testsupport.h"
 
+#include <QAction>
 #include <QDockWidget>
+#include <QPushButton>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
@@ -41,6 +47,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -76,20 +83,6 @@ QStringList shownDocks()
     return shown;
 }
 
-// How many distinct colours the image holds (counting stops at `enough`).
-int colourCount(const QImage &image, int enough)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 2) {
-        for (int x = 0; x < image.width(); x += 2) {
-            colours.insert(image.pixel(x, y));
-            if (colours.size() >= enough)
-                return int(colours.size());
-        }
-    }
-    return int(colours.size());
-}
-
 } // namespace
 
 class TestOrqMainGUI : public QObject
@@ -103,8 +96,16 @@ private slots:
     void exploringShowsTheDocksOfTheProfilesKind_data();
     void exploringShowsTheDocksOfTheProfilesKind();
     void theExploredWindowIsNotBlank();
+    void theViewModesSwitchTheStackDocks();
+    void theSummaryFollowsTheRun_data();
+    void theSummaryFollowsTheRun();
+    void theLoadingPageCancels();
+    void automaticSessionsAreTheProfilersOwn();
     void aFileThatDoesNotReadLeavesTheStartPage_data();
     void aFileThatDoesNotReadLeavesTheStartPage();
+    void aConvertedLogIsWrittenAndOpened();
+    void aLogThatCannotBeConvertedEndsTheRun_data();
+    void aLogThatCannotBeConvertedEndsTheRun();
 
 private:
     // The window as the program starts it for this command line.
@@ -256,7 +257,121 @@ void TestOrqMainGUI::theExploredWindowIsNotBlank()
     const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/tst_orqmaingui-explored.png");
     QVERIFY(image.save(path));
     // The views, panels and texts give many colours; a blank window one.
-    QVERIFY2(colourCount(QImage(path), 20) >= 20, qPrintable(path));
+    QVERIFY2(ImageColours::count(QImage(path), 20) >= 20, qPrintable(path));
+}
+
+void TestOrqMainGUI::theViewModesSwitchTheStackDocks()
+{
+    OrqMainGUI *gui = exploreProfile(TestProfiles::OpenMpRegions);
+    QVERIFY(gui);
+    auto *mainThreadOnly = gui->findChild<QAction *>(QStringLiteral("mMainThreadOnlyViewAction"));
+    auto *threads = gui->findChild<QAction *>(QStringLiteral("mThreadViewAction"));
+    QVERIFY(mainThreadOnly && threads);
+    mainThreadOnly->trigger();
+    QCOMPARE(int(gui->selection()->viewMode()), int(OrqViewMode::MainThreadOnlyView));
+    QVERIFY(dockShown(QStringLiteral("mMainThreadOnlyPSVDockWidget")));
+    QVERIFY(!dockShown(QStringLiteral("mMainThreadStretchedPSVDockWidget")));
+    QVERIFY(!dockShown(QStringLiteral("mOmpRegionsPSVDockWidget")));
+    auto *indicator = MainWindow::instance()->findChild<QLabel *>(QStringLiteral("mViewModeDisplay_text"));
+    QVERIFY(indicator);
+    QCOMPARE(indicator->text(), QStringLiteral("Main Thread View"));
+    threads->trigger();
+    QCOMPARE(int(gui->selection()->viewMode()), int(OrqViewMode::ThreadView));
+    QVERIFY(dockShown(QStringLiteral("mPSVDockWidget")));
+    QVERIFY(!dockShown(QStringLiteral("mMainThreadOnlyPSVDockWidget")));
+    QCOMPARE(indicator->text(), QStringLiteral("Thread View"));
+    // The window's saved layout holds the docks by their names.
+    QVERIFY(MainWindow::instance()->restoreState(MainWindow::instance()->saveState(OrqMainGUI::savedLayoutVersion),
+                                                 OrqMainGUI::savedLayoutVersion));
+}
+
+void TestOrqMainGUI::theSummaryFollowsTheRun_data()
+{
+    QTest::addColumn<QList<qint64>>("runtimes");
+    QTest::addColumn<QString>("ranks");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("notShown");
+
+    const QList<qint64> constant = {59600, 59600, 59600, 59600};
+    QTest::newRow("a minute rounded up") << constant << QString()
+                                         << QStringList{QStringLiteral("for <strong>59.6s</strong> (1m 0s)")}
+                                         << QStringList{QStringLiteral("Mean sampled runtime"), QStringLiteral("Profiled ranks")};
+    QTest::newRow("under a minute") << QList<qint64>{59400, 59400, 59400, 59400} << QString()
+                                    << QStringList{QStringLiteral("for <strong>59.4s</strong>")}
+                                    << QStringList{QStringLiteral("(0m"), QStringLiteral("(59s")};
+    QTest::newRow("a mean below the longest")
+        << QList<qint64>{3725000, 1000000, 1000000, 1000000} << QString()
+        << QStringList{QStringLiteral("(1h 2m 5s)"), QStringLiteral("Mean sampled runtime was <strong>1,681s</strong>")}
+        << QStringList();
+    QTest::newRow("ranks of 30 characters")
+        << constant << QStringLiteral("0-1,3-4,6-7,9-10,12-13,15-16,1")
+        << QStringList{QStringLiteral("Profiled ranks: 0-1,3-4,6-7,9-10,12-13,15-16,1")} << QStringList{QStringLiteral(" ...")};
+    QTest::newRow("ranks cut at a comma")
+        << constant << QStringLiteral("0-1,3-4,6-7,9-10,12-13,15-16,18-19")
+        << QStringList{QStringLiteral("Profiled ranks: <a href=\"#metadata_summary\">0-1,3-4,6-7,9-10,12-13,15-16 ...</a>")}
+        << QStringList();
+    QTest::newRow("ranks without a comma") << constant << QStringLiteral("0-1000000000000000000000000000000")
+                                           << QStringList{QStringLiteral("0-1000000000000000000000000000 ...</a>")}
+                                           << QStringList();
+}
+
+void TestOrqMainGUI::theSummaryFollowsTheRun()
+{
+    QFETCH(QList<qint64>, runtimes);
+    QFETCH(QString, ranks);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, notShown);
+
+    OrqMainGUI *gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq")});
+    QVERIFY(gui);
+    QString error;
+    const QString dir = m_dir.filePath(TestProfiles::kindName(TestProfiles::CpuOnly));
+    std::unique_ptr<ProfilerData> profile = TestProfiles::gather(TestProfiles::CpuOnly, dir, &error);
+    QVERIFY2(profile, qPrintable(error));
+    profile->addWholeRunMetric(TestProfiles::wholeRun(QStringLiteral("runtime_ms"), runtimes));
+    profile->setProfiledRanks(ranks);
+    gui->selection()->setProfilerData(profile.get());
+    QVERIFY(QMetaObject::invokeMethod(gui, "updateMetricSummary"));
+    QString summary = gui->metricsDetails()->summaryText();
+    // The tool tip sits on the panel's summary labels.
+    for (const QLabel *label : gui->metricsDetails()->findChildren<QLabel *>())
+        summary += label->toolTip();
+    for (const QString &text : shown)
+        QVERIFY2(summary.contains(text), qPrintable(summary));
+    for (const QString &text : notShown)
+        QVERIFY2(!summary.contains(text), qPrintable(summary));
+    gui->selection()->setProfilerData(nullptr);
+    QVERIFY(gui->metricsDetails()->summaryText().isEmpty());
+}
+
+void TestOrqMainGUI::theLoadingPageCancels()
+{
+    LoadOrqFilePage page(nullptr, false);
+    QSignalSpy cancels(&page, &LoadOrqFilePage::requestCancelLoadOrqFile);
+    auto *cancel = page.findChild<QPushButton *>(QStringLiteral("LoadOrqFilePage::mCancelButton"));
+    QVERIFY(cancel);
+    cancel->click();
+    cancel->click();
+    QCOMPARE(cancels.count(), 2);
+    QVERIFY(page.cancelled());
+    ProgressObject progress(QStringLiteral("Loading"), QStringLiteral("Loading file..."));
+    page.setLoadFileProgress(&progress);
+    progress.receiveConsoleText(QStringLiteral("Loading file a.orq\n"));
+    QCOMPARE(page.consoleText(), QStringLiteral("Loading file a.orq\n"));
+}
+
+void TestOrqMainGUI::automaticSessionsAreTheProfilersOwn()
+{
+    OrqMainGUI *gui = exploreProfile(TestProfiles::CpuOnly);
+    QVERIFY(gui);
+    QVERIFY(gui->autoSessionsEnabled());
+    QVERIFY2(gui->autoSessionFiles().endsWith(QStringLiteral("-orq")), qPrintable(gui->autoSessionFiles()));
+    // The off words keep them on; any other value switches them off.
+    qputenv("KYR_DISABLE_AUTO_SESSIONS", "no");
+    QVERIFY(gui->autoSessionsEnabled());
+    qputenv("KYR_DISABLE_AUTO_SESSIONS", "1");
+    QVERIFY(!gui->autoSessionsEnabled());
+    unsetSwitch("DISABLE_AUTO_SESSIONS");
 }
 
 void TestOrqMainGUI::aFileThatDoesNotReadLeavesTheStartPage_data()
@@ -298,6 +413,78 @@ void TestOrqMainGUI::aFileThatDoesNotReadLeavesTheStartPage()
     QVERIFY(gui->isWelcomePageShowing());
     QVERIFY(gui->welcomeStack()->isVisible());
     QVERIFY(shownDocks().isEmpty());
+}
+
+void TestOrqMainGUI::aConvertedLogIsWrittenAndOpened()
+{
+    const QString log = m_dir.filePath(QStringLiteral("replay/two-sessions.log"));
+    QVERIFY(writeFile(log, fileContentsOf(fixturePath(QStringLiteral("profiler-session/two-sessions.log")))));
+    QString note;
+    whenModal<QMessageBox>([&note](QMessageBox *box) {
+        note = box->text();
+        pressButton(box, QMessageBox::Ok);
+    });
+    OrqMainGUI *gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq"), QStringLiteral("--log2orq"), log});
+    QVERIFY(gui);
+    QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
+    QVERIFY(waitForSignals(exploring));
+    const QString written = log + QStringLiteral(".orq");
+    QCOMPARE(note, QStringLiteral("<p>Converted first session (of 2) from log file to <tt>%1</tt>\n\n<p>Remember this is a "
+                                  "rough conversion for internal use only. Some metadata in particular may be "
+                                  "inaccurate - if in doubt check the original log file.")
+                       .arg(written));
+    QVERIFY(MainWindow::instance()->windowTitle().startsWith(written + QStringLiteral(" - ")));
+    QCOMPARE(gui->selection()->profilerData()->numProcesses(), 4);
+    QCOMPARE(QShutdownGroup::globalInstance()->exitCode(), 0);
+}
+
+void TestOrqMainGUI::aLogThatCannotBeConvertedEndsTheRun_data()
+{
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<QString>("message");
+
+    const QString unwritable = m_dir.filePath(QStringLiteral("unwritable/two-sessions.log"));
+    QVERIFY(writeFile(unwritable, fileContentsOf(fixturePath(QStringLiteral("profiler-session/two-sessions.log")))));
+    // A folder where the profile would go: the write fails even for root.
+    QVERIFY(QDir().mkpath(unwritable + QStringLiteral(".orq")));
+    const QString noSamples = m_dir.filePath(QStringLiteral("empty.log"));
+    QVERIFY(writeFile(noSamples, "<all_communications>\n</all_communications>\n"));
+    const QString missing = m_dir.filePath(QStringLiteral("missing.log"));
+
+    QTest::newRow("missing") << missing << QStringLiteral("Unable to open log file: file does not exist: %1").arg(missing);
+    QTest::newRow("no session") << noSamples
+                                << QStringLiteral("Unable to open log file: error loading / parsing file %1.\n\n").arg(noSamples);
+    // The warning box of the failed write, then no note of a conversion.
+    QTest::newRow("profile not written") << unwritable << QString();
+}
+
+void TestOrqMainGUI::aLogThatCannotBeConvertedEndsTheRun()
+{
+    QFETCH(QString, log);
+    QFETCH(QString, message);
+
+    // Every box of the run is answered, for as long as this case runs.
+    QStringList texts;
+    QTimer answers;
+    answers.setInterval(5);
+    connect(&answers, &QTimer::timeout, this, [&texts] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            texts << box->text();
+            pressButton(box, QMessageBox::Ok);
+        }
+    });
+    answers.start();
+    OrqMainGUI *gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq"), QStringLiteral("--log2orq"), log});
+    QVERIFY(gui);
+    QVERIFY(waitUntil([] { return QShutdownGroup::globalInstance()->exitCode() == 1; }));
+    QShutdownGroup::globalInstance()->setExitCode(0);
+    QVERIFY(!MainWindow::instance()->isVisible());
+    QVERIFY(!gui->isExploring());
+    QVERIFY(!texts.isEmpty());
+    if (!message.isEmpty())
+        QVERIFY2(texts.first().startsWith(message), qPrintable(texts.join(QLatin1Char('|'))));
+    for (const QString &text : qAsConst(texts))
+        QVERIFY2(!text.contains(QStringLiteral("Converted")), qPrintable(text));
 }
 
 CORVETH_TEST_SERVICES(TestOrqMainGUI, registerProgramServices();)

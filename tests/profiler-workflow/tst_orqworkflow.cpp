@@ -12,6 +12,7 @@
 #include "config/orqconfig.h"
 #include "portal/messagepipe.h" // before the connector, which uses it
 #include "daemonpeerconnector.h"
+#include "gui/offlinesupport.h"
 #include "libs/util/kyrgzip.h"
 #include "libs/util/qshutdown.h"
 #include "modalanswers.h"
@@ -328,16 +329,27 @@ void TestOrqWorkflow::sessionEndedMidRunGoesOnToExplore()
         StatePath::settle();
     }
 
-    // The user is told; an unattended run's box answers itself.
-    QString told;
-    if (!unattended)
-        TestSupport::whenModal<QMessageBox>([&told](QMessageBox *box) {
-            told = box->text();
-            TestSupport::pressButton(box, QMessageBox::Ok);
-        });
+    TestSupport::RecordingLog *log = new TestSupport::RecordingLog;
+    OfflineSupport::instance()->addLog(log);
     workflow.sessionTerminating();
     const QByteArray console = TestSupport::captureStderr([&workflow] { workflow.sessionTerminated(); });
     StatePath::settle();
+
+    // The user is told, in a box that does not wait for an answer; an
+    // unattended run has its offline logs told instead.
+    QString told;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (box && box->isVisible() && box->icon() == QMessageBox::Critical) {
+            told = box->text();
+            box->close();
+        }
+    }
+    for (const LogMessage &message : log->messages)
+        told += message.text();
+    OfflineSupport::instance()->removeLog(log);
+    delete log;
+    QVERIFY2(told.startsWith(QLatin1String("The session ended before Orq could gather")), qPrintable(told));
 
     QCOMPARE(states.text(), path);
     QCOMPARE(workflow.currentStateId(), int(OrqWorkflow::ConfigState));
@@ -349,7 +361,6 @@ void TestOrqWorkflow::sessionEndedMidRunGoesOnToExplore()
         QVERIFY2(console.contains("Orq lost the profiling session before the profile was gathered"), console);
     } else {
         QCOMPARE(exitCode(), 0);
-        QVERIFY2(told.startsWith(QLatin1String("The session ended before Orq could gather")), qPrintable(told));
     }
 }
 
@@ -838,6 +849,9 @@ void TestOrqWorkflow::defaultFileNames_data()
 
     QTest::newRow("OpenMP threads") << "wave_c" << 4 << QStringList{"8"} << QString() << false << QStringList()
                                     << "wave_c_4p_1n_8t_2021-03-09_14-05.orq";
+    QTest::newRow("an OpenMP thread value that is a path")
+        << "wave_c" << 4 << QStringList{"../../x"} << QString() << false << QStringList()
+        << "wave_c_4p_1n_______xt_2021-03-09_14-05.orq";
     QTest::newRow("taken once") << "wave_c" << 4 << QStringList{"8"} << QString() << false
                                 << QStringList{"wave_c_4p_1n_8t_2021-03-09_14-05.orq"}
                                 << "wave_c_4p_1n_8t_2021-03-09_14-05_1.orq";

@@ -4,6 +4,8 @@
 #include "profiler/gui/profilerdataselection.h"
 
 #include <QLabel>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 LineInformationWidget::LineInformationWidget(QWidget *mainWindow) : QDockWidget(mainWindow)
@@ -49,6 +51,11 @@ void LineInformationWidget::setRegionsNotIncludedMessageVisible(bool visible)
 
 void LineInformationWidget::setLines(const QString &debugPath, int firstLine, int lastLine)
 {
+    if (debugPath.isEmpty() || firstLine < 1) {
+        m_lines->setText(tr("Select a line in the code viewer to see where its time went."));
+        return;
+    }
+    lastLine = std::max(firstLine, lastLine);
     const QString file = PathString::fileNameOf(debugPath);
     if (firstLine == lastLine)
         m_lines->setText(tr("%1, line %2").arg(file).arg(firstLine));

@@ -6,6 +6,7 @@
 #include "protocol/commands/command.h"
 #include "protocol/replies/exception.h"
 #include "protocol/stream/xmlframing.h"
+#include "protocol/stream/xmllog.h"
 #include "remote/frontendlocalportal.h"
 
 #include <QDomDocument>
@@ -27,9 +28,9 @@ QString throughFraming(const QString &text)
     return reader.hasMessage() ? reader.nextMessage() : QString();
 }
 
-// The parameters of the command, by name: their text, or their items
-// joined with commas.
-QHash<QString, QString> parametersOf(const QString &command)
+} // namespace
+
+QHash<QString, QString> ScriptedLSystem2Impl::parametersOf(const QString &command)
 {
     QDomDocument document;
     document.setContent(command);
@@ -45,11 +46,13 @@ QHash<QString, QString> parametersOf(const QString &command)
     return parameters;
 }
 
+namespace {
+
 // "{tagN}" becomes the N-th item of the command's "tags", "{param:NAME}"
 // the text of its parameter NAME (empty when it has none).
 QString echo(QString text, const QString &command)
 {
-    const QHash<QString, QString> parameters = parametersOf(command);
+    const QHash<QString, QString> parameters = ScriptedLSystem2Impl::parametersOf(command);
     const QStringList tags = parameters.value(QStringLiteral("tags")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (int i = 0; i < tags.size(); ++i)
         text.replace(QStringLiteral("{tag%1}").arg(i), tags.at(i));
@@ -115,7 +118,8 @@ ScriptedLSystem2Impl *ScriptedLSystem2Impl::last()
 
 QString ScriptedLSystem2Impl::fixtureText(const QString &fixture)
 {
-    QFile file(QStringLiteral(CORVETH_FIXTURES_DIR "/debugger-model/") + fixture);
+    const QString folder = fixture.contains(QLatin1Char('/')) ? QString() : QStringLiteral("debugger-model/");
+    QFile file(QStringLiteral(CORVETH_FIXTURES_DIR "/") + folder + fixture);
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning("ScriptedLSystem2Impl: no fixture %s", qPrintable(fixture));
         return QString();
@@ -154,6 +158,8 @@ void ScriptedLSystem2Impl::playAnswer(const QString &fixture, const QString &com
 void ScriptedLSystem2Impl::playText(const QString &text)
 {
     const QString framed = throughFraming(text);
+    if (communicationsLog)
+        communicationsLog->logMessage(framed);
     QTimer::singleShot(0, this, [this, framed] { emit receiveMessage(framed); });
 }
 
@@ -170,6 +176,10 @@ void ScriptedLSystem2Impl::sendMessage(QString message)
     entry.path = head.attribute(QStringLiteral("path"));
     sent.append(entry);
     calls << QStringLiteral("sendMessage");
+    if (communicationsLog)
+        communicationsLog->logMessage(text);
+    if (onSent)
+        onSent(entry);
 
     const auto rule = m_rules.find(entry.name);
     if (rule == m_rules.end())

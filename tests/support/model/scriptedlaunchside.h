@@ -17,6 +17,12 @@
 //
 // ScriptedSession installs the portal, registers both classes and gives
 // the far objects to the test.
+//
+// A fixture named with a folder ("profiler-session/play.xml") is read from
+// that folder of tests/fixtures instead. A scenario that answers from its
+// own state (block numbers, counts) sets `onSent`, which sees every command
+// once it is recorded. With `communicationsLog` set, every command text and
+// every reply text is copied into it as the stream's log would hold them.
 
 #include "common/proctableentry.h"
 #include "launch/values/launchconfig.h"
@@ -29,6 +35,8 @@
 
 #include <QHash>
 #include <QMap>
+
+#include <functional>
 #include <QSet>
 #include <QVariantMap>
 #include <QString>
@@ -43,6 +51,8 @@ struct SentText
     QString nodes;
     QString path;
 };
+
+class XmlLog;
 
 class ScriptedLSystem2Impl : public ObjectLooker
 {
@@ -82,7 +92,13 @@ public:
     // the system model asks for while it is constructed).
     static QHash<QString, QVariant> &presetAnswers();
 
+    // The parameters of a command text, by name: their text, or their items
+    // joined with commas.
+    static QHash<QString, QString> parametersOf(const QString &command);
+
     QList<SentText> sent;
+    std::function<void(const SentText &)> onSent;
+    XmlLog *communicationsLog = nullptr;
     QStringList calls;
     QHash<QString, QVariant> answers; // slot name -> answer of the result slots
     QList<QPair<QString, QString>> log; // writeToLog: header, message

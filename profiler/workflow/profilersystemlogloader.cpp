@@ -1,0 +1,445 @@
+#include "profiler/workflow/profilersystemlogloader.h"
+
+#include "common/texthelpers.h"
+#include "profiler/data/profile/profilerdata.h"
+#include "profiler/replies/profilerplayresponse.h"
+#include "protocol/commands/command.h"
+#include "protocol/replies/exception.h"
+#include "protocol/replies/initsucceededresponse.h"
+#include "protocol/replies/responsefactory.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDomDocument>
+#include <QExplicitlySharedDataPointer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include <memory>
+
+namespace {
+
+QString loaderText(const char *text)
+{
+    return QCoreApplication::translate("ProfilerSystemLogLoader", text);
+}
+
+QString nameIs(const char *name)
+{
+    return QStringLiteral("name=\"%1\"").arg(QLatin1String(name));
+}
+
+// What a line is searched for (anywhere in it, case-sensitively).
+struct MatchTexts
+{
+    QString init = nameIs("init");
+    QString play = nameIs("orq_play");
+    QString playResponse = nameIs("orq_play_response");
+    QString histogramBlock = nameIs("orq_histogram_block_response");
+    QString initSucceeded = nameIs("init succeeded");
+    QString samplerInit = nameIs("orq_sampler_init");
+    QString sampleBlock = nameIs("orq_sample_block_response");
+    QString metricErrors = nameIs("orq_metric_errors_response");
+    QString externalMetrics = nameIs("orq_send_external_metrics_response");
+    QString sendSamples = nameIs("orq_send_samples_response");
+    QString getFiles = QStringLiteral("command=\"get files\"");
+    QString treeServer = QStringLiteral("target=\"treeserver\"");
+};
+
+const MatchTexts &matchTexts()
+{
+    static const MatchTexts texts;
+    return texts;
+}
+
+// A command of a recorded text: the first child element of the document.
+Command commandOf(const QString &text)
+{
+    QDomDocument document(QStringLiteral("command"));
+    document.setContent(text);
+    return Command(document.firstChildElement());
+}
+
+// One pass over a log: the arguments of parseLogFile and the message being
+// collected.
+class LogPass
+{
+public:
+    using Pass = ProfilerSystemLogLoader::LogFilePass;
+
+    LogPass(Pass pass, ProfilerPlayResponse *play, InitSucceededResponse *init, QString *targets,
+            QString *playCommand, bool *histograms, ProfilerSystem *system, QSet<QString> *sourceFiles)
+        : m_pass(pass),
+          m_play(play),
+          m_init(init),
+          m_targets(targets),
+          m_playCommand(playCommand),
+          m_histograms(histograms),
+          m_system(system),
+          m_sourceFiles(sourceFiles)
+    {
+    }
+
+    // The number of session lines met: all of them in the setup pass, at
+    // most 2 in the replay pass, which stops at the second.
+    int read(QTextStream &stream)
+    {
+        QString line;
+        while (stream.readLineInto(&line)) {
+            const QString trimmed = line.trimmed();
+            if (trimmed.startsWith(QLatin1String("<all_communications>"))) {
+                ++m_sessions;
+                if (m_sessions == 2 && m_pass == ProfilerSystemLogLoader::ReplayPass)
+                    break;
+                continue;
+            }
+            if (m_sessions >= 2)
+                continue; // only counting the sessions that follow the first
+            if (m_sessions == 0 && m_pass == ProfilerSystemLogLoader::SetupPass)
+                continue;
+            takeLine(line, trimmed);
+        }
+        return m_sessions;
+    }
+
+private:
+    void takeLine(const QString &line, const QString &trimmed)
+    {
+        if (!m_endMarker.isEmpty()) {
+            m_lines << line;
+            if (trimmed.startsWith(m_endMarker))
+                complete();
+            return;
+        }
+        if (trimmed.startsWith(QLatin1String("<response"))) {
+            if (!opensReply(line))
+                return;
+            m_isReply = true;
+            m_lines = QStringList{line};
+            m_endMarker = QStringLiteral("</response>");
+            if (trimmed.endsWith(QLatin1String("/>")))
+                complete();
+            return;
+        }
+        if (m_pass == ProfilerSystemLogLoader::SetupPass && trimmed.startsWith(QLatin1String("<command"))
+            && opensCommand(line)) {
+            m_isReply = false;
+            m_lines = QStringList{line};
+            m_endMarker = QStringLiteral("</command>");
+        }
+    }
+
+    bool opensReply(const QString &line)
+    {
+        const MatchTexts &m = matchTexts();
+        if (m_pass == ProfilerSystemLogLoader::SetupPass)
+            return line.contains(m.playResponse) || line.contains(m.initSucceeded);
+        if (line.contains(m.histogramBlock)) {
+            if (m_histograms)
+                *m_histograms = true;
+            return true;
+        }
+        for (const QString *name : {&m.samplerInit, &m.sampleBlock, &m.metricErrors, &m.externalMetrics,
+                                    &m.sendSamples, &m.getFiles}) {
+            if (line.contains(*name))
+                return true;
+        }
+        return false;
+    }
+
+    static bool opensCommand(const QString &line)
+    {
+        const MatchTexts &m = matchTexts();
+        return line.contains(m.play) || (line.contains(m.init) && line.contains(m.treeServer));
+    }
+
+    void complete()
+    {
+        const QStringList lines = m_lines;
+        m_lines.clear();
+        m_endMarker.clear();
+        const QString text = lines.join(QLatin1Char('\n'));
+        if (m_isReply)
+            completeReply(lines, text);
+        else
+            completeCommand(lines.first(), text);
+    }
+
+    void completeReply(const QStringList &lines, const QString &text)
+    {
+        QExplicitlySharedDataPointer<Response> reply(ResponseFactory::createResponse(text));
+        if (!reply) {
+            qDebug().noquote().nospace()
+                << " =====================================================================\n"
+                << "Warning: failed to parse response:\n"
+                << text << "\n"
+                << "=====================================================================\n";
+            return;
+        }
+        const MatchTexts &m = matchTexts();
+        const QString &first = lines.first();
+        if (m_pass == ProfilerSystemLogLoader::SetupPass) {
+            if (first.contains(m.playResponse)) {
+                if (m_play)
+                    m_play->merge(nullptr, reply.data());
+            } else if (first.contains(m.initSucceeded) && m_init) {
+                if (auto *initReply = dynamic_cast<InitSucceededResponse *>(reply.data()))
+                    collectInit(initReply);
+            }
+            return;
+        }
+        if (first.contains(m.getFiles)) {
+            if (m_sourceFiles)
+                m_sourceFiles->unite(ProfilerSystemLogLoader::extractSourceFiles(lines));
+        } else if (m_system) {
+            static_cast<ResponseListener *>(m_system)->responseReceived(reply.data());
+        }
+    }
+
+    // The reply's own merge leaves the pair list (the process table) out,
+    // and refuses replies of another executable than the collected one's:
+    // the table's entries are gathered alongside.
+    void collectInit(InitSucceededResponse *reply)
+    {
+        m_init->merge(nullptr, reply);
+        const QList<ProcTableEntry> table = reply->procTable();
+        for (const ProcTableEntry &entry : table)
+            m_init->addProcTableEntry(entry.index(), entry.host(), entry.pid(), entry.executable());
+    }
+
+    void completeCommand(const QString &first, const QString &text)
+    {
+        const MatchTexts &m = matchTexts();
+        if (first.contains(m.play)) {
+            if (m_playCommand)
+                *m_playCommand = text;
+            return;
+        }
+        const QString target = commandOf(text).argument(QStringLiteral("target")).toString();
+        if (target.isEmpty() || !m_targets)
+            return;
+        if (m_targets->isEmpty())
+            *m_targets = target;
+        else if (!m_targets->split(QStringLiteral(" ; ")).contains(target))
+            *m_targets += QStringLiteral(" ; ") + target;
+    }
+
+    Pass m_pass;
+    ProfilerPlayResponse *m_play;
+    InitSucceededResponse *m_init;
+    QString *m_targets;
+    QString *m_playCommand;
+    bool *m_histograms;
+    ProfilerSystem *m_system;
+    QSet<QString> *m_sourceFiles;
+    int m_sessions = 0;
+    QStringList m_lines;
+    QString m_endMarker;
+    bool m_isReply = false;
+};
+
+// The session's settings as the recorded orq_play gives them.
+struct RecordedSettings
+{
+    unsigned flags = ProfilerSystem::MpiUsed;
+    int processes = 0;
+    int samplerType = 0;
+    int wrapperType = 0;
+    unsigned startOffset = 0;
+    unsigned stopOffset = 0;
+    bool gpu = false;
+    bool pcSampling = false;
+    bool memcpyAnalysis = false;
+    bool torsamp = false;
+    QString torsampFilter;
+    MetricDefinitions metricDefinitions;
+};
+
+bool isYes(const Command &command, const char *name)
+{
+    return command.argument(QLatin1String(name)).toString() == QLatin1String("yes");
+}
+
+// The current sampler type text, else the older pair of flags; -1 when
+// neither is there.
+int samplerTypeOf(const Command &command)
+{
+    const QString type = command.argument(QStringLiteral("samplerType")).toString();
+    if (type == QLatin1String("SharedSampler"))
+        return ProfilerSystem::SharedSampler;
+    if (type == QLatin1String("StaticSampler"))
+        return ProfilerSystem::StaticSampler;
+    if (!command.hasArgument(QStringLiteral("staticSampler")) || !command.hasArgument(QStringLiteral("dynamicSampler")))
+        return -1;
+    return isYes(command, "staticSampler") && !isYes(command, "dynamicSampler") ? ProfilerSystem::StaticSampler
+                                                                                 : ProfilerSystem::SharedSampler;
+}
+
+int wrapperTypeOf(const Command &command)
+{
+    const QString type = command.argument(QStringLiteral("wrapperType")).toString();
+    if (type == QLatin1String("SharedWrapper"))
+        return ProfilerSystem::SharedWrapper;
+    if (type == QLatin1String("StaticWrapper"))
+        return ProfilerSystem::StaticWrapper;
+    if (type == QLatin1String("PrecompiledWrapper"))
+        return ProfilerSystem::PrecompiledWrapper;
+    if (!command.hasArgument(QStringLiteral("staticWrapper")) || !command.hasArgument(QStringLiteral("dynamicWrapper")))
+        return -1;
+    return isYes(command, "staticWrapper") && !isYes(command, "dynamicWrapper") ? ProfilerSystem::StaticWrapper
+                                                                                 : ProfilerSystem::SharedWrapper;
+}
+
+bool readSettings(const Command &command, RecordedSettings *settings, QString *error)
+{
+    settings->flags = isYes(command, "staticLinked") ? (ProfilerSystem::StaticLinked | ProfilerSystem::MpiUsed)
+                                                     : unsigned(ProfilerSystem::MpiUsed);
+    settings->processes = command.processes().size();
+    settings->samplerType = samplerTypeOf(command);
+    if (settings->samplerType < 0) {
+        *error = loaderText("samplerType missing or invalid, ensure you are using a version of Orq compatible with "
+                            "version in the log file");
+        return false;
+    }
+    settings->wrapperType = wrapperTypeOf(command);
+    if (settings->wrapperType < 0) {
+        *error = loaderText("wrapperType missing or invalid, ensure you are using a version of Orq compatible with "
+                            "version in the log file");
+        return false;
+    }
+    settings->startOffset = command.argument(QStringLiteral("startOffset")).toString().toUInt(nullptr, 10);
+    settings->stopOffset = command.argument(QStringLiteral("stopOffset")).toString().toUInt(nullptr, 10);
+    settings->gpu = isYes(command, "cudaEnabled");
+    settings->pcSampling = isYes(command, "enableCudaPcSampling");
+    settings->memcpyAnalysis = isYes(command, "enableCudaMemcpyAnalysis");
+    settings->torsamp = isYes(command, "enableTorsamp");
+    settings->torsampFilter = command.argument(QStringLiteral("torsampFilter")).toString();
+    settings->metricDefinitions =
+        MetricDefinitions::fromVariantMap(command.argument(QStringLiteral("metricDefinitions")).toMap());
+    return true;
+}
+
+} // namespace
+
+ProfilerSystemLogLoader::ProfilerSystemLogLoader(const QString &target, int numProcesses, int numNodes,
+                                                 unsigned flags, int samplerType, int wrapperType,
+                                                 const MetricDefinitions &metricDefinitions, int startOffset,
+                                                 int stopOffset, bool gpuProfiling, bool cudaPcSampling,
+                                                 bool cudaMemcpyAnalysis, bool torsampEnabled,
+                                                 const QString &torsampFilter, const QString &hostName)
+    : ProfilerSystem(target, numProcesses, numNodes, flags, samplerType, wrapperType, metricDefinitions, startOffset,
+                     stopOffset, cudaPcSampling, cudaMemcpyAnalysis, torsampEnabled, torsampFilter, ProcessSet(),
+                     hostName)
+{
+    mGpuProfiling = gpuProfiling;
+}
+
+ProfilerSystemLogLoader::~ProfilerSystemLogLoader() = default;
+
+void ProfilerSystemLogLoader::handleException(Exception *exception)
+{
+    if (!exception)
+        return;
+    qDebug().noquote() << exception->toString();
+    delete exception;
+}
+
+bool ProfilerSystemLogLoader::parseLogFile(const QString &path, LogFilePass pass, int *sessions,
+                                           ProfilerPlayResponse *play, InitSucceededResponse *init, QString *targets,
+                                           QString *playCommand, bool *histograms, ProfilerSystem *system,
+                                           QSet<QString> *sourceFiles)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("%s", qPrintable(QLatin1String(Q_FUNC_INFO) + QStringLiteral(" Unable to open log file: ") + path));
+        return false;
+    }
+    QTextStream stream(&file);
+    LogPass reader(pass, play, init, targets, playCommand, histograms, system, sourceFiles);
+    const int count = reader.read(stream);
+    if (sessions)
+        *sessions = count;
+    return true;
+}
+
+QSet<QString> ProfilerSystemLogLoader::extractSourceFiles(const QStringList &lines)
+{
+    const bool items = lines.size() >= 3 && lines.at(1).contains(QLatin1String("type=\"QStringList\""));
+    // Not greedy, and every match of a line: a line may hold several names.
+    static const QRegularExpression sourceFile(QStringLiteral("<source_file>(.*?)</source_file>"));
+    static const QRegularExpression item(QStringLiteral("<item>(.*?)</item>"));
+    const QRegularExpression &pattern = items ? item : sourceFile;
+    QSet<QString> files;
+    for (const QString &line : lines) {
+        QRegularExpressionMatchIterator it = pattern.globalMatch(line);
+        while (it.hasNext())
+            files.insert(htmlToPlainText(it.next().captured(1)));
+    }
+    return files;
+}
+
+ProfilerData *ProfilerSystemLogLoader::loadLogFile(const QString &path, int *sessions, QString *error)
+{
+    QString ignored;
+    if (!error)
+        error = &ignored;
+    error->clear();
+
+    QExplicitlySharedDataPointer<ProfilerPlayResponse> play(new ProfilerPlayResponse);
+    InitSucceededResponse init;
+    QString targets;
+    QString playText;
+    int count = 0;
+    parseLogFile(path, SetupPass, &count, play.data(), &init, &targets, &playText, nullptr, nullptr, nullptr);
+    if (sessions)
+        *sessions = count;
+
+    const Command command = commandOf(playText);
+    if (command.name() != QLatin1String("orq_play")) {
+        *error = loaderText("File corrupt or not a log file - did not read expected <tt>%1</tt> element.")
+                     .arg(QStringLiteral("orq_play"));
+        return nullptr;
+    }
+    RecordedSettings settings;
+    if (!readSettings(command, &settings, error))
+        return nullptr;
+
+    ProfilerSystemLogLoader loader(targets.isEmpty() ? QStringLiteral("log2orq-target") : targets,
+                                   settings.processes, init.procTableCount(), settings.flags, settings.samplerType,
+                                   settings.wrapperType, settings.metricDefinitions, int(settings.startOffset),
+                                   int(settings.stopOffset), settings.gpu, settings.pcSampling,
+                                   settings.memcpyAnalysis, settings.torsamp, settings.torsampFilter,
+                                   QStringLiteral("log2orq"));
+    connect(&loader, &ProfilerSystem::reportException, &loader, &ProfilerSystemLogLoader::handleException);
+    loader.processCompletePlayResponse(nullptr, play.data());
+
+    bool histograms = false;
+    QSet<QString> sourceFiles;
+    parseLogFile(path, ReplayPass, nullptr, nullptr, nullptr, nullptr, nullptr, &histograms, &loader, &sourceFiles);
+
+    // A session recorded in part leaves samples waiting for the end of the
+    // sample or histogram stage: they go into the profile all the same.
+    const bool complete = loader.samplesGathered();
+    if (!histograms || loader.pendingSamples() > 0)
+        loader.samplesReady();
+
+    std::unique_ptr<ProfilerData> profile(loader.takeData());
+    if (!profile || profile->numSampleWindows() == 0) {
+        *error = loaderText("The log file records no samples of its first profiling session.");
+        return nullptr;
+    }
+    if (!complete) {
+        *error = QCoreApplication::translate("ProfilerSystemLogLoader",
+                                             "The log file records the first profiling session only in part: the "
+                                             "profile holds the %n sample(s) that were recorded.",
+                                             nullptr, profile->numSampleWindows());
+        qWarning("%s", qPrintable(*error));
+    }
+    // Both of the profile's sets: the one the views look files up in, and
+    // the one its file keeps.
+    profile->setSourceFiles(sourceFiles);
+    for (const QString &file : qAsConst(sourceFiles))
+        profile->addFile(file);
+    return profile.release();
+}

@@ -1,0 +1,199 @@
+// A saved profile opened with no cluster by the staged program, as a user
+// runs it: `corveth --tool=orq FILE` on an X server of its own (xvfb-run).
+// Exploring has begun once the main window's title names the file; the
+// screen is then grabbed and must not be blank, and the program prints no
+// warnings on the way. A missing file leaves the title without it and shows
+// the loader's message box.
+//
+// Each run starts the whole program on a real X server, so a case takes a
+// few seconds.
+
+#include "imagecolours.h"
+#include "testprofiles.h"
+
+#include "app/services.h"
+#include "portal/portal.h"
+#include "testmain.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace TestSupport;
+
+class TestStagedProfileOpen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void theStagedProgramExploresTheProfile_data();
+    void theStagedProgramExploresTheProfile();
+    void aMissingFileShowsTheLoadersMessage();
+
+private:
+    // The names of the X server's windows, one line each.
+    QString windowTree() const;
+    void startProgram(const QString &file);
+    QString programWarnings();
+
+    QTemporaryDir m_dir;
+    QTemporaryDir m_home;
+    QProcess m_server;
+    QProcess m_program;
+    QString m_display;
+    QString m_authority;
+    QString m_profiles[3];
+};
+
+void TestStagedProfileOpen::initTestCase()
+{
+    for (const char *program : {"xvfb-run", "xauth", "xwininfo"}) {
+        if (findProgram(QString::fromLatin1(program)).isEmpty())
+            SKIP_FOR_MISSING_PROGRAM("xvfb-run, xauth (Debian xvfb, xauth) and xwininfo (x11-utils)");
+    }
+    QVERIFY(m_dir.isValid() && m_home.isValid());
+    Portal::localPortal(true);
+    for (TestProfiles::Kind kind : {TestProfiles::CpuOnly, TestProfiles::GpuNoKernels, TestProfiles::OpenMpRegions}) {
+        const QString dir = m_dir.filePath(TestProfiles::kindName(kind));
+        QVERIFY(QDir().mkpath(dir));
+        QString error;
+        m_profiles[kind] = TestProfiles::write(kind, dir, &error);
+        QVERIFY2(!m_profiles[kind].isEmpty(), qPrintable(error));
+    }
+    // The server lives as long as the shell's standard input stays open.
+    m_server.start(QStringLiteral("xvfb-run"),
+                   {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x900x24 -nolisten tcp"),
+                    QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("echo \"$DISPLAY $XAUTHORITY\"; exec cat")});
+    QVERIFY(m_server.waitForStarted());
+    QVERIFY(waitUntil([this] { return m_server.canReadLine() || m_server.state() == QProcess::NotRunning; }));
+    const QStringList server = QString::fromLocal8Bit(m_server.readLine()).trimmed().split(QLatin1Char(' '));
+    m_display = server.value(0);
+    m_authority = server.value(1);
+    QVERIFY2(m_display.startsWith(QLatin1Char(':')), qPrintable(QString::fromLocal8Bit(m_server.readAllStandardError())));
+}
+
+void TestStagedProfileOpen::cleanupTestCase()
+{
+    if (m_server.state() != QProcess::NotRunning) {
+        m_server.closeWriteChannel();
+        if (!m_server.waitForFinished(scaledTimeout(10000)))
+            endProcess(m_server);
+    }
+}
+
+void TestStagedProfileOpen::cleanup()
+{
+    if (m_program.state() != QProcess::NotRunning) {
+        m_program.terminate();
+        if (!m_program.waitForFinished(scaledTimeout(10000)))
+            endProcess(m_program);
+    }
+}
+
+QString TestStagedProfileOpen::windowTree() const
+{
+    QProcess tree;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XAUTHORITY"), m_authority);
+    tree.setProcessEnvironment(env);
+    tree.start(QStringLiteral("xwininfo"), {QStringLiteral("-display"), m_display, QStringLiteral("-root"),
+                                            QStringLiteral("-tree")});
+    tree.waitForFinished(scaledTimeout(10000));
+    return QString::fromLocal8Bit(tree.readAllStandardOutput());
+}
+
+void TestStagedProfileOpen::startProgram(const QString &file)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), m_home.path());
+    env.insert(QStringLiteral("MORVANE_CONFIG_DIR"), m_home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.insert(QStringLiteral("XAUTHORITY"), m_authority);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    m_program.setProcessEnvironment(env);
+    m_program.setStandardInputFile(QProcess::nullDevice());
+    m_program.start(QDir(stageDirectory()).filePath(QStringLiteral("bin/corveth")),
+                    {QStringLiteral("--tool=orq"), file});
+    QVERIFY(m_program.waitForStarted());
+}
+
+QString TestStagedProfileOpen::programWarnings()
+{
+    cleanup();
+    return QString::fromLocal8Bit(m_program.readAllStandardError());
+}
+
+void TestStagedProfileOpen::theStagedProgramExploresTheProfile_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("CPU only") << int(TestProfiles::CpuOnly);
+    QTest::newRow("GPU without kernels") << int(TestProfiles::GpuNoKernels);
+    QTest::newRow("OpenMP regions") << int(TestProfiles::OpenMpRegions);
+}
+
+void TestStagedProfileOpen::theStagedProgramExploresTheProfile()
+{
+    QFETCH(int, kind);
+    const QString file = m_profiles[kind];
+    startProgram(file);
+    const QString title = QStringLiteral("\"%1 - Tavik Orq - ").arg(file);
+    QVERIFY2(waitUntil([this, &title] {
+                 return windowTree().contains(title) || m_program.state() == QProcess::NotRunning;
+             }),
+             qPrintable(windowTree()));
+    QVERIFY2(m_program.state() == QProcess::Running, qPrintable(QString::fromLocal8Bit(m_program.readAllStandardError())));
+
+    const QString image = QCoreApplication::applicationDirPath()
+                          + QStringLiteral("/tst_stagedprofileopen-%1.png").arg(TestProfiles::kindName(TestProfiles::Kind(kind)));
+    QFile::remove(image);
+    // The title names the file as soon as exploring begins, while the window
+    // still shows the loading page: grab until two grabs in a row agree.
+    QImage previous;
+    QVERIFY(waitUntil([this, &image, &previous] {
+        QProcess grab;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        env.insert(QStringLiteral("XAUTHORITY"), m_authority);
+        grab.setProcessEnvironment(env);
+        grab.start(QCoreApplication::applicationDirPath() + QStringLiteral("/screengrab"), {image});
+        if (!grab.waitForFinished(scaledTimeout(10000)) || grab.exitCode() != 0)
+            return false;
+        const QImage current(image);
+        const bool settled = !current.isNull() && current == previous;
+        previous = current;
+        return settled;
+    }));
+    QVERIFY2(ImageColours::count(previous, 20) >= 20, qPrintable(image));
+    const QString warnings = programWarnings();
+    QVERIFY2(!warnings.contains(QStringLiteral("QObject::")), qPrintable(warnings));
+    QVERIFY2(!warnings.contains(QStringLiteral("QWidget::")), qPrintable(warnings));
+}
+
+void TestStagedProfileOpen::aMissingFileShowsTheLoadersMessage()
+{
+    const QString file = m_dir.filePath(QStringLiteral("missing.orq"));
+    startProgram(file);
+    // The message box over the main window carries the product's name.
+    QVERIFY2(waitUntil([this] {
+                 const QString tree = windowTree();
+                 return tree.count(QStringLiteral("\"Tavik Orq\"")) >= 1 || m_program.state() == QProcess::NotRunning;
+             }),
+             qPrintable(windowTree()));
+    QVERIFY2(m_program.state() == QProcess::Running, qPrintable(QString::fromLocal8Bit(m_program.readAllStandardError())));
+    QVERIFY(!windowTree().contains(file));
+    programWarnings();
+}
+
+CORVETH_TEST_SERVICES(TestStagedProfileOpen, registerProgramServices();)
+CORVETH_TEST_MAIN(TestStagedProfileOpen)
+#include "tst_stagedprofileopen.moc"
