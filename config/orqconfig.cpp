@@ -3,7 +3,16 @@
 #include "config/kyrconfig.h"
 
 #include <QLocale>
+#include <QSet>
 #include <QStringList>
+
+namespace {
+
+const QString metricsBlock = QStringLiteral("orq metrics");
+const QString enabledMetricsKey = QStringLiteral("enabled metrics");
+const QString disabledMetricsKey = QStringLiteral("disabled metrics");
+
+} // namespace
 
 OrqConfig::OrqConfig(QObject *parent) : QObject(parent)
 {
@@ -12,6 +21,8 @@ OrqConfig::OrqConfig(QObject *parent) : QObject(parent)
 void OrqConfig::setDefaults()
 {
     m_blocks.clear();
+    m_enabledMetrics.clear();
+    m_disabledMetrics.clear();
     m_outputFile.clear();
     m_delayStartSamplingSeconds = 0;
     m_stopSamplingSeconds = 0;
@@ -36,6 +47,15 @@ bool OrqConfig::readConfigValue(const QString &block, const QString &key, const 
 {
     if (!isViewBlock(block) && !isSamplingBlock(block))
         return false;
+    // The metric lists: every "," separates, empty names included.
+    if (block == metricsBlock && key == enabledMetricsKey) {
+        m_enabledMetrics = value.split(QLatin1Char(','));
+        return true;
+    }
+    if (block == metricsBlock && key == disabledMetricsKey) {
+        m_disabledMetrics = value.split(QLatin1Char(','));
+        return true;
+    }
     m_blocks[block].insert(key, value);
     return true;
 }
@@ -59,6 +79,9 @@ void OrqConfig::writeViewSettings(BlockTable &table) const
 void OrqConfig::writeSamplingSettings(BlockTable &table) const
 {
     writeBlocks(table, false);
+    Block &metrics = table[metricsBlock];
+    metrics.insert(enabledMetricsKey, m_enabledMetrics.join(QLatin1Char(',')));
+    metrics.insert(disabledMetricsKey, m_disabledMetrics.join(QLatin1Char(',')));
 }
 
 void OrqConfig::upgrade(int version)
@@ -263,6 +286,43 @@ void OrqConfig::setTargetHostCpuId(const QString &cpuId)
 void OrqConfig::setTargetHostProbeFile(const QString &path)
 {
     setConfigurableMetricsValue(targetHostProbeFileKey, path);
+}
+
+void OrqConfig::setEnabledMetrics(const QStringList &metrics)
+{
+    m_enabledMetrics = metrics;
+    emit orqConfigChanged(enabledMetricsKey);
+}
+
+void OrqConfig::setDisabledMetrics(const QStringList &metrics)
+{
+    m_disabledMetrics = metrics;
+    emit orqConfigChanged(disabledMetricsKey);
+}
+
+void OrqConfig::applyCommandLineMetrics(QStringList &addTo, QStringList &removeFrom, const QStringList &metrics)
+{
+    addTo += metrics;
+    addTo.removeDuplicates();
+    QSet<QString> others;
+    for (const QString &name : qAsConst(removeFrom))
+        if (!metrics.contains(name))
+            others.insert(name);
+    removeFrom = QStringList(others.cbegin(), others.cend());
+}
+
+void OrqConfig::applyCommandLineEnabledMetrics(const QStringList &metrics)
+{
+    applyCommandLineMetrics(m_enabledMetrics, m_disabledMetrics, metrics);
+    emit orqConfigChanged(enabledMetricsKey);
+    emit orqConfigChanged(disabledMetricsKey);
+}
+
+void OrqConfig::applyCommandLineDisabledMetrics(const QStringList &metrics)
+{
+    applyCommandLineMetrics(m_disabledMetrics, m_enabledMetrics, metrics);
+    emit orqConfigChanged(enabledMetricsKey);
+    emit orqConfigChanged(disabledMetricsKey);
 }
 
 #include "moc_orqconfig.cpp"

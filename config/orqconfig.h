@@ -15,6 +15,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class OrqConfig : public QObject
 {
@@ -43,6 +44,11 @@ public:
 
     // One kept entry; a null text when there is none.
     QString value(const QString &block, const QString &key) const;
+
+    // "orq metrics": the ids of the metrics the user switched on and off,
+    // kept as the names joined with ",".
+    QStringList enabledMetrics() const { return m_enabledMetrics; }
+    QStringList disabledMetrics() const { return m_disabledMetrics; }
 
     // The ranks chosen to profile, as rank-list text; empty for all.
     QString selectedRanks() const { return m_selectedRanks; }
@@ -79,6 +85,15 @@ public:
     bool includeExternalInPSV() const;
 
 public slots:
+    // Each replaces one list and emits orqConfigChanged("enabled metrics")
+    // or ("disabled metrics"), always; a name may then be in both lists.
+    void setEnabledMetrics(const QStringList &metrics);
+    void setDisabledMetrics(const QStringList &metrics);
+    // Metrics named on the command line: appended to one list (duplicates
+    // dropped) and removed from the other; both notices follow, "enabled
+    // metrics" first.
+    void applyCommandLineEnabledMetrics(const QStringList &metrics);
+    void applyCommandLineDisabledMetrics(const QStringList &metrics);
     void setSelectedRanks(const QString &ranks) { m_selectedRanks = ranks; }
     // Each emits orqConfigChanged: "orq postprocessing" for the output
     // file and "orq sampler duration" for the sampling window, always; the
@@ -109,10 +124,13 @@ private:
     bool boolValue(const QString &block, const QString &key, bool defaultValue) const;
     void setValue(const QString &block, const QString &key, const QString &value);
     void setConfigurableMetricsValue(const QString &key, const QString &text);
+    static void applyCommandLineMetrics(QStringList &addTo, QStringList &removeFrom, const QStringList &metrics);
 
     BlockTable m_blocks;
     QString m_selectedRanks;
     QString m_outputFile;
     unsigned m_delayStartSamplingSeconds = 0;
     unsigned m_stopSamplingSeconds = 0;
+    QStringList m_enabledMetrics;
+    QStringList m_disabledMetrics;
 };

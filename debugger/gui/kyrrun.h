@@ -111,7 +111,9 @@ public:
     // for that page.
     void showMessage(const QString &message, const QString &helpLink);
     // True to go on; false when a message was shown and the run stops.
-    bool checkMemoryDebuggingLinkage(const FrontendApplicationProperties &properties, const QString &program);
+    // The program check of Run, after the CUDA, ROCm and OpenMP questions
+    // and before the MPI ones; a tool's dialog may check other things.
+    virtual bool checkMemoryDebuggingLinkage(const FrontendApplicationProperties &properties, const QString &program);
     bool checkQueueTemplate();
     // Asks the not-a-<model>-program question; true when the run is to stop.
     bool confirmProgrammingModel(const QString &displayName, const QString &model);

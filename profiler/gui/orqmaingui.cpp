@@ -52,12 +52,6 @@ bool OrqMainGUI::allowRunDialogOnStartup()
     return !argParser() || argParser()->positionalFileName().isEmpty();
 }
 
-QDialog *OrqMainGUI::createRunDialog(QWidget *parent)
-{
-    // The profiler's run dialog offers the same operations.
-    return new KyrRun(this, parent);
-}
-
 void OrqMainGUI::continueInOfflineMode()
 {
     KyrConfig *config = KyrConfig::instance();

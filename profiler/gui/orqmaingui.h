@@ -109,6 +109,17 @@ public:
     // ---- Exploring (orqmainguiexplore.cpp)
     QMessageBox *createTorsampPopUpWarning();
 
+    // ---- Run dialog, start page, options and arguments (orqmaingui_dialogs.cpp)
+    WelcomePage *createWelcomePage(QWidget *parent) override;
+    OptionsDialog *createOptionsDialog(QWidget *parent) override;
+    InteractiveToolArgumentApplier *createArgumentApplier(ArgParser *parser, KyrConfig *config, bool nonInteractive,
+                                                          bool reset,
+                                                          FrontendApplicationProperties *properties) override;
+    FrontendApplicationProperties *createApplicationProperties() override;
+    // Back to the start page: a run or gather in progress leaves a fresh
+    // workflow in configuration behind; exploring ends first.
+    void showWelcomePage() override;
+
     // ---- Accessors
     OrqWorkflow *workflow() const { return mWorkflow.get(); }
     ProfilerDataSelection *selection() const { return mSelection; }

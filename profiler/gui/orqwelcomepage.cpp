@@ -1,0 +1,16 @@
+#include "profiler/gui/orqwelcomepage.h"
+
+#include "libs/util-gui/flatbutton.h"
+#include "profiler/gui/orqmaingui.h"
+
+OrqWelcomePage::OrqWelcomePage(OrqMainGUI *mainGUI, QWidget *parent) : WelcomePage(mainGUI, parent)
+{
+    ui().runButton->hide();
+    ui().attachButton->hide();
+    ui().coreButton->hide();
+    ui().manualLaunchButton->hide();
+    if (mainGUI)
+        connect(this, &WelcomePage::loadProfileFileClicked, mainGUI, &OrqMainGUI::loadProfileFile);
+}
+
+#include "moc_orqwelcomepage.cpp"
