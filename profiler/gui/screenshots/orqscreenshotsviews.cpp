@@ -4,6 +4,7 @@
 #include "profiler/gui/screenshots/orqscreenshots.h"
 
 #include "debugger/gui/kyrrun.h"
+#include "profiler/gui/orqrundialog.h"
 #include "gui/featuredockwidget.h"
 #include "gui/sourceviews/codeeditor.h"
 #include "libs/util-gui/detailswidget.h"
@@ -14,6 +15,7 @@
 #include "profiler/gui/stacks/orqparallelstackview.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDockWidget>
 #include <QListWidget>
@@ -73,11 +75,17 @@ void OrqScreenshots::gpuCudaSourceCode()
 
 void OrqScreenshots::gpuCudaRunDialog()
 {
-    // The GPU panel with its kernel analysis box is the profiler's own run
-    // dialog's; the dialog is shown as the main GUI makes it.
     std::unique_ptr<QDialog> dialog(createShownRunDialog(QStringLiteral("/home/user/code/gpucode.exe"), QString()));
-    if (dialog)
-        grab(dialog.get(), QStringLiteral("orq_gpu_run_dialog.png"));
+    if (!dialog)
+        return;
+    if (auto *run = qobject_cast<OrqRunDialog *>(dialog.get())) {
+        if (run->gpuSection())
+            run->gpuSection()->setState(DetailsWidget::Expanded);
+        if (run->kernelAnalysisBox())
+            run->kernelAnalysisBox()->setChecked(true);
+    }
+    QCoreApplication::processEvents();
+    grab(dialog.get(), QStringLiteral("orq_gpu_run_dialog.png"));
 }
 
 void OrqScreenshots::gpuCudaKernelsView()
@@ -223,11 +231,20 @@ void OrqScreenshots::torsampSourceCodeGlyphs()
 
 void OrqScreenshots::torsampRunDialog()
 {
-    // The Torsamp panel and its availability scan are the profiler's own
-    // run dialog's; the dialog is shown as the main GUI makes it.
     std::unique_ptr<QDialog> dialog(createShownRunDialog(QStringLiteral("/home/user/code/slow_f"), QString()));
-    if (dialog)
-        grab(dialog.get(), QStringLiteral("orq_torsamp_run_dialog.png"));
+    if (!dialog)
+        return;
+    if (auto *run = qobject_cast<OrqRunDialog *>(dialog.get())) {
+        if (DetailsWidget *torsamp = run->torsampSection()) {
+            torsamp->setDetailButtonEnabled(true);
+            torsamp->setChecked(true);
+        }
+        run->finishedTorsampScan(QStringList(), 0, true);
+        if (run->torsampSection())
+            run->torsampSection()->show();
+    }
+    QCoreApplication::processEvents();
+    grab(dialog.get(), QStringLiteral("orq_torsamp_run_dialog.png"));
 }
 
 void OrqScreenshots::torsampWarningMessages()
