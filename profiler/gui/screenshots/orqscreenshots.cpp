@@ -371,12 +371,14 @@ void OrqScreenshots::showCannedRunDisplay(ProfilerSystem *system)
 {
     if (!mMainGui)
         return;
+    // The canned session lives as long as the window, as a real one lives
+    // with its workflow.
+    system->setParent(mMainGui);
     // The run display is the main GUI's slot for the workflow's
-    // requestRunDisplay; it takes the session over.
+    // requestRunDisplay (the session start's); without it the scene shows
+    // the window as it is.
     if (mMainGui->metaObject()->indexOfSlot("showRunDisplay(ProfilerSystem*)") >= 0)
         QMetaObject::invokeMethod(mMainGui, "showRunDisplay", Qt::DirectConnection, Q_ARG(ProfilerSystem *, system));
-    else
-        system->setParent(mMainGui);
     if (auto *controls = qobject_cast<RuntimeControlWidget *>(mMainGui->mRunControls))
         controls->profilingStarted();
     QCoreApplication::processEvents();
