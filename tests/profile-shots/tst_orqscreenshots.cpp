@@ -18,6 +18,7 @@
 #include "gui/screenshots.h"
 #include "portal/portal.h"
 #include "profiler/gui/orqmaingui.h"
+#include "profiler/gui/profilerdataselection.h"
 #include "profiler/gui/profilertool.h"
 #include "profiler/gui/screenshots/orqscreenshots.h"
 #include "testmain.h"
@@ -147,19 +148,25 @@ class TestOrqScreenshots : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void everySceneSavesItsImage();
+    void namedScenesRunOnceInTheirOrder();
 
 private:
+    // Runs the scenes of the list with the images going into `images`.
+    void runScenes(const QString &list, const QString &images);
+
     std::unique_ptr<TemporaryHome> m_home;
     std::unique_ptr<KyrConfig> m_config;
     QTemporaryDir m_root;
-    QTemporaryDir m_images;
+    OrqMainGUI *m_gui = nullptr;
+    Screenshots *m_shots = nullptr;
+    QString m_installation;
 };
 
 void TestOrqScreenshots::initTestCase()
 {
     QVERIFY(m_root.isValid());
-    QVERIFY(m_images.isValid());
     m_home = std::make_unique<TemporaryHome>();
     ProductPaths::instance()->setUserConfigDirectory(m_home->path() + QStringLiteral("/.morvane"));
     m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
@@ -181,34 +188,69 @@ void TestOrqScreenshots::initTestCase()
     QVERIFY(QDir().mkpath(QDir(root).filePath(QStringLiteral("orq/metrics"))));
     for (const char *dir : {"resource", "icons"})
         QVERIFY(QDir().mkpath(QDir(root).filePath(QString::fromLatin1(dir))));
-}
 
-void TestOrqScreenshots::everySceneSavesItsImage()
-{
     // The window as the program starts it, with the data root installed.
     MorvaneTool::setCurrent(ProfilerTool::instance());
     ArgParser::setInstance(ProfilerTool::instance()->createArgParser({QStringLiteral("corveth"),
                                                                       QStringLiteral("--tool=orq")}, 0));
-    auto *gui = qobject_cast<OrqMainGUI *>(MorvaneToolWithLogic::createCurrentMainGUI(ArgParser::instance()));
-    QVERIFY(gui);
+    m_gui = qobject_cast<OrqMainGUI *>(MorvaneToolWithLogic::createCurrentMainGUI(ArgParser::instance()));
+    QVERIFY(m_gui);
     MainWindow *window = MainWindow::instance();
     window->resize(1280, 960);
     window->show();
-    gui->setupStartupActions();
-    gui->showWelcomePage();
+    m_gui->setupStartupActions();
+    m_gui->showWelcomePage();
     QCoreApplication::processEvents();
-    const QString installation = ProductPaths::instance()->installationDirectory();
-    ProductPaths::instance()->setInstallationDirectory(m_root.path());
+    m_installation = ProductPaths::instance()->installationDirectory();
+    ProductPaths::instance()->setInstallationDirectory(root);
 
-    Screenshots *shots = ProfilerTool::instance()->createScreenshots(window, gui, nullptr);
-    QVERIFY(qobject_cast<OrqScreenshots *>(shots));
-    QCOMPARE(static_cast<OrqScreenshots *>(shots)->dataRoot(), m_root.path());
+    m_shots = ProfilerTool::instance()->createScreenshots(window, m_gui, nullptr);
+    QVERIFY(qobject_cast<OrqScreenshots *>(m_shots));
+    QCOMPARE(static_cast<OrqScreenshots *>(m_shots)->dataRoot(), root);
+}
+
+void TestOrqScreenshots::cleanupTestCase()
+{
+    if (!m_installation.isEmpty())
+        ProductPaths::instance()->setInstallationDirectory(m_installation);
+}
+
+void TestOrqScreenshots::runScenes(const QString &list, const QString &images)
+{
     const QString previous = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_images.path()));
-    shots->start(QStringLiteral("all"));
+    QVERIFY(QDir::setCurrent(images));
+    m_shots->start(list);
     QDir::setCurrent(previous);
-    if (!installation.isEmpty())
-        ProductPaths::instance()->setInstallationDirectory(installation);
+}
+
+void TestOrqScreenshots::namedScenesRunOnceInTheirOrder()
+{
+    QTemporaryDir images;
+    QVERIFY(images.isValid());
+    QStringList ran;
+    // The driver names each scene as it starts it.
+    const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+    static QStringList *log = nullptr;
+    log = &ran;
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        if (text.startsWith(QLatin1String("Taking screenshots for ")))
+            log->append(text.mid(23));
+    });
+    runScenes(QStringLiteral("regionOfTime, welcomePage,regionOfTime"), images.path());
+    qInstallMessageHandler(previous);
+    QCOMPARE(ran, (QStringList{QStringLiteral("welcomePage"), QStringLiteral("regionOfTime")}));
+    QStringList saved = QDir(images.path()).entryList(QDir::Files);
+    QCOMPARE(saved, (QStringList{QStringLiteral("orq_region_of_time.png"), QStringLiteral("orq_welcome.png")}));
+    // The slow example has 4 windows: 70 % to 90 % of them, truncated.
+    QCOMPARE(m_gui->selection()->startIndex(), 2);
+    QCOMPARE(m_gui->selection()->endIndex(), 3);
+}
+
+void TestOrqScreenshots::everySceneSavesItsImage()
+{
+    QTemporaryDir images;
+    QVERIFY(images.isValid());
+    runScenes(QStringLiteral("all"), images.path());
 
     // Kept beside the test program, to be looked at.
     const QString kept = QCoreApplication::applicationDirPath() + QStringLiteral("/tst_orqscreenshots-images");
@@ -217,7 +259,7 @@ void TestOrqScreenshots::everySceneSavesItsImage()
     QStringList missing;
     QStringList blank;
     for (const QString &name : expectedImages) {
-        const QString path = QDir(m_images.path()).filePath(name);
+        const QString path = QDir(images.path()).filePath(name);
         const QImage image(path);
         if (image.isNull()) {
             missing << name;
@@ -230,16 +272,20 @@ void TestOrqScreenshots::everySceneSavesItsImage()
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not saved: ") + missing.join(QStringLiteral(", "))));
     QVERIFY2(blank.isEmpty(), qPrintable(QStringLiteral("blank: ") + blank.join(QStringLiteral(", "))));
     // Nothing else was saved.
-    QCOMPARE(QDir(m_images.path()).entryList(QDir::Files).size(), expectedImages.size());
+    QCOMPARE(QDir(images.path()).entryList(QDir::Files).size(), expectedImages.size());
 
     // The main window image is scaled to 800; the marked copy is the same size.
-    QCOMPARE(QImage(QDir(m_images.path()).filePath(QStringLiteral("OrqMainWindow.png"))).width(), 800);
-    QCOMPARE(QImage(QDir(m_images.path()).filePath(QStringLiteral("orq_main_window.png"))).width(), 800);
-    QVERIFY(QImage(QDir(m_images.path()).filePath(QStringLiteral("OrqMainWindow.png")))
-            != QImage(QDir(m_images.path()).filePath(QStringLiteral("orq_main_window.png"))));
+    QCOMPARE(QImage(QDir(images.path()).filePath(QStringLiteral("OrqMainWindow.png"))).width(), 800);
+    QCOMPARE(QImage(QDir(images.path()).filePath(QStringLiteral("orq_main_window.png"))).width(), 800);
+    QVERIFY(QImage(QDir(images.path()).filePath(QStringLiteral("OrqMainWindow.png")))
+            != QImage(QDir(images.path()).filePath(QStringLiteral("orq_main_window.png"))));
     // The welcome page is saved unscaled under its title bar: two pixels wider.
-    QCOMPARE(QImage(QDir(m_images.path()).filePath(QStringLiteral("orq_welcome.png"))).width(), 1232);
-    QCOMPARE(QImage(QDir(m_images.path()).filePath(QStringLiteral("orq_thread_mode_selector.png"))).width(), 805);
+    QCOMPARE(QImage(QDir(images.path()).filePath(QStringLiteral("orq_welcome.png"))).width(), 1232);
+    // The thread-mode selector is marked by a red outline.
+    const QImage selector(QDir(images.path()).filePath(QStringLiteral("orq_thread_mode_selector.png")));
+    QCOMPARE(selector.width(), 805);
+    QCOMPARE(QColor(selector.pixel(650, 12)), QColor(255, 0, 0));
+    QCOMPARE(QColor(selector.pixel(700, 0)), QColor(255, 0, 0));
 }
 
 CORVETH_TEST_SERVICES(TestOrqScreenshots, registerProgramServices();)
