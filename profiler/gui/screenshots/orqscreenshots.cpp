@@ -27,6 +27,7 @@
 #include "profiler/data/profile/profilerdata.h"
 #include "profiler/gui/graphs/metricview.h"
 #include "profiler/gui/orqmaingui.h"
+#include "profiler/gui/orqoptionsdialog.h"
 #include "profiler/gui/profilerdataselection.h"
 #include "profiler/gui/stacks/orqparallelstackview.h"
 #include "profiler/gui/widgets/processesandcoresdialog.h"
@@ -551,7 +552,7 @@ void OrqScreenshots::sendingInput()
 void OrqScreenshots::customMPIScripts()
 {
     qDebug("%s Not fully implemented.", Q_FUNC_INFO);
-    OptionsDialog *options = mMainGui ? mMainGui->optionsDialog() : nullptr;
+    auto *options = mMainGui ? qobject_cast<OrqOptionsDialog *>(mMainGui->optionsDialog()) : nullptr;
     if (!options)
         return;
     // The profiler's options pages (the MPI implementation list, the mpirun
@@ -564,7 +565,7 @@ void OrqScreenshots::customMPIScripts()
 void OrqScreenshots::substituteMPICommands()
 {
     qDebug("%s Not fully implemented.", Q_FUNC_INFO);
-    OptionsDialog *options = mMainGui ? mMainGui->optionsDialog() : nullptr;
+    auto *options = mMainGui ? qobject_cast<OrqOptionsDialog *>(mMainGui->optionsDialog()) : nullptr;
     if (!options)
         return;
     options->selectPageIndex(1);
