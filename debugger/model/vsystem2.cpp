@@ -49,7 +49,14 @@ VSystem2 *s_system = nullptr;
 
 } // namespace
 
-ResponseListener::~ResponseListener() = default;
+// A listener that goes while the session lives (a profiling run ended
+// early) leaves the road, so that a late reply of its namespace does not
+// reach it.
+ResponseListener::~ResponseListener()
+{
+    if (s_system)
+        s_system->unregisterResponseListener(this);
+}
 
 // One incoming reply on its way through receiveMessage.
 struct VSystem2::Dispatch

@@ -389,8 +389,7 @@ public slots:
     void setHoldConnections(bool hold);
     void setAcceptConnections(bool accept);
     void registerResponseListener(ResponseListener *responseListener);
-    // Forgets the listener wherever it is registered (before it is
-    // destroyed); later replies of its namespace are dropped.
+    // Nothing more reaches the listener (its destructor calls this).
     void unregisterResponseListener(ResponseListener *responseListener);
     void broadcastMessage(const QString &message);
     void sendMessage(const QString &message);

@@ -423,9 +423,15 @@ void OrqMainGUI::hideSessionWidgets()
         mIODock->setWidget(mProgramOutputView);
     if (mIODock)
         mIODock->setWindowModified(false);
-    delete mRunControls;
+    // Later, not now: a page or controls being set up may be what let the
+    // events run that brought us here.
+    for (QWidget *widget : {mRunControls, static_cast<QWidget *>(mLoadOrqFilePage)}) {
+        if (widget) {
+            widget->hide();
+            widget->deleteLater();
+        }
+    }
     mRunControls = nullptr;
-    delete mLoadOrqFilePage;
     mLoadOrqFilePage = nullptr;
 }
 

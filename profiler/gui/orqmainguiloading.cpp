@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStackedWidget>
 
 #include <unistd.h>
@@ -121,13 +122,14 @@ void OrqMainGUI::showLoadOrqFilePage(ProgressObject *progress)
     hideSessionWidgets();
     emit loadProfilePhaseStarted();
     QWidget *container = mCentralWidgetContainer.data();
-    mLoadOrqFilePage = new LoadOrqFilePage(container, useConsoleProgress());
-    mLoadOrqFilePage->setObjectName(QStringLiteral("OrqMainGUI::mLoadOrqFilePage"));
-    mLoadOrqFilePage->setLoadFileProgress(progress);
+    QPointer<LoadOrqFilePage> page = new LoadOrqFilePage(container, useConsoleProgress());
+    mLoadOrqFilePage = page;
+    page->setObjectName(QStringLiteral("OrqMainGUI::mLoadOrqFilePage"));
+    page->setLoadFileProgress(progress);
     if (container && container->layout())
-        container->layout()->addWidget(mLoadOrqFilePage);
+        container->layout()->addWidget(page);
     if (mWorkflow)
-        connect(mLoadOrqFilePage, &LoadOrqFilePage::requestCancelLoadOrqFile, mWorkflow.get(),
+        connect(page, &LoadOrqFilePage::requestCancelLoadOrqFile, mWorkflow.get(),
                 &OrqWorkflow::cancelLoadingProfileFile);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -70,6 +70,13 @@ ProfilerData *ProfilerDataSelection::profilerData() const
 
 void ProfilerDataSelection::setProfilerData(ProfilerData *profile)
 {
+    // The views let go of the trees before they are deleted; they show none
+    // until the new profile's trees are built.
+    emit psvDataChanged(nullptr);
+    emit ompRegionPsvDataChanged(nullptr);
+    emit functionProfileModelChanged(nullptr);
+    emit gpuPsvDataChanged(nullptr);
+    emit gpuMemPsvDataChanged(nullptr);
     clearModels();
     m_sourceLinesCache.clear();
     m_profilerData = profile;

@@ -319,8 +319,8 @@ void OrqWorkflow::startProfilingSession(VSystem2 *vsystem, int samplerType, int 
 
     connect(m_system.get(), &ProfilerSystem::sendCommand, vsystem,
             static_cast<void (VSystem2::*)(Command &)>(&VSystem2::sendCommand));
+    // The session leaves the system model's listeners when it is deleted.
     vsystem->registerResponseListener(m_system.get());
-    m_vsystem = vsystem;
 
     emit readyToRun();
 }
@@ -364,13 +364,9 @@ void OrqWorkflow::discardSystemLater()
     m_stopSent = false;
 }
 
-// The system model keeps no pointer to a session that goes, and the
-// session's signals reach the workflow no more.
+// The session's signals reach the workflow no more.
 void OrqWorkflow::releaseSystem()
 {
-    if (m_vsystem)
-        m_vsystem->unregisterResponseListener(m_system.get());
-    m_vsystem.clear();
     m_system->disconnect(this);
 }
 

@@ -22,7 +22,6 @@
 
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 #include <QState>
 #include <QStateMachine>
@@ -228,8 +227,6 @@ private:
     const IOSummary *m_ioSummary = nullptr;
     QString m_currentFile;
     std::unique_ptr<ProfilerSystem> m_system;
-    // The system model the session is registered with.
-    QPointer<VSystem2> m_vsystem;
     std::unique_ptr<ProfilerData> m_data;
     QStateMachine m_machine{this};
     QHash<QAbstractState *, int> m_stateIds;

@@ -62,6 +62,58 @@ bool legacyPapiEnabledByDefault(const MetricDefinitions &definitions)
     return false;
 }
 
+// The probed target hosts; false after the failure was shown.
+bool readTargetHosts(QList<PmuTargetCpu> &targets)
+{
+    Portal *portal = Portal::instance();
+    PortalUtils *utils = portal ? portal->portalUtils() : nullptr;
+    const Maybe<PmuProbeResult> probes = utils ? utils->getPmuProbes() : Maybe<PmuProbeResult>();
+    if (!probes.isValid()) {
+        showCritical(OrqWorkflow::tr(
+            "Unable to retrive list of target host files : connection to the remote server lost"));
+        return false;
+    }
+    if (!probes.value().error.isEmpty()) {
+        showCritical(OrqWorkflow::tr("Unable retrive list of target host files: %1").arg(probes.value().error));
+        return false;
+    }
+    targets = probes.value().targets;
+    return true;
+}
+
+// The configured selection, read from the file it names or taken as the
+// description itself; false after the failure was shown.
+bool readSelection(CpuMetricConfig &specification, const QString &perfMetrics, const QString &cpuId)
+{
+    QString text;
+    QString error;
+    const int read = Portal::instance()->readTextFile(perfMetrics, text, &error);
+    if (read == 2) {
+        showCritical(OrqWorkflow::tr("Unable to open file '%1' : %2").arg(perfMetrics, error));
+        return false;
+    }
+    const bool parsed = read == 0 ? specification.setSpecification(text, perfMetrics)
+                                  : specification.setSpecification(perfMetrics, QString());
+    if (!parsed) {
+        showCritical(OrqWorkflow::tr("Error in CPU metrics specification string (target cpuid = %1): %2")
+                         .arg(cpuId, perfMetrics),
+                     specification.errorText());
+        return false;
+    }
+    return true;
+}
+
+CpuMetricsSummary summaryOf(const CpuMetricConfig &specification)
+{
+    CpuMetricsSummary summary;
+    summary.fromFile = specification.hasSpecificationFile();
+    summary.source = summary.fromFile ? specification.specificationFileName() : specification.specificationText();
+    summary.events = specification.eventSummary(false);
+    summary.modifiers = specification.flagNames().join(QStringLiteral(", "));
+    summary.fullSpecification = specification.specificationString();
+    return summary;
+}
+
 } // namespace
 
 bool OrqWorkflow::configureCpuMetrics()
@@ -74,45 +126,21 @@ bool OrqWorkflow::configureCpuMetrics()
     const QString perfMetrics = orqConfig ? orqConfig->perfMetricsString() : QString();
     CpuMetricConfig specification{QDir(pmuEventsCatalogueDirectory())};
 
-    Portal *portal = Portal::instance();
-    PortalUtils *utils = portal ? portal->portalUtils() : nullptr;
-    const Maybe<PmuProbeResult> probes = utils ? utils->getPmuProbes() : Maybe<PmuProbeResult>();
-    if (!probes.isValid()) {
-        showCritical(tr("Unable to retrive list of target host files : connection to the remote server lost"));
-        emit startupAborted();
-        return false;
-    }
-    if (!probes.value().error.isEmpty()) {
-        showCritical(tr("Unable retrive list of target host files: %1").arg(probes.value().error));
-        emit startupAborted();
-        return false;
-    }
-
-    if (!cpuId.isEmpty() && !specification.setTargetHost(cpuId, findPmuTargetCpu(probes.value().targets, probeFile))) {
+    QList<PmuTargetCpu> targets;
+    bool ok = readTargetHosts(targets);
+    if (ok && !cpuId.isEmpty() && !specification.setTargetHost(cpuId, findPmuTargetCpu(targets, probeFile))) {
         showCritical(tr("Error in target host cpuid specification string: %1").arg(cpuId), specification.errorText());
+        ok = false;
+    }
+    if (ok && !perfMetrics.isEmpty())
+        ok = readSelection(specification, perfMetrics, cpuId);
+    if (!ok) {
         emit startupAborted();
         return false;
     }
 
-    if (!perfMetrics.isEmpty()) {
-        QString text;
-        QString error;
-        const int read = portal->readTextFile(perfMetrics, text, &error);
-        if (read == 2) {
-            showCritical(tr("Unable to open file '%1' : %2").arg(perfMetrics, error));
-            emit startupAborted();
-            return false;
-        }
-        const bool parsed = read == 0 ? specification.setSpecification(text, perfMetrics)
-                                      : specification.setSpecification(perfMetrics, QString());
-        if (!parsed) {
-            showCritical(tr("Error in CPU metrics specification string (target cpuid = %1): %2").arg(cpuId, perfMetrics),
-                         specification.errorText());
-            emit startupAborted();
-            return false;
-        }
-    }
-
+    // Legacy PAPI metrics that are on by default win over any perf_event
+    // selection.
     QString error;
     if (legacyPapiEnabledByDefault(m_metricDefinitions)) {
         if (!m_metricDefinitions.disableMetrics(MetricFilterExcludePerf(), error))
@@ -123,7 +151,6 @@ bool OrqWorkflow::configureCpuMetrics()
     }
     if (perfMetrics.isEmpty())
         return true;
-
     if (!specification.allEventsSpecified()) {
         showCritical(tr("One or more events are not fully specified (missing type/config code): %1")
                          .arg(specification.eventSummary(false)),
@@ -136,11 +163,6 @@ bool OrqWorkflow::configureCpuMetrics()
                         "all such CPU metrics may be inaccurate")
                          .arg(error));
     specification.addMetricsTo(m_metricDefinitions);
-    m_cpuMetricsSummary.fromFile = specification.hasSpecificationFile();
-    m_cpuMetricsSummary.source =
-        m_cpuMetricsSummary.fromFile ? specification.specificationFileName() : specification.specificationText();
-    m_cpuMetricsSummary.events = specification.eventSummary(false);
-    m_cpuMetricsSummary.modifiers = specification.flagNames().join(QStringLiteral(", "));
-    m_cpuMetricsSummary.fullSpecification = specification.specificationString();
+    m_cpuMetricsSummary = summaryOf(specification);
     return true;
 }

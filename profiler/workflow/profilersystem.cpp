@@ -25,7 +25,6 @@
 #include "protocol/replies/exception.h"
 
 #include <QMetaObject>
-#include <QTextCodec>
 
 #include <algorithm>
 
@@ -109,6 +108,11 @@ ProfilerSystem::ProfilerSystem(const QString &target, int numProcesses, int numN
 
 ProfilerSystem::~ProfilerSystem()
 {
+    // The play action is cancelled as the session goes (its destroyed
+    // signal); what the cancel reports must not reach a session half gone.
+    const QList<Action *> actions = findChildren<Action *>(QString(), Qt::FindDirectChildrenOnly);
+    for (Action *action : actions)
+        action->disconnect(this);
     if (!mSamplesGathered)
         delete mProfilerData;
 }
@@ -300,51 +304,10 @@ void ProfilerSystem::processCompletePlayResponse(Command *, Response *r)
         return;
     }
 
-    const ScalarMetric recorded = play->metric(QStringLiteral("num_samples"));
-    const ScalarMetric runtime = play->metric(QStringLiteral("runtime_ms"));
-    if (recorded.isValid() && runtime.isValid()) {
-        mNumSamplesRecorded = recorded.max().toInt();
-        mDurationMs = runtime.max().toInt64();
-    } else {
-        mNumSamplesRecorded = 0;
-        mDurationMs = 0;
-    }
-    mNumSamples = std::min(mNumSamples, mNumSamplesRecorded);
-
-    const IOSummary *provided = nullptr;
-    if (mIOSummaryProvider && mIOSummarySlot)
-        QMetaObject::invokeMethod(mIOSummaryProvider.data(), mIOSummarySlot, Qt::DirectConnection,
-                                  Q_RETURN_ARG(const IOSummary *, provided));
+    readRunLength(*play);
     if (play->isInterrupted())
         mStopped = true;
-
-    ProfilerData::GatheredRun run;
-    run.expectedSamples = mNumSamples;
-    run.target = mTarget;
-    run.targetProcs = mNumProcesses;
-    run.nodes = mNumNodes;
-    run.timestamp = mStartTime;
-    run.samplerStartOffset = mStartOffset;
-    run.finishedTimestamp = finishTime;
-    run.samplerStoppedEarly = mStopped;
-    run.notes = QString::fromLocal8Bit(qgetenv("MORVANE_NOTES"));
-    run.samplerKind = mSamplerType;
-    run.wrapperKind = mWrapperType;
-    run.metricDefinitions = mMetricDefinitions;
-    run.launchHost = mHostName;
-    run.ompNumThreadsValues = play->ompNumThreadsStrings();
-    // GPU mode 0: enabled and used by the backend; otherwise not enabled.
-    run.gpuProfilingEnabled = mGpuProfiling && play->gpuProfilingEnabled();
-    run.pcSampling = mCudaPcSampling;
-    run.memcpyAnalysis = mCudaMemcpyAnalysis;
-    run.cudaUsed = play->cudaUsed();
-    run.rocmUsed = play->rocmUsed();
-    if (provided)
-        run.ioSummary = *provided;
-    run.hasRegions = play->hasOmpRegions() ? ProfilerData::HasRegions::Yes : ProfilerData::HasRegions::No;
-    run.ompRuntimes = play->ompRuntimes();
-    run.pythonRootScriptName = play->pythonRootScriptName();
-    run.libraries = play->libraries();
+    const ProfilerData::GatheredRun run = gatheredRun(*play, finishTime, providedIOSummary());
 
     if (!mSamplesGathered)
         delete mProfilerData;
@@ -371,6 +334,62 @@ void ProfilerSystem::processCompletePlayResponse(Command *, Response *r)
             MainWindow::instance(),
             tr("Your program makes MPI calls on non-main threads.\nThe activity chart will reflect the time spent "
                "in MPI calls, however MPI metrics will not include MPI activity on non-main threads."));
+}
+
+void ProfilerSystem::readRunLength(const ProfilerPlayResponse &play)
+{
+    const ScalarMetric recorded = play.metric(QStringLiteral("num_samples"));
+    const ScalarMetric runtime = play.metric(QStringLiteral("runtime_ms"));
+    if (recorded.isValid() && runtime.isValid()) {
+        mNumSamplesRecorded = recorded.max().toInt();
+        mDurationMs = runtime.max().toInt64();
+    } else {
+        mNumSamplesRecorded = 0;
+        mDurationMs = 0;
+    }
+    mNumSamples = std::min(mNumSamples, mNumSamplesRecorded);
+}
+
+const IOSummary *ProfilerSystem::providedIOSummary() const
+{
+    const IOSummary *provided = nullptr;
+    if (mIOSummaryProvider && mIOSummarySlot)
+        QMetaObject::invokeMethod(mIOSummaryProvider.data(), mIOSummarySlot, Qt::DirectConnection,
+                                  Q_RETURN_ARG(const IOSummary *, provided));
+    return provided;
+}
+
+ProfilerData::GatheredRun ProfilerSystem::gatheredRun(const ProfilerPlayResponse &play, const QDateTime &finishTime,
+                                                      const IOSummary *summary) const
+{
+    ProfilerData::GatheredRun run;
+    run.expectedSamples = mNumSamples;
+    run.target = mTarget;
+    run.targetProcs = mNumProcesses;
+    run.nodes = mNumNodes;
+    run.timestamp = mStartTime;
+    run.samplerStartOffset = mStartOffset;
+    run.finishedTimestamp = finishTime;
+    run.samplerStoppedEarly = mStopped;
+    run.notes = QString::fromLocal8Bit(qgetenv("MORVANE_NOTES"));
+    run.samplerKind = mSamplerType;
+    run.wrapperKind = mWrapperType;
+    run.metricDefinitions = mMetricDefinitions;
+    run.launchHost = mHostName;
+    run.ompNumThreadsValues = play.ompNumThreadsStrings();
+    // Enabled when asked for and the backend says it was.
+    run.gpuProfilingEnabled = mGpuProfiling && play.gpuProfilingEnabled();
+    run.pcSampling = mCudaPcSampling;
+    run.memcpyAnalysis = mCudaMemcpyAnalysis;
+    run.cudaUsed = play.cudaUsed();
+    run.rocmUsed = play.rocmUsed();
+    if (summary)
+        run.ioSummary = *summary;
+    run.hasRegions = play.hasOmpRegions() ? ProfilerData::HasRegions::Yes : ProfilerData::HasRegions::No;
+    run.ompRuntimes = play.ompRuntimes();
+    run.pythonRootScriptName = play.pythonRootScriptName();
+    run.libraries = play.libraries();
+    return run;
 }
 
 void ProfilerSystem::checkFootprints(const FootprintHashTable &footprints)

@@ -39,6 +39,7 @@
 #include "libs/util/pathstring.h"
 #include "profiler/data/footprinthashtable.h"
 #include "profiler/data/metricdefinitions.h"
+#include "profiler/data/profile/profilerdata.h"
 #include "profiler/replies/samplelist.h"
 
 #include <QDateTime>
@@ -52,8 +53,9 @@
 class Command;
 class Exception;
 class HistogramBlockResponse;
+class IOSummary;
 class PositionMetricTableBlockResponse;
-class ProfilerData;
+class ProfilerPlayResponse;
 class ProfilerProgressResponse;
 class ProfilerSamplerInitResponse;
 class Response;
@@ -195,6 +197,13 @@ private:
     void maybeFinishSamples();
     void maybeFinishHistograms();
     void maybeFinishTorsampTables();
+    // The recorded samples and run time of the merged play reply.
+    void readRunLength(const ProfilerPlayResponse &play);
+    // The provider's program-output summary; null without one.
+    const IOSummary *providedIOSummary() const;
+    // What the profile is made from.
+    ProfilerData::GatheredRun gatheredRun(const ProfilerPlayResponse &play, const QDateTime &finishTime,
+                                          const IOSummary *summary) const;
     void checkFootprints(const FootprintHashTable &footprints);
     void printSelfProfile(const SendMetricsCollectedAtTheEndResponse &response) const;
     // A new Exception through reportException().

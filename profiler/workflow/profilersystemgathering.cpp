@@ -248,8 +248,16 @@ void ProfilerSystem::samplesReady()
         return;
     }
     const QList<Sample *> samples = mSamples->takeAll();
-    for (Sample *sample : samples)
-        mProfilerData->addSample(sample);
+    for (Sample *sample : samples) {
+        // A sample the profile cannot take (one without its trees) is
+        // reported, not thrown out of the gathering.
+        try {
+            mProfilerData->addSample(sample);
+        } catch (Exception *exception) {
+            delete sample;
+            emit reportException(exception);
+        }
+    }
     mProfilerData->addDisabledMetricErrors();
     if (maximumOf(*mProfilerData, "num_torsamp_tables") > 0)
         gatherTorsampTables();
@@ -344,6 +352,10 @@ void ProfilerSystem::maybeFinishTorsampTables()
                                      "than the last expected block (%2)")
                           .arg(mLastTorsampBlock)
                           .arg(mLastExpectedTorsampBlock));
+    // A surplus block after the stage completed is reported above; the
+    // profile, already handed over, is not announced a second time.
+    if (mTorsampTablesGathered)
+        return;
     mTorsampTablesGathered = true;
     emit gatherTorsampTablesStopped();
     emit dataReady(mProfilerData);

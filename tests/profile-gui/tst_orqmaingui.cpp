@@ -101,6 +101,7 @@ private slots:
     void theSummaryFollowsTheRun();
     void theLoadingPageCancels();
     void automaticSessionsAreTheProfilersOwn();
+    void aProfileOpenedFromTheStartPageIsExplored();
     void aFileThatDoesNotReadLeavesTheStartPage_data();
     void aFileThatDoesNotReadLeavesTheStartPage();
     void aConvertedLogIsWrittenAndOpened();
@@ -372,6 +373,22 @@ void TestOrqMainGUI::automaticSessionsAreTheProfilersOwn()
     qputenv("KYR_DISABLE_AUTO_SESSIONS", "1");
     QVERIFY(!gui->autoSessionsEnabled());
     unsetSwitch("DISABLE_AUTO_SESSIONS");
+}
+
+void TestOrqMainGUI::aProfileOpenedFromTheStartPageIsExplored()
+{
+    OrqMainGUI *gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq")});
+    QVERIFY(gui);
+    // Before the window's start-up has run: the loading page is still
+    // being set up when the start-up's configuration request arrives.
+    QVERIFY(!gui->hasStarted());
+    QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
+    QVERIFY(gui->openProfileFile(m_profiles[TestProfiles::CpuOnly]));
+    QVERIFY(waitForSignals(exploring));
+    // A second profile replaces the first.
+    QVERIFY(gui->openProfileFile(m_profiles[TestProfiles::OpenMpRegions]));
+    QVERIFY(waitForSignals(exploring, 2));
+    QCOMPARE(int(gui->selection()->viewMode()), int(OrqViewMode::OpenMPView));
 }
 
 void TestOrqMainGUI::aFileThatDoesNotReadLeavesTheStartPage_data()

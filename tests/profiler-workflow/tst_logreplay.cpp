@@ -145,6 +145,22 @@ private slots:
         QCOMPARE(read->files(), (QSet<QString>{"/src/solve.c", "/src/io&log.c"}));
     }
 
+    void histogramsKeptWhenCollected()
+    {
+        // With histograms collected the sample stage waits for the
+        // histogram stage, whose end the log does not replay: the samples
+        // still reach the profile, with their histograms.
+        qputenv("ORQ_ENABLE_HISTOGRAMS", "1");
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("run.log"));
+        QVERIFY(TestSupport::writeFile(log, fixtureLog().toUtf8()));
+        Loaded loaded = load(log);
+        qunsetenv("ORQ_ENABLE_HISTOGRAMS");
+        QVERIFY2(loaded.profile, qPrintable(loaded.error));
+        QCOMPARE(loaded.error, QString());
+        QCOMPARE(cycles(*loaded.profile), (QList<int>{1, 2, 3, 4, 5, 6}));
+    }
+
     void editedLogs_data()
     {
         QTest::addColumn<Edit>("edit");

@@ -17,16 +17,19 @@
 #include "libs/util/qshutdown.h"
 #include "modalanswers.h"
 #include "offlinetesting.h"
-#include "launch/launchservices.h"
 #include "portal/portal.h"
 #include "portal/portalservices.h"
 #include "profiler/data/metric.h"
 #include "profiler/data/profile/profilefilewriter.h"
 #include "profiler/data/profile/profilerdata.h"
 #include "profiler/orqargparser.h"
+#include "profiler/replies/orqresponsefactoryplugin.h"
+#include "protocol/replies/responsefactory.h"
+#include "scriptedprofilerrun.h"
 #include "profiler/workflow/orqworkflow.h"
 #include "profiler/workflow/profilersystem.h"
 #include "protocol/commands/command.h"
+#include "debugger/model/vsystem2.h"
 #include "remote/remoteportal.h"
 #include "sampletool.h"
 #include "testmain.h"
@@ -35,6 +38,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QState>
 #include <QTemporaryDir>
@@ -159,6 +163,8 @@ private slots:
     void runReachesExploreWithItsSavedProfile();
     void finishEndsInShutdown_data();
     void finishEndsInShutdown();
+    void scriptedRunToExplore_data();
+    void scriptedRunToExplore();
     void stopIsSentOncePerRun();
     void runWithoutSamplesIsAborted_data();
     void runWithoutSamplesIsAborted();
@@ -197,10 +203,12 @@ void TestOrqWorkflow::initTestCase()
 {
     qRegisterMetaType<ProfilerData *>();
     qRegisterMetaType<ProfilerSystem *>();
+    registerResponseFactoryPlugin(responseFactoryPlugins(), new OrqResponseFactoryPlugin);
     QVERIFY(m_home.isValid());
     QVERIFY(m_dir.isValid());
     MorvaneTool::setCurrent(&m_tool);
-    Portal::localPortal(true);
+    // The local portal, with the scripted launch side of the system models.
+    installScriptedLaunchSide();
     m_config = new KyrConfig(m_dir.filePath(QStringLiteral("system.config")), m_dir.filePath(QStringLiteral("user.config")));
     QVERIFY(m_config->orqConfig());
     m_oldCurrent = QDir::currentPath();
@@ -545,6 +553,93 @@ void TestOrqWorkflow::finishEndsInShutdown()
     workflow.sessionTerminated();
     StatePath::settle();
     QCOMPARE(states.text(), QStringLiteral("0,1,2,3,4,5,6,0"));
+}
+
+void TestOrqWorkflow::scriptedRunToExplore_data()
+{
+    QTest::addColumn<bool>("unattended");
+    QTest::newRow("interactive") << false;
+    QTest::newRow("unattended") << true;
+}
+
+// A whole run over the scripted launch side: the workflow makes the
+// session from the system model and the profiler settings, the backend
+// answers, the profile is gathered and saved, the job finished and the
+// session ended, and the profile explored.
+void TestOrqWorkflow::scriptedRunToExplore()
+{
+    QFETCH(bool, unattended);
+    setUnattended(unattended);
+    QTemporaryDir cwd;
+    QVERIFY(QDir::setCurrent(cwd.path()));
+    ScriptedRunOptions options;
+    options.processes = 4;
+    ScriptedProfilerRun run(options);
+    VSystem2 *model = run.session.system.get();
+    model->setProgramName(QStringLiteral("/work/solver"));
+    m_config->orqConfig()->setDelayStartSamplingSeconds(2);
+    m_config->orqConfig()->setStopSamplingSeconds(30);
+
+    OrqWorkflow workflow(nullptr, OrqWorkflow::ConfigState);
+    StatePath states(workflow);
+    QSignalSpy killed(&workflow, &OrqWorkflow::killSession);
+    QSignalSpy explored(&workflow, &OrqWorkflow::requestExplorationGUI);
+    StatePath::settle();
+    workflow.sessionInitiated();
+    workflow.runAndProfile();
+    workflow.continueStartup(MetricDefinitions());
+    QByteArray console = TestSupport::captureStderr([&] {
+        workflow.startProfilingSession(model, ProfilerSystem::StaticSampler, ProfilerSystem::StaticWrapper, true);
+        // The workflow's session answers the backend from here on.
+        run.system.reset();
+        QVERIFY(workflow.profilerSystem());
+        QVERIFY2(TestSupport::waitUntil([&] { return workflow.currentStateId() == OrqWorkflow::FinishState; }, 20000),
+                 qPrintable(states.text() + QLatin1Char(' ') + run.sentNames().join(QLatin1Char(','))));
+    });
+    m_config->orqConfig()->setDelayStartSamplingSeconds(0);
+    m_config->orqConfig()->setStopSamplingSeconds(0);
+
+    const QString play = run.describeSent(QStringLiteral("orq_play"));
+    for (const char *parameter : {"samplerType=StaticSampler", "wrapperType=StaticWrapper", "staticLinked=yes",
+                                  "startOffset=2", "stopOffset=30", "cudaEnabled=yes", "rocmEnabled=yes"})
+        QVERIFY2(play.contains(QLatin1String(parameter)), qPrintable(play));
+    ProfilerData *profile = workflow.profilerData();
+    QVERIFY(profile);
+    QCOMPARE(profile->numSampleWindows(), 1000);
+    QVERIFY(QFileInfo(cwd.filePath(workflow.currentFile())).isFile());
+    QVERIFY2(workflow.currentFile().startsWith(QLatin1String("solver_4p_")), qPrintable(workflow.currentFile()));
+
+    // The job's processes end, the main GUI kills the session and reports
+    // its end.
+    console += TestSupport::captureStderr([&] {
+        emit workflow.allProcessesFinished();
+        StatePath::settle();
+        QCOMPARE(killed.count(), 1);
+        QCOMPARE(killed.first().first().toBool(), false);
+        workflow.sessionTerminating();
+        workflow.sessionTerminated();
+        StatePath::settle();
+    });
+
+    QCOMPARE(states.text(), unattended ? QStringLiteral("0,1,2,3,4,5,6,0") : QStringLiteral("0,1,2,3,4,5,6"));
+    QCOMPARE(explored.count(), unattended ? 0 : 1);
+    // The session is gone and the system model no longer knows it: a late
+    // reply of its namespace is dropped.
+    QVERIFY(!workflow.profilerSystem());
+    run.session.far->playText(ScriptedProfilerRun::reply(
+        QStringLiteral("progress.xml"), {{QStringLiteral("nodes"), QStringLiteral("0-3")},
+                                         {QStringLiteral("stopped"), QStringLiteral("4")},
+                                         {QStringLiteral("analysing"), QStringLiteral("4")},
+                                         {QStringLiteral("progress"), QStringLiteral("100")}}));
+    ModelSession::settle();
+    QCOMPARE(m_quits, unattended ? 1 : 0);
+    QCOMPARE(exitCode(), 0);
+    if (unattended) {
+        const QString shown = QDir(cwd.path()).filePath(workflow.currentFile());
+        QCOMPARE(QString::fromUtf8(console), QStringLiteral("\nOrq analysing program...\nOrq gathering samples...\n"
+                                                            "Orq generated %1\n")
+                                                 .arg(shown));
+    }
 }
 
 // The runtime controls ask again at every tick once a timed stop expired;
@@ -916,6 +1011,7 @@ void TestOrqWorkflow::freeNameIsLookedForWhereTheFileIsWritten()
     QVERIFY(QDir::setCurrent(front.path()));
     Portal::setRemotePortal(portal, true);
     Portal::setUseLocalPortal(false);
+    const auto dropPortal = qScopeGuard([] { Portal::setRemotePortal(nullptr, true); });
 
     setUnattended(true);
     OrqWorkflow workflow(nullptr, OrqWorkflow::ConfigState);
@@ -930,7 +1026,6 @@ void TestOrqWorkflow::freeNameIsLookedForWhereTheFileIsWritten()
     QVERIFY(!QFileInfo::exists(front.filePath(written)));
     QVERIFY2(console.contains("Orq generated " + QDir(far.path()).filePath(written).toUtf8()), console);
     QCOMPARE(exitCode(), 0);
-    Portal::setRemotePortal(nullptr, false);
 }
 
 void TestOrqWorkflow::savesGatheredProfiles_data()
@@ -1045,6 +1140,6 @@ void TestOrqWorkflow::failedExportFailsAnUnattendedRun()
     QCOMPARE(console.isEmpty(), silent || !unattended);
 }
 
-CORVETH_TEST_SERVICES(TestOrqWorkflow, registerPortalServices(); registerLaunchServices();)
+CORVETH_TEST_SERVICES(TestOrqWorkflow, registerPortalServices();)
 CORVETH_TEST_MAIN(TestOrqWorkflow)
 #include "tst_orqworkflow.moc"

@@ -213,12 +213,6 @@ private slots:
         QVERIFY(run.runToData());
         // A surplus block reaches the session after dataReady.
         TestSupport::waitUntil([&] { return run.exceptions.size() >= exceptions.size(); }, 5000);
-        if (QTest::currentDataTag() == QByteArray("a torsamp block too many")) {
-            // The stage was complete at block 11: the surplus block is
-            // logged and counted, and reported as beyond the last.
-            QCOMPARE(run.exceptions, exceptions);
-            return;
-        }
         QCOMPARE(run.exceptions, exceptions);
         // The dropped blocks left the counters as they were: every sample
         // arrived once and in order.
@@ -460,6 +454,23 @@ private slots:
                  qPrintable(lines.at(4)));
         QVERIFY(lines.at(4).endsWith(QLatin1String("\"setup\"")));
         QCOMPARE(exceptions, QStringList());
+    }
+
+    void sessionGoneBeforeItsReplies()
+    {
+        // The workflow may drop a run while the job still answers: the late
+        // replies of the profiler reach nobody.
+        ScriptedRunOptions options;
+        ScriptedProfilerRun run(options);
+        run.system->start();
+        run.system.reset();
+        run.session.far->playText(ScriptedProfilerRun::reply(
+            QStringLiteral("progress.xml"), {{QStringLiteral("nodes"), QStringLiteral("0-15")},
+                                             {QStringLiteral("stopped"), QStringLiteral("16")},
+                                             {QStringLiteral("analysing"), QStringLiteral("0")},
+                                             {QStringLiteral("progress"), QStringLiteral("0")}}));
+        ModelSession::settle();
+        QCOMPARE(run.events.count(QStringLiteral("profilingProgressChanged(0)")), 0);
     }
 
     void tooManyFootprints()

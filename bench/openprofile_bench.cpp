@@ -1,0 +1,215 @@
+// bench-libs: corveth-app
+//
+// Opening a large profile in the profiler's window: 1,000 windows sampled
+// from 10^5 processes, each window's CPU tree a few dozen frames, written
+// once per run in a temporary folder with the profile's own writer.
+//
+// - BM_OpenProfileFile: OrqMainGUI::openProfileFile until exploring has
+//   started (the loading page, the merged trees of all windows, the metric
+//   rows, the docks and the summary), against ProfilerData::loadFromFile of
+//   the same file alone.
+//
+// The "ratio" counter is our time over the baseline's, both measured in the
+// same iteration.
+
+#include "app/debuggertool.h"
+#include "app/services.h"
+#include "bench/benchsupport.h"
+#include "common/productpaths.h"
+#include "config/argparser.h"
+#include "config/kyrconfig.h"
+#include "debugger/gui/shellservices.h"
+#include "gui/mainwindow.h"
+#include "gui/morvanetoolwithlogic.h"
+#include "portal/portal.h"
+#include "profiler/data/profile/profilerdata.h"
+#include "profiler/data/sample.h"
+#include "profiler/gui/orqmaingui.h"
+#include "profiler/gui/profilertool.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int Processes = 100000;
+constexpr int Windows = 1000;
+constexpr int Calls = 8;
+constexpr int Lines = 4;
+
+QString frame(const QString &function, const QString &file, int line, int cores, const QString &special = QString())
+{
+    return QStringLiteral("<node function=\"%1\" file=\"/src/app/%2\" line=\"%3\" library=\"app\"%4 active_cores=\"%5\" "
+                          "active_main_threads=\"%5\">")
+        .arg(function, file)
+        .arg(line)
+        .arg(special.isEmpty() ? QString() : QStringLiteral(" special=\"%1\"").arg(special))
+        .arg(cores);
+}
+
+// One window: every process sampled once, spread over the lines.
+QString window(int index)
+{
+    QString text = QStringLiteral("<sample new=\"1\" num_hosts=\"1000\" active_cores=\"%1\" active_main_threads=\"%1\">")
+                       .arg(Processes);
+    text += frame(QStringLiteral("main"), QStringLiteral("main.c"), 10, Processes, QStringLiteral("main"));
+    for (int c = 0; c < Calls; ++c) {
+        const int callCores = Processes / Calls;
+        text += frame(QStringLiteral("phase_%1").arg(c), QStringLiteral("phase.c"), 20 + c, callCores);
+        for (int l = 0; l < Lines; ++l) {
+            text += frame(QStringLiteral("phase_%1").arg(c), QStringLiteral("phase.c"), 100 + l + (index + c) % 5,
+                          callCores / Lines);
+            text += QStringLiteral("</node>");
+        }
+        text += QStringLiteral("</node>");
+    }
+    return text + QStringLiteral("</node></sample>");
+}
+
+ScalarMetric uniform(const QString &name, qint64 value)
+{
+    ScalarMetric metric(0, name, MetricValue(value));
+    metric.merge(ScalarMetric(Processes - 1, name, MetricValue(value)));
+    return metric;
+}
+
+struct BenchFiles
+{
+    QTemporaryDir dir;
+    QString profile;
+
+    BenchFiles()
+    {
+        ProfilerData::GatheredRun run;
+        run.expectedSamples = Windows;
+        run.target = QStringLiteral("/src/app/app");
+        run.targetProcs = Processes;
+        run.nodes = 1000;
+        run.timestamp = QDateTime(QDate(2026, 3, 1), QTime(9, 30), Qt::UTC);
+        run.finishedTimestamp = run.timestamp.addSecs(1000);
+        ProfilerData data(run);
+        data.addWholeRunMetric(uniform(QStringLiteral("runtime_ms"), 1000000));
+        data.addWholeRunMetric(uniform(QStringLiteral("num_samples"), Windows));
+        for (int w = 0; w < Windows; ++w) {
+            QXmlStreamReader reader(window(w));
+            reader.readNextStartElement();
+            auto sample = std::make_unique<Sample>();
+            if (!sample->readXml(reader, nullptr))
+                std::abort();
+            data.addSample(sample.release());
+        }
+        profile = dir.filePath(QStringLiteral("large.orq"));
+        if (!data.writeToFile(profile))
+            std::abort();
+    }
+};
+
+// The profiler's window as the program builds it, with a home of its own.
+struct Window
+{
+    QTemporaryDir home;
+    std::unique_ptr<KyrConfig> config;
+    OrqMainGUI *gui = nullptr;
+
+    Window()
+    {
+        ProductPaths::instance()->setUserConfigDirectory(home.filePath(QStringLiteral(".morvane")));
+        config = std::make_unique<KyrConfig>(home.filePath(QStringLiteral("system.conf")),
+                                             home.filePath(QStringLiteral("user.conf")));
+        MainGUI::setDebuggerTool(DebuggerTool::instance());
+        MainGUI::setProfilerTool(ProfilerTool::instance());
+        ShellServices::install();
+        MorvaneTool::setCurrent(ProfilerTool::instance());
+        ArgParser::setInstance(
+            ProfilerTool::instance()->createArgParser({QStringLiteral("corveth"), QStringLiteral("--tool=orq")}, 0));
+        gui = qobject_cast<OrqMainGUI *>(MorvaneToolWithLogic::createCurrentMainGUI(ArgParser::instance()));
+        MainWindow::instance()->show();
+    }
+
+    ~Window()
+    {
+        if (MorvaneToolWithLogic *tool = MorvaneToolWithLogic::current())
+            tool->deleteMainGUI();
+    }
+};
+
+BenchFiles &files()
+{
+    static BenchFiles made;
+    return made;
+}
+
+// Made on first use, ended by main() while the application still runs.
+std::unique_ptr<Window> theWindow;
+
+Window &profilerWindow()
+{
+    if (!theWindow)
+        theWindow = std::make_unique<Window>();
+    return *theWindow;
+}
+
+void BM_OpenProfileFile(benchmark::State &state)
+{
+    BenchFiles &made = files();
+    OrqMainGUI *gui = profilerWindow().gui;
+    if (!gui) {
+        state.SkipWithError("no profiler window");
+        return;
+    }
+    bool explored = false;
+    QObject::connect(gui, &OrqMainGUI::explorePhaseStarted, gui, [&explored] { explored = true; });
+    benchsupport::Ratio ratio;
+    for (auto _ : state) {
+        explored = false;
+        auto start = benchsupport::Clock::now();
+        if (!gui->openProfileFile(made.profile)) {
+            state.SkipWithError("openProfileFile failed");
+            return;
+        }
+        QElapsedTimer limit;
+        limit.start();
+        while (!explored && limit.elapsed() < 600000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        const double ours = benchsupport::secondsSince(start);
+        if (!explored) {
+            state.SkipWithError("exploring did not start");
+            return;
+        }
+        gui->endExplorePhase(false);
+
+        start = benchsupport::Clock::now();
+        const auto profile = ProfilerData::loadFromFile(made.profile);
+        const double baseline = benchsupport::secondsSince(start);
+        if (!profile || profile->numSampleWindows() != Windows) {
+            state.SkipWithError("loadFromFile failed");
+            return;
+        }
+        ratio.ours += ours;
+        ratio.baseline += baseline;
+        state.SetIterationTime(ours);
+    }
+    ratio.report(state);
+}
+
+} // namespace
+
+BENCHMARK(BM_OpenProfileFile)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    registerProgramServices();
+    Portal::localPortal(true);
+    const int result = benchsupport::runBenchmarks(argc, argv);
+    theWindow.reset();
+    return result;
+}
