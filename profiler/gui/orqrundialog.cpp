@@ -515,6 +515,51 @@ bool OrqRunDialog::checkMemoryDebuggingLinkage(const FrontendApplicationProperti
     return checkApplication(properties.properties(), program);
 }
 
+bool OrqRunDialog::isMpiInUse() const
+{
+    KyrConfig *config = KyrConfig::instance();
+    const DetailsWidget *mpi = baseSection("mpiDetailsWidget");
+    return config && config->launchConfig().isMpiJob() && mpi && mpi->useCheckBox() && mpi->isChecked();
+}
+
+QString OrqRunDialog::linkageWarning(const ApplicationProperties &p, bool mpiInUse) const
+{
+    // 3. A static program holds what the launch would otherwise preload.
+    if ((!p.isStaticSampler || (mpiInUse && !p.isStaticWrapper)) && p.isStaticLinked && p.isStaticLinkedValid) {
+        if (p.isShmem)
+            return tr("Statically linked programs must be explicitly linked with the Morvane sampler and MPI wrapper "
+                      "libraries.\nSince your program appears to be using SHMEM, ensure the wrapper is complied with "
+                      "SHMEM support.\n\nSee the %1 User Guide for details.")
+                .arg(suiteName());
+        if (mpiInUse)
+            return tr("Statically linked programs must be explicitly linked with the Morvane sampler and MPI wrapper "
+                      "libraries.\n\nSee the %1 User Guide for details.")
+                .arg(suiteName());
+        return tr("Statically linked programs must be explicitly linked with the Morvane sampler library.\n\nSee the "
+                  "%1 User Guide for details.")
+            .arg(suiteName());
+    }
+    // 4.
+    if (p.isStaticMpi && !p.isStaticWrapper)
+        return tr("Your program is statically linked with the MPI implementation libraries.\n\nTo profile your "
+                  "program with %1 it must also be explicitly statically linked with the Morvane MPI wrapper "
+                  "library.\n\nSee the %2 User Guide for details.")
+            .arg(toolShortName(), suiteName());
+    // 5a. A dynamic program needs the libraries preloaded.
+    const bool samplerLinked = p.isStaticSampler || p.isDynamicSampler;
+    const bool wrapperLinked = p.isStaticWrapper || p.isDynamicWrapper;
+    KyrConfig *config = KyrConfig::instance();
+    if (mpiInUse && (!samplerLinked || !wrapperLinked) && !p.isStaticLinked && p.isStaticLinkedValid && config) {
+        const MPIVersionInfo info = config->mpiVersionInfo();
+        if (info.usesDirectLaunch() && !info.supportsPreload())
+            return tr("%1 does not support preloading the Morvane sampler or MPI wrapper with your MPI "
+                      "implementation.\n\nYou must explicitly link your program with the Morvane sampler and MPI "
+                      "wrapper libraries.\n\nSee the %2 user guide for details.")
+                .arg(toolShortName(), suiteName());
+    }
+    return QString();
+}
+
 bool OrqRunDialog::checkApplication(const ApplicationProperties &p, const QString &program)
 {
     Q_UNUSED(program);
@@ -527,54 +572,20 @@ bool OrqRunDialog::checkApplication(const ApplicationProperties &p, const QStrin
              Qt::RichText);
         return false;
     }
-    // 2.
-    KyrConfig *config = KyrConfig::instance();
-    const DetailsWidget *mpi = baseSection("mpiDetailsWidget");
-    const bool mpiInUse = config && config->launchConfig().isMpiJob() && mpi && mpi->useCheckBox() && mpi->isChecked();
-    const bool staticallyLinked = p.isStaticLinked && p.isStaticLinkedValid;
-    // 3.
-    if ((!p.isStaticSampler || (mpiInUse && !p.isStaticWrapper)) && staticallyLinked) {
-        QString text;
-        if (p.isShmem)
-            text = tr("Statically linked programs must be explicitly linked with the Morvane sampler and MPI wrapper "
-                      "libraries.\nSince your program appears to be using SHMEM, ensure the wrapper is complied with "
-                      "SHMEM support.\n\nSee the %1 User Guide for details.");
-        else if (mpiInUse)
-            text = tr("Statically linked programs must be explicitly linked with the Morvane sampler and MPI wrapper "
-                      "libraries.\n\nSee the %1 User Guide for details.");
-        else
-            text = tr("Statically linked programs must be explicitly linked with the Morvane sampler library.\n\nSee "
-                      "the %1 User Guide for details.");
-        warn(text.arg(suiteName()), Qt::PlainText);
+    // 2-5a.
+    const QString linkage = linkageWarning(p, isMpiInUse());
+    if (!linkage.isEmpty()) {
+        warn(linkage, Qt::PlainText);
         return false;
-    }
-    // 4.
-    if (p.isStaticMpi && !p.isStaticWrapper) {
-        warn(tr("Your program is statically linked with the MPI implementation libraries.\n\nTo profile your program "
-                "with %1 it must also be explicitly statically linked with the Morvane MPI wrapper library.\n\nSee the "
-                "%2 User Guide for details.")
-                 .arg(toolShortName(), suiteName()), Qt::PlainText);
-        return false;
-    }
-    // 5a.
-    const bool samplerLinked = p.isStaticSampler || p.isDynamicSampler;
-    const bool wrapperLinked = p.isStaticWrapper || p.isDynamicWrapper;
-    if (mpiInUse && (!samplerLinked || !wrapperLinked) && !p.isStaticLinked && p.isStaticLinkedValid && config) {
-        const MPIVersionInfo info = config->mpiVersionInfo();
-        if (info.usesDirectLaunch() && !info.supportsPreload()) {
-            warn(tr("%1 does not support preloading the Morvane sampler or MPI wrapper with your MPI "
-                    "implementation.\n\nYou must explicitly link your program with the Morvane sampler and MPI "
-                    "wrapper libraries.\n\nSee the %2 user guide for details.")
-                     .arg(toolShortName(), suiteName()), Qt::PlainText);
-            return false;
-        }
     }
     // 5b.
+    const KyrConfig *config = KyrConfig::instance();
     const bool expressLaunch = config && config->expressLaunchMode();
     if (!expressLaunch && !p.isCuda && (mKernelAnalysisBox->isChecked() || mMemoryTransfersBox->isChecked())) {
         warn(tr("GPU kernel and transfer analysis can only be performed on CUDA programs.\n\nSee the %1 User Guide for "
                 "details.")
-                 .arg(suiteName()), Qt::PlainText);
+                 .arg(suiteName()),
+             Qt::PlainText);
         return false;
     }
     return true;

@@ -106,6 +106,10 @@ private:
     bool torsampApplies() const;
     DetailsWidget *baseSection(const char *name) const;
     void warn(const QString &message, Qt::TextFormat format);
+    // The launch is an MPI job and the MPI section is checked.
+    bool isMpiInUse() const;
+    // The warning about how the program is linked; empty when it may run.
+    QString linkageWarning(const ApplicationProperties &properties, bool mpiInUse) const;
 
     DetailsWidget *mDurationSection = nullptr;
     DurationConfigurationWidget *mDurationWidget = nullptr;

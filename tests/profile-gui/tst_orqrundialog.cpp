@@ -91,10 +91,12 @@ private slots:
     void torsampCheck_data();
     void torsampCheck();
     void noTorsampCheckWhereTorsampCannotBe();
+    void theInstallationsCheckProgramSaysWhy();
     void torsampCheckCommandIsOneWord_data();
     void torsampCheckCommandIsOneWord();
     void programChecks_data();
     void programChecks();
+    void anExpressLaunchLeavesTheGpuAnalysisToTheUser();
     void runStopsForAStaticProgramWithoutTheSampler();
 
 private:
@@ -422,6 +424,18 @@ void TestOrqRunDialog::noTorsampCheckWhereTorsampCannotBe()
     dialog->hide();
 }
 
+// The staged installation's own program: no host here has the unit.
+void TestOrqRunDialog::theInstallationsCheckProgramSaysWhy()
+{
+    QProcess check;
+    check.setProcessChannelMode(QProcess::MergedChannels);
+    check.start(qEnvironmentVariable("CORVETH_STAGE_DIR") + QStringLiteral("/libexec/check-torsamp"), QStringList());
+    QVERIFY(check.waitForFinished(60000));
+    QCOMPARE(check.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(check.exitCode(), 1);
+    QCOMPARE(check.readAll(), QByteArray("The Torsamp sampling unit was not found on this host.\n"));
+}
+
 void TestOrqRunDialog::torsampCheckCommandIsOneWord_data()
 {
     QTest::addColumn<QString>("installation");
@@ -528,6 +542,25 @@ void TestOrqRunDialog::programChecks()
         // Texts written with line breaks keep them.
         QCOMPARE(m_shown.first().format, warning.contains(QLatin1Char('\n')) ? Qt::PlainText : Qt::RichText);
     }
+}
+
+void TestOrqRunDialog::anExpressLaunchLeavesTheGpuAnalysisToTheUser()
+{
+    m_config->setExpressLaunchMode(true);
+    m_orq->setCudaMemcpyAnalysisEnabled(true);
+    auto dialog = makeDialog();
+    dialog->readConfig();
+    // The sampling window follows the launcher's section there.
+    auto *column = namedChild<QVBoxLayout>(dialog.get(), "verticalLayout");
+    QCOMPARE(column->indexOf(dialog->durationSection()),
+             column->indexOf(namedChild<QWidget>(dialog.get(), "mpiDetailsWidget")) + 1);
+    QVariantMap unwind{{QStringLiteral("has .eh_frame_hdr section is valid"), true},
+                       {QStringLiteral("has .eh_frame_hdr section"), true}};
+    QVERIFY(dialog->checkApplication(ApplicationProperties(unwind), QStringLiteral("prog")));
+    QVERIFY(m_shown.isEmpty());
+    m_config->setExpressLaunchMode(false);
+    QVERIFY(!dialog->checkApplication(ApplicationProperties(unwind), QStringLiteral("prog")));
+    QCOMPARE(m_shown.size(), 1);
 }
 
 // The check runs on Run over the real probe of a program the test links

@@ -128,6 +128,9 @@ void TestOrqStartPage::theWindowsPartsAreTheProfilers()
     m_config->setManualLaunchModeEnabled(true);
     OrqMainGUI *gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq")});
     QVERIFY(gui);
+    // The page has been shown.
+    QCoreApplication::processEvents();
+    QVERIFY(gui->isWelcomePageShowing());
 
     // The start page offers only the profiler's ways to begin.
     auto *page = qobject_cast<OrqWelcomePage *>(gui->welcomePage());

@@ -1,0 +1,4 @@
+# Stages the Torsamp availability check into the installation tree,
+# executable.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/check-torsamp ${CORVETH_STAGE_DIR}/libexec/check-torsamp
+  COPYONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
