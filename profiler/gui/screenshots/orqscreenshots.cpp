@@ -187,13 +187,6 @@ void OrqScreenshots::openAndWait(const QString &relativeFile)
 {
     if (!mMainGui)
         return;
-    // Ending the explore phase drops the selection's trees without handing
-    // the stack views new ones; the views let go of them first, so that the
-    // next profile's trees do not reset models over freed items.
-    if (mMainGui->isExploring() && window()) {
-        for (OrqParallelStackView *view : window()->findChildren<OrqParallelStackView *>())
-            view->setPsvData(nullptr);
-    }
     mMainGui->openProfileFile(dataPath(relativeFile));
     waitForExplorePhase();
 }
