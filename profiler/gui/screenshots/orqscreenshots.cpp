@@ -24,6 +24,7 @@
 #include "profiler/cpumetrics/cpumetricconfiguration.h"
 #include "profiler/data/metricdefinitions.h"
 #include "profiler/data/pmuproberesult.h"
+#include "profiler/data/profile/durationtexts.h"
 #include "profiler/data/profile/profilerdata.h"
 #include "profiler/gui/graphs/metricview.h"
 #include "profiler/gui/orqmaingui.h"
@@ -528,7 +529,7 @@ void OrqScreenshots::sendingInput()
     showCannedRunDisplay(system);
     if (mMainGui->mRunControls) {
         if (auto *label = mMainGui->mRunControls->findChild<QLabel *>(QStringLiteral("labelStopTime")))
-            label->setText(tr("Elapsed time: %0").replace(QLatin1String("%0"), QString::number(48) + tr("s")));
+            label->setText(tr("Elapsed time: %0").replace(QLatin1String("%0"), formatSeconds(48)));
     }
     feedOutput(QStringLiteral("Enter a value for a:\n"));
     feedInput(QStringLiteral("5\n"));
