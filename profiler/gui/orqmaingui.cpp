@@ -11,7 +11,9 @@
 #include "profiler/data/profile/orqnomenclature.h"
 #include "profiler/data/profile/profilerdata.h"
 #include "profiler/gui/loadorqfilepage.h"
+#include "config/morvanetool.h"
 #include "profiler/gui/orqpreloads.h"
+#include "profiler/gui/profilerconfigsummary.h"
 #include "profiler/gui/profilerdataselection.h"
 #include "profiler/workflow/orqworkflow.h"
 #include "protocol/replies/exception.h"
@@ -50,6 +52,12 @@ bool OrqMainGUI::supportsStartOption()
 bool OrqMainGUI::allowRunDialogOnStartup()
 {
     return !argParser() || argParser()->positionalFileName().isEmpty();
+}
+
+ConfigSummary *OrqMainGUI::createConfigSummary(bool detailed)
+{
+    return new ProfilerConfigSummary(KyrConfig::instance(), argParser(), MorvaneTool::current(),
+                                     mWorkflow ? mWorkflow->cpuMetricsSummary() : CpuMetricsSummary(), this, detailed);
 }
 
 void OrqMainGUI::continueInOfflineMode()

@@ -67,6 +67,8 @@ public:
     bool supportsStartOption() override;
     bool allowRunDialogOnStartup() override;
     QDialog *createRunDialog(QWidget *parent) override;
+    // The profiler's summary of the launch configuration (owned by the caller).
+    ConfigSummary *createConfigSummary(bool detailed) override;
     void connectToolSignals() override;
     void setupVersionControl() override;
     void updateGpuControls() override;
@@ -140,6 +142,7 @@ public:
     TorsampTablesWidget *torsampTablesWidget() const { return mTorsampTablesWidget; }
     QLabel *statusLabel() const { return mStatusLabel.get(); }
     QWidget *viewModeDisplay() const { return mViewModeDisplay; }
+    OrqPreloads *preloads() const { return mPreloads; }
 
 public slots:
     void autoLoadFile() override;

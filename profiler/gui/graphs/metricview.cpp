@@ -59,7 +59,7 @@ protected:
         painter.setPen(palette().color(QPalette::Text));
         QString text = m_title;
         if (m_model && m_model->validRowCount() > 0)
-            text += QLatin1Char('\n') + m_model->formatValueScaled(m_model->overallMaximum(), 0);
+            text += QLatin1Char('\n') + m_model->formatValueScaled(m_model->overallMaximum(), MetricModel::WithUnits);
         painter.drawText(legend.adjusted(6, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, text);
         const QRect graph = graphRect();
         painter.setPen(palette().color(QPalette::Mid));
