@@ -86,9 +86,15 @@ void OpenMemory::walk(const QModelIndex &index, const QString &parentPath, QSet<
 
     if (index.isValid() && !m_view->isExpanded(index))
         return;
+    // A model whose row count and indexes disagree (a stale sort order
+    // while it is being reset) gives invalid children; walking one would
+    // start again at the root and never end.
     const int rows = m_model->rowCount(index);
-    for (int row = 0; row < rows; ++row)
-        walk(m_model->index(row, 0, index), path, seen, mode);
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex child = m_model->index(row, 0, index);
+        if (child.isValid())
+            walk(child, path, seen, mode);
+    }
 }
 
 #include "moc_openmemory.cpp"

@@ -65,6 +65,10 @@ class OrqMainGUI : public MainGUI
 {
     Q_OBJECT
 
+    // ---- Documentation screenshots (profiler/gui/screenshots/): the scenes
+    // drive the docks and views directly.
+    friend class OrqScreenshots;
+
 public:
     // The version the profiler's saved window layouts carry.
     static constexpr int savedLayoutVersion = 100;

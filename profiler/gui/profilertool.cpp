@@ -4,6 +4,7 @@
 #include "common/texthelpers.h"
 #include "gui/maingui.h"
 #include "profiler/gui/orqmaingui.h"
+#include "profiler/gui/screenshots/orqscreenshots.h"
 #include "gui/offlinelog.h"
 #include "gui/offlinesupport.h"
 #include "profiler/orqargparser.h"
@@ -126,10 +127,7 @@ MainGUI *ProfilerTool::createMainGUI(QMainWindow *window, ArgParser *parser)
 
 Screenshots *ProfilerTool::createScreenshots(QObject *owner, MainGUI *mainGUI, QObject *extra)
 {
-    Q_UNUSED(owner);
-    Q_UNUSED(mainGUI);
-    Q_UNUSED(extra);
-    return nullptr;
+    return new OrqScreenshots(owner, qobject_cast<OrqMainGUI *>(mainGUI), extra);
 }
 
 ArgParser *ProfilerTool::createArgParser(const QStringList &arguments, int mode)

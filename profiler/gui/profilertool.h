@@ -33,9 +33,9 @@ public:
     bool isProfiler() const override;
     QColor colour() const override;
 
-    // The profiler's own main GUI and screenshot scenes come with its main
-    // window; this form gives the tool-neutral controller and no driver.
     MainGUI *createMainGUI(QMainWindow *window, ArgParser *parser) override;
+    // The profiler's screenshot scenes over its main GUI (null scenes when
+    // the main GUI is not the profiler's).
     Screenshots *createScreenshots(QObject *owner, MainGUI *mainGUI, QObject *extra) override;
     ArgParser *createArgParser(const QStringList &arguments, int mode) override;
     bool setupOfflineLogs(ArgParser *parser) override;

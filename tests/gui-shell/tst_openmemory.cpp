@@ -46,6 +46,18 @@ signals:
     void modelRefreshed();
 };
 
+// A model that counts more rows than it gives indexes for, as a sorted model
+// does while its sort order is stale.
+class MiscountingModel : public QStandardItemModel
+{
+public:
+    int extraRows = 0;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return QStandardItemModel::rowCount(parent) + extraRows;
+    }
+};
+
 QModelIndex indexOf(QAbstractItemModel *model, int top, int child = -1)
 {
     const QModelIndex parent = model->index(top, 0);
@@ -65,6 +77,7 @@ private slots:
     void equalSiblingsKeepTheirOwnState();
     void firstSaveWinsAndRestoreIsSilent();
     void currentInsideCollapsedBranchKeepsTheOldPath();
+    void rowsWithoutAnIndexAreSkipped();
 
 private:
     std::unique_ptr<RefreshingModel> m_model;
@@ -165,6 +178,25 @@ void TestOpenMemory::currentInsideCollapsedBranchKeepsTheOldPath()
     m_model->fill({"a/b", "c/d"});
     QCOMPARE(m_memory->currentPath(), QStringLiteral("//a/b"));
     QCOMPARE(m_view->currentIndex(), indexOf(m_model.get(), 0, 0));
+}
+
+void TestOpenMemory::rowsWithoutAnIndexAreSkipped()
+{
+    MiscountingModel model;
+    auto *parent = new QStandardItem(QStringLiteral("a"));
+    parent->appendRow(new QStandardItem(QStringLiteral("b")));
+    model.invisibleRootItem()->appendRow(parent);
+    QTreeView view;
+    view.setModel(&model);
+    view.expand(model.index(0, 0));
+    model.extraRows = 1; // row 1 of every level has no index
+    OpenMemory memory(&view, nullptr);
+    memory.track(&model, SIGNAL(modelAboutToBeReset()), SIGNAL(modelReset()), nullptr);
+    // Walking the invalid index as if it were the root again never ended.
+    memory.saveDisplayState();
+    view.collapseAll();
+    memory.restoreDisplayState();
+    QVERIFY(view.isExpanded(model.index(0, 0)));
 }
 
 CORVETH_TEST_MAIN(TestOpenMemory)

@@ -1,0 +1,140 @@
+#pragma once
+
+// The profiler's documentation screenshot scenes. Each slot puts the real
+// profiler window into one documented state (a canned profile loaded from
+// below the data root, a dialog filled with example values, a canned run)
+// and saves one image into the current directory. start() of the base runs
+// them in the order they are declared here; every wait inside a scene is a
+// nested event loop, so the scenes run inside a coroutine.
+//
+// The scenes are split over two files: orqscreenshots.cpp (start page,
+// dialogs, the running profile and the CPU views, with the loaders, waits
+// and grabs all scenes share) and orqscreenshotsviews.cpp (GPU, Torsamp,
+// regions, thread mode and file I/O).
+
+#include "gui/screenshots.h"
+
+#include <QSize>
+#include <QString>
+
+class CodeEditor;
+class MetricView;
+class OrqMainGUI;
+class ProfilerSystem;
+class QWidget;
+
+class OrqScreenshots : public Screenshots
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(OrqScreenshots)
+
+public:
+    // `target` is the main window the scenes grab (it owns the driver);
+    // `mainGui` may be null, in which case every scene does nothing.
+    OrqScreenshots(QObject *target, OrqMainGUI *mainGui, QObject *parent);
+    ~OrqScreenshots() override;
+
+    OrqMainGUI *orqMainGui() const { return mMainGui; }
+    // The directory below which the canned profiles and sources lie.
+    QString dataRoot() const;
+
+public slots:
+    void welcomePage();
+    void configureCpuMetricsDialog();
+    void runDialog();
+    void pythonRunDialog();
+    void pythonProfilingExplore();
+    void runningPage();
+    void singleProcRunDialog();
+    void sendingInput();
+    void customMPIScripts();
+    void substituteMPICommands();
+    void standardOutputAndError();
+    void sourceCode();
+    void projectFiles();
+    void metrics();
+    void lineMetrics();
+    void regionOfTime();
+    void mainWindow();
+    void openMpRegions();
+    void orqFunctionsView();
+    void processesAndCoresDialog();
+    void gpuCudaLineMetrics();
+    void gpuCudaSourceCode();
+    void gpuCudaRunDialog();
+    void gpuCudaKernelsView();
+    void gpuCudaKernelsViewNoAnalysis();
+    void gpuCudaMemoryTransfersMetrics();
+    void gpuCudaMemoryTransfersCallsites();
+    void gpuWarpStallReasons();
+    void gpuRocmKernelsView();
+    void gpuRocmMetricsView();
+    void gpuRocmProfiling();
+    void gpuSourceCode();
+    void torsampTablesFlatView();
+    void torsampTablesTreeView();
+    void torsampSourceCodeGlyphs();
+    void torsampRunDialog();
+    void torsampWarningMessages();
+    void torsampPopUpWarningMessage();
+    void caliperSelectedRegions();
+    void caliperRegionsTab();
+    void caliperAllRegionsView();
+    void threadModeSelector();
+    void fileReadMetrics();
+    void fileWriteMetrics();
+
+private:
+    // ---- Shared operations (orqscreenshots.cpp)
+    QWidget *window() const;
+    QString dataPath(const QString &relative) const;
+    // Shrinks the widget to at most `maximum` in each dimension.
+    static void resizeWithin(QWidget *widget, const QSize &maximum);
+    void waitMilliseconds(int ms);
+    // Until the loaded profile is being explored (or its load failed) and
+    // the selection's background processing, if any, has finished.
+    void waitForExplorePhase();
+    void waitForSourceFile(const QString &directory, int timeoutMs);
+    // The dock holding `widget`, grabbed from below the editor area's
+    // bottom-left corner down to the dock's bottom edge.
+    void grabDockArea(QWidget *widget, const QString &fileName);
+    // grabWidget with no area, no shrinking and a title bar on windows.
+    void grab(QWidget *widget, const QString &fileName, bool shrink = false, bool decorate = true);
+
+    // Profile loaders: open the canned file and wait for exploring.
+    void openAndWait(const QString &relativeFile);
+    void loadProfile(const QString &directory, const QString &file);
+    void loadSlowProfile();
+    void loadWaveOpenMpProfile();
+    void loadPythonProfile(bool waitForSource);
+    void loadRocmProfile(bool waitForSource);
+    void loadSingleGpuProfile();
+    void loadNoAnalysisProfile();
+    void loadSlowFCacheProfile();
+    void loadCaliperProfile();
+
+    // Navigation
+    void jumpTo(const QString &relativeFile, int line);
+    void jumpToLine(int line);
+    CodeEditor *activeEditor() const;
+    QWidget *activeEditorParent() const;
+    // Moves the active editor to the line; exits with -1 and the message
+    // when it is then not on it.
+    void requireEditorLine(int line, const char *message);
+    void setTitleFromPattern(const QString &pattern);
+
+    // Metrics panel, run dialog and canned run
+    MetricView *metricView() const;
+    void hideMetrics(const QStringList &ids);
+    void showMetrics(const QStringList &ids);
+    QDialog *createShownRunDialog(const QString &application, const QString &arguments);
+    ProfilerSystem *createCannedRun(const QString &target, int processes, bool loadDefinitions);
+    void showCannedRunDisplay(ProfilerSystem *system);
+    void feedOutput(const QString &line);
+    void feedInput(const QString &text);
+    void expandAndRaise(QWidget *view, QWidget *dock);
+    // The GPU kernel scenes' common set-up.
+    void showGpuKernels(bool scrollToTop);
+
+    OrqMainGUI *mMainGui = nullptr;
+};

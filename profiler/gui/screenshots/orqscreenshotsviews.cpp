@@ -1,0 +1,358 @@
+// The scenes of the GPU views, the Torsamp tables and run-dialog section,
+// the regions views, the thread-mode selector and the file I/O graphs.
+
+#include "profiler/gui/screenshots/orqscreenshots.h"
+
+#include "debugger/gui/kyrrun.h"
+#include "profiler/gui/orqrundialog.h"
+#include "gui/featuredockwidget.h"
+#include "gui/sourceviews/codeeditor.h"
+#include "libs/util-gui/detailswidget.h"
+#include "profiler/gui/graphs/metricview.h"
+#include "profiler/gui/orqmaingui.h"
+#include "profiler/gui/source/lineinformationwidget.h"
+#include "profiler/gui/source/torsamptableswidget.h"
+#include "profiler/gui/stacks/orqparallelstackview.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDockWidget>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollBar>
+
+#include <memory>
+
+namespace {
+
+const QString kShotsGpuSource = QStringLiteral("kyrdocs/userguide/screenshot-src/gpu/device.cu");
+
+} // namespace
+
+void OrqScreenshots::showGpuKernels(bool scrollToTop)
+{
+    if (!mMainGui || !mMainGui->mGpuPSV)
+        return;
+    resizeWithin(window(), QSize(1200, 800));
+    jumpTo(kShotsGpuSource, 73);
+    waitMilliseconds(3000);
+    mMainGui->mGpuPSV->expandAll();
+    if (scrollToTop)
+        mMainGui->mGpuPSV->verticalScrollBar()->setValue(0);
+    expandAndRaise(nullptr, mMainGui->mGpuPSVDockWidget);
+    grabDockArea(mMainGui->mGpuPSV, scrollToTop ? QStringLiteral("orq_gpu_kernels.png")
+                                                : QStringLiteral("orq_gpu_kernels_no_analysis.png"));
+}
+
+// ---------------------------------------------------------------------------
+// GPU
+// ---------------------------------------------------------------------------
+
+void OrqScreenshots::gpuCudaLineMetrics()
+{
+    loadSingleGpuProfile();
+    resizeWithin(window(), QSize(1200, 800));
+    jumpTo(kShotsGpuSource, 73);
+    if (!mMainGui)
+        return;
+    if (mMainGui->metricsDetails())
+        mMainGui->metricsDetails()->setState(DetailsWidget::Collapsed);
+    grab(mMainGui->lineInformationWidget(), QStringLiteral("orq_gpu_line_metrics.png"));
+}
+
+void OrqScreenshots::gpuCudaSourceCode()
+{
+    loadSingleGpuProfile();
+    resizeWithin(window(), QSize(1200, 800));
+    jumpTo(kShotsGpuSource, 73);
+    waitMilliseconds(3000);
+    jumpToLine(73);
+    grab(activeEditorParent(), QStringLiteral("orq_gpu_source_code.png"));
+}
+
+void OrqScreenshots::gpuCudaRunDialog()
+{
+    std::unique_ptr<QDialog> dialog(createShownRunDialog(QStringLiteral("/home/user/code/gpucode.exe"), QString()));
+    if (!dialog)
+        return;
+    if (auto *run = qobject_cast<OrqRunDialog *>(dialog.get())) {
+        if (run->gpuSection())
+            run->gpuSection()->setState(DetailsWidget::Expanded);
+        if (run->kernelAnalysisBox())
+            run->kernelAnalysisBox()->setChecked(true);
+    }
+    QCoreApplication::processEvents();
+    grab(dialog.get(), QStringLiteral("orq_gpu_run_dialog.png"));
+}
+
+void OrqScreenshots::gpuCudaKernelsView()
+{
+    loadSingleGpuProfile();
+    showGpuKernels(true);
+}
+
+void OrqScreenshots::gpuCudaKernelsViewNoAnalysis()
+{
+    loadNoAnalysisProfile();
+    showGpuKernels(false);
+}
+
+void OrqScreenshots::gpuCudaMemoryTransfersMetrics()
+{
+    openAndWait(QStringLiteral("orq/frontend/screenshots/gpu-memory-transfers.orq"));
+    hideMetrics({QStringLiteral("rss"), QStringLiteral("instr_fp")});
+    showMetrics({QStringLiteral("gpu_htod_bytes_transferred_per_second"),
+                 QStringLiteral("gpu_dtoh_bytes_transferred_per_second"),
+                 QStringLiteral("gpu_offdevice_bytes_transferred_per_second")});
+    if (mMainGui)
+        grab(mMainGui->metricsDock(), QStringLiteral("orq_gpu_memory_transfer_metrics.png"));
+}
+
+void OrqScreenshots::gpuCudaMemoryTransfersCallsites()
+{
+    openAndWait(QStringLiteral("orq/frontend/screenshots/only_transfers.orq"));
+    if (!mMainGui || !mMainGui->mGpuMemPSV)
+        return;
+    expandAndRaise(nullptr, mMainGui->mGpuMemPSVDockWidget);
+    resizeWithin(window(), QSize(1200, 800));
+    grabDockArea(mMainGui->mGpuMemPSV, QStringLiteral("orq_gpu_memory_transfer_callsites.png"));
+}
+
+void OrqScreenshots::gpuWarpStallReasons()
+{
+    loadSingleGpuProfile();
+    hideMetrics({QStringLiteral("rss"), QStringLiteral("instr_fp")});
+    if (mMainGui)
+        grab(mMainGui->metricsDock(), QStringLiteral("orq_gpu_warp_stalls.png"));
+}
+
+void OrqScreenshots::gpuRocmKernelsView()
+{
+    loadRocmProfile(false);
+    if (!mMainGui || !mMainGui->mGpuPSV)
+        return;
+    for (int column : {2, 3, 5})
+        mMainGui->mGpuPSV->hideColumn(column);
+    mMainGui->mGpuPSV->resizeColumnToContents(0);
+    expandAndRaise(nullptr, mMainGui->mGpuPSVDockWidget);
+    if (mMainGui->mGpuPSVDockWidget)
+        mMainGui->mGpuPSVDockWidget->setFixedHeight(140);
+    if (window())
+        window()->resize(800, 800);
+    grabDockArea(mMainGui->mGpuPSV, QStringLiteral("orq_gpu_rocm_kernels.png"));
+}
+
+void OrqScreenshots::gpuRocmMetricsView()
+{
+    loadRocmProfile(false);
+    if (MetricView *view = metricView())
+        view->doPreset(QStringLiteral("rocm_group"));
+    showMetrics({QStringLiteral("rocm.gpu_power")});
+    hideMetrics({QStringLiteral("bigglyph_main_thread")});
+    showMetrics({QStringLiteral("bigglyph_main_thread")});
+    if (mMainGui)
+        grab(mMainGui->metricsDock(), QStringLiteral("orq_gpu_rocm_metrics.png"));
+}
+
+void OrqScreenshots::gpuRocmProfiling()
+{
+    loadRocmProfile(true);
+    if (!mMainGui)
+        return;
+    if (MetricView *view = metricView())
+        view->doPreset(QStringLiteral("rocm_group"));
+    requireEditorLine(13, "CodeEditor not at expected line");
+    expandAndRaise(nullptr, mMainGui->mGpuPSVDockWidget);
+    if (mMainGui->lineInformationWidget())
+        mMainGui->lineInformationWidget()->hide();
+    if (mMainGui->mGpuPSV) {
+        for (int column : {5, 2, 3})
+            mMainGui->mGpuPSV->hideColumn(column);
+        mMainGui->mGpuPSV->resizeColumnToContents(0);
+    }
+    setTitleFromPattern(QStringLiteral("/home/user/tavik/tools/examples/rocm.orq - %1 %2"));
+    grab(window(), QStringLiteral("orq_gpu_rocm_profiling.png"), true, false);
+}
+
+void OrqScreenshots::gpuSourceCode()
+{
+    loadRocmProfile(true);
+    requireEditorLine(99, "CodeEditor not at expected line 99");
+    grab(activeEditorParent(), QStringLiteral("orq_gpu_waiting_source_code.png"));
+}
+
+// ---------------------------------------------------------------------------
+// Torsamp
+// ---------------------------------------------------------------------------
+//
+// The tables dock lists the tables by name; its time-range warning, its
+// flat and by-function views and their "Group By Function" box come with
+// the full tables view, so these scenes show the main-thread note and the
+// list as they are.
+
+void OrqScreenshots::torsampTablesFlatView()
+{
+    loadSlowFCacheProfile();
+    resizeWithin(window(), QSize(1200, 800));
+    waitMilliseconds(3000);
+    TorsampTablesWidget *tables = mMainGui ? mMainGui->torsampTablesWidget() : nullptr;
+    if (!tables)
+        return;
+    tables->setMainThreadOnlyMessageVisible(false);
+    expandAndRaise(nullptr, tables);
+    grabDockArea(tables->widget(), QStringLiteral("orq_torsamp_tables_flat_view.png"));
+}
+
+void OrqScreenshots::torsampTablesTreeView()
+{
+    loadSlowFCacheProfile();
+    waitMilliseconds(3000);
+    TorsampTablesWidget *tables = mMainGui ? mMainGui->torsampTablesWidget() : nullptr;
+    if (!tables)
+        return;
+    tables->setMainThreadOnlyMessageVisible(false);
+    expandAndRaise(nullptr, tables);
+    resizeWithin(window(), QSize(1200, 800));
+    grabDockArea(tables->widget(), QStringLiteral("orq_torsamp_tables_tree_view.png"));
+}
+
+void OrqScreenshots::torsampSourceCodeGlyphs()
+{
+    loadSlowFCacheProfile();
+    resizeWithin(window(), QSize(1200, 800));
+    jumpTo(QStringLiteral("kyrdocs/userguide/screenshot-src/torsamp/slow.f90"), 114);
+    waitMilliseconds(3000);
+    jumpToLine(114);
+    grab(activeEditorParent(), QStringLiteral("orq_torsamp_sourcecode_glyphs.png"));
+}
+
+void OrqScreenshots::torsampRunDialog()
+{
+    std::unique_ptr<QDialog> dialog(createShownRunDialog(QStringLiteral("/home/user/code/slow_f"), QString()));
+    if (!dialog)
+        return;
+    if (auto *run = qobject_cast<OrqRunDialog *>(dialog.get())) {
+        if (DetailsWidget *torsamp = run->torsampSection()) {
+            torsamp->setDetailButtonEnabled(true);
+            torsamp->setChecked(true);
+        }
+        run->finishedTorsampScan(QStringList(), 0, true);
+        if (run->torsampSection())
+            run->torsampSection()->show();
+    }
+    QCoreApplication::processEvents();
+    grab(dialog.get(), QStringLiteral("orq_torsamp_run_dialog.png"));
+}
+
+void OrqScreenshots::torsampWarningMessages()
+{
+    loadSlowFCacheProfile();
+    waitMilliseconds(3000);
+    TorsampTablesWidget *tables = mMainGui ? mMainGui->torsampTablesWidget() : nullptr;
+    if (!tables)
+        return;
+    tables->setMainThreadOnlyMessageVisible(true);
+    expandAndRaise(nullptr, tables);
+    resizeWithin(window(), QSize(1200, 800));
+    grabDockArea(tables->widget(), QStringLiteral("orq_torsamp_warning_messages.png"));
+}
+
+void OrqScreenshots::torsampPopUpWarningMessage()
+{
+    if (!mMainGui)
+        return;
+    QPointer<QMessageBox> box = mMainGui->createTorsampPopUpWarning();
+    if (!box)
+        return;
+    box->show();
+    QCoreApplication::processEvents();
+    grab(box, QStringLiteral("orq_torsamp_popup_warning.png"));
+    delete box.data();
+}
+
+// ---------------------------------------------------------------------------
+// Regions
+// ---------------------------------------------------------------------------
+
+void OrqScreenshots::caliperSelectedRegions()
+{
+    loadCaliperProfile();
+    hideMetrics({QStringLiteral("instr_fp"), QStringLiteral("bigglyph_main_thread"), QStringLiteral("rss")});
+    MetricView *view = metricView();
+    if (view)
+        emit view->signalSetTimeGlyphSwitchButtonChecked(true);
+    resizeWithin(window(), QSize(1200, 800));
+    grab(view, QStringLiteral("orq_caliper_selected_regions_chart.png"));
+}
+
+void OrqScreenshots::caliperRegionsTab()
+{
+    loadCaliperProfile();
+    resizeWithin(window(), QSize(1200, 800));
+    if (!mMainGui || !mMainGui->mRegionsWidget)
+        return;
+    expandAndRaise(nullptr, mMainGui->mRegionsWidget);
+    grabDockArea(mMainGui->mRegionsWidget->widget(), QStringLiteral("orq_caliper_regions_tab.png"));
+}
+
+void OrqScreenshots::caliperAllRegionsView()
+{
+    loadCaliperProfile();
+    if (MetricView *view = metricView())
+        emit view->signalSetTimeGlyphSwitchButtonChecked(true);
+    if (!mMainGui || !mMainGui->mMainThreadOnlyPSV)
+        return;
+    expandAndRaise(mMainGui->mMainThreadOnlyPSV, mMainGui->mMainThreadOnlyPSVDockWidget);
+    mMainGui->mMainThreadOnlyPSV->selectHottestFrame();
+    mMainGui->mMainThreadOnlyPSV->raise();
+    setTitleFromPattern(QStringLiteral("/home/user/tavik/tools/examples/slow.orq - %1 %2"));
+    resizeWithin(window(), QSize(1200, 800));
+    grab(window(), QStringLiteral("orq_caliper_all_regions_view.png"));
+}
+
+// ---------------------------------------------------------------------------
+// Thread mode and file I/O
+// ---------------------------------------------------------------------------
+
+void OrqScreenshots::threadModeSelector()
+{
+    loadSlowProfile();
+    if (metricView()) {
+        hideMetrics({QStringLiteral("instr_fp"), QStringLiteral("rss")});
+        waitMilliseconds(1000);
+    }
+    QDockWidget *dock = mMainGui ? mMainGui->metricsDock() : nullptr;
+    if (!dock)
+        return;
+    QCoreApplication::processEvents();
+    QPixmap shot = dock->grab().scaledToWidth(805, Qt::SmoothTransformation);
+    {
+        QPainter painter(&shot);
+        painter.setPen(QPen(QColor(255, 0, 0), 1));
+        painter.drawRect(650, 0, 100, 25);
+    }
+    if (isVerbose())
+        qDebug("  %s", "orq_thread_mode_selector.png");
+    shot.save(QStringLiteral("orq_thread_mode_selector.png"));
+}
+
+void OrqScreenshots::fileReadMetrics()
+{
+    openAndWait(QStringLiteral("orq/frontend/screenshots/file-read.orq"));
+    hideMetrics({QStringLiteral("rss"), QStringLiteral("mpi_call_time"), QStringLiteral("instr_fp")});
+    showMetrics({QStringLiteral("bytes_read")});
+    if (mMainGui)
+        grab(mMainGui->metricsDock(), QStringLiteral("orq_file_read_metrics.png"));
+}
+
+void OrqScreenshots::fileWriteMetrics()
+{
+    openAndWait(QStringLiteral("orq/frontend/screenshots/file-write.orq"));
+    hideMetrics({QStringLiteral("rss"), QStringLiteral("mpi_call_time"), QStringLiteral("instr_fp")});
+    showMetrics({QStringLiteral("bytes_written")});
+    if (mMainGui)
+        grab(mMainGui->metricsDock(), QStringLiteral("orq_file_write_metrics.png"));
+}

@@ -1,0 +1,293 @@
+// The profiler's documentation screenshot scenes, every one run once in the
+// profiler's whole window as the screenshot mode runs them ("all"), over a
+// data root the test fills with canned profiles (written by the profile's
+// own writer) and their sources. Every image the scenes save must exist and
+// must not be blank.
+
+#include "../profile-gui/testprofiles.h"
+
+#include "app/debuggertool.h"
+#include "app/services.h"
+#include "common/productpaths.h"
+#include "config/argparser.h"
+#include "config/kyrconfig.h"
+#include "debugger/gui/shellservices.h"
+#include "gui/maingui.h"
+#include "gui/mainwindow.h"
+#include "gui/morvanetoolwithlogic.h"
+#include "gui/screenshots.h"
+#include "portal/portal.h"
+#include "profiler/gui/orqmaingui.h"
+#include "profiler/gui/profilerdataselection.h"
+#include "profiler/gui/profilertool.h"
+#include "profiler/gui/screenshots/orqscreenshots.h"
+#include "testmain.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QImage>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace TestSupport;
+
+namespace {
+
+// The canned profiles below the data root, and the kind each one is.
+struct CannedProfile {
+    const char *path;
+    TestProfiles::Kind kind;
+};
+
+const CannedProfile cannedProfiles[] = {
+    {"examples/slow.orq", TestProfiles::CpuOnly},
+    {"orq/frontend/screenshots/wave_openmp.orq", TestProfiles::OpenMpRegions},
+    {"orq/frontend/screenshots/python_profiling.orq", TestProfiles::CpuOnly},
+    {"orq/frontend/screenshots/rocm.orq", TestProfiles::GpuNoKernels},
+    {"orq/frontend/screenshots/hello.orq", TestProfiles::CpuOnly},
+    {"orq/frontend/screenshots/gpu-memory-transfers.orq", TestProfiles::GpuNoKernels},
+    {"orq/frontend/screenshots/only_transfers.orq", TestProfiles::GpuNoKernels},
+    {"orq/frontend/screenshots/file-read.orq", TestProfiles::CpuOnly},
+    {"orq/frontend/screenshots/file-write.orq", TestProfiles::CpuOnly},
+    {"kyrdocs/userguide/screenshot-src/gpu/singlegpu.orq", TestProfiles::GpuNoKernels},
+    {"kyrdocs/userguide/screenshot-src/gpu/noanalysis.orq", TestProfiles::GpuNoKernels},
+    {"kyrdocs/userguide/screenshot-src/torsamp/slow_f_cache.orq", TestProfiles::CpuOnly},
+    {"kyrdocs/userguide/screenshot-src/caliper/slow_caliper.orq", TestProfiles::OpenMpRegions},
+};
+
+// Sources the scenes jump to by name.
+const char *const jumpedSources[] = {
+    "examples/slow.f90",
+    "examples/wave_openmp.c",
+    "kyrdocs/userguide/screenshot-src/gpu/device.cu",
+    "kyrdocs/userguide/screenshot-src/torsamp/slow.f90",
+};
+
+// Every image of the 44 scenes, in their order (mainWindow saves two).
+const QStringList expectedImages = {
+    "orq_welcome.png", "orq_configure_perf_metrics_dialog.png", "orq_run_dialog.png",
+    "orq_python_profiling_run_dialog.png", "orq_python_profiling_explore.png", "orq_running_window.png",
+    "orq_single_process_run_dialog.png", "orq_send_standard_input.png", "orq_custom_mpi_scripts.png",
+    "orq_use_substitute_mpi_commands.png", "orq_standard_input_output.png", "orq_sourcecode_viewer.png",
+    "orq_project_files.png", "orq_metrics_view.png", "orq_line_metrics.png", "orq_region_of_time.png",
+    "OrqMainWindow.png", "orq_main_window.png", "orq_openmp_regions_view.png", "orq_functions_view.png",
+    "orq_processes_and_cores.png", "orq_gpu_line_metrics.png", "orq_gpu_source_code.png",
+    "orq_gpu_run_dialog.png", "orq_gpu_kernels.png", "orq_gpu_kernels_no_analysis.png",
+    "orq_gpu_memory_transfer_metrics.png", "orq_gpu_memory_transfer_callsites.png", "orq_gpu_warp_stalls.png",
+    "orq_gpu_rocm_kernels.png", "orq_gpu_rocm_metrics.png", "orq_gpu_rocm_profiling.png",
+    "orq_gpu_waiting_source_code.png", "orq_torsamp_tables_flat_view.png", "orq_torsamp_tables_tree_view.png",
+    "orq_torsamp_sourcecode_glyphs.png", "orq_torsamp_run_dialog.png", "orq_torsamp_warning_messages.png",
+    "orq_torsamp_popup_warning.png", "orq_caliper_selected_regions_chart.png", "orq_caliper_regions_tab.png",
+    "orq_caliper_all_regions_view.png", "orq_thread_mode_selector.png", "orq_file_read_metrics.png",
+    "orq_file_write_metrics.png",
+};
+
+// A source long enough for every line a scene asks the editor for.
+QString paddedSource(const QString &head)
+{
+    QString text = head;
+    for (int line = 1; line <= 150; ++line)
+        text += QStringLiteral("/* line %1 of the example */\n").arg(line);
+    return text;
+}
+
+bool writeCannedProfile(const QString &root, const CannedProfile &canned, QString *error)
+{
+    const QString path = QDir(root).filePath(QString::fromLatin1(canned.path));
+    const QString dir = QFileInfo(path).path();
+    if (!QDir().mkpath(dir) || !TestProfiles::writeSources(dir)) {
+        *error = QStringLiteral("cannot write the sources into %1").arg(dir);
+        return false;
+    }
+    // The profile's hottest frame lies in compute.c; the rocm scenes put
+    // the editor on lines 13 and 99 of it.
+    QFile compute(dir + QStringLiteral("/compute.c"));
+    if (!compute.open(QIODevice::ReadOnly)) {
+        *error = compute.errorString();
+        return false;
+    }
+    const QString head = QString::fromUtf8(compute.readAll());
+    compute.close();
+    if (!TestProfiles::writeText(compute.fileName(), paddedSource(head))) {
+        *error = QStringLiteral("cannot pad %1").arg(compute.fileName());
+        return false;
+    }
+    const std::unique_ptr<ProfilerData> profile = TestProfiles::gather(canned.kind, dir, error);
+    if (!profile)
+        return false;
+    if (!profile->writeToFile(path)) {
+        *error = QStringLiteral("the writer failed for %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+// How many distinct colours the image holds (counting stops at `enough`).
+int shotColours(const QImage &image, int enough)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            colours.insert(image.pixel(x, y));
+            if (colours.size() >= enough)
+                return int(colours.size());
+        }
+    }
+    return int(colours.size());
+}
+
+} // namespace
+
+class TestOrqScreenshots : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void everySceneSavesItsImage();
+    void namedScenesRunOnceInTheirOrder();
+
+private:
+    // Runs the scenes of the list with the images going into `images`.
+    void runScenes(const QString &list, const QString &images);
+
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<KyrConfig> m_config;
+    QTemporaryDir m_root;
+    OrqMainGUI *m_gui = nullptr;
+    Screenshots *m_shots = nullptr;
+    QString m_installation;
+};
+
+void TestOrqScreenshots::initTestCase()
+{
+    QVERIFY(m_root.isValid());
+    m_home = std::make_unique<TemporaryHome>();
+    ProductPaths::instance()->setUserConfigDirectory(m_home->path() + QStringLiteral("/.morvane"));
+    m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
+                                           m_home->path() + QStringLiteral("/user.conf"));
+    MainGUI::setDebuggerTool(DebuggerTool::instance());
+    MainGUI::setProfilerTool(ProfilerTool::instance());
+    ShellServices::install();
+    Portal::localPortal(true);
+
+    const QString root = m_root.path();
+    for (const CannedProfile &canned : cannedProfiles) {
+        QString error;
+        QVERIFY2(writeCannedProfile(root, canned, &error), qPrintable(error));
+    }
+    for (const char *source : jumpedSources)
+        QVERIFY(TestProfiles::writeText(QDir(root).filePath(QString::fromLatin1(source)),
+                                        paddedSource(QStringLiteral("! %1\n").arg(QString::fromLatin1(source)))));
+    // The canned run reads the installed metric definitions; none is fine.
+    QVERIFY(QDir().mkpath(QDir(root).filePath(QStringLiteral("orq/metrics"))));
+    for (const char *dir : {"resource", "icons"})
+        QVERIFY(QDir().mkpath(QDir(root).filePath(QString::fromLatin1(dir))));
+
+    // The window as the program starts it, with the data root installed.
+    MorvaneTool::setCurrent(ProfilerTool::instance());
+    ArgParser::setInstance(ProfilerTool::instance()->createArgParser({QStringLiteral("corveth"),
+                                                                      QStringLiteral("--tool=orq")}, 0));
+    m_gui = qobject_cast<OrqMainGUI *>(MorvaneToolWithLogic::createCurrentMainGUI(ArgParser::instance()));
+    QVERIFY(m_gui);
+    MainWindow *window = MainWindow::instance();
+    window->resize(1280, 960);
+    window->show();
+    m_gui->setupStartupActions();
+    m_gui->showWelcomePage();
+    QCoreApplication::processEvents();
+    m_installation = ProductPaths::instance()->installationDirectory();
+    ProductPaths::instance()->setInstallationDirectory(root);
+
+    m_shots = ProfilerTool::instance()->createScreenshots(window, m_gui, nullptr);
+    QVERIFY(qobject_cast<OrqScreenshots *>(m_shots));
+    QCOMPARE(static_cast<OrqScreenshots *>(m_shots)->dataRoot(), root);
+}
+
+void TestOrqScreenshots::cleanupTestCase()
+{
+    if (!m_installation.isEmpty())
+        ProductPaths::instance()->setInstallationDirectory(m_installation);
+}
+
+void TestOrqScreenshots::runScenes(const QString &list, const QString &images)
+{
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(images));
+    m_shots->start(list);
+    QDir::setCurrent(previous);
+}
+
+void TestOrqScreenshots::namedScenesRunOnceInTheirOrder()
+{
+    QTemporaryDir images;
+    QVERIFY(images.isValid());
+    QStringList ran;
+    // The driver names each scene as it starts it.
+    const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+    static QStringList *log = nullptr;
+    log = &ran;
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        if (text.startsWith(QLatin1String("Taking screenshots for ")))
+            log->append(text.mid(23));
+    });
+    runScenes(QStringLiteral("regionOfTime, welcomePage,regionOfTime"), images.path());
+    qInstallMessageHandler(previous);
+    QCOMPARE(ran, (QStringList{QStringLiteral("welcomePage"), QStringLiteral("regionOfTime")}));
+    QStringList saved = QDir(images.path()).entryList(QDir::Files);
+    QCOMPARE(saved, (QStringList{QStringLiteral("orq_region_of_time.png"), QStringLiteral("orq_welcome.png")}));
+    // The slow example has 4 windows: 70 % to 90 % of them, truncated.
+    QCOMPARE(m_gui->selection()->startIndex(), 2);
+    QCOMPARE(m_gui->selection()->endIndex(), 3);
+}
+
+void TestOrqScreenshots::everySceneSavesItsImage()
+{
+    QTemporaryDir images;
+    QVERIFY(images.isValid());
+    runScenes(QStringLiteral("all"), images.path());
+
+    // Kept beside the test program, to be looked at.
+    const QString kept = QCoreApplication::applicationDirPath() + QStringLiteral("/tst_orqscreenshots-images");
+    QDir(kept).removeRecursively();
+    QVERIFY(QDir().mkpath(kept));
+    QStringList missing;
+    QStringList blank;
+    for (const QString &name : expectedImages) {
+        const QString path = QDir(images.path()).filePath(name);
+        const QImage image(path);
+        if (image.isNull()) {
+            missing << name;
+            continue;
+        }
+        QFile::copy(path, QDir(kept).filePath(name));
+        if (image.width() < 20 || image.height() < 20 || shotColours(image, 4) < 4)
+            blank << name;
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not saved: ") + missing.join(QStringLiteral(", "))));
+    QVERIFY2(blank.isEmpty(), qPrintable(QStringLiteral("blank: ") + blank.join(QStringLiteral(", "))));
+    // Nothing else was saved.
+    QCOMPARE(QDir(images.path()).entryList(QDir::Files).size(), expectedImages.size());
+
+    // The main window image is scaled to 800; the marked copy is the same size.
+    QCOMPARE(QImage(QDir(images.path()).filePath(QStringLiteral("OrqMainWindow.png"))).width(), 800);
+    QCOMPARE(QImage(QDir(images.path()).filePath(QStringLiteral("orq_main_window.png"))).width(), 800);
+    QVERIFY(QImage(QDir(images.path()).filePath(QStringLiteral("OrqMainWindow.png")))
+            != QImage(QDir(images.path()).filePath(QStringLiteral("orq_main_window.png"))));
+    // The welcome page is saved unscaled under its title bar: two pixels wider.
+    QCOMPARE(QImage(QDir(images.path()).filePath(QStringLiteral("orq_welcome.png"))).width(), 1232);
+    // The thread-mode selector is marked by a red outline.
+    const QImage selector(QDir(images.path()).filePath(QStringLiteral("orq_thread_mode_selector.png")));
+    QCOMPARE(selector.width(), 805);
+    QCOMPARE(QColor(selector.pixel(650, 12)), QColor(255, 0, 0));
+    QCOMPARE(QColor(selector.pixel(700, 0)), QColor(255, 0, 0));
+}
+
+CORVETH_TEST_SERVICES(TestOrqScreenshots, registerProgramServices();)
+CORVETH_TEST_MAIN(TestOrqScreenshots)
+#include "tst_orqscreenshots.moc"
