@@ -30,6 +30,8 @@
 #include "profiler/gui/orqmaingui.h"
 #include "profiler/gui/orqoptionsdialog.h"
 #include "profiler/gui/profilerdataselection.h"
+#include "profiler/gui/source/lineinformationwidget.h"
+#include "profiler/gui/source/regionsview.h"
 #include "profiler/gui/stacks/orqparallelstackview.h"
 #include "profiler/gui/widgets/processesandcoresdialog.h"
 #include "profiler/gui/widgets/runtimecontrolwidget.h"
