@@ -534,6 +534,10 @@ void TestOrqMenus::functionsExports()
                              QStringLiteral("unused.json")});
     QVERIFY(gui);
     QVERIFY(!ArgParser::instance()->isInteractive());
+    // The unattended run starts itself, has no program to profile here and
+    // fails; only the export's outcome counts below.
+    QTRY_COMPARE(QShutdownGroup::globalInstance()->exitCode(), 1);
+    QShutdownGroup::globalInstance()->setExitCode(0);
     std::unique_ptr<ProfilerData> profile = ProfilerData::loadFromFile(m_profiles[TestProfiles::OpenMpRegions]);
     QVERIFY(profile);
 
@@ -553,7 +557,7 @@ void TestOrqMenus::functionsExports()
         limit.reset();
         err = capture.text();
     }
-    QCOMPARE(QShutdownGroup::globalInstance()->exitCode(), written ? 0 : 1);
+    QVERIFY2(QShutdownGroup::globalInstance()->exitCode() == (written ? 0 : 1), qPrintable(err));
     const QString line = written ? QStringLiteral(" generated %1\n") : QStringLiteral(" failed to write to %1\n");
     QVERIFY2(err.contains(line.arg(path)), qPrintable(err));
     // The selection holds no profile afterwards.
