@@ -13,13 +13,15 @@
 //                           loading page
 //   orqmainguiexplore.cpp   setting the window up for a profile
 //   orqmainguisummary.cpp   the run summary texts and sample counts
-//   orqmaingui_session.cpp  starting a profiling run, its checks, the
+//   orqmainguisession.cpp   starting a profiling run, its checks, the
 //                           runtime controls, restarting and the perf
 //                           metric selection
-//   orqmaingui_menus.cpp    the File, View, Metrics and Window menus and
+//   orqmainguimenus.cpp     the File, View, Metrics and Window menus and
 //                           what they enable in each phase
-//   orqmaingui_exports.cpp  saving the explored profile, its JSON export
+//   orqmainguiexports.cpp   saving the explored profile, its JSON export
 //                           and the exports of unattended runs
+//   orqmainguidialogs.cpp   the run dialog, the welcome page and the
+//                           options dialog
 
 #include "debugger/gui/stacks/parallelstackview.h"
 #include "gui/maingui.h"
@@ -126,7 +128,7 @@ public:
     // ---- Exploring (orqmainguiexplore.cpp)
     QMessageBox *createTorsampPopUpWarning();
 
-    // ---- Run dialog, start page, options and arguments (orqmaingui_dialogs.cpp)
+    // ---- Run dialog, start page, options and arguments (orqmainguidialogs.cpp)
     WelcomePage *createWelcomePage(QWidget *parent) override;
     OptionsDialog *createOptionsDialog(QWidget *parent) override;
     InteractiveToolArgumentApplier *createArgumentApplier(ArgParser *parser, KyrConfig *config, bool nonInteractive,
@@ -205,7 +207,7 @@ private slots:
     void onProfilerDataSelectionChanged(ProfilerDataSelection *selection, bool allSamplesSelected);
     void onExploreComplete();
 
-    // ---- Profiling session start and stop (orqmaingui_session.cpp)
+    // ---- Profiling session start and stop (orqmainguisession.cpp)
 public:
     // A profiling run: the platform and program checks, the installed
     // metric definitions, the preloads, then the workflow's start-up and
@@ -326,7 +328,7 @@ private:
     QString mStacksMainThreadText;
     QString mStacksOpenMPText;
 
-    // ---- Menus and exports (orqmaingui_menus.cpp, orqmaingui_exports.cpp)
+    // ---- Menus and exports (orqmainguimenus.cpp, orqmainguiexports.cpp)
 public:
     void createMenus() override;
     void createFileMenu(KyrConfig *config) override;
