@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 #include <QXmlStreamReader>
 
 #include <chrono>
@@ -138,6 +139,42 @@ inline QByteArray replyTextOfSize(int bytes)
     text.truncate(cut);
     if (text.size() < bytes)
         text.append(QByteArray(bytes - text.size(), ' '));
+    return text;
+}
+
+// The profiler's replies: a metric element over `ranks` processes that
+// all hold `value`.
+inline QString profilerMetric(const QString &name, qint64 value, int ranks)
+{
+    return QStringLiteral("<metric name=\"%1\" num=\"%2\" min=\"%3\" max=\"%3\" minRank=\"0\" maxRank=\"%4\" "
+                          "sum=\"%5\" exact=\"yes\" mean=\"%3\" var=\"0\" M2=\"0\"/>")
+        .arg(name)
+        .arg(ranks)
+        .arg(value)
+        .arg(ranks - 1)
+        .arg(value * ranks);
+}
+
+// The call chains of a sample's CPU tree: `chains` chains of `depth`
+// nested frames, each chain on its share of `ranks`. Every element comes
+// after `indent` and before `lineEnd` (a log holds one a line).
+inline QString cpuTreeChains(int chains, int depth, int ranks, const QString &indent = QString(),
+                             const QString &lineEnd = QString())
+{
+    QString text;
+    for (int chain = 0; chain < chains; ++chain) {
+        for (int level = 0; level < depth; ++level)
+            text += indent
+                    + QStringLiteral("<node function=\"solver_step_%1_%2\" file=\"/src/solver/step%2.c\" line=\"%3\" "
+                                     "active_cores=\"%4\">")
+                          .arg(chain)
+                          .arg(level)
+                          .arg(10 + level)
+                          .arg(ranks / chains)
+                    + lineEnd;
+        for (int level = 0; level < depth; ++level)
+            text += indent + QStringLiteral("</node>") + lineEnd;
+    }
     return text;
 }
 

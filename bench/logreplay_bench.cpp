@@ -38,13 +38,7 @@ constexpr int chains = 10;
 
 QString metric(const QString &name, qint64 value)
 {
-    return QStringLiteral("  <metric name=\"%1\" num=\"%2\" min=\"%3\" max=\"%3\" minRank=\"0\" maxRank=\"%4\" "
-                          "sum=\"%5\" exact=\"yes\" mean=\"%3\" var=\"0\" M2=\"0\"/>\n")
-        .arg(name)
-        .arg(ranks)
-        .arg(value)
-        .arg(ranks - 1)
-        .arg(value * ranks);
+    return QStringLiteral("  ") + benchsupport::profilerMetric(name, value, ranks) + QStringLiteral("\n");
 }
 
 QString header()
@@ -77,17 +71,7 @@ QString sampleText(int frames)
     QString text = QStringLiteral("  <sample new=\"1\" num_hosts=\"8\" active_cores=\"%1\">\n").arg(ranks);
     text += metric(QStringLiteral("cycles"), 1000);
     const int depth = std::max(frames / chains, 1);
-    for (int chain = 0; chain < chains; ++chain) {
-        for (int level = 0; level < depth; ++level)
-            text += QStringLiteral("   <node function=\"solver_step_%1_%2\" file=\"/src/solver/step%2.c\" line=\"%3\" "
-                                   "active_cores=\"%4\">\n")
-                        .arg(chain)
-                        .arg(level)
-                        .arg(10 + level)
-                        .arg(ranks / chains);
-        for (int level = 0; level < depth; ++level)
-            text += QStringLiteral("   </node>\n");
-    }
+    text += benchsupport::cpuTreeChains(chains, depth, ranks, QStringLiteral("   "), QStringLiteral("\n"));
     return text + QStringLiteral("  </sample>\n");
 }
 

@@ -38,30 +38,14 @@ constexpr int progressReplies = 100000;
 
 QString metric(const QString &name, qint64 value)
 {
-    return QStringLiteral("<metric name=\"%1\" num=\"%2\" min=\"%3\" max=\"%3\" minRank=\"0\" maxRank=\"%4\" "
-                          "sum=\"%5\" exact=\"yes\" mean=\"%3\" var=\"0\" M2=\"0\"/>")
-        .arg(name)
-        .arg(ranks)
-        .arg(value)
-        .arg(ranks - 1)
-        .arg(value * ranks);
+    return benchsupport::profilerMetric(name, value, ranks);
 }
 
 QString sampleText()
 {
     QString text = QStringLiteral("<sample new=\"1\" num_hosts=\"8\" active_cores=\"%1\">").arg(ranks);
     text += metric(QStringLiteral("cycles"), 1000);
-    for (int chain = 0; chain < chains; ++chain) {
-        for (int level = 0; level < depth; ++level)
-            text += QStringLiteral("<node function=\"solver_step_%1_%2\" file=\"/src/solver/step%2.c\" line=\"%3\" "
-                                   "active_cores=\"%4\">")
-                        .arg(chain)
-                        .arg(level)
-                        .arg(10 + level)
-                        .arg(ranks / chains);
-        for (int level = 0; level < depth; ++level)
-            text += QStringLiteral("</node>");
-    }
+    text += benchsupport::cpuTreeChains(chains, depth, ranks);
     return text + QStringLiteral("</sample>");
 }
 

@@ -33,17 +33,7 @@ QString replyText()
 {
     QString sample;
     sample += QStringLiteral("<sample new=\"1\" num_hosts=\"1\" active_cores=\"%1\">").arg(ranks);
-    for (int chain = 0; chain < chains; ++chain) {
-        for (int level = 0; level < depth; ++level)
-            sample += QStringLiteral("<node function=\"solver_step_%1_%2\" file=\"/src/solver/step%2.c\" line=\"%3\" "
-                                     "active_cores=\"%4\">")
-                          .arg(chain)
-                          .arg(level)
-                          .arg(10 + level)
-                          .arg(ranks / chains);
-        for (int level = 0; level < depth; ++level)
-            sample += QStringLiteral("</node>");
-    }
+    sample += benchsupport::cpuTreeChains(chains, depth, ranks);
     sample += QStringLiteral("</sample>");
     QString text = QStringLiteral("<response rns=\"orq\" name=\"orq_sample_block_response\" uid=\"3\" nodes=\"0-%1\" "
                                   "block_size=\"%2\" block_number=\"0\" num_samples=\"%2\" profiled_ranks=\"0-%1\" "

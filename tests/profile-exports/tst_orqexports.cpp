@@ -83,13 +83,8 @@ void TestOrqExports::initTestCase()
 {
     QVERIFY(m_profilesDir.isValid());
     Portal::localPortal(true);
-    for (TestProfiles::Kind kind : {TestProfiles::CpuOnly, TestProfiles::GpuNoKernels, TestProfiles::OpenMpRegions}) {
-        const QString dir = m_profilesDir.filePath(TestProfiles::kindName(kind));
-        QVERIFY(QDir().mkpath(dir));
-        QString error;
-        m_profiles[kind] = TestProfiles::write(kind, dir, &error);
-        QVERIFY2(!m_profiles[kind].isEmpty(), qPrintable(error));
-    }
+    QString error;
+    QVERIFY2(TestProfiles::writeEachKind(m_profilesDir.path(), m_profiles, &error), qPrintable(error));
 }
 
 void TestOrqExports::init()

@@ -6,6 +6,7 @@
 // its JSON export from the File menu; and the functions exports of an
 // unattended run, with their console lines and exit codes.
 
+#include "orqguitesting.h"
 #include "testprofiles.h"
 
 #include "app/debuggertool.h"
@@ -205,44 +206,23 @@ void TestOrqMenus::initTestCase()
     m_home = std::make_unique<TemporaryHome>();
     QVERIFY(m_dir.isValid());
     ProductPaths::instance()->setUserConfigDirectory(m_home->path() + QStringLiteral("/.morvane"));
-    m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
-                                           m_home->path() + QStringLiteral("/user.conf"));
-    MainGUI::setDebuggerTool(DebuggerTool::instance());
-    MainGUI::setProfilerTool(ProfilerTool::instance());
-    ShellServices::install();
+    m_config = OrqGuiTesting::homeConfig(m_home->path());
+    OrqGuiTesting::installTools();
     Portal::localPortal(true);
-    for (TestProfiles::Kind kind : {TestProfiles::CpuOnly, TestProfiles::GpuNoKernels, TestProfiles::OpenMpRegions}) {
-        const QString dir = m_dir.filePath(TestProfiles::kindName(kind));
-        QVERIFY(QDir().mkpath(dir));
-        QString error;
-        m_profiles[kind] = TestProfiles::write(kind, dir, &error);
-        QVERIFY2(!m_profiles[kind].isEmpty(), qPrintable(error));
-    }
+    QString error;
+    QVERIFY2(TestProfiles::writeEachKind(m_dir.path(), m_profiles, &error), qPrintable(error));
 }
 
 void TestOrqMenus::cleanup()
 {
     ProfileFileWriter::setWarningPresenter(ProfileFileWriter::WarningPresenter());
-    if (MorvaneToolWithLogic *tool = MorvaneToolWithLogic::current())
-        tool->deleteMainGUI();
-    if (MainWindow *window = MainWindow::existingInstance())
-        window->clearContents();
-    MorvaneTool::setCurrent(nullptr);
+    OrqGuiTesting::stop();
     QShutdownGroup::globalInstance()->setExitCode(0);
 }
 
 OrqMainGUI *TestOrqMenus::start(const QStringList &arguments)
 {
-    MorvaneTool::setCurrent(ProfilerTool::instance());
-    ArgParser::setInstance(ProfilerTool::instance()->createArgParser(arguments, 0));
-    auto *gui = qobject_cast<OrqMainGUI *>(MorvaneToolWithLogic::createCurrentMainGUI(ArgParser::instance()));
-    if (!gui)
-        return nullptr;
-    MainWindow::instance()->resize(1200, 800);
-    MainWindow::instance()->show();
-    gui->setupStartupActions();
-    QMetaObject::invokeMethod(gui, "showWelcomePage", Qt::QueuedConnection);
-    return gui;
+    return OrqGuiTesting::startWithWelcomePage(arguments);
 }
 
 OrqMainGUI *TestOrqMenus::exploreProfile(TestProfiles::Kind kind)
@@ -250,11 +230,7 @@ OrqMainGUI *TestOrqMenus::exploreProfile(TestProfiles::Kind kind)
     OrqMainGUI *gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq"), m_profiles[kind]});
     if (!gui)
         return nullptr;
-    QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
-    if (!waitForSignals(exploring))
-        return nullptr;
-    QCoreApplication::processEvents();
-    return gui;
+    return OrqGuiTesting::waitForExploring(gui) ? gui : nullptr;
 }
 
 void TestOrqMenus::fileMenuFollowsThePhases_data()

@@ -215,4 +215,21 @@ inline QString write(Kind kind, const QString &dir, QString *error)
     return path;
 }
 
+// Each kind into a folder of its own under `root`, its path at
+// `profiles[kind]`; false with the reason in `error` when one is not written.
+inline bool writeEachKind(const QString &root, QString (&profiles)[3], QString *error)
+{
+    for (Kind kind : {CpuOnly, GpuNoKernels, OpenMpRegions}) {
+        const QString dir = QDir(root).filePath(kindName(kind));
+        if (!QDir().mkpath(dir)) {
+            *error = QStringLiteral("cannot make %1").arg(dir);
+            return false;
+        }
+        profiles[kind] = write(kind, dir, error);
+        if (profiles[kind].isEmpty())
+            return false;
+    }
+    return true;
+}
+
 } // namespace TestProfiles

@@ -3,6 +3,7 @@
 // applied to the profiler settings as one table, and the way back to the
 // start page from an explored profile.
 
+#include "orqguitesting.h"
 #include "testprofiles.h"
 
 #include "app/debuggertool.h"
@@ -92,35 +93,19 @@ void TestOrqStartPage::initTestCase()
     QVERIFY(m_dir.isValid());
     ProductPaths::instance()->setInstallationDirectory(m_home->path() + QStringLiteral("/install"));
     ProductPaths::instance()->setUserConfigDirectory(m_home->path() + QStringLiteral("/.morvane"));
-    m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
-                                           m_home->path() + QStringLiteral("/user.conf"));
-    MainGUI::setDebuggerTool(DebuggerTool::instance());
-    MainGUI::setProfilerTool(ProfilerTool::instance());
-    ShellServices::install();
+    m_config = OrqGuiTesting::homeConfig(m_home->path());
+    OrqGuiTesting::installTools();
     QVERIFY(FrontendLocalPortal::install());
 }
 
 void TestOrqStartPage::cleanup()
 {
-    if (MorvaneToolWithLogic *tool = MorvaneToolWithLogic::current())
-        tool->deleteMainGUI();
-    if (MainWindow *window = MainWindow::existingInstance())
-        window->clearContents();
-    MorvaneTool::setCurrent(nullptr);
+    OrqGuiTesting::stop();
 }
 
 OrqMainGUI *TestOrqStartPage::start(const QStringList &arguments)
 {
-    MorvaneTool::setCurrent(ProfilerTool::instance());
-    ArgParser::setInstance(ProfilerTool::instance()->createArgParser(arguments, 0));
-    auto *gui = qobject_cast<OrqMainGUI *>(MorvaneToolWithLogic::createCurrentMainGUI(ArgParser::instance()));
-    if (!gui)
-        return nullptr;
-    MainWindow::instance()->resize(1200, 800);
-    MainWindow::instance()->show();
-    gui->setupStartupActions();
-    QMetaObject::invokeMethod(gui, "showWelcomePage", Qt::QueuedConnection);
-    return gui;
+    return OrqGuiTesting::startWithWelcomePage(arguments);
 }
 
 void TestOrqStartPage::theWindowsPartsAreTheProfilers()

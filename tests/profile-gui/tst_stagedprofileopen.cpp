@@ -63,13 +63,8 @@ void TestStagedProfileOpen::initTestCase()
     }
     QVERIFY(m_dir.isValid() && m_home.isValid());
     Portal::localPortal(true);
-    for (TestProfiles::Kind kind : {TestProfiles::CpuOnly, TestProfiles::GpuNoKernels, TestProfiles::OpenMpRegions}) {
-        const QString dir = m_dir.filePath(TestProfiles::kindName(kind));
-        QVERIFY(QDir().mkpath(dir));
-        QString error;
-        m_profiles[kind] = TestProfiles::write(kind, dir, &error);
-        QVERIFY2(!m_profiles[kind].isEmpty(), qPrintable(error));
-    }
+    QString error;
+    QVERIFY2(TestProfiles::writeEachKind(m_dir.path(), m_profiles, &error), qPrintable(error));
     // The server lives as long as the shell's standard input stays open.
     m_server.start(QStringLiteral("xvfb-run"),
                    {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x900x24 -nolisten tcp"),

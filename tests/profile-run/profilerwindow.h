@@ -4,21 +4,13 @@
 // program starts it for a command line, over the scripted launch side and
 // a home of the test's own with the installed metric definitions.
 
-#include "app/debuggertool.h"
 #include "common/productpaths.h"
-#include "config/argparser.h"
-#include "config/kyrconfig.h"
-#include "debugger/gui/shellservices.h"
-#include "gui/mainwindow.h"
-#include "gui/morvanetoolwithlogic.h"
-#include "profiler/gui/orqmaingui.h"
-#include "profiler/gui/profilertool.h"
+#include "orqguitesting.h"
 #include "scriptedlaunchside.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMetaObject>
 
 #include <memory>
 
@@ -48,39 +40,11 @@ inline void prepare(const QString &home, bool withMetrics = true)
         QDir(QFileInfo(metrics).path()).removeRecursively();
     ProductPaths::instance()->setUserConfigDirectory(home + QStringLiteral("/.morvane"));
     ProductPaths::instance()->setInstallationDirectory(home + QStringLiteral("/install"));
-    MainGUI::setDebuggerTool(DebuggerTool::instance());
-    MainGUI::setProfilerTool(ProfilerTool::instance());
-    ShellServices::install();
+    OrqGuiTesting::installTools();
 }
 
-inline std::unique_ptr<KyrConfig> homeConfig(const QString &home)
-{
-    return std::make_unique<KyrConfig>(home + QStringLiteral("/system.conf"), home + QStringLiteral("/user.conf"));
-}
-
-// The window for this command line, its start-up actions tied as the
-// program ties them (an unattended run starts itself once the event loop
-// runs).
-inline OrqMainGUI *start(const QStringList &arguments)
-{
-    MorvaneTool::setCurrent(ProfilerTool::instance());
-    ArgParser::setInstance(ProfilerTool::instance()->createArgParser(arguments, 0));
-    auto *gui = qobject_cast<OrqMainGUI *>(MorvaneToolWithLogic::createCurrentMainGUI(ArgParser::instance()));
-    if (!gui)
-        return nullptr;
-    MainWindow::instance()->resize(1200, 800);
-    MainWindow::instance()->show();
-    gui->setupStartupActions();
-    return gui;
-}
-
-inline void stop()
-{
-    if (MorvaneToolWithLogic *tool = MorvaneToolWithLogic::current())
-        tool->deleteMainGUI();
-    if (MainWindow *window = MainWindow::existingInstance())
-        window->clearContents();
-    MorvaneTool::setCurrent(nullptr);
-}
+using OrqGuiTesting::homeConfig;
+using OrqGuiTesting::start;
+using OrqGuiTesting::stop;
 
 } // namespace ProfilerWindow

@@ -4,6 +4,8 @@
 // own writer) and their sources. Every image the scenes save must exist and
 // must not be blank.
 
+#include "../profile-gui/imagecolours.h"
+#include "../profile-gui/orqguitesting.h"
 #include "../profile-gui/testprofiles.h"
 
 #include "app/debuggertool.h"
@@ -126,20 +128,6 @@ bool writeCannedProfile(const QString &root, const CannedProfile &canned, QStrin
     return true;
 }
 
-// How many distinct colours the image holds (counting stops at `enough`).
-int shotColours(const QImage &image, int enough)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 2) {
-        for (int x = 0; x < image.width(); x += 2) {
-            colours.insert(image.pixel(x, y));
-            if (colours.size() >= enough)
-                return int(colours.size());
-        }
-    }
-    return int(colours.size());
-}
-
 } // namespace
 
 class TestOrqScreenshots : public QObject
@@ -169,11 +157,8 @@ void TestOrqScreenshots::initTestCase()
     QVERIFY(m_root.isValid());
     m_home = std::make_unique<TemporaryHome>();
     ProductPaths::instance()->setUserConfigDirectory(m_home->path() + QStringLiteral("/.morvane"));
-    m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
-                                           m_home->path() + QStringLiteral("/user.conf"));
-    MainGUI::setDebuggerTool(DebuggerTool::instance());
-    MainGUI::setProfilerTool(ProfilerTool::instance());
-    ShellServices::install();
+    m_config = OrqGuiTesting::homeConfig(m_home->path());
+    OrqGuiTesting::installTools();
     Portal::localPortal(true);
 
     const QString root = m_root.path();
@@ -266,7 +251,7 @@ void TestOrqScreenshots::everySceneSavesItsImage()
             continue;
         }
         QFile::copy(path, QDir(kept).filePath(name));
-        if (image.width() < 20 || image.height() < 20 || shotColours(image, 4) < 4)
+        if (image.width() < 20 || image.height() < 20 || ImageColours::count(image, 4) < 4)
             blank << name;
     }
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not saved: ") + missing.join(QStringLiteral(", "))));

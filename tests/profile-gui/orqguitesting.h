@@ -1,0 +1,88 @@
+#pragma once
+
+// The profiler's whole window in process, as the tests start it: the tools
+// and services the program installs, the window for a command line with
+// its start-up actions tied, and the window taken down again between cases.
+
+#include "config/argparser.h"
+#include "config/kyrconfig.h"
+#include "app/debuggertool.h"
+#include "common/productpaths.h"
+#include "debugger/gui/shellservices.h"
+#include "gui/maingui.h"
+#include "gui/mainwindow.h"
+#include "gui/morvanetoolwithlogic.h"
+#include "profiler/gui/orqmaingui.h"
+#include "profiler/gui/profilertool.h"
+#include "testsupport.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace OrqGuiTesting {
+
+// The user's and the system's settings under `home`.
+inline std::unique_ptr<KyrConfig> homeConfig(const QString &home)
+{
+    return std::make_unique<KyrConfig>(home + QStringLiteral("/system.conf"), home + QStringLiteral("/user.conf"));
+}
+
+// The tools and shell services the program installs before its window.
+inline void installTools()
+{
+    MainGUI::setDebuggerTool(DebuggerTool::instance());
+    MainGUI::setProfilerTool(ProfilerTool::instance());
+    ShellServices::install();
+}
+
+// The window for this command line, its start-up actions tied as the
+// program ties them (an unattended run starts itself once the event loop
+// runs).
+inline OrqMainGUI *start(const QStringList &arguments)
+{
+    MorvaneTool::setCurrent(ProfilerTool::instance());
+    ArgParser::setInstance(ProfilerTool::instance()->createArgParser(arguments, 0));
+    auto *gui = qobject_cast<OrqMainGUI *>(MorvaneToolWithLogic::createCurrentMainGUI(ArgParser::instance()));
+    if (!gui)
+        return nullptr;
+    MainWindow::instance()->resize(1200, 800);
+    MainWindow::instance()->show();
+    gui->setupStartupActions();
+    return gui;
+}
+
+// As start(), with the start page shown once the event loop runs, as the
+// program shows it after its start-up.
+inline OrqMainGUI *startWithWelcomePage(const QStringList &arguments)
+{
+    OrqMainGUI *gui = start(arguments);
+    if (gui)
+        QMetaObject::invokeMethod(gui, "showWelcomePage", Qt::QueuedConnection);
+    return gui;
+}
+
+// Waits for the window to begin exploring its profile, then lets what the
+// exploration queued (the docks' raising) run.
+inline bool waitForExploring(OrqMainGUI *gui)
+{
+    QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
+    if (!TestSupport::waitForSignals(exploring))
+        return false;
+    QCoreApplication::processEvents();
+    return true;
+}
+
+inline void stop()
+{
+    if (MorvaneToolWithLogic *tool = MorvaneToolWithLogic::current())
+        tool->deleteMainGUI();
+    if (MainWindow *window = MainWindow::existingInstance())
+        window->clearContents();
+    MorvaneTool::setCurrent(nullptr);
+}
+
+} // namespace OrqGuiTesting
