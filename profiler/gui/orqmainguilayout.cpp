@@ -85,6 +85,7 @@ void OrqMainGUI::buildMainWindow()
         connect(this, &OrqMainGUI::explorePhaseFinished, mProjectFilesIndex, [this]() { mProjectFilesIndex->clear(1); });
     createWorkflow();
     mPreloads = new OrqPreloads(this);
+    connect(mPreloads, &OrqPreloads::startSession, this, &OrqMainGUI::continueStartSession);
     connect(mPreloads, &OrqPreloads::abortStartSession, this, &MainGUI::abortStartSession);
     connect(this, &OrqMainGUI::explorePhaseStarted, this, &MainGUI::editingAllowedChanged);
     connect(this, &OrqMainGUI::explorePhaseFinished, this, &MainGUI::editingAllowedChanged);
@@ -95,6 +96,7 @@ void OrqMainGUI::buildMainWindow()
 
 void OrqMainGUI::buildViewModeDisplay()
 {
+    Q_INIT_RESOURCE(orqviewmodes);
     mViewModeDisplay = new QWidget;
     mViewModeDisplay->setObjectName(QStringLiteral("mViewModeDisplay"));
     auto *layout = new QHBoxLayout(mViewModeDisplay);
@@ -274,6 +276,7 @@ void OrqMainGUI::createMetricsDock()
 
     mLineInformationWidget = new LineInformationWidget(mainWindow());
     addDock(Qt::RightDockWidgetArea, mLineInformationWidget);
+    mLineInformationWidget->setEnabled(false);
     setDockShown(mLineInformationWidget, false);
     connect(mSelection, qOverload<ProfilerDataSelection *, bool>(&ProfilerDataSelection::selectionChanged),
             mLineInformationWidget, &LineInformationWidget::setProfile);
@@ -293,6 +296,7 @@ void OrqMainGUI::createTorsampTablesDock()
         window->tabifyDockWidget(mIODock, mTorsampTablesWidget);
     else
         addDock(Qt::BottomDockWidgetArea, mTorsampTablesWidget);
+    mTorsampTablesWidget->setEnabled(false);
     setDockShown(mTorsampTablesWidget, false);
     connect(mSelection, qOverload<ProfilerDataSelection *, bool>(&ProfilerDataSelection::selectionChanged),
             mTorsampTablesWidget, &TorsampTablesWidget::setProfile);
