@@ -5,6 +5,7 @@
 
 #include "config/argparser.h"
 #include "config/kyrconfig.h"
+#include "config/orqconfig.h"
 #include "debugger/gui/kyroutputview.h"
 #include "debugger/gui/processes/docktoolbarwidgets.h"
 #include "gui/featuredockwidget.h"
@@ -548,6 +549,9 @@ void OrqMainGUI::onProfilerDataSelectionChanged(ProfilerDataSelection *selection
 {
     ProfilerData *profile = selection ? selection->profilerData() : nullptr;
     if (!profile || !profile->hasTorsampTables() || allSamplesSelected || mTorsampTablesShown)
+        return;
+    KyrConfig *config = KyrConfig::instance();
+    if (config && config->orqConfig() && config->orqConfig()->isTorsampPopUpHidden())
         return;
     QMessageBox *box = createTorsampPopUpWarning();
     box->show();

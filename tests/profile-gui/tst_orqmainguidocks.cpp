@@ -10,6 +10,7 @@
 #include "common/productpaths.h"
 #include "config/argparser.h"
 #include "config/kyrconfig.h"
+#include "config/orqconfig.h"
 #include "debugger/gui/shellservices.h"
 #include "gui/maingui.h"
 #include "gui/mainwindow.h"
@@ -22,9 +23,12 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -74,6 +78,7 @@ private slots:
 
     void everyDockWaitsForAProfile();
     void theIndicatorShowsTheViewModesPicture();
+    void theTorsampWarningsChoiceIsKept();
 
 private:
     OrqMainGUI *start(const QStringList &arguments);
@@ -160,6 +165,23 @@ void TestOrqMainGUIDocks::theIndicatorShowsTheViewModesPicture()
     QMenu *menu = gui->windowMenu();
     QMetaObject::invokeMethod(menu, "aboutToShow");
     QVERIFY(menuAction(menu, QStringLiteral("&Functions"))->isEnabled());
+}
+
+void TestOrqMainGUIDocks::theTorsampWarningsChoiceIsKept()
+{
+    OrqMainGUI *gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq")});
+    QVERIFY(gui);
+    OrqConfig *orq = m_config->orqConfig();
+    orq->setTorsampPopUpHidden(false);
+    for (bool hidden : {true, false}) {
+        QPointer<QMessageBox> box = gui->createTorsampPopUpWarning();
+        QVERIFY(box && box->checkBox());
+        QCOMPARE(box->checkBox()->isChecked(), !hidden);
+        // The choice is kept as soon as it is made, before the box closes.
+        box->checkBox()->setChecked(hidden);
+        QCOMPARE(orq->isTorsampPopUpHidden(), hidden);
+        delete box;
+    }
 }
 
 CORVETH_TEST_SERVICES(TestOrqMainGUIDocks, registerProgramServices();)
