@@ -82,6 +82,8 @@ void OrqMainGUI::buildMainWindow()
     createViewModeActions();
     mPlayToLineDone = false;
     connect(this, &OrqMainGUI::selectedPositionChanged, this, &OrqMainGUI::displayFileInCodedoc);
+    // The index keeps the explored profile's files until exploring ends.
+    mClearProjectFilesAtCleanup = false;
     if (mProjectFilesIndex)
         connect(this, &OrqMainGUI::explorePhaseFinished, mProjectFilesIndex, [this]() { mProjectFilesIndex->clear(1); });
     createWorkflow();

@@ -14,6 +14,7 @@
 #include "debugger/gui/shellservices.h"
 #include "gui/maingui.h"
 #include "gui/mainwindow.h"
+#include "gui/projectfiles/projectfilesindex.h"
 #include "gui/morvanetoolwithlogic.h"
 #include "portal/portal.h"
 #include "profiler/gui/orqmaingui.h"
@@ -79,6 +80,7 @@ private slots:
     void everyDockWaitsForAProfile();
     void theIndicatorShowsTheViewModesPicture();
     void theTorsampWarningsChoiceIsKept();
+    void theProjectFilesLastUntilExploringEnds();
 
 private:
     OrqMainGUI *start(const QStringList &arguments);
@@ -182,6 +184,24 @@ void TestOrqMainGUIDocks::theTorsampWarningsChoiceIsKept()
         QCOMPARE(orq->isTorsampPopUpHidden(), hidden);
         delete box;
     }
+}
+
+// The explored profile's source files stay listed after the run's session
+// is cleaned up, and go when exploring ends.
+void TestOrqMainGUIDocks::theProjectFilesLastUntilExploringEnds()
+{
+    OrqMainGUI *gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq"), m_profile});
+    QVERIFY(gui);
+    QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
+    QVERIFY(waitForSignals(exploring));
+    ProjectFilesIndex *index = gui->projectFilesIndex();
+    QVERIFY(index);
+    const QStringList files = index->files();
+    QVERIFY(!files.isEmpty());
+    gui->cleanupSession();
+    QCOMPARE(index->files(), files);
+    gui->endExplorePhase(false);
+    QVERIFY(index->files().isEmpty());
 }
 
 CORVETH_TEST_SERVICES(TestOrqMainGUIDocks, registerProgramServices();)
