@@ -210,6 +210,11 @@ QString OrqConfig::torsampFilter() const
     return value(torsampBlock, torsampFilterKey);
 }
 
+bool OrqConfig::isTorsampPopUpHidden() const
+{
+    return boolValue(QStringLiteral("orq time glyphs"), QStringLiteral("hide torsamp glyph warning"), false);
+}
+
 void OrqConfig::setOutputFile(const QString &filename)
 {
     m_outputFile = filename;
@@ -244,6 +249,12 @@ void OrqConfig::setTorsampEnabled(bool on)
 {
     if (on != isTorsampEnabled())
         setValue(torsampBlock, torsampEnabledKey, yesNoValue(on));
+}
+
+void OrqConfig::setTorsampPopUpHidden(bool hidden)
+{
+    if (hidden != isTorsampPopUpHidden())
+        setValue(QStringLiteral("orq time glyphs"), QStringLiteral("hide torsamp glyph warning"), yesNoValue(hidden));
 }
 
 void OrqConfig::setTorsampFilter(const QString &filter)

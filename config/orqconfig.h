@@ -65,6 +65,8 @@ public:
     bool isCudaMemcpyAnalysisEnabled() const;
     bool isTorsampEnabled() const;
     QString torsampFilter() const;
+    // Whether the warning about Torsamp data and a selected time range stays hidden.
+    bool isTorsampPopUpHidden() const;
     // "configurable metrics": the perf metrics selection (a description or
     // the path of a file holding one) and the target host CPU it was made
     // for, with that host's probe file.
@@ -105,6 +107,7 @@ public slots:
     void setCudaMemcpyAnalysisEnabled(bool on);
     void setTorsampEnabled(bool on);
     void setTorsampFilter(const QString &filter);
+    void setTorsampPopUpHidden(bool hidden);
     // Each emits orqConfigChanged("configurable metrics"), always.
     void setPerfMetricsString(const QString &metrics);
     void setTargetHostCpuId(const QString &cpuId);

@@ -665,6 +665,9 @@ protected:
     QSet<QString> mKnownExecutables;
     bool mAutoAddFiles = true;
     bool mPlayToLineDone = false;
+    // Whether cleaning up a session clears the project files index (a tool
+    // that keeps the files for what it shows afterwards clears it itself).
+    bool mClearProjectFilesAtCleanup = true;
     bool mSessionEnding = false;
     bool mManualLaunchRestart = false;
     bool mStarting = false;

@@ -171,7 +171,7 @@ void MainGUI::cleanupSession()
     closeEditorsAtSessionEnd();
     mLocalPathsByDebugPath.clear();
     const bool restarting = RunDialogCalls::autoRestart(mRunDialog);
-    if (mProjectFilesIndex)
+    if (mProjectFilesIndex && mClearProjectFilesAtCleanup)
         mProjectFilesIndex->clear(restarting ? 1 : 0);
     mAutoSwitchRank = -1;
     setFocusMode(0);

@@ -162,7 +162,10 @@ void OrqMainGUI::connectWorkflow()
     connect(flow, &OrqWorkflow::exploreComplete, this, &OrqMainGUI::onExploreComplete);
     connect(flow, &OrqWorkflow::loadFileFailed, this, &OrqMainGUI::showConfiguration);
     connect(flow, &OrqWorkflow::requestConfiguration, this, &OrqMainGUI::showConfiguration);
+    connect(flow, &OrqWorkflow::requestRunDisplay, this, &OrqMainGUI::showRunDisplay);
     connect(flow, &OrqWorkflow::requestExplorationGUI, this, &OrqMainGUI::showExplorationGUI);
+    connect(flow, &OrqWorkflow::requestJsonExport, this, &OrqMainGUI::offlineModeExportJson);
+    connect(flow, &OrqWorkflow::requestFunctionsExport, this, &OrqMainGUI::offlineModeExportFunctions);
     connect(flow, &OrqWorkflow::requestConfigSummaryBeAddedTo, this, [this](ProfilerData &data) {
         std::unique_ptr<ConfigSummary> summary(createConfigSummary(true));
         if (!summary)
@@ -170,6 +173,9 @@ void OrqMainGUI::connectWorkflow()
         data.setPrologue(summary->lines());
         data.setCommandLine(summary->commandLine());
     });
+    // Held by the workflow, so that it goes with the workflow it directs.
+    connect(this, &MainGUI::sessionStartupComplete, flow,
+            [this](VSystem2 *vsystem) { directWorkflowToStartProfilingSession(vsystem); });
     connect(this, &MainGUI::sessionTerminated, flow, &OrqWorkflow::sessionTerminated);
     connect(this, &MainGUI::sessionInitiated, flow, &OrqWorkflow::sessionInitiated);
     connect(this, &MainGUI::sessionTerminating, flow, &OrqWorkflow::sessionTerminating);

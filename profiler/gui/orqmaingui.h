@@ -249,7 +249,6 @@ private slots:
     void cpuMetricConfigDialogHelpRequested();
 
 private:
-    void connectSessionStart();
     void createMetricDefinitionsReader();
     // Steps 12 and 13 of a start; false once the start was ended.
     bool loadDefaultMetricDefinitions();
@@ -374,9 +373,6 @@ public slots:
 private:
     void addViewMenuEntries();
     void addWindowToggles();
-    // Ties the workflow's export requests to the exports, for the first
-    // workflow and every one that replaces it.
-    void connectWorkflowExports();
 
     OrqFileMenu *mOrqFileMenu = nullptr;
     ToggleAction *mOmpRegionsToggle = nullptr;

@@ -6,7 +6,9 @@
 
 #include "common/texthelpers.h"
 #include "config/argparser.h"
+#include "config/kyrconfig.h"
 #include "config/kyrsettingsfile.h"
+#include "config/orqconfig.h"
 #include "portal/portal.h"
 #include "gui/featuredockwidget.h"
 #include "gui/mainwindow.h"
@@ -232,7 +234,12 @@ QMessageBox *OrqMainGUI::createTorsampPopUpWarning()
                                 QMessageBox::Ok, mainWindow());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setInformativeText(tr("Torsamp source-code timeglpyhs are not displayed."));
-    box->setCheckBox(new QCheckBox(tr("Don't show this message again."), box));
+    auto *dontShow = new QCheckBox(tr("Don't show this message again."), box);
+    box->setCheckBox(dontShow);
+    if (OrqConfig *orq = KyrConfig::instance() ? KyrConfig::instance()->orqConfig() : nullptr) {
+        dontShow->setChecked(orq->isTorsampPopUpHidden());
+        connect(dontShow, &QCheckBox::toggled, orq, &OrqConfig::setTorsampPopUpHidden);
+    }
     return box;
 }
 

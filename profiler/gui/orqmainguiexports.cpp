@@ -18,19 +18,6 @@
 
 #include <QFileInfo>
 
-void OrqMainGUI::connectWorkflowExports()
-{
-    OrqWorkflow *flow = mWorkflow.get();
-    if (!flow)
-        return;
-    connect(flow, &OrqWorkflow::requestJsonExport, this, &OrqMainGUI::offlineModeExportJson, Qt::UniqueConnection);
-    connect(flow, &OrqWorkflow::requestFunctionsExport, this, &OrqMainGUI::offlineModeExportFunctions,
-            Qt::UniqueConnection);
-    // A workflow that replaces this one is in place before this one goes
-    // (createWorkflow), so the replacement gets its exports tied here.
-    connect(flow, &QObject::destroyed, this, [this] { connectWorkflowExports(); });
-}
-
 void OrqMainGUI::saveProfileFileAs()
 {
     const QString fileName = FileDialog::getSourceCodeSaveFileName(mainWindow(), tr("Save Profile Data"), QString(),

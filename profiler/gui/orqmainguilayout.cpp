@@ -5,6 +5,7 @@
 
 #include "config/argparser.h"
 #include "config/kyrconfig.h"
+#include "config/orqconfig.h"
 #include "debugger/gui/kyroutputview.h"
 #include "debugger/gui/processes/docktoolbarwidgets.h"
 #include "gui/featuredockwidget.h"
@@ -81,10 +82,13 @@ void OrqMainGUI::buildMainWindow()
     createViewModeActions();
     mPlayToLineDone = false;
     connect(this, &OrqMainGUI::selectedPositionChanged, this, &OrqMainGUI::displayFileInCodedoc);
+    // The index keeps the explored profile's files until exploring ends.
+    mClearProjectFilesAtCleanup = false;
     if (mProjectFilesIndex)
         connect(this, &OrqMainGUI::explorePhaseFinished, mProjectFilesIndex, [this]() { mProjectFilesIndex->clear(1); });
     createWorkflow();
     mPreloads = new OrqPreloads(this);
+    connect(mPreloads, &OrqPreloads::startSession, this, &OrqMainGUI::continueStartSession);
     connect(mPreloads, &OrqPreloads::abortStartSession, this, &MainGUI::abortStartSession);
     connect(this, &OrqMainGUI::explorePhaseStarted, this, &MainGUI::editingAllowedChanged);
     connect(this, &OrqMainGUI::explorePhaseFinished, this, &MainGUI::editingAllowedChanged);
@@ -95,6 +99,7 @@ void OrqMainGUI::buildMainWindow()
 
 void OrqMainGUI::buildViewModeDisplay()
 {
+    Q_INIT_RESOURCE(orqviewmodes);
     mViewModeDisplay = new QWidget;
     mViewModeDisplay->setObjectName(QStringLiteral("mViewModeDisplay"));
     auto *layout = new QHBoxLayout(mViewModeDisplay);
@@ -274,6 +279,7 @@ void OrqMainGUI::createMetricsDock()
 
     mLineInformationWidget = new LineInformationWidget(mainWindow());
     addDock(Qt::RightDockWidgetArea, mLineInformationWidget);
+    mLineInformationWidget->setEnabled(false);
     setDockShown(mLineInformationWidget, false);
     connect(mSelection, qOverload<ProfilerDataSelection *, bool>(&ProfilerDataSelection::selectionChanged),
             mLineInformationWidget, &LineInformationWidget::setProfile);
@@ -293,6 +299,7 @@ void OrqMainGUI::createTorsampTablesDock()
         window->tabifyDockWidget(mIODock, mTorsampTablesWidget);
     else
         addDock(Qt::BottomDockWidgetArea, mTorsampTablesWidget);
+    mTorsampTablesWidget->setEnabled(false);
     setDockShown(mTorsampTablesWidget, false);
     connect(mSelection, qOverload<ProfilerDataSelection *, bool>(&ProfilerDataSelection::selectionChanged),
             mTorsampTablesWidget, &TorsampTablesWidget::setProfile);
@@ -544,6 +551,9 @@ void OrqMainGUI::onProfilerDataSelectionChanged(ProfilerDataSelection *selection
 {
     ProfilerData *profile = selection ? selection->profilerData() : nullptr;
     if (!profile || !profile->hasTorsampTables() || allSamplesSelected || mTorsampTablesShown)
+        return;
+    KyrConfig *config = KyrConfig::instance();
+    if (config && config->orqConfig() && config->orqConfig()->isTorsampPopUpHidden())
         return;
     QMessageBox *box = createTorsampPopUpWarning();
     box->show();

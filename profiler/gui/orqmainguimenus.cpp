@@ -33,8 +33,6 @@ void OrqMainGUI::createMenus()
         mMetricsMenuAction = mainWindow()->menuBar()->insertMenu(mWindowMenuBarAction, mMetricsMenu);
         mMetricsMenuAction->setEnabled(mExploring);
     }
-    // The menus come after the first workflow; its exports are tied here.
-    connectWorkflowExports();
 }
 
 void OrqMainGUI::createFileMenu(KyrConfig *config)
@@ -165,9 +163,8 @@ void OrqMainGUI::windowMenuAboutToShow()
     if (mode >= 1 && mode <= 3)
         mStacksToggle->setCurrentWidget(stacksText[mode]);
     mStacksToggle->setEnabled(mExploring);
-    // A dock's toggle follows its dock, and none is usable without a
-    // profile (the line information and Torsamp docks are not disabled
-    // between profiles).
+    // A dock's toggle follows its dock; every dock stays disabled until a
+    // profile is explored.
     for (ToggleAction *toggle : {mOmpRegionsToggle, mFunctionsToggle, mGpuKernelsToggle, mGpuMemoryTransfersToggle,
                                  mRegionsToggle, mSelectedLinesToggle, mTorsampTablesToggle})
         toggle->setEnabled(mExploring && toggle->widget() && toggle->widget()->isEnabled());

@@ -137,22 +137,8 @@ void OrqMainGUI::autoStartTool()
     runAndProfile(true);
 }
 
-// The signals of the start road, made once per workflow (the window makes a
-// new workflow when it returns to the welcome page during a run).
-void OrqMainGUI::connectSessionStart()
-{
-    connect(this, &MainGUI::sessionStartupComplete, this, &OrqMainGUI::directWorkflowToStartProfilingSession,
-            Qt::UniqueConnection);
-    if (mPreloads)
-        connect(mPreloads, &OrqPreloads::startSession, this, &OrqMainGUI::continueStartSession, Qt::UniqueConnection);
-    if (mWorkflow)
-        connect(mWorkflow.get(), &OrqWorkflow::requestRunDisplay, this, &OrqMainGUI::showRunDisplay,
-                Qt::UniqueConnection);
-}
-
 void OrqMainGUI::startSession(int numProcesses, bool fromAutoStart)
 {
-    connectSessionStart();
     KyrConfig *config = configuration();
     const bool express = config && config->launchConfig().expressLaunchMode();
     mStartSessionArgument = express ? -1 : numProcesses;

@@ -62,6 +62,7 @@ class TestConfigObject : public QObject
     Q_OBJECT
 
 private slots:
+    void torsampWarningChoiceIsWrittenAndReadBack();
     void initTestCase();
     void init();
     void cleanup();
@@ -911,5 +912,29 @@ void TestConfigObject::shutdownWritesBothFiles()
 }
 
 CORVETH_TEST_SERVICES(TestConfigObject, registerPortalServices();)
+// The time-subset warning's "Don't show this message again." is kept in the
+// profiler's view settings and comes back when they are read.
+void TestConfigObject::torsampWarningChoiceIsWrittenAndReadBack()
+{
+    OrqConfig written;
+    written.setDefaults();
+    QVERIFY(!written.isTorsampPopUpHidden());
+    written.setTorsampPopUpHidden(true);
+    OrqConfig::BlockTable table;
+    written.writeViewSettings(table);
+    QCOMPARE(table.value(QStringLiteral("orq time glyphs")).value(QStringLiteral("hide torsamp glyph warning")),
+             QStringLiteral("yes"));
+
+    OrqConfig read;
+    read.setDefaults();
+    for (auto block = table.cbegin(); block != table.cend(); ++block) {
+        for (auto entry = block->cbegin(); entry != block->cend(); ++entry)
+            QVERIFY(read.readConfigValue(block.key(), entry.key(), entry.value()));
+    }
+    QVERIFY(read.isTorsampPopUpHidden());
+    read.setTorsampPopUpHidden(false);
+    QVERIFY(!read.isTorsampPopUpHidden());
+}
+
 CORVETH_TEST_MAIN(TestConfigObject)
 #include "tst_configobject.moc"

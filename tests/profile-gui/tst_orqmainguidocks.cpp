@@ -1,0 +1,209 @@
+// The profiler's docks and the current-layout indicator around exploring:
+// before a profile is explored every profiler dock is disabled and so are
+// their Window menu toggles; exploring enables the docks it shows and puts
+// the view mode's picture beside its name in the status bar.
+
+#include "testprofiles.h"
+
+#include "app/debuggertool.h"
+#include "app/services.h"
+#include "common/productpaths.h"
+#include "config/argparser.h"
+#include "config/kyrconfig.h"
+#include "config/orqconfig.h"
+#include "debugger/gui/shellservices.h"
+#include "gui/maingui.h"
+#include "gui/mainwindow.h"
+#include "gui/projectfiles/projectfilesindex.h"
+#include "gui/morvanetoolwithlogic.h"
+#include "portal/portal.h"
+#include "profiler/gui/orqmaingui.h"
+#include "profiler/gui/profilerdataselection.h"
+#include "profiler/gui/profilertool.h"
+#include "testmain.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPixmap>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace TestSupport;
+
+namespace DockRule {
+
+const QStringList profilerDocks = {
+    QStringLiteral("mPSVDockWidget"),       QStringLiteral("mMainThreadOnlyPSVDockWidget"),
+    QStringLiteral("mMainThreadStretchedPSVDockWidget"), QStringLiteral("mOmpRegionsPSVDockWidget"),
+    QStringLiteral("mFunctionsDockWidget"), QStringLiteral("mGpuPSVDockWidget"),
+    QStringLiteral("mGpuMemPSVDockWidget"), QStringLiteral("mRegionsWidget"),
+    QStringLiteral("LineInformationWidget"), QStringLiteral("TorsampTablesWidget"),
+};
+
+const QStringList dockToggles = {
+    QStringLiteral("&OpenMP Regions"), QStringLiteral("&Functions"), QStringLiteral("&GPU Kernels"),
+    QStringLiteral("&GPU Memory Transfers"), QStringLiteral("&Regions"), QStringLiteral("Selected &Line(s)"),
+    QStringLiteral("Torsamp Tables"),
+};
+
+QAction *menuAction(QMenu *menu, const QString &text)
+{
+    const QList<QAction *> actions = menu->actions();
+    for (QAction *action : actions) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+} // namespace DockRule
+
+using namespace DockRule;
+
+class TestOrqMainGUIDocks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void everyDockWaitsForAProfile();
+    void theIndicatorShowsTheViewModesPicture();
+    void theTorsampWarningsChoiceIsKept();
+    void theProjectFilesLastUntilExploringEnds();
+
+private:
+    OrqMainGUI *start(const QStringList &arguments);
+
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<KyrConfig> m_config;
+    QTemporaryDir m_dir;
+    QString m_profile;
+};
+
+void TestOrqMainGUIDocks::initTestCase()
+{
+    m_home = std::make_unique<TemporaryHome>();
+    QVERIFY(m_dir.isValid());
+    ProductPaths::instance()->setUserConfigDirectory(m_home->path() + QStringLiteral("/.morvane"));
+    m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
+                                           m_home->path() + QStringLiteral("/user.conf"));
+    MainGUI::setDebuggerTool(DebuggerTool::instance());
+    MainGUI::setProfilerTool(ProfilerTool::instance());
+    ShellServices::install();
+    Portal::localPortal(true);
+    QString error;
+    m_profile = TestProfiles::write(TestProfiles::OpenMpRegions, m_dir.path(), &error);
+    QVERIFY2(!m_profile.isEmpty(), qPrintable(error));
+}
+
+void TestOrqMainGUIDocks::cleanup()
+{
+    if (MorvaneToolWithLogic *tool = MorvaneToolWithLogic::current())
+        tool->deleteMainGUI();
+    if (MainWindow *window = MainWindow::existingInstance())
+        window->clearContents();
+    MorvaneTool::setCurrent(nullptr);
+}
+
+OrqMainGUI *TestOrqMainGUIDocks::start(const QStringList &arguments)
+{
+    MorvaneTool::setCurrent(ProfilerTool::instance());
+    ArgParser::setInstance(ProfilerTool::instance()->createArgParser(arguments, 0));
+    auto *gui = qobject_cast<OrqMainGUI *>(MorvaneToolWithLogic::createCurrentMainGUI(ArgParser::instance()));
+    if (!gui)
+        return nullptr;
+    MainWindow::instance()->resize(1200, 800);
+    MainWindow::instance()->show();
+    gui->setupStartupActions();
+    QMetaObject::invokeMethod(gui, "showWelcomePage", Qt::QueuedConnection);
+    return gui;
+}
+
+void TestOrqMainGUIDocks::everyDockWaitsForAProfile()
+{
+    OrqMainGUI *gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq")});
+    QVERIFY(gui);
+    QCoreApplication::processEvents();
+    for (const QString &name : DockRule::profilerDocks) {
+        auto *dock = MainWindow::instance()->findChild<QDockWidget *>(name);
+        QVERIFY2(dock, qPrintable(name));
+        QVERIFY2(!dock->isEnabled(), qPrintable(name));
+    }
+    QMenu *menu = gui->windowMenu();
+    QVERIFY(menu);
+    QMetaObject::invokeMethod(menu, "aboutToShow");
+    for (const QString &text : dockToggles) {
+        QAction *toggle = menuAction(menu, text);
+        QVERIFY2(toggle, qPrintable(text));
+        QVERIFY2(!toggle->isEnabled(), qPrintable(text));
+    }
+}
+
+void TestOrqMainGUIDocks::theIndicatorShowsTheViewModesPicture()
+{
+    for (const char *name : {":/psv/thread.png", ":/psv/openmp.png", ":/psv/exec.png"})
+        QVERIFY2(!QPixmap(QString::fromLatin1(name)).isNull(), name);
+
+    OrqMainGUI *gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq"), m_profile});
+    QVERIFY(gui);
+    QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
+    QVERIFY(waitForSignals(exploring));
+    QCOMPARE(int(gui->selection()->viewMode()), 2);
+    auto *icon = MainWindow::instance()->findChild<QLabel *>(QStringLiteral("mViewModeDisplay_icon"));
+    QVERIFY(icon);
+    QVERIFY(icon->pixmap() && !icon->pixmap()->isNull());
+    QCOMPARE(icon->pixmap()->toImage(), QPixmap(QStringLiteral(":/psv/openmp.png")).toImage());
+    QMenu *menu = gui->windowMenu();
+    QMetaObject::invokeMethod(menu, "aboutToShow");
+    QVERIFY(menuAction(menu, QStringLiteral("&Functions"))->isEnabled());
+}
+
+void TestOrqMainGUIDocks::theTorsampWarningsChoiceIsKept()
+{
+    OrqMainGUI *gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq")});
+    QVERIFY(gui);
+    OrqConfig *orq = m_config->orqConfig();
+    orq->setTorsampPopUpHidden(false);
+    for (bool hidden : {true, false}) {
+        QPointer<QMessageBox> box = gui->createTorsampPopUpWarning();
+        QVERIFY(box && box->checkBox());
+        QCOMPARE(box->checkBox()->isChecked(), !hidden);
+        // The choice is kept as soon as it is made, before the box closes.
+        box->checkBox()->setChecked(hidden);
+        QCOMPARE(orq->isTorsampPopUpHidden(), hidden);
+        delete box;
+    }
+}
+
+// The explored profile's source files stay listed after the run's session
+// is cleaned up, and go when exploring ends.
+void TestOrqMainGUIDocks::theProjectFilesLastUntilExploringEnds()
+{
+    OrqMainGUI *gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq"), m_profile});
+    QVERIFY(gui);
+    QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
+    QVERIFY(waitForSignals(exploring));
+    ProjectFilesIndex *index = gui->projectFilesIndex();
+    QVERIFY(index);
+    const QStringList files = index->files();
+    QVERIFY(!files.isEmpty());
+    gui->cleanupSession();
+    QCOMPARE(index->files(), files);
+    gui->endExplorePhase(false);
+    QVERIFY(index->files().isEmpty());
+}
+
+CORVETH_TEST_SERVICES(TestOrqMainGUIDocks, registerProgramServices();)
+CORVETH_TEST_MAIN(TestOrqMainGUIDocks)
+#include "tst_orqmainguidocks.moc"
