@@ -3,6 +3,7 @@
 // their Window menu toggles; exploring enables the docks it shows and puts
 // the view mode's picture beside its name in the status bar.
 
+#include "orqguitesting.h"
 #include "testprofiles.h"
 
 #include "app/debuggertool.h"
@@ -96,11 +97,8 @@ void TestOrqMainGUIDocks::initTestCase()
     m_home = std::make_unique<TemporaryHome>();
     QVERIFY(m_dir.isValid());
     ProductPaths::instance()->setUserConfigDirectory(m_home->path() + QStringLiteral("/.morvane"));
-    m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
-                                           m_home->path() + QStringLiteral("/user.conf"));
-    MainGUI::setDebuggerTool(DebuggerTool::instance());
-    MainGUI::setProfilerTool(ProfilerTool::instance());
-    ShellServices::install();
+    m_config = OrqGuiTesting::homeConfig(m_home->path());
+    OrqGuiTesting::installTools();
     Portal::localPortal(true);
     QString error;
     m_profile = TestProfiles::write(TestProfiles::OpenMpRegions, m_dir.path(), &error);
@@ -109,25 +107,12 @@ void TestOrqMainGUIDocks::initTestCase()
 
 void TestOrqMainGUIDocks::cleanup()
 {
-    if (MorvaneToolWithLogic *tool = MorvaneToolWithLogic::current())
-        tool->deleteMainGUI();
-    if (MainWindow *window = MainWindow::existingInstance())
-        window->clearContents();
-    MorvaneTool::setCurrent(nullptr);
+    OrqGuiTesting::stop();
 }
 
 OrqMainGUI *TestOrqMainGUIDocks::start(const QStringList &arguments)
 {
-    MorvaneTool::setCurrent(ProfilerTool::instance());
-    ArgParser::setInstance(ProfilerTool::instance()->createArgParser(arguments, 0));
-    auto *gui = qobject_cast<OrqMainGUI *>(MorvaneToolWithLogic::createCurrentMainGUI(ArgParser::instance()));
-    if (!gui)
-        return nullptr;
-    MainWindow::instance()->resize(1200, 800);
-    MainWindow::instance()->show();
-    gui->setupStartupActions();
-    QMetaObject::invokeMethod(gui, "showWelcomePage", Qt::QueuedConnection);
-    return gui;
+    return OrqGuiTesting::startWithWelcomePage(arguments);
 }
 
 void TestOrqMainGUIDocks::everyDockWaitsForAProfile()
