@@ -58,10 +58,10 @@ void OrqMainGUI::showWelcomePage()
         std::swap(mWorkflow, workflow);
         workflow.reset();
         mWorkflow->setPrintUnwindErrors(true);
+        // The definitions of the next start reach the new workflow through
+        // the window's own receiver of the reader (defaultMetricDefinitionsLoaded),
+        // which serves whichever workflow is current.
         connectWorkflow();
-        if (mPreloads)
-            connect(mPreloads, &OrqPreloads::defaultMetricDefinitionsLoaded, mWorkflow.get(),
-                    &OrqWorkflow::metricDefinitionsLoaded);
         hideSessionWidgets();
         if (QStackedWidget *stack = welcomeStack()) {
             stack->setCurrentIndex(0);
