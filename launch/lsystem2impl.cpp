@@ -39,6 +39,12 @@ LSystem2Impl::~LSystem2Impl()
     m_debuggerStarter.reset();
 }
 
+// Out of line: the header knows the killer only by name.
+ShutdownProcessKiller *LSystem2Impl::shutdownKillerObject() const
+{
+    return m_shutdownKiller;
+}
+
 // --- Helpers of the other launch parts -------------------------------------
 
 bool LSystem2Impl::hasSharedDirectory() const

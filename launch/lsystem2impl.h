@@ -62,7 +62,7 @@ public:
     InputBridge *inputBridgeObject() const { return m_inputBridge.get(); }
     QProcessGroupProcess *treeServer() const { return m_treeServerProcess; }
     QProcessXmlStream *treeServerStreamObject() const { return m_treeServerStream; }
-    ShutdownProcessKiller *shutdownKillerObject() const { return m_shutdownKiller; }
+    ShutdownProcessKiller *shutdownKillerObject() const;
 
 signals:
     void treeServerRawXmlException(QString message);

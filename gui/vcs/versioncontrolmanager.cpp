@@ -21,6 +21,12 @@ Manager::Manager(QObject *parent) : QObject(parent)
 
 Manager::~Manager() = default;
 
+// Out of line: the header knows the portal only by name.
+Portal *Manager::portal() const
+{
+    return mPortal.data();
+}
+
 void Manager::createInformationAction()
 {
     setObjectName(QStringLiteral("VersionControlManager"));

@@ -37,7 +37,7 @@ public:
     ~Manager() override;
 
     QAction *informationAction() const { return mInformationAction; }
-    Portal *portal() const { return mPortal.data(); }
+    Portal *portal() const;
     bool actionsEnabled() const { return mActionsEnabled; }
     bool annotationsEnabled() const { return mAnnotationsEnabled; }
 

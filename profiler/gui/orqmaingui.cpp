@@ -197,3 +197,7 @@ void OrqMainGUI::killSession(bool showWelcomePage)
 }
 
 #include "moc_orqmaingui.cpp"
+#include "common/tasks/progressobject.h"
+#include "debugger/model/vsystem2.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
+#include "profiler/workflow/profilersystem.h"

@@ -27,6 +27,8 @@
 #include "profiler/orqargparser.h"
 #include "profiler/replies/orqresponsefactoryplugin.h"
 #include "profiler/workflow/orqworkflow.h"
+#include "common/tasks/progressobject.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -17,6 +17,7 @@
 #include <QSize>
 #include <QString>
 
+class QDialog;
 class CodeEditor;
 class MetricView;
 class OrqMainGUI;
