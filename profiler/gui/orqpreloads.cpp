@@ -320,7 +320,6 @@ void OrqPreloads::addPreloadsToLaunch(bool addSampler, bool addWrapper)
         return;
 
     QStringList preloads;
-    QStringList companions;
     const auto add = [&preloads](const QString &library) {
         if (!library.isEmpty())
             preloads << library;
@@ -336,5 +335,4 @@ void OrqPreloads::addPreloadsToLaunch(bool addSampler, bool addWrapper)
     for (const QString &library : mMetricPreloads)
         add(library);
     launch.setPreloadLibraries(preloads);
-    launch.setPreloadCompanions(companions);
 }
