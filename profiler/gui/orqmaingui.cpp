@@ -142,7 +142,12 @@ void OrqMainGUI::conditionFailed(Response *added)
 void OrqMainGUI::createWorkflow()
 {
     const QString fileName = argParser() ? argParser()->positionalFileName() : QString();
-    auto workflow = std::make_unique<OrqWorkflow>(&mIOSummary, fileName.isEmpty() ? 0 : 6);
+    replaceWorkflow(fileName.isEmpty() ? 0 : 6);
+}
+
+void OrqMainGUI::replaceWorkflow(int firstState)
+{
+    auto workflow = std::make_unique<OrqWorkflow>(&mIOSummary, firstState);
     // The new workflow is in place before the previous one goes.
     std::swap(mWorkflow, workflow);
     workflow.reset();

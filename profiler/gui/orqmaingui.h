@@ -272,6 +272,8 @@ private:
     void createMetricsDock();
     void createTorsampTablesDock();
     void createViewModeActions();
+    // A new workflow in the given first state takes the current one's place.
+    void replaceWorkflow(int firstState);
     void connectWorkflow();
     void setDockShown(QDockWidget *dock, bool shown);
     // Exploring steps (orqmainguiexplore.cpp)

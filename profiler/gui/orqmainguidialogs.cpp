@@ -54,14 +54,10 @@ void OrqMainGUI::showWelcomePage()
     const int state = mWorkflow ? mWorkflow->currentStateId() : -1;
     if (state == 2 || state == 3) {
         // 2. The run's workflow goes; a new one waits in configuration.
-        auto workflow = std::make_unique<OrqWorkflow>(&mIOSummary, 0);
-        std::swap(mWorkflow, workflow);
-        workflow.reset();
-        mWorkflow->setPrintUnwindErrors(true);
         // The definitions of the next start reach the new workflow through
         // the window's own receiver of the reader (defaultMetricDefinitionsLoaded),
         // which serves whichever workflow is current.
-        connectWorkflow();
+        replaceWorkflow(0);
         hideSessionWidgets();
         if (QStackedWidget *stack = welcomeStack()) {
             stack->setCurrentIndex(0);

@@ -441,11 +441,11 @@ void OrqMainGUI::receiveStop(StopResponse *stop)
     const StatusResponse *status = stop ? stop->status() : nullptr;
     if (!status || status->state() == 1 || status->state() == 13)
         return;
-    const QString description = stop->describe(1, productName(), true, VSystem2::forkStopExplanation(), QString());
     if (mStopMessageShown || (mWorkflow && mWorkflow->currentStateId() == OrqWorkflow::FinishState))
         return;
     mStopMessageShown = true;
-    criticalBox(mainWindow(), productName(), description);
+    criticalBox(mainWindow(), productName(),
+                stop->describe(1, productName(), true, VSystem2::forkStopExplanation(), QString()));
 }
 
 void OrqMainGUI::receiveFileList(Response *files)

@@ -75,7 +75,6 @@ void OrqMainGUI::updateMetricSummary()
         onProfilerDataCleared();
         return;
     }
-    const QLocale english(QLocale::English);
     const QDateTime samplingStart = data->startTime().addSecs(data->samplerStartOffset());
 
     QString duration;
@@ -128,7 +127,6 @@ void OrqMainGUI::updateMetricSummary()
                                        + htmlNoWrapParagraph(tr("Run on ") + toolTipProcesses + QStringLiteral("<br/>")
                                                              + started + QStringLiteral("<br/>") + sampled
                                                              + QStringLiteral("<br/>") + mpi));
-    Q_UNUSED(english);
 }
 
 void OrqMainGUI::showNumSamplesSelected(int numSamples, int numProcs)
