@@ -353,14 +353,12 @@ void createApplication(StartupRun &run)
         showSplashScreen();
 }
 
-// The installation directory and the variables by which every child
-// process sees it, the icon resources, the user's configuration folder,
-// the console-error flag, the shutdown group and "remote:" paths.
+// The variables by which every child process sees the installation
+// directory (set in prepareProcess), the icon resources, the user's
+// configuration folder, the console-error flag, the shutdown group and
+// "remote:" paths.
 void prepareInstallation(StartupRun &run)
 {
-    ProductPaths::instance()->setInstallationDirectory(
-        installationDirectoryFor(QCoreApplication::applicationDirPath()));
-
     {
         TimingLog::Scope timed(QStringLiteral("Setting Morvane path env vars"));
         const QByteArray installation = QFile::encodeName(ProductPaths::instance()->installationDirectory());

@@ -117,30 +117,13 @@ endfunction()
 
 # corveth_use_moc_wrapper(): every target of the tree that runs moc runs it
 # through cmake/moc.sh.in, which leaves out the include paths where they
-# change nothing in moc's output. Called once, at the end of the top-level
-# file, when every target exists.
-function(corveth_targets_below dir var)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(sub ${subdirs})
-    corveth_targets_below(${sub} below)
-    list(APPEND targets ${below})
-  endforeach()
-  set(${var} ${targets} PARENT_SCOPE)
-endfunction()
-
+# change nothing in moc's output. AUTOMOC finds moc through Qt's imported
+# moc target when the build system is generated, so pointing that target at
+# the wrapper covers every target at once. Called once.
 function(corveth_use_moc_wrapper)
-  get_target_property(qt_moc Qt5::moc IMPORTED_LOCATION)
-  set(QT_MOC ${qt_moc})
+  get_target_property(QT_MOC Qt5::moc IMPORTED_LOCATION)
   set(wrapper ${CMAKE_BINARY_DIR}/cmake/moc.sh)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/moc.sh.in ${wrapper} @ONLY
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-  corveth_targets_below(${PROJECT_SOURCE_DIR} targets)
-  foreach(target ${targets})
-    get_target_property(automoc ${target} AUTOMOC)
-    get_target_property(imported ${target} IMPORTED)
-    if(automoc AND NOT imported)
-      set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${wrapper})
-    endif()
-  endforeach()
+  set_target_properties(Qt5::moc PROPERTIES IMPORTED_LOCATION ${wrapper})
 endfunction()

@@ -56,30 +56,17 @@ bool verboseBuildInfo()
     return envIsEnabled(envSwitchName("VERBOSE_BUILD_INFO"));
 }
 
-// The directory made to exist below base (all missing levels), or empty.
-QString ensureSubdirectory(const QString &base, const QString &subdir)
-{
-    if (base.isEmpty() || !QFileInfo(base).isDir())
-        return QString();
-    const QString joined = QDir(base).filePath(subdir);
-    if (QFileInfo(joined).isDir() || ::mkdirp(joined))
-        return joined;
-    return QString();
-}
-
-// The subdirectory of the shared directory, each missing level made for
-// the user alone (the shared directory itself must exist): what other users
-// could write there might end up loaded into the user's jobs.
-QString ensurePrivateSubdirectory(const QString &base, const QString &subdir)
+// The directory made to exist below base (which must exist), each missing
+// level made with `mode` (less the umask), or empty.
+QString ensureSubdirectory(const QString &base, const QString &subdir, mode_t mode)
 {
     if (base.isEmpty() || !QFileInfo(base).isDir())
         return QString();
     QString path = QDir(base).absolutePath();
     for (const QString &level : QDir::cleanPath(subdir).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         path = QDir(path).filePath(level);
-        if (QFileInfo(path).isDir())
-            continue;
-        if (::mkdir(QFile::encodeName(path).constData(), S_IRWXU) != 0 && !QFileInfo(path).isDir())
+        if (!QFileInfo(path).isDir() && ::mkdir(QFile::encodeName(path).constData(), mode) != 0 &&
+            !QFileInfo(path).isDir())
             return QString();
     }
     return QDir(base).filePath(subdir);
@@ -391,12 +378,14 @@ QString PortalUtilsImpl::workingDirectory()
 
 QString PortalUtilsImpl::ensureConfigDirectorySubdir(const QString &subdir)
 {
-    return ensureSubdirectory(configDir(), subdir);
+    return ensureSubdirectory(configDir(), subdir, 0777);
 }
 
 QString PortalUtilsImpl::ensureSharedDirectorySubdir(const QString &sharedDir, const QString &subdirPath)
 {
-    return ensurePrivateSubdirectory(expandEnvironmentVariables(sharedDir), expandEnvironmentVariables(subdirPath));
+    // Each missing level is the user's alone: what other users could write
+    // there might end up loaded into the user's jobs.
+    return ensureSubdirectory(expandEnvironmentVariables(sharedDir), expandEnvironmentVariables(subdirPath), S_IRWXU);
 }
 
 QString PortalUtilsImpl::searchForFile(const QString &debugPath, const QStringList &searchDirs)

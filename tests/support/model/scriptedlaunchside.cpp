@@ -118,8 +118,7 @@ ScriptedLSystem2Impl *ScriptedLSystem2Impl::last()
 
 QString ScriptedLSystem2Impl::fixtureText(const QString &fixture)
 {
-    const QString folder = fixture.contains(QLatin1Char('/')) ? QString() : QStringLiteral("debugger-model/");
-    QFile file(QStringLiteral(CORVETH_FIXTURES_DIR "/") + folder + fixture);
+    QFile file(QStringLiteral(CORVETH_FIXTURES_DIR "/debugger-model/") + fixture);
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning("ScriptedLSystem2Impl: no fixture %s", qPrintable(fixture));
         return QString();

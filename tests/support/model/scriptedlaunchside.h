@@ -18,11 +18,10 @@
 // ScriptedSession installs the portal, registers both classes and gives
 // the far objects to the test.
 //
-// A fixture named with a folder ("profiler-session/play.xml") is read from
-// that folder of tests/fixtures instead. A scenario that answers from its
-// own state (block numbers, counts) sets `onSent`, which sees every command
-// once it is recorded. With `communicationsLog` set, every command text and
-// every reply text is copied into it as the stream's log would hold them.
+// A scenario that answers from its own state (block numbers, counts) sets
+// `onSent`, which sees every command once it is recorded. With
+// `communicationsLog` set, every command text and every reply text is
+// copied into it as the stream's log would hold them.
 
 #include "common/proctableentry.h"
 #include "launch/values/launchconfig.h"
@@ -35,12 +34,12 @@
 
 #include <QHash>
 #include <QMap>
-
-#include <functional>
 #include <QSet>
 #include <QVariantMap>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // One command as the far side received it.
 struct SentText
