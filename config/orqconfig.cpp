@@ -1,6 +1,7 @@
 #include "config/orqconfig.h"
 
 #include "config/kyrconfig.h"
+#include "config/sharedhelpers.h"
 
 #include <QLocale>
 #include <QSet>
@@ -128,6 +129,14 @@ void OrqConfig::setValue(const QString &block, const QString &key, const QString
     emit orqConfigChanged(block);
 }
 
+// A yes/no entry absent reads as no, so it is written only when its meaning
+// changes.
+void OrqConfig::setBoolValue(const QString &block, const QString &key, bool on)
+{
+    if (on != boolValue(block, key, false))
+        setValue(block, key, yesNoText(on));
+}
+
 double OrqConfig::configuredInsignificantNodeThreshold()
 {
     if (const KyrConfig *config = KyrConfig::instance())
@@ -162,12 +171,12 @@ void OrqConfig::setInsignificantNodeThreshold(double fraction)
 
 void OrqConfig::setTreatNoDebugAsExternal(bool external)
 {
-    setValue(postprocessingBlock, noDebugKey, external ? QStringLiteral("yes") : QStringLiteral("no"));
+    setValue(postprocessingBlock, noDebugKey, yesNoText(external));
 }
 
 void OrqConfig::setIncludeExternalInPSV(bool include)
 {
-    setValue(postprocessingBlock, includeExternalKey, include ? QStringLiteral("yes") : QStringLiteral("no"));
+    setValue(postprocessingBlock, includeExternalKey, yesNoText(include));
 }
 
 namespace {
@@ -182,11 +191,8 @@ const QString configurableMetricsBlock = QStringLiteral("configurable metrics");
 const QString perfMetricsKey = QStringLiteral("perf metrics");
 const QString targetHostKey = QStringLiteral("target host");
 const QString targetHostProbeFileKey = QStringLiteral("target host probe file");
-
-QString yesNoValue(bool on)
-{
-    return on ? QStringLiteral("yes") : QStringLiteral("no");
-}
+const QString timeGlyphsBlock = QStringLiteral("orq time glyphs");
+const QString hideTorsampWarningKey = QStringLiteral("hide torsamp glyph warning");
 
 } // namespace
 
@@ -212,7 +218,7 @@ QString OrqConfig::torsampFilter() const
 
 bool OrqConfig::isTorsampPopUpHidden() const
 {
-    return boolValue(QStringLiteral("orq time glyphs"), QStringLiteral("hide torsamp glyph warning"), false);
+    return boolValue(timeGlyphsBlock, hideTorsampWarningKey, false);
 }
 
 void OrqConfig::setOutputFile(const QString &filename)
@@ -235,26 +241,22 @@ void OrqConfig::setStopSamplingSeconds(unsigned seconds)
 
 void OrqConfig::setCudaPcSamplingEnabled(bool on)
 {
-    if (on != isCudaPcSamplingEnabled())
-        setValue(gpuProfilingBlock, kernelAnalysisKey, yesNoValue(on));
+    setBoolValue(gpuProfilingBlock, kernelAnalysisKey, on);
 }
 
 void OrqConfig::setCudaMemcpyAnalysisEnabled(bool on)
 {
-    if (on != isCudaMemcpyAnalysisEnabled())
-        setValue(gpuProfilingBlock, transferAnalysisKey, yesNoValue(on));
+    setBoolValue(gpuProfilingBlock, transferAnalysisKey, on);
 }
 
 void OrqConfig::setTorsampEnabled(bool on)
 {
-    if (on != isTorsampEnabled())
-        setValue(torsampBlock, torsampEnabledKey, yesNoValue(on));
+    setBoolValue(torsampBlock, torsampEnabledKey, on);
 }
 
 void OrqConfig::setTorsampPopUpHidden(bool hidden)
 {
-    if (hidden != isTorsampPopUpHidden())
-        setValue(QStringLiteral("orq time glyphs"), QStringLiteral("hide torsamp glyph warning"), yesNoValue(hidden));
+    setBoolValue(timeGlyphsBlock, hideTorsampWarningKey, hidden);
 }
 
 void OrqConfig::setTorsampFilter(const QString &filter)

@@ -126,6 +126,7 @@ private:
     void writeBlocks(BlockTable &table, bool viewBlocks) const;
     bool boolValue(const QString &block, const QString &key, bool defaultValue) const;
     void setValue(const QString &block, const QString &key, const QString &value);
+    void setBoolValue(const QString &block, const QString &key, bool on);
     void setConfigurableMetricsValue(const QString &key, const QString &text);
     static void applyCommandLineMetrics(QStringList &addTo, QStringList &removeFrom, const QStringList &metrics);
 

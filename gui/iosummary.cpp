@@ -127,36 +127,38 @@ IOSummary::IOSummary()
     mEpilogue.limit = tailLines;
 }
 
+namespace {
+
+// One field of every line of a store, in order.
+template <typename Lines, typename Field>
+QList<Field> fieldOfLines(const Lines &lines, Field IOSummary::VIOLine::*field)
+{
+    QList<Field> values;
+    for (const IOSummary::VIOLine &line : lines)
+        values << line.*field;
+    return values;
+}
+
+} // namespace
+
 QStringList IOSummary::firstLines() const
 {
-    QStringList texts;
-    for (const VIOLine &line : mPrologue.lines)
-        texts << line.text;
-    return texts;
+    return fieldOfLines(mPrologue.lines, &VIOLine::text);
 }
 
 QStringList IOSummary::lastLines() const
 {
-    QStringList texts;
-    for (const VIOLine &line : mEpilogue.lines)
-        texts << line.text;
-    return texts;
+    return fieldOfLines(mEpilogue.lines, &VIOLine::text);
 }
 
 QList<int> IOSummary::firstChannels() const
 {
-    QList<int> channels;
-    for (const VIOLine &line : mPrologue.lines)
-        channels << line.channel;
-    return channels;
+    return fieldOfLines(mPrologue.lines, &VIOLine::channel);
 }
 
 QList<int> IOSummary::lastChannels() const
 {
-    QList<int> channels;
-    for (const VIOLine &line : mEpilogue.lines)
-        channels << line.channel;
-    return channels;
+    return fieldOfLines(mEpilogue.lines, &VIOLine::channel);
 }
 
 void IOSummary::clear()
@@ -167,6 +169,7 @@ void IOSummary::clear()
     mLastChannel = -1;
     mDropped = 0;
 }
+
 void IOSummary::append(const QString &text, int channel)
 {
     // A line never mixes two channels: a change of channel ends the line.

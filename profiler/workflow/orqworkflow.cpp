@@ -2,6 +2,7 @@
 
 #include "common/envswitches.h"
 #include "common/processset.h"
+#include "common/texthelpers.h"
 #include "config/argparser.h"
 #include "config/kyrconfig.h"
 #include "config/morvanetool.h"
@@ -126,7 +127,7 @@ void OrqWorkflow::reportSessionLost()
     if (!isInteractiveRun())
         setFailureExitCode();
     if (printsConsoleProgress())
-        printConsole(tr("%1 lost the profiling session before the profile was gathered\n").arg(shortName()));
+        writeToStandardError(tr("%1 lost the profiling session before the profile was gathered\n").arg(shortName()));
     // Not modal: the main GUI is tearing the session down around this call.
     const MorvaneTool *tool = MorvaneTool::current();
     showCriticalBox(MainWindow::instance(), tool ? tool->productName() : QString(),
@@ -189,7 +190,7 @@ void OrqWorkflow::gatherEntered()
         connect(m_system.get(), &ProfilerSystem::dataReady, this, &OrqWorkflow::saveGatheredData,
                 Qt::UniqueConnection);
     if (printsConsoleProgress())
-        printConsole(tr("%1 gathering samples...\n").arg(shortName()));
+        writeToStandardError(tr("%1 gathering samples...\n").arg(shortName()));
     if (m_system)
         m_system->gatherSamples();
 }

@@ -221,7 +221,6 @@ private:
     QString outputFileNameFor(const ProfilerData *data);
     static void setFailureExitCode();
     static void quitApplication();
-    static void printConsole(const QString &text);
     static QString shortName();
 
     const IOSummary *m_ioSummary = nullptr;

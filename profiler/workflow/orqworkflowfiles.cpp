@@ -5,6 +5,7 @@
 #include "profiler/workflow/orqworkflow.h"
 
 #include "common/productpaths.h"
+#include "common/texthelpers.h"
 #include "common/tasks/progressobject.h"
 #include "config/argparser.h"
 #include "config/kyrconfig.h"
@@ -23,9 +24,6 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QRegularExpression>
-#include <QTextStream>
-
-#include <cstdio>
 
 namespace {
 
@@ -72,13 +70,6 @@ bool OrqWorkflow::printsConsoleProgress()
     return wanted && !(config && config->isSilent());
 }
 
-void OrqWorkflow::printConsole(const QString &text)
-{
-    QTextStream err(stderr);
-    err << text;
-    err.flush();
-}
-
 QString OrqWorkflow::shortName()
 {
     const MorvaneTool *tool = MorvaneTool::current();
@@ -91,7 +82,7 @@ void OrqWorkflow::maybePrintAnalysisStarted()
         return;
     m_analysisStartPrinted = true;
     if (printsConsoleProgress())
-        printConsole(tr("\n%1 analysing program...\n").arg(shortName()));
+        writeToStandardError(tr("\n%1 analysing program...\n").arg(shortName()));
 }
 
 void OrqWorkflow::printSaveResult(bool written, const QString &path)
@@ -103,11 +94,11 @@ void OrqWorkflow::printSaveResult(bool written, const QString &path)
     if (!printsConsoleProgress())
         return;
     if (written)
-        printConsole(tr("%1 generated %2\n").arg(shortName(), path));
+        writeToStandardError(tr("%1 generated %2\n").arg(shortName(), path));
     else
-        printConsole(tr("%1 failed to write to %2\n").arg(shortName(), path));
+        writeToStandardError(tr("%1 failed to write to %2\n").arg(shortName(), path));
     if (m_data && m_data->samplerStoppedEarly())
-        printConsole(tr("%1 will now terminate your application (--stop-after time limit reached)\n")
+        writeToStandardError(tr("%1 will now terminate your application (--stop-after time limit reached)\n")
                          .arg(shortName()));
 }
 
@@ -299,8 +290,6 @@ void OrqWorkflow::saveGatheredData(ProfilerData *data)
         m_currentFile = name;
 
         printSaveResult(written, displayPath);
-        if (!written && !isInteractiveRun())
-            setFailureExitCode();
     }
     emit gatherComplete();
 }

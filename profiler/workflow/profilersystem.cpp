@@ -2,6 +2,7 @@
 
 #include "common/envswitches.h"
 #include "config/morvanetool.h"
+#include "config/sharedhelpers.h"
 #include "debugger/model/action.h"
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vsystem2.h"
@@ -32,11 +33,6 @@ namespace {
 
 const char *const numSamplesVariable = "ORQ_NUM_SAMPLES";
 const char *const legacyNumSamplesVariable = "MORVANE_SAMPLER_NUM_SAMPLES";
-
-QString yesNoText(bool value)
-{
-    return value ? QStringLiteral("yes") : QStringLiteral("no");
-}
 
 // Whether the histogram switch is on: the first of its two names that is set.
 bool histogramsEnabled()
@@ -126,7 +122,7 @@ ProfilerData *ProfilerSystem::takeData()
 
 int ProfilerSystem::sampleBlockSize(int n)
 {
-    return n >= 100 ? (n + 99) / 100 : 1;
+    return std::max(numBlocksFor(n, 100), 1);
 }
 
 int ProfilerSystem::numBlocksFor(int n, int size)

@@ -212,6 +212,9 @@ private:
     void printSelfProfile(const SendMetricsCollectedAtTheEndResponse &response) const;
     // A new Exception through reportException().
     void report(int code, const QString &message);
+    // Whether block `index` follows block `last` (-1 before the first); a
+    // repeated or out-of-order block of the named replies is reported.
+    bool isNextBlock(int last, int index, const char *replies);
     // A command to all processes of the session, sent at once.
     void sendToAll(const QString &name, bool responseRequired, const QVariantMap &arguments = QVariantMap());
     void writeToLog(const QString &message) const;

@@ -32,15 +32,6 @@ QString repeatedReplyWarning(const char *reply)
         .arg(QLatin1String(reply), QLatin1String(supportTeam));
 }
 
-QString orderMessage(const char *reply, int last, int received)
-{
-    return QStringLiteral("Unexpected %1 order. Last received was #%2. Expected #%3, received #%4.")
-        .arg(QLatin1String(reply))
-        .arg(last)
-        .arg(last + 1)
-        .arg(received);
-}
-
 // The largest value of a whole-run metric as an int; 0 when the profile has
 // no valid metric of that name.
 int maximumOf(const ProfilerData &profile, const char *name)
@@ -50,6 +41,23 @@ int maximumOf(const ProfilerData &profile, const char *name)
 }
 
 } // namespace
+
+bool ProfilerSystem::isNextBlock(int last, int index, const char *replies)
+{
+    if (index == last) {
+        report(22001, QStringLiteral("Received two %1 with blockIndex %2").arg(QLatin1String(replies)).arg(index));
+        return false;
+    }
+    if (last >= 0 && index != last + 1) {
+        report(22001, QStringLiteral("Unexpected %1 order. Last received was #%2. Expected #%3, received #%4.")
+                          .arg(QLatin1String(replies))
+                          .arg(last)
+                          .arg(last + 1)
+                          .arg(index));
+        return false;
+    }
+    return true;
+}
 
 // ---- Samples
 
@@ -91,14 +99,8 @@ void ProfilerSystem::processResponse(SampleBlockResponse *response)
     if (mSamplesGathered)
         qWarning("Unexpected SampleBlockResponse received after gathering deemed complete");
     const int index = response->blockNumber();
-    if (index == mLastSampleBlock) {
-        report(22001, QStringLiteral("Received two SampleBlockResponses with blockIndex %0").arg(index));
+    if (!isNextBlock(mLastSampleBlock, index, "SampleBlockResponses"))
         return;
-    }
-    if (mLastSampleBlock >= 0 && index != mLastSampleBlock + 1) {
-        report(22001, orderMessage("SampleBlockResponses", mLastSampleBlock, index));
-        return;
-    }
     mLastSampleBlock = index;
     const QList<Sample *> samples = response->samples();
     for (Sample *sample : samples) {
@@ -199,14 +201,8 @@ void ProfilerSystem::processResponse(HistogramBlockResponse *response)
     if (mHistogramsGathered)
         qWarning("Unexpected HistogramBlockResponse received after gathering deemed complete");
     const int index = response->blockNumber();
-    if (index == mLastHistogramBlock) {
-        report(22001, QStringLiteral("Received two HistogramBlockResponses with blockIndex %0").arg(index));
+    if (!isNextBlock(mLastHistogramBlock, index, "HistogramBlockResponses"))
         return;
-    }
-    if (mLastHistogramBlock >= 0 && index != mLastHistogramBlock + 1) {
-        report(22001, orderMessage("HistogramBlockResponses", mLastHistogramBlock, index));
-        return;
-    }
     const QVector<SampleHistogram> &entries = response->histograms();
     const int count = entries.size();
     const qint64 first = qint64(std::max(response->blockSize(), 1)) * std::max(index, 0);
@@ -327,14 +323,8 @@ void ProfilerSystem::processResponse(PositionMetricTableBlockResponse *response)
     if (mTorsampTablesGathered)
         qWarning("Unexpected PositionMetricTableBlockResponse received after gathering deemed complete;");
     const int index = response->blockNumber();
-    if (index == mLastTorsampBlock) {
-        report(22001, QStringLiteral("Received two PositionMetricTableBlockResponse with blockIndex %0").arg(index));
+    if (!isNextBlock(mLastTorsampBlock, index, "PositionMetricTableBlockResponse"))
         return;
-    }
-    if (mLastTorsampBlock >= 0 && index != mLastTorsampBlock + 1) {
-        report(22001, orderMessage("PositionMetricTableBlockResponse", mLastTorsampBlock, index));
-        return;
-    }
     mLastTorsampBlock = index;
     mProfilerData->addTorsampTable(response->table());
     const qint64 expected = qint64(mLastExpectedTorsampBlock) + 1;

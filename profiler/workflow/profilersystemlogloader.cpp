@@ -266,15 +266,15 @@ bool isYes(const Command &command, const char *name)
     return command.argument(QLatin1String(name)).toString() == QLatin1String("yes");
 }
 
-// The current sampler type text, else the older pair of flags; -1 when
-// neither is there.
+// The current sampler type text (as the session sends it), else the older
+// pair of flags; -1 when neither is there.
 int samplerTypeOf(const Command &command)
 {
     const QString type = command.argument(QStringLiteral("samplerType")).toString();
-    if (type == QLatin1String("SharedSampler"))
-        return ProfilerSystem::SharedSampler;
-    if (type == QLatin1String("StaticSampler"))
-        return ProfilerSystem::StaticSampler;
+    for (int kind : {ProfilerSystem::SharedSampler, ProfilerSystem::StaticSampler}) {
+        if (type == ProfilerSystem::samplerTypeText(kind))
+            return kind;
+    }
     if (!command.hasArgument(QStringLiteral("staticSampler")) || !command.hasArgument(QStringLiteral("dynamicSampler")))
         return -1;
     return isYes(command, "staticSampler") && !isYes(command, "dynamicSampler") ? ProfilerSystem::StaticSampler
@@ -284,12 +284,11 @@ int samplerTypeOf(const Command &command)
 int wrapperTypeOf(const Command &command)
 {
     const QString type = command.argument(QStringLiteral("wrapperType")).toString();
-    if (type == QLatin1String("SharedWrapper"))
-        return ProfilerSystem::SharedWrapper;
-    if (type == QLatin1String("StaticWrapper"))
-        return ProfilerSystem::StaticWrapper;
-    if (type == QLatin1String("PrecompiledWrapper"))
-        return ProfilerSystem::PrecompiledWrapper;
+    using S = ProfilerSystem;
+    for (int kind : {S::PrecompiledWrapper, S::SharedWrapper, S::StaticWrapper}) {
+        if (type == ProfilerSystem::wrapperTypeText(kind))
+            return kind;
+    }
     if (!command.hasArgument(QStringLiteral("staticWrapper")) || !command.hasArgument(QStringLiteral("dynamicWrapper")))
         return -1;
     return isYes(command, "staticWrapper") && !isYes(command, "dynamicWrapper") ? ProfilerSystem::StaticWrapper
