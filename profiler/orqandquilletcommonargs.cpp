@@ -154,6 +154,10 @@ bool OrqAndQuilletCommonArgs::checkMetricConflicts()
 
 QList<PmuTargetCpu> OrqAndQuilletCommonArgs::targetHostFiles()
 {
+    // The target host and the perf metrics both need the records: one answer
+    // serves both steps.
+    if (m_targets)
+        return *m_targets;
     Portal *portal = Portal::instance();
     PortalUtils *utils = portal ? portal->portalUtils() : nullptr;
     const Maybe<PmuProbeResult> answer = utils ? utils->getPmuProbes() : Maybe<PmuProbeResult>();
@@ -163,7 +167,8 @@ QList<PmuTargetCpu> OrqAndQuilletCommonArgs::targetHostFiles()
     }
     if (!answer.value().error.isEmpty())
         m_parser->setError(answer.value().error);
-    return answer.value().targets;
+    m_targets = answer.value().targets;
+    return *m_targets;
 }
 
 QStringList OrqAndQuilletCommonArgs::targetHostLines(const QList<PmuTargetCpu> &targets) const

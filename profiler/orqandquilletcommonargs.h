@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 #include "common/processset.h"
 #include "profiler/data/pmuproberesult.h"
 
@@ -53,8 +55,8 @@ public:
     QStringList targetHostLines(const QList<PmuTargetCpu> &targets) const;
     QString targetHostHelp(const QList<PmuTargetCpu> &targets) const;
     static QString probeRegistrationHelp();
-    // The probe records of the current portal; errors are recorded on the
-    // parser.
+    // The probe records of the current portal, asked for once; errors are
+    // recorded on the parser.
     QList<PmuTargetCpu> targetHostFiles();
 
 private:
@@ -69,6 +71,8 @@ private:
     QString m_targetHostCpuId;
     QString m_targetHostProbeFile;
     bool m_exitRequested = false;
+    // The targets of the portal's valid answer, once asked for.
+    std::optional<QList<PmuTargetCpu>> m_targets;
 };
 
 // "<installation>/orq/metrics/pmu-events": the catalogue of hardware events.

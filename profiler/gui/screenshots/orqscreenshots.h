@@ -136,6 +136,12 @@ private:
     void expandAndRaise(QWidget *view, QWidget *dock);
     // The GPU kernel scenes' common set-up.
     void showGpuKernels(bool scrollToTop);
+    // The Torsamp tables dock of the cached profile, with or without its
+    // main-thread note; the window is shrunk before the wait or just before
+    // the grab.
+    void showTorsampTables(bool resizeFirst, bool mainThreadMessage, const QString &fileName);
+    // The metrics dock of a file I/O profile showing only its I/O metric.
+    void showFileIoMetric(const QString &relativeFile, const QString &metric, const QString &fileName);
 
     OrqMainGUI *mMainGui = nullptr;
 };

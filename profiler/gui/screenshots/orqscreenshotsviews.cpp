@@ -193,30 +193,30 @@ void OrqScreenshots::gpuSourceCode()
 // the full tables view, so these scenes show the main-thread note and the
 // list as they are.
 
-void OrqScreenshots::torsampTablesFlatView()
+void OrqScreenshots::showTorsampTables(bool resizeFirst, bool mainThreadMessage, const QString &fileName)
 {
     loadSlowFCacheProfile();
-    resizeWithin(window(), QSize(1200, 800));
+    if (resizeFirst)
+        resizeWithin(window(), QSize(1200, 800));
     waitMilliseconds(3000);
     TorsampTablesWidget *tables = mMainGui ? mMainGui->torsampTablesWidget() : nullptr;
     if (!tables)
         return;
-    tables->setMainThreadOnlyMessageVisible(false);
+    tables->setMainThreadOnlyMessageVisible(mainThreadMessage);
     expandAndRaise(nullptr, tables);
-    grabDockArea(tables->widget(), QStringLiteral("orq_torsamp_tables_flat_view.png"));
+    if (!resizeFirst)
+        resizeWithin(window(), QSize(1200, 800));
+    grabDockArea(tables->widget(), fileName);
+}
+
+void OrqScreenshots::torsampTablesFlatView()
+{
+    showTorsampTables(true, false, QStringLiteral("orq_torsamp_tables_flat_view.png"));
 }
 
 void OrqScreenshots::torsampTablesTreeView()
 {
-    loadSlowFCacheProfile();
-    waitMilliseconds(3000);
-    TorsampTablesWidget *tables = mMainGui ? mMainGui->torsampTablesWidget() : nullptr;
-    if (!tables)
-        return;
-    tables->setMainThreadOnlyMessageVisible(false);
-    expandAndRaise(nullptr, tables);
-    resizeWithin(window(), QSize(1200, 800));
-    grabDockArea(tables->widget(), QStringLiteral("orq_torsamp_tables_tree_view.png"));
+    showTorsampTables(false, false, QStringLiteral("orq_torsamp_tables_tree_view.png"));
 }
 
 void OrqScreenshots::torsampSourceCodeGlyphs()
@@ -249,15 +249,7 @@ void OrqScreenshots::torsampRunDialog()
 
 void OrqScreenshots::torsampWarningMessages()
 {
-    loadSlowFCacheProfile();
-    waitMilliseconds(3000);
-    TorsampTablesWidget *tables = mMainGui ? mMainGui->torsampTablesWidget() : nullptr;
-    if (!tables)
-        return;
-    tables->setMainThreadOnlyMessageVisible(true);
-    expandAndRaise(nullptr, tables);
-    resizeWithin(window(), QSize(1200, 800));
-    grabDockArea(tables->widget(), QStringLiteral("orq_torsamp_warning_messages.png"));
+    showTorsampTables(false, true, QStringLiteral("orq_torsamp_warning_messages.png"));
 }
 
 void OrqScreenshots::torsampPopUpWarningMessage()
@@ -339,20 +331,23 @@ void OrqScreenshots::threadModeSelector()
     shot.save(QStringLiteral("orq_thread_mode_selector.png"));
 }
 
+void OrqScreenshots::showFileIoMetric(const QString &relativeFile, const QString &metric, const QString &fileName)
+{
+    openAndWait(relativeFile);
+    hideMetrics({QStringLiteral("rss"), QStringLiteral("mpi_call_time"), QStringLiteral("instr_fp")});
+    showMetrics({metric});
+    if (mMainGui)
+        grab(mMainGui->metricsDock(), fileName);
+}
+
 void OrqScreenshots::fileReadMetrics()
 {
-    openAndWait(QStringLiteral("orq/frontend/screenshots/file-read.orq"));
-    hideMetrics({QStringLiteral("rss"), QStringLiteral("mpi_call_time"), QStringLiteral("instr_fp")});
-    showMetrics({QStringLiteral("bytes_read")});
-    if (mMainGui)
-        grab(mMainGui->metricsDock(), QStringLiteral("orq_file_read_metrics.png"));
+    showFileIoMetric(QStringLiteral("orq/frontend/screenshots/file-read.orq"), QStringLiteral("bytes_read"),
+                     QStringLiteral("orq_file_read_metrics.png"));
 }
 
 void OrqScreenshots::fileWriteMetrics()
 {
-    openAndWait(QStringLiteral("orq/frontend/screenshots/file-write.orq"));
-    hideMetrics({QStringLiteral("rss"), QStringLiteral("mpi_call_time"), QStringLiteral("instr_fp")});
-    showMetrics({QStringLiteral("bytes_written")});
-    if (mMainGui)
-        grab(mMainGui->metricsDock(), QStringLiteral("orq_file_write_metrics.png"));
+    showFileIoMetric(QStringLiteral("orq/frontend/screenshots/file-write.orq"), QStringLiteral("bytes_written"),
+                     QStringLiteral("orq_file_write_metrics.png"));
 }
