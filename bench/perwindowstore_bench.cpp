@@ -1,4 +1,4 @@
-// bench-libs: Qt5::Core
+// bench-libs: corveth-profiler-data
 //
 // The per-window run store of the merged stack trees, read across 10^6
 // sample windows that it holds in 1,000 runs of 500 windows (a gap of 500
