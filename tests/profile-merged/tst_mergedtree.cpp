@@ -839,7 +839,9 @@ void TestMergedTree::finishingSwitches_data()
     QTest::newRow("no switch") << QByteArray() << QByteArray() << 0 << true << false << kept << 3 << 1 << true
                                << "work";
     // Unset, and any value but 0 and 1, folds away only trees of more than
-    // 50000 counted nodes; a value with trailing characters is unset.
+    // 50000 counted nodes; a value with trailing characters is unset. Each
+    // row at the boundary builds and finishes a tree of that many nodes,
+    // about half a second: the eight of them are most of this test's time.
     for (const QByteArray &value : {QByteArray(), QByteArray("2"), QByteArray("1x")}) {
         const QByteArray name = value.isNull() ? QByteArray("unset") : value;
         QTest::addRow("omit %s, 50000 nodes", name.constData())
