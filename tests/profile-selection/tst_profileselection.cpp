@@ -155,6 +155,9 @@ private slots:
     void indicesAreClampedToTheWindows();
     void coreCountsReachTheTrees_data();
     void coreCountsReachTheTrees();
+    void cursorRelativeToTheSelection_data();
+    void cursorRelativeToTheSelection();
+    void destroyedProfileClearsTheSelection();
 
 private:
     std::unique_ptr<ProfilerData> profile(TestProfiles::Kind kind);
@@ -460,6 +463,63 @@ void ProfileSelectionTest::coreCountsReachTheTrees()
     QCOMPARE(selection.psvRootItem()->coresPerProcess(), reaching);
     QCOMPARE(selection.ompRegionPsvRootItem()->coresPerProcess(), reaching);
     QCOMPARE(selection.functionProfileRootItem()->coresPerProcess(), reaching);
+}
+
+void ProfileSelectionTest::cursorRelativeToTheSelection_data()
+{
+    QTest::addColumn<bool>("relative");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("absolute");
+    QTest::addColumn<int>("relativeSent");
+    // The selection is windows 1..2.
+    QTest::newRow("inside") << false << 2 << 2 << 1;
+    QTest::newRow("after the selection") << false << 3 << 3 << -1;
+    QTest::newRow("before the selection") << false << 0 << 0 << -1;
+    QTest::newRow("none") << false << -5 << -1 << -1;
+    QTest::newRow("relative") << true << 1 << 2 << 1;
+    QTest::newRow("relative none") << true << -2 << -1 << -1;
+}
+
+void ProfileSelectionTest::cursorRelativeToTheSelection()
+{
+    QFETCH(bool, relative);
+    QFETCH(int, index);
+    QFETCH(int, absolute);
+    QFETCH(int, relativeSent);
+    std::unique_ptr<ProfilerData> data = profile(TestProfiles::CpuOnly);
+    QVERIFY(data);
+    ProfilerDataSelection selection(nullptr, nullptr, nullptr);
+    selection.setProfilerData(data.get());
+    selection.select(1, 2);
+    QStringList sent;
+    connect(&selection, &ProfilerDataSelection::absoluteCursorChanged, this,
+            [&](int i) { sent << QStringLiteral("absolute %1").arg(i); });
+    connect(&selection, &ProfilerDataSelection::relativeCursorChanged, this,
+            [&](int i) { sent << QStringLiteral("relative %1").arg(i); });
+
+    relative ? selection.setRelativeCursor(index) : selection.setAbsoluteCursor(index);
+    QCOMPARE(sent, (QStringList{QStringLiteral("absolute %1").arg(absolute),
+                                QStringLiteral("relative %1").arg(relativeSent)}));
+}
+
+void ProfileSelectionTest::destroyedProfileClearsTheSelection()
+{
+    std::unique_ptr<ProfilerData> data = profile(TestProfiles::OpenMpRegions);
+    QVERIFY(data);
+    ProfilerDataSelection selection(nullptr, nullptr, nullptr);
+    selection.setProfilerData(data.get());
+    selection.select(1, 2);
+    QSignalSpy cleared(&selection, &ProfilerDataSelection::profilerDataCleared);
+    QSignalSpy counts(&selection, &ProfilerDataSelection::numSamplesChanged);
+
+    data.reset();
+    QCOMPARE(cleared.size(), 1);
+    QVERIFY(!selection.profilerData());
+    QCOMPARE(counts.last(), (QList<QVariant>{0, 0}));
+    QCOMPARE(selection.psvRootItem()->childCount(), 0);
+    QCOMPARE(selection.numSamples(), 0);
+    QVERIFY(selection.allSamplesSelected());
+    QVERIFY(!selection.metricModel(QStringLiteral("cycles")));
 }
 
 CORVETH_TEST_MAIN(ProfileSelectionTest)
