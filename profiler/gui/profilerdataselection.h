@@ -251,7 +251,7 @@ private:
 
     // profilerdataselectionselect.cpp
     bool buildTrees(Rebuild &rebuild, int first, int last, int cores);
-    void swapInTrees(Rebuild &rebuild, bool coresChanged, int cores);
+    void swapInTrees(Rebuild &rebuild, bool rebuilt, bool coresChanged, int cores);
     void refreshWholeProfileData();
     void announceTrees(Rebuild &rebuild, bool coresChanged);
     void cancelSourceLinesRead();

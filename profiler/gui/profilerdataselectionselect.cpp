@@ -158,7 +158,7 @@ void ProfilerDataSelection::select(int startIndex, int endIndex, int coresPerPro
     if (!needRegenerate && !coresChanged)
         return;
 
-    swapInTrees(rebuild, coresChanged, cores);
+    swapInTrees(rebuild, needRegenerate, coresChanged, cores);
     announceTrees(rebuild, coresChanged);
 }
 
@@ -200,7 +200,7 @@ bool ProfilerDataSelection::buildTrees(Rebuild &rebuild, int first, int last, in
     return true;
 }
 
-void ProfilerDataSelection::swapInTrees(Rebuild &rebuild, bool coresChanged, int cores)
+void ProfilerDataSelection::swapInTrees(Rebuild &rebuild, bool rebuilt, bool coresChanged, int cores)
 {
     const auto swapIn = [](auto &fresh, auto &member, auto &old) {
         if (!fresh)
@@ -223,7 +223,7 @@ void ProfilerDataSelection::swapInTrees(Rebuild &rebuild, bool coresChanged, int
         refreshWholeProfileData();
 
     rebuild.oldFileModels.swap(m_fileProfileModels);
-    if (rebuild.progress || !m_profilerData)
+    if (rebuilt)
         rebuild.oldMetricModels.swap(m_metricModels);
     else if (coresChanged)
         for (MetricModel *model : qAsConst(m_metricModels))
