@@ -245,6 +245,17 @@ private slots:
     void configChanged(const QString &key);
 
 private:
+    // The wait cursor for the length of a scope, where there is a GUI.
+    class WaitCursor
+    {
+    public:
+        WaitCursor();
+        ~WaitCursor();
+        Q_DISABLE_COPY(WaitCursor)
+
+    private:
+        bool m_shown = false;
+    };
     struct Rebuild;
     using TorsampModels = std::map<QString, std::unique_ptr<TorsampModelRootItem>>;
     using TorsampFileModels = QMap<QString, QMap<QString, TorsampFileProfileModel *>>;
