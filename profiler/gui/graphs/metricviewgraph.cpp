@@ -1,6 +1,7 @@
 #include "profiler/gui/graphs/metricviewgraph.h"
 
 #include "common/texthelpers.h"
+#include "editor/colorscheme.h"
 #include "profiler/data/profile/metricmodel.h"
 
 #include <QDebug>
@@ -549,7 +550,12 @@ QString MetricViewGraph::selectionDetailsRow() const
 
 void MetricViewGraph::setColorByName(const Scrivel::ColorScheme &scheme, const QString &name)
 {
-    Q_UNUSED(scheme);
+    const Scrivel::TextStyle style = Scrivel::Constants::styleFromName(name.toLatin1().constData());
+    if (style != 0 && scheme.contains(style)) {
+        const Scrivel::Format format = scheme.formatFor(style);
+        setColors(format.foreground(), format.background());
+        return;
+    }
     QColor colour(name);
     if (!colour.isValid()) {
         qWarning().noquote() << tr("\"%1\" is not a known colour. Simple colour names such as \"red\" are supported, "
@@ -558,5 +564,5 @@ void MetricViewGraph::setColorByName(const Scrivel::ColorScheme &scheme, const Q
                                     .arg(name);
         colour = QColor(Qt::blue);
     }
-    setColors(colour, QColor());
+    setColors(colour, Scrivel::Format().background());
 }
