@@ -9,6 +9,7 @@
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QScreen>
 
@@ -60,6 +61,46 @@ struct MergedGlyphs
     }
 };
 
+// The categories of a glyph's information in stacking order, found by
+// reference, for summing bins per category without a map per column.
+struct CategoryIndex
+{
+    explicit CategoryIndex(const TimeGlyphDataCategoryInfo *info) : order(info->glyphOrder())
+    {
+        position.reserve(order.size());
+        for (int k = order.size() - 1; k >= 0; --k)
+            position.insert(order.at(k), k);
+    }
+
+    // Adds the category values of a bin into sums (one per category).
+    void add(const TimeGlyphBin &bin, QVector<float> &sums) const
+    {
+        for (auto value = bin.values.cbegin(); value != bin.values.cend(); ++value) {
+            const int k = position.value(value.key(), -1);
+            if (k >= 0)
+                sums[k] += value.value();
+        }
+    }
+
+    // The sums added as CategoryShares::total adds its entries: in the
+    // order of the category references.
+    float total(const QVector<float> &sums) const
+    {
+        QVector<int> byReference(order.size());
+        for (int k = 0; k < order.size(); ++k)
+            byReference[k] = k;
+        std::sort(byReference.begin(), byReference.end(),
+                  [this](int a, int b) { return std::less<CategoryRef>()(order.at(a), order.at(b)); });
+        float sum = 0;
+        for (int k : byReference)
+            sum += sums.at(k);
+        return sum;
+    }
+
+    CategoryList order;
+    QHash<CategoryRef, int> position;
+};
+
 } // namespace
 
 TimeGlyphDelegate::TimeGlyphDelegate(OrqNomenclature *nomenclature, QObject *parent)
@@ -104,14 +145,20 @@ void TimeGlyphDelegate::setBinRange(bool enabled, int first, int last)
 
 // ---- Shares --------------------------------------------------------------------
 
+// CategoryShares::accumulate over all bins and its total, summed in the same
+// order without building the map.
 float TimeGlyphDelegate::share(const TimeGlyphData &glyph)
 {
-    if (glyph.isEmpty())
+    const TimeGlyphDataCategoryInfo *info = glyph.categoryInfo();
+    if (glyph.isEmpty() || !info)
         return 0;
-    CategoryShares shares;
-    float samples = 0;
-    accumulateCategoryShares(shares, glyph, 0, glyph.binCount() - 1, &samples);
-    return 100.0f * shares.total() / (samples > 1 ? samples : 1.0f);
+    // The samples the whole range stands for.
+    const float samples = float(glyph.expectedSamples) * (float(glyph.binCount()) / float(glyph.binCount()));
+    const CategoryIndex categories(info);
+    QVector<float> sums(categories.order.size());
+    for (auto it = glyph.bins.begin(); it != glyph.bins.end(); ++it)
+        categories.add(*it, sums);
+    return 100.0f * categories.total(sums) / (samples > 1 ? samples : 1.0f);
 }
 
 QString TimeGlyphDelegate::shareText(const TimeGlyphData &glyph)
@@ -310,6 +357,10 @@ void TimeGlyphDelegate::drawGlyphCell(QPainter *painter, const QStyleOptionViewI
     drawShareText(painter, shareText(glyph), cell, rect, palette, selected);
 }
 
+// The column stacks are CategoryShares::accumulate and colourStops over the
+// column's bins, worked out here in one forward pass over the stored bins:
+// the per-category sums are added in the same order, so the heights are the
+// same to the last bit, without a map per column.
 void TimeGlyphDelegate::drawGlyph(QPainter *painter, const QRect &rect, const TimeGlyphData &glyph) const
 {
     const BinWindow window = binWindow(glyph.binCount());
@@ -322,8 +373,18 @@ void TimeGlyphDelegate::drawGlyph(QPainter *painter, const QRect &rect, const Ti
         return;
     painter->save();
     painter->fillRect(rect, info->backgroundColour());
-    QVector<GlyphColourStop> stack;
-    // One forward pass over the stored bins serves every column.
+
+    const CategoryIndex categories(info);
+    const int n = categories.order.size();
+    QVector<QColor> colours(n);
+    QVector<QColor> rescaledColours(n);
+    for (int k = 0; k < n; ++k) {
+        colours[k] = info->colour(categories.order.at(k));
+        rescaledColours[k] = info->rescaledColour(categories.order.at(k));
+    }
+    QVector<float> shares(n);
+    QVector<GlyphColourStop> stack(n);
+
     TimeGlyphBinIterator next = glyph.bins.lowerBound(window.first);
     const TimeGlyphBinIterator end = glyph.bins.end();
     for (int c = x; c < x + w; ++c) {
@@ -333,30 +394,43 @@ void TimeGlyphDelegate::drawGlyph(QPainter *painter, const QRect &rect, const Ti
         while (next != end && next.window() < b0)
             ++next;
         float sum = 0;
-        for (TimeGlyphBinIterator it = next; it != end && it.window() < b1; ++it)
+        bool rescaled = false;
+        std::fill(shares.begin(), shares.end(), 0.0f);
+        for (TimeGlyphBinIterator it = next; it != end && it.window() < b1; ++it) {
             sum += it->total;
+            rescaled = rescaled || it->rescaled;
+            categories.add(*it, shares);
+        }
+        // A NaN sum is drawn too.
         if (sum == 0)
             continue;
-        CategoryShares shares;
-        accumulateCategoryShares(shares, glyph, b0, b1 - 1);
-        shares.colourStops(stack, h, sum, info);
+        const float scale = float(h) / sum;
+        float running = 0;
+        for (int k = 0; k < n; ++k) {
+            running = std::min(sum, running + shares.at(k));
+            stack[k] = GlyphColourStop{rescaled ? rescaledColours.at(k) : colours.at(k), int(running * scale)};
+        }
         drawColumn(painter, stack, c, y, h);
     }
     drawCursor(painter, window.first, x, w, y, h, window.count);
     painter->restore();
 }
 
-void TimeGlyphDelegate::drawColumn(QPainter *painter, QVector<GlyphColourStop> &stack, int x, int y, int h) const
+void TimeGlyphDelegate::drawColumn(QPainter *painter, const QVector<GlyphColourStop> &stack, int x, int y,
+                                   int h) const
 {
     const int d = m_verticalOffset;
-    while (!stack.isEmpty()) {
-        const GlyphColourStop stop = stack.takeLast();
+    // The last category first; each later segment is shorter and drawn over
+    // the earlier ones, so category k fills the rows between the cumulative
+    // heights of k - 1 and k.
+    for (int k = stack.size() - 1; k >= 0; --k) {
+        const GlyphColourStop &stop = stack.at(k);
         // A category without pixels of its own draws nothing.
-        if (stop.height == 0 || (!stack.isEmpty() && stack.last().height == stop.height))
+        if (stop.height == 0 || (k > 0 && stack.at(k - 1).height == stop.height))
             continue;
         const int hh = m_zoomEnabled ? int(std::round(stop.height * m_zoomFactor)) : stop.height;
-        painter->setPen(stop.colour);
-        painter->drawLine(x, y + h + d - 1, x, y + h + d - hh);
+        // The one-pixel line from y + h + d - 1 up to y + h + d - hh.
+        painter->fillRect(QRect(x, y + h + d - hh, 1, hh), stop.colour);
     }
 }
 
