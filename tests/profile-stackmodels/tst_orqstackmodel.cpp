@@ -10,6 +10,7 @@
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
 #include "profiler/data/profile/orqnomenclature.h"
 #include "profiler/data/sample.h"
+#include "gui/projectfiles/projectfilesindex.h"
 #include "profiler/gui/stacks/orqparallelstackviewmodel.h"
 #include "testmain.h"
 
@@ -82,6 +83,21 @@ MultiSamplePSVModelItem *asRow(const QModelIndex &index)
     return static_cast<MultiSamplePSVModelItem *>(ParallelStackViewModel::itemOf(index));
 }
 
+// The row of main's children (or main itself) whose frame names that
+// function; `others` finds the insignificant-items row.
+QModelIndex rowOf(const OrqParallelStackViewModel &model, const QString &function, bool others = false)
+{
+    const QModelIndex main = model.index(0, 0);
+    if (!others && asRow(main)->position().function == function)
+        return main;
+    for (int row = 0; row < model.rowCount(main); ++row) {
+        const QModelIndex index = model.index(row, 0, main);
+        if (others ? asRow(index)->isOthersNode() : asRow(index)->position().function == function)
+            return index;
+    }
+    return QModelIndex();
+}
+
 QString plainText(const QString &html)
 {
     QTextDocument document;
@@ -110,6 +126,8 @@ private slots:
     void shareTexts();
     void markupInNamesStaysText_data();
     void markupInNamesStaysText();
+    void tooltipParts_data();
+    void tooltipParts();
 };
 
 void TestOrqStackModel::passesTheModelTester_data()
@@ -295,6 +313,45 @@ void TestOrqStackModel::markupInNamesStaysText()
     QVERIFY2(plainText(html).contains(shown), qPrintable(plainText(html)));
     // Every column of the row has the same tooltip.
     QCOMPARE(model.index(found.row(), 7, found.parent()).data(Qt::ToolTipRole).toString(), html);
+}
+
+void TestOrqStackModel::tooltipParts_data()
+{
+    QTest::addColumn<int>("scope");
+    QTest::addColumn<int>("functionsLayout");
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<QString>("part");
+    QTest::newRow("stacks: path, line and library")
+        << 0 << 0 << QStringLiteral("alpha") << QStringLiteral("<p><tt>/src/a.c:5</tt><br/>from <em>libapp.so</em></p>");
+    QTest::newRow("functions: path without the line")
+        << 1 << 1 << QStringLiteral("alpha") << QStringLiteral("<p><tt>/src/a.c</tt><br/>from <em>libapp.so</em></p>");
+    QTest::newRow("main thread: the child sentence")
+        << 2 << 0 << QStringLiteral("caller")
+        << QStringLiteral("<strong>20.00</strong>% of selected time on the main thread was in <strong>1</strong> "
+                          "function (<em>draw&lt;img src=&quot;x.png&quot;&gt;</em>) called from this line");
+    QTest::newRow("insignificant items")
+        << 0 << 0 << QString()
+        << QStringLiteral("<p><span style=\"white-space: nowrap\"><strong>5</strong> items, each contributing &lt;1% "
+                          "of the total selected runtime</span></p>");
+}
+
+void TestOrqStackModel::tooltipParts()
+{
+    QFETCH(int, scope);
+    QFETCH(int, functionsLayout);
+    QFETCH(QString, function);
+    QFETCH(QString, part);
+    Samples samples;
+    auto root = foldedTree(samples);
+    ProjectFilesIndex files(nullptr, QStringList());
+    OrqParallelStackViewModel model(nullptr, &files, scope, functionsLayout, 1);
+    OrqNomenclature nomenclature;
+    model.setNomenclature(&nomenclature);
+    install(model, root.get());
+    const QModelIndex index = rowOf(model, function, function.isEmpty());
+    QVERIFY(index.isValid());
+    const QString html = index.data(Qt::ToolTipRole).toString();
+    QVERIFY2(html.contains(part), qPrintable(html));
 }
 
 CORVETH_TEST_MAIN(TestOrqStackModel)

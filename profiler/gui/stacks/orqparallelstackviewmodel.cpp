@@ -430,8 +430,13 @@ void OrqParallelStackViewModel::sort(int column, Qt::SortOrder order)
 
 QString OrqParallelStackViewModel::cellText(const QModelIndex &index) const
 {
-    if (index.column() == GlyphColumn)
-        return timeGlyphDelegate()->shareText(index.data(Qt::DisplayRole).value<CpuTimeGlyphData>());
+    if (index.column() == GlyphColumn) {
+        // In the regions-focused mode the cell holds the regions glyph.
+        const QVariant glyph = index.data(Qt::DisplayRole);
+        if (glyph.userType() == qMetaTypeId<RegionsTimeGlyphData>())
+            return TimeGlyphDelegate::shareText(glyph.value<RegionsTimeGlyphData>());
+        return TimeGlyphDelegate::shareText(glyph.value<CpuTimeGlyphData>());
+    }
     if (hasEnergyColumns() && (index.column() == SelfEnergyColumn || index.column() == ChildEnergyColumn)) {
         const EnergyDataModel energy = EnergyDataModel::fromVariant(index.data(Qt::DisplayRole));
         return energy.text(energy.unit());
