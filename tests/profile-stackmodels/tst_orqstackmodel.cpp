@@ -17,6 +17,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QPixmap>
 #include <QTest>
 #include <QTextDocument>
 
@@ -128,6 +129,7 @@ private slots:
     void markupInNamesStaysText();
     void tooltipParts_data();
     void tooltipParts();
+    void rowIcons();
 };
 
 void TestOrqStackModel::passesTheModelTester_data()
@@ -322,7 +324,8 @@ void TestOrqStackModel::tooltipParts_data()
     QTest::addColumn<QString>("function");
     QTest::addColumn<QString>("part");
     QTest::newRow("stacks: path, line and library")
-        << 0 << 0 << QStringLiteral("alpha") << QStringLiteral("<p><tt>/src/a.c:5</tt><br/>from <em>libapp.so</em></p>");
+        << 0 << 0 << QStringLiteral("alpha")
+        << QStringLiteral("<p><tt>/src/a.c:5</tt><br/>from <em>libapp.so</em></p>");
     QTest::newRow("functions: path without the line")
         << 1 << 1 << QStringLiteral("alpha") << QStringLiteral("<p><tt>/src/a.c</tt><br/>from <em>libapp.so</em></p>");
     QTest::newRow("main thread: the child sentence")
@@ -352,6 +355,19 @@ void TestOrqStackModel::tooltipParts()
     QVERIFY(index.isValid());
     const QString html = index.data(Qt::ToolTipRole).toString();
     QVERIFY2(html.contains(part), qPrintable(html));
+}
+
+void TestOrqStackModel::rowIcons()
+{
+    Samples samples;
+    auto root = foldedTree(samples);
+    OrqParallelStackViewModel model(nullptr, nullptr, 0, 0, 1);
+    install(model, root.get());
+    QVERIFY(!model.emptyPixmap().isNull());
+    const QModelIndex main = model.index(0, 0);
+    QVERIFY(!main.data(Qt::DecorationRole).value<QPixmap>().isNull());
+    QVERIFY(!model.index(0, 1).data(Qt::DecorationRole).isValid());
+    QVERIFY(!rowOf(model, QStringLiteral("alpha")).data(Qt::DecorationRole).isValid());
 }
 
 CORVETH_TEST_MAIN(TestOrqStackModel)
