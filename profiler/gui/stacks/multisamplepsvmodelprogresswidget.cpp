@@ -46,6 +46,8 @@ MultiSamplePSVModelProgressWidget::MultiSamplePSVModelProgressWidget(MultiSample
 
     m_showTimer.setInterval(showDelayMs);
     m_showTimer.setSingleShot(true);
+    // Never before the half second is up.
+    m_showTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_showTimer, &QTimer::timeout, this, &QWidget::show);
 
     if (progress)
@@ -76,9 +78,7 @@ void MultiSamplePSVModelProgressWidget::deleteLater()
 
 void MultiSamplePSVModelProgressWidget::closeEvent(QCloseEvent *event)
 {
-    // The window goes with its progress object only.
-    if (event->spontaneous())
-        event->ignore();
-    else
-        QWidget::closeEvent(event);
+    // The window goes with its progress object only (it lives only while
+    // the build runs, which nothing can end early from here).
+    event->ignore();
 }
