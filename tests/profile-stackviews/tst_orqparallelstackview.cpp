@@ -11,6 +11,9 @@
 #include "config/kyrconfig.h"
 #include "config/orqconfig.h"
 #include "gui/projectfiles/projectfilesindex.h"
+#include "profiler/data/compactscalarmetric.h"
+#include "profiler/gui/profilerdataselection.h"
+#include "profiler/gui/stacks/energydatamodel.h"
 #include "profiler/gui/stacks/orqparallelstackview.h"
 #include "profiler/gui/stacks/orqparallelstackviewmodel.h"
 #include "tests/profile-gui/testprofiles.h"
@@ -424,8 +427,6 @@ void TestOrqParallelStackView::columnSettingsAreSharedAndStored()
 {
     OrqParallelStackView stacks(nullptr, nullptr, nullptr, nullptr, 0, 0, 1);
     OrqParallelStackView other(nullptr, nullptr, nullptr, nullptr, 2, 0, 1);
-    if (stacks.model()->columnCount() <= Model::PositionColumn)
-        QSKIP("the model has no optional columns yet");
     OrqConfig *config = m_config->orqConfig();
 
     // The defaults: self, child and regions hidden, the others shown.
@@ -454,13 +455,15 @@ void TestOrqParallelStackView::columnSettingsAreSharedAndStored()
         (stacks.*toggle.toggle)();
         QCOMPARE(stacks.isColumnHidden(toggle.column), shown);
         QCOMPARE((config->*toggle.stored)(), !shown);
-        QCOMPARE(other.isColumnHidden(toggle.column), shown);
+        // The notice arrives from the event loop.
+        QTRY_COMPARE_WITH_TIMEOUT(other.isColumnHidden(toggle.column), shown, TestSupport::scaledTimeout(60000));
+        QCOMPARE(stacks.isColumnHidden(toggle.column), shown);
     }
 
     // The regions column shows only for a tree with regions.
     stacks.toggleRegionsTimeColumn();
     QVERIFY(config->isPsvRegionsTimeColumnVisible());
-    QVERIFY(stacks.isColumnHidden(Model::RegionsColumn));
+    QTRY_VERIFY_WITH_TIMEOUT(stacks.isColumnHidden(Model::RegionsColumn), TestSupport::scaledTimeout(60000));
 
     // Other keys change nothing.
     stacks.setColumnHidden(Model::MpiColumn, false);
@@ -484,8 +487,6 @@ void TestOrqParallelStackView::functionsViewMenu()
         }
         return list;
     };
-    if (stacks.model()->columnCount() <= Model::PositionColumn)
-        QSKIP("the model has no optional columns yet");
     QCOMPARE(texts(stacks), (QStringList{"Show self time column", "Show child time column", "Show MPI column*",
                                          "Show OpenMP overhead column*", "Show source code column*",
                                          "Show library column*", "Show position column*"}));
@@ -537,7 +538,7 @@ void TestOrqParallelStackView::exportsTable()
     std::function<void(const QModelIndex &, int)> walk = [&](const QModelIndex &parent, int depth) {
         for (int row = 0; row < model->rowCount(parent); ++row) {
             const QModelIndex index = model->index(row, 0, parent);
-            names << model->data(index).toString();
+            names << view.orqModel()->cellText(index);
             depths << depth;
             walk(index, depth + 1);
         }
@@ -550,7 +551,8 @@ void TestOrqParallelStackView::exportsTable()
         QCOMPARE(csv.at(row + 1).first(), QString::number(depths.at(row)));
         QCOMPARE(csv.at(row + 1).at(nameAt), names.at(row));
     }
-    QVERIFY(names.contains(QStringLiteral("compute")) || names.join(',').contains(QStringLiteral("compute")));
+    QCOMPARE(names.first(), QStringLiteral("main"));
+
 
     // The copied text: no depth column, the name after a tab and two
     // blanks a level.
@@ -580,12 +582,97 @@ void TestOrqParallelStackView::exportsTable()
 
 void TestOrqParallelStackView::exportsEnergyMetricsInXml()
 {
+    // A profile for the energy cells' window length, and a tree whose rows
+    // carry CPU power.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString error;
+    const std::unique_ptr<ProfilerData> profile = TestProfiles::gather(TestProfiles::CpuOnly, dir.path(), &error);
+    QVERIFY2(profile, qPrintable(error));
+    ProfilerDataSelection selection(nullptr, nullptr, nullptr);
+    selection.setProfilerData(profile.get());
+
+    const auto power = [](double watts) {
+        CompactScalarMetricMap map;
+        map.insert("rapl_power", CompactScalarMetric("rapl_power", MetricValue(watts)));
+        return map;
+    };
+    Window window;
+    OrqPSVModelItem *main = frame(window.tree(10), "main", 10, "/src/main.c", 9, OrqSpecialMain);
+    frame(main, "work", 6, "/src/work.c", 3);
+    frame(main, "idle", 2, "/src/idle.c", 4);
+    auto root = window.merged();
+    node(root.get(), "work")->setCompactMetrics(power(40));
+    node(root.get(), "work")->addChildCompactMetrics(power(80));
+    node(root.get(), "main")->addChildCompactMetrics(power(120));
+    root->addTreeCompactMetrics(power(160));
+
     qputenv("ORQ_ENERGY_METRIC_LEVEL", "line|function");
-    OrqParallelStackView functions(nullptr, nullptr, nullptr, nullptr, 1, 1, 0);
+    OrqParallelStackView view(nullptr, &selection, nullptr, nullptr, 1, 1, 0);
     qunsetenv("ORQ_ENERGY_METRIC_LEVEL");
-    if (functions.model()->columnCount() <= Model::ChildPowerColumn)
-        QSKIP("the model has no energy columns yet");
-    QVERIFY(functions.hasFunctionEnergyLevel());
+    QVERIFY(view.hasFunctionEnergyLevel());
+    QCOMPARE(view.model()->columnCount(), 12);
+    view.setPsvData(root.get());
+    view.setCpuPowerAvailable(true);
+
+    const QModelIndex work = rowOf(view.model(), "work");
+    QVERIFY(work.isValid());
+    const auto energyText = [&](int column) {
+        const EnergyDataModel energy = view.model()->data(work.sibling(work.row(), column)).value<EnergyDataModel>();
+        return energy.hasValue() ? QString::number(energy.valueIn(EnergyDataModel::Joules), 'g', 6) : QString();
+    };
+    const QString self = energyText(Model::SelfEnergyColumn);
+    const QString child = energyText(Model::ChildEnergyColumn);
+    QVERIFY(!self.isEmpty() && !child.isEmpty());
+
+    // The "metric" elements of each frame, "name|unit|text", after its
+    // child frames.
+    const auto metricsOf = [&view](bool allColumns) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        view.writeExport(&buffer, ParallelStackView::XmlFormat, allColumns);
+        QMap<QString, QStringList> metrics;
+        QXmlStreamReader reader(buffer.data());
+        QStringList functions;
+        QString last;
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (reader.isStartElement() && reader.name() == QLatin1String("frame"))
+                functions << QString();
+            else if (reader.isStartElement() && reader.name() == QLatin1String("function"))
+                functions.last() = reader.readElementText();
+            else if (reader.isEndElement() && reader.name() == QLatin1String("frame"))
+                last = functions.takeLast();
+            else if (reader.isStartElement() && reader.name() == QLatin1String("position"))
+                last.clear();
+            else if (reader.isStartElement() && reader.name() == QLatin1String("metric")) {
+                const QString name = reader.attributes().value("name").toString();
+                const QString unit = reader.attributes().value("unit").toString();
+                // With the frame that ended last before it, if any since
+                // this frame's position.
+                metrics[functions.last()] << QStringLiteral("%1|%2|%3").arg(name, unit, reader.readElementText())
+                                                 + (last.isEmpty() ? "" : " after " + last);
+            }
+        }
+        return reader.hasError() ? QMap<QString, QStringList>{{"error", {reader.errorString()}}} : metrics;
+    };
+    QMap<QString, QStringList> metrics = metricsOf(false);
+    QCOMPARE(metrics.keys(), (QStringList{"main", "work"}));
+    QCOMPARE(metrics.value("work"),
+             (QStringList{"self_rapl_energy|J|" + self, "child_rapl_energy|J|" + child}));
+    // A frame's metrics follow its child frames.
+    QCOMPARE(metrics.value("main").size(), 1);
+    QVERIFY(metrics.value("main").first().startsWith("child_rapl_energy|J|"));
+    QVERIFY(metrics.value("main").first().endsWith(" after work") || metrics.value("main").first().endsWith(" after idle"));
+
+    // A hidden energy column is left out unless hidden columns are asked for.
+    view.toggleSelfCpuEnergyColumn();
+    QVERIFY(view.isColumnHidden(Model::SelfEnergyColumn));
+    metrics = metricsOf(false);
+    QCOMPARE(metrics.value("work"), QStringList{"child_rapl_energy|J|" + child});
+    QCOMPARE(metricsOf(true).value("work").size(), 2);
+    // The energy toggles store no setting.
+    QCOMPARE(m_config->orqConfig()->value("orq parallel stack view", "show self cpu energy column"), QString());
 }
 
 CORVETH_TEST_MAIN(TestOrqParallelStackView)
