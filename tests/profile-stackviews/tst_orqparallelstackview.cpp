@@ -20,7 +20,9 @@
 #include "tests/support/testmain.h"
 #include "tests/support/testsupport.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QMouseEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -112,6 +114,7 @@ private slots:
     void hottestFrame_data();
     void hottestFrame();
 
+    void jumpsToOpenMpRegions();
     void followsPositionsWithoutBounce();
     void reportsNearestFrameWithLocalFile();
 
@@ -343,6 +346,79 @@ void TestOrqParallelStackView::hottestFrame()
     if (selected == "first of f, h")
         selected = dfsFirst(view.model(), {"f", "h"});
     QCOMPARE(functionOf(view.currentIndex()), selected);
+}
+
+void TestOrqParallelStackView::jumpsToOpenMpRegions()
+{
+    // main → region (an OpenMP region frame, calling loop) and a leaf
+    // region frame.
+    Window window;
+    OrqPSVModelItem *main = frame(window.tree(20), "main", 20, "/src/main.c", 9, OrqSpecialMain);
+    frame(frame(main, "region", 12, "/src/r.c", 5, OrqSpecialOmp), "loop", 12, "/src/r.c", 7);
+    frame(main, "leaf_region", 6, "/src/l.c", 3, OrqSpecialOmp);
+    auto root = window.merged();
+
+    OrqParallelStackView view(nullptr, nullptr, nullptr, nullptr, 1, 0, 1);
+    view.resize(800, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setPsvData(root.get());
+    view.expandAll();
+    QList<Position> jumps;
+    connect(&view, &OrqParallelStackView::requestJumpToOmpRegion, this,
+            [&jumps](const Position &position) { jumps << position; });
+    const QModelIndex region = rowOf(view.model(), "region");
+    const QModelIndex leaf = rowOf(view.model(), "leaf_region");
+    // As the window system delivers a double click: press, release, the
+    // double click, release.
+    const auto doubleClick = [&view](const QModelIndex &index) {
+        QWidget *viewport = view.viewport();
+        const QPoint at = view.visualRect(index).center();
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        QMouseEvent twice(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &twice);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
+    };
+    const auto menuOf = [&view](const QModelIndex &index) {
+        auto menu = std::make_unique<QMenu>();
+        view.addItemActions(menu.get(), ParallelStackViewModel::itemOf(index));
+        return menu;
+    };
+
+    // Off (every view but the OpenMP stacks): no menu entry, no jump.
+    QVERIFY(!view.isJumpToOmpRegionEnabled());
+    QVERIFY(!menuOf(region)->actions().first()->text().startsWith("Jump"));
+    doubleClick(leaf);
+    QVERIFY(jumps.isEmpty());
+
+    view.setJumpToOmpRegionEnabled(true);
+    // A region frame's menu offers the jump, in bold, to its position.
+    const std::unique_ptr<QMenu> menu = menuOf(region);
+    QAction *jump = menu->actions().first();
+    QCOMPARE(jump->text(), QStringLiteral("Jump to OpenMP region details"));
+    QCOMPARE(jump->font().weight(), 75);
+    jump->trigger();
+    QCOMPARE(jumps.size(), 1);
+    QCOMPARE(jumps.last(), Position("region", "/src/r.c", 5, -1, 0));
+    // Other frames have no such entry.
+    QVERIFY(!menuOf(rowOf(view.model(), "loop"))->actions().first()->text().startsWith("Jump"));
+
+    // A double click on a region frame without children jumps; on one with
+    // children it opens or closes the row as anywhere else.
+    doubleClick(leaf);
+    QCOMPARE(jumps.size(), 2);
+    QCOMPARE(jumps.last().function, QStringLiteral("leaf_region"));
+    QVERIFY(view.isExpanded(region));
+    doubleClick(region);
+    QCOMPARE(jumps.size(), 2);
+    QVERIFY(!view.isExpanded(region));
+
+    // An action without a position does nothing.
+    QAction stray;
+    connect(&stray, &QAction::triggered, &view, &OrqParallelStackView::jumpToOmpRegion);
+    stray.trigger();
+    QCOMPARE(jumps.size(), 2);
 }
 
 void TestOrqParallelStackView::followsPositionsWithoutBounce()
@@ -671,6 +747,12 @@ void TestOrqParallelStackView::exportsEnergyMetricsInXml()
     metrics = metricsOf(false);
     QCOMPARE(metrics.value("work"), QStringList{"child_rapl_energy|J|" + child});
     QCOMPARE(metricsOf(true).value("work").size(), 2);
+    // The export writes the first share column's "Self time" as "Self".
+    const QStringList header = view.tableRows(false, true, false, false).first();
+    QCOMPARE(view.model()->headerData(Model::GlyphColumn, Qt::Horizontal).toString(), QStringLiteral("Self time"));
+    QCOMPARE(header.mid(0, 3), (QStringList{"depth", "Self", "Total"}));
+    QVERIFY(!header.contains("Self time"));
+
     // The energy toggles store no setting.
     QCOMPARE(m_config->orqConfig()->value("orq parallel stack view", "show self cpu energy column"), QString());
 }
