@@ -132,6 +132,7 @@ private slots:
     void markupInNamesStaysText();
     void tooltipParts_data();
     void tooltipParts();
+    void partialTraceHeaders();
     void rowIcons();
     void energyColumnsByLevel_data();
     void energyColumnsByLevel();
@@ -361,6 +362,50 @@ void TestOrqStackModel::tooltipParts()
     QVERIFY(index.isValid());
     const QString html = index.data(Qt::ToolTipRole).toString();
     QVERIFY2(html.contains(part), qPrintable(html));
+}
+
+void TestOrqStackModel::partialTraceHeaders()
+{
+    // A partial trace below main with one frame, one below a thread with
+    // three; the main-thread scope names its runtime.
+    Samples samples;
+    OrqPSVModelItem *window = samples.addWindow(40);
+    OrqPSVModelItem *main = frame(window, QStringLiteral("main"), 20, QStringLiteral("/src/main.c"), 1, OrqSpecialMain);
+    frame(frame(main, QStringLiteral("[partial trace]"), 20), QStringLiteral("lost"), 20, QStringLiteral("/src/l.c"), 1);
+    OrqPSVModelItem *thread =
+        frame(window, QStringLiteral("start"), 20, QStringLiteral("/src/t.c"), 1, OrqSpecialThread, 0);
+    OrqPSVModelItem *partial = frame(thread, QStringLiteral("[partial trace]"), 20, QString(), 0, OrqSpecialNone, 0);
+    for (int i = 1; i <= 3; ++i)
+        frame(partial, QStringLiteral("lost%1").arg(i), i == 3 ? 10 : 5, QStringLiteral("/src/l.c"), i + 1,
+              OrqSpecialNone, 0);
+    auto root = std::make_unique<MultiSamplePSVModelRootItem>(40, samples.list, 0, 0, QSharedPointer<CategoryPhylum>(),
+                                                              FootprintCategoryPhylumPtr());
+    root->categorise(nullptr, nullptr);
+    OrqParallelStackViewModel model(nullptr, nullptr, 0, 0, 1);
+    install(model, root.get());
+    QHash<int, QString> tips;
+    for (int top = 0; top < model.rowCount(); ++top) {
+        const QModelIndex parent = model.index(top, 0);
+        const QModelIndex partialRow = model.index(0, 0, parent);
+        QCOMPARE(asRow(partialRow)->specialKind(), quint32(OrqSpecialPartial));
+        tips.insert(asRow(partialRow)->childCount(), partialRow.data(Qt::ToolTipRole).toString());
+    }
+    QVERIFY2(tips.value(1).contains(QStringLiteral("for where this function was called from")), qPrintable(tips[1]));
+    QVERIFY2(tips.value(1).contains(QStringLiteral("<strong>1</strong> item contributing <strong>50.00</strong>% of "
+                                                   "the total selected runtime")),
+             qPrintable(tips[1]));
+    QVERIFY2(tips.value(3).contains(QStringLiteral("for where these functions were called from")), qPrintable(tips[3]));
+    QVERIFY2(tips.value(3).contains(QStringLiteral("<strong>3</strong> items, together contributing")),
+             qPrintable(tips[3]));
+    // The compiler flags keep their hyphens unbroken.
+    QVERIFY2(tips.value(3).contains(QStringLiteral("<tt>&#8209;fno&#8209;omit&#8209;frame&#8209;pointer</tt>")),
+             qPrintable(tips[3]));
+
+    model.setDataScope(2);
+    const QModelIndex mainPartial = model.index(0, 0, model.index(0, 0));
+    QVERIFY2(mainPartial.data(Qt::ToolTipRole).toString().contains(QStringLiteral("of the total selected main thread "
+                                                                                  "runtime")),
+             qPrintable(mainPartial.data(Qt::ToolTipRole).toString()));
 }
 
 void TestOrqStackModel::rowIcons()
