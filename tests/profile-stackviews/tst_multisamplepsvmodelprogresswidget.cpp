@@ -6,6 +6,7 @@
 #include "common/tasks/gui/progresswidget.h"
 #include "common/tasks/progressobject.h"
 #include "config/kyrconfig.h"
+#include "gui/offlinewatchdog.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
 #include "profiler/gui/profilerdataselection.h"
 #include "profiler/gui/stacks/multisamplepsvmodelprogresswidget.h"
@@ -30,6 +31,7 @@ private slots:
     void initTestCase();
     void shownAfterHalfASecond();
     void userCannotCloseIt();
+    void unattendedRunLeavesItAlone();
     void quickBuildNeverShows();
     void cancelledSelectionTakesItAway();
 
@@ -89,6 +91,39 @@ void TestMultiSamplePSVModelProgressWidget::userCannotCloseIt()
     progress.reset();
     // Deferred deletion: the waits below run it.
     QTRY_VERIFY_WITH_TIMEOUT(widget.isNull(), TestSupport::scaledTimeout(60000));
+}
+
+void TestMultiSamplePSVModelProgressWidget::unattendedRunLeavesItAlone()
+{
+    OfflineWatchdog *watchdog = OfflineWatchdog::create();
+    int kills = 0;
+    connect(watchdog, &OfflineWatchdog::requestKillSession, this, [&kills] { ++kills; });
+    const auto checkTwice = [watchdog](QWidget *shown) {
+        if (!QTest::qWaitForWindowExposed(shown))
+            return false;
+        watchdog->checkForBlockingWidget();
+        watchdog->checkForBlockingWidget();
+        return true;
+    };
+
+    // The progress window stays up across two checks without ending the run.
+    auto progress = std::make_unique<MultiSamplePSVModelProgress>();
+    QPointer<MultiSamplePSVModelProgressWidget> widget =
+        new MultiSamplePSVModelProgressWidget(progress.get(), nullptr, false);
+    widget->show();
+    QVERIFY(checkTwice(widget));
+    QCOMPARE(OfflineWatchdog::activeBlockingWidget(), widget.data());
+    QCOMPARE(kills, 0);
+    progress.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(widget.isNull(), TestSupport::scaledTimeout(60000));
+
+    // Another modal window does end it.
+    QWidget other;
+    other.setWindowModality(Qt::ApplicationModal);
+    other.show();
+    QVERIFY(checkTwice(&other));
+    QCOMPARE(kills, 1);
+    delete OfflineWatchdog::instance();
 }
 
 void TestMultiSamplePSVModelProgressWidget::quickBuildNeverShows()

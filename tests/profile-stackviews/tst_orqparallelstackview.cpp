@@ -689,7 +689,29 @@ void TestOrqParallelStackView::exportsEnergyMetricsInXml()
     QVERIFY(view.hasFunctionEnergyLevel());
     QCOMPARE(view.model()->columnCount(), 12);
     view.setPsvData(root.get());
+    // The energy entries sit in a "Metrics" menu, usable once the profile
+    // has CPU power.
+    const auto energyEntries = [&view] {
+        QMenu menu;
+        view.addItemActions(&menu, nullptr);
+        QStringList entries;
+        for (QAction *action : menu.actions()) {
+            if (!action->menu())
+                continue;
+            entries << action->text();
+            for (QAction *entry : action->menu()->actions())
+                entries << entry->text() + (entry->isEnabled() ? "" : " (off)");
+        }
+        return entries;
+    };
+    QCOMPARE(energyEntries(),
+             (QStringList{"Metrics", "Show self CPU energy column (off)", "Show child CPU energy column (off)",
+                          "Show self CPU power column (off)", "Show child CPU power column (off)"}));
+    view.setCpuPowerAvailable(false);
+    QVERIFY(view.isColumnHidden(Model::SelfEnergyColumn) && view.isColumnHidden(Model::ChildPowerColumn));
     view.setCpuPowerAvailable(true);
+    QVERIFY(!view.isColumnHidden(Model::SelfEnergyColumn) && !view.isColumnHidden(Model::ChildPowerColumn));
+    QCOMPARE(energyEntries().at(1), QStringLiteral("Show self CPU energy column"));
 
     const QModelIndex work = rowOf(view.model(), "work");
     QVERIFY(work.isValid());
@@ -739,7 +761,8 @@ void TestOrqParallelStackView::exportsEnergyMetricsInXml()
     // A frame's metrics follow its child frames.
     QCOMPARE(metrics.value("main").size(), 1);
     QVERIFY(metrics.value("main").first().startsWith("child_rapl_energy|J|"));
-    QVERIFY(metrics.value("main").first().endsWith(" after work") || metrics.value("main").first().endsWith(" after idle"));
+    const QString mainMetric = metrics.value("main").first();
+    QVERIFY2(mainMetric.endsWith(" after work") || mainMetric.endsWith(" after idle"), qPrintable(mainMetric));
 
     // A hidden energy column is left out unless hidden columns are asked for.
     view.toggleSelfCpuEnergyColumn();

@@ -350,7 +350,8 @@ void OrqParallelStackView::addItemActions(QMenu *menu, PSVModelItem *item)
     if (stacks) {
         addColumnAction(menu, tr("Show self time column"), Model::SelfOrTotalColumn,
                         &OrqParallelStackView::toggleSelfColumn);
-        addColumnAction(menu, tr("Show child time column"), Model::ChildColumn, &OrqParallelStackView::toggleChildColumn);
+        addColumnAction(menu, tr("Show child time column"), Model::ChildColumn,
+                        &OrqParallelStackView::toggleChildColumn);
     }
     addColumnAction(menu, tr("Show MPI column"), Model::MpiColumn, &OrqParallelStackView::toggleMpiColumn);
     addColumnAction(menu, tr("Show OpenMP overhead column"), Model::OverheadColumn,
@@ -506,7 +507,7 @@ QModelIndex OrqParallelStackView::hottestVisibleRow(bool skipExternal, double &b
 
 void OrqParallelStackView::selectHottestFrame()
 {
-    if (!m_model || !rootItem())
+    if (!m_model)
         return;
     double bestScore = 0;
     QModelIndex best = hottestVisibleRow(false, bestScore);
