@@ -13,6 +13,16 @@ const QString metricsBlock = QStringLiteral("orq metrics");
 const QString enabledMetricsKey = QStringLiteral("enabled metrics");
 const QString disabledMetricsKey = QStringLiteral("disabled metrics");
 
+const QString psvBlock = QStringLiteral("orq parallel stack view");
+const QString psvSelfKey = QStringLiteral("show self column");
+const QString psvChildKey = QStringLiteral("show child column");
+const QString psvMpiKey = QStringLiteral("show mpi column");
+const QString psvOmpOverheadKey = QStringLiteral("show omp overhead column");
+const QString psvPositionKey = QStringLiteral("show position column");
+const QString psvSourceKey = QStringLiteral("show source column");
+const QString psvRegionsTimeKey = QStringLiteral("show regions time column");
+const QString psvLibraryKey = QStringLiteral("show library column");
+
 } // namespace
 
 OrqConfig::OrqConfig(QObject *parent) : QObject(parent)
@@ -339,3 +349,91 @@ void OrqConfig::applyCommandLineDisabledMetrics(const QStringList &metrics)
 }
 
 #include "moc_orqconfig.cpp"
+
+// ---- stack view columns ----------------------------------------------------
+
+bool OrqConfig::isPsvSelfColumnVisible() const
+{
+    return boolValue(psvBlock, psvSelfKey, false);
+}
+
+bool OrqConfig::isPsvChildColumnVisible() const
+{
+    return boolValue(psvBlock, psvChildKey, false);
+}
+
+bool OrqConfig::isPsvMpiColumnVisible() const
+{
+    return boolValue(psvBlock, psvMpiKey, true);
+}
+
+bool OrqConfig::isPsvOmpOverheadColumnVisible() const
+{
+    return boolValue(psvBlock, psvOmpOverheadKey, true);
+}
+
+bool OrqConfig::isPsvPositionColumnVisible() const
+{
+    return boolValue(psvBlock, psvPositionKey, true);
+}
+
+bool OrqConfig::isPsvSourceColumnVisible() const
+{
+    return boolValue(psvBlock, psvSourceKey, true);
+}
+
+bool OrqConfig::isPsvRegionsTimeColumnVisible() const
+{
+    return boolValue(psvBlock, psvRegionsTimeKey, false);
+}
+
+bool OrqConfig::isPsvLibraryColumnVisible() const
+{
+    return boolValue(psvBlock, psvLibraryKey, true);
+}
+
+void OrqConfig::setPsvColumnVisible(const QString &key, bool visible)
+{
+    m_blocks[psvBlock].insert(key, yesNoText(visible));
+    emit orqConfigChanged(psvBlock);
+}
+
+void OrqConfig::setPsvSelfColumnVisible(bool visible)
+{
+    setPsvColumnVisible(psvSelfKey, visible);
+}
+
+void OrqConfig::setPsvChildColumnVisible(bool visible)
+{
+    setPsvColumnVisible(psvChildKey, visible);
+}
+
+void OrqConfig::setPsvMpiColumnVisible(bool visible)
+{
+    setPsvColumnVisible(psvMpiKey, visible);
+}
+
+void OrqConfig::setPsvOmpOverheadColumnVisible(bool visible)
+{
+    setPsvColumnVisible(psvOmpOverheadKey, visible);
+}
+
+void OrqConfig::setPsvPositionColumnVisible(bool visible)
+{
+    setPsvColumnVisible(psvPositionKey, visible);
+}
+
+void OrqConfig::setPsvSourceColumnVisible(bool visible)
+{
+    setPsvColumnVisible(psvSourceKey, visible);
+}
+
+void OrqConfig::setPsvRegionsTimeColumnVisible(bool visible)
+{
+    setPsvColumnVisible(psvRegionsTimeKey, visible);
+}
+
+void OrqConfig::setPsvLibraryColumnVisible(bool visible)
+{
+    setPsvColumnVisible(psvLibraryKey, visible);
+}

@@ -86,6 +86,18 @@ public:
     bool treatNoDebugAsExternal() const;
     bool includeExternalInPSV() const;
 
+    // "orq parallel stack view": the optional columns of the profiler's
+    // stack views. Self, child and regions time are hidden by default, the
+    // others shown.
+    bool isPsvSelfColumnVisible() const;
+    bool isPsvChildColumnVisible() const;
+    bool isPsvMpiColumnVisible() const;
+    bool isPsvOmpOverheadColumnVisible() const;
+    bool isPsvPositionColumnVisible() const;
+    bool isPsvSourceColumnVisible() const;
+    bool isPsvRegionsTimeColumnVisible() const;
+    bool isPsvLibraryColumnVisible() const;
+
 public slots:
     // Each replaces one list and emits orqConfigChanged("enabled metrics")
     // or ("disabled metrics"), always; a name may then be in both lists.
@@ -117,6 +129,16 @@ public slots:
     void setInsignificantNodeThreshold(double fraction);
     void setTreatNoDebugAsExternal(bool external);
     void setIncludeExternalInPSV(bool include);
+    // Each stores the value and emits orqConfigChanged("orq parallel stack
+    // view"), always, so that every stack view applies it.
+    void setPsvSelfColumnVisible(bool visible);
+    void setPsvChildColumnVisible(bool visible);
+    void setPsvMpiColumnVisible(bool visible);
+    void setPsvOmpOverheadColumnVisible(bool visible);
+    void setPsvPositionColumnVisible(bool visible);
+    void setPsvSourceColumnVisible(bool visible);
+    void setPsvRegionsTimeColumnVisible(bool visible);
+    void setPsvLibraryColumnVisible(bool visible);
 
 signals:
     void orqConfigChanged(QString block);
@@ -127,6 +149,7 @@ private:
     bool boolValue(const QString &block, const QString &key, bool defaultValue) const;
     void setValue(const QString &block, const QString &key, const QString &value);
     void setBoolValue(const QString &block, const QString &key, bool on);
+    void setPsvColumnVisible(const QString &key, bool visible);
     void setConfigurableMetricsValue(const QString &key, const QString &text);
     static void applyCommandLineMetrics(QStringList &addTo, QStringList &removeFrom, const QStringList &metrics);
 

@@ -265,7 +265,7 @@ private:
     void createSelection();
     FeatureDockWidget *createStackDock(QWidget *view, const QString &objectName, const QString &title);
     void createCpuStackDock(OrqParallelStackView *&view, FeatureDockWidget *&dock, const QString &objectName,
-                            const QString &title, int threadScope, bool functionsLayout, int dataScope,
+                            const QString &title, int scope, int functionsLayout, int coreTime,
                             const char *feedSignal);
     void createStackDocks();
     void createRegionsDock();

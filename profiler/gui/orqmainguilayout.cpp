@@ -23,6 +23,7 @@
 #include "profiler/gui/source/lineinformationwidget.h"
 #include "profiler/gui/source/regionsview.h"
 #include "profiler/gui/source/torsamptableswidget.h"
+#include "profiler/gui/stacks/orqgpuparallelstackview.h"
 #include "profiler/gui/stacks/orqparallelstackview.h"
 #include "profiler/orqargparser.h"
 #include "profiler/replies/orqresponsefactoryplugin.h"
@@ -164,12 +165,12 @@ FeatureDockWidget *OrqMainGUI::createStackDock(QWidget *view, const QString &obj
 }
 
 void OrqMainGUI::createCpuStackDock(OrqParallelStackView *&view, FeatureDockWidget *&dock, const QString &objectName,
-                                    const QString &title, int threadScope, bool functionsLayout, int dataScope,
+                                    const QString &title, int scope, int functionsLayout, int coreTime,
                                     const char *feedSignal)
 {
     auto *featureDock = new FeatureDockWidget(mainWindow());
-    view = new OrqParallelStackView(featureDock, mSelection, mProjectFilesIndex, mNomenclature, threadScope,
-                                    functionsLayout, dataScope);
+    view = new OrqParallelStackView(featureDock, mSelection, mProjectFilesIndex, mNomenclature, scope,
+                                    functionsLayout, coreTime);
     view->setObjectName(objectName + QStringLiteral("_view"));
     dock = createStackDock(view, objectName, title);
     // Every view both reports and follows the selected position.

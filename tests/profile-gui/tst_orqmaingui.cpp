@@ -17,6 +17,7 @@
 #include "config/argparser.h"
 #include "config/kyrconfig.h"
 #include "debugger/gui/shellservices.h"
+#include "debugger/gui/stacks/parallelstackviewmodel.h"
 #include "gui/featuredockwidget.h"
 #include "libs/util/qshutdown.h"
 #include "gui/sourceviews/codeeditor.h"
@@ -33,6 +34,7 @@
 #include "profiler/gui/profilerdataselection.h"
 #include "profiler/gui/profilertool.h"
 #include "profiler/gui/stacks/orqparallelstackview.h"
+#include "protocol/replies/psvmodelitem.h"
 #include "app/debuggertool.h"
 #include "modalanswers.h"
 #include "testmain.h"
@@ -203,8 +205,11 @@ void TestOrqMainGUI::exploringShowsTheDocksOfTheProfilesKind()
     OrqParallelStackView *stacks =
         kind == TestProfiles::OpenMpRegions ? gui->mainThreadStretchedPSV() : gui->mainThreadOnlyPSV();
     QVERIFY(stacks->currentIndex().isValid());
-    QVERIFY2(stacks->currentIndex().data().toString().contains(QStringLiteral("compute")),
-             qPrintable(stacks->currentIndex().data().toString()));
+    // (A line that calls nothing has no name of its own: its frame tells.)
+    PSVModelItem *hottest = ParallelStackViewModel::itemOf(stacks->currentIndex());
+    QVERIFY(hottest);
+    QVERIFY2(hottest->position().function.contains(QStringLiteral("compute")),
+             qPrintable(hottest->position().function));
     // ... and the code viewer shows its line of the source beside the profile.
     CodeEditor *editor = gui->editorManager()->getActiveEditor();
     QVERIFY(editor);
