@@ -27,6 +27,7 @@
 #include "profiler/gui/source/lineinformationwidget.h"
 #include "profiler/gui/source/orqcodeeditor.h"
 #include "profiler/gui/source/torsamptableswidget.h"
+#include "profiler/gui/stacks/orqgpuparallelstackview.h"
 #include "profiler/gui/stacks/orqparallelstackview.h"
 #include "profiler/workflow/orqworkflow.h"
 

@@ -23,6 +23,7 @@
 #include "profiler/gui/source/lineinformationwidget.h"
 #include "profiler/gui/source/regionsview.h"
 #include "profiler/gui/source/torsamptableswidget.h"
+#include "profiler/gui/stacks/orqgpuparallelstackview.h"
 #include "profiler/gui/stacks/orqparallelstackview.h"
 #include "profiler/orqargparser.h"
 #include "profiler/replies/orqresponsefactoryplugin.h"

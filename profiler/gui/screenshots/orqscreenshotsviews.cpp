@@ -12,6 +12,7 @@
 #include "profiler/gui/orqmaingui.h"
 #include "profiler/gui/source/lineinformationwidget.h"
 #include "profiler/gui/source/torsamptableswidget.h"
+#include "profiler/gui/stacks/orqgpuparallelstackview.h"
 #include "profiler/gui/stacks/orqparallelstackview.h"
 
 #include <QApplication>

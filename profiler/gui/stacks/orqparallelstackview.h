@@ -6,6 +6,7 @@
 // the frame's name and its shares of the selected time, reports the source
 // position of the row the user chooses and follows positions chosen
 // elsewhere. The column set is the plain one: names and percentages.
+// The GPU views (orqgpuparallelstackview.h) build on this one.
 
 #include "common/position.h"
 #include "debugger/gui/stacks/parallelstackview.h"
@@ -72,34 +73,4 @@ private:
     bool m_jumpEnabled = false;
     bool m_mpiShown = true;
     bool m_reportSuppressed = false;
-};
-
-// The GPU kernels, with each kernel's share of the GPU samples.
-class OrqGpuParallelStackView : public OrqParallelStackView
-{
-    Q_OBJECT
-
-public:
-    OrqGpuParallelStackView(QWidget *parent, ProfilerDataSelection *selection, ProjectFilesIndex *projectFiles,
-                            OrqNomenclature *nomenclature);
-    QString tabTitle() const override;
-
-protected:
-    double totalShare(PSVModelItem *item) const override;
-    double selfShare(PSVModelItem *item) const override;
-};
-
-// The GPU memory transfers, with each transfer's share of the transfer time.
-class OrqGpuMemoryTransferParallelStackView : public OrqParallelStackView
-{
-    Q_OBJECT
-
-public:
-    OrqGpuMemoryTransferParallelStackView(QWidget *parent, ProfilerDataSelection *selection,
-                                          ProjectFilesIndex *projectFiles, OrqNomenclature *nomenclature);
-    QString tabTitle() const override;
-
-protected:
-    double totalShare(PSVModelItem *item) const override;
-    double selfShare(PSVModelItem *item) const override;
 };
