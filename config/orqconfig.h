@@ -86,6 +86,17 @@ public:
     bool treatNoDebugAsExternal() const;
     bool includeExternalInPSV() const;
 
+    // "orq parallel stack view": which columns the merged stack views show.
+    // Self, child and regions time are hidden by default, the others shown.
+    bool isPsvSelfColumnVisible() const;
+    bool isPsvChildColumnVisible() const;
+    bool isPsvMpiColumnVisible() const;
+    bool isPsvOmpOverheadColumnVisible() const;
+    bool isPsvPositionColumnVisible() const;
+    bool isPsvSourceColumnVisible() const;
+    bool isPsvRegionsTimeColumnVisible() const;
+    bool isPsvLibraryColumnVisible() const;
+
 public slots:
     // Each replaces one list and emits orqConfigChanged("enabled metrics")
     // or ("disabled metrics"), always; a name may then be in both lists.
@@ -117,6 +128,16 @@ public slots:
     void setInsignificantNodeThreshold(double fraction);
     void setTreatNoDebugAsExternal(bool external);
     void setIncludeExternalInPSV(bool include);
+    // Each stores its column's visibility and emits orqConfigChanged("orq
+    // parallel stack view"), always.
+    void setPsvSelfColumnVisible(bool visible);
+    void setPsvChildColumnVisible(bool visible);
+    void setPsvMpiColumnVisible(bool visible);
+    void setPsvOmpOverheadColumnVisible(bool visible);
+    void setPsvPositionColumnVisible(bool visible);
+    void setPsvSourceColumnVisible(bool visible);
+    void setPsvRegionsTimeColumnVisible(bool visible);
+    void setPsvLibraryColumnVisible(bool visible);
 
 signals:
     void orqConfigChanged(QString block);
@@ -127,6 +148,8 @@ private:
     bool boolValue(const QString &block, const QString &key, bool defaultValue) const;
     void setValue(const QString &block, const QString &key, const QString &value);
     void setBoolValue(const QString &block, const QString &key, bool on);
+    bool psvColumnVisible(int column) const;
+    void setPsvColumnVisible(int column, bool visible);
     void setConfigurableMetricsValue(const QString &key, const QString &text);
     static void applyCommandLineMetrics(QStringList &addTo, QStringList &removeFrom, const QStringList &metrics);
 
