@@ -8,6 +8,7 @@
 #include "profiler/data/profile/glyphs/gpumemorytransfertimeglyphdata.h"
 #include "profiler/data/profile/gpu/multisamplegpumemorytransferpsvmodelitem.h"
 #include "profiler/data/profile/metricmodel.h"
+#include "profiler/gui/profilerdataselection.h"
 #include "profiler/gui/stacks/gpustackordering.h"
 
 #include <QApplication>
@@ -19,21 +20,21 @@ using namespace GpuStackOrdering;
 
 namespace {
 
-using Node = MultiSampleGpuMemoryTransferPSVModelItem;
-using Value = ParallelStackViewModel::ValueFunction;
+using TransferTreeNode = MultiSampleGpuMemoryTransferPSVModelItem;
+using TransferValueFunction = ParallelStackViewModel::ValueFunction;
 
-const Node *nodeOf(const PSVModelItem *item)
+const TransferTreeNode *transferNodeOf(const PSVModelItem *item)
 {
-    return dynamic_cast<const Node *>(item);
+    return dynamic_cast<const TransferTreeNode *>(item);
 }
 
 // A column whose value and ordering come from one figure of the node.
 template <typename Figure>
-ParallelStackViewModel::Comparator figureOrder(Figure figure, bool ascending)
+ParallelStackViewModel::Comparator transferFigureOrder(Figure figure, bool ascending)
 {
     return [figure, ascending](PSVModelItem *a, PSVModelItem *b) {
-        const Node *nodeA = nodeOf(a);
-        const Node *nodeB = nodeOf(b);
+        const TransferTreeNode *nodeA = transferNodeOf(a);
+        const TransferTreeNode *nodeB = transferNodeOf(b);
         if (!nodeA || !nodeB)
             return false;
         return ascending ? figure(nodeA) < figure(nodeB) : figure(nodeA) > figure(nodeB);
@@ -41,15 +42,15 @@ ParallelStackViewModel::Comparator figureOrder(Figure figure, bool ascending)
 }
 
 template <typename Text>
-Value nodeText(Text text)
+TransferValueFunction transferNodeText(Text text)
 {
     return [text](PSVModelItem *item, PSVModelItem *, const ParallelStackViewModel *) -> QVariant {
-        const Node *node = nodeOf(item);
+        const TransferTreeNode *node = transferNodeOf(item);
         return node ? QVariant(text(*node)) : QVariant();
     };
 }
 
-QString gigabytesText(const Node &node)
+QString transferGigabytesText(const TransferTreeNode &node)
 {
     const double bytes = node.bytes();
     // Truncated to whole bytes: less than one byte shows nothing.
@@ -61,29 +62,29 @@ QString gigabytesText(const Node &node)
     return QLocale::system().toString(double(whole) / 1e9, 'f', 3);
 }
 
-QString secondsText(const Node &node)
+QString transferSecondsText(const TransferTreeNode &node)
 {
     const double time = node.transferTime();
     return time > 0 ? QLocale::system().toString(time, 'f', 3) : QString();
 }
 
-QString callsText(const Node &node)
+QString transferCallsText(const TransferTreeNode &node)
 {
     const quint64 calls = node.calls();
     return calls ? QLocale::system().toString(calls) : QString();
 }
 
-QVariant callsiteValue(PSVModelItem *item, PSVModelItem *, const ParallelStackViewModel *)
+QVariant transferCallsiteValue(PSVModelItem *item, PSVModelItem *, const ParallelStackViewModel *)
 {
-    const Node *node = nodeOf(item);
+    const TransferTreeNode *node = transferNodeOf(item);
     return node ? QVariant(node->displayName()) : QVariant();
 }
 
-ParallelStackViewModel::Comparator callsiteOrder(bool ascending)
+ParallelStackViewModel::Comparator transferCallsiteOrder(bool ascending)
 {
     return [ascending](PSVModelItem *a, PSVModelItem *b) {
-        const Node *nodeA = nodeOf(a);
-        const Node *nodeB = nodeOf(b);
+        const TransferTreeNode *nodeA = transferNodeOf(a);
+        const TransferTreeNode *nodeB = transferNodeOf(b);
         if (!nodeA || !nodeB)
             return false;
         return nameBefore(a->position(), nodeA->displayName(), b->position(), nodeB->displayName(), ascending);
@@ -92,52 +93,52 @@ ParallelStackViewModel::Comparator callsiteOrder(bool ascending)
 
 // The tooltip's lines of statistics: text, value, unit (none for a bare
 // number).
-struct StatisticLine
+struct TransferStatisticLine
 {
     const char *text;
-    MetricValue (*value)(const Node &);
+    MetricValue (*value)(const TransferTreeNode &);
     const char *unit;
 };
 
-const StatisticLine statisticLines[] = {
+const TransferStatisticLine transferStatisticLines[] = {
     {QT_TRANSLATE_NOOP("OrqGpuMemoryTransferParallelStackViewModel", "Per memory transfer call on this line:"),
      nullptr, nullptr},
     {QT_TRANSLATE_NOOP("OrqGpuMemoryTransferParallelStackViewModel",
                        "    %1 bytes transferred on average per call"),
-     [](const Node &n) { return MetricValue(n.averageBytesPerCall()); }, "B"},
+     [](const TransferTreeNode &n) { return MetricValue(n.averageBytesPerCall()); }, "B"},
     {QT_TRANSLATE_NOOP("OrqGpuMemoryTransferParallelStackViewModel",
                        "    Minumum bytes transferred in any one call: %1"),
-     [](const Node &n) { return MetricValue(n.minBytesPerCall()); }, "B"},
+     [](const TransferTreeNode &n) { return MetricValue(n.minBytesPerCall()); }, "B"},
     {QT_TRANSLATE_NOOP("OrqGpuMemoryTransferParallelStackViewModel",
                        "    Maximum bytes transferred in any one call: %1"),
-     [](const Node &n) { return MetricValue(n.maxBytesPerCall()); }, "B"},
+     [](const TransferTreeNode &n) { return MetricValue(n.maxBytesPerCall()); }, "B"},
     {QT_TRANSLATE_NOOP("OrqGpuMemoryTransferParallelStackViewModel", "    %1 seconds taken on average per call"),
-     [](const Node &n) { return MetricValue(n.averageTimePerCall()); }, "s"},
+     [](const TransferTreeNode &n) { return MetricValue(n.averageTimePerCall()); }, "s"},
     {QT_TRANSLATE_NOOP("OrqGpuMemoryTransferParallelStackViewModel", "    Minimum time spent in any one call: %1"),
-     [](const Node &n) { return MetricValue(n.minTimePerCall()); }, "s"},
+     [](const TransferTreeNode &n) { return MetricValue(n.minTimePerCall()); }, "s"},
     {QT_TRANSLATE_NOOP("OrqGpuMemoryTransferParallelStackViewModel", "    Maximum time spent in any one call: %1"),
-     [](const Node &n) { return MetricValue(n.maxTimePerCall()); }, "s"},
+     [](const TransferTreeNode &n) { return MetricValue(n.maxTimePerCall()); }, "s"},
     {QT_TRANSLATE_NOOP("OrqGpuMemoryTransferParallelStackViewModel", "    Average transfer rate per call %1"),
-     [](const Node &n) { return MetricValue(n.averageRatePerCall()); }, "B/s"},
+     [](const TransferTreeNode &n) { return MetricValue(n.averageRatePerCall()); }, "B/s"},
     {"", nullptr, nullptr},
     {QT_TRANSLATE_NOOP("OrqGpuMemoryTransferParallelStackViewModel", "Total over all memory transfers from all ranks"),
      nullptr, nullptr},
     {QT_TRANSLATE_NOOP("OrqGpuMemoryTransferParallelStackViewModel",
                        "    %1 memory transfers started from this line."),
-     [](const Node &n) { return MetricValue(n.calls()); }, ""},
+     [](const TransferTreeNode &n) { return MetricValue(n.calls()); }, ""},
     {QT_TRANSLATE_NOOP("OrqGpuMemoryTransferParallelStackViewModel",
                        "    %1 in transfers started on this line (potentially overlapping)."),
-     [](const Node &n) { return MetricValue(n.transferTime()); }, "s"},
+     [](const TransferTreeNode &n) { return MetricValue(n.transferTime()); }, "s"},
     {QT_TRANSLATE_NOOP("OrqGpuMemoryTransferParallelStackViewModel",
                        "    %1 transferred in total by calls on this line."),
-     [](const Node &n) { return MetricValue(n.bytes()); }, "B"},
+     [](const TransferTreeNode &n) { return MetricValue(n.bytes()); }, "B"},
 };
 
 } // namespace
 
 OrqGpuMemoryTransferParallelStackViewModel::OrqGpuMemoryTransferParallelStackViewModel(
     ProfilerDataSelection *selection, ProjectFilesIndex *projectFiles, QObject *parent)
-    : ParallelStackViewModel(parent, tr("Callsite"), callsiteValue, callsiteOrder(true), callsiteOrder(false),
+    : ParallelStackViewModel(parent, tr("Callsite"), transferCallsiteValue, transferCallsiteOrder(true), transferCallsiteOrder(false),
                              &m_itemDelegate),
       m_selection(selection), m_projectFiles(projectFiles)
 {
@@ -155,24 +156,24 @@ OrqGpuMemoryTransferParallelStackViewModel::~OrqGpuMemoryTransferParallelStackVi
 
 void OrqGpuMemoryTransferParallelStackViewModel::addColumns()
 {
-    const auto hits = [](const Node *node) { return node->hits(); };
-    const auto bytes = [](const Node *node) { return node->bytes(); };
-    const auto time = [](const Node *node) { return node->transferTime(); };
-    const auto calls = [](const Node *node) { return node->calls(); };
-    const auto sourceLine = [](const Node *node) { return node->sourceLine(); };
-    addColumn(tr("Transfer activity"), nodeText([](const Node &node) { return node.timeGlyphData().toVariant(); }),
-              &m_timeGlyphDelegate, m_timeGlyphDelegate.preferredWidth(), figureOrder(hits, true),
-              figureOrder(hits, false));
-    addColumn(tr("Bytes (GB)"), nodeText(gigabytesText), &m_itemDelegate, QStringLiteral("9999999999"),
-              figureOrder(bytes, true), figureOrder(bytes, false));
-    addColumn(tr("Time spent (s)"), nodeText(secondsText), &m_itemDelegate, QStringLiteral("9.99999999999"),
-              figureOrder(time, true), figureOrder(time, false));
-    addColumn(tr("# calls"), nodeText(callsText), &m_itemDelegate, QStringLiteral("MMMMMMM"),
-              figureOrder(calls, true), figureOrder(calls, false));
+    const auto hits = [](const TransferTreeNode *node) { return node->hits(); };
+    const auto bytes = [](const TransferTreeNode *node) { return node->bytes(); };
+    const auto time = [](const TransferTreeNode *node) { return node->transferTime(); };
+    const auto calls = [](const TransferTreeNode *node) { return node->calls(); };
+    const auto sourceLine = [](const TransferTreeNode *node) { return node->sourceLine(); };
+    addColumn(tr("Transfer activity"), transferNodeText([](const TransferTreeNode &node) { return node.timeGlyphData().toVariant(); }),
+              &m_timeGlyphDelegate, m_timeGlyphDelegate.preferredWidth(), transferFigureOrder(hits, true),
+              transferFigureOrder(hits, false));
+    addColumn(tr("Bytes (GB)"), transferNodeText(transferGigabytesText), &m_itemDelegate, QStringLiteral("9999999999"),
+              transferFigureOrder(bytes, true), transferFigureOrder(bytes, false));
+    addColumn(tr("Time spent (s)"), transferNodeText(transferSecondsText), &m_itemDelegate, QStringLiteral("9.99999999999"),
+              transferFigureOrder(time, true), transferFigureOrder(time, false));
+    addColumn(tr("# calls"), transferNodeText(transferCallsText), &m_itemDelegate, QStringLiteral("MMMMMMM"),
+              transferFigureOrder(calls, true), transferFigureOrder(calls, false));
     addColumn(
         tr("Source"),
         [](PSVModelItem *item, PSVModelItem *root, const ParallelStackViewModel *) -> QVariant {
-            const Node *node = nodeOf(item);
+            const TransferTreeNode *node = transferNodeOf(item);
             if (!node)
                 return QVariant();
             // A program row (top level, no source) stays blank.
@@ -182,13 +183,13 @@ void OrqGpuMemoryTransferParallelStackViewModel::addColumns()
         },
         &m_itemDelegate, QString(),
         [sourceLine](PSVModelItem *a, PSVModelItem *b) {
-            const Node *nodeA = nodeOf(a);
-            const Node *nodeB = nodeOf(b);
+            const TransferTreeNode *nodeA = transferNodeOf(a);
+            const TransferTreeNode *nodeB = transferNodeOf(b);
             return nodeA && nodeB && textBefore(sourceLine(nodeA), sourceLine(nodeB), true);
         },
         [sourceLine](PSVModelItem *a, PSVModelItem *b) {
-            const Node *nodeA = nodeOf(a);
-            const Node *nodeB = nodeOf(b);
+            const TransferTreeNode *nodeA = transferNodeOf(a);
+            const TransferTreeNode *nodeB = transferNodeOf(b);
             return nodeA && nodeB && textBefore(sourceLine(nodeA), sourceLine(nodeB), false);
         });
     addColumn(
@@ -210,10 +211,21 @@ QString OrqGpuMemoryTransferParallelStackViewModel::formatMetricValue(const Metr
         MetricModel::chooseDisplayUnits(unit, value.toDouble(), units, factor, true);
     MetricModelInfo info;
     info.significantFigures = 3;
-    info.decimalPlaces = 2;
+    // Counts of calls and bytes are whole numbers.
+    info.decimalPlaces = value.isDouble() ? 2 : 0;
     return MetricModel::formatMetricValue(value, factor, units, unit.isEmpty() ? (flags & ~MetricModel::WithUnits)
                                                                                   : flags,
                                           info, 1);
+}
+
+ProfilerDataSelection *OrqGpuMemoryTransferParallelStackViewModel::selection() const
+{
+    return m_selection.data();
+}
+
+ProjectFilesIndex *OrqGpuMemoryTransferParallelStackViewModel::projectFiles() const
+{
+    return m_projectFiles.data();
 }
 
 void OrqGpuMemoryTransferParallelStackViewModel::setNomenclature(OrqNomenclature *nomenclature)
@@ -250,7 +262,7 @@ int OrqGpuMemoryTransferParallelStackViewModel::getTextWidth(const QVariant &val
     return ParallelStackViewModel::getTextWidth(value, metrics);
 }
 
-QString OrqGpuMemoryTransferParallelStackViewModel::toolTipHeader(const Node &node) const
+QString OrqGpuMemoryTransferParallelStackViewModel::toolTipHeader(const TransferTreeNode &node) const
 {
     const Position &position = node.position();
     if (m_projectFiles && hasSourcePosition(position))
@@ -264,11 +276,11 @@ QString OrqGpuMemoryTransferParallelStackViewModel::toolTipHeader(const Node &no
 
 QString OrqGpuMemoryTransferParallelStackViewModel::toolTip(const QModelIndex &index, PSVModelItem *item) const
 {
-    const Node *node = nodeOf(item);
+    const TransferTreeNode *node = transferNodeOf(item);
     if (!node)
         return ParallelStackViewModel::toolTip(index, item);
     QStringList lines;
-    for (const StatisticLine &line : statisticLines) {
+    for (const TransferStatisticLine &line : transferStatisticLines) {
         QString text = *line.text ? tr(line.text) : QString();
         if (line.value) {
             const QString unit = QString::fromLatin1(line.unit);

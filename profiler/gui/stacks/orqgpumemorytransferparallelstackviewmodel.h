@@ -47,8 +47,9 @@ public:
     OrqNomenclature *nomenclature() const { return m_nomenclature; }
     void setRelativeSampleCursor(int window);
 
-    ProfilerDataSelection *selection() const { return m_selection; }
-    ProjectFilesIndex *projectFiles() const { return m_projectFiles; }
+    // Null once they are gone.
+    ProfilerDataSelection *selection() const;
+    ProjectFilesIndex *projectFiles() const;
     TimeGlyphDelegate *timeGlyphDelegate() { return &m_timeGlyphDelegate; }
     const QFont &sourceFont() const { return m_sourceFont; }
 

@@ -18,31 +18,31 @@ using namespace GpuStackOrdering;
 
 namespace {
 
-using Node = MultiSampleGpuPSVModelItem;
+using KernelTreeNode = MultiSampleGpuPSVModelItem;
 
-const Node *nodeOf(const PSVModelItem *item)
+const KernelTreeNode *kernelNodeOf(const PSVModelItem *item)
 {
-    return dynamic_cast<const Node *>(item);
+    return dynamic_cast<const KernelTreeNode *>(item);
 }
 
-double sampleCountOf(const Node *node)
+double kernelSampleCountOf(const KernelTreeNode *node)
 {
     const MultiSampleGpuPSVModelRootItem *root = node ? node->root() : nullptr;
     return root ? root->expectedSamples() : 0;
 }
 
-double selectedWeight(const Node *node)
+double kernelSelectedWeight(const KernelTreeNode *node)
 {
     return node->stallReasonCounts().value(GpuStallNone);
 }
 
 // A numeric column's ordering: the others row is the smallest row in both
 // directions, whatever its weight.
-ParallelStackViewModel::Comparator numericOrder(double (*weight)(const Node *), bool ascending)
+ParallelStackViewModel::Comparator kernelNumericOrder(double (*weight)(const KernelTreeNode *), bool ascending)
 {
     return [weight, ascending](PSVModelItem *a, PSVModelItem *b) {
-        const Node *nodeA = nodeOf(a);
-        const Node *nodeB = nodeOf(b);
+        const KernelTreeNode *nodeA = kernelNodeOf(a);
+        const KernelTreeNode *nodeB = kernelNodeOf(b);
         if (!nodeA || !nodeB)
             return false;
         const bool othersA = nodeA->isOthersNode();
@@ -54,34 +54,34 @@ ParallelStackViewModel::Comparator numericOrder(double (*weight)(const Node *), 
     };
 }
 
-double totalWeight(const Node *node)
+double kernelTotalWeight(const KernelTreeNode *node)
 {
     return node->totalStallWeight();
 }
 
-double blockedWeightOf(const Node *node)
+double kernelBlockedWeightOf(const KernelTreeNode *node)
 {
     return OrqGpuParallelStackViewModel::blockedWeight(node);
 }
 
-QVariant nameValue(PSVModelItem *item, PSVModelItem *, const ParallelStackViewModel *)
+QVariant kernelNameValue(PSVModelItem *item, PSVModelItem *, const ParallelStackViewModel *)
 {
-    const Node *node = nodeOf(item);
+    const KernelTreeNode *node = kernelNodeOf(item);
     return node ? QVariant(node->displayName()) : QVariant();
 }
 
-ParallelStackViewModel::Comparator nameOrder(bool ascending)
+ParallelStackViewModel::Comparator kernelNameOrder(bool ascending)
 {
     return [ascending](PSVModelItem *a, PSVModelItem *b) {
-        const Node *nodeA = nodeOf(a);
-        const Node *nodeB = nodeOf(b);
+        const KernelTreeNode *nodeA = kernelNodeOf(a);
+        const KernelTreeNode *nodeB = kernelNodeOf(b);
         if (!nodeA || !nodeB)
             return false;
         return nameBefore(a->position(), nodeA->displayName(), b->position(), nodeB->displayName(), ascending);
     };
 }
 
-QString functionOrNoDebugInfo(const Position &position)
+QString kernelFunctionOrNoDebugInfo(const Position &position)
 {
     if (hasKnownFunctionName(position))
         return OrqGpuParallelStackViewModel::tr("%1 (no debug info)").arg(htmlEscape(position.function));
@@ -92,7 +92,7 @@ QString functionOrNoDebugInfo(const Position &position)
 
 OrqGpuParallelStackViewModel::OrqGpuParallelStackViewModel(ProfilerDataSelection *selection,
                                                            ProjectFilesIndex *projectFiles, QObject *parent)
-    : ParallelStackViewModel(parent, tr("GPU Kernels"), nameValue, nameOrder(true), nameOrder(false),
+    : ParallelStackViewModel(parent, tr("GPU Kernels"), kernelNameValue, kernelNameOrder(true), kernelNameOrder(false),
                              &m_itemDelegate),
       m_selection(selection), m_projectFiles(projectFiles)
 {
@@ -114,31 +114,31 @@ void OrqGpuParallelStackViewModel::addColumns()
     addColumn(
         tr("Breakdown"),
         [](PSVModelItem *item, PSVModelItem *, const ParallelStackViewModel *) -> QVariant {
-            const Node *node = nodeOf(item);
+            const KernelTreeNode *node = kernelNodeOf(item);
             return node ? node->gpuTimeGlyphData().toVariant() : QVariant();
         },
-        &m_timeGlyphDelegate, m_timeGlyphDelegate.preferredWidth(), numericOrder(totalWeight, true),
-        numericOrder(totalWeight, false));
+        &m_timeGlyphDelegate, m_timeGlyphDelegate.preferredWidth(), kernelNumericOrder(kernelTotalWeight, true),
+        kernelNumericOrder(kernelTotalWeight, false));
     addColumn(
         tr("Selected"),
         [](PSVModelItem *item, PSVModelItem *, const ParallelStackViewModel *) -> QVariant {
-            const Node *node = nodeOf(item);
-            return node ? percentageText(selectedWeight(node), sampleCountOf(node)) : QString();
+            const KernelTreeNode *node = kernelNodeOf(item);
+            return node ? percentageText(kernelSelectedWeight(node), kernelSampleCountOf(node)) : QString();
         },
-        &m_itemDelegate, QStringLiteral("MMMMMMMM"), numericOrder(selectedWeight, true),
-        numericOrder(selectedWeight, false));
+        &m_itemDelegate, QStringLiteral("MMMMMMMM"), kernelNumericOrder(kernelSelectedWeight, true),
+        kernelNumericOrder(kernelSelectedWeight, false));
     addColumn(
         tr("Blocked"),
         [](PSVModelItem *item, PSVModelItem *, const ParallelStackViewModel *) -> QVariant {
-            const Node *node = nodeOf(item);
-            return node ? percentageText(blockedWeight(node), sampleCountOf(node)) : QString();
+            const KernelTreeNode *node = kernelNodeOf(item);
+            return node ? percentageText(blockedWeight(node), kernelSampleCountOf(node)) : QString();
         },
-        &m_itemDelegate, QStringLiteral("MMMMMMM"), numericOrder(blockedWeightOf, true),
-        numericOrder(blockedWeightOf, false));
+        &m_itemDelegate, QStringLiteral("MMMMMMM"), kernelNumericOrder(kernelBlockedWeightOf, true),
+        kernelNumericOrder(kernelBlockedWeightOf, false));
     addColumn(
         tr("Source"),
         [](PSVModelItem *item, PSVModelItem *, const ParallelStackViewModel *model) -> QVariant {
-            const Node *node = nodeOf(item);
+            const KernelTreeNode *node = kernelNodeOf(item);
             if (!node || node->isOthersNode() || node->isCuda())
                 return QVariant();
             if (node->isProgram())
@@ -147,13 +147,13 @@ void OrqGpuParallelStackViewModel::addColumns()
         },
         &m_itemDelegate, QString(),
         [](PSVModelItem *a, PSVModelItem *b) {
-            const Node *nodeA = nodeOf(a);
-            const Node *nodeB = nodeOf(b);
+            const KernelTreeNode *nodeA = kernelNodeOf(a);
+            const KernelTreeNode *nodeB = kernelNodeOf(b);
             return nodeA && nodeB && textBefore(nodeA->sourceLine(), nodeB->sourceLine(), true);
         },
         [](PSVModelItem *a, PSVModelItem *b) {
-            const Node *nodeA = nodeOf(a);
-            const Node *nodeB = nodeOf(b);
+            const KernelTreeNode *nodeA = kernelNodeOf(a);
+            const KernelTreeNode *nodeB = kernelNodeOf(b);
             return nodeA && nodeB && textBefore(nodeA->sourceLine(), nodeB->sourceLine(), false);
         });
     addColumn(
@@ -200,6 +200,16 @@ QString OrqGpuParallelStackViewModel::programSourceText(const ProfilerDataSelect
     return tr("GPU: no kernels detected");
 }
 
+ProfilerDataSelection *OrqGpuParallelStackViewModel::selection() const
+{
+    return m_selection.data();
+}
+
+ProjectFilesIndex *OrqGpuParallelStackViewModel::projectFiles() const
+{
+    return m_projectFiles.data();
+}
+
 void OrqGpuParallelStackViewModel::setNomenclature(OrqNomenclature *nomenclature)
 {
     m_nomenclature = nomenclature;
@@ -220,7 +230,7 @@ QString OrqGpuParallelStackViewModel::cellText(const QModelIndex &index) const
 
 QString OrqGpuParallelStackViewModel::toolTip(const QModelIndex &, PSVModelItem *item) const
 {
-    const Node *node = nodeOf(item);
+    const KernelTreeNode *node = kernelNodeOf(item);
     if (!node)
         return ParallelStackViewModel::toolTip(QModelIndex(), item);
     const Position &position = node->position();
@@ -242,7 +252,7 @@ QString OrqGpuParallelStackViewModel::toolTip(const QModelIndex &, PSVModelItem 
         first = htmlMonospace(m_projectFiles->localPathOrDebugPath(position.file.filePath(), true)
                               + QLatin1Char(':') + QString::number(position.line));
     } else {
-        first = functionOrNoDebugInfo(position);
+        first = kernelFunctionOrNoDebugInfo(position);
     }
     return QStringLiteral("<p>") + first + QStringLiteral("</p>")
            + node->gpuTimeGlyphData().tooltip(m_nomenclature, site);
@@ -252,7 +262,7 @@ QFont OrqGpuParallelStackViewModel::font(const QModelIndex &index, PSVModelItem 
 {
     if (index.column() != SourceColumn)
         return ParallelStackViewModel::font(index, item);
-    const Node *node = nodeOf(item);
+    const KernelTreeNode *node = kernelNodeOf(item);
     if (node && node->isProgram()) {
         QFont italic = ParallelStackViewModel::font(index, item);
         italic.setItalic(true);
@@ -263,7 +273,7 @@ QFont OrqGpuParallelStackViewModel::font(const QModelIndex &index, PSVModelItem 
 
 QVariant OrqGpuParallelStackViewModel::decoration(const QModelIndex &index, PSVModelItem *item) const
 {
-    const Node *node = nodeOf(item);
+    const KernelTreeNode *node = kernelNodeOf(item);
     if (index.column() != NameColumn || !node)
         return QVariant();
     if (node->isProgram())
