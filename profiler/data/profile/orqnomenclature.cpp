@@ -35,6 +35,13 @@ QString OrqNomenclature::timeTerm(bool capitalised) const
     return capitalised ? tr("Selected time") : tr("selected time");
 }
 
+QString OrqNomenclature::functionTerm(bool capitalised, bool plural) const
+{
+    if (plural)
+        return capitalised ? tr("Functions") : tr("functions");
+    return capitalised ? tr("Function") : tr("function");
+}
+
 QString OrqNomenclature::rangeTerm(bool capitalised) const
 {
     if (m_allSelected)

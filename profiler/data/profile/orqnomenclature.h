@@ -29,6 +29,8 @@ public:
     // "total core time", "selected core time", "total time" or "selected
     // time".
     QString timeTerm(bool capitalised) const;
+    // "function", "functions", "Function" or "Functions".
+    QString functionTerm(bool capitalised, bool plural) const;
     // "program" or "selected timeline region".
     QString rangeTerm(bool capitalised) const;
 

@@ -4,6 +4,8 @@
 #include "profiler/gui/categories/gpumemorytransfercategoryphylum.h"
 #include "profiler/gui/categories/gpustallreasoncategoryphylum.h"
 
+#include "editor/colorscheme.h"
+
 TimeGlyphDataCategoryInfo::~TimeGlyphDataCategoryInfo() = default;
 
 QColor TimeGlyphDataCategoryInfo::backgroundColour() const
@@ -147,6 +149,61 @@ QColor CpuTimeGlyphDataCategoryInfo::rescaledColour(CategoryRef category) const
 CategoryList CpuTimeGlyphDataCategoryInfo::glyphOrder() const
 {
     return ApplicationActivityCategoryPhylum::instance()->glyphOrder();
+}
+
+namespace {
+
+void setPair(QVector<QPair<CategoryRef, QColor>> &list, CategoryRef category, const QColor &colour)
+{
+    for (auto &pair : list) {
+        if (pair.first == category) {
+            pair.second = colour;
+            return;
+        }
+    }
+    list.append(qMakePair(category, colour));
+}
+
+QColor validOr(const QColor &colour, const QColor &fallback)
+{
+    return colour.isValid() ? colour : fallback;
+}
+
+} // namespace
+
+void CpuTimeGlyphDataCategoryInfo::setColourScheme(const Scrivel::ColorScheme &scheme)
+{
+    const ApplicationActivityCategoryPhylum *phylum = ApplicationActivityCategoryPhylum::instance();
+    const CategoryRef sleeping = phylum->unspecifiedSleeping;
+    const QColor grey(200, 200, 200);
+    const auto backgroundStyle = Scrivel::TextStyle(51);
+    QColor sleepingColour = grey;
+    mBackgroundColour = QColor(240, 240, 240);
+    if (scheme.contains(backgroundStyle)) {
+        const Scrivel::Format format = scheme.formatFor(backgroundStyle);
+        mBackgroundColour = validOr(format.foreground(), QColor(240, 240, 240));
+        sleepingColour = validOr(format.background(), grey);
+    }
+    setPair(mColours, sleeping, sleepingColour);
+    setPair(mRescaledColours, sleeping, sleepingColour);
+    const auto secondaryStyle = Scrivel::TextStyle(68);
+    mSecondaryColour = scheme.contains(secondaryStyle) ? validOr(scheme.formatFor(secondaryStyle).foreground(), grey)
+                                                       : grey;
+    for (CategoryRef category : phylum->categories()) {
+        if (category == sleeping)
+            continue;
+        const auto style = Scrivel::TextStyle(textStyle(category));
+        const QColor ordinary = defaultColour(category, false);
+        const QColor rescaled = defaultColour(category, true);
+        if (scheme.contains(style)) {
+            const Scrivel::Format format = scheme.formatFor(style);
+            setPair(mColours, category, validOr(format.foreground(), ordinary));
+            setPair(mRescaledColours, category, validOr(format.background(), rescaled));
+        } else {
+            setPair(mColours, category, ordinary);
+            setPair(mRescaledColours, category, rescaled);
+        }
+    }
 }
 
 int CpuTimeGlyphDataCategoryInfo::textStyle(CategoryRef category) const

@@ -11,6 +11,10 @@
 #include <QPair>
 #include <QVector>
 
+namespace Scrivel {
+class ColorScheme;
+}
+
 class TimeGlyphDataCategoryInfo
 {
 public:
@@ -45,6 +49,14 @@ public:
     CategoryList glyphOrder() const override;
     QColor backgroundColour() const override { return mBackgroundColour; }
     QColor secondaryColour() const override { return mSecondaryColour; }
+
+    // The category colours from the code viewer's colour scheme: a
+    // category whose text style the scheme has takes the style's
+    // foreground (its ordinary colour) and background (its rescaled
+    // colour), each only when valid; every other category its defaults.
+    // Style 51 gives the background and the sleeping colour, style 68 the
+    // secondary colour.
+    void setColourScheme(const Scrivel::ColorScheme &scheme);
 
     // The code viewer's text style of a category (38 when it has none).
     int textStyle(CategoryRef category) const;

@@ -1,0 +1,358 @@
+// The profiler's CPU stack model (OrqParallelStackViewModel) over merged
+// trees built from in-code samples: the model tester over the stacks and
+// the functions layouts, the orders of the name and position columns for a
+// "??" frame, the insignificant-items row in the numeric columns, the share
+// texts of the cells, and tooltips of names that look like markup.
+
+#include "common/position.h"
+#include "profiler/data/orqpsvmodelitem.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelitem.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
+#include "profiler/data/profile/orqnomenclature.h"
+#include "profiler/data/sample.h"
+#include "gui/projectfiles/projectfilesindex.h"
+#include "profiler/gui/stacks/orqparallelstackviewmodel.h"
+#include "testmain.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QTest>
+#include <QTextDocument>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// One window's CPU tree, frame by frame: the samples on all cores and on
+// main threads are the same.
+struct Samples
+{
+    std::vector<std::unique_ptr<Sample>> owned;
+    QList<Sample *> list;
+
+    OrqPSVModelItem *addWindow(int samples)
+    {
+        owned.push_back(std::make_unique<Sample>());
+        list << owned.back().get();
+        OrqPSVModelItem *tree = owned.back()->cpuTree();
+        tree->addSampleCounts(OrqPSVModelItem(Position(), samples, 0, samples, 0), 1);
+        return tree;
+    }
+};
+
+OrqPSVModelItem *frame(OrqPSVModelItem *parent, const QString &function, int samples, const QString &file = QString(),
+                       int line = 0, quint32 kind = OrqSpecialNone)
+{
+    auto item = std::make_unique<OrqPSVModelItem>(Position(function, file, line, -1, 0), samples, 0, samples, 0);
+    item->setSpecial(kind);
+    if (!file.isEmpty())
+        item->setLibrary(QStringLiteral("libapp.so"));
+    OrqPSVModelItem *raw = item.get();
+    parent->appendChild(std::move(item));
+    return raw;
+}
+
+const QString templateName = QStringLiteral("std::vector<int>::push_back");
+const QString markupName = QStringLiteral("draw<img src=\"x.png\">");
+
+// main (100 samples of 100 cores) calling named frames with and without
+// source, a "??" frame, a line that calls the markup-named function, and
+// five one-sample frames that fold into the insignificant-items row.
+std::unique_ptr<MultiSamplePSVModelRootItem> foldedTree(Samples &samples)
+{
+    OrqPSVModelItem *main = frame(samples.addWindow(100), QStringLiteral("main"), 100, QStringLiteral("/src/main.c"), 1,
+                                  OrqSpecialMain);
+    frame(main, QStringLiteral("alpha"), 25, QStringLiteral("/src/a.c"), 5);
+    frame(main, QStringLiteral("zeta"), 20, QStringLiteral("/src/z.c"), 9);
+    frame(main, templateName, 15);
+    frame(main, QStringLiteral("??"), 15);
+    frame(frame(main, QStringLiteral("caller"), 20, QStringLiteral("/src/c.c"), 7), markupName, 20);
+    for (int i = 1; i <= 5; ++i)
+        frame(main, QStringLiteral("tiny%1").arg(i), 1, QStringLiteral("/src/t.c"), i);
+    auto root = std::make_unique<MultiSamplePSVModelRootItem>(100, samples.list, 0, samples.list.size() - 1,
+                                                              QSharedPointer<CategoryPhylum>(),
+                                                              FootprintCategoryPhylumPtr());
+    MultiSamplePSVModelRootItem::finishTree(root.get(), 0.05, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+    return root;
+}
+
+MultiSamplePSVModelItem *asRow(const QModelIndex &index)
+{
+    return static_cast<MultiSamplePSVModelItem *>(ParallelStackViewModel::itemOf(index));
+}
+
+// The row of main's children (or main itself) whose frame names that
+// function; `others` finds the insignificant-items row.
+QModelIndex rowOf(const OrqParallelStackViewModel &model, const QString &function, bool others = false)
+{
+    const QModelIndex main = model.index(0, 0);
+    if (!others && asRow(main)->position().function == function)
+        return main;
+    for (int row = 0; row < model.rowCount(main); ++row) {
+        const QModelIndex index = model.index(row, 0, main);
+        if (others ? asRow(index)->isOthersNode() : asRow(index)->position().function == function)
+            return index;
+    }
+    return QModelIndex();
+}
+
+QString plainText(const QString &html)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    return document.toPlainText();
+}
+
+void install(OrqParallelStackViewModel &model, MultiSamplePSVModelRootItem *root)
+{
+    model.setRootItem(root, true, QFontMetrics(QApplication::font()));
+}
+
+} // namespace
+
+class TestOrqStackModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void passesTheModelTester_data();
+    void passesTheModelTester();
+    void unnamedFramesSortLast_data();
+    void unnamedFramesSortLast();
+    void insignificantRowIsSmallest_data();
+    void insignificantRowIsSmallest();
+    void shareTexts();
+    void markupInNamesStaysText_data();
+    void markupInNamesStaysText();
+    void tooltipParts_data();
+    void tooltipParts();
+};
+
+void TestOrqStackModel::passesTheModelTester_data()
+{
+    QTest::addColumn<int>("scope");
+    QTest::addColumn<int>("functionsLayout");
+    QTest::newRow("stacks, all threads") << 0 << 0;
+    QTest::newRow("stacks, main thread") << 2 << 0;
+    QTest::newRow("functions") << 1 << 1;
+}
+
+void TestOrqStackModel::passesTheModelTester()
+{
+    QFETCH(int, scope);
+    QFETCH(int, functionsLayout);
+    Samples samples;
+    auto root = foldedTree(samples);
+    OrqParallelStackViewModel model(nullptr, nullptr, scope, functionsLayout, 1);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    install(model, root.get());
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.columnCount(), functionsLayout ? 8 : 10);
+    for (int column = 0; column < model.columnCount(); ++column) {
+        model.sort(column, Qt::AscendingOrder);
+        model.sort(column, Qt::DescendingOrder);
+    }
+    model.setRegionsFocusedTimeGlyphModeEnabled(true);
+    model.setDataScope(scope == 2 ? 0 : 2);
+    model.configChanged(QStringLiteral("orq parallel stack view"));
+    install(model, nullptr);
+    QCOMPARE(model.rowCount(), 0);
+}
+
+void TestOrqStackModel::unnamedFramesSortLast_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("order");
+    for (int column : {int(OrqParallelStackViewModel::FunctionColumn), int(OrqParallelStackViewModel::PositionColumn)})
+        for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder})
+            QTest::addRow("column %d, %s", column, order == Qt::AscendingOrder ? "ascending" : "descending")
+                << column << int(order);
+}
+
+void TestOrqStackModel::unnamedFramesSortLast()
+{
+    QFETCH(int, column);
+    QFETCH(int, order);
+    Samples samples;
+    auto root = foldedTree(samples);
+    OrqParallelStackViewModel model(nullptr, nullptr, 0, 0, 1);
+    install(model, root.get());
+    model.sort(column, Qt::SortOrder(order));
+    const QModelIndex main = model.index(0, 0);
+    QStringList functions;
+    for (int row = 0; row < model.rowCount(main); ++row)
+        functions << asRow(model.index(row, 0, main))->position().function;
+    const int unknown = functions.indexOf(QStringLiteral("??"));
+    QVERIFY2(unknown >= 0, qPrintable(functions.join(QLatin1Char('|'))));
+    for (int row = unknown + 1; row < functions.size(); ++row)
+        QVERIFY2(functions.at(row).isEmpty(), qPrintable(functions.join(QLatin1Char('|'))));
+    // Named frames with a source position come first, in both orders.
+    QVERIFY2(functions.indexOf(QStringLiteral("alpha")) < functions.indexOf(templateName),
+             qPrintable(functions.join(QLatin1Char('|'))));
+    QVERIFY2(functions.indexOf(QStringLiteral("zeta")) < functions.indexOf(templateName),
+             qPrintable(functions.join(QLatin1Char('|'))));
+}
+
+void TestOrqStackModel::insignificantRowIsSmallest_data()
+{
+    QTest::addColumn<int>("coreTime");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("order");
+    for (int coreTime : {1, 0})
+        for (int column = OrqParallelStackViewModel::GlyphColumn; column <= OrqParallelStackViewModel::RegionsColumn;
+             ++column)
+            for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder})
+                QTest::addRow("core time %d, column %d, %s", coreTime, column,
+                              order == Qt::AscendingOrder ? "ascending" : "descending")
+                    << coreTime << column << int(order);
+}
+
+void TestOrqStackModel::insignificantRowIsSmallest()
+{
+    QFETCH(int, coreTime);
+    QFETCH(int, column);
+    QFETCH(int, order);
+    Samples samples;
+    auto root = foldedTree(samples);
+    OrqParallelStackViewModel model(nullptr, nullptr, 0, 0, coreTime);
+    install(model, root.get());
+    model.sort(column, Qt::SortOrder(order));
+    const QModelIndex main = model.index(0, 0);
+    const int rows = model.rowCount(main);
+    QVERIFY(rows > 2);
+    int insignificant = -1;
+    for (int row = 0; row < rows; ++row)
+        if (asRow(model.index(row, 0, main))->isOthersNode())
+            insignificant = row;
+    QCOMPARE(insignificant, order == Qt::AscendingOrder ? 0 : rows - 1);
+    // The others keep the column's order (a stable sort of equal values).
+    auto *item = asRow(model.index(order == Qt::AscendingOrder ? 1 : 0, 0, main));
+    auto *next = asRow(model.index(order == Qt::AscendingOrder ? 2 : 1, 0, main));
+    if (column == OrqParallelStackViewModel::SelfOrTotalColumn && coreTime == 0)
+        QVERIFY(order == Qt::AscendingOrder ? item->totalTime(0) <= next->totalTime(0)
+                                            : item->totalTime(0) >= next->totalTime(0));
+}
+
+void TestOrqStackModel::shareTexts()
+{
+    // 10,000 cores in one window: a sample is 0.01 %.
+    Samples samples;
+    OrqPSVModelItem *window = samples.addWindow(1250);
+    OrqPSVModelItem *outer = frame(window, QStringLiteral("outer"), 1234, QStringLiteral("/src/o.c"), 3);
+    frame(outer, QStringLiteral("inner"), 1234, QStringLiteral("/src/i.c"), 4);
+    frame(window, QStringLiteral("small"), 10, QStringLiteral("/src/s.c"), 5);
+    frame(window, QStringLiteral("smaller"), 5, QStringLiteral("/src/s.c"), 6);
+    frame(window, QStringLiteral("none"), 1, QStringLiteral("/src/s.c"), 7);
+    auto root = std::make_unique<MultiSamplePSVModelRootItem>(10000, samples.list, 0, 0,
+                                                              QSharedPointer<CategoryPhylum>(),
+                                                              FootprintCategoryPhylumPtr());
+    root->categorise(nullptr, nullptr);
+    OrqParallelStackViewModel model(nullptr, nullptr, 0, 0, 1);
+    install(model, root.get());
+    QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Self"));
+    QCOMPARE(model.headerData(3, Qt::Horizontal).toString(), QStringLiteral("Child"));
+    QHash<QString, QModelIndex> rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row, 0);
+        rows.insert(asRow(index)->position().function, index);
+    }
+    const auto cell = [&](const QString &function, int column) {
+        const QModelIndex index = rows.value(function);
+        return model.index(index.row(), column, index.parent()).data().toString();
+    };
+    // No self time: a blank cell, not 0 %.
+    QCOMPARE(cell(QStringLiteral("outer"), 2), QString());
+    QCOMPARE(cell(QStringLiteral("outer"), 3), QStringLiteral("12.3%"));
+    QCOMPARE(cell(QStringLiteral("small"), 2), QStringLiteral("0.1%"));
+    QCOMPARE(cell(QStringLiteral("smaller"), 2), QStringLiteral("<0.1%"));
+    QCOMPARE(cell(QStringLiteral("small"), 3), QString());
+    // MPI and overhead leave exactly 0 blank too.
+    QCOMPARE(cell(QStringLiteral("small"), 4), QString());
+    QCOMPARE(cell(QStringLiteral("small"), 5), QString());
+    // The glyph column copies as its share.
+    QCOMPARE(model.cellText(model.index(rows.value(QStringLiteral("outer")).row(), 1)), QStringLiteral("12.3%"));
+    QCOMPARE(cell(QStringLiteral("outer"), OrqParallelStackViewModel::PositionColumn), QStringLiteral("o.c:3"));
+}
+
+void TestOrqStackModel::markupInNamesStaysText_data()
+{
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("template, no debug info") << templateName << templateName + QStringLiteral(" (no debug info)");
+    QTest::newRow("markup, no debug info") << markupName << markupName + QStringLiteral(" (no debug info)");
+    // The line calling it names its callee in the child sentence.
+    QTest::newRow("markup, callee of a line")
+        << QStringLiteral("caller") << QStringLiteral("(%1) called from this line").arg(markupName);
+}
+
+void TestOrqStackModel::markupInNamesStaysText()
+{
+    QFETCH(QString, function);
+    QFETCH(QString, shown);
+    Samples samples;
+    auto root = foldedTree(samples);
+    OrqParallelStackViewModel model(nullptr, nullptr, 0, 0, 1);
+    OrqNomenclature nomenclature;
+    model.setNomenclature(&nomenclature);
+    install(model, root.get());
+    QModelIndex found;
+    const QModelIndex main = model.index(0, 0);
+    for (int row = 0; row < model.rowCount(main) && !found.isValid(); ++row) {
+        const QModelIndex index = model.index(row, 0, main);
+        if (asRow(index)->position().function == function)
+            found = index;
+        for (int below = 0; below < model.rowCount(index) && !found.isValid(); ++below)
+            if (asRow(model.index(below, 0, index))->position().function == function)
+                found = model.index(below, 0, index);
+    }
+    QVERIFY(found.isValid());
+    const QString html = found.data(Qt::ToolTipRole).toString();
+    QVERIFY2(!html.contains(QLatin1String("<img")), qPrintable(html));
+    QVERIFY2(plainText(html).contains(shown), qPrintable(plainText(html)));
+    // Every column of the row has the same tooltip.
+    QCOMPARE(model.index(found.row(), 7, found.parent()).data(Qt::ToolTipRole).toString(), html);
+}
+
+void TestOrqStackModel::tooltipParts_data()
+{
+    QTest::addColumn<int>("scope");
+    QTest::addColumn<int>("functionsLayout");
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<QString>("part");
+    QTest::newRow("stacks: path, line and library")
+        << 0 << 0 << QStringLiteral("alpha") << QStringLiteral("<p><tt>/src/a.c:5</tt><br/>from <em>libapp.so</em></p>");
+    QTest::newRow("functions: path without the line")
+        << 1 << 1 << QStringLiteral("alpha") << QStringLiteral("<p><tt>/src/a.c</tt><br/>from <em>libapp.so</em></p>");
+    QTest::newRow("main thread: the child sentence")
+        << 2 << 0 << QStringLiteral("caller")
+        << QStringLiteral("<strong>20.00</strong>% of selected time on the main thread was in <strong>1</strong> "
+                          "function (<em>draw&lt;img src=&quot;x.png&quot;&gt;</em>) called from this line");
+    QTest::newRow("insignificant items")
+        << 0 << 0 << QString()
+        << QStringLiteral("<p><span style=\"white-space: nowrap\"><strong>5</strong> items, each contributing &lt;1% "
+                          "of the total selected runtime</span></p>");
+}
+
+void TestOrqStackModel::tooltipParts()
+{
+    QFETCH(int, scope);
+    QFETCH(int, functionsLayout);
+    QFETCH(QString, function);
+    QFETCH(QString, part);
+    Samples samples;
+    auto root = foldedTree(samples);
+    ProjectFilesIndex files(nullptr, QStringList());
+    OrqParallelStackViewModel model(nullptr, &files, scope, functionsLayout, 1);
+    OrqNomenclature nomenclature;
+    model.setNomenclature(&nomenclature);
+    install(model, root.get());
+    const QModelIndex index = rowOf(model, function, function.isEmpty());
+    QVERIFY(index.isValid());
+    const QString html = index.data(Qt::ToolTipRole).toString();
+    QVERIFY2(html.contains(part), qPrintable(html));
+}
+
+CORVETH_TEST_MAIN(TestOrqStackModel)
+#include "tst_orqstackmodel.moc"
