@@ -98,6 +98,16 @@ void TestGpuStackViews::viewsDeleteTheirModels()
     QCOMPARE(transfers->header()->visualIndex(0), 4);
     QCOMPARE(kernels->header()->sectionResizeMode(KernelModel::SourceColumn), QHeaderView::Stretch);
     QCOMPARE(transfers->header()->sectionResizeMode(TransferModel::BytesColumn), QHeaderView::Interactive);
+    // The cursor reaches the glyph painter; the dock keeps its title.
+    transfers->setRelativeSampleCursor(3);
+    QCOMPARE(transfers->transferModel()->timeGlyphDelegate()->relativeSampleCursor(), 3);
+    QWidget dock;
+    OrqGpuParallelStackView docked(&dock, nullptr, nullptr, nullptr);
+    dock.setWindowTitle(QStringLiteral("GPU Kernels"));
+    docked.setPsvData(nullptr);
+    QCOMPARE(dock.windowTitle(), QStringLiteral("GPU Kernels"));
+    QCOMPARE(kernels->tabTitle(), QStringLiteral("Stacks"));
+
     kernels.reset();
     transfers.reset();
     QVERIFY(!kernelModel);

@@ -55,6 +55,11 @@ void OrqGpuStackViewBase::finishConstruction(const Layout &layout)
         header()->resizeSection(section, stackModel()->columnWidthHint(section, metrics));
 }
 
+ProjectFilesIndex *OrqGpuStackViewBase::projectFiles() const
+{
+    return m_projectFiles.data();
+}
+
 QString OrqGpuStackViewBase::tabTitle() const
 {
     return parentWidget() ? parentWidget()->windowTitle() : ParallelStackView::tabTitle();

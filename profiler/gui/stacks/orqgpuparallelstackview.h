@@ -15,6 +15,8 @@
 #include "debugger/gui/stacks/parallelstackview.h"
 #include "profiler/gui/stacks/orqpositionchangereason.h"
 
+#include <QPointer>
+
 class OrqGpuMemoryTransferParallelStackViewModel;
 class OrqGpuParallelStackViewModel;
 class OrqNomenclature;
@@ -83,7 +85,7 @@ protected:
     virtual bool opensAfterReset(PSVModelItem *item) const = 0;
     virtual bool searchesFunctions(PSVModelItem *item) const = 0;
 
-    ProjectFilesIndex *projectFiles() const { return m_projectFiles; }
+    ProjectFilesIndex *projectFiles() const;
     OrqNomenclature *nomenclature() const { return m_nomenclature; }
     void reselectCursorColumn();
 
@@ -94,7 +96,8 @@ private:
     bool exportsColumn(int column, bool allColumns) const;
 
     double m_expansionPolicyFactor = 0.85;
-    ProjectFilesIndex *m_projectFiles = nullptr;
+    // Not owned; null once it is gone.
+    QPointer<ProjectFilesIndex> m_projectFiles;
     int m_expansionDepth = 0;
     OrqNomenclature *m_nomenclature = nullptr;
     bool m_updating = false;
