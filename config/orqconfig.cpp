@@ -13,6 +13,16 @@ const QString metricsBlock = QStringLiteral("orq metrics");
 const QString enabledMetricsKey = QStringLiteral("enabled metrics");
 const QString disabledMetricsKey = QStringLiteral("disabled metrics");
 
+const QString psvBlock = QStringLiteral("orq parallel stack view");
+const QString psvSelfKey = QStringLiteral("show self column");
+const QString psvChildKey = QStringLiteral("show child column");
+const QString psvMpiKey = QStringLiteral("show mpi column");
+const QString psvOmpOverheadKey = QStringLiteral("show omp overhead column");
+const QString psvPositionKey = QStringLiteral("show position column");
+const QString psvSourceKey = QStringLiteral("show source column");
+const QString psvRegionsTimeKey = QStringLiteral("show regions time column");
+const QString psvLibraryKey = QStringLiteral("show library column");
+
 } // namespace
 
 OrqConfig::OrqConfig(QObject *parent) : QObject(parent)
@@ -338,59 +348,92 @@ void OrqConfig::applyCommandLineDisabledMetrics(const QStringList &metrics)
     emit orqConfigChanged(disabledMetricsKey);
 }
 
-
-// ---- "orq parallel stack view" ---------------------------------------------
-
-namespace {
-
-const QString parallelStackViewBlock = QStringLiteral("orq parallel stack view");
-
-enum PsvColumn { SelfColumn, ChildColumn, MpiColumn, OmpOverheadColumn, PositionColumn, SourceColumn,
-                 RegionsTimeColumn, LibraryColumn };
-
-struct PsvColumnSetting
-{
-    const char *key;
-    bool visibleByDefault;
-};
-
-const PsvColumnSetting psvColumnSettings[] = {
-    {"show self column", false},     {"show child column", false},        {"show mpi column", true},
-    {"show omp overhead column", true}, {"show position column", true},   {"show source column", true},
-    {"show regions time column", false}, {"show library column", true},
-};
-
-} // namespace
-
-bool OrqConfig::psvColumnVisible(int column) const
-{
-    const PsvColumnSetting &setting = psvColumnSettings[column];
-    return boolValue(parallelStackViewBlock, QLatin1String(setting.key), setting.visibleByDefault);
-}
-
-void OrqConfig::setPsvColumnVisible(int column, bool visible)
-{
-    // Stored as written even where it is the default, and announced always.
-    m_blocks[parallelStackViewBlock].insert(QLatin1String(psvColumnSettings[column].key), yesNoText(visible));
-    emit orqConfigChanged(parallelStackViewBlock);
-}
-
-bool OrqConfig::isPsvSelfColumnVisible() const { return psvColumnVisible(SelfColumn); }
-bool OrqConfig::isPsvChildColumnVisible() const { return psvColumnVisible(ChildColumn); }
-bool OrqConfig::isPsvMpiColumnVisible() const { return psvColumnVisible(MpiColumn); }
-bool OrqConfig::isPsvOmpOverheadColumnVisible() const { return psvColumnVisible(OmpOverheadColumn); }
-bool OrqConfig::isPsvPositionColumnVisible() const { return psvColumnVisible(PositionColumn); }
-bool OrqConfig::isPsvSourceColumnVisible() const { return psvColumnVisible(SourceColumn); }
-bool OrqConfig::isPsvRegionsTimeColumnVisible() const { return psvColumnVisible(RegionsTimeColumn); }
-bool OrqConfig::isPsvLibraryColumnVisible() const { return psvColumnVisible(LibraryColumn); }
-
-void OrqConfig::setPsvSelfColumnVisible(bool visible) { setPsvColumnVisible(SelfColumn, visible); }
-void OrqConfig::setPsvChildColumnVisible(bool visible) { setPsvColumnVisible(ChildColumn, visible); }
-void OrqConfig::setPsvMpiColumnVisible(bool visible) { setPsvColumnVisible(MpiColumn, visible); }
-void OrqConfig::setPsvOmpOverheadColumnVisible(bool visible) { setPsvColumnVisible(OmpOverheadColumn, visible); }
-void OrqConfig::setPsvPositionColumnVisible(bool visible) { setPsvColumnVisible(PositionColumn, visible); }
-void OrqConfig::setPsvSourceColumnVisible(bool visible) { setPsvColumnVisible(SourceColumn, visible); }
-void OrqConfig::setPsvRegionsTimeColumnVisible(bool visible) { setPsvColumnVisible(RegionsTimeColumn, visible); }
-void OrqConfig::setPsvLibraryColumnVisible(bool visible) { setPsvColumnVisible(LibraryColumn, visible); }
-
 #include "moc_orqconfig.cpp"
+
+// ---- stack view columns ----------------------------------------------------
+
+bool OrqConfig::isPsvSelfColumnVisible() const
+{
+    return boolValue(psvBlock, psvSelfKey, false);
+}
+
+bool OrqConfig::isPsvChildColumnVisible() const
+{
+    return boolValue(psvBlock, psvChildKey, false);
+}
+
+bool OrqConfig::isPsvMpiColumnVisible() const
+{
+    return boolValue(psvBlock, psvMpiKey, true);
+}
+
+bool OrqConfig::isPsvOmpOverheadColumnVisible() const
+{
+    return boolValue(psvBlock, psvOmpOverheadKey, true);
+}
+
+bool OrqConfig::isPsvPositionColumnVisible() const
+{
+    return boolValue(psvBlock, psvPositionKey, true);
+}
+
+bool OrqConfig::isPsvSourceColumnVisible() const
+{
+    return boolValue(psvBlock, psvSourceKey, true);
+}
+
+bool OrqConfig::isPsvRegionsTimeColumnVisible() const
+{
+    return boolValue(psvBlock, psvRegionsTimeKey, false);
+}
+
+bool OrqConfig::isPsvLibraryColumnVisible() const
+{
+    return boolValue(psvBlock, psvLibraryKey, true);
+}
+
+void OrqConfig::setPsvColumnVisible(const QString &key, bool visible)
+{
+    m_blocks[psvBlock].insert(key, yesNoText(visible));
+    emit orqConfigChanged(psvBlock);
+}
+
+void OrqConfig::setPsvSelfColumnVisible(bool visible)
+{
+    setPsvColumnVisible(psvSelfKey, visible);
+}
+
+void OrqConfig::setPsvChildColumnVisible(bool visible)
+{
+    setPsvColumnVisible(psvChildKey, visible);
+}
+
+void OrqConfig::setPsvMpiColumnVisible(bool visible)
+{
+    setPsvColumnVisible(psvMpiKey, visible);
+}
+
+void OrqConfig::setPsvOmpOverheadColumnVisible(bool visible)
+{
+    setPsvColumnVisible(psvOmpOverheadKey, visible);
+}
+
+void OrqConfig::setPsvPositionColumnVisible(bool visible)
+{
+    setPsvColumnVisible(psvPositionKey, visible);
+}
+
+void OrqConfig::setPsvSourceColumnVisible(bool visible)
+{
+    setPsvColumnVisible(psvSourceKey, visible);
+}
+
+void OrqConfig::setPsvRegionsTimeColumnVisible(bool visible)
+{
+    setPsvColumnVisible(psvRegionsTimeKey, visible);
+}
+
+void OrqConfig::setPsvLibraryColumnVisible(bool visible)
+{
+    setPsvColumnVisible(psvLibraryKey, visible);
+}

@@ -86,8 +86,9 @@ public:
     bool treatNoDebugAsExternal() const;
     bool includeExternalInPSV() const;
 
-    // "orq parallel stack view": which columns the merged stack views show.
-    // Self, child and regions time are hidden by default, the others shown.
+    // "orq parallel stack view": the optional columns of the profiler's
+    // stack views. Self, child and regions time are hidden by default, the
+    // others shown.
     bool isPsvSelfColumnVisible() const;
     bool isPsvChildColumnVisible() const;
     bool isPsvMpiColumnVisible() const;
@@ -128,8 +129,8 @@ public slots:
     void setInsignificantNodeThreshold(double fraction);
     void setTreatNoDebugAsExternal(bool external);
     void setIncludeExternalInPSV(bool include);
-    // Each stores its column's visibility and emits orqConfigChanged("orq
-    // parallel stack view"), always.
+    // Each stores the value and emits orqConfigChanged("orq parallel stack
+    // view"), always, so that every stack view applies it.
     void setPsvSelfColumnVisible(bool visible);
     void setPsvChildColumnVisible(bool visible);
     void setPsvMpiColumnVisible(bool visible);
@@ -148,8 +149,7 @@ private:
     bool boolValue(const QString &block, const QString &key, bool defaultValue) const;
     void setValue(const QString &block, const QString &key, const QString &value);
     void setBoolValue(const QString &block, const QString &key, bool on);
-    bool psvColumnVisible(int column) const;
-    void setPsvColumnVisible(int column, bool visible);
+    void setPsvColumnVisible(const QString &key, bool visible);
     void setConfigurableMetricsValue(const QString &key, const QString &text);
     static void applyCommandLineMetrics(QStringList &addTo, QStringList &removeFrom, const QStringList &metrics);
 

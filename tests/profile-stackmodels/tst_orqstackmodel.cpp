@@ -13,10 +13,13 @@
 #include "gui/projectfiles/projectfilesindex.h"
 #include "profiler/gui/stacks/orqparallelstackviewmodel.h"
 #include "testmain.h"
+#include "testsupport.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QPixmap>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
 
@@ -43,9 +46,10 @@ struct Samples
 };
 
 OrqPSVModelItem *frame(OrqPSVModelItem *parent, const QString &function, int samples, const QString &file = QString(),
-                       int line = 0, quint32 kind = OrqSpecialNone)
+                       int line = 0, quint32 kind = OrqSpecialNone, int mainThreadSamples = -1)
 {
-    auto item = std::make_unique<OrqPSVModelItem>(Position(function, file, line, -1, 0), samples, 0, samples, 0);
+    auto item = std::make_unique<OrqPSVModelItem>(Position(function, file, line, -1, 0), samples, 0,
+                                                  mainThreadSamples < 0 ? samples : mainThreadSamples, 0);
     item->setSpecial(kind);
     if (!file.isEmpty())
         item->setLibrary(QStringLiteral("libapp.so"));
@@ -128,6 +132,10 @@ private slots:
     void markupInNamesStaysText();
     void tooltipParts_data();
     void tooltipParts();
+    void rowIcons();
+    void energyColumnsByLevel_data();
+    void energyColumnsByLevel();
+    void mainThreadAndRegionsModes();
 };
 
 void TestOrqStackModel::passesTheModelTester_data()
@@ -322,7 +330,8 @@ void TestOrqStackModel::tooltipParts_data()
     QTest::addColumn<QString>("function");
     QTest::addColumn<QString>("part");
     QTest::newRow("stacks: path, line and library")
-        << 0 << 0 << QStringLiteral("alpha") << QStringLiteral("<p><tt>/src/a.c:5</tt><br/>from <em>libapp.so</em></p>");
+        << 0 << 0 << QStringLiteral("alpha")
+        << QStringLiteral("<p><tt>/src/a.c:5</tt><br/>from <em>libapp.so</em></p>");
     QTest::newRow("functions: path without the line")
         << 1 << 1 << QStringLiteral("alpha") << QStringLiteral("<p><tt>/src/a.c</tt><br/>from <em>libapp.so</em></p>");
     QTest::newRow("main thread: the child sentence")
@@ -352,6 +361,78 @@ void TestOrqStackModel::tooltipParts()
     QVERIFY(index.isValid());
     const QString html = index.data(Qt::ToolTipRole).toString();
     QVERIFY2(html.contains(part), qPrintable(html));
+}
+
+void TestOrqStackModel::rowIcons()
+{
+    Samples samples;
+    auto root = foldedTree(samples);
+    OrqParallelStackViewModel model(nullptr, nullptr, 0, 0, 1);
+    install(model, root.get());
+    QVERIFY(!model.emptyPixmap().isNull());
+    const QModelIndex main = model.index(0, 0);
+    QVERIFY(!main.data(Qt::DecorationRole).value<QPixmap>().isNull());
+    QVERIFY(!model.index(0, 1).data(Qt::DecorationRole).isValid());
+    QVERIFY(!rowOf(model, QStringLiteral("alpha")).data(Qt::DecorationRole).isValid());
+}
+
+void TestOrqStackModel::energyColumnsByLevel_data()
+{
+    QTest::addColumn<QByteArray>("levels");
+    QTest::addColumn<int>("functionsLayout");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("unset, functions") << QByteArray() << 1 << 8;
+    QTest::newRow("line and function, functions") << QByteArray("line|function") << 1 << 12;
+    QTest::newRow("capital Function, functions") << QByteArray("Function") << 1 << 8;
+    QTest::newRow("line and function, stacks") << QByteArray("line|function") << 0 << 10;
+}
+
+void TestOrqStackModel::energyColumnsByLevel()
+{
+    QFETCH(QByteArray, levels);
+    QFETCH(int, functionsLayout);
+    QFETCH(int, columns);
+    TestSupport::unsetSwitch("ENERGY_METRIC_LEVEL");
+    if (!levels.isNull())
+        qputenv("ORQ_ENERGY_METRIC_LEVEL", levels);
+    OrqParallelStackViewModel model(nullptr, nullptr, 1, functionsLayout, 0);
+    TestSupport::unsetSwitch("ENERGY_METRIC_LEVEL");
+    QCOMPARE(model.columnCount(), columns);
+    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(),
+             functionsLayout ? QStringLiteral("Function") : QStringLiteral("Function(s) on line"));
+    QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Self time"));
+    if (columns == 12)
+        QCOMPARE(model.headerData(11, Qt::Horizontal).toString(), QStringLiteral("Child CPU power"));
+}
+
+void TestOrqStackModel::mainThreadAndRegionsModes()
+{
+    // "worker" runs on other threads only: the Main Thread Stacks scope
+    // hides it, the others keep it.
+    Samples samples;
+    OrqPSVModelItem *main = frame(samples.addWindow(40), QStringLiteral("main"), 40, QStringLiteral("/src/main.c"), 1,
+                                  OrqSpecialMain, 30);
+    frame(main, QStringLiteral("work"), 30, QStringLiteral("/src/w.c"), 2);
+    frame(main, QStringLiteral("worker"), 10, QStringLiteral("/src/w.c"), 3, OrqSpecialNone, 0);
+    auto root = std::make_unique<MultiSamplePSVModelRootItem>(40, samples.list, 0, 0, QSharedPointer<CategoryPhylum>(),
+                                                              FootprintCategoryPhylumPtr());
+    root->categorise(nullptr, nullptr);
+    OrqParallelStackViewModel model(nullptr, nullptr, 0, 0, 1);
+    install(model, root.get());
+    model.sort(OrqParallelStackViewModel::SelfOrTotalColumn, Qt::DescendingOrder);
+    QCOMPARE(model.rowCount(model.index(0, 0)), 2);
+    model.setDataScope(2);
+    QCOMPARE(model.dataScope(), 2);
+    QCOMPARE(model.rowCount(model.index(0, 0)), 1);
+    QCOMPARE(asRow(model.index(0, 0, model.index(0, 0)))->position().function, QStringLiteral("work"));
+
+    QSignalSpy headers(&model, &QAbstractItemModel::headerDataChanged);
+    model.setRegionsFocusedTimeGlyphModeEnabled(true);
+    QCOMPARE(headers.count(), 1);
+    QCOMPARE(model.headerData(1, Qt::Horizontal).toString(),
+             QStringLiteral("Total core time in selected regions"));
+    model.sort(OrqParallelStackViewModel::GlyphColumn, Qt::AscendingOrder);
+    QCOMPARE(model.sortColumn(), int(OrqParallelStackViewModel::RegionsColumn));
 }
 
 CORVETH_TEST_MAIN(TestOrqStackModel)

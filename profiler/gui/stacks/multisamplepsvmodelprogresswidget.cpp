@@ -2,39 +2,83 @@
 
 #include "common/tasks/gui/progresswidget.h"
 #include "common/tasks/progressobject.h"
+#include "config/morvanetool.h"
+#include "gui/offlinewatchdog.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
+#include "profiler/gui/widgets/consoleprogressbar.h"
 
-#include <QTimer>
+#include <QCloseEvent>
 #include <QVBoxLayout>
 
+namespace {
+
+constexpr int showDelayMs = 500;
+
+} // namespace
+
 MultiSamplePSVModelProgressWidget::MultiSamplePSVModelProgressWidget(MultiSamplePSVModelProgress *progress,
-                                                                     QWidget *parent, bool console)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), m_progress(progress)
+                                                                     QWidget *parent, bool consoleEcho)
+    : QWidget(parent)
 {
-    Q_UNUSED(console);
     setObjectName(QStringLiteral("MultiSamplePSVModelProgressWidget"));
+    // An unattended run must not take this window for one waiting on a user.
+    OfflineWatchdog::exclude(this);
+
+    ProgressObject *adding = progress ? progress->samplesProgress() : nullptr;
+    ProgressObject *restructuring = progress ? progress->calculatingProgress() : nullptr;
+    m_firstRow = std::make_unique<ProgressWidget>(adding, this);
+    m_secondRow = std::make_unique<ProgressWidget>(restructuring, this);
+    m_firstEcho = std::make_unique<ConsoleProgressBar>(consoleEcho);
+    m_firstEcho->watch(adding);
+    m_secondEcho = std::make_unique<ConsoleProgressBar>(consoleEcho);
+    m_secondEcho->watch(restructuring);
+
     auto *layout = new QVBoxLayout(this);
-    m_samples = new ProgressWidget(tr("Collecting aggregate samples..."), this);
-    m_calculating = new ProgressWidget(tr("Calculating..."), this);
-    layout->addWidget(m_samples);
-    layout->addWidget(m_calculating);
-    if (progress) {
-        m_samples->setProgressObject(progress->samplesProgress());
-        m_calculating->setProgressObject(progress->calculatingProgress());
-        // The progress object goes when the build ends; so does the window.
-        connect(progress, &QObject::destroyed, this, &QObject::deleteLater);
-    } else {
+    layout->addWidget(m_firstRow.get());
+    layout->addWidget(m_secondRow.get());
+    layout->addStretch(5);
+
+    if (const MorvaneTool *tool = MorvaneTool::current())
+        setWindowTitle(tool->productName());
+    setWindowModality(Qt::ApplicationModal);
+    // A title and nothing to close, minimise or maximise it with.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+
+    m_showTimer.setInterval(showDelayMs);
+    m_showTimer.setSingleShot(true);
+    // Never before the half second is up.
+    m_showTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_showTimer, &QTimer::timeout, this, &QWidget::show);
+
+    if (progress)
+        connect(progress, &QObject::destroyed, this, &MultiSamplePSVModelProgressWidget::deleteLater);
+    else
         deleteLater();
-    }
-    adjustSize();
 }
 
-MultiSamplePSVModelProgressWidget::~MultiSamplePSVModelProgressWidget() = default;
+MultiSamplePSVModelProgressWidget::~MultiSamplePSVModelProgressWidget()
+{
+    // The rows first, then the echoes; the timer goes last.
+    m_firstRow.reset();
+    m_secondRow.reset();
+    m_firstEcho.reset();
+    m_secondEcho.reset();
+}
 
 void MultiSamplePSVModelProgressWidget::startTimer()
 {
-    QTimer::singleShot(500, this, [this]() {
-        if (m_progress)
-            show();
-    });
+    m_showTimer.start();
+}
+
+void MultiSamplePSVModelProgressWidget::deleteLater()
+{
+    m_showTimer.stop();
+    QObject::deleteLater();
+}
+
+void MultiSamplePSVModelProgressWidget::closeEvent(QCloseEvent *event)
+{
+    // The window goes with its progress object only (it lives only while
+    // the build runs, which nothing can end early from here).
+    event->ignore();
 }

@@ -1,12 +1,18 @@
 #pragma once
 
-// A small window that follows one build of the merged trees (collecting
-// the windows' samples, then calculating) when no loading page is shown.
-// It deletes itself when the build ends.
+// The small modal window that follows one build of a selection's merged
+// trees: a row for adding the sample windows and one for restructuring the
+// tree, echoed to the terminal during an unattended export when asked. It
+// shows itself only when the build is still running half a second after
+// startTimer(), cannot be closed by the user and deletes itself when the
+// progress object goes.
 
-#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
+class ConsoleProgressBar;
 class MultiSamplePSVModelProgress;
 class ProgressWidget;
 
@@ -16,14 +22,27 @@ class MultiSamplePSVModelProgressWidget : public QWidget
     Q_DISABLE_COPY(MultiSamplePSVModelProgressWidget)
 
 public:
-    MultiSamplePSVModelProgressWidget(MultiSamplePSVModelProgress *progress, QWidget *parent, bool console);
+    // consoleEcho: also print both stages to standard output.
+    MultiSamplePSVModelProgressWidget(MultiSamplePSVModelProgress *progress, QWidget *parent, bool consoleEcho);
     ~MultiSamplePSVModelProgressWidget() override;
 
-    // Shows the window when the build is still running after a moment.
+    ProgressWidget *firstRow() const { return m_firstRow.get(); }
+    ProgressWidget *secondRow() const { return m_secondRow.get(); }
+    bool isShowPending() const { return m_showTimer.isActive(); }
+
+public slots:
+    // Shows the window once the build has run for 500 ms.
     void startTimer();
+    // Stops a pending show and schedules the window's deletion.
+    void deleteLater();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
-    QPointer<MultiSamplePSVModelProgress> m_progress;
-    ProgressWidget *m_samples = nullptr;
-    ProgressWidget *m_calculating = nullptr;
+    QTimer m_showTimer;
+    std::unique_ptr<ProgressWidget> m_firstRow;
+    std::unique_ptr<ProgressWidget> m_secondRow;
+    std::unique_ptr<ConsoleProgressBar> m_firstEcho;
+    std::unique_ptr<ConsoleProgressBar> m_secondEcho;
 };

@@ -1,218 +1,778 @@
 #include "profiler/gui/stacks/orqparallelstackview.h"
 
+#include "config/kyrconfig.h"
+#include "config/orqconfig.h"
 #include "debugger/gui/stacks/parallelstackviewmodel.h"
+#include "gui/projectfiles/projectfilesindex.h"
+#include "profiler/data/baseorqpsvmodelitem.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelitem.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
+#include "profiler/gui/stacks/orqparallelstackviewexport.h"
+#include "profiler/gui/stacks/orqparallelstackviewmodel.h"
 
+#include <QAction>
 #include <QHeaderView>
+#include <QIcon>
+#include <QItemSelectionModel>
+#include <QMenu>
 #include <QMouseEvent>
-
-#include <algorithm>
-#include <cmath>
+#include <QSignalBlocker>
+#include <QVector>
 
 namespace {
 
-QString percentText(double share)
-{
-    if (!std::isfinite(share) || share <= 0)
-        return QString();
-    return QStringLiteral("%1%").arg(share, 0, 'f', 1);
-}
+const QString settingsKey = QStringLiteral("orq parallel stack view");
+
+using Model = OrqParallelStackViewModel;
 
 MultiSamplePSVModelItem *cpuItem(PSVModelItem *item)
 {
     return dynamic_cast<MultiSamplePSVModelItem *>(item);
 }
 
-double cpuShare(PSVModelItem *item, int scope, double (MultiSamplePSVModelItem::*time)(int) const)
+quint32 kindOf(PSVModelItem *item)
 {
-    MultiSamplePSVModelItem *node = cpuItem(item);
-    if (!node)
-        return 0;
-    MultiSamplePSVModelRootItem *root = node->root();
-    const qint64 expected = root ? root->expectedSamples(scope) : node->expectedSamples(scope);
-    return expected > 0 ? 100.0 * (node->*time)(scope) / double(expected) : 0;
+    auto *node = dynamic_cast<BaseOrqPSVModelItem *>(item);
+    return node ? node->specialKind() : quint32(OrqSpecialNone);
 }
 
-// The largest share below `parent`, walking down the most expensive child.
-QModelIndex hottestLeafward(const QAbstractItemModel *model, const std::function<double(PSVModelItem *)> &total,
-                            const std::function<double(PSVModelItem *)> &self)
+bool hasSourcePosition(PSVModelItem *item)
 {
-    QModelIndex best;
-    double bestSelf = -1;
-    QModelIndex parent;
-    for (int depth = 0; depth < ParallelStackView::maxOpenDepth; ++depth) {
-        QModelIndex next;
-        double nextTotal = -1;
-        for (int row = 0; row < model->rowCount(parent); ++row) {
-            const QModelIndex index = model->index(row, 0, parent);
-            PSVModelItem *item = ParallelStackViewModel::itemOf(index);
-            const double share = item ? total(item) : 0;
-            if (share > nextTotal) {
-                nextTotal = share;
-                next = index;
-            }
-        }
-        if (!next.isValid())
-            break;
-        PSVModelItem *item = ParallelStackViewModel::itemOf(next);
-        const double selfShare = item ? self(item) : 0;
-        // Of equal shares the deepest frame is the one to show.
-        if (selfShare >= bestSelf) {
-            bestSelf = selfShare;
-            best = next;
-        }
-        parent = next;
+    return item && !item->position().file.fileName().isEmpty() && item->position().line > 0;
+}
+
+// The node that gathers the insignificant children of its parent.
+bool isInsignificantAggregate(const MultiSamplePSVModelItem *item)
+{
+    return item && item->isOthersNode();
+}
+
+double selfTimeOf(PSVModelItem *item, int scope)
+{
+    MultiSamplePSVModelItem *node = cpuItem(item);
+    return node ? node->selfTime(scope) : 0;
+}
+
+double childTimeOf(PSVModelItem *item, int scope)
+{
+    MultiSamplePSVModelItem *node = cpuItem(item);
+    return node ? node->childTime(scope) : 0;
+}
+
+double totalTimeOf(PSVModelItem *item, int scope)
+{
+    MultiSamplePSVModelItem *node = cpuItem(item);
+    return node ? node->totalTime(scope) : 0;
+}
+
+// Thread entries and the program are opened whatever their time.
+bool isAlwaysOpened(quint32 kind)
+{
+    switch (kind) {
+    case OrqSpecialMain:
+    case OrqSpecialThread:
+    case OrqSpecialOmpThread:
+    case OrqSpecialMpiMonitor:
+    case OrqSpecialOmpMonitor:
+    case OrqSpecialProgram:
+        return true;
+    default:
+        return false;
     }
-    return best;
+}
+
+double shareOf(double time, PSVModelItem *item, int scope)
+{
+    MultiSamplePSVModelItem *node = cpuItem(item);
+    MultiSamplePSVModelRootItem *root = node ? node->root() : nullptr;
+    const qint64 expected = root ? root->expectedSamples(scope) : node ? node->expectedSamples(scope) : 0;
+    return expected > 0 ? 100.0 * time / double(expected) : 0;
 }
 
 } // namespace
 
 OrqParallelStackView::OrqParallelStackView(QWidget *parent, ProfilerDataSelection *selection,
-                                           ProjectFilesIndex *projectFiles, OrqNomenclature *nomenclature,
-                                           int threadScope, bool functionsLayout, int dataScope)
-    : ParallelStackView(new ParallelStackViewModel(nullptr, functionsLayout ? tr("Function")
-                                                                           : tr("Function(s) on line")),
+                                           ProjectFilesIndex *projectFiles, OrqNomenclature *nomenclature, int scope,
+                                           int functionsLayout, int coreTime)
+    : ParallelStackView(new OrqParallelStackViewModel(selection, projectFiles, scope, functionsLayout, coreTime),
                         parent),
-      m_functionsLayout(functionsLayout), m_threadScope(threadScope), m_dataScope(dataScope)
+      m_projectFiles(projectFiles), m_functionsLayout(functionsLayout ? 1 : 0), m_nomenclature(nomenclature)
 {
-    Q_UNUSED(selection);
-    Q_UNUSED(projectFiles);
-    Q_UNUSED(nomenclature);
-    m_model = stackModel();
-    if (functionsLayout) {
-        addShareColumn(tr("Self time"), [this](PSVModelItem *item) { return selfShare(item); });
-        addShareColumn(tr("Total"), [this](PSVModelItem *item) { return totalShare(item); });
-        setRootIsDecorated(false);
+    m_model = static_cast<OrqParallelStackViewModel *>(stackModel());
+    m_model->setNomenclature(nomenclature);
+
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) { setSensibleExpansion(index); });
+    connect(this, &QTreeView::collapsed, this, &OrqParallelStackView::maybeSelectCollapsedIndex);
+
+    setUpHeader();
+    if (KyrConfig *config = KyrConfig::instance())
+        config->connectChanged(settingsKey, this, SLOT(configChanged(QString)));
+    configChanged(settingsKey);
+    if (hasColumn(Model::GlyphColumn))
+        sortByColumn(Model::GlyphColumn, Qt::DescendingOrder);
+    setUpWidths();
+}
+
+OrqParallelStackView::~OrqParallelStackView()
+{
+    // The model (and the delegates it owns) goes with the view, while the
+    // view is still whole.
+    delete m_model;
+    m_model = nullptr;
+}
+
+bool OrqParallelStackView::hasColumn(int column) const
+{
+    return m_model && column >= 0 && column < m_model->columnCount();
+}
+
+bool OrqParallelStackView::hasFunctionEnergyLevel() const
+{
+    return m_model->energyMetricLevels().contains(QStringLiteral("function"), Qt::CaseSensitive);
+}
+
+bool OrqParallelStackView::hasEnergyColumns() const
+{
+    return isFunctionsLayout() && hasFunctionEnergyLevel() && hasColumn(Model::ChildPowerColumn);
+}
+
+int OrqParallelStackView::dataScope() const
+{
+    return m_model->dataScope();
+}
+
+void OrqParallelStackView::setUpHeader()
+{
+    QHeaderView *head = header();
+    const auto mode = [this, head](int column, QHeaderView::ResizeMode resize) {
+        if (hasColumn(column))
+            head->setSectionResizeMode(column, resize);
+    };
+    mode(Model::GlyphColumn, QHeaderView::Interactive);
+    for (int column : {int(Model::SelfOrTotalColumn), int(Model::ChildColumn), int(Model::RegionsColumn)})
+        mode(column, QHeaderView::Fixed);
+    mode(Model::LibraryColumn, QHeaderView::Interactive);
+    if (!isFunctionsLayout()) {
+        mode(Model::PositionColumn, QHeaderView::Interactive);
+        mode(Model::SourceColumn, QHeaderView::Stretch);
+        mode(Model::FunctionColumn, QHeaderView::Interactive);
     } else {
-        addShareColumn(tr("Total core time"), [this](PSVModelItem *item) { return totalShare(item); });
-        addShareColumn(tr("Self"), [this](PSVModelItem *item) { return selfShare(item); });
+        mode(Model::FunctionColumn, QHeaderView::Stretch);
+        if (hasEnergyColumns()) {
+            for (int column = Model::SelfEnergyColumn; column <= Model::ChildPowerColumn; ++column)
+                mode(column, QHeaderView::Interactive);
+        }
     }
-    addShareColumn(tr("MPI"), [this](PSVModelItem *item) {
-        MultiSamplePSVModelItem *node = cpuItem(item);
-        return node ? 100.0 * node->mpiShare(m_dataScope) : 0.0;
-    });
 }
 
-OrqParallelStackView::~OrqParallelStackView() = default;
-
-void OrqParallelStackView::addShareColumn(const QString &title, std::function<double(PSVModelItem *)> share)
+void OrqParallelStackView::setUpWidths()
 {
-    m_model->addColumn(
-        title,
-        [share](PSVModelItem *item, PSVModelItem *, const ParallelStackViewModel *) -> QVariant {
-            return item ? percentText(share(item)) : QString();
-        },
-        nullptr, QStringLiteral("MMMMM"),
-        [share](PSVModelItem *a, PSVModelItem *b) { return share(a) < share(b); },
-        [share](PSVModelItem *a, PSVModelItem *b) { return share(a) > share(b); });
+    QHeaderView *head = header();
+    const QFontMetrics metrics(font());
+    const int shareWidth = metrics.horizontalAdvance(QStringLiteral("888.88%"));
+    for (int column : {int(Model::SelfOrTotalColumn), int(Model::ChildColumn), int(Model::RegionsColumn)}) {
+        if (hasColumn(column))
+            head->resizeSection(column, shareWidth);
+    }
+    const auto preferred = [this, head, &metrics](int column) {
+        if (hasColumn(column))
+            head->resizeSection(column, m_model->columnWidthHint(column, metrics));
+    };
+    if (!isFunctionsLayout()) {
+        preferred(Model::PositionColumn);
+        preferred(Model::FunctionColumn);
+    } else {
+        if (hasColumn(Model::ChildColumn))
+            head->swapSections(head->visualIndex(Model::SelfOrTotalColumn), head->visualIndex(Model::ChildColumn));
+        if (hasEnergyColumns()) {
+            for (int column = Model::SelfEnergyColumn; column <= Model::ChildPowerColumn; ++column)
+                preferred(column);
+        }
+    }
+    if (hasColumn(Model::LibraryColumn)) {
+        preferred(Model::LibraryColumn);
+        head->moveSection(head->visualIndex(Model::LibraryColumn), head->count() - 1);
+    }
 }
 
-double OrqParallelStackView::totalShare(PSVModelItem *item) const
+// ---- settings and toggles ---------------------------------------------------
+
+void OrqParallelStackView::configChanged()
 {
-    return cpuShare(item, m_dataScope, &MultiSamplePSVModelItem::totalTime);
+    configChanged(settingsKey);
 }
 
-double OrqParallelStackView::selfShare(PSVModelItem *item) const
+void OrqParallelStackView::configChanged(const QString &what)
 {
-    return cpuShare(item, m_dataScope, &MultiSamplePSVModelItem::selfTime);
+    if (what != settingsKey)
+        return;
+    KyrConfig *kyrConfig = KyrConfig::instance();
+    const OrqConfig defaults;
+    const OrqConfig *config = kyrConfig && kyrConfig->orqConfig() ? kyrConfig->orqConfig() : &defaults;
+    const auto hide = [this](int column, bool hidden) {
+        if (hasColumn(column))
+            setColumnHidden(column, hidden);
+    };
+    if (!isFunctionsLayout()) {
+        hide(Model::SelfOrTotalColumn, !config->isPsvSelfColumnVisible());
+        hide(Model::ChildColumn, !config->isPsvChildColumnVisible());
+        if (hasFunctionEnergyLevel()) {
+            for (int column = Model::SelfEnergyColumn; column <= Model::ChildPowerColumn; ++column)
+                hide(column, true);
+        }
+    }
+    hide(Model::MpiColumn, !config->isPsvMpiColumnVisible());
+    hide(Model::OverheadColumn, !config->isPsvOmpOverheadColumnVisible());
+    hide(Model::RegionsColumn, !(config->isPsvRegionsTimeColumnVisible() && treeHasRegions()));
+    if (!isFunctionsLayout()) {
+        hide(Model::PositionColumn, !config->isPsvPositionColumnVisible());
+        hide(Model::SourceColumn, !config->isPsvSourceColumnVisible());
+    }
+    hide(Model::LibraryColumn, !config->isPsvLibraryColumnVisible());
 }
+
+bool OrqParallelStackView::flipColumn(int column)
+{
+    if (!hasColumn(column))
+        return false;
+    setColumnHidden(column, !isColumnHidden(column));
+    return !isColumnHidden(column);
+}
+
+namespace {
+
+// Stores a column's visibility; every stack view applies it on the notice.
+void storeVisibility(void (OrqConfig::*setter)(bool), bool shown)
+{
+    KyrConfig *config = KyrConfig::instance();
+    if (config && config->orqConfig())
+        (config->orqConfig()->*setter)(shown);
+}
+
+} // namespace
+
+void OrqParallelStackView::togglePositionColumn()
+{
+    storeVisibility(&OrqConfig::setPsvPositionColumnVisible, flipColumn(Model::PositionColumn));
+}
+
+void OrqParallelStackView::toggleSourceColumn()
+{
+    storeVisibility(&OrqConfig::setPsvSourceColumnVisible, flipColumn(Model::SourceColumn));
+}
+
+void OrqParallelStackView::toggleMpiColumn()
+{
+    storeVisibility(&OrqConfig::setPsvMpiColumnVisible, flipColumn(Model::MpiColumn));
+}
+
+void OrqParallelStackView::toggleOmpOverheadColumn()
+{
+    storeVisibility(&OrqConfig::setPsvOmpOverheadColumnVisible, flipColumn(Model::OverheadColumn));
+}
+
+void OrqParallelStackView::toggleRegionsTimeColumn()
+{
+    storeVisibility(&OrqConfig::setPsvRegionsTimeColumnVisible, flipColumn(Model::RegionsColumn));
+}
+
+void OrqParallelStackView::toggleLibraryColumn()
+{
+    storeVisibility(&OrqConfig::setPsvLibraryColumnVisible, flipColumn(Model::LibraryColumn));
+}
+
+void OrqParallelStackView::toggleSelfColumn()
+{
+    storeVisibility(&OrqConfig::setPsvSelfColumnVisible, flipColumn(Model::SelfOrTotalColumn));
+}
+
+void OrqParallelStackView::toggleChildColumn()
+{
+    storeVisibility(&OrqConfig::setPsvChildColumnVisible, flipColumn(Model::ChildColumn));
+}
+
+// The energy and power columns are not stored settings.
+void OrqParallelStackView::toggleSelfCpuEnergyColumn()
+{
+    flipColumn(Model::SelfEnergyColumn);
+}
+
+void OrqParallelStackView::toggleChildCpuEnergyColumn()
+{
+    flipColumn(Model::ChildEnergyColumn);
+}
+
+void OrqParallelStackView::toggleSelfCpuPowerColumn()
+{
+    flipColumn(Model::SelfPowerColumn);
+}
+
+void OrqParallelStackView::toggleChildCpuPowerColumn()
+{
+    flipColumn(Model::ChildPowerColumn);
+}
+
+bool OrqParallelStackView::treeHasRegions() const
+{
+    MultiSamplePSVModelItem *root = cpuItem(rootItem());
+    MultiSamplePSVModelRootItem *outermost = root ? root->root() : nullptr;
+    return outermost && outermost->hasRegions();
+}
+
+// ---- menus ------------------------------------------------------------------
+
+QAction *OrqParallelStackView::addColumnAction(QMenu *menu, const QString &text, int column,
+                                               void (OrqParallelStackView::*toggle)())
+{
+    QAction *action = menu->addAction(text);
+    action->setCheckable(true);
+    action->setChecked(hasColumn(column) && !isColumnHidden(column));
+    action->setShortcut(QKeySequence());
+    connect(action, &QAction::triggered, this, toggle);
+    return action;
+}
+
+void OrqParallelStackView::addItemActions(QMenu *menu, PSVModelItem *item)
+{
+    if (item && m_jumpEnabled && kindOf(item) == OrqSpecialOmp) {
+        if (!menu->isEmpty())
+            menu->addSeparator();
+        QAction *jump = menu->addAction(QIcon(QStringLiteral(":/psv/openmp.png")), tr("Jump to OpenMP region details"));
+        QFont bold = jump->font();
+        bold.setWeight(75);
+        jump->setFont(bold);
+        jump->setData(QVariant::fromValue(item->position()));
+        connect(jump, &QAction::triggered, this, &OrqParallelStackView::jumpToOmpRegion);
+    }
+    if (!menu->isEmpty())
+        menu->addSeparator();
+    const bool stacks = !isFunctionsLayout();
+    if (stacks) {
+        addColumnAction(menu, tr("Show self time column"), Model::SelfOrTotalColumn,
+                        &OrqParallelStackView::toggleSelfColumn);
+        addColumnAction(menu, tr("Show child time column"), Model::ChildColumn, &OrqParallelStackView::toggleChildColumn);
+    }
+    addColumnAction(menu, tr("Show MPI column"), Model::MpiColumn, &OrqParallelStackView::toggleMpiColumn);
+    addColumnAction(menu, tr("Show OpenMP overhead column"), Model::OverheadColumn,
+                    &OrqParallelStackView::toggleOmpOverheadColumn);
+    if (item && (treeHasRegions() || (hasColumn(Model::RegionsColumn) && !isColumnHidden(Model::RegionsColumn))))
+        addColumnAction(menu, tr("Show time in enabled region(s) column"), Model::RegionsColumn,
+                        &OrqParallelStackView::toggleRegionsTimeColumn);
+    if (!stacks && hasEnergyColumns()) {
+        QMenu *metrics = menu->addMenu(tr("Metrics"));
+        const QList<QAction *> energy{
+            addColumnAction(metrics, tr("Show self CPU energy column"), Model::SelfEnergyColumn,
+                            &OrqParallelStackView::toggleSelfCpuEnergyColumn),
+            addColumnAction(metrics, tr("Show child CPU energy column"), Model::ChildEnergyColumn,
+                            &OrqParallelStackView::toggleChildCpuEnergyColumn),
+            addColumnAction(metrics, tr("Show self CPU power column"), Model::SelfPowerColumn,
+                            &OrqParallelStackView::toggleSelfCpuPowerColumn),
+            addColumnAction(metrics, tr("Show child CPU power column"), Model::ChildPowerColumn,
+                            &OrqParallelStackView::toggleChildCpuPowerColumn)};
+        for (QAction *action : energy) {
+            action->setEnabled(m_cpuPowerAvailable);
+            if (!m_cpuPowerAvailable)
+                action->setIcon(QIcon(QStringLiteral(":/codedoc/warning.xpm")));
+        }
+    }
+    if (stacks)
+        addColumnAction(menu, tr("Show source code column"), Model::SourceColumn,
+                        &OrqParallelStackView::toggleSourceColumn);
+    addColumnAction(menu, tr("Show library column"), Model::LibraryColumn, &OrqParallelStackView::toggleLibraryColumn);
+    if (stacks)
+        addColumnAction(menu, tr("Show position column"), Model::PositionColumn,
+                        &OrqParallelStackView::togglePositionColumn);
+}
+
+void OrqParallelStackView::jumpToOmpRegion()
+{
+    auto *action = qobject_cast<QAction *>(sender());
+    if (!action || !action->data().canConvert<Position>())
+        return;
+    emit requestJumpToOmpRegion(action->data().value<Position>());
+}
+
+void OrqParallelStackView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    PSVModelItem *item = ParallelStackViewModel::itemOf(indexAt(event->pos()));
+    if (m_jumpEnabled && item && item->childCount() == 0 && kindOf(item) == OrqSpecialOmp) {
+        event->accept();
+        emit requestJumpToOmpRegion(item->position());
+        return;
+    }
+    ParallelStackView::mouseDoubleClickEvent(event);
+}
+
+// ---- positions --------------------------------------------------------------
 
 QString OrqParallelStackView::tabTitle() const
 {
-    return parentWidget() ? parentWidget()->windowTitle() : QString();
+    return parentWidget() ? parentWidget()->windowTitle() : ParallelStackView::tabTitle();
 }
 
-void OrqParallelStackView::setPsvData(PSVModelItem *model, bool allRanks)
+Position OrqParallelStackView::reportedPosition(MultiSamplePSVModelItem *item) const
 {
-    m_reportSuppressed = true;
-    ParallelStackView::setPsvData(model, allRanks);
-    for (int column = 0; column < m_model->columnCount(); ++column)
-        resizeColumnToContents(column);
-    m_reportSuppressed = false;
+    if (isInsignificantAggregate(item))
+        return item->hottestChildPosition(dataScope());
+    return item->position();
+}
+
+bool OrqParallelStackView::hasLocalFile(const Position &position) const
+{
+    if (!m_projectFiles || position.file.isEmpty())
+        return false;
+    return !m_projectFiles->findLocalPath(position.file.filePath(), false, true).isEmpty();
 }
 
 void OrqParallelStackView::indexChosen(const QModelIndex &index)
 {
-    ParallelStackView::indexChosen(index);
-    PSVModelItem *item = ParallelStackViewModel::itemOf(index);
-    if (!item || m_reportSuppressed)
+    PSVModelItem *chosen = ParallelStackViewModel::itemOf(index);
+    if (!chosen)
         return;
-    const Position &position = item->position();
-    emit selectedPositionChanged(position.function, position.file.filePath(), position.line, Orq::StackViewRow);
+    const auto positionOf = [this](PSVModelItem *item) {
+        MultiSamplePSVModelItem *node = cpuItem(item);
+        return node ? reportedPosition(node) : item->position();
+    };
+    const Position first = positionOf(chosen);
+    // The nearest frame, the row's own first, whose file is found here.
+    for (PSVModelItem *item = chosen; item; item = item->parent()) {
+        const Position position = item == chosen ? first : positionOf(item);
+        if (hasLocalFile(position)) {
+            if (!m_suppressSelectionReport)
+                emit selectedPositionChanged(position.function, position.file.filePath(), position.line,
+                                             Orq::StackViewRow);
+            return;
+        }
+    }
+    if (!first.file.fileName().isEmpty() && first.line > 0 && !m_suppressSelectionReport)
+        emit selectedPositionChanged(first.function, first.file.filePath(), first.line, Orq::StackViewRow);
+}
+
+void OrqParallelStackView::makeCurrent(const QModelIndex &index)
+{
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void OrqParallelStackView::setSelectedPosition(const QString &function, const QString &file, int line,
                                                Orq::PositionChangeReason reason)
 {
-    // A row chosen in a stack view moves the source view only.
+    // A row chosen in a stack view: every view already shows what it chose.
     if (reason == Orq::StackViewRow)
         return;
-    const Position target(function, file, line, -1, 0);
-    const QModelIndex index = ParallelStackViewModel::findIndex(m_model, target);
-    if (!index.isValid())
-        return;
-    m_reportSuppressed = true;
-    setCurrentIndex(index);
-    scrollTo(index, PositionAtCenter);
-    m_reportSuppressed = false;
-}
-
-void OrqParallelStackView::setRelativeSampleCursor(int sampleIndex)
-{
-    Q_UNUSED(sampleIndex);
-}
-
-void OrqParallelStackView::showMpiColumn(bool show)
-{
-    m_mpiShown = show;
-    const int column = m_model->columnCount() - 1;
-    if (column > 0)
-        header()->setSectionHidden(column, !show);
-}
-
-void OrqParallelStackView::showOmpOverheadColumn(bool show)
-{
-    Q_UNUSED(show);
-}
-
-void OrqParallelStackView::setCpuPowerAvailable(bool available)
-{
-    Q_UNUSED(available);
-}
-
-void OrqParallelStackView::setRegionsFocusedTimeGlyphModeEnabled(bool enabled)
-{
-    Q_UNUSED(enabled);
-}
-
-void OrqParallelStackView::setDataScope(int scope)
-{
-    if (scope == m_dataScope)
-        return;
-    m_dataScope = scope;
+    const QModelIndex index = ParallelStackViewModel::findIndex(m_model, Position(function, file, line, -1, 0));
+    {
+        // Following a position reports nothing back.
+        const QSignalBlocker blocker(selectionModel());
+        if (index.isValid())
+            makeCurrent(index);
+        else
+            selectionModel()->clear();
+    }
+    if (index.isValid())
+        scrollTo(index, PositionAtCenter);
     viewport()->update();
+}
+
+QModelIndex OrqParallelStackView::hottestVisibleRow(bool skipExternal, double &bestScore) const
+{
+    const int scope = dataScope();
+    QModelIndex best;
+    QVector<QModelIndex> pending;
+    for (int row = m_model->rowCount() - 1; row >= 0; --row)
+        pending.append(m_model->index(row, 0));
+    while (!pending.isEmpty()) {
+        const QModelIndex at = pending.takeLast();
+        PSVModelItem *item = ParallelStackViewModel::itemOf(at);
+        MultiSamplePSVModelItem *node = cpuItem(item);
+        if (hasSourcePosition(item) && !(skipExternal && node && node->isExternal())) {
+            double score = selfTimeOf(item, scope);
+            for (PSVModelItem *child : item->children()) {
+                MultiSamplePSVModelItem *childNode = cpuItem(child);
+                if (!hasSourcePosition(child) || (skipExternal && childNode && childNode->isExternal()))
+                    score += totalTimeOf(child, scope);
+            }
+            if (score > bestScore) {
+                bestScore = score;
+                best = at;
+            }
+        }
+        if (isExpanded(at)) {
+            for (int row = m_model->rowCount(at) - 1; row >= 0; --row)
+                pending.append(m_model->index(row, 0, at));
+        }
+    }
+    return best;
 }
 
 void OrqParallelStackView::selectHottestFrame()
 {
-    const QModelIndex index = hottestLeafward(
-        m_model, [this](PSVModelItem *item) { return totalShare(item); },
-        [this](PSVModelItem *item) { return selfShare(item); });
-    if (!index.isValid())
+    if (!m_model || !rootItem())
         return;
+    double bestScore = 0;
+    QModelIndex best = hottestVisibleRow(false, bestScore);
+    if (!best.isValid())
+        best = hottestVisibleRow(true, bestScore);
+    if (!best.isValid()) {
+        selectionModel()->clear();
+        return;
+    }
     // Chosen as a user would choose it: the code viewer follows.
-    setCurrentIndex(index);
+    makeCurrent(best);
+    scrollTo(best, PositionAtCenter);
+}
+
+// ---- expansion --------------------------------------------------------------
+
+bool OrqParallelStackView::qualifiesForExpansion(MultiSamplePSVModelItem *item) const
+{
+    if (!item)
+        return false;
+    if (item->hasSourceBelow())
+        return true;
+    if (!hasSourcePosition(item) || item->isExternal() || isInsignificantAggregate(item))
+        return false;
+    if (item->childCount() == 1) {
+        MultiSamplePSVModelItem *only = item->multiChild(0);
+        if (only && only->isExternal())
+            return false;
+    }
+    return true;
+}
+
+void OrqParallelStackView::expandTopLevel()
+{
+    collapseAll();
+    const int rows = m_model->rowCount();
+    bool expandedAny = false;
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex index = m_model->index(row, 0);
+        if (qualifiesForExpansion(cpuItem(ParallelStackViewModel::itemOf(index)))) {
+            expand(index);
+            expandedAny = true;
+        }
+    }
+    if (!expandedAny) {
+        for (int row = 0; row < rows; ++row)
+            expand(m_model->index(row, 0));
+    }
+}
+
+void OrqParallelStackView::expandChildren(const QModelIndex &index)
+{
+    const int scope = dataScope();
+    const double threshold = childTimeOf(ParallelStackViewModel::itemOf(index), scope) * m_expansionFactor;
+    // Each opened child runs this again below it (through expanded()), so a
+    // chain of heavy frames stops at the depth the base view opens to.
+    const bool deepEnough = m_model->depthOf(index) + 1 >= maxOpenDepth;
+    const int rows = m_model->rowCount(index);
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex child = m_model->index(row, 0, index);
+        collapse(child);
+        PSVModelItem *item = ParallelStackViewModel::itemOf(child);
+        const quint32 kind = kindOf(item);
+        if (kind == OrqSpecialMpiThread || deepEnough)
+            continue;
+        if ((totalTimeOf(item, scope) > threshold && qualifiesForExpansion(cpuItem(item))) || isAlwaysOpened(kind))
+            expand(child);
+    }
+}
+
+void OrqParallelStackView::selectHeaviestChild(const QModelIndex &index)
+{
+    const int scope = dataScope();
+    QModelIndex best = index;
+    double bestTime = selfTimeOf(ParallelStackViewModel::itemOf(index), scope);
+    const int rows = m_model->rowCount(index);
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex child = m_model->index(row, 0, index);
+        const double time = totalTimeOf(ParallelStackViewModel::itemOf(child), scope);
+        if (time > bestTime) {
+            bestTime = time;
+            best = child;
+        }
+    }
+    makeCurrent(best);
     scrollTo(index, PositionAtCenter);
 }
 
-void OrqParallelStackView::mouseDoubleClickEvent(QMouseEvent *event)
+void OrqParallelStackView::setSensibleExpansion(const QModelIndex &index)
 {
-    ParallelStackView::mouseDoubleClickEvent(event);
-    if (!m_jumpEnabled)
+    ++m_expansionDepth;
+    if (!index.isValid())
+        expandTopLevel();
+    else if (isExpanded(index))
+        expandChildren(index);
+    --m_expansionDepth;
+    if (m_expansionDepth == 0 && index.isValid() && isExpanded(index))
+        selectHeaviestChild(index);
+}
+
+void OrqParallelStackView::maybeSelectCollapsedIndex(const QModelIndex &index)
+{
+    if (m_expansionDepth > 0 || !index.isValid())
         return;
-    MultiSamplePSVModelItem *item = cpuItem(ParallelStackViewModel::itemOf(indexAt(event->pos())));
-    if (item && item->isOpenMp() && item->childCount() == 0)
-        emit requestJumpToOmpRegion(item->position());
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return;
+    const QModelIndex collapsed = index.sibling(index.row(), 0);
+    for (QModelIndex at = selected.first(); at.isValid(); at = at.parent()) {
+        if (at == collapsed) {
+            makeCurrent(collapsed);
+            return;
+        }
+    }
+}
+
+// ---- trees and forwarding ---------------------------------------------------
+
+void OrqParallelStackView::setPsvData(PSVModelItem *model, bool allRanks)
+{
+    KyrConfig *config = KyrConfig::instance();
+    const bool regionsSetting = config && config->orqConfig() && config->orqConfig()->isPsvRegionsTimeColumnVisible();
+    MultiSamplePSVModelItem *root = cpuItem(model);
+    MultiSamplePSVModelRootItem *outermost = root ? root->root() : nullptr;
+    if (hasColumn(Model::RegionsColumn))
+        setColumnHidden(Model::RegionsColumn, !(outermost && outermost->hasRegions() && regionsSetting));
+    m_suppressSelectionReport = true;
+    ParallelStackView::setPsvData(model, allRanks);
+    m_suppressSelectionReport = false;
+}
+
+void OrqParallelStackView::setRelativeSampleCursor(int sampleIndex)
+{
+    m_model->setRelativeSampleCursor(sampleIndex);
+    if (QAbstractItemDelegate *delegate = m_model->columnDelegate(Model::GlyphColumn))
+        setItemDelegateForColumn(Model::GlyphColumn, delegate);
+    viewport()->update();
+}
+
+void OrqParallelStackView::setRegionsFocusedTimeGlyphModeEnabled(bool enabled)
+{
+    m_model->setRegionsFocusedTimeGlyphModeEnabled(enabled);
+    if (QAbstractItemDelegate *delegate = m_model->columnDelegate(Model::GlyphColumn))
+        setItemDelegateForColumn(Model::GlyphColumn, delegate);
+    viewport()->update();
+}
+
+void OrqParallelStackView::setDataScope(int scope)
+{
+    m_model->setDataScope(scope);
+}
+
+void OrqParallelStackView::showMpiColumn(bool show)
+{
+    if (hasColumn(Model::MpiColumn))
+        setColumnHidden(Model::MpiColumn, !show);
+}
+
+void OrqParallelStackView::showOmpOverheadColumn(bool hasOmp)
+{
+    if (hasColumn(Model::OverheadColumn))
+        setColumnHidden(Model::OverheadColumn, !hasOmp);
+}
+
+void OrqParallelStackView::setCpuPowerAvailable(bool hasCpuPower)
+{
+    if (!hasEnergyColumns())
+        return;
+    for (int column = Model::SelfEnergyColumn; column <= Model::ChildPowerColumn; ++column)
+        setColumnHidden(column, !hasCpuPower);
+    m_cpuPowerAvailable = hasCpuPower;
+}
+
+double OrqParallelStackView::totalShare(PSVModelItem *item) const
+{
+    return shareOf(totalTimeOf(item, dataScope()), item, dataScope());
+}
+
+double OrqParallelStackView::selfShare(PSVModelItem *item) const
+{
+    return shareOf(selfTimeOf(item, dataScope()), item, dataScope());
+}
+
+// ---- export -----------------------------------------------------------------
+
+QList<int> OrqParallelStackView::exportColumns(bool allColumns) const
+{
+    QList<int> columns;
+    const bool stacks = !isFunctionsLayout();
+    for (int column = 1; column < m_model->columnCount(); ++column) {
+        if (stacks && (column == Model::SourceColumn || column == Model::PositionColumn))
+            continue;
+        if (allColumns || !isColumnHidden(column))
+            columns << column;
+    }
+    return columns;
+}
+
+QList<QStringList> OrqParallelStackView::tableRows(bool allColumns, bool csv, bool customColumn, bool marked)
+{
+    Q_UNUSED(customColumn);
+    Q_UNUSED(marked);
+    const auto title = [this](int column) {
+        return m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    };
+    QStringList head;
+    if (csv)
+        head << QStringLiteral("depth");
+    for (int column : exportColumns(allColumns)) {
+        const QString text = title(column);
+        head << (text == QLatin1String("Self time") ? QStringLiteral("Self") : text);
+    }
+    head << title(Model::FunctionColumn);
+    if (!isFunctionsLayout()) {
+        for (int column : {int(Model::PositionColumn), int(Model::SourceColumn)}) {
+            if (hasColumn(column) && (allColumns || !isColumnHidden(column)))
+                head << title(column);
+        }
+    }
+    QList<QStringList> rows{head};
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        appendTableRows(m_model->index(row, 0), rows, 0, allColumns, csv, customColumn, marked);
+    return rows;
+}
+
+void OrqParallelStackView::appendTableRows(const QModelIndex &index, QList<QStringList> &rows, int depth,
+                                           bool allColumns, bool csv, bool, bool)
+{
+    // Preorder with a work list: a row, then the rows below it.
+    QVector<QPair<QModelIndex, int>> pending{{index, depth}};
+    while (!pending.isEmpty()) {
+        const QPair<QModelIndex, int> at = pending.takeLast();
+        rows.append(exportRow(at.first, at.second, allColumns, csv));
+        for (int child = m_model->rowCount(at.first) - 1; child >= 0; --child)
+            pending.append({m_model->index(child, 0, at.first), at.second + 1});
+    }
+}
+
+QStringList OrqParallelStackView::exportRow(const QModelIndex &index, int depth, bool allColumns, bool csv) const
+{
+    QStringList row;
+    if (csv)
+        row << QString::number(depth);
+    const auto cell = [this, &index](int column) { return m_model->cellText(index.sibling(index.row(), column)); };
+    for (int column : exportColumns(allColumns))
+        row << cell(column);
+    const QString name = cell(Model::FunctionColumn);
+    // The indent of a runaway recursion stops growing, as in the base view.
+    row << (csv ? name
+                : QLatin1Char('\t') + QString(2 * qMin(depth, maxIndentedDepth), QLatin1Char(' ')) + name);
+    if (!isFunctionsLayout()) {
+        for (int column : {int(Model::PositionColumn), int(Model::SourceColumn)}) {
+            if (hasColumn(column) && (allColumns || !isColumnHidden(column)))
+                row << cell(column);
+        }
+    }
+    return row;
+}
+
+void OrqParallelStackView::writeFrameExtras(const QModelIndex &index, QXmlStreamWriter &writer, bool allColumns)
+{
+    if (!hasEnergyColumns())
+        return;
+    for (int column = Model::SelfEnergyColumn; column <= Model::ChildPowerColumn; ++column) {
+        if (!allColumns && isColumnHidden(column))
+            continue;
+        writeEnergyMetricElement(m_model->data(index.sibling(index.row(), column), Qt::DisplayRole), writer);
+    }
 }

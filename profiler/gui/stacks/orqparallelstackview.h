@@ -1,76 +1,145 @@
 #pragma once
 
-// The profiler's merged call-tree views. Each shows one tree that the
-// selection builds (the CPU stacks of a data scope, the OpenMP regions, the
-// flat functions list, the GPU kernels or the GPU memory transfers) with
-// the frame's name and its shares of the selected time, reports the source
+// The profiler's merged call-tree view: one tree that the selection builds
+// (the CPU stacks of a data scope, the OpenMP regions or the flat functions
+// list) shown through an OrqParallelStackViewModel. Beyond the base view it
+// applies the column settings the user keeps in the configuration ("orq
+// parallel stack view") and offers them in its menus, reports the source
 // position of the row the user chooses and follows positions chosen
-// elsewhere. The column set is the plain one: names and percentages.
+// elsewhere (without reporting them back), jumps from an OpenMP region
+// frame to the OpenMP regions view, opens the tree where the time goes,
+// finds the hottest frame and exports its columns (with the energy values
+// of the functions view in the XML form).
+//
 // The GPU views (orqgpuparallelstackview.h) build on this one.
 
 #include "common/position.h"
 #include "debugger/gui/stacks/parallelstackview.h"
 #include "profiler/gui/stacks/orqpositionchangereason.h"
 
+#include <QPointer>
+
+class MultiSamplePSVModelItem;
 class OrqNomenclature;
-class ParallelStackViewModel;
+class OrqParallelStackViewModel;
 class ProfilerDataSelection;
 class ProjectFilesIndex;
+class QAction;
 
 class OrqParallelStackView : public ParallelStackView
 {
     Q_OBJECT
+    Q_DISABLE_COPY(OrqParallelStackView)
 
 public:
-    // threadScope: 0 all threads, 1 the main thread over its OpenMP
-    // threads, 2 the main thread alone; functionsLayout: the flat list of
-    // functions (its first column is headed "Function"); dataScope: the
-    // scope whose times the columns show.
+    // scope: 0 all threads, 1 OpenMP view, 2 main thread only;
+    // functionsLayout 1: the flat list of functions, 0: stacks; coreTime 1:
+    // column 1 shows the total core time, 0 the self time.
     OrqParallelStackView(QWidget *parent, ProfilerDataSelection *selection, ProjectFilesIndex *projectFiles,
-                         OrqNomenclature *nomenclature, int threadScope, bool functionsLayout, int dataScope);
+                         OrqNomenclature *nomenclature, int scope, int functionsLayout, int coreTime);
+    // Deletes the model with the view.
     ~OrqParallelStackView() override;
 
-    int dataScope() const { return m_dataScope; }
-    bool isFunctionsLayout() const { return m_functionsLayout; }
+    OrqParallelStackViewModel *orqModel() const { return m_model; }
+    int dataScope() const;
+    bool isFunctionsLayout() const { return m_functionsLayout != 0; }
     void setJumpToOmpRegionEnabled(bool enabled) { m_jumpEnabled = enabled; }
     bool isJumpToOmpRegionEnabled() const { return m_jumpEnabled; }
-    bool isMpiColumnShown() const { return m_mpiShown; }
+    // The model's energy metric levels hold "function" (case-sensitive).
+    bool hasFunctionEnergyLevel() const;
+    double expansionPolicyFactor() const { return m_expansionFactor; }
+    bool isCpuPowerAvailable() const { return m_cpuPowerAvailable; }
 
-    void indexChosen(const QModelIndex &index) override;
     QString tabTitle() const override;
+    void addItemActions(QMenu *menu, PSVModelItem *item) override;
+    void indexChosen(const QModelIndex &index) override;
+    // The export table: the numeric columns, the name, then (stacks view)
+    // position and source; csv adds the depth column.
+    QList<QStringList> tableRows(bool allColumns, bool csv, bool customColumn, bool marked) override;
+    void appendTableRows(const QModelIndex &index, QList<QStringList> &rows, int depth, bool allColumns, bool csv,
+                         bool customColumn, bool marked) override;
+    // The energy values of the functions view as "metric" elements.
+    void writeFrameExtras(const QModelIndex &index, QXmlStreamWriter &writer, bool allColumns) override;
 
 public slots:
-    void setPsvData(PSVModelItem *model, bool allRanks = true) override;
     void setSelectedPosition(const QString &function, const QString &file, int line, Orq::PositionChangeReason reason);
-    void setRelativeSampleCursor(int sampleIndex);
-    void showMpiColumn(bool show);
-    void showOmpOverheadColumn(bool show);
-    void setCpuPowerAvailable(bool available);
-    void setRegionsFocusedTimeGlyphModeEnabled(bool enabled);
-    void setDataScope(int scope);
-    // Selects and shows the row with the largest share of the time.
+    void setExpansionPolicyFactor(double factor) { m_expansionFactor = factor; }
+    // Selects and shows the row that spends the most time in code with a
+    // source position.
     void selectHottestFrame();
+    void setRelativeSampleCursor(int sampleIndex);
+    void setDataScope(int scope);
+    void showMpiColumn(bool show);
+    void showOmpOverheadColumn(bool hasOmp);
+    void setCpuPowerAvailable(bool hasCpuPower);
+    void setPsvData(PSVModelItem *model, bool allRanks = true) override;
+    void setRegionsFocusedTimeGlyphModeEnabled(bool enabled);
+    void maybeSelectCollapsedIndex(const QModelIndex &index);
+    void setSensibleExpansion(const QModelIndex &index = QModelIndex()) override;
+
+    void togglePositionColumn();
+    void toggleSourceColumn();
+    void toggleMpiColumn();
+    void toggleOmpOverheadColumn();
+    void toggleRegionsTimeColumn();
+    void toggleLibraryColumn();
+    void toggleSelfColumn();
+    void toggleChildColumn();
+    void toggleSelfCpuEnergyColumn();
+    void toggleChildCpuEnergyColumn();
+    void toggleSelfCpuPowerColumn();
+    void toggleChildCpuPowerColumn();
+    void jumpToOmpRegion();
+
+    // Applies the column settings for "orq parallel stack view"; other keys
+    // are ignored.
+    void configChanged(const QString &what);
+    void configChanged();
 
 signals:
+    // Reason 0 (Orq::StackViewRow) always.
     void selectedPositionChanged(const QString &function, const QString &file, int line,
                                  Orq::PositionChangeReason reason);
     void requestJumpToOmpRegion(const Position &position);
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
-    // The time of the item's row in the view's scope as a share of the
-    // selection (0..100); the GPU views measure their own way.
+    // The row's time in the view's scope as a share (0..100) of the
+    // scope's total; the GPU views measure their own way.
     virtual double totalShare(PSVModelItem *item) const;
     virtual double selfShare(PSVModelItem *item) const;
-    void addShareColumn(const QString &title, std::function<double(PSVModelItem *)> share);
-
-    ParallelStackViewModel *m_model = nullptr;
 
 private:
-    bool m_functionsLayout = false;
-    int m_threadScope = 0;
-    int m_dataScope = 1;
+    void setUpHeader();
+    void setUpWidths();
+    bool hasColumn(int column) const;
+    bool hasEnergyColumns() const;
+    // Flips the column and returns whether it is shown now.
+    bool flipColumn(int column);
+    QAction *addColumnAction(QMenu *menu, const QString &text, int column, void (OrqParallelStackView::*toggle)());
+    bool treeHasRegions() const;
+    // The position a row reports: its own, or for the node that gathers
+    // insignificant siblings that of its heaviest child.
+    Position reportedPosition(MultiSamplePSVModelItem *item) const;
+    bool hasLocalFile(const Position &position) const;
+    // True when the row's frame has a source position worth opening.
+    bool qualifiesForExpansion(MultiSamplePSVModelItem *item) const;
+    void expandTopLevel();
+    void expandChildren(const QModelIndex &index);
+    void selectHeaviestChild(const QModelIndex &index);
+    void makeCurrent(const QModelIndex &index);
+    // One pass of the hottest-frame search over the visible rows.
+    QModelIndex hottestVisibleRow(bool skipExternal, double &bestScore) const;
+    QStringList exportRow(const QModelIndex &index, int depth, bool allColumns, bool csv) const;
+    QList<int> exportColumns(bool allColumns) const;
+
+    OrqParallelStackViewModel *m_model = nullptr;
+    double m_expansionFactor = 0.85;
+    QPointer<ProjectFilesIndex> m_projectFiles;
+    int m_functionsLayout = 0;
+    int m_expansionDepth = 0;
+    OrqNomenclature *m_nomenclature = nullptr;
     bool m_jumpEnabled = false;
-    bool m_mpiShown = true;
-    bool m_reportSuppressed = false;
+    bool m_suppressSelectionReport = false;
+    bool m_cpuPowerAvailable = false;
 };

@@ -25,6 +25,21 @@
 
 #include <algorithm>
 
+// The row pictures live in this library's resources (the view-mode
+// pictures serve the program, OpenMP and thread rows too).
+static void initialiseStackIcons()
+{
+    Q_INIT_RESOURCE(orqviewmodes);
+    Q_INIT_RESOURCE(stackicons);
+}
+
+static QPixmap stackIcon(const QString &path)
+{
+    static const bool initialised = (initialiseStackIcons(), true);
+    Q_UNUSED(initialised);
+    return QPixmap(path);
+}
+
 namespace {
 
 using Item = MultiSamplePSVModelItem;
@@ -182,9 +197,11 @@ OrqParallelStackViewModel::OrqParallelStackViewModel(ProfilerDataSelection *sele
       m_itemDelegate(std::make_unique<OrqParallelStackViewItemDelegate>(OrqParallelStackViewItemDelegate::CpuMode)),
       m_selection(selection), m_projectFiles(projectFiles), m_dataScope(dataScope),
       m_functionsLayout(functionsLayout ? 1 : 0), m_coreTime(coreTime ? 1 : 0),
-      m_emptyPixmap(QStringLiteral(":/psv/empty.png")), m_execPixmap(QStringLiteral(":/psv/exec.png")),
-      m_openMpPixmap(QStringLiteral(":/psv/openmp.png")), m_threadPixmap(QStringLiteral(":/psv/thread.png")),
-      m_partialTracePixmap(QStringLiteral(":/psv/partial_trace.png")),
+      m_emptyPixmap(stackIcon(QStringLiteral(":/psv/empty.png"))),
+      m_execPixmap(stackIcon(QStringLiteral(":/psv/exec.png"))),
+      m_openMpPixmap(stackIcon(QStringLiteral(":/psv/openmp.png"))),
+      m_threadPixmap(stackIcon(QStringLiteral(":/psv/thread.png"))),
+      m_partialTracePixmap(stackIcon(QStringLiteral(":/psv/partial_trace.png"))),
       m_energyMetricLevels(EnergyColumns::metricLevels())
 {
     // The base built column 0 before the item delegate existed.

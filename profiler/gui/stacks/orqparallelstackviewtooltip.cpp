@@ -77,8 +77,6 @@ QString kindSentence(quint32 kind)
     }
 }
 
-} // namespace
-
 // What one tooltip reads of the model and the row.
 struct OrqStackRowToolTip
 {
@@ -117,6 +115,8 @@ struct OrqStackRowToolTip
     QString glyphPart() const;
     QString rescalePart() const;
 };
+
+} // namespace
 
 QString OrqStackRowToolTip::partialTraceHeader() const
 {
@@ -247,7 +247,9 @@ QString OrqStackRowToolTip::rescalePart() const
     const int rescaled = row->rescaledWindowCount();
     if (rescaled <= 0)
         return QString();
-    MultiSamplePSVModelRootItem *root = row->root();
+    auto *root = dynamic_cast<MultiSamplePSVModelRootItem *>(model->getRootItem());
+    if (!root)
+        root = row->root();
     const int windows = std::max(root ? root->numSamples() : row->windowCount(), 1);
     return QStringLiteral("<br/><br/>")
         + OrqParallelStackViewModel::tr(
@@ -278,7 +280,8 @@ QString OrqParallelStackViewModel::toolTip(const QModelIndex &, PSVModelItem *it
         return QString();
     OrqStackRowToolTip tip{this, row, m_dataScope, 1.0, QString(), QString(), false};
     auto *root = dynamic_cast<MultiSamplePSVModelItem *>(getRootItem());
-    tip.denominator = double(std::max<qint64>(root ? root->expectedSamples(m_dataScope) : row->expectedSamples(m_dataScope), 1));
+    const qint64 expected = root ? root->expectedSamples(m_dataScope) : row->expectedSamples(m_dataScope);
+    tip.denominator = double(std::max<qint64>(expected, 1));
     if (m_dataScope == 2) {
         tip.onMainThread = tr(" on the main thread");
         tip.mainThread = tr(" main thread");

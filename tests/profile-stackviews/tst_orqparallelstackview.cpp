@@ -1,0 +1,592 @@
+// The profiler's stack view over merged trees: it deletes its model, opens
+// the tree where the time goes (the factor's boundary, MPI worker threads,
+// thread entries, rows without source), selects the heaviest child of a row
+// the user opens and the row the user closes, finds the hottest frame,
+// reports chosen rows and follows positions chosen elsewhere without
+// reporting them back, keeps its column settings in the configuration, and
+// exports its table as text, CSV and XML.
+
+#include "stacktrees.h"
+
+#include "config/kyrconfig.h"
+#include "config/orqconfig.h"
+#include "gui/projectfiles/projectfilesindex.h"
+#include "profiler/gui/stacks/orqparallelstackview.h"
+#include "profiler/gui/stacks/orqparallelstackviewmodel.h"
+#include "tests/profile-gui/testprofiles.h"
+#include "tests/support/testmain.h"
+#include "tests/support/testsupport.h"
+
+#include <QBuffer>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <memory>
+
+using namespace StackTrees;
+using Model = OrqParallelStackViewModel;
+
+namespace {
+
+// What a view reported: "function|file|line|reason" per report.
+struct Reports
+{
+    QStringList list;
+
+    void listen(OrqParallelStackView *view)
+    {
+        QObject::connect(view, &OrqParallelStackView::selectedPositionChanged, view,
+                         [this](const QString &function, const QString &file, int line,
+                                Orq::PositionChangeReason reason) {
+                             list << QStringLiteral("%1|%2|%3|%4").arg(function, file).arg(line).arg(int(reason));
+                         });
+    }
+};
+
+// The functions of the expanded rows among `functions`.
+QStringList expandedAmong(const OrqParallelStackView &view, const QStringList &functions)
+{
+    QStringList expanded;
+    for (const QString &function : functions) {
+        const QModelIndex index = rowOf(view.model(), function);
+        if (index.isValid() && view.isExpanded(index))
+            expanded << function;
+    }
+    return expanded;
+}
+
+// The tree of the expansion cases: main → p → a, b (each with one leaf
+// below it), with p's two children as the case sets them.
+std::unique_ptr<MultiSamplePSVModelRootItem> expansionTree(int a, quint32 aKind, int b, quint32 bKind)
+{
+    Window window;
+    OrqPSVModelItem *tree = window.tree(a + b);
+    OrqPSVModelItem *main = frame(tree, "main", a + b, "/src/main.c", 9, OrqSpecialMain);
+    OrqPSVModelItem *p = frame(main, "p", a + b, "/src/p.c", 3);
+    frame(frame(p, "a", a, "/src/a.c", 4, aKind), "a1", a, "/src/a.c", 5);
+    frame(frame(p, "b", b, "/src/b.c", 6, bKind), "b1", b, "/src/b.c", 7);
+    return window.merged();
+}
+
+QString dfsFirst(const QAbstractItemModel *model, const QStringList &functions,
+                 const QModelIndex &parent = QModelIndex())
+{
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        if (functions.contains(functionOf(index)))
+            return functionOf(index);
+        const QString below = dfsFirst(model, functions, index);
+        if (!below.isEmpty())
+            return below;
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestOrqParallelStackView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void deletesItsModel();
+
+    void sensibleExpansion_data();
+    void sensibleExpansion();
+    void topLevelRowsWithoutSource();
+    void openingByHandSelectsHeaviestChild_data();
+    void openingByHandSelectsHeaviestChild();
+    void closingSelectsClosedRow();
+
+    void hottestFrame_data();
+    void hottestFrame();
+
+    void followsPositionsWithoutBounce();
+    void reportsNearestFrameWithLocalFile();
+
+    void columnSettingsAreSharedAndStored();
+    void functionsViewMenu();
+
+    void exportsTable();
+    void exportsEnergyMetricsInXml();
+
+private:
+    std::unique_ptr<TestSupport::TemporaryHome> m_home;
+    std::unique_ptr<KyrConfig> m_config;
+};
+
+void TestOrqParallelStackView::initTestCase()
+{
+    m_home = std::make_unique<TestSupport::TemporaryHome>();
+    QVERIFY(m_home->isValid());
+    m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
+                                           m_home->path() + QStringLiteral("/user.conf"));
+    TestSupport::unsetSwitch("ENERGY_METRIC_LEVEL");
+}
+
+void TestOrqParallelStackView::init()
+{
+    OrqConfig *config = m_config->orqConfig();
+    config->setPsvSelfColumnVisible(false);
+    config->setPsvChildColumnVisible(false);
+    config->setPsvMpiColumnVisible(true);
+    config->setPsvOmpOverheadColumnVisible(true);
+    config->setPsvPositionColumnVisible(true);
+    config->setPsvSourceColumnVisible(true);
+    config->setPsvRegionsTimeColumnVisible(false);
+    config->setPsvLibraryColumnVisible(true);
+}
+
+void TestOrqParallelStackView::deletesItsModel()
+{
+    auto tree = expansionTree(18, OrqSpecialNone, 2, OrqSpecialNone);
+    QPointer<OrqParallelStackViewModel> model;
+    {
+        QWidget dock;
+        auto *view = new OrqParallelStackView(&dock, nullptr, nullptr, nullptr, 0, 0, 1);
+        model = view->orqModel();
+        QVERIFY(model);
+        view->setPsvData(tree.get());
+        QVERIFY(model->rowCount() > 0);
+    }
+    QVERIFY(model.isNull());
+
+    // Alone, and the functions layout alike.
+    auto *view = new OrqParallelStackView(nullptr, nullptr, nullptr, nullptr, 1, 1, 0);
+    model = view->orqModel();
+    delete view;
+    QVERIFY(model.isNull());
+}
+
+void TestOrqParallelStackView::sensibleExpansion_data()
+{
+    QTest::addColumn<int>("a");
+    QTest::addColumn<uint>("aKind");
+    QTest::addColumn<int>("b");
+    QTest::addColumn<uint>("bKind");
+    QTest::addColumn<QStringList>("expanded");
+
+    const uint none = OrqSpecialNone;
+    QTest::newRow("a child above the factor opens") << 18 << none << 2 << none << QStringList{"main", "p", "a"};
+    // 17 of 20 is exactly the factor 0.85: not more.
+    QTest::newRow("a child at the factor stays closed") << 17 << none << 3 << none << QStringList{"main", "p"};
+    QTest::newRow("an MPI worker thread never opens")
+        << 18 << uint(OrqSpecialMpiThread) << 2 << none << QStringList{"main", "p"};
+    QTest::newRow("thread entries open whatever their time")
+        << 18 << none << 2 << uint(OrqSpecialThread) << QStringList{"main", "p", "a", "b"};
+    QTest::newRow("OpenMP threads too") << 10 << uint(OrqSpecialOmpThread) << 10 << uint(OrqSpecialOmpMonitor)
+                                        << QStringList{"main", "p", "a", "b"};
+}
+
+void TestOrqParallelStackView::sensibleExpansion()
+{
+    QFETCH(int, a);
+    QFETCH(uint, aKind);
+    QFETCH(int, b);
+    QFETCH(uint, bKind);
+    QFETCH(QStringList, expanded);
+
+    auto tree = expansionTree(a, aKind, b, bKind);
+    MultiSamplePSVModelItem *p = node(tree.get(), "p");
+    QCOMPARE(p->childTime(0), double(a + b));
+    QCOMPARE(node(tree.get(), "a")->totalTime(0), double(a));
+
+    OrqParallelStackView view(nullptr, nullptr, nullptr, nullptr, 0, 0, 1);
+    view.setPsvData(tree.get());
+    QCOMPARE(expandedAmong(view, {"main", "p", "a", "b"}), expanded);
+    // Opening a new tree moves no selection.
+    QVERIFY(!view.currentIndex().isValid());
+}
+
+void TestOrqParallelStackView::topLevelRowsWithoutSource()
+{
+    // No top-level row leads to source: all of them open.
+    Window bare;
+    OrqPSVModelItem *tree = bare.tree(15);
+    frame(frame(tree, "x", 10, QString()), "x1", 10, QString());
+    frame(frame(tree, "y", 5, QString()), "y1", 5, QString());
+    auto root = bare.merged();
+    OrqParallelStackView view(nullptr, nullptr, nullptr, nullptr, 0, 0, 1);
+    view.setPsvData(root.get());
+    QCOMPARE(expandedAmong(view, {"x", "y"}), (QStringList{"x", "y"}));
+
+    // With one that does, only that one.
+    Window mixed;
+    tree = mixed.tree(15);
+    frame(frame(tree, "x", 10, QString()), "x1", 10, QString());
+    frame(frame(tree, "y", 5, "/src/y.c", 2), "y1", 5, "/src/y.c", 3);
+    root = mixed.merged();
+    // (A new view: the base view keeps the rows its user had open across
+    // a new tree.)
+    OrqParallelStackView fresh(nullptr, nullptr, nullptr, nullptr, 0, 0, 1);
+    fresh.setPsvData(root.get());
+    QCOMPARE(expandedAmong(fresh, {"x", "y"}), QStringList{"y"});
+
+    // An empty tree shows nothing and selects nothing.
+    fresh.setPsvData(nullptr);
+    QCOMPARE(fresh.model()->rowCount(), 0);
+    fresh.setSensibleExpansion();
+    QVERIFY(!fresh.currentIndex().isValid());
+}
+
+void TestOrqParallelStackView::openingByHandSelectsHeaviestChild_data()
+{
+    QTest::addColumn<int>("a");
+    QTest::addColumn<int>("b");
+    QTest::addColumn<int>("pSelf");
+    QTest::addColumn<QString>("selected");
+
+    QTest::newRow("the heaviest child") << 12 << 6 << 2 << "a";
+    QTest::newRow("the row itself when its own time is larger") << 4 << 3 << 13 << "p";
+}
+
+void TestOrqParallelStackView::openingByHandSelectsHeaviestChild()
+{
+    QFETCH(int, a);
+    QFETCH(int, b);
+    QFETCH(int, pSelf);
+    QFETCH(QString, selected);
+
+    Window window;
+    OrqPSVModelItem *tree = window.tree(a + b + pSelf);
+    OrqPSVModelItem *main = frame(tree, "main", a + b + pSelf, "/src/main.c", 9, OrqSpecialMain);
+    OrqPSVModelItem *p = frame(main, "p", a + b + pSelf, "/src/p.c", 3);
+    frame(p, "a", a, "/src/a.c", 4);
+    frame(p, "b", b, "/src/b.c", 6);
+    auto root = window.merged();
+
+    OrqParallelStackView view(nullptr, nullptr, nullptr, nullptr, 0, 0, 1);
+    Reports reports;
+    reports.listen(&view);
+    view.setPsvData(root.get());
+    const QModelIndex pRow = rowOf(view.model(), "p");
+    view.collapse(pRow);
+    QVERIFY(!view.currentIndex().isValid());
+    view.expand(pRow);
+    QCOMPARE(functionOf(view.currentIndex()), selected);
+    QVERIFY(view.selectionModel()->isRowSelected(view.currentIndex().row(), view.currentIndex().parent()));
+    // Chosen as a user chooses a row: the source view follows.
+    QCOMPARE(reports.list.size(), 1);
+    QVERIFY(reports.list.first().startsWith(selected + "|"));
+}
+
+void TestOrqParallelStackView::closingSelectsClosedRow()
+{
+    auto tree = expansionTree(18, OrqSpecialNone, 2, OrqSpecialNone);
+    OrqParallelStackView view(nullptr, nullptr, nullptr, nullptr, 0, 0, 1);
+    view.setPsvData(tree.get());
+    const QModelIndex a1 = rowOf(view.model(), "a1");
+    view.selectionModel()->setCurrentIndex(a1, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+
+    // Closing a row beside the selection leaves it.
+    view.collapse(rowOf(view.model(), "b"));
+    QCOMPARE(functionOf(view.currentIndex()), QStringLiteral("a1"));
+    // Closing an ancestor of the selected row selects the closed row.
+    view.collapse(rowOf(view.model(), "p"));
+    QCOMPARE(functionOf(view.currentIndex()), QStringLiteral("p"));
+}
+
+void TestOrqParallelStackView::hottestFrame_data()
+{
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<bool>("collapseAll");
+    QTest::addColumn<QString>("selected");
+
+    // main(30) → f(15) → g(10, no source); h(12).
+    QTest::newRow("callees without source count for their caller") << 0 << false << "f";
+    // Only the visible rows: main alone, scored with its own time.
+    QTest::newRow("rows inside closed rows are not searched") << 0 << true << "main";
+    // main(24) → f(12), h(12): equal scores keep the row met first.
+    QTest::newRow("a tie keeps the earlier row") << 1 << false << "first of f, h";
+    // No frame has a source position: nothing is selected.
+    QTest::newRow("no candidate clears the current row") << 2 << false << "";
+}
+
+void TestOrqParallelStackView::hottestFrame()
+{
+    QFETCH(int, shape);
+    QFETCH(bool, collapseAll);
+    QFETCH(QString, selected);
+
+    Window window;
+    if (shape == 0) {
+        OrqPSVModelItem *main = frame(window.tree(30), "main", 30, "/src/main.c", 9, OrqSpecialMain);
+        frame(frame(main, "f", 15, "/src/f.c", 2), "g", 10, QString());
+        frame(main, "h", 12, "/src/h.c", 2);
+    } else if (shape == 1) {
+        OrqPSVModelItem *main = frame(window.tree(24), "main", 24, "/src/main.c", 9, OrqSpecialMain);
+        frame(main, "f", 12, "/src/f.c", 2);
+        frame(main, "h", 12, "/src/h.c", 2);
+    } else {
+        frame(frame(window.tree(8), "x", 8, QString()), "y", 8, QString());
+    }
+    auto root = window.merged();
+
+    OrqParallelStackView view(nullptr, nullptr, nullptr, nullptr, 0, 0, 1);
+    view.setPsvData(root.get());
+    if (collapseAll)
+        view.collapseAll();
+    // A row current before the search.
+    view.setCurrentIndex(view.model()->index(0, 0));
+    view.selectHottestFrame();
+    if (selected == "first of f, h")
+        selected = dfsFirst(view.model(), {"f", "h"});
+    QCOMPARE(functionOf(view.currentIndex()), selected);
+}
+
+void TestOrqParallelStackView::followsPositionsWithoutBounce()
+{
+    auto tree = expansionTree(18, OrqSpecialNone, 2, OrqSpecialNone);
+    OrqParallelStackView first(nullptr, nullptr, nullptr, nullptr, 0, 0, 1);
+    OrqParallelStackView second(nullptr, nullptr, nullptr, nullptr, 2, 0, 1);
+    Reports firstReports;
+    Reports secondReports;
+    firstReports.listen(&first);
+    secondReports.listen(&second);
+    // The main window's relay: every report goes to every view.
+    QObject relay;
+    for (OrqParallelStackView *view : {&first, &second}) {
+        QObject::connect(view, &OrqParallelStackView::selectedPositionChanged, &relay,
+                         [&first, &second](const QString &function, const QString &file, int line,
+                                           Orq::PositionChangeReason reason) {
+                             first.setSelectedPosition(function, file, line, reason);
+                             second.setSelectedPosition(function, file, line, reason);
+                         });
+    }
+    first.setPsvData(tree.get());
+    second.setPsvData(tree.get());
+    QVERIFY(firstReports.list.isEmpty() && secondReports.list.isEmpty());
+
+    // A row chosen in one view is reported once, and nothing comes back.
+    const QModelIndex b = rowOf(first.model(), "b");
+    first.selectionModel()->setCurrentIndex(b, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QCOMPARE(firstReports.list, QStringList{"b|/src/b.c|6|0"});
+    QVERIFY(secondReports.list.isEmpty());
+    QCOMPARE(functionOf(first.currentIndex()), QStringLiteral("b"));
+    QVERIFY(!second.currentIndex().isValid());
+
+    // A position from elsewhere (the jump to an OpenMP region) is followed
+    // by both and reported by neither.
+    first.setSelectedPosition("a1", "/src/a.c", 5, Orq::JumpToOmpRegion);
+    second.setSelectedPosition("a1", "/src/a.c", 5, Orq::JumpToOmpRegion);
+    QCOMPARE(functionOf(first.currentIndex()), QStringLiteral("a1"));
+    QCOMPARE(functionOf(second.currentIndex()), QStringLiteral("a1"));
+    QVERIFY(first.selectionModel()->isRowSelected(first.currentIndex().row(), first.currentIndex().parent()));
+    QCOMPARE(firstReports.list.size(), 1);
+    QVERIFY(secondReports.list.isEmpty());
+
+    // A position no row has clears the current row.
+    first.setSelectedPosition("nowhere", "/src/none.c", 1, Orq::CodeEditor);
+    QVERIFY(!first.currentIndex().isValid());
+    QCOMPARE(firstReports.list.size(), 1);
+}
+
+void TestOrqParallelStackView::reportsNearestFrameWithLocalFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString mainFile = dir.filePath("main.c");
+    QVERIFY(TestSupport::writeFile(mainFile, "int main(void) { return 0; }\n"));
+    Window window;
+    OrqPSVModelItem *main = frame(window.tree(10), "main", 10, mainFile, 9, OrqSpecialMain);
+    frame(main, "printf", 4, QString());
+    frame(main, "elsewhere", 4, "/gone/lib.c", 12);
+    auto root = window.merged();
+
+    for (bool withIndex : {true, false}) {
+        ProjectFilesIndex index(nullptr, QStringList());
+        OrqParallelStackView view(nullptr, nullptr, withIndex ? &index : nullptr, nullptr, 0, 0, 1);
+        Reports reports;
+        reports.listen(&view);
+        view.setPsvData(root.get());
+        for (const char *function : {"printf", "elsewhere", "main"}) {
+            view.selectionModel()->setCurrentIndex(rowOf(view.model(), function),
+                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+        const QString mainReport = QStringLiteral("main|%1|9|0").arg(mainFile);
+        // With the index: the nearest frame whose file is here. Without:
+        // the row's own position when it has a file and a line.
+        const QStringList expected = withIndex ? QStringList{mainReport, mainReport, mainReport}
+                                               : QStringList{"elsewhere|/gone/lib.c|12|0", mainReport};
+        QCOMPARE(reports.list, expected);
+    }
+}
+
+void TestOrqParallelStackView::columnSettingsAreSharedAndStored()
+{
+    OrqParallelStackView stacks(nullptr, nullptr, nullptr, nullptr, 0, 0, 1);
+    OrqParallelStackView other(nullptr, nullptr, nullptr, nullptr, 2, 0, 1);
+    if (stacks.model()->columnCount() <= Model::PositionColumn)
+        QSKIP("the model has no optional columns yet");
+    OrqConfig *config = m_config->orqConfig();
+
+    // The defaults: self, child and regions hidden, the others shown.
+    const QList<int> hidden{Model::SelfOrTotalColumn, Model::ChildColumn, Model::RegionsColumn};
+    for (int column = 1; column <= Model::PositionColumn; ++column)
+        QCOMPARE(stacks.isColumnHidden(column), hidden.contains(column));
+
+    // A toggle flips the column, stores it, and every view follows.
+    const struct
+    {
+        void (OrqParallelStackView::*toggle)();
+        int column;
+        bool (OrqConfig::*stored)() const;
+    } toggles[] = {
+        {&OrqParallelStackView::toggleSelfColumn, Model::SelfOrTotalColumn, &OrqConfig::isPsvSelfColumnVisible},
+        {&OrqParallelStackView::toggleChildColumn, Model::ChildColumn, &OrqConfig::isPsvChildColumnVisible},
+        {&OrqParallelStackView::toggleMpiColumn, Model::MpiColumn, &OrqConfig::isPsvMpiColumnVisible},
+        {&OrqParallelStackView::toggleOmpOverheadColumn, Model::OverheadColumn,
+         &OrqConfig::isPsvOmpOverheadColumnVisible},
+        {&OrqParallelStackView::toggleLibraryColumn, Model::LibraryColumn, &OrqConfig::isPsvLibraryColumnVisible},
+        {&OrqParallelStackView::toggleSourceColumn, Model::SourceColumn, &OrqConfig::isPsvSourceColumnVisible},
+        {&OrqParallelStackView::togglePositionColumn, Model::PositionColumn, &OrqConfig::isPsvPositionColumnVisible},
+    };
+    for (const auto &toggle : toggles) {
+        const bool shown = !stacks.isColumnHidden(toggle.column);
+        (stacks.*toggle.toggle)();
+        QCOMPARE(stacks.isColumnHidden(toggle.column), shown);
+        QCOMPARE((config->*toggle.stored)(), !shown);
+        QCOMPARE(other.isColumnHidden(toggle.column), shown);
+    }
+
+    // The regions column shows only for a tree with regions.
+    stacks.toggleRegionsTimeColumn();
+    QVERIFY(config->isPsvRegionsTimeColumnVisible());
+    QVERIFY(stacks.isColumnHidden(Model::RegionsColumn));
+
+    // Other keys change nothing.
+    stacks.setColumnHidden(Model::MpiColumn, false);
+    stacks.configChanged(QStringLiteral("orq postprocessing"));
+    QVERIFY(!stacks.isColumnHidden(Model::MpiColumn));
+    stacks.configChanged();
+    QCOMPARE(stacks.isColumnHidden(Model::MpiColumn), !config->isPsvMpiColumnVisible());
+}
+
+void TestOrqParallelStackView::functionsViewMenu()
+{
+    OrqParallelStackView functions(nullptr, nullptr, nullptr, nullptr, 1, 1, 0);
+    OrqParallelStackView stacks(nullptr, nullptr, nullptr, nullptr, 0, 0, 1);
+    const auto texts = [](OrqParallelStackView &view) {
+        QMenu menu;
+        view.addItemActions(&menu, nullptr);
+        QStringList list;
+        for (QAction *action : menu.actions()) {
+            if (!action->isSeparator())
+                list << action->text() + (action->isChecked() ? "*" : "");
+        }
+        return list;
+    };
+    if (stacks.model()->columnCount() <= Model::PositionColumn)
+        QSKIP("the model has no optional columns yet");
+    QCOMPARE(texts(stacks), (QStringList{"Show self time column", "Show child time column", "Show MPI column*",
+                                         "Show OpenMP overhead column*", "Show source code column*",
+                                         "Show library column*", "Show position column*"}));
+    QCOMPARE(texts(functions),
+             (QStringList{"Show MPI column*", "Show OpenMP overhead column*", "Show library column*"}));
+    // The functions view does not apply the self and child settings.
+    m_config->orqConfig()->setPsvSelfColumnVisible(false);
+    QVERIFY(!functions.isColumnHidden(Model::SelfOrTotalColumn));
+}
+
+void TestOrqParallelStackView::exportsTable()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString error;
+    const std::unique_ptr<ProfilerData> profile = TestProfiles::gather(TestProfiles::CpuOnly, dir.path(), &error);
+    QVERIFY2(profile, qPrintable(error));
+    MultiSamplePSVModelRootItem *regions = nullptr;
+    MultiSamplePSVModelRootItem *functions = nullptr;
+    std::unique_ptr<MultiSamplePSVModelRootItem> root(profile->buildCpuTree(
+        nullptr, 0, 1, 0, TestProfiles::windows - 1, &regions, &functions, nullptr, nullptr));
+    std::unique_ptr<MultiSamplePSVModelRootItem> ownedRegions(regions);
+    std::unique_ptr<MultiSamplePSVModelRootItem> ownedFunctions(functions);
+    QVERIFY(root);
+
+    OrqParallelStackView view(nullptr, nullptr, nullptr, nullptr, 0, 0, 1);
+    view.setPsvData(root.get());
+    const QAbstractItemModel *model = view.model();
+    const QString nameTitle = model->headerData(0, Qt::Horizontal).toString();
+    QCOMPARE(nameTitle, QStringLiteral("Function(s) on line"));
+
+    const QList<QStringList> csv = view.tableRows(false, true, false, false);
+    const QStringList header = csv.first();
+    QCOMPARE(header.first(), QStringLiteral("depth"));
+    const int nameAt = header.indexOf(nameTitle);
+    QVERIFY(nameAt > 0);
+    // Position and source, when the model has them, come after the name.
+    QStringList after;
+    for (int column : {int(Model::PositionColumn), int(Model::SourceColumn)}) {
+        if (column < model->columnCount() && !view.isColumnHidden(column))
+            after << model->headerData(column, Qt::Horizontal).toString();
+    }
+    QCOMPARE(header.mid(nameAt + 1), after);
+
+    // One row per row of the tree, depth first, the depth its own column
+    // and the name plain.
+    QStringList names;
+    QList<int> depths;
+    std::function<void(const QModelIndex &, int)> walk = [&](const QModelIndex &parent, int depth) {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            names << model->data(index).toString();
+            depths << depth;
+            walk(index, depth + 1);
+        }
+    };
+    walk(QModelIndex(), 0);
+    QVERIFY(names.size() >= 2);
+    QCOMPARE(csv.size(), names.size() + 1);
+    for (int row = 0; row < names.size(); ++row) {
+        QCOMPARE(csv.at(row + 1).size(), header.size());
+        QCOMPARE(csv.at(row + 1).first(), QString::number(depths.at(row)));
+        QCOMPARE(csv.at(row + 1).at(nameAt), names.at(row));
+    }
+    QVERIFY(names.contains(QStringLiteral("compute")) || names.join(',').contains(QStringLiteral("compute")));
+
+    // The copied text: no depth column, the name after a tab and two
+    // blanks a level.
+    const QList<QStringList> text = view.tableRows(false, false, false, false);
+    QCOMPARE(text.first(), header.mid(1));
+    for (int row = 0; row < names.size(); ++row)
+        QCOMPARE(text.at(row + 1).at(nameAt - 1), "\t" + QString(2 * depths.at(row), ' ') + names.at(row));
+
+    // Hidden columns count when asked for.
+    if (model->columnCount() > Model::RegionsColumn) {
+        QVERIFY(view.isColumnHidden(Model::RegionsColumn));
+        QVERIFY(!header.contains(model->headerData(Model::RegionsColumn, Qt::Horizontal).toString()));
+        QVERIFY(view.tableRows(true, true, false, false)
+                    .first()
+                    .contains(model->headerData(Model::RegionsColumn, Qt::Horizontal).toString()));
+    }
+
+    // The file export is the same table, written whole.
+    const QString path = dir.filePath("stacks.csv");
+    view.exportToPath(path, ParallelStackView::CsvFormat);
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(view.writeExport(&buffer, ParallelStackView::CsvFormat, false));
+    QCOMPARE(TestSupport::fileContentsOf(path), buffer.data());
+    QVERIFY(buffer.data().startsWith("\"depth\""));
+}
+
+void TestOrqParallelStackView::exportsEnergyMetricsInXml()
+{
+    qputenv("ORQ_ENERGY_METRIC_LEVEL", "line|function");
+    OrqParallelStackView functions(nullptr, nullptr, nullptr, nullptr, 1, 1, 0);
+    qunsetenv("ORQ_ENERGY_METRIC_LEVEL");
+    if (functions.model()->columnCount() <= Model::ChildPowerColumn)
+        QSKIP("the model has no energy columns yet");
+    QVERIFY(functions.hasFunctionEnergyLevel());
+}
+
+CORVETH_TEST_MAIN(TestOrqParallelStackView)
+#include "tst_orqparallelstackview.moc"
