@@ -2,8 +2,8 @@
 
 #include "common/position.h"
 #include "config/editorconfig.h"
-#include "editor/colorscheme.h"
 #include "config/kyrconfig.h"
+#include "editor/colorscheme.h"
 #include "gui/projectfiles/projectfilesindex.h"
 #include "libs/util/pathstring.h"
 #include "profiler/data/profile/glyphs/cputimeglyphdata.h"
@@ -498,7 +498,7 @@ QVariant OrqParallelStackViewModel::foreground(const QModelIndex &index, PSVMode
     Item *row = multiItem(item);
     // A frame with a position but no line text read has no source here.
     const bool sourceMissing = row && hasSourcePosition(item) && !row->hasSourceLine();
-    if (!hasSourcePosition(item) || sourceMissing || (row && row->isOthersNode()))
+    if (!hasSourcePosition(item) || sourceMissing || isInsignificantRow(item))
         colour = lightened(colour);
     return QBrush(colour);
 }
