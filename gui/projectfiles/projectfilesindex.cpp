@@ -185,12 +185,14 @@ void ProjectFilesIndex::clear(int mode)
     mLocalPaths.clear();
     mDebugPaths.clear();
     mDefinitions.clear();
+    mTagsByFile.clear();
     mFunctionNames.clear();
     emit filesChanged();
 }
 
 void ProjectFilesIndex::addTags(const QString &file, const QList<IndexEntry> &entries)
 {
+    mTagsByFile[file].append(entries);
     for (const IndexEntry &entry : entries) {
         if (entry.type == IndexEntry::Function || entry.type == IndexEntry::Subroutine) {
             mDefinitions[entry.name.toLower()].append(qMakePair(file, int(entry.line)));
@@ -205,6 +207,26 @@ Position ProjectFilesIndex::findFunctionDefinition(const QString &identifier) co
     if (places.isEmpty())
         return Position();
     return Position(identifier, places.first().first, places.first().second, -1, 0);
+}
+
+QList<Position> ProjectFilesIndex::findFunctionDefinitions(QRegExp &pattern) const
+{
+    QList<Position> found;
+    for (;;) {
+        for (auto file = mTagsByFile.constBegin(); file != mTagsByFile.constEnd(); ++file) {
+            for (const IndexEntry &entry : file.value()) {
+                if (pattern.indexIn(entry.name) < 0 && pattern.indexIn(entry.label) < 0)
+                    continue;
+                const QString text = entry.label.isEmpty() ? entry.name : entry.label;
+                found.append(Position(text, canonicalDebugPath(file.key()), int(entry.line), -1, 0));
+            }
+        }
+        const QString text = pattern.pattern();
+        const int separator = text.indexOf(QLatin1String("::"));
+        if (!found.isEmpty() || separator < 0)
+            return found;
+        pattern.setPattern(text.mid(separator + 2));
+    }
 }
 
 #include "moc_projectfilesindex.cpp"

@@ -11,7 +11,9 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
+#include <QRegExp>
 #include <QSet>
 #include <QStringList>
 
@@ -76,6 +78,13 @@ public:
     // to case) is defined in the indexed files; a default Position (line
     // 0) when none is known.
     Position findFunctionDefinition(const QString &identifier) const;
+    // Every tag of the indexed files (files in path order, tags in the order
+    // they came) whose name, or failing that its text, holds a match of the
+    // pattern: its text, the file's debugger path and its line. While nothing
+    // matches and the pattern holds "::", the pattern is cut to what follows
+    // its first "::" and the search runs again; the caller's pattern keeps
+    // the cut.
+    QList<Position> findFunctionDefinitions(QRegExp &pattern) const;
 
 signals:
     void autoSaveSession();
@@ -93,4 +102,6 @@ private:
     QSet<QString> mFunctionNames;
     // Lower-case symbol name to the files and lines that define it.
     QHash<QString, QList<QPair<QString, int>>> mDefinitions;
+    // Local path to the tags of that file, as they came.
+    QMap<QString, QList<IndexEntry>> mTagsByFile;
 };

@@ -216,15 +216,15 @@ void OrqMainGUI::createStackDocks()
     mGpuMemPSV = new OrqGpuMemoryTransferParallelStackView(gpuMemDock, mSelection, mProjectFilesIndex, mNomenclature);
     mGpuMemPSVDockWidget =
         createStackDock(mGpuMemPSV, QStringLiteral("mGpuMemPSVDockWidget"), tr("GPU Memory Transfers"));
-    const std::pair<OrqParallelStackView *, const char *> gpuViews[] = {
+    const std::pair<OrqGpuStackViewBase *, const char *> gpuViews[] = {
         {mGpuPSV, SIGNAL(gpuPsvDataChanged(PSVModelItem*))},
         {mGpuMemPSV, SIGNAL(gpuMemPsvDataChanged(PSVModelItem*))}};
     for (const auto &[view, feed] : gpuViews) {
-        connect(view, &OrqParallelStackView::selectedPositionChanged, this, &OrqMainGUI::selectedPositionChanged);
-        connect(this, &OrqMainGUI::selectedPositionChanged, view, &OrqParallelStackView::setSelectedPosition);
+        connect(view, &OrqGpuStackViewBase::selectedPositionChanged, this, &OrqMainGUI::selectedPositionChanged);
+        connect(this, &OrqMainGUI::selectedPositionChanged, view, &OrqGpuStackViewBase::setSelectedPosition);
         connect(mSelection, feed, view, SLOT(setPsvData(PSVModelItem*)));
         connect(mSelection, &ProfilerDataSelection::relativeCursorChanged, view,
-                &OrqParallelStackView::setRelativeSampleCursor);
+                &OrqGpuStackViewBase::setRelativeSampleCursor);
     }
 }
 

@@ -154,7 +154,7 @@ void TestMergedMemoryTransferTree::statistics_data()
     QTest::newRow("two windows")
         << "hits=3,calls=2,bytes=100.0,time=0.5,maxb=60,minb=40,maxt=0.3,mint=0.2"
         << "hits=5,calls=2,bytes=300.0,time=1.5,maxb=200,minb=100,maxt=1.0,mint=0.5"
-        << "8 4 400 2 200 40 1 0.2 100 0.5 50";
+        << "8 4 400 2 200 40 1 0.2 100 0.5 200";
     QTest::newRow("one window") << "" << "hits=1,calls=1,bytes=8.0,time=2.0,maxb=8,minb=8,maxt=2.0,mint=2.0"
                                 << "1 1 8 2 8 8 2 2 8 2 4";
     QTest::newRow("first cell lacks the extremes")

@@ -155,9 +155,11 @@ double MultiSampleGpuMemoryTransferPSVModelItem::averageRatePerCall() const
 {
     const quint64 count = calls();
     const double time = transferTime();
+    // The bytes of all calls over the time of all calls (B/s); the calls
+    // only decide whether there is a rate at all.
     if (count == 0 || std::fpclassify(time) != FP_NORMAL)
         return 0;
-    return bytes() / (double(count) * time);
+    return bytes() / time;
 }
 
 Position MultiSampleGpuMemoryTransferPSVModelItem::mostHitChildPosition() const

@@ -64,7 +64,8 @@ public:
     // normal number).
     double averageBytesPerCall() const;
     double averageTimePerCall() const;
-    // Bytes per second: bytes / (calls x time).
+    // The average transfer rate of the calls in bytes per second: bytes /
+    // time (0 without calls or when the time is 0 or not a normal number).
     double averageRatePerCall() const;
 
     // The position of the child with the most hits (the first of equals),
