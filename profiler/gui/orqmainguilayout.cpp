@@ -475,7 +475,7 @@ void OrqMainGUI::onExploreComplete()
         bar->removeWidget(mStatusLabel.get());
         mStatusLabel->setParent(nullptr);
     }
-    mMetricView->resetGraphs();
+    mMetricView->clearMetrics();
 }
 
 void OrqMainGUI::resetWindowLayout()

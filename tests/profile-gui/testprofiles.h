@@ -72,6 +72,10 @@ inline MetricDefinitions definitions()
         "<display><displayName>CPU cycles</displayName></display></metric>"
         "<metric id=\"memory_usage\"><enabled>default_yes</enabled><units>bytes</units>"
         "<display><displayName>Memory usage</displayName></display></metric>"
+        "<metricGroup id=\"defaultGroup\"><displayName>Overview</displayName><metric ref=\"cycles\"/>"
+        "<metric ref=\"memory_usage\"/></metricGroup>"
+        "<metricGroup id=\"all\"><displayName>All metrics</displayName><metric ref=\"cycles\"/>"
+        "<metric ref=\"memory_usage\"/></metricGroup>"
         "</metricdefinitions>");
     QXmlStreamReader reader(text);
     reader.readNextStartElement();
