@@ -285,7 +285,7 @@ void OrqMainGUI::connectEditor(CodeEditor *editor)
     connect(mSelection, &ProfilerDataSelection::relativeCursorChanged, view, &OrqCodeEditor::setRelativeSampleCursor);
     connect(mSelection, qOverload<ProfilerDataSelection *, bool>(&ProfilerDataSelection::selectionChanged), view,
             &OrqCodeEditor::profilerDataChanged);
-    connect(mSelection, &ProfilerDataSelection::torsampTableSelectionChanged, view,
+    connect(mSelection, qOverload<const QString &>(&ProfilerDataSelection::torsampTableSelectionChanged), view,
             &OrqCodeEditor::torsampTableSelectionChanged);
     connect(view, &CodeEditor::selectedLineChanged, this, &OrqMainGUI::updateLineInformation);
     connect(view, &CodeEditor::editorGainedFocus, this, &OrqMainGUI::updateLineInformation);

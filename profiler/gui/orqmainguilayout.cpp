@@ -287,7 +287,7 @@ void OrqMainGUI::createMetricsDock()
             mLineInformationWidget, &LineInformationWidget::setProfile);
     connect(mSelection, &ProfilerDataSelection::regionsFocusedTimeGlyphModeChanged, mLineInformationWidget,
             &LineInformationWidget::setRegionsNotIncludedMessageVisible);
-    mLineInformationWidget->setRegionsNotIncludedMessageVisible(mSelection->regionsFocusedTimeGlyphMode());
+    mLineInformationWidget->setRegionsNotIncludedMessageVisible(mSelection->isRegionsFocusedTimeGlyphModeEnabled());
     if (KyrConfig *config = KyrConfig::instance())
         config->connectChanged(QStringLiteral("editor"), this, SLOT(updateLineInformation()));
     connect(mSelection, &ProfilerDataSelection::profilerDataCleared, this, &OrqMainGUI::onProfilerDataCleared);
@@ -305,7 +305,7 @@ void OrqMainGUI::createTorsampTablesDock()
     setDockShown(mTorsampTablesWidget, false);
     connect(mSelection, qOverload<ProfilerDataSelection *, bool>(&ProfilerDataSelection::selectionChanged),
             mTorsampTablesWidget, &TorsampTablesWidget::setProfile);
-    connect(mSelection, &ProfilerDataSelection::torsampTableSelectionChanged, this,
+    connect(mSelection, qOverload<const QString &>(&ProfilerDataSelection::torsampTableSelectionChanged), this,
             &OrqMainGUI::setTorsampTableDisplay);
     connect(mTorsampTablesWidget, &TorsampTablesWidget::selectedPositionChanged, this,
             &OrqMainGUI::selectedPositionChanged);

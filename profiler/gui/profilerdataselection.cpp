@@ -1,67 +1,72 @@
 #include "profiler/gui/profilerdataselection.h"
 
+#include "common/tasks/gui/backgroundtaskprogress.h"
+#include "common/tasks/progressobject.h"
+#include "config/kyrconfig.h"
 #include "profiler/data/profile/gpu/multisamplegpumemorytransferpsvmodelitem.h"
 #include "profiler/data/profile/gpu/multisamplegpupsvmodelitem.h"
-#include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
 #include "profiler/data/profile/metricmodel.h"
 #include "profiler/data/profile/profilerdata.h"
+#include "profiler/gui/categories/regionscategorisationpolicy.h"
+#include "profiler/gui/source/fileprofilemodel.h"
+#include "profiler/gui/source/torsampfileprofilemodel.h"
+#include "profiler/gui/source/torsampmodelrootitem.h"
+
+#include <QGuiApplication>
 
 #include <algorithm>
 
-// The trees of one rebuild, owned until they are installed or dropped.
-struct ProfilerDataSelection::Models
-{
-    std::unique_ptr<MultiSamplePSVModelRootItem> psvRoot;
-    std::unique_ptr<MultiSamplePSVModelRootItem> ompRegionPsvRoot;
-    std::unique_ptr<MultiSamplePSVModelRootItem> functionProfileRoot;
-    std::unique_ptr<MultiSampleGpuPSVModelRootItem> gpuPsvRoot;
-    std::unique_ptr<MultiSampleGpuMemoryTransferPSVModelRootItem> gpuMemPsvRoot;
-};
-
 namespace {
 
-std::unique_ptr<MultiSampleGpuPSVModelRootItem> emptyGpuRoot()
-{
-    return std::make_unique<MultiSampleGpuPSVModelRootItem>(0, false, QList<Sample *>(), 0, 0, nullptr);
-}
+const QString editorKey = QStringLiteral("editor");
 
-std::unique_ptr<MultiSampleGpuMemoryTransferPSVModelRootItem> emptyGpuMemoryTransferRoot()
+// The wait cursor for the length of a scope, where there is a GUI.
+class WaitCursor
 {
-    return std::make_unique<MultiSampleGpuMemoryTransferPSVModelRootItem>(0, QList<Sample *>(), 0, 0, nullptr);
-}
+public:
+    WaitCursor()
+        : m_shown(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
+    {
+        if (m_shown)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~WaitCursor()
+    {
+        if (m_shown)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    Q_DISABLE_COPY(WaitCursor)
 
-// The stages of the GUI update after a rebuild, in the order they run.
-const char *const guiStages[] = {"PSV model",        "OMP PSV model", "selectionChanged",
-                                 "CoresPerProcess",  "Functions model", "GPU PSV model",
-                                 "GPU Memory Transfer PSV model", "Deleting old models"};
-const int guiStageCount = int(sizeof(guiStages) / sizeof(guiStages[0]));
+private:
+    bool m_shown = false;
+};
 
 } // namespace
 
 ProfilerDataSelection::ProfilerDataSelection(QObject *parent, ProjectFilesIndex *projectFilesIndex,
                                              OrqNomenclature *nomenclature)
-    : SourceLinesCacheReceiver(parent), m_projectFilesIndex(projectFilesIndex), m_nomenclature(nomenclature)
+    : SourceLinesCacheReceiver(parent), m_projectFilesIndex(projectFilesIndex),
+      m_psvRoot(std::make_unique<MultiSamplePSVModelRootItem>()),
+      m_ompRegionPsvRoot(std::make_unique<MultiSamplePSVModelRootItem>()),
+      m_gpuPsvRoot(std::make_unique<MultiSampleGpuPSVModelRootItem>(0, false, QList<Sample *>(), 0, 0, nullptr)),
+      m_gpuMemPsvRoot(std::make_unique<MultiSampleGpuMemoryTransferPSVModelRootItem>(0, QList<Sample *>(), 0, 0,
+                                                                                     nullptr)),
+      m_nomenclature(nomenclature)
 {
-    clearModels();
+    if (KyrConfig *config = KyrConfig::instance())
+        config->connectChanged(editorKey, this, SLOT(configChanged(QString)));
+    configChanged(editorKey);
 }
 
-ProfilerDataSelection::~ProfilerDataSelection() = default;
-
-void ProfilerDataSelection::clearModels()
+ProfilerDataSelection::~ProfilerDataSelection()
 {
-    m_psvRoot = std::make_unique<MultiSamplePSVModelRootItem>();
-    m_ompRegionPsvRoot = std::make_unique<MultiSamplePSVModelRootItem>();
-    m_functionProfileRoot.reset();
-    m_gpuPsvRoot = emptyGpuRoot();
-    m_gpuMemPsvRoot = emptyGpuMemoryTransferRoot();
-    qDeleteAll(m_metricModels);
-    m_metricModels.clear();
-    for (CpuTimeGlyphData &glyph : m_cpuGlyphs)
-        glyph = CpuTimeGlyphData();
-    m_gpuGlyph = GpuTimeGlyphData();
-    m_hasOmp = false;
+    if (KyrConfig *config = KyrConfig::instance())
+        config->disconnectChanged(editorKey, this, SLOT(configChanged(QString)));
+    deleteTorsampFileModels(m_torsampFileProfileModels);
 }
+
+// ---- The profile
 
 ProfilerData *ProfilerDataSelection::profilerData() const
 {
@@ -70,106 +75,62 @@ ProfilerData *ProfilerDataSelection::profilerData() const
 
 void ProfilerDataSelection::setProfilerData(ProfilerData *profile)
 {
-    // The views let go of the trees before they are deleted; they show none
-    // until the new profile's trees are built.
-    emit psvDataChanged(nullptr);
-    emit ompRegionPsvDataChanged(nullptr);
-    emit functionProfileModelChanged(nullptr);
-    emit gpuPsvDataChanged(nullptr);
-    emit gpuMemPsvDataChanged(nullptr);
-    clearModels();
-    m_sourceLinesCache.clear();
+    WaitCursor waitCursor;
+    if (ProfilerData *old = m_profilerData.data())
+        disconnect(old, &QObject::destroyed, this, &ProfilerDataSelection::receiveProfilerDataDestroyed);
     m_profilerData = profile;
-    m_startIndex = 0;
-    m_endIndex = 0;
+    if (profile)
+        connect(profile, &QObject::destroyed, this, &ProfilerDataSelection::receiveProfilerDataDestroyed);
+    m_sourceLinesCache = SourceLinesCache();
     m_absoluteCursor = -1;
-    m_torsampTableName.clear();
-    if (!profile) {
-        m_coresPerProcess = 1;
+    setRegionsFocusedTimeGlyphModeEnabled(false, true);
+    recreateRegionsPolicy();
+    TorsampFileModels torsampFileModels;
+    torsampFileModels.swap(m_torsampFileProfileModels);
+
+    if (profile) {
+        emit ioSummaryChanged(&profile->ioSummary());
+        const int cores = profile->hasThreadActivity() ? profile->estimatedCoresPerProcess() : 1;
+        select(0, profile->numSampleWindows() - 1, cores, true);
+        resetRegionColours();
+        recreateSourceLinesCache();
+        // The stack views show their MPI column from this.
+        emit hasMpiDetermined(m_hasMpiActivity);
+        emit profilerDataSet();
+    } else {
         emit ioSummaryChanged(nullptr);
+        select(0, 0, 1, true);
+        m_torsampTableName.clear();
+        setTorsampTableSelection(m_torsampTableName);
+        m_torsampModels.clear();
+        m_torsampFlatModels.clear();
         emit profilerDataCleared();
-        return;
     }
-    const int cores = profile->hasThreadActivity() ? profile->estimatedCoresPerProcess() : 1;
-    select(0, std::max(profile->numSampleWindows() - 1, 0), cores, true);
-    emit ioSummaryChanged(&profile->ioSummary());
-    // The stack views show their MPI column from this.
-    emit hasMpiDetermined(m_psvRoot->mpiTime(0) > 0);
-    emit profilerDataSet();
+    deleteTorsampFileModels(torsampFileModels);
 }
 
-bool ProfilerDataSelection::hasOmpRegions() const
+void ProfilerDataSelection::receiveProfilerDataDestroyed(QObject *)
 {
-    return m_profilerData && m_psvRoot && m_psvRoot->hasOmpRegions();
+    setProfilerData(nullptr);
 }
 
-void ProfilerDataSelection::select(int startIndex, int endIndex)
+void ProfilerDataSelection::recreateRegionsPolicy()
 {
-    select(startIndex, endIndex, m_coresPerProcess, false);
+    emit regionsDataChanged(nullptr);
+    // The regions come from the profile's footprints; until a policy over
+    // them exists, the trees are built without regions.
+    m_regionsPolicy.reset();
 }
 
-void ProfilerDataSelection::selectAll(bool forceUpdate)
+void ProfilerDataSelection::resetRegionColours()
 {
-    select(0, std::max(numSamples() - 1, 0), m_coresPerProcess, forceUpdate);
-}
-
-void ProfilerDataSelection::forceRegenerate()
-{
-    select(m_startIndex, m_endIndex, m_coresPerProcess, true);
-}
-
-void ProfilerDataSelection::setCoresPerProcess(int cores)
-{
-    select(m_startIndex, m_endIndex, std::max(cores, 1), false);
-}
-
-void ProfilerDataSelection::setViewMode(OrqViewMode::Enum mode)
-{
-    if (ViewMode(mode) == m_viewMode)
+    // The policy recomputes its region colours from the editor's scheme;
+    // without one there is nothing to colour.
+    if (!m_regionsPolicy)
         return;
-    m_viewMode = ViewMode(mode);
-    forceRegenerate();
 }
 
-void ProfilerDataSelection::setRegionsFocusedTimeGlyphModeEnabled(bool enabled, bool forceUpdate)
-{
-    const bool changed = enabled != m_regionsFocused;
-    m_regionsFocused = enabled;
-    if (changed || forceUpdate)
-        emit regionsFocusedTimeGlyphModeChanged(enabled);
-}
-
-void ProfilerDataSelection::setAbsoluteCursor(int sampleIndex)
-{
-    m_absoluteCursor = sampleIndex;
-    emit absoluteCursorChanged(sampleIndex);
-    emit relativeCursorChanged(sampleIndex < 0 ? -1 : sampleIndex - m_startIndex);
-}
-
-void ProfilerDataSelection::setRelativeCursor(int sampleIndex)
-{
-    setAbsoluteCursor(sampleIndex < 0 ? -1 : sampleIndex + m_startIndex);
-}
-
-void ProfilerDataSelection::setTorsampTableSelection(const QString &tableName)
-{
-    if (tableName == m_torsampTableName)
-        return;
-    m_torsampTableName = tableName;
-    emit torsampTableSelectionChanged(tableName);
-}
-
-int ProfilerDataSelection::dataScope() const
-{
-    switch (m_viewMode) {
-    case OpenMpView:
-        return 1;
-    case MainThreadView:
-        return 2;
-    default:
-        return 0;
-    }
-}
+// ---- Range, times and flags
 
 int ProfilerDataSelection::numSamples() const
 {
@@ -186,130 +147,187 @@ bool ProfilerDataSelection::allSamplesSelected() const
     return !m_profilerData || (m_startIndex == 0 && m_endIndex + 1 == numSamples());
 }
 
-void ProfilerDataSelection::select(int startIndex, int endIndex, int coresPerProcess, bool forceUpdate)
+qint64 ProfilerDataSelection::timeAtWindow(int index) const
 {
-    ProfilerData *profile = m_profilerData.data();
-    if (!profile || m_busy)
-        return;
-    if (!forceUpdate && startIndex == m_startIndex && endIndex == m_endIndex && coresPerProcess == m_coresPerProcess)
-        return;
-    m_busy = true;
-    // Without thread activity every process counts as one core.
-    if (!profile->hasThreadActivity())
-        coresPerProcess = 1;
-
-    auto progress = std::make_unique<MultiSamplePSVModelProgress>();
-    emit regeneratingMultiSamplePSVModelItem(progress.get());
-
-    Models models;
-    MultiSamplePSVModelRootItem *ompRegionRoot = nullptr;
-    MultiSamplePSVModelRootItem *functionsRoot = nullptr;
-    models.psvRoot.reset(profile->buildCpuTree(m_projectFilesIndex, dataScope(), coresPerProcess, startIndex,
-                                               endIndex, &ompRegionRoot, &functionsRoot, nullptr, progress.get()));
-    models.ompRegionPsvRoot.reset(ompRegionRoot);
-    models.functionProfileRoot.reset(functionsRoot);
-    if (!progress->isCancelled())
-        models.gpuPsvRoot.reset(profile->buildGpuTree(startIndex, endIndex, progress.get()));
-    if (!progress->isCancelled())
-        models.gpuMemPsvRoot.reset(profile->buildGpuMemoryTransferTree(startIndex, endIndex, progress.get()));
-
-    if (!progress->isCancelled() && models.psvRoot && models.gpuPsvRoot && models.gpuMemPsvRoot) {
-        profile->clampWindowRange(startIndex, endIndex);
-        const bool coresChanged = coresPerProcess != m_coresPerProcess;
-        m_startIndex = startIndex;
-        m_endIndex = endIndex;
-        m_coresPerProcess = coresPerProcess;
-        installModels(models, *progress);
-        if (coresChanged)
-            emit coresPerProcessChanged(m_coresPerProcess);
-        emit hasCpuPowerDetermined(profile->hasCpuPower());
-        emit numSamplesChanged(numSelectedSamples(), profile->numProcesses());
-    }
-    m_busy = false;
+    return m_profilerData ? m_profilerData->timeAtWindow(index) : 0;
 }
 
-void ProfilerDataSelection::installModels(Models &models, MultiSamplePSVModelProgress &progress)
+qint64 ProfilerDataSelection::runStartTime() const
 {
-    if (m_sourceLinesCache.isValid()) {
-        models.psvRoot->setSourceLinesCache(m_sourceLinesCache);
-        if (models.ompRegionPsvRoot)
-            models.ompRegionPsvRoot->setSourceLinesCache(m_sourceLinesCache);
-        models.gpuPsvRoot->fillSourceLines(m_sourceLinesCache);
-        models.gpuMemPsvRoot->fillSourceLines(m_sourceLinesCache);
-    }
-    if (!models.ompRegionPsvRoot)
-        models.ompRegionPsvRoot = std::make_unique<MultiSamplePSVModelRootItem>();
+    return timeAtWindow(0);
+}
 
-    progress.startGuiUpdate(guiStageCount);
-    int stage = 0;
-    const auto stageDone = [&]() {
-        progress.guiStageDone(stage, QString::fromLatin1(guiStages[stage]));
-        ++stage;
-    };
-    // The old trees stay alive until the views were handed the new ones.
-    Models old{std::move(m_psvRoot), std::move(m_ompRegionPsvRoot), std::move(m_functionProfileRoot),
-               std::move(m_gpuPsvRoot), std::move(m_gpuMemPsvRoot)};
-    m_psvRoot = std::move(models.psvRoot);
-    for (int scope = 0; scope < 3; ++scope)
-        m_cpuGlyphs[scope] = m_psvRoot->cpuTimeGlyphData(scope, true);
-    m_hasOmp = m_psvRoot->hasOmpTime();
-    emit psvDataChanged(m_psvRoot.get());
-    stageDone();
-    m_ompRegionPsvRoot = std::move(models.ompRegionPsvRoot);
-    emit ompRegionPsvDataChanged(m_ompRegionPsvRoot.get());
-    stageDone();
-    emit selectionChanged(m_profilerData.data(), allSamplesSelected());
-    emit selectionChanged(this, allSamplesSelected());
-    emit selectionChanged(m_startIndex, m_endIndex);
-    stageDone();
-    for (MetricModel *model : qAsConst(m_metricModels))
-        model->setCoresPerProcess(m_coresPerProcess);
-    stageDone();
-    m_functionProfileRoot = std::move(models.functionProfileRoot);
-    emit functionProfileDataScopeChanged(dataScope());
-    emit functionProfileModelChanged(m_functionProfileRoot.get());
-    stageDone();
-    m_gpuPsvRoot = std::move(models.gpuPsvRoot);
-    m_gpuGlyph = m_gpuPsvRoot->gpuTimeGlyphData();
-    emit gpuPsvDataChanged(m_gpuPsvRoot.get());
-    stageDone();
-    m_gpuMemPsvRoot = std::move(models.gpuMemPsvRoot);
-    emit gpuMemPsvDataChanged(m_gpuMemPsvRoot.get());
-    stageDone();
-    old = Models();
-    stageDone();
-    progress.guiUpdateDone();
+qint64 ProfilerDataSelection::runEndTime() const
+{
+    return timeAtWindow(numSamples());
+}
+
+qint64 ProfilerDataSelection::runDuration() const
+{
+    return runEndTime() - runStartTime();
+}
+
+qint64 ProfilerDataSelection::sampleInterval() const
+{
+    const int windows = numSamples();
+    return windows > 0 ? runDuration() / windows : 0;
+}
+
+QDateTime ProfilerDataSelection::profileStartDateTime() const
+{
+    return m_profilerData ? m_profilerData->startTime() : QDateTime();
+}
+
+QDateTime ProfilerDataSelection::samplingStartDateTime() const
+{
+    return m_profilerData ? m_profilerData->startTime().addSecs(m_profilerData->samplerStartOffset()) : QDateTime();
+}
+
+bool ProfilerDataSelection::hasCpuPower() const
+{
+    return m_profilerData && m_profilerData->hasCpuPower();
+}
+
+bool ProfilerDataSelection::hasGpu() const
+{
+    return m_profilerData && m_profilerData->gpuUsed();
+}
+
+bool ProfilerDataSelection::hasGpuKernels() const
+{
+    return m_gpuPsvRoot && m_gpuPsvRoot->childCount() > 0;
+}
+
+bool ProfilerDataSelection::hasOmpRegions() const
+{
+    if (m_profilerData && m_profilerData->hasOmpRegions())
+        return true;
+    return m_psvRoot && m_psvRoot->hasOmpRegions();
+}
+
+bool ProfilerDataSelection::hasBackgroundTasksFinished() const
+{
+    return !m_sourceLinesProgress || m_sourceLinesProgress->isFinished;
+}
+
+// ---- Glyph data
+
+const CpuTimeGlyphData &ProfilerDataSelection::cpuTimeGlyphData() const
+{
+    return m_cpuGlyphs[m_viewMode == OrqViewMode::OpenMPView ? DataScope::OpenMpView : DataScope::AllThreads];
+}
+
+const CpuTimeGlyphData &ProfilerDataSelection::cpuTimeGlyphData(OrqViewMode::Enum mode) const
+{
+    switch (mode) {
+    case OrqViewMode::ThreadView:
+        return m_cpuGlyphs[DataScope::AllThreads];
+    case OrqViewMode::OpenMPView:
+        return m_cpuGlyphs[DataScope::OpenMpView];
+    default:
+        return m_cpuGlyphs[DataScope::MainThreadOnly];
+    }
+}
+
+const RegionsTimeGlyphData &ProfilerDataSelection::regionsTimeGlyphData(OrqViewMode::Enum mode) const
+{
+    switch (mode) {
+    case OrqViewMode::ThreadView:
+        return m_regionsGlyphs[DataScope::AllThreads];
+    case OrqViewMode::OpenMPView:
+        return m_regionsGlyphs[DataScope::OpenMpView];
+    default:
+        return m_regionsGlyphs[DataScope::MainThreadOnly];
+    }
 }
 
 CpuTimeGlyphData ProfilerDataSelection::activityGlyphData(int kind) const
 {
-    switch (kind) {
-    case 1:
-        return m_cpuGlyphs[0];
-    case 2:
-        return m_cpuGlyphs[1];
-    default:
-        return m_cpuGlyphs[2];
-    }
+    const int scope = kind == 1 ? DataScope::AllThreads : kind == 2 ? DataScope::OpenMpView : DataScope::MainThreadOnly;
+    return m_psvRoot ? m_psvRoot->cpuTimeGlyphData(scope, true) : CpuTimeGlyphData();
 }
 
-MetricModel *ProfilerDataSelection::metricModel(const QString &metricId)
+// ---- Cursor, modes and the Torsamp table
+
+void ProfilerDataSelection::setAbsoluteCursor(int sampleIndex)
 {
+    m_absoluteCursor = sampleIndex;
+    if (sampleIndex < 0) {
+        emit absoluteCursorChanged(-1);
+        emit relativeCursorChanged(-1);
+        return;
+    }
+    const int relative = sampleIndex - m_startIndex;
+    emit absoluteCursorChanged(sampleIndex);
+    emit relativeCursorChanged(relative > m_endIndex - m_startIndex ? -1 : relative);
+}
+
+void ProfilerDataSelection::setRelativeCursor(int sampleIndex)
+{
+    setAbsoluteCursor(sampleIndex < 0 ? -1 : sampleIndex + m_startIndex);
+}
+
+void ProfilerDataSelection::setViewMode(OrqViewMode::Enum mode)
+{
+    if (mode == m_viewMode)
+        return;
+    m_viewMode = mode;
+    forceRegenerate();
+}
+
+void ProfilerDataSelection::setRegionsFocusedTimeGlyphModeEnabled(bool enabled, bool forceUpdate)
+{
+    const bool changed = enabled != m_regionsFocused;
+    m_regionsFocused = enabled;
+    if (changed || forceUpdate)
+        emit regionsFocusedTimeGlyphModeChanged(enabled);
+}
+
+void ProfilerDataSelection::setTorsampTableSelection(const QString &tableName)
+{
+    const bool changed = tableName != m_torsampTableName;
+    m_torsampTableName = tableName;
+    if (changed) {
+        emit torsampTableSelectionChanged(m_torsampTableName);
+        emit torsampTableSelectionChanged(this);
+    }
+    emit torsampModelDataChanged(torsampModelRootItem(m_torsampTableName));
+    emit torsampFlatModelDataChanged(torsampFlatModelRootItem(m_torsampTableName));
+}
+
+// ---- Source lines
+
+void ProfilerDataSelection::recreateSourceLinesCache()
+{
+    m_sourceLinesProgress.reset();
     ProfilerData *profile = m_profilerData.data();
     if (!profile)
-        return nullptr;
-    if (MetricModel *model = m_metricModels.value(metricId))
-        return model;
-    MetricModel *model = profile->metricModel(metricId, this, 0, profile->numSampleWindows() - 1);
-    if (!model)
-        return nullptr;
-    model->setCoresPerProcess(m_coresPerProcess);
-    m_metricModels.insert(metricId, model);
-    const Metric *definition = profile->metricDefinitions().findMetric(metricId);
-    const QString related = definition ? definition->relIntegral() : QString();
-    if (!related.isEmpty() && related != metricId)
-        model->setIntegralModel(metricModel(related));
-    return model;
+        return;
+    m_sourceLinesProgress = profile->requestSourceLines(m_projectFilesIndex, this);
+    if (m_sourceLinesProgress)
+        connect(m_sourceLinesProgress.get(), &ProgressObject::finished, this,
+                &ProfilerDataSelection::receiveSourceLinesCacheCreationFinished);
+    emit sourceLinesCacheCreationInProgress(m_sourceLinesProgress && !m_sourceLinesProgress->isFinished);
+}
+
+void ProfilerDataSelection::receiveSourceLinesCacheCreationFinished()
+{
+    if (m_suppressBackgroundFinished)
+        return;
+    emit sourceLinesCacheCreationInProgress(false);
+    if (hasBackgroundTasksFinished())
+        emit backgroundTasksFinished();
+}
+
+void ProfilerDataSelection::cancelSourceLinesRead()
+{
+    m_suppressBackgroundFinished = true;
+    if (m_sourceLinesProgress) {
+        if (auto *task = qobject_cast<BackgroundTaskProgress *>(m_sourceLinesProgress.get()))
+            task->cancel();
+        m_sourceLinesProgress.reset();
+    }
+    m_suppressBackgroundFinished = false;
 }
 
 void ProfilerDataSelection::setSourceLinesCache(SourceLinesCache cache, const ProfilerData *source)
@@ -317,17 +335,40 @@ void ProfilerDataSelection::setSourceLinesCache(SourceLinesCache cache, const Pr
     if (!m_profilerData || source != m_profilerData.data())
         return;
     m_sourceLinesCache = cache;
-    applySourceLinesCache();
-}
-
-void ProfilerDataSelection::applySourceLinesCache()
-{
     m_psvRoot->setSourceLinesCache(m_sourceLinesCache);
     m_ompRegionPsvRoot->setSourceLinesCache(m_sourceLinesCache);
     m_gpuPsvRoot->fillSourceLines(m_sourceLinesCache);
     m_gpuMemPsvRoot->fillSourceLines(m_sourceLinesCache);
+    for (TorsampModels *cache : {&m_torsampModels, &m_torsampFlatModels})
+        for (auto &entry : *cache)
+            entry.second->setSourceLinesCache(m_sourceLinesCache);
     emit psvDataChanged(m_psvRoot.get());
     emit ompRegionPsvDataChanged(m_ompRegionPsvRoot.get());
     emit gpuPsvDataChanged(m_gpuPsvRoot.get());
     emit gpuMemPsvDataChanged(m_gpuMemPsvRoot.get());
+    emit torsampModelDataChanged(torsampModelRootItem(m_torsampTableName));
+    emit torsampFlatModelDataChanged(torsampFlatModelRootItem(m_torsampTableName));
+    emit selectionChanged(m_profilerData.data(), allSamplesSelected());
+    emit selectionChanged(this, allSamplesSelected());
+    emit selectionChanged(m_startIndex, m_endIndex);
+}
+
+// ---- Configuration
+
+void ProfilerDataSelection::configChanged(const QString &key)
+{
+    if (!m_profilerData)
+        return;
+    if (key == editorKey) {
+        KyrConfig *config = KyrConfig::instance();
+        EditorConfig *editor = config ? config->editorConfig() : nullptr;
+        for (FileProfileModel *model : qAsConst(m_fileProfileModels))
+            model->updateColours(editor);
+        for (const auto &byTable : qAsConst(m_torsampFileProfileModels))
+            for (TorsampFileProfileModel *model : byTable)
+                model->updateColour(editor);
+    }
+    emit selectionChanged(m_profilerData.data(), allSamplesSelected());
+    emit selectionChanged(this, allSamplesSelected());
+    emit selectionChanged(m_startIndex, m_endIndex);
 }

@@ -1,26 +1,43 @@
 #pragma once
 
 // The current selection of the profiler views: one profile, a contiguous
-// range of its sample windows and a number of cores per process. It owns
-// the merged trees built for that range (the CPU, OpenMP-region, functions,
-// GPU kernel and GPU memory-transfer trees) and the metric models, keeps
-// the activity glyphs of the selected windows, and hands the JSON export
-// what it reads. A rebuild that the user cancels keeps the previous models.
+// range of its sample windows, a number of cores per process, a view mode,
+// a sample cursor, a chosen Torsamp table and the regions-focused glyph
+// mode. It owns every merged model built for that selection (the CPU,
+// OpenMP-region, functions, GPU kernel and GPU memory-transfer trees, the
+// per-file line models, the Torsamp models and the metric models), keeps
+// whole-profile time-glyph data for the metrics panel, and tells the views
+// through signals when anything changes.
+//
+// A change of range, cores, view mode or regions categorisation rebuilds
+// the trees once, inside the call (profilerdataselectionselect.cpp), and
+// announces them in a fixed order; the old trees and models are deleted
+// only after every listener was handed the new ones. A listener keeps a
+// tree, a file model or a metric model no longer than the next rebuild. A
+// rebuild asked for while one runs is dropped; a rebuild the user cancels
+// keeps the previous models.
 //
 // GUI thread only.
 
 #include "profiler/data/profile/glyphs/cputimeglyphdata.h"
+#include "profiler/data/profile/glyphs/gpumemorytransfertimeglyphdata.h"
 #include "profiler/data/profile/glyphs/gputimeglyphdata.h"
+#include "profiler/data/profile/glyphs/regionstimeglyphdata.h"
 #include "profiler/data/profile/profilejsonexporter.h"
 #include "profiler/data/profile/sourcelinescache.h"
+#include "profiler/gui/datascope.h"
 #include "profiler/gui/orqviewmode.h"
 
+#include <QDateTime>
 #include <QMap>
 #include <QPointer>
+#include <QString>
 
+#include <map>
 #include <memory>
 
 class Exception;
+class FileProfileModel;
 class IOSummary;
 class MetricModel;
 class MultiSampleGpuMemoryTransferPSVModelRootItem;
@@ -29,8 +46,42 @@ class MultiSamplePSVModelProgress;
 class MultiSamplePSVModelRootItem;
 class OrqNomenclature;
 class ProfilerData;
+class ProgressObject;
 class ProjectFilesIndex;
 class PSVModelItem;
+class RegionsCategorisationPolicy;
+class RegionsModelRootItem;
+class TorsampFileProfileModel;
+class TorsampModelRootItem;
+
+// How the selection gets the merged trees of a window range: by default
+// from the profile's own builders. Each call returns new trees that the
+// caller owns, or none when the progress was cancelled; a builder may throw.
+class SelectionTreeBuilder
+{
+public:
+    struct CpuTrees
+    {
+        std::unique_ptr<MultiSamplePSVModelRootItem> psvRoot;
+        std::unique_ptr<MultiSamplePSVModelRootItem> ompRegionPsvRoot;
+        std::unique_ptr<MultiSamplePSVModelRootItem> functionProfileRoot;
+    };
+
+    SelectionTreeBuilder() = default;
+    virtual ~SelectionTreeBuilder();
+    Q_DISABLE_COPY(SelectionTreeBuilder)
+
+    // With derivedTrees false only the CPU tree is built.
+    virtual CpuTrees buildCpuTrees(const ProfilerData &profile, ProjectFilesIndex *index, DataScope::Enum scope,
+                                   int coresPerProcess, int first, int last, bool derivedTrees,
+                                   RegionsCategorisationPolicy *regionsPolicy, MultiSamplePSVModelProgress *progress);
+    virtual std::unique_ptr<MultiSampleGpuPSVModelRootItem> buildGpuTree(const ProfilerData &profile, int first,
+                                                                          int last,
+                                                                          MultiSamplePSVModelProgress *progress);
+    virtual std::unique_ptr<MultiSampleGpuMemoryTransferPSVModelRootItem>
+    buildGpuMemoryTransferTree(const ProfilerData &profile, int first, int last,
+                               MultiSamplePSVModelProgress *progress);
+};
 
 class ProfilerDataSelection : public SourceLinesCacheReceiver, public ProfileExportSource
 {
@@ -38,125 +89,214 @@ class ProfilerDataSelection : public SourceLinesCacheReceiver, public ProfileExp
     Q_DISABLE_COPY(ProfilerDataSelection)
 
 public:
-    // Thread views; the data scope of the tree builders follows from it.
-    enum ViewMode {
-        ThreadView = OrqViewMode::ThreadView,
-        OpenMpView = OrqViewMode::OpenMPView,
-        MainThreadView = OrqViewMode::MainThreadOnlyView
-    };
-
     ProfilerDataSelection(QObject *parent, ProjectFilesIndex *projectFilesIndex, OrqNomenclature *nomenclature);
     ~ProfilerDataSelection() override;
 
-    // Drops every model and cache of the previous profile and selects all
-    // windows of the new one (none without a profile).
+    // Binds a profile (all its windows selected) or, with null, clears it.
     void setProfilerData(ProfilerData *profile);
-    // Rebuilds the models of windows startIndex..endIndex; nothing happens
-    // when the range and the cores are unchanged unless forceUpdate is set.
+    // Rebuilds the models of windows startIndex..endIndex (clamped to the
+    // profile's windows); nothing is emitted when range and cores are
+    // unchanged unless forceUpdate is set. Exceptions of the builders pass.
     void select(int startIndex, int endIndex, int coresPerProcess, bool forceUpdate);
+    // Replaces the builders of the trees (the profile's own by default).
+    void setTreeBuilder(std::unique_ptr<SelectionTreeBuilder> builder);
 
-    // ---- What the JSON export reads
-    CpuTimeGlyphData activityGlyphData(int kind) const override;
-    bool hasOmp() const override { return m_hasOmp; }
+    // ---- The profile and the selected range
     ProfilerData *profilerData() const override;
-
-    // ---- The selection and its models (borrowed)
     int startIndex() const { return m_startIndex; }
     int endIndex() const { return m_endIndex; }
     int coresPerProcess() const { return m_coresPerProcess; }
-    ViewMode viewMode() const { return m_viewMode; }
-    // 1 in the OpenMP view, 2 in the main-thread view, else 0.
-    int dataScope() const;
+    OrqViewMode::Enum viewMode() const { return m_viewMode; }
+    DataScope::Enum dataScope() const { return DataScope::fromViewMode(m_viewMode); }
+    // 0 without a profile.
     int numSamples() const;
     int numSelectedSamples() const;
+    // True without a profile.
     bool allSamplesSelected() const;
-    // The whole profile's CPU tree spends time in an OpenMP region.
-    bool hasOmpRegions() const;
-    bool regionsFocusedTimeGlyphMode() const { return m_regionsFocused; }
     int absoluteCursor() const { return m_absoluteCursor; }
     QString torsampTableName() const { return m_torsampTableName; }
+
+    // ---- Times in milliseconds from the start of sampling (0 without a
+    // profile)
+    qint64 selectionStartTime() const { return m_selectionStartTime; }
+    qint64 selectionEndTime() const { return m_selectionEndTime; }
+    qint64 runStartTime() const;
+    qint64 runEndTime() const;
+    qint64 runDuration() const;
+    qint64 sampleInterval() const;
+    // Invalid without a profile.
+    QDateTime profileStartDateTime() const;
+    QDateTime samplingStartDateTime() const;
+
+    // ---- What the profile holds (false without one)
+    bool hasMpiActivity() const { return m_hasMpiActivity; }
+    bool hasOmp() const override { return m_hasOmp; }
+    bool hasCpuPower() const;
+    bool hasGpu() const;
+    bool hasGpuKernels() const;
+    bool hasOmpRegions() const;
+    bool isRegionsFocusedTimeGlyphModeEnabled() const { return m_regionsFocused; }
+    bool hasBackgroundTasksFinished() const;
+
+    // ---- The owned trees (borrowed until the next rebuild)
     MultiSamplePSVModelRootItem *psvRootItem() const { return m_psvRoot.get(); }
     MultiSamplePSVModelRootItem *ompRegionPsvRootItem() const { return m_ompRegionPsvRoot.get(); }
+    // Null until the first selection.
     MultiSamplePSVModelRootItem *functionProfileRootItem() const { return m_functionProfileRoot.get(); }
     MultiSampleGpuPSVModelRootItem *gpuPsvRootItem() const { return m_gpuPsvRoot.get(); }
     MultiSampleGpuMemoryTransferPSVModelRootItem *gpuMemPsvRootItem() const { return m_gpuMemPsvRoot.get(); }
-    const GpuTimeGlyphData &gpuGlyph() const { return m_gpuGlyph; }
+    // Null while none was created.
+    RegionsCategorisationPolicy *regionsCategorisationPolicy() const { return m_regionsPolicy.get(); }
     const SourceLinesCache &sourceLinesCache() const { return m_sourceLinesCache; }
-    // The model of a metric over all windows, made on first use and kept
-    // (a child of the selection); null for a metric the profile does not
-    // define. Its integral model is the one of the metric it names.
+
+    // ---- Whole-profile glyph data, refreshed while every window is
+    // selected
+    // The OpenMP scope's glyph in the OpenMP view, every thread's otherwise.
+    const CpuTimeGlyphData &cpuTimeGlyphData() const;
+    // Mode 1 every thread, 2 the OpenMP scope, any other the main thread.
+    const CpuTimeGlyphData &cpuTimeGlyphData(OrqViewMode::Enum mode) const;
+    const CpuTimeGlyphData &mainThreadTimeGlyphData() const { return m_cpuGlyphs[DataScope::MainThreadOnly]; }
+    const RegionsTimeGlyphData &regionsTimeGlyphData(OrqViewMode::Enum mode) const;
+    const GpuTimeGlyphData &gpuTimeGlyphData() const { return m_gpuGlyph; }
+    const GpuMemoryTransferTimeGlyphData &gpuMemoryTransferTimeGlyphData() const { return m_gpuMemGlyph; }
+
+    // ---- What the JSON export reads: the activity glyph of the selected
+    // windows (kind 1 every thread, 2 the OpenMP view, any other the main
+    // thread), bin 0 the first selected window.
+    CpuTimeGlyphData activityGlyphData(int kind) const override;
+
+    // ---- Models made on first use and cached (borrowed); null for an
+    // empty key and, unless cached, without a profile. File and metric
+    // models live until the next rebuild, Torsamp models until the profile
+    // changes.
+    FileProfileModel *fileProfileModel(const QString &fileName);
+    TorsampFileProfileModel *torsampFileProfileModel(const QString &fileName);
+    TorsampModelRootItem *torsampModelRootItem(const QString &tableName);
+    TorsampModelRootItem *torsampFlatModelRootItem(const QString &tableName);
+    // Over all windows; null for a metric the profile does not define. Its
+    // integral model is the one of the metric its definition names.
     MetricModel *metricModel(const QString &metricId);
 
 public slots:
-    void setSourceLinesCache(SourceLinesCache cache, const ProfilerData *source) override;
     void select(int startIndex, int endIndex);
+    // An Exception thrown by the rebuild goes out as reportException.
     void selectAll(bool forceUpdate = false);
-    // Rebuilds the models of the current range.
+    // Rebuilds the current range and reads the source lines again.
     void forceRegenerate();
+    // Refreshes the whole-profile regions glyphs, then rebuilds the range.
+    void forceRegenerateAllSelection();
+    // A negative window clears the cursor.
+    void setAbsoluteCursor(int sampleIndex);
+    void setRelativeCursor(int sampleIndex);
+    void recreateSourceLinesCache();
+    void setSourceLinesCache(SourceLinesCache cache, const ProfilerData *source) override;
+    // Rebuilds the whole profile with the new count, then the range again.
     void setCoresPerProcess(int cores);
     // A new mode rebuilds the trees; the same mode does nothing.
     void setViewMode(OrqViewMode::Enum mode);
     void setViewMode(int mode) { setViewMode(OrqViewMode::Enum(mode)); }
     void setRegionsFocusedTimeGlyphModeEnabled(bool enabled, bool forceUpdate = false);
-    // The cursor as a window of the profile (-1: none) or of the selection.
-    void setAbsoluteCursor(int sampleIndex);
-    void setRelativeCursor(int sampleIndex);
+    void resetRegionColours();
     void setTorsampTableSelection(const QString &tableName);
 
 signals:
+    // After every rebuild and after a source-lines cache was applied.
     void psvDataChanged(PSVModelItem *root);
     void ompRegionPsvDataChanged(PSVModelItem *root);
+    // After every rebuild only.
     void functionProfileModelChanged(PSVModelItem *root);
+    void functionProfileDataScopeChanged(DataScope::Enum scope);
     void gpuPsvDataChanged(PSVModelItem *root);
     void gpuMemPsvDataChanged(PSVModelItem *root);
-    void functionProfileDataScopeChanged(int scope);
+    void torsampModelDataChanged(TorsampModelRootItem *root);
+    void torsampFlatModelDataChanged(TorsampModelRootItem *root);
     // The three forms go out together, in this order.
     void selectionChanged(ProfilerData *profile, bool allSamplesSelected);
     void selectionChanged(ProfilerDataSelection *selection, bool allSamplesSelected);
     void selectionChanged(int startIndex, int endIndex);
+    void profilerDataCleared();
+    void profilerDataSet();
+    // Absolute first, then relative to the selection (-1: none).
     void absoluteCursorChanged(int sampleIndex);
     void relativeCursorChanged(int sampleIndex);
+    // Closes every rebuild.
     void numSamplesChanged(int numSelected, int numProcs);
+    void sourceLinesCacheCreationInProgress(bool inProgress);
+    void backgroundTasksFinished();
     void coresPerProcessChanged(int numCores);
+    // A tree build begins; the progress object is deleted when it ends.
+    void regeneratingMultiSamplePSVModelItem(MultiSamplePSVModelProgress *progress);
+    // When a profile is set: its whole run spends time in MPI.
     void hasMpiDetermined(bool hasMpi);
     void hasCpuPowerDetermined(bool hasCpuPower);
     // The profile's program output when one is set, null when cleared.
     void ioSummaryChanged(const IOSummary *ioSummary);
+    void regionsDataChanged(RegionsModelRootItem *regions);
     void regionsFocusedTimeGlyphModeChanged(bool enabled);
     void glyphColoursChanged();
+    // The name first, then the selection.
     void torsampTableSelectionChanged(const QString &torsampTableName);
-    void backgroundTasksFinished();
+    void torsampTableSelectionChanged(ProfilerDataSelection *profilerDataSelection);
     void reportException(Exception *exception);
-    void profilerDataCleared();
-    void profilerDataSet();
-    // A tree build begins; the progress object is deleted when it ends.
-    void regeneratingMultiSamplePSVModelItem(MultiSamplePSVModelProgress *progress);
+
+private slots:
+    void receiveProfilerDataDestroyed(QObject *object);
+    void receiveSourceLinesCacheCreationFinished();
+    void configChanged(const QString &key);
 
 private:
-    struct Models;
-    void clearModels();
-    void installModels(Models &models, MultiSamplePSVModelProgress &progress);
-    void applySourceLinesCache();
+    struct Rebuild;
+    using TorsampModels = std::map<QString, std::unique_ptr<TorsampModelRootItem>>;
+    using TorsampFileModels = QMap<QString, QMap<QString, TorsampFileProfileModel *>>;
+
+    // profilerdataselectionselect.cpp
+    bool buildTrees(Rebuild &rebuild, int first, int last, int cores);
+    void swapInTrees(Rebuild &rebuild, bool coresChanged, int cores);
+    void refreshWholeProfileData();
+    void announceTrees(Rebuild &rebuild, bool coresChanged);
+    void cancelSourceLinesRead();
+    int effectiveCores(int requested) const;
+
+    // profilerdataselectionmodels.cpp
+    TorsampModelRootItem *torsampRoot(TorsampModels &cache, const QString &tableName, bool tree);
+    void deleteTorsampFileModels(TorsampFileModels &models);
+
+    void recreateRegionsPolicy();
+    qint64 timeAtWindow(int index) const;
 
     ProjectFilesIndex *m_projectFilesIndex = nullptr;
-    OrqNomenclature *m_nomenclature = nullptr;
     QPointer<ProfilerData> m_profilerData;
     std::unique_ptr<MultiSamplePSVModelRootItem> m_psvRoot;
     std::unique_ptr<MultiSamplePSVModelRootItem> m_ompRegionPsvRoot;
-    std::unique_ptr<MultiSamplePSVModelRootItem> m_functionProfileRoot;
     std::unique_ptr<MultiSampleGpuPSVModelRootItem> m_gpuPsvRoot;
     std::unique_ptr<MultiSampleGpuMemoryTransferPSVModelRootItem> m_gpuMemPsvRoot;
+    std::unique_ptr<MultiSamplePSVModelRootItem> m_functionProfileRoot;
+    TorsampModels m_torsampModels;
+    TorsampModels m_torsampFlatModels;
+    std::unique_ptr<RegionsCategorisationPolicy> m_regionsPolicy;
     SourceLinesCache m_sourceLinesCache;
+    // Children of the selection.
+    QMap<QString, FileProfileModel *> m_fileProfileModels;
+    TorsampFileModels m_torsampFileProfileModels;
     QMap<QString, MetricModel *> m_metricModels;
     CpuTimeGlyphData m_cpuGlyphs[3];
     GpuTimeGlyphData m_gpuGlyph;
+    GpuMemoryTransferTimeGlyphData m_gpuMemGlyph;
+    RegionsTimeGlyphData m_regionsGlyphs[3];
+    qint64 m_selectionStartTime = 0;
+    qint64 m_selectionEndTime = 0;
     int m_startIndex = 0;
     int m_endIndex = 0;
-    int m_coresPerProcess = 1;
     int m_absoluteCursor = -1;
-    QString m_torsampTableName;
-    bool m_regionsFocused = false;
-    ViewMode m_viewMode = MainThreadView;
+    int m_coresPerProcess = 1;
+    std::unique_ptr<ProgressObject> m_sourceLinesProgress;
+    OrqNomenclature *m_nomenclature = nullptr;
+    std::unique_ptr<SelectionTreeBuilder> m_treeBuilder = std::make_unique<SelectionTreeBuilder>();
     bool m_busy = false;
+    bool m_hasMpiActivity = false;
     bool m_hasOmp = false;
+    bool m_suppressBackgroundFinished = false;
+    bool m_regionsFocused = false;
+    QString m_torsampTableName;
+    OrqViewMode::Enum m_viewMode = OrqViewMode::MainThreadOnlyView;
 };

@@ -1,0 +1,353 @@
+// The rebuild of the selection's trees: select() and the two forced
+// rebuilds. Everything runs inside the caller's call on the GUI thread.
+
+#include "profiler/gui/profilerdataselection.h"
+
+#include "profiler/data/profile/gpu/multisamplegpumemorytransferpsvmodelitem.h"
+#include "profiler/data/profile/gpu/multisamplegpupsvmodelitem.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
+#include "profiler/data/profile/metricmodel.h"
+#include "profiler/data/profile/profilerdata.h"
+#include "profiler/gui/categories/regionscategorisationpolicy.h"
+#include "profiler/gui/source/fileprofilemodel.h"
+#include "protocol/replies/exception.h"
+
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cmath>
+
+// ---- The profile's own builders
+
+SelectionTreeBuilder::~SelectionTreeBuilder() = default;
+
+SelectionTreeBuilder::CpuTrees SelectionTreeBuilder::buildCpuTrees(const ProfilerData &profile,
+                                                                   ProjectFilesIndex *index, DataScope::Enum scope,
+                                                                   int coresPerProcess, int first, int last,
+                                                                   bool derivedTrees,
+                                                                   RegionsCategorisationPolicy *regionsPolicy,
+                                                                   MultiSamplePSVModelProgress *progress)
+{
+    MultiSamplePSVModelRootItem *ompRegions = nullptr;
+    MultiSamplePSVModelRootItem *functions = nullptr;
+    CpuTrees trees;
+    trees.psvRoot.reset(profile.buildCpuTree(index, scope, coresPerProcess, first, last,
+                                             derivedTrees ? &ompRegions : nullptr, derivedTrees ? &functions : nullptr,
+                                             regionsPolicy, progress));
+    trees.ompRegionPsvRoot.reset(ompRegions);
+    trees.functionProfileRoot.reset(functions);
+    return trees;
+}
+
+std::unique_ptr<MultiSampleGpuPSVModelRootItem>
+SelectionTreeBuilder::buildGpuTree(const ProfilerData &profile, int first, int last,
+                                   MultiSamplePSVModelProgress *progress)
+{
+    return std::unique_ptr<MultiSampleGpuPSVModelRootItem>(profile.buildGpuTree(first, last, progress));
+}
+
+std::unique_ptr<MultiSampleGpuMemoryTransferPSVModelRootItem>
+SelectionTreeBuilder::buildGpuMemoryTransferTree(const ProfilerData &profile, int first, int last,
+                                                 MultiSamplePSVModelProgress *progress)
+{
+    return std::unique_ptr<MultiSampleGpuMemoryTransferPSVModelRootItem>(
+        profile.buildGpuMemoryTransferTree(first, last, progress));
+}
+
+// ---- One rebuild
+
+namespace {
+
+// The stages of the GUI update after a rebuild, in the order they run.
+const char *const guiStages[] = {"PSV model",       "OMP PSV model", "selectionChanged",
+                                 "CoresPerProcess", "Functions model", "GPU PSV model",
+                                 "GPU Memory Transfer PSV model", "Deleting old models"};
+
+// The busy flag and the wait cursor for the length of one select(); both
+// are undone however the rebuild ends, an exception included.
+class BusyScope
+{
+public:
+    explicit BusyScope(bool &busy)
+        : m_busy(busy), m_cursor(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
+    {
+        m_busy = true;
+        if (m_cursor)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~BusyScope()
+    {
+        if (m_cursor)
+            QGuiApplication::restoreOverrideCursor();
+        m_busy = false;
+    }
+    Q_DISABLE_COPY(BusyScope)
+
+private:
+    bool &m_busy;
+    bool m_cursor = false;
+};
+
+std::unique_ptr<MultiSampleGpuPSVModelRootItem> emptyGpuRoot()
+{
+    return std::make_unique<MultiSampleGpuPSVModelRootItem>(0, false, QList<Sample *>(), 0, 0, nullptr);
+}
+
+std::unique_ptr<MultiSampleGpuMemoryTransferPSVModelRootItem> emptyGpuMemoryTransferRoot()
+{
+    return std::make_unique<MultiSampleGpuMemoryTransferPSVModelRootItem>(0, QList<Sample *>(), 0, 0, nullptr);
+}
+
+} // namespace
+
+// The trees of one rebuild and the ones they replace. What is still held
+// when the rebuild ends is deleted with it: new trees that were never
+// swapped in (all of them after a cancel) and the replaced ones.
+struct ProfilerDataSelection::Rebuild
+{
+    SelectionTreeBuilder::CpuTrees cpu;
+    std::unique_ptr<MultiSampleGpuPSVModelRootItem> gpu;
+    std::unique_ptr<MultiSampleGpuMemoryTransferPSVModelRootItem> gpuMem;
+    SelectionTreeBuilder::CpuTrees oldCpu;
+    std::unique_ptr<MultiSampleGpuPSVModelRootItem> oldGpu;
+    std::unique_ptr<MultiSampleGpuMemoryTransferPSVModelRootItem> oldGpuMem;
+    QMap<QString, FileProfileModel *> oldFileModels;
+    QMap<QString, MetricModel *> oldMetricModels;
+    std::unique_ptr<MultiSamplePSVModelProgress> progress;
+
+    void stage(int index) const
+    {
+        if (progress)
+            progress->guiStageDone(index, QString::fromLatin1(guiStages[index]));
+    }
+};
+
+int ProfilerDataSelection::effectiveCores(int requested) const
+{
+    return m_profilerData && m_profilerData->hasThreadActivity() ? requested : 1;
+}
+
+void ProfilerDataSelection::select(int startIndex, int endIndex, int coresPerProcess, bool forceUpdate)
+{
+    if (m_busy)
+        return;
+    Rebuild rebuild;
+    BusyScope busy(m_busy);
+
+    // The stored range is always one of the profile's windows, whatever the
+    // caller asked for (0..0 without a profile).
+    ProfilerData *profile = m_profilerData.data();
+    if (profile) {
+        profile->clampWindowRange(startIndex, endIndex);
+        if (endIndex < startIndex)
+            std::swap(startIndex, endIndex);
+        startIndex = std::max(startIndex, 0);
+        endIndex = std::max(endIndex, 0);
+    } else {
+        startIndex = 0;
+        endIndex = 0;
+    }
+    const bool needRegenerate = forceUpdate || startIndex != m_startIndex || endIndex != m_endIndex;
+    const bool coresChanged = forceUpdate || coresPerProcess != m_coresPerProcess;
+    const int cores = effectiveCores(coresPerProcess);
+
+    if (needRegenerate && !buildTrees(rebuild, startIndex, endIndex, cores))
+        return;
+
+    m_coresPerProcess = coresPerProcess;
+    m_startIndex = startIndex;
+    m_endIndex = endIndex;
+    m_selectionStartTime = timeAtWindow(startIndex);
+    m_selectionEndTime = timeAtWindow(endIndex + 1);
+    if (!needRegenerate && !coresChanged)
+        return;
+
+    swapInTrees(rebuild, coresChanged, cores);
+    announceTrees(rebuild, coresChanged);
+}
+
+bool ProfilerDataSelection::buildTrees(Rebuild &rebuild, int first, int last, int cores)
+{
+    ProfilerData *profile = m_profilerData.data();
+    if (!profile) {
+        rebuild.cpu.psvRoot = std::make_unique<MultiSamplePSVModelRootItem>();
+        rebuild.cpu.ompRegionPsvRoot = std::make_unique<MultiSamplePSVModelRootItem>();
+        rebuild.cpu.functionProfileRoot = std::make_unique<MultiSamplePSVModelRootItem>();
+        rebuild.gpu = emptyGpuRoot();
+        rebuild.gpuMem = emptyGpuMemoryTransferRoot();
+        return true;
+    }
+    rebuild.progress = std::make_unique<MultiSamplePSVModelProgress>();
+    emit regeneratingMultiSamplePSVModelItem(rebuild.progress.get());
+    MultiSamplePSVModelProgress *progress = rebuild.progress.get();
+    rebuild.cpu = m_treeBuilder->buildCpuTrees(*profile, m_projectFilesIndex, dataScope(), cores, first, last, true,
+                                               m_regionsPolicy.get(), progress);
+    if (!progress->isCancelled())
+        rebuild.gpu = m_treeBuilder->buildGpuTree(*profile, first, last, progress);
+    if (!progress->isCancelled())
+        rebuild.gpuMem = m_treeBuilder->buildGpuMemoryTransferTree(*profile, first, last, progress);
+    if (progress->isCancelled() || !rebuild.cpu.psvRoot || !rebuild.gpu || !rebuild.gpuMem)
+        return false;
+    // A run without OpenMP regions yields no region tree: the views show an
+    // empty one.
+    if (!rebuild.cpu.ompRegionPsvRoot)
+        rebuild.cpu.ompRegionPsvRoot = std::make_unique<MultiSamplePSVModelRootItem>();
+    if (!rebuild.cpu.functionProfileRoot)
+        rebuild.cpu.functionProfileRoot = std::make_unique<MultiSamplePSVModelRootItem>();
+    if (m_sourceLinesCache.isValid()) {
+        rebuild.cpu.psvRoot->setSourceLinesCache(m_sourceLinesCache);
+        rebuild.cpu.ompRegionPsvRoot->setSourceLinesCache(m_sourceLinesCache);
+        rebuild.cpu.functionProfileRoot->setSourceLinesCache(m_sourceLinesCache);
+        rebuild.gpu->fillSourceLines(m_sourceLinesCache);
+        rebuild.gpuMem->fillSourceLines(m_sourceLinesCache);
+    }
+    return true;
+}
+
+void ProfilerDataSelection::swapInTrees(Rebuild &rebuild, bool coresChanged, int cores)
+{
+    const auto swapIn = [](auto &fresh, auto &member, auto &old) {
+        if (!fresh)
+            return;
+        old = std::move(member);
+        member = std::move(fresh);
+    };
+    swapIn(rebuild.cpu.psvRoot, m_psvRoot, rebuild.oldCpu.psvRoot);
+    swapIn(rebuild.cpu.ompRegionPsvRoot, m_ompRegionPsvRoot, rebuild.oldCpu.ompRegionPsvRoot);
+    swapIn(rebuild.cpu.functionProfileRoot, m_functionProfileRoot, rebuild.oldCpu.functionProfileRoot);
+    swapIn(rebuild.gpu, m_gpuPsvRoot, rebuild.oldGpu);
+    swapIn(rebuild.gpuMem, m_gpuMemPsvRoot, rebuild.oldGpuMem);
+
+    if (coresChanged) {
+        for (MultiSamplePSVModelRootItem *root : {m_psvRoot.get(), m_ompRegionPsvRoot.get(), m_functionProfileRoot.get()})
+            if (root)
+                root->setCoresPerProcess(cores);
+    }
+    if (allSamplesSelected())
+        refreshWholeProfileData();
+
+    rebuild.oldFileModels.swap(m_fileProfileModels);
+    if (rebuild.progress || !m_profilerData)
+        rebuild.oldMetricModels.swap(m_metricModels);
+    else if (coresChanged)
+        for (MetricModel *model : qAsConst(m_metricModels))
+            model->setCoresPerProcess(m_coresPerProcess);
+
+    if (m_regionsPolicy)
+        m_regionsPolicy->rebuildRegionsModel(m_psvRoot.get(), dataScope());
+}
+
+void ProfilerDataSelection::refreshWholeProfileData()
+{
+    for (int scope = 0; scope < 3; ++scope) {
+        m_cpuGlyphs[scope] = m_psvRoot->cpuTimeGlyphData(scope, true);
+        m_regionsGlyphs[scope] = m_psvRoot->regionsTimeGlyphData(scope);
+    }
+    m_gpuGlyph = m_gpuPsvRoot->gpuTimeGlyphData();
+    m_gpuMemGlyph = m_gpuMemPsvRoot->timeGlyphData();
+    // A NaN counts as time spent.
+    m_hasMpiActivity = m_psvRoot->mpiTime(DataScope::AllThreads) != 0;
+    m_hasOmp = m_psvRoot->hasOmpTime();
+}
+
+void ProfilerDataSelection::announceTrees(Rebuild &rebuild, bool coresChanged)
+{
+    if (rebuild.progress)
+        rebuild.progress->startGuiUpdate(7);
+    emit psvDataChanged(m_psvRoot.get());
+    rebuild.stage(0);
+    emit ompRegionPsvDataChanged(m_ompRegionPsvRoot.get());
+    rebuild.stage(1);
+    emit selectionChanged(m_profilerData.data(), allSamplesSelected());
+    emit selectionChanged(this, allSamplesSelected());
+    emit selectionChanged(m_startIndex, m_endIndex);
+    rebuild.stage(2);
+    if (coresChanged)
+        emit coresPerProcessChanged(m_coresPerProcess);
+    rebuild.stage(3);
+    emit functionProfileDataScopeChanged(dataScope());
+    emit functionProfileModelChanged(m_functionProfileRoot.get());
+    emit hasCpuPowerDetermined(hasCpuPower());
+    rebuild.stage(4);
+    emit gpuPsvDataChanged(m_gpuPsvRoot.get());
+    rebuild.stage(5);
+    emit gpuMemPsvDataChanged(m_gpuMemPsvRoot.get());
+    rebuild.stage(6);
+
+    // Every listener holds the new trees now.
+    rebuild.oldCpu.psvRoot.reset();
+    rebuild.oldCpu.ompRegionPsvRoot.reset();
+    rebuild.oldCpu.functionProfileRoot.reset();
+    rebuild.oldGpu.reset();
+    rebuild.oldGpuMem.reset();
+    qDeleteAll(rebuild.oldFileModels);
+    rebuild.oldFileModels.clear();
+    qDeleteAll(rebuild.oldMetricModels);
+    rebuild.oldMetricModels.clear();
+    rebuild.stage(7);
+
+    if (ProfilerData *profile = m_profilerData.data())
+        emit numSamplesChanged(m_endIndex - m_startIndex + 1, profile->numProfiledProcesses());
+    else
+        emit numSamplesChanged(0, 0);
+    if (rebuild.progress)
+        rebuild.progress->guiUpdateDone();
+}
+
+// ---- The slots that end in a rebuild
+
+void ProfilerDataSelection::select(int startIndex, int endIndex)
+{
+    select(startIndex, endIndex, m_coresPerProcess, false);
+}
+
+void ProfilerDataSelection::selectAll(bool forceUpdate)
+{
+    try {
+        select(0, numSamples() - 1, m_coresPerProcess, forceUpdate);
+    } catch (Exception *exception) {
+        emit reportException(exception);
+    }
+}
+
+void ProfilerDataSelection::setCoresPerProcess(int cores)
+{
+    cores = std::max(cores, 1);
+    const int start = m_startIndex;
+    const int end = m_endIndex;
+    select(0, numSamples() - 1, cores, false);
+    select(start, end, cores, false);
+}
+
+void ProfilerDataSelection::forceRegenerate()
+{
+    cancelSourceLinesRead();
+    select(m_startIndex, m_endIndex, m_coresPerProcess, true);
+    recreateSourceLinesCache();
+}
+
+void ProfilerDataSelection::forceRegenerateAllSelection()
+{
+    const int start = m_startIndex;
+    const int end = m_endIndex;
+    cancelSourceLinesRead();
+    ProfilerData *profile = m_profilerData.data();
+    if (profile && !allSamplesSelected()) {
+        auto progress = std::make_unique<MultiSamplePSVModelProgress>();
+        emit regeneratingMultiSamplePSVModelItem(progress.get());
+        SelectionTreeBuilder::CpuTrees whole = m_treeBuilder->buildCpuTrees(
+            *profile, m_projectFilesIndex, dataScope(), effectiveCores(m_coresPerProcess), 0, numSamples() - 1,
+            false, m_regionsPolicy.get(), progress.get());
+        if (whole.psvRoot && !progress->isCancelled())
+            for (int scope = 0; scope < 3; ++scope)
+                m_regionsGlyphs[scope] = whole.psvRoot->regionsTimeGlyphData(scope);
+    }
+    select(start, end, m_coresPerProcess, true);
+    recreateSourceLinesCache();
+}
+
+void ProfilerDataSelection::setTreeBuilder(std::unique_ptr<SelectionTreeBuilder> builder)
+{
+    m_treeBuilder = builder ? std::move(builder) : std::make_unique<SelectionTreeBuilder>();
+}
