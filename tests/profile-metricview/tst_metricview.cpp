@@ -105,8 +105,8 @@ private slots:
     void notAvailableReasonsFromErrors_data();
     void notAvailableReasonsFromErrors();
     void heightBookkeeping();
-    void detailsTextIsEscaped();
-    void bindingToASelection();
+    void detailsText();
+    void bindingToASelectionEscapesProfileTexts();
     void warpStallActionIsEnabledWithKernelData_data();
     void warpStallActionIsEnabledWithKernelData();
     void zoomToSelectionThenUndoAndRedo();
@@ -391,7 +391,7 @@ void MetricViewTest::notAvailableReasonsFromErrors()
     // The note: the first line, cut to 47 characters and "..." from 51.
     QCOMPARE(entry->note, QStringLiteral("The counter could not be read on this node <b>a..."));
     const QString processes = ranks == 1 ? QStringLiteral("1 process") : QStringLiteral("%1 processes").arg(ranks);
-    const QString set = ranks == 1 ? QStringLiteral("process 0") : QStringLiteral("processes 0-%1").arg(ranks - 1);
+    const QString set = ranks == 1 ? QStringLiteral("rank 0") : QStringLiteral("ranks 0-%1").arg(ranks - 1);
     QCOMPARE(entry->unavailableText->toPlainText(),
              QStringLiteral("Not available \n(%1, %2: %3)").arg(processes, set, message));
     QVERIFY(entry->action->font().italic());
@@ -427,7 +427,7 @@ void MetricViewTest::heightBookkeeping()
     QVERIFY(view->visibleMetricIds().isEmpty());
 }
 
-void MetricViewTest::detailsTextIsEscaped()
+void MetricViewTest::detailsText()
 {
     const std::unique_ptr<ProfilerData> data = profile(TestProfiles::CpuOnly);
     QVERIFY(data);
@@ -461,13 +461,18 @@ void MetricViewTest::detailsTextIsEscaped()
     QVERIFY(label->text().startsWith(time));
 }
 
-void MetricViewTest::bindingToASelection()
+void MetricViewTest::bindingToASelectionEscapesProfileTexts()
 {
-    const std::unique_ptr<ProfilerData> data = profile(TestProfiles::OpenMpRegions);
-    QVERIFY(data);
-    // A display name holding markup is shown as text.
-    MetricDefinitions definitions = panelDefinitions();
-    const std::unique_ptr<MetricView> view = panel(definitions, data.get());
+    // A display name holding markup shows as text in the legend.
+    MetricDefinitions profileDefinitions = TestProfiles::definitions();
+    Metric named = *profileDefinitions.findMetric(QStringLiteral("cycles"));
+    named.setDisplayName(QStringLiteral("<b>CPU</b> cycles & more"));
+    profileDefinitions.addMetric(named);
+    QString error;
+    const std::unique_ptr<ProfilerData> data =
+        TestProfiles::gather(TestProfiles::OpenMpRegions, m_dir.path(), &error, &profileDefinitions);
+    QVERIFY2(data, qPrintable(error));
+    const std::unique_ptr<MetricView> view = panel(panelDefinitions(), data.get());
     ProfilerDataSelection selection(nullptr, nullptr, &m_nomenclature);
     connect(&selection, qOverload<ProfilerDataSelection *, bool>(&ProfilerDataSelection::selectionChanged), view.get(),
             &MetricView::profilerDataChanged);
@@ -476,7 +481,8 @@ void MetricViewTest::bindingToASelection()
     MetricViewEntry *cycles = view->findEntry(QStringLiteral("cycles"));
     QCOMPARE(cycles->model, static_cast<QAbstractItemModel *>(selection.metricModel(QStringLiteral("cycles"))));
     QCOMPARE(cycles->graph->model(), cycles->model);
-    QCOMPARE(cycles->action->text(), QStringLiteral("CPU cycles"));
+    QCOMPARE(cycles->action->text(), QStringLiteral("<b>CPU</b> cycles & more"));
+    QCOMPARE(cycles->legend->titleText(), QStringLiteral("<strong>&lt;b&gt;CPU&lt;/b&gt; cycles &amp; more</strong>"));
     QVERIFY(cycles->action->isEnabled());
     QCOMPARE(cycles->legend->meanText().trimmed().isEmpty(), false);
     QCOMPARE(cycles->graph->selectionStart(), 0);
@@ -594,7 +600,8 @@ void MetricViewTest::dragInAGraphReachesTheSelectionOnce()
             &MetricView::profilerDataChanged);
     connect(view.get(), &MetricView::userSelectionChanged, &selection, qOverload<int, int>(&ProfilerDataSelection::select));
     selection.setProfilerData(data.get());
-    QSignalSpy rebuilds(&selection, &ProfilerDataSelection::regeneratingMultiSamplePSVModelItem);
+    QSignalSpy finished(view.get(), &MetricView::userSelectionChanged);
+    QSignalSpy rebuilds(&selection, qOverload<int, int>(&ProfilerDataSelection::selectionChanged));
     QSignalSpy changing(view.get(), &MetricView::userSelectionChanging);
 
     AbstractMetricViewGraph *graph = view->findEntry(QStringLiteral("cycles"))->graph;
@@ -611,7 +618,9 @@ void MetricViewTest::dragInAGraphReachesTheSelectionOnce()
     // Every graph follows the drag.
     QCOMPARE(view->findEntry(QStringLiteral("bigglyph_main_thread"))->graph->selectionEnd(), 2);
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(width * 5 / 8, y));
+    QCOMPARE(finished.size(), 1);
     QCOMPARE(rebuilds.size(), 1);
+    QCOMPARE(rebuilds.first(), (QList<QVariant>{1, 2}));
     QCOMPARE(selection.startIndex(), 1);
     QCOMPARE(selection.endIndex(), 2);
 }

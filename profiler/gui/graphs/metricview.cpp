@@ -1,15 +1,14 @@
 #include "profiler/gui/graphs/metricview.h"
 
 #include "common/texthelpers.h"
-#include "config/editorconfig.h"
 #include "config/kyrconfig.h"
 #include "profiler/gui/graphs/abstractmetricviewgraph.h"
 #include "profiler/gui/graphs/metricviewgraph.h"
 #include "profiler/gui/graphs/metricviewentry.h"
 #include "profiler/gui/graphs/metricviewlegend.h"
 #include "profiler/gui/graphs/metricviewtimeglyph.h"
-#include "profiler/gui/graphs/sampleselectionundohistory.h"
 #include "profiler/gui/graphs/metricviewcolours.h"
+#include "profiler/gui/graphs/sampleselectionundohistory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,13 +22,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
 
-const QString bigTimeGlyph = QStringLiteral("big_timeglyph");
-const QString coreUsageGlyph = QStringLiteral("bigglyph_core_usage");
-const QString mainThreadGlyph = QStringLiteral("bigglyph_main_thread");
-const QString gpuKernelGlyph = QStringLiteral("bigglyph_cuda_kernel_activity");
-const QString regionsGlyph = QStringLiteral("bigglyph_regions");
+namespace {
 
 // The height of a row that shows its not-available text.
 constexpr int unavailableRowHeight = 25;
@@ -204,7 +198,7 @@ void MetricView::addMetric(const QString &groupId, const QString &metricId, cons
         if (groupMenu)
             groupMenu->addAction(entry->action);
     } else {
-        const bool timeGlyph = displayType == bigTimeGlyph;
+        const bool timeGlyph = displayType == MetricViewIds::bigTimeGlyph;
         entry = new MetricViewEntry;
         entry->id = metricId;
         entry->colour = colour;
@@ -218,7 +212,7 @@ void MetricView::addMetric(const QString &groupId, const QString &metricId, cons
         } else {
             entry->graph = new MetricViewGraph(nullptr);
         }
-        if (metricId == regionsGlyph) {
+        if (metricId == MetricViewIds::regionsGlyph) {
             connect(entry->legend, &MetricViewLegend::timeGlyphSwitchButtonToggled, this,
                     &MetricView::regionsFocusedTimeGlyphModeChanged);
             connect(this, &MetricView::signalSetTimeGlyphSwitchButtonChecked, entry->legend,
@@ -269,7 +263,7 @@ void MetricView::addMetric(const QString &groupId, const QString &metricId, cons
             groupMenu->addAction(entry->action);
         m_graphs.append(entry);
     }
-    if (!unavailableReason.isEmpty() && metricId != regionsGlyph) {
+    if (!unavailableReason.isEmpty() && metricId != MetricViewIds::regionsGlyph) {
         QFont font = entry->action->font();
         font.setItalic(true);
         entry->action->setFont(font);
@@ -305,10 +299,10 @@ void MetricView::doPreset(const QString &presetId)
     const int height = largestRowHeight();
     doHideAll();
     const std::pair<bool, const QString *> always[] = {
-        {m_showApplicationBigGlyphInAllPresets, &coreUsageGlyph},
-        {m_showMainThreadBigGlyphInAllPresets, &mainThreadGlyph},
-        {m_showGpuKernelBigGlyphInAllPresets, &gpuKernelGlyph},
-        {m_showRegionsBigGlyphInAllPresets, &regionsGlyph},
+        {m_showApplicationBigGlyphInAllPresets, &MetricViewIds::coreUsageGlyph},
+        {m_showMainThreadBigGlyphInAllPresets, &MetricViewIds::mainThreadGlyph},
+        {m_showGpuKernelBigGlyphInAllPresets, &MetricViewIds::gpuKernelGlyph},
+        {m_showRegionsBigGlyphInAllPresets, &MetricViewIds::regionsGlyph},
     };
     for (const auto &glyph : always) {
         if (glyph.first)
@@ -415,7 +409,7 @@ void MetricView::doDetailsText(const QString &text)
     enum { Application, MainThread, Gpu, Regions, GlyphCount };
     QString summaries[GlyphCount];
     QString details[GlyphCount];
-    const QString ids[GlyphCount] = {coreUsageGlyph, mainThreadGlyph, gpuKernelGlyph, regionsGlyph};
+    const QString ids[GlyphCount] = {MetricViewIds::coreUsageGlyph, MetricViewIds::mainThreadGlyph, MetricViewIds::gpuKernelGlyph, MetricViewIds::regionsGlyph};
     for (const MetricViewEntry *entry : qAsConst(m_graphs)) {
         if (!entry->isVisible())
             continue;
@@ -476,9 +470,11 @@ void MetricView::configChanged(const QString &what)
 {
     if (what != QLatin1String("editor"))
         return;
-    const Scrivel::ColorScheme scheme = MetricViewColours::editorColourScheme();
+    const Scrivel::ColorScheme *scheme = MetricViewColours::editorColourScheme();
+    if (!scheme)
+        return;
     for (MetricViewEntry *entry : qAsConst(m_graphs))
-        entry->graph->setColorByName(scheme, entry->colour);
+        entry->graph->setColorByName(*scheme, entry->colour);
 }
 
 QColor MetricView::metricColour(const QString &colourName) const

@@ -27,13 +27,8 @@
 
 #include <algorithm>
 
-namespace {
 
-const QString bigTimeGlyph = QStringLiteral("big_timeglyph");
-const QString coreUsageGlyph = QStringLiteral("bigglyph_core_usage");
-const QString mainThreadGlyph = QStringLiteral("bigglyph_main_thread");
-const QString gpuKernelGlyph = QStringLiteral("bigglyph_cuda_kernel_activity");
-const QString regionsGlyph = QStringLiteral("bigglyph_regions");
+namespace {
 
 // The error id of a sampler warning that a metric could not be read.
 constexpr int metricUnreadableWarning = -2999;
@@ -103,14 +98,14 @@ void MetricView::addGroupMetrics(const MetricGroup &group, QMap<QString, Metric>
             Metric undefined;
             metrics.insert(id, undefined);
         }
-        if (id == coreUsageGlyph || id == mainThreadGlyph) {
-            addMetric(group.id(), id, bigTimeGlyph, QString(), QString(), QString());
+        if (id == MetricViewIds::coreUsageGlyph || id == MetricViewIds::mainThreadGlyph) {
+            addMetric(group.id(), id, MetricViewIds::bigTimeGlyph, QString(), QString(), QString());
             allUnavailable = false;
-        } else if (id == regionsGlyph) {
+        } else if (id == MetricViewIds::regionsGlyph) {
             // Whether regions are enabled is known once a selection is bound.
-            addMetric(group.id(), id, bigTimeGlyph, QString(), QString(), tr("no regions enabled"));
+            addMetric(group.id(), id, MetricViewIds::bigTimeGlyph, QString(), QString(), tr("no regions enabled"));
             allUnavailable = false;
-        } else if (id == gpuKernelGlyph) {
+        } else if (id == MetricViewIds::gpuKernelGlyph) {
             QString note;
             QString reason;
             if (profile && !profile->gpuProfilingEnabled()) {
@@ -122,7 +117,7 @@ void MetricView::addGroupMetrics(const MetricGroup &group, QMap<QString, Metric>
                 note = tr("GPU not used");
                 reason = tr("No GPU kernel was launched by this program");
             }
-            addMetric(group.id(), id, bigTimeGlyph, QString(), note, reason);
+            addMetric(group.id(), id, MetricViewIds::bigTimeGlyph, QString(), note, reason);
         } else {
             const Metric metric = metrics.value(id);
             if (metric.domain() != QLatin1String("time"))
@@ -190,7 +185,7 @@ void MetricView::profilerDataChanged(ProfilerDataSelection *data, bool selecting
     if (!data)
         return;
     for (MetricViewEntry *entry : qAsConst(m_graphs)) {
-        if (entry->displayType == bigTimeGlyph)
+        if (entry->displayType == MetricViewIds::bigTimeGlyph)
             bindTimeGlyph(entry, data);
         else
             bindMetricGraph(entry, data);
@@ -211,14 +206,14 @@ void MetricView::bindTimeGlyph(MetricViewEntry *entry, ProfilerDataSelection *se
     auto *glyph = qobject_cast<MetricViewTimeGlyph *>(entry->graph);
     if (!glyph)
         return;
-    if (entry->id == coreUsageGlyph || entry->id == mainThreadGlyph) {
-        const bool application = entry->id == coreUsageGlyph;
+    if (entry->id == MetricViewIds::coreUsageGlyph || entry->id == MetricViewIds::mainThreadGlyph) {
+        const bool application = entry->id == MetricViewIds::coreUsageGlyph;
         const QString title = application ? tr("Application activity") : tr("Main thread activity");
         entry->action->setText(title);
         entry->legend->setFixedLabels(htmlBold(title), QString());
         entry->legend->setRangeLabels(QString(), QString());
         glyph->setGlyphData(application ? selection->cpuTimeGlyphData() : selection->mainThreadTimeGlyphData());
-    } else if (entry->id == regionsGlyph) {
+    } else if (entry->id == MetricViewIds::regionsGlyph) {
         RegionsCategorisationPolicy *policy = selection->regionsCategorisationPolicy();
         const QString title = tr("Selected regions");
         entry->action->setText(title);
@@ -231,7 +226,7 @@ void MetricView::bindTimeGlyph(MetricViewEntry *entry, ProfilerDataSelection *se
             entry->unavailableText->setPlainText(tr("Enable one or more regions under the Regions tab to view graph"));
         entry->unavailable = !policy || !policy->hasEnabledRegions();
         entry->setVisible(entry->isVisible());
-    } else if (entry->id == gpuKernelGlyph) {
+    } else if (entry->id == MetricViewIds::gpuKernelGlyph) {
         QString title = tr("Warp stall reasons");
         const QString heading = title;
         if (!entry->note.isEmpty())
@@ -297,7 +292,7 @@ void MetricView::setEntryVisible(MetricViewEntry *entry, bool visible)
 {
     if (!entry)
         return;
-    if (entry->displayType != bigTimeGlyph)
+    if (entry->displayType != MetricViewIds::bigTimeGlyph)
         entry->graph->setVerticalAutoZoomEnabled(m_verticalZoomButton->isChecked());
     entry->setVisible(visible);
     doDetailsText(QString());
@@ -335,25 +330,25 @@ void MetricView::setSampleCursor(int absoluteIndex)
 void MetricView::setShowApplicationBigGlyphInAllPresets(bool value)
 {
     m_showApplicationBigGlyphInAllPresets = value;
-    setEntryVisible(findEntry(coreUsageGlyph), value);
+    setEntryVisible(findEntry(MetricViewIds::coreUsageGlyph), value);
 }
 
 void MetricView::setShowMainThreadBigGlyphInAllPresets(bool value)
 {
     m_showMainThreadBigGlyphInAllPresets = value;
-    setEntryVisible(findEntry(mainThreadGlyph), value);
+    setEntryVisible(findEntry(MetricViewIds::mainThreadGlyph), value);
 }
 
 void MetricView::setShowGpuKernelBigGlyphInAllPresets(bool value)
 {
     m_showGpuKernelBigGlyphInAllPresets = value;
-    setEntryVisible(findEntry(gpuKernelGlyph), value);
+    setEntryVisible(findEntry(MetricViewIds::gpuKernelGlyph), value);
 }
 
 void MetricView::setShowRegionsBigGlyphInAllPresets(bool value)
 {
     m_showRegionsBigGlyphInAllPresets = value;
-    setEntryVisible(findEntry(regionsGlyph), value);
+    setEntryVisible(findEntry(MetricViewIds::regionsGlyph), value);
 }
 
 void MetricView::onLoadProfilePhaseFinished()
@@ -482,7 +477,7 @@ void MetricView::updateAutoZoomSelectionButtonState()
 {
     bool checked = false;
     for (const MetricViewEntry *entry : qAsConst(m_graphs)) {
-        if (entry->isVisible() && entry->displayType != bigTimeGlyph && entry->graph->isVerticalAutoZoomEnabled())
+        if (entry->isVisible() && entry->displayType != MetricViewIds::bigTimeGlyph && entry->graph->isVerticalAutoZoomEnabled())
             checked = true;
     }
     m_verticalZoomButton->setChecked(checked);

@@ -14,6 +14,15 @@ class QAbstractItemModel;
 class QAction;
 class QTextEdit;
 
+// The display type of the big glyph rows and their ids.
+namespace MetricViewIds {
+inline const QString bigTimeGlyph = QStringLiteral("big_timeglyph");
+inline const QString coreUsageGlyph = QStringLiteral("bigglyph_core_usage");
+inline const QString mainThreadGlyph = QStringLiteral("bigglyph_main_thread");
+inline const QString gpuKernelGlyph = QStringLiteral("bigglyph_cuda_kernel_activity");
+inline const QString regionsGlyph = QStringLiteral("bigglyph_regions");
+} // namespace MetricViewIds
+
 struct MetricViewEntry
 {
     MetricViewEntry() = default;
