@@ -104,6 +104,7 @@ private slots:
     void hiddenMetricsUndoFromTheContextMenu();
     void notAvailableReasonsFromErrors_data();
     void notAvailableReasonsFromErrors();
+    void notesAndReasonsOfSeveralErrors();
     void heightBookkeeping();
     void detailsText();
     void bindingToASelectionEscapesProfileTexts();
@@ -398,6 +399,38 @@ void MetricViewTest::notAvailableReasonsFromErrors()
     // Presets never show it.
     view->doPreset(QStringLiteral("mem"));
     QVERIFY(!entry->isVisible());
+}
+
+void MetricViewTest::notesAndReasonsOfSeveralErrors()
+{
+    const std::unique_ptr<ProfilerData> data = profile(TestProfiles::CpuOnly);
+    QVERIFY(data);
+    const QString fifty = QString(50, QLatin1Char('a'));
+    const QString fiftyOne = QString(51, QLatin1Char('b'));
+    ProfileMetricErrors errors;
+    auto &memory = errors[QStringLiteral("memory_usage")];
+    memory[MetricError::MORVANE_METRIC_ERROR][0] = MetricError(QStringLiteral("memory_usage"), 1, fifty + QStringLiteral("\nmore"),
+                                                               ProcessSet(1, 2), MetricError::MORVANE_METRIC_ERROR);
+    memory[MetricError::METRIC_ERROR][0] =
+        MetricError(QStringLiteral("memory_usage"), 2, fiftyOne, ProcessSet(0, 4), MetricError::METRIC_ERROR);
+    errors[QStringLiteral("cycles")][MetricError::METRIC_ERROR][0] =
+        MetricError(QStringLiteral("cycles"), 2, fiftyOne, ProcessSet(0, 4), MetricError::METRIC_ERROR);
+    const std::unique_ptr<MetricView> view = panel(panelDefinitions(), data.get(), errors);
+
+    // A first line of 50 characters stays whole; of 51 it is cut.
+    MetricViewEntry *memoryRow = view->findEntry(QStringLiteral("memory_usage"));
+    QCOMPARE(memoryRow->note, fifty);
+    QCOMPARE(view->findEntry(QStringLiteral("cycles"))->note, QString(47, QLatin1Char('b')) + QStringLiteral("..."));
+    // The lines of both errors, in type order, with nothing between them.
+    QCOMPARE(memoryRow->unavailableText->toPlainText(),
+             QStringLiteral("Not available \n(1 process, rank 1: %1\nmore4 processes, ranks 0-3: %2)").arg(fifty, fiftyOne));
+    // Every metric of the Memory and CPU groups is unavailable: both are
+    // listed under the unavailable groups.
+    QMenu *unavailable = submenu(view->metricsMenu(), QStringLiteral("Unavailable groups"));
+    QVERIFY(unavailable);
+    QCOMPARE(actionTexts(unavailable),
+             (QStringList{QStringLiteral("CPU"), QStringLiteral("GPU"), QStringLiteral("Memory"), QStringLiteral("Totals")}));
+    QVERIFY(!actionTexts(view->metricsMenu()).contains(QStringLiteral("Preset: Memory")));
 }
 
 void MetricViewTest::heightBookkeeping()

@@ -171,6 +171,9 @@ void MetricView::clearMetrics()
     qDeleteAll(m_graphs);
     m_graphs.clear();
     m_presets.clear();
+    // The group submenus belong to the metrics menu, which only forgets
+    // them when cleared.
+    qDeleteAll(m_groupMenus);
     m_groupMenus.clear();
     m_groupMenuActions.clear();
     m_unavailableGroupsMenu.clear();

@@ -90,7 +90,9 @@ void MetricView::populateMetrics(MetricDefinitions definitions, ProfileMetricErr
 void MetricView::addGroupMetrics(const MetricGroup &group, QMap<QString, Metric> &metrics,
                                  const ProfileMetricErrors &errors, ProfilerData *profile)
 {
-    QMenu *menu = m_metricsMenu.addMenu(tr(group.name().toLatin1().constData()));
+    // The group's name is looked up as a translatable text; UTF-8 keeps a
+    // name outside Latin-1 whole.
+    QMenu *menu = m_metricsMenu.addMenu(tr(group.name().toUtf8().constData()));
     m_groupMenus.insert(group.id(), menu);
     bool allUnavailable = true;
     for (const QString &id : group.metricIds()) {
