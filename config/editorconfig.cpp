@@ -1,7 +1,13 @@
 #include "config/editorconfig.h"
 
+#include "common/productpaths.h"
+#include "config/argparser.h"
 #include "config/sharedhelpers.h"
+#include "editor/colorscheme.h"
 
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -11,15 +17,30 @@ bool isEditorBlock(const QString &block)
     return block == QLatin1String("editor") || block == QLatin1String("fonts");
 }
 
+// The colour-scheme warnings are written only in an interactive run.
+bool warnsAboutStyleFiles()
+{
+    const ArgParser *parser = ArgParser::instance();
+    return !parser || parser->isInteractive();
+}
+
+QString stylesDirectory(const QString &base)
+{
+    return base + QStringLiteral("/styles/");
+}
+
 } // namespace
 
 EditorConfig::EditorConfig(QObject *parent) : QObject(parent)
 {
 }
 
+EditorConfig::~EditorConfig() = default;
+
 void EditorConfig::setDefaults()
 {
     m_blocks.clear();
+    dropCachedColourScheme();
 }
 
 bool EditorConfig::readConfigValue(const QString &block, const QString &key, const QString &value)
@@ -27,6 +48,8 @@ bool EditorConfig::readConfigValue(const QString &block, const QString &key, con
     if (!isEditorBlock(block))
         return false;
     m_blocks[block].insert(key, value);
+    if (block == QLatin1String("editor") && key == QLatin1String("colour scheme"))
+        dropCachedColourScheme();
     return true;
 }
 
@@ -110,6 +133,76 @@ bool EditorConfig::antialias() const
 QString EditorConfig::colourScheme() const
 {
     return value(QStringLiteral("editor"), QStringLiteral("colour scheme")).trimmed();
+}
+
+QString EditorConfig::colourSchemeFile(bool resolve) const
+{
+    const QString setting = colourScheme();
+    if (!resolve || setting.isEmpty())
+        return setting;
+    const QString resources = ProductPaths::instance()->resourceDirectory();
+    const QString fallback = stylesDirectory(resources) + QStringLiteral("default.xml");
+    const bool warn = warnsAboutStyleFiles();
+    if (setting.startsWith(QLatin1Char('/'))) {
+        if (QFileInfo::exists(setting))
+            return setting;
+        if (warn)
+            qWarning() << "Editor style file" << setting << "does not exist on the local filesystem. Using fallback.";
+        return fallback;
+    }
+    QString name = setting;
+    if (!name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
+        name += QStringLiteral(".xml");
+    QString directory;
+    if (name.startsWith(QLatin1Char(':'))) {
+        name.remove(0, 1);
+        directory = stylesDirectory(resources);
+    } else {
+        directory = stylesDirectory(ProductPaths::instance()->userConfigDirectory());
+    }
+    if (QFileInfo::exists(directory + name))
+        return directory + name;
+    if (warn)
+        qWarning() << "Editor style file" << name << "not found in" << directory << ". Using fallback.";
+    return fallback;
+}
+
+const Scrivel::ColorScheme &EditorConfig::loadedColourScheme() const
+{
+    if (m_colourScheme)
+        return *m_colourScheme;
+    const QString path = colourSchemeFile(true);
+    Scrivel::ColorScheme scheme;
+    if (path.isEmpty() || !scheme.load(path)) {
+        if (!path.isEmpty() && warnsAboutStyleFiles())
+            qWarning() << "Error in editor style file" << path << ". Falling back to Kyr-classic.";
+        scheme = builtInColourScheme();
+    }
+    m_colourScheme = std::make_unique<Scrivel::ColorScheme>(scheme);
+    return *m_colourScheme;
+}
+
+Scrivel::ColorScheme EditorConfig::builtInColourScheme()
+{
+    Scrivel::ColorScheme scheme = Scrivel::ColorScheme::defaultScheme();
+    scheme.setDisplayName(tr("Morvane Classic"));
+    Scrivel::Format searchResult;
+    searchResult.setBackground(QColor(Qt::yellow));
+    scheme.setFormatFor(Scrivel::TextStyle(4), searchResult);
+    Scrivel::Format bold;
+    bold.setBold(true);
+    for (int style : {14, 19, 43})
+        scheme.setFormatFor(Scrivel::TextStyle(style), bold);
+    Scrivel::Format grey;
+    grey.setForeground(QColor(96, 96, 96));
+    for (int style : {23, 26})
+        scheme.setFormatFor(Scrivel::TextStyle(style), grey);
+    return scheme;
+}
+
+void EditorConfig::dropCachedColourScheme()
+{
+    m_colourScheme.reset();
 }
 
 QString EditorConfig::externalEditor() const

@@ -15,15 +15,23 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
+namespace Scrivel {
+class ColorScheme;
+}
+
 class EditorConfig : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY(EditorConfig)
 
 public:
     typedef QMap<QString, QString> Block;
     typedef QMap<QString, Block> BlockTable;
 
     explicit EditorConfig(QObject *parent = nullptr);
+    ~EditorConfig() override;
 
     // Back to the defaults; emits nothing.
     void setDefaults();
@@ -59,6 +67,23 @@ public:
     // "editor" / "colour scheme": the name of the code viewer's colour
     // scheme; empty for the built-in one.
     QString colourScheme() const;
+    // The style file of the colour-scheme setting: with resolve false, or
+    // for an empty setting, the setting itself. Else "/..." is an absolute
+    // path, ":name" a file of the installation's "styles" directory and any
+    // other name a file of the user's "styles" directory (".xml" added when
+    // missing); a file that does not exist gives the installation's
+    // "styles/default.xml", with a warning.
+    QString colourSchemeFile(bool resolve) const;
+    // The colour scheme of the code viewer, loaded from the style file on
+    // first use and kept until the setting is read again or the defaults
+    // are restored. An empty setting gives the built-in scheme; a file that
+    // cannot be loaded gives it too, with the warning "Error in editor style
+    // file ".
+    const Scrivel::ColorScheme &loadedColourScheme() const;
+    // "Morvane Classic": the editor's default scheme with search results on
+    // yellow, types, functions and declarations in bold and comments in
+    // dark grey.
+    static Scrivel::ColorScheme builtInColourScheme();
     // "editor" / "external": the external editor command, with every
     // %NAME% replaced by the value of that environment variable.
     QString externalEditor() const;
@@ -81,6 +106,9 @@ private:
     bool flag(const QString &block, const QString &key, bool defaultValue) const;
     int positiveNumber(const QString &block, const QString &key, int defaultValue) const;
 
+    void dropCachedColourScheme();
+
     BlockTable m_blocks;
     int m_fontZoom = 100;
+    mutable std::unique_ptr<Scrivel::ColorScheme> m_colourScheme;
 };

@@ -14,6 +14,8 @@
 #include <QList>
 #include <QMap>
 
+#include <functional>
+
 using ScalarMetricMap = QMap<QString, ScalarMetric>;
 
 // Merges every metric of `source`, in key order, into the metric of the
@@ -42,6 +44,11 @@ public:
     ScalarMetricsPSVModelItem(PSVModelItem *parent, const Position &position, const QString &library);
     ScalarMetricsPSVModelItem(PSVModelItem *parent, const Position &position, const QString &library,
                               const QList<ScalarMetric> &metrics);
+    // Free items (no parent) and an item without library; a later metric of
+    // the list replaces an earlier one of the same name.
+    ScalarMetricsPSVModelItem(const Position &position, const QList<ScalarMetric> &metrics);
+    ScalarMetricsPSVModelItem(const Position &position, const QString &library, const QList<ScalarMetric> &metrics);
+    ScalarMetricsPSVModelItem(PSVModelItem *parent, const Position &position, const QList<ScalarMetric> &metrics);
     // The frame, kind and library; the map is shared and the children are
     // cloned.
     ScalarMetricsPSVModelItem(const ScalarMetricsPSVModelItem &other);
@@ -57,6 +64,19 @@ public:
     void mergeScalarMetrics(const ScalarMetricMap &metrics);
     // mergeScalarMetricMaps() of the other item's metrics into this one's.
     void mergeMetrics(const ScalarMetricsPSVModelItem &other);
+    // For each metric of `metrics`: when this item has one of that key, it
+    // becomes what `combiner` (result, this item's metric, the other metric)
+    // leaves in result; otherwise the other metric is copied in.
+    using MetricCombiner = std::function<void(ScalarMetric &, const ScalarMetric &, const ScalarMetric &)>;
+    void combineScalarMetrics(const ScalarMetricMap &metrics, const MetricCombiner &combiner);
+    // A leaf: the largest count among its metrics (0 without any). A node
+    // with children: the sum of its children's answers (0 for a child of
+    // another class).
+    quint64 maxMetricCount() const;
+    // A debugging text of the subtree, one line per item: two blanks per
+    // level, "|-  ", the frame (when it has a function or a file) and
+    // "metrics={...}".
+    QString dump(int depth = 0) const;
 
     PSVModelItem *clone() const override;
     PSVModelItem *createChild() override;

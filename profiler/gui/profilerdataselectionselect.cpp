@@ -135,19 +135,14 @@ void ProfilerDataSelection::select(int startIndex, int endIndex, int coresPerPro
     Rebuild rebuild;
     BusyScope busy(m_busy);
 
-    // The stored range is always one of the profile's windows, whatever the
-    // caller asked for (0..0 without a profile).
-    ProfilerData *profile = m_profilerData.data();
-    if (profile) {
-        profile->clampWindowRange(startIndex, endIndex);
-        if (endIndex < startIndex)
-            std::swap(startIndex, endIndex);
-        startIndex = std::max(startIndex, 0);
-        endIndex = std::max(endIndex, 0);
-    } else {
-        startIndex = 0;
-        endIndex = 0;
-    }
+    // The stored range, and the one the trees are built over, lies in the
+    // profile's windows whatever the caller asked for (0..0 without a
+    // profile, or a profile without windows).
+    const int lastWindow = std::max(numSamples() - 1, 0);
+    startIndex = std::clamp(startIndex, 0, lastWindow);
+    endIndex = std::clamp(endIndex, 0, lastWindow);
+    if (endIndex < startIndex)
+        std::swap(startIndex, endIndex);
     const bool needRegenerate = forceUpdate || startIndex != m_startIndex || endIndex != m_endIndex;
     const bool coresChanged = forceUpdate || coresPerProcess != m_coresPerProcess;
     const int cores = effectiveCores(coresPerProcess);

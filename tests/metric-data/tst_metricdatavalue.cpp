@@ -5,6 +5,10 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <limits>
+
+Q_DECLARE_METATYPE(MetricDataValue)
+
 class MetricDataValueTest : public QObject
 {
     Q_OBJECT
@@ -13,6 +17,8 @@ private slots:
     void reading_data();
     void reading();
     void forms();
+    void roundTrip_data();
+    void roundTrip();
 };
 
 void MetricDataValueTest::reading_data()
@@ -86,6 +92,44 @@ void MetricDataValueTest::forms()
     QCOMPARE(MetricDataValue(quint64(1)).toByteArray(), QByteArray("\0\0\0\0\0\0\0\x01", 8));
 #endif
     QCOMPARE(read.toByteArray(), QByteArray());
+}
+
+void MetricDataValueTest::roundTrip_data()
+{
+    QTest::addColumn<MetricDataValue>("value");
+    QTest::addColumn<MetricDataValue>("readBack");
+    const MetricDataValue markup(QStringLiteral("<b>a & \"b\"</b>"));
+    QTest::newRow("text with markup") << markup << markup;
+    const MetricDataValue largest(std::numeric_limits<quint64>::max());
+    QTest::newRow("largest number") << largest << largest;
+    QTest::newRow("zero") << MetricDataValue(quint64(0)) << MetricDataValue(quint64(0));
+    // Blanks around the text do not survive: the reader trims them.
+    QTest::newRow("padded text") << MetricDataValue(QStringLiteral(" padded ")) << MetricDataValue(QStringLiteral("padded"));
+}
+
+void MetricDataValueTest::roundTrip()
+{
+    QFETCH(MetricDataValue, value);
+    QFETCH(MetricDataValue, readBack);
+    QString xml;
+    {
+        QXmlStreamWriter writer(&xml);
+        writer.writeStartElement(QStringLiteral("metric"));
+        value.writeXml(writer);
+        writer.writeEndElement();
+    }
+    QXmlStreamReader reader(xml);
+    QVERIFY(reader.readNextStartElement());
+    QVERIFY(reader.readNextStartElement());
+    MetricDataValue read;
+    QString error;
+    QVERIFY2(read.readXml(reader, &error), qPrintable(error));
+    QCOMPARE(read, readBack);
+    QCOMPARE(read.toByteArray(), readBack.toByteArray());
+    // The reader stands on the data element's end, so the next element read
+    // is the parent's end.
+    QVERIFY(reader.isEndElement());
+    QCOMPARE(reader.name(), QLatin1String("data"));
 }
 
 CORVETH_TEST_GUILESS_MAIN(MetricDataValueTest)

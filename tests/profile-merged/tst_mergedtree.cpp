@@ -79,6 +79,22 @@ QString windowsText(const HitCountsRuns &runs)
     return parts.join(QLatin1Char(' '));
 }
 
+// The first node of the subtree (pre-order) that `accept` takes.
+template<typename Accept>
+MultiSamplePSVModelItem *findNode(MultiSamplePSVModelItem *top, Accept accept)
+{
+    std::vector<MultiSamplePSVModelItem *> pending{top};
+    while (!pending.empty()) {
+        MultiSamplePSVModelItem *node = pending.back();
+        pending.pop_back();
+        if (accept(*node))
+            return node;
+        for (int i = node->childCount() - 1; i >= 0; --i)
+            pending.push_back(node->multiChild(i));
+    }
+    return nullptr;
+}
+
 MultiSamplePSVModelItem *childNamed(const MultiSamplePSVModelItem *node, const QString &function)
 {
     for (int i = 0; i < node->childCount(); ++i) {
@@ -152,6 +168,10 @@ private slots:
     void glyphsPerWindow();
     void sourceLinesFromCache();
     void deepStackMergesAndFrees();
+
+    void finishingSwitches_data();
+    void finishingSwitches();
+    void ompTimeAndEmptyRoot();
 };
 
 // ---- Progress -----------------------------------------------------------
@@ -764,6 +784,196 @@ void TestMergedTree::deepStackMergesAndFrees()
     QCOMPARE(item->depth(), depth);
     root.reset();
     samples.owned.clear();
+}
+
+// ---- Finishing switches -------------------------------------------------------------
+
+namespace {
+
+// One window: "main" calls "heavy" (1000 samples, through "work" and a
+// chain of `chain` frames below it), a partial trace (100) and three light
+// functions (1 each); an OpenMP thread runs a parallel region (60).
+void addFinishingWindow(Samples &samples, int chain)
+{
+    OrqPSVModelItem *tree = samples.add({1163, 0, 1103, 0});
+    OrqPSVModelItem *main = frame(tree, "main", {1103, 0, 1103, 0}, "main.c", 1, OrqSpecialMain);
+    OrqPSVModelItem *heavy = frame(main, "heavy", {1000, 0, 1000, 0}, "heavy.c", 5);
+    OrqPSVModelItem *item = frame(heavy, "work", {1000, 0, 1000, 0}, "work.c", 7);
+    for (int i = 0; i < chain; ++i)
+        item = frame(item, "step", {1000, 0, 1000, 0}, "chain.c", i + 1);
+    OrqPSVModelItem *partial = frame(main, "[partial trace]", {100, 0, 100, 0}, "", 0, OrqSpecialPartial);
+    frame(partial, "lost", {100, 0, 100, 0}, "lost.c", 3);
+    for (const char *light : {"light1", "light2", "light3"})
+        frame(main, light, {1, 0, 1, 0}, "light.c", 2);
+    OrqPSVModelItem *thread = frame(tree, "start_thread", {60, 0, 0, 0}, "", 0, OrqSpecialOmpThread);
+    OrqPSVModelItem *parallel = frame(thread, "GOMP_parallel", {60, 0, 0, 0}, "", 0);
+    frame(parallel, "main._omp_fn.0", {60, 0, 0, 0}, "", 0);
+}
+
+} // namespace
+
+void TestMergedTree::finishingSwitches_data()
+{
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QByteArray>("value");
+    // Nodes the first restructuring counts (0: the small tree), whether the
+    // build reports to a progress object and whether the root is wrapped.
+    QTest::addColumn<int>("nodes");
+    QTest::addColumn<bool>("withProgress");
+    QTest::addColumn<bool>("wrapped");
+    // The "others" row below main with its children, the partial trace's
+    // children, the OpenMP region flag and the label of "heavy".
+    QTest::addColumn<QString>("others");
+    QTest::addColumn<int>("othersChildren");
+    QTest::addColumn<int>("partialChildren");
+    QTest::addColumn<bool>("ompRegions");
+    QTest::addColumn<QString>("heavyLabel");
+
+    const QByteArray omit = "ORQ_OMIT_INSIGNIFICANT_ITEMS";
+    const QByteArray partial = "ORQ_OMIT_PARTIAL_TRACES";
+    const QByteArray noFrames = "ORQ_DISABLE_FRAME_IDENTIFICATION";
+    const QByteArray raw = "ORQ_RAW_PSV_FUNCTION_NAMES";
+    const QString kept = QStringLiteral("3 others");
+    const QString omitted = QStringLiteral("3 others [to see set env. var. 'MORVANE_OMIT_INSIGNIFICANT_ITEMS=0']");
+
+    QTest::newRow("no switch") << QByteArray() << QByteArray() << 0 << true << false << kept << 3 << 1 << true
+                               << "work";
+    // Unset, and any value but 0 and 1, folds away only trees of more than
+    // 50000 counted nodes; a value with trailing characters is unset. Each
+    // row at the boundary builds and finishes a tree of that many nodes,
+    // about half a second: the eight of them are most of this test's time.
+    for (const QByteArray &value : {QByteArray(), QByteArray("2"), QByteArray("1x")}) {
+        const QByteArray name = value.isNull() ? QByteArray("unset") : value;
+        QTest::addRow("omit %s, 50000 nodes", name.constData())
+            << omit << value << 50000 << true << false << kept << 3 << 1 << true << "work";
+        QTest::addRow("omit %s, 50001 nodes", name.constData())
+            << omit << value << 50001 << true << false << omitted << 0 << 1 << true << "work";
+    }
+    QTest::newRow("omit unset, 50001 nodes, no progress")
+        << omit << QByteArray() << 50001 << false << false << kept << 3 << 1 << true << "work";
+    QTest::newRow("omit 1, small tree") << omit << QByteArray("1") << 0 << true << false << omitted << 0 << 1 << true
+                                        << "work";
+    QTest::newRow("omit 0, 50001 nodes") << omit << QByteArray("0") << 50001 << true << false << kept << 3 << 1 << true
+                                         << "work";
+
+    QTest::newRow("partial traces 1") << partial << QByteArray("1") << 0 << true << false << kept << 3 << 0 << true
+                                      << "work";
+    QTest::newRow("partial traces 0") << partial << QByteArray("0") << 0 << true << false << kept << 3 << 1 << true
+                                      << "work";
+    QTest::newRow("partial traces -1") << partial << QByteArray("-1") << 0 << true << false << kept << 3 << 1 << true
+                                       << "work";
+
+    QTest::newRow("no frame identification") << noFrames << QByteArray("1") << 0 << true << false << kept << 3 << 1
+                                             << false << "work";
+    for (const char *word : {"0", "no", "Off", "DISABLE", "disabled"})
+        QTest::addRow("no frame identification %s", word)
+            << noFrames << QByteArray(word) << 0 << true << false << kept << 3 << 1 << true << "work";
+    QTest::newRow("raw names") << raw << QByteArray("yes") << 0 << true << false << kept << 3 << 1 << true << "heavy";
+    QTest::newRow("raw names off") << raw << QByteArray("off") << 0 << true << false << kept << 3 << 1 << true
+                                   << "work";
+    // A wrapped root reads neither frame switch.
+    QTest::newRow("wrapped, no frame identification")
+        << noFrames << QByteArray("1") << 0 << true << true << kept << 3 << 1 << true << "work";
+    QTest::newRow("wrapped, raw names") << raw << QByteArray("1") << 0 << true << true << kept << 3 << 1 << true
+                                        << "work";
+}
+
+void TestMergedTree::finishingSwitches()
+{
+    QFETCH(QByteArray, variable);
+    QFETCH(QByteArray, value);
+    QFETCH(int, nodes);
+    QFETCH(bool, withProgress);
+    QFETCH(bool, wrapped);
+    QFETCH(QString, others);
+    QFETCH(int, othersChildren);
+    QFETCH(int, partialChildren);
+    QFETCH(bool, ompRegions);
+    QFETCH(QString, heavyLabel);
+
+    // The chain below "work" brings the counted nodes to the boundary; what
+    // the rest of the tree counts is measured on the small tree.
+    int chain = 0;
+    if (nodes > 0) {
+        Samples small;
+        addFinishingWindow(small, 0);
+        auto root = mergedRoot(small, 100000);
+        MultiSamplePSVModelProgress progress;
+        MultiSamplePSVModelRootItem::finishTree(root.get(), 0.01, nullptr, 0, nullptr, nullptr, nullptr, &progress);
+        chain = nodes - int(progress.nodeCount());
+        QVERIFY(chain > 0);
+    }
+    if (!variable.isNull() && !value.isNull())
+        sc_setenv(variable.constData(), value.constData(), 1);
+    Samples samples;
+    addFinishingWindow(samples, chain);
+    std::unique_ptr<MultiSamplePSVModelRootItem> root = mergedRoot(samples, 100000);
+    if (wrapped)
+        root = std::make_unique<MultiSamplePSVModelRootItem>(std::move(root));
+    MultiSamplePSVModelProgress progress;
+    MultiSamplePSVModelRootItem *regions = nullptr;
+    MultiSamplePSVModelRootItem::finishTree(root.get(), 0.01, nullptr, 0, &regions, nullptr, nullptr,
+                                            withProgress ? &progress : nullptr);
+    std::unique_ptr<MultiSamplePSVModelRootItem> ownedRegions(regions);
+    if (nodes > 0 && withProgress)
+        QCOMPARE(progress.nodeCount(), quint32(nodes));
+
+    MultiSamplePSVModelItem *main = findNode(root.get(), [](const MultiSamplePSVModelItem &node) {
+        return node.specialKind() == OrqSpecialMain && node.position().function == QLatin1String("main");
+    });
+    QVERIFY(main);
+    const MultiSamplePSVModelItem *othersNode = nullptr;
+    const MultiSamplePSVModelItem *partialNode = nullptr;
+    for (int i = 0; i < main->childCount(); ++i) {
+        const MultiSamplePSVModelItem *child = main->multiChild(i);
+        if (child->isOthersNode())
+            othersNode = child;
+        if (child->specialKind() == OrqSpecialPartial)
+            partialNode = child;
+    }
+    QVERIFY(othersNode && partialNode);
+    QCOMPARE(othersNode->label(), others);
+    QCOMPARE(othersNode->childCount(), othersChildren);
+    QCOMPARE(othersNode->totalCounts().totalCount(), qint64(3));
+    QCOMPARE(partialNode->childCount(), partialChildren);
+    QCOMPARE(root->hasOmpRegions(), ompRegions);
+    // The region tree holds region nodes only with identification (the
+    // runtime's time stands in its overhead row either way).
+    const auto isRegion = [](const MultiSamplePSVModelItem &node) { return node.specialKind() == OrqSpecialOmp; };
+    QCOMPARE(findNode(ownedRegions.get(), isRegion) != nullptr, ompRegions);
+    const MultiSamplePSVModelItem *heavy = childNamed(main, "heavy");
+    QVERIFY(heavy);
+    QCOMPARE(heavy->label(), heavyLabel);
+    QVERIFY(root->isRestructured());
+    if (!variable.isNull())
+        qunsetenv(variable.constData());
+}
+
+void TestMergedTree::ompTimeAndEmptyRoot()
+{
+    // Time in categories outside the OpenMP set only.
+    Samples plain;
+    frame(frame(plain.add({5, 0, 5, 0}), "main", {5, 0, 5, 0}, "main.c", 1, OrqSpecialMain), "MPI_Send",
+          {5, 0, 5, 0}, "", 0);
+    auto root = mergedRoot(plain, 1);
+    root->categorise(nullptr, nullptr);
+    QVERIFY(root->totalTime(0) > 0);
+    QVERIFY(!root->hasOmpTime());
+
+    // No samples: restructured at once, one summary record per window, no
+    // children, no OpenMP time, and never a share denominator below 1.
+    const MultiSamplePSVModelRootItem empty(0, QList<Sample *>(), 0, 4, QSharedPointer<CategoryPhylum>(),
+                                            FootprintCategoryPhylumPtr());
+    QVERIFY(empty.isRestructured());
+    QCOMPARE(empty.childCount(), 0);
+    QCOMPARE(empty.numSamples(), 5);
+    for (int mode : {0, 1, 2}) {
+        QCOMPARE(empty.activitySummaries(mode).size(), 5);
+        QCOMPARE(empty.regionsByMode(mode).size(), 5);
+    }
+    QVERIFY(!empty.hasOmpTime());
+    for (int scope : {0, 1, 2, 9})
+        QCOMPARE(empty.expectedSamples(scope), qint64(1));
 }
 
 CORVETH_TEST_GUILESS_MAIN(TestMergedTree)

@@ -12,6 +12,7 @@
 #include <memory>
 
 class OrqNomenclature;
+class TimeGlyphBin;
 class TimeGlyphData;
 class TimeGlyphDelegate;
 
@@ -53,8 +54,13 @@ public slots:
     void refresh();
 
 private:
-    // The bin's height in samples, for the vertical range.
-    double binValue(int bin) const;
+    // The samples of a full bin: the glyph's sample total over its bins.
+    double dataMaximum() const;
+    // A bin's height in samples, measured against its own total as the
+    // painter draws it.
+    double binValue(const TimeGlyphBin &bin) const;
+    // The painter maps pixels over the visible bins.
+    void syncPainterRange() const;
 
     std::unique_ptr<TimeGlyphData> m_glyphData;
     TimeGlyphDelegate *m_delegate = nullptr;

@@ -98,6 +98,8 @@ MultiSamplePSVModelRootItem::MultiSamplePSVModelRootItem(std::unique_ptr<MultiSa
     computeWindowSummaries();
     wrapped->m_owner = this;
     m_finished = true;
+    // Only its debug message matters: a plain item in the tree is reported.
+    assertIsOrqPSVModelItemTree();
 }
 
 MultiSamplePSVModelRootItem::~MultiSamplePSVModelRootItem() = default;
@@ -158,6 +160,7 @@ void MultiSamplePSVModelRootItem::finishConstruction(MultiSamplePSVModelProgress
         qDebug("Orq frame renaming/promoting has been disabled by env. var. MORVANE_RAW_PSV_FUNCTION_NAMES.");
     computeWindowSummaries();
     m_finished = true;
+    assertIsOrqPSVModelItemTree();
 }
 
 // ---- Weights -------------------------------------------------------------------

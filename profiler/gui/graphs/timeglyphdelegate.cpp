@@ -1,0 +1,389 @@
+#include "profiler/gui/graphs/timeglyphdelegate.h"
+
+#include "common/texthelpers.h"
+#include "profiler/data/profile/glyphs/cputimeglyphdata.h"
+#include "profiler/data/profile/glyphs/gpumemorytransfertimeglyphdata.h"
+#include "profiler/data/profile/glyphs/gputimeglyphdata.h"
+#include "profiler/data/profile/glyphs/regionstimeglyphdata.h"
+#include "profiler/gui/categories/timeglyphdatacategoryinfo.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The share text's widest form: the room kept for it.
+const char shareTextTemplate[] = "9999.0%";
+
+// Caps a preferred width at a quarter of the primary screen.
+int capToScreen(int width)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        return std::min(width, screen->availableGeometry().width() / 4);
+    return width;
+}
+
+// The glyphs of a list of indexes, summed per kind.
+struct MergedGlyphs
+{
+    CpuTimeGlyphData cpu;
+    GpuTimeGlyphData gpu;
+    GpuMemoryTransferTimeGlyphData memoryTransfer;
+    RegionsTimeGlyphData regions;
+
+    void add(const QModelIndex &index, bool withMemoryTransfers)
+    {
+        const QVariant value = index.data(Qt::DisplayRole);
+        if (value.canConvert<CpuTimeGlyphData>()) {
+            const CpuTimeGlyphData glyph = value.value<CpuTimeGlyphData>();
+            if (!glyph.isEmpty())
+                cpu.add(glyph);
+        } else if (value.canConvert<GpuTimeGlyphData>()) {
+            const GpuTimeGlyphData glyph = value.value<GpuTimeGlyphData>();
+            if (!glyph.isEmpty())
+                gpu.add(glyph);
+        } else if (value.canConvert<GpuMemoryTransferTimeGlyphData>()) {
+            // Memory transfers are not summed: the last one stands.
+            const GpuMemoryTransferTimeGlyphData glyph = value.value<GpuMemoryTransferTimeGlyphData>();
+            if (withMemoryTransfers && !glyph.isEmpty())
+                memoryTransfer = glyph;
+        } else if (value.canConvert<RegionsTimeGlyphData>()) {
+            const RegionsTimeGlyphData glyph = value.value<RegionsTimeGlyphData>();
+            if (!glyph.isEmpty())
+                regions.add(glyph);
+        }
+    }
+};
+
+} // namespace
+
+TimeGlyphDelegate::TimeGlyphDelegate(OrqNomenclature *nomenclature, QObject *parent)
+    : Scrivel::MultiIndexAbstractItemDelegate(parent), m_nomenclature(nomenclature)
+{
+}
+
+TimeGlyphDelegate::~TimeGlyphDelegate() = default;
+
+QFont TimeGlyphDelegate::defaultFont()
+{
+    QFont font;
+    font.setStretch(100);
+    return font;
+}
+
+// ---- Settings ------------------------------------------------------------------
+
+void TimeGlyphDelegate::setFont(const QFont &font, int expectedBinCount)
+{
+    m_font = font;
+    m_expectedBinCount = expectedBinCount;
+}
+
+void TimeGlyphDelegate::setNomenclature(OrqNomenclature *nomenclature)
+{
+    m_nomenclature = nomenclature;
+}
+
+void TimeGlyphDelegate::setZoom(bool enabled, double factor)
+{
+    m_zoomEnabled = enabled;
+    m_zoomFactor = factor > 1 ? factor : 1.0;
+}
+
+void TimeGlyphDelegate::setBinRange(bool enabled, int first, int last)
+{
+    m_binRangeEnabled = enabled;
+    m_firstBin = first;
+    m_lastBin = last;
+}
+
+// ---- Shares --------------------------------------------------------------------
+
+float TimeGlyphDelegate::share(const TimeGlyphData &glyph)
+{
+    if (glyph.isEmpty())
+        return 0;
+    CategoryShares shares;
+    float samples = 0;
+    accumulateCategoryShares(shares, glyph, 0, glyph.binCount() - 1, &samples);
+    return 100.0f * shares.total() / (samples > 1 ? samples : 1.0f);
+}
+
+QString TimeGlyphDelegate::shareText(const TimeGlyphData &glyph)
+{
+    if (glyph.isEmpty())
+        return QString();
+    const float value = share(glyph);
+    if (value < 0.1)
+        return QStringLiteral("<0.1%");
+    return QStringLiteral("%1%").arg(double(value), 0, 'f', 1);
+}
+
+// ---- Geometry ------------------------------------------------------------------
+
+int TimeGlyphDelegate::shareTextWidth() const
+{
+    if (!m_showShareText)
+        return 0;
+    return QFontMetrics(m_font).horizontalAdvance(QLatin1String(shareTextTemplate));
+}
+
+int TimeGlyphDelegate::preferredWidth() const
+{
+    const int width = shareTextWidth() + m_expectedBinCount * 170 / 100 + (m_margin ? 4 : 0);
+    return capToScreen(width);
+}
+
+QRect TimeGlyphDelegate::glyphRect(const QRect &cell) const
+{
+    const int t = shareTextWidth();
+    int left = cell.left();
+    if (m_showShareText && !m_shareTextOnRight)
+        left += t + 2;
+    if (m_margin)
+        left += 2;
+    const int height = m_margin ? cell.height() - 2 : cell.height();
+    const int top = cell.top() + (cell.height() - height) / 2;
+    int width = m_margin ? cell.width() - 4 : cell.width();
+    if (m_showShareText)
+        width -= t + 2;
+    return QRect(left, top, width, height);
+}
+
+TimeGlyphDelegate::BinWindow TimeGlyphDelegate::binWindow(int binCount) const
+{
+    if (m_binRangeEnabled)
+        return BinWindow{m_firstBin, m_lastBin - m_firstBin + 1};
+    return BinWindow{0, binCount};
+}
+
+int TimeGlyphDelegate::xForBin(const QRect &cell, int binCount, int bin) const
+{
+    const QRect glyph = glyphRect(cell);
+    const BinWindow window = binWindow(binCount);
+    if (window.count <= 0)
+        return glyph.left();
+    const double offset = double(glyph.width()) * double(std::max(0, bin - window.first)) / double(window.count);
+    return int(std::round(double(glyph.left()) + offset));
+}
+
+int TimeGlyphDelegate::binAtX(const QRect &cell, int binCount, int x) const
+{
+    const QRect glyph = glyphRect(cell);
+    const BinWindow window = binWindow(binCount);
+    if (window.count == 0)
+        return 0;
+    // A glyph without width has every pixel at its first bin.
+    const double offset =
+        glyph.width() > 0 ? std::floor(double(x - glyph.left()) * double(window.count) / double(glyph.width())) : 0.0;
+    const double bin = double(window.first) + offset;
+    if (bin <= 0)
+        return 0;
+    return int(std::min(bin, double(binCount - 1)));
+}
+
+void TimeGlyphDelegate::binsForColumn(int first, int count, int width, int column, int &b0, int &b1)
+{
+    b0 = first + int(qint64(count) * column / width);
+    b1 = first + int(qint64(count) * (column + 1) / width);
+    if (b1 == b0)
+        b1 = b0 + 1;
+}
+
+// ---- Painting ------------------------------------------------------------------
+
+void TimeGlyphDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    // A node's glyph shows only while it is collapsed.
+    if ((option.state & QStyle::State_Open) && (option.state & QStyle::State_Children))
+        return;
+    painter->save();
+    painter->setClipping(true);
+    painter->setClipRegion(QRegion(option.rect), Qt::ReplaceClip);
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette &palette = option.palette;
+    drawBackground(painter, option, index, option.rect, palette, selected);
+    const QVariant value = index.data(Qt::DisplayRole);
+    if (value.canConvert<CpuTimeGlyphData>())
+        drawGlyphCell(painter, option, value.value<CpuTimeGlyphData>(), option.rect, palette, selected);
+    else if (value.canConvert<GpuTimeGlyphData>())
+        drawGlyphCell(painter, option, value.value<GpuTimeGlyphData>(), option.rect, palette, selected);
+    else if (value.canConvert<GpuMemoryTransferTimeGlyphData>())
+        drawGlyphCell(painter, option, value.value<GpuMemoryTransferTimeGlyphData>(), option.rect, palette, selected);
+    else if (value.canConvert<RegionsTimeGlyphData>())
+        drawGlyphCell(painter, option, value.value<RegionsTimeGlyphData>(), option.rect, palette, selected);
+    painter->restore();
+}
+
+void TimeGlyphDelegate::paintIndexes(QPainter *painter, const QStyleOptionViewItem &option,
+                                     const QList<QModelIndex> &indexes) const
+{
+    painter->save();
+    painter->setClipping(true);
+    painter->setClipRegion(QRegion(option.rect), Qt::ReplaceClip);
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette &palette = option.palette;
+    drawBackground(painter, option, indexes.isEmpty() ? QModelIndex() : indexes.first(), option.rect, palette,
+                   selected);
+    MergedGlyphs merged;
+    for (const QModelIndex &index : indexes)
+        merged.add(index, true);
+    const TimeGlyphData *glyph = &merged.cpu;
+    if (merged.cpu.isEmpty()) {
+        if (!merged.regions.isEmpty())
+            glyph = &merged.regions;
+        else if (!merged.gpu.isEmpty())
+            glyph = &merged.gpu;
+        else if (!merged.memoryTransfer.isEmpty())
+            glyph = &merged.memoryTransfer;
+    }
+    drawGlyphCell(painter, option, *glyph, option.rect, palette, selected);
+    painter->restore();
+}
+
+QString TimeGlyphDelegate::indexesToolTipText(const QList<QModelIndex> &indexes) const
+{
+    MergedGlyphs merged;
+    for (const QModelIndex &index : indexes)
+        merged.add(index, false);
+    struct Section
+    {
+        const TimeGlyphData *glyph;
+        QString heading;
+    };
+    const Section sections[] = {
+        {&merged.cpu, tr("Host:")},
+        {&merged.gpu, tr("GPU:")},
+        {&merged.regions, tr("Regions:")},
+    };
+    int present = 0;
+    for (const Section &section : sections)
+        present += section.glyph->isEmpty() ? 0 : 1;
+    const bool headed = present >= 2;
+    QString text;
+    bool written = false;
+    for (const Section &section : sections) {
+        if (section.glyph->isEmpty())
+            continue;
+        if (written)
+            text += QStringLiteral("<br/><br/>");
+        if (headed)
+            text += htmlBold(section.heading) + QStringLiteral("<br/>");
+        text += section.glyph->tooltip(m_nomenclature.data(), TimeGlyphSiteBlock);
+        written = true;
+    }
+    return text;
+}
+
+void TimeGlyphDelegate::drawBackground(QPainter *painter, const QStyleOptionViewItem &option,
+                                       const QModelIndex &index, const QRect &cell, const QPalette &palette,
+                                       bool selected) const
+{
+    Q_UNUSED(option);
+    QBrush brush;
+    const QVariant background = index.data(Qt::BackgroundRole);
+    if (background.isValid() && background.canConvert<QColor>())
+        brush = QBrush(background.value<QColor>(), Qt::SolidPattern);
+    else
+        brush = palette.brush(palette.currentColorGroup(), m_windowColours ? QPalette::Window : QPalette::Base);
+    if (selected)
+        brush = palette.brush(palette.currentColorGroup(), QPalette::Highlight);
+    painter->fillRect(cell, brush);
+}
+
+void TimeGlyphDelegate::drawGlyphCell(QPainter *painter, const QStyleOptionViewItem &option,
+                                      const TimeGlyphData &glyph, const QRect &cell, const QPalette &palette,
+                                      bool selected) const
+{
+    Q_UNUSED(option);
+    if (glyph.isEmpty())
+        return;
+    if (!m_paintInsignificant && glyph.isInsignificant())
+        return;
+    const QRect rect = glyphRect(cell);
+    drawGlyph(painter, rect, glyph);
+    drawShareText(painter, shareText(glyph), cell, rect, palette, selected);
+}
+
+void TimeGlyphDelegate::drawGlyph(QPainter *painter, const QRect &rect, const TimeGlyphData &glyph) const
+{
+    const BinWindow window = binWindow(glyph.binCount());
+    const int x = rect.left();
+    const int y = rect.top();
+    const int w = rect.width();
+    const int h = rect.height();
+    const TimeGlyphDataCategoryInfo *info = glyph.categoryInfo();
+    if (window.count <= 0 || w <= 0 || h <= 0 || !info)
+        return;
+    painter->save();
+    painter->fillRect(rect, info->backgroundColour());
+    QVector<GlyphColourStop> stack;
+    // One forward pass over the stored bins serves every column.
+    TimeGlyphBinIterator next = glyph.bins.lowerBound(window.first);
+    const TimeGlyphBinIterator end = glyph.bins.end();
+    for (int c = x; c < x + w; ++c) {
+        int b0 = 0;
+        int b1 = 0;
+        binsForColumn(window.first, window.count, w, c - x, b0, b1);
+        while (next != end && next.window() < b0)
+            ++next;
+        float sum = 0;
+        for (TimeGlyphBinIterator it = next; it != end && it.window() < b1; ++it)
+            sum += it->total;
+        if (sum == 0)
+            continue;
+        CategoryShares shares;
+        accumulateCategoryShares(shares, glyph, b0, b1 - 1);
+        shares.colourStops(stack, h, sum, info);
+        drawColumn(painter, stack, c, y, h);
+    }
+    drawCursor(painter, window.first, x, w, y, h, window.count);
+    painter->restore();
+}
+
+void TimeGlyphDelegate::drawColumn(QPainter *painter, QVector<GlyphColourStop> &stack, int x, int y, int h) const
+{
+    const int d = m_verticalOffset;
+    while (!stack.isEmpty()) {
+        const GlyphColourStop stop = stack.takeLast();
+        // A category without pixels of its own draws nothing.
+        if (stop.height == 0 || (!stack.isEmpty() && stack.last().height == stop.height))
+            continue;
+        const int hh = m_zoomEnabled ? int(std::round(stop.height * m_zoomFactor)) : stop.height;
+        painter->setPen(stop.colour);
+        painter->drawLine(x, y + h + d - 1, x, y + h + d - hh);
+    }
+}
+
+void TimeGlyphDelegate::drawCursor(QPainter *painter, int first, int x, int w, int y, int h, int count) const
+{
+    const int rel = m_cursorBin - first;
+    if (rel < 0)
+        return;
+    const int cx = x + int(qint64(rel) * w / count);
+    painter->setPen(QColor(Qt::black));
+    painter->drawLine(cx, y + h, cx, y);
+}
+
+void TimeGlyphDelegate::drawShareText(QPainter *painter, const QString &text, const QRect &cell, const QRect &glyph,
+                                      const QPalette &palette, bool selected) const
+{
+    if (!m_showShareText)
+        return;
+    painter->setFont(m_font);
+    QPalette::ColorRole role = m_windowColours ? QPalette::Dark : QPalette::Text;
+    if (selected)
+        role = QPalette::HighlightedText;
+    painter->setPen(palette.color(palette.currentColorGroup(), role));
+    const int m = m_margin ? 2 : 0;
+    const int left = m_shareTextOnRight ? glyph.left() + glyph.width() + m + 2 : cell.left() + m;
+    const QRect box(left, cell.top(), shareTextWidth(), cell.height());
+    painter->drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
+}
+
+#include "moc_timeglyphdelegate.cpp"
