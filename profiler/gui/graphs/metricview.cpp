@@ -474,8 +474,6 @@ void MetricView::configChanged(const QString &what)
     if (what != QLatin1String("editor"))
         return;
     const Scrivel::ColorScheme *scheme = MetricViewColours::editorColourScheme();
-    if (!scheme)
-        return;
     for (MetricViewEntry *entry : qAsConst(m_graphs))
         entry->graph->setColorByName(*scheme, entry->colour);
 }

@@ -13,11 +13,11 @@ class ColorScheme;
 
 namespace MetricViewColours {
 
-// The code viewer's colour scheme from the editor settings; null while
-// there is no configuration.
+// The code viewer's colour scheme from the editor settings; the built-in
+// scheme while there is no configuration.
 const Scrivel::ColorScheme *editorColourScheme();
-// The foreground of the editor style of that name when the scheme has it,
-// else the colour QColor reads from the name.
+// The foreground of the editor style of that name when the scheme (which
+// may be null) has it, else the colour QColor reads from the name.
 QColor colour(const Scrivel::ColorScheme *scheme, const QString &name);
 
 } // namespace MetricViewColours
