@@ -5,6 +5,9 @@
 // selection, and the warp-stall row's menu action.
 
 #include "../profile-gui/testprofiles.h"
+#include "config/editorconfig.h"
+#include "editor/colorscheme.h"
+#include "editor/textstyles.h"
 #include "profiler/data/profile/metricmodel.h"
 #include "profiler/data/profile/orqnomenclature.h"
 #include "profiler/gui/graphs/abstractmetricviewgraph.h"
@@ -28,11 +31,12 @@
 
 namespace {
 
-Metric timeMetric(const QString &id, int index, const QString &name, const QString &units)
+Metric timeMetric(const QString &id, int index, const QString &name, const QString &units, const QString &colour)
 {
     Metric metric(id, index);
     metric.setDisplayName(name);
     metric.setUnits(units);
+    metric.setColour(colour);
     return metric;
 }
 
@@ -56,9 +60,11 @@ MetricDefinitions panelDefinitions(const QString &defaultGroupId = QStringLitera
     MetricDefinitions definitions;
     if (!definitions.readXml(reader))
         qWarning("the definitions do not read");
-    definitions.addMetric(timeMetric(QStringLiteral("cycles"), 0, QStringLiteral("CPU cycles"), QStringLiteral("cycles")));
+    definitions.addMetric(timeMetric(QStringLiteral("cycles"), 0, QStringLiteral("CPU cycles"), QStringLiteral("cycles"),
+                                     QStringLiteral("red")));
     definitions.addMetric(
-        timeMetric(QStringLiteral("memory_usage"), 1, QStringLiteral("Memory usage"), QStringLiteral("bytes")));
+        timeMetric(QStringLiteral("memory_usage"), 1, QStringLiteral("Memory usage"), QStringLiteral("bytes"),
+                   QStringLiteral("Comment")));
     definitions.addMetricGroup(group(defaultGroupId, QStringLiteral("Overview"),
                                      {QStringLiteral("bigglyph_main_thread"), QStringLiteral("cycles")}));
     definitions.addMetricGroup(group(QStringLiteral("mem"), QStringLiteral("Memory"),
@@ -106,6 +112,7 @@ private slots:
     void notAvailableReasonsFromErrors();
     void notesAndReasonsOfSeveralErrors();
     void heightBookkeeping();
+    void metricColoursFollowTheEditorScheme();
     void detailsText();
     void bindingToASelectionEscapesProfileTexts();
     void warpStallActionIsEnabledWithKernelData_data();
@@ -458,6 +465,28 @@ void MetricViewTest::heightBookkeeping()
     QMetaObject::invokeMethod(view.get(), "doHideAll");
     QCOMPARE(view->largestRowHeight(), 0);
     QVERIFY(view->visibleMetricIds().isEmpty());
+}
+
+void MetricViewTest::metricColoursFollowTheEditorScheme()
+{
+    const std::unique_ptr<ProfilerData> data = profile(TestProfiles::CpuOnly);
+    QVERIFY(data);
+    const std::unique_ptr<MetricView> view = panel(panelDefinitions(), data.get());
+    // A style name takes the scheme's foreground; any other name is a
+    // colour name.
+    const QColor comment = EditorConfig::builtInColourScheme()
+                               .formatFor(Scrivel::Constants::styleFromName("Comment"))
+                               .foreground();
+    QVERIFY(comment.isValid());
+    QCOMPARE(view->metricColour(QStringLiteral("Comment")), comment);
+    QCOMPARE(view->metricColour(QStringLiteral("red")), QColor(Qt::red));
+    QVERIFY(!view->metricColour(QStringLiteral("nosuchcolour")).isValid());
+    // The graphs take their colours when the rows are made.
+    auto *cycles = qobject_cast<MetricViewGraph *>(view->findEntry(QStringLiteral("cycles"))->graph);
+    auto *memory = qobject_cast<MetricViewGraph *>(view->findEntry(QStringLiteral("memory_usage"))->graph);
+    QVERIFY(cycles && memory);
+    QCOMPARE(cycles->metricColour(), QColor(Qt::red));
+    QCOMPARE(memory->metricColour(), comment);
 }
 
 void MetricViewTest::detailsText()
