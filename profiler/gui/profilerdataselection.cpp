@@ -21,28 +21,20 @@ namespace {
 
 const QString editorKey = QStringLiteral("editor");
 
-// The wait cursor for the length of a scope, where there is a GUI.
-class WaitCursor
-{
-public:
-    WaitCursor()
-        : m_shown(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_shown)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (m_shown)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    Q_DISABLE_COPY(WaitCursor)
-
-private:
-    bool m_shown = false;
-};
-
 } // namespace
+
+ProfilerDataSelection::WaitCursor::WaitCursor()
+    : m_shown(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
+{
+    if (m_shown)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+ProfilerDataSelection::WaitCursor::~WaitCursor()
+{
+    if (m_shown)
+        QGuiApplication::restoreOverrideCursor();
+}
 
 ProfilerDataSelection::ProfilerDataSelection(QObject *parent, ProjectFilesIndex *projectFilesIndex,
                                              OrqNomenclature *nomenclature)

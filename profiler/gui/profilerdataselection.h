@@ -245,13 +245,24 @@ private slots:
     void configChanged(const QString &key);
 
 private:
+    // The wait cursor for the length of a scope, where there is a GUI.
+    class WaitCursor
+    {
+    public:
+        WaitCursor();
+        ~WaitCursor();
+        Q_DISABLE_COPY(WaitCursor)
+
+    private:
+        bool m_shown = false;
+    };
     struct Rebuild;
     using TorsampModels = std::map<QString, std::unique_ptr<TorsampModelRootItem>>;
     using TorsampFileModels = QMap<QString, QMap<QString, TorsampFileProfileModel *>>;
 
     // profilerdataselectionselect.cpp
     bool buildTrees(Rebuild &rebuild, int first, int last, int cores);
-    void swapInTrees(Rebuild &rebuild, bool coresChanged, int cores);
+    void swapInTrees(Rebuild &rebuild, bool rebuilt, bool coresChanged, int cores);
     void refreshWholeProfileData();
     void announceTrees(Rebuild &rebuild, bool coresChanged);
     void cancelSourceLinesRead();

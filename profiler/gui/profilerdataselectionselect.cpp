@@ -13,8 +13,6 @@
 #include "profiler/gui/source/fileprofilemodel.h"
 #include "protocol/replies/exception.h"
 
-#include <QGuiApplication>
-
 #include <algorithm>
 #include <cmath>
 
@@ -64,29 +62,17 @@ const char *const guiStages[] = {"PSV model",       "OMP PSV model", "selectionC
                                  "CoresPerProcess", "Functions model", "GPU PSV model",
                                  "GPU Memory Transfer PSV model", "Deleting old models"};
 
-// The busy flag and the wait cursor for the length of one select(); both
-// are undone however the rebuild ends, an exception included.
-class BusyScope
+// Set for the length of one select(), however it ends (an exception
+// included), so that a later selection rebuilds.
+class BusyFlag
 {
 public:
-    explicit BusyScope(bool &busy)
-        : m_busy(busy), m_cursor(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
-    {
-        m_busy = true;
-        if (m_cursor)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~BusyScope()
-    {
-        if (m_cursor)
-            QGuiApplication::restoreOverrideCursor();
-        m_busy = false;
-    }
-    Q_DISABLE_COPY(BusyScope)
+    explicit BusyFlag(bool &busy) : m_busy(busy) { m_busy = true; }
+    ~BusyFlag() { m_busy = false; }
+    Q_DISABLE_COPY(BusyFlag)
 
 private:
     bool &m_busy;
-    bool m_cursor = false;
 };
 
 std::unique_ptr<MultiSampleGpuPSVModelRootItem> emptyGpuRoot()
@@ -132,8 +118,11 @@ void ProfilerDataSelection::select(int startIndex, int endIndex, int coresPerPro
 {
     if (m_busy)
         return;
+    // Undone in reverse order: the cursor first, then the flag, then the
+    // trees and the progress of the rebuild.
     Rebuild rebuild;
-    BusyScope busy(m_busy);
+    BusyFlag busy(m_busy);
+    WaitCursor waitCursor;
 
     // The stored range, and the one the trees are built over, lies in the
     // profile's windows whatever the caller asked for (0..0 without a
@@ -158,7 +147,7 @@ void ProfilerDataSelection::select(int startIndex, int endIndex, int coresPerPro
     if (!needRegenerate && !coresChanged)
         return;
 
-    swapInTrees(rebuild, coresChanged, cores);
+    swapInTrees(rebuild, needRegenerate, coresChanged, cores);
     announceTrees(rebuild, coresChanged);
 }
 
@@ -200,7 +189,7 @@ bool ProfilerDataSelection::buildTrees(Rebuild &rebuild, int first, int last, in
     return true;
 }
 
-void ProfilerDataSelection::swapInTrees(Rebuild &rebuild, bool coresChanged, int cores)
+void ProfilerDataSelection::swapInTrees(Rebuild &rebuild, bool rebuilt, bool coresChanged, int cores)
 {
     const auto swapIn = [](auto &fresh, auto &member, auto &old) {
         if (!fresh)
@@ -223,7 +212,7 @@ void ProfilerDataSelection::swapInTrees(Rebuild &rebuild, bool coresChanged, int
         refreshWholeProfileData();
 
     rebuild.oldFileModels.swap(m_fileProfileModels);
-    if (rebuild.progress || !m_profilerData)
+    if (rebuilt)
         rebuild.oldMetricModels.swap(m_metricModels);
     else if (coresChanged)
         for (MetricModel *model : qAsConst(m_metricModels))

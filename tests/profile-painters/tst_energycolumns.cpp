@@ -196,6 +196,14 @@ void TestEnergyColumns::barAndPainting()
         QCOMPARE(pixel(image, 299, 0), base());
     }
 
+    // No bar colour (the metric has none): no bar, not a black one.
+    EnergyDataModel uncoloured = energy;
+    uncoloured.setColours(QColor(), QColor());
+    model->setData(model->index(0, 0), uncoloured.toVariant());
+    const QImage noBar = render(delegate, model->index(0, 0), QSize(300, 20), cell);
+    for (int x = bar.left(); x <= bar.right(); ++x)
+        QCOMPARE(pixel(noBar, x, 10), base());
+
     // No value: the background only, no text and no bar.
     model->setData(model->index(0, 0), EnergyDataModel().toVariant());
     const QImage empty = render(delegate, model->index(0, 0), QSize(300, 20), cell);
@@ -204,7 +212,8 @@ void TestEnergyColumns::barAndPainting()
             QCOMPARE(pixel(empty, x, y), base());
     }
 
-    int expected = QFontMetrics(QFont()).horizontalAdvance(QStringLiteral("99999.0Wh")) + QFont().stretch() * 170 / 100 + 4;
+    // The bar gets 170 pixels, also with a default font of "any stretch".
+    int expected = QFontMetrics(QFont()).horizontalAdvance(QStringLiteral("99999.0Wh")) + 174;
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         expected = qMin(expected, screen->availableGeometry().width() / 4);
     QCOMPARE(EnergyItemDelegate::preferredWidth(), expected);

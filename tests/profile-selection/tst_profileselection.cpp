@@ -11,6 +11,7 @@
 #include "profiler/data/profile/metricmodel.h"
 #include "profiler/gui/profilerdataselection.h"
 #include "profiler/gui/source/fileprofilemodel.h"
+#include "profiler/gui/source/torsampmodelrootitem.h"
 #include "protocol/replies/exception.h"
 #include "testmain.h"
 #include "tests/profile-gui/testprofiles.h"
@@ -158,6 +159,9 @@ private slots:
     void cursorRelativeToTheSelection_data();
     void cursorRelativeToTheSelection();
     void destroyedProfileClearsTheSelection();
+    void viewModeRebuildsInItsScope();
+    void wholeRunRebuildOnlyUnderANarrowerSelection();
+    void modelsAreCachedByKey();
 
 private:
     std::unique_ptr<ProfilerData> profile(TestProfiles::Kind kind);
@@ -520,6 +524,92 @@ void ProfileSelectionTest::destroyedProfileClearsTheSelection()
     QCOMPARE(selection.numSamples(), 0);
     QVERIFY(selection.allSamplesSelected());
     QVERIFY(!selection.metricModel(QStringLiteral("cycles")));
+}
+
+void ProfileSelectionTest::viewModeRebuildsInItsScope()
+{
+    std::unique_ptr<ProfilerData> data = profile(TestProfiles::OpenMpRegions);
+    QVERIFY(data);
+    ProfilerDataSelection selection(nullptr, nullptr, nullptr);
+    selection.setProfilerData(data.get());
+    QCOMPARE(selection.viewMode(), OrqViewMode::MainThreadOnlyView);
+    QSignalSpy rebuilds(&selection, &ProfilerDataSelection::regeneratingMultiSamplePSVModelItem);
+    QList<int> scopes;
+    connect(&selection, &ProfilerDataSelection::functionProfileDataScopeChanged, this,
+            [&](DataScope::Enum scope) { scopes << scope; });
+
+    selection.setViewMode(OrqViewMode::MainThreadOnlyView);
+    QCOMPARE(rebuilds.size(), 0);
+    selection.setViewMode(OrqViewMode::OpenMPView);
+    QCOMPARE(rebuilds.size(), 1);
+    QCOMPARE(scopes, QList<int>{DataScope::OpenMpView});
+    QCOMPARE(selection.dataScope(), DataScope::OpenMpView);
+    // The OpenMP view's glyph is the OpenMP scope's.
+    QCOMPARE(selection.cpuTimeGlyphData().expectedSamples,
+             selection.cpuTimeGlyphData(OrqViewMode::OpenMPView).expectedSamples);
+    QCOMPARE(selection.activityGlyphData(2).scope, quint32(DataScope::OpenMpView));
+    selection.setViewMode(OrqViewMode::ThreadView);
+    QCOMPARE(scopes, (QList<int>{DataScope::OpenMpView, DataScope::AllThreads}));
+}
+
+void ProfileSelectionTest::wholeRunRebuildOnlyUnderANarrowerSelection()
+{
+    std::unique_ptr<ProfilerData> data = profile(TestProfiles::CpuOnly);
+    QVERIFY(data);
+    ProfilerDataSelection selection(nullptr, nullptr, nullptr);
+    selection.setProfilerData(data.get());
+    QSignalSpy rebuilds(&selection, &ProfilerDataSelection::regeneratingMultiSamplePSVModelItem);
+    QSignalSpy ranges(&selection, qOverload<int, int>(&ProfilerDataSelection::selectionChanged));
+
+    selection.forceRegenerateAllSelection();
+    QCOMPARE(rebuilds.size(), 1);
+    selection.select(1, 2);
+    rebuilds.clear();
+    ranges.clear();
+    // A throw-away tree of the whole run, then the range again.
+    selection.forceRegenerateAllSelection();
+    QCOMPARE(rebuilds.size(), 2);
+    QCOMPARE(ranges.size(), 1);
+    QCOMPARE(ranges.first(), (QList<QVariant>{1, 2}));
+    QCOMPARE(selection.psvRootItem()->numSamples(), 2);
+}
+
+void ProfileSelectionTest::modelsAreCachedByKey()
+{
+    std::unique_ptr<ProfilerData> data = profile(TestProfiles::CpuOnly);
+    QVERIFY(data);
+    ProfilerDataSelection selection(nullptr, nullptr, nullptr);
+    const QString file = m_dir.filePath(QStringLiteral("main.c"));
+    QVERIFY(!selection.fileProfileModel(file)); // no profile
+    selection.setProfilerData(data.get());
+
+    QVERIFY(!selection.fileProfileModel(QString()));
+    QVERIFY(!selection.torsampFileProfileModel(QString()));
+    QVERIFY(!selection.torsampModelRootItem(QString()));
+    QVERIFY(!selection.torsampFlatModelRootItem(QString()));
+    QVERIFY(!selection.metricModel(QString()));
+    FileProfileModel *model = selection.fileProfileModel(file);
+    QVERIFY(model);
+    QCOMPARE(selection.fileProfileModel(file), model);
+    QCOMPARE(model->dataScope(), selection.dataScope());
+    QCOMPARE(selection.torsampModelRootItem(QStringLiteral("t")), selection.torsampModelRootItem(QStringLiteral("t")));
+    QVERIFY(selection.torsampModelRootItem(QStringLiteral("t")) != selection.torsampFlatModelRootItem(QStringLiteral("t")));
+    QCOMPARE(selection.torsampFileProfileModel(file), selection.torsampFileProfileModel(file));
+    selection.setRegionsFocusedTimeGlyphModeEnabled(true);
+    QVERIFY(model->isRegionsFocusedTimeGlyphModeEnabled());
+
+    // The same table again: only the two model signals.
+    QStringList sent;
+    connect(&selection, qOverload<const QString &>(&ProfilerDataSelection::torsampTableSelectionChanged), this,
+            [&] { sent << QStringLiteral("name"); });
+    connect(&selection, qOverload<ProfilerDataSelection *>(&ProfilerDataSelection::torsampTableSelectionChanged),
+            this, [&] { sent << QStringLiteral("selection"); });
+    connect(&selection, &ProfilerDataSelection::torsampModelDataChanged, this, [&] { sent << QStringLiteral("tree"); });
+    connect(&selection, &ProfilerDataSelection::torsampFlatModelDataChanged, this,
+            [&] { sent << QStringLiteral("flat"); });
+    selection.setTorsampTableSelection(QStringLiteral("t"));
+    selection.setTorsampTableSelection(QStringLiteral("t"));
+    QCOMPARE(sent, (QStringList{"name", "selection", "tree", "flat", "tree", "flat"}));
 }
 
 CORVETH_TEST_MAIN(ProfileSelectionTest)

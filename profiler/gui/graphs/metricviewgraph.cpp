@@ -58,7 +58,7 @@ struct MetricViewGraph::RenderContext
     {
         s = clampToByte(s);
         v = clampToByte(v);
-        quint32 &entry = colours[size_t(s) * 256 + size_t(v)];
+        quint32 &entry = colours[size_t(v) * 256 + size_t(s)];
         if (entry == 0)
             entry = QColor::fromHsv(hue, s, v, 255).rgba();
         return entry;

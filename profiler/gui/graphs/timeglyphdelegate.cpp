@@ -9,6 +9,7 @@
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QScreen>
 
@@ -310,6 +311,10 @@ void TimeGlyphDelegate::drawGlyphCell(QPainter *painter, const QStyleOptionViewI
     drawShareText(painter, shareText(glyph), cell, rect, palette, selected);
 }
 
+// The column stacks are CategoryShares::accumulate and colourStops over the
+// column's bins, worked out here in one forward pass over the stored bins:
+// the per-category sums are added in the same order, so the heights are the
+// same to the last bit, without a map per column.
 void TimeGlyphDelegate::drawGlyph(QPainter *painter, const QRect &rect, const TimeGlyphData &glyph) const
 {
     const BinWindow window = binWindow(glyph.binCount());
@@ -322,8 +327,21 @@ void TimeGlyphDelegate::drawGlyph(QPainter *painter, const QRect &rect, const Ti
         return;
     painter->save();
     painter->fillRect(rect, info->backgroundColour());
-    QVector<GlyphColourStop> stack;
-    // One forward pass over the stored bins serves every column.
+
+    const CategoryList order = info->glyphOrder();
+    const int n = order.size();
+    QHash<CategoryRef, int> position;
+    position.reserve(n);
+    QVector<QColor> colours(n);
+    QVector<QColor> rescaledColours(n);
+    for (int k = n - 1; k >= 0; --k) {
+        position.insert(order.at(k), k);
+        colours[k] = info->colour(order.at(k));
+        rescaledColours[k] = info->rescaledColour(order.at(k));
+    }
+    QVector<float> shares(n);
+    QVector<GlyphColourStop> stack(n);
+
     TimeGlyphBinIterator next = glyph.bins.lowerBound(window.first);
     const TimeGlyphBinIterator end = glyph.bins.end();
     for (int c = x; c < x + w; ++c) {
@@ -333,30 +351,47 @@ void TimeGlyphDelegate::drawGlyph(QPainter *painter, const QRect &rect, const Ti
         while (next != end && next.window() < b0)
             ++next;
         float sum = 0;
-        for (TimeGlyphBinIterator it = next; it != end && it.window() < b1; ++it)
+        bool rescaled = false;
+        std::fill(shares.begin(), shares.end(), 0.0f);
+        for (TimeGlyphBinIterator it = next; it != end && it.window() < b1; ++it) {
             sum += it->total;
+            rescaled = rescaled || it->rescaled;
+            for (auto value = it->values.cbegin(); value != it->values.cend(); ++value) {
+                const int k = position.value(value.key(), -1);
+                if (k >= 0)
+                    shares[k] += value.value();
+            }
+        }
+        // A NaN sum is drawn too.
         if (sum == 0)
             continue;
-        CategoryShares shares;
-        accumulateCategoryShares(shares, glyph, b0, b1 - 1);
-        shares.colourStops(stack, h, sum, info);
+        const float scale = float(h) / sum;
+        float running = 0;
+        for (int k = 0; k < n; ++k) {
+            running = std::min(sum, running + shares.at(k));
+            stack[k] = GlyphColourStop{rescaled ? rescaledColours.at(k) : colours.at(k), int(running * scale)};
+        }
         drawColumn(painter, stack, c, y, h);
     }
     drawCursor(painter, window.first, x, w, y, h, window.count);
     painter->restore();
 }
 
-void TimeGlyphDelegate::drawColumn(QPainter *painter, QVector<GlyphColourStop> &stack, int x, int y, int h) const
+void TimeGlyphDelegate::drawColumn(QPainter *painter, const QVector<GlyphColourStop> &stack, int x, int y,
+                                   int h) const
 {
     const int d = m_verticalOffset;
-    while (!stack.isEmpty()) {
-        const GlyphColourStop stop = stack.takeLast();
+    // The last category first; each later segment is shorter and drawn over
+    // the earlier ones, so category k fills the rows between the cumulative
+    // heights of k - 1 and k.
+    for (int k = stack.size() - 1; k >= 0; --k) {
+        const GlyphColourStop &stop = stack.at(k);
         // A category without pixels of its own draws nothing.
-        if (stop.height == 0 || (!stack.isEmpty() && stack.last().height == stop.height))
+        if (stop.height == 0 || (k > 0 && stack.at(k - 1).height == stop.height))
             continue;
         const int hh = m_zoomEnabled ? int(std::round(stop.height * m_zoomFactor)) : stop.height;
-        painter->setPen(stop.colour);
-        painter->drawLine(x, y + h + d - 1, x, y + h + d - hh);
+        // The one-pixel line from y + h + d - 1 up to y + h + d - hh.
+        painter->fillRect(QRect(x, y + h + d - hh, 1, hh), stop.colour);
     }
 }
 

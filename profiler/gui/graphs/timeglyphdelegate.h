@@ -134,7 +134,7 @@ private:
     };
     BinWindow binWindow(int binCount) const;
     void drawGlyph(QPainter *painter, const QRect &rect, const TimeGlyphData &glyph) const;
-    void drawColumn(QPainter *painter, QVector<GlyphColourStop> &stack, int x, int y, int h) const;
+    void drawColumn(QPainter *painter, const QVector<GlyphColourStop> &stack, int x, int y, int h) const;
     void drawCursor(QPainter *painter, int first, int x, int w, int y, int h, int count) const;
     void drawShareText(QPainter *painter, const QString &text, const QRect &cell, const QRect &glyph,
                        const QPalette &palette, bool selected) const;

@@ -44,7 +44,10 @@ QRect EnergyItemDelegate::barRect(const QRect &cell, int textWidth, double share
 int EnergyItemDelegate::preferredWidth()
 {
     const QFont font;
-    const int width = QFontMetrics(font).horizontalAdvance(QLatin1String("99999.0Wh")) + font.stretch() * 170 / 100 + 4;
+    // A default font reports "any stretch" (0), which would leave no room
+    // for the bar: it counts as unstretched (100).
+    const int stretch = font.stretch() == QFont::AnyStretch ? int(QFont::Unstretched) : font.stretch();
+    const int width = QFontMetrics(font).horizontalAdvance(QLatin1String("99999.0Wh")) + stretch * 170 / 100 + 4;
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         return std::min(width, screen->availableGeometry().width() / 4);
     return width;
@@ -67,7 +70,10 @@ void EnergyItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         painter->setPen(option.palette.color(option.palette.currentColorGroup(), QPalette::Text));
         painter->drawText(QRect(option.rect.left(), option.rect.top(), w, option.rect.height()),
                           Qt::AlignRight | Qt::AlignVCenter, energy.text(energy.unit()));
-        painter->fillRect(barRect(option.rect, w, energy.valueIn(EnergyDataModel::Percent)), energy.colour(0));
+        // Without a usable colour there is no bar (Qt would fill an invalid
+        // colour in black).
+        if (energy.colour(0).isValid())
+            painter->fillRect(barRect(option.rect, w, energy.valueIn(EnergyDataModel::Percent)), energy.colour(0));
     }
     painter->restore();
 }

@@ -16,10 +16,12 @@ public:
     ~EnergyItemDelegate() override;
 
     // Background, then, for a cell holding an energy value, its text and
-    // its bar. A selected cell is painted like any other.
+    // its bar (none without a valid bar colour). A selected cell is painted
+    // like any other.
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
-    // The fixed width of an energy column.
+    // The fixed width of an energy column: the widest watt-hour text, 170
+    // pixels of bar and 4 of margins, at most a quarter of the screen.
     static int preferredWidth();
     // The room the text of a unit takes in a font: the advance of its widest
     // text ("999.0%", "9999999.0J", "99999.0Wh"); 0 for other units.
