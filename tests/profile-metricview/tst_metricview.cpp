@@ -420,6 +420,12 @@ void MetricViewTest::notesAndReasonsOfSeveralErrors()
                                                                ProcessSet(1, 2), MetricError::MORVANE_METRIC_ERROR);
     memory[MetricError::METRIC_ERROR][0] =
         MetricError(QStringLiteral("memory_usage"), 2, fiftyOne, ProcessSet(0, 4), MetricError::METRIC_ERROR);
+    // A long rank list is cut at 10 characters and gives its total.
+    ProcessSet even;
+    for (int rank = 0; rank < 16; rank += 2)
+        even.add(rank);
+    memory[MetricError::METRIC_ERROR][1] =
+        MetricError(QStringLiteral("memory_usage"), 3, QStringLiteral("odd"), even, MetricError::METRIC_ERROR);
     errors[QStringLiteral("cycles")][MetricError::METRIC_ERROR][0] =
         MetricError(QStringLiteral("cycles"), 2, fiftyOne, ProcessSet(0, 4), MetricError::METRIC_ERROR);
     const std::unique_ptr<MetricView> view = panel(panelDefinitions(), data.get(), errors);
@@ -430,7 +436,8 @@ void MetricViewTest::notesAndReasonsOfSeveralErrors()
     QCOMPARE(view->findEntry(QStringLiteral("cycles"))->note, QString(47, QLatin1Char('b')) + QStringLiteral("..."));
     // The lines of both errors, in type order, with nothing between them.
     QCOMPARE(memoryRow->unavailableText->toPlainText(),
-             QStringLiteral("Not available \n(1 process, rank 1: %1\nmore4 processes, ranks 0-3: %2)").arg(fifty, fiftyOne));
+             QStringLiteral("Not available \n(1 process, rank 1: %1\nmore4 processes, ranks 0-3: %2").arg(fifty, fiftyOne)
+                 + QStringLiteral("8 processes, ranks 0,2,4,6,8,... (8 total): odd)"));
     // Every metric of the Memory and CPU groups is unavailable: both are
     // listed under the unavailable groups.
     QMenu *unavailable = submenu(view->metricsMenu(), QStringLiteral("Unavailable groups"));
