@@ -105,6 +105,7 @@ class MetricViewTest : public QObject
 private slots:
     void initTestCase();
     void rowsMenusAndPresets();
+    void picturesOfTheBarAndMenus();
     void defaultPresetFallsBackToTheFirstGroup();
     void visibilityAndTheMetricsMenu();
     void hiddenMetricsUndoFromTheContextMenu();
@@ -236,6 +237,21 @@ void MetricViewTest::rowsMenusAndPresets()
              (QStringList{QStringLiteral("cycles"), QStringLiteral("bigglyph_cuda_kernel_activity")}));
     QVERIFY(!gpu->unavailableText->isHidden());
     QVERIFY(gpu->graph->isHidden());
+}
+
+void MetricViewTest::picturesOfTheBarAndMenus()
+{
+    const MetricView view(&m_nomenclature, nullptr);
+    for (const char *path : {":/metrics/reset.png", ":/metrics/menu.png", ":/metrics/remove.png",
+                             ":/metrics/restore.png", ":/zoom/viewmag_vertical_button.png"})
+        QVERIFY2(!QPixmap(QLatin1String(path)).isNull(), path);
+    // The bottom bar's three buttons.
+    const QList<QToolButton *> buttons = view.findChildren<QToolButton *>();
+    QCOMPARE(buttons.size(), 3);
+    for (const QToolButton *button : buttons) {
+        QVERIFY(button->autoRaise());
+        QVERIFY(!button->icon().isNull());
+    }
 }
 
 void MetricViewTest::defaultPresetFallsBackToTheFirstGroup()
