@@ -82,6 +82,8 @@ private slots:
     void windowTimeText();
     void selectionText_data();
     void selectionText();
+    void pictures_data();
+    void pictures();
 };
 
 void TestMetricGraphBase::dragLeavesAsUserSignals_data()
@@ -615,6 +617,23 @@ void TestMetricGraphBase::selectionText()
     graph.setSampleTimes(0, 100000, clock ? QDateTime(QDate(2026, 1, 1), QTime(14, 0), Qt::UTC) : QDateTime());
     graph.setSelectedRange(selectionStart, selectionEnd);
     QCOMPARE(graph.selectionText(), text);
+}
+
+void TestMetricGraphBase::pictures_data()
+{
+    QTest::addColumn<QString>("path");
+    for (const char *path : {":/zoom/viewmag_vertical.png", ":/zoom/viewmag_vertical2.png",
+                             ":/zoom/autozoom-vertical.png", ":/metrics/22x22/volume_green.png",
+                             ":/metrics/22x22/volume_red.png"})
+        QTest::newRow(path) << QString::fromLatin1(path);
+}
+
+void TestMetricGraphBase::pictures()
+{
+    QFETCH(QString, path);
+    // A graph registers the pictures it and the legend use.
+    FixedGraph graph(1);
+    QVERIFY(!QImage(path).isNull());
 }
 
 CORVETH_TEST_MAIN(TestMetricGraphBase)

@@ -82,6 +82,7 @@ private slots:
     void binsForColumn();
     void binsIntoPixelColumns_data();
     void binsIntoPixelColumns();
+    void busyGlyphFollowsTheCategoryShares();
     void cappedAndZoomedSegments();
     void cursor_data();
     void cursor();
@@ -201,6 +202,65 @@ void TestTimeGlyphDelegate::binsIntoPixelColumns()
         // The first category fills the lower five rows exactly.
         QCOMPARE(pixel(image, column, 5), expected("first"));
         QCOMPARE(pixel(image, column, 4), expected("second"));
+    }
+}
+
+void TestTimeGlyphDelegate::busyGlyphFollowsTheCategoryShares()
+{
+    // 300 bins of every category, uneven and some rescaled, in 100 x 60
+    // pixels: every pixel is the colour of the segment CategoryShares
+    // gives its column, and the share is that of CategoryShares.
+    const TimeGlyphDataCategoryInfo *info = CpuTimeGlyphDataCategoryInfo::instance();
+    const CategoryList categories = app()->categories();
+    CpuTimeGlyphData glyph;
+    glyph.expectedSamples = 300 * 40;
+    glyph.bins = TimeGlyphBins(300);
+    for (int window = 0; window < 300; ++window) {
+        if (window % 11 == 5)
+            continue;
+        Values values;
+        float total = 0;
+        for (int c = 0; c < categories.size(); ++c) {
+            const float value = float((window * 7 + c * 3) % 9) / 7.0f;
+            values.insert(categories.at(c), value);
+            total += value;
+        }
+        glyph.bins.at(window) = bin(values, window % 13 == 0 ? total * 0.75f : total, window % 17 == 0);
+    }
+    glyph.updateTotals();
+
+    CategoryShares all;
+    float samples = 0;
+    accumulateCategoryShares(all, glyph, 0, 299, &samples);
+    QCOMPARE(TimeGlyphDelegate::share(glyph), 100.0f * all.total() / samples);
+
+    QStandardItemModel *model = singleCell(glyph.toVariant(), this);
+    TimeGlyphDelegate delegate;
+    bare(delegate);
+    const int h = 60;
+    const QImage image = render(delegate, model->index(0, 0), QSize(100, h), QRect(0, 0, 100, h));
+    for (int c = 0; c < 100; ++c) {
+        int b0 = 0;
+        int b1 = 0;
+        TimeGlyphDelegate::binsForColumn(0, 300, 100, c, b0, b1);
+        float sum = 0;
+        for (int b = b0; b < b1; ++b)
+            sum += glyph.bins.at(b).total;
+        CategoryShares shares;
+        accumulateCategoryShares(shares, glyph, b0, b1 - 1);
+        QVector<GlyphColourStop> stops;
+        shares.colourStops(stops, h, sum, info);
+        for (int fromBottom = 0; fromBottom < h; ++fromBottom) {
+            QColor expected = info->backgroundColour();
+            for (const GlyphColourStop &stop : stops) {
+                if (stop.height > fromBottom) {
+                    expected = stop.colour;
+                    break;
+                }
+            }
+            if (pixel(image, c, h - 1 - fromBottom) != expected)
+                QFAIL(qPrintable(QStringLiteral("column %1, row %2 from the bottom").arg(c).arg(fromBottom)));
+        }
     }
 }
 

@@ -61,6 +61,46 @@ struct MergedGlyphs
     }
 };
 
+// The categories of a glyph's information in stacking order, found by
+// reference, for summing bins per category without a map per column.
+struct CategoryIndex
+{
+    explicit CategoryIndex(const TimeGlyphDataCategoryInfo *info) : order(info->glyphOrder())
+    {
+        position.reserve(order.size());
+        for (int k = order.size() - 1; k >= 0; --k)
+            position.insert(order.at(k), k);
+    }
+
+    // Adds the category values of a bin into sums (one per category).
+    void add(const TimeGlyphBin &bin, QVector<float> &sums) const
+    {
+        for (auto value = bin.values.cbegin(); value != bin.values.cend(); ++value) {
+            const int k = position.value(value.key(), -1);
+            if (k >= 0)
+                sums[k] += value.value();
+        }
+    }
+
+    // The sums added as CategoryShares::total adds its entries: in the
+    // order of the category references.
+    float total(const QVector<float> &sums) const
+    {
+        QVector<int> byReference(order.size());
+        for (int k = 0; k < order.size(); ++k)
+            byReference[k] = k;
+        std::sort(byReference.begin(), byReference.end(),
+                  [this](int a, int b) { return std::less<CategoryRef>()(order.at(a), order.at(b)); });
+        float sum = 0;
+        for (int k : byReference)
+            sum += sums.at(k);
+        return sum;
+    }
+
+    CategoryList order;
+    QHash<CategoryRef, int> position;
+};
+
 } // namespace
 
 TimeGlyphDelegate::TimeGlyphDelegate(OrqNomenclature *nomenclature, QObject *parent)
@@ -105,14 +145,20 @@ void TimeGlyphDelegate::setBinRange(bool enabled, int first, int last)
 
 // ---- Shares --------------------------------------------------------------------
 
+// CategoryShares::accumulate over all bins and its total, summed in the same
+// order without building the map.
 float TimeGlyphDelegate::share(const TimeGlyphData &glyph)
 {
-    if (glyph.isEmpty())
+    const TimeGlyphDataCategoryInfo *info = glyph.categoryInfo();
+    if (glyph.isEmpty() || !info)
         return 0;
-    CategoryShares shares;
-    float samples = 0;
-    accumulateCategoryShares(shares, glyph, 0, glyph.binCount() - 1, &samples);
-    return 100.0f * shares.total() / (samples > 1 ? samples : 1.0f);
+    // The samples the whole range stands for.
+    const float samples = float(glyph.expectedSamples) * (float(glyph.binCount()) / float(glyph.binCount()));
+    const CategoryIndex categories(info);
+    QVector<float> sums(categories.order.size());
+    for (auto it = glyph.bins.begin(); it != glyph.bins.end(); ++it)
+        categories.add(*it, sums);
+    return 100.0f * categories.total(sums) / (samples > 1 ? samples : 1.0f);
 }
 
 QString TimeGlyphDelegate::shareText(const TimeGlyphData &glyph)
@@ -328,16 +374,13 @@ void TimeGlyphDelegate::drawGlyph(QPainter *painter, const QRect &rect, const Ti
     painter->save();
     painter->fillRect(rect, info->backgroundColour());
 
-    const CategoryList order = info->glyphOrder();
-    const int n = order.size();
-    QHash<CategoryRef, int> position;
-    position.reserve(n);
+    const CategoryIndex categories(info);
+    const int n = categories.order.size();
     QVector<QColor> colours(n);
     QVector<QColor> rescaledColours(n);
-    for (int k = n - 1; k >= 0; --k) {
-        position.insert(order.at(k), k);
-        colours[k] = info->colour(order.at(k));
-        rescaledColours[k] = info->rescaledColour(order.at(k));
+    for (int k = 0; k < n; ++k) {
+        colours[k] = info->colour(categories.order.at(k));
+        rescaledColours[k] = info->rescaledColour(categories.order.at(k));
     }
     QVector<float> shares(n);
     QVector<GlyphColourStop> stack(n);
@@ -356,11 +399,7 @@ void TimeGlyphDelegate::drawGlyph(QPainter *painter, const QRect &rect, const Ti
         for (TimeGlyphBinIterator it = next; it != end && it.window() < b1; ++it) {
             sum += it->total;
             rescaled = rescaled || it->rescaled;
-            for (auto value = it->values.cbegin(); value != it->values.cend(); ++value) {
-                const int k = position.value(value.key(), -1);
-                if (k >= 0)
-                    shares[k] += value.value();
-            }
+            categories.add(*it, shares);
         }
         // A NaN sum is drawn too.
         if (sum == 0)

@@ -8,7 +8,8 @@ static void initSwitchButtonResources()
 
 TimeglyphSwitchButton::TimeglyphSwitchButton(QWidget *parent) : QPushButton(parent)
 {
-    initSwitchButtonResources();
+    static const bool resourcesReady = (initSwitchButtonResources(), true);
+    Q_UNUSED(resourcesReady);
     m_uncheckedPixmap = QPixmap(QStringLiteral(":/metrics/22x22/volume_green.png"));
     m_checkedPixmap = QPixmap(QStringLiteral(":/metrics/22x22/volume_red.png"));
     setIcon(m_uncheckedPixmap);
