@@ -11,6 +11,7 @@
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
 #include "profiler/data/profile/profilerdata.h"
 #include "profiler/data/sample.h"
+#include "profiler/gui/profilerdataselection.h"
 #include "profiler/gui/stacks/energycolumns.h"
 #include "profiler/gui/stacks/energydatamodel.h"
 #include "profiler/gui/stacks/energyitemdelegate.h"
@@ -370,6 +371,15 @@ void TestEnergyColumns::cellsWithoutAProfile()
     QCOMPARE(gone.profile, nullptr);
     QCOMPARE(gone.windowLengthMs(), 0.0);
     QVERIFY(!EnergyColumns::energyCell(*tree.work, *tree.root, gone, false).isValid());
+    // A selection without a profile, and one whose profile was deleted.
+    ProfilerDataSelection selection(nullptr, nullptr, nullptr);
+    QCOMPARE(EnergyColumns::Context::fromSelection(&selection, 2).profile, nullptr);
+    auto profile = profileWithEnergyColour(QStringLiteral("red"));
+    selection.setProfilerData(profile.get());
+    QCOMPARE(EnergyColumns::Context::fromSelection(&selection, 2).profile, profile.get());
+    QCOMPARE(EnergyColumns::Context::fromSelection(&selection, 2).scope, 2);
+    profile.reset();
+    QCOMPARE(EnergyColumns::Context::fromSelection(&selection, 2).profile, nullptr);
     // Powers need no profile.
     QCOMPARE(EnergyColumns::selfPowerSum(*tree.idle, 0), 0.08);
     QCOMPARE(EnergyColumns::selfPowerSum(*tree.idle, 2), 0.0);

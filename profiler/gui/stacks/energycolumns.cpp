@@ -62,7 +62,7 @@ Context Context::fromSelection(const ProfilerDataSelection *selection, int scope
         return context;
     context.profile = profile;
     context.numSamples = selection->numSamples();
-    context.runDurationMs = profile->timeAtWindow(context.numSamples) - profile->timeAtWindow(0);
+    context.runDurationMs = selection->runDuration();
     return context;
 }
 
