@@ -107,6 +107,7 @@ private slots:
     void rowsMenusAndPresets();
     void picturesOfTheBarAndMenus();
     void defaultPresetFallsBackToTheFirstGroup();
+    void groupSubmenusKeepTheirNamesAndGoWithTheProfile();
     void visibilityAndTheMetricsMenu();
     void hiddenMetricsUndoFromTheContextMenu();
     void notAvailableReasonsFromErrors_data();
@@ -270,6 +271,23 @@ void MetricViewTest::defaultPresetFallsBackToTheFirstGroup()
     view->populateMetrics(MetricDefinitions(), ProfileMetricErrors(), data.get());
     QCOMPARE(actionTexts(view->metricsMenu()), (QStringList{QStringLiteral("Preset: "), QStringLiteral("--")}));
     QVERIFY(view->entries().isEmpty());
+}
+
+void MetricViewTest::groupSubmenusKeepTheirNamesAndGoWithTheProfile()
+{
+    const std::unique_ptr<ProfilerData> data = profile(TestProfiles::CpuOnly);
+    QVERIFY(data);
+    MetricDefinitions definitions = panelDefinitions();
+    definitions.addMetricGroup(group(QStringLiteral("energy"), QStringLiteral("Énergie"), {QStringLiteral("cycles")}));
+    const std::unique_ptr<MetricView> view = panel(definitions, data.get());
+    QVERIFY(actionTexts(view->metricsMenu()).contains(QStringLiteral("Énergie")));
+    QVERIFY(actionTexts(view->metricsMenu()).contains(QStringLiteral("Preset: Énergie")));
+
+    // A new profile replaces the group submenus; none is left behind.
+    const int submenus = view->metricsMenu()->findChildren<QMenu *>().size();
+    view->populateMetrics(definitions, ProfileMetricErrors(), data.get());
+    view->populateMetrics(definitions, ProfileMetricErrors(), data.get());
+    QCOMPARE(view->metricsMenu()->findChildren<QMenu *>().size(), submenus);
 }
 
 void MetricViewTest::visibilityAndTheMetricsMenu()
