@@ -40,7 +40,7 @@
 
 bool OrqMainGUI::showExplorationGUI(ProfilerData *data)
 {
-    mMetricView->populateMetrics(data->metricDefinitions(), data);
+    mMetricView->populateMetrics(data->metricDefinitions(), data->metricErrors(), data);
     mExploring = true;
     updateWindowTitle(QString());
     mSelection->setProfilerData(nullptr);

@@ -476,7 +476,7 @@ void OrqMainGUI::onExploreComplete()
         bar->removeWidget(mStatusLabel.get());
         mStatusLabel->setParent(nullptr);
     }
-    mMetricView->resetGraphs();
+    mMetricView->clearMetrics();
 }
 
 void OrqMainGUI::resetWindowLayout()

@@ -72,6 +72,10 @@ inline MetricDefinitions definitions()
         "<display><displayName>CPU cycles</displayName></display></metric>"
         "<metric id=\"memory_usage\"><enabled>default_yes</enabled><units>bytes</units>"
         "<display><displayName>Memory usage</displayName></display></metric>"
+        "<metricGroup id=\"defaultGroup\"><displayName>Overview</displayName><metric ref=\"cycles\"/>"
+        "<metric ref=\"memory_usage\"/></metricGroup>"
+        "<metricGroup id=\"all\"><displayName>All metrics</displayName><metric ref=\"cycles\"/>"
+        "<metric ref=\"memory_usage\"/></metricGroup>"
         "</metricdefinitions>");
     QXmlStreamReader reader(text);
     reader.readNextStartElement();
@@ -153,8 +157,10 @@ inline ScalarMetric wholeRun(const QString &name, const QList<qint64> &values)
 }
 
 // The profile of that kind as the workflow gathers it; null with the
-// reason in `error` when a sample does not read.
-inline std::unique_ptr<ProfilerData> gather(Kind kind, const QString &dir, QString *error)
+// reason in `error` when a sample does not read. `metricDefinitions`, when
+// given, stands in for definitions().
+inline std::unique_ptr<ProfilerData> gather(Kind kind, const QString &dir, QString *error,
+                                            const MetricDefinitions *metricDefinitions = nullptr)
 {
     ProfilerData::GatheredRun run;
     run.expectedSamples = windows;
@@ -164,7 +170,7 @@ inline std::unique_ptr<ProfilerData> gather(Kind kind, const QString &dir, QStri
     run.timestamp = QDateTime(QDate(2026, 3, 1), QTime(9, 30, 0), Qt::UTC);
     run.samplerStartOffset = 1;
     run.finishedTimestamp = run.timestamp.addSecs(70);
-    run.metricDefinitions = definitions();
+    run.metricDefinitions = metricDefinitions ? *metricDefinitions : definitions();
     run.launchHost = QStringLiteral("login1");
     run.gpuProfilingEnabled = kind == GpuNoKernels;
     run.cudaUsed = kind == GpuNoKernels;

@@ -1,231 +1,344 @@
 #include "profiler/gui/graphs/metricview.h"
 
-#include "profiler/data/metricdefinitions.h"
-#include "profiler/data/profile/metricmodel.h"
-#include "profiler/data/profile/profilerdata.h"
-#include "profiler/gui/profilerdataselection.h"
+#include "common/texthelpers.h"
+#include "config/kyrconfig.h"
+#include "profiler/gui/graphs/abstractmetricviewgraph.h"
+#include "profiler/gui/graphs/metricviewgraph.h"
+#include "profiler/gui/graphs/metricviewentry.h"
+#include "profiler/gui/graphs/metricviewlegend.h"
+#include "profiler/gui/graphs/metricviewtimeglyph.h"
+#include "profiler/gui/graphs/metricviewcolours.h"
+#include "profiler/gui/graphs/sampleselectionundohistory.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
+#include <QTextEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
 
-// One metric: its name and its graph over the sample windows.
-class MetricRowWidget : public QWidget
+namespace {
+
+// The height of a row that shows its not-available text.
+constexpr int unavailableRowHeight = 25;
+
+} // namespace
+
+static void initMetricViewResources()
 {
-public:
-    static constexpr int legendWidth = 170;
+    Q_INIT_RESOURCE(metricview);
+}
 
-    MetricRowWidget(MetricView *view, const QString &id, const QString &title) : QWidget(view), m_view(view), m_id(id)
-    {
-        setObjectName(QStringLiteral("MetricRow_") + id);
-        setMinimumHeight(36);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        m_title = title;
+// ---------------------------------------------------------------------------
+// Rows
+// ---------------------------------------------------------------------------
+
+MetricViewEntry::~MetricViewEntry()
+{
+    delete graph;
+    delete legend;
+    delete action;
+    delete unavailableText;
+}
+
+void MetricViewEntry::setVisible(bool visible)
+{
+    if (action)
+        action->setChecked(visible);
+    if (legend)
+        legend->setVisible(visible);
+    if (visible) {
+        if (unavailableText)
+            unavailableText->setVisible(unavailable);
+        if (graph)
+            graph->setVisible(!unavailable);
+    } else {
+        if (unavailableText)
+            unavailableText->hide();
+        if (graph)
+            graph->hide();
     }
+}
 
-    QString id() const { return m_id; }
+bool MetricViewEntry::isVisible() const
+{
+    return (graph && !graph->isHidden()) || (unavailableText && !unavailableText->isHidden());
+}
 
-    void setData(MetricModel *model, int first, int last, int windows)
-    {
-        m_model = model;
-        m_first = first;
-        m_last = last;
-        m_windows = windows;
-        update();
-    }
-
-    void setCursor(int window)
-    {
-        m_cursor = window;
-        update();
-    }
-
-    QSize sizeHint() const override { return QSize(400, 36); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        const QRect legend(0, 0, legendWidth, height());
-        painter.fillRect(rect(), palette().base());
-        painter.setPen(palette().color(QPalette::Text));
-        QString text = m_title;
-        if (m_model && m_model->validRowCount() > 0)
-            text += QLatin1Char('\n') + m_model->formatValueScaled(m_model->overallMaximum(), MetricModel::WithUnits);
-        painter.drawText(legend.adjusted(6, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, text);
-        const QRect graph = graphRect();
-        painter.setPen(palette().color(QPalette::Mid));
-        painter.drawRect(graph.adjusted(0, 0, -1, -1));
-        if (!m_model || m_windows <= 0)
-            return;
-        // The selected windows are shaded.
-        const double step = double(graph.width()) / m_windows;
-        painter.fillRect(QRectF(graph.left() + m_first * step, graph.top(), (m_last - m_first + 1) * step,
-                                graph.height()),
-                         QColor(255, 249, 221));
-        const QVector<MetricModelRow> &rows = m_model->rows();
-        double low = std::numeric_limits<double>::max();
-        double high = std::numeric_limits<double>::lowest();
-        for (const MetricModelRow &row : rows) {
-            if (!row.valid)
-                continue;
-            high = std::max(high, row.maximum.toDouble());
-            low = std::min(low, row.minimum.toDouble());
-        }
-        if (low > high)
-            return;
-        // A flat metric sits in the middle of its row.
-        const double margin = high > low ? (high - low) * 0.1 : std::max(std::abs(high) * 0.1, 1.0);
-        low -= margin;
-        high += margin;
-        const auto yOf = [&](double value) {
-            return graph.bottom() - 2 - (value - low) / (high - low) * (graph.height() - 5);
-        };
-        QPainterPath band;
-        QPainterPath mean;
-        bool started = false;
-        for (int i = 0; i < rows.size() && i < m_windows; ++i) {
-            const MetricModelRow &row = rows.at(i);
-            if (!row.valid)
-                continue;
-            const double x = graph.left() + (i + 0.5) * step;
-            const double top = yOf(row.maximum.toDouble());
-            const double bottom = yOf(row.minimum.toDouble());
-            band.addRect(QRectF(x - step / 2, top, step, std::max(bottom - top, 1.0)));
-            if (!started)
-                mean.moveTo(x, yOf(row.mean.toDouble()));
-            else
-                mean.lineTo(x, yOf(row.mean.toDouble()));
-            started = true;
-        }
-        painter.fillPath(band, QColor(120, 170, 220, 110));
-        painter.setPen(QPen(QColor(30, 90, 160), 1.5));
-        painter.drawPath(mean);
-        if (m_cursor >= 0 && m_cursor < m_windows) {
-            painter.setPen(QPen(Qt::red, 1));
-            const int x = int(graph.left() + (m_cursor + 0.5) * step);
-            painter.drawLine(x, graph.top(), x, graph.bottom());
-        }
-    }
-
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        m_pressWindow = windowAt(event->pos());
-    }
-
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        const int window = windowAt(event->pos());
-        if (m_pressWindow < 0 || window < 0)
-            return;
-        if (window == m_pressWindow)
-            emit m_view->userChangedSampleCursor(window);
-        else
-            emit m_view->userSelectionChanged(std::min(window, m_pressWindow), std::max(window, m_pressWindow));
-        m_pressWindow = -1;
-    }
-
-    void mouseDoubleClickEvent(QMouseEvent *) override { emit m_view->userSelectAll(); }
-
-private:
-    QRect graphRect() const { return rect().adjusted(legendWidth, 2, -4, -2); }
-
-    int windowAt(const QPoint &point) const
-    {
-        const QRect graph = graphRect();
-        if (m_windows <= 0 || !graph.contains(point))
-            return -1;
-        return std::min(m_windows - 1, int((point.x() - graph.left()) * double(m_windows) / graph.width()));
-    }
-
-    MetricView *m_view = nullptr;
-    QString m_id;
-    QString m_title;
-    QPointer<MetricModel> m_model;
-    int m_first = 0;
-    int m_last = 0;
-    int m_windows = 0;
-    int m_cursor = -1;
-    int m_pressWindow = -1;
-};
+// ---------------------------------------------------------------------------
+// Construction
+// ---------------------------------------------------------------------------
 
 MetricView::MetricView(OrqNomenclature *nomenclature, QWidget *parent)
-    : QWidget(parent), m_nomenclature(nomenclature), m_layout(new QVBoxLayout(this)),
-      m_menu(new QMenu(tr("&Metrics"), this))
+    : QWidget(parent), m_nomenclature(nomenclature)
 {
+    initMetricViewResources();
     setObjectName(QStringLiteral("MetricView"));
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(1);
-    m_layout->addStretch(1);
+    clearMetrics();
+    m_unavailableGroupsMenu.setTitle(tr("Unavailable groups"));
+    setMenuItalic(&m_unavailableGroupsMenu, true);
+
+    m_graphLayout = new QGridLayout;
+    buildBottomBar();
+    auto *layout = new QVBoxLayout;
+    layout->setSpacing(2);
+    layout->addLayout(m_graphLayout, 10);
+    layout->addLayout(m_bottomLayout, 0);
+    setLayout(layout);
+
+    connect(this, &MetricView::userVisibleRangeChanged, this, &MetricView::setVisibleSamples);
+    connect(this, &MetricView::userSelectedZoomVertical, this, &MetricView::onVerticalAutoZoomToggled);
+    m_defaultPreset = QStringLiteral("defaultGroup");
+    if (KyrConfig *config = KyrConfig::instance())
+        config->connectChanged(QStringLiteral("editor"), this, SLOT(configChanged(QString)));
+    configChanged(QStringLiteral("editor"));
+    qApp->installEventFilter(this);
+
+    m_undoHistory = new SampleSelectionUndoHistory(this);
+    connect(m_undoHistory, &SampleSelectionUndoHistory::changeVisibleRange, this, &MetricView::setVisibleSamples);
+    connect(m_undoHistory, &SampleSelectionUndoHistory::undoAvailableChanged, this,
+            &MetricView::updateSampleSelectionUndoAvailable);
+    connect(this, &MetricView::userVisibleRangeChanged, m_undoHistory, &SampleSelectionUndoHistory::pushVisibleRange);
 }
 
-MetricView::~MetricView() = default;
-
-void MetricView::addRow(const QString &id, const QString &title)
+void MetricView::buildBottomBar()
 {
-    auto *row = new MetricRowWidget(this, id, title);
-    m_layout->insertWidget(m_layout->count() - 1, row);
-    m_rows.insert(id, row);
-    m_order.append(id);
-    QAction *action = m_menu->addAction(title);
-    action->setCheckable(true);
-    action->setChecked(true);
-    action->setObjectName(QStringLiteral("MetricAction_") + id);
-    connect(action, &QAction::toggled, this, [this, id](bool on) { setMetricVisible(id, on); });
+    m_detailsLabel = new QLabel(this);
+    m_detailsLabel->setMinimumWidth(10);
+    m_detailsLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    m_detailsLabel->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_detailsLabel->setObjectName(QStringLiteral("MetricView::mDetailsLabel"));
+    connect(m_detailsLabel, &QLabel::customContextMenuRequested, this, &MetricView::showMetricsMenuOverDetailsLabel);
+
+    m_resetZoomButton = new QToolButton(this);
+    m_resetZoomButton->setIcon(QIcon(QStringLiteral(":/metrics/reset.png")));
+    m_resetZoomButton->setToolTip(htmlNoWrapSpan(tr("<p>Reset zoom and selection"))
+                                  + tr("<i>(to change/reset the metrics, use the </i>Metrics<i> button</i>)"));
+    m_resetZoomButton->setAutoRaise(true);
+    connect(m_resetZoomButton, &QToolButton::clicked, this, &MetricView::onSelectAllButtonClicked);
+
+    m_verticalZoomButton = new QToolButton(this);
+    m_verticalZoomButton->setToolTip(
+        htmlNoWrapSpan(tr("<p>Toggle vertical zoom to fit the data in the selected time range"))
+        + tr("<i>(see the user guide for manual vertical zoom controls)</i>"));
+    m_verticalZoomButton->setIcon(QIcon(QStringLiteral(":/zoom/viewmag_vertical_button.png")));
+    m_verticalZoomButton->setAutoRaise(true);
+    m_verticalZoomButton->setCheckable(true);
+    connect(m_verticalZoomButton, &QToolButton::released, this, &MetricView::onAutoZoomSelectionButtonReleased);
+
+    m_metricsButton = new QToolButton(this);
+    m_metricsButton->setIcon(QIcon(QStringLiteral(":/metrics/menu.png")));
+    m_metricsButton->setToolTip(htmlNoWrapSpan(tr("Change the currently displayed metrics")));
+    m_metricsButton->setPopupMode(QToolButton::InstantPopup);
+    m_metricsButton->setAutoRaise(true);
+
+    m_zoomLabel = new QLabel(tr("<a href=\"#explainZoom\">Zoom</a>"), this);
+    connect(m_zoomLabel, &QLabel::linkActivated, this, &MetricView::onHowToZoomLabelClicked);
+
+    m_bottomLayout = new QHBoxLayout;
+    m_bottomLayout->addWidget(m_detailsLabel);
+    m_bottomLayout->addWidget(m_zoomLabel);
+    m_bottomLayout->addWidget(m_verticalZoomButton);
+    m_bottomLayout->addWidget(m_metricsButton);
+    m_bottomLayout->addWidget(m_resetZoomButton);
 }
 
-void MetricView::populateMetrics(const MetricDefinitions &definitions, ProfilerData *profile)
+MetricView::~MetricView()
 {
-    resetGraphs();
-    if (!profile)
-        return;
-    const QMap<QString, Metric> metrics = definitions.metricIds();
-    for (auto it = metrics.cbegin(); it != metrics.cend(); ++it) {
-        const Metric &metric = it.value();
-        if (metric.domain() != QLatin1String("time") || !metric.enabledValue())
-            continue;
-        addRow(it.key(), metric.displayName().isEmpty() ? it.key() : metric.displayName());
+    qApp->removeEventFilter(this);
+    qDeleteAll(m_graphs);
+    m_graphs.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Rows and menus
+// ---------------------------------------------------------------------------
+
+void MetricView::clearMetrics()
+{
+    m_showApplicationBigGlyphInAllPresets = false;
+    m_showMainThreadBigGlyphInAllPresets = true;
+    m_showGpuKernelBigGlyphInAllPresets = false;
+    m_showRegionsBigGlyphInAllPresets = false;
+    m_visibleStart = -1;
+    m_visibleEnd = -1;
+    qDeleteAll(m_graphs);
+    m_graphs.clear();
+    m_presets.clear();
+    // The group submenus belong to the metrics menu, which only forgets
+    // them when cleared.
+    qDeleteAll(m_groupMenus);
+    m_groupMenus.clear();
+    m_groupMenuActions.clear();
+    m_unavailableGroupsMenu.clear();
+    m_metricsMenu.clear();
+}
+
+MetricViewEntry *MetricView::findEntry(const QString &id) const
+{
+    for (MetricViewEntry *entry : m_graphs) {
+        if (entry->id == id)
+            return entry;
     }
-    emit metricVisibilityChanged();
+    return nullptr;
+}
+
+void MetricView::addMetric(const QString &groupId, const QString &metricId, const QString &displayType,
+                           const QString &colour, const QString &note, const QString &unavailableReason)
+{
+    if (metricId.isEmpty())
+        return;
+    QMenu *groupMenu = m_groupMenus.value(groupId);
+    MetricViewEntry *entry = findEntry(metricId);
+    if (entry) {
+        // One metric in several groups: one row, its action in each submenu.
+        if (groupMenu)
+            groupMenu->addAction(entry->action);
+    } else {
+        const bool timeGlyph = displayType == MetricViewIds::bigTimeGlyph;
+        entry = new MetricViewEntry;
+        entry->id = metricId;
+        entry->colour = colour;
+        entry->displayType = displayType;
+        entry->note = note;
+        entry->legend = new MetricViewLegend(metricId, this);
+        if (timeGlyph) {
+            auto *glyph = new MetricViewTimeGlyph(m_nomenclature, nullptr);
+            connect(this, &MetricView::refreshTimeGlyphs, glyph, &MetricViewTimeGlyph::refresh);
+            entry->graph = glyph;
+        } else {
+            entry->graph = new MetricViewGraph(nullptr);
+        }
+        if (metricId == MetricViewIds::regionsGlyph) {
+            connect(entry->legend, &MetricViewLegend::timeGlyphSwitchButtonToggled, this,
+                    &MetricView::regionsFocusedTimeGlyphModeChanged);
+            connect(this, &MetricView::signalSetTimeGlyphSwitchButtonChecked, entry->legend,
+                    &MetricViewLegend::signalSetTimeGlyphSwitchButtonChecked);
+            entry->legend->addTimeGlyphSwitchButton();
+        }
+        connect(entry->legend, &MetricViewLegend::showMetricsMenu, this, &MetricView::showMetricsMenuOverMetrics);
+        entry->legend->setMinimumHeight(int(fontMetrics().height() * 3.2));
+
+        AbstractMetricViewGraph *graph = entry->graph;
+        connect(graph, &AbstractMetricViewGraph::detailsText, this, &MetricView::doDetailsText);
+        connect(graph, &AbstractMetricViewGraph::userSelectionChanging, this, &MetricView::userSelectionChanging);
+        connect(graph, &AbstractMetricViewGraph::userSelectionChanged, this, &MetricView::userSelectionChanged);
+        connect(graph, &AbstractMetricViewGraph::userSelectAll, this, &MetricView::userSelectAll);
+        connect(graph, &AbstractMetricViewGraph::launchAssistant, this, &MetricView::launchAssistant);
+        connect(graph, &AbstractMetricViewGraph::userVisibleRangeChanged, this, &MetricView::userVisibleRangeChanged);
+        connect(graph, &AbstractMetricViewGraph::userChangedSampleCursor, this, &MetricView::userChangedSampleCursor);
+        connect(graph, &AbstractMetricViewGraph::userUndoSampleSelection, this, &MetricView::doUndoSampleSelection);
+        connect(graph, &AbstractMetricViewGraph::verticalAutoZoomEnabledChanged, this,
+                &MetricView::updateAutoZoomSelectionButtonState);
+        connect(graph, &AbstractMetricViewGraph::verticalRangeChanged, this, &MetricView::updateSelectAllAvailable);
+        connect(this, &MetricView::userSelectionChanging, graph, &AbstractMetricViewGraph::doUserSelectionChanging);
+        connect(this, &MetricView::userSelectionChanged, graph, &AbstractMetricViewGraph::doUserSelectionChanged);
+        if (!timeGlyph)
+            connect(this, &MetricView::userSelectedZoomVertical, graph,
+                    &AbstractMetricViewGraph::setVerticalAutoZoomEnabled);
+        connect(this, &MetricView::userResetZoom, graph, &AbstractMetricViewGraph::resetDisplay);
+
+        const int row = m_graphs.size();
+        m_graphLayout->addWidget(entry->legend, row, 0, 1, 1);
+        m_graphLayout->addWidget(graph, row, 1, 1, 1);
+        if (!unavailableReason.isEmpty()) {
+            graph->hide();
+            entry->unavailable = true;
+            entry->unavailableText = new QTextEdit;
+            entry->unavailableText->setPlainText(tr("Not available \n(%1)").arg(unavailableReason));
+            entry->unavailableText->setReadOnly(true);
+            entry->unavailableText->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Ignored);
+            m_graphLayout->addWidget(entry->unavailableText, row, 1, 1, 1);
+        }
+
+        entry->action = new QAction(metricId, nullptr);
+        entry->action->setShortcut(QKeySequence());
+        entry->action->setCheckable(true);
+        entry->action->setData(metricId);
+        connect(entry->action, &QAction::triggered, this, &MetricView::doToggleMetricVisibility);
+        if (groupMenu)
+            groupMenu->addAction(entry->action);
+        m_graphs.append(entry);
+    }
+    if (!unavailableReason.isEmpty() && metricId != MetricViewIds::regionsGlyph) {
+        QFont font = entry->action->font();
+        font.setItalic(true);
+        entry->action->setFont(font);
+        entry->action->setIcon(QIcon(QStringLiteral(":/codedoc/warning.xpm")));
+    }
+    doDetailsText(QString());
+}
+
+int MetricView::visibleRowCount() const
+{
+    int count = 0;
+    for (const MetricViewEntry *entry : m_graphs)
+        count += entry->isVisible() ? 1 : 0;
+    return count;
 }
 
 QStringList MetricView::visibleMetricIds() const
 {
     QStringList ids;
-    for (const QString &id : m_order) {
-        if (!m_rows.value(id)->isHidden())
-            ids.append(id);
+    for (const MetricViewEntry *entry : m_graphs) {
+        if (entry->isVisible())
+            ids.append(entry->id);
     }
     return ids;
 }
 
-void MetricView::onLoadProfilePhaseFinished()
-{
-}
+// ---------------------------------------------------------------------------
+// Presets, showing and hiding
+// ---------------------------------------------------------------------------
 
-void MetricView::profilerDataChanged(ProfilerDataSelection *selection, bool selectingAll)
+void MetricView::doPreset(const QString &presetId)
 {
-    Q_UNUSED(selectingAll);
-    m_selection = selection;
-    ProfilerData *profile = selection ? selection->profilerData() : nullptr;
-    const int windows = profile ? profile->numSampleWindows() : 0;
-    for (MetricRowWidget *row : qAsConst(m_rows)) {
-        MetricModel *model = selection ? selection->metricModel(row->id()) : nullptr;
-        row->setData(model, selection ? selection->startIndex() : 0, selection ? selection->endIndex() : 0, windows);
+    const int height = largestRowHeight();
+    doHideAll();
+    const std::pair<bool, const QString *> always[] = {
+        {m_showApplicationBigGlyphInAllPresets, &MetricViewIds::coreUsageGlyph},
+        {m_showMainThreadBigGlyphInAllPresets, &MetricViewIds::mainThreadGlyph},
+        {m_showGpuKernelBigGlyphInAllPresets, &MetricViewIds::gpuKernelGlyph},
+        {m_showRegionsBigGlyphInAllPresets, &MetricViewIds::regionsGlyph},
+    };
+    for (const auto &glyph : always) {
+        if (glyph.first)
+            setEntryVisible(findEntry(*glyph.second), true);
     }
+    setMetricsVisible(m_presets.value(presetId), true);
+    adjustHeight(height, false);
 }
 
-void MetricView::glyphColoursChanged()
+void MetricView::doPreset()
 {
-    update();
+    if (auto *action = qobject_cast<QAction *>(sender()))
+        doPreset(action->data().toString());
+}
+
+void MetricView::doPresetDefault()
+{
+    doHideAll();
+    doPreset(m_defaultPreset);
+}
+
+void MetricView::doHideAll()
+{
+    setMetricsVisible(m_graphs, false);
+    m_hiddenMetrics.clear();
+}
+
+void MetricView::doToggleMetricVisibility()
+{
+    const int height = largestRowHeight();
+    if (auto *action = qobject_cast<QAction *>(sender()))
+        setMetricVisible(action->data().toString(), action->isChecked());
+    adjustHeight(height, true);
 }
 
 void MetricView::hideMetric(const QString &id)
@@ -233,68 +346,139 @@ void MetricView::hideMetric(const QString &id)
     setMetricVisible(id, false);
 }
 
-void MetricView::showMetric(const QString &id)
+void MetricView::hideMetricClicked()
 {
-    setMetricVisible(id, true);
-}
-
-void MetricView::setMetricVisible(const QString &id, bool visible)
-{
-    MetricRowWidget *row = m_rows.value(id);
-    if (!row || row->isHidden() == !visible)
+    if (m_contextMetricId.isEmpty())
         return;
-    const int before = sizeHint().height();
-    row->setVisible(visible);
-    emit metricVisibilityChanged();
-    emit requestAdjustHeight(sizeHint().height() - before);
+    m_hiddenMetrics.append(m_contextMetricId);
+    const int height = largestRowHeight();
+    hideMetric(m_contextMetricId);
+    adjustHeight(height, true);
+    updateAutoZoomSelectionButtonState();
 }
 
-void MetricView::setSampleCursor(int absoluteIndex)
+int MetricView::largestRowHeight() const
 {
-    for (MetricRowWidget *row : qAsConst(m_rows))
-        row->setCursor(absoluteIndex);
+    int largest = 0;
+    for (const MetricViewEntry *entry : m_graphs) {
+        if (!entry->isVisible())
+            continue;
+        const int rowHeight = entry->unavailable ? unavailableRowHeight : entry->graph->height();
+        largest = std::max(largest, std::max(entry->legend->sizeHint().height(), rowHeight));
+    }
+    return largest;
 }
 
-void MetricView::setRegionsFocusedTimeGlyphModeEnabled(bool enabled)
+void MetricView::adjustHeight(int rowHeight, bool force)
 {
-    if (enabled == m_regionsFocused)
+    const int rows = visibleRowCount();
+    if (rowHeight == 0 && rows > 0)
         return;
-    m_regionsFocused = enabled;
-    emit regionsFocusedTimeGlyphModeChanged(enabled);
+    const QMargins margins = m_graphLayout->contentsMargins();
+    const int wanted = height() - m_graphLayout->contentsRect().height() + margins.top() + margins.bottom()
+                       + m_graphLayout->verticalSpacing() * std::max(rows - 1, 0) + rowHeight * rows;
+    if (force || wanted < height())
+        emit requestAdjustHeight(wanted - height());
 }
 
-void MetricView::setShowApplicationBigGlyphInAllPresets(bool value)
+void MetricView::doUndoSampleSelection()
 {
-    Q_UNUSED(value);
+    if (m_undoHistory->canUndo())
+        m_undoHistory->undo();
+    else
+        emit userSelectAll();
 }
 
-void MetricView::setShowMainThreadBigGlyphInAllPresets(bool value)
+void MetricView::glyphColoursChanged()
 {
-    Q_UNUSED(value);
+    emit refreshTimeGlyphs();
 }
 
-void MetricView::setShowGpuKernelBigGlyphInAllPresets(bool value)
+// ---------------------------------------------------------------------------
+// Details text
+// ---------------------------------------------------------------------------
+
+void MetricView::doDetailsText(const QString &text)
 {
-    Q_UNUSED(value);
+    if (!text.isEmpty()) {
+        m_detailsLabel->setText(text);
+        m_detailsLabel->setToolTip(QString());
+        return;
+    }
+    if (m_graphs.isEmpty())
+        return;
+    // Summary and details of the big glyphs: application, main thread,
+    // GPU, regions.
+    enum { Application, MainThread, Gpu, Regions, GlyphCount };
+    QString summaries[GlyphCount];
+    QString details[GlyphCount];
+    const QString ids[GlyphCount] = {MetricViewIds::coreUsageGlyph, MetricViewIds::mainThreadGlyph, MetricViewIds::gpuKernelGlyph, MetricViewIds::regionsGlyph};
+    for (const MetricViewEntry *entry : qAsConst(m_graphs)) {
+        if (!entry->isVisible())
+            continue;
+        for (int glyph = 0; glyph < GlyphCount; ++glyph) {
+            if (entry->id == ids[glyph]) {
+                summaries[glyph] = entry->graph->selectionSummaryText();
+                details[glyph] = entry->graph->selectionDetailsRow();
+            }
+        }
+    }
+    QString summary;
+    for (int glyph : {Application, MainThread, Regions, Gpu}) {
+        if (summary.isEmpty())
+            summary = summaries[glyph];
+    }
+    const QString templates[GlyphCount] = {
+        tr("<b>Application Activity:</b><blockquote><table cellpadding=1>%1</table></blockquote><br/>"),
+        tr("<b>Main Thread Activity:</b><blockquote><table cellpadding=1>%1</table></blockquote><br/>"),
+        tr("<b>Warp Stall Reasons:</b><blockquote><table cellpadding=1>%1</table></blockquote><br/>"),
+        tr("<b>Selected Regions:</b><blockquote><table cellpadding=1>%1</table></blockquote><br/>"),
+    };
+    QString body;
+    for (int glyph = 0; glyph < GlyphCount; ++glyph) {
+        if (!details[glyph].isEmpty())
+            body += templates[glyph].arg(details[glyph]);
+    }
+    body += QStringLiteral("<b>Metrics:</b><blockquote><table cellpadding=1>");
+    for (const MetricViewEntry *entry : qAsConst(m_graphs)) {
+        if (entry->isVisible() && !entry->graph->isTimeGlyph() && entry->model && entry->model->rowCount() > 0)
+            body += entry->graph->selectionDetailsRow();
+    }
+    body += QStringLiteral("</table></blockquote>");
+    const QString time = m_graphs.first()->graph->selectionText();
+    m_detailsLabel->setText(time + QStringLiteral(": ") + summary);
+    m_detailsLabel->setToolTip(tr("Time range: ") + time + QStringLiteral("<br/><br/>") + body);
 }
 
-void MetricView::setShowRegionsBigGlyphInAllPresets(bool value)
+// ---------------------------------------------------------------------------
+// Keys and colours
+// ---------------------------------------------------------------------------
+
+bool MetricView::eventFilter(QObject *watched, QEvent *event)
 {
-    Q_UNUSED(value);
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Meta) {
+            for (MetricViewEntry *entry : qAsConst(m_graphs)) {
+                if (entry->isVisible())
+                    entry->graph->modifierKeyChanged();
+            }
+        }
+        return false;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
-void MetricView::doPreset(const QString &presetId)
+void MetricView::configChanged(const QString &what)
 {
-    Q_UNUSED(presetId);
-    for (const QString &id : qAsConst(m_order))
-        setMetricVisible(id, true);
+    if (what != QLatin1String("editor"))
+        return;
+    const Scrivel::ColorScheme *scheme = MetricViewColours::editorColourScheme();
+    for (MetricViewEntry *entry : qAsConst(m_graphs))
+        entry->graph->setColorByName(*scheme, entry->colour);
 }
 
-void MetricView::resetGraphs()
+QColor MetricView::metricColour(const QString &colourName) const
 {
-    qDeleteAll(m_rows);
-    m_rows.clear();
-    m_order.clear();
-    m_menu->clear();
-    m_selection = nullptr;
+    return MetricViewColours::colour(MetricViewColours::editorColourScheme(), colourName);
 }
