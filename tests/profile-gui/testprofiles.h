@@ -158,12 +158,14 @@ inline ScalarMetric wholeRun(const QString &name, const QList<qint64> &values)
 
 // The profile of that kind as the workflow gathers it; null with the
 // reason in `error` when a sample does not read. `metricDefinitions`, when
-// given, stands in for definitions().
+// given, stands in for definitions(); `windowCount` windows (four unless
+// given).
 inline std::unique_ptr<ProfilerData> gather(Kind kind, const QString &dir, QString *error,
-                                            const MetricDefinitions *metricDefinitions = nullptr)
+                                            const MetricDefinitions *metricDefinitions = nullptr,
+                                            int windowCount = windows)
 {
     ProfilerData::GatheredRun run;
-    run.expectedSamples = windows;
+    run.expectedSamples = windowCount;
     run.target = dir + QStringLiteral("/app");
     run.targetProcs = processes;
     run.nodes = 1;
@@ -186,7 +188,7 @@ inline std::unique_ptr<ProfilerData> gather(Kind kind, const QString &dir, QStri
     profile->addWholeRunMetric(wholeRun(QStringLiteral("runtime_ms"), {65400, 65000, 64800, 65100}));
     profile->addWholeRunMetric(wholeRun(QStringLiteral("num_samples"), {1000, 1000, 1000, 1000}));
     profile->addWholeRunMetric(wholeRun(QStringLiteral("interval_measured"), {20000000, 20000000, 20000000, 20000000}));
-    for (int window = 0; window < windows; ++window) {
+    for (int window = 0; window < windowCount; ++window) {
         QXmlStreamReader reader(cpuTree(kind, dir, window));
         reader.readNextStartElement();
         auto sample = std::make_unique<Sample>();

@@ -367,8 +367,11 @@ void ParallelStackView::mousePressEvent(QMouseEvent *event)
 {
     m_interactionTimer.restart();
     const QModelIndex pressed = indexAt(event->pos());
+    // A press on the row that is already current chooses it again; a press
+    // on another row chooses it through the selection change alone.
+    const bool alreadyCurrent = pressed.isValid() && pressed == currentIndex();
     QTreeView::mousePressEvent(event);
-    if (pressed.isValid() && pressed == currentIndex())
+    if (alreadyCurrent && pressed == currentIndex())
         indexChosen(pressed);
 }
 

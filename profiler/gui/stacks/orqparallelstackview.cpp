@@ -657,6 +657,10 @@ void OrqParallelStackView::setRegionsFocusedTimeGlyphModeEnabled(bool enabled)
 
 void OrqParallelStackView::setDataScope(int scope)
 {
+    // Every rebuild announces the scope before the new tree; rebuilding the
+    // columns for the scope they already have would reset the view twice.
+    if (scope == m_model->dataScope())
+        return;
     m_model->setDataScope(scope);
 }
 

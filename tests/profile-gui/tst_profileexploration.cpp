@@ -1,0 +1,394 @@
+// A saved profile explored as a user explores it, in the profiler's whole
+// window opened with `corveth --tool=orq FILE`: the metrics panel draws its
+// graphs and big glyphs; a drag in a graph narrows the selection, and every
+// stack view takes its new tree once, in the selection's order, showing the
+// narrowed windows; a click in the selection zooms to it and the zoom is
+// undone and redone; a stack row the user chooses reaches the window and
+// the code viewer once, without coming back; the window with the graphs
+// and the "Thread Stacks" tree is grabbed and is not blank.
+//
+// The profile has 64 sample windows, so that a handful of them is not yet
+// the graphs' largest zoom.
+
+#include "imagecolours.h"
+#include "orqguitesting.h"
+#include "testprofiles.h"
+
+#include "app/services.h"
+#include "common/productpaths.h"
+#include "debugger/gui/stacks/parallelstackviewmodel.h"
+#include "gui/sourceviews/codeeditor.h"
+#include "gui/sourceviews/editormanager.h"
+#include "portal/portal.h"
+#include "profiler/data/metricdefinitions.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
+#include "profiler/data/profile/profilerdata.h"
+#include "profiler/gui/graphs/abstractmetricviewgraph.h"
+#include "profiler/gui/graphs/metricview.h"
+#include "profiler/gui/graphs/metricviewentry.h"
+#include "profiler/gui/graphs/sampleselectionundohistory.h"
+#include "profiler/gui/profilerdataselection.h"
+#include "profiler/gui/stacks/orqgpuparallelstackview.h"
+#include "profiler/gui/stacks/orqparallelstackview.h"
+#include "testmain.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QImage>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace TestSupport;
+
+namespace {
+
+constexpr int profileWindows = 64;
+
+// The test profiles' metrics with their colours, and groups that also show
+// the big glyphs of the application and of the main thread, as the
+// profiler's own definitions do (the panel's rows come from the groups
+// other than the default one).
+MetricDefinitions explorationDefinitions()
+{
+    const QString text = QStringLiteral(
+        "<metricdefinitions version=\"1.1\">"
+        "<metric id=\"cycles\"><enabled>default_yes</enabled><units>cycles</units>"
+        "<display><displayName>CPU cycles</displayName><colour>green</colour></display></metric>"
+        "<metric id=\"memory_usage\"><enabled>default_yes</enabled><units>bytes</units>"
+        "<display><displayName>Memory usage</displayName><colour>purple</colour></display></metric>"
+        "<metricGroup id=\"defaultGroup\"><displayName>Overview</displayName>"
+        "<metric ref=\"bigglyph_core_usage\"/><metric ref=\"bigglyph_main_thread\"/>"
+        "<metric ref=\"cycles\"/><metric ref=\"memory_usage\"/></metricGroup>"
+        "<metricGroup id=\"all\"><displayName>All metrics</displayName>"
+        "<metric ref=\"bigglyph_core_usage\"/><metric ref=\"bigglyph_main_thread\"/><metric ref=\"cycles\"/>"
+        "<metric ref=\"memory_usage\"/></metricGroup>"
+        "</metricdefinitions>");
+    QXmlStreamReader reader(text);
+    reader.readNextStartElement();
+    MetricDefinitions result;
+    result.readXml(reader, nullptr);
+    return result;
+}
+
+// The object name of the dock a view sits in.
+QString dockOf(QWidget *view)
+{
+    for (QWidget *widget = view; widget; widget = widget->parentWidget()) {
+        if (qobject_cast<QDockWidget *>(widget))
+            return widget->objectName();
+    }
+    return QString();
+}
+
+// The first shown graph of a metric (not a big glyph) in the panel.
+AbstractMetricViewGraph *shownMetricGraph(MetricView *panel)
+{
+    for (MetricViewEntry *entry : panel->entries()) {
+        if (entry->graph && !entry->graph->isTimeGlyph() && entry->graph->isVisible())
+            return entry->graph;
+    }
+    return nullptr;
+}
+
+// A left-button drag across a graph from one window to another.
+void drag(AbstractMetricViewGraph *graph, int fromWindow, int toWindow)
+{
+    QWidget *viewport = graph->viewport();
+    const int y = viewport->height() / 2;
+    const QPoint from((graph->xForIndex(fromWindow) + graph->xForIndex(fromWindow + 1)) / 2, y);
+    const QPoint to((graph->xForIndex(toWindow) + graph->xForIndex(toWindow + 1)) / 2, y);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, to, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+} // namespace
+
+class TestProfileExploration : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void theMetricsPanelDrawsEveryMetricAndTheBigGlyphs();
+    void aDragInAGraphRebuildsEveryViewOnceInOrder();
+    void aClickInTheSelectionZoomsToItThenUndoAndRedo();
+    void aChosenStackRowReachesTheWindowWithoutBouncing();
+    void theExploredWindowShowsTheGraphsAndTheThreadStacks();
+
+private:
+    // Explores the profile in the thread view, whose docks show every CPU
+    // tree the selection builds.
+    OrqMainGUI *explore();
+
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<KyrConfig> m_config;
+    QTemporaryDir m_dir;
+    QString m_profile;
+};
+
+void TestProfileExploration::initTestCase()
+{
+    m_home = std::make_unique<TemporaryHome>();
+    QVERIFY(m_dir.isValid());
+    ProductPaths::instance()->setUserConfigDirectory(m_home->path() + QStringLiteral("/.morvane"));
+    m_config = OrqGuiTesting::homeConfig(m_home->path());
+    OrqGuiTesting::installTools();
+    Portal::localPortal(true);
+    QString error;
+    QVERIFY(TestProfiles::writeSources(m_dir.path()));
+    const MetricDefinitions definitions = explorationDefinitions();
+    const std::unique_ptr<ProfilerData> profile =
+        TestProfiles::gather(TestProfiles::OpenMpRegions, m_dir.path(), &error, &definitions, profileWindows);
+    QVERIFY2(profile, qPrintable(error));
+    m_profile = QDir(m_dir.path()).filePath(QStringLiteral("app_explored.orq"));
+    QVERIFY(profile->writeToFile(m_profile));
+}
+
+void TestProfileExploration::cleanup()
+{
+    OrqGuiTesting::stop();
+}
+
+OrqMainGUI *TestProfileExploration::explore()
+{
+    OrqMainGUI *gui =
+        OrqGuiTesting::startWithWelcomePage({QStringLiteral("corveth"), QStringLiteral("--tool=orq"), m_profile});
+    if (!gui || !OrqGuiTesting::waitForExploring(gui))
+        return nullptr;
+    auto *threads = gui->findChild<QAction *>(QStringLiteral("mThreadViewAction"));
+    if (!threads)
+        return nullptr;
+    threads->trigger();
+    QCoreApplication::processEvents();
+    return gui->selection()->viewMode() == OrqViewMode::ThreadView ? gui : nullptr;
+}
+
+void TestProfileExploration::theMetricsPanelDrawsEveryMetricAndTheBigGlyphs()
+{
+    OrqMainGUI *gui = explore();
+    QVERIFY(gui);
+    MetricView *panel = gui->metricView();
+    QCOMPARE(panel->visibleMetricIds(),
+             (QStringList{QStringLiteral("bigglyph_core_usage"), QStringLiteral("bigglyph_main_thread"),
+                          QStringLiteral("cycles"), QStringLiteral("memory_usage")}));
+    int glyphs = 0;
+    for (MetricViewEntry *entry : panel->entries()) {
+        if (!entry->graph || !entry->graph->isVisible())
+            continue;
+        glyphs += entry->graph->isTimeGlyph() ? 1 : 0;
+        QCOMPARE(entry->graph->sampleCount(), profileWindows);
+        // A drawn row: its data and the selection shading give colours; an
+        // empty one is a single colour.
+        const QImage image = entry->graph->viewport()->grab().toImage();
+        QVERIFY2(ImageColours::count(image, 3) >= 3, qPrintable(entry->id));
+    }
+    QCOMPARE(glyphs, 2);
+}
+
+void TestProfileExploration::aDragInAGraphRebuildsEveryViewOnceInOrder()
+{
+    OrqMainGUI *gui = explore();
+    QVERIFY(gui);
+    ProfilerDataSelection *selection = gui->selection();
+    AbstractMetricViewGraph *graph = shownMetricGraph(gui->metricView());
+    QVERIFY(graph);
+
+    // The selection's announcements and the views' new trees, as one list.
+    // (The connections end with this function, before the window goes.)
+    QStringList events;
+    QObject listener;
+    const auto record = [&events](const QString &what) { return [&events, what]() { events << what; }; };
+    connect(selection, &ProfilerDataSelection::psvDataChanged, &listener, record(QStringLiteral("psvDataChanged")));
+    connect(selection, &ProfilerDataSelection::ompRegionPsvDataChanged, &listener,
+            record(QStringLiteral("ompRegionPsvDataChanged")));
+    connect(selection, qOverload<int, int>(&ProfilerDataSelection::selectionChanged), &listener,
+            record(QStringLiteral("selectionChanged")));
+    connect(selection, &ProfilerDataSelection::functionProfileModelChanged, &listener,
+            record(QStringLiteral("functionProfileModelChanged")));
+    connect(selection, &ProfilerDataSelection::gpuPsvDataChanged, &listener, record(QStringLiteral("gpuPsvDataChanged")));
+    connect(selection, &ProfilerDataSelection::gpuMemPsvDataChanged, &listener,
+            record(QStringLiteral("gpuMemPsvDataChanged")));
+    connect(selection, &ProfilerDataSelection::numSamplesChanged, &listener, record(QStringLiteral("numSamplesChanged")));
+    QList<ParallelStackView *> views;
+    for (auto *view : MainWindow::instance()->findChildren<OrqParallelStackView *>())
+        views << view;
+    for (auto *view : MainWindow::instance()->findChildren<OrqGpuStackViewBase *>())
+        views << view;
+    QCOMPARE(views.size(), 7);
+    for (ParallelStackView *view : views)
+        connect(view->model(), &QAbstractItemModel::modelReset, &listener, record(dockOf(view)));
+
+    drag(graph, 10, 20);
+
+    QCOMPARE(selection->startIndex(), 10);
+    QCOMPARE(selection->endIndex(), 20);
+    // Every view takes its tree once, from the signal that carries it (the
+    // window's connections run before this test's).
+    const QStringList expected = {
+        QStringLiteral("mPSVDockWidget"),
+        QStringLiteral("mMainThreadOnlyPSVDockWidget"),
+        QStringLiteral("mMainThreadStretchedPSVDockWidget"),
+        QStringLiteral("psvDataChanged"),
+        QStringLiteral("mOmpRegionsPSVDockWidget"),
+        QStringLiteral("ompRegionPsvDataChanged"),
+        QStringLiteral("selectionChanged"),
+        QStringLiteral("mFunctionsDockWidget"),
+        QStringLiteral("functionProfileModelChanged"),
+        QStringLiteral("mGpuPSVDockWidget"),
+        QStringLiteral("gpuPsvDataChanged"),
+        QStringLiteral("mGpuMemPSVDockWidget"),
+        QStringLiteral("gpuMemPsvDataChanged"),
+        QStringLiteral("numSamplesChanged"),
+    };
+    QVERIFY2(events == expected, qPrintable(events.join(QLatin1Char(' '))));
+
+    // The CPU views show the eleven windows dragged over, and their shares
+    // are of those windows' time.
+    for (auto *view : MainWindow::instance()->findChildren<OrqParallelStackView *>()) {
+        auto *model = qobject_cast<ParallelStackViewModel *>(view->model());
+        QVERIFY(model);
+        auto *root = dynamic_cast<MultiSamplePSVModelRootItem *>(model->getRootItem());
+        QVERIFY2(root, qPrintable(dockOf(view)));
+        QCOMPARE(root->numSamples(), 11);
+    }
+    auto *threadStacks = MainWindow::instance()->findChild<QDockWidget *>(QStringLiteral("mPSVDockWidget"));
+    auto *threadView = threadStacks->findChild<OrqParallelStackView *>();
+    QVERIFY(threadView);
+    QCOMPARE(selection->psvRootItem()->expectedSamples(0),
+             qint64(11) * 4 * 4);
+    // Every graph shows the narrowed selection.
+    for (MetricViewEntry *entry : gui->metricView()->entries()) {
+        if (entry->graph) {
+            QCOMPARE(entry->graph->selectionStart(), 10);
+            QCOMPARE(entry->graph->selectionEnd(), 20);
+        }
+    }
+}
+
+void TestProfileExploration::aClickInTheSelectionZoomsToItThenUndoAndRedo()
+{
+    OrqMainGUI *gui = explore();
+    QVERIFY(gui);
+    MetricView *panel = gui->metricView();
+    AbstractMetricViewGraph *graph = shownMetricGraph(panel);
+    QVERIFY(graph);
+    drag(graph, 30, 40);
+    QCOMPARE(gui->selection()->startIndex(), 30);
+    QCOMPARE(graph->visibleStart(), 0);
+    QCOMPARE(graph->visibleEnd(), profileWindows - 1);
+
+    // A click inside the selection zooms every graph to it.
+    QTest::mouseClick(graph->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((graph->xForIndex(35) + graph->xForIndex(36)) / 2, graph->viewport()->height() / 2));
+    const int zoomedStart = graph->visibleStart();
+    const int zoomedEnd = graph->visibleEnd();
+    QVERIFY2(zoomedStart <= 30 && zoomedEnd >= 40 && zoomedEnd - zoomedStart + 1 < profileWindows,
+             qPrintable(QStringLiteral("%1..%2").arg(zoomedStart).arg(zoomedEnd)));
+    // The click chose the same windows again: nothing was rebuilt.
+    QCOMPARE(gui->selection()->startIndex(), 30);
+    QCOMPARE(gui->selection()->endIndex(), 40);
+    for (MetricViewEntry *entry : panel->entries()) {
+        if (entry->graph) {
+            QCOMPARE(entry->graph->visibleStart(), zoomedStart);
+            QCOMPARE(entry->graph->visibleEnd(), zoomedEnd);
+        }
+    }
+
+    // A right click undoes the zoom; redo returns to it.
+    SampleSelectionUndoHistory *history = panel->undoHistory();
+    QVERIFY(history->canUndo());
+    QTest::mouseClick(graph->viewport(), Qt::RightButton, Qt::NoModifier,
+                      QPoint(graph->viewport()->width() / 2, graph->viewport()->height() / 2));
+    QCOMPARE(graph->visibleStart(), 0);
+    QCOMPARE(graph->visibleEnd(), profileWindows - 1);
+    QVERIFY(history->canRedo());
+    history->redo();
+    QCOMPARE(graph->visibleStart(), zoomedStart);
+    QCOMPARE(graph->visibleEnd(), zoomedEnd);
+    QCOMPARE(gui->selection()->startIndex(), 30);
+}
+
+void TestProfileExploration::aChosenStackRowReachesTheWindowWithoutBouncing()
+{
+    OrqMainGUI *gui = explore();
+    QVERIFY(gui);
+    auto *dock = MainWindow::instance()->findChild<QDockWidget *>(QStringLiteral("mFunctionsDockWidget"));
+    QVERIFY(dock);
+    auto *functions = dock->findChild<OrqParallelStackView *>();
+    QVERIFY(functions);
+    dock->show();
+    dock->raise();
+    QCoreApplication::processEvents();
+
+    // The row of the OpenMP body of compute in the flat list.
+    QModelIndex bodyRow;
+    for (int row = 0; row < functions->model()->rowCount(); ++row) {
+        const QModelIndex index = functions->model()->index(row, 0);
+        PSVModelItem *item = ParallelStackViewModel::itemOf(index);
+        if (item && item->position().function == QLatin1String("compute._omp_fn.0"))
+            bodyRow = index;
+    }
+    QVERIFY(bodyRow.isValid());
+
+    // (function, reason) of every position the window announces.
+    QList<QPair<QString, int>> chosen;
+    QObject listener;
+    connect(gui, &OrqMainGUI::selectedPositionChanged, &listener,
+            [&chosen](const QString &function, const QString &, int, Orq::PositionChangeReason reason) {
+                chosen << qMakePair(function, int(reason));
+            });
+    functions->scrollTo(bodyRow);
+    QTest::mouseClick(functions->viewport(), Qt::LeftButton, Qt::NoModifier, functions->visualRect(bodyRow).center());
+    // Once from the row, and the other views, handed it, send nothing back.
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.at(0), qMakePair(QStringLiteral("compute._omp_fn.0"), int(Orq::StackViewRow)));
+    // The code viewer shows the row's source beside the profile.
+    CodeEditor *editor = gui->editorManager()->getActiveEditor();
+    QVERIFY(editor);
+    QCOMPARE(editor->getDebugPath(), QDir(m_dir.path()).filePath(QStringLiteral("compute.c")));
+
+    // A position chosen in the code viewer moves the views, and they stay
+    // silent: the signal the window sent is the only one.
+    chosen.clear();
+    emit gui->selectedPositionChanged(QStringLiteral("main"), QDir(m_dir.path()).filePath(QStringLiteral("main.c")),
+                                      3, Orq::CodeEditor);
+    QCOMPARE(chosen.count(), 1);
+}
+
+void TestProfileExploration::theExploredWindowShowsTheGraphsAndTheThreadStacks()
+{
+    OrqMainGUI *gui = explore();
+    QVERIFY(gui);
+    auto *threadStacks = MainWindow::instance()->findChild<QDockWidget *>(QStringLiteral("mPSVDockWidget"));
+    QVERIFY(threadStacks && threadStacks->isVisible());
+    QCOMPARE(threadStacks->windowTitle(), QStringLiteral("Thread Stacks"));
+    AbstractMetricViewGraph *graph = shownMetricGraph(gui->metricView());
+    QVERIFY(graph);
+    drag(graph, 8, 24);
+
+    const QImage image = MainWindow::instance()->grab().toImage();
+    QVERIFY(!image.isNull());
+    // Kept beside the test program, to be looked at.
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/tst_profileexploration.png");
+    QVERIFY(image.save(path));
+    QVERIFY2(ImageColours::count(QImage(path), 40) >= 40, qPrintable(path));
+    // The tree and the graphs are in the picture, drawn.
+    const QRect treeArea(threadStacks->mapTo(MainWindow::instance(), QPoint(0, 0)), threadStacks->size());
+    QVERIFY2(ImageColours::count(image.copy(treeArea), 8) >= 8, qPrintable(path));
+    const QRect graphArea(graph->viewport()->mapTo(MainWindow::instance(), QPoint(0, 0)), graph->viewport()->size());
+    QVERIFY2(ImageColours::count(image.copy(graphArea), 3) >= 3, qPrintable(path));
+}
+
+CORVETH_TEST_SERVICES(TestProfileExploration, registerProgramServices();)
+CORVETH_TEST_MAIN(TestProfileExploration)
+#include "tst_profileexploration.moc"
