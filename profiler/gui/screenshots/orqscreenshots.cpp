@@ -125,9 +125,16 @@ void OrqScreenshots::waitForExplorePhase()
     }
     // What the exploration queued (the docks' raising, the first jump) runs.
     QCoreApplication::processEvents();
-    // The selection announces the end of its background processing; this
-    // form of the selection starts none (no source-lines cache is built in
-    // the background), so there is nothing further to wait for.
+    // The selection reads the profile's source lines in the background and
+    // announces the end; the views show them (and choose their rows) then.
+    ProfilerDataSelection *selection = mMainGui->selection();
+    if (selection && !selection->hasBackgroundTasksFinished()) {
+        QEventLoop loop;
+        connect(selection, &ProfilerDataSelection::backgroundTasksFinished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(kShotsLoadTimeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        QCoreApplication::processEvents();
+    }
 }
 
 void OrqScreenshots::waitForSourceFile(const QString &directory, int timeoutMs)
@@ -283,7 +290,8 @@ void OrqScreenshots::requireEditorLine(int line, const char *message)
     if (editor)
         editor->jumpTo(line, 0, true);
     if (!editor || editor->getLine() != line) {
-        qDebug("%s", message);
+        qDebug("%s (%s at line %d)", message, editor ? qPrintable(editor->getDebugPath()) : "no editor",
+               editor ? editor->getLine() : 0);
         std::exit(-1);
     }
 }
