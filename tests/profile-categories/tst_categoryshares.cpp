@@ -108,9 +108,9 @@ void TestCategoryShares::accumulate()
     QCOMPARE(shares.share(ph.q), q);
     QCOMPARE(shares.total(), p + q);
     // Every listed category has an entry once a bin was visited; R never.
-    QCOMPARE(shares.shares.contains(ph.p), listed);
-    QCOMPARE(shares.shares.contains(ph.q), listed);
-    QVERIFY(!shares.shares.contains(ph.r));
+    QCOMPARE(shares.contains(ph.p), listed);
+    QCOMPARE(shares.contains(ph.q), listed);
+    QVERIFY(!shares.contains(ph.r));
     QCOMPARE(shares.rescaled, rescaled);
 }
 
