@@ -49,18 +49,26 @@ float CategoryShares::total() const
     return sum;
 }
 
-namespace {
-
-// The categories of an information's list, sorted by reference as the bins'
-// maps are, each with the entry it adds to and how often the list names it.
-struct ListedCategory
+// Both lists are sorted by reference: one merge gives every listed category
+// its entry (created at 0) and tells where it is.
+void CategoryShares::mergeEntries(QVector<ListedCategory> &listed)
 {
-    CategoryRef category = nullptr;
-    int entry = 0;
-    int times = 1;
-};
-
-} // namespace
+    QVector<Entry> merged;
+    merged.reserve(mEntries.size() + listed.size());
+    int e = 0;
+    for (ListedCategory &category : listed) {
+        while (e < mEntries.size() && std::less<CategoryRef>()(mEntries.at(e).first, category.category))
+            merged.append(mEntries.at(e++));
+        if (e < mEntries.size() && mEntries.at(e).first == category.category)
+            merged.append(mEntries.at(e++));
+        else
+            merged.append(Entry(category.category, 0.0f));
+        category.entry = merged.size() - 1;
+    }
+    while (e < mEntries.size())
+        merged.append(mEntries.at(e++));
+    mEntries.swap(merged);
+}
 
 void CategoryShares::accumulate(CategoryShares &shares, const TimeGlyphBins &bins, int binCount,
                                 qint64 expectedSamples, const TimeGlyphDataCategoryInfo *info, int firstBin,
@@ -96,10 +104,7 @@ void CategoryShares::accumulate(CategoryShares &shares, const TimeGlyphBins &bin
             listed[unique++] = listed.at(k);
     }
     listed.resize(unique);
-    for (const ListedCategory &category : listed)
-        shares.entryIndex(category.category);
-    for (ListedCategory &category : listed)
-        category.entry = shares.entryIndex(category.category);
+    shares.mergeEntries(listed);
 
     Entry *entries = shares.mEntries.data();
     for (; it != bins.end() && it.window() <= lastBin; ++it) {

@@ -53,8 +53,18 @@ public:
     bool rescaled = false;
 
 private:
+    // A category of an information's list, with the entry it adds to and
+    // how often the list names it.
+    struct ListedCategory
+    {
+        CategoryRef category = nullptr;
+        int entry = 0;
+        int times = 1;
+    };
+
     // The index of a category's entry, created at 0 when missing.
     int entryIndex(CategoryRef category);
+    void mergeEntries(QVector<ListedCategory> &listed);
 
     // Sorted by reference, one entry a category: a map without a node per
     // entry, since a painted glyph makes one record per pixel column.
