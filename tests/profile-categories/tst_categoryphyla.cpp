@@ -479,6 +479,12 @@ void TestCategoryPhyla::extraFunctionPatterns()
     QCOMPARE(phylum.categorise("my_helper", QString(), caller, phylum.mpiP2PMainThread), phylum.none);
     QCOMPARE(phylum.categorise("exact", QString(), caller, phylum.omp), phylum.mpiP2PMainThread);
     QCOMPARE(phylum.categorise("loader", QString(), caller, phylum.omp), phylum.ioRead);
+
+    // The switches are read when the family is built, never again.
+    const ScopedEnvironment later{{"KYR_EXTRA_NONE_FUNCTIONS", "later"}};
+    QCOMPARE(extra("later"), QStringLiteral("nullptr"));
+    QCOMPARE(extra("my_other"), QStringLiteral("NONE"));
+    QCOMPARE(phylum.extraFunctionPattern(phylum.none), QStringLiteral("my_.*"));
 }
 
 namespace {
