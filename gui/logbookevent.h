@@ -9,12 +9,11 @@
 #include "common/processset.h"
 
 #include <QDateTime>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <QVector>
-
-class QMessageBox;
 
 class LogbookEvent
 {
@@ -113,6 +112,17 @@ public:
     void setErrorType(const QString &type) { m_errorType = type; }
     int thread() const { return m_thread; }
     void setThread(int thread) { m_thread = thread; }
+
+    // What makes two stops the same report: the kind, "::" and the raw text.
+    QString key() const;
+    // Takes in a report of the same stop from more processes: their ranks
+    // join, and their thread is taken unless it is -1.
+    void merge(const LogStop &other);
+    // A memory error for going over the node's memory threshold (the
+    // error type holds the detail).
+    bool isNodeMemoryThresholdError() const;
+    // The icon of the stop's message box.
+    QMessageBox::Icon messageBoxIcon() const;
 
     // The type word of a kind ("fork"); empty outside the table.
     static QString kindName(int kind);
