@@ -3,6 +3,7 @@
 // (merging, queueing, Pause All, the buttons of each kind) and running the
 // processes to a line when the breakpoint fails in some of them.
 
+#include "controltesting.h"
 #include "debuggerwindow.h"
 #include "modalanswers.h"
 #include "modelsession.h"
@@ -33,29 +34,11 @@
 
 using namespace TestSupport;
 
+using namespace ControlTesting;
+
 namespace {
 
-// A stop of the processes (state 2) at the breakpoints listed (by default
-// one the front end never set).
-QString stopOf(const QString &nodes, const QString &ids = QStringLiteral("999"))
-{
-    return QStringLiteral("<response name=\"stop\" uid=\"-1\" nodes=\"%1\"><response name=\"status\">"
-                          "<parameter name=\"state\" type=\"int\">2</parameter>"
-                          "<parameter name=\"breakpoints\" type=\"QList&lt;int&gt;\">%2</parameter>"
-                          "</response></response>")
-        .arg(nodes, ids);
-}
-
 ProcessSet ranks(int from, int to) { return ProcessSet(from, to); }
-
-void deleteAllBoxes()
-{
-    for (SignalMessageBox *box : SignalMessageBox::queuedBoxes())
-        delete box;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (qobject_cast<SignalMessageBox *>(widget))
-            delete widget;
-}
 
 } // namespace
 
