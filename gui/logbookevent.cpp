@@ -121,12 +121,8 @@ LogbookEvent *LogStop::clone() const
 
 QString LogStop::text() const
 {
-    const ProcessSet processes = ranks();
-    QString what;
-    if (processes.size() == 1)
-        what = QStringLiteral("Process %1").arg(processes.first());
-    else
-        what = QStringLiteral("Processes %1").arg(processes.toDisplayString(false));
+    // The ranks themselves head the stop's box and its logbook row.
+    const QString what = ranks().size() == 1 ? QStringLiteral("Process") : QStringLiteral("Processes");
     QString result = m_rawText;
     return result.replace(QLatin1String("<what>"), what);
 }

@@ -106,7 +106,8 @@ public:
     int stopType() const { return m_kind; }
     void setStopType(int kind) { m_kind = kind; }
     QString rawText() const { return m_rawText; }
-    // The raw text with "<what>" replaced by the processes it concerns.
+    // The raw text with "<what>" replaced by the process word (the ranks
+    // are shown beside it, not in it).
     QString text() const;
     QString errorType() const { return m_errorType; }
     void setErrorType(const QString &type) { m_errorType = type; }

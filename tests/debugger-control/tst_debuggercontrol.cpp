@@ -190,8 +190,10 @@ void TestDebuggerControl::reportsOfOneStopMergeIntoOneBox()
     SignalMessageBox *box = boxes.first();
     QVERIFY(box->isVisible());
     QCOMPARE(box->ranks(), ranks(0, 2));
+    // The text follows once the burst of reports has arrived.
+    QTRY_VERIFY(box->text().startsWith(QLatin1String("<p>Processes 0-1: ")));
     // The body may break before "-" and around brackets.
-    QCOMPARE(box->text(), QStringLiteral("<p>Processes 0-1: <br><br>Processes 0&#8203;-1 stopped at breakpoint 1 in main "
+    QCOMPARE(box->text(), QStringLiteral("<p>Processes 0-1: <br><br>Processes stopped at breakpoint 1 in main "
                                          "&#8203;(a.c:7)&#8203;."));
     QCOMPARE(box->findChildren<QCheckBox *>(QStringLiteral("mShowAgainCheckBox")).size(), 1);
     QCOMPARE(box->findChild<QCheckBox *>(QStringLiteral("mShowAgainCheckBox"))->text(),

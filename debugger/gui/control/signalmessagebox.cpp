@@ -23,6 +23,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QTimer>
 
 namespace {
 
@@ -212,7 +213,7 @@ void SignalMessageBox::showStopBox(QWidget *parent, QObject *mainGUI, const LogS
     const QString key = stop.key();
     if (SignalMessageBox *box = open.value(key)) {
         box->mStop.merge(stop);
-        box->refresh();
+        box->refreshLater();
         return;
     }
 
@@ -260,7 +261,11 @@ void SignalMessageBox::processUpdated(VProcess *process)
 
 QString SignalMessageBox::currentStopText()
 {
-    return queue().isEmpty() ? QString() : queue().last()->text();
+    if (queue().isEmpty())
+        return QString();
+    SignalMessageBox *box = queue().last();
+    box->flushRefresh();
+    return box->text();
 }
 
 QList<SignalMessageBox *> SignalMessageBox::queuedBoxes()
@@ -270,8 +275,23 @@ QList<SignalMessageBox *> SignalMessageBox::queuedBoxes()
 
 void SignalMessageBox::refresh()
 {
+    mRefreshPending = false;
     updateText();
     updateIconAndCheckBox();
+}
+
+void SignalMessageBox::refreshLater()
+{
+    if (mRefreshPending)
+        return;
+    mRefreshPending = true;
+    QTimer::singleShot(0, this, &SignalMessageBox::flushRefresh);
+}
+
+void SignalMessageBox::flushRefresh()
+{
+    if (mRefreshPending)
+        refresh();
 }
 
 void SignalMessageBox::setQueueTotal(int total)

@@ -55,6 +55,11 @@ public:
     static QList<SignalMessageBox *> queuedBoxes();
 
     void refresh();
+    // Redraws once the current burst of merged reports has arrived (a
+    // report from each rank of a large job would otherwise lay the text
+    // out again for every rank); flushRefresh redraws now if one is due.
+    void refreshLater();
+    void flushRefresh();
     void setQueueIndex(int index) { mQueueIndex = index; }
     void setQueueTotal(int total);
 
@@ -92,4 +97,5 @@ private:
     int mQueueIndex = 0;
     bool mPlaced = false;
     bool mHasCheckBox = false;
+    bool mRefreshPending = false;
 };
