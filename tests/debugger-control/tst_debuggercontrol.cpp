@@ -53,6 +53,7 @@ private slots:
 
     void pauseQueryWaitsForTheRunningOnes();
     void pauseQueryDeclinedSendsNothing();
+    void pauseQueryForIdleOutlastsTheStops();
     void pauseQueryWithNothingRunningAsksNothing();
 
     void reportsOfOneStopMergeIntoOneBox();
@@ -155,6 +156,28 @@ void TestDebuggerControl::pauseQueryDeclinedSendsNothing()
     whenModal<QMessageBox>([](QMessageBox *box) { pressButton(box, QMessageBox::Cancel); });
     QVERIFY(!query.pauseAll(false));
     QVERIFY(sentSince(mark).filter(QRegularExpression(QStringLiteral("^pause "))).isEmpty());
+    QVERIFY(!query.progressDialog());
+}
+
+void TestDebuggerControl::pauseQueryForIdleOutlastsTheStops()
+{
+    // Without the session's idle watcher only Cancel ends this wait.
+    VProcess::setProcessesRunning(ranks(0, 3), true);
+    PauseQuery query(m_gui->mainWindow());
+    bool waited = false;
+    whenModal<QMessageBox>([&](QMessageBox *box) {
+        whenModal<QProgressDialog>([&](QProgressDialog *progress) {
+            m_session->far->playText(stopOf(QStringLiteral("0-2")));
+            QTRY_COMPARE(query.stoppedProcesses().size(), 3);
+            QCOMPARE(progress->value(), 3);
+            QVERIFY(progress->isVisible());
+            waited = true;
+            progress->cancel();
+        });
+        pressButton(box, QMessageBox::Ok);
+    });
+    QVERIFY(!query.pauseAll(true));
+    QVERIFY(waited);
     QVERIFY(!query.progressDialog());
 }
 

@@ -133,6 +133,10 @@ bool PauseQuery::waitForStop(bool waitForIdle)
     m_progressDialog->setWindowTitle(tr("Pausing Processes"));
     m_progressDialog->setLabelText(tr("Waiting for processes to stop..."));
     m_progressDialog->setMaximum(m_processesToPause.size());
+    // The wait ends by accept or Cancel alone: reaching the maximum would
+    // otherwise hide the dialog, ending a wait for idle as if cancelled.
+    m_progressDialog->setAutoReset(false);
+    m_progressDialog->setAutoClose(false);
     QMetaObject::Connection stops;
     if (VSystem2 *system = VSystem2::instance())
         stops = connect(system, &VSystem2::stopResponse, this, &PauseQuery::stopResponse);
