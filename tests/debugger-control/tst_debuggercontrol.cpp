@@ -63,6 +63,8 @@ private slots:
     void buttonsFollowTheKind();
     void continuePlaysTheReportedRanks();
     void uncheckingAlwaysShowSuppressesTheKind();
+    void nodeMemoryThresholdNotes_data();
+    void nodeMemoryThresholdNotes();
 
     void runToLineFailingInSomeLeavesAllPaused();
 
@@ -363,6 +365,34 @@ void TestDebuggerControl::uncheckingAlwaysShowSuppressesTheKind()
                                       LogStop::Signal, false);
     QVERIFY(SignalMessageBox::queuedBoxes().isEmpty());
     config->setShowSignalMessages(true);
+}
+
+void TestDebuggerControl::nodeMemoryThresholdNotes_data()
+{
+    QTest::addColumn<ProcessSet>("stopped");
+    QTest::addColumn<int>("notes");
+    QTest::newRow("one process of three") << ProcessSet(1) << 3;
+    QTest::newRow("two processes") << ranks(0, 2) << 4;
+}
+
+void TestDebuggerControl::nodeMemoryThresholdNotes()
+{
+    QFETCH(ProcessSet, stopped);
+    QFETCH(int, notes);
+    LogStop stop(QStringLiteral("Memory error detected in solve:\nover the limit <5>"), stopped);
+    stop.setStopType(LogStop::MemoryError);
+    stop.setErrorType(QStringLiteral("over node memory threshold limit"));
+    SignalMessageBox::reportStop(m_gui->mainWindow(), m_gui, stop, -1, false);
+    SignalMessageBox *box = SignalMessageBox::queuedBoxes().value(0);
+    QVERIFY(box);
+    const QString text = box->text();
+    QCOMPARE(text.count(QStringLiteral("<li>")), notes);
+    QVERIFY2(text.contains(QLatin1String("<hr>Notes:\n<ol><li>To suppress this memory error in the future")),
+             qPrintable(text));
+    // The stop's own text is escaped; the notes keep their markup.
+    QVERIFY2(text.contains(QLatin1String("over the limit &#8203;&lt;5&gt;&#8203;")), qPrintable(text));
+    QVERIFY(text.endsWith(QLatin1String("</li>\n\n</ol>")));
+    QCOMPARE(int(box->icon()), int(QMessageBox::Critical));
 }
 
 void TestDebuggerControl::runToLineFailingInSomeLeavesAllPaused()

@@ -61,6 +61,7 @@ private slots:
     void failureMessages();
     void aHitShowsTheFixedMessage();
     void aHitShowsTheEvaluatedMessage();
+    void aHitOfAControlProcessPlaysEveryProcess();
     void messagesFromValues_data();
     void messagesFromValues();
     void summaryLines_data();
@@ -287,6 +288,32 @@ void TestDebuggerPlugins::aHitShowsTheEvaluatedMessage()
     SignalMessageBox *box = SignalMessageBox::queuedBoxes().first();
     QCOMPARE(box->ranks(), ProcessSet(2, 4));
     QCOMPARE(box->stop().rawText(), QStringLiteral("Request\nserved"));
+}
+
+void TestDebuggerPlugins::aHitOfAControlProcessPlaysEveryProcess()
+{
+    PluginBreakpoint definition;
+    definition.location = QStringLiteral("control_fn");
+    definition.message = QStringLiteral("Control process stopped");
+    definition.messageVariable = QStringLiteral("never_evaluated");
+    definition.action = PluginBreakpoint::MessageBox;
+    QObject owner;
+    InteractiveBreakpointMonitor monitor(definition, &owner);
+    const int mark = m_session->far->sent.size();
+    ProcessSet hit(-2);
+    hit.add(1);
+    monitor.breakpointHit(hit);
+    ModelSession::settle();
+    QVERIFY(findSent(mark, QStringLiteral("^play debugger 0-3 ")) >= 0);
+    // The lowest rank has no process: nothing is evaluated, nothing shown.
+    QCOMPARE(findSent(mark, QStringLiteral("^evaluate expression ")), -1);
+    QVERIFY(SignalMessageBox::queuedBoxes().isEmpty());
+    // Without an expression the fixed message is still shown.
+    definition.messageVariable = QString();
+    InteractiveBreakpointMonitor fixed(definition, &owner);
+    fixed.breakpointHit(hit);
+    QCOMPARE(SignalMessageBox::queuedBoxes().size(), 1);
+    QCOMPARE(SignalMessageBox::queuedBoxes().first()->stop().rawText(), definition.message);
 }
 
 void TestDebuggerPlugins::messagesFromValues_data()
