@@ -67,6 +67,7 @@ private slots:
     void nodeMemoryThresholdNotes();
 
     void runToLineFailingInSomeLeavesAllPaused();
+    void runToLineInProcessFocusPlaysTheCurrentProcess();
 
 private:
     QStringList sentSince(int mark) const;
@@ -442,6 +443,50 @@ void TestDebuggerControl::runToLineFailingInSomeLeavesAllPaused()
     QVERIFY2(sent.filter(QRegularExpression(QStringLiteral("^add breakpoint .*line=12"))).size() == 1,
              qPrintable(sent.join(QLatin1Char('\n'))));
     QVERIFY(sent.filter(QRegularExpression(QStringLiteral("^add breakpoint .*line=7"))).isEmpty());
+}
+
+void TestDebuggerControl::runToLineInProcessFocusPlaysTheCurrentProcess()
+{
+    Morphable::setFocusMode(1);
+    const int mark = m_session->far->sent.size();
+    m_gui->runToLine(10, QStringLiteral("main.c"));
+    auto *sync = m_gui->mainWindow()->findChild<ProcessSync *>();
+    QVERIFY(sync);
+    QPointer<ProcessSync> guard(sync);
+    QVERIFY(disconnect(sync, &ProcessSync::launchAssistant, m_gui, nullptr));
+    QCOMPARE(sync->syncSet(), ProcessSet(0));
+    ModelSession::settle();
+    int add = -1;
+    for (int i = mark; i < m_session->far->sent.size() && add < 0; ++i)
+        if (m_session->far->sent.at(i).name == QLatin1String("add breakpoint"))
+            add = i;
+    QVERIFY(add >= 0);
+    const QString addText = m_session->far->sent.at(add).text;
+    const int tempId = ScriptedLSystem2Impl::parametersOf(addText).value(QStringLiteral("id")).toInt();
+    // The line has no code: the backend sets the breakpoint at line 12.
+    QString added = ScriptedLSystem2Impl::fixtureText(QStringLiteral("breakpoint-added-echoed.xml"));
+    added.replace(QLatin1String("</response>"),
+                  QLatin1String("<parameter name=\"line\" type=\"int\">12</parameter></response>"));
+    added.replace(QLatin1String("{param:id}"), QString::number(tempId))
+        .replace(QLatin1String("{nodes}"), QStringLiteral("0"))
+        .replace(QLatin1String("{uid}"), QString::number(m_session->far->sent.at(add).uid));
+    const int answered = m_session->far->sent.size();
+    m_session->far->playText(added);
+    QTRY_VERIFY(sentSince(answered).filter(QRegularExpression(QStringLiteral("^play "))).size() == 1);
+    // The current process alone plays.
+    QCOMPARE(sentSince(answered), QStringList{QStringLiteral("play debugger 0 yes: ")});
+    QCOMPARE(sync->labelText(),
+             QStringLiteral("<p align=\"center\">Running to line 12 (10 has no code or is optimised away)...</p>"));
+    // The process reaches the line: the run ends and its breakpoint goes.
+    const int beforeHit = m_session->far->sent.size();
+    m_session->far->playText(stopOf(QStringLiteral("0"), QString::number(tempId)));
+    QTRY_VERIFY(guard.isNull() || !guard->isVisible());
+    ModelSession::settle();
+    const QStringList after = sentSince(beforeHit);
+    QVERIFY2(after.filter(QRegularExpression(QStringLiteral("^delete breakpoint .*breakpoint=%1$").arg(tempId)))
+                     .size() == 1,
+             qPrintable(after.join(QLatin1Char('\n'))));
+    QVERIFY(after.filter(QRegularExpression(QStringLiteral("^pause "))).isEmpty());
 }
 
 CORVETH_TEST_MAIN(TestDebuggerControl)
