@@ -121,14 +121,44 @@ LogbookEvent *LogStop::clone() const
 
 QString LogStop::text() const
 {
-    const ProcessSet processes = ranks();
-    QString what;
-    if (processes.size() == 1)
-        what = QStringLiteral("Process %1").arg(processes.first());
-    else
-        what = QStringLiteral("Processes %1").arg(processes.toDisplayString(false));
+    // The ranks themselves head the stop's box and its logbook row.
+    const QString what = ranks().size() == 1 ? QStringLiteral("Process") : QStringLiteral("Processes");
     QString result = m_rawText;
     return result.replace(QLatin1String("<what>"), what);
+}
+
+QString LogStop::key() const
+{
+    return QString::number(m_kind) + QLatin1String("::") + m_rawText;
+}
+
+void LogStop::merge(const LogStop &other)
+{
+    ProcessSet processes = ranks();
+    processes.unite(other.ranks());
+    setRanks(processes);
+    if (other.m_thread != -1)
+        m_thread = other.m_thread;
+}
+
+bool LogStop::isNodeMemoryThresholdError() const
+{
+    return m_kind == MemoryError && m_errorType == QLatin1String("over node memory threshold limit");
+}
+
+QMessageBox::Icon LogStop::messageBoxIcon() const
+{
+    switch (m_kind) {
+    case MemoryError:
+    case FatalSignal:
+        return QMessageBox::Critical;
+    case Signal:
+    case PluginBreakpoint:
+    case InsertBreakpointFailed:
+        return QMessageBox::Warning;
+    default:
+        return QMessageBox::Information;
+    }
 }
 
 QString LogStop::kindName(int kind)

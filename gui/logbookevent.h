@@ -9,12 +9,11 @@
 #include "common/processset.h"
 
 #include <QDateTime>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <QVector>
-
-class QMessageBox;
 
 class LogbookEvent
 {
@@ -107,12 +106,24 @@ public:
     int stopType() const { return m_kind; }
     void setStopType(int kind) { m_kind = kind; }
     QString rawText() const { return m_rawText; }
-    // The raw text with "<what>" replaced by the processes it concerns.
+    // The raw text with "<what>" replaced by the process word (the ranks
+    // are shown beside it, not in it).
     QString text() const;
     QString errorType() const { return m_errorType; }
     void setErrorType(const QString &type) { m_errorType = type; }
     int thread() const { return m_thread; }
     void setThread(int thread) { m_thread = thread; }
+
+    // What makes two stops the same report: the kind, "::" and the raw text.
+    QString key() const;
+    // Takes in a report of the same stop from more processes: their ranks
+    // join, and their thread is taken unless it is -1.
+    void merge(const LogStop &other);
+    // A memory error for going over the node's memory threshold (the
+    // error type holds the detail).
+    bool isNodeMemoryThresholdError() const;
+    // The icon of the stop's message box.
+    QMessageBox::Icon messageBoxIcon() const;
 
     // The type word of a kind ("fork"); empty outside the table.
     static QString kindName(int kind);

@@ -118,6 +118,11 @@ public:
     ArgParser *argParser() const { return m_parser; }
     ProjectFilesIndex *projectFilesIndex() const { return mProjectFilesIndex; }
     IdleWatcher *idleWatcher() const { return mIdleWatcher; }
+    // True from the end of the session's start-up until it is killed.
+    bool isSessionStarted() const { return mSessionStarted; }
+    // Cleared while processes play to a line, set again when that ends.
+    bool isPlayToLineDone() const { return mPlayToLineDone; }
+    void setPlayToLineDone(bool done) { mPlayToLineDone = done; }
     QObject *buildManager() const { return mBuildManager; }
     ProjectFiles *projectFilesPane() const { return mProjectFiles; }
     RemoteLaunchUiLogic *remoteLaunchUiLogic() const { return mRemoteLaunchUiLogic; }

@@ -15,6 +15,7 @@
 #include "debugger/gui/breakpoints/values/breakpoint.h"
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
 #include "debugger/gui/control/pluginmanager.h"
+#include "debugger/gui/kyrrun.h"
 #include "debugger/gui/memory/memorydebugger.h"
 #include "profiler/data/portal/defaultmetricdefinitionsreader.h"
 #include "debugger/gui/kyrsessionviews.h"
@@ -153,10 +154,12 @@ void KyrMainGUI::setupSession()
     startup.setRanks(VProcess::allProcesses());
     OfflineSupport::log(&startup);
     delete mPluginManager;
-    mPluginManager = new PluginManager(QList<int>());
+    auto *run = qobject_cast<KyrRun *>(mRunDialog);
+    mPluginManager = new PluginManager(run ? run->enabledPlugins() : QList<PluginDefinition>());
     MainGUI::setupSession();
     KyrSessionViews *views = sessionViews();
     updateListOfGroups();
+    mPluginManager->setupPlugins();
     views->fillProcessDetails();
 
     QString restored;

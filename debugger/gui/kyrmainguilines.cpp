@@ -168,7 +168,7 @@ void KyrMainGUI::downFrame()
 
 QString KyrMainGUI::currentStopReason()
 {
-    return SignalMessageBox::currentText();
+    return SignalMessageBox::currentStopText();
 }
 
 void KyrMainGUI::closeMessageQueueDialog()

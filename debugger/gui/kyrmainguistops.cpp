@@ -176,7 +176,7 @@ void KyrMainGUI::receiveStop(StopResponse *stop)
         return stop->describe(1, stopProductName(), guardPagesOff, forkText, extra);
     };
     auto report = [&](const QString &text, int kind) {
-        SignalMessageBox::report(parent, processes, thread, text, kind);
+        SignalMessageBox::showStopMessage(parent, processes, thread, text, kind, false);
     };
 
     switch (state) {
@@ -247,7 +247,7 @@ void KyrMainGUI::receiveStop(StopResponse *stop)
         LogStop record(text, processes);
         record.setStopType(LogStop::MemoryError);
         record.setErrorType(type);
-        SignalMessageBox::report(parent, record, thread, known);
+        SignalMessageBox::reportStop(parent, this, record, thread, known);
         return;
     }
     case 10:
@@ -302,7 +302,8 @@ void KyrMainGUI::reportDeletedWatchpoints(const StopResponse *stop)
         text += QStringLiteral("\n\n")
             + tr("You can prevent expressions that reference heap memory from going out of scope by pinning them to "
                  "their address using the \"Pin to this address\" menu item.");
-    SignalMessageBox::report(mainWindow(), stop->processes(), stop->status()->thread(), text, LogStop::Watchpoint);
+    SignalMessageBox::showStopMessage(mainWindow(), stop->processes(), stop->status()->thread(), text,
+                                      LogStop::Watchpoint, false);
 }
 
 void KyrMainGUI::handleAllFinished(int state, const ProcessSet &processes, int thread, const QString &text)
@@ -336,7 +337,7 @@ void KyrMainGUI::handleAllFinished(int state, const ProcessSet &processes, int t
         return;
     }
     if ((state == 1 || state == 8) && Morphable::focusMode() != 0)
-        SignalMessageBox::report(mainWindow(), processes, thread, text, LogStop::Exit);
+        SignalMessageBox::showStopMessage(mainWindow(), processes, thread, text, LogStop::Exit, false);
 }
 
 // A process executed a new program: it leaves the group of its old program

@@ -1333,7 +1333,7 @@ void TestDebugSession::aStopAtAbortIsReported()
         }
     };
     closeBoxes();
-    QVERIFY(SignalMessageBox::currentText().isEmpty());
+    QVERIFY(SignalMessageBox::currentStopText().isEmpty());
     // Ranks 8-15 are still stepping; rank 12 calls abort.
     const QList<Received> steps = m_session->sentSince(0, {QStringLiteral("step over")});
     QVERIFY(!steps.isEmpty());
@@ -1343,8 +1343,8 @@ void TestDebugSession::aStopAtAbortIsReported()
         .replace(QLatin1String("{nodes}"), QStringLiteral("12"))
         .replace(QLatin1String("{fixtures}"), QLatin1String(CORVETH_FIXTURES_DIR));
     m_session->far()->playText(stop);
-    QVERIFY(waitUntil([] { return !SignalMessageBox::currentText().isEmpty(); }));
-    QCOMPARE(SignalMessageBox::currentText(),
+    QVERIFY(waitUntil([] { return !SignalMessageBox::currentStopText().isEmpty(); }));
+    QCOMPARE(SignalMessageBox::queuedBoxes().last()->stop().text(),
              QStringLiteral("Program stopped at abort.\nCheck the Input/Output view for error messages."));
     QVERIFY(VProcess::pausedProcesses().contains(12));
     closeBoxes();

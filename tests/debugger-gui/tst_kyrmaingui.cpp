@@ -548,13 +548,14 @@ void TestKyrMainGUI::forkIsReportedAsAStop()
     auto *box = MainWindow::instance()->findChild<SignalMessageBox *>();
     QVERIFY(box);
     QCOMPARE(box->windowTitle(), QStringLiteral("Program Stopped"));
-    QCOMPARE(box->text(), QStringLiteral("Process 3 forked."));
+    QCOMPARE(box->stop().text(), QStringLiteral("Process 3 forked."));
+    QCOMPARE(box->text(), QStringLiteral("<p>Process 3: <br><br>Process 3 forked."));
     QCOMPARE(box->stopKind(), int(SignalMessageBox::ForkStop));
     QCOMPARE(box->thread(), -1);
     QVERIFY(box->ranks().contains(3));
-    QCOMPARE(SignalMessageBox::currentText(), QStringLiteral("Process 3 forked."));
+    QCOMPARE(SignalMessageBox::currentStopText(), box->text());
     box->close();
-    QVERIFY(waitUntil([] { return SignalMessageBox::currentText().isEmpty(); }));
+    QVERIFY(waitUntil([] { return SignalMessageBox::currentStopText().isEmpty(); }));
 }
 
 void TestKyrMainGUI::groupsAndPlugInsWithoutASession()
@@ -565,7 +566,13 @@ void TestKyrMainGUI::groupsAndPlugInsWithoutASession()
     QCOMPARE(gui->firstPluginProcessCount(ProcessRankSet()), 0);
     QCOMPARE(gui->secondPluginProcessCount(), 0);
     QVERIFY(!gui->isDebuggingInAssemblyMode());
-    const PluginManager plugins({1, 2, 1, 0});
+    QList<PluginDefinition> definitions;
+    for (const auto mode : {PluginDefinition::HideFirst, PluginDefinition::HideLast, PluginDefinition::HideFirst,
+                            PluginDefinition::NoExtraControlProcess}) {
+        definitions.append(PluginDefinition());
+        definitions.last().extraControlProcess = mode;
+    }
+    const PluginManager plugins(definitions);
     QCOMPARE(plugins.extraControlProcessCount(1), 2);
     QCOMPARE(plugins.extraControlProcessCount(2), 1);
     QCOMPARE(plugins.extraControlProcessCount(3), 0);

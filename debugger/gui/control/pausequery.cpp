@@ -5,7 +5,11 @@
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
 #include "debugger/model/vsystem2.h"
+#include "debugger/model/idlewatcher.h"
+#include "gui/maingui.h"
+#include "gui/messageboxes.h"
 #include "gui/morphable.h"
+#include "gui/morvanetoolwithlogic.h"
 #include "protocol/replies/stopresponse.h"
 
 #include <QMessageBox>
@@ -16,6 +20,11 @@ PauseQuery::PauseQuery(QWidget *parent) : m_parentWidget(parent) {}
 PauseQuery::~PauseQuery()
 {
     delete m_progressDialog.data();
+}
+
+QProgressDialog *PauseQuery::progressDialog() const
+{
+    return m_progressDialog.data();
 }
 
 QString PauseQuery::processWord(bool plural)
@@ -59,7 +68,7 @@ bool PauseQuery::pauseGroup(VProcessGroup *group)
     if (!confirm(text))
         return false;
     group->pause();
-    return waitForStop();
+    return waitForStop(false);
 }
 
 bool PauseQuery::pauseCurrentProcess()
@@ -85,7 +94,7 @@ bool PauseQuery::pauseProcess(VProcess *process)
     if (!confirm(text))
         return false;
     process->pause();
-    return waitForStop();
+    return waitForStop(false);
 }
 
 bool PauseQuery::confirm(const QString &text)
@@ -99,14 +108,14 @@ bool PauseQuery::confirm(const QString &text)
 
 bool PauseQuery::pauseAll(bool waitForIdle)
 {
-    Q_UNUSED(waitForIdle)
+    m_processesToPause.clear();
     m_processesToPause = VProcess::runningProcesses();
     if (m_processesToPause.isEmpty())
         return true;
     if (!confirm(tr("The above %0 will be paused.").arg(processWord(true))))
         return false;
     VProcess::pauseProcesses(m_processesToPause, false);
-    return waitForStop();
+    return waitForStop(waitForIdle);
 }
 
 bool PauseQuery::waitForStopOf(const ProcessSet &processes)
@@ -114,19 +123,27 @@ bool PauseQuery::waitForStopOf(const ProcessSet &processes)
     m_processesToPause = processes;
     if (m_processesToPause.isEmpty())
         return true;
-    return waitForStop();
+    return waitForStop(false);
 }
 
-bool PauseQuery::waitForStop()
+bool PauseQuery::waitForStop(bool waitForIdle)
 {
-    m_stoppedProcesses.clear();
+    m_waitForIdle = waitForIdle;
     m_progressDialog = new QProgressDialog(m_parentWidget.data());
     m_progressDialog->setWindowTitle(tr("Pausing Processes"));
     m_progressDialog->setLabelText(tr("Waiting for processes to stop..."));
     m_progressDialog->setMaximum(m_processesToPause.size());
+    // The wait ends by accept or Cancel alone: reaching the maximum would
+    // otherwise hide the dialog, ending a wait for idle as if cancelled.
+    m_progressDialog->setAutoReset(false);
+    m_progressDialog->setAutoClose(false);
     QMetaObject::Connection stops;
     if (VSystem2 *system = VSystem2::instance())
         stops = connect(system, &VSystem2::stopResponse, this, &PauseQuery::stopResponse);
+    MorvaneToolWithLogic *tool = waitForIdle ? MorvaneToolWithLogic::current() : nullptr;
+    MainGUI *gui = tool ? tool->mainGUI() : nullptr;
+    if (gui && gui->idleWatcher())
+        connect(gui->idleWatcher(), &IdleWatcher::idle, m_progressDialog.data(), &QDialog::accept);
     const bool accepted = m_progressDialog->exec() == QDialog::Accepted && !m_progressDialog->wasCanceled();
     disconnect(stops);
     delete m_progressDialog.data();
@@ -139,13 +156,14 @@ void PauseQuery::stopResponse(const ProcessSet &ranks, StopResponse *)
     if (!m_progressDialog)
         return;
     m_progressDialog->setValue(m_stoppedProcesses.size());
-    if (m_stoppedProcesses.size() >= m_processesToPause.size())
+    if (m_stoppedProcesses.size() == m_processesToPause.size() && !m_waitForIdle)
         m_progressDialog->accept();
 }
 
 void PauseQuery::showNoProcessError()
 {
-    QMessageBox::information(m_parentWidget.data(), tr("Error"),
-                             tr("You cannot perform this operation without a current process.\n"
-                                "Make sure you have a non-empty process group selected."));
+    informationBox(m_parentWidget.data(), tr("Error"),
+                   tr("You cannot perform this operation without a current process.\n"
+                      "Make sure you have a non-empty process group selected."),
+                   Qt::AutoText);
 }

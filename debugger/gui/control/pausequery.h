@@ -19,6 +19,7 @@ class VProcessGroup;
 class PauseQuery : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY(PauseQuery)
 
 public:
     explicit PauseQuery(QWidget *parent);
@@ -31,19 +32,24 @@ public:
     bool pauseCurrentProcess();
     bool pauseProcess(VProcess *process);
     // Every running process of the session. The wait ends with the last
-    // stop report.
+    // stop report or, with `waitForIdle`, when the job has become idle.
     bool pauseAll(bool waitForIdle);
     // Waits, with the same progress dialog, for the given processes to
     // report a stop once a pause has been sent to them (after a question
     // asked elsewhere); true at once for an empty set.
     bool waitForStopOf(const ProcessSet &processes);
 
+    ProcessSet processesToPause() const { return m_processesToPause; }
+    ProcessSet stoppedProcesses() const { return m_stoppedProcesses; }
+    // The waiting dialog while a wait runs, else null.
+    QProgressDialog *progressDialog() const;
+
 public slots:
     void stopResponse(const ProcessSet &ranks, StopResponse *response);
 
 private:
     bool confirm(const QString &text);
-    bool waitForStop();
+    bool waitForStop(bool waitForIdle);
     void showNoProcessError();
     static QString processWord(bool plural);
 
@@ -51,4 +57,5 @@ private:
     QPointer<QProgressDialog> m_progressDialog;
     ProcessSet m_processesToPause;
     ProcessSet m_stoppedProcesses;
+    bool m_waitForIdle = false;
 };

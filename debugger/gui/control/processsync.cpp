@@ -1,6 +1,10 @@
 #include "debugger/gui/control/processsync.h"
 
 #include "debugger/gui/breakpoints/monitors/breakpointmonitor.h"
+#include "debugger/gui/control/executethreadsdialog.h"
+#include "debugger/gui/processes/kyrgroupdockwindow.h"
+#include "gui/logbookevent.h"
+#include "gui/offlinesupport.h"
 #include "debugger/gui/breakpoints/values/simplebreakpoint.h"
 #include "debugger/model/action.h"
 #include "libs/util-gui/qqueuedmessagebox.h"
@@ -13,6 +17,7 @@
 #include "debugger/gui/kyrmaingui.h"
 #include "gui/morphable.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -23,6 +28,9 @@
 namespace {
 
 constexpr int GroupFocus = 0;
+constexpr int ProcessFocus = 1;
+// The logbook's message kind of a run to a line.
+constexpr int RunToLineMessageKind = 6;
 
 } // namespace
 
@@ -52,8 +60,11 @@ ProcessSync::~ProcessSync()
     if (m_running)
         cancel();
     restoreBreakpoints();
-    if (m_blocking)
-        Morphable::setBlockingOperation(false, QString());
+    if (!m_blocking)
+        return;
+    if (KyrMainGUI *gui = KyrMainGUI::instance())
+        gui->setPlayToLineDone(true);
+    Morphable::setBlockingOperation(false, QString());
 }
 
 QString ProcessSync::labelText() const { return m_label->text(); }
@@ -107,6 +118,12 @@ bool ProcessSync::start()
     m_running = true;
     m_blocking = true;
     Morphable::setBlockingOperation(true, tr("Note: process controls are disabled while playing to a line"));
+    if (KyrMainGUI *gui = KyrMainGUI::instance())
+        gui->setPlayToLineDone(false);
+    LogMessage message(RunToLineMessageKind,
+                       tr("Run to line %1 in %2").arg(m_line).arg(QFileInfo(m_file).fileName()));
+    message.setRanks(m_syncSet);
+    OfflineSupport::log(&message);
     connect(this, &QDialog::finished, this, &ProcessSync::restoreBreakpoints);
     show();
     return true;
@@ -130,8 +147,20 @@ void ProcessSync::breakpointAddedResponse(Command *, Response *response)
 
 void ProcessSync::breakpointsAdded()
 {
-    if (m_running && m_monitor)
+    // A failure in other processes has cancelled the sync already: the
+    // processes that took the breakpoint stay paused with the rest.
+    if (!m_running || m_finished || !m_monitor)
+        return;
+    if (Morphable::focusMode() != ProcessFocus) {
         VProcess::playProcesses(m_monitor->addedProcesses(), false);
+        return;
+    }
+    VProcessGroup *group = VProcessGroup::find(m_groupName);
+    ProcessOp(MainWindow::instance(), group ? group->currentProcess() : nullptr, 0, 1, nullptr);
+    if (ExecuteThreadsDialog *threads = ExecuteThreadsDialog::instance()) {
+        connect(threads, &QDialog::accepted, this, &QDialog::accept, Qt::UniqueConnection);
+        connect(threads, &QDialog::rejected, this, &ProcessSync::rejectNoCancel, Qt::UniqueConnection);
+    }
 }
 
 void ProcessSync::breakpointsFailed(const QString &error)
@@ -149,7 +178,7 @@ void ProcessSync::breakpointHit(ProcessSet processes, BreakpointMonitor *)
     if (!m_running)
         return;
     m_toReach.subtract(processes);
-    if (m_toReach.isEmpty()) {
+    if (m_toReach.isEmpty() && !ExecuteThreadsDialog::instance()) {
         m_running = false;
         accept();
     }
@@ -160,7 +189,7 @@ void ProcessSync::checkResponse(const ProcessSet &pset, StopResponse *)
     if (!m_running)
         return;
     m_stillRunning.subtract(pset);
-    if (m_stillRunning.isEmpty())
+    if (m_stillRunning.isEmpty() && !ExecuteThreadsDialog::instance())
         rejectNoCancel();
 }
 
@@ -186,7 +215,7 @@ void ProcessSync::rejectNoCancel()
 
 void ProcessSync::restoreBreakpoints()
 {
-    m_running = false;
+    m_finished = true;
     if (m_syncSet.isEmpty())
         return;
     if (m_tempBreakpoint) {

@@ -8,7 +8,7 @@
 // breakpoints come back.
 
 #include "common/processset.h"
-#include "debugger/gui/breakpoints/monitors/breakpointhitlistener.h"
+#include "debugger/gui/control/breakpointhitlistener.h"
 
 #include <QDialog>
 #include <QString>
@@ -25,6 +25,7 @@ class StopResponse;
 class ProcessSync : public QDialog, public BreakpointHitListener
 {
     Q_OBJECT
+    Q_DISABLE_COPY(ProcessSync)
 
 public:
     ProcessSync(QWidget *parent, const QString &file, int line);
@@ -68,6 +69,8 @@ private:
     bool m_running = false;
     // Set while this run holds the process controls disabled.
     bool m_blocking = false;
+    // Set once the dialog has finished and put the breakpoints back.
+    bool m_finished = false;
     QString m_file;
     int m_line = 0;
     QString m_groupName;

@@ -1,13 +1,12 @@
 #include "debugger/gui/breakpoints/monitors/breakpointmonitor.h"
 
-#include "debugger/gui/breakpoints/monitors/breakpointhitlistener.h"
+#include "debugger/gui/control/breakpointhitlistener.h"
 #include "debugger/model/action.h"
 #include "debugger/model/vsystem2.h"
 #include "protocol/replies/breakpointaddedresponse.h"
 #include "protocol/replies/statusresponse.h"
 #include "protocol/replies/stopresponse.h"
 
-BreakpointHitListener::~BreakpointHitListener() = default;
 
 BreakpointMonitor::BreakpointMonitor(QObject *parent) : QObject(parent)
 {

@@ -9,7 +9,7 @@
 // configuration.
 
 #include "common/processset.h"
-#include "debugger/gui/breakpoints/monitors/breakpointhitlistener.h"
+#include "debugger/gui/control/breakpointhitlistener.h"
 
 #include <QList>
 #include <QMap>

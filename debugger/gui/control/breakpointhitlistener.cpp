@@ -1,0 +1,3 @@
+#include "debugger/gui/control/breakpointhitlistener.h"
+
+BreakpointHitListener::~BreakpointHitListener() = default;
