@@ -18,6 +18,7 @@
 #include "profiler/gui/source/torsampmodelrootitem.h"
 #include "profiler/gui/source/torsamptableswidget.h"
 #include "profiler/gui/source/torsamptreeview.h"
+#include "profiler/gui/source/torsamptreeviewdelegate.h"
 #include "profiler/gui/source/torsamptreeviewmodel.h"
 #include "testmain.h"
 
@@ -307,7 +308,26 @@ void TorsampViewsTest::flatAndGroupedViews()
     QCOMPARE(tree->model()->index(1, 0).data().toString(), QStringLiteral("main"));
     QCOMPARE(tree->model()->index(2, 0).data().toString(), QStringLiteral("compute"));
 
-    // The header's menu has no Show/Hide Children; a function row's has.
+    // A collapsed function row tells the total of its positions; expanded,
+    // it leaves the tooltips to them.
+    auto *delegate = qobject_cast<TorsampTreeViewDelegate *>(tree->itemDelegate());
+    QVERIFY(delegate);
+    const QModelIndex functionRow = tree->model()->index(2, 0);
+    QCOMPARE(functionRow.data().toString(), QStringLiteral("compute"));
+    QCOMPARE(delegate->toolTipText(tree, functionRow),
+             QStringLiteral("<p style='white-space:pre;'>A total of <strong>20</strong> LLC misses samples were "
+                            "recorded on lines folded here</p>"));
+    tree->expand(functionRow);
+    QVERIFY(delegate->toolTipText(tree, functionRow).isEmpty());
+    QModelIndex line7;
+    for (int row = 0; row < tree->model()->rowCount(functionRow); ++row) {
+        if (tree->model()->index(row, 2, functionRow).data().toString() == QLatin1String("compute.c:7"))
+            line7 = tree->model()->index(row, 0, functionRow);
+    }
+    QVERIFY(delegate->toolTipText(tree, line7)
+                .startsWith(QStringLiteral("<p style='white-space:pre;'><strong>10</strong> LLC misses samples")));
+
+    // The header's menu has no Show/Hide Children.
     tree->displayContextMenuInHeader(QPoint(5, 5));
     QMenu *menu = tree->contextMenu();
     QVERIFY(!menu->actions().at(0)->isVisible());

@@ -11,14 +11,16 @@ namespace {
 
 constexpr int glyphColumn = TorsampTreeViewModel::GlyphColumn;
 
-// The glyph-column indexes of a row's children.
-QList<QModelIndex> childGlyphs(const QModelIndex &glyph)
+// The glyph-column indexes of a row's children (children hang under the
+// first column, as proxies expect).
+QList<QModelIndex> childGlyphs(const QModelIndex &index)
 {
     QList<QModelIndex> result;
-    const QAbstractItemModel *model = glyph.model();
-    const int rows = model->rowCount(glyph);
+    const QModelIndex parent = index.sibling(index.row(), 0);
+    const QAbstractItemModel *model = index.model();
+    const int rows = model->rowCount(parent);
     for (int row = 0; row < rows; ++row)
-        result.append(model->index(row, glyphColumn, glyph));
+        result.append(model->index(row, glyphColumn, parent));
     return result;
 }
 
@@ -56,7 +58,7 @@ void TorsampTreeViewDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     }
     // An expanded function row leaves the glyphs to its positions.
     if (!(option.state & QStyle::State_Open))
-        m_glyphDelegate->paintIndexes(painter, option, childGlyphs(index.sibling(index.row(), glyphColumn)));
+        m_glyphDelegate->paintIndexes(painter, option, childGlyphs(index));
 }
 
 QString TorsampTreeViewDelegate::toolTipText(const QAbstractItemView *view, const QModelIndex &index) const
@@ -67,7 +69,7 @@ QString TorsampTreeViewDelegate::toolTipText(const QAbstractItemView *view, cons
     const auto *tree = qobject_cast<const QTreeView *>(view);
     if (tree && tree->isExpanded(index.sibling(index.row(), 0)))
         return QString();
-    return m_glyphDelegate->indexesToolTipText(childGlyphs(glyph));
+    return m_glyphDelegate->indexesToolTipText(childGlyphs(index));
 }
 
 bool TorsampTreeViewDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
