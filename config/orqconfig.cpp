@@ -437,3 +437,59 @@ void OrqConfig::setPsvLibraryColumnVisible(bool visible)
 {
     setPsvColumnVisible(psvLibraryKey, visible);
 }
+
+namespace {
+
+const QString torsampTableBlock = QStringLiteral("orq torsamp table");
+const QString torsampPositionKey = QStringLiteral("show torsamp position column");
+const QString torsampSourceKey = QStringLiteral("show torsamp source column");
+const QString torsampSamplesKey = QStringLiteral("show torsamp samples column");
+const QString torsampLibraryKey = QStringLiteral("show torsamp library column");
+
+} // namespace
+
+bool OrqConfig::isTorsampPositionColumnVisible() const
+{
+    return boolValue(torsampTableBlock, torsampPositionKey, true);
+}
+
+bool OrqConfig::isTorsampSourceColumnVisible() const
+{
+    return boolValue(torsampTableBlock, torsampSourceKey, true);
+}
+
+bool OrqConfig::isTorsampHitsColumnVisible() const
+{
+    return boolValue(torsampTableBlock, torsampSamplesKey, true);
+}
+
+bool OrqConfig::isTorsampLibraryColumnVisible() const
+{
+    return boolValue(torsampTableBlock, torsampLibraryKey, true);
+}
+
+// The columns are shown by default, so the stored word is compared with
+// the meaning, not with "no".
+void OrqConfig::setTorsampPositionColumnVisible(bool visible)
+{
+    if (visible != isTorsampPositionColumnVisible())
+        setValue(torsampTableBlock, torsampPositionKey, yesNoText(visible));
+}
+
+void OrqConfig::setTorsampSourceColumnVisible(bool visible)
+{
+    if (visible != isTorsampSourceColumnVisible())
+        setValue(torsampTableBlock, torsampSourceKey, yesNoText(visible));
+}
+
+void OrqConfig::setTorsampHitsColumnVisible(bool visible)
+{
+    if (visible != isTorsampHitsColumnVisible())
+        setValue(torsampTableBlock, torsampSamplesKey, yesNoText(visible));
+}
+
+void OrqConfig::setTorsampLibraryColumnVisible(bool visible)
+{
+    if (visible != isTorsampLibraryColumnVisible())
+        setValue(torsampTableBlock, torsampLibraryKey, yesNoText(visible));
+}

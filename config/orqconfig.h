@@ -97,6 +97,12 @@ public:
     bool isPsvSourceColumnVisible() const;
     bool isPsvRegionsTimeColumnVisible() const;
     bool isPsvLibraryColumnVisible() const;
+    // "orq torsamp table": the optional columns of the Torsamp tables, all
+    // shown by default.
+    bool isTorsampPositionColumnVisible() const;
+    bool isTorsampSourceColumnVisible() const;
+    bool isTorsampHitsColumnVisible() const;
+    bool isTorsampLibraryColumnVisible() const;
 
 public slots:
     // Each replaces one list and emits orqConfigChanged("enabled metrics")
@@ -138,6 +144,12 @@ public slots:
     void setPsvPositionColumnVisible(bool visible);
     void setPsvSourceColumnVisible(bool visible);
     void setPsvRegionsTimeColumnVisible(bool visible);
+    // Each stores the value and emits orqConfigChanged("orq torsamp table")
+    // when it changes.
+    void setTorsampPositionColumnVisible(bool visible);
+    void setTorsampSourceColumnVisible(bool visible);
+    void setTorsampHitsColumnVisible(bool visible);
+    void setTorsampLibraryColumnVisible(bool visible);
     void setPsvLibraryColumnVisible(bool visible);
 
 signals:
