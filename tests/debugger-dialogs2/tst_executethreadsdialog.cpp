@@ -4,6 +4,7 @@
 // backend here answers from recorded replies, holding back the answers of
 // the threads a case names as slow.
 
+#include "dockfixture.h"
 #include "modelsession.h"
 
 #include "debugger/gui/breakpoints/values/simplebreakpoint.h"
@@ -122,6 +123,8 @@ private slots:
     void aThreadThatNeverFinishesShowsTheDialog();
     void runToLineGoesOnOnlyAtItsBreakpoint_data();
     void runToLineGoesOnOnlyAtItsBreakpoint();
+    // Last: the main window it needs stays behind for the process.
+    void skipAllRestoresTheProcess();
 
 private:
     ExecuteThreadsDialog *start(int operation, SimpleBreakpoint *breakpoint = nullptr)
@@ -237,6 +240,36 @@ void TestExecuteThreadsDialog::runToLineGoesOnOnlyAtItsBreakpoint()
     QCOMPARE(m_backend->runs, runs);
     QCOMPARE(accepted.count(), runs.size() == 2 ? 1 : 0);
     QCOMPARE(rejected.count(), runs.size() == 2 ? 0 : 1);
+}
+
+void TestExecuteThreadsDialog::skipAllRestoresTheProcess()
+{
+    // Within a session the dialog hands the process back as it found it:
+    // thread mode 0, paused, the first current thread current again, and
+    // the last stop reported as any stop is.
+    m_backend.reset();
+    m_session.reset();
+    ControlWorld world;
+    world.gui->setActive(true);
+    init();
+    m_backend->slowRuns = {{2, 1}};
+    QPointer<ExecuteThreadsDialog> dialog = start(2);
+    QTRY_COMPARE(m_backend->runs, (QList<int>{1, 2}));
+    QVERIFY(vprocessAt(0)->isRunning());
+    const int sent = m_session->far->sent.size();
+    dialog->findChild<QPushButton *>(QStringLiteral("mSkipAllButton"))->click();
+    QTRY_VERIFY(!dialog);
+    QStringList after;
+    for (int i = sent; i < m_session->far->sent.size(); ++i)
+        after << ModelSession::describe(m_session->far->sent.at(i).text);
+    // ...and the request still running is cancelled.
+    QCOMPARE(after.size(), 4);
+    QCOMPARE(after.mid(0, 3), (QStringList{"thread mode debugger 0 -: mode=0", "pause debugger 0 -: ",
+                                           "set thread debugger 0 -: thread id=1"}));
+    QVERIFY2(after.at(3).startsWith(QLatin1String("cancel debugger 0 -: uid=")), qPrintable(after.at(3)));
+    QVERIFY(!vprocessAt(0)->isRunning());
+    m_backend.reset();
+    m_session.reset();
 }
 
 CORVETH_TEST_MAIN(TestExecuteThreadsDialog)

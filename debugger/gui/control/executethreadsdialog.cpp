@@ -3,11 +3,10 @@
 #include "debugger/gui/breakpoints/values/breakpoint.h"
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
 #include "debugger/gui/breakpoints/values/simplebreakpoint.h"
+#include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/nomenclature/nomenclature.h"
 #include "debugger/model/vprocess.h"
 #include "gui/actoraction.h"
-#include "gui/maingui.h"
-#include "gui/morvanetoolwithlogic.h"
 #include "gui/readonlyselectionmodel.h"
 #include "protocol/commands/command.h"
 #include "protocol/replies/statusresponse.h"
@@ -56,8 +55,7 @@ void dropBreakpointRanksOf(int rank, int id)
 
 bool isThreadsSessionStarted()
 {
-    MorvaneToolWithLogic *tool = MorvaneToolWithLogic::current();
-    MainGUI *gui = tool ? tool->mainGUI() : nullptr;
+    KyrMainGUI *gui = KyrMainGUI::instance();
     return gui && gui->isSessionActive();
 }
 
