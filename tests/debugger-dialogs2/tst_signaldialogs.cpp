@@ -15,6 +15,7 @@
 #include "portal/portalservices.h"
 #include "testmain.h"
 
+#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QLabel>
 #include <QMainWindow>
@@ -193,6 +194,8 @@ void TestSignalDialogs::dispositionsSortByAction()
     SignalDispositionModel model({sig("SIGUSR2"), sig("SIGCHLD", "ignore"), sig("SIGUSR1"), sig("SIGHUP"),
                                   sig("SIGPIPE")},
                                  nullptr);
+    // A flat table: no row has rows under it, whatever is reset or sorted.
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.setDispositions({{QStringLiteral("SIGHUP"), QStringLiteral("ignore")},
                            {QStringLiteral("SIGPIPE"), QStringLiteral("stop")}});
     model.sort(2, Qt::AscendingOrder);

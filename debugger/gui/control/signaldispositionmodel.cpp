@@ -91,9 +91,9 @@ QString SignalDispositionModel::actionText(const Signal &signal) const
     return defaultText(signal);
 }
 
-QModelIndex SignalDispositionModel::index(int row, int column, const QModelIndex &) const
+QModelIndex SignalDispositionModel::index(int row, int column, const QModelIndex &parent) const
 {
-    return createIndex(row, column);
+    return hasIndex(row, column, parent) ? createIndex(row, column) : QModelIndex();
 }
 
 QModelIndex SignalDispositionModel::parent(const QModelIndex &) const
