@@ -5,11 +5,16 @@
 #include "scriptedlaunchside.h"
 
 #include "debugger/gui/control/coredialog.h"
+#include "config/morvanetool.h"
 #include "modalanswers.h"
+#include "sampletool.h"
 #include "testmain.h"
+#include "testsupport.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -33,6 +38,9 @@ private slots:
     void questionNamesMissingBeforeOlder_data();
     void questionNamesMissingBeforeOlder();
     void cancelledQuestionKeepsTheDialogOpen();
+    void browsingAddsCoresFromTheFirstOnesFolder();
+    void browsingWarnsOfANonExecutable_data();
+    void browsingWarnsOfANonExecutable();
 
 private:
     // A file of the folder whose last change lies `age` seconds before the
@@ -51,13 +59,15 @@ private:
     QString missing(const QString &name) const { return m_dir.filePath(name); }
     static QPushButton *ok(CoreDialog &dialog) { return dialog.buttonBox()->button(QDialogButtonBox::Ok); }
 
+    // The file choosers keep their settings in a home of the test's own.
+    TemporaryHome m_home;
     QTemporaryDir m_dir;
     const QDateTime m_now = QDateTime::currentDateTimeUtc().addDays(-1);
 };
 
 void TestCoreDialog::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
+    QVERIFY(m_home.isValid() && m_dir.isValid());
     installScriptedLaunchSide();
 }
 
@@ -185,6 +195,74 @@ void TestCoreDialog::cancelledQuestionKeepsTheDialogOpen()
     QVERIFY(asked);
     QVERIFY(opened.isEmpty());
     QVERIFY(dialog.isVisible());
+}
+
+void TestCoreDialog::browsingAddsCoresFromTheFirstOnesFolder()
+{
+    QTemporaryDir elsewhere;
+    const QString first = file(QStringLiteral("core.first"), 10);
+    const QString second = file(QStringLiteral("core.second"), 10);
+    CoreDialog dialog(nullptr);
+    dialog.show();
+    QString startedIn;
+    whenModal<QFileDialog>([&](QFileDialog *chooser) {
+        QCOMPARE(chooser->windowTitle(), QStringLiteral("Choose Core Files"));
+        answerFileDialog(chooser, first);
+    });
+    dialog.findChild<QPushButton *>(QStringLiteral("fileSelectCores"))->click();
+    QCOMPARE(dialog.coreFiles(), QStringList{first});
+
+    // With a row listed, the chooser opens in the first row's folder.
+    dialog.setCores({first});
+    whenModal<QFileDialog>([&](QFileDialog *chooser) {
+        startedIn = chooser->directory().absolutePath();
+        answerFileDialog(chooser, second);
+    });
+    dialog.findChild<QPushButton *>(QStringLiteral("fileSelectCores"))->click();
+    QCOMPARE(startedIn, QFileInfo(m_dir.path()).absoluteFilePath());
+    QCOMPARE(dialog.coreFiles(), (QStringList{first, second}));
+
+    // Cancelling adds nothing.
+    whenModal<QFileDialog>([](QFileDialog *chooser) { chooser->reject(); });
+    dialog.findChild<QPushButton *>(QStringLiteral("fileSelectCores"))->click();
+    QCOMPARE(dialog.coreFiles(), (QStringList{first, second}));
+}
+
+void TestCoreDialog::browsingWarnsOfANonExecutable_data()
+{
+    QTest::addColumn<bool>("executable");
+    QTest::newRow("executable") << true;
+    QTest::newRow("not executable") << false;
+}
+
+void TestCoreDialog::browsingWarnsOfANonExecutable()
+{
+    QFETCH(bool, executable);
+    SampleTool tool = SampleTool(QStringLiteral("kyr")).withProduct(QStringLiteral("Tavik Kyr"), QStringLiteral("Kyr"));
+    MorvaneTool::setCurrent(&tool);
+    const QString program = file(executable ? QStringLiteral("runs") : QStringLiteral("plain"), 100, executable);
+    CoreDialog dialog(nullptr);
+    dialog.show();
+    QString warning;
+    whenModal<QFileDialog>([&](QFileDialog *chooser) {
+        QCOMPARE(chooser->windowTitle(), QStringLiteral("Choose Application"));
+        // The chooser lists executables; a name typed is taken as it is.
+        whenModal<QMessageBox>([&](QMessageBox *box) {
+            warning = box->windowTitle() + QLatin1Char('|') + box->text();
+            pressButton(box, QMessageBox::Ok);
+        });
+        answerFileDialog(chooser, program);
+    });
+    dialog.findChild<QPushButton *>(QStringLiteral("fileSelectApplication"))->click();
+    MorvaneTool::setCurrent(nullptr);
+    // The choice stands either way.
+    QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("appName"))->text(), program);
+    if (executable)
+        QVERIFY2(warning.isEmpty(), qPrintable(warning));
+    else
+        QCOMPARE(warning, QStringLiteral("Tavik Kyr|The file \"%1\" is not executable on this machine.\nTavik Kyr may be "
+                                         "unable to start this application unless it exists as a file on the nodes.")
+                              .arg(program));
 }
 
 CORVETH_TEST_MAIN(TestCoreDialog)
