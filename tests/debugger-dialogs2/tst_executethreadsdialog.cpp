@@ -123,6 +123,7 @@ private slots:
     void aThreadThatNeverFinishesShowsTheDialog();
     void runToLineGoesOnOnlyAtItsBreakpoint_data();
     void runToLineGoesOnOnlyAtItsBreakpoint();
+    void aOneThreadPlayRunsTheThreadsItFinds();
     // Last: the main window it needs stays behind for the process.
     void skipAllRestoresTheProcess();
 
@@ -240,6 +241,27 @@ void TestExecuteThreadsDialog::runToLineGoesOnOnlyAtItsBreakpoint()
     QCOMPARE(m_backend->runs, runs);
     QCOMPARE(accepted.count(), runs.size() == 2 ? 1 : 0);
     QCOMPARE(rejected.count(), runs.size() == 2 ? 0 : 1);
+}
+
+void TestExecuteThreadsDialog::aOneThreadPlayRunsTheThreadsItFinds()
+{
+    // One thread plays as the whole process; the threads list that follows
+    // shows a second one, which then plays on its own, while the current
+    // one is done without running again.
+    VProcess::receiveResponse(ResponseFactory::createResponse(filled(QStringLiteral("threads-one.xml"), 1, "0")));
+    QCOMPARE(vprocessAt(0)->threadCount(), 1);
+    m_session->far->sent.clear();
+    ExecuteThreadsDialog *dialog = start(0);
+    Watch watch(dialog);
+    QTRY_VERIFY(!ExecuteThreadsDialog::runningDialog());
+    QCOMPARE(m_session->sentNames(), (QStringList{"thread mode", "play", "get threads", "thread mode", "set thread",
+                                                  "play", "get threads"}));
+    QCOMPARE(ModelSession::describe(m_session->far->sent.at(0).text), QStringLiteral("thread mode debugger 0 -: mode=0"));
+    QCOMPARE(ModelSession::describe(m_session->far->sent.at(3).text), QStringLiteral("thread mode debugger 0 -: mode=1"));
+    QCOMPARE(ModelSession::describe(m_session->far->sent.at(4).text),
+             QStringLiteral("set thread debugger 0 -: thread id=2"));
+    QCOMPARE(m_backend->runs, (QList<int>{1, 2}));
+    QCOMPARE(watch.lastRows, (QStringList{"Thread 1=done", "Thread 4=done"}));
 }
 
 void TestExecuteThreadsDialog::skipAllRestoresTheProcess()
