@@ -174,7 +174,7 @@ void KyrMainGUI::showRegisters()
 
 void KyrMainGUI::signalListUpdated(const QVector<Signal> &signalList)
 {
-    SignalDispositionModel::setKnownSignals(signalList.toList());
+    SignalDispositionModel::setKnownSignals(signalList);
 }
 
 void KyrMainGUI::showChangeAttachedProcessesDialog()

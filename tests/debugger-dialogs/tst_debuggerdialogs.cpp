@@ -145,7 +145,8 @@ void TestDebuggerDialogs::signalDispositionsReachTheConfiguration()
         // Sorted by name: SIGSEGV, then SIGUSR1 with its choice shown.
         QCOMPARE(dialog->actionEditor(0)->currentText(), QStringLiteral("Default (stop)"));
         QCOMPARE(dialog->actionEditor(1)->currentText(), QStringLiteral("Ignore"));
-        dialog->actionEditor(0)->setCurrentIndex(2);
+        // The chooser lists "Default (...)", "Ignore", "Stop".
+        dialog->actionEditor(0)->setCurrentIndex(1);
         dialog->actionEditor(1)->setCurrentIndex(0);
         dialog->accept();
     });

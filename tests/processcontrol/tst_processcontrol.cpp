@@ -8,6 +8,7 @@
 #include "modelsession.h"
 
 #include "debugger/gui/control/executethreadsdialog.h"
+#include "protocol/replies/responsefactory.h"
 #include "debugger/gui/processes/docktoolbarwidgets.h"
 #include "debugger/gui/processes/focuscontrol.h"
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
@@ -19,12 +20,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -270,30 +273,39 @@ void TestProcessControl::stepThreadsTogetherReshowsTheRunningDialog()
     QVERIFY(Morphable::isStepThreadsTogether());
 
     auto *running = new ExecuteThreadsDialog(nullptr, vprocessAt(0), 0, nullptr);
-    QCOMPARE(ExecuteThreadsDialog::instance(), running);
+    QCOMPARE(ExecuteThreadsDialog::runningDialog(), running);
     job.session.far->sent.clear();
     QTest::ignoreMessage(QtDebugMsg, "Morphable::ProcessOp: an ExecuteThreadsDialog is already running, showing it "
                                      "instead of creating a new one.");
     job.dock->setAssemblyMode(false);
     actionNamed(job.world.gui.get(), QStringLiteral("stepover"))->trigger();
-    QCOMPARE(ExecuteThreadsDialog::instance(), running);
+    QCOMPARE(ExecuteThreadsDialog::runningDialog(), running);
     QVERIFY(running->isVisible());
     QCOMPARE(running->operation(), 0);
     QCOMPARE(running->stepType(), 1);
     QVERIFY(job.session.far->sent.isEmpty());
     delete running;
-    QVERIFY(!ExecuteThreadsDialog::instance());
+    QVERIFY(!ExecuteThreadsDialog::runningDialog());
 
-    // Without one, a dialog of its own runs the step and goes.
+    // Without one, a dialog of its own steps the process's threads one
+    // after the other, starting with the first (the whole road, with the
+    // backend's answers, is tested with the dialog's own tests).
+    QString threads = ScriptedLSystem2Impl::fixtureText(QStringLiteral("threads-two.xml"));
+    threads.replace(QLatin1String("{uid}"), QLatin1String("1")).replace(QLatin1String("{nodes}"), QLatin1String("2"));
+    VProcess::receiveResponse(ResponseFactory::createResponse(threads));
+    job.session.far->sent.clear();
     QSignalSpy help(job.dock, &KyrGroupDockWindow::launchAssistant);
     actionNamed(job.world.gui.get(), QStringLiteral("stepover"))->trigger();
-    ExecuteThreadsDialog *dialog = ExecuteThreadsDialog::instance();
+    ExecuteThreadsDialog *dialog = ExecuteThreadsDialog::runningDialog();
     QVERIFY(dialog);
     QCOMPARE(dialog->operation(), 2);
     emit dialog->launchAssistant(QStringLiteral("stepping.html"));
     QCOMPARE(help.count(), 1);
-    QTRY_VERIFY(!ExecuteThreadsDialog::instance());
-    QCOMPARE(job.session.describeLast(), QStringLiteral("step over debugger 2 yes: step type=sourceline"));
+    QCOMPARE(job.session.sentNames(), (QStringList{"thread mode", "set thread", "step over"}));
+    QVERIFY2(job.session.describeLast().startsWith(QLatin1String("step over debugger 2 yes: ")),
+             qPrintable(job.session.describeLast()));
+    dialog->close();
+    QTRY_VERIFY(!ExecuteThreadsDialog::runningDialog());
 
     // Outside process focus the box cannot be used.
     job.focus(0);
@@ -452,20 +464,26 @@ void TestProcessControl::signalGoesToTheFocus()
     DockJob job;
     const auto send = [&job](const char *button) {
         TestSupport::whenModal<QDialog>([button](QDialog *dialog) {
+            // SIGTERM from the system's list, or by number under "Other".
+            if (auto *combo = dialog->findChild<QComboBox *>(QStringLiteral("signalCombo"))) {
+                const int listed = combo->findData(15);
+                combo->setCurrentIndex(listed >= 0 ? listed : combo->count() - 1);
+                dialog->findChild<QSpinBox *>(QStringLiteral("signalSpin"))->setValue(15);
+            }
             if (auto *pressed = dialog->findChild<QPushButton *>(QLatin1String(button)))
                 pressed->click();
         });
         job.session.far->sent.clear();
         job.dock->sendSignalClicked();
     };
-    send("send_to_processes");
+    send("sendToProcessesButton");
     QCOMPARE(job.session.describeLast(),
              QStringLiteral("send_signal zozaz 1-2 -: all threads=no; signal_target=process; signum=15"));
     job.focus(1);
-    send("send_to_debuggers");
+    send("sendToDebuggersButton");
     QCOMPARE(job.session.describeLast(),
              QStringLiteral("send_signal zozaz 2 -: all threads=no; signal_target=debugger; signum=15"));
-    send("cancel");
+    send("cancelButton");
     QVERIFY(job.session.far->sent.isEmpty());
 }
 

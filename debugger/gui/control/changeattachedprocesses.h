@@ -9,6 +9,7 @@
 
 #include <QDialog>
 
+class JobDisplay;
 class QLabel;
 class QPushButton;
 class RanksWidget;
@@ -38,11 +39,14 @@ private slots:
     void on_helpPushButton_clicked();
 
 private:
+    Q_DISABLE_COPY(ChangeAttachedProcesses)
+
     // The rank an entry of the job is chosen under: its index, or its
     // position in the job when the index is unknown.
     static int entryRank(const ProcTableEntry &entry, int position);
 
     AttachList m_job;
+    JobDisplay *m_jobDisplay = nullptr;
     QLabel *m_currentlyAttached = nullptr;
     RanksWidget *m_ranksWidget = nullptr;
     QPushButton *m_attachButton = nullptr;

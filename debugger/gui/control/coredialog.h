@@ -1,8 +1,10 @@
 #pragma once
 
-// The dialog that opens core files of a program for debugging: the
-// executable and the list of core files. Checking the files on the far
-// side and browsing for them come with the attach subsystem.
+// "Open Core Files": the executable of a crashed program and its core
+// files, one for each process of the session to be. The dialog checks the
+// choice on the portal's side, asks before going on with core files that
+// are missing or older than the executable, and hands both to its owner,
+// which starts a core-file session from them.
 
 #include <QDialog>
 #include <QStringList>
@@ -10,6 +12,7 @@
 class QDialogButtonBox;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 
 class CoreDialog : public QDialog
 {
@@ -19,9 +22,12 @@ public:
     explicit CoreDialog(QWidget *parent);
 
     void setApplication(const QString &path);
+    // Clears the list, then adds the files as addCores does.
     void setCores(const QStringList &files);
     QStringList coreFiles() const;
-    QDialogButtonBox *buttonBox() const { return mButtonBox; }
+    QDialogButtonBox *buttonBox() const { return buttonBox_; }
+
+    bool event(QEvent *event) override;
 
 signals:
     void openCores(const QString &application, const QStringList &cores);
@@ -30,18 +36,29 @@ signals:
     void hiding();
 
 public slots:
+    void selectCores();
+    void selectApplication();
+    void deleteItems();
+    void appChanged(const QString &text);
+    void selectionChanged();
+    void reject() override;
+    void accept() override;
+    void on_buttonBox_helpRequested();
     // Disables the buttons while a session runs.
     void setRunning(bool running);
-    void accept() override;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
-    void updateOkButton();
+    void addCores(const QStringList &files);
+    void checkApplication();
+    // The missing/older check and its question; whether to go on.
+    bool confirmCores(const QStringList &files);
+    void enableOkForRows();
+    QPushButton *okButton() const;
 
-    QLineEdit *mApplication = nullptr;
-    QListWidget *mCores = nullptr;
-    QDialogButtonBox *mButtonBox = nullptr;
+    QLineEdit *appName = nullptr;
+    QListWidget *cores = nullptr;
+    QPushButton *deleteButton = nullptr;
+    QDialogButtonBox *buttonBox_ = nullptr;
+
+    Q_DISABLE_COPY(CoreDialog)
 };

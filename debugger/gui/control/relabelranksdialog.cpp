@@ -4,13 +4,16 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 RelabelRanksDialog::RelabelRanksDialog(const QString &expression, QWidget *parent)
     : QDialog(parent), m_expression(expression)
 {
     setObjectName(QStringLiteral("RelabelRanksDialog"));
+    resize(723, 212);
     const QString ranks = Nomenclature::ranksTerm(false, true, false, true);
     const QString processes = Nomenclature::processesTerm(false, true, false, true);
     setWindowTitle(tr("Relabel %0").arg(Nomenclature::ranksTerm(true, true, false, true)));
@@ -19,8 +22,24 @@ RelabelRanksDialog::RelabelRanksDialog(const QString &expression, QWidget *paren
     outer->setObjectName(QStringLiteral("verticalLayout_2"));
     outer->setSpacing(18);
     outer->setSizeConstraint(QLayout::SetFixedSize);
+    const QMargins margins = outer->contentsMargins();
+    outer->setContentsMargins(margins.left(), 9, margins.right(), 18);
+
+    auto *firstRow = new QHBoxLayout;
+    firstRow->setObjectName(QStringLiteral("horizontalLayout_2"));
+    firstRow->setSpacing(0);
+    auto *icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("iconLabel"));
+    icon->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    icon->setPixmap(QPixmap(QStringLiteral(":/ranks/ranks.png")));
+    firstRow->addWidget(icon);
+    auto *textColumn = new QVBoxLayout;
+    textColumn->setObjectName(QStringLiteral("verticalLayout"));
+    textColumn->addItem(new QSpacerItem(20, 9, QSizePolicy::Minimum, QSizePolicy::Fixed));
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("label"));
+    m_label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_label->setText(tr("In the previous session you chose new %0 for the %1 using the expression:\n%2\n\nYou can "
@@ -29,7 +48,9 @@ RelabelRanksDialog::RelabelRanksDialog(const QString &expression, QWidget *paren
                         "Cross-Process Comparison window to relabel the %0 at any point and your previous groups, "
                         "breakpoints, etc. will be restored.")
                          .arg(ranks, processes, expression.isEmpty() ? tr("<unknown>") : expression));
-    outer->addWidget(m_label);
+    textColumn->addWidget(m_label);
+    firstRow->addLayout(textColumn);
+    outer->addLayout(firstRow);
 
     auto *buttons = new QHBoxLayout;
     buttons->setObjectName(QStringLiteral("horizontalLayout"));
@@ -40,8 +61,9 @@ RelabelRanksDialog::RelabelRanksDialog(const QString &expression, QWidget *paren
         buttons->addWidget(button);
         return button;
     };
-    addButton("helpPushButton", tr("&Help"));
+    addButton("helpPushButton", tr("&Help"))->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
     m_auto = addButton("autoPushButton", tr("&Relabel using the\nsame expression"));
+    m_auto->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     QPushButton *cpc = addButton("cpcPushButton", tr("&Open the Cross-Process\nComparison Window"));
     QPushButton *ignore = addButton("ignorePushButton", tr("&Leave the %0\nas they are").arg(ranks));
     for (QPushButton *button : {m_auto, cpc, ignore})

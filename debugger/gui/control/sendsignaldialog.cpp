@@ -1,81 +1,171 @@
 #include "debugger/gui/control/sendsignaldialog.h"
 
+#include "common/productpaths.h"
+#include "debugger/gui/nomenclature/nomenclature.h"
 #include "debugger/model/vprocessgroup.h"
+#include "gui/morphable.h"
+#include "portal/portal.h"
+#include "portal/portalutils.h"
+#include "portal/systeminfo.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
-#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
 
-struct KnownSignal
-{
-    int number;
-    const char *name;
-};
+// The combo box lists the system's first signals only; the rest are sent
+// by number under "Other".
+constexpr int LastListedSendSignal = 31;
 
-// The signals of the target systems, by their usual numbers.
-const KnownSignal knownSignals[] = {
-    {1, "SIGHUP"},   {2, "SIGINT"},   {3, "SIGQUIT"}, {4, "SIGILL"},   {5, "SIGTRAP"},   {6, "SIGABRT"},
-    {7, "SIGBUS"},   {8, "SIGFPE"},   {9, "SIGKILL"}, {10, "SIGUSR1"}, {11, "SIGSEGV"},  {12, "SIGUSR2"},
-    {13, "SIGPIPE"}, {14, "SIGALRM"}, {15, "SIGTERM"}, {17, "SIGCHLD"}, {18, "SIGCONT"}, {19, "SIGSTOP"},
-    {20, "SIGTSTP"}, {24, "SIGXCPU"}, {25, "SIGXFSZ"}, {26, "SIGVTALRM"}, {27, "SIGPROF"},
-};
+SystemInfo sendSignalTargetSystem()
+{
+    if (Portal *portal = Portal::instance()) {
+        if (PortalUtils *utils = portal->portalUtils()) {
+            const Maybe<SystemInfo> described = utils->getSystemInfo();
+            if (described.isValid())
+                return described.value();
+        }
+    }
+    return SystemInfo();
+}
 
 } // namespace
 
-SendSignalDialog::SendSignalDialog(QWidget *parent, VProcessGroup *group) : QDialog(parent)
+struct SendSignalDialog::Ui
 {
-    setWindowTitle(tr("Send a Signal"));
-    setModal(true);
-    auto *layout = new QVBoxLayout(this);
-    if (group)
-        layout->addWidget(new QLabel(tr("Group: %1").arg(group->name().toHtmlEscaped()), this));
-    auto *form = new QFormLayout();
-    m_signals = new QComboBox(this);
-    for (const KnownSignal &known : knownSignals)
-        m_signals->addItem(QStringLiteral("%1 (%2)").arg(QLatin1String(known.name)).arg(known.number), known.number);
-    m_signals->addItem(tr("Other"), 0);
-    m_signals->setCurrentIndex(m_signals->findData(15));
-    form->addRow(tr("Signal:"), m_signals);
-    m_other = new QSpinBox(this);
-    m_other->setRange(1, 127);
-    form->addRow(tr("Other:"), m_other);
-    layout->addLayout(form);
+    QComboBox *signalCombo = nullptr;
+    QSpinBox *signalSpin = nullptr;
+    QLabel *groupLabel = nullptr;
+    QPushButton *helpPushButton = nullptr;
+    QPushButton *sendToDebuggersButton = nullptr;
+    QPushButton *sendToProcessesButton = nullptr;
+    QPushButton *cancelButton = nullptr;
 
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *toProcesses = buttons->addButton(tr("Send to processes"), QDialogButtonBox::AcceptRole);
-    toProcesses->setObjectName(QStringLiteral("send_to_processes"));
-    QPushButton *toDebuggers = buttons->addButton(tr("Send to debuggers"), QDialogButtonBox::AcceptRole);
-    toDebuggers->setObjectName(QStringLiteral("send_to_debuggers"));
-    QPushButton *cancel = buttons->addButton(tr("&Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    layout->addWidget(buttons);
+    void setupUi(QDialog *dialog)
+    {
+        dialog->setObjectName(QStringLiteral("SendSignalDialog"));
+        dialog->resize(497, 82);
+        dialog->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        dialog->setWindowTitle(SendSignalDialog::tr("Send a Signal"));
+        auto *rows = new QVBoxLayout(dialog);
 
-    connect(toProcesses, &QPushButton::clicked, this, [this] { send(QStringLiteral("process")); });
-    connect(toDebuggers, &QPushButton::clicked, this, [this] { send(QStringLiteral("debugger")); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_signals, qOverload<int>(&QComboBox::currentIndexChanged), this, &SendSignalDialog::updateOther);
-    updateOther();
+        auto *first = new QHBoxLayout;
+        first->addWidget(new QLabel(SendSignalDialog::tr("Send"), dialog));
+        signalCombo = new QComboBox(dialog);
+        signalCombo->setObjectName(QStringLiteral("signalCombo"));
+        signalCombo->setEditable(false);
+        first->addWidget(signalCombo);
+        signalSpin = new QSpinBox(dialog);
+        signalSpin->setObjectName(QStringLiteral("signalSpin"));
+        signalSpin->setRange(1, 127);
+        first->addWidget(signalSpin);
+        auto *to = new QLabel(SendSignalDialog::tr("to"), dialog);
+        to->setObjectName(QStringLiteral("label_2"));
+        first->addWidget(to);
+        groupLabel = new QLabel(QStringLiteral("TextLabel"), dialog);
+        groupLabel->setObjectName(QStringLiteral("groupLabel"));
+        first->addWidget(groupLabel);
+        first->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+        rows->addLayout(first);
+
+        auto *second = new QHBoxLayout;
+        auto button = [&](const char *name, const QString &text) {
+            auto *made = new QPushButton(text, dialog);
+            made->setObjectName(QString::fromLatin1(name));
+            made->setAutoDefault(false);
+            return made;
+        };
+        helpPushButton = button("helpPushButton", SendSignalDialog::tr("&Help"));
+        second->addWidget(helpPushButton);
+        second->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+        sendToDebuggersButton = button("sendToDebuggersButton", SendSignalDialog::tr("Send to debuggers"));
+        second->addWidget(sendToDebuggersButton);
+        sendToProcessesButton = button("sendToProcessesButton", SendSignalDialog::tr("Send to processes"));
+        sendToProcessesButton->setAutoDefault(true);
+        sendToProcessesButton->setDefault(true);
+        second->addWidget(sendToProcessesButton);
+        cancelButton = button("cancelButton", SendSignalDialog::tr("&Cancel"));
+        second->addWidget(cancelButton);
+        rows->addLayout(second);
+    }
+};
+
+SendSignalDialog::SendSignalDialog(QWidget *parent, VProcessGroup *group)
+    : FixedHeightDialog(parent), ui(std::make_unique<Ui>())
+{
+    ui->setupUi(this);
+    setMaximumWidth(0);
+
+    const int count = group ? group->size() : 0;
+    if (Morphable::focusMode() == 0) {
+        const QString word = Nomenclature::processesTerm(false, count > 1, false, true);
+        ui->groupLabel->setText((group ? group->name() : QString()) + tr(" (%1 %2)").arg(count).arg(word));
+        ui->sendToProcessesButton->setText(tr("Send to %1").arg(word));
+    } else {
+        ui->groupLabel->setText(tr("%1 %2")
+                                    .arg(Nomenclature::processesTerm(true, false, false, true))
+                                    .arg(group ? group->currentProcessRank() : -1));
+        ui->sendToProcessesButton->setText(
+            tr("Send to %1").arg(Nomenclature::processesTerm(false, false, false, true)));
+    }
+
+    // Filled before the slots are bound, so that filling shows no spin box.
+    int number = 0;
+    for (const Signal &known : sendSignalTargetSystem().signalList()) {
+        if (++number > LastListedSendSignal)
+            break;
+        ui->signalCombo->addItem(QStringLiteral("%1 - %2").arg(number).arg(known.shortName), number);
+    }
+    ui->signalCombo->addItem(tr("Other"), 0);
+    ui->signalSpin->hide();
+    ui->sendToDebuggersButton->setVisible(ProductPaths::instance()->isDebugMode());
+    QMetaObject::connectSlotsByName(this);
 }
 
-int SendSignalDialog::signalNumber() const
+SendSignalDialog::~SendSignalDialog() = default;
+
+int SendSignalDialog::signal() const
 {
-    const int number = m_signals->currentData().toInt();
-    return number > 0 ? number : m_other->value();
+    const int number = ui->signalCombo->currentData().toInt();
+    return number != 0 ? number : ui->signalSpin->value();
 }
 
-void SendSignalDialog::send(const QString &target)
+void SendSignalDialog::on_signalCombo_currentIndexChanged(int index)
 {
-    m_target = target;
+    ui->signalSpin->setVisible(index == ui->signalCombo->count() - 1);
+}
+
+void SendSignalDialog::on_sendToProcessesButton_clicked()
+{
+    m_target = QStringLiteral("process");
     accept();
 }
 
-void SendSignalDialog::updateOther()
+void SendSignalDialog::on_sendToDebuggersButton_clicked()
 {
-    m_other->setEnabled(m_signals->currentData().toInt() == 0);
+    m_target = QStringLiteral("debugger");
+    accept();
+}
+
+void SendSignalDialog::on_cancelButton_clicked()
+{
+    reject();
+}
+
+void SendSignalDialog::on_helpPushButton_clicked()
+{
+    emit launchAssistant(QStringLiteral("kyr/controlling_program_execution/signal_handling.html#send-signals"));
+}
+
+void SendSignalDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_D)
+        ui->sendToDebuggersButton->show();
+    FixedHeightDialog::keyPressEvent(event);
 }

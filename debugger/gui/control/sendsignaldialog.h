@@ -1,40 +1,54 @@
 #pragma once
 
-// "Send a Signal": the user picks a signal (or any number from 1 to 127
-// under "Other") for the processes of a group, and sends it to the
-// processes or, as a debugging aid, to their debuggers. The dialog only
-// collects the choice; its caller sends it.
+// "Send a Signal": the user picks a signal of the target system (or any
+// number from 1 to 127 under "Other") for the processes in focus, and sends
+// it to the processes or, as a hidden debugging aid, to their debuggers.
+// The dialog only collects the choice; its caller sends it.
 
-#include <QDialog>
+#include "config/fixedheightdialog.h"
+
+#include <QString>
+
+#include <memory>
 
 class QComboBox;
+class QKeyEvent;
+class QLabel;
+class QPushButton;
 class QSpinBox;
 class VProcessGroup;
 
-class SendSignalDialog : public QDialog
+class SendSignalDialog : public FixedHeightDialog
 {
     Q_OBJECT
 
 public:
     SendSignalDialog(QWidget *parent, VProcessGroup *group);
+    ~SendSignalDialog() override;
 
-    // The chosen signal's number, or the number typed for "Other".
-    int signalNumber() const;
-    // "process" after "Send to processes", "debugger" after "Send to
-    // debuggers".
-    QString signalTarget() const { return m_target; }
-
-    QComboBox *signalList() const { return m_signals; }
-    QSpinBox *otherNumber() const { return m_other; }
+    // The data of the current entry, or the spin box's number under "Other".
+    int signal() const;
+    // "process" or "debugger".
+    QString target() const { return m_target; }
 
 signals:
     void launchAssistant(const QString &page);
 
-private:
-    void send(const QString &target);
-    void updateOther();
+private slots:
+    void on_signalCombo_currentIndexChanged(int index);
+    void on_sendToProcessesButton_clicked();
+    void on_sendToDebuggersButton_clicked();
+    void on_cancelButton_clicked();
+    void on_helpPushButton_clicked();
 
-    QComboBox *m_signals = nullptr;
-    QSpinBox *m_other = nullptr;
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    struct Ui;
+
     QString m_target = QStringLiteral("process");
+    std::unique_ptr<Ui> ui;
+
+    Q_DISABLE_COPY(SendSignalDialog)
 };

@@ -1,16 +1,18 @@
 #pragma once
 
-// Lets the user choose, per known signal of the target system, whether the
-// debuggers stop the process, ignore the signal or keep their default.
-// The choices are a map from a signal's short name to "stop" or "ignore";
-// a signal not in the map keeps its default.
+// "Signal Handling": per known signal of the target system, whether the
+// debuggers stop the process, ignore the signal or keep their default. The
+// choices are a map from a signal's short name to "stop" or "ignore"; a
+// signal not in the map keeps its default, and entries for signals the
+// table does not show are kept as they are.
 
 #include <QDialog>
 #include <QMap>
 #include <QString>
 
 class QComboBox;
-class QTreeWidget;
+class QTreeView;
+class SignalDispositionModel;
 
 class SignalDispositionDialog : public QDialog
 {
@@ -20,11 +22,11 @@ public:
     explicit SignalDispositionDialog(QWidget *parent = nullptr);
 
     void setDispositions(const QMap<QString, QString> &dispositions);
-    // The edited map. Entries for signals the list does not show are kept.
     QMap<QString, QString> dispositions() const;
 
-    QTreeWidget *treeView() const { return m_treeView; }
-    // The action chooser of a row: 0 default, 1 stop, 2 ignore.
+    QTreeView *treeView() const { return m_treeView; }
+    SignalDispositionModel *model() const { return m_model; }
+    // The action chooser of a row, opened when no editor is open there.
     QComboBox *actionEditor(int row) const;
 
 signals:
@@ -34,8 +36,8 @@ private slots:
     void on_buttonBox_helpRequested();
 
 private:
-    void fillRows();
+    QTreeView *m_treeView = nullptr;
+    SignalDispositionModel *m_model = nullptr;
 
-    QMap<QString, QString> m_dispositions;
-    QTreeWidget *m_treeView = nullptr;
+    Q_DISABLE_COPY(SignalDispositionDialog)
 };

@@ -2,6 +2,7 @@
 
 #include "common/timinglog.h"
 #include "config/kyrconfig.h"
+#include "debugger/gui/breakpoints/values/breakpoint.h"
 #include "debugger/gui/control/executethreadsdialog.h"
 #include "debugger/gui/control/pausequery.h"
 #include "debugger/gui/breakpoints/views/kyrbreakpointview.h"
@@ -171,7 +172,7 @@ void ProcessOp(QWidget *parent, VProcess *process, int operation, ExecuteThreads
         }
         return;
     }
-    if (ExecuteThreadsDialog *running = ExecuteThreadsDialog::instance()) {
+    if (ExecuteThreadsDialog *running = ExecuteThreadsDialog::runningDialog()) {
         qDebug("Morphable::ProcessOp: an ExecuteThreadsDialog is already running, showing it instead of "
                "creating a new one.");
         running->setStepType(stepType);
@@ -698,7 +699,7 @@ void KyrGroupDockWindow::sendSignalClicked()
     if (!process || !process->master())
         process = VProcess::fromRank(targets.first());
     if (process && process->master())
-        process->master()->sendSignal(targets, dialog.signalNumber(), dialog.signalTarget());
+        process->master()->sendSignal(targets, dialog.signal(), dialog.target());
 }
 
 // ---------------------------------------------------------- assembly mode
