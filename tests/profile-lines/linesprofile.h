@@ -45,9 +45,14 @@ inline QString tree(const QString &dir, int window)
 {
     const QString main = dir + QStringLiteral("/main.c");
     const QString compute = dir + QStringLiteral("/compute.c");
-    const QString lineMetrics = window == 0 ? QStringLiteral(" ac_instr_scalar_fp=\"4\" ac_instr_vector_fp=\"1\" "
-                                                             "ac_instr_mem=\"2\" ac_instr_implicit_mem=\"1\"")
-                                            : QString();
+    // Over all cores and over main threads alike (the view without thread
+    // activity reads the main threads').
+    QString lineMetrics;
+    if (window == 0)
+        for (const char *prefix : {"ac_", "mt_"})
+            lineMetrics += QStringLiteral(" %1instr_scalar_fp=\"4\" %1instr_vector_fp=\"1\" %1instr_mem=\"2\" "
+                                          "%1instr_implicit_mem=\"1\"")
+                               .arg(QLatin1String(prefix));
     return QStringLiteral(
                "<sample new=\"1\" num_hosts=\"1\" active_cores=\"4\" sleeping_cores=\"0\" active_main_threads=\"4\" "
                "sleeping_main_threads=\"0\">"
