@@ -20,6 +20,7 @@
 #include "tests/profile-lines/linesprofile.h"
 
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -177,8 +178,15 @@ void OrqCodeEditorTest::firstBindingFoldsUnsampledCode()
 
 void OrqCodeEditorTest::autoFoldOff()
 {
-    m_config->orqConfig()->setAutoFoldUnsampledBlocks(false);
-    QVERIFY(!m_config->orqConfig()->autoFoldUnsampledBlocks());
+    OrqConfig *orq = m_config->orqConfig();
+    QVERIFY(orq->autoFoldUnsampledBlocks());
+    QSignalSpy changed(orq, &OrqConfig::orqConfigChanged);
+    orq->setAutoFoldUnsampledBlocks(false);
+    orq->setAutoFoldUnsampledBlocks(false);
+    QVERIFY(!orq->autoFoldUnsampledBlocks());
+    // Announced every time.
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.last().first().toString(), QStringLiteral("orq editor"));
     auto view = editor("main.c");
     view->profilerDataChanged(m_selection.get(), true);
     for (QTextBlock b = view->textWidget()->document()->begin(); b.isValid(); b = b.next())
