@@ -9,6 +9,7 @@
 #include "profiler/gui/profilerdataselection.h"
 #include "profiler/gui/source/fileprofilemodel.h"
 #include "testmain.h"
+#include "tests/profile-gpu/gputreetesting.h"
 #include "tests/profile-lines/linesprofile.h"
 
 #include <QSignalSpy>
@@ -28,6 +29,7 @@ private slots:
     void lineColourRunsFromBaseToHighlight();
     void toolTipAndHeader();
     void regionsModeIsAnnouncedOnChange();
+    void gpuLinesCountCudaFramesAsLeaves();
 
 private:
     QString file(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
@@ -158,6 +160,41 @@ void FileProfileModelTest::regionsModeIsAnnouncedOnChange()
     QVERIFY(!model->index(7, 0).data().canConvert<CpuTimeGlyphData>());
     model->setRegionsFocusedTimeGlyphModeEnabled(false);
     QCOMPARE(toggled.count(), 2);
+}
+
+void FileProfileModelTest::gpuLinesCountCudaFramesAsLeaves()
+{
+    using namespace GpuTreeTesting;
+    // In k.cu: kernelA at its own line, a leaf of kind "cuda"; kernelB
+    // (line 5) of kind "cuda" with a child at line 6.
+    const QString withChild = QStringLiteral(
+        "<gpu-profile process-hits=\"2\" kernel-hits=\"2\" exec_dep=\"3\">"
+        "<node function=\"/opt/app/bin/solver\" special=\"program\" process-hits=\"2\" kernel-hits=\"2\" exec_dep=\"3\">"
+        "<node function=\"launch\" file=\"main.cu\" line=\"7\" process-hits=\"2\" kernel-hits=\"2\" exec_dep=\"3\">"
+        "<node function=\"kernelA\" file=\"k.cu\" line=\"%1\" special=\"cuda\" process-hits=\"1\" kernel-hits=\"1\" "
+        "exec_dep=\"2\"/>"
+        "<node function=\"kernelB\" file=\"k.cu\" line=\"5\" special=\"cuda\" process-hits=\"1\" kernel-hits=\"1\" "
+        "exec_dep=\"1\"><node function=\"inner\" file=\"k.cu\" line=\"6\" process-hits=\"1\" kernel-hits=\"1\" "
+        "exec_dep=\"1\"/></node>"
+        "</node></node></gpu-profile>")
+                                  .arg(kernelLineOf(QStringLiteral("kernelA")));
+    SampleWindows samples;
+    samples.add()->setGpuTree(gpuTree(withChild));
+    samples.add()->setGpuTree(gpuTree(withChild));
+    MultiSampleGpuPSVModelRootItem gpuRoot(4, false, samples.list(), 0, 1, nullptr);
+    FileProfileModel model(nullptr, QStringLiteral("k.cu"), m_selection->psvRootItem(), &gpuRoot, nullptr, nullptr,
+                           DataScope::AllThreads);
+    const int kernelA = kernelLineOf(QStringLiteral("kernelA"));
+    QCOMPARE(model.rowCount(), kernelA + 1);
+    QVERIFY(model.index(kernelA, 0).data().canConvert<GpuTimeGlyphData>());
+    QVERIFY(!model.index(kernelA, 0).data().canConvert<CpuTimeGlyphData>());
+    QVERIFY(!model.index(5, 0).data().isValid());
+    QVERIFY(model.index(6, 0).data().isValid());
+    QVERIFY(model.index(6, 0).data(FileProfileModel::LineColourRole).isValid());
+    // A GPU-only line has nothing to show in the regions mode.
+    model.setRegionsFocusedTimeGlyphModeEnabled(true);
+    QVERIFY(!model.index(6, 0).data().isValid());
+    QVERIFY(!model.index(6, 0).data(FileProfileModel::LineColourRole).isValid());
 }
 
 CORVETH_TEST_MAIN(FileProfileModelTest)
