@@ -15,6 +15,7 @@
 // spends two thirds executing, one third calling. In the first window the
 // loop body carries line metrics of the instruction classes.
 
+#include "profiler/data/gpuprofilepsvmodelitem.h"
 #include "tests/profile-gui/testprofiles.h"
 
 namespace LinesProfile {
@@ -75,7 +76,9 @@ inline QString tree(const QString &dir, int window)
 
 // The profile over the sources in `dir` (TestProfiles::writeSources); null
 // with the reason in `error` when a sample does not read.
-inline std::unique_ptr<ProfilerData> gather(const QString &dir, bool withBranch, QString *error)
+// With `gpuTreeXml`, every window also holds that GPU kernel tree.
+inline std::unique_ptr<ProfilerData> gather(const QString &dir, bool withBranch, QString *error,
+                                            const QString &gpuTreeXml = QString())
 {
     ProfilerData::GatheredRun run;
     run.expectedSamples = TestProfiles::windows;
@@ -87,6 +90,9 @@ inline std::unique_ptr<ProfilerData> gather(const QString &dir, bool withBranch,
     run.finishedTimestamp = run.timestamp.addSecs(70);
     run.metricDefinitions = definitions(withBranch);
     run.launchHost = QStringLiteral("login1");
+    run.gpuProfilingEnabled = !gpuTreeXml.isEmpty();
+    run.cudaUsed = !gpuTreeXml.isEmpty();
+    run.pcSampling = !gpuTreeXml.isEmpty();
     auto profile = std::make_unique<ProfilerData>(run);
     for (int window = 0; window < TestProfiles::windows; ++window) {
         QXmlStreamReader reader(tree(dir, window));
@@ -94,6 +100,13 @@ inline std::unique_ptr<ProfilerData> gather(const QString &dir, bool withBranch,
         auto sample = std::make_unique<Sample>();
         if (!sample->readXml(reader, error))
             return nullptr;
+        if (!gpuTreeXml.isEmpty()) {
+            auto gpu = std::make_unique<GpuProfilePSVModelItem>();
+            QXmlStreamReader gpuReader(gpuTreeXml);
+            if (!gpuReader.readNextStartElement() || !gpu->readXml(gpuReader, error))
+                return nullptr;
+            sample->setGpuTree(std::move(gpu));
+        }
         profile->addSample(sample.release());
     }
     profile->setSystemArch(QStringLiteral("x86_64"), MetricDefinitions::Unknown);

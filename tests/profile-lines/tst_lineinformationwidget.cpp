@@ -33,6 +33,7 @@ private slots:
     void linesWithoutTime();
     void instructionReasons_data();
     void instructionReasons();
+    void lineWithGpuSamplesOnly();
 
 private:
     QString file(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
@@ -291,6 +292,38 @@ void LineInformationWidgetTest::instructionReasons()
     QCOMPARE(s.panel->instructionModel()->title(), QStringLiteral("Time in instructions executed:"));
     QCOMPARE(s.panel->instructionModel()->rowCount(), 0);
     QCOMPARE(s.panel->instructionSection()->helpLabel()->text(), help);
+}
+
+void LineInformationWidgetTest::lineWithGpuSamplesOnly()
+{
+    // One kernel at k.cu:20 whose warps wait for execution dependencies.
+    const QString gpu = QStringLiteral(
+        "<gpu-profile process-hits=\"2\" kernel-hits=\"2\" exec_dep=\"3\">"
+        "<node function=\"/opt/app/bin/solver\" special=\"program\" process-hits=\"2\" kernel-hits=\"2\" exec_dep=\"3\">"
+        "<node function=\"launch\" file=\"main.cu\" line=\"7\" process-hits=\"2\" kernel-hits=\"2\" exec_dep=\"3\">"
+        "<node function=\"kernelA\" file=\"k.cu\" line=\"20\" special=\"cuda\" process-hits=\"2\" kernel-hits=\"2\" "
+        "exec_dep=\"3\"/></node></node></gpu-profile>");
+    QString error;
+    Session s = session(LinesProfile::gather(m_dir.path(), true, &error, gpu));
+    QVERIFY2(s.profile, qPrintable(error));
+    QVERIFY(s.selection->gpuPsvRootItem());
+    s.panel->setLines(QStringLiteral("k.cu"), 20, 20);
+    QVERIFY(s.panel->isEnabled());
+    QCOMPARE(s.panel->windowTitle(), QStringLiteral("Warp stall reasons on line 20"));
+    QVERIFY(s.panel->breakdownModel()->title().isEmpty());
+    QCOMPARE(s.panel->breakdownModel()->rowCount(), 0);
+    QVERIFY(s.panel->instructionSection()->isHidden());
+    const InstructionsPerLineDataModel *stalls = s.panel->stallModel();
+    // Weight 3 in each of 4 windows against 4 windows of 4 processes.
+    QCOMPARE(stalls->title(), QStringLiteral("Warp stalls on this line (75.0% of the time):"));
+    QVERIFY(stalls->rowCount() > 1);
+    // Every weight is an execution dependency: that row has it all.
+    QStringList shares = rowTexts(stalls, 1);
+    QCOMPARE(shares.count(QStringLiteral("100.0%")), 1);
+    QCOMPARE(shares.count(QStringLiteral("0.0%")), stalls->rowCount() - 1);
+    s.panel->setLines(QStringLiteral("k.cu"), 19, 21);
+    QCOMPARE(s.panel->windowTitle(), QStringLiteral("Warp stall reasons on lines 19-21"));
+    QVERIFY(s.panel->stallModel()->title().startsWith(QStringLiteral("Warp stalls on these lines (")));
 }
 
 CORVETH_TEST_MAIN(LineInformationWidgetTest)

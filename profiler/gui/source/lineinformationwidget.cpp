@@ -274,7 +274,8 @@ bool LineInformationWidget::updateGpuPart()
             pending.pop_back();
             const Position &position = node->position();
             if (position.line >= m_startLine && position.line <= m_endLine && sameSourceFile(position.file, file)) {
-                const QMap<int, double> &own = node->stallReasonCounts().weights();
+                const StallReasonCounts counts = node->stallReasonCounts();
+                const QMap<int, double> &own = counts.weights();
                 for (auto it = own.cbegin(); it != own.cend(); ++it)
                     weights[it.key()] += it.value();
                 hits += node->processHits();
