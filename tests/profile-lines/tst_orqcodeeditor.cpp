@@ -15,8 +15,10 @@
 #include "profiler/gui/profilerdataselection.h"
 #include "profiler/gui/source/fileprofilemodel.h"
 #include "profiler/gui/source/orqcodeeditor.h"
+#include "profiler/gui/source/torsampfileprofilemodel.h"
 #include "testmain.h"
 #include "testsupport.h"
+#include "tests/profile-data/profiledatatesting.h"
 #include "tests/profile-lines/linesprofile.h"
 
 #include <QMenu>
@@ -38,6 +40,7 @@ private slots:
     void glyphColumnShowsSampledLines();
     void firstBindingFoldsUnsampledCode();
     void autoFoldOff();
+    void torsampColumnOnlyForTheWholeRun();
     void identifierMenu_data();
     void identifierMenu();
 
@@ -191,6 +194,35 @@ void OrqCodeEditorTest::autoFoldOff()
     view->profilerDataChanged(m_selection.get(), true);
     for (QTextBlock b = view->textWidget()->document()->begin(); b.isValid(); b = b.next())
         QVERIFY(b.isVisible());
+}
+
+void OrqCodeEditorTest::torsampColumnOnlyForTheWholeRun()
+{
+    m_profile->addTorsampTable(
+        ProfileDataTesting::tableOf(QStringLiteral("late_sender"), {QStringLiteral("compute:%1:8").arg(file("compute.c"))}));
+    m_selection = std::make_unique<ProfilerDataSelection>(nullptr, nullptr, nullptr);
+    m_selection->setProfilerData(m_profile.get());
+    m_selection->setTorsampTableSelection(QStringLiteral("late_sender"));
+    auto view = editor("compute.c");
+    CodeEditorBaseWidget *text = view->textWidget();
+    view->profilerDataChanged(m_selection.get(), m_selection->allSamplesSelected());
+    QVERIFY(text->lineAnnotationModel(OrqCodeEditor::TorsampColumn));
+    QCOMPARE(text->lineAnnotationModel(OrqCodeEditor::TorsampColumn),
+             m_selection->torsampFileProfileModel(file("compute.c")));
+
+    // The same flag again: the column is not bound again.
+    text->setLineAnnotationModel(OrqCodeEditor::TorsampColumn, nullptr, -1);
+    view->profilerDataChanged(m_selection.get(), true);
+    QVERIFY(!text->lineAnnotationModel(OrqCodeEditor::TorsampColumn));
+
+    // A part of the run: no Torsamp column; the whole run again: back.
+    m_selection->select(1, 2);
+    QVERIFY(!m_selection->allSamplesSelected());
+    view->profilerDataChanged(m_selection.get(), false);
+    QVERIFY(!text->lineAnnotationModel(OrqCodeEditor::TorsampColumn));
+    m_selection->selectAll();
+    view->profilerDataChanged(m_selection.get(), true);
+    QVERIFY(text->lineAnnotationModel(OrqCodeEditor::TorsampColumn));
 }
 
 void OrqCodeEditorTest::identifierMenu_data()
