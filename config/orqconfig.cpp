@@ -226,6 +226,28 @@ QString OrqConfig::torsampFilter() const
     return value(torsampBlock, torsampFilterKey);
 }
 
+namespace {
+
+const QString orqEditorBlock = QStringLiteral("orq editor");
+const QString autoFoldKey = QStringLiteral("autofold");
+
+} // namespace
+
+bool OrqConfig::autoFoldUnsampledBlocks() const
+{
+    return boolValue(orqEditorBlock, autoFoldKey, true);
+}
+
+void OrqConfig::setAutoFoldUnsampledBlocks(bool on)
+{
+    const QString text = yesNoText(on);
+    if (m_blocks.value(orqEditorBlock).value(autoFoldKey) == text) {
+        emit orqConfigChanged(orqEditorBlock);
+        return;
+    }
+    setValue(orqEditorBlock, autoFoldKey, text);
+}
+
 bool OrqConfig::isTorsampPopUpHidden() const
 {
     return boolValue(timeGlyphsBlock, hideTorsampWarningKey, false);

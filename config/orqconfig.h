@@ -67,6 +67,9 @@ public:
     QString torsampFilter() const;
     // Whether the warning about Torsamp data and a selected time range stays hidden.
     bool isTorsampPopUpHidden() const;
+    // Whether the profiler's code editor folds code without samples when it
+    // first shows a profile (default on).
+    bool autoFoldUnsampledBlocks() const;
     // "configurable metrics": the perf metrics selection (a description or
     // the path of a file holding one) and the target host CPU it was made
     // for, with that host's probe file.
@@ -126,6 +129,8 @@ public slots:
     void setTorsampEnabled(bool on);
     void setTorsampFilter(const QString &filter);
     void setTorsampPopUpHidden(bool hidden);
+    // Announces "orq editor" every time.
+    void setAutoFoldUnsampledBlocks(bool on);
     // Each emits orqConfigChanged("configurable metrics"), always.
     void setPerfMetricsString(const QString &metrics);
     void setTargetHostCpuId(const QString &cpuId);

@@ -1,6 +1,7 @@
 #include "editor/plainscrivelwidget.h"
 
 #include "editor/editordocument.h"
+#include "editor/multiindexabstractitemdelegate.h"
 #include "editor/textblockuserdata.h"
 
 #include <KSyntaxHighlighting/Definition>
@@ -8,12 +9,14 @@
 #include <KSyntaxHighlighting/SyntaxHighlighter>
 #include <KSyntaxHighlighting/Theme>
 
+#include <QAbstractItemDelegate>
 #include <QAbstractItemModel>
 #include <QAbstractTextDocumentLayout>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTextBlock>
 #include <QToolTip>
 
@@ -45,8 +48,8 @@ private:
     BaseScrivelWidget *m_widget;
 };
 
-// The margin's columns, left to right. The annotation column comes first;
-// its width is that of the annotations shown in it (none yet).
+// The margin's columns, left to right. The annotation columns come first,
+// in id order, each as wide as its annotation asks.
 struct BaseScrivelWidget::MarginGeometry
 {
     int annotationWidth = 0;
@@ -153,7 +156,8 @@ bool BaseScrivelWidget::openBuffer(const QStringList &texts, const QString &file
     document()->setModified(false);
     m_document->setFileName(fileName);
     m_highlighter->rehighlight();
-    applyExtraSelections();
+    // The line colours belong to the new blocks.
+    forceUpdateAnnotations();
     return true;
 }
 
@@ -170,13 +174,21 @@ void BaseScrivelWidget::setMarksVisible(bool on)
 
 void BaseScrivelWidget::setHighlightLines(const QMap<int, QColor> &lines)
 {
-    for (auto it = m_highlightLines.cbegin(); it != m_highlightLines.cend(); ++it) {
+    m_highlightLines = lines;
+    applyHighlightSelections();
+}
+
+void BaseScrivelWidget::applyHighlightSelections()
+{
+    for (auto it = m_shownLineColours.cbegin(); it != m_shownLineColours.cend(); ++it) {
         if (TextBlockUserData *data = BaseTextDocumentLayout::testUserData(document()->findBlockByNumber(it.key() - 1)))
             data->setHighlightColour(QColor());
     }
-    m_highlightLines = lines;
+    m_shownLineColours = m_annotationLineColours;
+    for (auto it = m_highlightLines.cbegin(); it != m_highlightLines.cend(); ++it)
+        m_shownLineColours.insert(it.key(), it.value());
     QList<QTextEdit::ExtraSelection> selections;
-    for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
+    for (auto it = m_shownLineColours.cbegin(); it != m_shownLineColours.cend(); ++it) {
         const QTextBlock block = document()->findBlockByNumber(it.key() - 1);
         if (!block.isValid())
             continue;
@@ -212,18 +224,30 @@ void BaseScrivelWidget::marginHovered(int y)
         m_margin->update();
 }
 
-void BaseScrivelWidget::setLineAnnotationModel(int id, QAbstractItemModel *model, int column)
+void BaseScrivelWidget::setLineAnnotationModel(int id, QAbstractItemModel *model, int modelRole)
 {
     LineAnnotation &annotation = m_lineAnnotations[id];
+    QObject::disconnect(annotation.resetConnection);
     annotation.model = model;
-    annotation.column = column < 0 ? 0 : column;
+    annotation.modelRole = modelRole < 0 ? -1 : modelRole;
+    if (model)
+        annotation.resetConnection =
+            connect(model, &QAbstractItemModel::modelReset, this, &BaseScrivelWidget::forceUpdateAnnotations);
+    forceUpdateAnnotations();
 }
 
 void BaseScrivelWidget::setLineAnnotationDelegate(int id, QAbstractItemDelegate *delegate, int width)
 {
     LineAnnotation &annotation = m_lineAnnotations[id];
     annotation.delegate = delegate;
-    annotation.width = width;
+    annotation.width = qMax(0, width);
+    updateMarginWidth();
+}
+
+void BaseScrivelWidget::setLineAnnotationWidth(int id, int width)
+{
+    m_lineAnnotations[id].width = qMax(0, width);
+    updateMarginWidth();
 }
 
 QAbstractItemModel *BaseScrivelWidget::lineAnnotationModel(int id) const
@@ -231,12 +255,108 @@ QAbstractItemModel *BaseScrivelWidget::lineAnnotationModel(int id) const
     return m_lineAnnotations.value(id).model.data();
 }
 
+QAbstractItemDelegate *BaseScrivelWidget::lineAnnotationDelegate(int id) const
+{
+    return m_lineAnnotations.value(id).delegate.data();
+}
+
+int BaseScrivelWidget::lineAnnotationWidth(int id) const
+{
+    return m_lineAnnotations.value(id).width;
+}
+
+int BaseScrivelWidget::lineAnnotationModelRole(int id) const
+{
+    return m_lineAnnotations.value(id).modelRole;
+}
+
 QModelIndex BaseScrivelWidget::annotationIndex(int id, int line) const
 {
     const LineAnnotation annotation = m_lineAnnotations.value(id);
     if (!annotation.model || line < 0 || line >= annotation.model->rowCount())
         return QModelIndex();
-    return annotation.model->index(line, annotation.column);
+    return annotation.model->index(line, 0);
+}
+
+QList<QModelIndex> BaseScrivelWidget::annotationIndexes(int id, int line) const
+{
+    QList<QModelIndex> indexes;
+    const QModelIndex first = annotationIndex(id, line);
+    if (!first.isValid())
+        return indexes;
+    indexes.append(first);
+    for (QTextBlock b = document()->findBlockByNumber(line); b.isValid() && !b.isVisible(); b = b.next()) {
+        const QModelIndex index = annotationIndex(id, b.blockNumber() + 1);
+        if (index.isValid())
+            indexes.append(index);
+    }
+    return indexes;
+}
+
+bool BaseScrivelWidget::isLineAnnotated(int line) const
+{
+    for (auto it = m_lineAnnotations.cbegin(); it != m_lineAnnotations.cend(); ++it) {
+        const QModelIndex index = annotationIndex(it.key(), line);
+        if (index.isValid() && index.data(Qt::DisplayRole).isValid())
+            return true;
+    }
+    return false;
+}
+
+void BaseScrivelWidget::forceUpdateAnnotations()
+{
+    m_annotationLineColours.clear();
+    for (auto it = m_lineAnnotations.cbegin(); it != m_lineAnnotations.cend(); ++it) {
+        const LineAnnotation &annotation = it.value();
+        if (!annotation.model || annotation.modelRole < 0)
+            continue;
+        const int rows = qMin(annotation.model->rowCount(), blockCount() + 1);
+        for (int line = 1; line < rows; ++line) {
+            if (m_annotationLineColours.contains(line))
+                continue;
+            const QVariant colour = annotation.model->index(line, 0).data(annotation.modelRole);
+            if (colour.canConvert<QColor>() && colour.value<QColor>().isValid())
+                m_annotationLineColours.insert(line, colour.value<QColor>());
+        }
+    }
+    applyHighlightSelections();
+    updateMarginWidth();
+}
+
+int BaseScrivelWidget::annotationColumnsWidth() const
+{
+    if (!m_lineAnnotationVisible)
+        return 0;
+    int width = 0;
+    for (const LineAnnotation &annotation : m_lineAnnotations)
+        if (annotation.delegate)
+            width += annotation.width;
+    return width;
+}
+
+int BaseScrivelWidget::annotationIdAt(int x) const
+{
+    if (!m_lineAnnotationVisible || x < 0)
+        return -1;
+    int left = 0;
+    for (auto it = m_lineAnnotations.cbegin(); it != m_lineAnnotations.cend(); ++it) {
+        if (!it->delegate || it->width <= 0)
+            continue;
+        if (x < left + it->width)
+            return it.key();
+        left += it->width;
+    }
+    return -1;
+}
+
+QString BaseScrivelWidget::annotationToolTip(int id, int line) const
+{
+    const QList<QModelIndex> indexes = annotationIndexes(id, line);
+    if (indexes.isEmpty())
+        return QString();
+    if (auto *multi = qobject_cast<MultiIndexAbstractItemDelegate *>(lineAnnotationDelegate(id)))
+        return indexes.size() > 1 ? multi->indexesToolTipText(indexes) : multi->indexToolTipText(indexes.first());
+    return indexes.first().data(Qt::ToolTipRole).toString();
 }
 
 void BaseScrivelWidget::setLineAnnotationVisible(bool on)
@@ -333,20 +453,28 @@ bool BaseScrivelWidget::regionHasMark(const QTextBlock &start) const
         if (index >= start.blockNumber() && index <= end.blockNumber())
             return true;
     }
+    for (int line = start.blockNumber() + 1; line <= end.blockNumber() + 1; ++line)
+        if (isLineAnnotated(line))
+            return true;
     return false;
 }
 
+// Regions without a mark or an annotated line are folded; every region
+// around an annotated or marked line stays open.
 void BaseScrivelWidget::foldUnannotated()
 {
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
         if (regionEnd(b).isValid())
             setRegionVisible(b, regionHasMark(b));
     }
-    // Regions folded away around a marked line are opened again.
+    QList<int> keep;
     for (ITextMark *mark : marks())
-        setRegionVisible(document()->findBlockByNumber(mark->lineNumber() - 1), true);
-    for (ITextMark *mark : marks())
-        unfoldLine(mark->lineNumber());
+        keep.append(mark->lineNumber());
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+        if (!b.isVisible() && isLineAnnotated(b.blockNumber() + 1))
+            keep.append(b.blockNumber() + 1);
+    for (int line : qAsConst(keep))
+        unfoldLine(line);
     relayout();
 }
 
@@ -562,6 +690,7 @@ BaseScrivelWidget::MarginGeometry BaseScrivelWidget::marginGeometry() const
     MarginGeometry g;
     const QFontMetrics fm(font());
     const int lineHeight = fm.height();
+    g.annotationWidth = annotationColumnsWidth();
     g.numbersLeft = g.annotationWidth;
     if (m_displaySettings.displayLineNumbers) {
         const int digits = QString::number(qMax(1, blockCount())).size();
@@ -582,6 +711,8 @@ int BaseScrivelWidget::marginWidth() const
 void BaseScrivelWidget::updateMarginWidth()
 {
     setViewportMargins(marginWidth(), 0, 0, 0);
+    const QRect cr = contentsRect();
+    m_margin->setGeometry(QRect(cr.left(), cr.top(), marginWidth(), cr.height()));
     m_margin->update();
 }
 
@@ -621,6 +752,8 @@ void BaseScrivelWidget::paintMargin(QPaintEvent *event)
             break;
         const int top = int(r.top());
         const int line = block.blockNumber() + 1;
+        if (g.annotationWidth)
+            paintAnnotations(p, block, top, lineHeight, 0);
         if (g.numbersWidth) {
             p.setPen(palette().color(QPalette::Disabled, QPalette::Text));
             p.drawText(QRect(g.numbersLeft, top, g.numbersWidth - 3, lineHeight), Qt::AlignRight, QString::number(line));
@@ -640,6 +773,39 @@ void BaseScrivelWidget::paintMargin(QPaintEvent *event)
     }
 }
 
+// One cell per shown annotation column; a folded line's cell stands for
+// its whole folded run.
+void BaseScrivelWidget::paintAnnotations(QPainter &painter, const QTextBlock &block, int top, int lineHeight,
+                                         int left) const
+{
+    const int line = block.blockNumber() + 1;
+    for (auto it = m_lineAnnotations.cbegin(); it != m_lineAnnotations.cend(); ++it) {
+        QAbstractItemDelegate *delegate = it->delegate.data();
+        if (!delegate || it->width <= 0)
+            continue;
+        const QRect cell(left, top, it->width, lineHeight);
+        left += it->width;
+        const QList<QModelIndex> indexes = annotationIndexes(it.key(), line);
+        if (indexes.isEmpty())
+            continue;
+        QStyleOptionViewItem option;
+        option.initFrom(m_margin.get());
+        option.rect = cell;
+        option.font = font();
+        option.fontMetrics = QFontMetrics(font());
+        option.state = QStyle::State_Enabled;
+        option.showDecorationSelected = false;
+        painter.save();
+        painter.setClipRect(cell);
+        auto *multi = qobject_cast<MultiIndexAbstractItemDelegate *>(delegate);
+        if (multi && indexes.size() > 1)
+            multi->paintIndexes(&painter, option, indexes);
+        else
+            delegate->paint(&painter, option, indexes.first());
+        painter.restore();
+    }
+}
+
 void BaseScrivelWidget::marginMousePressed(QMouseEvent *event)
 {
     const QTextCursor c = cursorForPosition(QPoint(0, event->pos().y()));
@@ -649,6 +815,13 @@ void BaseScrivelWidget::marginMousePressed(QMouseEvent *event)
         isFolded(line) ? unfold(line) : fold(line);
         return;
     }
+    const int annotation = annotationIdAt(event->pos().x());
+    if (annotation >= 0) {
+        emit annotationClicked(annotation, line, annotationIndex(annotation, line), event->modifiers(),
+                               event->button());
+        if (!m_annotationClicksRequestMarks)
+            return;
+    }
     if (m_requestMarkEnabled)
         emit markRequested(line, event->modifiers(), event->button());
 }
@@ -657,7 +830,11 @@ void BaseScrivelWidget::marginContextMenu(QContextMenuEvent *event)
 {
     const int line = cursorForPosition(QPoint(0, event->pos().y())).blockNumber() + 1;
     QMenu menu;
-    emit markContextMenuRequested(line, &menu);
+    const int annotation = annotationIdAt(event->pos().x());
+    if (annotation >= 0)
+        emit annotationContextMenuRequested(annotation, line, annotationIndex(annotation, line), &menu);
+    else
+        emit markContextMenuRequested(line, &menu);
     if (!menu.isEmpty())
         menu.exec(event->globalPos());
 }
@@ -665,6 +842,15 @@ void BaseScrivelWidget::marginContextMenu(QContextMenuEvent *event)
 bool BaseScrivelWidget::marginToolTip(const QPoint &pos, const QPoint &globalPos)
 {
     const int line = cursorForPosition(QPoint(0, pos.y())).blockNumber() + 1;
+    const int annotation = annotationIdAt(pos.x());
+    if (annotation >= 0) {
+        const QString text = annotationToolTip(annotation, line);
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(globalPos, text, m_margin.get());
+        return true;
+    }
     emit markTooltipRequested(globalPos, line);
     return true;
 }

@@ -22,6 +22,7 @@
 class QAbstractItemDelegate;
 class QAbstractItemModel;
 class QMenu;
+class QPainter;
 
 namespace KSyntaxHighlighting {
 class SyntaxHighlighter;
@@ -115,14 +116,41 @@ public:
     // one (taken over; null for none).
     void setMarkPreview(ITextMark *mark);
     ITextMark *markPreview() const { return m_markPreview.get(); }
-    // Line annotations: a list model per annotation id whose row is the
-    // line number; the widget does not own the model.
-    void setLineAnnotationModel(int id, QAbstractItemModel *model, int column);
+    // Line annotations: numbered columns at the left of the margin, in
+    // ascending id order, each a list model whose row n belongs to line n
+    // and a delegate that paints the cells (neither owned). A column with a
+    // delegate and a width is shown while annotations are visible. The
+    // model role (-1 for none) names the role that gives a line's
+    // background colour; the first column in id order with a valid colour
+    // for a line colours it, below the colours of setHighlightLines. A
+    // folded line's cell stands for the whole folded run: a
+    // MultiIndexAbstractItemDelegate paints, and explains in its tool tip,
+    // the indexes of every line of the run; another delegate shows the
+    // first line alone.
+    void setLineAnnotationModel(int id, QAbstractItemModel *model, int modelRole);
     void setLineAnnotationDelegate(int id, QAbstractItemDelegate *delegate, int width);
+    void setLineAnnotationWidth(int id, int width);
     QAbstractItemModel *lineAnnotationModel(int id) const;
+    QAbstractItemDelegate *lineAnnotationDelegate(int id) const;
+    int lineAnnotationWidth(int id) const;
+    int lineAnnotationModelRole(int id) const;
     // The model index of the annotation at the line; invalid when the
     // annotation or the row is missing.
     QModelIndex annotationIndex(int id, int line) const;
+    // The indexes a column's cell of the line stands for: the line and the
+    // hidden lines folded away after it; empty when the line has no row.
+    QList<QModelIndex> annotationIndexes(int id, int line) const;
+    // A line is annotated when a model of a column gives it display data.
+    bool isLineAnnotated(int line) const;
+    // The annotation column under a margin x; -1 for none.
+    int annotationIdAt(int x) const;
+    // Whether a click in an annotation column is also reported by
+    // markRequested (default on).
+    void setLineAnnotationClicksRequestMarks(bool on) { m_annotationClicksRequestMarks = on; }
+    bool lineAnnotationClicksRequestMarks() const { return m_annotationClicksRequestMarks; }
+    // The rich-text tool tip of the annotation cell at the line; empty for
+    // none.
+    QString annotationToolTip(int id, int line) const;
 
     // For the margin.
     int marginWidth() const;
@@ -137,6 +165,9 @@ public:
     QRect markRectForLine(int line) const;
 
 public slots:
+    // Reads the line colours of the annotation models again and repaints
+    // the annotation columns.
+    void forceUpdateAnnotations();
     void highlightSearchResults(const QString &text, QTextDocument::FindFlags flags);
     void setFindScope(const QTextCursor &scope);
     void zoomIn(int range = 1);
@@ -178,6 +209,8 @@ private:
     QTextBlock regionEnd(const QTextBlock &start) const;
     bool regionHasMark(const QTextBlock &start) const;
     void relayout();
+    void applyHighlightSelections();
+    void paintAnnotations(QPainter &painter, const QTextBlock &block, int top, int lineHeight, int left) const;
 
     MimeDatabase *m_database = nullptr;
     std::unique_ptr<SideMargin> m_margin;
@@ -194,16 +227,23 @@ private:
     struct LineAnnotation
     {
         QPointer<QAbstractItemModel> model;
-        QAbstractItemDelegate *delegate = nullptr;
-        int column = 0;
+        QPointer<QAbstractItemDelegate> delegate;
+        int modelRole = -1;
         int width = 0;
+        QMetaObject::Connection resetConnection;
     };
+    int annotationColumnsWidth() const;
     QMap<int, LineAnnotation> m_lineAnnotations;
     QMap<int, QColor> m_highlightLines;
+    // Line colours taken from the annotation models' roles.
+    QMap<int, QColor> m_annotationLineColours;
+    // The colours shown: the annotation colours under the highlight lines.
+    QMap<int, QColor> m_shownLineColours;
     std::unique_ptr<ITextMark> m_markPreview;
     int m_previewLine = -1;
     bool m_highlightLinesEnabled = true;
     bool m_requestMarkEnabled = true;
+    bool m_annotationClicksRequestMarks = true;
     bool m_selectedLineBracketsVisible = false;
     bool m_wheelZooming = false;
     bool m_marksVisible = true;

@@ -286,9 +286,11 @@ void OrqMainGUI::connectEditor(CodeEditor *editor)
     connect(mSelection, &ProfilerDataSelection::relativeCursorChanged, view, &OrqCodeEditor::setRelativeSampleCursor);
     connect(mSelection, qOverload<ProfilerDataSelection *, bool>(&ProfilerDataSelection::selectionChanged), view,
             &OrqCodeEditor::profilerDataChanged);
-    connect(mSelection, qOverload<const QString &>(&ProfilerDataSelection::torsampTableSelectionChanged), view,
-            &OrqCodeEditor::torsampTableSelectionChanged);
+    connect(mSelection, qOverload<ProfilerDataSelection *>(&ProfilerDataSelection::torsampTableSelectionChanged),
+            view, &OrqCodeEditor::torsampTableSelectionChanged);
+    for (auto signal : {&ProfilerDataSelection::profilerDataSet, &ProfilerDataSelection::profilerDataCleared})
+        connect(mSelection, signal, view, [view, selection = mSelection] { view->torsampTableSelectionChanged(selection); });
     connect(view, &CodeEditor::selectedLineChanged, this, &OrqMainGUI::updateLineInformation);
     connect(view, &CodeEditor::editorGainedFocus, this, &OrqMainGUI::updateLineInformation);
-    view->profilerDataChanged(mSelection, true);
+    view->profilerDataChanged(mSelection, mSelection->allSamplesSelected());
 }

@@ -1,27 +1,230 @@
 #include "profiler/gui/source/fileprofilemodel.h"
 
+#include "common/position.h"
+#include "common/texthelpers.h"
+#include "config/editorconfig.h"
+#include "config/kyrconfig.h"
+#include "editor/colorscheme.h"
+#include "profiler/data/profile/gpu/multisamplegpumemorytransferpsvmodelitem.h"
+#include "profiler/data/profile/gpu/multisamplegpupsvmodelitem.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
+#include "profiler/data/profile/orqnomenclature.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+#include <vector>
+
+namespace {
+
+// Walks a tree depth first, parents before children, and hands `visit`
+// each node whose line is not yet counted on the path from the root; the
+// node counts (and its line joins the path) when `visit` says so. An own
+// work list, because runaway recursion makes trees very deep.
+template<typename Node, typename Visit>
+void walkCountingLinesOnce(Node *root, Visit visit)
+{
+    struct Entry
+    {
+        const PSVModelItem *node;
+        int nextChild;
+        int countedLine; // the line this node added to the path; -1 for none
+    };
+    QHash<int, int> onPath; // line -> frames of the path that counted it
+    std::vector<Entry> stack;
+    auto enter = [&](const PSVModelItem *item) {
+        const int line = item->position().line;
+        int counted = -1;
+        if (!onPath.contains(line) && visit(static_cast<const Node *>(item), line)) {
+            onPath.insert(line, 1);
+            counted = line;
+        }
+        stack.push_back({item, 0, counted});
+    };
+    enter(root);
+    while (!stack.empty()) {
+        Entry &top = stack.back();
+        if (top.nextChild < top.node->childCount()) {
+            const PSVModelItem *child = top.node->child(top.nextChild++);
+            enter(child);
+            continue;
+        }
+        if (top.countedLine >= 0)
+            onPath.remove(top.countedLine);
+        stack.pop_back();
+    }
+}
+
+} // namespace
+
 FileProfileModel::FileProfileModel(QObject *parent, const QString &fileName, MultiSamplePSVModelRootItem *psvRoot,
                                    MultiSampleGpuPSVModelRootItem *gpuRoot,
-                                   MultiSampleGpuMemoryTransferPSVModelRootItem *, OrqNomenclature *nomenclature,
-                                   DataScope::Enum scope)
-    : QAbstractListModel(parent), m_fileName(fileName), m_psvRoot(psvRoot), m_gpuRoot(gpuRoot),
-      m_nomenclature(nomenclature), m_scope(scope)
+                                   MultiSampleGpuMemoryTransferPSVModelRootItem *gpuMemRoot,
+                                   OrqNomenclature *nomenclature, DataScope::Enum scope)
+    : QAbstractListModel(parent), m_filePath(fileName), m_timeGlyphDelegate(nullptr, nullptr), m_scope(scope),
+      m_nomenclature(nomenclature)
 {
+    updateColours(KyrConfig::instance() ? KyrConfig::instance()->editorConfig() : nullptr);
+    if (psvRoot)
+        collectCpu(psvRoot);
+    if (gpuRoot)
+        collectGpu(gpuRoot);
+    if (gpuMemRoot)
+        collectGpuMemoryTransfer(gpuMemRoot);
+    m_fileMatches.clear();
 }
 
 FileProfileModel::~FileProfileModel() = default;
 
-void FileProfileModel::updateColours(EditorConfig *)
+bool FileProfileModel::inFile(const PathString &file) const
 {
+    const QString path = file.filePath();
+    auto it = m_fileMatches.constFind(path);
+    if (it == m_fileMatches.constEnd())
+        it = m_fileMatches.insert(path, sameSourceFile(file, m_filePath));
+    return it.value();
 }
 
-int FileProfileModel::rowCount(const QModelIndex &) const
+void FileProfileModel::noteLine(int line)
 {
-    return 0;
+    m_maxLine = qMax(m_maxLine, line);
 }
 
-QVariant FileProfileModel::data(const QModelIndex &, int) const
+void FileProfileModel::collectCpu(MultiSamplePSVModelRootItem *root)
 {
+    const int scope = int(m_scope);
+    walkCountingLinesOnce<MultiSamplePSVModelItem>(root, [&](const MultiSamplePSVModelItem *node, int line) {
+        const quint32 kind = node->specialKind();
+        if ((kind != OrqSpecialNone && kind != OrqSpecialPythonNode) || !inFile(node->position().file))
+            return false;
+        m_cpuGlyphs[line].add(node->cpuTimeGlyphData(scope, true));
+        m_regionsGlyphs[line].add(node->regionsTimeGlyphData(scope));
+        noteLine(line);
+        return true;
+    });
+}
+
+void FileProfileModel::collectGpu(MultiSampleGpuPSVModelRootItem *root)
+{
+    walkCountingLinesOnce<MultiSampleGpuPSVModelItem>(root, [&](const MultiSampleGpuPSVModelItem *node, int line) {
+        // A CUDA frame counts only as a leaf.
+        if ((node->isCuda() && node->childCount() > 0) || !inFile(node->position().file))
+            return false;
+        m_gpuGlyphs[line].add(node->gpuTimeGlyphData());
+        noteLine(line);
+        return true;
+    });
+}
+
+void FileProfileModel::collectGpuMemoryTransfer(MultiSampleGpuMemoryTransferPSVModelRootItem *root)
+{
+    walkCountingLinesOnce<MultiSampleGpuMemoryTransferPSVModelItem>(
+        root, [&](const MultiSampleGpuMemoryTransferPSVModelItem *node, int line) {
+            if (!inFile(node->position().file))
+                return false;
+            m_gpuMemoryTransferGlyphs[line].add(node->timeGlyphData());
+            noteLine(line);
+            return true;
+        });
+}
+
+void FileProfileModel::updateColours(EditorConfig *config)
+{
+    const QPalette palette = QGuiApplication::palette();
+    m_baseColour = palette.color(QPalette::Active, QPalette::Base);
+    m_highlightColour = palette.color(QPalette::Active, QPalette::Highlight);
+    if (config) {
+        const Scrivel::ColorScheme &scheme = config->loadedColourScheme();
+        if (scheme.contains(Scrivel::C_TEXT) && scheme.formatFor(Scrivel::C_TEXT).background().isValid())
+            m_baseColour = scheme.formatFor(Scrivel::C_TEXT).background();
+        if (scheme.contains(Scrivel::C_PROFILER_HIGHLIGHT)
+            && scheme.formatFor(Scrivel::C_PROFILER_HIGHLIGHT).background().isValid())
+            m_highlightColour = scheme.formatFor(Scrivel::C_PROFILER_HIGHLIGHT).background();
+    }
+    m_baseColour = m_baseColour.toHsv();
+    m_highlightColour = m_highlightColour.toHsv();
+}
+
+int FileProfileModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_maxLine + 1;
+}
+
+FileProfileModel::GlyphKind FileProfileModel::shownGlyph(int line) const
+{
+    if (m_regionsFocused)
+        return m_regionsGlyphs.contains(line) ? Regions : NoGlyph;
+    if (m_cpuGlyphs.contains(line))
+        return Cpu;
+    if (m_gpuGlyphs.contains(line))
+        return Gpu;
+    if (m_gpuMemoryTransferGlyphs.contains(line))
+        return GpuMemoryTransfer;
+    return NoGlyph;
+}
+
+const TimeGlyphData *FileProfileModel::glyph(GlyphKind kind, int line) const
+{
+    switch (kind) {
+    case Cpu:
+        return &*m_cpuGlyphs.constFind(line);
+    case Gpu:
+        return &*m_gpuGlyphs.constFind(line);
+    case GpuMemoryTransfer:
+        return &*m_gpuMemoryTransferGlyphs.constFind(line);
+    case Regions:
+        return &*m_regionsGlyphs.constFind(line);
+    default:
+        return nullptr;
+    }
+}
+
+// From the base colour at 0 % to the highlight at 100 % and more, in the
+// highlight's hue.
+QColor FileProfileModel::lineColour(const TimeGlyphData &glyph) const
+{
+    const double f = qMin(double(TimeGlyphDelegate::share(glyph)) / 100.0, 1.0);
+    const int s = m_baseColour.hsvSaturation()
+        - int((m_baseColour.hsvSaturation() - m_highlightColour.hsvSaturation()) * f);
+    const int v = m_baseColour.value() - int((m_baseColour.value() - m_highlightColour.value()) * f);
+    return QColor::fromHsv(m_highlightColour.hsvHue(), s, v, 255);
+}
+
+QVariant FileProfileModel::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != LineColourRole)
+        return QVariant();
+    const int line = index.row();
+    const GlyphKind kind = shownGlyph(line);
+    const TimeGlyphData *shown = glyph(kind, line);
+    if (!shown)
+        return QVariant();
+    if (role == LineColourRole)
+        return lineColour(*shown);
+    if (role == Qt::ToolTipRole) {
+        const QString text = shown->tooltip(m_nomenclature.data(), TimeGlyphSiteLine);
+        return kind == Cpu ? htmlNoWrapParagraph(text) : text;
+    }
+    switch (kind) {
+    case Cpu:
+        return m_cpuGlyphs.value(line).toVariant();
+    case Gpu:
+        return m_gpuGlyphs.value(line).toVariant();
+    case GpuMemoryTransfer:
+        return m_gpuMemoryTransferGlyphs.value(line).toVariant();
+    default:
+        return m_regionsGlyphs.value(line).toVariant();
+    }
+}
+
+QVariant FileProfileModel::headerData(int section, Qt::Orientation, int role) const
+{
+    if (section != 0)
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return tr("Time Glyph");
+    if (role == LineColourRole)
+        return tr("Line Colour");
     return QVariant();
 }
 

@@ -1,13 +1,31 @@
 #pragma once
 
 // The per-line model of one source file, made from the merged trees of the
-// profiler selection. So far it holds what the selection hands it (the
-// file, the data scope, the regions-focused mode); the per-line glyphs
-// come with the code viewer's annotation column.
+// profiler selection: row n is line n of the file (row 0 only collects
+// frames at line 0), with the line's time glyph in the display role, its
+// tooltip, and in role 256 the line's background colour, which runs from
+// the editor's plain background (no time) to its highlight (the whole
+// run). The code editor shows it as its first annotation column; the line
+// information panel sums its CPU glyphs.
+//
+// The glyphs are collected once, when the model is made: each tree is
+// walked from the root, and a line counts only at its outermost frame on a
+// call path, so recursion on one line is not counted twice, while the same
+// line on different paths is summed. Only the colours and the regions mode
+// change later.
 
+#include "libs/util/pathstring.h"
+#include "profiler/data/profile/glyphs/cputimeglyphdata.h"
+#include "profiler/data/profile/glyphs/gpumemorytransfertimeglyphdata.h"
+#include "profiler/data/profile/glyphs/gputimeglyphdata.h"
+#include "profiler/data/profile/glyphs/regionstimeglyphdata.h"
 #include "profiler/gui/datascope.h"
+#include "profiler/gui/graphs/timeglyphdelegate.h"
 
 #include <QAbstractListModel>
+#include <QColor>
+#include <QHash>
+#include <QPointer>
 #include <QString>
 
 class EditorConfig;
@@ -22,20 +40,32 @@ class FileProfileModel : public QAbstractListModel
     Q_DISABLE_COPY(FileProfileModel)
 
 public:
-    // Nothing of the memory-transfer root is kept past the construction.
+    // The role of the line colour.
+    static constexpr int LineColourRole = Qt::UserRole;
+
+    // Nothing of the trees is kept past the construction; the GPU roots may
+    // be null (no GPU tree).
     FileProfileModel(QObject *parent, const QString &fileName, MultiSamplePSVModelRootItem *psvRoot,
                      MultiSampleGpuPSVModelRootItem *gpuRoot, MultiSampleGpuMemoryTransferPSVModelRootItem *gpuMemRoot,
                      OrqNomenclature *nomenclature, DataScope::Enum scope);
     ~FileProfileModel() override;
 
-    QString fileName() const { return m_fileName; }
+    QString fileName() const { return m_filePath.filePath(); }
     DataScope::Enum dataScope() const { return m_scope; }
     bool isRegionsFocusedTimeGlyphModeEnabled() const { return m_regionsFocused; }
-    // Recomputes the line colours from the editor's colour scheme.
+    int maxLine() const { return m_maxLine; }
+    // Recomputes the line colours from the palette and the editor's colour
+    // scheme (null: the palette alone). Emits nothing.
     void updateColours(EditorConfig *config);
+    QColor baseColour() const { return m_baseColour; }
+    QColor highlightColour() const { return m_highlightColour; }
+
+    // A copy of the line's CPU glyph; an empty glyph for a line without one.
+    CpuTimeGlyphData cpuTimeGlyphData(int line) const { return m_cpuGlyphs.value(line); }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 signals:
     void regionFocusedTimeGlyphModeToggled();
@@ -44,10 +74,28 @@ public slots:
     void setRegionsFocusedTimeGlyphModeEnabled(bool enabled);
 
 private:
-    QString m_fileName;
-    MultiSamplePSVModelRootItem *m_psvRoot = nullptr;
-    MultiSampleGpuPSVModelRootItem *m_gpuRoot = nullptr;
-    OrqNomenclature *m_nomenclature = nullptr;
-    DataScope::Enum m_scope = DataScope::AllThreads;
+    enum GlyphKind { NoGlyph, Cpu, Gpu, GpuMemoryTransfer, Regions };
+    void collectCpu(MultiSamplePSVModelRootItem *root);
+    void collectGpu(MultiSampleGpuPSVModelRootItem *root);
+    void collectGpuMemoryTransfer(MultiSampleGpuMemoryTransferPSVModelRootItem *root);
+    bool inFile(const PathString &file) const;
+    void noteLine(int line);
+    GlyphKind shownGlyph(int line) const;
+    const TimeGlyphData *glyph(GlyphKind kind, int line) const;
+    QColor lineColour(const TimeGlyphData &glyph) const;
+
+    int m_maxLine = 0;
+    PathString m_filePath;
+    QHash<int, CpuTimeGlyphData> m_cpuGlyphs;
+    QHash<int, GpuTimeGlyphData> m_gpuGlyphs;
+    QHash<int, GpuMemoryTransferTimeGlyphData> m_gpuMemoryTransferGlyphs;
+    QHash<int, RegionsTimeGlyphData> m_regionsGlyphs;
+    QColor m_baseColour;
+    QColor m_highlightColour;
+    TimeGlyphDelegate m_timeGlyphDelegate;
     bool m_regionsFocused = false;
+    DataScope::Enum m_scope = DataScope::AllThreads;
+    QPointer<OrqNomenclature> m_nomenclature;
+    // Whether a frame's file is this file, by the frame's file text.
+    mutable QHash<QString, bool> m_fileMatches;
 };

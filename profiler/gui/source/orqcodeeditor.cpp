@@ -1,44 +1,186 @@
 #include "profiler/gui/source/orqcodeeditor.h"
 
+#include "config/editorconfig.h"
+#include "config/kyrconfig.h"
+#include "config/orqconfig.h"
+#include "editor/editorsettings.h"
+#include "gui/codeeditorbasewidget.h"
 #include "gui/maingui.h"
+#include "gui/projectfiles/projectfilesindex.h"
+#include "profiler/data/profile/profilerdata.h"
+#include "profiler/gui/categories/timeglyphdatacategoryinfo.h"
+#include "profiler/gui/orqmaingui.h"
+#include "profiler/gui/profilerdataselection.h"
+#include "profiler/gui/source/fileprofilemodel.h"
+#include "profiler/gui/source/torsampfileprofilemodel.h"
+
+#include <QMenu>
+#include <QScrollBar>
 
 OrqCodeEditor::OrqCodeEditor(QObject *mainGUI, const QString &path, const QString &debugPath, int mode,
                              const QString &correspondingFile, QWidget *container, bool listed,
                              version_control::Manager *versionControlManager)
     : CodeEditor(mainGUI, mode == 0, container, QStringLiteral("OrqCodeEditor(%1)").arg(path).toLatin1().constData(),
                  listed, versionControlManager),
-      mMode(mode), mVersionControlManager(versionControlManager)
+      mTimeGlyphDelegate(nullptr, nullptr), mMode(mode), mVersionControlManager(versionControlManager)
 {
+    CodeEditorBaseWidget *text = textWidget();
+    text->setMarksVisible(false);
+    mTimeGlyphDelegate.setObjectName(QStringLiteral("OrqCodeEditor::mTimeGlyphDelegate"));
+    mTimeGlyphDelegate.setWindowColours(true);
+    if (auto *orq = qobject_cast<OrqMainGUI *>(mainGUI))
+        mTimeGlyphDelegate.setNomenclature(orq->nomenclature());
+    text->setLineAnnotationVisible(true);
+    text->setLineAnnotationClicksRequestMarks(false);
+    text->setHighlightLinesEnabled(true);
+    text->setSelectedLineBracketsVisible(true);
+    text->setMarksVisible(false);
+    text->setLineAnnotationDelegate(TimeGlyphColumn, &mTimeGlyphDelegate, mTimeGlyphDelegate.preferredWidth());
     open(path, debugPath);
     setPairedFile(correspondingFile);
+    configChanged(QStringLiteral("editor"));
 }
 
-OrqCodeEditor::~OrqCodeEditor() = default;
+OrqCodeEditor::~OrqCodeEditor()
+{
+    // The text widget outlives this part of the editor: it must not paint
+    // with the delegate that goes with it.
+    textWidget()->setLineAnnotationDelegate(TimeGlyphColumn, nullptr, 0);
+}
 
 CodeEditor *OrqCodeEditor::clone(QWidget *parent)
 {
-    return new OrqCodeEditor(owner(), getLocalPath(), getDebugPath(), mMode, getPairedFile(), parent, savedInSession(),
-                             mVersionControlManager);
+    auto *copy = new OrqCodeEditor(owner(), getLocalPath(), getDebugPath(), mMode, getPairedFile(), parent,
+                                   savedInSession(), mVersionControlManager);
+    CodeEditorBaseWidget *from = textWidget();
+    CodeEditorBaseWidget *to = copy->textWidget();
+    const int position = from->textCursor().position();
+    if (position < to->document()->characterCount()) {
+        QTextCursor cursor = to->textCursor();
+        cursor.setPosition(position);
+        to->setTextCursor(cursor);
+    }
+    if (from->horizontalScrollBar()->value() < to->horizontalScrollBar()->maximum())
+        to->horizontalScrollBar()->setValue(from->horizontalScrollBar()->value());
+    if (from->verticalScrollBar()->value() < to->verticalScrollBar()->maximum())
+        to->verticalScrollBar()->setValue(from->verticalScrollBar()->value());
+    return copy;
+}
+
+bool OrqCodeEditor::open(const QString &localPath, const QString &debugPath)
+{
+    const bool opened = CodeEditor::open(localPath, debugPath);
+    // The profiler's editor never shows margin marks.
+    textWidget()->setMarksVisible(false);
+    return opened;
+}
+
+void OrqCodeEditor::adjustFontSettings(Scrivel::FontSettings &settings)
+{
+    mTimeGlyphDelegate.setFont(settings.font(), mTimeGlyphDelegate.expectedBinCount());
+    textWidget()->setLineAnnotationWidth(TimeGlyphColumn, mTimeGlyphDelegate.preferredWidth());
+    // The glyph colours follow the editor's theme.
+    if (EditorConfig *config = KyrConfig::instance() ? KyrConfig::instance()->editorConfig() : nullptr)
+        CpuTimeGlyphDataCategoryInfo::instance()->setColourScheme(config->loadedColourScheme());
+}
+
+bool OrqCodeEditor::hasDefinition(const QString &identifier) const
+{
+    MainGUI *gui = mainGUI();
+    ProjectFilesIndex *index = gui ? gui->projectFilesIndex() : nullptr;
+    if (!index)
+        return false;
+    const Position found = index->findFunctionDefinition(identifier);
+    return !found.function.isEmpty() || !found.file.isEmpty();
 }
 
 void OrqCodeEditor::jumpToIdentifier(const QString &identifier)
 {
-    if (MainGUI *gui = mainGUI(); gui && isSource() && !identifier.isEmpty())
-        gui->jumpToIdentifier(identifier);
+    MainGUI *gui = mainGUI();
+    ProjectFilesIndex *index = gui ? gui->projectFilesIndex() : nullptr;
+    if (identifier.isEmpty() || !index)
+        return;
+    const Position found = index->findFunctionDefinition(identifier);
+    if (!found.function.isEmpty() || !found.file.isEmpty())
+        emit requestJumpTo(found.file.filePath(), found.line);
 }
 
-void OrqCodeEditor::setRelativeSampleCursor(int sampleIndex)
+QString OrqCodeEditor::menuTitle(const QString &identifier)
 {
-    Q_UNUSED(sampleIndex);
+    if (identifier.size() <= MaxMenuTitleLength)
+        return identifier;
+    return identifier.left(MaxMenuTitleLength) + QStringLiteral("...");
 }
 
-void OrqCodeEditor::profilerDataChanged(ProfilerDataSelection *selection, bool foldUnannotated)
+void OrqCodeEditor::contextMenuRequested(int line, int pos, QMenu *contextMenu)
 {
-    Q_UNUSED(selection);
-    Q_UNUSED(foldUnannotated);
+    Q_UNUSED(line);
+    const QString identifier = identifierAt(pos);
+    if (!identifier.isEmpty()) {
+        const QString title = menuTitle(identifier);
+        auto *submenu = new QMenu(title, contextMenu);
+        submenu->addAction(tr("Find in Files..."), this, &OrqCodeEditor::receiveFindInFilesClicked);
+        if (mainGUI()) {
+            QAction *view = submenu->addAction(tr("View source for \"%1\"").arg(title), this,
+                                               &OrqCodeEditor::receiveJumpToIdentifierClicked);
+            view->setEnabled(hasDefinition(identifier));
+        }
+        contextMenu->addMenu(submenu);
+    }
+    if (!contextMenu->isEmpty())
+        contextMenu->addSeparator();
+    addStandardContextMenuItems(contextMenu);
 }
 
-void OrqCodeEditor::torsampTableSelectionChanged(const QString &tableName)
+void OrqCodeEditor::receiveFindInFilesClicked()
 {
-    Q_UNUSED(tableName);
+    emit requestFindInFiles(currentWord());
+}
+
+void OrqCodeEditor::receiveJumpToIdentifierClicked()
+{
+    jumpToIdentifier(currentWord());
+}
+
+void OrqCodeEditor::setRelativeSampleCursor(int relativeIndex)
+{
+    mTimeGlyphDelegate.setRelativeSampleCursor(relativeIndex);
+    textWidget()->forceUpdateAnnotations();
+}
+
+void OrqCodeEditor::profilerDataChanged(ProfilerDataSelection *selection, bool allSamplesSelected)
+{
+    CodeEditorBaseWidget *text = textWidget();
+    FileProfileModel *model = selection ? selection->fileProfileModel(getDebugPath()) : nullptr;
+    if (mFileModel && mFileModel != model)
+        disconnect(mFileModel, nullptr, text, nullptr);
+    mFileModel = model;
+    text->setLineAnnotationModel(TimeGlyphColumn, model, ModelRole);
+    if (model)
+        connect(model, &FileProfileModel::regionFocusedTimeGlyphModeToggled, text,
+                &CodeEditorBaseWidget::forceUpdateAnnotations, Qt::UniqueConnection);
+    if (!mAnnotationsBound) {
+        const OrqConfig *orq = KyrConfig::instance() ? KyrConfig::instance()->orqConfig() : nullptr;
+        if (orq && orq->autoFoldUnsampledBlocks())
+            foldUnannotated();
+        torsampTableSelectionChanged(selection);
+        mLastAllSamplesSelected = allSamplesSelected;
+    } else if (allSamplesSelected != mLastAllSamplesSelected) {
+        torsampTableSelectionChanged(selection);
+        mLastAllSamplesSelected = allSamplesSelected;
+    }
+    mAnnotationsBound = true;
+}
+
+// The Torsamp glyphs are painted by the Torsamp glyph delegate, which the
+// Torsamp views install; until then the column holds its model only.
+void OrqCodeEditor::torsampTableSelectionChanged(ProfilerDataSelection *selection)
+{
+    CodeEditorBaseWidget *text = textWidget();
+    ProfilerData *profile = selection ? selection->profilerData() : nullptr;
+    TorsampFileProfileModel *model = nullptr;
+    if (profile && profile->hasTorsampTables() && selection->allSamplesSelected())
+        model = selection->torsampFileProfileModel(getDebugPath());
+    text->setLineAnnotationDelegate(TorsampColumn, nullptr, 0);
+    text->setLineAnnotationModel(TorsampColumn, model, ModelRole);
 }

@@ -1,11 +1,19 @@
 #pragma once
 
-// The profiler's source view of one file. Its plain form shows the file
-// with the code viewer's highlighting; the sampled time per line is drawn
-// by the per-line profile views.
+// The profiler's source view of one file: beside each line, in annotation
+// column 0, the line's time glyph from the selection's per-line model, and
+// the line's background coloured by its share of the run; in column 3 the
+// line's Torsamp glyph while the whole run is selected and the profile has
+// Torsamp tables. The first binding can fold away code without samples.
+// Its context menu offers "Find in Files..." and the definition of the
+// identifier under the mouse.
 
 #include "gui/sourceviews/codeeditor.h"
+#include "profiler/gui/graphs/timeglyphdelegate.h"
 
+#include <QPointer>
+
+class FileProfileModel;
 class ProfilerDataSelection;
 
 namespace version_control {
@@ -18,6 +26,13 @@ class OrqCodeEditor : public CodeEditor
     Q_DISABLE_COPY(OrqCodeEditor)
 
 public:
+    // The annotation columns of the text widget.
+    enum { TimeGlyphColumn = 0, TorsampColumn = 3 };
+    // The model role the line colours come from.
+    static constexpr int ModelRole = Qt::UserRole;
+    // Longest identifier shown whole in the context menu's title.
+    static constexpr int MaxMenuTitleLength = 80;
+
     // mode: 0 a source file. correspondingFile: its header or source pair.
     OrqCodeEditor(QObject *mainGUI, const QString &path, const QString &debugPath, int mode,
                   const QString &correspondingFile, QWidget *container, bool listed,
@@ -27,12 +42,32 @@ public:
     CodeEditor *clone(QWidget *parent) override;
     void jumpToIdentifier(const QString &identifier) override;
 
+    TimeGlyphDelegate *timeGlyphDelegate() { return &mTimeGlyphDelegate; }
+    bool annotationsBound() const { return mAnnotationsBound; }
+    // The title of the identifier submenu for an identifier.
+    static QString menuTitle(const QString &identifier);
+
 public slots:
-    void setRelativeSampleCursor(int sampleIndex);
-    void profilerDataChanged(ProfilerDataSelection *selection, bool foldUnannotated);
-    void torsampTableSelectionChanged(const QString &tableName);
+    bool open(const QString &localPath, const QString &debugPath) override;
+    void profilerDataChanged(ProfilerDataSelection *selection, bool allSamplesSelected);
+    void torsampTableSelectionChanged(ProfilerDataSelection *selection);
+    void setRelativeSampleCursor(int relativeIndex);
+    void receiveJumpToIdentifierClicked();
+    void receiveFindInFilesClicked();
+
+protected:
+    void adjustFontSettings(Scrivel::FontSettings &settings) override;
+
+protected slots:
+    void contextMenuRequested(int line, int pos, QMenu *contextMenu) override;
 
 private:
+    bool hasDefinition(const QString &identifier) const;
+
+    TimeGlyphDelegate mTimeGlyphDelegate;
+    bool mAnnotationsBound = false;
+    bool mLastAllSamplesSelected = true;
     int mMode = 0;
     version_control::Manager *mVersionControlManager = nullptr;
+    QPointer<FileProfileModel> mFileModel;
 };

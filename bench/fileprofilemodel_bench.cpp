@@ -1,0 +1,123 @@
+// bench-libs: corveth-profiler-gui
+//
+// The per-line model of one source file over a merged CPU tree of 10^6
+// frames (20,000 call chains of 50 frames over two sample windows), as the
+// code editor asks for it when a file is opened: FileProfileModel walks the
+// tree, keeps the lines counted on each call path, and merges the glyphs
+// of the frames of the file (one frame in five; every chain comes back to
+// a line it has already counted). Against a plain recursive walk of the
+// same tree that counts its frames; "ratio" is our time over the walk's.
+
+#include "bench/guibenchsupport.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
+#include "profiler/data/sample.h"
+#include "profiler/gui/source/fileprofilemodel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QXmlStreamReader>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int Chains = 20000;
+constexpr int Depth = 50;
+constexpr int Ranks = 20000;
+constexpr int Windows = 2;
+constexpr int Files = 5;
+
+// Chain c, level l: file l mod 5, a line that repeats along the chain.
+QString chainsText()
+{
+    QString text;
+    text.reserve(Chains * Depth * 110);
+    for (int chain = 0; chain < Chains; ++chain) {
+        for (int level = 0; level < Depth; ++level)
+            text += QStringLiteral("<node function=\"f%1_%2\" file=\"/src/app/part%3.c\" line=\"%4\" "
+                                   "active_cores=\"1\">")
+                        .arg(chain)
+                        .arg(level)
+                        .arg(level % Files)
+                        .arg(10 + (level / Files) % 4 + (chain % 50) * 4);
+        for (int level = 0; level < Depth; ++level)
+            text += QStringLiteral("</node>");
+    }
+    return text;
+}
+
+std::vector<std::unique_ptr<Sample>> makeSamples()
+{
+    const QString text = QStringLiteral("<sample new=\"1\" num_hosts=\"1\" active_cores=\"%1\">").arg(Ranks)
+        + chainsText() + QStringLiteral("</sample>");
+    std::vector<std::unique_ptr<Sample>> samples;
+    for (int window = 0; window < Windows; ++window) {
+        QXmlStreamReader reader(text);
+        reader.readNextStartElement();
+        auto sample = std::make_unique<Sample>();
+        QString error;
+        if (!sample->readXml(reader, &error))
+            return {};
+        samples.push_back(std::move(sample));
+    }
+    return samples;
+}
+
+int countFrames(const PSVModelItem *item)
+{
+    int frames = 0;
+    for (int i = 0; i < item->childCount(); ++i)
+        frames += 1 + countFrames(item->child(i));
+    return frames;
+}
+
+void BM_FileProfileModel(benchmark::State &state)
+{
+    const std::vector<std::unique_ptr<Sample>> samples = makeSamples();
+    QList<Sample *> list;
+    for (const auto &sample : samples)
+        list << sample.get();
+    if (list.size() != Windows) {
+        state.SkipWithError("the samples did not read");
+        return;
+    }
+    auto root = std::make_unique<MultiSamplePSVModelRootItem>(Ranks, list, 0, Windows - 1,
+                                                              QSharedPointer<CategoryPhylum>(),
+                                                              FootprintCategoryPhylumPtr());
+    root->categorise(nullptr, nullptr);
+    benchsupport::Ratio ratio;
+    for (auto _ : state) {
+        auto start = benchsupport::Clock::now();
+        FileProfileModel model(nullptr, QStringLiteral("/src/app/part0.c"), root.get(), nullptr, nullptr, nullptr,
+                               DataScope::AllThreads);
+        const double ours = benchsupport::secondsSince(start);
+        if (model.rowCount() != 10 + 49 * 4 + 4) {
+            state.SkipWithError("the lines were not collected");
+            return;
+        }
+
+        start = benchsupport::Clock::now();
+        const int frames = countFrames(root.get());
+        const double baseline = benchsupport::secondsSince(start);
+        benchmark::DoNotOptimize(frames);
+        if (frames != Chains * Depth) {
+            state.SkipWithError("the tree has the wrong size");
+            return;
+        }
+        ratio.ours += ours;
+        ratio.baseline += baseline;
+        state.SetIterationTime(ours);
+    }
+    ratio.report(state);
+    state.counters["frames"] = Chains * Depth;
+}
+BENCHMARK(BM_FileProfileModel)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchsupport::keepFreedMemory();
+    return benchsupport::runGuiBenchmarks(argc, argv);
+}

@@ -1,0 +1,202 @@
+// The per-line model over the merged trees of profiles made in code: a
+// line counted once however deep its recursion, frames of special kinds
+// never making lines, the line colour between the plain background and
+// the highlight, the tooltip, the header and the regions mode.
+
+#include "common/texthelpers.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
+#include "profiler/gui/graphs/timeglyphdelegate.h"
+#include "profiler/gui/profilerdataselection.h"
+#include "profiler/gui/source/fileprofilemodel.h"
+#include "testmain.h"
+#include "tests/profile-gpu/gputreetesting.h"
+#include "tests/profile-lines/linesprofile.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class FileProfileModelTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void recursionOnOneLineCountsOnce();
+    void specialFramesMakeNoLines();
+    void lineColourRunsFromBaseToHighlight();
+    void toolTipAndHeader();
+    void regionsModeIsAnnouncedOnChange();
+    void gpuLinesCountCudaFramesAsLeaves();
+
+private:
+    QString file(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<ProfilerData> m_profile;
+    std::unique_ptr<ProfilerDataSelection> m_selection;
+};
+
+void FileProfileModelTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(TestProfiles::writeSources(m_dir.path()));
+}
+
+void FileProfileModelTest::init()
+{
+    QString error;
+    m_profile = LinesProfile::gather(m_dir.path(), true, &error);
+    QVERIFY2(m_profile, qPrintable(error));
+    m_selection = std::make_unique<ProfilerDataSelection>(nullptr, nullptr, nullptr);
+    m_selection->setProfilerData(m_profile.get());
+    QVERIFY(m_selection->psvRootItem());
+}
+
+void FileProfileModelTest::cleanup()
+{
+    m_selection.reset();
+    m_profile.reset();
+}
+
+namespace {
+
+// The first node of the tree at that line of that file, depth first.
+const MultiSamplePSVModelItem *findNode(const MultiSamplePSVModelItem *node, const QString &file, int line)
+{
+    if (node->position().line == line && node->position().file.filePath() == file)
+        return node;
+    for (int i = 0; i < node->childCount(); ++i)
+        if (const MultiSamplePSVModelItem *found = findNode(node->multiChild(i), file, line))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+void FileProfileModelTest::recursionOnOneLineCountsOnce()
+{
+    FileProfileModel *model = m_selection->fileProfileModel(file("compute.c"));
+    QVERIFY(model);
+    QCOMPARE(model->rowCount(), 9);
+    QCOMPARE(model->rowCount(model->index(7, 0)), 0);
+
+    const MultiSamplePSVModelItem *outer = findNode(m_selection->psvRootItem(), file("compute.c"), 7);
+    QVERIFY(outer);
+    const CpuTimeGlyphData expected = outer->cpuTimeGlyphData(0, true);
+    const CpuTimeGlyphData line7 = model->cpuTimeGlyphData(7);
+    // Three frames of line 7 on one path: the outermost one alone, 3 of
+    // the 4 samples, not three times that.
+    QCOMPARE(TimeGlyphDelegate::share(line7), TimeGlyphDelegate::share(expected));
+    QVERIFY(qAbs(TimeGlyphDelegate::share(line7) - 75.0f) < 0.01f);
+    QCOMPARE(line7.selfSamples + line7.childSamples, expected.selfSamples + expected.childSamples);
+
+    // The loop body: two thirds its own, one third in sqrt.
+    const CpuTimeGlyphData line8 = model->cpuTimeGlyphData(8);
+    QVERIFY(line8.selfSamples > 0);
+    QCOMPARE(line8.selfSamples, 2 * line8.childSamples);
+
+    // Lines without frames: no glyph in any role; the empty glyph for sums.
+    for (int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole), FileProfileModel::LineColourRole}) {
+        QVERIFY(!model->index(6, 0).data(role).isValid());
+        QVERIFY(model->index(7, 0).data(role).isValid());
+    }
+    QVERIFY(model->cpuTimeGlyphData(6).isEmpty());
+    QVERIFY(model->index(7, 0).data().canConvert<CpuTimeGlyphData>());
+}
+
+void FileProfileModelTest::specialFramesMakeNoLines()
+{
+    // main.c only has the "main" frame (line 9): no line, one empty row.
+    FileProfileModel *model = m_selection->fileProfileModel(file("main.c"));
+    QVERIFY(model);
+    QCOMPARE(model->maxLine(), 0);
+    QCOMPARE(model->rowCount(), 1);
+    QVERIFY(!model->index(0, 0).data().isValid());
+    QVERIFY(!model->index(9, 0).data().isValid());
+}
+
+void FileProfileModelTest::lineColourRunsFromBaseToHighlight()
+{
+    FileProfileModel *model = m_selection->fileProfileModel(file("compute.c"));
+    QVERIFY(model);
+    const QColor base = model->baseColour();
+    const QColor high = model->highlightColour();
+    QCOMPARE(base.spec(), QColor::Hsv);
+    QCOMPARE(high.spec(), QColor::Hsv);
+    const QColor colour = model->index(7, 0).data(FileProfileModel::LineColourRole).value<QColor>();
+    const double f = double(TimeGlyphDelegate::share(model->cpuTimeGlyphData(7))) / 100.0;
+    QCOMPARE(colour.hsvHue(), high.hsvHue());
+    QCOMPARE(colour.hsvSaturation(), base.hsvSaturation() - int((base.hsvSaturation() - high.hsvSaturation()) * f));
+    QCOMPARE(colour.value(), base.value() - int((base.value() - high.value()) * f));
+    QCOMPARE(colour.alpha(), 255);
+}
+
+void FileProfileModelTest::toolTipAndHeader()
+{
+    FileProfileModel *model = m_selection->fileProfileModel(file("compute.c"));
+    QVERIFY(model);
+    QCOMPARE(model->index(7, 0).data(Qt::ToolTipRole).toString(),
+             htmlNoWrapParagraph(model->cpuTimeGlyphData(7).tooltip(nullptr, TimeGlyphSiteLine)));
+    QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Time Glyph"));
+    QCOMPARE(model->headerData(0, Qt::Vertical, FileProfileModel::LineColourRole).toString(),
+             QStringLiteral("Line Colour"));
+    QVERIFY(!model->headerData(1, Qt::Horizontal, Qt::DisplayRole).isValid());
+    QVERIFY(!model->headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
+}
+
+void FileProfileModelTest::regionsModeIsAnnouncedOnChange()
+{
+    FileProfileModel *model = m_selection->fileProfileModel(file("compute.c"));
+    QVERIFY(model);
+    QSignalSpy toggled(model, &FileProfileModel::regionFocusedTimeGlyphModeToggled);
+    model->setRegionsFocusedTimeGlyphModeEnabled(true);
+    model->setRegionsFocusedTimeGlyphModeEnabled(true);
+    QCOMPARE(toggled.count(), 1);
+    // The line shows its regions glyph now, not the CPU one.
+    QVERIFY(model->index(7, 0).data().canConvert<RegionsTimeGlyphData>());
+    QVERIFY(!model->index(7, 0).data().canConvert<CpuTimeGlyphData>());
+    model->setRegionsFocusedTimeGlyphModeEnabled(false);
+    QCOMPARE(toggled.count(), 2);
+}
+
+void FileProfileModelTest::gpuLinesCountCudaFramesAsLeaves()
+{
+    using namespace GpuTreeTesting;
+    // In k.cu: kernelA at its own line, a leaf of kind "cuda"; kernelB
+    // (line 5) of kind "cuda" with a child at line 6.
+    const QString withChild = QStringLiteral(
+        "<gpu-profile process-hits=\"2\" kernel-hits=\"2\" exec_dep=\"3\">"
+        "<node function=\"/opt/app/bin/solver\" special=\"program\" process-hits=\"2\" kernel-hits=\"2\" exec_dep=\"3\">"
+        "<node function=\"launch\" file=\"main.cu\" line=\"7\" process-hits=\"2\" kernel-hits=\"2\" exec_dep=\"3\">"
+        "<node function=\"kernelA\" file=\"k.cu\" line=\"%1\" special=\"cuda\" process-hits=\"1\" kernel-hits=\"1\" "
+        "exec_dep=\"2\"/>"
+        "<node function=\"kernelB\" file=\"k.cu\" line=\"5\" special=\"cuda\" process-hits=\"1\" kernel-hits=\"1\" "
+        "exec_dep=\"1\"><node function=\"inner\" file=\"k.cu\" line=\"6\" process-hits=\"1\" kernel-hits=\"1\" "
+        "exec_dep=\"1\"/></node>"
+        "</node></node></gpu-profile>")
+                                  .arg(kernelLineOf(QStringLiteral("kernelA")));
+    SampleWindows samples;
+    samples.add()->setGpuTree(gpuTree(withChild));
+    samples.add()->setGpuTree(gpuTree(withChild));
+    MultiSampleGpuPSVModelRootItem gpuRoot(4, false, samples.list(), 0, 1, nullptr);
+    FileProfileModel model(nullptr, QStringLiteral("k.cu"), m_selection->psvRootItem(), &gpuRoot, nullptr, nullptr,
+                           DataScope::AllThreads);
+    const int kernelA = kernelLineOf(QStringLiteral("kernelA"));
+    QCOMPARE(model.rowCount(), kernelA + 1);
+    QVERIFY(model.index(kernelA, 0).data().canConvert<GpuTimeGlyphData>());
+    QVERIFY(!model.index(kernelA, 0).data().canConvert<CpuTimeGlyphData>());
+    QVERIFY(!model.index(5, 0).data().isValid());
+    QVERIFY(model.index(6, 0).data().isValid());
+    QVERIFY(model.index(6, 0).data(FileProfileModel::LineColourRole).isValid());
+    // A GPU-only line has nothing to show in the regions mode.
+    model.setRegionsFocusedTimeGlyphModeEnabled(true);
+    QVERIFY(!model.index(6, 0).data().isValid());
+    QVERIFY(!model.index(6, 0).data(FileProfileModel::LineColourRole).isValid());
+}
+
+CORVETH_TEST_MAIN(FileProfileModelTest)
+
+#include "tst_fileprofilemodel.moc"
