@@ -21,6 +21,9 @@ struct Labels
     QString outer = QStringLiteral("A");
     QString mid = QStringLiteral("B");
     QString inner = QStringLiteral("C");
+    // One more sample per window, of (outer), in a thread of its own
+    // beside main (a node of another thread kind).
+    bool otherThread = false;
 };
 
 inline QString hex(quint64 key)
@@ -33,8 +36,17 @@ inline QString window(const Labels &labels, int w)
     const QString outer = hex(footprintKey({labels.outer}));
     const QString mid = hex(footprintKey({labels.outer, labels.mid}));
     const QString inner = hex(footprintKey({labels.outer, labels.mid, labels.inner}));
-    return QStringLiteral("<sample new=\"1\" num_hosts=\"1\" active_cores=\"4\" sleeping_cores=\"0\" "
-                          "active_main_threads=\"4\" sleeping_main_threads=\"0\">"
+    const QString thread = labels.otherThread
+                               ? QStringLiteral("<node function=\"worker\" file=\"/src/main.c\" line=\"3\" "
+                                                "library=\"app\" special=\"thread\" active_cores=\"1\" "
+                                                "active_main_threads=\"1\">"
+                                                "<footprint hash=\"%1\" active_cores=\"1\" active_main_threads=\"1\"/>"
+                                                "</node>")
+                                     .arg(outer)
+                               : QString();
+    const int samples = labels.otherThread ? 5 : 4;
+    return QStringLiteral("<sample new=\"1\" num_hosts=\"1\" active_cores=\"%5\" sleeping_cores=\"0\" "
+                          "active_main_threads=\"%5\" sleeping_main_threads=\"0\">"
                           "<node function=\"main\" file=\"/src/main.c\" line=\"9\" library=\"app\" special=\"main\" "
                           "active_cores=\"4\" active_main_threads=\"4\">"
                           "<node function=\"compute\" file=\"/src/compute.c\" line=\"7\" library=\"app\" "
@@ -45,8 +57,10 @@ inline QString window(const Labels &labels, int w)
                           "<node function=\"printf\" file=\"\" line=\"0\" library=\"libc.so.6\" "
                           "active_cores=\"1\" active_main_threads=\"1\">"
                           "<footprint hash=\"%3\" active_cores=\"1\" active_main_threads=\"1\"/>"
-                          "</node></node>%4</sample>")
-        .arg(inner, mid, outer, TestProfiles::metricXml(QStringLiteral("cycles"), 1000 + w, 1400 + w));
+                          "</node></node>%6%4</sample>")
+        .arg(inner, mid, outer, TestProfiles::metricXml(QStringLiteral("cycles"), 1000 + w, 1400 + w))
+        .arg(samples)
+        .arg(thread);
 }
 
 inline FootprintHashTable footprints(const Labels &labels)

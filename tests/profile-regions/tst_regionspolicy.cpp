@@ -102,13 +102,24 @@ void RegionsPolicyTest::theModelOfNestedRegions_data()
     QTest::addColumn<int>("viewMode");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QList<qint64>>("hits");
+    QTest::addColumn<bool>("otherThread");
+    QTest::addColumn<qint64>("total");
 
     QTest::newRow("A, B, C, main thread") << "B" << int(OrqViewMode::MainThreadOnlyView)
-                                          << QStringList{"A", "B", "C"} << QList<qint64>{16, 12, 8};
+                                          << QStringList{"A", "B", "C"} << QList<qint64>{16, 12, 8} << false
+                                          << qint64(16);
     QTest::newRow("A, B, C, all threads") << "B" << int(OrqViewMode::ThreadView) << QStringList{"A", "B", "C"}
-                                          << QList<qint64>{16, 12, 8};
+                                          << QList<qint64>{16, 12, 8} << false << qint64(16);
     QTest::newRow("label twice in a footprint") << "A" << int(OrqViewMode::MainThreadOnlyView)
-                                                << QStringList{"A", "C"} << QList<qint64>{16, 8};
+                                                << QStringList{"A", "C"} << QList<qint64>{16, 8} << false
+                                                << qint64(16);
+    // The main-thread table takes only nodes of no thread kind or of the
+    // main thread: the other thread's samples count in the thread view only.
+    QTest::newRow("other thread, main thread") << "B" << int(OrqViewMode::MainThreadOnlyView)
+                                               << QStringList{"A", "B", "C"} << QList<qint64>{16, 12, 8} << true
+                                               << qint64(20);
+    QTest::newRow("other thread, all threads") << "B" << int(OrqViewMode::ThreadView) << QStringList{"A", "B", "C"}
+                                               << QList<qint64>{20, 12, 8} << true << qint64(20);
 }
 
 void RegionsPolicyTest::theModelOfNestedRegions()
@@ -117,9 +128,12 @@ void RegionsPolicyTest::theModelOfNestedRegions()
     QFETCH(int, viewMode);
     QFETCH(QStringList, names);
     QFETCH(QList<qint64>, hits);
+    QFETCH(bool, otherThread);
+    QFETCH(qint64, total);
 
     RegionProfiles::Labels labels;
     labels.mid = mid;
+    labels.otherThread = otherThread;
     const std::unique_ptr<ProfilerData> data = profile(labels);
     QVERIFY(data);
     ProfilerDataSelection selection(nullptr, nullptr, nullptr);
@@ -136,18 +150,18 @@ void RegionsPolicyTest::theModelOfNestedRegions()
     QCOMPARE(models.last().first().value<RegionsModelRootItem *>(), root);
 
     QCOMPARE(namesOf(root), names);
-    QCOMPARE(root->totalHits(), qint64(16));
+    QCOMPARE(root->totalHits(), total);
     QCOMPARE(root->mode(), int(selection.dataScope()));
     QCOMPARE(root->windowScalings().size(), TestProfiles::windows);
     for (int i = 0; i < names.size(); ++i) {
         const RegionsModelItem *item = root->child(i);
         QCOMPARE(item->totalHits(), hits.at(i));
-        QCOMPARE(item->percentage(), float(hits.at(i)) * 100.0f / 16.0f);
+        QCOMPARE(item->percentage(), float(hits.at(i)) * 100.0f / float(total));
         QVERIFY(!item->isEnabled());
         // One bin per window, each holding the region's samples.
         const RegionsTimeGlyphData glyph = item->timeGlyphData();
         QCOMPARE(glyph.binCount(), TestProfiles::windows);
-        QCOMPARE(glyph.expectedSamples, qint64(16));
+        QCOMPARE(glyph.expectedSamples, total);
         QVERIFY(glyph.totals.value(item->region()) > 0);
     }
     QVERIFY(!policy->hasEnabledRegions());

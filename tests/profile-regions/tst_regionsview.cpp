@@ -92,11 +92,15 @@ void contextMenuAt(RegionsView &view, const QPoint &position)
     QApplication::sendEvent(view.viewport(), &event);
 }
 
-// Answers the file dialog with `path`, a question whether to replace the
-// file with Yes, and records the text of the next box, which it closes.
-void answerExport(const QString &path, QStringList *boxes)
+// Answers the file dialog with `path`; with `boxes`, also a question
+// whether to replace the file with Yes, and records the text of the next
+// box, which it closes. (An answer waits until its box opens: pass boxes
+// only when one will.)
+void answerExport(const QString &path, QStringList *boxes = nullptr)
 {
     whenModal<QFileDialog>([path](QFileDialog *dialog) { answerFileDialog(dialog, path); });
+    if (!boxes)
+        return;
     auto answerBox = std::make_shared<std::function<void()>>();
     *answerBox = [boxes, answerBox] {
         whenModal<QMessageBox>([boxes, answerBox](QMessageBox *box) {
@@ -385,23 +389,22 @@ void RegionsViewTest::exportToFile()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("regions.csv"));
-    QStringList boxes;
-    answerExport(path, &boxes);
+    answerExport(path);
     table.view.exportToFile();
-    QCOMPARE(boxes, QStringList());
     QCOMPARE(QString::fromUtf8(contentsOf(path)), table.view.toString(false, false));
 }
 
 void RegionsViewTest::failedExportsEndInTheErrorBox_data()
 {
-    QTest::addColumn<QString>("target"); // "full" or "read-only"
+    QTest::addColumn<QString>("target"); // "full" or "dangling link"
     QTest::addColumn<QString>("box");
 
     QTest::newRow("full disk") << "full"
                                << QStringLiteral("Export Error|Could not write the exported data.\nMake sure there is "
                                                  "enough space on the disk.\n")
                                       + QString::fromLocal8Bit(std::strerror(ENOSPC));
-    QTest::newRow("no write access") << "read-only" << exportErrorOpen;
+    // A link into a folder that does not exist: the file cannot be opened.
+    QTest::newRow("cannot open") << "dangling link" << exportErrorOpen;
 }
 
 void RegionsViewTest::failedExportsEndInTheErrorBox()
@@ -418,12 +421,8 @@ void RegionsViewTest::failedExportsEndInTheErrorBox()
         path = dir.filePath(QStringLiteral("full.csv"));
         QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
     } else {
-        const QString locked = dir.filePath(QStringLiteral("locked"));
-        QVERIFY(QDir().mkdir(locked));
-        QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
-        if (QFileInfo(locked).isWritable())
-            QSKIP("The test runs with rights that ignore the folder's permissions");
-        path = locked + QStringLiteral("/regions.csv");
+        path = dir.filePath(QStringLiteral("regions.csv"));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("missing/regions.csv")), path));
     }
     QStringList boxes;
     answerExport(path, &boxes);
@@ -431,9 +430,8 @@ void RegionsViewTest::failedExportsEndInTheErrorBox()
     QCOMPARE(boxes, QStringList{box});
     // Nothing but what was there before is left.
     const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden);
-    QCOMPARE(left, target == QLatin1String("full") ? QStringList{"full.csv"} : QStringList{});
-    if (target != QLatin1String("full"))
-        QVERIFY(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    QCOMPARE(left, QStringList{QFileInfo(path).fileName()});
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
 }
 
 // Labels come from the profiled program: in the rich texts of the regions
