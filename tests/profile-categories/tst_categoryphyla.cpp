@@ -12,11 +12,16 @@
 #include "profiler/gui/categories/gpustallreasoncategoryphylum.h"
 #include "profiler/gui/categories/regionscategoryphylum.h"
 #include "profiler/gui/categories/timeglyphdatacategoryinfo.h"
+#include "editor/colorscheme.h"
 #include "testmain.h"
 
 #include <QSet>
 #include <QTest>
 #include <QVariant>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -81,15 +86,22 @@ private slots:
     void groups();
     void categoryRefMetaType();
     void activityFamily();
+    void activityRecords_data();
+    void activityRecords();
+    void orders_data();
+    void orders();
     void categorise_data();
     void categorise();
     void threadStartCategories();
     void extraFunctionPatterns();
+    void invalidExtraPatternIsReportedOnce();
+    void extraPatternsOnSeveralThreads();
     void stallReasons();
     void memoryTransfer();
     void footprints();
     void regions();
     void glyphCategoryInfos();
+    void cpuColoursFollowTheColourScheme();
 };
 
 void TestCategoryPhyla::basePhylum()
@@ -197,6 +209,147 @@ void TestCategoryPhyla::activityFamily()
     QCOMPARE(p->scalingOrder().constFirst(), p->omp);
 }
 
+void TestCategoryPhyla::activityRecords_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<QString>("group");
+    const auto row = [](const char *key, const char *id, const char *name, int mask, const char *group) {
+        QTest::newRow(key) << QString::fromLatin1(key) << QString::fromLatin1(id) << QString::fromLatin1(name)
+                           << mask << QString::fromLatin1(group);
+    };
+    row("NONE", "normal_compute", "Main thread compute", 8, "");
+    row("MPI_P2P_MAIN_THREAD", "point_to_point_mpi", "point-to-point MPI", 27, "MPI_NORMAL");
+    row("MPI_COLLECTIVE_MAIN_THREAD", "collective_mpi", "collective MPI", 27, "MPI_NORMAL");
+    row("MPI_P2P_IN_OMP", "point_to_point_mpi_openmp", "point-to-point MPI from OpenMP", 19, "MPI_IN_OMP");
+    row("MPI_COLLECTIVE_IN_OMP", "collective_mpi_openmp", "collective MPI from OpenMP", 19, "MPI_IN_OMP");
+    row("MPI_P2P_OTHER_THREAD", "point_to_point_mpi_non_main_thread", "point-to-point MPI (not main thread)", 19,
+        "MPI_ON_PTHREAD");
+    row("MPI_COLLECTIVE_OTHER_THREAD", "collective_mpi_non_main_thread", "collective MPI (not main thread)", 19,
+        "MPI_ON_PTHREAD");
+    row("OMP", "openmp", "OpenMP", 0, "");
+    row("PTHREAD_COMPUTE", "pthreads", "Pthreads", 0, "");
+    row("ACCELERATOR", "accelerator", "Accelerator", 27, "");
+    row("OMP_RUNTIME_OUT_OF_REGION", "openmp_overhead_no_region", "OpenMP Overhead", 7, "OMP_RUNTIME");
+    row("OMP_RUNTIME_IN_REGION", "openmp_overhead_in_region", "OpenMP Overhead", 3, "OMP_RUNTIME");
+    row("PTHREAD_SYNC", "synchronisation", "Synchronisation", 19, "");
+    row("IO_READ", "io_reads", "IO reads", 27, "IO");
+    row("IO_WRITE", "io_writes", "IO writes", 27, "IO");
+    row("IO_READ_IN_OMP", "io_reads_openmp", "IO reads from OpenMP", 19, "IO");
+    row("IO_WRITE_IN_OMP", "io_writes_openmp", "IO writes from OpenMP", 19, "IO");
+    row("MPI_WORKER", "mpi_worker", "MPI worker", 6, "MPI_NORMAL");
+    row("MPI_MONITOR", "mpi_monitor", "MPI monitor", 6, "MPI_NORMAL");
+    row("OMP_MONITOR", "openmp_monitor", "OpenMP monitor", 6, "OMP_RUNTIME");
+    row("PYTHON_INTERPRETER", "python_interpreter", "Python interpreter", 16, "");
+    row("UNSPECIFIED_SLEEPING", "sleep", "Sleeping", 0, "");
+    row("CALLSITE_TRACING_OVERHEAD", "callsite_tracing_overhead", "Profiler callsite tracing overhead", 0, "");
+}
+
+// Each record: its texts, the flags of its mask, its group.
+void TestCategoryPhyla::activityRecords()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, id);
+    QFETCH(QString, name);
+    QFETCH(int, mask);
+    QFETCH(QString, group);
+    const CategoryRef category = ApplicationActivityCategoryPhylum::instance()->findCategory(key);
+    QVERIFY(category);
+    QCOMPARE(category->id(), id);
+    QCOMPARE(category->name(), name);
+    const int flags = (category->countsSleepingSamples() ? Category::CountsSleepingSamples : 0)
+        | (category->includesCallees() ? Category::IncludesCallees : 0)
+        | (category->helperThreadTime() ? Category::HelperThreadTime : 0)
+        | (category->mainThreadActivity() ? Category::MainThreadActivity : 0)
+        | (category->colourFunctionNames() ? Category::ColourFunctionNames : 0);
+    QCOMPARE(flags, mask);
+    QCOMPARE(category->group() ? category->group()->key() : QString(), group);
+}
+
+void TestCategoryPhyla::orders_data()
+{
+    QTest::addColumn<QStringList>("actual");
+    QTest::addColumn<QString>("expected");
+    const ApplicationActivityCategoryPhylum *a = ApplicationActivityCategoryPhylum::instance();
+    const GpuStallReasonCategoryPhylum *g = GpuStallReasonCategoryPhylum::instance();
+    const auto sorted = [](const QSet<CategoryRef> &set) {
+        QStringList keys = keysOf(CategoryList(set.cbegin(), set.cend()));
+        keys.sort();
+        return keys;
+    };
+    QStringList groups;
+    for (const CategoryGroup *group : a->groups())
+        groups << group->key();
+
+    QTest::newRow("activity categories")
+        << keysOf(a->categories())
+        << "NONE MPI_P2P_MAIN_THREAD MPI_COLLECTIVE_MAIN_THREAD MPI_P2P_IN_OMP MPI_COLLECTIVE_IN_OMP "
+           "MPI_P2P_OTHER_THREAD MPI_COLLECTIVE_OTHER_THREAD OMP PTHREAD_COMPUTE ACCELERATOR "
+           "OMP_RUNTIME_OUT_OF_REGION OMP_RUNTIME_IN_REGION PTHREAD_SYNC IO_READ IO_WRITE IO_READ_IN_OMP "
+           "IO_WRITE_IN_OMP MPI_WORKER MPI_MONITOR OMP_MONITOR PYTHON_INTERPRETER UNSPECIFIED_SLEEPING "
+           "CALLSITE_TRACING_OVERHEAD";
+    QTest::newRow("activity scaling order")
+        << keysOf(a->scalingOrder())
+        << "OMP ACCELERATOR MPI_COLLECTIVE_IN_OMP MPI_P2P_IN_OMP MPI_COLLECTIVE_MAIN_THREAD MPI_P2P_MAIN_THREAD "
+           "MPI_COLLECTIVE_OTHER_THREAD MPI_P2P_OTHER_THREAD IO_READ IO_WRITE IO_READ_IN_OMP IO_WRITE_IN_OMP "
+           "OMP_RUNTIME_OUT_OF_REGION OMP_RUNTIME_IN_REGION PYTHON_INTERPRETER MPI_WORKER MPI_MONITOR OMP_MONITOR "
+           "PTHREAD_SYNC NONE PTHREAD_COMPUTE UNSPECIFIED_SLEEPING CALLSITE_TRACING_OVERHEAD";
+    QTest::newRow("activity glyph order")
+        << keysOf(a->glyphOrder())
+        << "MPI_P2P_MAIN_THREAD MPI_COLLECTIVE_MAIN_THREAD MPI_P2P_OTHER_THREAD MPI_COLLECTIVE_OTHER_THREAD "
+           "MPI_P2P_IN_OMP MPI_COLLECTIVE_IN_OMP NONE PYTHON_INTERPRETER IO_READ_IN_OMP IO_WRITE_IN_OMP IO_READ "
+           "IO_WRITE OMP ACCELERATOR PTHREAD_COMPUTE PTHREAD_SYNC OMP_RUNTIME_OUT_OF_REGION OMP_RUNTIME_IN_REGION "
+           "MPI_WORKER OMP_MONITOR MPI_MONITOR UNSPECIFIED_SLEEPING CALLSITE_TRACING_OVERHEAD";
+    QTest::newRow("activity display table")
+        << keysOf(a->displayTable())
+        << "NONE PTHREAD_COMPUTE OMP MPI_COLLECTIVE_IN_OMP MPI_P2P_IN_OMP MPI_COLLECTIVE_OTHER_THREAD "
+           "MPI_P2P_OTHER_THREAD MPI_COLLECTIVE_MAIN_THREAD MPI_P2P_MAIN_THREAD MPI_WORKER MPI_MONITOR ACCELERATOR "
+           "IO_WRITE IO_READ IO_WRITE_IN_OMP IO_READ_IN_OMP PYTHON_INTERPRETER PTHREAD_SYNC "
+           "OMP_RUNTIME_OUT_OF_REGION OMP_RUNTIME_IN_REGION OMP_MONITOR UNSPECIFIED_SLEEPING "
+           "CALLSITE_TRACING_OVERHEAD";
+    QTest::newRow("activity groups") << groups << "MPI_NORMAL MPI_IN_OMP MPI_ON_PTHREAD IO OMP_RUNTIME";
+    QTest::newRow("MPI in OpenMP members") << keysOf(a->mpiInOmpGroup->members())
+                                           << "MPI_P2P_IN_OMP MPI_COLLECTIVE_IN_OMP";
+    QTest::newRow("pthread MPI members") << keysOf(a->mpiOnPthreadGroup->members())
+                                         << "MPI_P2P_OTHER_THREAD MPI_COLLECTIVE_OTHER_THREAD";
+    QTest::newRow("I/O members") << keysOf(a->ioGroup->members())
+                                 << "IO_READ IO_WRITE IO_READ_IN_OMP IO_WRITE_IN_OMP";
+    QTest::newRow("OpenMP categories")
+        << sorted(a->openMPCategories())
+        << "IO_READ_IN_OMP IO_WRITE_IN_OMP MPI_COLLECTIVE_IN_OMP MPI_P2P_IN_OMP OMP OMP_MONITOR "
+           "OMP_RUNTIME_IN_REGION OMP_RUNTIME_OUT_OF_REGION";
+    QTest::newRow("MPI categories")
+        << sorted(a->mpiCategories())
+        << "MPI_COLLECTIVE_IN_OMP MPI_COLLECTIVE_MAIN_THREAD MPI_COLLECTIVE_OTHER_THREAD MPI_MONITOR "
+           "MPI_P2P_IN_OMP MPI_P2P_MAIN_THREAD MPI_P2P_OTHER_THREAD MPI_WORKER";
+    QTest::newRow("stall reasons by code from -1")
+        << keysOf(g->categories())
+        << "UNKNOWN_REASON INVALID NONE INST_FETCH EXEC_DEPENDENCY MEMORY_DEPENDENCY TEXTURE SYNC "
+           "CONSTANT_MEMORY_DEPENDENCY PIPE_BUSY MEMORY_THROTTLE NOT_SELECTED OTHER SLEEPING DROPPED_SAMPLE";
+    QTest::newRow("stall scaling order") << keysOf(g->scalingOrder()) << keysOf(g->categories()).join(' ');
+    QTest::newRow("stall glyph order")
+        << keysOf(g->glyphOrder())
+        << "TEXTURE MEMORY_DEPENDENCY CONSTANT_MEMORY_DEPENDENCY MEMORY_THROTTLE EXEC_DEPENDENCY INST_FETCH NONE "
+           "UNKNOWN_REASON OTHER INVALID DROPPED_SAMPLE SLEEPING PIPE_BUSY SYNC NOT_SELECTED";
+    QTest::newRow("stall display table")
+        << keysOf(g->displayTable())
+        << "NONE NOT_SELECTED SYNC PIPE_BUSY SLEEPING INST_FETCH EXEC_DEPENDENCY MEMORY_THROTTLE "
+           "CONSTANT_MEMORY_DEPENDENCY MEMORY_DEPENDENCY TEXTURE DROPPED_SAMPLE OTHER UNKNOWN_REASON";
+    QTest::newRow("stalled reasons")
+        << keysOf(g->stallCategories())
+        << "INST_FETCH EXEC_DEPENDENCY MEMORY_DEPENDENCY TEXTURE SYNC CONSTANT_MEMORY_DEPENDENCY PIPE_BUSY "
+           "MEMORY_THROTTLE NOT_SELECTED OTHER SLEEPING";
+}
+
+void TestCategoryPhyla::orders()
+{
+    QFETCH(QStringList, actual);
+    QFETCH(QString, expected);
+    QCOMPARE(actual.join(QLatin1Char(' ')), expected);
+}
+
 void TestCategoryPhyla::categorise_data()
 {
     QTest::addColumn<QString>("function");
@@ -252,6 +405,19 @@ void TestCategoryPhyla::categorise_data()
     row("below sleeping stays", "compute", "", "sleep", "UNSPECIFIED_SLEEPING", "UNSPECIFIED_SLEEPING");
     row("below tracing stays", "compute", "", "trace", "CALLSITE_TRACING_OVERHEAD", "CALLSITE_TRACING_OVERHEAD");
     row("pthread compute passes on", "compute", "", "worker", "PTHREAD_COMPUTE", "PTHREAD_COMPUTE");
+    row("MPI file handler call is no I/O and no MPI", "MPI_File_set_errhandler", "", "main", "NONE", "NONE");
+    row("MPI file call in lower case is I/O", "mpi_file_write_", "", "main", "NONE", "IO_WRITE");
+    row("collective, mixed case, one underscore", "pmpi_ALLREDUCE_", "", "main", "NONE",
+        "MPI_COLLECTIVE_MAIN_THREAD");
+    row("two underscores are no collective", "MPI_Barrier__", "", "main", "NONE", "MPI_P2P_MAIN_THREAD");
+    row("accelerator breaks out of MPI", "cudaMemcpy", "", "MPI_Send", "MPI_P2P_MAIN_THREAD", "ACCELERATOR");
+    row("region body breaks out of the accelerator", "f._omp_fn.2", "", "cudaMemcpy", "ACCELERATOR", "OMP");
+    row("MPI below I/O is main-thread MPI", "MPI_Recv", "", "fread", "IO_WRITE", "MPI_P2P_MAIN_THREAD");
+    row("MPI on the MPI worker stays worker", "MPI_Recv", "", "progress", "MPI_WORKER", "MPI_WORKER");
+    row("sync from OpenMP", "pthread_mutex_lock", "", "f._omp_fn.0", "OMP", "PTHREAD_SYNC");
+    row("MPI below Python is main-thread MPI", "MPI_Send", "", "PyEval", "PYTHON_INTERPRETER",
+        "MPI_P2P_MAIN_THREAD");
+    row("I/O below sleeping", "write", "", "sleep", "UNSPECIFIED_SLEEPING", "IO_WRITE");
 }
 
 void TestCategoryPhyla::categorise()
@@ -302,6 +468,7 @@ void TestCategoryPhyla::extraFunctionPatterns()
     QCOMPARE(extra("my_send"), QStringLiteral("NONE")); // NONE wins over the others
     QCOMPARE(extra("exact"), QStringLiteral("MPI_P2P_MAIN_THREAD"));
     QCOMPARE(extra("exactly"), QStringLiteral("nullptr")); // whole names only
+    QCOMPARE(extra("xmy_send"), QStringLiteral("nullptr"));
     QCOMPARE(extra("loader"), QStringLiteral("IO_READ"));
     QCOMPARE(extra("saver"), QStringLiteral("nullptr"));
     QCOMPARE(extra("ignored"), QStringLiteral("nullptr"));
@@ -312,6 +479,115 @@ void TestCategoryPhyla::extraFunctionPatterns()
     QCOMPARE(phylum.categorise("my_helper", QString(), caller, phylum.mpiP2PMainThread), phylum.none);
     QCOMPARE(phylum.categorise("exact", QString(), caller, phylum.omp), phylum.mpiP2PMainThread);
     QCOMPARE(phylum.categorise("loader", QString(), caller, phylum.omp), phylum.ioRead);
+
+    // The switches are read when the family is built, never again.
+    const ScopedEnvironment later{{"KYR_EXTRA_NONE_FUNCTIONS", "later"}};
+    QCOMPARE(extra("later"), QStringLiteral("nullptr"));
+    QCOMPARE(extra("my_other"), QStringLiteral("NONE"));
+    QCOMPARE(phylum.extraFunctionPattern(phylum.none), QStringLiteral("my_.*"));
+}
+
+namespace {
+
+// The warnings given while the object lives.
+class WarningCatcher
+{
+public:
+    WarningCatcher() { previous = qInstallMessageHandler(&WarningCatcher::handle); }
+    ~WarningCatcher() { qInstallMessageHandler(previous); }
+    static QStringList warnings;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &, const QString &message)
+    {
+        if (type == QtWarningMsg)
+            warnings << message;
+    }
+    QtMessageHandler previous = nullptr;
+};
+
+QStringList WarningCatcher::warnings;
+
+} // namespace
+
+void TestCategoryPhyla::invalidExtraPatternIsReportedOnce()
+{
+    const ScopedEnvironment environment{
+        {"KYR_EXTRA_NONE_FUNCTIONS", nullptr},
+        {"ORQ_EXTRA_NONE_FUNCTIONS", "good_.*"},
+        {"KYR_EXTRA_IO_WRITE_FUNCTIONS", "sav(er"},
+        {"KYR_EXTRA_PTHREAD_SYNC_FUNCTIONS", nullptr},
+        {"ORQ_EXTRA_PTHREAD_SYNC_FUNCTIONS", nullptr},
+        {"MORVANE_EXTRA_PTHREAD_SYNC_FUNCTIONS", "[unclosed"},
+    };
+    WarningCatcher::warnings.clear();
+    QStringList warnings;
+    {
+        const WarningCatcher catcher;
+        const ApplicationActivityCategoryPhylum phylum;
+        const Position caller;
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(phylum.categorise("sav(er", QString(), caller, nullptr), phylum.none);
+            QCOMPARE(phylum.categorise("saver", QString(), caller, nullptr), phylum.none);
+            QCOMPARE(phylum.categorise("[unclosed", QString(), caller, nullptr), phylum.none);
+            QCOMPARE(phylum.categorise("good_one", QString(), caller, phylum.mpiP2PMainThread), phylum.none);
+        }
+        QCOMPARE(phylum.extraFunctionPattern(phylum.ioWrite), QStringLiteral("sav(er"));
+        warnings = WarningCatcher::warnings;
+    }
+    // One warning a bad switch, naming the variable that was read, and none
+    // for the good one; matching gives none.
+    QCOMPARE(warnings.size(), 2);
+    QVERIFY2(warnings.at(0).startsWith("KYR_EXTRA_IO_WRITE_FUNCTIONS: \"sav(er\""), qPrintable(warnings.at(0)));
+    QVERIFY2(warnings.at(1).startsWith("MORVANE_EXTRA_PTHREAD_SYNC_FUNCTIONS: \"[unclosed\""),
+             qPrintable(warnings.at(1)));
+}
+
+void TestCategoryPhyla::extraPatternsOnSeveralThreads()
+{
+    const ScopedEnvironment environment{
+        {"KYR_EXTRA_NONE_FUNCTIONS", "keep_[0-9]+"},
+        {"KYR_EXTRA_IO_READ_FUNCTIONS", "load_[0-9]*[02468]"},
+        {"KYR_EXTRA_IO_WRITE_FUNCTIONS", "load_.*|store_.*"},
+    };
+    const ApplicationActivityCategoryPhylum phylum;
+    QStringList names;
+    for (int i = 0; i < 500; ++i)
+        names << QStringLiteral("keep_%1").arg(i) << QStringLiteral("load_%1").arg(i) << QStringLiteral("store_%1").arg(i)
+              << QStringLiteral("other_%1").arg(i);
+    const auto expected = [&phylum](const QString &name) -> CategoryRef {
+        if (name.startsWith("keep_"))
+            return phylum.none;
+        if (name.startsWith("load_"))
+            return name.at(name.size() - 1).digitValue() % 2 == 0 ? phylum.ioRead : phylum.ioWrite;
+        if (name.startsWith("store_"))
+            return phylum.ioWrite;
+        return nullptr;
+    };
+    // Each thread matches with its own state, every name several times.
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 3; ++round) {
+                for (int i = 0; i < names.size(); ++i) {
+                    const QString &name = names.at((i + t * 97) % names.size());
+                    if (phylum.extraFunctionCategory(name) != expected(name))
+                        ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    QCOMPARE(wrong.load(), 0);
+    // The first thread's answers belong to this phylum: another one built
+    // later with other patterns gives its own.
+    const ScopedEnvironment none{{"KYR_EXTRA_NONE_FUNCTIONS", "other_1"}};
+    const ApplicationActivityCategoryPhylum later;
+    QCOMPARE(later.extraFunctionCategory("keep_1"), CategoryRef(nullptr));
+    QCOMPARE(later.extraFunctionCategory("other_1"), later.none);
+    QCOMPARE(phylum.extraFunctionCategory("keep_1"), phylum.none);
 }
 
 void TestCategoryPhyla::stallReasons()
@@ -485,6 +761,61 @@ void TestCategoryPhyla::glyphCategoryInfos()
     QCOMPARE(cpu->glyphOrder(), activity->glyphOrder());
     QCOMPARE(gpu->glyphOrder(), stalls->glyphOrder());
     QCOMPARE(transfer->glyphOrder(), GpuMemoryTransferCategoryPhylum::instance()->glyphOrder());
+}
+
+void TestCategoryPhyla::cpuColoursFollowTheColourScheme()
+{
+    const ApplicationActivityCategoryPhylum *a = ApplicationActivityCategoryPhylum::instance();
+    CpuTimeGlyphDataCategoryInfo info;
+    const QColor sleepingDefault(200, 200, 200);
+
+    // Style 50 (both main-thread MPI categories) with both colours; style 67
+    // with no valid background; style 51 the glyph background and the
+    // sleeping colour; style 68 the secondary colour.
+    Scrivel::ColorScheme scheme;
+    scheme.setFormatFor(Scrivel::TextStyle(50), Scrivel::Format(Qt::cyan, Qt::darkCyan));
+    scheme.setFormatFor(Scrivel::TextStyle(67), Scrivel::Format(Qt::magenta, QColor()));
+    scheme.setFormatFor(Scrivel::TextStyle(51), Scrivel::Format(Qt::yellow, Qt::darkYellow));
+    scheme.setFormatFor(Scrivel::TextStyle(68), Scrivel::Format(Qt::blue, Qt::green));
+    scheme.setFormatFor(Scrivel::TextStyle(38), Scrivel::Format(Qt::red, Qt::red));
+    info.setColourScheme(scheme);
+    for (CategoryRef mpi : {a->mpiP2PMainThread, a->mpiCollectiveMainThread}) {
+        QCOMPARE(info.colour(mpi), QColor(Qt::cyan));
+        QCOMPARE(info.rescaledColour(mpi), QColor(Qt::darkCyan));
+    }
+    for (CategoryRef other : {a->mpiP2PInOmp, a->mpiWorker}) {
+        QCOMPARE(info.colour(other), QColor(Qt::magenta));
+        QCOMPARE(info.rescaledColour(other), info.defaultColour(other, true));
+    }
+    QCOMPARE(info.backgroundColour(), QColor(Qt::yellow));
+    QCOMPARE(info.colour(a->unspecifiedSleeping), QColor(Qt::darkYellow));
+    QCOMPARE(info.rescaledColour(a->unspecifiedSleeping), QColor(Qt::darkYellow));
+    QCOMPARE(info.secondaryColour(), QColor(Qt::blue));
+    QCOMPARE(info.colour(a->none), QColor(80, 220, 80));
+    QCOMPARE(info.rescaledColour(a->omp), QColor(153, 0, 0));
+
+    // Style 51 without valid colours falls back to the fixed ones.
+    Scrivel::ColorScheme blank;
+    blank.setFormatFor(Scrivel::TextStyle(51), Scrivel::Format());
+    blank.setFormatFor(Scrivel::TextStyle(68), Scrivel::Format());
+    info.setColourScheme(blank);
+    QCOMPARE(info.backgroundColour(), QColor(240, 240, 240));
+    QCOMPARE(info.colour(a->unspecifiedSleeping), sleepingDefault);
+    QCOMPARE(info.secondaryColour(), sleepingDefault);
+
+    // A scheme with none of the styles puts every category back.
+    info.setColourScheme(scheme);
+    info.setColourScheme(Scrivel::ColorScheme());
+    for (CategoryRef category : a->categories()) {
+        if (category == a->unspecifiedSleeping)
+            continue;
+        QCOMPARE(info.colour(category), info.defaultColour(category, false));
+        QCOMPARE(info.rescaledColour(category), info.defaultColour(category, true));
+    }
+    QCOMPARE(info.colour(a->unspecifiedSleeping), sleepingDefault);
+    QCOMPARE(info.rescaledColour(a->unspecifiedSleeping), sleepingDefault);
+    QCOMPARE(info.backgroundColour(), QColor(240, 240, 240));
+    QCOMPARE(info.secondaryColour(), sleepingDefault);
 }
 
 CORVETH_TEST_GUILESS_MAIN(TestCategoryPhyla)

@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 class SharesTestPhylum : public CategoryPhylum
@@ -72,6 +74,7 @@ class TestCategoryShares : public QObject
 private slots:
     void accumulate_data();
     void accumulate();
+    void accumulateAddsToWhatIsThere();
     void rangeTotal();
     void colourStops();
 };
@@ -108,10 +111,33 @@ void TestCategoryShares::accumulate()
     QCOMPARE(shares.share(ph.q), q);
     QCOMPARE(shares.total(), p + q);
     // Every listed category has an entry once a bin was visited; R never.
-    QCOMPARE(shares.shares.contains(ph.p), listed);
-    QCOMPARE(shares.shares.contains(ph.q), listed);
-    QVERIFY(!shares.shares.contains(ph.r));
+    QCOMPARE(shares.contains(ph.p), listed);
+    QCOMPARE(shares.contains(ph.q), listed);
+    QVERIFY(!shares.contains(ph.r));
     QCOMPARE(shares.rescaled, rescaled);
+}
+
+void TestCategoryShares::accumulateAddsToWhatIsThere()
+{
+    const SharesTestPhylum &ph = sharesPhylum();
+    // Sums go on from the record's entries, unlisted ones kept, bin by bin
+    // in single precision: 1e8 + 4 × 1 stays 1e8 where 1e8 + 4 would not.
+    TimeGlyphBins bins(4);
+    for (int b = 0; b < 4; ++b)
+        bins.at(b) = TimeGlyphBin({{ph.p, 1.0f}}, 4, false);
+    CategoryShares shares;
+    shares.add(ph.p, 1e8f);
+    shares.add(ph.r, 3.0f);
+    CategoryShares::accumulate(shares, bins, 4, 16, &sharesInfo(), 0, -1);
+    QCOMPARE(shares.share(ph.p), 1e8f);
+    QCOMPARE(shares.share(ph.r), 3.0f);
+    QVERIFY(shares.contains(ph.q));
+    CategoryShares::accumulate(shares, twelveBins(), 12, 8, &sharesInfo(), 1, 2);
+    QCOMPARE(shares.share(ph.q), 1.0f);
+    QVERIFY(shares.rescaled);
+    // The entries stay in reference order.
+    for (int k = 1; k < shares.entries().size(); ++k)
+        QVERIFY(std::less<CategoryRef>()(shares.entries().at(k - 1).first, shares.entries().at(k).first));
 }
 
 void TestCategoryShares::rangeTotal()
@@ -140,8 +166,10 @@ void TestCategoryShares::colourStops()
 
     // Shares above the total are clipped to the column's height.
     shares.add(ph.q, 5);
+    const GlyphColourStop *storage = stops.constData();
     shares.colourStops(stops, 40, 4, &sharesInfo());
     QCOMPARE(stopsText(stops), QStringLiteral("#ff0000@10 #0000ff@40"));
+    QCOMPARE(stops.constData(), storage); // reused, not reallocated
 
     // A total of 0 gives stops of height 0; no height gives no stops.
     shares.colourStops(stops, 40, 0, &sharesInfo());

@@ -77,6 +77,7 @@ private slots:
     void mainThreadExtension();
     void helperThreadsReclaimLentHits();
     void sleepingMainThreadActivity();
+    void sleepOnlyHitsGiveWayToLentHits();
     void budget();
     void glyphBinMerge();
     void glyphBinAdd();
@@ -188,6 +189,31 @@ void TestHitCountsScaling::sleepingMainThreadActivity()
     QCOMPARE(scaling.activeFactor(p.w) * 2 + scaling.sleepingFactor(p.w) * 4, 4.0);
     QCOMPARE(scaling.maxHits, qint64(4));
     QVERIFY(!scaling.rescaling);
+}
+
+void TestHitCountsScaling::sleepOnlyHitsGiveWayToLentHits()
+{
+    const ScalingTestPhylum &p = scalingPhylum();
+    // The OpenMP view lends M 6 of the 8 hits; X's 4 sleeping hits (X does
+    // not count them as its time) fitted beside the active hits, but are set
+    // against the lent hits afterwards and keep none.
+    const HitCounts hits = activeHits({{p.m, 2}}, {{p.x, 4}});
+    const HitCountsScaling openMp = scaled(hits, HitCounts(), 8, 4, 1);
+    QCOMPARE(openMp.activeFactor(p.m), 4.0);
+    QCOMPARE(openMp.sleepingFactor(p.x), 0.0);
+    QCOMPARE(openMp.maxHits, qint64(8));
+    QVERIFY(!openMp.rescaling);
+    // The thread view lends nothing: they keep their factor 1.
+    const HitCountsScaling threads = scaled(hits, HitCounts(), 8, 4, 0);
+    QCOMPARE(threads.sleepingFactor(p.x), 1.0);
+    // Only the sleeping hits off the main thread count: X's 3 of them are
+    // set against the 1 hit lent to M, so X keeps 2 of its 4.
+    const HitCounts mainHits = activeHits({}, {{p.x, 1}});
+    const HitCounts fewer = activeHits({{p.m, 1}}, {{p.x, 4}});
+    const HitCountsScaling partly = scaled(fewer, mainHits, 8, 2, 1);
+    // M: 1 + min(1 × 1, 7) = 2, 1 of them lent.
+    QCOMPARE(partly.activeFactor(p.m), 2.0);
+    QCOMPARE(partly.sleepingFactor(p.x), 0.5);
 }
 
 void TestHitCountsScaling::budget()

@@ -4,8 +4,15 @@
 #include "common/position.h"
 #include "profiler/data/functionclassifiers.h"
 
+#include <QHash>
 #include <QObject>
+#include <QPair>
 #include <QRegExp>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
 
 namespace {
 
@@ -198,26 +205,110 @@ ApplicationActivityCategoryPhylum::ApplicationActivityCategoryPhylum()
             mMpiCategories.insert(member);
     }
 
-    // Users extend the built-in function lists with one regular expression
-    // per switch, read once here.
-    mExtraFunctionPatterns.insert(mpiP2PMainThread, envString(envSwitchName("EXTRA_MPI_P2P_MAIN_THREAD_FUNCTIONS")));
-    mExtraFunctionPatterns.insert(ioRead, envString(envSwitchName("EXTRA_IO_READ_FUNCTIONS")));
-    mExtraFunctionPatterns.insert(ioWrite, envString(envSwitchName("EXTRA_IO_WRITE_FUNCTIONS")));
-    mExtraFunctionPatterns.insert(pthreadSync, envString(envSwitchName("EXTRA_PTHREAD_SYNC_FUNCTIONS")));
-    mExtraFunctionPatterns.insert(none, envString(envSwitchName("EXTRA_NONE_FUNCTIONS")));
+    readExtraFunctionPatterns();
+}
+
+namespace {
+
+std::atomic<quint64> nextPhylumSerial{1};
+
+// The switches, in the order they are read.
+const struct
+{
+    const char *suffix;
+    const char *key;
+} extraFunctionSwitches[] = {
+    {"EXTRA_MPI_P2P_MAIN_THREAD_FUNCTIONS", "MPI_P2P_MAIN_THREAD"},
+    {"EXTRA_IO_READ_FUNCTIONS", "IO_READ"},
+    {"EXTRA_IO_WRITE_FUNCTIONS", "IO_WRITE"},
+    {"EXTRA_PTHREAD_SYNC_FUNCTIONS", "PTHREAD_SYNC"},
+    {"EXTRA_NONE_FUNCTIONS", "NONE"},
+};
+
+// What one thread needs to match the user patterns of one phylum: its own
+// copies of the compiled expressions (a QRegExp keeps its match state in
+// itself, so one object must not match on two threads at once) and the
+// answers found so far. A profile categorises the same few thousand
+// function names again and again; past the limit the answers are dropped
+// and learnt anew.
+struct ThreadExtraFunctionMatcher
+{
+    quint64 serial = 0;
+    QVector<QPair<CategoryRef, QRegExp>> expressions;
+    QHash<QString, CategoryRef> answers;
+};
+
+constexpr int kMaxRememberedNames = 1 << 16;
+
+} // namespace
+
+// Users extend the built-in function lists with one regular expression per
+// switch, read once here. An expression that does not compile is reported
+// once and matches nothing.
+void ApplicationActivityCategoryPhylum::readExtraFunctionPatterns()
+{
+    mSerial = nextPhylumSerial.fetch_add(1);
+    for (const auto &entry : extraFunctionSwitches) {
+        ExtraFunctionPattern pattern;
+        pattern.category = findCategory(QString::fromLatin1(entry.key));
+        pattern.variable = envSwitchName(entry.suffix);
+        pattern.text = envString(pattern.variable);
+        if (!pattern.text.isEmpty()) {
+            pattern.expression = QRegExp(pattern.text, Qt::CaseSensitive, QRegExp::RegExp);
+            // isValid() also compiles it, before any thread copies it.
+            pattern.usable = pattern.expression.isValid();
+            if (!pattern.usable) {
+                qWarning("%s: \"%s\" is not a valid regular expression (%s); it matches no function",
+                         pattern.variable.constData(), qPrintable(pattern.text),
+                         qPrintable(pattern.expression.errorString()));
+            }
+        }
+        mHasUsableExtraFunctionPatterns = mHasUsableExtraFunctionPatterns || pattern.usable;
+        mExtraFunctionPatterns.append(pattern);
+    }
+    std::sort(mExtraFunctionPatterns.begin(), mExtraFunctionPatterns.end(),
+              [](const ExtraFunctionPattern &a, const ExtraFunctionPattern &b) {
+                  return std::less<CategoryRef>()(a.category, b.category);
+              });
+}
+
+QString ApplicationActivityCategoryPhylum::extraFunctionPattern(CategoryRef category) const
+{
+    for (const ExtraFunctionPattern &pattern : mExtraFunctionPatterns) {
+        if (pattern.category == category)
+            return pattern.text;
+    }
+    return QString();
 }
 
 CategoryRef ApplicationActivityCategoryPhylum::extraFunctionCategory(const QString &functionName) const
 {
-    for (auto it = mExtraFunctionPatterns.cbegin(); it != mExtraFunctionPatterns.cend(); ++it) {
-        if (it.value().isEmpty())
-            continue;
-        // Compiled per call, so that any thread may categorise.
-        const QRegExp pattern(it.value(), Qt::CaseSensitive, QRegExp::RegExp);
-        if (pattern.isValid() && pattern.exactMatch(functionName))
-            return it.key();
+    if (!mHasUsableExtraFunctionPatterns)
+        return nullptr;
+    thread_local ThreadExtraFunctionMatcher matcher;
+    if (matcher.serial != mSerial) {
+        matcher.serial = mSerial;
+        matcher.answers.clear();
+        matcher.expressions.clear();
+        for (const ExtraFunctionPattern &pattern : mExtraFunctionPatterns) {
+            if (pattern.usable)
+                matcher.expressions.append(qMakePair(pattern.category, pattern.expression));
+        }
     }
-    return nullptr;
+    const auto found = matcher.answers.constFind(functionName);
+    if (found != matcher.answers.constEnd())
+        return *found;
+    CategoryRef category = nullptr;
+    for (auto &expression : matcher.expressions) {
+        if (expression.second.exactMatch(functionName)) {
+            category = expression.first;
+            break;
+        }
+    }
+    if (matcher.answers.size() >= kMaxRememberedNames)
+        matcher.answers.clear();
+    matcher.answers.insert(functionName, category);
+    return category;
 }
 
 CategoryRef ApplicationActivityCategoryPhylum::categorise(const QString &functionName, const QString &library,

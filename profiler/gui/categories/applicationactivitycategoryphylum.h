@@ -9,8 +9,10 @@
 #include "profiler/data/baseorqpsvmodelitem.h"
 #include "profiler/gui/categories/categoryphylum.h"
 
-#include <QMap>
+#include <QByteArray>
+#include <QRegExp>
 #include <QSet>
+#include <QVector>
 
 class Position;
 
@@ -27,8 +29,12 @@ public:
     CategoryRef categorise(const QString &functionName, const QString &library, const Position &callerPosition,
                            CategoryRef callerCategory) const;
     // The category of the first user pattern (KYR_EXTRA_*_FUNCTIONS) that
-    // matches the whole name; null when none does.
+    // matches the whole name, in definition order of the categories; null
+    // when none does.
     CategoryRef extraFunctionCategory(const QString &functionName) const;
+    // The user pattern of a category as read from the environment (empty
+    // when unset, and for the categories that take none).
+    QString extraFunctionPattern(CategoryRef category) const;
 
     // The caller category a thread's first frame is categorised with, by the
     // frame's special kind (main, thread, MPI thread, OpenMP thread, MPI and
@@ -74,8 +80,27 @@ public:
     ApplicationActivityCategoryPhylum();
 
 private:
+    // One KYR_EXTRA_*_FUNCTIONS switch: the variable it was read from, its
+    // text, and the expression compiled from it when the phylum was built
+    // (each thread matches with copies of its own).
+    struct ExtraFunctionPattern
+    {
+        CategoryRef category = nullptr;
+        QByteArray variable;
+        QString text;
+        QRegExp expression;
+        // Not empty and a valid expression.
+        bool usable = false;
+    };
+
+    void readExtraFunctionPatterns();
+
     QSet<CategoryRef> mOpenMPCategories;
     QSet<CategoryRef> mMpiCategories;
-    // User patterns by category (address order is definition order).
-    QMap<CategoryRef, QString> mExtraFunctionPatterns;
+    // In definition order of their categories (the address order).
+    QVector<ExtraFunctionPattern> mExtraFunctionPatterns;
+    bool mHasUsableExtraFunctionPatterns = false;
+    // Tells the phyla apart for the threads' matching state (a phylum
+    // built later may live at the address of one gone).
+    quint64 mSerial = 0;
 };

@@ -3,18 +3,71 @@
 #include "profiler/gui/categories/timeglyphdatacategoryinfo.h"
 
 #include <algorithm>
+#include <functional>
+
+namespace {
+
+bool entryBefore(const CategoryShares::Entry &entry, CategoryRef category)
+{
+    return std::less<CategoryRef>()(entry.first, category);
+}
+
+} // namespace
+
+int CategoryShares::entryIndex(CategoryRef category)
+{
+    const auto at = std::lower_bound(mEntries.begin(), mEntries.end(), category, entryBefore);
+    if (at != mEntries.end() && at->first == category)
+        return int(at - mEntries.begin());
+    const int index = int(at - mEntries.begin());
+    mEntries.insert(index, Entry(category, 0.0f));
+    return index;
+}
 
 void CategoryShares::add(CategoryRef category, float value)
 {
-    shares[category] += value;
+    mEntries[entryIndex(category)].second += value;
+}
+
+float CategoryShares::share(CategoryRef category) const
+{
+    const auto at = std::lower_bound(mEntries.cbegin(), mEntries.cend(), category, entryBefore);
+    return at != mEntries.cend() && at->first == category ? at->second : 0.0f;
+}
+
+bool CategoryShares::contains(CategoryRef category) const
+{
+    const auto at = std::lower_bound(mEntries.cbegin(), mEntries.cend(), category, entryBefore);
+    return at != mEntries.cend() && at->first == category;
 }
 
 float CategoryShares::total() const
 {
     float sum = 0;
-    for (float value : shares)
-        sum += value;
+    for (const Entry &entry : mEntries)
+        sum += entry.second;
     return sum;
+}
+
+// Both lists are sorted by reference: one merge gives every listed category
+// its entry (created at 0) and tells where it is.
+void CategoryShares::mergeEntries(QVector<ListedCategory> &listed)
+{
+    QVector<Entry> merged;
+    merged.reserve(mEntries.size() + listed.size());
+    int e = 0;
+    for (ListedCategory &category : listed) {
+        while (e < mEntries.size() && std::less<CategoryRef>()(mEntries.at(e).first, category.category))
+            merged.append(mEntries.at(e++));
+        if (e < mEntries.size() && mEntries.at(e).first == category.category)
+            merged.append(mEntries.at(e++));
+        else
+            merged.append(Entry(category.category, 0.0f));
+        category.entry = merged.size() - 1;
+    }
+    while (e < mEntries.size())
+        merged.append(mEntries.at(e++));
+    mEntries.swap(merged);
 }
 
 void CategoryShares::accumulate(CategoryShares &shares, const TimeGlyphBins &bins, int binCount,
@@ -28,13 +81,46 @@ void CategoryShares::accumulate(CategoryShares &shares, const TimeGlyphBins &bin
         *rangeTotal = binCount > 0 ? float(expectedSamples) * (float(lastBin - firstBin + 1) / float(binCount)) : 0.0f;
     if (!info)
         return;
-    const CategoryList categories = info->glyphOrder();
-    for (auto it = bins.lowerBound(firstBin); it != bins.end() && it.window() <= lastBin; ++it) {
+    auto it = bins.lowerBound(firstBin);
+    if (it == bins.end() || it.window() > lastBin)
+        return;
+
+    // Every listed category takes each visited bin's value in turn (0 when
+    // the bin has none), as if looked up one by one; walking the sorted list
+    // beside the bin's sorted map finds them all in one pass.
+    const CategoryList order = info->glyphOrder();
+    QVector<ListedCategory> listed;
+    listed.reserve(order.size());
+    for (CategoryRef category : order)
+        listed.append(ListedCategory{category, 0, 1});
+    std::sort(listed.begin(), listed.end(), [](const ListedCategory &a, const ListedCategory &b) {
+        return std::less<CategoryRef>()(a.category, b.category);
+    });
+    int unique = 0;
+    for (int k = 0; k < listed.size(); ++k) {
+        if (unique > 0 && listed.at(unique - 1).category == listed.at(k).category)
+            ++listed[unique - 1].times;
+        else
+            listed[unique++] = listed.at(k);
+    }
+    listed.resize(unique);
+    shares.mergeEntries(listed);
+
+    Entry *entries = shares.mEntries.data();
+    for (; it != bins.end() && it.window() <= lastBin; ++it) {
         const TimeGlyphBin &bin = *it;
         if (bin.rescaled)
             shares.rescaled = true;
-        for (CategoryRef category : categories)
-            shares.add(category, bin.value(category));
+        auto value = bin.values.cbegin();
+        const auto valuesEnd = bin.values.cend();
+        for (const ListedCategory &category : listed) {
+            while (value != valuesEnd && std::less<CategoryRef>()(value.key(), category.category))
+                ++value;
+            const float v = value != valuesEnd && value.key() == category.category ? value.value() : 0.0f;
+            float &sum = entries[category.entry].second;
+            for (int n = 0; n < category.times; ++n)
+                sum += v;
+        }
     }
 }
 

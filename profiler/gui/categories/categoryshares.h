@@ -7,7 +7,7 @@
 #include "profiler/gui/categories/timeglyphbin.h"
 
 #include <QColor>
-#include <QMap>
+#include <QPair>
 #include <QVector>
 
 class TimeGlyphDataCategoryInfo;
@@ -22,9 +22,16 @@ struct GlyphColourStop
 class CategoryShares
 {
 public:
+    using Entry = QPair<CategoryRef, float>;
+
     void add(CategoryRef category, float value);
-    float share(CategoryRef category) const { return shares.value(category, 0.0f); }
-    // All entries added in map order, in single precision.
+    // The entry's value, 0 without one.
+    float share(CategoryRef category) const;
+    bool contains(CategoryRef category) const;
+    bool isEmpty() const { return mEntries.isEmpty(); }
+    // The entries ordered by category reference (a map's order).
+    const QVector<Entry> &entries() const { return mEntries; }
+    // All entries added in that order, in single precision.
     float total() const;
 
     // Sums bins firstBin..lastBin (lastBin -1: the last bin) of a glyph given
@@ -42,6 +49,24 @@ public:
     void colourStops(QVector<GlyphColourStop> &stops, int height, float total,
                      const TimeGlyphDataCategoryInfo *info) const;
 
-    QMap<CategoryRef, float> shares;
+    // Set when a summed bin was rescaled.
     bool rescaled = false;
+
+private:
+    // A category of an information's list, with the entry it adds to and
+    // how often the list names it.
+    struct ListedCategory
+    {
+        CategoryRef category = nullptr;
+        int entry = 0;
+        int times = 1;
+    };
+
+    // The index of a category's entry, created at 0 when missing.
+    int entryIndex(CategoryRef category);
+    void mergeEntries(QVector<ListedCategory> &listed);
+
+    // Sorted by reference, one entry a category: a map without a node per
+    // entry, since a painted glyph makes one record per pixel column.
+    QVector<Entry> mEntries;
 };
