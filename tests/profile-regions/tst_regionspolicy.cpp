@@ -35,10 +35,12 @@ const MultiSamplePSVModelItem *findNode(const MultiSamplePSVModelItem *node, con
 
 // A node's region hits over all windows of the selection's scope, by
 // region key ("-" for no region), active and sleeping together.
-QMap<QString, qint64> regionHits(const ProfilerDataSelection &selection, const QString &function)
+QMap<QString, qint64> regionHits(const ProfilerDataSelection &selection, const QString &function,
+                                 bool functionsTree = false)
 {
     QMap<QString, qint64> hits;
-    const MultiSamplePSVModelItem *node = findNode(selection.psvRootItem(), function);
+    const MultiSamplePSVModelItem *node =
+        findNode(functionsTree ? selection.functionProfileRootItem() : selection.psvRootItem(), function);
     if (!node)
         return hits;
     const HitCountsRuns &runs = node->scopeWindowRegionCounts(selection.dataScope());
@@ -211,6 +213,8 @@ void RegionsPolicyTest::enablingRegionsRebuildsTreesAndModel()
     QVERIFY(policy->hasEnabledRegions());
     QTEST(regionHits(selection, "compute"), "compute");
     QTEST(regionHits(selection, "printf"), "printf");
+    // The flat functions tree merges the same nodes through the policy.
+    QTEST(regionHits(selection, "compute", true), "compute");
     // main's inclusive hits take its callees' regions.
     Hits main = regionHits(selection, "compute");
     const Hits below = regionHits(selection, "printf");
