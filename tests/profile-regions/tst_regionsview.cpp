@@ -27,7 +27,9 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -137,6 +139,8 @@ private slots:
     void itemModelColumns();
     void itemModelSetData();
     void colourDialog();
+    void timeAndLegendCells_data();
+    void timeAndLegendCells();
     void tableAsText();
     void contextMenu();
     void contextMenuActions();
@@ -263,6 +267,54 @@ void RegionsViewTest::colourDialog()
     });
     QVERIFY(delegate.editorEvent(&left, model, option, legend));
     QCOMPARE(table.item(0)->colour(), QColor(10, 20, 30));
+}
+
+// The delegate's two cells against the same drawing made by hand.
+void RegionsViewTest::timeAndLegendCells_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text"); // the time column's text
+
+    QTest::newRow("12.345") << 3 << QVariant(12.345) << "12.3%";
+    QTest::newRow("0") << 3 << QVariant(0.0) << "0.0%";
+    QTest::newRow("legend") << 4 << QVariant::fromValue(QColor(Qt::darkGreen)) << "";
+}
+
+void RegionsViewTest::timeAndLegendCells()
+{
+    QFETCH(int, column);
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+
+    QStandardItemModel model(1, 5);
+    model.setData(model.index(0, column), value);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 120, 18);
+    option.palette = QPalette(Qt::white);
+    const auto image = [] {
+        QImage result(120, 18, QImage::Format_ARGB32);
+        result.fill(Qt::red);
+        return result;
+    };
+    QImage painted = image();
+    {
+        QPainter painter(&painted);
+        RegionsViewItemDelegate().paint(&painter, option, model.index(0, column));
+    }
+    QImage expected = image();
+    {
+        QPainter painter(&expected);
+        painter.fillRect(option.rect, option.palette.brush(option.palette.currentColorGroup(), QPalette::Base));
+        if (column == 3) {
+            painter.drawText(option.rect, Qt::AlignRight, text);
+        } else {
+            const QRect square(20, 1, 16, 16);
+            painter.drawRect(square);
+            painter.fillRect(square, value.value<QColor>());
+        }
+    }
+    QVERIFY(painted == expected);
 }
 
 void RegionsViewTest::tableAsText()

@@ -25,11 +25,11 @@ Scrivel::ColorScheme codeViewerScheme()
     return EditorConfig::builtInColourScheme();
 }
 
-// Counts in a footprint table are non-negative sample counts of one window;
-// the model's setters take 32-bit counts.
+// The model's setters take 32-bit counts; one window's count of one
+// footprint fits, anything beyond is held at the limit.
 int hitCount(qint64 count)
 {
-    return int(qBound<qint64>(0, count, std::numeric_limits<int>::max()));
+    return int(qBound<qint64>(std::numeric_limits<int>::min(), count, std::numeric_limits<int>::max()));
 }
 
 } // namespace
