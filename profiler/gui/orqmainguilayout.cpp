@@ -19,6 +19,7 @@
 #include "profiler/gui/graphs/metricview.h"
 #include "profiler/gui/loadorqfilepage.h"
 #include "profiler/gui/orqpreloads.h"
+#include "profiler/gui/categories/regions/regionsmodelitem.h"
 #include "profiler/gui/profilerdataselection.h"
 #include "profiler/gui/source/lineinformationwidget.h"
 #include "profiler/gui/source/regionsview.h"
@@ -234,6 +235,9 @@ void OrqMainGUI::createRegionsDock()
     mRegionsView = new RegionsView(mNomenclature, dock);
     connect(mSelection, &ProfilerDataSelection::relativeCursorChanged, mRegionsView,
             &RegionsView::setRelativeSampleCursor);
+    connect(mSelection, &ProfilerDataSelection::regionsDataChanged, mRegionsView, &RegionsView::setData);
+    connect(mRegionsView, &RegionsView::requestResetRegionColours, mSelection,
+            &ProfilerDataSelection::resetRegionColours);
     mRegionsWidget = createStackDock(mRegionsView, QStringLiteral("mRegionsWidget"), tr("Regions"));
 }
 

@@ -8,7 +8,8 @@
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
 #include "profiler/data/profile/metricmodel.h"
 #include "profiler/data/profile/profilerdata.h"
-#include "profiler/gui/categories/regionscategorisationpolicy.h"
+#include "profiler/gui/categories/regions/regionsfromfootprintcategorisationpolicy.h"
+#include "profiler/gui/categories/regions/regionsmodelitem.h"
 #include "profiler/gui/source/fileprofilemodel.h"
 #include "profiler/gui/source/torsampfileprofilemodel.h"
 #include "profiler/gui/source/torsampmodelrootitem.h"
@@ -55,6 +56,9 @@ ProfilerDataSelection::~ProfilerDataSelection()
 {
     if (KyrConfig *config = KyrConfig::instance())
         config->disconnectChanged(editorKey, this, SLOT(configChanged(QString)));
+    // The regions views drop the model before the policy takes it away.
+    emit regionsDataChanged(nullptr);
+    m_regionsPolicy.reset();
     deleteTorsampFileModels(m_torsampFileProfileModels);
 }
 
@@ -109,17 +113,25 @@ void ProfilerDataSelection::receiveProfilerDataDestroyed(QObject *)
 void ProfilerDataSelection::recreateRegionsPolicy()
 {
     emit regionsDataChanged(nullptr);
-    // The regions come from the profile's footprints; until a policy over
-    // them exists, the trees are built without regions.
     m_regionsPolicy.reset();
+    // The regions come from the profile's footprints; a profile without
+    // them, or no profile, gives a policy with no regions.
+    ProfilerData *profile = m_profilerData.data();
+    m_regionsPolicy = std::make_unique<RegionsFromFootprintCategorisationPolicy>(
+        profile ? profile->footprintCategories() : FootprintCategoryPhylumPtr());
+    connect(m_regionsPolicy.get(), &RegionsCategorisationPolicy::regionCategorisationChanged, this,
+            &ProfilerDataSelection::forceRegenerateAllSelection);
+    connect(m_regionsPolicy.get(), &RegionsCategorisationPolicy::regionsDataChanged, this,
+            &ProfilerDataSelection::regionsDataChanged);
+    connect(m_regionsPolicy.get(), &RegionsCategorisationPolicy::glyphColoursChanged, this,
+            &ProfilerDataSelection::glyphColoursChanged);
+    emit regionsDataChanged(m_regionsPolicy->regionsModel());
 }
 
 void ProfilerDataSelection::resetRegionColours()
 {
-    // The policy recomputes its region colours from the editor's scheme;
-    // without one there is nothing to colour.
-    if (!m_regionsPolicy)
-        return;
+    if (m_regionsPolicy)
+        m_regionsPolicy->resetRegionColours();
 }
 
 // ---- Range, times and flags

@@ -46,6 +46,11 @@ public:
     // was merged there already. Does nothing here.
     virtual void categoriseMergedNode(HitCountsRuns &regionTableA, HitCountsRuns &regionTableB,
                                       const MultiSamplePSVModelItem *sourceNode, bool keyAlreadyMerged);
+    // Gives every region a fresh colour from the code viewer's scheme, by
+    // share, and ends with regionsDataChanged. The regions model and the
+    // configuration sit above this folder, so the policies that own a
+    // model implement it (RegionsFromFootprintCategorisationPolicy).
+    virtual void resetRegionColours() = 0;
 
 signals:
     void regionCategorisationChanged();

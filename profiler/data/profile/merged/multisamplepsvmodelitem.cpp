@@ -410,8 +410,11 @@ void MultiSamplePSVModelItem::absorbChild(const MultiSamplePSVModelItem &child)
     combineHitCounts(m_windowMainThreadCounts, child.m_windowMainThreadCounts, none,
                      &HitCounts::absorbChildCategories);
     if (regionsActive()) {
-        combineHitCounts(m_windowRegionCounts, child.m_windowRegionCounts, none, &HitCounts::absorbChildCategories);
-        combineHitCounts(m_windowRegionMainThreadCounts, child.m_windowRegionMainThreadCounts, none,
+        // The region tables are seeded with every hit under no region (the
+        // null category, not "NONE"): the hits the child has in a region
+        // move out of there.
+        combineHitCounts(m_windowRegionCounts, child.m_windowRegionCounts, nullptr, &HitCounts::absorbChildCategories);
+        combineHitCounts(m_windowRegionMainThreadCounts, child.m_windowRegionMainThreadCounts, nullptr,
                          &HitCounts::absorbChildCategories);
     }
 }
