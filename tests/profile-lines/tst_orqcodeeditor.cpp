@@ -16,6 +16,7 @@
 #include "profiler/gui/source/fileprofilemodel.h"
 #include "profiler/gui/source/orqcodeeditor.h"
 #include "profiler/gui/source/torsampfileprofilemodel.h"
+#include "profiler/gui/source/torsampglyphdelegate.h"
 #include "testmain.h"
 #include "testsupport.h"
 #include "tests/profile-data/profiledatatesting.h"
@@ -209,6 +210,9 @@ void OrqCodeEditorTest::torsampColumnOnlyForTheWholeRun()
     QVERIFY(text->lineAnnotationModel(OrqCodeEditor::TorsampColumn));
     QCOMPARE(text->lineAnnotationModel(OrqCodeEditor::TorsampColumn),
              m_selection->torsampFileProfileModel(file("compute.c")));
+    // Painted by the Torsamp glyph painter, in a column wide enough for it.
+    QVERIFY(qobject_cast<TorsampGlyphDelegate *>(text->lineAnnotationDelegate(OrqCodeEditor::TorsampColumn)));
+    QVERIFY(text->lineAnnotationWidth(OrqCodeEditor::TorsampColumn) > 0);
 
     // The same flag again: the column is not bound again.
     text->setLineAnnotationModel(OrqCodeEditor::TorsampColumn, nullptr, -1);
@@ -220,6 +224,8 @@ void OrqCodeEditorTest::torsampColumnOnlyForTheWholeRun()
     QVERIFY(!m_selection->allSamplesSelected());
     view->profilerDataChanged(m_selection.get(), false);
     QVERIFY(!text->lineAnnotationModel(OrqCodeEditor::TorsampColumn));
+    QVERIFY(!text->lineAnnotationDelegate(OrqCodeEditor::TorsampColumn));
+    QCOMPARE(text->lineAnnotationWidth(OrqCodeEditor::TorsampColumn), 0);
     m_selection->selectAll();
     view->profilerDataChanged(m_selection.get(), true);
     QVERIFY(text->lineAnnotationModel(OrqCodeEditor::TorsampColumn));

@@ -172,8 +172,8 @@ void OrqCodeEditor::profilerDataChanged(ProfilerDataSelection *selection, bool a
     mAnnotationsBound = true;
 }
 
-// The Torsamp glyphs are painted by the Torsamp glyph delegate, which the
-// Torsamp views install; until then the column holds its model only.
+// The Torsamp column shows the whole run only; its width fits the glyphs of
+// the file's lines.
 void OrqCodeEditor::torsampTableSelectionChanged(ProfilerDataSelection *selection)
 {
     CodeEditorBaseWidget *text = textWidget();
@@ -181,6 +181,14 @@ void OrqCodeEditor::torsampTableSelectionChanged(ProfilerDataSelection *selectio
     TorsampFileProfileModel *model = nullptr;
     if (profile && profile->hasTorsampTables() && selection->allSamplesSelected())
         model = selection->torsampFileProfileModel(getDebugPath());
-    text->setLineAnnotationDelegate(TorsampColumn, nullptr, 0);
+    if (model) {
+        QList<QModelIndex> indexes;
+        for (int row = 0; row < model->rowCount(); ++row)
+            indexes.append(model->index(row, 0));
+        text->setLineAnnotationDelegate(TorsampColumn, &mTorsampGlyphDelegate,
+                                        mTorsampGlyphDelegate.preferredWidth(indexes));
+    } else {
+        text->setLineAnnotationDelegate(TorsampColumn, nullptr, 0);
+    }
     text->setLineAnnotationModel(TorsampColumn, model, ModelRole);
 }

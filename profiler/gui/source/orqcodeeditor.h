@@ -10,6 +10,7 @@
 
 #include "gui/sourceviews/codeeditor.h"
 #include "profiler/gui/graphs/timeglyphdelegate.h"
+#include "profiler/gui/source/torsampglyphdelegate.h"
 
 #include <QPointer>
 
@@ -65,6 +66,7 @@ private:
     bool hasDefinition(const QString &identifier) const;
 
     TimeGlyphDelegate mTimeGlyphDelegate;
+    TorsampGlyphDelegate mTorsampGlyphDelegate{nullptr};
     bool mAnnotationsBound = false;
     bool mLastAllSamplesSelected = true;
     int mMode = 0;
