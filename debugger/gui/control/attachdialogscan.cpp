@@ -114,7 +114,10 @@ bool AttachDialog::hostsFileAccepted()
               .arg(file)
         : message + QLatin1Char('\n')
             + tr("Please edit the hosts file \"%1\" or select another in the options dialog.").arg(file);
-    QMessageBox::warning(this, tr("Attach file invalid"), text, QMessageBox::Ok);
+    // The message may quote a host name from the file: it is shown as text.
+    QMessageBox box(QMessageBox::Warning, tr("Attach file invalid"), text, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
     return false;
 }
 
