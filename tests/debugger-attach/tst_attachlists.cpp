@@ -382,10 +382,21 @@ private slots:
         QVERIFY(QApplication::overrideCursor());
         QCOMPARE(child<QToolBox>("mJobToolBox")->itemText(0), QStringLiteral("Searching..."));
         m_dialog->hide();
+        QVERIFY(!QApplication::overrideCursor());
+
+        // Shown and scanned again at once: the new scan starts once the
+        // cancelled one has ended, and only its own result counts.
+        QVERIFY(m_nodes->behave(secondNode, ""));
+        QSignalSpy completed(m_dialog.get(), &AttachDialog::scanCompleted);
+        m_dialog->show();
+        m_dialog->startScan();
         QVERIFY(waitForSignals(cancelled));
+        QVERIFY(waitForSignals(completed));
+        QCOMPARE(cancelled.count(), 1);
+        QCOMPARE(m_dialog->allProcesses().size(), 2);
+        QVERIFY(!m_dialog->isScanning());
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(child<QPushButton>("mRescanButton")->isEnabled());
-        QVERIFY(m_nodes->behave(secondNode, ""));
     }
 };
 

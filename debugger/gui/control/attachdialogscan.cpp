@@ -48,6 +48,13 @@ QString timedEventName()
 
 void AttachDialog::startScan()
 {
+    // A scan asked for while one still runs (shown again right after a
+    // hide, whose cancel has not come back yet) waits for that one to end,
+    // so that its late result is not taken for the new scan's.
+    if (mScanProgress) {
+        rescan();
+        return;
+    }
     TimingLog::instance()->start(timedEventName());
     mTreeWidget->clear();
     mAllProcesses.clear();
