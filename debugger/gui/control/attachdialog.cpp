@@ -240,9 +240,14 @@ void AttachDialog::initialise()
         header->resizeSection(column, 250);
     }
     header->setStretchLastSection(true);
+    // Sorted by the clicked column, as a sorting tree is, but the rows of a
+    // rebuild arrive sorted: the tree's own sorting, and the row lookups
+    // that a sort leaves behind, cost more than linear time in the rows.
+    header->setSectionsClickable(true);
     header->setSortIndicatorShown(false);
-    mTreeWidget->setSortingEnabled(true);
     mTreeWidget->sortByColumn(0, Qt::AscendingOrder);
+    connect(header, &QHeaderView::sortIndicatorChanged, mTreeWidget,
+            [this](int column, Qt::SortOrder order) { mTreeWidget->sortByColumn(column, order); });
     mTreeWidget->setSelectionMode(QAbstractItemView::ExtendedSelection);
     showSearchingPage();
 

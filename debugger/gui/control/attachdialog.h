@@ -19,6 +19,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <vector>
+
 class BackgroundTaskProgress;
 class JobDisplay;
 class QCheckBox;
@@ -137,6 +139,7 @@ private:
     bool chooseApplication();
     void setApplicationQuietly(const QString &path);
     void updateAttachEnabledForProcesses();
+    void setRowsEnabled(const std::vector<char> &shown, const std::vector<std::vector<char>> &childrenShown);
 
     // Controls; children of the dialog.
     QLabel *mMpiLabel = nullptr;

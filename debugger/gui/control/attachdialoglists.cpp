@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QHash>
+#include <QHeaderView>
+#include <QItemSelection>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,7 +24,9 @@
 #include <QToolBox>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -61,6 +65,36 @@ struct ExecutableSearch
             several = true;
     }
 };
+
+// Sorts rows that are in no tree as the tree sorts them (the order of
+// CustomTreeWidgetItem), reading each row's text once.
+void sortRowsByColumn(QList<QTreeWidgetItem *> *rows, int column, Qt::SortOrder order)
+{
+    if (column > CustomTreeWidgetItem::Executable || rows->size() < 2)
+        return;
+    const bool numeric = column == CustomTreeWidgetItem::Pid || column == CustomTreeWidgetItem::ParentPid;
+    struct Keyed
+    {
+        QString text;
+        uint number = 0;
+        QTreeWidgetItem *row = nullptr;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(rows->size());
+    for (QTreeWidgetItem *row : std::as_const(*rows)) {
+        const QString text = row->text(column);
+        keyed.push_back(numeric ? Keyed{QString(), text.toUInt(), row} : Keyed{text, 0, row});
+    }
+    const auto less = [numeric](const Keyed &a, const Keyed &b) {
+        return numeric ? a.number < b.number : a.text < b.text;
+    };
+    if (order == Qt::AscendingOrder)
+        std::stable_sort(keyed.begin(), keyed.end(), less);
+    else
+        std::stable_sort(keyed.begin(), keyed.end(), [&less](const Keyed &a, const Keyed &b) { return less(b, a); });
+    for (int i = 0; i < rows->size(); ++i)
+        (*rows)[i] = keyed[i].row;
+}
 
 } // namespace
 
@@ -176,13 +210,13 @@ void AttachDialog::refreshProcessesPage()
             names.insert(rowKey(entry.host(), entry.pid()), entry.name());
     }
 
+    // The rows are built outside the tree and join it sorted, at once.
     const qint64 ownPid = QCoreApplication::applicationPid();
     const QString localhost = QStringLiteral("localhost");
     mItemsByKey.reserve(mAllProcesses.size());
     QList<QTreeWidgetItem *> topLevel;
     topLevel.reserve(mAllProcesses.size());
     QList<QTreeWidgetItem *> parents;
-    mTreeWidget->setSortingEnabled(false);
     for (const ProcTableEntry &entry : std::as_const(mAllProcesses)) {
         if (entry.pid() == ownPid && entry.host() == localhost)
             continue;
@@ -202,55 +236,130 @@ void AttachDialog::refreshProcessesPage()
         }
         mItemsByKey.insert(rowKey(entry.host(), entry.pid()), row);
     }
+    const int column = mTreeWidget->sortColumn();
+    const Qt::SortOrder order = mTreeWidget->header()->sortIndicatorOrder();
+    const auto sortRows = [column, order](QList<QTreeWidgetItem *> *rows) {
+        sortRowsByColumn(rows, column, order);
+    };
+    sortRows(&topLevel);
+    for (QTreeWidgetItem *parent : std::as_const(parents)) {
+        QList<QTreeWidgetItem *> children = parent->takeChildren();
+        sortRows(&children);
+        parent->addChildren(children);
+    }
     mTreeWidget->addTopLevelItems(topLevel);
-    // Rows expand only once they are in the tree.
-    for (QTreeWidgetItem *row : std::as_const(parents))
-        row->setExpanded(true);
-    mTreeWidget->setSortingEnabled(true);
+    QAbstractItemModel *model = mTreeWidget->model();
+    for (int i = 0; i < topLevel.size(); ++i) {
+        if (topLevel.at(i)->childCount() > 0)
+            mTreeWidget->expand(model->index(i, 0));
+    }
     applyFilter();
 }
 
 void AttachDialog::applyFilter()
 {
-    const QString filter = mFilterEdit->text();
+    const QString text = mFilterEdit->text();
     const bool hideForked = mHideForkedChildren->isChecked();
-    const auto matches = [&filter](const QTreeWidgetItem *row) {
-        return row->text(CustomTreeWidgetItem::Name).contains(filter, Qt::CaseSensitive);
-    };
-    const auto show = [](QTreeWidgetItem *row, bool on) {
-        if (row->isDisabled() == on)
-            row->setDisabled(!on);
-        if (row->isHidden() == on)
-            row->setHidden(!on);
+    const auto matches = [&text](const QTreeWidgetItem *row) {
+        return row->text(CustomTreeWidgetItem::Name).contains(text, Qt::CaseSensitive);
     };
 
+    // What the filter shows: each top-level row, and each of its children.
+    QTreeWidgetItem *root = mTreeWidget->invisibleRootItem();
+    const int count = root->childCount();
+    std::vector<char> shown(count, 0);
+    std::vector<std::vector<char>> childrenShown(count);
     bool anyVisible = false;
-    const int count = mTreeWidget->topLevelItemCount();
+    bool enabledChanges = false;
     for (int i = 0; i < count; ++i) {
-        QTreeWidgetItem *row = mTreeWidget->topLevelItem(i);
-        bool visible = matches(row)
-            && !(hideForked && row->text(CustomTreeWidgetItem::Forked) == yesText());
+        const QTreeWidgetItem *row = root->child(i);
         const int children = row->childCount();
-        if (visible) {
-            for (int c = 0; c < children; ++c)
-                show(row->child(c), true);
-        }
+        std::vector<char> &childShown = childrenShown[i];
+        bool visible = matches(row) && !(hideForked && row->text(CustomTreeWidgetItem::Forked) == yesText());
+        childShown.assign(children, visible ? 1 : 0);
         for (int c = 0; c < children; ++c) {
-            QTreeWidgetItem *child = row->child(c);
-            if (matches(child)) {
-                show(child, true);
+            if (matches(row->child(c))) {
+                childShown[c] = 1;
                 visible = true;
             }
         }
-        if (!visible) {
-            for (int c = 0; c < children; ++c)
-                show(row->child(c), false);
-        }
-        show(row, visible);
+        if (!visible)
+            std::fill(childShown.begin(), childShown.end(), 0);
+        shown[i] = visible;
         anyVisible = anyVisible || visible;
+        enabledChanges = enabledChanges || row->isDisabled() == visible;
+        for (int c = 0; c < children && !enabledChanges; ++c)
+            enabledChanges = row->child(c)->isDisabled() == bool(childShown[c]);
+    }
+    if (enabledChanges)
+        setRowsEnabled(shown, childrenShown);
+
+    // Rows are hidden by their place: a row's own lookup of its place in a
+    // large tree is slow.
+    QAbstractItemModel *model = mTreeWidget->model();
+    for (int i = 0; i < count; ++i) {
+        if (mTreeWidget->isRowHidden(i, QModelIndex()) == bool(shown[i]))
+            mTreeWidget->setRowHidden(i, QModelIndex(), !shown[i]);
+        const std::vector<char> &childShown = childrenShown[i];
+        if (childShown.empty())
+            continue;
+        const QModelIndex parent = model->index(i, 0);
+        for (int c = 0; c < int(childShown.size()); ++c) {
+            if (mTreeWidget->isRowHidden(c, parent) == bool(childShown[c]))
+                mTreeWidget->setRowHidden(c, parent, !childShown[c]);
+        }
     }
     mHaveAttachable = count > 0 && anyVisible && !mRunning;
     updateAttachEnabledForProcesses();
+}
+
+// A row enabled or disabled in the tree looks up its place there, which
+// takes time in the number of rows; outside the tree it does not. So the
+// rows leave the tree, change, and come back in the same order, with their
+// expansion and the selection as they were.
+void AttachDialog::setRowsEnabled(const std::vector<char> &shown, const std::vector<std::vector<char>> &childrenShown)
+{
+    const QSignalBlocker blocker(mTreeWidget);
+    QAbstractItemModel *model = mTreeWidget->model();
+    const QList<QTreeWidgetItem *> selectedRows = mTreeWidget->selectedItems();
+    const QSet<QTreeWidgetItem *> selected(selectedRows.begin(), selectedRows.end());
+    QTreeWidgetItem *current = mTreeWidget->currentItem();
+    const int count = int(shown.size());
+    std::vector<char> expanded(count, 0);
+    for (int i = 0; i < count; ++i)
+        expanded[i] = mTreeWidget->isExpanded(model->index(i, 0));
+
+    QList<QTreeWidgetItem *> rows = mTreeWidget->invisibleRootItem()->takeChildren();
+    for (int i = 0; i < count; ++i) {
+        QTreeWidgetItem *row = rows.at(i);
+        row->setDisabled(!shown[i]);
+        for (int c = 0; c < row->childCount(); ++c)
+            row->child(c)->setDisabled(!childrenShown[i][c]);
+    }
+    mTreeWidget->addTopLevelItems(rows);
+
+    QItemSelection selection;
+    QModelIndex currentIndex;
+    const int last = model->columnCount() - 1;
+    const auto restore = [&](QTreeWidgetItem *row, const QModelIndex &index) {
+        if (selected.contains(row))
+            selection.select(index, index.siblingAtColumn(last));
+        if (row == current)
+            currentIndex = index;
+    };
+    for (int i = 0; i < count; ++i) {
+        const QModelIndex index = model->index(i, 0);
+        if (expanded[i])
+            mTreeWidget->expand(index);
+        QTreeWidgetItem *row = rows.at(i);
+        restore(row, index);
+        for (int c = 0; c < row->childCount(); ++c)
+            restore(row->child(c), model->index(c, 0, index));
+    }
+    if (!selection.isEmpty())
+        mTreeWidget->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (currentIndex.isValid())
+        mTreeWidget->selectionModel()->setCurrentIndex(currentIndex, QItemSelectionModel::NoUpdate);
 }
 
 void AttachDialog::updateAttachEnabledForProcesses()
@@ -274,16 +383,26 @@ void AttachDialog::itemClicked(QTreeWidgetItem *item, int column)
 
 void AttachDialog::invertSelection()
 {
-    mTreeWidget->setUpdatesEnabled(false);
-    {
-        const QSignalBlocker blocker(mTreeWidget);
-        for (QTreeWidgetItemIterator it(mTreeWidget); *it; ++it) {
-            if (!(*it)->isDisabled())
-                (*it)->setSelected(!(*it)->isSelected());
-        }
+    // One selection change for all rows: selecting them one by one would
+    // look up each row's place in the tree.
+    QAbstractItemModel *model = mTreeWidget->model();
+    const int last = model->columnCount() - 1;
+    QItemSelection toggled;
+    const auto add = [&](const QTreeWidgetItem *row, const QModelIndex &index) {
+        if (!row->isDisabled())
+            toggled.select(index, index.siblingAtColumn(last));
+    };
+    QTreeWidgetItem *root = mTreeWidget->invisibleRootItem();
+    for (int i = 0; i < root->childCount(); ++i) {
+        const QTreeWidgetItem *row = root->child(i);
+        const QModelIndex index = model->index(i, 0);
+        add(row, index);
+        for (int c = 0; c < row->childCount(); ++c)
+            add(row->child(c), model->index(c, 0, index));
     }
+    mTreeWidget->setUpdatesEnabled(false);
+    mTreeWidget->selectionModel()->select(toggled, QItemSelectionModel::Toggle);
     mTreeWidget->setUpdatesEnabled(true);
-    updateProcessesPageAttachText();
 }
 
 void AttachDialog::removeSelected()
@@ -363,19 +482,17 @@ void AttachDialog::attachToProcesses()
     const auto wanted = [selectedOnly](const QTreeWidgetItem *row) {
         return !row->isDisabled() && (row->isSelected() || !selectedOnly);
     };
-    for (QTreeWidgetItemIterator it(mTreeWidget, QTreeWidgetItemIterator::NotHidden); *it; ++it) {
-        const QTreeWidgetItem *row = *it;
+    const auto take = [&](const QTreeWidgetItem *row) {
         if (!wanted(row))
-            continue;
-        bool childTaken = false;
-        for (int c = 0; c < row->childCount() && !childTaken; ++c)
-            childTaken = wanted(row->child(c));
-        if (childTaken)
-            continue;
+            return;
+        for (int c = 0; c < row->childCount(); ++c) {
+            if (wanted(row->child(c)))
+                return;
+        }
         bool isNumber = false;
         const int index = row->text(CustomTreeWidgetItem::Index).toInt(&isNumber);
         if (!isNumber)
-            continue;
+            return;
         const QTreeWidgetItem *parent = row->parent();
         const QString jobKey = parent ? parent->text(CustomTreeWidgetItem::Host) + QLatin1Char(':')
                 + parent->text(CustomTreeWidgetItem::Pid)
@@ -385,6 +502,20 @@ void AttachDialog::attachToProcesses()
                                              row->text(CustomTreeWidgetItem::Name),
                                              row->text(CustomTreeWidgetItem::Executable),
                                              row->text(CustomTreeWidgetItem::Host), jobKey, index));
+    };
+    // Shown rows in tree order, found by their place in the tree.
+    QAbstractItemModel *model = mTreeWidget->model();
+    QTreeWidgetItem *root = mTreeWidget->invisibleRootItem();
+    for (int i = 0; i < root->childCount(); ++i) {
+        if (mTreeWidget->isRowHidden(i, QModelIndex()))
+            continue;
+        const QTreeWidgetItem *row = root->child(i);
+        take(row);
+        const QModelIndex index = model->index(i, 0);
+        for (int c = 0; c < row->childCount(); ++c) {
+            if (!mTreeWidget->isRowHidden(c, index))
+                take(row->child(c));
+        }
     }
     mEntireJobList.clear();
 }

@@ -6,12 +6,16 @@ CustomTreeWidgetItem::CustomTreeWidgetItem(const QStringList &texts) : QTreeWidg
 
 bool CustomTreeWidgetItem::operator<(const QTreeWidgetItem &other) const
 {
-    const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+    return lessThan(*this, other, treeWidget() ? treeWidget()->sortColumn() : 0);
+}
+
+bool CustomTreeWidgetItem::lessThan(const QTreeWidgetItem &a, const QTreeWidgetItem &b, int column)
+{
     if (column == Pid || column == ParentPid)
-        return text(column).toUInt() < other.text(column).toUInt();
+        return a.text(column).toUInt() < b.text(column).toUInt();
     if (column > Executable)
         return false;
-    return text(column) < other.text(column);
+    return a.text(column) < b.text(column);
 }
 
 QString CustomTreeWidgetItem::key() const

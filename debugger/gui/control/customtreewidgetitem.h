@@ -16,6 +16,8 @@ public:
     explicit CustomTreeWidgetItem(const QStringList &texts);
 
     bool operator<(const QTreeWidgetItem &other) const override;
+    // The ordering on `column`, for rows that are in no tree yet.
+    static bool lessThan(const QTreeWidgetItem &a, const QTreeWidgetItem &b, int column);
 
     // "host:pid" of the row.
     QString key() const;
