@@ -139,7 +139,16 @@ private:
     bool chooseApplication();
     void setApplicationQuietly(const QString &path);
     void updateAttachEnabledForProcesses();
-    void setRowsEnabled(const std::vector<char> &shown, const std::vector<std::vector<char>> &childrenShown);
+    // What the filter shows: each top-level row, and each of its children.
+    struct RowsShown
+    {
+        std::vector<char> rows;
+        std::vector<std::vector<char>> children;
+    };
+    bool filterRows(const QList<QTreeWidgetItem *> &rows, RowsShown *shown) const;
+    static void enableShownRows(const QList<QTreeWidgetItem *> &rows, const RowsShown &shown);
+    void hideRows(const RowsShown &shown);
+    void setRowsEnabled(const RowsShown &shown);
 
     // Controls; children of the dialog.
     QLabel *mMpiLabel = nullptr;

@@ -247,34 +247,63 @@ void AttachDialog::refreshProcessesPage()
         sortRows(&children);
         parent->addChildren(children);
     }
+    // The filter as applyFilter() would apply it, its enabled flags set
+    // while the rows are outside the tree.
+    RowsShown shown;
+    const bool anyVisible = filterRows(topLevel, &shown);
+    enableShownRows(topLevel, shown);
     mTreeWidget->addTopLevelItems(topLevel);
     QAbstractItemModel *model = mTreeWidget->model();
     for (int i = 0; i < topLevel.size(); ++i) {
         if (topLevel.at(i)->childCount() > 0)
             mTreeWidget->expand(model->index(i, 0));
     }
-    applyFilter();
+    hideRows(shown);
+    mHaveAttachable = !topLevel.isEmpty() && anyVisible && !mRunning;
+    updateAttachEnabledForProcesses();
 }
 
 void AttachDialog::applyFilter()
+{
+    QTreeWidgetItem *root = mTreeWidget->invisibleRootItem();
+    QList<QTreeWidgetItem *> rows;
+    rows.reserve(root->childCount());
+    for (int i = 0; i < root->childCount(); ++i)
+        rows.append(root->child(i));
+    RowsShown shown;
+    const bool anyVisible = filterRows(rows, &shown);
+    bool enabledChanges = false;
+    for (int i = 0; i < rows.size() && !enabledChanges; ++i) {
+        const QTreeWidgetItem *row = rows.at(i);
+        enabledChanges = row->isDisabled() == bool(shown.rows[i]);
+        for (int c = 0; c < row->childCount() && !enabledChanges; ++c)
+            enabledChanges = row->child(c)->isDisabled() == bool(shown.children[i][c]);
+    }
+    if (enabledChanges)
+        setRowsEnabled(shown);
+    hideRows(shown);
+    mHaveAttachable = !rows.isEmpty() && anyVisible && !mRunning;
+    updateAttachEnabledForProcesses();
+}
+
+// The filter: a name matches when it holds the filter text (any name for an
+// empty one). A top-level row is shown when its name matches and it is no
+// forked child that is to be hidden, or when one of its children matches;
+// a shown row shows all its children, a hidden one none.
+bool AttachDialog::filterRows(const QList<QTreeWidgetItem *> &rows, RowsShown *shown) const
 {
     const QString text = mFilterEdit->text();
     const bool hideForked = mHideForkedChildren->isChecked();
     const auto matches = [&text](const QTreeWidgetItem *row) {
         return row->text(CustomTreeWidgetItem::Name).contains(text, Qt::CaseSensitive);
     };
-
-    // What the filter shows: each top-level row, and each of its children.
-    QTreeWidgetItem *root = mTreeWidget->invisibleRootItem();
-    const int count = root->childCount();
-    std::vector<char> shown(count, 0);
-    std::vector<std::vector<char>> childrenShown(count);
+    shown->rows.assign(rows.size(), 0);
+    shown->children.assign(rows.size(), std::vector<char>());
     bool anyVisible = false;
-    bool enabledChanges = false;
-    for (int i = 0; i < count; ++i) {
-        const QTreeWidgetItem *row = root->child(i);
+    for (int i = 0; i < rows.size(); ++i) {
+        const QTreeWidgetItem *row = rows.at(i);
         const int children = row->childCount();
-        std::vector<char> &childShown = childrenShown[i];
+        std::vector<char> &childShown = shown->children[i];
         bool visible = matches(row) && !(hideForked && row->text(CustomTreeWidgetItem::Forked) == yesText());
         childShown.assign(children, visible ? 1 : 0);
         for (int c = 0; c < children; ++c) {
@@ -285,22 +314,37 @@ void AttachDialog::applyFilter()
         }
         if (!visible)
             std::fill(childShown.begin(), childShown.end(), 0);
-        shown[i] = visible;
+        shown->rows[i] = visible;
         anyVisible = anyVisible || visible;
-        enabledChanges = enabledChanges || row->isDisabled() == visible;
-        for (int c = 0; c < children && !enabledChanges; ++c)
-            enabledChanges = row->child(c)->isDisabled() == bool(childShown[c]);
     }
-    if (enabledChanges)
-        setRowsEnabled(shown, childrenShown);
+    return anyVisible;
+}
 
-    // Rows are hidden by their place: a row's own lookup of its place in a
-    // large tree is slow.
+// Enables the shown rows and disables the others; for rows outside the
+// tree (a parent before its children, which inherit a disabled parent's
+// state).
+void AttachDialog::enableShownRows(const QList<QTreeWidgetItem *> &rows, const RowsShown &shown)
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        QTreeWidgetItem *row = rows.at(i);
+        if (row->isDisabled() == bool(shown.rows[i]))
+            row->setDisabled(!shown.rows[i]);
+        for (int c = 0; c < row->childCount(); ++c) {
+            if (row->child(c)->isDisabled() == bool(shown.children[i][c]))
+                row->child(c)->setDisabled(!shown.children[i][c]);
+        }
+    }
+}
+
+// Rows are hidden by their place: a row's own lookup of its place in a
+// large tree is slow.
+void AttachDialog::hideRows(const RowsShown &shown)
+{
     QAbstractItemModel *model = mTreeWidget->model();
-    for (int i = 0; i < count; ++i) {
-        if (mTreeWidget->isRowHidden(i, QModelIndex()) == bool(shown[i]))
-            mTreeWidget->setRowHidden(i, QModelIndex(), !shown[i]);
-        const std::vector<char> &childShown = childrenShown[i];
+    for (int i = 0; i < int(shown.rows.size()); ++i) {
+        if (mTreeWidget->isRowHidden(i, QModelIndex()) == bool(shown.rows[i]))
+            mTreeWidget->setRowHidden(i, QModelIndex(), !shown.rows[i]);
+        const std::vector<char> &childShown = shown.children[i];
         if (childShown.empty())
             continue;
         const QModelIndex parent = model->index(i, 0);
@@ -309,33 +353,26 @@ void AttachDialog::applyFilter()
                 mTreeWidget->setRowHidden(c, parent, !childShown[c]);
         }
     }
-    mHaveAttachable = count > 0 && anyVisible && !mRunning;
-    updateAttachEnabledForProcesses();
 }
 
 // A row enabled or disabled in the tree looks up its place there, which
 // takes time in the number of rows; outside the tree it does not. So the
 // rows leave the tree, change, and come back in the same order, with their
 // expansion and the selection as they were.
-void AttachDialog::setRowsEnabled(const std::vector<char> &shown, const std::vector<std::vector<char>> &childrenShown)
+void AttachDialog::setRowsEnabled(const RowsShown &shown)
 {
     const QSignalBlocker blocker(mTreeWidget);
     QAbstractItemModel *model = mTreeWidget->model();
     const QList<QTreeWidgetItem *> selectedRows = mTreeWidget->selectedItems();
     const QSet<QTreeWidgetItem *> selected(selectedRows.begin(), selectedRows.end());
     QTreeWidgetItem *current = mTreeWidget->currentItem();
-    const int count = int(shown.size());
+    const int count = int(shown.rows.size());
     std::vector<char> expanded(count, 0);
     for (int i = 0; i < count; ++i)
         expanded[i] = mTreeWidget->isExpanded(model->index(i, 0));
 
     QList<QTreeWidgetItem *> rows = mTreeWidget->invisibleRootItem()->takeChildren();
-    for (int i = 0; i < count; ++i) {
-        QTreeWidgetItem *row = rows.at(i);
-        row->setDisabled(!shown[i]);
-        for (int c = 0; c < row->childCount(); ++c)
-            row->child(c)->setDisabled(!childrenShown[i][c]);
-    }
+    enableShownRows(rows, shown);
     mTreeWidget->addTopLevelItems(rows);
 
     QItemSelection selection;
