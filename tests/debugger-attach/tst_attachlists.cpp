@@ -358,8 +358,13 @@ private slots:
         });
         QVERIFY(AttachScan::scan(m_dialog.get()));
         QCOMPARE(texts.size(), 1);
-        QVERIFY2(texts.first().contains(QLatin1String("from nodes (alpha, beta) using")), qPrintable(texts.first()));
-        QVERIFY2(texts.first().contains(QLatin1String("/remote-exec alpha ")), qPrintable(texts.first()));
+        // In the order the hosts failed: beta at the time-out, alpha at once
+        // (unless a loaded machine took a second to start alpha's client).
+        const bool alphaFirst = texts.first().contains(QLatin1String("from nodes (alpha, beta) using"));
+        QVERIFY2(alphaFirst || texts.first().contains(QLatin1String("from nodes (beta, alpha) using")),
+                 qPrintable(texts.first()));
+        QVERIFY2(texts.first().contains(alphaFirst ? QLatin1String("/remote-exec alpha ") : QLatin1String("/remote-exec beta ")),
+                 qPrintable(texts.first()));
         QCOMPARE(help.count(), 1);
         QCOMPARE(help.first().first().toString(),
                  QStringLiteral("tavik_corveth/connecting_to_a_remote_system/index.html#connecting-to-a-remote-system"));

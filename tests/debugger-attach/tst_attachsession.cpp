@@ -3,9 +3,9 @@
 // remote-exec script and the SSH stand-in, which plays two nodes running
 // one rank each of an MPI program (the second rank's pid is the first
 // rank's parent pid, which on another node says nothing), a node that
-// hangs past the scan time-out, a host whose name holds markup, and two
-// nodes that report the same process, once under this machine's name and
-// once as "localhost". The failed hosts are offered for disabling in a box
+// hangs past a scan time-out of one second, a host whose name holds
+// markup, and two nodes that report the same process, once under this
+// machine's name and once as "localhost". The failed hosts are offered for disabling in a box
 // that shows their names as text and a test command a shell reads as
 // written; the one job is offered with its ranks, and attaching to it
 // starts a session whose "init" names exactly the chosen processes.
@@ -100,7 +100,6 @@ private slots:
         m_gui = DebuggerWindow::start();
         ProductPaths::instance()->setAllDirectories(m_nodes->installDirectory());
         QVERIFY(m_gui && m_gui->attachDialog());
-        qputenv("KYR_NODE_SCAN_TIMEOUT", "1");
 
         using AttachScan::Process;
         QVERIFY(m_nodes->answer(nodeA, AttachScan::listing(QStringLiteral("node-a"),
@@ -117,7 +116,6 @@ private slots:
 
     void cleanupTestCase()
     {
-        qunsetenv("KYR_NODE_SCAN_TIMEOUT");
         if (m_gui && m_gui->system())
             m_gui->killSession(false);
         DebuggerWindow::stop();
@@ -140,12 +138,16 @@ private slots:
         auto *tabs = dialog->findChild<QTabWidget *>(QStringLiteral("mTabWidget"));
         QCOMPARE(tabs->currentIndex(), 1);
 
-        // The hosts are chosen in the hosts dialog; accepting it scans them.
-        // The name with markup is no host name: the scan refuses it.
+        // Hosts are chosen in the hosts dialog; accepting it scans them. A
+        // node that hangs past the scan time-out of one second and a name
+        // with markup, which is no host name and which the scan refuses, are
+        // scanned alone, so that no node that answers has to answer within
+        // that second on a loaded machine.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not a usable host name"));
         whenModal<HostsDialog>([](HostsDialog *hosts) {
-            for (const QString &host : {nodeA, nodeB, hanging, here, localhostNode, markup})
-                hosts->addHostNamed(host);
+            hosts->setHosts({{here, false}});
+            hosts->addHostNamed(hanging);
+            hosts->addHostNamed(markup);
             hosts->accept();
         });
         QString boxText;
@@ -160,8 +162,12 @@ private slots:
                     button->click();
             }
         });
-        dialog->findChild<QPushButton *>(QStringLiteral("mEditHostsButton"))->click();
-        QVERIFY(waitForSignals(completed, 2));
+        {
+            const ScopedEnv timeout("KYR_NODE_SCAN_TIMEOUT", "1");
+            dialog->findChild<QPushButton *>(QStringLiteral("mEditHostsButton"))->click();
+            QVERIFY(waitForSignals(completed, 2));
+        }
+        QVERIFY(dialog->allProcesses().isEmpty());
 
         // The box: both failed hosts, as text; the command to try has every
         // word quoted for a shell, shown as text too.
@@ -180,7 +186,19 @@ private slots:
         QVERIFY(command.contains(QLatin1String("&quot;&lt;b&gt;node&amp;9&lt;/b&gt;&quot;")));
         QVERIFY(command.contains(QLatin1String("inst dir \\$HOME/libexec&quot;/remote-exec")));
 
-        // "Disable Failed Hosts" wrote the host map; the others stay enabled.
+        // "Disable Failed Hosts" wrote the host map.
+        QCOMPARE(m_config->nodeMap(), (HostInfoMap{{hanging, false}, {here, false}, {markup, false}}));
+
+        // The nodes of the job, and the two that report one process, are
+        // added and scanned with the time-out left at its default.
+        whenModal<HostsDialog>([](HostsDialog *hosts) {
+            hosts->setHosts({{here, true}});
+            for (const QString &host : {nodeA, nodeB, localhostNode})
+                hosts->addHostNamed(host);
+            hosts->accept();
+        });
+        dialog->findChild<QPushButton *>(QStringLiteral("mEditHostsButton"))->click();
+        QVERIFY(waitForSignals(completed, 3));
         const HostInfoMap nodes = m_config->nodeMap();
         QCOMPARE(nodes.value(hanging, true), false);
         QCOMPARE(nodes.value(markup, true), false);
