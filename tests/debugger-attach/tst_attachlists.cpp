@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -194,17 +195,31 @@ private slots:
         QVERIFY(row(300)->isHidden() && row(300)->isDisabled());
         child<QLineEdit>("mFilterEdit")->clear();
 
-        list->sortByColumn(2, Qt::AscendingOrder);
+        // A click on a column's header sorts by it.
+        m_dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+        QHeaderView *header = list->header();
+        const auto clickHeader = [header](int column) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                                     header->height() / 2));
+        };
+        clickHeader(2);
         QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("9"));
-        list->sortByColumn(0, Qt::AscendingOrder);
+        QCOMPARE(list->topLevelItem(1)->text(2), QStringLiteral("200"));
+        clickHeader(2);
+        QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("300"));
+        clickHeader(0);
         QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("B"));
+        QCOMPARE(list->topLevelItem(2)->text(0), QStringLiteral("mpirun"));
 
         // Nothing selected: every shown row, children for their parent.
         QCOMPARE(m_dialog->attachButton()->text(), QStringLiteral("&Attach to listed processes"));
         QVERIFY(m_dialog->attachButton()->isEnabled());
         QCOMPARE(m_dialog->appName(), QStringLiteral("/x/app"));
         m_dialog->attachButton()->click();
-        QCOMPARE(targets(), (QStringList{"B a 300 ", "app a 10 a:9", "app a 100 a:9"}));
+        // (Rows of one name keep the order of the sort before: pid falling.)
+        QCOMPARE(targets(), (QStringList{"B a 300 ", "app a 100 a:9", "app a 10 a:9"}));
         QVERIFY(m_dialog->entireJobAttachList().isEmpty());
 
         // Clicking a selected top-level row selects its children; attaching
@@ -216,7 +231,7 @@ private slots:
         QCOMPARE(m_dialog->attachButton()->text(), QStringLiteral("&Attach to selected processes"));
         QVERIFY(child<QPushButton>("mRemoveButton")->isEnabled());
         m_dialog->attachButton()->click();
-        QCOMPARE(targets(), (QStringList{"app a 10 a:9", "app a 100 a:9"}));
+        QCOMPARE(targets(), (QStringList{"app a 100 a:9", "app a 10 a:9"}));
 
         // Removed rows leave the list, not the scan's processes.
         list->clearSelection();

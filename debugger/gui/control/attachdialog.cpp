@@ -246,8 +246,13 @@ void AttachDialog::initialise()
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(false);
     mTreeWidget->sortByColumn(0, Qt::AscendingOrder);
-    connect(header, &QHeaderView::sortIndicatorChanged, mTreeWidget,
-            [this](int column, Qt::SortOrder order) { mTreeWidget->sortByColumn(column, order); });
+    connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
+        // The clicked column again turns the order round.
+        const bool again = column == mSortColumn;
+        mSortColumn = column;
+        mSortOrder = again && mSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        mTreeWidget->sortByColumn(mSortColumn, mSortOrder);
+    });
     mTreeWidget->setSelectionMode(QAbstractItemView::ExtendedSelection);
     showSearchingPage();
 

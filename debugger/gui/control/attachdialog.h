@@ -201,4 +201,7 @@ private:
     bool mShowAllWhenNoJobs = true;
     bool mCheckHostsFile = true;
     QMetaObject::Connection mDelayedRescan;
+    // The order of the list of all processes, as its header was clicked.
+    int mSortColumn = 0;
+    Qt::SortOrder mSortOrder = Qt::AscendingOrder;
 };
