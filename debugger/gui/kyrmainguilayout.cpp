@@ -35,7 +35,7 @@ constexpr int kWindowStateVersion = 310;
 
 void KyrMainGUI::createAttachDialog()
 {
-    mAttachDialog = new AttachDialog(MainWindow::instance(), "AttachDialog", Qt::WindowFlags());
+    mAttachDialog = new AttachDialog(MainWindow::instance(), "AttachDialog", false, Qt::WindowFlags());
     connectIfPresent(mAttachDialog, SIGNAL(attachClicked()), this, SLOT(attachDialogAccepted()));
     // The run dialog's own signals carry the attach dialog's showing and
     // hiding to whoever follows the run dialog.

@@ -85,7 +85,7 @@ AttachList KyrSessionViews::entireJobAttachList() const
 QString KyrSessionViews::attachApplicationName() const
 {
     AttachDialog *dialog = currentAttachDialog();
-    return dialog ? dialog->applicationName() : QString();
+    return dialog ? dialog->appName() : QString();
 }
 
 // --- Group rows the stop handling and the session set-up change -----------------------------

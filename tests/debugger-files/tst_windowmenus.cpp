@@ -434,7 +434,7 @@ void TestWindowMenus::sessionDialogs()
     // The attach dialog offers the processes of the configured program.
     m_gui->showAttachDialog();
     QVERIFY(m_gui->attachDialog() && m_gui->attachDialog()->isVisible());
-    QCOMPARE(m_gui->attachDialog()->applicationName(), QStringLiteral("/jobs/solver"));
+    QCOMPARE(m_gui->attachDialog()->appName(), QStringLiteral("/jobs/solver"));
     m_gui->attachDialog()->hide();
 }
 

@@ -176,7 +176,7 @@ private slots:
         KyrTestWorld world;
         KyrTestGUI gui(world.parser);
         gui.createAttachDialog();
-        auto *field = gui.attachDialog()->findChild<QLineEdit *>();
+        auto *field = gui.attachDialog()->findChild<QLineEdit *>(QStringLiteral("mAppNameProcesses"));
         QVERIFY(field);
         field->setText(QStringLiteral("/bin/attached"));
         gui.attachDialogAccepted();

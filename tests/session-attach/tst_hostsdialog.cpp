@@ -128,24 +128,28 @@ private slots:
     }
 
     // The attach dialog edits the configuration's node map through it; a
-    // cancelled dialog changes nothing.
+    // cancelled dialog changes nothing. (No host is enabled, so the scan
+    // that follows an accepted dialog asks no host.)
     void attachDialogStoresAcceptedHosts()
     {
-        m_config->setNodeMap({{"node1", true}});
-        AttachDialog attach(nullptr, "attach", Qt::WindowFlags());
+        m_config->setNodeMap({{"node1", false}});
+        AttachDialog attach(nullptr, "attach", false, Qt::WindowFlags());
         TestSupport::whenModal<HostsDialog>([](HostsDialog *dialog) {
             dialog->addHostNamed("node2");
             dialog->uncheck();
             dialog->accept();
         });
-        attach.editHosts();
-        QCOMPARE(m_config->nodeMap(), (QMap<QString, bool>{{"node1", true}, {"node2", false}}));
+        QPushButton *chooseHosts = attach.findChild<QPushButton *>("mEditHostsButton");
+        QVERIFY(chooseHosts);
+        chooseHosts->click();
+        QCOMPARE(m_config->nodeMap(), (QMap<QString, bool>{{"node1", false}, {"node2", false}}));
 
         TestSupport::whenModal<HostsDialog>([](HostsDialog *dialog) {
             dialog->addHostNamed("node3");
             dialog->reject();
         });
-        attach.editHosts();
+        QVERIFY(QTest::qWaitFor([&] { return chooseHosts->isEnabled(); }, 10000));
+        chooseHosts->click();
         QCOMPARE(m_config->nodeMap().size(), 2);
     }
 

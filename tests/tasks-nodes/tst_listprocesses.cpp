@@ -1,9 +1,9 @@
 // The node process listing, the whole way: the runner service runs the task
 // on the global pool, the task runs one node listing per host through the
 // installation's real remote-exec script, and a stand-in for the SSH client
-// (first on PATH) plays the nodes: it answers with a recorded backend
-// listing, hangs, fails, or waits for its peers. It records the words it was
-// given and the words the far shell would see.
+// (first on PATH, tests/support/nodestandin.h) plays the nodes: it answers
+// with a recorded backend listing, hangs, fails, or waits for its peers. It
+// records the words it was given and the words the far shell would see.
 //
 // The nodes are pseudo-host addresses (127.42.42.x): never this machine and
 // never looked up, so no test here asks a name server anything.
@@ -19,6 +19,7 @@
 #include "launch/values/launchconfig.h"
 #include "portal/portalservices.h"
 #include "remote/remoteservices.h"
+#include "nodestandin.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -39,13 +40,6 @@ using launch::internal::RemoteProcessListImpl;
 
 namespace {
 
-// A stand-in program: the text, readable and executable by its owner only.
-bool writeProgram(const QString &path, const QByteArray &text)
-{
-    return TestSupport::writeFile(path, text)
-        && QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
-
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -60,40 +54,7 @@ QStringList readLines(const QString &path)
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
-// The stand-in for the SSH client. After "--" come the host and the remote
-// command; the command's words are what the far shell reads, joined.
-const char sshStandIn[] = R"SH(#!/bin/sh
-state='@STATE@'
-words=$(printf '%s\n' "$@")
-while [ $# -gt 0 ]; do if [ "$1" = "--" ]; then shift; break; fi; shift; done
-host=$1
-shift
-printf '%s\n' "$words" > "$state/words/$host"
-sh -c "printf '%s\n' $*" > "$state/far/$host"
-echo $$ > "$state/pids/$host"
-behaviour=$(cat "$state/behave/$host" 2>/dev/null)
-case "$behaviour" in
-hang) exec sleep 60 ;;
-fail) echo "ssh: connect to host $host port 22: Connection refused" >&2; exit 255 ;;
-wait)
-    # Hold on until 64 listings run at once, then let everyone go. Each one
-    # records how many run as it arrives; the one that makes 64 opens the
-    # gate. Giving up (after some 1200 looks) is only a safety net for a
-    # scan that never gets there.
-    touch "$state/running/$host"
-    n=$(ls "$state/running" | wc -l)
-    echo "$n" >> "$state/counts"
-    if [ "$n" -ge 64 ]; then touch "$state/release"; fi
-    i=0
-    while [ ! -e "$state/release" ] && [ $i -lt 1200 ]; do
-        sleep 0.1
-        i=$((i + 1))
-    done
-    rm -f "$state/running/$host"
-    ;;
-esac
-if [ -f "$state/answers/$host" ]; then cat "$state/answers/$host"; else cat "$state/answers/default"; fi
-)SH";
+
 
 const QString nodeA = QStringLiteral("127.42.42.1");
 const QString nodeB = QStringLiteral("127.42.42.2");
@@ -228,13 +189,8 @@ private slots:
         QVERIFY(QDir().mkpath(bin));
         QVERIFY(QDir().mkpath(m_state));
 
-        const QString remoteExec = TestSupport::stageDirectory() + QStringLiteral("/libexec/remote-exec");
-        QVERIFY2(QFile::exists(remoteExec), qPrintable(remoteExec));
-        QVERIFY(QFile::copy(remoteExec, m_install + QStringLiteral("/remote-exec")));
-        QVERIFY(QFile(m_install + QStringLiteral("/remote-exec"))
-                    .setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        QVERIFY(writeProgram(bin + QStringLiteral("/ssh"), QByteArray(sshStandIn).replace("@STATE@", m_state.toLocal8Bit())));
-        qputenv("PATH", bin.toLocal8Bit() + ':' + qgetenv("PATH"));
+        QVERIFY2(TestSupport::copyStagedRemoteExec(m_install), qPrintable(TestSupport::stageDirectory()));
+        QVERIFY(TestSupport::installSshStandIn(bin, m_state));
         qunsetenv("KYR_SSH_EXTRA_ARGS");
         qunsetenv("ORQ_SSH_EXTRA_ARGS");
         qunsetenv("MORVANE_SSH_EXTRA_ARGS");

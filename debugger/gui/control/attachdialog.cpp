@@ -1,108 +1,525 @@
 #include "debugger/gui/control/attachdialog.h"
 
 #include "config/kyrconfig.h"
-#include "debugger/gui/sessiondialogs/hostsdialog.h"
+#include "config/sharedhelpers.h"
+#include "debugger/gui/control/customtreewidgetitem.h"
+#include "debugger/gui/sessiondialogs/jobdisplay.h"
+#include "gui/offlinewatchdog.h"
+#include "gui/rankswidget.h"
+#include "libs/util-gui/filedialog.h"
+#include "libs/util/pathstring.h"
+#include "portal/portal.h"
+#include "portal/portalutils.h"
+#include "portal/remotefileinfo.h"
+#include "portal/systeminfo.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QToolBox>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
-AttachDialog::AttachDialog(QWidget *parent, const char *objectName, Qt::WindowFlags flags) : QDialog(parent, flags)
+namespace {
+
+template <typename T>
+T *named(T *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+} // namespace
+
+AttachDialog::AttachDialog(QWidget *parent, const char *objectName, bool modal, Qt::WindowFlags flags)
+    : QDialog(parent, flags)
 {
     if (objectName)
         setObjectName(QString::fromLatin1(objectName));
-    setModal(false);
-    setSizeGripEnabled(true);
-    resize(654, 505);
-
-    auto *layout = new QVBoxLayout(this);
-    auto *applicationRow = new QHBoxLayout;
-    auto *applicationLabel = new QLabel(tr("&Application:"), this);
-    mApplication = new QLineEdit(this);
-    mApplication->setObjectName(QStringLiteral("mAppNameProcesses"));
-    applicationLabel->setBuddy(mApplication);
-    applicationRow->addWidget(applicationLabel);
-    applicationRow->addWidget(mApplication);
-    auto *changeConfig = new QPushButton(tr("&Change MPI..."), this);
-    changeConfig->setObjectName(QStringLiteral("mChangeConfig"));
-    applicationRow->addWidget(changeConfig);
-    layout->addLayout(applicationRow);
-    auto *hostsRow = new QHBoxLayout;
-    auto *chooseHosts = new QPushButton(tr("Choose &Hosts..."), this);
-    chooseHosts->setObjectName(QStringLiteral("mChooseHosts"));
-    hostsRow->addWidget(chooseHosts);
-    hostsRow->addStretch();
-    layout->addLayout(hostsRow);
-    layout->addStretch();
-
-    auto *buttons = new QHBoxLayout;
-    auto *help = new QPushButton(tr("&Help"), this);
-    help->setObjectName(QStringLiteral("helpPushButton"));
-    mAttachButton = new QPushButton(tr("&Attach to..."), this);
-    mAttachButton->setObjectName(QStringLiteral("mAttachButton"));
-    mAttachButton->setDefault(true);
-    auto *cancel = new QPushButton(tr("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("mCancelButton"));
-    buttons->addWidget(help);
-    buttons->addStretch();
-    buttons->addWidget(mAttachButton);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-
-    connect(changeConfig, &QPushButton::clicked, this, &AttachDialog::showOptions);
-    connect(chooseHosts, &QPushButton::clicked, this, &AttachDialog::editHosts);
-    connect(help, &QPushButton::clicked, this, [this] {
-        emit launchAssistant(QStringLiteral("kyr/get_started_kyr/attaching_to_running_programs.html#index-2"));
-    });
-    connect(mAttachButton, &QPushButton::clicked, this, &AttachDialog::attachClicked);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    updateAttachButton();
+    setModal(modal);
+    buildForm();
+    makeToolWindow(this);
+    OfflineWatchdog::exclude(this);
+    initialise();
 }
 
-QString AttachDialog::applicationName() const
+// A scan still running is left to the task manager, which cancels the
+// tasks of a receiver that goes away.
+AttachDialog::~AttachDialog() = default;
+
+// --- The form ---------------------------------------------------------------------------------
+
+void AttachDialog::buildForm()
 {
-    return mApplication->text();
+    resize(654, 505);
+    setSizeGripEnabled(true);
+    auto *layout = new QVBoxLayout(this);
+
+    auto *top = new QHBoxLayout;
+    auto *grid = new QGridLayout;
+    mMpiLabel = named(new QLabel(this), "label_3");
+    mCurrentMPI = named(new QLabel(this), "mCurrentMPI");
+    mChangeConfig = named(new QPushButton(this), "mChangeConfig");
+    mChangeConfig->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    mHostsLabel = named(new QLabel(this), "mHostsLabel");
+    mHostsListLabel = named(new QLabel(this), "mHostsListLabel");
+    mEditHostsButton = named(new QPushButton(this), "mEditHostsButton");
+    grid->addWidget(mMpiLabel, 0, 0);
+    grid->addWidget(mCurrentMPI, 0, 1);
+    grid->addWidget(mChangeConfig, 0, 2);
+    grid->addWidget(mHostsLabel, 1, 0);
+    grid->addWidget(mHostsListLabel, 1, 1);
+    grid->addWidget(mEditHostsButton, 1, 2);
+    grid->setColumnStretch(1, 1);
+    top->addLayout(grid, 1);
+    mGpuAttachGroup = named(new QGroupBox(this), "mGpuAttachGroup");
+    auto *gpu = new QVBoxLayout(mGpuAttachGroup);
+    mDisableGpuAttach = named(new QRadioButton(mGpuAttachGroup), "mDisableGpuAttach");
+    mCudaAttach = named(new QRadioButton(mGpuAttachGroup), "mCudaAttach");
+    mRocmAttach = named(new QRadioButton(mGpuAttachGroup), "mRocmAttach");
+    mDisableGpuAttach->setChecked(true);
+    gpu->addWidget(mDisableGpuAttach);
+    gpu->addWidget(mCudaAttach);
+    gpu->addWidget(mRocmAttach);
+    top->addWidget(mGpuAttachGroup);
+    layout->addLayout(top);
+
+    mTabWidget = named(new QTabWidget(this), "mTabWidget");
+    mTabWidget->addTab(buildJobsPage(), QString());
+    mTabWidget->addTab(buildProcessesPage(), QString());
+    mTabWidget->setCurrentIndex(1);
+    layout->addWidget(mTabWidget, 1);
+
+    mStatusLabel = named(new QLabel(this), "mStatusLabel");
+    mStatusLabel->setBuddy(mTreeWidget);
+    layout->addWidget(mStatusLabel);
+
+    auto *buttons = new QHBoxLayout;
+    mHelpButton = named(new QPushButton(this), "helpPushButton");
+    mRescanButton = named(new QPushButton(this), "mRescanButton");
+    mAttachButton = named(new QPushButton(this), "mAttachButton");
+    mAttachButton->setDefault(true);
+    mCancelButton = named(new QPushButton(this), "mCancelButton");
+    buttons->addWidget(mHelpButton);
+    buttons->addStretch();
+    buttons->addWidget(mRescanButton);
+    buttons->addWidget(mAttachButton);
+    buttons->addWidget(mCancelButton);
+    layout->addLayout(buttons);
+
+    const QList<QWidget *> tabOrder{mChangeConfig,      mCudaAttach,       mRocmAttach,   mEditHostsButton,
+                                    mTabWidget,         mAppNameProcesses, mMultipleExes, mAppButtonProcesses,
+                                    mFilterEdit,        mHideForkedChildren, mTreeWidget, mInvertButton,
+                                    mClearButton,       mRemoveButton,     mHelpButton,   mRescanButton,
+                                    mAttachButton,      mCancelButton};
+    for (int i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
+    retranslate();
+}
+
+QWidget *AttachDialog::buildJobsPage()
+{
+    mJobsPage = named(new QWidget, "jobsPage");
+    auto *layout = new QVBoxLayout(mJobsPage);
+    mJobToolBox = named(new QToolBox(mJobsPage), "mJobToolBox");
+    layout->addWidget(mJobToolBox, 1);
+    auto *ranksRow = new QHBoxLayout;
+    mRanksLabel = named(new QLabel(mJobsPage), "label");
+    mRanksWidget = named(new RanksWidget(mJobsPage), "mRanksWidget");
+    ranksRow->addWidget(mRanksLabel);
+    ranksRow->addWidget(mRanksWidget, 1);
+    layout->addLayout(ranksRow);
+    return mJobsPage;
+}
+
+QWidget *AttachDialog::buildProcessesPage()
+{
+    mProcessesPage = named(new QWidget, "processesPage");
+    auto *layout = new QVBoxLayout(mProcessesPage);
+
+    mApplicationWidget = named(new QWidget(mProcessesPage), "applicationWidget");
+    auto *application = new QHBoxLayout(mApplicationWidget);
+    application->setContentsMargins(0, 0, 0, 0);
+    mAppLabelProcesses = named(new QLabel(mApplicationWidget), "mAppLabelProcesses");
+    mAppNameProcesses = named(new QLineEdit(mApplicationWidget), "mAppNameProcesses");
+    mMultipleExes = named(new QLineEdit(mApplicationWidget), "mMultipleExes");
+    mMultipleExes->setEnabled(false);
+    mAppButtonProcesses = named(new QPushButton(mApplicationWidget), "mAppButtonProcesses");
+    mAppButtonProcesses->setIcon(QIcon(QStringLiteral(":/folder.png")));
+    mAppLabelProcesses->setBuddy(mAppNameProcesses);
+    application->addWidget(mAppLabelProcesses);
+    application->addWidget(mAppNameProcesses, 1);
+    application->addWidget(mMultipleExes, 1);
+    application->addWidget(mAppButtonProcesses);
+    layout->addWidget(mApplicationWidget);
+
+    auto *filter = new QHBoxLayout;
+    mFilterLabel = named(new QLabel(mProcessesPage), "mFilterLabel");
+    mFilterEdit = named(new QLineEdit(mProcessesPage), "mFilterEdit");
+    mFilterLabel->setBuddy(mFilterEdit);
+    filter->addWidget(mFilterLabel);
+    filter->addWidget(mFilterEdit, 1);
+    layout->addLayout(filter);
+
+    mHideForkedChildren = named(new QCheckBox(mProcessesPage), "mHideForkedChildren");
+    mHideForkedChildren->setChecked(true);
+    layout->addWidget(mHideForkedChildren);
+
+    mTreeWidget = named(new QTreeWidget(mProcessesPage), "mTreeWidget");
+    mTreeWidget->setAllColumnsShowFocus(true);
+    mTreeWidget->setIndentation(20);
+    mTreeWidget->setColumnCount(6);
+    layout->addWidget(mTreeWidget, 1);
+
+    auto *selection = new QHBoxLayout;
+    mInvertButton = named(new QPushButton(mProcessesPage), "mInvertButton");
+    mClearButton = named(new QPushButton(mProcessesPage), "mClearButton");
+    mRemoveButton = named(new QPushButton(mProcessesPage), "mRemoveButton");
+    selection->addWidget(mInvertButton);
+    selection->addWidget(mClearButton);
+    selection->addWidget(mRemoveButton);
+    selection->addStretch();
+    layout->addLayout(selection);
+    return mProcessesPage;
+}
+
+void AttachDialog::retranslate()
+{
+    setWindowTitle(tr("Attach to local and remote processes"));
+    mMpiLabel->setText(tr("MPI:"));
+    mChangeConfig->setText(tr("&Change MPI..."));
+    mHostsLabel->setText(tr("Hosts: "));
+    mEditHostsButton->setText(tr("Choose &Hosts..."));
+    mGpuAttachGroup->setTitle(tr("Debug GPU:"));
+    mDisableGpuAttach->setText(tr("Off"));
+    mCudaAttach->setText(tr("CUDA"));
+    mRocmAttach->setText(tr("ROCm"));
+    mTabWidget->setTabText(0, tr("Automatically-detected jobs"));
+    mTabWidget->setTabText(1, tr("List of all processes"));
+    mRanksLabel->setText(tr("Attach to processes:"));
+    mAppLabelProcesses->setText(tr("A&pplication:"));
+    mMultipleExes->setText(tr("Multiple applications selected"));
+    mFilterLabel->setText(tr("&Filter for process names containing:"));
+    mHideForkedChildren->setText(tr("Hide forked children (these may not be part of &your job)"));
+    mHideForkedChildren->setShortcut(QKeySequence(tr("Alt+Y")));
+    mInvertButton->setText(tr("&Invert selection"));
+    mInvertButton->setShortcut(QKeySequence(tr("Alt+I")));
+    mClearButton->setText(tr("C&lear selection"));
+    mClearButton->setShortcut(QKeySequence(tr("Alt+L")));
+    mRemoveButton->setText(tr("&Remove selected"));
+    mRemoveButton->setShortcut(QKeySequence(tr("Alt+R")));
+    mHelpButton->setText(tr("&Help"));
+    mRescanButton->setText(tr("Rescan &nodes"));
+    mRescanButton->setShortcut(QKeySequence(tr("Alt+N")));
+    mCancelButton->setText(tr("Cancel"));
+    mCancelButton->setShortcut(QKeySequence(tr("Esc")));
+    mTreeWidget->setHeaderLabels({tr("Process name"), tr("Host"), tr("PID"), tr("PPID"), tr("Forked"),
+                                  tr("Executable")});
+}
+
+void AttachDialog::initialise()
+{
+    mTreeWidget->setRootIsDecorated(true);
+    mTreeWidget->clear();
+    QHeaderView *header = mTreeWidget->header();
+    for (int column = 1; column <= 4; ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    for (int column : {0, 5}) {
+        header->setSectionResizeMode(column, QHeaderView::Interactive);
+        header->resizeSection(column, 250);
+    }
+    header->setStretchLastSection(true);
+    // Sorted by the clicked column, as a sorting tree is, but the rows of a
+    // rebuild arrive sorted: the tree's own sorting, and the row lookups
+    // that a sort leaves behind, cost more than linear time in the rows.
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(false);
+    mTreeWidget->sortByColumn(0, Qt::AscendingOrder);
+    connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
+        // The clicked column again turns the order round.
+        const bool again = column == mSortColumn;
+        mSortColumn = column;
+        mSortOrder = again && mSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        mTreeWidget->sortByColumn(mSortColumn, mSortOrder);
+    });
+    mTreeWidget->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    showSearchingPage();
+
+    if (KyrConfig *config = KyrConfig::instance())
+        mHideForkedChildren->setChecked(config->forkedChildrenHidden());
+
+    bool hideApplication = false;
+    Maybe<SystemInfo> far;
+    if (Portal *portal = Portal::instance()) {
+        if (PortalUtils *utils = portal->portalUtils())
+            far = utils->getSystemInfo();
+    }
+    if (far.isValid())
+        hideApplication = far.value().hideAttachApplication();
+    else if (SystemInfo *local = SystemInfo::local())
+        hideApplication = local->hideAttachApplication();
+    mApplicationWidget->setVisible(!hideApplication);
+
+    mAppNameProcesses->setEnabled(false);
+    mAppButtonProcesses->setEnabled(false);
+    mAttachButton->setEnabled(false);
+    mAttachButton->setText(tr("&Attach to listed processes"));
+    mMultipleExes->hide();
+    mStatusLabel->clear();
+
+    connect(mCancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(mHideForkedChildren, &QCheckBox::clicked, this, &AttachDialog::applyFilter);
+    connect(mFilterEdit, &QLineEdit::textChanged, this, &AttachDialog::applyFilter);
+    connect(mInvertButton, &QPushButton::clicked, this, &AttachDialog::invertSelection);
+    connect(mRemoveButton, &QPushButton::clicked, this, &AttachDialog::removeSelected);
+    connect(mClearButton, &QPushButton::clicked, this, &AttachDialog::clearSelection);
+    connect(mRescanButton, &QPushButton::clicked, this, &AttachDialog::startScan);
+    connect(mTreeWidget, &QTreeWidget::itemSelectionChanged, this, &AttachDialog::updateProcessesPageAttachText);
+    connect(mAppNameProcesses, &QLineEdit::textChanged, this, &AttachDialog::setFilter);
+    connect(mAppButtonProcesses, &QPushButton::clicked, this, &AttachDialog::chooseAppProcesses);
+    connect(mTreeWidget, &QTreeWidget::itemClicked, this, &AttachDialog::itemClicked);
+    connect(mTreeWidget, &QTreeWidget::itemDoubleClicked, this, &AttachDialog::itemDoubleClicked);
+    connect(mRanksWidget, &RanksWidget::ranksChanged, this, &AttachDialog::updateJobsPageAttachText);
+    connect(mEditHostsButton, &QPushButton::clicked, this, &AttachDialog::editHostsButtonClicked);
+    if (KyrConfig *config = KyrConfig::instance())
+        connect(config, &KyrConfig::changed, this, &AttachDialog::configChanged);
+    QMetaObject::connectSlotsByName(this);
+    configChanged();
+    mTabWidget->setCurrentIndex(0);
+}
+
+// --- Slots of the dialog ----------------------------------------------------------------------
+
+QString AttachDialog::appName() const
+{
+    return mAppNameProcesses->text();
 }
 
 void AttachDialog::setAppName(const QString &name)
 {
-    mApplication->setText(name);
+    mAppNameProcesses->setText(name);
 }
 
-void AttachDialog::editHosts()
+void AttachDialog::setFilter(const QString &name)
 {
-    KyrConfig *config = KyrConfig::instance();
-    if (!config)
-        return;
-    HostsDialog dialog(this);
-    connect(&dialog, &HostsDialog::launchAssistant, this, &AttachDialog::launchAssistant);
-    dialog.setHosts(config->nodeMap());
-    if (dialog.exec() == QDialog::Accepted)
-        config->setNodeMap(dialog.hosts());
+    mFilterEdit->setText(PathString(name).fileName());
+}
+
+void AttachDialog::clearSelection()
+{
+    mTreeWidget->clearSelection();
 }
 
 void AttachDialog::setRunning(bool running)
 {
     mRunning = running;
-    updateAttachButton();
+    mAttachButton->setEnabled(!mRunning && mHaveAttachable);
 }
 
-void AttachDialog::updateAttachButton()
+void AttachDialog::configChanged()
 {
-    // Only processes found by a scan can be attached to.
-    mAttachButton->setEnabled(!mRunning && !mAttachList.isEmpty());
+    KyrConfig *config = KyrConfig::instance();
+    if (!config)
+        return;
+    mCurrentMPI->setText(config->mpiVersionInfo().name());
+    if (config->isCudaActive()) {
+        mDisableGpuAttach->setChecked(false);
+        mCudaAttach->setChecked(true);
+    }
+    if (config->isRocmActive()) {
+        mDisableGpuAttach->setChecked(false);
+        mRocmAttach->setChecked(true);
+    }
+    QString hosts;
+    const HostInfoMap nodes = config->nodeMap();
+    for (auto it = nodes.constBegin(); it != nodes.constEnd(); ++it) {
+        if (!it.value())
+            continue;
+        if (!hosts.isEmpty())
+            hosts += QStringLiteral(", ");
+        hosts += it.key();
+        if (hosts.size() > 50) {
+            hosts += QStringLiteral("...");
+            break;
+        }
+    }
+    mHostsListLabel->setText(hosts);
 }
+
+void AttachDialog::chooseAppProcesses()
+{
+    QString directory;
+    if (!mAppNameProcesses->text().isEmpty()) {
+        Portal *portal = Portal::instance();
+        const QString expanded = portal ? portal->expandVariables(mAppNameProcesses->text()) : mAppNameProcesses->text();
+        directory = PathString(expanded).path();
+    }
+    const QString chosen = FileDialog::getRemoteExecutableFileName(this, tr("Choose Application"), directory);
+    if (!chosen.isEmpty())
+        mAppNameProcesses->setText(chosen);
+}
+
+void AttachDialog::on_mChangeConfig_clicked()
+{
+    emit showOptions();
+}
+
+void AttachDialog::on_mTabWidget_currentChanged(int index)
+{
+    if (index == 0) {
+        if (mDirtyPages.contains(QStringLiteral("jobsPage")))
+            refreshJobsPage();
+        updateJobRanks();
+        updateJobsPageAttachText();
+    } else if (index == 1) {
+        if (mDirtyPages.contains(QStringLiteral("processesPage")))
+            refreshProcessesPage();
+        updateProcessesPageAttachText();
+    } else {
+        qDebug("AttachDialog: no tab index %d known", index);
+    }
+    updateScanButtonStates();
+}
+
+void AttachDialog::on_mJobToolBox_currentChanged(int index)
+{
+    Q_UNUSED(index)
+    updateJobRanks();
+    updateJobsPageAttachText();
+}
+
+void AttachDialog::itemDoubleClicked(QTreeWidgetItem *item, int column)
+{
+    Q_UNUSED(item)
+    Q_UNUSED(column)
+    on_mAttachButton_clicked();
+}
+
+void AttachDialog::on_mAttachButton_clicked()
+{
+    const int page = mTabWidget->currentIndex();
+    if (page == 0)
+        attachToJob();
+    else if (page == 1)
+        attachToProcesses();
+    else
+        qDebug("AttachDialog: no tab index %d known", page);
+
+    if (!chooseApplication())
+        return;
+    if (KyrConfig *config = KyrConfig::instance()) {
+        const bool off = mDisableGpuAttach->isChecked();
+        config->setCudaEnabled(mCudaAttach->isChecked() && !off);
+        config->setRocmEnabled(mRocmAttach->isChecked() && !off);
+    }
+    emit attachClicked();
+    accept();
+}
+
+void AttachDialog::attachToJob()
+{
+    mAttachTargets.clear();
+    mEntireJobList.clear();
+    JobDisplay *display = currentJobDisplay();
+    if (!display)
+        return;
+    const AttachJob &job = mJobs.value(mJobDisplayKeys.value(mJobDisplays.indexOf(display)));
+    mEntireJobList = job.processes;
+    mAttachTargets = job.entriesForRanks(mRanksWidget->ranks());
+}
+
+// The application is taken as it is when it names a file on the far side
+// by an absolute path, or a relative one that exists; otherwise the user
+// is asked for it. False when that question was cancelled.
+bool AttachDialog::chooseApplication()
+{
+    const QString field = mAppNameProcesses->text();
+    Portal *portal = Portal::instance();
+    if (!field.isEmpty()) {
+        const QString expanded = portal ? portal->expandVariables(field) : field;
+        const RemoteFileInfo info = portal ? portal->getFileInfo(expanded) : RemoteFileInfo();
+        const bool relative = !expanded.startsWith(QLatin1Char('/'));
+        if (!relative || info.exists)
+            return true;
+    }
+    const PathString path(field);
+    const QString caption = field.isEmpty() ? tr("Choose Application")
+                                            : tr("Choose Full Path to Application '%0'").replace(
+                                                  QLatin1String("%0"), path.fileName());
+    const QString chosen = FileDialog::getRemoteOpenFileName(this, caption, field.isEmpty() ? QString() : path.path(),
+                                                             field.isEmpty() ? QString() : path.fileName());
+    if (chosen.isNull())
+        return false;
+    setApplicationQuietly(chosen);
+    return true;
+}
+
+void AttachDialog::setApplicationQuietly(const QString &path)
+{
+    const QSignalBlocker blocker(mAppNameProcesses);
+    mAppNameProcesses->setText(path);
+}
+
+void AttachDialog::on_helpPushButton_clicked()
+{
+    emit launchAssistant(QStringLiteral("kyr/get_started_kyr/attaching_to_running_programs.html#index-2"));
+}
+
+void AttachDialog::helpNodeTimeoutButtonClicked()
+{
+    emit launchAssistant(
+        QStringLiteral("tavik_corveth/connecting_to_a_remote_system/index.html#connecting-to-a-remote-system"));
+}
+
+// --- Showing and hiding -----------------------------------------------------------------------
 
 void AttachDialog::showEvent(QShowEvent *event)
 {
+    if (!event->spontaneous()) {
+        mShowAllWhenNoJobs = true;
+        emit showing();
+    }
     QDialog::showEvent(event);
-    emit showing();
 }
 
 void AttachDialog::hideEvent(QHideEvent *event)
 {
+    if (!event->spontaneous()) {
+        emit hiding();
+        cancelScan();
+        if (KyrConfig *config = KyrConfig::instance())
+            config->setForkedChildrenHidden(mHideForkedChildren->isChecked());
+        if (mBusyCursor)
+            setBusyCursor(false);
+    }
     QDialog::hideEvent(event);
-    emit hiding();
+}
+
+void AttachDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QDialog::changeEvent(event);
+}
+
+void AttachDialog::setBusyCursor(bool busy)
+{
+    if (busy == mBusyCursor)
+        return;
+    mBusyCursor = busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }

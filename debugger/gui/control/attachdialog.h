@@ -1,57 +1,207 @@
 #pragma once
 
-// The dialog that attaches the debugger to processes already running on
-// the cluster. This form holds the controls and signals the main window
-// uses; the host scan and the job and process lists come with the attach
-// subsystem.
+// The debugger's window for attaching to programs that already run on this
+// machine or on cluster nodes. It scans the configured hosts for processes
+// (attachdialogscan.cpp), groups them into jobs and lists them all
+// (attachdialoglists.cpp), and on "Attach" hands the chosen processes to
+// its owner through attachList() and entireJobAttachList().
 
 #include "common/proctableentry.h"
+#include "debugger/gui/sessiondialogs/attachjob.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
 
+#include <vector>
+
+class BackgroundTaskProgress;
+class JobDisplay;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QToolBox;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+class RanksWidget;
 
 class AttachDialog : public QDialog
 {
     Q_OBJECT
+    Q_DISABLE_COPY(AttachDialog)
 
 public:
-    AttachDialog(QWidget *parent, const char *objectName, Qt::WindowFlags flags);
+    AttachDialog(QWidget *parent, const char *objectName, bool modal, Qt::WindowFlags flags);
+    ~AttachDialog() override;
 
-    // The chosen processes and the whole job of the chosen processes.
-    AttachList attachList() const { return mAttachList; }
-    AttachList entireJobAttachList() const { return mEntireJobAttachList; }
-    QString applicationName() const;
+    // The processes to attach to, and every process of the chosen job
+    // (empty when the list of all processes was used).
+    AttachList attachList() const { return mAttachTargets; }
+    AttachList entireJobAttachList() const { return mEntireJobList; }
+
     bool isRunning() const { return mRunning; }
+    bool isScanning() const { return mScanProgress != nullptr; }
     QPushButton *attachButton() const { return mAttachButton; }
+    // Every process the last scan found, duplicates removed.
+    AttachList allProcesses() const { return mAllProcesses; }
+    const QMap<QString, AttachJob> &jobs() const { return mJobs; }
+
+    virtual QString appName() const;
 
 signals:
-    void attachClicked();
     void showing();
     void hiding();
+    void attachClicked();
     void showOptions();
+    void scanCancelled();
+    void scanCompleted();
     void launchAssistant(const QString &page);
 
 public slots:
-    // A session is starting or running: attaching is not offered then.
+    virtual void setAppName(const QString &name);
+    virtual void setFilter(const QString &name);
+    virtual void startScan();
+    virtual void applyFilter();
+    virtual void removeSelected();
+    virtual void chooseAppProcesses();
+    virtual void clearSelection();
+    virtual void invertSelection();
     virtual void setRunning(bool running);
-    // The application whose processes are offered.
-    void setAppName(const QString &name);
-    // Edits the configuration's hosts in the hosts dialog; an accepted
-    // dialog's hosts are stored.
-    void editHosts();
+    virtual void configChanged();
+
+    // Rebuilds the list of all processes from the last scan (page 1).
+    void refreshProcessesPage();
+
+protected slots:
+    virtual void updateProcessesPageAttachText();
+    virtual void updateJobsPageAttachText();
+
+private slots:
+    virtual void scanComplete(const QVariant &result, bool success);
+    virtual void nodeComplete(const QVariant &result);
+
+    void itemClicked(QTreeWidgetItem *item, int column);
+    void itemDoubleClicked(QTreeWidgetItem *item, int column);
+    void on_mChangeConfig_clicked();
+    void on_mJobToolBox_currentChanged(int index);
+    void on_mTabWidget_currentChanged(int index);
+    void on_mAttachButton_clicked();
+    void editHostsButtonClicked();
+    void cancelScan();
+    void rescan();
+    void delayedRescan();
+    void helpNodeTimeoutButtonClicked();
+    void updateScanButtonStates();
+    void on_helpPushButton_clicked();
 
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
-    void updateAttachButton();
+    // The form.
+    void buildForm();
+    QWidget *buildJobsPage();
+    QWidget *buildProcessesPage();
+    void retranslate();
+    void initialise();
 
-    QLineEdit *mApplication = nullptr;
+    // Host scan.
+    bool hostsFileAccepted();
+    void showSearchingPage();
+    void reportFailedHosts(const QStringList &hosts);
+    void removeDuplicateProcesses();
+    void setBusyCursor(bool busy);
+
+    // Jobs page.
+    void buildJobs();
+    void refreshJobsPage();
+    void showNoJobsPage();
+    void clearJobPages();
+    void updateJobRanks();
+    JobDisplay *currentJobDisplay() const;
+
+    // Processes page.
+    void attachToJob();
+    void attachToProcesses();
+    bool chooseApplication();
+    void setApplicationQuietly(const QString &path);
+    void updateAttachEnabledForProcesses();
+    // What the filter shows: each top-level row, and each of its children.
+    struct RowsShown
+    {
+        std::vector<char> rows;
+        std::vector<std::vector<char>> children;
+    };
+    bool filterRows(const QList<QTreeWidgetItem *> &rows, RowsShown *shown) const;
+    static void enableShownRows(const QList<QTreeWidgetItem *> &rows, const RowsShown &shown);
+    void hideRows(const RowsShown &shown);
+    void setRowsEnabled(const RowsShown &shown);
+
+    // Controls; children of the dialog.
+    QLabel *mMpiLabel = nullptr;
+    QLabel *mCurrentMPI = nullptr;
+    QPushButton *mChangeConfig = nullptr;
+    QLabel *mHostsLabel = nullptr;
+    QLabel *mHostsListLabel = nullptr;
+    QPushButton *mEditHostsButton = nullptr;
+    QGroupBox *mGpuAttachGroup = nullptr;
+    QRadioButton *mDisableGpuAttach = nullptr;
+    QRadioButton *mCudaAttach = nullptr;
+    QRadioButton *mRocmAttach = nullptr;
+    QTabWidget *mTabWidget = nullptr;
+    QWidget *mJobsPage = nullptr;
+    QToolBox *mJobToolBox = nullptr;
+    QLabel *mRanksLabel = nullptr;
+    RanksWidget *mRanksWidget = nullptr;
+    QWidget *mProcessesPage = nullptr;
+    QWidget *mApplicationWidget = nullptr;
+    QLabel *mAppLabelProcesses = nullptr;
+    QLineEdit *mAppNameProcesses = nullptr;
+    QLineEdit *mMultipleExes = nullptr;
+    QPushButton *mAppButtonProcesses = nullptr;
+    QLabel *mFilterLabel = nullptr;
+    QLineEdit *mFilterEdit = nullptr;
+    QCheckBox *mHideForkedChildren = nullptr;
+    QTreeWidget *mTreeWidget = nullptr;
+    QPushButton *mInvertButton = nullptr;
+    QPushButton *mClearButton = nullptr;
+    QPushButton *mRemoveButton = nullptr;
+    QLabel *mStatusLabel = nullptr;
+    QPushButton *mHelpButton = nullptr;
+    QPushButton *mRescanButton = nullptr;
     QPushButton *mAttachButton = nullptr;
-    AttachList mAttachList;
-    AttachList mEntireJobAttachList;
+    QPushButton *mCancelButton = nullptr;
+
+    QHash<QString, QTreeWidgetItem *> mItemsByKey;
+    QMap<QString, AttachJob> mJobs;
     bool mRunning = false;
+    AttachList mAllProcesses;
+    AttachList mAttachTargets;
+    AttachList mEntireJobList;
+    QList<JobDisplay *> mJobDisplays;
+    QStringList mJobDisplayKeys; // the job key of each display
+    // Owned by the dialog while the scan runs; released when it ends.
+    BackgroundTaskProgress *mScanProgress = nullptr;
+    bool mHaveAttachable = false;
+    bool mBusyCursor = false;
+    QSet<QString> mDirtyPages;
+    bool mShowAllWhenNoJobs = true;
+    bool mCheckHostsFile = true;
+    QMetaObject::Connection mDelayedRescan;
+    // The order of the list of all processes, as its header was clicked.
+    int mSortColumn = 0;
+    Qt::SortOrder mSortOrder = Qt::AscendingOrder;
 };

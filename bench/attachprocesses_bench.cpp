@@ -1,0 +1,123 @@
+// bench-libs: corveth-debugger-gui
+//
+// The attach dialog's list of all processes for a scan of 1,000 hosts with
+// 10^4 and 10^5 processes: building the list (refreshProcessesPage: forked
+// children, job rows under their launcher, the filter) and then one
+// keystroke in the filter field, which hides every row but the ranks.
+// Against plain insertion of the same rows (eight texts each, top-level)
+// into a QTreeWidget in the same run.
+// Counter "ratio": our time over the bare time; it stays flat from 10^4 to
+// 10^5 when our cost grows linearly in the entries like the insertion's.
+
+#include "bench/guibenchsupport.h"
+#include "config/kyrconfig.h"
+#include "debugger/gui/control/attachdialog.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QVariant>
+
+#include <memory>
+
+namespace {
+
+using benchsupport::Clock;
+using benchsupport::secondsSince;
+
+const int hostCount = 1000;
+
+// On each host: a launcher, ranks of the job it started (listed under it),
+// and a few other processes, one of them a forked child.
+AttachList scanOf(int entries)
+{
+    static const char *const others[] = {"bash", "sshd", "python3", "bash"};
+    AttachList list;
+    list.reserve(entries);
+    const int perHost = entries / hostCount;
+    for (int h = 0; h < hostCount; ++h) {
+        const QString host = QStringLiteral("cn%1").arg(h, 4, 10, QLatin1Char('0'));
+        const QString launcher = host + QStringLiteral(":1000");
+        list.append(ProcTableEntry(1000, 1, QStringLiteral("orted"), QStringLiteral("/usr/bin/orted"), host, QString(),
+                                   -6));
+        for (int k = 1; k < perHost; ++k) {
+            const int pid = 1000 + k;
+            if (k % 2)
+                list.append(ProcTableEntry(pid, 1000, QStringLiteral("solver"), QStringLiteral("/apps/solver"), host,
+                                           launcher, h * perHost + k));
+            else
+                list.append(ProcTableEntry(pid, pid - 2, QString::fromLatin1(others[k % 4 ? 1 + (k / 2) % 3 : 0]),
+                                           QStringLiteral("/bin/x"), host, QString(), -6));
+        }
+    }
+    return list;
+}
+
+void insertPlainly(QTreeWidget *tree, const AttachList &list)
+{
+    QList<QTreeWidgetItem *> rows;
+    rows.reserve(list.size());
+    for (const ProcTableEntry &entry : list)
+        rows.append(new QTreeWidgetItem(
+            {entry.name(), entry.host(), QString::number(entry.pid()), QString::number(entry.parentPid()),
+             QStringLiteral("No"), entry.executable(), QString::number(entry.index()), QString()}));
+    tree->addTopLevelItems(rows);
+}
+
+void BM_RefreshProcessesPage(benchmark::State &state)
+{
+    benchsupport::keepFreedMemory();
+    QTemporaryDir home;
+    KyrConfig config(home.filePath(QStringLiteral("system.conf")), home.filePath(QStringLiteral("user.conf")));
+    const AttachList list = scanOf(int(state.range(0)));
+    int topLevel = 0;
+    for (const ProcTableEntry &entry : list)
+        topLevel += entry.address().isEmpty() ? 1 : 0;
+    benchsupport::Ratio ratio;
+    double refresh = 0;
+    double keystroke = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto dialog = std::make_unique<AttachDialog>(nullptr, "AttachDialog", false, Qt::WindowFlags());
+        QMetaObject::invokeMethod(dialog.get(), "nodeComplete", Q_ARG(QVariant, QVariant::fromValue(list)));
+        auto *filter = dialog->findChild<QLineEdit *>(QStringLiteral("mFilterEdit"));
+        auto *ourTree = dialog->findChild<QTreeWidget *>(QStringLiteral("mTreeWidget"));
+        QTreeWidget bareTree;
+        bareTree.setColumnCount(6);
+        state.ResumeTiming();
+
+        auto start = Clock::now();
+        dialog->refreshProcessesPage();
+        const double built = secondsSince(start);
+        filter->setText(QStringLiteral("v"));
+        const double both = secondsSince(start);
+        ratio.ours += both;
+        refresh += built;
+        keystroke += both - built;
+        start = Clock::now();
+        insertPlainly(&bareTree, list);
+        ratio.baseline += secondsSince(start);
+
+        state.PauseTiming();
+        if (ourTree->topLevelItemCount() != topLevel || bareTree.topLevelItemCount() != list.size())
+            state.SkipWithError("unexpected rows");
+        dialog.reset();
+        state.ResumeTiming();
+    }
+    ratio.report(state);
+    // The two steps apart, each over the same baseline.
+    state.counters["ratio_refresh"] = ratio.baseline > 0 ? refresh / ratio.baseline : 0;
+    state.counters["ratio_keystroke"] = ratio.baseline > 0 ? keystroke / ratio.baseline : 0;
+}
+
+} // namespace
+
+BENCHMARK(BM_RefreshProcessesPage)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    return benchsupport::runGuiBenchmarks(argc, argv);
+}
