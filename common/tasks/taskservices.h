@@ -1,5 +1,6 @@
 #pragma once
 
 // Registers the background task runner ("BackgroundTaskRunnerImpl") with the
-// portal's service registry. Safe to call more than once.
+// portal's service registry and installs the way it makes its thread tasks.
+// Safe to call more than once.
 void registerTaskServices();

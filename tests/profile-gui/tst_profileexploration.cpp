@@ -4,8 +4,10 @@
 // stack view takes its new tree once, in the selection's order, showing the
 // narrowed windows; a click in the selection zooms to it and the zoom is
 // undone and redone; a stack row the user chooses reaches the window and
-// the code viewer once, without coming back; the window with the graphs
-// and the "Thread Stacks" tree is grabbed and is not blank.
+// the code viewer once, without coming back; the source lines read in the
+// background reach the trees' Source column, and a profile opened again
+// still shows its hottest frame in the code viewer; the window with the
+// graphs and the "Thread Stacks" tree is grabbed and is not blank.
 //
 // The profile has 64 sample windows, so that a handful of them is not yet
 // the graphs' largest zoom.
@@ -30,6 +32,7 @@
 #include "profiler/gui/profilerdataselection.h"
 #include "profiler/gui/stacks/orqgpuparallelstackview.h"
 #include "profiler/gui/stacks/orqparallelstackview.h"
+#include "profiler/gui/stacks/orqparallelstackviewmodel.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -42,6 +45,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace TestSupport;
@@ -96,6 +100,25 @@ AbstractMetricViewGraph *shownMetricGraph(MetricView *panel)
     return nullptr;
 }
 
+// Every Source column text of the tree below `parent`.
+QStringList sourceTexts(const QAbstractItemModel *model, const QModelIndex &parent = QModelIndex())
+{
+    QStringList texts;
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        texts << model->index(row, OrqParallelStackViewModel::SourceColumn, parent).data().toString();
+        texts << sourceTexts(model, index);
+    }
+    return texts;
+}
+
+// Whether the selection's background work (the source lines) is over,
+// waiting for it when it is not.
+bool waitForBackgroundWork(OrqMainGUI *gui)
+{
+    return waitUntil([gui]() { return gui->selection()->hasBackgroundTasksFinished(); });
+}
+
 // A left-button drag across a graph from one window to another.
 void drag(AbstractMetricViewGraph *graph, int fromWindow, int toWindow)
 {
@@ -123,6 +146,7 @@ private slots:
     void aDragInAGraphRebuildsEveryViewOnceInOrder();
     void aClickInTheSelectionZoomsToItThenUndoAndRedo();
     void aChosenStackRowReachesTheWindowWithoutBouncing();
+    void theSourceLinesReachTheSourceColumnAndTheHottestFrameTheCodeViewer();
     void theExploredWindowShowsTheGraphsAndTheThreadStacks();
 
 private:
@@ -363,6 +387,40 @@ void TestProfileExploration::aChosenStackRowReachesTheWindowWithoutBouncing()
     emit gui->selectedPositionChanged(QStringLiteral("main"), QDir(m_dir.path()).filePath(QStringLiteral("main.c")),
                                       3, Orq::CodeEditor);
     QCOMPARE(chosen.count(), 1);
+}
+
+void TestProfileExploration::theSourceLinesReachTheSourceColumnAndTheHottestFrameTheCodeViewer()
+{
+    const WarningRecorder warnings;
+    OrqMainGUI *gui = explore();
+    QVERIFY(gui);
+    auto *dock = MainWindow::instance()->findChild<QDockWidget *>(QStringLiteral("mPSVDockWidget"));
+    QVERIFY(dock);
+    auto *threads = dock->findChild<OrqParallelStackView *>();
+    QVERIFY(threads);
+    QVERIFY(waitForBackgroundWork(gui));
+    // The line of compute's loop body, read from the source beside the
+    // profile, in the tree the view shows.
+    const QString body = QStringLiteral("a[i] = sqrt(a[i] + i);");
+    QVERIFY(waitUntil([&]() {
+        const QStringList texts = sourceTexts(threads->model());
+        return std::any_of(texts.cbegin(), texts.cend(),
+                           [&body](const QString &text) { return text.contains(body); });
+    }));
+    for (const QString &message : warnings.messages())
+        QVERIFY2(!message.contains(QLatin1String("No thread tasks")), qPrintable(message));
+
+    // The same profile opened again: the views get new trees and the code
+    // viewer, emptied for it, shows its hottest frame again, although the
+    // views may have kept that row current from the first opening.
+    QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
+    QVERIFY(gui->openProfileFile(m_profile));
+    QVERIFY(waitForSignals(exploring));
+    QVERIFY(waitForBackgroundWork(gui));
+    QCoreApplication::processEvents();
+    CodeEditor *editor = gui->editorManager()->getActiveEditor();
+    QVERIFY(editor);
+    QCOMPARE(QFileInfo(editor->getDebugPath()).path(), QFileInfo(m_profile).path());
 }
 
 void TestProfileExploration::theExploredWindowShowsTheGraphsAndTheThreadStacks()

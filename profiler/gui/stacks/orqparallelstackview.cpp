@@ -517,8 +517,15 @@ void OrqParallelStackView::selectHottestFrame()
         selectionModel()->clear();
         return;
     }
-    // Chosen as a user would choose it: the code viewer follows.
+    // Chosen as a user would choose it: the code viewer follows. The row
+    // may already be current and selected, put back silently by the display
+    // memory when a tree replaced the one it was chosen in (a profile opened
+    // again, its source lines arriving): choosing it then changes no
+    // selection, so it is reported here.
+    const bool alreadyChosen = best == currentIndex() && selectionModel()->isRowSelected(best.row(), best.parent());
     makeCurrent(best);
+    if (alreadyChosen)
+        indexChosen(best);
     scrollTo(best, PositionAtCenter);
 }
 
