@@ -205,10 +205,7 @@ void TestOrqMenus::initTestCase()
 {
     m_home = std::make_unique<TemporaryHome>();
     QVERIFY(m_dir.isValid());
-    ProductPaths::instance()->setUserConfigDirectory(m_home->path() + QStringLiteral("/.morvane"));
-    m_config = OrqGuiTesting::homeConfig(m_home->path());
-    OrqGuiTesting::installTools();
-    Portal::localPortal(true);
+    m_config = OrqGuiTesting::prepareHome(m_home->path());
     QString error;
     QVERIFY2(TestProfiles::writeEachKind(m_dir.path(), m_profiles, &error), qPrintable(error));
 }

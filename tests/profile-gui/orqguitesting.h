@@ -12,6 +12,7 @@
 #include "gui/maingui.h"
 #include "gui/mainwindow.h"
 #include "gui/morvanetoolwithlogic.h"
+#include "portal/portal.h"
 #include "profiler/gui/orqmaingui.h"
 #include "profiler/gui/profilertool.h"
 #include "testsupport.h"
@@ -37,6 +38,17 @@ inline void installTools()
     MainGUI::setDebuggerTool(DebuggerTool::instance());
     MainGUI::setProfilerTool(ProfilerTool::instance());
     ShellServices::install();
+}
+
+// A test's own home as the program's: its settings folder, the settings
+// under it, the tools and services, and the in-process portal.
+inline std::unique_ptr<KyrConfig> prepareHome(const QString &home)
+{
+    ProductPaths::instance()->setUserConfigDirectory(home + QStringLiteral("/.morvane"));
+    std::unique_ptr<KyrConfig> config = homeConfig(home);
+    installTools();
+    Portal::localPortal(true);
+    return config;
 }
 
 // The window for this command line, its start-up actions tied as the

@@ -96,10 +96,7 @@ void TestOrqMainGUIDocks::initTestCase()
 {
     m_home = std::make_unique<TemporaryHome>();
     QVERIFY(m_dir.isValid());
-    ProductPaths::instance()->setUserConfigDirectory(m_home->path() + QStringLiteral("/.morvane"));
-    m_config = OrqGuiTesting::homeConfig(m_home->path());
-    OrqGuiTesting::installTools();
-    Portal::localPortal(true);
+    m_config = OrqGuiTesting::prepareHome(m_home->path());
     QString error;
     m_profile = TestProfiles::write(TestProfiles::OpenMpRegions, m_dir.path(), &error);
     QVERIFY2(!m_profile.isEmpty(), qPrintable(error));

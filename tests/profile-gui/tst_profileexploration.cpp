@@ -164,10 +164,7 @@ void TestProfileExploration::initTestCase()
 {
     m_home = std::make_unique<TemporaryHome>();
     QVERIFY(m_dir.isValid());
-    ProductPaths::instance()->setUserConfigDirectory(m_home->path() + QStringLiteral("/.morvane"));
-    m_config = OrqGuiTesting::homeConfig(m_home->path());
-    OrqGuiTesting::installTools();
-    Portal::localPortal(true);
+    m_config = OrqGuiTesting::prepareHome(m_home->path());
     QString error;
     QVERIFY(TestProfiles::writeSources(m_dir.path()));
     const MetricDefinitions definitions = explorationDefinitions();

@@ -37,10 +37,7 @@ void RegionsDockTest::initTestCase()
 {
     qRegisterMetaType<RegionsModelRootItem *>();
     m_home = std::make_unique<TemporaryHome>();
-    ProductPaths::instance()->setUserConfigDirectory(m_home->path() + QStringLiteral("/.morvane"));
-    m_config = OrqGuiTesting::homeConfig(m_home->path());
-    OrqGuiTesting::installTools();
-    Portal::localPortal(true);
+    m_config = OrqGuiTesting::prepareHome(m_home->path());
 }
 
 void RegionsDockTest::theWindowFeedsTheRegionsTable()

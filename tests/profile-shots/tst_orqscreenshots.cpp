@@ -156,10 +156,7 @@ void TestOrqScreenshots::initTestCase()
 {
     QVERIFY(m_root.isValid());
     m_home = std::make_unique<TemporaryHome>();
-    ProductPaths::instance()->setUserConfigDirectory(m_home->path() + QStringLiteral("/.morvane"));
-    m_config = OrqGuiTesting::homeConfig(m_home->path());
-    OrqGuiTesting::installTools();
-    Portal::localPortal(true);
+    m_config = OrqGuiTesting::prepareHome(m_home->path());
 
     const QString root = m_root.path();
     for (const CannedProfile &canned : cannedProfiles) {
