@@ -222,9 +222,7 @@ void OrqMainGUI::setTorsampTableDisplay(const QString &torsampTable)
     const PositionMetricTable table = data ? data->torsampTables().table(torsampTable) : PositionMetricTable();
     const QString name = table.displayName();
     mStatusLabel->setText(name);
-    mStatusLabel->setToolTip(tr("Torsamp table: %1%2%3:%4%5")
-                                 .arg(htmlBold(name), QStringLiteral("<br/>"), table.briefDescription(),
-                                      QStringLiteral("<br/>"), table.fullDescription()));
+    mStatusLabel->setToolTip(TorsampTablesWidget::statusToolTip(table));
 }
 
 QMessageBox *OrqMainGUI::createTorsampPopUpWarning()

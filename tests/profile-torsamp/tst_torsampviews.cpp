@@ -164,6 +164,7 @@ private slots:
     void positionsGoOutAndComeBack();
     void descriptionTags_data();
     void descriptionTags();
+    void theStatusToolTipShowsTheTableAsText();
 
 private:
     void showAllColumns();
@@ -556,6 +557,20 @@ void TorsampViewsTest::descriptionTags()
     QFETCH(QString, description);
     QFETCH(bool, kept);
     QCOMPARE(TorsampTablesWidget::descriptionHtml(description), kept ? description : htmlEscape(description, true));
+}
+
+// The window's status label names the shown table; the profile's texts
+// enter its rich text as text, the full description by the dock's rule.
+void TorsampViewsTest::theStatusToolTipShowsTheTableAsText()
+{
+    const PositionMetricTable table =
+        TorsampProfile::table(QString(), QStringLiteral("x.table"), QStringLiteral("<b>Loads</b>"),
+                              QStringLiteral("std::vector<int> hits"), imageDescription, {});
+    const QString tip = TorsampTablesWidget::statusToolTip(table);
+    QVERIFY2(tip.contains(QStringLiteral("&lt;b&gt;Loads&lt;/b&gt;")), qPrintable(tip));
+    QVERIFY2(tip.contains(QStringLiteral("std::vector&lt;int&gt; hits")), qPrintable(tip));
+    QVERIFY2(tip.contains(htmlEscape(imageDescription, true)), qPrintable(tip));
+    QVERIFY2(!tip.contains(QStringLiteral("<img")), qPrintable(tip));
 }
 
 CORVETH_TEST_SERVICES(TorsampViewsTest, registerPortalServices();)

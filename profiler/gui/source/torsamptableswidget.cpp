@@ -106,6 +106,13 @@ QString TorsampTablesWidget::descriptionHtml(const QString &fullDescription)
     return fullDescription;
 }
 
+QString TorsampTablesWidget::statusToolTip(const PositionMetricTable &table)
+{
+    return tr("Torsamp table: %1%2%3:%4%5")
+        .arg(htmlBold(table.displayName()), QStringLiteral("<br/>"), htmlEscape(table.briefDescription(), true),
+             QStringLiteral("<br/>"), descriptionHtml(table.fullDescription()));
+}
+
 void TorsampTablesWidget::switchDockWidget()
 {
     // Each change of the box swaps the views.

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QString>
 
+class PositionMetricTable;
 class ProfilerDataSelection;
 class ProjectFilesIndex;
 class QCheckBox;
@@ -45,6 +46,10 @@ public:
     // it is one of b, i, em, tt, code, br, p, sub and sup (without
     // attributes), escaped whole otherwise.
     static QString descriptionHtml(const QString &fullDescription);
+    // The tool tip of the window's status label while `table` is shown:
+    // its name and brief description as text, its full description by the
+    // rule above.
+    static QString statusToolTip(const PositionMetricTable &table);
 
 public slots:
     void updateVisibility();
