@@ -168,7 +168,8 @@ void TestMDAPreviewWidget::textsAndScenes_data()
     QTest::newRow("more distributed dimensions than dimensions")
         << request("a[$i]", pi, 5, B{0, 0}, B{3, 4}, A{1, 0}) << 4
         << "Unable to preview array expressions without replacees (i.e. <tt>$i</tt>)"
-        << "<tt>4</tt> processes arranged <tt>4x5x0x0x0</tt>. There will be gaps." << "" << "SceneProcessGrid" << kRectangle;
+        << "<tt>4</tt> processes arranged <tt>4x5x0x0x0</tt>. There will be gaps." << ""
+        << "SceneProcessGrid" << kRectangle;
 }
 
 void TestMDAPreviewWidget::textsAndScenes()

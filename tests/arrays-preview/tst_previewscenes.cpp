@@ -171,24 +171,28 @@ void TestPreviewScenes::validity()
 
 void TestPreviewScenes::layerLabelsAndHiddenParts_data()
 {
-    QTest::addColumn<int>("nx");
-    QTest::addColumn<int>("ny");
+    QTest::addColumn<qint64>("nx");
+    QTest::addColumn<qint64>("ny");
     QTest::addColumn<QString>("labels");
     QTest::addColumn<QString>("hidden");
     QTest::addColumn<bool>("suppressMiddleColumn");
     QTest::addColumn<bool>("suppressMiddleRow");
-    QTest::newRow("one rank") << 1 << 1 << "0,1,0,1,2,1,0,1,0"
+    QTest::newRow("one rank") << qint64(1) << qint64(1) << "0,1,0,1,2,1,0,1,0"
                               << "middle row,top row,middle column,right column" << false << false;
-    QTest::newRow("3 x 2") << 3 << 2 << "0,1,2,3,4,5,3,4,5" << "top row" << false << false;
-    QTest::newRow("2 x 5") << 2 << 5 << "0,1,1,...,...,...,8,9,9" << "right column" << false << true;
-    QTest::newRow("5 x 1") << 5 << 1 << "0,...,4,5,...,9,0,...,4" << "middle row,top row" << true << false;
-    QTest::newRow("10 x 10") << 10 << 10 << "0,...,9,...,...,...,90,...,99" << "" << true << true;
+    QTest::newRow("3 x 2") << qint64(3) << qint64(2) << "0,1,2,3,4,5,3,4,5" << "top row" << false << false;
+    QTest::newRow("2 x 5") << qint64(2) << qint64(5) << "0,1,1,...,...,...,8,9,9" << "right column" << false << true;
+    QTest::newRow("5 x 1") << qint64(5) << qint64(1) << "0,...,4,5,...,9,0,...,4" << "middle row,top row" << true
+                           << false;
+    QTest::newRow("10 x 10") << qint64(10) << qint64(10) << "0,...,9,...,...,...,90,...,99" << "" << true << true;
+    // Ranks past the 64-bit range are left out rather than wrapped.
+    QTest::newRow("2^32 x 2^32") << (qint64(1) << 32) << (qint64(1) << 32) << "0,...,4294967295,...,...,...,...,...,..."
+                                 << "" << true << true;
 }
 
 void TestPreviewScenes::layerLabelsAndHiddenParts()
 {
-    QFETCH(int, nx);
-    QFETCH(int, ny);
+    QFETCH(qint64, nx);
+    QFETCH(qint64, ny);
     QFETCH(QString, labels);
     QFETCH(QString, hidden);
     QFETCH(bool, suppressMiddleColumn);

@@ -72,7 +72,7 @@ qint64 previewProduct(qint64 a, qint64 b, qint64 c)
     return abc;
 }
 
-QString processesWord(bool plural)
+QString previewProcessesWord(bool plural)
 {
     return Nomenclature::processesTerm(false, plural, false, true);
 }
@@ -251,7 +251,7 @@ void MDAPreviewWidget::showProcessPicture(const AxisMapping &distributed, const 
     const QString arranged =
         m_processCount > 1 ? fillPreviewText(tr(" arranged <tt>%0</tt>"), {arrangement}) : QString();
     QString text = fillPreviewText(tr("<tt>%0</tt> %1%2. "), {QString::number(m_processCount),
-                                                               processesWord(m_processCount > 1), arranged});
+                                                               previewProcessesWord(m_processCount > 1), arranged});
     const auto &n = distributed.size;
     if (previewProduct(n[PreviewX], n[PreviewY], n[PreviewZ]) > m_processCount)
         text += tr("There will be gaps.");
@@ -261,7 +261,8 @@ void MDAPreviewWidget::showProcessPicture(const AxisMapping &distributed, const 
         ? static_cast<MDAPreview::Scene *>(m_sceneProcessCube.get())
         : static_cast<MDAPreview::Scene *>(m_sceneProcessGrid.get());
     const auto caption = [&](int axis) {
-        return distributed.caption[std::size_t(axis)] + QLatin1Char(' ') + processesWord(n[std::size_t(axis)] > 1);
+        const auto i = std::size_t(axis);
+        return distributed.caption[i] + QLatin1Char(' ') + previewProcessesWord(n[i] > 1);
     };
     setSceneValues(scene, distributed, array);
     scene->setLabels(caption(PreviewX), caption(PreviewY), caption(PreviewZ), array.caption[PreviewX],
@@ -282,7 +283,8 @@ void MDAPreviewWidget::showArrayPicture(const AxisMapping &distributed, const Ax
     const qint64 lastCell = previewProduct(a[PreviewX], a[PreviewY], a[PreviewZ]) - 1;
     m_ui->arrayPreviewLabel->setText(
         fillPreviewText(tr("Each %0 is a block of <tt>%1</tt> values from <tt>%2</tt> to <tt>%3</tt>."),
-                        {processesWord(false), e.localShape(), e.expressionForCell(0), e.expressionForCell(lastCell)}));
+                        {previewProcessesWord(false), e.localShape(), e.expressionForCell(0),
+                         e.expressionForCell(lastCell)}));
 
     MDAPreview::Scene *scene = nullptr;
     if (distributed.seen[PreviewZ])
