@@ -14,24 +14,21 @@
 
 namespace {
 
-struct DefinitionSlot
-{
-    qint64 lower;
-    qint64 upper;
-    bool distributed;
-};
+const int dimensionTestSlotCount = -100;
 
-ArrayDefinition dimensionTestDefinition(int type, const QList<DefinitionSlot> &entries,
-                                         int count = std::numeric_limits<int>::min())
+// "lb:ub" per dimension, "*" for no upper bound, ":d" for a distributed one.
+ArrayDefinition dimensionTestDefinition(int type, const QStringList &entries, int count, bool valid)
 {
     ArrayDefinition definition;
-    definition.valid = true;
+    definition.valid = valid;
     definition.arrayType = type;
-    definition.dimensionCount = count != std::numeric_limits<int>::min() ? count : entries.size();
+    definition.dimensionCount = count != dimensionTestSlotCount ? count : entries.size();
     for (int k = 0; k < entries.size() && k < ArrayDefinition::MaxDimensions; ++k) {
-        definition.dimensions[size_t(k)].lowerBound = entries.at(k).lower;
-        definition.dimensions[size_t(k)].upperBound = entries.at(k).upper;
-        definition.dimensions[size_t(k)].distributed = entries.at(k).distributed;
+        const QStringList parts = entries.at(k).split(QLatin1Char(':'));
+        ArrayDimension &slot = definition.dimensions[size_t(k)];
+        slot.lowerBound = parts.value(0).toLongLong();
+        slot.upperBound = parts.value(1) == QLatin1String("*") ? ArrayDefinition::Unbounded : parts.value(1).toLongLong();
+        slot.distributed = parts.value(2) == QLatin1String("d");
     }
     return definition;
 }
@@ -55,8 +52,6 @@ QList<const Dimension *> pointersTo(const QList<Dimension> &dimensions)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(ArrayDefinition)
 
 class TestDimension : public QObject
 {
@@ -227,59 +222,58 @@ void TestDimension::exampleStrings()
 
 void TestDimension::dimensionsFromDefinition_data()
 {
-    QTest::addColumn<ArrayDefinition>("definition");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("valid");
     QTest::addColumn<int>("processes");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("dimensions");
-    const qint64 open = ArrayDefinition::Unbounded;
-    QTest::newRow("C, first distributed")
-        << dimensionTestDefinition(ArrayDefinition::CArray, {{0, 7, true}, {0, 9, false}, {0, 4, false}}) << 8
-        << "arr[$i][$j]" << "*p:0..7 i:0..9 j:0..4";
-    QTest::newRow("Fortran, first distributed")
-        << dimensionTestDefinition(ArrayDefinition::FortranArray, {{0, 7, true}, {1, 10, false}, {1, 20, false}}) << 8
-        << "arr($i, $j)" << "*p:0..7 i:1..10 j:1..20";
-    QTest::newRow("only distributed")
-        << dimensionTestDefinition(ArrayDefinition::FortranArray, {{0, 3, true}}) << 4 << "arr" << "*p:0..3";
-    QTest::newRow("pointer and vector write C subscripts")
-        << dimensionTestDefinition(ArrayDefinition::StlVector, {{0, 2, false}}) << 1 << "arr[$i]" << "i:0..2";
+    const int all = dimensionTestSlotCount;
+    QTest::newRow("C, first distributed") << 0 << QStringList{"0:7:d", "0:9", "0:4"} << all << true << 8
+                                          << "arr[$i][$j]" << "*p:0..7 i:0..9 j:0..4";
+    QTest::newRow("Fortran, first distributed") << 1 << QStringList{"0:7:d", "1:10", "1:20"} << all << true << 8
+                                                << "arr($i, $j)" << "*p:0..7 i:1..10 j:1..20";
+    QTest::newRow("only distributed") << 1 << QStringList{"0:3:d"} << all << true << 4 << "arr" << "*p:0..3";
+    QTest::newRow("pointer writes C subscripts") << 2 << QStringList{"0:2"} << all << true << 1 << "arr[$i]"
+                                                 << "i:0..2";
+    QTest::newRow("vector writes C subscripts") << 3 << QStringList{"0:2"} << all << true << 1 << "arr[$i]"
+                                                << "i:0..2";
     QTest::newRow("unbounded distributed share the processes")
-        << dimensionTestDefinition(ArrayDefinition::CArray, {{3, open, true}, {0, open, true}, {5, open, false}}) << 8
-        << "arr[$i]" << "*p:3..10 *q:0..0 i:5..5";
-    QTest::newRow("invalid") << [] {
-        ArrayDefinition d = dimensionTestDefinition(ArrayDefinition::CArray, {{0, 1, false}});
-        d.valid = false;
-        return d;
-    }() << 1 << "arr" << "";
-    QTest::newRow("no dimensions") << dimensionTestDefinition(ArrayDefinition::CArray, {}) << 1 << "arr" << "";
-    QTest::newRow("unknown array type")
-        << dimensionTestDefinition(7, {{0, 1, false}}) << 1 << "arr" << "";
+        << 0 << QStringList{"3:*:d", "0:*:d", "5:*"} << all << true << 8 << "arr[$i]" << "*p:3..10 *q:0..0 i:5..5";
+    QTest::newRow("bounds past 32 bits") << 0 << QStringList{"-6000000000:6000000000"} << all << true << 1
+                                         << "arr[$i]" << "i:-6000000000..6000000000";
+    QTest::newRow("invalid") << 0 << QStringList{"0:1"} << all << false << 1 << "arr" << "";
+    QTest::newRow("no dimensions") << 0 << QStringList{} << all << true << 1 << "arr" << "";
+    QTest::newRow("unknown array type") << 7 << QStringList{"0:1"} << all << true << 1 << "arr" << "";
     // A count past the record's 30 slots reads the 30 and no further.
-    QList<DefinitionSlot> thirty;
-    for (int k = 0; k < ArrayDefinition::MaxDimensions; ++k)
-        thirty << DefinitionSlot{0, k, false};
+    QStringList thirty;
     QStringList names;
     QString subscripts = QStringLiteral("arr");
     for (int k = 0; k < ArrayDefinition::MaxDimensions; ++k) {
+        thirty << QStringLiteral("0:%1").arg(k);
         const QString name = Dimension::defaultName(k, false);
         names << QStringLiteral("%1:0..%2").arg(name).arg(k);
         subscripts += QStringLiteral("[$") + name + QLatin1Char(']');
     }
-    QTest::newRow("count above 30") << dimensionTestDefinition(ArrayDefinition::CArray, thirty, 1000) << 1
-                                    << subscripts << names.join(QLatin1Char(' '));
-    QTest::newRow("negative count") << dimensionTestDefinition(ArrayDefinition::CArray, thirty, -3) << 1 << "arr"
-                                    << "";
+    QTest::newRow("count above 30") << 0 << thirty << 1000 << true << 1 << subscripts << names.join(QLatin1Char(' '));
+    QTest::newRow("negative count") << 0 << thirty << -3 << true << 1 << "arr" << "";
 }
 
 void TestDimension::dimensionsFromDefinition()
 {
-    QFETCH(ArrayDefinition, definition);
+    QFETCH(int, type);
+    QFETCH(QStringList, entries);
+    QFETCH(int, count);
+    QFETCH(bool, valid);
     QFETCH(int, processes);
     QFETCH(QString, text);
     QFETCH(QString, dimensions);
-    if (definition.arrayType == 7)
+    if (type == 7)
         QTest::ignoreMessage(QtWarningMsg, "MDArrayActor::fillBounds : unrecognised array type (7)");
     QString written;
-    const QList<Dimension> made = Dimension::fromDefinition(definition, QStringLiteral("arr"), processes, &written);
+    const QList<Dimension> made = Dimension::fromDefinition(dimensionTestDefinition(type, entries, count, valid),
+                                                            QStringLiteral("arr"), processes, &written);
     QCOMPARE(written, text);
     QCOMPARE(describeDimensions(made), dimensions);
 }
