@@ -208,6 +208,7 @@ void TestArrayExpressionEditor::statusMessages()
     // The dimension timer runs.
     QVERIFY(checker->dimensionTimer().isActive());
     QCOMPARE(checker->dimensionTimer().interval(), 500);
+    QCOMPARE(checker->definitionTimeout(), 5000);
     QVERIFY(!feedback.isEmpty());
     QVERIFY(feedback.lastMessage().endsWith(QLatin1String(" : Checking expression.")));
     checker->setExpression(QStringLiteral("a[$i]"));

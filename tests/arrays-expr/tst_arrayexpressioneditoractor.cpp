@@ -223,6 +223,7 @@ void TestArrayExpressionEditorActor::answerBeforeTheTimeOutEndsTheRequest()
     QVERIFY(fill);
     QCOMPARE(fill->boundsExpression(), QStringLiteral("v"));
     QVERIFY(fill->isWaiting());
+    QCOMPARE(fill->timeoutInterval(), world.checker->definitionTimeout());
     world.session.far->playText(definitionReplyTo(definitionRequests(world.session).value(0), QStringLiteral("STL Vector"),
                                                   {"0:6"}));
     QVERIFY(filled.wait(5000));
