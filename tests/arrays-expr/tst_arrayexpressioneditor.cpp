@@ -52,6 +52,7 @@ private slots:
     void rowPlacement_data();
     void rowPlacement();
     void oneTabOrderRebuildPerBatch();
+    void movedRowsReorderTheRequest();
     void staggeredArraySwitchAndTyping();
     void helpLinks();
     void restoringARequest();
@@ -125,6 +126,19 @@ void TestArrayExpressionEditor::oneTabOrderRebuildPerBatch()
     QTRY_COMPARE(editor.tabOrderUpdateCount(), before + 1);
     QCoreApplication::processEvents();
     QCOMPARE(editor.tabOrderUpdateCount(), before + 1);
+}
+
+void TestArrayExpressionEditor::movedRowsReorderTheRequest()
+{
+    ArrayExpressionEditor editor;
+    editor.actor()->setExpression(QStringLiteral("a[$i][$j][$k]"));
+    QCoreApplication::processEvents();
+    const int before = editor.tabOrderUpdateCount();
+    // What the list's internal move does when a row is dragged.
+    QVERIFY(editor.listWidget()->model()->moveRow(QModelIndex(), 2, QModelIndex(), 0));
+    QCOMPARE(editorRowNames(editor), (QStringList{"k", "i", "j"}));
+    QCOMPARE(editor.arrayExpression().replacees(), (QStringList{"k", "i", "j"}));
+    QTRY_COMPARE(editor.tabOrderUpdateCount(), before + 1);
 }
 
 void TestArrayExpressionEditor::staggeredArraySwitchAndTyping()
