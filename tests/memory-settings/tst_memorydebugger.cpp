@@ -9,11 +9,14 @@
 #include "config/kyrconfig.h"
 #include "config/kyrsettingsfile.h"
 #include "debugger/gui/memory/memorydebugger.h"
+#include "debugger/gui/memory/memorydebuggeroptions.h"
 #include "debugger/gui/memory/pointerdetailsdialog.h"
+#include "gui/rankswidget.h"
 #include "portal/portalservices.h"
 #include "testmain.h"
 #include "testsupport.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -82,6 +85,7 @@ private slots:
     void settingsGoToTheSubsetAndSuppressionsToAll();
     void settingChangesAreSentOnceFromTheEventLoop();
     void newProcessesReceiveTheSettingsOnce();
+    void theOptionsDialogsOkSendsTheSettingsOnce();
     void addingASuppression();
     void installationSuppressionsFile();
     void unreadableSuppressionsFiles_data();
@@ -233,19 +237,34 @@ void TestMemoryDebugger::newProcessesReceiveTheSettingsOnce()
     session.far->sent.clear();
     debugger.numProcsChanged();
     QVERIFY(memoryRequests(session).isEmpty());
-    VProcess::createProcesses(6);
-    for (int rank = 4; rank < 6; ++rank) {
-        auto *master = new VMaster(QStringLiteral("0.%1").arg(rank));
-        master->setRank(rank, false);
-        session.system->addMaster(master);
-        VProcess::setVMaster(vprocessAt(rank), master);
-    }
+    session.addProcesses(2);
     debugger.numProcsChanged();
     QCOMPARE(memoryRequests(session),
              (QStringList{QStringLiteral("set memory debugging settings debugger 5 -: cuda=false; settings=%1")
                               .arg(QLatin1String(defaultOptions)),
                           QStringLiteral("set memory debugging settings debugger 4 -: cuda=false")}));
     QCOMPARE(debugger.knownRanks(), ProcessRankSet(0, 6));
+}
+
+void TestMemoryDebugger::theOptionsDialogsOkSendsTheSettingsOnce()
+{
+    MemoryWorld world;
+    ModelSession session(4);
+    MemoryDebugger debugger;
+    MemoryDebuggerOptions dialog(ProcessRankSet(0, 4), nullptr, false, true);
+    dialog.setSelected(QStringLiteral("runtime"));
+    dialog.setMemoryThresholdEnabled(true);
+    dialog.setMemoryThreshold(60);
+    dialog.findChild<QCheckBox *>(QStringLiteral("mSubsetCheckBox"))->setChecked(true);
+    dialog.findChild<RanksWidget *>()->setRanks(ProcessRankSet(1, 3));
+    QSignalSpy changed(&world.config, &KyrConfig::changed);
+    dialog.accept();
+    QVERIFY(TestSupport::waitForSignals(changed));
+    ModelSession::settle();
+    QCOMPARE(memoryRequests(session),
+             (QStringList{QStringLiteral("set memory debugging settings debugger 1-2 -: cuda=false; settings=basic,"
+                                         "check-fence,free-protect,stack-depth=50,cumulative-totals,threshold=60"),
+                          QStringLiteral("set memory debugging settings debugger 0,3 -: cuda=false")}));
 }
 
 void TestMemoryDebugger::addingASuppression()
