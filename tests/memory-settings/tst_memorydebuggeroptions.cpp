@@ -2,6 +2,8 @@
 // memory-debugging settings and what OK and Cancel write back. The dialog is
 // made and answered here directly, never through a modal event loop.
 
+#include "dockfixture.h"
+
 #include "config/kyrconfig.h"
 #include "debugger/gui/memory/memorydebuggeroptions.h"
 #include "gui/rankswidget.h"
@@ -61,6 +63,7 @@ private slots:
     void subsets_data();
     void subsets();
     void expressLaunchShowsRankZero();
+    void duringASessionTheLibraryStays();
     void helpPages();
 };
 
@@ -310,6 +313,25 @@ void TestMemoryDebuggerOptions::expressLaunchShowsRankZero()
     QCOMPARE(dialog.subset(), ProcessRankSet(0, 4));
     subsetWidget(dialog)->setRanks(ProcessRankSet(2, 40));
     QCOMPARE(dialog.subset(), ProcessRankSet(2, 40));
+}
+
+void TestMemoryDebuggerOptions::duringASessionTheLibraryStays()
+{
+    ControlWorld world;
+    world.gui->setActive(true);
+    world.config->setExpressLaunchMode(true);
+    world.config->setMemoryDebuggingPreload(QStringLiteral("dmallocxx"));
+    MemoryDebuggerOptions dialog(ProcessRankSet(0, 4), nullptr, false, true);
+    QVERIFY(box(dialog, "mPreload")->isChecked());
+    QVERIFY(!box(dialog, "mPreload")->isEnabled());
+    QVERIFY(!part<QWidget>(dialog, "mLibraryType")->isEnabled());
+    QVERIFY(!part<QWidget>(dialog, "mLibraryTypeTextLabel")->isEnabled());
+    QCOMPARE(dialog.preload(), QStringLiteral("dmallocxx"));
+    // The session's ranks are not absolute, whatever the launch mode.
+    QVERIFY(!subsetWidget(dialog)->isAbsolute());
+    box(dialog, "mSubsetCheckBox")->setChecked(true);
+    QCOMPARE(dialog.subset(), KyrConfig::allRanks());
+    world.gui->setActive(false);
 }
 
 void TestMemoryDebuggerOptions::helpPages()
