@@ -235,6 +235,13 @@ void TestMemoryDebuggerOptions::preloadingNotPossible()
              QStringLiteral("<p><b>Note:</b> Preloading is not supported with %1. You must manually link your program "
                             "against the dmalloc library. Please see the user guide for details.</p>")
                  .arg(mpi.toHtmlEscaped()));
+    // A change of language brings the form's texts back, the note stays.
+    const QString note = part<QLabel>(dialog, "mPreloadNoteLabel")->text();
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&dialog, &change);
+    QCOMPARE(part<QLabel>(dialog, "mPreloadNoteLabel")->text(), note);
+    QCOMPARE(box(dialog, "mPreload")->toolTip(), QStringLiteral("Automatically load the memory debugging library"));
+    QCOMPARE(part<QComboBox>(dialog, "mLibraryType")->count(), 5);
     dialog.accept();
     QVERIFY(world.config.storedMemoryDebuggingPreload().isNull());
 }

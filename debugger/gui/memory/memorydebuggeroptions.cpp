@@ -162,12 +162,7 @@ void MemoryDebuggerOptions::setPreload(const QString &preload)
         ui->mPreload->setEnabled(false);
         ui->mLibraryType->setEnabled(false);
         ui->mLibraryTypeTextLabel->setEnabled(false);
-        KyrConfig *config = KyrConfig::instance();
-        const QString mpi = config ? config->mpiVersionInfo().displayName() : QString();
-        ui->mPreloadNoteLabel->setText(
-            tr("<p><b>Note:</b> Preloading is not supported with %1. You must manually link your program against the "
-               "dmalloc library. Please see the user guide for details.</p>")
-                .arg(htmlEscape(mpi, true)));
+        showPreloadNote();
         return;
     }
     ui->mPreload->setChecked(!preload.isEmpty());
@@ -175,12 +170,26 @@ void MemoryDebuggerOptions::setPreload(const QString &preload)
     const bool libraryChoice = !active && ui->mPreload->isChecked();
     ui->mLibraryType->setEnabled(libraryChoice);
     ui->mLibraryTypeTextLabel->setEnabled(libraryChoice);
-    ui->mPreloadNoteLabel->setText(tr("<b>Note:</b> Preloading only works for programs linked against shared "
-                                      "libraries. If your program is statically linked, you must relink it against "
-                                      "the dmalloc library manually."));
+    showPreloadNote();
     const int index = ui->mLibraryType->findData(preload, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
     ui->mLibraryType->setCurrentIndex(index >= 0 ? index : 0);
     recalculate();
+}
+
+void MemoryDebuggerOptions::showPreloadNote()
+{
+    if (m_preloadPossible) {
+        ui->mPreloadNoteLabel->setText(tr("<b>Note:</b> Preloading only works for programs linked against shared "
+                                          "libraries. If your program is statically linked, you must relink it "
+                                          "against the dmalloc library manually."));
+        return;
+    }
+    KyrConfig *config = KyrConfig::instance();
+    const QString mpi = config ? config->mpiVersionInfo().displayName() : QString();
+    ui->mPreloadNoteLabel->setText(
+        tr("<p><b>Note:</b> Preloading is not supported with %1. You must manually link your program against the "
+           "dmalloc library. Please see the user guide for details.</p>")
+            .arg(htmlEscape(mpi, true)));
 }
 
 QString MemoryDebuggerOptions::preload() const
@@ -358,6 +367,8 @@ void MemoryDebuggerOptions::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
+        // The form's texts come back as designed; the note is this dialog's.
+        showPreloadNote();
         setAllToolTips();
     }
     QDialog::changeEvent(event);

@@ -82,6 +82,8 @@ private:
     void fillLibraryTypes(bool cudaActive);
     void connectFollowers();
     void loadConfiguration();
+    // The note on preloading under the library choice.
+    void showPreloadNote();
     void fitToScreen();
     // The main GUI's flag that a debugging session runs.
     static bool isSessionActive();
