@@ -14,6 +14,7 @@
 #include "debugger/gui/logbook/tracepointlogview.h"
 #include "debugger/gui/logbook/tracepointprocessfilter.h"
 #include "debugger/gui/logbook/tracepointtextfilter.h"
+#include "debugger/gui/memory/memorydebugger.h"
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
 #include "debugger/gui/processes/kyrprocessgroupwidget.h"
 #include "debugger/gui/stacks/stackargslistview.h"
@@ -88,6 +89,13 @@ void KyrMainGUI::connectVariableActions(QObject *actions)
     connectToOwnSlot(actions, SIGNAL(viewInCPC(QString)), SLOT(sendExpressionToCPC(QString)));
     connectToOwnSlot(actions, SIGNAL(viewInCTC(QString)), SLOT(sendExpressionToCTC(QString)));
     connect(actions, SIGNAL(launchAssistant(QString)), this, SLOT(launchAssistant(QString)));
+    // "View Pointer Details" goes to the memory debugger of the session at
+    // the time of the request (there is none between sessions).
+    if (auto *variables = qobject_cast<KyrVariableUi *>(actions))
+        connect(variables, &KyrVariableUi::showAllocationStack, this, [this](const QString &pointer) {
+            if (mMemoryDebugger)
+                mMemoryDebugger->showAllocationStack(pointer);
+        });
     if (findInFilesDialog() && actions->metaObject()->indexOfSignal("findVarInFiles(QString)") >= 0)
         connect(actions, SIGNAL(findVarInFiles(QString)), findInFilesDialog(), SLOT(startSearchForString(QString)));
 }

@@ -18,6 +18,9 @@
 #include "debugger/gui/memory/memorydebuggeroptions.h"
 #include "debugger/gui/memory/memorystatistics.h"
 #include "debugger/gui/memory/memoryusagedialog.h"
+#include "debugger/gui/memory/pointerdetailsdialog.h"
+#include "debugger/gui/variables/kyrevaluateview.h"
+#include "debugger/gui/variables/kyrvariableui.h"
 #include "debugger/gui/messagequeues/kyrmessagequeuesystem.h"
 #include "debugger/gui/messagequeues/messagequeuedialog.h"
 #include "debugger/model/vprocess.h"
@@ -97,6 +100,7 @@ private slots:
     void arrayViewerWrapsADereference();
     void memoryWindowsAreKeptAndConnected();
     void memoryDebuggerLivesForTheSession();
+    void pointerDetailsReachTheSessionsMemoryDebugger();
 
 private:
     std::unique_ptr<TemporaryHome> m_home;
@@ -426,6 +430,24 @@ void TestDebuggerDialogs::memoryDebuggerLivesForTheSession()
     // A second session's components replace it rather than add one.
     m_gui->createToolComponents();
     QCOMPARE(m_gui->mainWindow()->findChildren<MemoryDebugger *>().size(), 1);
+}
+
+void TestDebuggerDialogs::pointerDetailsReachTheSessionsMemoryDebugger()
+{
+    QVERIFY(m_gui->evaluateView());
+    KyrVariableUi *variables = m_gui->evaluateView()->actions();
+    KyrConfig *config = KyrConfig::instance();
+    config->setMemoryDebuggingTemporarilyEnabled(true);
+    // Between sessions there is no memory debugger: nothing opens.
+    emit variables->showAllocationStack(QStringLiteral("p"));
+    QVERIFY(m_gui->mainWindow()->findChildren<PointerDetailsDialog *>().isEmpty());
+    m_gui->createToolComponents();
+    emit variables->showAllocationStack(QStringLiteral("p"));
+    const QList<PointerDetailsDialog *> shown = m_gui->mainWindow()->findChildren<PointerDetailsDialog *>();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first()->pointer(), QStringLiteral("p"));
+    delete shown.first();
+    config->setMemoryDebuggingTemporarilyEnabled(false);
 }
 
 CORVETH_TEST_MAIN(TestDebuggerDialogs)

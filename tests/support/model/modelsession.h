@@ -43,6 +43,20 @@ public:
             all->setCurrentProcessByIndex(0);
         }
     }
+    // Processes that join the session later, with ranks after the last
+    // one, each with its master.
+    void addProcesses(int count)
+    {
+        const ProcessSet all = VProcess::allProcesses();
+        const int first = all.isEmpty() ? 0 : all.last() + 1;
+        VProcess::createProcesses(first + count);
+        for (int rank = first; rank < first + count; ++rank) {
+            auto *master = new VMaster(QStringLiteral("0.%1").arg(rank));
+            master->setRank(rank, false);
+            system->addMaster(master);
+            VProcess::setVMaster(vprocessAt(rank), master);
+        }
+    }
     ~ModelSession()
     {
         VProcessGroup::deleteAll();
