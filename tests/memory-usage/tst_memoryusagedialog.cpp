@@ -13,6 +13,7 @@
 #include "debugger/gui/memory/pointerdetailsdialog.h"
 #include "debugger/gui/memory/pointeritem.h"
 #include "debugger/gui/memory/progressdialog.h"
+#include "debugger/gui/memory/showpointerlist.h"
 #include "protocol/replies/memoryusageresponse.h"
 #include "protocol/replies/responsefactory.h"
 #include "testmain.h"
@@ -20,12 +21,16 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
+#include <QSignalSpy>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QMessageBox>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <KChartBarDiagram>
 
 #include <memory>
 
@@ -289,6 +294,110 @@ private slots:
         QCOMPARE(dialog.stackedLegendText(1), QStringLiteral("s1"));
         QCOMPARE(dialog.stackedLegendText(2), QStringLiteral("Other allocations"));
         QCOMPARE(dialog.barValue(2, 0), quint64(68 + 67 + 66 + 65 + 64));
+    }
+
+    void chartClicks()
+    {
+        MemoryUsageDialog dialog;
+        auto reply = usageReply({{4, {{"s0", "f0 (f.c:0)", 100, 1, 100, 1, ""}, {"", "", 30, 1, 30, 1, ""}}}});
+        QVERIFY(reply);
+        dialog.memoryUsageResult(reply.get());
+        auto *bars = dialog.findChild<KChart::BarDiagram *>();
+        QVERIFY(bars);
+        QCOMPARE(dialog.barValue(1, 0), quint64(30));
+        QSignalSpy asked(&dialog, &MemoryUsageDialog::addressInfo);
+        // The "Other allocations" segment has no site to ask for.
+        dialog.dataSelected(bars->model()->index(0, 1));
+        QCOMPARE(dialog.addressRootText(), QStringLiteral("See Table View"));
+        QCOMPARE(asked.count(), 0);
+        dialog.dataSelected(bars->model()->index(0, 0));
+        QCOMPARE(dialog.addressRootText(), QStringLiteral("Waiting for data..."));
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(asked.first(), (QVariantList{4, QStringLiteral("s0")}));
+        QCOMPARE(dialog.shownRank(), 4);
+    }
+
+    void legendShortensLongKeys()
+    {
+        MemoryUsageDialog dialog;
+        const QStringList keys{
+            "corveth::memory::Allocator::allocateBlock(unsigned long size, int flags) (alloc.cpp:120)",
+            QString(41, QLatin1Char('a')), QString(40, QLatin1Char('b')),
+            "plain_function_with_a_long_name(int first, int second)"};
+        QList<Site> sites;
+        for (int i = 0; i < keys.size(); ++i)
+            sites << Site{keys.at(i), keys.at(i), quint64(100 - i), 1, quint64(100 - i), 1, QString()};
+        auto reply = usageReply({{0, sites}});
+        QVERIFY(reply);
+        dialog.memoryUsageResult(reply.get());
+        QCOMPARE(dialog.stackedLegendText(0), QStringLiteral("...::allocateBlock(...)"));
+        QCOMPARE(dialog.stackedLegendText(1), QString(37, QLatin1Char('a')) + QStringLiteral("..."));
+        QCOMPARE(dialog.stackedLegendText(2), QString(40, QLatin1Char('b')));
+        QCOMPARE(dialog.stackedLegendText(3), QStringLiteral("plain_function_with_a_long_name(...)"));
+    }
+
+    void showingLimitsTheRestriction_data()
+    {
+        QTest::addColumn<int>("processes");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<int>("value");
+        QTest::newRow("3") << 3 << 3 << 3;
+        QTest::newRow("100") << 100 << 64 << 16;
+    }
+
+    void showingLimitsTheRestriction()
+    {
+        QFETCH(int, processes);
+        QFETCH(int, maximum);
+        QFETCH(int, value);
+        ModelSession session(processes, true);
+        MemoryUsageDialog dialog;
+        dialog.show();
+        auto *restrict = dialog.findChild<QSpinBox *>(QStringLiteral("restrictSpinBox"));
+        QCOMPARE(restrict->maximum(), maximum);
+        QCOMPARE(restrict->value(), value);
+    }
+
+    void cancelDropsTheRequest()
+    {
+        ModelSession session(2, true);
+        Morphable::setMultiProcess(true);
+        MemoryUsageDialog dialog;
+        dialog.refreshButtonClicked();
+        QVERIFY(QRegularExpression(QStringLiteral("^Memory Usage for \"All\" group \\(\\d\\d:\\d\\d:\\d\\d\\)$"))
+                    .match(dialog.windowTitle())
+                    .hasMatch());
+        QVERIFY(dialog.hasRunningActions(true));
+        QVERIFY(dialog.progressDialog()->isVisible());
+        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("mStatusLabel"))->text(),
+                 QStringLiteral("Waiting for data..."));
+        auto *refresh = dialog.findChild<QPushButton *>(QStringLiteral("mRefreshButton"));
+        QVERIFY(!refresh->isEnabled());
+
+        const int sent = session.far->sent.size();
+        // What its Cancel button sends.
+        emit dialog.progressDialog()->canceled();
+        QVERIFY(!dialog.hasRunningActions(true));
+        QVERIFY(!dialog.progressDialog()->isVisible());
+        QVERIFY(session.far->sent.size() > sent);
+        QVERIFY(!refresh->isEnabled());
+        // An answer that comes after all is not shown.
+        session.far->play(QStringLiteral("memory-usage-kinds.xml"), session.far->sent.at(sent - 1).uid,
+                          QStringLiteral("0-1"));
+        ModelSession::settle();
+        QCOMPARE(dialog.receivedCount(), 0);
+        Morphable::setMultiProcess(false);
+    }
+
+    void aStrayAnswerIsNotShown()
+    {
+        MemoryUsageDialog dialog;
+        auto *request = new ShowPointerList(&dialog, QStringLiteral("a"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^ShowPointerList::execute : unrecognised response")));
+        request->handleResponse(nullptr, nullptr);
+        QCOMPARE(dialog.addressRootText(), QString());
+        delete request;
     }
 
     void addressTreeOfOneSite_data()

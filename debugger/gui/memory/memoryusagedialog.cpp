@@ -166,8 +166,17 @@ MemoryUsageDialog::MemoryUsageDialog(QWidget *parent)
     setWindowFlags((windowFlags() & ~Qt::Dialog) | Qt::Window);
     setModal(false);
 
-    ui->processTextLabel->setText(Nomenclature::processesTerm(false, true, false, true));
-    ui->mAllocationsList->headerItem()->setText(AllocationTableItem::RankColumn, ranksWord());
+    // Column 1 takes whatever width the others leave.
+    layout()->activate();
+    int widths = 0;
+    for (int column = 0; column < AllocationTableItem::MemoryKindColumn; ++column) {
+        table->resizeColumnToContents(column);
+        widths += table->columnWidth(column);
+    }
+    if (table->width() > widths)
+        table->setColumnWidth(AllocationTableItem::LocationColumn,
+                              table->columnWidth(AllocationTableItem::LocationColumn) + table->width() - widths);
+    applySessionWords();
 
     ui->tableFullLabel->hide();
 
@@ -196,6 +205,12 @@ MemoryUsageDialog::~MemoryUsageDialog()
     // The actions still registered go while this window's own reactions
     // to them still exist.
     cancelActions(true);
+}
+
+void MemoryUsageDialog::applySessionWords()
+{
+    ui->processTextLabel->setText(Nomenclature::processesTerm(false, true, false, true));
+    ui->mAllocationsList->headerItem()->setText(AllocationTableItem::RankColumn, ranksWord());
 }
 
 QString MemoryUsageDialog::ranksWord()
@@ -1030,8 +1045,10 @@ void MemoryUsageDialog::morphMultiProcess(bool multiProcess)
 
 void MemoryUsageDialog::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
+        applySessionWords();
+    }
     QDialog::changeEvent(event);
 }
 

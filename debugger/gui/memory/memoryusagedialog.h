@@ -203,6 +203,8 @@ private:
     MemoryUsageRow filteredTable(const MemoryUsageRow &table) const;
     void updateValueAxis(int rankedCount);
     static QString ranksWord();
+    // The session's words for processes and ranks in the labels.
+    void applySessionWords();
 
     std::unique_ptr<Ui::MemoryUsageDialog> ui;
     QStandardItemModel *m_pieModel = nullptr;
