@@ -317,6 +317,33 @@ private slots:
         QCOMPARE(dialog.shownRank(), 4);
     }
 
+    void stackedChartDrawsItsSegments()
+    {
+        MemoryUsageDialog dialog;
+        auto reply = usageReply({{0, {{"s0", "f0 (f.c:0)", 600, 1, 600, 1, ""}, {"s1", "f1 (f.c:1)", 300, 1, 300, 1, ""}}},
+                                 {1, {{"s0", "f0 (f.c:0)", 200, 1, 200, 1, ""}}}});
+        QVERIFY(reply);
+        dialog.memoryUsageResult(reply.get());
+        dialog.resize(1210, 650);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *chart = dialog.findChild<QWidget *>(QStringLiteral("mStackedChart"));
+        auto *bars = dialog.findChild<KChart::BarDiagram *>();
+        const QImage image = chart->grab().toImage();
+        const auto pixelsOf = [&image](const QColor &colour) {
+            int found = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    found += image.pixelColor(x, y).rgb() == colour.rgb();
+            return found;
+        };
+        // Both sites' segments are drawn, the larger one with more area.
+        const int first = pixelsOf(bars->brush(0).color());
+        const int second = pixelsOf(bars->brush(1).color());
+        QVERIFY2(first > 0 && second > 0, qPrintable(QStringLiteral("%1 %2").arg(first).arg(second)));
+        QVERIFY(first > second);
+    }
+
     void legendShortensLongKeys()
     {
         MemoryUsageDialog dialog;
