@@ -17,10 +17,13 @@
 #include "protocol/replies/memoryusageresponse.h"
 #include "protocol/replies/responsefactory.h"
 #include "testmain.h"
+#include "modalanswers.h"
 #include "testsupport.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QPushButton>
@@ -261,6 +264,27 @@ private slots:
         QCOMPARE(csv.at(1),
                  QStringLiteral("\"10\",\"Zeta (z.c:1)\",\"10\",\"4294967296\",\"10\",\"4294967296\""));
         QVERIFY(csv.last().isEmpty());
+    }
+
+    void exportWritesTheTable()
+    {
+        QTemporaryDir dir;
+        MemoryUsageDialog dialog;
+        auto reply = usageReply({{3, {{"k", "main \"quoted\" (test.c:12)", 96, 2, 96, 2, ""}}}});
+        QVERIFY(reply);
+        dialog.memoryUsageResult(reply.get());
+        const QString path = dir.filePath(QStringLiteral("usage.csv"));
+        TestSupport::whenModal<QFileDialog>([&](QFileDialog *chooser) {
+            QCOMPARE(chooser->windowTitle(), QStringLiteral("Export Data"));
+            TestSupport::answerFileDialog(chooser, path);
+        });
+        dialog.exportCSV();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        QCOMPARE(QString::fromLocal8Bit(written), dialog.allocationTableCsv());
+        QVERIFY(written.endsWith("\"3\",\"main \"\"quoted\"\" (test.c:12)\",\"2\",\"96\",\"2\",\"96\"\n"));
+        QVERIFY(!dialog.findChild<QMessageBox *>(QStringLiteral("exportErrorBox")));
     }
 
     void ranksAndChartCells()
