@@ -266,6 +266,21 @@ private slots:
         QVERIFY(csv.last().isEmpty());
     }
 
+    void replyWithoutTables()
+    {
+        MemoryUsageDialog dialog;
+        auto reply = usageReply({});
+        QVERIFY(reply);
+        dialog.resetResponses();
+        dialog.memoryUsageResult(reply.get());
+        QVERIFY(dialog.tableRows().isEmpty());
+        QVERIFY(dialog.rankOrder().isEmpty());
+        QVERIFY(dialog.findChild<QPushButton *>(QStringLiteral("mRefreshButton"))->isEnabled());
+        QVERIFY(dialog.findChild<QLabel *>(QStringLiteral("mStatusLabel"))->isHidden());
+        QCOMPARE(dialog.plainTextUsageTable(),
+                 QStringLiteral("Rank\tTotal bytes\tAllocations\tOther bytes\tOther allocations"));
+    }
+
     void exportWritesTheTable()
     {
         QTemporaryDir dir;
@@ -312,6 +327,10 @@ private slots:
         QCOMPARE(dialog.barValue(5, 0), quint64(65 + 64));
         QCOMPARE(dialog.barValue(0, 2), quint64(100));
         QCOMPARE(dialog.barValue(5, 2), quint64(0));
+        // A second bar with a remainder reuses that column.
+        dialog.addToGraphicalView(2, QVector<MultipleAllocations>(5), 7);
+        QCOMPARE(dialog.stackedLegendCount(), 6);
+        QCOMPARE(dialog.barValue(5, 2), quint64(7));
 
         // Fewer locations: only the first two keep a segment.
         dialog.findChild<QSpinBox *>(QStringLiteral("mAllocationsSpinBox"))->setValue(2);
