@@ -1,21 +1,416 @@
 #include "debugger/gui/memory/memoryusagedialog.h"
 
-#include "protocol/replies/memoryusageresponse.h"
+#include "common/timinglog.h"
+#include "config/kyrconfig.h"
+#include "debugger/gui/control/pausequery.h"
+#include "debugger/gui/memory/addmemoryusageaction.h"
+#include "debugger/gui/memory/allocationtableitem.h"
+#include "debugger/gui/memory/memkindutil.h"
+#include "debugger/gui/memory/pointerdetailsdialog.h"
+#include "debugger/gui/memory/pointeritem.h"
+#include "debugger/gui/memory/progressdialog.h"
+#include "debugger/gui/memory/showpointerlist.h"
+#include "debugger/gui/nomenclature/nomenclature.h"
+#include "debugger/model/vmaster.h"
+#include "debugger/model/vprocess.h"
+#include "debugger/model/vprocessgroup.h"
+#include "gui/memorytypeselectorwidget.h"
+#include "gui/valueformat.h"
+#include "libs/util-gui/filedialog.h"
+#include "libs/util-gui/stringlisteditdialog.h"
 
-#include <QPlainTextEdit>
-#include <QStringList>
-#include <QVBoxLayout>
+#include "ui_memoryusagedialog.h"
 
-MemoryUsageDialog::MemoryUsageDialog(QWidget *parent) : QDialog(parent)
+#include <KChartAbstractCoordinatePlane>
+#include <KChartAttributesModel>
+#include <KChartBarAttributes>
+#include <KChartBarDiagram>
+#include <KChartCartesianAxis>
+#include <KChartCartesianCoordinatePlane>
+#include <KChartChart>
+#include <KChartGridAttributes>
+#include <KChartHeaderFooter>
+#include <KChartLegend>
+#include <KChartMeasure>
+#include <KChartPieAttributes>
+#include <KChartPieDiagram>
+#include <KChartPolarCoordinatePlane>
+#include <KChartTextAttributes>
+#include <KChartThreeDPieAttributes>
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QShowEvent>
+#include <QStandardItemModel>
+#include <QTextStream>
+#include <QTime>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// An amount taken out of another stops at 0: a reply whose parts do not add
+// up must not turn a small figure into a huge one.
+template <typename T>
+void usageTakeOutOf(T &amount, T part)
 {
-    setObjectName(QStringLiteral("MemoryUsageDialog"));
-    setWindowTitle(tr("Current Memory Usage"));
-    resize(1210, 650);
-    auto *layout = new QVBoxLayout(this);
-    m_table = new QPlainTextEdit(this);
-    m_table->setReadOnly(true);
-    layout->addWidget(m_table);
+    amount = part < amount ? T(amount - part) : T(0);
 }
+
+// The location key shortened for the stacked chart's legend, one step at a
+// time while it is longer than 40 characters.
+QString usageLegendText(QString text)
+{
+    const int maximum = 40;
+    if (text.size() > maximum) {
+        const int paren = text.indexOf(QLatin1Char('('));
+        const QString head = paren < 0 ? text : text.left(paren);
+        const int scope = head.lastIndexOf(QLatin1String("::"));
+        if (scope >= 0)
+            text = QStringLiteral("...") + text.mid(scope);
+    }
+    if (text.size() > maximum) {
+        const int at = text.indexOf(QLatin1String(" ("));
+        if (at >= 0)
+            text = text.left(at);
+    }
+    if (text.size() > maximum) {
+        const int at = text.indexOf(QLatin1Char('('));
+        if (at >= 0)
+            text = text.left(at) + QStringLiteral("(...)");
+    }
+    if (text.size() > maximum)
+        text = text.left(37) + QStringLiteral("...");
+    return text;
+}
+
+QString usageCsvField(const QString &value)
+{
+    QString quoted = value;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+struct UsageSiteTotal
+{
+    QString key;
+    QString text;
+    quint64 bytes = 0;
+};
+
+// The table's sites summed by key, the text the last one seen.
+QMap<QString, UsageSiteTotal> usageSitesByKey(const MemoryUsageRow &table)
+{
+    QMap<QString, UsageSiteTotal> sites;
+    for (const MemoryUsageResponse::UsageItem &item : table.usageItems) {
+        UsageSiteTotal &site = sites[item.key];
+        site.key = item.key;
+        site.text = item.prettyAddress;
+        site.bytes += item.size;
+    }
+    return sites;
+}
+
+} // namespace
+
+MemoryUsageDialog::AddressSite MemoryUsageDialog::AddressSite::from(const PointerListResponse::Site &site)
+{
+    AddressSite copy;
+    copy.position = site.position;
+    copy.size = site.size;
+    copy.count = site.count;
+    copy.pointers = site.pointers;
+    copy.incomplete = site.incomplete;
+    copy.children.reserve(site.children.size());
+    for (const std::unique_ptr<PointerListResponse::Site> &child : site.children) {
+        if (child)
+            copy.children.push_back(from(*child));
+    }
+    return copy;
+}
+
+// ------------------------------------------------------------ construction
+
+MemoryUsageDialog::MemoryUsageDialog(QWidget *parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::MemoryUsageDialog>())
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("Leak Detection"));
+    setUpCharts();
+
+    m_addCustomAllocatorAction = new QAction(tr("&Add as Custom Allocator"), this);
+    connect(m_addCustomAllocatorAction, &QAction::triggered, this, &MemoryUsageDialog::addCustomAllocator);
+
+    QTreeWidget *table = ui->mAllocationsList;
+    table->setSortingEnabled(true);
+    table->setAllColumnsShowFocus(true);
+    table->sortByColumn(AllocationTableItem::RankColumn, Qt::AscendingOrder);
+    for (int column = 0; column < AllocationTableItem::MemoryKindColumn; ++column)
+        table->resizeColumnToContents(column);
+    // Column 1 holds the sort text of the pointers; only column 0 shows.
+    ui->mAddressInfoView->setColumnCount(2);
+    ui->mAddressInfoView->setColumnHidden(1, true);
+
+    ui->exportPushButton->hide();
+    m_graphTimer.setSingleShot(true);
+    connect(&m_graphTimer, &QTimer::timeout, this, &MemoryUsageDialog::updateGraphicalData);
+    connect(ui->exportPushButton, &QPushButton::clicked, this, &MemoryUsageDialog::exportCSV);
+    connect(ui->mAllocationsSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &MemoryUsageDialog::updateGraphicalData);
+    setWindowFlags((windowFlags() & ~Qt::Dialog) | Qt::Window);
+    setModal(false);
+
+    // Column 1 takes whatever width the others leave.
+    layout()->activate();
+    int widths = 0;
+    for (int column = 0; column < AllocationTableItem::MemoryKindColumn; ++column) {
+        table->resizeColumnToContents(column);
+        widths += table->columnWidth(column);
+    }
+    if (table->width() > widths)
+        table->setColumnWidth(AllocationTableItem::LocationColumn,
+                              table->columnWidth(AllocationTableItem::LocationColumn) + table->width() - widths);
+    applySessionWords();
+
+    ui->tableFullLabel->hide();
+
+    m_progress = new ProgressDialog(this);
+    m_progress->setObjectName(QStringLiteral("memoryUsageProgress"));
+    m_progress->setModal(false);
+    m_progress->setWindowTitle(tr("Current Memory Usage"));
+    m_progress->setLabelText(tr("Gathering current memory usage data..."));
+    connect(m_progress, &QProgressDialog::canceled, this, &MemoryUsageDialog::cancel);
+
+    connect(this, &MemoryUsageDialog::addressInfo, this, &MemoryUsageDialog::getPointersForAddress);
+    connect(this, &MemoryUsageDialog::pointerClicked, this, &MemoryUsageDialog::showPointerDetails);
+
+    ui->mAddressInfoView->installEventFilter(this);
+    ui->mAllocationsList->installEventFilter(this);
+
+    morph();
+    KyrConfig *config = KyrConfig::instance();
+    setColumnCountForBacktraces(!config || config->memoryDebuggingBacktracesEnabled());
+    m_showDefault = true;
+    m_showMemkind = true;
+}
+
+MemoryUsageDialog::~MemoryUsageDialog()
+{
+    // The actions still registered go while this window's own reactions
+    // to them still exist.
+    cancelActions(true);
+}
+
+void MemoryUsageDialog::applySessionWords()
+{
+    ui->processTextLabel->setText(Nomenclature::processesTerm(false, true, false, true));
+    ui->mAllocationsList->headerItem()->setText(AllocationTableItem::RankColumn, ranksWord());
+}
+
+QString MemoryUsageDialog::ranksWord()
+{
+    return Nomenclature::ranksTerm(true, false, false, true);
+}
+
+void MemoryUsageDialog::setUpCharts()
+{
+    const QString processes = Nomenclature::processesTerm(true, true, false, true);
+
+    // The pie: one slice per process.
+    KChart::Chart *overall = ui->mOverallChart;
+    m_pieHeader = new KChart::HeaderFooter(overall);
+    m_pieHeader->setType(KChart::HeaderFooter::Header);
+    m_pieHeader->setPosition(KChart::Position::North);
+    m_pieHeader->setText(tr("Total Across %1 (in Bytes)").arg(processes));
+    overall->addHeaderFooter(m_pieHeader);
+    auto *polar = new KChart::PolarCoordinatePlane(overall);
+    overall->replaceCoordinatePlane(polar);
+    m_pieModel = new QStandardItemModel(this);
+    m_pieModel->insertRows(0, 1);
+    m_pieDiagram = new KChart::PieDiagram(overall, polar);
+    m_pieDiagram->setModel(m_pieModel);
+    auto *pieAttributesModel = new KChart::AttributesModel(m_pieModel, m_pieDiagram);
+    pieAttributesModel->initFrom(m_pieDiagram->attributesModel());
+    pieAttributesModel->setPaletteType(KChart::AttributesModel::PaletteTypeRainbow);
+    m_pieDiagram->setAttributesModel(pieAttributesModel);
+    polar->replaceDiagram(m_pieDiagram);
+    KChart::PieAttributes pie = m_pieDiagram->pieAttributes();
+    pie.setExplodeFactor(0.125);
+    m_pieDiagram->setPieAttributes(pie);
+    KChart::ThreeDPieAttributes depth = m_pieDiagram->threeDPieAttributes();
+    depth.setEnabled(true);
+    depth.setDepth(10);
+    m_pieDiagram->setThreeDPieAttributes(depth);
+    m_pieLegend = new KChart::Legend(m_pieDiagram, overall);
+    m_pieLegend->setPosition(KChart::Position::East);
+    m_pieLegend->setOrientation(Qt::Horizontal);
+    m_pieLegend->setTitleText(tr("Legend"));
+    overall->addLegend(m_pieLegend);
+
+    // The stacked bars: one bar per process, one segment per site.
+    KChart::Chart *stacked = ui->mStackedChart;
+    m_barHeader = new KChart::HeaderFooter(stacked);
+    m_barHeader->setType(KChart::HeaderFooter::Header);
+    m_barHeader->setPosition(KChart::Position::North);
+    m_barHeader->setText(tr("Current Usage Across %1 (in Bytes)").arg(processes));
+    stacked->addHeaderFooter(m_barHeader);
+    m_barPlane = qobject_cast<KChart::CartesianCoordinatePlane *>(stacked->coordinatePlane());
+    if (!m_barPlane) {
+        m_barPlane = new KChart::CartesianCoordinatePlane(stacked);
+        stacked->replaceCoordinatePlane(m_barPlane);
+    }
+    m_barModel = new QStandardItemModel(this);
+    m_barDiagram = new KChart::BarDiagram(stacked, m_barPlane);
+    m_barDiagram->setModel(m_barModel);
+    m_barDiagram->setType(KChart::BarDiagram::Stacked);
+    KChart::BarAttributes bars = m_barDiagram->barAttributes();
+    bars.setGroupGapFactor(0.1);
+    m_barDiagram->setBarAttributes(bars);
+    auto *bottom = new KChart::CartesianAxis(m_barDiagram);
+    bottom->setPosition(KChart::CartesianAxis::Bottom);
+    m_barDiagram->addAxis(bottom);
+    auto *left = new KChart::CartesianAxis(m_barDiagram);
+    left->setPosition(KChart::CartesianAxis::Left);
+    m_barDiagram->addAxis(left);
+    // The bars keep the library's default palette: it knows no type "none".
+    m_barPlane->replaceDiagram(m_barDiagram);
+    connect(m_barDiagram, &KChart::AbstractDiagram::clicked, this, &MemoryUsageDialog::dataSelected);
+    m_barLegend = new KChart::Legend(m_barDiagram, stacked);
+    m_barLegend->setPosition(KChart::Position::East);
+    m_barLegend->setOrientation(Qt::Horizontal);
+    m_barLegend->setTitleText(tr("Legend"));
+    stacked->addLegend(m_barLegend);
+    KChart::GridAttributes grid = m_barPlane->gridAttributes(Qt::Vertical);
+    QPen gridPen(Qt::lightGray);
+    gridPen.setDashPattern({2, 1});
+    grid.setGridPen(gridPen);
+    m_barPlane->setGridAttributes(Qt::Vertical, grid);
+
+    setChartLabelSettings();
+}
+
+void MemoryUsageDialog::setChartLabelSettings()
+{
+    KChart::TextAttributes text;
+    text.setFont(QFont(QStringLiteral("Sans")));
+    text.setFontSize(KChart::Measure(8, KChartEnums::MeasureCalculationModeAbsolute));
+    for (KChart::HeaderFooter *header : {m_pieHeader, m_barHeader})
+        header->setTextAttributes(text);
+    for (KChart::Legend *legend : {m_pieLegend, m_barLegend}) {
+        legend->setTextAttributes(text);
+        legend->setTitleTextAttributes(text);
+    }
+    for (KChart::CartesianAxis *axis : m_barDiagram->axes())
+        axis->setTextAttributes(text);
+    m_barDiagram->setPen(QPen(Qt::black, 0));
+}
+
+void MemoryUsageDialog::setColumnCountForBacktraces(bool backtracesStored)
+{
+    if (!backtracesStored)
+        ui->mAllocationsList->setColumnCount(4);
+}
+
+// ------------------------------------------------------------ refresh
+
+void MemoryUsageDialog::refreshButtonClicked()
+{
+    TimingLog::instance()->start(QStringLiteral("leak_refresh"));
+    PauseQuery query(this);
+    if (!query.pauseCurrentGroup())
+        return;
+    m_showDefault = ui->showDefault->isChecked();
+    m_showMemkind = ui->showMemkind->isChecked();
+    clear();
+    ui->memoryTypeWidget->refresh();
+    refreshData();
+}
+
+void MemoryUsageDialog::refreshData()
+{
+    {
+        PauseQuery query(this);
+        if (!query.pauseCurrentGroup())
+            return;
+    }
+    VProcessGroup *group = VProcessGroup::current();
+    if (!group)
+        return;
+    ui->restrictSpinBox->setMaximum(group->size());
+    QString title = tr("Memory Usage ");
+    if (Morphable::isMultiProcess())
+        title += tr("for \"%1\" group ").arg(group->name());
+    title += QStringLiteral("(%1)").arg(QTime::currentTime().toString());
+    setWindowTitle(title);
+
+    const ProcessSet processes = ProcessSet(group->processes()).subtracted(VProcess::finishedProcesses());
+    cancel();
+    const ProcessRankSet all = group->processes();
+    VMaster *master = all.isEmpty() ? nullptr : VMaster::fromRank(*all.begin());
+    if (!master)
+        return;
+    const int limit = ui->restrictSpinBox->value();
+    auto *action = new AddMemoryUsageAction(limit, this, m_progress);
+    KyrConfig *config = KyrConfig::instance();
+    master->getMemoryUsage(ui->memoryTypeWidget->currentMemoryType(), ProcessRankSet(processes), limit,
+                           config ? config->customAllocators() : QStringList(), action, false, 0, 0);
+}
+
+void MemoryUsageDialog::memoryUsageResult(const MemoryUsageResponse *usage)
+{
+    if (usage) {
+        m_usageTable = usageTable(*usage);
+        for (const MemoryUsageRow &table : usage->items())
+            addData(table.rank, table);
+    }
+    ui->tableFullLabel->setVisible(usage && usage->isFull());
+    dataComplete();
+    m_progress->accept();
+    TimingLog::instance()->finish(QStringLiteral("leak_refresh"), true);
+}
+
+void MemoryUsageDialog::resetResponses()
+{
+    clear();
+    ui->mRefreshButton->setEnabled(false);
+    m_receivedCount = 0;
+    ui->mStatusLabel->setText(tr("Waiting for data..."));
+    ui->mStatusLabel->show();
+    ui->mAllocationsList->clear();
+    m_rowsByKey.clear();
+}
+
+void MemoryUsageDialog::busy()
+{
+    resetResponses();
+    m_progress->resetProgress();
+    m_progress->show();
+}
+
+void MemoryUsageDialog::idle()
+{
+    m_progress->hide();
+    cancel();
+}
+
+void MemoryUsageDialog::progressChanged(double progress)
+{
+    m_progress->setProgress(progress);
+}
+
+void MemoryUsageDialog::cancel()
+{
+    m_progress->reject();
+    ActorBase::cancel();
+}
+
+// ------------------------------------------------------------ data
 
 QString MemoryUsageDialog::usageTable(const MemoryUsageResponse &usage)
 {
@@ -30,12 +425,763 @@ QString MemoryUsageDialog::usageTable(const MemoryUsageResponse &usage)
     return lines.join(QLatin1Char('\n'));
 }
 
-void MemoryUsageDialog::refreshData() { m_table->setPlainText(m_usageTable); }
-
-void MemoryUsageDialog::memoryUsageResult(MemoryUsageResponse *usage)
+void MemoryUsageDialog::addData(int process, MemoryUsageRow table)
 {
-    if (!usage)
+    const QString word = ranksWord();
+    ui->mStatusLabel->setText(tr("Received %1 %2's data...").arg(word).arg(process));
+    ++m_receivedCount;
+
+    RankUsage usage;
+    usage.shortName = tr("%1").arg(process);
+    usage.longName = tr("%1 %2").arg(word).arg(process);
+
+    const bool anyKind = std::any_of(table.memkindItems.cbegin(), table.memkindItems.cend(),
+                                     [](const MemoryUsageResponse::UsageItem &item) {
+                                         return !item.memkind.isEmpty();
+                                     });
+    setShowMemoryKindControls(anyKind);
+
+    usage.table = m_showDefault && m_showMemkind ? std::move(table) : filteredTable(table);
+    m_usage.insert(process, usage);
+}
+
+MemoryUsageRow MemoryUsageDialog::filteredTable(const MemoryUsageRow &table) const
+{
+    MemoryUsageRow filtered = table;
+    QVector<MemoryUsageResponse::UsageItem> kept;
+    for (const MemoryUsageResponse::UsageItem &kindItem : table.memkindItems) {
+        const bool shown = kindItem.memkind.isEmpty() ? m_showDefault : m_showMemkind;
+        if (shown) {
+            kept.append(kindItem);
+            continue;
+        }
+        auto site = std::find_if(filtered.usageItems.begin(), filtered.usageItems.end(),
+                                 [&kindItem](const MemoryUsageResponse::UsageItem &item) {
+                                     return item.key == kindItem.prettyAddress;
+                                 });
+        if (site == filtered.usageItems.end()) {
+            // An inconsistent reply: nothing to take the amounts out of.
+            qWarning("MemoryUsageDialog: rank %d names memory kind \"%s\" at site \"%s\", which its table "
+                     "does not list; skipped.",
+                     table.rank, qPrintable(kindItem.memkind), qPrintable(kindItem.prettyAddress));
+            continue;
+        }
+        usageTakeOutOf(site->count, kindItem.count);
+        usageTakeOutOf(site->size, kindItem.size);
+        usageTakeOutOf(site->cumulativeCount, kindItem.cumulativeCount);
+        usageTakeOutOf(site->cumulativeSize, kindItem.cumulativeSize);
+        usageTakeOutOf(filtered.totalSize, kindItem.size);
+        usageTakeOutOf(filtered.totalCount, kindItem.count);
+        if (site->cumulativeSize == 0)
+            filtered.usageItems.erase(site);
+    }
+    filtered.memkindItems = kept;
+    return filtered;
+}
+
+MemoryUsageRow MemoryUsageDialog::storedTable(int rank) const
+{
+    return m_usage.value(rank).table;
+}
+
+void MemoryUsageDialog::dataComplete()
+{
+    ui->mAddressInfoView->clear();
+    QTreeWidget *table = ui->mAllocationsList;
+    table->setColumnHidden(AllocationTableItem::MemoryKindColumn, true);
+    // Rows go in unsorted; the table sorts once at the end.
+    table->setSortingEnabled(false);
+    bool anyKind = false;
+    QVector<QPair<int, quint64>> sizes;
+    for (auto usage = m_usage.cbegin(); usage != m_usage.cend(); ++usage) {
+        quint64 sum = 0;
+        for (const MemoryUsageResponse::UsageItem &item : usage->table.usageItems) {
+            addToTableView(usage.key(), item.key, item.prettyAddress, item.count, item.size, item.cumulativeCount,
+                           item.cumulativeSize, item.memkind);
+            sum += item.size;
+            anyKind = anyKind || !item.memkind.isEmpty();
+        }
+        sizes.append({usage.key(), sum});
+    }
+    if (anyKind && table->columnCount() > AllocationTableItem::MemoryKindColumn)
+        table->setColumnHidden(AllocationTableItem::MemoryKindColumn, false);
+    for (int column = 0; column < AllocationTableItem::MemoryKindColumn; ++column)
+        table->resizeColumnToContents(column);
+
+    std::stable_sort(sizes.begin(), sizes.end(), [](const QPair<int, quint64> &a, const QPair<int, quint64> &b) {
+        if (a.second != b.second)
+            return a.second > b.second;
+        return a.first < b.first;
+    });
+    for (const QPair<int, quint64> &entry : qAsConst(sizes))
+        m_rankOrder.append(entry.first);
+
+    updateGraphicalData();
+    table->setSortingEnabled(true);
+    table->sortByColumn(AllocationTableItem::SizeColumn, Qt::DescendingOrder);
+    ui->mRefreshButton->setEnabled(true);
+    ui->mStatusLabel->clear();
+    ui->mStatusLabel->hide();
+}
+
+void MemoryUsageDialog::addToTableView(int process, const QString &key, const QString &prettyAddress,
+                                       uint numPointers, qulonglong size, uint cumulativeNumPointers,
+                                       qulonglong cumulativeSize, const QString &memkindName)
+{
+    auto *item = new AllocationTableItem(ui->mAllocationsList, process, key, prettyAddress, numPointers, size,
+                                         cumulativeNumPointers, cumulativeSize, memkindName);
+    m_rowsByKey.insert(QString::number(process) + key, item);
+}
+
+void MemoryUsageDialog::addSeriesLabels(const QString &longName, const QString &shortName)
+{
+    m_longNames.append(longName);
+    m_shortNames.append(shortName);
+}
+
+void MemoryUsageDialog::clear()
+{
+    m_shownRank = -1;
+    m_seriesToProcess.clear();
+    m_processToSeries.clear();
+    ui->mAddressInfoView->clear();
+    ui->mAllocationsList->clear();
+    m_longNames.clear();
+    m_shortNames.clear();
+    m_cellInfo.clear();
+    m_usage.clear();
+    m_rankOrder.clear();
+    m_rowsByKey.clear();
+    m_addressKey.clear();
+}
+
+// ------------------------------------------------------------ charts
+
+void MemoryUsageDialog::addToGraphicalView(int series, const QVector<MultipleAllocations> &cellInfo,
+                                           qulonglong remainder)
+{
+    for (int i = 0; i < cellInfo.size(); ++i) {
+        m_barModel->setData(m_barModel->index(series, i), double(cellInfo.at(i).size), Qt::EditRole);
+        m_cellInfo.insert({i, series}, cellInfo.at(i));
+    }
+    if (remainder == 0)
         return;
-    m_usageTable = usageTable(*usage);
-    m_table->setPlainText(m_usageTable);
+    const int cells = cellInfo.size();
+    if (m_barModel->columnCount() == cells) {
+        m_barModel->insertColumns(cells, 1);
+        m_barLegend->setText(uint(cells), AllocationTableItem::otherAllocationsText());
+    }
+    m_barModel->setData(m_barModel->index(series, m_barModel->columnCount() - 1), double(remainder), Qt::EditRole);
+}
+
+void MemoryUsageDialog::updateGraphicalData()
+{
+    if (m_receivedCount == 0)
+        return;
+    m_longNames.clear();
+    m_shortNames.clear();
+    m_cellInfo.clear();
+
+    // Totals per site over all ranks, then the sites that use the most.
+    QMap<QString, UsageSiteTotal> totals;
+    for (int rank : qAsConst(m_rankOrder)) {
+        const RankUsage &usage = m_usage[rank];
+        for (const MemoryUsageResponse::UsageItem &item : usage.table.usageItems) {
+            UsageSiteTotal &site = totals[item.key];
+            site.key = item.key;
+            site.text = item.prettyAddress;
+            site.bytes += item.size;
+        }
+    }
+    // Largest first; equal totals by key, so that every site keeps a place.
+    QVector<UsageSiteTotal> ranking;
+    for (const UsageSiteTotal &site : qAsConst(totals)) {
+        if (!site.key.isEmpty() && site.bytes != 0)
+            ranking.append(site);
+    }
+    std::stable_sort(ranking.begin(), ranking.end(),
+                     [](const UsageSiteTotal &a, const UsageSiteTotal &b) { return a.bytes > b.bytes; });
+    const int ranked = std::min(int(ranking.size()), std::max(0, ui->mAllocationsSpinBox->value()));
+
+    m_barLegend->resetTexts();
+    QMap<QString, int> seriesOfKey;
+    for (int i = 0; i < ranked; ++i) {
+        seriesOfKey.insert(ranking.at(i).key, i);
+        m_barLegend->setText(uint(i), usageLegendText(ranking.at(i).key));
+    }
+
+    m_seriesToProcess.clear();
+    m_processToSeries.clear();
+    for (int i = 0; i < m_rankOrder.size(); ++i) {
+        const int rank = m_rankOrder.at(i);
+        const RankUsage &usage = m_usage[rank];
+        addSeriesLabels(usage.longName, usage.shortName);
+        m_processToSeries.insert(rank, i);
+        m_seriesToProcess.insert(i, rank);
+    }
+    for (int i = 0; i < m_longNames.size(); ++i)
+        m_pieLegend->setText(uint(i), m_longNames.at(i));
+    for (int i = 0; i < m_longNames.size(); i += 2) {
+        KChart::PieAttributes slice = m_pieDiagram->pieAttributes(i);
+        slice.setExplode(true);
+        m_pieDiagram->setPieAttributes(i, slice);
+    }
+    const QList<KChart::CartesianAxis *> axes = m_barDiagram->axes();
+    if (!axes.isEmpty()) {
+        axes.first()->setLabels(m_longNames);
+        axes.first()->setShortLabels(m_shortNames);
+    }
+
+    const int processes = m_rankOrder.size();
+    m_pieModel->clear();
+    m_pieModel->insertRows(0, 1);
+    m_pieModel->insertColumns(0, processes);
+    m_barModel->clear();
+    m_barModel->insertRows(0, processes);
+    m_barModel->insertColumns(0, std::max(ranked, 1));
+
+    for (int series = 0; series < processes; ++series) {
+        const RankUsage &usage = m_usage[m_rankOrder.at(series)];
+        m_pieModel->setData(m_pieModel->index(0, series), double(usage.table.totalSize), Qt::EditRole);
+        QVector<MultipleAllocations> cells(ranked);
+        quint64 remainder = 0;
+        const QMap<QString, UsageSiteTotal> sites = usageSitesByKey(usage.table);
+        for (const UsageSiteTotal &site : sites) {
+            const auto at = seriesOfKey.constFind(site.key);
+            if (at == seriesOfKey.cend()) {
+                remainder += site.bytes;
+                continue;
+            }
+            cells[at.value()] = MultipleAllocations{site.key, site.text, site.bytes};
+        }
+        addToGraphicalView(series, cells, remainder);
+    }
+
+    updateValueAxis(ranked);
+    m_barLegend->setVisible(ranked > 0);
+    for (KChart::Legend *legend : {m_pieLegend, m_barLegend})
+        legend->setMaximumSize(legend->minimumSizeHint());
+    ui->overallChartFrame->resize(ui->overallChartFrame->width(), ui->overallChartFrame->height() - 1);
+}
+
+void MemoryUsageDialog::updateValueAxis(int rankedCount)
+{
+    if (rankedCount <= 0)
+        return;
+    // The plane ranges itself to the data; its upper end is the largest bar.
+    qreal maximum = m_barPlane->verticalRange().second;
+    if (maximum <= 0) {
+        for (int row = 0; row < m_barModel->rowCount(); ++row) {
+            qreal bar = 0;
+            for (int column = 0; column < m_barModel->columnCount(); ++column)
+                bar += m_barModel->data(m_barModel->index(row, column)).toDouble();
+            maximum = std::max(maximum, bar);
+        }
+    }
+    double step = 0;
+    double subStep = 0;
+    const QMap<double, QString> annotations = MemkindUtil::axisAnnotations(maximum, step, subStep);
+    if (annotations.isEmpty())
+        return;
+    const QList<KChart::CartesianAxis *> axes = m_barDiagram->axes();
+    if (!axes.isEmpty()) {
+        QMap<qreal, QString> labels;
+        for (auto label = annotations.cbegin(); label != annotations.cend(); ++label)
+            labels.insert(qreal(label.key()), label.value());
+        axes.last()->setAnnotations(labels);
+    }
+    KChart::GridAttributes grid = m_barPlane->gridAttributes(Qt::Vertical);
+    grid.setGridStepWidth(step);
+    grid.setGridSubStepWidth(subStep);
+    m_barPlane->setGridAttributes(Qt::Vertical, grid);
+}
+
+void MemoryUsageDialog::dataSelected(const QModelIndex &index)
+{
+    const QPair<int, int> cell{index.column(), index.row()};
+    auto found = m_cellInfo.find(cell);
+    if (found == m_cellInfo.end())
+        found = m_cellInfo.insert(cell, MultipleAllocations());
+    requestAddressInfo(m_seriesToProcess.value(index.row(), -1), found->key);
+}
+
+// ------------------------------------------------------------ address view
+
+void MemoryUsageDialog::requestAddressInfo(int rank, const QString &key)
+{
+    ui->mAddressInfoView->clear();
+    if (key.isEmpty()) {
+        new QTreeWidgetItem(ui->mAddressInfoView, QStringList{tr("See Table View")});
+        return;
+    }
+    new QTreeWidgetItem(ui->mAddressInfoView, QStringList{tr("Waiting for data...")});
+    m_shownRank = rank;
+    emit addressInfo(rank, key);
+}
+
+void MemoryUsageDialog::getPointersForAddress(int rank, const QString &key)
+{
+    VProcess *process = VProcess::fromRank(rank);
+    VMaster *master = process ? process->master() : nullptr;
+    if (!master)
+        return;
+    auto *action = new ShowPointerList(this, key);
+    master->getPointersForAddress(ui->memoryTypeWidget->currentMemoryType(), key, 200, 200, action);
+}
+
+void MemoryUsageDialog::displayAddressInfo(const QString &key, PointerListResponse *response)
+{
+    ui->mAddressInfoView->clear();
+    m_addressKey = key;
+    if (!response)
+        return;
+    AddressSite root = AddressSite::from(response->rootSite());
+    // The table holds the full figures; the list stops at 200 pointers and
+    // 200 sites.
+    const auto row = m_rowsByKey.constFind(QString::number(response->rank()) + key);
+    if (row != m_rowsByKey.cend()) {
+        root.size = row.value()->size();
+        root.count = row.value()->numPointers();
+        root.incomplete = false;
+        if (root.children.size() == 1) {
+            root.children.front().size = root.size;
+            root.children.front().count = root.count;
+            root.children.front().incomplete = false;
+        }
+    }
+    QTreeWidgetItem *item = buildAddressInfoTree(ui->mAddressInfoView, nullptr, root, m_showDefault, m_showMemkind);
+    ui->mAddressInfoView->sortItems(1, Qt::AscendingOrder);
+    item->setExpanded(true);
+    for (int i = 0; i < item->childCount(); ++i)
+        item->child(i)->setExpanded(true);
+}
+
+QTreeWidgetItem *MemoryUsageDialog::buildAddressInfoTree(QTreeWidget *tree, QTreeWidgetItem *parentItem,
+                                                         AddressSite &site, bool showDefault, bool showOther)
+{
+    auto *item = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(tree);
+    quint64 childSize = 0;
+    quint32 childCount = 0;
+    for (AddressSite &child : site.children) {
+        buildAddressInfoTree(tree, item, child, showDefault, showOther);
+        childSize += child.size;
+        childCount += child.count;
+    }
+    addPointerItems(item, site, showDefault, showOther);
+    if (!site.children.empty()) {
+        site.size = childSize;
+        site.count = childCount;
+    }
+    item->setHidden(site.size == 0);
+    item->setText(0, siteItemText(site));
+    item->setToolTip(0, site.incomplete && site.count == 0 ? tr("missing data") : formatSiBytes(site.size));
+    return item;
+}
+
+void MemoryUsageDialog::addPointerItems(QTreeWidgetItem *item, AddressSite &site, bool showDefault, bool showOther)
+{
+    const QLocale locale = QLocale::system();
+    for (const PointerListResponse::Pointer &pointer : qAsConst(site.pointers)) {
+        const bool shown = pointer.memkind.isEmpty() ? showDefault : showOther;
+        if (!shown) {
+            usageTakeOutOf(site.size, pointer.size);
+            usageTakeOutOf(site.count, quint32(1));
+            continue;
+        }
+        const QString address = QStringLiteral("0x") + QString::number(pointer.address, 16);
+        const QString description =
+            pointer.memkind.isEmpty()
+                ? tr("At: %1, size: %2 bytes").arg(address, locale.toString(pointer.size))
+                : tr("At: %1, size: %2 bytes, kind: %3").arg(address, locale.toString(pointer.size), pointer.memkind);
+        auto *pointerItem = new PointerItem(item, description,
+                                            QString::asprintf("0x%16llu", static_cast<unsigned long long>(pointer.address)),
+                                            address);
+        pointerItem->setToolTip(0, formatSiBytes(pointer.size));
+    }
+    if (!site.pointers.isEmpty() && quint32(site.pointers.size()) < site.count)
+        new QTreeWidgetItem(item, QStringList{QStringLiteral("..."), QStringLiteral("0xffffffffffffffff")});
+}
+
+QString MemoryUsageDialog::siteItemText(const AddressSite &site)
+{
+    if (site.position == QLatin1String("..."))
+        return site.position;
+    const QLocale locale = QLocale::system();
+    const QString size = locale.toString(site.size);
+    const QString count = locale.toString(site.count);
+    QString amounts;
+    if (site.incomplete) {
+        if (site.count == 0)
+            amounts = tr("missing data");
+        else if (site.count == 1)
+            amounts = tr("%1+ bytes, %2+ allocation").arg(size, count);
+        else
+            amounts = tr("%1+ bytes, %2+ allocations").arg(size, count);
+    } else if (site.count == 1) {
+        amounts = tr("%1 bytes, %2 allocation").arg(size, count);
+    } else {
+        amounts = tr("%1 bytes, %2 allocations").arg(size, count);
+    }
+    return site.position.isEmpty() ? amounts : tr("%1 (%2)").arg(site.position, amounts);
+}
+
+void MemoryUsageDialog::showPointerDetails(int rank, const QString &pointer)
+{
+    auto *details = new PointerDetailsDialog(this);
+    connect(details, &PointerDetailsDialog::launchAssistant, this, &MemoryUsageDialog::launchAssistant);
+    connect(details, &PointerDetailsDialog::sendExpressionToCPC, this, &MemoryUsageDialog::sendExpressionToCPC);
+    connect(details, &PointerDetailsDialog::sendExpressionToCTC, this, &MemoryUsageDialog::sendExpressionToCTC);
+    details->requestPointerDetails(pointer, rank);
+    details->setAttribute(Qt::WA_DeleteOnClose);
+    details->show();
+}
+
+// ------------------------------------------------------------ activation
+
+void MemoryUsageDialog::on_mAllocationsList_itemActivated(QTreeWidgetItem *item)
+{
+    auto *row = dynamic_cast<AllocationTableItem *>(item);
+    if (!row)
+        return;
+    // The key, not the location text: the pointer request, the table rows
+    // by key and the way back from the address view all use it.
+    requestAddressInfo(row->rank(), row->key());
+    ui->mTabWidget->setCurrentIndex(0);
+}
+
+void MemoryUsageDialog::on_mAddressInfoView_itemActivated(QTreeWidgetItem *item)
+{
+    if (!item)
+        return;
+    if (auto *pointer = dynamic_cast<PointerItem *>(item)) {
+        emit pointerClicked(m_shownRank, pointer->pointerText());
+        return;
+    }
+    AllocationTableItem *row = m_rowsByKey.value(QString::number(m_shownRank) + m_addressKey);
+    if (row)
+        ui->mAllocationsList->setCurrentItem(row);
+    ui->mTabWidget->setCurrentIndex(1);
+}
+
+void MemoryUsageDialog::activateCurrentAddressInfoItem()
+{
+    on_mAllocationsList_itemActivated(ui->mAllocationsList->currentItem());
+}
+
+void MemoryUsageDialog::activateCurrentAllocationsListItem()
+{
+    on_mAddressInfoView_itemActivated(ui->mAddressInfoView->currentItem());
+}
+
+bool MemoryUsageDialog::eventFilter(QObject *target, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    if (target == ui->mAllocationsList)
+        on_mAllocationsList_itemActivated(ui->mAllocationsList->currentItem());
+    else if (target == ui->mAddressInfoView)
+        on_mAddressInfoView_itemActivated(ui->mAddressInfoView->currentItem());
+    else
+        qWarning("MemoryUsageDialog::eventFilter: Unknown target");
+    return true;
+}
+
+// ------------------------------------------------------------ menus
+
+void MemoryUsageDialog::on_mAddressInfoView_customContextMenuRequested(const QPoint &pos)
+{
+    QTreeWidgetItem *item = ui->mAddressInfoView->itemAt(pos);
+    if (!item)
+        return;
+    ui->mAddressInfoView->setCurrentItem(item);
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QString text = dynamic_cast<PointerItem *>(item) ? tr("View Pointer Details") : tr("View Allocation Table");
+    menu->addAction(text, this, &MemoryUsageDialog::activateCurrentAllocationsListItem);
+    menu->popup(ui->mAddressInfoView->viewport()->mapToGlobal(pos));
+}
+
+void MemoryUsageDialog::on_mAllocationsList_customContextMenuRequested(const QPoint &pos)
+{
+    m_contextMenuText.clear();
+    auto *row = dynamic_cast<AllocationTableItem *>(ui->mAllocationsList->itemAt(pos));
+    if (!row)
+        return;
+    m_contextMenuText = row->prettyAddress();
+    if (m_contextMenuText.isEmpty())
+        return;
+    ui->mAllocationsList->setCurrentItem(row);
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(tr("Show Allocations"), this, &MemoryUsageDialog::activateCurrentAddressInfoItem);
+    menu->addSeparator();
+    menu->addAction(m_addCustomAllocatorAction);
+    menu->popup(ui->mAllocationsList->viewport()->mapToGlobal(pos));
+}
+
+void MemoryUsageDialog::on_mStackedChart_customContextMenuRequested(const QPoint &pos)
+{
+    m_contextMenuText.clear();
+    const QModelIndex index = m_barDiagram->indexAt(m_barDiagram->mapFrom(ui->mStackedChart, pos));
+    const auto cell = m_cellInfo.constFind({index.column(), index.row()});
+    if (index.isValid() && cell != m_cellInfo.cend())
+        m_contextMenuText = cell->text;
+    if (m_contextMenuText.isEmpty())
+        return;
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(m_addCustomAllocatorAction);
+    menu->popup(ui->mStackedChart->mapToGlobal(pos));
+}
+
+void MemoryUsageDialog::addCustomAllocator()
+{
+    KyrConfig *config = KyrConfig::instance();
+    if (!config || !config->memoryDebuggingBacktracesEnabled()) {
+        warnBacktracesNeeded();
+        return;
+    }
+    QString name = m_contextMenuText;
+    const int location = name.indexOf(QLatin1String(" ("));
+    if (location >= 0)
+        name = name.left(location);
+    QStringList allocators = config->customAllocators();
+    allocators.append(name);
+    config->setCustomAllocators(allocators);
+    refreshData();
+}
+
+void MemoryUsageDialog::warnBacktracesNeeded()
+{
+    // Opened, not run: a test answers it through the object.
+    auto *box = new QMessageBox(QMessageBox::Warning, tr("Custom Allocators"),
+                                tr("To edit custom allocators enable the <i>Store stack backtraces for memory "
+                                   "allocations option</i> in the <i>Memory Debugging Settings</i> window."),
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("customAllocatorsWarning"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void MemoryUsageDialog::on_editCustomAllocatorsPushButton_clicked()
+{
+    KyrConfig *config = KyrConfig::instance();
+    if (!config || !config->memoryDebuggingBacktracesEnabled()) {
+        warnBacktracesNeeded();
+        return;
+    }
+    StringListEditDialog editor(config->customAllocators(), this);
+    editor.setWindowTitle(tr("Edit Custom Allocators"));
+    if (editor.exec() != QDialog::Accepted)
+        return;
+    config->setCustomAllocators(editor.stringList());
+    refreshData();
+}
+
+void MemoryUsageDialog::on_memoryTypeWidget_memoryTypeChanged()
+{
+    refreshData();
+}
+
+void MemoryUsageDialog::on_helpPushButton_clicked()
+{
+    emit launchAssistant(QStringLiteral("kyr/memory_debugging_kyr/current_memory_usage.html#current-memory-usage"));
+}
+
+void MemoryUsageDialog::startUpdateGraphsTimer()
+{
+    m_graphTimer.stop();
+    m_graphTimer.start(500);
+}
+
+void MemoryUsageDialog::exportCSV()
+{
+    const QString path = FileDialog::getLocalSaveFileName(this, tr("Export Data"), QString(),
+                                                          tr("Comma Separated Values (*.csv)"));
+    if (path.isEmpty())
+        return;
+    // Written whole or not at all.
+    QSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly);
+    if (written) {
+        const QByteArray bytes = allocationTableCsv().toLocal8Bit();
+        written = file.write(bytes) == bytes.size() && file.commit();
+    }
+    if (!written) {
+        file.cancelWriting();
+        auto *box = new QMessageBox(QMessageBox::Critical, tr("Export Error"),
+                                    tr("Could not open file for writing.\nMake sure you have write access."),
+                                    QMessageBox::Ok, this);
+        box->setObjectName(QStringLiteral("exportErrorBox"));
+        box->setDetailedText(file.errorString());
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
+}
+
+void MemoryUsageDialog::on_mTabWidget_currentChanged(int index)
+{
+    ui->exportPushButton->setVisible(index == 1);
+}
+
+// ------------------------------------------------------------ state
+
+void MemoryUsageDialog::setShowMemoryKindControls(bool visible)
+{
+    ui->textLabelMemkind->setVisible(visible);
+    ui->showMemkind->setVisible(visible);
+    ui->showDefault->setVisible(visible);
+    ui->processTextLabel->setText(MemkindUtil::processesLabel(visible));
+}
+
+void MemoryUsageDialog::morphMultiProcess(bool multiProcess)
+{
+    ui->overallChartFrame->setVisible(multiProcess);
+    ui->mAllocationsList->setColumnHidden(AllocationTableItem::RankColumn, !multiProcess);
+}
+
+void MemoryUsageDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        ui->retranslateUi(this);
+        applySessionWords();
+    }
+    QDialog::changeEvent(event);
+}
+
+void MemoryUsageDialog::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous()) {
+        if (VProcessGroup *group = VProcessGroup::current()) {
+            const int processes = group->size();
+            setRestrictLimits(std::min(processes, 16), std::min(processes, 64));
+        }
+    }
+    move(pos());
+    QDialog::showEvent(event);
+}
+
+void MemoryUsageDialog::setShowDefaultMemory(bool show)
+{
+    ui->showDefault->setChecked(show);
+}
+
+void MemoryUsageDialog::setShowMemkind(bool show)
+{
+    ui->showMemkind->setChecked(show);
+}
+
+void MemoryUsageDialog::setRestrictLimits(int value, int maximum)
+{
+    ui->restrictSpinBox->setMaximum(maximum);
+    ui->restrictSpinBox->setValue(value);
+}
+
+// ------------------------------------------------------------ reading back
+
+QList<QVariantMap> MemoryUsageDialog::tableRows() const
+{
+    QList<QVariantMap> rows;
+    const QTreeWidget *table = ui->mAllocationsList;
+    for (int i = 0; i < table->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = table->topLevelItem(i);
+        QVariantMap row;
+        for (int column = 0; column < table->columnCount(); ++column) {
+            if (!table->isColumnHidden(column))
+                row.insert(table->headerItem()->text(column), item->text(column));
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+QString MemoryUsageDialog::addressRootText() const
+{
+    const QTreeWidgetItem *root = ui->mAddressInfoView->topLevelItem(0);
+    return root ? root->text(0) : QString();
+}
+
+QString MemoryUsageDialog::addressItemText(int i, int j) const
+{
+    const QTreeWidgetItem *root = ui->mAddressInfoView->topLevelItem(0);
+    const QTreeWidgetItem *child = root ? root->child(i) : nullptr;
+    const QTreeWidgetItem *grandChild = child ? child->child(j) : nullptr;
+    return grandChild ? grandChild->text(0) : QString();
+}
+
+bool MemoryUsageDialog::isMemoryTypeColumnShown() const
+{
+    return ui->mAllocationsList->columnCount() > AllocationTableItem::MemoryKindColumn
+           && !ui->mAllocationsList->isColumnHidden(AllocationTableItem::MemoryKindColumn);
+}
+
+quint64 MemoryUsageDialog::pieValue(int column) const
+{
+    if (column < 0 || column >= m_pieModel->columnCount() || m_pieModel->rowCount() < 1)
+        return 0;
+    bool ok = false;
+    const quint64 value = m_pieModel->data(m_pieModel->index(0, column)).toString().toULongLong(&ok);
+    return ok ? value : 0;
+}
+
+quint64 MemoryUsageDialog::barValue(int column, int row) const
+{
+    if (column < 0 || row < 0 || column >= m_barModel->columnCount() || row >= m_barModel->rowCount())
+        return 0;
+    bool ok = false;
+    const quint64 value = m_barModel->data(m_barModel->index(row, column)).toString().toULongLong(&ok);
+    return ok ? value : 0;
+}
+
+QString MemoryUsageDialog::stackedLegendText(int n) const
+{
+    return m_barLegend->text(uint(n));
+}
+
+int MemoryUsageDialog::stackedLegendCount() const
+{
+    return int(m_barLegend->datasetCount());
+}
+
+// ------------------------------------------------------------ export
+
+QString MemoryUsageDialog::allocationTableCsv() const
+{
+    const QTreeWidget *table = ui->mAllocationsList;
+    const bool kindShown = isMemoryTypeColumnShown();
+    QString text;
+    QTextStream out(&text);
+    for (int column = 0; column < table->columnCount(); ++column) {
+        if (column == AllocationTableItem::MemoryKindColumn && !kindShown)
+            continue;
+        if (column > 0)
+            out << ',';
+        out << usageCsvField(table->headerItem()->text(column));
+    }
+    out << '\n';
+    for (int i = 0; i < table->topLevelItemCount(); ++i) {
+        const auto *row = dynamic_cast<const AllocationTableItem *>(table->topLevelItem(i));
+        if (!row)
+            continue;
+        QStringList fields{QString::number(row->rank()),
+                           row->prettyAddress().isEmpty() ? AllocationTableItem::otherAllocationsText()
+                                                          : row->prettyAddress(),
+                           QString::number(row->numPointers()),
+                           QString::number(row->size()),
+                           QString::number(row->cumulativeNumPointers()),
+                           QString::number(row->cumulativeSize())};
+        if (kindShown)
+            fields << (row->memkindName().isEmpty() ? AllocationTableItem::defaultKindText() : row->memkindName());
+        for (int f = 0; f < fields.size(); ++f) {
+            if (f > 0)
+                out << ',';
+            out << usageCsvField(fields.at(f));
+        }
+        out << '\n';
+    }
+    out.flush();
+    return text;
 }
