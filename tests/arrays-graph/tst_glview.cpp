@@ -69,6 +69,8 @@ private slots:
     void saveImageFailure();
 
 private:
+    // The file dialog remembers its folders under HOME.
+    TemporaryHome m_home;
     QTemporaryDir m_dir;
 };
 

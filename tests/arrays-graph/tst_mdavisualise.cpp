@@ -117,6 +117,8 @@ private:
     // The window with lighting, grid and axes off, so that every face of a
     // bar shows its rank's colour as it is.
     std::unique_ptr<MDAVisualise> m_window;
+    // The file dialog remembers its folders under HOME.
+    TemporaryHome m_home;
     QTemporaryDir m_dir;
 };
 
@@ -222,6 +224,14 @@ void TestMDAVisualise::runsAndAnswersWithoutValues()
     m_window->addData(&empty);
     QCOMPARE(m_window->legendItems().keys(), (QList<int>{5, 9}));
     QVERIFY(m_window->surfaceIds(9).isEmpty());
+
+    // An answer that names no process has no colour; it is left out.
+    const auto unnamed = rowsAnswer(0, 0, 0, 2);
+    unnamed->setProcesses(ProcessSet());
+    QTest::ignoreMessage(QtWarningMsg, "Visualisation data without a process ignored");
+    m_window->addData(unnamed.get());
+    QCOMPARE(m_window->legendItems().keys(), (QList<int>{5, 9}));
+    QCOMPARE(m_window->plot->surfaceSet().count(), 1);
 }
 
 void TestMDAVisualise::pointsForALargeSlice()
