@@ -18,7 +18,8 @@ inline int pixelsNear(const QImage &image, const QColor &colour, int tolerance =
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QRgb pixel = image.pixel(x, y);
-            if (std::abs(qRed(pixel) - colour.red()) <= tolerance && std::abs(qGreen(pixel) - colour.green()) <= tolerance
+            if (std::abs(qRed(pixel) - colour.red()) <= tolerance
+                && std::abs(qGreen(pixel) - colour.green()) <= tolerance
                 && std::abs(qBlue(pixel) - colour.blue()) <= tolerance)
                 ++count;
         }

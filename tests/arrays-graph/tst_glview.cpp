@@ -112,9 +112,10 @@ void TestGLView::cameraUnderTheMouse()
     reference.rotateRight(30);
     drag(&view, Qt::LeftButton, {100, 100}, {100, 80});
     reference.rotateUp(20);
-    for (int i = 0; i < 16; ++i)
-        QVERIFY2(qAbs(view.camera().rotation[size_t(i)] - reference.camera().rotation[size_t(i)]) < 1e-5f,
-                 qPrintable(QStringLiteral("%1: %2 %3").arg(i).arg(view.camera().rotation[size_t(i)]).arg(reference.camera().rotation[size_t(i)])));
+    for (size_t i = 0; i < 16; ++i) {
+        const float dragged = view.camera().rotation[i], turned = reference.camera().rotation[i];
+        QVERIFY2(qAbs(dragged - turned) < 1e-5f, qPrintable(QStringLiteral("%1: %2 %3").arg(i).arg(dragged).arg(turned)));
+    }
     // Pressing without moving turns nothing.
     const ViewPoint before = view.camera();
     drag(&view, Qt::LeftButton, {5, 5}, {5, 5});

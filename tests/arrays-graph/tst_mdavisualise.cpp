@@ -64,8 +64,8 @@ std::unique_ptr<ArrayResponse> rowsAnswer(int rank, quint64 firstRow, quint64 la
     for (quint64 r = firstRow; r <= lastRow; ++r)
         values.insert(values.end(), size_t(columns), double(r + 1));
     ArrayBlock block(rank, {firstRow, 0}, {lastRow, columns - 1});
-    block.addRun(ArrayRun({firstRow, 0}, {lastRow, columns - 1}, ArrayValues(base64Doubles(values, bigEndian), false, false),
-                          false));
+    const ArrayValues text(base64Doubles(values, bigEndian), false, false);
+    block.addRun(ArrayRun({firstRow, 0}, {lastRow, columns - 1}, text, false));
     auto answer = std::make_unique<ArrayResponse>();
     answer->addBlock(block);
     answer->setProcesses(ProcessSet(rank));
