@@ -65,6 +65,7 @@ private slots:
     void cameraUnderTheMouse();
     void axesFittedToTheData();
     void emptySetShowsBackground();
+    void repaintsWhileItHasData();
     void saveImage();
     void saveImageFailure();
 
@@ -195,6 +196,25 @@ void TestGLView::emptySetShowsBackground()
     const QImage frame = view.renderedFrame();
     QCOMPARE(FrameImages::pixelsNear(frame, QColor(10, 200, 30), 0), frame.width() * frame.height());
     QCOMPARE(view.frameBox().zmax, box.zmax);
+}
+
+void TestGLView::repaintsWhileItHasData()
+{
+    // Every frame with data schedules the next, with nothing else asking.
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    Graph3DGL view;
+    addSlice(view);
+    view.installEventFilter(&counter);
+    QVERIFY(showView(view));
+    QVERIFY(waitUntil([&] { return counter.paints >= 5; }, scaledTimeout(30000)));
 }
 
 void TestGLView::saveImage()
