@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QTemporaryFile>
 #include <QTextStream>
 
@@ -66,7 +67,14 @@ void MDAExportCSVAction::handleResponse(Command *, Response *response)
 
 bool MDAExportCSVAction::writePiece(const ArrayBlock &block)
 {
-    QTemporaryFile piece(QDir::tempPath() + QStringLiteral("/morvaneXXXXXX.csv"));
+    // A temporary folder that does not exist reads as an empty path, which
+    // must not become the root folder.
+    const QString folder = QDir::tempPath();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        failWith(tr("There is no temporary folder for the pieces of the export."));
+        return false;
+    }
+    QTemporaryFile piece(folder + QStringLiteral("/morvaneXXXXXX.csv"));
     piece.setAutoRemove(false);
     if (!piece.open()) {
         failWith(piece.errorString());
