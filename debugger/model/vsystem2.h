@@ -335,6 +335,9 @@ public:
     // counts as 2.
     int nodeByteOrder() const { return m_nodeByteOrder; }
     bool nodesByteOrderDiffers() const { return m_nodeByteOrder == 1; }
+    // The nodes' byte order is known, the same on all of them and the
+    // opposite of the front end's: raw values from them need turning round.
+    bool needsByteSwap() const { return m_nodeByteOrder == 1; }
     bool isNoMpi() const;
     bool hasMasters() const { return !m_mastersByPath.isEmpty(); }
     // Set when express launch finds the program missing on the far side.
