@@ -335,9 +335,15 @@ public:
     // counts as 2.
     int nodeByteOrder() const { return m_nodeByteOrder; }
     bool nodesByteOrderDiffers() const { return m_nodeByteOrder == 1; }
-    // The nodes' byte order is known, the same on all of them and the
-    // opposite of the front end's: raw values from them need turning round.
-    bool needsByteSwap() const { return m_nodeByteOrder == 1; }
+    // The job's nodes all use the byte order opposite to the front end's;
+    // false while it is unknown or mixed.
+    bool needsByteSwap() const;
+    // What was noted about the nodes' byte orders when the masters were
+    // initialised; empty when nothing was.
+    QString byteOrderWarning() const { return m_byteOrderWarning; }
+    // A node of that architecture ("ppc64" ...) joins the job's byte order,
+    // as one reported by an "init succeeded" reply does.
+    void noteNodeArchitecture(const QString &architecture) { noteNodeByteOrder(architecture); }
     bool isNoMpi() const;
     bool hasMasters() const { return !m_mastersByPath.isEmpty(); }
     // Set when express launch finds the program missing on the far side.
@@ -618,6 +624,7 @@ private:
     QString m_safeReturnAddress;
     bool m_treeServerStarted = false;
     int m_nodeByteOrder = 0;
+    QString m_byteOrderWarning;
     bool m_allDebugInfo = true;
     bool m_programMissing = false;
     int m_openMpThreads = 0;

@@ -76,9 +76,16 @@ void VSystem2::noteNodeByteOrder(const QString &architecture)
         m_nodeByteOrder = order;
     } else if (m_nodeByteOrder != 3 && m_nodeByteOrder != order) {
         m_nodeByteOrder = 3;
-        writeToLog(QString(),
-                   tr("Heterogeneous clusters using nodes with different byte-orders are not fully supported."));
+        m_byteOrderWarning =
+            tr("Heterogeneous clusters using nodes with different byte-orders are not fully supported.");
+        writeToLog(QString(), m_byteOrderWarning);
     }
+}
+
+bool VSystem2::needsByteSwap() const
+{
+    return (m_nodeByteOrder == BigEndianByteOrder || m_nodeByteOrder == LittleEndianByteOrder)
+           && m_nodeByteOrder != localByteOrder();
 }
 
 void VSystem2::masterInit(InitSucceededResponse *response)

@@ -196,6 +196,17 @@ void ArrayExpression::applyBoundsTo(ArrayResponse *response) const
         response->setBounds(m_zMins, m_zMaxs);
 }
 
+bool ArrayExpression::takeEvaluatedBounds(const ArrayResponse &response)
+{
+    const QVector<qint64> &mins = response.evaluatedMins();
+    const QVector<qint64> &maxs = response.evaluatedMaxs();
+    if (mins.isEmpty() || mins.size() != maxs.size() || mins.size() != dimensionCount())
+        return false;
+    m_zMins = mins;
+    m_zMaxs = maxs;
+    return true;
+}
+
 bool ArrayExpression::operator==(const ArrayExpression &other) const
 {
     return m_expression == other.m_expression && m_replacees == other.m_replacees

@@ -81,6 +81,11 @@ public:
     static QStringList placeholderNames(const QString &expression);
 
     void applyBoundsTo(ArrayResponse *response) const;
+    // The answer's evaluated bounds become this expression's lower and
+    // upper bounds (those of a staggered array are known only once
+    // evaluated). An answer without a pair of bounds for every dimension
+    // changes nothing and gives false.
+    bool takeEvaluatedBounds(const ArrayResponse &response);
 
     bool operator==(const ArrayExpression &other) const;
 
