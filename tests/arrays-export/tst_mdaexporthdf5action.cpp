@@ -155,8 +155,9 @@ private slots:
 
     void cleanup() { dropQueuedBoxes(); }
 
-    // A 4 x 5 int slice in one block of three runs; the middle one is the
-    // run from (1, 3) to (3, 1) that takes parts of three rows.
+    // A 4 x 5 int slice in one block of four runs: the second is the run
+    // from (1, 3) to (3, 1) that takes parts of three rows, the third a
+    // single element.
     void intSliceInOneBlock()
     {
         QVector<qint32> values;
@@ -167,8 +168,10 @@ private slots:
         const auto answerOf = answer(0, { block(0, index({ 0, 0 }), index({ 3, 4 }),
                                                 { bytesRun(index({ 0, 0 }), index({ 1, 2 }), base64Of(values.mid(0, 8))),
                                                   bytesRun(index({ 1, 3 }), index({ 3, 1 }), base64Of(values.mid(8, 9))),
-                                                  bytesRun(index({ 3, 2 }), index({ 3, 4 }),
-                                                           base64Of(values.mid(17, 3))) }) });
+                                                  bytesRun(index({ 3, 2 }), index({ 3, 2 }),
+                                                           base64Of(values.mid(17, 1))),
+                                                  bytesRun(index({ 3, 3 }), index({ 3, 4 }),
+                                                           base64Of(values.mid(18, 2))) }) });
         const QString text =
             exportOf(definitionOf("a[$i][$j]", { 0, 0 }, { 3, 4 }), QStringLiteral("int"), { answerOf }, "int.h5");
         const DumpedDataset dataset = dumpedDataset(text, QStringLiteral("a[$i][$j]"));
@@ -385,6 +388,12 @@ private slots:
         QCOMPARE(kept->typeName(), QStringLiteral("unsigned long long"));
         delete kept;
         QVERIFY(keptQuery.isNull());
+
+        // A query that goes first is forgotten by its export.
+        auto *early = new MDAExportHDF5Action(&actor, definitionOf("p[$i]", { 0 }, { 1 }));
+        delete early->typeQueryAction();
+        QVERIFY(!early->hasTypeQuery());
+        delete early;
     }
 
     void openFailsWithoutAFolder()

@@ -41,6 +41,10 @@ MDAExportCSVAction::~MDAExportCSVAction()
 {
     m_out.reset();
     removePieces();
+    // An export that ended early closes its timing event too, so that the
+    // next export's start is not taken for a second one.
+    if (!m_timingFinished)
+        TimingLog::instance()->finish(QStringLiteral("mda-csv-export"), false);
 }
 
 bool MDAExportCSVAction::open(const QString &fileName)
@@ -200,6 +204,9 @@ void MDAExportCSVAction::removePieces()
 
 void MDAExportCSVAction::finish()
 {
+    if (m_timingFinished)
+        return;
+    m_timingFinished = true;
     TimingLog::instance()->finish(QStringLiteral("mda-csv-export"), true);
 }
 
