@@ -396,6 +396,30 @@ private slots:
         delete early;
     }
 
+    // The file a link names is replaced whole, keeping its permissions;
+    // the link stays.
+    void replacesTheFileBehindALink()
+    {
+        const QString real = path(QStringLiteral("real.h5"));
+        const QString link = path(QStringLiteral("link.h5"));
+        QVERIFY(TestSupport::writeFile(real, "old"));
+        const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        QVERIFY(QFile::setPermissions(real, permissions));
+        QVERIFY(QFile::link(real, link));
+        const QVector<double> values = { 2.5, 3.5 };
+        const auto answerOf = answer(0, { block(0, index({ 0 }), index({ 1 }),
+                                                { bytesRun(index({ 0 }), index({ 1 }), base64Of(values)) }) });
+        const QString text = exportOf(definitionOf("w[$i]", { 0 }, { 1 }), "double", { answerOf }, "link.h5");
+        QCOMPARE(dumpedDataset(text, QStringLiteral("w[$i]")).values, values);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(dumpedDataset(dump(real), QStringLiteral("w[$i]")).values, values);
+        const QFile::Permissions modeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+            | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFile::permissions(real) & modeBits, permissions);
+        QCOMPARE(QDir(m_dir.path()).entryList({ "*real*", "*link*" }, QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList({ "link.h5", "real.h5" }));
+    }
+
     void openFailsWithoutAFolder()
     {
         Actor actor;
