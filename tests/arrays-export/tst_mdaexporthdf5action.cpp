@@ -425,6 +425,9 @@ private slots:
         Actor actor;
         MDAExportHDF5Action action(&actor, definitionOf("p[$i]", { 0 }, { 1 }));
         QVERIFY(!action.open(path(QStringLiteral("no/such/folder/x.h5"))));
+        QVERIFY(!action.open(m_dir.path()));
+        QVERIFY(!action.open(QStringLiteral("/dev/full")));
+        QVERIFY(QFileInfo(m_dir.path()).isDir());
     }
 
     void decodingSwapsEachMember()

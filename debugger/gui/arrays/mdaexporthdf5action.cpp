@@ -134,6 +134,8 @@ bool MDAExportHDF5Action::open(const QString &fileName)
     m_finished = false;
     setFileName(fileName);
     const QFileInfo target(fileName);
+    if (target.isDir())
+        return false;
     // A link is followed: the file it names is the one replaced.
     m_finalName = target.isSymLink() && target.exists() ? target.canonicalFilePath() : fileName;
     m_buildName = m_finalName;
