@@ -8,8 +8,11 @@
 // - MDAPopulateTableAction hands each answer to the table at once;
 // - MDAMergedPopulateTableAction (used with a filter) merges the answers
 //   and hands the merged one over once, when the last has arrived;
-// - MDAStatisticsAction merges the statistics and hands them over once.
+// - MDAStatisticsAction merges the statistics and hands them over once;
+// - MDAVisualiseAction, once its type query has found a basic type, asks
+//   for the slice as doubles and hands each answer to the 3-D view.
 
+#include "debugger/gui/arrays/mdaexportaction.h"
 #include "gui/actoraction.h"
 #include "protocol/replies/arrayresponse.h"
 #include "protocol/replies/statisticsresponse.h"
@@ -68,4 +71,23 @@ private:
 
     MDArrayActor *m_arrayActor = nullptr;
     QExplicitlySharedDataPointer<StatisticsResponse> m_merged{new StatisticsResponse};
+};
+
+class MDAVisualiseAction : public MDAExportAction
+{
+    Q_OBJECT
+
+public:
+    explicit MDAVisualiseAction(MDArrayActor *actor);
+    ~MDAVisualiseAction() override;
+
+    void handleResponse(Command *command, Response *response) override;
+    // Refuses (with a message) a type that is not a basic one or that is
+    // complex; otherwise asks for the slice.
+    bool setType(const QString &typeName) override;
+
+private:
+    Q_DISABLE_COPY(MDAVisualiseAction)
+
+    MDArrayActor *m_arrayActor = nullptr;
 };
