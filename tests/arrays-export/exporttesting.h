@@ -54,8 +54,8 @@ inline void deliver(Action *action, const QExplicitlySharedDataPointer<ArrayResp
     action->addResponse(nullptr, response.data());
 }
 
-// The critical boxes queued so far (they have no parent without an array
-// viewer window), as "title|text".
+// The critical boxes queued so far (windows of their own, parented to the
+// array viewer's window when there is one), as "title|text".
 inline QStringList queuedBoxes()
 {
     QStringList boxes;

@@ -1,5 +1,8 @@
 #include "debugger/gui/arrays/hdf5types.h"
 #include "debugger/gui/arrays/mdaexporthdf5action.h"
+#include "debugger/gui/arrays/mdarrayactor.h"
+#include "debugger/gui/arrays/mdarrayviewer.h"
+#include "config/kyrconfig.h"
 
 #include "exporttesting.h"
 #include "gui/actor.h"
@@ -418,6 +421,25 @@ private slots:
         QCOMPARE(QFile::permissions(real) & modeBits, permissions);
         QCOMPARE(QDir(m_dir.path()).entryList({ "*real*", "*link*" }, QDir::Files | QDir::Hidden | QDir::System),
                  QStringList({ "link.h5", "real.h5" }));
+    }
+
+    // Within an array viewer the box belongs to its window.
+    void boxesBelongToTheViewerWindow()
+    {
+        TestSupport::TemporaryHome home;
+        KyrConfig config(home.path() + QStringLiteral("/system.conf"), home.path() + QStringLiteral("/user.conf"));
+        MDArrayActor actor(nullptr, QStringLiteral("p[$i]"));
+        auto *action = new MDAExportHDF5Action(&actor, definitionOf("p[$i]", { 0 }, { 1 }));
+        QVERIFY(action->open(path(QStringLiteral("viewer.h5"))));
+        QVERIFY(!action->setType(QStringLiteral("LOGICAL")));
+        const QList<QMessageBox *> boxes = actor.viewer()->findChildren<QMessageBox *>();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first()->windowTitle(), QStringLiteral("HDF5 Export Error"));
+        QCOMPARE(boxes.first()->icon(), QMessageBox::Critical);
+        QCOMPARE(queuedBoxes().size(), 1);
+        delete boxes.first();
+        delete action;
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("viewer.h5"))));
     }
 
     void openFailsWithoutAFolder()
