@@ -135,6 +135,8 @@ private slots:
         QCOMPARE(TestSupport::fileContentsOf(path), QByteArray("a,b, c, d\ne,f, g, h\n"));
     }
 
+    // Quoted values holding a quote or a comma, in a run split across rows
+    // and in a whole one.
     void quotedValueHoldingAQuote()
     {
         Actor actor;
@@ -147,11 +149,11 @@ private slots:
                                           { textRun(index({ 0, 0 }), index({ 1, 1 }),
                                                     "\"say \"\"hi\"\"\",\"x\",\"y\",\"z\"", false, true) }) }));
         deliver(action, answer(1, { block(1, index({ 2, 0 }), index({ 2, 1 }),
-                                          { textRun(index({ 2, 0 }), index({ 2, 1 }), "\"a\"\"\",\"b\"", false,
+                                          { textRun(index({ 2, 0 }), index({ 2, 1 }), "\"a\"\",x\",\"b\"", false,
                                                     true) }) }));
         delete action;
         QCOMPARE(TestSupport::fileContentsOf(path),
-                 QByteArray("\"say \"\"hi\"\"\",\"x\"\n\"y\",\"z\"\n\"a\"\"\",\"b\"\n"));
+                 QByteArray("\"say \"\"hi\"\"\",\"x\"\n\"y\",\"z\"\n\"a\"\",x\",\"b\"\n"));
     }
 
     void oneDimensionalSliceOneValuePerLine()
