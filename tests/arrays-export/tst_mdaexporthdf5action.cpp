@@ -355,6 +355,24 @@ private slots:
                  QStringList{ "refused.h5" });
     }
 
+    // A failing HDF5 call is shown with what the library said about it.
+    void failingDatasetCreation()
+    {
+        Actor actor;
+        auto *action = new MDAExportHDF5Action(&actor, definitionOf("", { 0 }, { 1 }));
+        const QString file = path(QStringLiteral("unnamed.h5"));
+        QVERIFY(action->open(file));
+        QVERIFY(action->setType(QStringLiteral("double")));
+        action->addExpectedProcesses(ProcessSet(0));
+        deliver(action, answer(0, {}));
+        QVERIFY(action->hasFailed());
+        const QStringList boxes = queuedBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.first().startsWith("HDF5 Export Error|H5Dcreate2 failed: "), qPrintable(boxes.first()));
+        delete action;
+        QVERIFY(!QFileInfo::exists(file));
+    }
+
     // The type query hands the type over; a type without an HDF5 form ends
     // the export with its message and destroys it; nothing replaces the
     // old file.
