@@ -1,6 +1,8 @@
 #include "testmain.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QMap>
 
 #include <cstdio>
@@ -76,6 +78,11 @@ int main(int argc, char *argv[])
         return listTests(argv[0], stderr);
     }
     currentName() = QString::fromLocal8Bit(argv[1]);
+    // Settings that Qt keeps of its own (the file dialog's history) go to a
+    // folder of this run, never to the user's configuration.
+    QTemporaryDir qtSettings;
+    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME") && qtSettings.isValid())
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(qtSettings.path()));
     // The test sees the program's name and the arguments after its own name.
     std::vector<char *> arguments{argv[0]};
     arguments.insert(arguments.end(), argv + 2, argv + argc);
