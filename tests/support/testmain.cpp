@@ -6,6 +6,7 @@
 #include <QMap>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <cstring>
 #include <vector>
 
@@ -31,6 +32,14 @@ QByteArray testNameOf(const char *sourceFile)
     name = name.mid(name.lastIndexOf('/') + 1);
     const int dot = name.lastIndexOf('.');
     return dot < 0 ? name : name.left(dot);
+}
+
+// Tests run as root on CI machines, where a save that renames a file over
+// /dev/full or /dev/null would replace the device for every later test.
+bool isCharacterDevice(const char *path)
+{
+    struct stat status;
+    return stat(path, &status) == 0 && S_ISCHR(status.st_mode);
 }
 
 int listTests(const char *program, FILE *stream)
@@ -87,5 +96,14 @@ int main(int argc, char *argv[])
     std::vector<char *> arguments{argv[0]};
     arguments.insert(arguments.end(), argv + 2, argv + argc);
     arguments.push_back(nullptr);
-    return function(int(arguments.size()) - 1, arguments.data());
+    const char *const devices[] = {"/dev/full", "/dev/null"};
+    bool wereDevices[2] = {isCharacterDevice(devices[0]), isCharacterDevice(devices[1])};
+    int status = function(int(arguments.size()) - 1, arguments.data());
+    for (int i = 0; i < 2; ++i) {
+        if (wereDevices[i] && !isCharacterDevice(devices[i])) {
+            std::fprintf(stderr, "FAIL: %s replaced %s: it is no longer a device\n", argv[1], devices[i]);
+            status = 1;
+        }
+    }
+    return status;
 }

@@ -1,6 +1,7 @@
 #include "debugger/gui/arrays/mdaexportfileaction.h"
 
 #include "libs/util-gui/qqueuedmessagebox.h"
+#include "libs/util/savefile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,17 +18,10 @@ bool MDAExportFileAction::openDestination(const QString &fileName)
 {
     discardDestination();
     m_fileName = fileName;
-    const QFileInfo existing(fileName);
-    // A device or a pipe is written as it is: there is no file to replace
-    // (and a file made beside /dev/full must never take its place).
-    if (existing.exists() && !existing.isFile() && !existing.isDir()) {
-        m_destination = std::make_unique<QFile>(fileName);
-    } else {
-        auto saveFile = std::make_unique<QSaveFile>(fileName);
-        saveFile->setDirectWriteFallback(false);
-        m_destination = std::move(saveFile);
-    }
-    if (m_destination->open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written beside the destination and moved into place at the end; a
+    // device or a pipe is written as it is.
+    m_destination = openFileForSaving(fileName);
+    if (m_destination->isOpen())
         return true;
     m_destination.reset();
     return false;

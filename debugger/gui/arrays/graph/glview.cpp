@@ -1,11 +1,13 @@
 #include "debugger/gui/arrays/graph/glview.h"
 
 #include "libs/util-gui/filedialog.h"
+#include "libs/util/savefile.h"
 
+#include <QBuffer>
+#include <QFileDevice>
 #include <QImageWriter>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QSaveFile>
 
 #include <GL/glu.h>
 
@@ -411,15 +413,13 @@ bool GLView::writeImage(const QString &path, const QImage &image)
 {
     // Written whole or not at all: an old file stays until the new one is
     // complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    QImageWriter writer(&png, "PNG");
+    if (!writer.write(image))
         return false;
-    QImageWriter writer(&file, "PNG");
-    if (!writer.write(image)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    const std::unique_ptr<QFileDevice> file = openFileForSaving(path);
+    return finishSavedFile(file.get(), png.data());
 }
 
 void GLView::saveImage()
