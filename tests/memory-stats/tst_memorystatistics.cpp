@@ -200,6 +200,7 @@ private slots:
     void chartsFollowTheTable();
     void oneKindChartsAndLegends();
     void chartsRenderTheDatasetColours();
+    void coloursRepeatBeyondEighteenDatasets();
     void aNewSortOrderRebuildsTheCharts();
     void exportButtonShowsOnTheTableTab();
 
@@ -609,6 +610,23 @@ void TestMemoryStatistics::chartsRenderTheDatasetColours()
             QVERIFY2(imageHasColour(image, colour), qPrintable(QStringLiteral("%1: %2").arg(
                                                          QLatin1String(entry.chart), QColor(colour).name())));
     }
+}
+
+void TestMemoryStatistics::coloursRepeatBeyondEighteenDatasets()
+{
+    // Ten memory kinds and All: 22 datasets in the paired charts.
+    m_view = std::make_unique<MemoryStatistics>();
+    for (int kind = 0; kind < 10; ++kind)
+        m_view->addData(kind, 1000, 10, 5, 1, MemoryStatistics::NoFreeMemory, QStringLiteral("kind%1").arg(kind));
+    m_view->addData(MemoryStatistics::TotalRank, 10000, 100, 50, 10, 5, QStringLiteral("All"));
+    m_view->updateGraphicalData();
+    QCOMPARE(m_view->callsModel()->columnCount(), 22);
+    auto *chart = m_view->findChild<KDChart::Chart *>(QStringLiteral("mTotalCallsChart"));
+    auto *diagram = static_cast<KDChart::BarDiagram *>(chart->coordinatePlane()->diagram());
+    QCOMPARE(diagram->brush(0).color(), QColor(224, 127, 112));
+    QCOMPARE(diagram->brush(17).color(), QColor(164, 112, 224));
+    QCOMPARE(diagram->brush(18).color(), QColor(224, 127, 112));
+    QCOMPARE(diagram->brush(21).color(), QColor(224, 112, 209));
 }
 
 void TestMemoryStatistics::aNewSortOrderRebuildsTheCharts()
