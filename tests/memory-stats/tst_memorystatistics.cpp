@@ -10,6 +10,7 @@
 #include "debugger/gui/memory/kdchartnames.h"
 #include "debugger/gui/memory/memkindutil.h"
 #include "debugger/gui/memory/memorystatistics.h"
+#include "gui/memorytypeselectorwidget.h"
 #include "gui/morphable.h"
 #include "gui/sortabletable.h"
 #include "modalanswers.h"
@@ -203,6 +204,7 @@ private slots:
     void coloursRepeatBeyondEighteenDatasets();
     void aNewSortOrderRebuildsTheCharts();
     void exportButtonShowsOnTheTableTab();
+    void aSmallGroupAndAMemoryTypeChange();
 
 private:
     // Opens the window and has it ask; returns the request as sent.
@@ -677,6 +679,32 @@ void TestMemoryStatistics::exportButtonShowsOnTheTableTab()
     QCOMPARE(help.size(), 1);
     QCOMPARE(help.first().first().toString(),
              QStringLiteral("kyr/memory_debugging_kyr/memory_statistics.html#memory-statistics"));
+}
+
+void TestMemoryStatistics::aSmallGroupAndAMemoryTypeChange()
+{
+    m_session.reset();
+    m_session = std::make_unique<ModelSession>(5, true);
+    m_session->far->answer(QStringLiteral("get memory types"), QStringLiteral("memory-devices.xml"));
+    const SentText first = openAndRequest();
+    auto *spin = m_view->findChild<QSpinBox *>(QStringLiteral("restrictSpinBox"));
+    QCOMPARE(spin->maximum(), 5);
+    QCOMPARE(spin->value(), 5);
+    QVERIFY(first.text.contains(QLatin1String(">5<")));
+    answer(first, 0, 5, false);
+    QCOMPARE(m_view->table()->topLevelItemCount(), 6);
+
+    // Choosing another memory type asks again at once, for that type.
+    auto *selector = m_view->findChild<MemoryTypeSelectorWidget *>(QStringLiteral("memoryTypeWidget"));
+    QVERIFY(selector->memoryTypeNames().contains(QStringLiteral("GPU 1")));
+    selector->setCurrentMemoryTypeName(QStringLiteral("GPU 1"));
+    const SentText second = lastRequest();
+    QVERIFY(second.uid != first.uid);
+    QCOMPARE(ModelSession::describe(second.text),
+             QStringLiteral("get memory statistics debugger 0-4 yes: device_id=1; kind=gpu; limit=5"));
+    QCOMPARE(m_view->table()->topLevelItemCount(), 0);
+    answer(second, 0, 5, false);
+    QCOMPARE(m_view->table()->topLevelItemCount(), 6);
 }
 
 CORVETH_TEST_MAIN(TestMemoryStatistics)
