@@ -202,6 +202,8 @@ private slots:
     void oneKindChartsAndLegends();
     void chartsRenderTheDatasetColours();
     void coloursRepeatBeyondEighteenDatasets();
+    void valueAxisAnnotations_data();
+    void valueAxisAnnotations();
     void aNewSortOrderRebuildsTheCharts();
     void exportButtonShowsOnTheTableTab();
     void aSmallGroupAndAMemoryTypeChange();
@@ -629,6 +631,39 @@ void TestMemoryStatistics::coloursRepeatBeyondEighteenDatasets()
     QCOMPARE(diagram->brush(17).color(), QColor(164, 112, 224));
     QCOMPARE(diagram->brush(18).color(), QColor(224, 127, 112));
     QCOMPARE(diagram->brush(21).color(), QColor(224, 112, 209));
+}
+
+void TestMemoryStatistics::valueAxisAnnotations_data()
+{
+    QTest::addColumn<quint64>("largest");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<double>("subStep");
+    QTest::newRow("1000") << quint64(1000) << 100.0 << 25.0;
+    QTest::newRow("500") << quint64(500) << 50.0 << 10.0;
+}
+
+// The current bytes chart of one process whose largest bar is `largest`:
+// its value axis is annotated from 0 to that maximum.
+void TestMemoryStatistics::valueAxisAnnotations()
+{
+    QFETCH(quint64, largest);
+    QFETCH(double, step);
+    QFETCH(double, subStep);
+    m_view = std::make_unique<MemoryStatistics>();
+    m_view->addData(3, largest, 0, 10, 0, 5, defaultKind);
+    m_view->addData(MemoryStatistics::TotalRank, largest / 2, 0, 10, 0, 5, QStringLiteral("All"));
+    m_view->updateGraphicalData();
+    auto *chart = m_view->findChild<KDChart::Chart *>(QStringLiteral("mCurrentBytesChart"));
+    auto *plane = static_cast<KDChart::CartesianCoordinatePlane *>(chart->coordinatePlane());
+    QCOMPARE(plane->verticalRange().second, double(largest));
+    auto *diagram = static_cast<KDChart::BarDiagram *>(plane->diagram());
+    const QMap<qreal, QString> annotations = diagram->axes().last()->annotations();
+    QCOMPARE(annotations.size(), 11);
+    QCOMPARE(annotations.first(), QStringLiteral("0"));
+    QCOMPARE(annotations.last(), QString::number(largest));
+    QCOMPARE(annotations.keys().at(1), step);
+    QCOMPARE(plane->gridAttributes(Qt::Vertical).gridStepWidth(), step);
+    QCOMPARE(plane->gridAttributes(Qt::Vertical).gridSubStepWidth(), subStep);
 }
 
 void TestMemoryStatistics::aNewSortOrderRebuildsTheCharts()
