@@ -740,6 +740,15 @@ void TestMemoryStatistics::aSmallGroupAndAMemoryTypeChange()
     QCOMPARE(m_view->table()->topLevelItemCount(), 0);
     answer(second, 0, 5, false);
     QCOMPARE(m_view->table()->topLevelItemCount(), 6);
+
+    // Once every process has finished nothing is asked, and the window
+    // does not wait for answers that cannot come.
+    VProcess::markFinished(ProcessSet(0, 5));
+    m_view->refreshData();
+    QCOMPARE(lastRequest().uid, second.uid);
+    QCOMPARE(m_view->table()->topLevelItemCount(), 0);
+    QVERIFY(m_view->findChild<QPushButton *>(QStringLiteral("mRefreshButton"))->isEnabled());
+    QVERIFY(m_view->findChild<QLabel *>(QStringLiteral("mStatusLabel"))->isHidden());
 }
 
 CORVETH_TEST_MAIN(TestMemoryStatistics)

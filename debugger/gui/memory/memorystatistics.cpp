@@ -239,8 +239,12 @@ void MemoryStatistics::refreshData()
 
     const ProcessSet ranks = group->processes().subtracted(VProcess::finishedProcesses());
     VMaster *master = ranks.isEmpty() ? nullptr : VMaster::fromRank(ranks.first());
-    if (!master)
+    if (!master) {
+        // No process left to answer: the refresh ends at once with an empty
+        // table rather than waiting for ever with Refresh disabled.
+        dataComplete();
         return;
+    }
     const int limit = ui->restrictSpinBox->value();
     auto *collector = new AddMemoryStats(limit, this);
     m_pending = collector;
