@@ -207,6 +207,7 @@ private slots:
     void aNewSortOrderRebuildsTheCharts();
     void exportButtonShowsOnTheTableTab();
     void aSmallGroupAndAMemoryTypeChange();
+    void refreshButtonAndLanguageChange();
 
 private:
     // Opens the window and has it ask; returns the request as sent.
@@ -749,6 +750,28 @@ void TestMemoryStatistics::aSmallGroupAndAMemoryTypeChange()
     QCOMPARE(m_view->table()->topLevelItemCount(), 0);
     QVERIFY(m_view->findChild<QPushButton *>(QStringLiteral("mRefreshButton"))->isEnabled());
     QVERIFY(m_view->findChild<QLabel *>(QStringLiteral("mStatusLabel"))->isHidden());
+}
+
+void TestMemoryStatistics::refreshButtonAndLanguageChange()
+{
+    const SentText first = openAndRequest();
+    answer(first);
+    QVERIFY(!m_view->windowTitle().startsWith(QLatin1String("Overall")));
+
+    // With every process paused, Refresh asks for the memory types and the
+    // statistics again.
+    const int typeRequests = m_session->sentNames().count(QStringLiteral("get memory types"));
+    QTest::mouseClick(m_view->findChild<QPushButton *>(QStringLiteral("mRefreshButton")), Qt::LeftButton);
+    QCOMPARE(m_session->sentNames().count(QStringLiteral("get memory types")), typeRequests + 1);
+    const SentText second = lastRequest();
+    QVERIFY(second.uid != first.uid);
+    answer(second);
+    QCOMPARE(m_view->table()->topLevelItemCount(), 29);
+
+    // A language change sets the form's texts again, the title with them.
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(m_view.get(), &change);
+    QCOMPARE(m_view->windowTitle(), QStringLiteral("Overall Memory Stats"));
 }
 
 CORVETH_TEST_MAIN(TestMemoryStatistics)
