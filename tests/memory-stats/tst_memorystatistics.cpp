@@ -14,6 +14,7 @@
 #include "gui/morphable.h"
 #include "gui/sortabletable.h"
 #include "modalanswers.h"
+#include "protocol/replies/responsefactory.h"
 #include "testmain.h"
 
 #include <QCheckBox>
@@ -208,6 +209,7 @@ private slots:
     void exportButtonShowsOnTheTableTab();
     void aSmallGroupAndAMemoryTypeChange();
     void refreshButtonAndLanguageChange();
+    void disagreeingCountersStopAtZero();
 
 private:
     // Opens the window and has it ask; returns the request as sent.
@@ -772,6 +774,30 @@ void TestMemoryStatistics::refreshButtonAndLanguageChange()
     QEvent change(QEvent::LanguageChange);
     QCoreApplication::sendEvent(m_view.get(), &change);
     QCOMPARE(m_view->windowTitle(), QStringLiteral("Overall Memory Stats"));
+}
+
+// Counters that disagree (more freed than allocated, a process holding
+// more than the total) show 0, not an amount wrapped round 64 bits.
+void TestMemoryStatistics::disagreeingCountersStopAtZero()
+{
+    m_view = std::make_unique<MemoryStatistics>();
+    m_view->addData(1, 10, 20, 1, 2, 5, defaultKind);
+    auto *row = static_cast<SortableTableItem *>(m_view->table()->topLevelItem(0));
+    QCOMPARE(row->bytes(5), quint64(0));
+
+    QExplicitlySharedDataPointer<Response> reply(ResponseFactory::createResponse(QStringLiteral(
+        "<response name=\"memory statistics\" nodes=\"0\"><statistics rank=\"0\" memkind=\"\">%1</statistics>"
+        "<statistics rank=\"*\" memkind=\"\">%2</statistics></response>")
+        .arg(statisticsItem("total allocated bytes", 500) + statisticsItem("all alloc", 9),
+             statisticsItem("total allocated bytes", 100) + statisticsItem("all alloc", 3))));
+    auto *statistics = dynamic_cast<MemoryStatisticsResponse *>(reply.data());
+    QVERIFY(statistics);
+    box("showDefault")->setChecked(false);
+    m_view->showStatistics(*statistics);
+    QCOMPARE(m_view->table()->topLevelItemCount(), 1);
+    auto *total = static_cast<SortableTableItem *>(m_view->totalItem());
+    QCOMPARE(total->bytes(1), quint64(0));
+    QCOMPARE(total->text(3), QStringLiteral("0"));
 }
 
 CORVETH_TEST_MAIN(TestMemoryStatistics)
