@@ -1,0 +1,430 @@
+// The array viewer end to end, offscreen, over the scripted launch side and
+// its synthetic array (tests/support/model/syntheticarray.h): a[i][j] =
+// 100·i + j of 100 × 50 elements, 25 rows on each of 4 ranks. A typed
+// bracket asks for the definition and fills the rows; Evaluate asks for the
+// cells in view only, a scroll for the missing ones only; a filter merges
+// the ranks' answers; the statistics are asked once; Go To and the
+// comparison across processes; tables too big to show.
+
+#include "debuggerwindow.h"
+
+#include "debugger/gui/arrays/arrayexpressioneditor.h"
+#include "debugger/gui/arrays/arrayexpressioneditoractor.h"
+#include "debugger/gui/arrays/mdaactions.h"
+#include "debugger/gui/arrays/mdarrayactor.h"
+#include "debugger/gui/arrays/mdarrayviewer.h"
+#include "debugger/gui/arrays/statisticswidget.h"
+#include "gui/morphable.h"
+#include "libs/util-gui/mdatable.h"
+#include "modelsession.h"
+#include "syntheticarray.h"
+#include "testmain.h"
+#include "testsupport.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QtEndian>
+#include <QtTest>
+
+#include <cstring>
+
+namespace {
+
+const int rankCount = 4;
+const int rowsPerRank = 25;
+const int columnCount = 50;
+
+QString cellValue(qint64 row, qint64 column)
+{
+    return QString::number(qint64(SyntheticArrayBackend::valueAt(row, column)));
+}
+
+// The boxes the actor showed, as "title: text".
+struct ShownBoxes
+{
+    QStringList boxes;
+    int answer = QMessageBox::Yes;
+};
+
+// Collects the answers of a request.
+class CollectingAction : public Action
+{
+public:
+    void handleResponse(Command *, Response *response) override
+    {
+        if (auto *array = dynamic_cast<ArrayResponse *>(response))
+            answers << QExplicitlySharedDataPointer<ArrayResponse>(array);
+    }
+    QList<QExplicitlySharedDataPointer<ArrayResponse>> answers;
+};
+
+} // namespace
+
+class TestMDArrayActor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void aTypedBracketAsksForTheDefinitionAndFillsTheRows();
+    void evaluateAsksForTheCellsInViewAndAScrollForTheMissingOnes();
+    void aFilterMergesTheRanksAnswers();
+    void theStatisticsAreAskedOnce();
+    void goToAndCompareAcrossProcesses();
+    void tablesTooBigAreRefused_data();
+    void tablesTooBigAreRefused();
+    void wholeSlicesComeAsDoublesInEitherByteOrder();
+    void visualisingAStructIsRefused();
+
+private:
+    // Types "a[" and waits for the definition's rows.
+    void typeArray();
+    // Presses Evaluate and waits for the first fill.
+    void evaluate();
+    QList<SentText> sentSince(int mark, const QString &name) const;
+    QHash<QString, QString> parameters(const SentText &sent) const
+    {
+        return ScriptedLSystem2Impl::parametersOf(sent.text);
+    }
+
+    std::unique_ptr<TestSupport::TemporaryHome> m_home;
+    std::unique_ptr<ModelSession> m_session;
+    std::unique_ptr<KyrConfig> m_config;
+    std::unique_ptr<SyntheticArrayBackend> m_backend;
+    KyrMainGUI *m_gui = nullptr;
+    MDArrayActor *m_actor = nullptr;
+    ShownBoxes m_shown;
+};
+
+void TestMDArrayActor::initTestCase()
+{
+    m_home = std::make_unique<TestSupport::TemporaryHome>();
+    DebuggerWindow::prepare(m_home->path());
+}
+
+void TestMDArrayActor::init()
+{
+    m_gui = DebuggerWindow::start();
+    QVERIFY(m_gui);
+    if (!KyrConfig::instance())
+        m_config = DebuggerWindow::homeConfig(m_home->path());
+    KyrConfig::instance()->setAutoAlignStackFrames(false);
+    m_session = std::make_unique<ModelSession>(rankCount, true);
+    m_gui->finishStartup();
+    QVERIFY(m_gui->isSessionStarted());
+    VProcess::setLanguage(1);
+    m_backend = std::make_unique<SyntheticArrayBackend>(m_session->far);
+    m_backend->localRows = rowsPerRank;
+    m_backend->columns = columnCount;
+    // Replies played by the far system object do not reach the system model
+    // once the window has started, so they are handed to it.
+    VSystem2 *system = m_session->system.get();
+    m_backend->deliver = [system](const QString &text) {
+        QTimer::singleShot(0, system, [system, text] { system->receiveMessage(text); });
+    };
+    m_shown = ShownBoxes();
+
+    m_actor = m_gui->openMDArrayViewer(QString());
+    QVERIFY(m_actor);
+    disconnect(m_actor, &MDArrayActor::compareAcrossProcesses, m_gui, nullptr);
+    m_actor->setMessageBoxFunction([this](QMessageBox::Icon, const QString &title, const QString &text,
+                                          QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+        m_shown.boxes << title + QStringLiteral(": ") + text;
+        return m_shown.answer;
+    });
+    // Rows of 20 pixels whatever the platform's fonts.
+    QFont font = m_actor->table()->font();
+    font.setPixelSize(10);
+    m_actor->table()->setFont(font);
+    m_actor->viewer()->resize(600, 1200);
+}
+
+void TestMDArrayActor::cleanup()
+{
+    if (m_actor)
+        delete m_actor;
+    m_actor = nullptr;
+    m_backend.reset();
+    DebuggerWindow::stop();
+    m_session.reset();
+    m_config.reset();
+    m_gui = nullptr;
+}
+
+QList<SentText> TestMDArrayActor::sentSince(int mark, const QString &name) const
+{
+    QList<SentText> found;
+    const QList<SentText> &sent = m_session->far->sent;
+    for (int i = mark; i < sent.size(); ++i) {
+        if (sent.at(i).name == name)
+            found << sent.at(i);
+    }
+    return found;
+}
+
+void TestMDArrayActor::typeArray()
+{
+    ArrayExpressionEditor *editor = m_actor->viewer()->editor();
+    editor->setExpression(QStringLiteral("a"));
+    editor->setExpression(QStringLiteral("a["));
+    QTRY_VERIFY(editor->expression().count(QLatin1Char('$')) == 2);
+    QTRY_VERIFY(m_actor->viewer()->findChild<QPushButton *>(QStringLiteral("evaluateButton"))->isEnabled());
+}
+
+void TestMDArrayActor::evaluate()
+{
+    auto *button = m_actor->viewer()->findChild<QPushButton *>(QStringLiteral("evaluateButton"));
+    QVERIFY(button->isEnabled());
+    button->click();
+    QTRY_VERIFY(m_actor->isEvaluated());
+    QTRY_VERIFY(!m_actor->hasRunningActions(true));
+}
+
+void TestMDArrayActor::aTypedBracketAsksForTheDefinitionAndFillsTheRows()
+{
+    const int mark = m_session->far->sent.size();
+    typeArray();
+    const QList<SentText> asked = sentSince(mark, QStringLiteral("get array definition"));
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(parameters(asked.first()).value(QStringLiteral("var")), QStringLiteral("a"));
+    ArrayExpressionEditor *editor = m_actor->viewer()->editor();
+    QCOMPARE(editor->distributedDimensionCount(), 1);
+    const ArrayExpression expression = editor->arrayExpression();
+    QCOMPARE(expression.zMins(), (QVector<qint64>{0, 0, 0}));
+    QCOMPARE(expression.zMaxs(), (QVector<qint64>{rankCount - 1, rowsPerRank - 1, columnCount - 1}));
+    QCOMPARE(expression.axes(), (QVector<int>{0, 0, 1}));
+}
+
+void TestMDArrayActor::evaluateAsksForTheCellsInViewAndAScrollForTheMissingOnes()
+{
+    typeArray();
+    int mark = m_session->far->sent.size();
+    evaluate();
+    QCOMPARE(m_actor->rowCount(), quint64(rankCount * rowsPerRank));
+    QCOMPARE(m_actor->columnCount(), quint64(columnCount));
+    QList<SentText> asked = sentSince(mark, QStringLiteral("evaluate array expression"));
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().nodes, QStringLiteral("0-3"));
+    MDATable *table = m_actor->table();
+    const qint64 lastRow = table->rowAt(table->viewport()->height());
+    const qint64 lastColumn = table->columnAt(table->viewport()->width());
+    QVERIFY2(lastRow > 25 && lastRow < 80, qPrintable(QString::number(lastRow)));
+    QHash<QString, QString> p = parameters(asked.first());
+    QCOMPARE(p.value(QStringLiteral("yorigin")), QStringLiteral("0,0"));
+    const QStringList extents = p.value(QStringLiteral("yextents")).split(QLatin1Char(','));
+    QCOMPARE(extents.value(0), QString::number(lastRow + 1));
+    const int shownColumns = extents.value(1).toInt();
+    QVERIFY(shownColumns > 0 && shownColumns < columnCount);
+    Q_UNUSED(lastColumn)
+    QCOMPARE(p.value(QStringLiteral("ymins")), QStringLiteral("0,0"));
+    QCOMPARE(p.value(QStringLiteral("ymaxs")), QStringLiteral("99,49"));
+    QVERIFY(!p.contains(QStringLiteral("filter")));
+    // The four ranks' rows are in place.
+    for (qint64 row : {qint64(0), qint64(24), qint64(25), lastRow})
+        QCOMPARE(table->text(row, 3), cellValue(row, 3));
+    QCOMPARE(table->text(0, shownColumns - 1), cellValue(0, shownColumns - 1));
+    QVERIFY(table->text(lastRow + 1, 0).isEmpty());
+    QVERIFY(table->text(0, shownColumns).isEmpty());
+
+    // A scroll asks for the rows now in view that have not arrived.
+    mark = m_session->far->sent.size();
+    table->verticalScrollBar()->setValue(table->verticalScrollBar()->value() + 10 * table->rowHeight());
+    QTRY_COMPARE(sentSince(mark, QStringLiteral("evaluate array expression")).size(), 1);
+    p = parameters(sentSince(mark, QStringLiteral("evaluate array expression")).first());
+    QCOMPARE(p.value(QStringLiteral("yorigin")), QStringLiteral("%1,0").arg(lastRow + 1));
+    // The missing cells still span the slice (columns to the right of the
+    // first view have not arrived).
+    QCOMPARE(p.value(QStringLiteral("ymins")), QStringLiteral("0,0"));
+    QCOMPARE(p.value(QStringLiteral("ymaxs")), QStringLiteral("99,49"));
+    QTRY_COMPARE(table->text(lastRow + 5, 7), cellValue(lastRow + 5, 7));
+    QTRY_VERIFY(!m_actor->hasRunningActions(true));
+
+    // Cells that have arrived are not asked again.
+    mark = m_session->far->sent.size();
+    m_actor->updateRegion(0, 0, uindex_t(lastRow), 3, true);
+    QCOMPARE(sentSince(mark, QStringLiteral("evaluate array expression")).size(), 0);
+}
+
+void TestMDArrayActor::aFilterMergesTheRanksAnswers()
+{
+    typeArray();
+    MDArrayViewer *viewer = m_actor->viewer();
+    viewer->findChild<QCheckBox *>(QStringLiteral("filterCheckBox"))->setChecked(true);
+    viewer->findChild<QLineEdit *>(QStringLiteral("filterLineEdit"))->setText(QStringLiteral("$value >= 1000"));
+    QSignalSpy fills(m_actor, &MDArrayActor::newData);
+    m_backend->answering = false;
+    const int mark = m_session->far->sent.size();
+    viewer->findChild<QPushButton *>(QStringLiteral("evaluateButton"))->click();
+    QTRY_COMPARE(m_backend->held.size(), rankCount);
+    const QHash<QString, QString> p = parameters(sentSince(mark, QStringLiteral("evaluate array expression")).first());
+    QCOMPARE(p.value(QStringLiteral("filter")), QStringLiteral("$value >= 1000"));
+    QCOMPARE(p.value(QStringLiteral("extend")), QStringLiteral("true"));
+    // Four answers, one fill.
+    m_backend->answering = true;
+    m_backend->release();
+    QTRY_VERIFY(fills.size() >= 1);
+    QCOMPARE(fills.first().at(0).toInt(), 0);
+    // Rows without a passing value are hidden, and filtered values are not
+    // shown; the rows now in view arrive by further requests.
+    MDATable *table = m_actor->table();
+    for (int row = 0; row < 10; ++row)
+        QVERIFY(table->isRowHidden(row));
+    QVERIFY(!table->isRowHidden(10));
+    QVERIFY(!table->isColumnHidden(0));
+    QVERIFY(table->text(5, 2).isEmpty());
+    QCOMPARE(table->text(10, 2), cellValue(10, 2));
+    QCOMPARE(table->text(29, 2), cellValue(29, 2));
+    QTRY_VERIFY(sentSince(mark, QStringLiteral("evaluate array expression")).size() >= 2);
+    QTRY_COMPARE(table->text(30, 2), cellValue(30, 2));
+}
+
+void TestMDArrayActor::theStatisticsAreAskedOnce()
+{
+    typeArray();
+    evaluate();
+    const int mark = m_session->far->sent.size();
+    QTabWidget *tabs = m_actor->viewer()->tabWidget();
+    tabs->setCurrentIndex(1);
+    QTRY_COMPARE(m_actor->statisticsPanel()->labelText(QStringLiteral("statsCount")), QStringLiteral("5000"));
+    QCOMPARE(m_actor->statisticsPanel()->labelText(QStringLiteral("statsMean")), QStringLiteral("4974.5"));
+    QCOMPARE(m_actor->statisticsPanel()->labelText(QStringLiteral("statsMax")), QStringLiteral("9949"));
+    tabs->setCurrentIndex(0);
+    tabs->setCurrentIndex(1);
+    QTRY_VERIFY(!m_actor->hasRunningActions(true));
+    const QList<SentText> asked = sentSince(mark, QStringLiteral("evaluate array expression statistics"));
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().nodes, QStringLiteral("0-3"));
+}
+
+void TestMDArrayActor::goToAndCompareAcrossProcesses()
+{
+    typeArray();
+    evaluate();
+    // Rank 1's local row 3, column 4: table row 28.
+    QCOMPARE(m_actor->gotoElementLogic(QStringLiteral("1, 3, 4")), GoToElementResult::Success);
+    QCOMPARE(m_actor->table()->currentRow(), qint64(28));
+    QCOMPARE(m_actor->table()->currentColumn(), qint64(4));
+    const QList<QPair<QString, QString>> refused = {
+        {QStringLiteral("1"), QStringLiteral("Error in syntax: Number of dimensions does not match array.")},
+        {QStringLiteral("1,x,4"),
+         QStringLiteral("Invalid Subscript: The subscript must be a comma separated list of integers.")},
+        {QString(), QStringLiteral("Error in syntax: Number of dimensions does not match array.")},
+        {QStringLiteral("4, 0, 0"),
+         QStringLiteral("Array Index Error: Index for at least one array dimension was out of bounds.")},
+        // A local subscript past its bounds does not reach another rank's row.
+        {QStringLiteral("0, 28, 4"),
+         QStringLiteral("Array Index Error: Index for at least one array dimension was out of bounds.")},
+    };
+    for (const auto &entry : refused) {
+        m_shown.boxes.clear();
+        m_actor->gotoElement(entry.first);
+        QCOMPARE(m_shown.boxes, QStringList{entry.second});
+    }
+    QCOMPARE(m_actor->table()->currentRow(), qint64(28));
+
+    // The element's own expression is compared across processes.
+    QVERIFY(Morphable::isMultiProcess());
+    QSignalSpy compared(m_actor, &MDArrayActor::compareAcrossProcesses);
+    m_actor->table()->selectCells(28, 4, 28, 4);
+    m_actor->emitCompareElementAcrossProcesses();
+    QCOMPARE(compared.size(), 1);
+    const ArrayExpression shown = m_actor->viewer()->arrayExpression();
+    QCOMPARE(compared.first().first().toString(),
+             shown.expressionForIndex(QVector<qint64>{1, 3, 4}));
+    QVERIFY(compared.first().first().toString().contains(QLatin1String("[3][4]")));
+}
+
+void TestMDArrayActor::tablesTooBigAreRefused_data()
+{
+    QTest::addColumn<QVector<qint64>>("maximums");
+    QTest::addColumn<QVector<int>>("axes");
+    // 100,000,001 rows of 20 pixels.
+    QTest::newRow("rows") << QVector<qint64>{100000000, 0} << QVector<int>{0, 1};
+    // 2^32 × 2^32 rows: the product wraps to 0 in 64 bits.
+    QTest::newRow("overflow") << QVector<qint64>{4294967295LL, 4294967295LL} << QVector<int>{0, 0};
+}
+
+void TestMDArrayActor::tablesTooBigAreRefused()
+{
+    QFETCH(QVector<qint64>, maximums);
+    QFETCH(QVector<int>, axes);
+    ArrayExpressionEditor *editor = m_actor->viewer()->editor();
+    QTRY_VERIFY(!m_actor->editorActor()->isBusy());
+    editor->setArrayExpression(ArrayExpression(QStringLiteral("b[$i][$j]"), {QStringLiteral("i"), QStringLiteral("j")},
+                                               0, {0, 0}, maximums, axes, false, {}, {}, QString(), QString()));
+    QCOMPARE(editor->arrayExpression().zMaxs(), maximums);
+    const int mark = m_session->far->sent.size();
+    QTRY_VERIFY(m_actor->viewer()->findChild<QPushButton *>(QStringLiteral("evaluateButton"))->isEnabled());
+    m_actor->viewer()->findChild<QPushButton *>(QStringLiteral("evaluateButton"))->click();
+    QCOMPARE(m_shown.boxes.size(), 1);
+    QVERIFY2(m_shown.boxes.first().startsWith(QLatin1String("Table Too Big: The table is too big to view all at once.")),
+             qPrintable(m_shown.boxes.first()));
+    QVERIFY(m_shown.boxes.first().contains(QLatin1String("Max. visible rows supported: 100000000\n")));
+    QCoreApplication::processEvents();
+    QCOMPARE(sentSince(mark, QStringLiteral("evaluate array expression")).size(), 0);
+    QCOMPARE(m_actor->table()->numRows(), qint64(0));
+}
+
+void TestMDArrayActor::wholeSlicesComeAsDoublesInEitherByteOrder()
+{
+    typeArray();
+    evaluate();
+    for (bool bigEndian : {false, true}) {
+        m_backend->bigEndian = bigEndian;
+        auto *action = new CollectingAction;
+        QPointer<CollectingAction> alive(action);
+        QList<QExplicitlySharedDataPointer<ArrayResponse>> answers;
+        connect(action, &Action::actionCompleted, this, [&] { answers = action->answers; });
+        const int mark = m_session->far->sent.size();
+        m_actor->requestSlice(true, false, true, true, false, action);
+        const QHash<QString, QString> p = parameters(sentSince(mark, QStringLiteral("evaluate array expression")).first());
+        QCOMPARE(p.value(QStringLiteral("binary")), QStringLiteral("true"));
+        QCOMPARE(p.value(QStringLiteral("convert to double")), QStringLiteral("true"));
+        QVERIFY(!p.contains(QStringLiteral("yorigin")));
+        QTRY_COMPARE(answers.size(), rankCount);
+        for (const auto &answer : answers) {
+            for (const ArrayBlock &block : answer->blocks()) {
+                const QByteArray bytes = QByteArray::fromBase64(block.runs().first().packedText().toLatin1());
+                QCOMPARE(bytes.size(), columnCount * 8);
+                quint64 bits = 0;
+                std::memcpy(&bits, bytes.constData() + 8 * 7, 8);
+                bits = bigEndian ? qFromBigEndian(bits) : qFromLittleEndian(bits);
+                double value = 0;
+                std::memcpy(&value, &bits, 8);
+                QCOMPARE(value, SyntheticArrayBackend::valueAt(qint64(block.from().at(0)), 7));
+            }
+        }
+    }
+}
+
+void TestMDArrayActor::visualisingAStructIsRefused()
+{
+    typeArray();
+    evaluate();
+    m_backend->typeName = QStringLiteral("struct vec3");
+    auto *action = new MDAVisualiseAction(m_actor);
+    QPointer<MDAVisualiseAction> alive(action);
+    const int mark = m_session->far->sent.size();
+    m_actor->requestElementType(action);
+    const QList<SentText> asked = sentSince(mark, QStringLiteral("get type"));
+    QCOMPARE(asked.size(), 1);
+    // The first element of the slice.
+    QCOMPARE(parameters(asked.first()).value(QStringLiteral("var")), QStringLiteral("a[(0)][(0)]"));
+    QTRY_VERIFY(alive.isNull());
+    QTRY_VERIFY(m_actor->viewer()->findChild<QMessageBox *>());
+    auto *box = m_actor->viewer()->findChild<QMessageBox *>();
+    QCOMPARE(box->windowTitle(), QStringLiteral("Visualise Error"));
+    QVERIFY(box->text().endsWith(QLatin1String(" can only visualise basic types like int, double, INTEGER, REAL, etc.")));
+    box->close();
+    QCOMPARE(sentSince(mark, QStringLiteral("evaluate array expression")).size(), 0);
+}
+
+CORVETH_TEST_MAIN(TestMDArrayActor)
+#include "tst_mdarrayactor.moc"
