@@ -247,7 +247,8 @@ void MDArrayActor::evaluate()
     const bool paused = hasDistributedDimensions() ? query.pauseCurrentGroup() : query.pauseCurrentProcess();
     if (!paused)
         return;
-    if (KyrConfig::instance()->autoAlignStackFrames()) {
+    const KyrConfig *config = KyrConfig::instance();
+    if (config && config->autoAlignStackFrames()) {
         if (VProcessGroup *group = VProcessGroup::current())
             group->syncProcs();
     }

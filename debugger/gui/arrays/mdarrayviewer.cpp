@@ -75,7 +75,8 @@ MDArrayViewer::MDArrayViewer(QWidget *parent, const char *name) : QDialog(parent
     palette.setBrush(QPalette::Disabled, QPalette::Base, palette.brush(QPalette::Disabled, QPalette::Button));
     m_dataTable->setPalette(palette);
 
-    m_alignStackFrames->setChecked(KyrConfig::instance()->autoAlignStackFrames());
+    const KyrConfig *config = KyrConfig::instance();
+    m_alignStackFrames->setChecked(config ? config->autoAlignStackFrames() : true);
     m_alignStackFrames->setToolTip(tr("Make sure all processes and threads are in the same stack frame when possible."));
     // The layout preview is built by its own widget and kept out of the
     // tabs here; the window shows the table first.
@@ -474,7 +475,8 @@ void MDArrayViewer::on_examplesLabel_linkActivated()
 
 void MDArrayViewer::on_alignStackFrames_toggled(bool checked)
 {
-    KyrConfig::instance()->setAutoAlignStackFrames(checked);
+    if (KyrConfig *config = KyrConfig::instance())
+        config->setAutoAlignStackFrames(checked);
 }
 
 void MDArrayViewer::arrayExpressionChanged() {}
