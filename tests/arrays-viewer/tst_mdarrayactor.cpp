@@ -78,6 +78,9 @@ private slots:
     void aFilterMergesTheRanksAnswers();
     void theStatisticsAreAskedOnce();
     void goToAndCompareAcrossProcesses();
+    void distributedDimensionsMustMatchTheGroup();
+    void wholeSliceJobsAskAboveFourMillionCells_data();
+    void wholeSliceJobsAskAboveFourMillionCells();
     void tablesTooBigAreRefused_data();
     void tablesTooBigAreRefused();
     void wholeSlicesComeAsDoublesInEitherByteOrder();
@@ -206,7 +209,11 @@ void TestMDArrayActor::evaluateAsksForTheCellsInViewAndAScrollForTheMissingOnes(
 {
     typeArray();
     int mark = m_session->far->sent.size();
+    QSignalSpy fills(m_actor, &MDArrayActor::newData);
     evaluate();
+    // Without a filter each rank's answer is placed as it comes: ranks 0
+    // and 1 hold the rows in view, ranks 2 and 3 answer with no cells.
+    QCOMPARE(fills.size(), 2);
     QCOMPARE(m_actor->rowCount(), quint64(rankCount * rowsPerRank));
     QCOMPARE(m_actor->columnCount(), quint64(columnCount));
     QList<SentText> asked = sentSince(mark, QStringLiteral("evaluate array expression"));
@@ -339,6 +346,57 @@ void TestMDArrayActor::goToAndCompareAcrossProcesses()
     QCOMPARE(compared.first().first().toString(),
              shown.expressionForIndex(QVector<qint64>{1, 3, 4}));
     QVERIFY(compared.first().first().toString().contains(QLatin1String("[3][4]")));
+}
+
+void TestMDArrayActor::distributedDimensionsMustMatchTheGroup()
+{
+    ArrayExpressionEditor *editor = m_actor->viewer()->editor();
+    QTRY_VERIFY(!m_actor->editorActor()->isBusy());
+    editor->setArrayExpression(ArrayExpression(QStringLiteral("a[$i]"), {QStringLiteral("p"), QStringLiteral("i")}, 1,
+                                               {0, 0}, {7, 9}, {0, 1}, false, {}, {}, QString(), QString()));
+    editor->setDistributedDimensionCount(1);
+    QTRY_VERIFY(m_actor->viewer()->findChild<QPushButton *>(QStringLiteral("evaluateButton"))->isEnabled());
+    const int mark = m_session->far->sent.size();
+    m_actor->viewer()->findChild<QPushButton *>(QStringLiteral("evaluateButton"))->click();
+    QCOMPARE(m_shown.boxes,
+             QStringList{QStringLiteral("Invalid Distributed Dimensions: The product of the distributed dimensions does "
+                                        "not equal the number of processes in the current group.\nProduct of "
+                                        "distributed dimensions: 8\nSize of current group (All): 4\n")});
+    QCoreApplication::processEvents();
+    QCOMPARE(sentSince(mark, QStringLiteral("evaluate array expression")).size(), 0);
+}
+
+void TestMDArrayActor::wholeSliceJobsAskAboveFourMillionCells_data()
+{
+    QTest::addColumn<qint64>("columns");
+    QTest::addColumn<QString>("box");
+    // Cells are still missing, so above 100,000 the job asks in any case;
+    // only above 4,000,000 does it warn that the slice may be too big.
+    QTest::newRow("4,000,000") << qint64(2000)
+                               << QStringLiteral("Array Viewer: To perform this action Tavik Kyr must retrieve all the elements");
+    QTest::newRow("4,002,000") << qint64(2001)
+                               << QStringLiteral("Array Viewer: The array slice may be too big to perform this action.");
+}
+
+void TestMDArrayActor::wholeSliceJobsAskAboveFourMillionCells()
+{
+    QFETCH(qint64, columns);
+    QFETCH(QString, box);
+    ArrayExpressionEditor *editor = m_actor->viewer()->editor();
+    QTRY_VERIFY(!m_actor->editorActor()->isBusy());
+    editor->setArrayExpression(ArrayExpression(QStringLiteral("b[$i][$j]"), {QStringLiteral("i"), QStringLiteral("j")},
+                                               0, {0, 0}, {1999, columns - 1}, {0, 1}, false, {}, {}, QString(),
+                                               QString()));
+    QTRY_VERIFY(m_actor->viewer()->findChild<QPushButton *>(QStringLiteral("evaluateButton"))->isEnabled());
+    m_actor->viewer()->findChild<QPushButton *>(QStringLiteral("evaluateButton"))->click();
+    QTRY_VERIFY(!m_actor->hasRunningActions(true));
+    QVERIFY(m_shown.boxes.isEmpty());
+    m_shown.answer = QMessageBox::No;
+    QVERIFY(!m_actor->confirmFullRetrieval(false));
+    m_shown.answer = QMessageBox::Yes;
+    QVERIFY(m_actor->confirmFullRetrieval(false));
+    QCOMPARE(m_shown.boxes.size(), 2);
+    QVERIFY2(m_shown.boxes.first().startsWith(box), qPrintable(m_shown.boxes.first()));
 }
 
 void TestMDArrayActor::tablesTooBigAreRefused_data()
