@@ -77,11 +77,15 @@ private slots:
     void nodesOfBothByteOrdersAreLoggedOnce()
     {
         ModelSession session(0, false, 3);
+        QVERIFY(!session.system->needsByteSwap());
         connectThree(session);
         session.far->playText(initSucceeded(QStringLiteral("0.1"), 0, QStringLiteral("ppc64"), true));
         ModelSession::settle();
         QCOMPARE(session.system->nodeByteOrder(), 1);
         QVERIFY(session.system->nodesByteOrderDiffers());
+        // Big-endian nodes against this little-endian front end.
+        QCOMPARE(session.system->needsByteSwap(), Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
+        QVERIFY(session.system->byteOrderWarning().isEmpty());
         session.far->playText(initSucceeded(QStringLiteral("0.2"), 1, QStringLiteral("x86_64"), true));
         session.far->playText(initSucceeded(QStringLiteral("0.3"), 2, QStringLiteral("x86_64"), true));
         ModelSession::settle();
@@ -89,6 +93,10 @@ private slots:
         QCOMPARE(logged(session, QStringLiteral("Heterogeneous clusters using nodes with different byte-orders are "
                                                 "not fully supported.")),
                  1);
+        // Mixed nodes are not swapped; the warning stays for the array graph.
+        QVERIFY(!session.system->needsByteSwap());
+        QCOMPARE(session.system->byteOrderWarning(),
+                 QStringLiteral("Heterogeneous clusters using nodes with different byte-orders are not fully supported."));
         QVERIFY(session.system->isStartupComplete());
         QCOMPARE(session.system->numberOfNodes(), 3);
         session.system->cancelOutstandingCommands(VProcess::allProcesses());

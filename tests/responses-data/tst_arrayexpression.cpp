@@ -64,6 +64,22 @@ void TestArrayExpression::extentsAndShapes()
     e.applyBoundsTo(&reply);
     QCOMPARE(reply.lowerBounds(), (QVector<qint64>{ 1, 0 }));
     QCOMPARE(reply.upperBounds(), (QVector<qint64>{ 4, 9 }));
+
+    // The other way: the bounds an answer evaluated (a staggered array's)
+    // become the request's; an answer without a pair per dimension
+    // changes nothing.
+    ArrayExpression staggered = e;
+    ArrayResponse evaluated;
+    QVERIFY(!staggered.takeEvaluatedBounds(evaluated));
+    evaluated.setEvaluatedRange({ 2 }, { 3 });
+    QVERIFY(!staggered.takeEvaluatedBounds(evaluated));
+    QCOMPARE(staggered, e);
+    evaluated.setEvaluatedRange({ 2, -5 }, { 3, Q_INT64_C(6000000000) });
+    QVERIFY(staggered.takeEvaluatedBounds(evaluated));
+    QCOMPARE(staggered.zMins(), (QVector<qint64>{ 2, -5 }));
+    QCOMPARE(staggered.zMaxs(), (QVector<qint64>{ 3, Q_INT64_C(6000000000) }));
+    QCOMPARE(staggered.extent(1), Q_INT64_C(6000000006));
+    QCOMPARE(staggered.replacees(), e.replacees());
 }
 
 void TestArrayExpression::distributedDimensions()

@@ -87,6 +87,7 @@ void ArrayExpressionEditor::buildForm()
     m_daDimsLabel->setBuddy(m_daDimsSpinBox);
     m_daHelpLabel = new QLabel(tr("<a href=\"#dahelp\">How do I view distributed arrays?</a>"), this);
     m_daHelpLabel->setObjectName(QStringLiteral("daHelpLabel"));
+    m_daHelpLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     distributedRow->addWidget(m_daDimsLabel);
     distributedRow->addWidget(m_daDimsSpinBox);
     distributedRow->addWidget(m_daHelpLabel);
@@ -108,6 +109,7 @@ void ArrayExpressionEditor::buildForm()
     m_useStaggeredArray->setChecked(false);
     m_staggeredArrayHelpLabel = new QLabel(tr("<a href=\"#staggeredArrayHelp\">What does this do?</a>"), this);
     m_staggeredArrayHelpLabel->setObjectName(QStringLiteral("staggeredArrayHelpLabel"));
+    m_staggeredArrayHelpLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     staggeredRow->addWidget(m_useStaggeredArray);
     staggeredRow->addWidget(m_staggeredArrayHelpLabel);
     staggeredRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));

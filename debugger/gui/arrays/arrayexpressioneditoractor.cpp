@@ -25,7 +25,7 @@ ArrayExpression arrayExpressionWithLayout(const ArrayExpression &value, bool col
                            value.zMaxExpressionDependent());
 }
 
-QList<const Dimension *> dimensionsOf(const QList<DimensionWidget *> &widgets)
+QList<const Dimension *> editorDimensionsOf(const QList<DimensionWidget *> &widgets)
 {
     QList<const Dimension *> dimensions;
     for (const DimensionWidget *widget : widgets)
@@ -286,8 +286,8 @@ void ArrayExpressionEditorActor::updateDimensions()
 
     const QList<DimensionWidget *> ordered = columnMajor ? local + distributed : distributed + local;
     applyDefaultDisplays(ordered);
-    emit dimensionExampleAvailable(Dimension::formatString(dimensionsOf(ordered)),
-                                   Dimension::exampleString(dimensionsOf(ordered)));
+    emit dimensionExampleAvailable(Dimension::formatString(editorDimensionsOf(ordered)),
+                                   Dimension::exampleString(editorDimensionsOf(ordered)));
     if (ordered.isEmpty())
         m_editor->showHelpText();
     else

@@ -8,6 +8,20 @@
 #include <QStringList>
 #include <QVector>
 
+namespace {
+
+// The last index of `count` elements from `first`, held within 64 bits.
+qint64 dimensionLastOf(qint64 first, qint64 count)
+{
+    if (count <= 0)
+        return first == std::numeric_limits<qint64>::min() ? first : first - 1;
+    if (first > std::numeric_limits<qint64>::max() - (count - 1))
+        return std::numeric_limits<qint64>::max();
+    return first + (count - 1);
+}
+
+} // namespace
+
 Dimension::Dimension(const QString &name, bool distributed, qint64 from, qint64 to)
     : m_name(name), m_from(from), m_to(to), m_distributed(distributed)
 {
@@ -149,11 +163,14 @@ QList<Dimension> Dimension::fromDefinition(const ArrayDefinition &definition, co
         const qint64 lower = slot.lowerBound;
         qint64 upper = slot.upperBound;
         if (upper == ArrayDefinition::Unbounded)
-            upper = slot.distributed ? lower + remaining - 1 : lower;
+            upper = slot.distributed ? dimensionLastOf(lower, remaining) : lower;
         if (slot.distributed) {
-            const qint64 size = upper - lower + 1;
-            if (size > 0)
-                remaining /= size;
+            // Unsigned, so that no pair of reported bounds overflows; a
+            // range of 2^64 elements wraps to 0 and leaves nothing.
+            if (upper >= lower) {
+                const quint64 size = quint64(upper) - quint64(lower) + 1;
+                remaining = size == 0 ? 0 : qint64(quint64(remaining) / size);
+            }
             dimensions.append(Dimension(defaultName(distributed, true), true, lower, upper));
             ++distributed;
             continue;

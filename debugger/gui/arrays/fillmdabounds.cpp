@@ -36,6 +36,11 @@ bool FillMDABounds::isWaiting() const
     return m_timeoutTimer && m_timeoutTimer->isActive();
 }
 
+int FillMDABounds::timeoutInterval() const
+{
+    return m_timeoutTimer ? m_timeoutTimer->interval() : 0;
+}
+
 void FillMDABounds::handleResponse(Command *command, Response *response)
 {
     ActorAction::handleResponse(command, response);

@@ -28,6 +28,7 @@ public:
 
     const QString &boundsExpression() const { return m_boundsExpression; }
     bool isWaiting() const;
+    int timeoutInterval() const;
     // The checker was given bounds (answer or time-out).
     bool hasDelivered() const { return m_delivered; }
 
