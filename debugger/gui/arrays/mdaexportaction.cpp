@@ -2,6 +2,7 @@
 
 #include "debugger/gui/arrays/hdf5types.h"
 #include "debugger/gui/arrays/mdarrayactor.h"
+#include "debugger/gui/arrays/mdarrayviewer.h"
 #include "debugger/model/vsystem2.h"
 #include "gui/actorbase.h"
 #include "gui/maingui.h"
@@ -56,11 +57,14 @@ MDArrayActor *MDAExportAction::arrayActor() const
 
 QWidget *MDAExportAction::messageParent() const
 {
-    return nullptr;
+    MDArrayActor *owner = arrayActor();
+    return owner ? owner->viewer() : nullptr;
 }
 
-void MDAExportAction::requestSlice(bool, bool, bool, bool, bool)
+void MDAExportAction::requestSlice(bool useAxes, bool sparse, bool binary, bool convertToDouble, bool forceRowMajor)
 {
+    if (MDArrayActor *owner = arrayActor())
+        owner->requestSlice(useAxes, sparse, binary, convertToDouble, forceRowMajor, this);
 }
 
 MDASetTypeAction::MDASetTypeAction(MDAExportAction *target) : Action(nullptr), m_target(target) {}

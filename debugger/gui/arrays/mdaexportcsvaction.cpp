@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QTemporaryFile>
 #include <QTextStream>
 
@@ -18,11 +19,20 @@ const QString csvSeparatorOf(const ArrayRun &run)
     return run.commaSpace() ? QStringLiteral(", ") : QStringLiteral(",");
 }
 
+// The number of values of a run. Quoted values may hold the separator, so
+// they are counted one by one rather than by the separators of the text.
+int csvValueCount(const ArrayRun &run)
+{
+    if (run.blankCount() > 0 || !run.quoted())
+        return run.valueCount();
+    return run.values().values().size();
+}
+
 // The text of `count` values of the run from `offset`: the run's own text
 // when that is all of it.
 QString csvRunText(const ArrayRun &run, int offset, int count)
 {
-    if (offset == 0 && count == run.valueCount() && run.blankCount() == 0)
+    if (offset == 0 && count == csvValueCount(run) && run.blankCount() == 0)
         return run.packedText();
     return run.slice(offset, count).packedText();
 }
@@ -40,6 +50,10 @@ MDAExportCSVAction::~MDAExportCSVAction()
 {
     m_out.reset();
     removePieces();
+    // An export that ended early closes its timing event too, so that the
+    // next export's start is not taken for a second one.
+    if (!m_timingFinished)
+        TimingLog::instance()->finish(QStringLiteral("mda-csv-export"), false);
 }
 
 bool MDAExportCSVAction::open(const QString &fileName)
@@ -66,7 +80,14 @@ void MDAExportCSVAction::handleResponse(Command *, Response *response)
 
 bool MDAExportCSVAction::writePiece(const ArrayBlock &block)
 {
-    QTemporaryFile piece(QDir::tempPath() + QStringLiteral("/morvaneXXXXXX.csv"));
+    // A temporary folder that does not exist reads as an empty path, which
+    // must not become the root folder.
+    const QString folder = QDir::tempPath();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        failWith(tr("There is no temporary folder for the pieces of the export."));
+        return false;
+    }
+    QTemporaryFile piece(folder + QStringLiteral("/morvaneXXXXXX.csv"));
     piece.setAutoRemove(false);
     if (!piece.open()) {
         failWith(piece.errorString());
@@ -103,7 +124,7 @@ void MDAExportCSVAction::writeBlockValues(const ArrayBlock &block, QTextStream &
     bool wroteAny = false;
     for (const ArrayRun &run : block.runs()) {
         IndexVector cursor = run.start();
-        int remaining = run.valueCount();
+        int remaining = csvValueCount(run);
         int offset = 0;
         while (true) {
             const qint64 cursorRow = csvIndex(cursor, 0);
@@ -192,6 +213,9 @@ void MDAExportCSVAction::removePieces()
 
 void MDAExportCSVAction::finish()
 {
+    if (m_timingFinished)
+        return;
+    m_timingFinished = true;
     TimingLog::instance()->finish(QStringLiteral("mda-csv-export"), true);
 }
 

@@ -49,4 +49,5 @@ private:
 
     std::unique_ptr<QTextStream> m_out;
     QMap<qint64, QMap<qint64, QString>> m_pieces;
+    bool m_timingFinished = false;
 };

@@ -85,7 +85,7 @@ MDAExportHDF5Action::MDAExportHDF5Action(ActorBase *actor, const ArrayExpression
 MDAExportHDF5Action::~MDAExportHDF5Action()
 {
     closeAll();
-    if (!m_finished && !m_buildName.isEmpty() && m_buildName != fileName())
+    if (!m_finished && !m_buildName.isEmpty() && m_buildName != m_finalName)
         QFile::remove(m_buildName);
     TimingLog::instance()->finish(QStringLiteral("mda-hdf-export"), true);
 }
@@ -134,9 +134,14 @@ bool MDAExportHDF5Action::open(const QString &fileName)
     m_finished = false;
     setFileName(fileName);
     const QFileInfo target(fileName);
-    m_buildName = fileName;
+    if (target.isDir())
+        return false;
+    // A link is followed: the file it names is the one replaced.
+    m_finalName = target.isSymLink() && target.exists() ? target.canonicalFilePath() : fileName;
+    m_buildName = m_finalName;
     if (!target.exists() || target.isFile()) {
-        QTemporaryFile unique(target.absolutePath() + QLatin1Char('/') + QLatin1Char('.') + target.fileName()
+        const QFileInfo finalInfo(m_finalName);
+        QTemporaryFile unique(finalInfo.absolutePath() + QLatin1Char('/') + QLatin1Char('.') + finalInfo.fileName()
                               + QStringLiteral(".XXXXXX"));
         if (!unique.open())
             return false;
@@ -146,7 +151,7 @@ bool MDAExportHDF5Action::open(const QString &fileName)
     }
     Hdf5QuietErrors quiet;
     m_file = H5Fcreate(QFile::encodeName(m_buildName).constData(),
-                       m_buildName == fileName ? H5F_ACC_TRUNC : H5F_ACC_EXCL, H5P_DEFAULT, H5P_DEFAULT);
+                       m_buildName == m_finalName ? H5F_ACC_TRUNC : H5F_ACC_EXCL, H5P_DEFAULT, H5P_DEFAULT);
     H5Eclear2(H5E_DEFAULT);
     return m_file >= 0;
 }
@@ -182,10 +187,15 @@ void MDAExportHDF5Action::handleResponse(Command *, Response *response)
         failWith(tr("The file could not be completed."));
         return;
     }
-    if (m_buildName != fileName()
-        && std::rename(QFile::encodeName(m_buildName).constData(), QFile::encodeName(fileName()).constData()) != 0) {
-        failWith(tr("The file could not take the place of %1.").arg(fileName()));
-        return;
+    if (m_buildName != m_finalName) {
+        // The replaced file's permissions stay.
+        if (QFileInfo::exists(m_finalName))
+            QFile::setPermissions(m_buildName, QFile::permissions(m_finalName));
+        if (std::rename(QFile::encodeName(m_buildName).constData(), QFile::encodeName(m_finalName).constData())
+            != 0) {
+            failWith(tr("The file could not take the place of %1.").arg(fileName()));
+            return;
+        }
     }
     m_finished = true;
 }

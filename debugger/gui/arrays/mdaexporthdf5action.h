@@ -66,6 +66,9 @@ private:
     void failWith(const QString &reason);
 
     ArrayExpression m_definition;
+    // The file replaced, and the one built beside it (the same for a
+    // device or a pipe, which is written directly).
+    QString m_finalName;
     QString m_buildName;
     hid_t m_file = -1;
     hid_t m_dataspace = -1;

@@ -37,6 +37,8 @@ MDAExportListAction::MDAExportListAction(ActorBase *actor, const ArrayExpression
 MDAExportListAction::~MDAExportListAction()
 {
     m_out.reset();
+    if (!m_timingFinished)
+        TimingLog::instance()->finish(QStringLiteral("mda-csv-export"), false);
 }
 
 bool MDAExportListAction::open(const QString &fileName)
@@ -97,6 +99,9 @@ void MDAExportListAction::writeRun(const ArrayBlock &block, const ArrayRun &run,
 
 void MDAExportListAction::finish()
 {
+    if (m_timingFinished)
+        return;
+    m_timingFinished = true;
     TimingLog::instance()->finish(QStringLiteral("mda-csv-export"), true);
 }
 

@@ -32,4 +32,5 @@ private:
 
     ArrayExpression m_definition;
     std::unique_ptr<QTextStream> m_out;
+    bool m_timingFinished = false;
 };
