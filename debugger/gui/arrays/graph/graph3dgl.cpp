@@ -5,6 +5,8 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cfloat>
+#include <limits>
 
 namespace {
 
@@ -33,6 +35,17 @@ bool graphAdvanceOdometer(QVector<quint64> &index, const QVector<quint64> &from,
     return false;
 }
 
+// The value as a float; one beyond the float range becomes an infinity of
+// its sign (the surface stores that at the float limit).
+float graphValueAsFloat(double value)
+{
+    if (value > double(FLT_MAX))
+        return std::numeric_limits<float>::infinity();
+    if (value < -double(FLT_MAX))
+        return -std::numeric_limits<float>::infinity();
+    return float(value);
+}
+
 } // namespace
 
 Graph3DGL::Graph3DGL(QWidget *parent)
@@ -59,7 +72,7 @@ std::unique_ptr<DataSurface> Graph3DGL::surfaceOfRun(const QVector<qint64> &star
     surface->setColor(colour);
     surface->resetPoints(count);
     for (int k = 0; k < count; ++k) {
-        surface->addPoint(float(index[1]), float(index[0]), float(values[k]));
+        surface->addPoint(float(index[1]), float(index[0]), graphValueAsFloat(values[k]));
         if (!graphAdvanceOdometer(index, low, high, columnMajor) && k != count - 1) {
             qWarning("More elements than expected in visualisation data block - got %d", count);
             break;

@@ -189,9 +189,10 @@ void MDAVisualise::addRuns(const ArrayResponse &response, ProcessEntry &entry)
                 continue;
             const std::vector<double> values = visualiseRunDoubles(run.packedText(), m_byteSwap);
             const int id = m_nextSurfaceId++;
-            entry.surfaceIds.append(plot->addBlock(visualiseComponents(run.start(), 2), visualiseComponents(run.end(), 2), from, to,
-                                                   run.columnMajor(), values.data(), int(values.size()),
-                                                   entry.colour, id));
+            const QVector<qint64> start = visualiseComponents(run.start(), 2);
+            const QVector<qint64> end = visualiseComponents(run.end(), 2);
+            entry.surfaceIds.append(plot->addBlock(start, end, from, to, run.columnMajor(), values.data(),
+                                                   int(values.size()), entry.colour, id));
         }
     }
 }
