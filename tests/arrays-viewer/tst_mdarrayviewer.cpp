@@ -4,6 +4,7 @@
 
 #include "debugger/gui/arrays/arrayexpressioneditor.h"
 #include "debugger/gui/arrays/mdarrayviewer.h"
+#include "debugger/gui/arrays/preview/mdapreviewwidget.h"
 #include "modelsession.h"
 #include "testmain.h"
 
@@ -58,6 +59,10 @@ void TestMDArrayViewer::aNewWindowWaitsForAnExpressionAndData()
     QVERIFY(m_viewer->windowFlags().testFlag(Qt::Window));
     QCOMPARE(m_viewer->windowFlags() & Qt::WindowType_Mask, Qt::Window);
     QCOMPARE(m_viewer->tabWidget()->count(), 2);
+    // The layout preview is built, told the job's size, and not shown.
+    QVERIFY(m_viewer->previewWidget());
+    QCOMPARE(m_viewer->previewWidget()->processCount(), 1);
+    QVERIFY(!m_viewer->previewWidget()->isVisible());
     QCOMPARE(m_viewer->tabWidget()->currentIndex(), 0);
     const auto enabled = [this] {
         QStringList names;
