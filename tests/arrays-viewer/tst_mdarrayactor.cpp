@@ -84,7 +84,11 @@ private slots:
     void tablesTooBigAreRefused_data();
     void tablesTooBigAreRefused();
     void wholeSlicesComeAsDoublesInEitherByteOrder();
-    void visualisingAStructIsRefused();
+    void visualisingAnythingButABasicTypeIsRefused_data();
+    void visualisingAnythingButABasicTypeIsRefused();
+    void closingTheViewerWhileTheTypeIsAskedLeavesNothingBehind();
+    void anExportToAFileThatCannotBeOpenedAsksNothing();
+    void autoUpdateRefetchesWhenTheProcessesStop();
 
 private:
     // Types "a[" and waits for the definition's rows.
@@ -462,11 +466,23 @@ void TestMDArrayActor::wholeSlicesComeAsDoublesInEitherByteOrder()
     }
 }
 
-void TestMDArrayActor::visualisingAStructIsRefused()
+void TestMDArrayActor::visualisingAnythingButABasicTypeIsRefused_data()
 {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("text");
+    const QString basic = QStringLiteral(" can only visualise basic types like int, double, INTEGER, REAL, etc.");
+    QTest::newRow("struct") << QStringLiteral("struct vec3") << basic;
+    QTest::newRow("logical") << QStringLiteral("LOGICAL") << basic;
+    QTest::newRow("complex") << QStringLiteral("complex double") << QStringLiteral(" can't visualise complex numbers.");
+}
+
+void TestMDArrayActor::visualisingAnythingButABasicTypeIsRefused()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, text);
     typeArray();
     evaluate();
-    m_backend->typeName = QStringLiteral("struct vec3");
+    m_backend->typeName = type;
     auto *action = new MDAVisualiseAction(m_actor);
     QPointer<MDAVisualiseAction> alive(action);
     const int mark = m_session->far->sent.size();
@@ -479,8 +495,81 @@ void TestMDArrayActor::visualisingAStructIsRefused()
     QTRY_VERIFY(m_actor->viewer()->findChild<QMessageBox *>());
     auto *box = m_actor->viewer()->findChild<QMessageBox *>();
     QCOMPARE(box->windowTitle(), QStringLiteral("Visualise Error"));
-    QVERIFY(box->text().endsWith(QLatin1String(" can only visualise basic types like int, double, INTEGER, REAL, etc.")));
+    QCOMPARE(box->text(), QStringLiteral("Tavik Kyr") + text);
     box->close();
+    delete box;
+    QCOMPARE(sentSince(mark, QStringLiteral("evaluate array expression")).size(), 0);
+}
+
+void TestMDArrayActor::closingTheViewerWhileTheTypeIsAskedLeavesNothingBehind()
+{
+    typeArray();
+    evaluate();
+    m_backend->answering = false;
+    auto *action = new MDAVisualiseAction(m_actor);
+    QPointer<MDAVisualiseAction> alive(action);
+    const int mark = m_session->far->sent.size();
+    m_actor->requestElementType(action);
+    QCOMPARE(sentSince(mark, QStringLiteral("get type")).size(), 1);
+    QPointer<MDArrayActor> actor(m_actor);
+    emit m_gui->sessionTerminating();
+    QTRY_VERIFY(actor.isNull());
+    m_actor = nullptr;
+    QVERIFY(alive.isNull());
+    // The answer that comes after finds no action to reach.
+    m_backend->answering = true;
+    m_backend->release();
+    ModelSession::settle();
+    QCOMPARE(sentSince(mark, QStringLiteral("evaluate array expression")).size(), 0);
+}
+
+void TestMDArrayActor::anExportToAFileThatCannotBeOpenedAsksNothing()
+{
+    typeArray();
+    evaluate();
+    QString filters;
+    m_actor->setSaveFileFunction([&](const QString &offered, QString *chosen) {
+        filters = offered;
+        *chosen = QStringLiteral("Table (*.csv)");
+        return m_home->path() + QStringLiteral("/missing/folder/slice.csv");
+    });
+    const int mark = m_session->far->sent.size();
+    m_actor->exportData();
+    QCOMPARE(filters, QStringLiteral("List (*.csv);;Table (*.csv);;Hierarchical Data Format v5 (*.hdf5)"));
+    QCOMPARE(m_shown.boxes,
+             QStringList{QStringLiteral("Export Error: Could not open file for writing.\nMake sure you have write access.")});
+    ModelSession::settle();
+    QCOMPARE(sentSince(mark, QStringLiteral("evaluate array expression")).size(), 0);
+    QVERIFY(!m_actor->hasRunningActions(true));
+}
+
+void TestMDArrayActor::autoUpdateRefetchesWhenTheProcessesStop()
+{
+    typeArray();
+    evaluate();
+    MDATable *table = m_actor->table();
+    QCOMPARE(table->text(3, 3), cellValue(3, 3));
+    // Off: a stop leaves the table as it was.
+    int mark = m_session->far->sent.size();
+    emit m_gui->currentProcessStopped();
+    QCOMPARE(table->text(3, 3), cellValue(3, 3));
+    QCOMPARE(sentSince(mark, QStringLiteral("evaluate array expression")).size(), 0);
+    auto *autoUpdate = m_actor->viewer()->findChild<QCheckBox *>(QStringLiteral("autoUpdateCheckBox"));
+    QVERIFY(autoUpdate->isEnabled());
+    autoUpdate->setChecked(true);
+    m_backend->answering = false;
+    emit m_gui->currentProcessStopped();
+    // The cells go and the view is asked for again, quietly.
+    QVERIFY(table->text(3, 3).isEmpty());
+    QCOMPARE(sentSince(mark, QStringLiteral("evaluate array expression")).size(), 1);
+    QCOMPARE(parameters(sentSince(mark, QStringLiteral("evaluate array expression")).first()).value(QStringLiteral("yorigin")),
+             QStringLiteral("0,0"));
+    m_backend->answering = true;
+    m_backend->release();
+    QTRY_COMPARE(table->text(3, 3), cellValue(3, 3));
+    autoUpdate->setChecked(false);
+    mark = m_session->far->sent.size();
+    emit m_gui->currentProcessStopped();
     QCOMPARE(sentSince(mark, QStringLiteral("evaluate array expression")).size(), 0);
 }
 
