@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -187,6 +188,11 @@ void TestMDArrayViewer::progressAndHelp()
     qobject_cast<QPushButton *>(child(QStringLiteral("helpPushButton")))->click();
     QCOMPARE(help.last().first().toString(),
              QStringLiteral("kyr/variables_and_data/multi_dimensional_array_viewer.html#multi-dimensional-array-viewer-mda"));
+    auto *daHelpLabel = m_viewer->editor()->findChild<QLabel *>(QStringLiteral("daHelpLabel"));
+    QVERIFY(daHelpLabel);
+    emit daHelpLabel->linkActivated(QStringLiteral("#anything"));
+    QCOMPARE(help.last().first().toString(),
+             QStringLiteral("kyr/variables_and_data/multi_dimensional_array_viewer.html#distributed-arrays"));
     QSignalSpy closed(m_viewer.get(), &MDArrayViewer::windowClosed);
     m_viewer.reset();
     QCOMPARE(closed.size(), 1);

@@ -254,12 +254,10 @@ void MDArrayViewer::connectForm()
     connect(m_evaluateButton, &QPushButton::clicked, this, &MDArrayViewer::onEvaluateClicked);
     connect(m_autoUpdateCheckBox, &QCheckBox::toggled, this, &MDArrayViewer::onAutoUpdateToggled);
     connect(m_filterCheckBox, &QCheckBox::toggled, m_filterLineEdit, &QWidget::setEnabled);
-    if (auto *daHelpLabel = m_arrayExpressionEditor->findChild<QLabel *>(QStringLiteral("daHelpLabel"))) {
-        // The editor offers its own help signal too; this label's link is
-        // answered here with the distributed arrays' page.
-        disconnect(daHelpLabel, &QLabel::linkActivated, nullptr, nullptr);
+    // The editor's help link on distributed arrays opens that page from
+    // the window.
+    if (auto *daHelpLabel = m_arrayExpressionEditor->findChild<QLabel *>(QStringLiteral("daHelpLabel")))
         connect(daHelpLabel, &QLabel::linkActivated, this, &MDArrayViewer::on_daHelpLabel_linkActivated);
-    }
     connect(m_examplesLabel, &QLabel::linkActivated, this, &MDArrayViewer::on_examplesLabel_linkActivated);
     connect(m_alignStackFrames, &QCheckBox::toggled, this, &MDArrayViewer::on_alignStackFrames_toggled);
     connect(m_helpPushButton, &QPushButton::clicked, this, &MDArrayViewer::on_helpPushButton_clicked);
