@@ -6,49 +6,26 @@
 // the ranks' answers; the statistics are asked once; Go To and the
 // comparison across processes; tables too big to show.
 
-#include "debuggerwindow.h"
+#include "viewerworld.h"
 
-#include "debugger/gui/arrays/arrayexpressioneditor.h"
-#include "debugger/gui/arrays/arrayexpressioneditoractor.h"
 #include "debugger/gui/arrays/mdaactions.h"
-#include "debugger/gui/arrays/mdarrayactor.h"
-#include "debugger/gui/arrays/mdarrayviewer.h"
 #include "debugger/gui/arrays/statisticswidget.h"
 #include "gui/morphable.h"
-#include "libs/util-gui/mdatable.h"
-#include "modelsession.h"
-#include "syntheticarray.h"
 #include "testmain.h"
 #include "testsupport.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QtEndian>
-#include <QtTest>
 
 #include <cstring>
 
+using namespace ViewerTesting;
+
 namespace {
-
-const int rankCount = 4;
-const int rowsPerRank = 25;
-const int columnCount = 50;
-
-QString cellValue(qint64 row, qint64 column)
-{
-    return QString::number(qint64(SyntheticArrayBackend::valueAt(row, column)));
-}
-
-// The boxes the actor showed, as "title: text".
-struct ShownBoxes
-{
-    QStringList boxes;
-    int answer = QMessageBox::Yes;
-};
 
 // Collects the answers of a request.
 class CollectingAction : public Action
@@ -91,23 +68,12 @@ private slots:
     void autoUpdateRefetchesWhenTheProcessesStop();
 
 private:
-    // Types "a[" and waits for the definition's rows.
-    void typeArray();
-    // Presses Evaluate and waits for the first fill.
-    void evaluate();
-    QList<SentText> sentSince(int mark, const QString &name) const;
-    QHash<QString, QString> parameters(const SentText &sent) const
-    {
-        return ScriptedLSystem2Impl::parametersOf(sent.text);
-    }
+    void typeArray() { m_world->typeArray(); }
+    void evaluate() { m_world->evaluate(); }
+    QList<SentText> sentSince(int mark, const QString &name) const { return m_world->sentSince(mark, name); }
 
     std::unique_ptr<TestSupport::TemporaryHome> m_home;
-    std::unique_ptr<ModelSession> m_session;
-    std::unique_ptr<KyrConfig> m_config;
-    std::unique_ptr<SyntheticArrayBackend> m_backend;
-    KyrMainGUI *m_gui = nullptr;
-    MDArrayActor *m_actor = nullptr;
-    ShownBoxes m_shown;
+    std::unique_ptr<ViewerWorld> m_world;
 };
 
 void TestMDArrayActor::initTestCase()
@@ -118,90 +84,23 @@ void TestMDArrayActor::initTestCase()
 
 void TestMDArrayActor::init()
 {
-    m_gui = DebuggerWindow::start();
-    QVERIFY(m_gui);
-    if (!KyrConfig::instance())
-        m_config = DebuggerWindow::homeConfig(m_home->path());
-    KyrConfig::instance()->setAutoAlignStackFrames(false);
-    m_session = std::make_unique<ModelSession>(rankCount, true);
-    m_gui->finishStartup();
-    QVERIFY(m_gui->isSessionStarted());
-    VProcess::setLanguage(1);
-    m_backend = std::make_unique<SyntheticArrayBackend>(m_session->far);
-    m_backend->localRows = rowsPerRank;
-    m_backend->columns = columnCount;
-    // Replies played by the far system object do not reach the system model
-    // once the window has started, so they are handed to it.
-    VSystem2 *system = m_session->system.get();
-    m_backend->deliver = [system](const QString &text) {
-        QTimer::singleShot(0, system, [system, text] { system->receiveMessage(text); });
-    };
-    m_shown = ShownBoxes();
-
-    m_actor = m_gui->openMDArrayViewer(QString());
-    QVERIFY(m_actor);
-    disconnect(m_actor, &MDArrayActor::compareAcrossProcesses, m_gui, nullptr);
-    m_actor->setMessageBoxFunction([this](QMessageBox::Icon, const QString &title, const QString &text,
-                                          QMessageBox::StandardButtons, QMessageBox::StandardButton) {
-        m_shown.boxes << title + QStringLiteral(": ") + text;
-        return m_shown.answer;
-    });
-    // Rows of 20 pixels whatever the platform's fonts.
-    QFont font = m_actor->table()->font();
-    font.setPixelSize(10);
-    m_actor->table()->setFont(font);
-    m_actor->viewer()->resize(600, 1200);
+    m_world = std::make_unique<ViewerWorld>(m_home->path());
+    QVERIFY(m_world->isReady());
 }
 
 void TestMDArrayActor::cleanup()
 {
-    if (m_actor)
-        delete m_actor;
-    m_actor = nullptr;
-    m_backend.reset();
-    DebuggerWindow::stop();
-    m_session.reset();
-    m_config.reset();
-    m_gui = nullptr;
-}
-
-QList<SentText> TestMDArrayActor::sentSince(int mark, const QString &name) const
-{
-    QList<SentText> found;
-    const QList<SentText> &sent = m_session->far->sent;
-    for (int i = mark; i < sent.size(); ++i) {
-        if (sent.at(i).name == name)
-            found << sent.at(i);
-    }
-    return found;
-}
-
-void TestMDArrayActor::typeArray()
-{
-    ArrayExpressionEditor *editor = m_actor->viewer()->editor();
-    editor->setExpression(QStringLiteral("a"));
-    editor->setExpression(QStringLiteral("a["));
-    QTRY_VERIFY(editor->expression().count(QLatin1Char('$')) == 2);
-    QTRY_VERIFY(m_actor->viewer()->findChild<QPushButton *>(QStringLiteral("evaluateButton"))->isEnabled());
-}
-
-void TestMDArrayActor::evaluate()
-{
-    auto *button = m_actor->viewer()->findChild<QPushButton *>(QStringLiteral("evaluateButton"));
-    QVERIFY(button->isEnabled());
-    button->click();
-    QTRY_VERIFY(m_actor->isEvaluated());
-    QTRY_VERIFY(!m_actor->hasRunningActions(true));
+    m_world.reset();
 }
 
 void TestMDArrayActor::aTypedBracketAsksForTheDefinitionAndFillsTheRows()
 {
-    const int mark = m_session->far->sent.size();
+    const int mark = m_world->session->far->sent.size();
     typeArray();
     const QList<SentText> asked = sentSince(mark, QStringLiteral("get array definition"));
     QCOMPARE(asked.size(), 1);
     QCOMPARE(parameters(asked.first()).value(QStringLiteral("var")), QStringLiteral("a"));
-    ArrayExpressionEditor *editor = m_actor->viewer()->editor();
+    ArrayExpressionEditor *editor = m_world->actor->viewer()->editor();
     QCOMPARE(editor->distributedDimensionCount(), 1);
     const ArrayExpression expression = editor->arrayExpression();
     QCOMPARE(expression.zMins(), (QVector<qint64>{0, 0, 0}));
@@ -212,18 +111,18 @@ void TestMDArrayActor::aTypedBracketAsksForTheDefinitionAndFillsTheRows()
 void TestMDArrayActor::evaluateAsksForTheCellsInViewAndAScrollForTheMissingOnes()
 {
     typeArray();
-    int mark = m_session->far->sent.size();
-    QSignalSpy fills(m_actor, &MDArrayActor::newData);
+    int mark = m_world->session->far->sent.size();
+    QSignalSpy fills(m_world->actor, &MDArrayActor::newData);
     evaluate();
     // Without a filter each rank's answer is placed as it comes: ranks 0
     // and 1 hold the rows in view, ranks 2 and 3 answer with no cells.
     QCOMPARE(fills.size(), 2);
-    QCOMPARE(m_actor->rowCount(), quint64(rankCount * rowsPerRank));
-    QCOMPARE(m_actor->columnCount(), quint64(columnCount));
+    QCOMPARE(m_world->actor->rowCount(), quint64(rankCount * rowsPerRank));
+    QCOMPARE(m_world->actor->columnCount(), quint64(columnCount));
     QList<SentText> asked = sentSince(mark, QStringLiteral("evaluate array expression"));
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first().nodes, QStringLiteral("0-3"));
-    MDATable *table = m_actor->table();
+    MDATable *table = m_world->actor->table();
     const qint64 lastRow = table->rowAt(table->viewport()->height());
     const qint64 lastColumn = table->columnAt(table->viewport()->width());
     QVERIFY2(lastRow > 25 && lastRow < 80, qPrintable(QString::number(lastRow)));
@@ -245,7 +144,7 @@ void TestMDArrayActor::evaluateAsksForTheCellsInViewAndAScrollForTheMissingOnes(
     QVERIFY(table->text(0, shownColumns).isEmpty());
 
     // A scroll asks for the rows now in view that have not arrived.
-    mark = m_session->far->sent.size();
+    mark = m_world->session->far->sent.size();
     table->verticalScrollBar()->setValue(table->verticalScrollBar()->value() + 10 * table->rowHeight());
     QTRY_COMPARE(sentSince(mark, QStringLiteral("evaluate array expression")).size(), 1);
     p = parameters(sentSince(mark, QStringLiteral("evaluate array expression")).first());
@@ -255,36 +154,36 @@ void TestMDArrayActor::evaluateAsksForTheCellsInViewAndAScrollForTheMissingOnes(
     QCOMPARE(p.value(QStringLiteral("ymins")), QStringLiteral("0,0"));
     QCOMPARE(p.value(QStringLiteral("ymaxs")), QStringLiteral("99,49"));
     QTRY_COMPARE(table->text(lastRow + 5, 7), cellValue(lastRow + 5, 7));
-    QTRY_VERIFY(!m_actor->hasRunningActions(true));
+    QTRY_VERIFY(!m_world->actor->hasRunningActions(true));
 
     // Cells that have arrived are not asked again.
-    mark = m_session->far->sent.size();
-    m_actor->updateRegion(0, 0, uindex_t(lastRow), 3, true);
+    mark = m_world->session->far->sent.size();
+    m_world->actor->updateRegion(0, 0, uindex_t(lastRow), 3, true);
     QCOMPARE(sentSince(mark, QStringLiteral("evaluate array expression")).size(), 0);
 }
 
 void TestMDArrayActor::aFilterMergesTheRanksAnswers()
 {
     typeArray();
-    MDArrayViewer *viewer = m_actor->viewer();
+    MDArrayViewer *viewer = m_world->actor->viewer();
     viewer->findChild<QCheckBox *>(QStringLiteral("filterCheckBox"))->setChecked(true);
     viewer->findChild<QLineEdit *>(QStringLiteral("filterLineEdit"))->setText(QStringLiteral("$value >= 1000"));
-    QSignalSpy fills(m_actor, &MDArrayActor::newData);
-    m_backend->answering = false;
-    const int mark = m_session->far->sent.size();
+    QSignalSpy fills(m_world->actor, &MDArrayActor::newData);
+    m_world->backend->answering = false;
+    const int mark = m_world->session->far->sent.size();
     viewer->findChild<QPushButton *>(QStringLiteral("evaluateButton"))->click();
-    QTRY_COMPARE(m_backend->held.size(), rankCount);
+    QTRY_COMPARE(m_world->backend->held.size(), rankCount);
     const QHash<QString, QString> p = parameters(sentSince(mark, QStringLiteral("evaluate array expression")).first());
     QCOMPARE(p.value(QStringLiteral("filter")), QStringLiteral("$value >= 1000"));
     QCOMPARE(p.value(QStringLiteral("extend")), QStringLiteral("true"));
     // Four answers, one fill.
-    m_backend->answering = true;
-    m_backend->release();
+    m_world->backend->answering = true;
+    m_world->backend->release();
     QTRY_VERIFY(fills.size() >= 1);
     QCOMPARE(fills.first().at(0).toInt(), 0);
     // Rows without a passing value are hidden, and filtered values are not
     // shown; the rows now in view arrive by further requests.
-    MDATable *table = m_actor->table();
+    MDATable *table = m_world->actor->table();
     for (int row = 0; row < 10; ++row)
         QVERIFY(table->isRowHidden(row));
     QVERIFY(!table->isRowHidden(10));
@@ -300,15 +199,15 @@ void TestMDArrayActor::theStatisticsAreAskedOnce()
 {
     typeArray();
     evaluate();
-    const int mark = m_session->far->sent.size();
-    QTabWidget *tabs = m_actor->viewer()->tabWidget();
+    const int mark = m_world->session->far->sent.size();
+    QTabWidget *tabs = m_world->actor->viewer()->tabWidget();
     tabs->setCurrentIndex(1);
-    QTRY_COMPARE(m_actor->statisticsPanel()->labelText(QStringLiteral("statsCount")), QStringLiteral("5000"));
-    QCOMPARE(m_actor->statisticsPanel()->labelText(QStringLiteral("statsMean")), QStringLiteral("4974.5"));
-    QCOMPARE(m_actor->statisticsPanel()->labelText(QStringLiteral("statsMax")), QStringLiteral("9949"));
+    QTRY_COMPARE(m_world->actor->statisticsPanel()->labelText(QStringLiteral("statsCount")), QStringLiteral("5000"));
+    QCOMPARE(m_world->actor->statisticsPanel()->labelText(QStringLiteral("statsMean")), QStringLiteral("4974.5"));
+    QCOMPARE(m_world->actor->statisticsPanel()->labelText(QStringLiteral("statsMax")), QStringLiteral("9949"));
     tabs->setCurrentIndex(0);
     tabs->setCurrentIndex(1);
-    QTRY_VERIFY(!m_actor->hasRunningActions(true));
+    QTRY_VERIFY(!m_world->actor->hasRunningActions(true));
     const QList<SentText> asked = sentSince(mark, QStringLiteral("evaluate array expression statistics"));
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first().nodes, QStringLiteral("0-3"));
@@ -319,9 +218,9 @@ void TestMDArrayActor::goToAndCompareAcrossProcesses()
     typeArray();
     evaluate();
     // Rank 1's local row 3, column 4: table row 28.
-    QCOMPARE(m_actor->gotoElementLogic(QStringLiteral("1, 3, 4")), GoToElementResult::Success);
-    QCOMPARE(m_actor->table()->currentRow(), qint64(28));
-    QCOMPARE(m_actor->table()->currentColumn(), qint64(4));
+    QCOMPARE(m_world->actor->gotoElementLogic(QStringLiteral("1, 3, 4")), GoToElementResult::Success);
+    QCOMPARE(m_world->actor->table()->currentRow(), qint64(28));
+    QCOMPARE(m_world->actor->table()->currentColumn(), qint64(4));
     const QList<QPair<QString, QString>> refused = {
         {QStringLiteral("1"), QStringLiteral("Error in syntax: Number of dimensions does not match array.")},
         {QStringLiteral("1,x,4"),
@@ -334,19 +233,19 @@ void TestMDArrayActor::goToAndCompareAcrossProcesses()
          QStringLiteral("Array Index Error: Index for at least one array dimension was out of bounds.")},
     };
     for (const auto &entry : refused) {
-        m_shown.boxes.clear();
-        m_actor->gotoElement(entry.first);
-        QCOMPARE(m_shown.boxes, QStringList{entry.second});
+        m_world->boxes.clear();
+        m_world->actor->gotoElement(entry.first);
+        QCOMPARE(m_world->boxes, QStringList{entry.second});
     }
-    QCOMPARE(m_actor->table()->currentRow(), qint64(28));
+    QCOMPARE(m_world->actor->table()->currentRow(), qint64(28));
 
     // The element's own expression is compared across processes.
     QVERIFY(Morphable::isMultiProcess());
-    QSignalSpy compared(m_actor, &MDArrayActor::compareAcrossProcesses);
-    m_actor->table()->selectCells(28, 4, 28, 4);
-    m_actor->emitCompareElementAcrossProcesses();
+    QSignalSpy compared(m_world->actor, &MDArrayActor::compareAcrossProcesses);
+    m_world->actor->table()->selectCells(28, 4, 28, 4);
+    m_world->actor->emitCompareElementAcrossProcesses();
     QCOMPARE(compared.size(), 1);
-    const ArrayExpression shown = m_actor->viewer()->arrayExpression();
+    const ArrayExpression shown = m_world->actor->viewer()->arrayExpression();
     QCOMPARE(compared.first().first().toString(),
              shown.expressionForIndex(QVector<qint64>{1, 3, 4}));
     QVERIFY(compared.first().first().toString().contains(QLatin1String("[3][4]")));
@@ -354,15 +253,15 @@ void TestMDArrayActor::goToAndCompareAcrossProcesses()
 
 void TestMDArrayActor::distributedDimensionsMustMatchTheGroup()
 {
-    ArrayExpressionEditor *editor = m_actor->viewer()->editor();
-    QTRY_VERIFY(!m_actor->editorActor()->isBusy());
+    ArrayExpressionEditor *editor = m_world->actor->viewer()->editor();
+    QTRY_VERIFY(!m_world->actor->editorActor()->isBusy());
     editor->setArrayExpression(ArrayExpression(QStringLiteral("a[$i]"), {QStringLiteral("p"), QStringLiteral("i")}, 1,
                                                {0, 0}, {7, 9}, {0, 1}, false, {}, {}, QString(), QString()));
     editor->setDistributedDimensionCount(1);
-    QTRY_VERIFY(m_actor->viewer()->findChild<QPushButton *>(QStringLiteral("evaluateButton"))->isEnabled());
-    const int mark = m_session->far->sent.size();
-    m_actor->viewer()->findChild<QPushButton *>(QStringLiteral("evaluateButton"))->click();
-    QCOMPARE(m_shown.boxes,
+    QTRY_VERIFY(m_world->actor->viewer()->findChild<QPushButton *>(QStringLiteral("evaluateButton"))->isEnabled());
+    const int mark = m_world->session->far->sent.size();
+    m_world->actor->viewer()->findChild<QPushButton *>(QStringLiteral("evaluateButton"))->click();
+    QCOMPARE(m_world->boxes,
              QStringList{QStringLiteral("Invalid Distributed Dimensions: The product of the distributed dimensions does "
                                         "not equal the number of processes in the current group.\nProduct of "
                                         "distributed dimensions: 8\nSize of current group (All): 4\n")});
@@ -386,21 +285,21 @@ void TestMDArrayActor::wholeSliceJobsAskAboveFourMillionCells()
 {
     QFETCH(qint64, columns);
     QFETCH(QString, box);
-    ArrayExpressionEditor *editor = m_actor->viewer()->editor();
-    QTRY_VERIFY(!m_actor->editorActor()->isBusy());
+    ArrayExpressionEditor *editor = m_world->actor->viewer()->editor();
+    QTRY_VERIFY(!m_world->actor->editorActor()->isBusy());
     editor->setArrayExpression(ArrayExpression(QStringLiteral("b[$i][$j]"), {QStringLiteral("i"), QStringLiteral("j")},
                                                0, {0, 0}, {1999, columns - 1}, {0, 1}, false, {}, {}, QString(),
                                                QString()));
-    QTRY_VERIFY(m_actor->viewer()->findChild<QPushButton *>(QStringLiteral("evaluateButton"))->isEnabled());
-    m_actor->viewer()->findChild<QPushButton *>(QStringLiteral("evaluateButton"))->click();
-    QTRY_VERIFY(!m_actor->hasRunningActions(true));
-    QVERIFY(m_shown.boxes.isEmpty());
-    m_shown.answer = QMessageBox::No;
-    QVERIFY(!m_actor->confirmFullRetrieval(false));
-    m_shown.answer = QMessageBox::Yes;
-    QVERIFY(m_actor->confirmFullRetrieval(false));
-    QCOMPARE(m_shown.boxes.size(), 2);
-    QVERIFY2(m_shown.boxes.first().startsWith(box), qPrintable(m_shown.boxes.first()));
+    QTRY_VERIFY(m_world->actor->viewer()->findChild<QPushButton *>(QStringLiteral("evaluateButton"))->isEnabled());
+    m_world->actor->viewer()->findChild<QPushButton *>(QStringLiteral("evaluateButton"))->click();
+    QTRY_VERIFY(!m_world->actor->hasRunningActions(true));
+    QVERIFY(m_world->boxes.isEmpty());
+    m_world->answer = QMessageBox::No;
+    QVERIFY(!m_world->actor->confirmFullRetrieval(false));
+    m_world->answer = QMessageBox::Yes;
+    QVERIFY(m_world->actor->confirmFullRetrieval(false));
+    QCOMPARE(m_world->boxes.size(), 2);
+    QVERIFY2(m_world->boxes.first().startsWith(box), qPrintable(m_world->boxes.first()));
 }
 
 void TestMDArrayActor::tablesTooBigAreRefused_data()
@@ -417,21 +316,21 @@ void TestMDArrayActor::tablesTooBigAreRefused()
 {
     QFETCH(QVector<qint64>, maximums);
     QFETCH(QVector<int>, axes);
-    ArrayExpressionEditor *editor = m_actor->viewer()->editor();
-    QTRY_VERIFY(!m_actor->editorActor()->isBusy());
+    ArrayExpressionEditor *editor = m_world->actor->viewer()->editor();
+    QTRY_VERIFY(!m_world->actor->editorActor()->isBusy());
     editor->setArrayExpression(ArrayExpression(QStringLiteral("b[$i][$j]"), {QStringLiteral("i"), QStringLiteral("j")},
                                                0, {0, 0}, maximums, axes, false, {}, {}, QString(), QString()));
     QCOMPARE(editor->arrayExpression().zMaxs(), maximums);
-    const int mark = m_session->far->sent.size();
-    QTRY_VERIFY(m_actor->viewer()->findChild<QPushButton *>(QStringLiteral("evaluateButton"))->isEnabled());
-    m_actor->viewer()->findChild<QPushButton *>(QStringLiteral("evaluateButton"))->click();
-    QCOMPARE(m_shown.boxes.size(), 1);
-    QVERIFY2(m_shown.boxes.first().startsWith(QLatin1String("Table Too Big: The table is too big to view all at once.")),
-             qPrintable(m_shown.boxes.first()));
-    QVERIFY(m_shown.boxes.first().contains(QLatin1String("Max. visible rows supported: 100000000\n")));
+    const int mark = m_world->session->far->sent.size();
+    QTRY_VERIFY(m_world->actor->viewer()->findChild<QPushButton *>(QStringLiteral("evaluateButton"))->isEnabled());
+    m_world->actor->viewer()->findChild<QPushButton *>(QStringLiteral("evaluateButton"))->click();
+    QCOMPARE(m_world->boxes.size(), 1);
+    QVERIFY2(m_world->boxes.first().startsWith(QLatin1String("Table Too Big: The table is too big to view all at once.")),
+             qPrintable(m_world->boxes.first()));
+    QVERIFY(m_world->boxes.first().contains(QLatin1String("Max. visible rows supported: 100000000\n")));
     QCoreApplication::processEvents();
     QCOMPARE(sentSince(mark, QStringLiteral("evaluate array expression")).size(), 0);
-    QCOMPARE(m_actor->table()->numRows(), qint64(0));
+    QCOMPARE(m_world->actor->table()->numRows(), qint64(0));
 }
 
 void TestMDArrayActor::wholeSlicesComeAsDoublesInEitherByteOrder()
@@ -439,13 +338,13 @@ void TestMDArrayActor::wholeSlicesComeAsDoublesInEitherByteOrder()
     typeArray();
     evaluate();
     for (bool bigEndian : {false, true}) {
-        m_backend->bigEndian = bigEndian;
+        m_world->backend->bigEndian = bigEndian;
         auto *action = new CollectingAction;
         QPointer<CollectingAction> alive(action);
         QList<QExplicitlySharedDataPointer<ArrayResponse>> answers;
         connect(action, &Action::actionCompleted, this, [&] { answers = action->answers; });
-        const int mark = m_session->far->sent.size();
-        m_actor->requestSlice(true, false, true, true, false, action);
+        const int mark = m_world->session->far->sent.size();
+        m_world->actor->requestSlice(true, false, true, true, false, action);
         const QHash<QString, QString> p = parameters(sentSince(mark, QStringLiteral("evaluate array expression")).first());
         QCOMPARE(p.value(QStringLiteral("binary")), QStringLiteral("true"));
         QCOMPARE(p.value(QStringLiteral("convert to double")), QStringLiteral("true"));
@@ -482,18 +381,18 @@ void TestMDArrayActor::visualisingAnythingButABasicTypeIsRefused()
     QFETCH(QString, text);
     typeArray();
     evaluate();
-    m_backend->typeName = type;
-    auto *action = new MDAVisualiseAction(m_actor);
+    m_world->backend->typeName = type;
+    auto *action = new MDAVisualiseAction(m_world->actor);
     QPointer<MDAVisualiseAction> alive(action);
-    const int mark = m_session->far->sent.size();
-    m_actor->requestElementType(action);
+    const int mark = m_world->session->far->sent.size();
+    m_world->actor->requestElementType(action);
     const QList<SentText> asked = sentSince(mark, QStringLiteral("get type"));
     QCOMPARE(asked.size(), 1);
     // The first element of the slice.
     QCOMPARE(parameters(asked.first()).value(QStringLiteral("var")), QStringLiteral("a[(0)][(0)]"));
     QTRY_VERIFY(alive.isNull());
-    QTRY_VERIFY(m_actor->viewer()->findChild<QMessageBox *>());
-    auto *box = m_actor->viewer()->findChild<QMessageBox *>();
+    QTRY_VERIFY(m_world->actor->viewer()->findChild<QMessageBox *>());
+    auto *box = m_world->actor->viewer()->findChild<QMessageBox *>();
     QCOMPARE(box->windowTitle(), QStringLiteral("Visualise Error"));
     QCOMPARE(box->text(), QStringLiteral("Tavik Kyr") + text);
     box->close();
@@ -505,20 +404,20 @@ void TestMDArrayActor::closingTheViewerWhileTheTypeIsAskedLeavesNothingBehind()
 {
     typeArray();
     evaluate();
-    m_backend->answering = false;
-    auto *action = new MDAVisualiseAction(m_actor);
+    m_world->backend->answering = false;
+    auto *action = new MDAVisualiseAction(m_world->actor);
     QPointer<MDAVisualiseAction> alive(action);
-    const int mark = m_session->far->sent.size();
-    m_actor->requestElementType(action);
+    const int mark = m_world->session->far->sent.size();
+    m_world->actor->requestElementType(action);
     QCOMPARE(sentSince(mark, QStringLiteral("get type")).size(), 1);
-    QPointer<MDArrayActor> actor(m_actor);
-    emit m_gui->sessionTerminating();
+    QPointer<MDArrayActor> actor(m_world->actor);
+    emit m_world->gui->sessionTerminating();
     QTRY_VERIFY(actor.isNull());
-    m_actor = nullptr;
+    m_world->actor = nullptr;
     QVERIFY(alive.isNull());
     // The answer that comes after finds no action to reach.
-    m_backend->answering = true;
-    m_backend->release();
+    m_world->backend->answering = true;
+    m_world->backend->release();
     ModelSession::settle();
     QCOMPARE(sentSince(mark, QStringLiteral("evaluate array expression")).size(), 0);
 }
@@ -528,48 +427,48 @@ void TestMDArrayActor::anExportToAFileThatCannotBeOpenedAsksNothing()
     typeArray();
     evaluate();
     QString filters;
-    m_actor->setSaveFileFunction([&](const QString &offered, QString *chosen) {
+    m_world->actor->setSaveFileFunction([&](const QString &offered, QString *chosen) {
         filters = offered;
         *chosen = QStringLiteral("Table (*.csv)");
         return m_home->path() + QStringLiteral("/missing/folder/slice.csv");
     });
-    const int mark = m_session->far->sent.size();
-    m_actor->exportData();
+    const int mark = m_world->session->far->sent.size();
+    m_world->actor->exportData();
     QCOMPARE(filters, QStringLiteral("List (*.csv);;Table (*.csv);;Hierarchical Data Format v5 (*.hdf5)"));
-    QCOMPARE(m_shown.boxes,
+    QCOMPARE(m_world->boxes,
              QStringList{QStringLiteral("Export Error: Could not open file for writing.\nMake sure you have write access.")});
     ModelSession::settle();
     QCOMPARE(sentSince(mark, QStringLiteral("evaluate array expression")).size(), 0);
-    QVERIFY(!m_actor->hasRunningActions(true));
+    QVERIFY(!m_world->actor->hasRunningActions(true));
 }
 
 void TestMDArrayActor::autoUpdateRefetchesWhenTheProcessesStop()
 {
     typeArray();
     evaluate();
-    MDATable *table = m_actor->table();
+    MDATable *table = m_world->actor->table();
     QCOMPARE(table->text(3, 3), cellValue(3, 3));
     // Off: a stop leaves the table as it was.
-    int mark = m_session->far->sent.size();
-    emit m_gui->currentProcessStopped();
+    int mark = m_world->session->far->sent.size();
+    emit m_world->gui->currentProcessStopped();
     QCOMPARE(table->text(3, 3), cellValue(3, 3));
     QCOMPARE(sentSince(mark, QStringLiteral("evaluate array expression")).size(), 0);
-    auto *autoUpdate = m_actor->viewer()->findChild<QCheckBox *>(QStringLiteral("autoUpdateCheckBox"));
+    auto *autoUpdate = m_world->actor->viewer()->findChild<QCheckBox *>(QStringLiteral("autoUpdateCheckBox"));
     QVERIFY(autoUpdate->isEnabled());
     autoUpdate->setChecked(true);
-    m_backend->answering = false;
-    emit m_gui->currentProcessStopped();
+    m_world->backend->answering = false;
+    emit m_world->gui->currentProcessStopped();
     // The cells go and the view is asked for again, quietly.
     QVERIFY(table->text(3, 3).isEmpty());
     QCOMPARE(sentSince(mark, QStringLiteral("evaluate array expression")).size(), 1);
     QCOMPARE(parameters(sentSince(mark, QStringLiteral("evaluate array expression")).first()).value(QStringLiteral("yorigin")),
              QStringLiteral("0,0"));
-    m_backend->answering = true;
-    m_backend->release();
+    m_world->backend->answering = true;
+    m_world->backend->release();
     QTRY_COMPARE(table->text(3, 3), cellValue(3, 3));
     autoUpdate->setChecked(false);
-    mark = m_session->far->sent.size();
-    emit m_gui->currentProcessStopped();
+    mark = m_world->session->far->sent.size();
+    emit m_world->gui->currentProcessStopped();
     QCOMPARE(sentSince(mark, QStringLiteral("evaluate array expression")).size(), 0);
 }
 
