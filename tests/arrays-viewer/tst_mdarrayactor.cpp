@@ -8,6 +8,8 @@
 
 #include "viewerworld.h"
 
+#include "debugger/gui/arrays/draggablewidget.h"
+#include "debugger/gui/arrays/dimensionwidget.h"
 #include "debugger/gui/arrays/mdaactions.h"
 #include "debugger/gui/arrays/statisticswidget.h"
 #include "gui/morphable.h"
@@ -55,6 +57,7 @@ private slots:
     void aFilterMergesTheRanksAnswers();
     void theStatisticsAreAskedOnce();
     void goToAndCompareAcrossProcesses();
+    void aStaggeredArrayTakesItsBoundsFromTheFirstAnswer();
     void distributedDimensionsMustMatchTheGroup();
     void wholeSliceJobsAskAboveFourMillionCells_data();
     void wholeSliceJobsAskAboveFourMillionCells();
@@ -249,6 +252,37 @@ void TestMDArrayActor::goToAndCompareAcrossProcesses()
     QCOMPARE(compared.first().first().toString(),
              shown.expressionForIndex(QVector<qint64>{1, 3, 4}));
     QVERIFY(compared.first().first().toString().contains(QLatin1String("[3][4]")));
+}
+
+void TestMDArrayActor::aStaggeredArrayTakesItsBoundsFromTheFirstAnswer()
+{
+    typeArray();
+    ArrayExpressionEditor *editor = m_world->actor->viewer()->editor();
+    editor->useStaggeredArray(true);
+    DimensionWidget *rows = nullptr;
+    for (DimensionWidget *dimension : editor->dimensionWidgets()) {
+        if (!dimension->isDistributed() && dimension->shownDisplay() == 0)
+            rows = dimension;
+    }
+    QVERIFY(rows && rows->fromLineEdit() && rows->toLineEdit());
+    rows->fromLineEdit()->setText(QStringLiteral("0"));
+    rows->toLineEdit()->setText(QStringLiteral("9"));
+    const int mark = m_world->mark();
+    m_world->evaluate();
+    const QList<SentText> asked = sentSince(mark, QStringLiteral("evaluate array expression"));
+    QVERIFY(asked.size() >= 2);
+    // The first asks for no cells, and its answer's bounds make the table;
+    // the next one brings the cells in view.
+    QCOMPARE(parameters(asked.at(0)).value(QStringLiteral("zmaxexprsindep")), QStringLiteral("9,49"));
+    QVERIFY(!parameters(asked.at(0)).contains(QStringLiteral("ymins")));
+    QCOMPARE(parameters(asked.at(1)).value(QStringLiteral("yorigin")), QStringLiteral("0,0"));
+    QCOMPARE(m_world->actor->rowCount(), quint64(rankCount * 10));
+    QCOMPARE(m_world->actor->definition().zMaxs(), (QVector<qint64>{rankCount - 1, 9, columnCount - 1}));
+    MDATable *table = m_world->actor->table();
+    QCOMPARE(table->numRows(), qint64(rankCount * 10));
+    // Table row 10 is rank 1's local row 0, global row 25.
+    QTRY_COMPARE(table->text(10, 3), cellValue(rowsPerRank, 3));
+    QCOMPARE(table->text(9, 3), cellValue(9, 3));
 }
 
 void TestMDArrayActor::distributedDimensionsMustMatchTheGroup()

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -177,11 +178,23 @@ ArrayExpression SyntheticArrayBackend::requestOf(const QString &command)
     QVector<int> axes;
     for (qint64 a : syntheticNumbers(p.value(QStringLiteral("axes"))))
         axes << int(a);
+    QVector<qint64> mins = syntheticNumbers(p.value(QStringLiteral("zmins")));
+    QVector<qint64> maxs = syntheticNumbers(p.value(QStringLiteral("zmaxs")));
+    // A staggered dimension's bounds come from the next pair of
+    // independent bound expressions.
+    const QStringList minExpressions = p.value(QStringLiteral("zminexprsindep")).split(QLatin1Char(','));
+    const QStringList maxExpressions = p.value(QStringLiteral("zmaxexprsindep")).split(QLatin1Char(','));
+    int next = 0;
+    for (int k = 0; k < maxs.size() && p.contains(QStringLiteral("zmaxexprsindep")); ++k) {
+        if (maxs.at(k) != std::numeric_limits<qint64>::max())
+            continue;
+        mins[k] = minExpressions.value(next).trimmed().toLongLong();
+        maxs[k] = maxExpressions.value(next).trimmed().toLongLong();
+        ++next;
+    }
     return ArrayExpression(p.value(QStringLiteral("expression")),
                            p.value(QStringLiteral("replacees")).split(QLatin1Char(','), Qt::SkipEmptyParts),
-                           p.value(QStringLiteral("distributed dimension count")).toInt(),
-                           syntheticNumbers(p.value(QStringLiteral("zmins"))),
-                           syntheticNumbers(p.value(QStringLiteral("zmaxs"))), axes,
+                           p.value(QStringLiteral("distributed dimension count")).toInt(), mins, maxs, axes,
                            syntheticFlag(p, QStringLiteral("z column major")), QStringList(), QStringList(), QString(),
                            QString());
 }
@@ -259,6 +272,9 @@ QString SyntheticArrayBackend::arrayReply(const SentText &sent, int rank, int po
             extents = {rows, cols};
         }
         header += QStringLiteral(" origin=\"%1\" extents=\"%2\"").arg(syntheticJoin(origin), syntheticJoin(extents));
+        if (p.contains(QStringLiteral("zmaxexprsindep")))
+            header += QStringLiteral(" evaluatedmins=\"%1\" evaluatedmaxs=\"%2\"")
+                          .arg(syntheticJoin(e.zMins()), syntheticJoin(e.zMaxs()));
         ProcessSet visibleRows, visibleColumns;
         for (qint64 row = origin.at(0); row < origin.at(0) + extents.at(0); ++row) {
             qint64 start = -1;
@@ -290,7 +306,7 @@ QString SyntheticArrayBackend::arrayReply(const SentText &sent, int rank, int po
             }
             flush(origin.at(1) + extents.at(1) - 1);
         }
-        if (filter.active) {
+        if (filter.active || (body.isEmpty() && p.contains(QStringLiteral("zmaxexprsindep")))) {
             body.prepend(QStringLiteral("<visible index=\"0\">%1</visible><visible index=\"1\">%2</visible>")
                              .arg(visibleRows.toString(), visibleColumns.toString()));
         }

@@ -15,7 +15,9 @@
 //   the form "$value OP N" (OP one of >, <, ==, >=, <=, !=) keeps only the
 //   passing elements and reports the visible rows and columns; "binary"
 //   gives base64 runs of doubles ("convert to double") or 32-bit ints, in
-//   the byte order `bigEndian` says;
+//   the byte order `bigEndian` says; a staggered request (independent
+//   bound expressions, each an integer here) is answered with the evaluated
+//   bounds, and a window without cells still says which indices it shows;
 // - "evaluate array expression statistics": each rank's statistics;
 // - "get type": `typeName`.
 // Commands of other names pass through to the fixtures' rules.
@@ -50,7 +52,8 @@ public:
     QStringList held;
     void release();
 
-    // The slice a command asks for, read from its parameters.
+    // The slice a command asks for, read from its parameters, with the
+    // bounds of staggered dimensions evaluated.
     static ArrayExpression requestOf(const QString &command);
 
 private:
