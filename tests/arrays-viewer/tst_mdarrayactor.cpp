@@ -445,10 +445,13 @@ void TestMDArrayActor::closingTheViewerWhileTheTypeIsAskedLeavesNothingBehind()
     m_world->actor->requestElementType(action);
     QCOMPARE(sentSince(mark, QStringLiteral("get type")).size(), 1);
     QPointer<MDArrayActor> actor(m_world->actor);
+    const int beforeEnd = m_world->mark();
     emit m_world->gui->sessionTerminating();
     QTRY_VERIFY(actor.isNull());
     m_world->actor = nullptr;
     QVERIFY(alive.isNull());
+    // Going, the actor asked for nothing more.
+    QCOMPARE(sentSince(beforeEnd, QStringLiteral("evaluate array expression")).size(), 0);
     // The answer that comes after finds no action to reach.
     m_world->backend->answering = true;
     m_world->backend->release();
