@@ -12,6 +12,8 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -32,6 +34,7 @@ private slots:
     void theStatisticsTabIsChosenOnlyWhenIdle();
     void fullWindowHidesTheEditorArea();
     void goToEmitsTheTextUnlessCancelled();
+    void aDroppedVariableBecomesTheExpression();
     void progressAndHelp();
 
 private:
@@ -175,6 +178,18 @@ void TestMDArrayViewer::goToEmitsTheTextUnlessCancelled()
     answer = QString();
     m_viewer->showGotoElementDialog();
     QCOMPARE(wanted.size(), 1);
+}
+
+void TestMDArrayViewer::aDroppedVariableBecomesTheExpression()
+{
+    QMimeData data;
+    data.setText(QStringLiteral("grid[$i]"));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_viewer.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_viewer.get(), &drop);
+    QCOMPARE(m_viewer->editor()->expression(), QStringLiteral("grid[$i]"));
 }
 
 void TestMDArrayViewer::progressAndHelp()
