@@ -169,6 +169,10 @@ MDArrayActor::MDArrayActor(QWidget *parent, const QString &expression)
 MDArrayActor::~MDArrayActor()
 {
     m_updateTimer.stop();
+    // Nothing more is asked for: an action that ends now must not start
+    // the next table request.
+    m_evaluated = false;
+    m_processes.clear();
     // The actions still registered go before the window they report to.
     ActorBase::cancel();
     const QList<ActorAction *> left = actions();
@@ -247,7 +251,8 @@ void MDArrayActor::evaluate()
     const bool paused = hasDistributedDimensions() ? query.pauseCurrentGroup() : query.pauseCurrentProcess();
     if (!paused)
         return;
-    if (KyrConfig::instance()->autoAlignStackFrames()) {
+    const KyrConfig *config = KyrConfig::instance();
+    if (config && config->autoAlignStackFrames()) {
         if (VProcessGroup *group = VProcessGroup::current())
             group->syncProcs();
     }

@@ -5,8 +5,10 @@
 #include "config/morvanetool.h"
 #include "debugger/gui/arrays/arrayexpressioneditor.h"
 #include "debugger/gui/arrays/arrayexpressioneditoractor.h"
+#include "debugger/gui/arrays/preview/mdapreviewwidget.h"
 #include "debugger/gui/arrays/statisticswidget.h"
 #include "debugger/gui/variables/variabledrag.h"
+#include "debugger/model/vprocess.h"
 #include "debugger/model/vsystem2.h"
 #include "gui/messageboxes.h"
 #include "libs/util-gui/mdatable.h"
@@ -75,10 +77,13 @@ MDArrayViewer::MDArrayViewer(QWidget *parent, const char *name) : QDialog(parent
     palette.setBrush(QPalette::Disabled, QPalette::Base, palette.brush(QPalette::Disabled, QPalette::Button));
     m_dataTable->setPalette(palette);
 
-    m_alignStackFrames->setChecked(KyrConfig::instance()->autoAlignStackFrames());
+    const KyrConfig *config = KyrConfig::instance();
+    m_alignStackFrames->setChecked(config ? config->autoAlignStackFrames() : true);
     m_alignStackFrames->setToolTip(tr("Make sure all processes and threads are in the same stack frame when possible."));
-    // The layout preview is built by its own widget and kept out of the
-    // tabs here; the window shows the table first.
+    m_previewWidget->setProcessCount(VProcess::processCount());
+    // The layout preview stays alive but out of the tabs; the window shows
+    // the table first.
+    m_tabWidget->removeTab(m_tabWidget->indexOf(m_previewTab));
     m_tabWidget->setCurrentWidget(m_dataTab);
 
     connect(m_arrayExpressionEditor, &ArrayExpressionEditor::expressionChanged, this,
@@ -182,6 +187,17 @@ void MDArrayViewer::setupUi()
     m_statisticsList->setObjectName(QStringLiteral("statisticsList"));
     vboxLayout2->addWidget(m_statisticsList);
     m_tabWidget->addTab(m_statisticsTab, QString());
+    m_previewTab = new QWidget(m_tabWidget);
+    m_previewTab->setObjectName(QStringLiteral("previewTab"));
+    auto *verticalLayout2 = new QVBoxLayout(m_previewTab);
+    verticalLayout2->setObjectName(QStringLiteral("verticalLayout_2"));
+    verticalLayout2->setSpacing(6);
+    verticalLayout2->setContentsMargins(11, 11, 11, 11);
+    m_previewWidget = new MDAPreviewWidget(m_previewTab);
+    m_previewWidget->setObjectName(QStringLiteral("mPreviewWidget"));
+    verticalLayout2->addWidget(m_previewWidget);
+    m_tabWidget->addTab(m_previewTab, QString());
+    m_tabWidget->setCurrentWidget(m_previewTab);
     verticalLayout->addWidget(m_tabWidget, 100);
 
     auto *hboxLayout1 = new QHBoxLayout;
@@ -222,6 +238,9 @@ void MDArrayViewer::retranslateUi()
     m_examplesLabel->setText(tr("<a href=\"#examples\">See Examples</a>"));
     m_tabWidget->setTabText(m_tabWidget->indexOf(m_dataTab), tr("Data Ta&ble"));
     m_tabWidget->setTabText(m_tabWidget->indexOf(m_statisticsTab), tr("&Statistics"));
+    m_previewTab->setWindowTitle(tr("Layout Preview"));
+    if (m_tabWidget->indexOf(m_previewTab) >= 0)
+        m_tabWidget->setTabText(m_tabWidget->indexOf(m_previewTab), tr("Layout Preview"));
     m_helpPushButton->setText(tr("&Help"));
     m_closeButton->setText(tr("Close"));
     m_closeButton->setShortcut(QKeySequence(tr("Alt+C")));
@@ -235,12 +254,10 @@ void MDArrayViewer::connectForm()
     connect(m_evaluateButton, &QPushButton::clicked, this, &MDArrayViewer::onEvaluateClicked);
     connect(m_autoUpdateCheckBox, &QCheckBox::toggled, this, &MDArrayViewer::onAutoUpdateToggled);
     connect(m_filterCheckBox, &QCheckBox::toggled, m_filterLineEdit, &QWidget::setEnabled);
-    if (auto *daHelpLabel = m_arrayExpressionEditor->findChild<QLabel *>(QStringLiteral("daHelpLabel"))) {
-        // The editor offers its own help signal too; this label's link is
-        // answered here with the distributed arrays' page.
-        disconnect(daHelpLabel, &QLabel::linkActivated, nullptr, nullptr);
+    // The editor's help link on distributed arrays opens that page from
+    // the window.
+    if (auto *daHelpLabel = m_arrayExpressionEditor->findChild<QLabel *>(QStringLiteral("daHelpLabel")))
         connect(daHelpLabel, &QLabel::linkActivated, this, &MDArrayViewer::on_daHelpLabel_linkActivated);
-    }
     connect(m_examplesLabel, &QLabel::linkActivated, this, &MDArrayViewer::on_examplesLabel_linkActivated);
     connect(m_alignStackFrames, &QCheckBox::toggled, this, &MDArrayViewer::on_alignStackFrames_toggled);
     connect(m_helpPushButton, &QPushButton::clicked, this, &MDArrayViewer::on_helpPushButton_clicked);
@@ -474,7 +491,8 @@ void MDArrayViewer::on_examplesLabel_linkActivated()
 
 void MDArrayViewer::on_alignStackFrames_toggled(bool checked)
 {
-    KyrConfig::instance()->setAutoAlignStackFrames(checked);
+    if (KyrConfig *config = KyrConfig::instance())
+        config->setAutoAlignStackFrames(checked);
 }
 
 void MDArrayViewer::arrayExpressionChanged() {}

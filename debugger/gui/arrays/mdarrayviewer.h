@@ -17,6 +17,7 @@
 #include <functional>
 
 class ArrayExpressionEditor;
+class MDAPreviewWidget;
 class MDATable;
 class QAction;
 class QCheckBox;
@@ -59,6 +60,8 @@ public:
     QAction *fullWindowAction() const { return m_fullWindowAction; }
     QTabWidget *tabWidget() const { return m_tabWidget; }
     QProgressBar *progressBar() const { return m_progressBar; }
+    // The layout preview: built with the window, kept out of its tabs.
+    MDAPreviewWidget *previewWidget() const { return m_previewWidget; }
 
     // How Go To asks for its subscript: the title and label; the answer is
     // null when cancelled. Tests put their own in.
@@ -142,6 +145,8 @@ private:
     QWidget *m_statisticsTab = nullptr;
     MDATable *m_dataTable = nullptr;
     StatisticsWidget *m_statisticsList = nullptr;
+    QWidget *m_previewTab = nullptr;
+    MDAPreviewWidget *m_previewWidget = nullptr;
     QPushButton *m_helpPushButton = nullptr;
     QProgressBar *m_progressBar = nullptr;
     QPushButton *m_closeButton = nullptr;
