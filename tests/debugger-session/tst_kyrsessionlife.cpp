@@ -92,7 +92,7 @@ private slots:
         m_world.reset();
         for (Breakpoint *breakpoint : m_breakpoints.breakpoints())
             m_breakpoints.removeBreakpoint(breakpoint, false, true);
-        OfflineSupport::instance()->setMayContinue(true);
+        OfflineSupport::instance()->setAutoPlay(true);
         OfflineSupport::instance()->snapshotTimer()->stop();
         Morphable::setFocusMode(0);
     }
@@ -189,7 +189,7 @@ private slots:
     {
         start(false);
         m_world->config->setLeakReportTopRanks(3);
-        OfflineSupport::instance()->setMayContinue(false);
+        OfflineSupport::instance()->setAutoPlay(false);
         auto reply = usage({{0, 100}, {2, 300}, {1, 300}});
         QVERIFY(reply);
         m_gui->receiveCurrentMemoryLeakage(nullptr, reply.get());
@@ -204,7 +204,7 @@ private slots:
         QCOMPARE(report.topLocations(), 8);
         QCOMPARE(report.topCallPaths(), 8);
         QVERIFY(report.usageText().contains(QStringLiteral("2\t300")));
-        QVERIFY(OfflineSupport::instance()->mayContinue());
+        QVERIFY(OfflineSupport::instance()->autoPlay());
     }
 
     void noLiveProcessReleasesTheRunAtOnce()
@@ -213,22 +213,22 @@ private slots:
         m_session->far->play(QStringLiteral("stop-exited.xml"), -1, QStringLiteral("0-2"));
         ModelSession::settle();
         m_session->far->sent.clear();
-        OfflineSupport::instance()->setMayContinue(false);
+        OfflineSupport::instance()->setAutoPlay(false);
         m_gui->requestCurrentMemoryLeakage();
         ModelSession::settle();
         QVERIFY(m_session->sentNames().isEmpty());
-        QVERIFY(OfflineSupport::instance()->mayContinue());
+        QVERIFY(OfflineSupport::instance()->autoPlay());
     }
 
     void emptyLeakReplyOnlyReleasesTheRun()
     {
         start(false);
-        OfflineSupport::instance()->setMayContinue(false);
+        OfflineSupport::instance()->setAutoPlay(false);
         auto reply = usage({});
         QVERIFY(reply);
         m_gui->receiveCurrentMemoryLeakage(nullptr, reply.get());
         QVERIFY(m_log->leakReports.isEmpty());
-        QVERIFY(OfflineSupport::instance()->mayContinue());
+        QVERIFY(OfflineSupport::instance()->autoPlay());
     }
 
     // --- The sampler and the snapshots ---

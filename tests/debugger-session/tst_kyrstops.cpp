@@ -72,9 +72,9 @@ private slots:
             m_breakpoints.removeBreakpoint(breakpoint, false, true);
         m_views.reset();
         OfflineSupport *offline = OfflineSupport::instance();
-        offline->setEndSession(false);
-        offline->setMayContinue(true);
-        offline->setSnapshotPause(false);
+        offline->setKillRequested(false);
+        offline->setAutoPlay(true);
+        offline->setSnapshotInProgress(false);
         Morphable::setFocusMode(0);
     }
 
@@ -160,7 +160,7 @@ private slots:
         QCOMPARE(logged.ranks(), ProcessSet(1, 3));
         const QString extraText = kind == 7 ? QStringLiteral("total") : QString();
         QCOMPARE(logged.rawText(), (described ? describedText(*response, extraText) : QString()) + suffix);
-        QCOMPARE(OfflineSupport::instance()->endSession(), endSession);
+        QCOMPARE(OfflineSupport::instance()->killRequested(), endSession);
         if (kind == 4)
             QCOMPARE(logged.errorType(), extra.isEmpty() ? QString() : QStringLiteral("buffer overflow"));
     }
@@ -168,7 +168,7 @@ private slots:
     void interruptForSnapshotIsSnapshotKind()
     {
         start(false);
-        OfflineSupport::instance()->setSnapshotPause(true);
+        OfflineSupport::instance()->setSnapshotInProgress(true);
         auto response = stop(QStringLiteral("0"), state(3) + parameter("signal", QStringLiteral("SIGINT")));
         m_gui->receiveStop(response.get());
         QCOMPARE(m_log->stops.size(), 1);
@@ -239,7 +239,7 @@ private slots:
         auto first = stop(QStringLiteral("0-3"), exitStop);
         m_gui->receiveStop(first.get());
         QVERIFY(m_log->stops.isEmpty());
-        QVERIFY(!OfflineSupport::instance()->mayContinue());
+        QVERIFY(!OfflineSupport::instance()->autoPlay());
         QVERIFY(m_session->system->leaksLogged());
         // The request leaves the stop's dispatch first.
         QVERIFY(!m_session->sentNames().contains(QStringLiteral("get memory usage")));
