@@ -25,6 +25,14 @@ mode_t completeHtmlLogNewFileMode()
 CompleteHtmlLog::CompleteHtmlLog(QObject *parent, const QString &title, const QString &heading, bool withLeaks)
     : HtmlLog(parent, title, heading, withLeaks)
 {
+    setStopMode(MergeStopsUntilFlush);
+    setDataMode(CollectDataUntilFlush);
+}
+
+void CompleteHtmlLog::logCollectedData(const QMap<int, const LogData *> &collected)
+{
+    if (!collected.isEmpty())
+        renderCollectedData(collected);
 }
 
 CompleteHtmlLog::~CompleteHtmlLog()
@@ -69,14 +77,18 @@ bool CompleteHtmlLog::open(QString *errorText)
     }
     m_file = std::move(file);
     m_ownFileName = m_file->fileName();
-    if (!opened(errorText)) {
+    m_openError.clear();
+    opened();
+    if (!m_openError.isNull()) {
         m_file.reset();
+        if (errorText)
+            *errorText = m_openError;
         return false;
     }
     return true;
 }
 
-bool CompleteHtmlLog::opened(QString *errorText)
+void CompleteHtmlLog::opened()
 {
     // The provisional page: a note and links to the section files, which
     // leave the document again once written.
@@ -84,7 +96,9 @@ bool CompleteHtmlLog::opened(QString *errorText)
     appendLines(m_bodyElement, tr("This file will be updated when debugging has finished. In the meantime you "
                                   "can browse the individual files:"));
     appendNavigationBar(QString(), true);
-    const bool written = writeWhole(contentsText().toUtf8(), errorText);
+    QString writeError;
+    if (!writeWhole(contentsText().toUtf8(), &writeError))
+        m_openError = writeError.isNull() ? QStringLiteral("") : writeError;
     while (m_bodyElement.childNodes().count() > keptChildren)
         m_bodyElement.removeChild(m_bodyElement.lastChild());
 
@@ -101,7 +115,6 @@ bool CompleteHtmlLog::opened(QString *errorText)
     appendToBody(createBreak());
     appendNavigationBar(QStringLiteral("output"), false);
     addOutputSection();
-    return written;
 }
 
 void CompleteHtmlLog::fillEmptySections()

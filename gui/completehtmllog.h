@@ -20,6 +20,9 @@ class CompleteHtmlLog : public HtmlLog
 
 public:
     CompleteHtmlLog(QObject *parent, const QString &title, const QString &heading, bool withLeaks);
+    // Stops and data are collected and rendered when pending events are
+    // flushed: the data as the Additional Information row.
+    void logCollectedData(const QMap<int, const LogData *> &collected) override;
     // Commits the page when that was not done, reporting a failure on
     // standard error.
     ~CompleteHtmlLog() override;
@@ -42,7 +45,8 @@ public:
     bool commitPage(QString *errorText = nullptr);
 
 private:
-    bool opened(QString *errorText);
+    // Writes the provisional page and builds the sections.
+    void opened() override;
     void fillEmptySections();
     bool writeWhole(const QByteArray &bytes, QString *errorText);
     bool writeFinalPage(QString *errorText);
@@ -54,6 +58,7 @@ private:
     bool m_committed = false;
     bool m_commitResult = false;
     QString m_commitError;
+    QString m_openError;
 };
 
 // A complete page for the log file; the caller opens it, feeds it events,

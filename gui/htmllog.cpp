@@ -22,7 +22,7 @@ QDomDocument htmlLogNewDocument()
 } // namespace
 
 HtmlLog::HtmlLog(QObject *parent, const QString &title, const QString &heading, bool withLeaks)
-    : OfflineLog(parent), m_document(htmlLogNewDocument()), m_withLeaks(withLeaks)
+    : FileOfflineLog(parent), m_document(htmlLogNewDocument()), m_withLeaks(withLeaks)
 {
     if (title.isNull()) {
         m_bodyElement = createElement(QStringLiteral("body"));

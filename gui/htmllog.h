@@ -13,7 +13,6 @@
 
 #include <QDomDocument>
 #include <QDomElement>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -21,10 +20,12 @@
 // Elements travel inside QVariants into HtmlLog::appendValue.
 Q_DECLARE_METATYPE(QDomElement)
 
+class LogData;
 class ProjectFilesIndex;
 class QPixmap;
+class VariableOfflineMap;
 
-class HtmlLog : public OfflineLog
+class HtmlLog : public FileOfflineLog
 {
     Q_OBJECT
     Q_DISABLE_COPY(HtmlLog)
@@ -42,21 +43,15 @@ public:
     QString contentsText() const override;
     static QString styleSheet();
 
-    // The log's own file.
-    virtual void setFileName(const QString &name) { m_fileName = name; }
-    virtual QString fileName() const { return m_fileName; }
     // "<own file without suffix>-<section>.<suffix>".
     virtual QString sectionFileName(const QString &sectionId) const;
 
     // The expandable variables of one stack frame, for the last column of
     // a stack table: an empty text when there are none.
-    virtual QVariant stackRowDetails(const QString &rankAndThread, const QVariantMap &variables, int row);
+    QVariant stackRowDetails(const QString &rankAndThread, const QVariantMap &variables, int row) const override;
     // The stack table with a Source column of previews around each frame's
     // line; empty when the log has no project files index.
     QVariantList addSourceColumn(const QVariantList &stack, bool mark);
-
-    void setProjectFilesIndex(ProjectFilesIndex *index);
-    ProjectFilesIndex *projectFilesIndex() const;
 
     const QDomDocument &document() const { return m_document; }
     QDomElement htmlElement() const { return m_htmlElement; }
@@ -100,6 +95,13 @@ public:
     QDomElement createNestedTable(const QVariantList &rows, const QString &id);
     QDomElement createStackTable(const QVariantList &rows, const QString &id);
 
+    // The Additional Information row of the data collected with a stop:
+    // stacks, current stack, locals and evaluations, each in a block.
+    void renderCollectedData(const QMap<int, const LogData *> &collected);
+    // Rows after the table's body for the evaluated expressions ("$" keys).
+    void appendExpressionRows(QDomElement table, const QVariantMap &variables);
+    QList<QDomElement> expressionChildRows(const QString &tableId, const VariableOfflineMap &entry);
+
     // Navigation bars and the sections of the complete page.
     void appendNavigationBar(const QString &id, bool fileLinks);
     void addMessagesSection();
@@ -124,9 +126,6 @@ protected:
 private:
     void buildSkeleton(const QString &title, const QString &heading);
     QDomElement createNestedTable(const QVariantList &rows, const QString &id, bool stackRows);
-
-    QString m_fileName;
-    QPointer<ProjectFilesIndex> m_projectFilesIndex;
 };
 
 // The public and system identifiers of the pages' document type.

@@ -36,16 +36,6 @@ QStringList htmlStacksLocationParts(const QString &location)
 
 } // namespace
 
-void HtmlLog::setProjectFilesIndex(ProjectFilesIndex *index)
-{
-    m_projectFilesIndex = index;
-}
-
-ProjectFilesIndex *HtmlLog::projectFilesIndex() const
-{
-    return m_projectFilesIndex.data();
-}
-
 QVariantList HtmlLog::addSourceColumn(const QVariantList &stack, bool mark)
 {
     ProjectFilesIndex *index = projectFilesIndex();
@@ -85,11 +75,13 @@ QVariantList HtmlLog::addSourceColumn(const QVariantList &stack, bool mark)
     return result;
 }
 
-QVariant HtmlLog::stackRowDetails(const QString &rankAndThread, const QVariantMap &variables, int row)
+QVariant HtmlLog::stackRowDetails(const QString &rankAndThread, const QVariantMap &variables, int row) const
 {
     if (variables.isEmpty())
         return QVariant(QString());
+    // The cell is made in this log's document, which the renderers grow.
+    auto *self = const_cast<HtmlLog *>(this);
     const QString id = QStringLiteral("stack_%2_row_%1").arg(row).arg(m_stackCounter);
-    const QDomElement table = createNestedTable(variableRows(variables), id);
-    return QVariant::fromValue(createTextToggle(rankAndThread, table, 0));
+    const QDomElement table = self->createNestedTable(variableRows(variables), id);
+    return QVariant::fromValue(self->createTextToggle(rankAndThread, table, 0));
 }
