@@ -90,6 +90,11 @@ bool CompleteHtmlLog::open(QString *errorText)
 
 void CompleteHtmlLog::opened()
 {
+    if (!m_file) {
+        // Only open() makes the page's file.
+        m_openError = tr("The log file \"%1\" is opened only through its own temporary file.").arg(m_finalFileName);
+        return;
+    }
     // The provisional page: a note and links to the section files, which
     // leave the document again once written.
     const int keptChildren = m_bodyElement.childNodes().count();

@@ -12,6 +12,7 @@
 #include "portal/portalservices.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,6 +52,7 @@ class TestHtmlLogData : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void blocksInKindOrder();
     void perFrameVariablesReplaceLocals();
     void idsGrowOverStops();
@@ -78,6 +80,14 @@ void TestHtmlLogData::init()
     QVERIFY(m_dir->isValid());
     m_log.reset(createCompleteHtmlLog(QFileInfo(m_dir->path() + "/run.html"), nullptr, "Run", "h", false));
     QVERIFY(m_log->open());
+}
+
+void TestHtmlLogData::cleanup()
+{
+    // The page is committed while its folder still exists.
+    QVERIFY(m_log->commitPage());
+    m_log.reset();
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{ "run.html" });
 }
 
 void TestHtmlLogData::logData(int kind, const QVariant &value)
@@ -119,7 +129,6 @@ void TestHtmlLogData::blocksInKindOrder()
 
     // The block's first child is a br (a break before the block).
     QCOMPARE(div.firstChildElement("div").firstChild().nodeName(), QStringLiteral("br"));
-    QVERIFY(m_log->commitPage());
 }
 
 void TestHtmlLogData::perFrameVariablesReplaceLocals()
@@ -164,7 +173,8 @@ void TestHtmlLogData::idsGrowOverStops()
 
 void TestHtmlLogData::sourcePreviewsWithAnIndex()
 {
-    const QString source = m_dir->path() + "/a.c";
+    QVERIFY(QDir(m_dir->path()).mkdir("src"));
+    const QString source = m_dir->path() + "/src/a.c";
     QVERIFY(TestSupport::writeFile(source, "int a;\nint b;\nint c;\n"));
     ProjectFilesIndex index(nullptr, {});
     m_log->setProjectFilesIndex(&index);
