@@ -138,13 +138,18 @@ QDomElement HtmlLog::createScript()
 
 void HtmlLog::appendWithNonBreakingSpaces(QDomNode parent, const QString &text)
 {
-    // One node per code unit, as the page has always been written; runs of
-    // other characters are merged into one text node by the serialiser.
-    for (const QChar c : text) {
-        if (c == QLatin1Char(' '))
+    // Each space becomes a no-break space reference; the characters between
+    // go in as one text node (the page reads the same as with a node per
+    // character, at a fraction of the nodes).
+    int start = 0;
+    for (int i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text.at(i) != QLatin1Char(' '))
+            continue;
+        if (i > start)
+            parent.appendChild(createText(text.mid(start, i - start)));
+        if (i < text.size())
             parent.appendChild(m_document.createEntityReference(QStringLiteral("#160")));
-        else
-            parent.appendChild(createText(QString(c)));
+        start = i + 1;
     }
 }
 
