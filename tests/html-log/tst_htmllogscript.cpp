@@ -1,0 +1,142 @@
+// The page script of the HTML logs at work: a complete page loaded by a
+// headless browser (Debian's chromium), whose document after the load
+// shows what the script did. Skipped without chromium, except under CI.
+
+#include "gui/completehtmllog.h"
+#include "testmain.h"
+
+#include "testsupport.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString collapsedMark = QString(QChar(0x25B6));
+const QString expandedMark = QString(QChar(0x25BC));
+
+// The text at the start of the element with that id.
+QString leadingText(const QString &dom, const QString &id)
+{
+    const QRegularExpression text(QStringLiteral("id=\"%1\"[^>]*>([^<]*)<").arg(QRegularExpression::escape(id)));
+    return text.match(dom).captured(1);
+}
+
+// The opening tag of the element with that id.
+QString openingTag(const QString &dom, const QString &id)
+{
+    const QRegularExpression tag(QStringLiteral("<[a-z]+[^>]*id=\"%1\"[^>]*>").arg(QRegularExpression::escape(id)));
+    return tag.match(dom).captured(0);
+}
+
+} // namespace
+
+class TestHtmlLogScript : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void pageAfterLoad();
+
+private:
+    QString loadedDom(const QString &page);
+
+    QString m_chromium;
+    QTemporaryDir m_dir;
+};
+
+void TestHtmlLogScript::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_chromium = TestSupport::findProgram(QStringLiteral("chromium"));
+    if (m_chromium.isEmpty()) {
+        if (TestSupport::isCiRun())
+            QFAIL("chromium is not installed (scripts/dev installs it)");
+        QSKIP("chromium is not installed");
+    }
+}
+
+QString TestHtmlLogScript::loadedDom(const QString &page)
+{
+    QProcess browser;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), m_dir.path());
+    environment.remove(QStringLiteral("DISPLAY"));
+    browser.setProcessEnvironment(environment);
+    browser.start(m_chromium, { "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                                "--user-data-dir=" + m_dir.path() + "/profile", "--virtual-time-budget=5000",
+                                "--dump-dom", QUrl::fromLocalFile(page).toString() });
+    // A browser's start-up on a loaded machine can take many seconds.
+    if (!browser.waitForFinished(TestSupport::scaledTimeout(120000))) {
+        TestSupport::endProcess(browser);
+        return QString();
+    }
+    return QString::fromUtf8(browser.readAllStandardOutput());
+}
+
+void TestHtmlLogScript::pageAfterLoad()
+{
+    const QString page = m_dir.path() + "/run.html";
+    std::unique_ptr<CompleteHtmlLog> log(createCompleteHtmlLog(QFileInfo(page), nullptr, "Run", "h", false));
+    QVERIFY(log->open());
+
+    const QString name = QStringLiteral("f'x'</script><b>");
+    QDomElement row = log->addNumberedRow(log->messagesElement(), log->messageCount(), true);
+    QDomElement cell = log->createElement("td");
+    QDomElement collapsed = log->createTextToggle("closed", log->createTextElement("span", "hidden text"), 0);
+    collapsed.firstChildElement("div").setAttribute("id", "closed-toggle");
+    collapsed.lastChildElement("div").setAttribute("id", "closed-body");
+    cell.appendChild(collapsed);
+    QDomElement open = log->createTextToggle("open", log->createText("shown"), HtmlLog::ToggleStartExpanded);
+    open.firstChildElement("div").setAttribute("id", "open-toggle");
+    cell.appendChild(open);
+    row.appendChild(cell);
+
+    // A stack whose crashed row holds a block: the script highlights and opens it.
+    QDomElement crashBlock = log->createTextToggle("locals", log->createText("x = 1"), 0);
+    crashBlock.firstChildElement("div").setAttribute("id", "crash-toggle");
+    const QVariantList stack{ QVariant(QStringList{ "Frame", "Function", "Details" }),
+                              QVariant(QVariantList{ "* 1", name, QVariant::fromValue(crashBlock) }) };
+    QDomElement stackRow = log->addNumberedRow(log->messagesElement(), log->messageCount(), true);
+    stackRow.appendChild(log->createCell(log->createStackTable(stack, "stack_1")));
+
+    // Leak segments, and a probe that greys them as hovering segment 2 would.
+    for (int i = 0; i < 4; ++i) {
+        QDomElement segment = log->createTextElement("span", QString::number(i));
+        segment.setAttribute("id", QStringLiteral("segment%1").arg(i));
+        segment.setAttribute("class", QStringLiteral("LeakTableSegment%1").arg(i));
+        log->appendToBody(segment);
+    }
+    QDomElement probe = log->createScript();
+    probe.appendChild(log->createText("$(function () { greyOutSegments(2, 4); });"));
+    log->appendToBody(probe);
+    QVERIFY(log->commitPage());
+
+    const QString dom = loadedDom(page);
+    QVERIFY2(dom.contains(QLatin1String("</html>")), qPrintable(dom.left(2000)));
+
+    // The expand bar is shown.
+    QVERIFY2(!openingTag(dom, "expand-bar").contains(QLatin1String("none")), qPrintable(openingTag(dom, "expand-bar")));
+    // The toggles carry their marks; the closed one's body is hidden.
+    // (The mark takes the place of the block's first character; the title follows.)
+    QVERIFY2(leadingText(dom, "closed-toggle").startsWith(collapsedMark), qPrintable(leadingText(dom, "closed-toggle")));
+    QVERIFY(leadingText(dom, "closed-toggle").endsWith(QLatin1String("closed")));
+    QVERIFY(openingTag(dom, "closed-body").contains(QLatin1String("display: none")));
+    QVERIFY(leadingText(dom, "open-toggle").startsWith(expandedMark));
+    // The crashed row: red, bold, its block opened.
+    QVERIFY(dom.contains(QRegularExpression(QStringLiteral("class=\"toggle-row crashed\"[^>]*color: red"))));
+    QVERIFY(leadingText(dom, "crash-toggle").startsWith(expandedMark));
+    // The program's name stayed text.
+    QVERIFY2(dom.contains(QLatin1String("f'x'&lt;/script&gt;&lt;b&gt;")), qPrintable(dom.right(3000)));
+    // Hovering segment 2 greys the others.
+    for (int i = 0; i < 4; ++i) {
+        const QString tag = openingTag(dom, QStringLiteral("segment%1").arg(i));
+        QCOMPARE(tag.contains(QLatin1String("221, 221, 221")), i != 2);
+    }
+}
+
+CORVETH_TEST_MAIN(TestHtmlLogScript)
+#include "tst_htmllogscript.moc"
