@@ -40,9 +40,11 @@ class TestHtmlLogScript : public QObject
 private slots:
     void initTestCase();
     void pageAfterLoad();
+    void clicks();
 
 private:
     QString loadedDom(const QString &page);
+    QString writePage(const QString &probe);
 
     QString m_chromium;
     QTemporaryDir m_dir;
@@ -77,11 +79,13 @@ QString TestHtmlLogScript::loadedDom(const QString &page)
     return QString::fromUtf8(browser.readAllStandardOutput());
 }
 
-void TestHtmlLogScript::pageAfterLoad()
+QString TestHtmlLogScript::writePage(const QString &probeText)
 {
-    const QString page = m_dir.path() + "/run.html";
+    static int pages = 0;
+    const QString page = m_dir.path() + QStringLiteral("/run%1.html").arg(++pages);
     std::unique_ptr<CompleteHtmlLog> log(createCompleteHtmlLog(QFileInfo(page), nullptr, "Run", "h", false));
-    QVERIFY(log->open());
+    if (!log->open())
+        return QString();
 
     const QString name = QStringLiteral("f'x'</script><b>");
     QDomElement row = log->addNumberedRow(log->messagesElement(), log->messageCount(), true);
@@ -111,10 +115,15 @@ void TestHtmlLogScript::pageAfterLoad()
         log->appendToBody(segment);
     }
     QDomElement probe = log->createScript();
-    probe.appendChild(log->createText("$(function () { greyOutSegments(2, 4); });"));
+    probe.appendChild(log->createText(probeText));
     log->appendToBody(probe);
-    QVERIFY(log->commitPage());
+    return log->commitPage() ? page : QString();
+}
 
+void TestHtmlLogScript::pageAfterLoad()
+{
+    const QString page = writePage(QStringLiteral("$(function () { greyOutSegments(2, 4); });"));
+    QVERIFY(!page.isEmpty());
     const QString dom = loadedDom(page);
     QVERIFY2(dom.contains(QLatin1String("</html>")), qPrintable(dom.left(2000)));
 
@@ -136,6 +145,29 @@ void TestHtmlLogScript::pageAfterLoad()
         const QString tag = openingTag(dom, QStringLiteral("segment%1").arg(i));
         QCOMPARE(tag.contains(QLatin1String("221, 221, 221")), i != 2);
     }
+}
+
+void TestHtmlLogScript::clicks()
+{
+    // After the page's own start: a toggle clicked twice, Collapse All, a
+    // click on a cell of the crashed row; what each step left is noted on the body.
+    const QString page = writePage(QStringLiteral(
+        "$(function () {"
+        " $('#closed-toggle').click(); $('body').attr('data-first', $('#closed-body').is(':visible'));"
+        " $('#closed-toggle').click(); $('body').attr('data-second', $('#closed-body').is(':visible'));"
+        " $('#expand-all').click(); $('body').attr('data-expanded', $('#closed-body').is(':visible'));"
+        " $('#collapse-all').click(); $('body').attr('data-collapsed', $('#crash-toggle').next().is(':visible'));"
+        " $('td.crashed').first().click(); $('body').attr('data-row', $('#crash-toggle').next().is(':visible'));"
+        " });"));
+    QVERIFY(!page.isEmpty());
+    const QString dom = loadedDom(page);
+    const QRegularExpression bodyTag(QStringLiteral("<body[^>]*>"));
+    const QString body = bodyTag.match(dom).captured(0);
+    for (const char *state : { "data-first=\"true\"", "data-second=\"false\"", "data-expanded=\"true\"",
+                               "data-collapsed=\"false\"", "data-row=\"true\"" })
+        QVERIFY2(body.contains(QLatin1String(state)), qPrintable(QLatin1String(state) + QLatin1Char(' ') + body));
+    QVERIFY(leadingText(dom, "crash-toggle").startsWith(expandedMark));
+    QVERIFY(leadingText(dom, "closed-toggle").startsWith(collapsedMark));
 }
 
 CORVETH_TEST_MAIN(TestHtmlLogScript)
