@@ -65,6 +65,11 @@ bool CompleteHtmlLog::open(QString *errorText)
 {
     if (m_file)
         return true;
+    if (m_finalFileName.isEmpty()) {
+        if (errorText)
+            *errorText = tr("The log file has no name.");
+        return false;
+    }
     const QFileInfo target(m_finalFileName);
     // A name of our own, created exclusively, so that no other file (or a
     // link planted under a fixed name) is written through.

@@ -249,6 +249,11 @@ void TestCompleteHtmlLog::unopenableFolderIsReported()
     QVERIFY(!log->commitPage(&error));
     QVERIFY(error.contains(QLatin1String("not opened")));
 
+    // No name: nothing is made anywhere (not in the current folder either).
+    CompleteHtmlLog unnamed(nullptr, "Run", "h", false);
+    QVERIFY(!unnamed.open(&error));
+    QCOMPARE(error, QStringLiteral("The log file has no name."));
+
     if (geteuid() != 0) {
         const QString locked = m_dir->path() + "/locked";
         QVERIFY(QDir().mkdir(locked));
