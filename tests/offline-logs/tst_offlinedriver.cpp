@@ -8,10 +8,12 @@
 #include "gui/logbookevent.h"
 #include "gui/messageboxes.h"
 #include "gui/offlinelog.h"
+#include "gui/offlinewatchdog.h"
 #include "modelsession.h"
 #include "offlinetesting.h"
 #include "testsupport.h"
 
+#include <QDialog>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -69,6 +71,7 @@ private slots:
     void invokeWhenNotBusy();
     void snapshots();
     void unattendedRunResumesAfterEachStop();
+    void watchdogEndsABlockedRun();
 };
 
 void TestOfflineDriver::init()
@@ -319,6 +322,44 @@ void TestOfflineDriver::unattendedRunResumesAfterEachStop()
 
     offline->removeLog(&cmdline);
     offline->removeLog(&recording);
+}
+
+// A modal dialog that nobody answers: the watchdog, checking every 20 ms,
+// finds it at two checks in a row, logs it and asks for the session to
+// end; the kill (here: flush the logs, close the dialog) ends the run.
+void TestOfflineDriver::watchdogEndsABlockedRun()
+{
+    ScopedEnv timeout("KYR_OFFLINE_WATCHDOG_TIMEOUT", "20");
+    ScopedEnv showExcludes("KYR_OFFLINE_WATCHDOG_SHOW_EXCLUDES", nullptr);
+    std::unique_ptr<OfflineWatchdog> watchdog(OfflineWatchdog::create());
+    RecordingLog log;
+    OfflineSupport::instance()->registerLog(&log);
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Nobody answers"));
+    int kills = 0;
+    connect(watchdog.get(), &OfflineWatchdog::requestKillSession, this, [&] {
+        ++kills;
+        OfflineSupport::instance()->flushAll();
+        dialog.reject();
+    });
+    watchdog->start();
+    QCOMPARE(watchdog->interval(), 20);
+    // A time-out for the test itself: the dialog must not outlive it.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, &dialog, &QDialog::accept);
+    guard.start(scaledTimeout(20000));
+    const int result = dialog.exec();
+    QVERIFY2(guard.isActive(), "the watchdog did not end the blocked run");
+    QCOMPARE(result, int(QDialog::Rejected));
+    QCOMPARE(kills, 1);
+    QVERIFY(!watchdog->isRunning());
+    QCOMPARE(log.messages.size(), 2);
+    QCOMPARE(log.messages.at(0).kind(), int(LogMessage::MsgBoxCritical));
+    QCOMPARE(log.messages.at(0).text(), QStringLiteral("Blocking Window 'Nobody answers'."));
+    QCOMPARE(log.messages.at(1).text(), QStringLiteral("Shutting down!"));
+    QVERIFY(log.messages.at(1).ranks().isEmpty());
+    OfflineSupport::instance()->removeLog(&log);
 }
 
 CORVETH_TEST_MAIN(TestOfflineDriver)
