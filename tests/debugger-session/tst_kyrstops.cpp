@@ -159,10 +159,10 @@ private slots:
         QCOMPARE(logged.stopType(), kind);
         QCOMPARE(logged.ranks(), ProcessSet(1, 3));
         const QString extraText = kind == 7 ? QStringLiteral("total") : QString();
-        QCOMPARE(logged.rawText(), (described ? describedText(*response, extraText) : QString()) + suffix);
+        QCOMPARE(logged.rawMessage(), (described ? describedText(*response, extraText) : QString()) + suffix);
         QCOMPARE(OfflineSupport::instance()->killRequested(), endSession);
         if (kind == 4)
-            QCOMPARE(logged.errorType(), extra.isEmpty() ? QString() : QStringLiteral("buffer overflow"));
+            QCOMPARE(logged.detail(), extra.isEmpty() ? QString() : QStringLiteral("buffer overflow"));
     }
 
     void interruptForSnapshotIsSnapshotKind()
@@ -218,7 +218,7 @@ private slots:
             expected += QStringLiteral("\n\nYou can prevent expressions that reference heap memory from going out of "
                                        "scope by pinning them to their address using the \"Pin to this address\" "
                                        "menu item.");
-        QCOMPARE(m_log->stops.first().rawText(), expected);
+        QCOMPARE(m_log->stops.first().rawMessage(), expected);
         QCOMPARE(m_log->stops.first().stopType(), 7);
 
         // Only unknown watchpoints: no message, and the stop's handling ends.
@@ -249,7 +249,7 @@ private slots:
         auto second = stop(QStringLiteral("0-3"), exitStop);
         m_gui->receiveStop(second.get());
         QCOMPARE(m_log->stops.size(), 1);
-        QCOMPARE(m_log->stops.first().rawText(), QStringLiteral("<what> stopped"));
+        QCOMPARE(m_log->stops.first().rawMessage(), QStringLiteral("<what> stopped"));
         m_gui->mExitMonitor = nullptr;
     }
 
@@ -387,7 +387,7 @@ private slots:
         QCOMPARE(VProcess::fromRank(2)->executable(), QStringLiteral("/opt/second"));
         QCOMPARE(m_log->stops.size(), 1);
         QCOMPARE(m_log->stops.first().stopType(), 10);
-        QCOMPARE(m_log->stops.first().rawText(), describedText(*response, QStringLiteral("/opt/second")));
+        QCOMPARE(m_log->stops.first().rawMessage(), describedText(*response, QStringLiteral("/opt/second")));
 
         // Rank 1 follows: it leaves "first" and joins "second".
         auto next = stop(QStringLiteral("1"), state(7) + parameter("new target", QStringLiteral("/opt/second")));

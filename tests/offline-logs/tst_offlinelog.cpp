@@ -1,8 +1,13 @@
 #include "gui/offlinelog.h"
 #include "testmain.h"
 
+#include "gui/logaddtracepoint.h"
 #include "gui/logbookevent.h"
 #include "gui/logdata.h"
+#include "gui/logoutput.h"
+#include "gui/lograwoutput.h"
+#include "gui/logtracepoints.h"
+#include "protocol/replies/tracepointresponse.h"
 #include "offlinetesting.h"
 #include "testsupport.h"
 
@@ -27,7 +32,7 @@ public:
     void logMessage(const LogMessage &message) override { calls << QStringLiteral("message ") + message.text(); }
     void logStop(const LogStop &stop) override
     {
-        calls << QStringLiteral("stop %1 %2").arg(stop.ranks().toString(), stop.key());
+        calls << QStringLiteral("stop %1 %2").arg(stop.ranks().toString(), stop.mergeKey());
     }
     void logCollectedData(const QMap<int, const LogData *> &collected) override
     {
@@ -36,6 +41,21 @@ public:
             kinds << QString::number(kind);
         calls << QStringLiteral("collected ") + kinds.join(QLatin1Char(','));
         OfflineLog::logCollectedData(collected);
+    }
+    void logOutput(const LogOutput &output) override { calls << QStringLiteral("output ") + output.block().text(); }
+    void logLeaks(const LogLeaks &leaks) override { calls << QStringLiteral("leaks ") + leaks.csvText(); }
+    void logTracepointHit(const TracepointResponse &hit) override
+    {
+        calls << QStringLiteral("hit %1/%2").arg(hit.id()).arg(hit.seq());
+    }
+    void logAddTracepoint(const LogAddTracepoint &added) override { calls << QStringLiteral("add ") + added.text(); }
+    void logEditTracepoint(const LogEditTracepoint &edited) override
+    {
+        calls << QStringLiteral("edit ") + edited.text();
+    }
+    void logRawOutput(const LogRawOutput &output) override
+    {
+        calls << QStringLiteral("raw %1 %2").arg(output.channel(), QString::fromLatin1(output.rawBytes()));
     }
     void logStacks(const LogData &data) override { record(data); }
     void logCurrentStack(const LogData &data) override { record(data); }
@@ -85,6 +105,9 @@ class TestOfflineLog : public QObject
     Q_OBJECT
 
 private slots:
+    void eachKindReachesItsHandler();
+    void outputEcho_data();
+    void outputEcho();
     void stopsMerge_data();
     void stopsMerge();
     void dataCollectedUntilFlush();
@@ -102,6 +125,69 @@ private slots:
     void openOrExitEndsTheRun();
     void openOrExitChild();
 };
+
+void TestOfflineLog::eachKindReachesItsHandler()
+{
+    TraceLog log(0, 0);
+    const LogStop stop = stopOf(1);
+    const LogAddTracepoint added(QStringLiteral("main"), QStringLiteral("a.c"), 3, 5, QStringLiteral("added"),
+                                 ProcessSet(0));
+    const LogEditTracepoint edited(QStringLiteral("main"), QStringLiteral("a.c"), 3, 5, QStringLiteral("edited"),
+                                   ProcessSet(0));
+    const LogOutput output(QString(), OutputBlock(ProcessSet(0), QStringLiteral("output"), QStringLiteral("hi\n")));
+    const LogRawOutput raw(ProcessSet(1), QStringLiteral("process"), QStringLiteral("error"), "oops", QString());
+    const LogLeaks leaks(QVector<RankAllocation>(), 4, QStringLiteral("csv"), 1, 2, 3);
+    const LogTracepoints hits(QStringLiteral("<response name=\"tracepoints\" nodes=\"0-1\">"
+                                             "<tracepoint nodes=\"0\" id=\"5\" seq=\"3\"/>"
+                                             "<tracepoint nodes=\"1\" id=\"6\" seq=\"1\"/></response>"));
+    // Read from a file without its reply: nothing to hand on, no failure.
+    const LogTracepoints noReply;
+    const LogMessage message(LogMessage::Info, QStringLiteral("m"));
+    for (const LogbookEvent *event : std::initializer_list<const LogbookEvent *>{
+             &stop, &added, &edited, &output, &raw, &leaks, &hits, &noReply, &message})
+        log.log(event);
+    // A stop is never taken for a message (ignored here), an edit never for
+    // an add.
+    QCOMPARE(log.calls, (QStringList{"add added", "edit edited", "output hi\n", "raw error oops", "leaks csv",
+                                     "hit 5/3", "hit 6/1", "message m"}));
+}
+
+void TestOfflineLog::outputEcho_data()
+{
+    QTest::addColumn<QByteArray>("noStdout");
+    QTest::addColumn<bool>("echoed");
+    QTest::newRow("unset") << QByteArray() << true;
+    QTest::newRow("1") << QByteArray("1") << false;
+    QTest::newRow("yes") << QByteArray("yes") << false;
+    QTest::newRow("Off") << QByteArray("Off") << true;
+    QTest::newRow("DISABLED") << QByteArray("DISABLED") << true;
+    QTest::newRow("0") << QByteArray("0") << true;
+}
+
+void TestOfflineLog::outputEcho()
+{
+    QFETCH(QByteArray, noStdout);
+    QFETCH(bool, echoed);
+    ScopedEnv env("KYR_OFFLINE_NO_STDOUT", noStdout.isNull() ? nullptr : noStdout.constData());
+    OfflineOutputLog log;
+    const LogOutput output(QString(), OutputBlock(ProcessSet(0), QStringLiteral("output"), QStringLiteral("text\n")));
+    const LogRawOutput rawOut(ProcessSet(0), QStringLiteral("process"), QStringLiteral("output"),
+                              QByteArray("raw \x01 out", 9), QString());
+    const LogRawOutput rawErr(ProcessSet(0), QStringLiteral("process"), QStringLiteral("error"), "raw err",
+                              QString());
+    QByteArray errors;
+    const QByteArray written = captureStdout([&] {
+        errors = captureStderr([&] {
+            log.log(&output);
+            log.log(&rawOut);
+            log.log(&rawErr);
+        });
+    });
+    // Nothing is added: no prefix, no line end.
+    QCOMPARE(written, echoed ? QByteArray("text\nraw \x01 out", 14) : QByteArray());
+    QCOMPARE(errors, echoed ? QByteArray("raw err") : QByteArray());
+    QCOMPARE(log.contentsText(), QString());
+}
 
 void TestOfflineLog::stopsMerge_data()
 {
