@@ -38,6 +38,9 @@ public:
     static void log(const LogbookEvent *event);
     // OfflineLog::flushPending on every log.
     void flushAll();
+    // OfflineLog::relogStopsOfProcess on every log (the process's thread
+    // information has arrived).
+    void relogStopsOfProcess(int process);
 
     // The run has no user: the process-wide parser says it is not
     // interactive. False while no parser is installed.

@@ -64,6 +64,7 @@ private slots:
     void cleanup();
 
     void everyEventReachesEveryLog();
+    void stopsRelogged();
     void progressWaitsForAQuietJob();
     void progressEndsTheSessionWhenAsked();
     void progressWithoutGroupOrWatcher();
@@ -110,6 +111,50 @@ void TestOfflineDriver::everyEventReachesEveryLog()
     QVERIFY(offline->removeLog(&second));
     // No log: nothing happens.
     OfflineSupport::log(&message);
+
+    // A log that an earlier log's handler destroys during the dispatch is
+    // skipped, not called.
+    class DestroyingLog : public RecordingLog
+    {
+    public:
+        RecordingLog *victim = nullptr;
+        void logMessage(const LogMessage &m) override
+        {
+            RecordingLog::logMessage(m);
+            delete victim;
+            victim = nullptr;
+        }
+    };
+    DestroyingLog destroying;
+    QPointer<RecordingLog> victim = new RecordingLog;
+    destroying.victim = victim.data();
+    offline->registerLog(&destroying);
+    offline->addLog(victim.data());
+    OfflineSupport::log(&message);
+    QVERIFY(victim.isNull());
+    QCOMPARE(destroying.messages.size(), 1);
+    offline->flushAll();
+    QVERIFY(offline->removeLog(&destroying));
+}
+
+void TestOfflineDriver::stopsRelogged()
+{
+    class StopLog : public OfflineLog
+    {
+    public:
+        StopLog() { setStopMode(MergeAndReportStops); }
+        void logStop(const LogStop &stop) override { reports << stop.ranks().toString(); }
+        QString contentsText() const override { return QString(); }
+        QStringList reports;
+    } log;
+    OfflineSupport *offline = OfflineSupport::instance();
+    offline->registerLog(&log);
+    LogStop stop(QStringLiteral("<what> stopped"), ProcessSet(QStringLiteral("0-1")));
+    OfflineSupport::log(&stop);
+    offline->relogStopsOfProcess(1);
+    offline->relogStopsOfProcess(4);
+    QCOMPARE(log.reports, (QStringList{"0-1", "0-1"}));
+    offline->removeLog(&log);
 }
 
 void TestOfflineDriver::progressWaitsForAQuietJob()
