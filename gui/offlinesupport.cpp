@@ -118,6 +118,11 @@ bool OfflineSupport::isTestMode()
     return envIsEnabled(envSwitchName("OFFLINE_TEST_MODE"));
 }
 
+bool OfflineSupport::isOutputViewTestMode()
+{
+    return envIsEnabled(envSwitchName("OFFLINE_TEST_OUTPUT_VIEW"));
+}
+
 void OfflineSupport::singleShotIfOffline(QObject *object, const char *slot, int ms)
 {
     if (!object || !slot || !isOffline())
