@@ -9,6 +9,7 @@
 
 #include "common/productinfo.h"
 #include "debugger/gui/gpu/gpudeviceview.h"
+#include "debugger/model/idlewatcher.h"
 #include "debugger/model/vsystem2.h"
 #include "gui/morphable.h"
 #include "portal/portalservices.h"
@@ -173,6 +174,31 @@ private slots:
         m_gui->receiveStop(response.get());
         QCOMPARE(m_log->stops.size(), 1);
         QCOMPARE(m_log->stops.first().stopType(), int(LogStop::Snapshot));
+    }
+
+    // After every stop of an unattended run the driver waits for the job
+    // to be quiet; an interactive run is not driven.
+    void stopAsksForProgressWhenUnattended_data()
+    {
+        QTest::addColumn<bool>("interactive");
+        QTest::newRow("unattended") << false;
+        QTest::newRow("interactive") << true;
+    }
+
+    void stopAsksForProgressWhenUnattended()
+    {
+        QFETCH(bool, interactive);
+        start(interactive);
+        IdleWatcher watcher;
+        OfflineSupport *offline = OfflineSupport::instance();
+        offline->setIdleWatcher(&watcher);
+        auto response = stop(QStringLiteral("1"), state(2) + parameter("breakpoints", QStringLiteral("1"),
+                                                                        "QList&lt;int&gt;"));
+        m_gui->receiveStop(response.get());
+        emit watcher.notRunningIdle();
+        QCOMPARE(offline->progressTimer()->isActive(), !interactive);
+        offline->setIdleWatcher(nullptr);
+        QVERIFY(!offline->progressTimer()->isActive());
     }
 
     void forkAndExecPlayOnWhenAsked()
