@@ -1,10 +1,17 @@
 #include "gui/offlinelog.h"
 
+#include "common/envswitches.h"
 #include "config/morvanetool.h"
+#include "gui/logaddtracepoint.h"
 #include "gui/logbookevent.h"
 #include "gui/logdata.h"
+#include "gui/logoutput.h"
+#include "gui/lograwoutput.h"
+#include "gui/logtracepoints.h"
 #include "gui/offlinesupport.h"
 #include "gui/processsettext.h"
+#include "protocol/replies/tracepointresponse.h"
+#include "protocol/replies/tracepointsresponse.h"
 
 #include <QCoreApplication>
 
@@ -40,37 +47,59 @@ void OfflineLog::log(const LogbookEvent *event)
         return;
     if (m_startTime.isNull())
         m_startTime = event->time();
-    // Each event goes to the handling of its own class: a stop is merged,
-    // never taken for a plain message.
-    if (const LogStop *stop = dynamic_cast<const LogStop *>(event))
-        visitStop(*stop);
-    else if (const LogData *data = dynamic_cast<const LogData *>(event))
-        visitData(*data);
-    else if (const LogLeaks *leaks = dynamic_cast<const LogLeaks *>(event))
-        logLeaks(*leaks);
-    else if (const LogMessage *message = dynamic_cast<const LogMessage *>(event))
-        visitMessage(*message);
+    event->accept(*this);
 }
 
-void OfflineLog::visitMessage(const LogMessage &message)
+void OfflineLog::visit(const LogLeaks *event)
+{
+    logLeaks(*event);
+}
+
+void OfflineLog::visit(const LogRawOutput *event)
+{
+    logRawOutput(*event);
+}
+
+void OfflineLog::visit(const LogEditTracepoint *event)
+{
+    logEditTracepoint(*event);
+}
+
+void OfflineLog::visit(const LogAddTracepoint *event)
+{
+    logAddTracepoint(*event);
+}
+
+void OfflineLog::visit(const LogTracepoints *event)
+{
+    logTracepoints(*event);
+}
+
+void OfflineLog::visit(const LogOutput *event)
+{
+    logOutput(*event);
+}
+
+void OfflineLog::visit(const LogMessage *event)
 {
     // Whatever was merged before a message is written before it.
     flushPending();
-    logMessage(message);
+    logMessage(*event);
 }
 
-void OfflineLog::visitStop(const LogStop &stop)
+void OfflineLog::visit(const LogStop *event)
 {
+    const LogStop &stop = *event;
     if (m_stopMode == IgnoreStops)
         return;
-    const QString key = stop.key();
+    const QString key = stop.mergeKey();
     auto found = m_pendingStops.find(key);
     LogStop *merged = nullptr;
     if (found != m_pendingStops.end()) {
         merged = found->second.get();
         // A stop logged again from the pending entries merges into itself.
         if (merged != &stop)
-            merged->merge(stop);
+            merged->mergeFrom(stop);
     } else {
         std::unique_ptr<LogStop> copy(static_cast<LogStop *>(stop.clone()));
         merged = copy.get();
@@ -81,8 +110,9 @@ void OfflineLog::visitStop(const LogStop &stop)
         logStop(*merged);
 }
 
-void OfflineLog::visitData(const LogData &data)
+void OfflineLog::visit(const LogData *event)
 {
+    const LogData &data = *event;
     if (m_dataMode == CollectDataUntilFlush)
         m_pendingData[data.kind()].reset(static_cast<LogData *>(data.clone()));
     else if (m_dataMode == DispatchData)
@@ -156,6 +186,8 @@ QList<QVariant> OfflineLog::takeVariablesForStacks(const QMap<int, const LogData
     return variables ? variables->value().toList() : QList<QVariant>();
 }
 
+void OfflineLog::logOutput(const LogOutput &) {}
+
 void OfflineLog::logStacks(const LogData &) {}
 
 void OfflineLog::logLeaks(const LogLeaks &) {}
@@ -163,6 +195,24 @@ void OfflineLog::logLeaks(const LogLeaks &) {}
 void OfflineLog::logVariables(const LogData &) {}
 
 void OfflineLog::logCurrentStack(const LogData &) {}
+
+void OfflineLog::logTracepoints(const LogTracepoints &tracepoints)
+{
+    // An event read without a reply has no hits.
+    const TracepointsResponse *response = tracepoints.response();
+    if (!response)
+        return;
+    for (const TracepointResponse &hit : response->hits())
+        logTracepointHit(TracepointResponse(hit));
+}
+
+void OfflineLog::logTracepointHit(const TracepointResponse &) {}
+
+void OfflineLog::logAddTracepoint(const LogAddTracepoint &) {}
+
+void OfflineLog::logEditTracepoint(const LogEditTracepoint &) {}
+
+void OfflineLog::logRawOutput(const LogRawOutput &) {}
 
 QVariant OfflineLog::stackRowDetails(const QString &, const QVariantMap &, int) const
 {
@@ -239,6 +289,7 @@ void OfflineLog::relogStopsOfProcess(int process)
         LogStop *stop = entry.second.get();
         if (!stop || !stop->ranks().contains(process))
             continue;
+        stop->updateText();
         log(stop);
     }
 }
@@ -344,5 +395,37 @@ void CmdlineOfflineLog::logMessage(const LogMessage &message)
 }
 
 OfflineOutputLog::OfflineOutputLog(QObject *parent) : OfflineLog(parent) {}
+
+namespace {
+
+bool offlineOutputSuppressed()
+{
+    // Read at every event: a test or a wrapper may change it during a run.
+    return envIsEnabled(envSwitchName("OFFLINE_NO_STDOUT"));
+}
+
+void offlineOutputWrite(FILE *stream, const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+void OfflineOutputLog::logOutput(const LogOutput &output)
+{
+    if (offlineOutputSuppressed())
+        return;
+    offlineOutputWrite(stdout, output.block().text().toLocal8Bit());
+}
+
+void OfflineOutputLog::logRawOutput(const LogRawOutput &output)
+{
+    if (offlineOutputSuppressed())
+        return;
+    offlineOutputWrite(output.channel() == QLatin1String("output") ? stdout : stderr, output.rawBytes());
+}
 
 #include "moc_offlinelog.cpp"

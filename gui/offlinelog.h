@@ -18,6 +18,7 @@
 // the debugged program's output.
 
 #include "common/processset.h"
+#include "gui/logbookevent.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -31,14 +32,10 @@
 #include <map>
 #include <memory>
 
-class LogbookEvent;
-class LogData;
-class LogLeaks;
-class LogMessage;
-class LogStop;
 class ProjectFilesIndex;
+class TracepointResponse;
 
-class OfflineLog : public QObject
+class OfflineLog : public QObject, public LogbookEvent::Visitor
 {
     Q_OBJECT
 
@@ -56,6 +53,7 @@ public:
     // it keeps. The first event sets the log's start time.
     virtual void log(const LogbookEvent *event);
     virtual void logMessage(const LogMessage &message);
+    virtual void logOutput(const LogOutput &output);
     // A stop as merged so far (its ranks are those of every process that
     // reported it).
     virtual void logStop(const LogStop &stop);
@@ -66,6 +64,12 @@ public:
     // Locals or Evaluate data.
     virtual void logVariables(const LogData &data);
     virtual void logCurrentStack(const LogData &data);
+    // Hands every hit of the reply, in order, to logTracepointHit.
+    virtual void logTracepoints(const LogTracepoints &tracepoints);
+    virtual void logTracepointHit(const TracepointResponse &hit);
+    virtual void logAddTracepoint(const LogAddTracepoint &added);
+    virtual void logEditTracepoint(const LogEditTracepoint &edited);
+    virtual void logRawOutput(const LogRawOutput &output);
     // Writes what was merged or collected since the last flush.
     virtual void flushPending();
     // What the log holds as text (for tests and exports).
@@ -98,13 +102,21 @@ public:
     // thread information changed).
     void relogStopsOfProcess(int process);
 
+    // The visits are the same for every log: each calls the handler of
+    // the event's class (stops merged, data collected by the modes).
+    void visit(const LogLeaks *event) final;
+    void visit(const LogRawOutput *event) final;
+    void visit(const LogEditTracepoint *event) final;
+    void visit(const LogAddTracepoint *event) final;
+    void visit(const LogTracepoints *event) final;
+    void visit(const LogData *event) final;
+    void visit(const LogStop *event) final;
+    void visit(const LogOutput *event) final;
+    void visit(const LogMessage *event) final;
+
 protected:
     void setStopMode(int mode) { m_stopMode = mode; }
     void setDataMode(int mode) { m_dataMode = mode; }
-    // Dispatch of the visited events, by their class.
-    void visitStop(const LogStop &stop);
-    void visitData(const LogData &data);
-    void visitMessage(const LogMessage &message);
     void dispatchData(const LogData &data);
     QList<QVariant> takeVariablesForStacks(const QMap<int, const LogData *> &collected);
 
@@ -186,5 +198,10 @@ class OfflineOutputLog : public OfflineLog
 public:
     explicit OfflineOutputLog(QObject *parent = nullptr);
 
+    // The text, in the local 8-bit encoding, on standard output.
+    void logOutput(const LogOutput &output) override;
+    // The bytes unchanged: channel "output" on standard output, any other
+    // on standard error.
+    void logRawOutput(const LogRawOutput &output) override;
     QString contentsText() const override { return QString(); }
 };

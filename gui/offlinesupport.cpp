@@ -64,17 +64,31 @@ QList<OfflineLog *> OfflineSupport::logs() const
 
 void OfflineSupport::log(const LogbookEvent *event)
 {
-    // A log added or removed during the dispatch does not change it.
-    const QList<OfflineLog *> logs = instance()->logs();
-    for (OfflineLog *log : logs)
-        log->log(event);
+    // A log added or removed during the dispatch does not change it; one
+    // destroyed by an earlier log's handler is skipped.
+    const QList<QPointer<OfflineLog>> logs = instance()->m_logs;
+    for (const QPointer<OfflineLog> &log : logs) {
+        if (log)
+            log->log(event);
+    }
 }
 
 void OfflineSupport::flushAll()
 {
-    const QList<OfflineLog *> all = logs();
-    for (OfflineLog *log : all)
-        log->flushPending();
+    const QList<QPointer<OfflineLog>> all = m_logs;
+    for (const QPointer<OfflineLog> &log : all) {
+        if (log)
+            log->flushPending();
+    }
+}
+
+void OfflineSupport::relogStopsOfProcess(int process)
+{
+    const QList<QPointer<OfflineLog>> all = m_logs;
+    for (const QPointer<OfflineLog> &log : all) {
+        if (log)
+            log->relogStopsOfProcess(process);
+    }
 }
 
 bool OfflineSupport::isOffline()
@@ -102,6 +116,11 @@ int OfflineSupport::offlineTimeout(const QString &name, int defaultMs)
 bool OfflineSupport::isTestMode()
 {
     return envIsEnabled(envSwitchName("OFFLINE_TEST_MODE"));
+}
+
+bool OfflineSupport::isOutputViewTestMode()
+{
+    return envIsEnabled(envSwitchName("OFFLINE_TEST_OUTPUT_VIEW"));
 }
 
 void OfflineSupport::singleShotIfOffline(QObject *object, const char *slot, int ms)

@@ -38,6 +38,9 @@ public:
     static void log(const LogbookEvent *event);
     // OfflineLog::flushPending on every log.
     void flushAll();
+    // OfflineLog::relogStopsOfProcess on every log (the process's thread
+    // information has arrived).
+    void relogStopsOfProcess(int process);
 
     // The run has no user: the process-wide parser says it is not
     // interactive. False while no parser is installed.
@@ -50,6 +53,9 @@ public:
     static int offlineTimeout(const QString &name, int defaultMs);
     // KYR_OFFLINE_TEST_MODE: the stream logs also keep their output.
     static bool isTestMode();
+    // KYR_OFFLINE_TEST_OUTPUT_VIEW: the program-output view shows output in
+    // an unattended run too.
+    static bool isOutputViewTestMode();
 
     // Offline only: calls the named slot of the object once after the
     // delay. Nothing in an interactive run.

@@ -255,7 +255,7 @@ void KyrMainGUI::receiveStop(StopResponse *stop)
         text = expandEscapes(text, configValueEscapeMap());
         LogStop record(text, processes);
         record.setStopType(LogStop::MemoryError);
-        record.setErrorType(type);
+        record.setDetail(type);
         SignalMessageBox::reportStop(parent, this, record, thread, known);
         return;
     }

@@ -196,14 +196,14 @@ private slots:
         QCOMPARE(m_log->leakReports.size(), 1);
         const LogLeaks &report = m_log->leakReports.first();
         QList<int> ranks;
-        for (const LeakRecord &record : report.records())
+        for (const RankAllocation &record : report.rankAllocations())
             ranks << record.rank;
         QCOMPARE(ranks, (QList<int>{1, 2, 0}));
-        QCOMPARE(report.records().first().totalSize, quint64(300));
-        QCOMPARE(report.topRanks(), 3);
-        QCOMPARE(report.topLocations(), 8);
-        QCOMPARE(report.topCallPaths(), 8);
-        QVERIFY(report.usageText().contains(QStringLiteral("2\t300")));
+        QCOMPARE(report.rankAllocations().first().totalsSize, quint64(300));
+        QCOMPARE(report.rankLimit(), 3);
+        QCOMPARE(report.locationLimit(), 8);
+        QCOMPARE(report.traceLimit(), 8);
+        QVERIFY(report.csvText().contains(QStringLiteral("2\t300")));
         QVERIFY(OfflineSupport::instance()->autoPlay());
     }
 
