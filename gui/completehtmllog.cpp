@@ -2,10 +2,11 @@
 
 #include "common/texthelpers.h"
 
-#include <QDir>
+#include <QCoreApplication>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,6 +92,19 @@ bool CompleteHtmlLog::open(QString *errorText)
         return false;
     }
     return true;
+}
+
+void CompleteHtmlLog::openOrExit()
+{
+    QString errorText;
+    if (open(&errorText))
+        return;
+    const QString text = QCoreApplication::translate("FileOfflineLog",
+                                                     "Error: Could not open offline log file '%1' for writing: %2.\n")
+                             .arg(fileName(), errorText);
+    std::fputs(text.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
 void CompleteHtmlLog::opened()

@@ -37,6 +37,10 @@ public:
     // provisional page and builds the sections. False with the reason when
     // the file cannot be made or written.
     bool open(QString *errorText = nullptr);
+    // open, or the error on standard error and exit status 1 at once (the
+    // unattended run cannot be logged). This class is opened through these
+    // two, never through the file log's own open.
+    void openOrExit();
     bool isOpen() const { return m_file != nullptr; }
     // Writes the final page and moves it over the target. False with the
     // reason when either fails: the target then stays as it was; a page

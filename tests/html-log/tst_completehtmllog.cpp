@@ -4,6 +4,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCodec>
@@ -94,6 +95,8 @@ private slots:
     void utf8WhateverTheLocale();
     void oldFileKeptWhenTheWriteFails();
     void unopenableFolderIsReported();
+    void openOrExitEndsTheRun();
+    void openOrExitChild();
     void failedMoveLeavesThePage();
     void permissions();
     void destructionCommits();
@@ -267,6 +270,35 @@ void TestCompleteHtmlLog::unopenableFolderIsReported()
         QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QCOMPARE(TestSupport::fileContentsOf(locked + "/run.html"), QByteArray("old"));
     }
+}
+
+void TestCompleteHtmlLog::openOrExitEndsTheRun()
+{
+    const QString path = m_dir->path() + "/no-such-folder/run.html";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HTML_LOG_CHILD_PATH"), path);
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), TestSupport::selfArguments({ QStringLiteral("openOrExitChild") }));
+    QVERIFY(child.waitForFinished(TestSupport::scaledTimeout(60000)));
+    const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 1);
+    QVERIFY2(errors.contains(QStringLiteral("Error: Could not open offline log file '%1' for writing: ").arg(path)),
+             qPrintable(errors));
+    QVERIFY2(errors.endsWith(QStringLiteral(".\n")), qPrintable(errors));
+    QVERIFY(!QString::fromLocal8Bit(child.readAllStandardOutput()).contains(QStringLiteral("Totals:")));
+    QCOMPARE(folderEntries(m_dir->path()), QStringList());
+}
+
+void TestCompleteHtmlLog::openOrExitChild()
+{
+    const QString path = qEnvironmentVariable("HTML_LOG_CHILD_PATH");
+    if (path.isEmpty())
+        QSKIP("run by openOrExitEndsTheRun in a child process");
+    std::unique_ptr<CompleteHtmlLog> log(createCompleteHtmlLog(QFileInfo(path), nullptr, "Run", "h", false));
+    log->openOrExit();
+    QFAIL("openOrExit returned");
 }
 
 void TestCompleteHtmlLog::failedMoveLeavesThePage()
