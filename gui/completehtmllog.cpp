@@ -114,18 +114,32 @@ void CompleteHtmlLog::opened()
         m_openError = tr("The log file \"%1\" is opened only through its own temporary file.").arg(m_finalFileName);
         return;
     }
-    // The provisional page: a note and links to the section files, which
-    // leave the document again once written.
+    QString writeError;
+    if (!writeProvisionalPage(&writeError)) {
+        m_openError = writeError.isNull() ? QStringLiteral("") : writeError;
+        return;
+    }
+    buildSections();
+}
+
+bool CompleteHtmlLog::writeProvisionalPage(QString *errorText)
+{
+    // A note and links to the section files, which leave the document
+    // again once written.
     const int keptChildren = m_bodyElement.childNodes().count();
     appendLines(m_bodyElement, tr("This file will be updated when debugging has finished. In the meantime you "
                                   "can browse the individual files:"));
     appendNavigationBar(QString(), true);
-    QString writeError;
-    if (!writeWhole(contentsText().toUtf8(), &writeError))
-        m_openError = writeError.isNull() ? QStringLiteral("") : writeError;
+    const bool written = writeWhole(contentsText().toUtf8(), errorText);
     while (m_bodyElement.childNodes().count() > keptChildren)
         m_bodyElement.removeChild(m_bodyElement.lastChild());
+    return written;
+}
 
+// Each section after its navigation bar, whose id the in-page links of all
+// bars jump to.
+void CompleteHtmlLog::buildSections()
+{
     appendNavigationBar(QStringLiteral("messages"), false);
     addMessagesSection();
     appendToBody(createBreak());

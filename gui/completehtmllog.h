@@ -51,6 +51,8 @@ public:
 private:
     // Writes the provisional page and builds the sections.
     void opened() override;
+    bool writeProvisionalPage(QString *errorText);
+    void buildSections();
     void fillEmptySections();
     bool writeWhole(const QByteArray &bytes, QString *errorText);
     bool writeFinalPage(QString *errorText);
