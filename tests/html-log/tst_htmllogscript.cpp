@@ -41,6 +41,7 @@ private slots:
     void initTestCase();
     void pageAfterLoad();
     void clicks();
+    void segmentSelection();
 
 private:
     QString loadedDom(const QString &page);
@@ -168,6 +169,28 @@ void TestHtmlLogScript::clicks()
         QVERIFY2(body.contains(QLatin1String(state)), qPrintable(QLatin1String(state) + QLatin1Char(' ') + body));
     QVERIFY(leadingText(dom, "crash-toggle").startsWith(expandedMark));
     QVERIFY(leadingText(dom, "closed-toggle").startsWith(collapsedMark));
+}
+
+void TestHtmlLogScript::segmentSelection()
+{
+    // A selected segment keeps the others grey while hovering changes
+    // nothing; clicking it again restores them all.
+    const QString page = writePage(QStringLiteral(
+        "function shade(i) { return $('#segment' + i).css('background-color'); }"
+        "$(function () {"
+        " selectSegment('segment1', 4);"
+        " greyOutSegments(3, 4); restoreSegments(4);"
+        " $('body').attr('data-selected', [shade(0), shade(1), shade(2), shade(3), String(selectedSegmentId)].join('/'));"
+        " selectSegment('segment1', 4);"
+        " $('body').attr('data-cleared', [shade(0), shade(1), shade(2), shade(3), String(selectedSegmentId)].join('/'));"
+        " });"));
+    QVERIFY(!page.isEmpty());
+    const QString dom = loadedDom(page);
+    const QString body = QRegularExpression(QStringLiteral("<body[^>]*>")).match(dom).captured(0);
+    const QString grey = QStringLiteral("rgb(221, 221, 221)");
+    const QString none = QStringLiteral("rgba(0, 0, 0, 0)");
+    QVERIFY2(body.contains(QStringLiteral("data-selected=\"%1/%2/%1/%1/segment1\"").arg(grey, none)), qPrintable(body));
+    QVERIFY2(body.contains(QStringLiteral("data-cleared=\"%1/%1/%1/%1/null\"").arg(none)), qPrintable(body));
 }
 
 CORVETH_TEST_MAIN(TestHtmlLogScript)
