@@ -128,6 +128,7 @@ void MainGUI::setupSession()
     connect(mIdleWatcher, &IdleWatcher::busyCountChanged, this, &MainGUI::onBusyCountUpdate);
     connect(mIdleWatcher, &IdleWatcher::anyRunning, mSystem, &VSystem2::playHiddenMasters);
     connect(mIdleWatcher, &IdleWatcher::allPaused, mSystem, &VSystem2::pauseHiddenMasters);
+    OfflineSupport::instance()->setIdleWatcher(mIdleWatcher);
     setStdinPanelEnabled(true);
     mExitMonitor = createExitMonitor();
     if (mExitMonitor) {

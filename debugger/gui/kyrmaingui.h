@@ -484,7 +484,7 @@ public:
     // (every signal but the eleven benign ones).
     static bool signalTerminatesByDefault(const QString &signal);
     // Leak records: the larger total size first, equal sizes by lower rank.
-    static bool leakRecordLessThan(const struct LeakRecord &a, const struct LeakRecord &b);
+    static bool leakRecordLessThan(const struct RankAllocation &a, const struct RankAllocation &b);
     // The plain-text table of a memory-usage reply, one row per rank.
     static QString memoryUsageTable(const class MemoryUsageResponse &usage);
     // The sampler's sample count: ORQ_NUM_SAMPLES, else

@@ -37,32 +37,32 @@ LeakLimits leakLimits()
     return limits;
 }
 
-LeakRecord leakRecordOf(const MemoryUsageRow &row)
+RankAllocation leakRecordOf(const MemoryUsageRow &row)
 {
-    LeakRecord record;
+    RankAllocation record;
     record.rank = row.rank;
-    record.totalSize = row.totalSize;
-    record.totalCount = row.totalCount;
-    record.otherSize = row.otherSize;
-    record.otherCount = row.otherCount;
+    record.totalsSize = row.totalSize;
+    record.totalsCount = row.totalCount;
+    record.othersSize = row.otherSize;
+    record.othersCount = row.otherCount;
     for (const MemoryUsageResponse::UsageItem &item : row.usageItems) {
-        LeakLocation location;
+        FunctionAllocation location;
         location.size = item.size;
         location.count = item.count;
-        location.text = item.key;
+        location.function = item.key;
         for (const MemoryUsageResponse::BacktraceItem &trace : item.backtraces)
-            location.backtraces.append({trace.size, trace.count, trace.frames});
-        record.locations.append(location);
+            location.callPaths.append({trace.size, trace.count, trace.frames});
+        record.functions.append(location);
     }
     return record;
 }
 
 } // namespace
 
-bool KyrMainGUI::leakRecordLessThan(const LeakRecord &a, const LeakRecord &b)
+bool KyrMainGUI::leakRecordLessThan(const RankAllocation &a, const RankAllocation &b)
 {
-    if (a.totalSize != b.totalSize)
-        return a.totalSize > b.totalSize;
+    if (a.totalsSize != b.totalsSize)
+        return a.totalsSize > b.totalsSize;
     return a.rank < b.rank;
 }
 
@@ -83,7 +83,7 @@ void KyrMainGUI::requestCurrentMemoryLeakage()
     const ProcessSet processes = VProcess::allProcesses().subtracted(VProcess::finishedProcesses());
     VMaster *master = processes.isEmpty() ? nullptr : VMaster::fromRank(processes.first());
     if (!master) {
-        OfflineSupport::instance()->setMayContinue(true);
+        OfflineSupport::instance()->setAutoPlay(true);
         return;
     }
     // The process model deletes the action once it completes.
@@ -104,7 +104,7 @@ void KyrMainGUI::receiveCurrentMemoryLeakage(Command *command, Response *merged)
     Q_UNUSED(command)
     auto *usage = dynamic_cast<MemoryUsageResponse *>(merged);
     if (usage && !usage->items().isEmpty()) {
-        QVector<LeakRecord> records;
+        QVector<RankAllocation> records;
         for (const MemoryUsageRow &row : usage->items())
             records.append(leakRecordOf(row));
         std::stable_sort(records.begin(), records.end(), &KyrMainGUI::leakRecordLessThan);
@@ -118,5 +118,5 @@ void KyrMainGUI::receiveCurrentMemoryLeakage(Command *command, Response *merged)
         OfflineSupport::log(&event);
     }
     // An exit breakpoint held the unattended run back until now.
-    OfflineSupport::instance()->setMayContinue(true);
+    OfflineSupport::instance()->setAutoPlay(true);
 }

@@ -382,7 +382,7 @@ void TestDebuggerControl::nodeMemoryThresholdNotes()
     QFETCH(int, notes);
     LogStop stop(QStringLiteral("Memory error detected in solve:\nover the limit <5>"), stopped);
     stop.setStopType(LogStop::MemoryError);
-    stop.setErrorType(QStringLiteral("over node memory threshold limit"));
+    stop.setDetail(QStringLiteral("over node memory threshold limit"));
     SignalMessageBox::reportStop(m_gui->mainWindow(), m_gui, stop, -1, false);
     SignalMessageBox *box = SignalMessageBox::queuedBoxes().value(0);
     QVERIFY(box);

@@ -256,7 +256,7 @@ void TestDebuggerPlugins::aHitShowsTheFixedMessage()
     SignalMessageBox *box = SignalMessageBox::queuedBoxes().first();
     QCOMPARE(box->stopKind(), int(LogStop::PluginBreakpoint));
     QCOMPARE(box->ranks(), ProcessSet(1, 3));
-    QCOMPARE(box->stop().rawText(), QStringLiteral("Request tracked"));
+    QCOMPARE(box->stop().rawMessage(), QStringLiteral("Request tracked"));
     // Nothing was evaluated for a fixed message.
     QCOMPARE(findSent(mark, QStringLiteral("^evaluate expression ")), -1);
 }
@@ -287,7 +287,7 @@ void TestDebuggerPlugins::aHitShowsTheEvaluatedMessage()
     QTRY_VERIFY(!SignalMessageBox::queuedBoxes().isEmpty());
     SignalMessageBox *box = SignalMessageBox::queuedBoxes().first();
     QCOMPARE(box->ranks(), ProcessSet(2, 4));
-    QCOMPARE(box->stop().rawText(), QStringLiteral("Request\nserved"));
+    QCOMPARE(box->stop().rawMessage(), QStringLiteral("Request\nserved"));
 }
 
 void TestDebuggerPlugins::aHitOfAControlProcessPlaysEveryProcess()
@@ -313,7 +313,7 @@ void TestDebuggerPlugins::aHitOfAControlProcessPlaysEveryProcess()
     InteractiveBreakpointMonitor fixed(definition, &owner);
     fixed.breakpointHit(hit);
     QCOMPARE(SignalMessageBox::queuedBoxes().size(), 1);
-    QCOMPARE(SignalMessageBox::queuedBoxes().first()->stop().rawText(), definition.message);
+    QCOMPARE(SignalMessageBox::queuedBoxes().first()->stop().rawMessage(), definition.message);
 }
 
 void TestDebuggerPlugins::messagesFromValues_data()

@@ -92,7 +92,7 @@ private slots:
         m_world.reset();
         for (Breakpoint *breakpoint : m_breakpoints.breakpoints())
             m_breakpoints.removeBreakpoint(breakpoint, false, true);
-        OfflineSupport::instance()->setMayContinue(true);
+        OfflineSupport::instance()->setAutoPlay(true);
         OfflineSupport::instance()->snapshotTimer()->stop();
         Morphable::setFocusMode(0);
     }
@@ -189,22 +189,22 @@ private slots:
     {
         start(false);
         m_world->config->setLeakReportTopRanks(3);
-        OfflineSupport::instance()->setMayContinue(false);
+        OfflineSupport::instance()->setAutoPlay(false);
         auto reply = usage({{0, 100}, {2, 300}, {1, 300}});
         QVERIFY(reply);
         m_gui->receiveCurrentMemoryLeakage(nullptr, reply.get());
         QCOMPARE(m_log->leakReports.size(), 1);
         const LogLeaks &report = m_log->leakReports.first();
         QList<int> ranks;
-        for (const LeakRecord &record : report.records())
+        for (const RankAllocation &record : report.rankAllocations())
             ranks << record.rank;
         QCOMPARE(ranks, (QList<int>{1, 2, 0}));
-        QCOMPARE(report.records().first().totalSize, quint64(300));
-        QCOMPARE(report.topRanks(), 3);
-        QCOMPARE(report.topLocations(), 8);
-        QCOMPARE(report.topCallPaths(), 8);
-        QVERIFY(report.usageText().contains(QStringLiteral("2\t300")));
-        QVERIFY(OfflineSupport::instance()->mayContinue());
+        QCOMPARE(report.rankAllocations().first().totalsSize, quint64(300));
+        QCOMPARE(report.rankLimit(), 3);
+        QCOMPARE(report.locationLimit(), 8);
+        QCOMPARE(report.traceLimit(), 8);
+        QVERIFY(report.csvText().contains(QStringLiteral("2\t300")));
+        QVERIFY(OfflineSupport::instance()->autoPlay());
     }
 
     void noLiveProcessReleasesTheRunAtOnce()
@@ -213,22 +213,22 @@ private slots:
         m_session->far->play(QStringLiteral("stop-exited.xml"), -1, QStringLiteral("0-2"));
         ModelSession::settle();
         m_session->far->sent.clear();
-        OfflineSupport::instance()->setMayContinue(false);
+        OfflineSupport::instance()->setAutoPlay(false);
         m_gui->requestCurrentMemoryLeakage();
         ModelSession::settle();
         QVERIFY(m_session->sentNames().isEmpty());
-        QVERIFY(OfflineSupport::instance()->mayContinue());
+        QVERIFY(OfflineSupport::instance()->autoPlay());
     }
 
     void emptyLeakReplyOnlyReleasesTheRun()
     {
         start(false);
-        OfflineSupport::instance()->setMayContinue(false);
+        OfflineSupport::instance()->setAutoPlay(false);
         auto reply = usage({});
         QVERIFY(reply);
         m_gui->receiveCurrentMemoryLeakage(nullptr, reply.get());
         QVERIFY(m_log->leakReports.isEmpty());
-        QVERIFY(OfflineSupport::instance()->mayContinue());
+        QVERIFY(OfflineSupport::instance()->autoPlay());
     }
 
     // --- The sampler and the snapshots ---

@@ -9,6 +9,7 @@
 
 #include "common/productinfo.h"
 #include "debugger/gui/gpu/gpudeviceview.h"
+#include "debugger/model/idlewatcher.h"
 #include "debugger/model/vsystem2.h"
 #include "gui/morphable.h"
 #include "portal/portalservices.h"
@@ -72,9 +73,9 @@ private slots:
             m_breakpoints.removeBreakpoint(breakpoint, false, true);
         m_views.reset();
         OfflineSupport *offline = OfflineSupport::instance();
-        offline->setEndSession(false);
-        offline->setMayContinue(true);
-        offline->setSnapshotPause(false);
+        offline->setKillRequested(false);
+        offline->setAutoPlay(true);
+        offline->setSnapshotInProgress(false);
         Morphable::setFocusMode(0);
     }
 
@@ -159,20 +160,45 @@ private slots:
         QCOMPARE(logged.stopType(), kind);
         QCOMPARE(logged.ranks(), ProcessSet(1, 3));
         const QString extraText = kind == 7 ? QStringLiteral("total") : QString();
-        QCOMPARE(logged.rawText(), (described ? describedText(*response, extraText) : QString()) + suffix);
-        QCOMPARE(OfflineSupport::instance()->endSession(), endSession);
+        QCOMPARE(logged.rawMessage(), (described ? describedText(*response, extraText) : QString()) + suffix);
+        QCOMPARE(OfflineSupport::instance()->killRequested(), endSession);
         if (kind == 4)
-            QCOMPARE(logged.errorType(), extra.isEmpty() ? QString() : QStringLiteral("buffer overflow"));
+            QCOMPARE(logged.detail(), extra.isEmpty() ? QString() : QStringLiteral("buffer overflow"));
     }
 
     void interruptForSnapshotIsSnapshotKind()
     {
         start(false);
-        OfflineSupport::instance()->setSnapshotPause(true);
+        OfflineSupport::instance()->setSnapshotInProgress(true);
         auto response = stop(QStringLiteral("0"), state(3) + parameter("signal", QStringLiteral("SIGINT")));
         m_gui->receiveStop(response.get());
         QCOMPARE(m_log->stops.size(), 1);
         QCOMPARE(m_log->stops.first().stopType(), int(LogStop::Snapshot));
+    }
+
+    // After every stop of an unattended run the driver waits for the job
+    // to be quiet; an interactive run is not driven.
+    void stopAsksForProgressWhenUnattended_data()
+    {
+        QTest::addColumn<bool>("interactive");
+        QTest::newRow("unattended") << false;
+        QTest::newRow("interactive") << true;
+    }
+
+    void stopAsksForProgressWhenUnattended()
+    {
+        QFETCH(bool, interactive);
+        start(interactive);
+        IdleWatcher watcher;
+        OfflineSupport *offline = OfflineSupport::instance();
+        offline->setIdleWatcher(&watcher);
+        auto response = stop(QStringLiteral("1"), state(2) + parameter("breakpoints", QStringLiteral("1"),
+                                                                        "QList&lt;int&gt;"));
+        m_gui->receiveStop(response.get());
+        emit watcher.notRunningIdle();
+        QCOMPARE(offline->progressTimer()->isActive(), !interactive);
+        offline->setIdleWatcher(nullptr);
+        QVERIFY(!offline->progressTimer()->isActive());
     }
 
     void forkAndExecPlayOnWhenAsked()
@@ -218,7 +244,7 @@ private slots:
             expected += QStringLiteral("\n\nYou can prevent expressions that reference heap memory from going out of "
                                        "scope by pinning them to their address using the \"Pin to this address\" "
                                        "menu item.");
-        QCOMPARE(m_log->stops.first().rawText(), expected);
+        QCOMPARE(m_log->stops.first().rawMessage(), expected);
         QCOMPARE(m_log->stops.first().stopType(), 7);
 
         // Only unknown watchpoints: no message, and the stop's handling ends.
@@ -239,7 +265,7 @@ private slots:
         auto first = stop(QStringLiteral("0-3"), exitStop);
         m_gui->receiveStop(first.get());
         QVERIFY(m_log->stops.isEmpty());
-        QVERIFY(!OfflineSupport::instance()->mayContinue());
+        QVERIFY(!OfflineSupport::instance()->autoPlay());
         QVERIFY(m_session->system->leaksLogged());
         // The request leaves the stop's dispatch first.
         QVERIFY(!m_session->sentNames().contains(QStringLiteral("get memory usage")));
@@ -249,7 +275,7 @@ private slots:
         auto second = stop(QStringLiteral("0-3"), exitStop);
         m_gui->receiveStop(second.get());
         QCOMPARE(m_log->stops.size(), 1);
-        QCOMPARE(m_log->stops.first().rawText(), QStringLiteral("<what> stopped"));
+        QCOMPARE(m_log->stops.first().rawMessage(), QStringLiteral("<what> stopped"));
         m_gui->mExitMonitor = nullptr;
     }
 
@@ -387,7 +413,7 @@ private slots:
         QCOMPARE(VProcess::fromRank(2)->executable(), QStringLiteral("/opt/second"));
         QCOMPARE(m_log->stops.size(), 1);
         QCOMPARE(m_log->stops.first().stopType(), 10);
-        QCOMPARE(m_log->stops.first().rawText(), describedText(*response, QStringLiteral("/opt/second")));
+        QCOMPARE(m_log->stops.first().rawMessage(), describedText(*response, QStringLiteral("/opt/second")));
 
         // Rank 1 follows: it leaves "first" and joins "second".
         auto next = stop(QStringLiteral("1"), state(7) + parameter("new target", QStringLiteral("/opt/second")));

@@ -166,7 +166,7 @@ SignalMessageBox::SignalMessageBox(QWidget *parent, const char *objectName) : QM
 void SignalMessageBox::leaveQueue()
 {
     QHash<QString, SignalMessageBox *> &open = openBoxes();
-    const auto it = open.find(mStop.key());
+    const auto it = open.find(mStop.mergeKey());
     if (it != open.end() && it.value() == this)
         open.erase(it);
     queue().removeAll(this);
@@ -193,10 +193,10 @@ void SignalMessageBox::reportStop(QWidget *parent, QObject *mainGUI, const LogSt
 {
     LogStop copy(stop);
     if (Morphable::focusMode() != 0)
-        copy.setThread(thread);
+        copy.setThreadUniqueId(thread);
     OfflineSupport::log(&copy);
     if (copy.stopType() == LogStop::MemoryError)
-        OfflineSupport::instance()->setEndSession(true);
+        OfflineSupport::instance()->setKillRequested(true);
     if (!OfflineSupport::isOffline())
         showStopBox(parent, mainGUI, copy, memoryErrorBox);
 }
@@ -210,9 +210,9 @@ void SignalMessageBox::showStopBox(QWidget *parent, QObject *mainGUI, const LogS
     if (!kindIsShown(kind))
         return;
     QHash<QString, SignalMessageBox *> &open = openBoxes();
-    const QString key = stop.key();
+    const QString key = stop.mergeKey();
     if (SignalMessageBox *box = open.value(key)) {
-        box->mStop.merge(stop);
+        box->mStop.mergeFrom(stop);
         box->refreshLater();
         return;
     }
@@ -323,7 +323,7 @@ void SignalMessageBox::placePositionLabel()
 
 QString SignalMessageBox::notesText() const
 {
-    if (!mStop.isNodeMemoryThresholdError())
+    if (!mStop.isOverNodeMemoryLimit())
         return QString();
     QStringList notes;
     notes << tr("To suppress this memory error in the future, go to <em>Control</em> -> <em>Memory Debugging "
@@ -352,7 +352,10 @@ void SignalMessageBox::updateText()
     const QString word = Nomenclature::processesTerm(true, processes.size() > 1, false, true);
     const QString header = QStringLiteral("%0 ").arg(word)
         + processSetToString(processes, TextLengthLimit, 0, true, nullptr, true) + QStringLiteral(": ");
-    QString body = htmlEscape(mStop.text());
+    // The box heads its text with the ranks; "<what>" names their kind.
+    QString what = mStop.rawMessage();
+    what.replace(QLatin1String("<what>"), processes.size() == 1 ? QStringLiteral("Process") : QStringLiteral("Processes"));
+    QString body = htmlEscape(what);
     body.replace(QLatin1Char('\n'), QLatin1String("<br>"));
     body = htmlBreakOpportunities(body);
     setText(QStringLiteral("<p>%1<br><br>%2%3").arg(htmlEscape(header), body, notesText()));

@@ -66,7 +66,7 @@ public:
     ProcessSet ranks() const { return mStop.ranks(); }
     const LogStop &stop() const { return mStop; }
     int stopKind() const { return mStop.stopType(); }
-    int thread() const { return mStop.thread(); }
+    int thread() const { return mStop.threadUniqueId(); }
     QPushButton *continueButton() const { return mContinueButton; }
     QPushButton *pauseButton() const { return mPauseButton; }
     QPushButton *pauseAllButton() const { return mPauseAllButton; }
