@@ -7,6 +7,7 @@
 #include "protocol/replies/gputhreadsresponse.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QIcon>
 #include <QMessageBox>
 #include <QStringList>
@@ -93,6 +94,17 @@ int messageKindOfIcon(QMessageBox::Icon icon)
     }
 }
 
+// The message-box icons, drawn once: a logbook file read back gives one to
+// most of its events.
+QPixmap logbookStandardIcon(QMessageBox::Icon icon)
+{
+    static QHash<int, QPixmap> drawn;
+    auto it = drawn.find(int(icon));
+    if (it == drawn.end())
+        it = drawn.insert(int(icon), QMessageBox::standardIcon(icon));
+    return it.value();
+}
+
 // The images of the tracepoint and memory-error entries.
 QPixmap tracepointEventImage()
 {
@@ -101,7 +113,7 @@ QPixmap tracepointEventImage()
 
 QPixmap memoryErrorEventImage()
 {
-    return QMessageBox::standardIcon(QMessageBox::Critical);
+    return logbookStandardIcon(QMessageBox::Critical);
 }
 
 QString logStopTr(const char *text)
@@ -242,13 +254,16 @@ void writeRankAllocation(QXmlStreamWriter &writer, const RankAllocation &record)
 
 LogbookEvent::Visitor::~Visitor() = default;
 
-LogbookEvent::LogbookEvent(const ProcessSet &ranks) : m_time(QDateTime::currentDateTime()), m_ranks(ranks) {}
+LogbookEvent::LogbookEvent(const ProcessSet &ranks)
+    : m_msecsSinceEpoch(QDateTime::currentMSecsSinceEpoch()), m_ranks(ranks)
+{
+}
 
 LogbookEvent::~LogbookEvent() = default;
 
 void LogbookEvent::writeAttributes(QXmlStreamWriter &writer) const
 {
-    writer.writeAttribute(QStringLiteral("time"), QString::number(m_time.toMSecsSinceEpoch()));
+    writer.writeAttribute(QStringLiteral("time"), QString::number(m_msecsSinceEpoch));
     writer.writeAttribute(QStringLiteral("ranks"), m_ranks.toString());
 }
 
@@ -256,8 +271,7 @@ void LogbookEvent::writeElements(QXmlStreamWriter &) const {}
 
 void LogbookEvent::readAttributes(const QXmlStreamAttributes &attributes)
 {
-    const qint64 ms = attributes.value(QLatin1String("time")).toLongLong(nullptr, 10);
-    m_time = QDateTime::fromMSecsSinceEpoch(ms);
+    m_msecsSinceEpoch = attributes.value(QLatin1String("time")).toLongLong(nullptr, 10);
     m_ranks.parseString(attributes.value(QLatin1String("ranks")).toString());
 }
 
@@ -377,19 +391,19 @@ void LogMessage::updateIcon()
         break;
     case Info:
     case MsgBoxInfo:
-        m_pixmap = QMessageBox::standardIcon(QMessageBox::Information);
+        m_pixmap = logbookStandardIcon(QMessageBox::Information);
         break;
     case MsgBoxNoIcon:
         m_pixmap = QPixmap();
         break;
     case MsgBoxQuestion:
-        m_pixmap = QMessageBox::standardIcon(QMessageBox::Question);
+        m_pixmap = logbookStandardIcon(QMessageBox::Question);
         break;
     case MsgBoxWarning:
-        m_pixmap = QMessageBox::standardIcon(QMessageBox::Warning);
+        m_pixmap = logbookStandardIcon(QMessageBox::Warning);
         break;
     case MsgBoxCritical:
-        m_pixmap = QMessageBox::standardIcon(QMessageBox::Critical);
+        m_pixmap = logbookStandardIcon(QMessageBox::Critical);
         break;
     case UserAnnotation:
         m_pixmap = QIcon(QStringLiteral(":/color_line.png")).pixmap(32);
@@ -546,20 +560,20 @@ QPixmap LogStop::stopIcon(bool marginImages) const
     case DefaultBreakpoint:
     case UserDefinedBreakpoint:
         return marginImages ? QPixmap(QStringLiteral(":/codedoc/breakpoint.xpm"))
-                            : QMessageBox::standardIcon(QMessageBox::Information);
+                            : logbookStandardIcon(QMessageBox::Information);
     case Tracepoint:
         return marginImages ? QPixmap(QStringLiteral(":/codedoc/tracepoint.xpm"))
-                            : QMessageBox::standardIcon(QMessageBox::Information);
+                            : logbookStandardIcon(QMessageBox::Information);
     case MemoryError:
         return memoryErrorEventImage();
     case Signal:
     case PluginBreakpoint:
     case InsertBreakpointFailed:
-        return QMessageBox::standardIcon(QMessageBox::Warning);
+        return logbookStandardIcon(QMessageBox::Warning);
     case FatalSignal:
-        return QMessageBox::standardIcon(QMessageBox::Critical);
+        return logbookStandardIcon(QMessageBox::Critical);
     default:
-        return QMessageBox::standardIcon(QMessageBox::Information);
+        return logbookStandardIcon(QMessageBox::Information);
     }
 }
 

@@ -80,8 +80,11 @@ public:
 
     QString elementName() const { return m_elementName; }
     void setElementName(const QString &name) { m_elementName = name; }
-    QDateTime time() const { return m_time; }
-    void setTime(const QDateTime &time) { m_time = time; }
+    // Local time. The event keeps milliseconds since the epoch, so that
+    // files of many events read and write without time-zone look-ups.
+    QDateTime time() const { return QDateTime::fromMSecsSinceEpoch(m_msecsSinceEpoch); }
+    void setTime(const QDateTime &time) { m_msecsSinceEpoch = time.toMSecsSinceEpoch(); }
+    qint64 msecsSinceEpoch() const { return m_msecsSinceEpoch; }
     ProcessSet ranks() const { return m_ranks; }
     void setRanks(const ProcessSet &ranks) { m_ranks = ranks; }
     void addRanks(const ProcessSet &ranks) { m_ranks.unite(ranks); }
@@ -90,7 +93,7 @@ private:
     void readChildren(QXmlStreamReader &reader);
 
     QString m_elementName;
-    QDateTime m_time;
+    qint64 m_msecsSinceEpoch = 0;
     ProcessSet m_ranks;
 };
 

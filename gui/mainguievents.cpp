@@ -228,7 +228,7 @@ void MainGUI::receiveOutput(Response *response)
     if (!output)
         return;
     const bool error = output->channel() == QLatin1String("error") || output->channel() == QLatin1String("stderr");
-    mIOSummary.append(output->decoded(), error ? 2 : 1);
+    mIOSummary.addText(output->decoded(), error ? 2 : 1);
     if (MainGUIServices *shared = services())
         if (mProgramOutputView)
             shared->appendProgramOutput(mProgramOutputView, output);

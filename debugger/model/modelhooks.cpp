@@ -3,6 +3,11 @@
 #include "config/interactivetoolargparser.h"
 #include "debugger/gui/breakpoints/values/breakpoint.h"
 #include "protocol/commands/command.h"
+#include "common/sourcelanguage.h"
+#include "config/kyrconfig.h"
+#include "libs/util/pathstring.h"
+#include "portal/portal.h"
+#include "portal/remotefileinfo.h"
 
 namespace {
 
@@ -78,6 +83,27 @@ ProgressObject *ModelHooks::startBackgroundTask(int, const QString &, const QVar
     return nullptr;
 }
 
+namespace {
+
+// For a CUDA session: the directory of the file with its links resolved,
+// then as written, when the two differ; the debugger then finds the file
+// under either name. Empty otherwise.
+QStringList breakpointSubstitutePath(const QString &file)
+{
+    const KyrConfig *config = KyrConfig::instance();
+    if (file.isEmpty() || !config || !config->isCudaActive())
+        return QStringList();
+    Portal *portal = Portal::instance();
+    if (!portal)
+        return QStringList();
+    const RemoteFileInfo info = portal->getFileInfo(PathString::cleanPath(file));
+    if (info.isRelative || info.canonicalPath.isEmpty() || info.canonicalPath == info.path)
+        return QStringList();
+    return QStringList{info.canonicalPath, info.path};
+}
+
+} // namespace
+
 Command ModelHooks::breakpointAddCommand(const SimpleBreakpoint &breakpoint, Action *action) const
 {
     const bool tracepoint = breakpoint.type() == SimpleBreakpoint::TracepointType;
@@ -86,6 +112,9 @@ Command ModelHooks::breakpointAddCommand(const SimpleBreakpoint &breakpoint, Act
     command.setResponseRequired(true);
     command.setArgument(QStringLiteral("id"), breakpoint.id());
     command.setArgument(QStringLiteral("file"), breakpoint.fileName());
+    const QStringList substitutePath = breakpointSubstitutePath(breakpoint.fileName());
+    if (!substitutePath.isEmpty())
+        command.setArgument(QStringLiteral("substitute-path"), substitutePath);
     // The function the user set, not one the backend resolved.
     const QString function = breakpoint.SimpleBreakpoint::function();
     if (!function.isEmpty())
@@ -95,9 +124,8 @@ Command ModelHooks::breakpointAddCommand(const SimpleBreakpoint &breakpoint, Act
     command.setArgument(QStringLiteral("condition"), breakpoint.condition());
     command.setArgument(QStringLiteral("pending"),
                         breakpoint.isPending() ? QStringLiteral("yes") : QStringLiteral("no"));
-    command.setArgument(QStringLiteral("language"), breakpoint.language());
-    if (tracepoint)
-        command.setArgument(QStringLiteral("variables"), breakpoint.variables());
+    command.setArgument(QStringLiteral("language"), languageName(breakpoint.language()));
+    command.setArgument(QStringLiteral("variables"), breakpoint.variables());
     command.setArgument(QStringLiteral("startAfter"), breakpoint.startAfter());
     command.setArgument(QStringLiteral("triggerEvery"), breakpoint.triggerEvery());
     command.setArgument(QStringLiteral("stopAfter"), breakpoint.stopAfter());

@@ -571,12 +571,12 @@ void TestDebugSession::theStartSetsTheCommandLineAndMonitorBreakpoints()
         if (parameters.contains(QStringLiteral("function=*(&abort)")))
             m_abortId = parameters.filter(QRegularExpression(QStringLiteral("^id="))).value(0).mid(3).toInt();
     }
-    QStringList expected{QStringLiteral("add breakpoint 0-15 file=solver.c line=4 pending=no"),
+    QStringList expected{QStringLiteral("add breakpoint 0-15 file=solver.c line=4 pending=no variables="),
                          QStringLiteral("add tracepoint 0-15 file= function=other pending=no variables=rank")};
     for (const char *name : {"exit", "_exit", "abort", "MPIR_Errors_are_fatal", "MPID_Abort", "MPI_Abort",
                              "ompi_mpi_abort", "__cxa_throw", "__cxa_rethrow", "__pgCC_throw", "__pgCC_rethrow",
                              "__cxa_begin_catch", "__exception_caught", "__DoThrowV6"})
-        expected << QStringLiteral("add breakpoint 0-15 file= function=*(&%1) pending=no").arg(QLatin1String(name));
+        expected << QStringLiteral("add breakpoint 0-15 file= function=*(&%1) pending=no variables=").arg(QLatin1String(name));
     QCOMPARE(sent, expected);
     QVERIFY(m_abortId > 0);
 

@@ -137,8 +137,9 @@ private slots:
         const int before = session.far->sent.size();
         breakpoint->addToProcesses(true);
         QCOMPARE(bpSentSince(session, before),
-                 QStringList{QStringLiteral("add breakpoint debugger 0-2 yes: condition=; file=main.c; id=7; language=0; "
-                                            "line=12; pending=no; startAfter=0; stopAfter=0; triggerEvery=1")});
+                 QStringList{QStringLiteral("add breakpoint debugger 0-2 yes: condition=; file=main.c; id=7; language=auto; "
+                                            "line=12; pending=no; startAfter=0; stopAfter=0; triggerEvery=1; "
+                                            "variables=")});
         QVERIFY(breakpoint->isAddedTo(2));
         // Sent again, nothing goes out: every process holds it.
         breakpoint->addToProcesses(false);
