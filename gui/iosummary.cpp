@@ -1,10 +1,19 @@
 #include "gui/iosummary.h"
 
+#include "common/envswitches.h"
 #include "gui/channelnames.h"
+#include "protocol/replies/outputblock.h"
 
 #include <QCoreApplication>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <climits>
+#include <iterator>
+
+// A prologue line's address must survive appends (see Prologue).
+static_assert(QTypeInfo<IOSummary::IOLine>::isLarge || QTypeInfo<IOSummary::IOLine>::isStatic,
+              "QList must hold IOLine indirectly");
 
 namespace {
 
@@ -24,11 +33,35 @@ QString unexpectedIOSummaryStart(const QString &found, const QString &expected)
     return ioSummaryText("unexpected %1 start element, expected %2 start element").arg(found, expected);
 }
 
+int ioSummaryChannelOfWord(const QString &word)
+{
+    if (word == QLatin1String("input"))
+        return 0;
+    if (word == QLatin1String("output") || word == QLatin1String("unexpected"))
+        return 1;
+    if (word == QLatin1String("error"))
+        return 2;
+    return 3;
+}
+
+// The position of a line in a store, or -1.
+template <typename Lines>
+int ioSummaryLineIndex(const Lines &lines, const IOSummary::IOLine *line)
+{
+    int index = 0;
+    for (const IOSummary::IOLine &each : lines) {
+        if (&each == line)
+            return index;
+        ++index;
+    }
+    return -1;
+}
+
 } // namespace
 
 // ---- One line
 
-void IOSummary::VIOLine::writeXml(QXmlStreamWriter &writer) const
+void IOSummary::IOLine::writeXml(QXmlStreamWriter &writer) const
 {
     writer.writeStartElement(QStringLiteral("text"));
     writer.writeAttribute(QStringLiteral("channel"), channelName(OutputChannel(channel)));
@@ -36,7 +69,7 @@ void IOSummary::VIOLine::writeXml(QXmlStreamWriter &writer) const
     writer.writeEndElement();
 }
 
-bool IOSummary::VIOLine::readXml(QXmlStreamReader &reader, QString *error)
+bool IOSummary::IOLine::readXml(QXmlStreamReader &reader, QString *error)
 {
     if (!reader.readNextStartElement() || reader.name() != QLatin1String("text")) {
         setIOSummaryError(error, unexpectedIOSummaryStart(reader.name().toString(), QStringLiteral("text")));
@@ -57,25 +90,25 @@ bool IOSummary::VIOLine::readXml(QXmlStreamReader &reader, QString *error)
 
 // ---- The two stores
 
-template <typename Container>
-IOSummary::VIOLine *IOSummary::BaseStorage<Container>::add(int channel, const QString &text)
+template <typename Container, typename Capacity>
+IOSummary::IOLine *IOSummary::BaseStorage<Container, Capacity>::append(int channel, const QString &text)
 {
-    lines.push_back(VIOLine{channel, text});
+    lines.push_back(IOLine{channel, text});
     return &lines.back();
 }
 
-template <typename Container>
-void IOSummary::BaseStorage<Container>::writeXml(QXmlStreamWriter &writer) const
+template <typename Container, typename Capacity>
+void IOSummary::BaseStorage<Container, Capacity>::writeXml(QXmlStreamWriter &writer) const
 {
-    for (const VIOLine &line : lines) {
+    for (const IOLine &line : lines) {
         writer.writeStartElement(QStringLiteral("line"));
         line.writeXml(writer);
         writer.writeEndElement();
     }
 }
 
-template <typename Container>
-bool IOSummary::BaseStorage<Container>::readXml(QXmlStreamReader &reader, QString *error)
+template <typename Container, typename Capacity>
+bool IOSummary::BaseStorage<Container, Capacity>::readXml(QXmlStreamReader &reader, QString *error)
 {
     if (isFull())
         return true;
@@ -84,7 +117,7 @@ bool IOSummary::BaseStorage<Container>::readXml(QXmlStreamReader &reader, QStrin
             setIOSummaryError(error, unexpectedIOSummaryStart(reader.name().toString(), QStringLiteral("line")));
             return false;
         }
-        VIOLine line;
+        IOLine line;
         if (!line.readXml(reader, error))
             return false;
         reader.readNext();
@@ -101,40 +134,84 @@ bool IOSummary::BaseStorage<Container>::readXml(QXmlStreamReader &reader, QStrin
     return !reader.hasError();
 }
 
-template class IOSummary::BaseStorage<QList<IOSummary::VIOLine>>;
-template class IOSummary::BaseStorage<std::list<IOSummary::VIOLine>>;
+template class IOSummary::BaseStorage<QList<IOSummary::IOLine>, int>;
+template class IOSummary::BaseStorage<std::list<IOSummary::IOLine>, quint64>;
 
-IOSummary::VIOLine *IOSummary::Epilogue::add(int channel, const QString &text)
+IOSummary::IOLine *IOSummary::Epilogue::append(int channel, const QString &text)
 {
-    if (limit > 0 && lines.size() >= limit) {
+    lastDropped = nullptr;
+    if (capacity > 0 && lines.size() >= capacity) {
+        lastDropped = &lines.front();
         lines.pop_front();
         linesDiscarded = true;
     }
-    return BaseStorage::add(channel, text);
+    return BaseStorage::append(channel, text);
 }
 
 void IOSummary::Epilogue::clear()
 {
     BaseStorage::clear();
     linesDiscarded = false;
+    lastDropped = nullptr;
 }
 
 // ---- The summary
 
 IOSummary::IOSummary()
 {
-    mPrologue.limit = headLines;
-    mEpilogue.limit = tailLines;
+    const int lineCount = envInt(envSwitchName("KEEP_OUTPUT_LINES"), 1000);
+    const int lineLength = envInt(envSwitchName("KEEP_OUTPUT_LINE_LENGTH"), 2048);
+    const int half = lineCount / 2;
+    mPrologue.capacity = half > 0 ? half : 24;
+    mEpilogue.capacity = lineCount - half > 0 ? quint64(lineCount - half) : 0;
+    mMaxLineLength = lineLength > 0 ? lineLength : 0;
+}
+
+IOSummary::IOSummary(const IOSummary &other)
+    : mPrologue(other.mPrologue), mEpilogue(other.mEpilogue), mMaxLineLength(other.mMaxLineLength)
+{
+    copyOpenLines(other);
+}
+
+IOSummary &IOSummary::operator=(const IOSummary &other)
+{
+    if (this != &other) {
+        mPrologue = other.mPrologue;
+        mEpilogue = other.mEpilogue;
+        mMaxLineLength = other.mMaxLineLength;
+        copyOpenLines(other);
+    }
+    return *this;
+}
+
+// The open lines of a copy are the copy's own lines at the same places.
+void IOSummary::copyOpenLines(const IOSummary &other)
+{
+    mEpilogue.lastDropped = nullptr;
+    for (int channel = 0; channel < channelCount; ++channel) {
+        mUnfinishedLines[channel] = nullptr;
+        const IOLine *open = other.mUnfinishedLines[channel];
+        if (!open)
+            continue;
+        const int first = ioSummaryLineIndex(other.mPrologue.lines, open);
+        if (first >= 0) {
+            mUnfinishedLines[channel] = &mPrologue.lines[first];
+            continue;
+        }
+        const int last = ioSummaryLineIndex(other.mEpilogue.lines, open);
+        if (last >= 0)
+            mUnfinishedLines[channel] = &*std::next(mEpilogue.lines.begin(), last);
+    }
 }
 
 namespace {
 
 // One field of every line of a store, in order.
 template <typename Lines, typename Field>
-QList<Field> fieldOfLines(const Lines &lines, Field IOSummary::VIOLine::*field)
+QList<Field> ioSummaryFieldOfLines(const Lines &lines, Field IOSummary::IOLine::*field)
 {
     QList<Field> values;
-    for (const IOSummary::VIOLine &line : lines)
+    for (const IOSummary::IOLine &line : lines)
         values << line.*field;
     return values;
 }
@@ -143,73 +220,124 @@ QList<Field> fieldOfLines(const Lines &lines, Field IOSummary::VIOLine::*field)
 
 QStringList IOSummary::firstLines() const
 {
-    return fieldOfLines(mPrologue.lines, &VIOLine::text);
+    return ioSummaryFieldOfLines(mPrologue.lines, &IOLine::text);
 }
 
 QStringList IOSummary::lastLines() const
 {
-    return fieldOfLines(mEpilogue.lines, &VIOLine::text);
+    return ioSummaryFieldOfLines(mEpilogue.lines, &IOLine::text);
 }
 
 QList<int> IOSummary::firstChannels() const
 {
-    return fieldOfLines(mPrologue.lines, &VIOLine::channel);
+    return ioSummaryFieldOfLines(mPrologue.lines, &IOLine::channel);
 }
 
 QList<int> IOSummary::lastChannels() const
 {
-    return fieldOfLines(mEpilogue.lines, &VIOLine::channel);
+    return ioSummaryFieldOfLines(mEpilogue.lines, &IOLine::channel);
 }
 
 void IOSummary::clear()
 {
-    mPrologue.clear();
+    for (IOLine *&open : mUnfinishedLines)
+        open = nullptr;
     mEpilogue.clear();
-    mPartial.clear();
-    mLastChannel = -1;
-    mDropped = 0;
+    mPrologue.clear();
 }
 
-void IOSummary::append(const QString &text, int channel)
+void IOSummary::addOutput(const QList<OutputBlock> &blocks)
 {
-    // A line never mixes two channels: a change of channel ends the line.
-    if (channel != mLastChannel && !mPartial.isEmpty()) {
-        addLine(mPartial, mLastChannel);
-        mPartial.clear();
-    }
-    mLastChannel = channel;
-    mPartial += text;
-    int start = 0;
-    for (int end = mPartial.indexOf(QLatin1Char('\n')); end >= 0; end = mPartial.indexOf(QLatin1Char('\n'), start)) {
-        addLine(mPartial.mid(start, end - start), channel);
-        start = end + 1;
-    }
-    mPartial.remove(0, start);
+    for (const OutputBlock &block : blocks)
+        addText(block.text(), ioSummaryChannelOfWord(block.channel()));
 }
 
-void IOSummary::addLine(const QString &line, int channel)
+QString IOSummary::truncateLine(const QString &line) const
 {
-    if (!mPrologue.isFull()) {
-        mPrologue.add(channel, line);
+    if (mMaxLineLength <= 0 || line.size() <= mMaxLineLength)
+        return line;
+    return line.left(qMax(0, mMaxLineLength - 4)) + QLatin1String(" ...");
+}
+
+QStringList IOSummary::splitLines(const QString &text) const
+{
+    QStringList parts = text.split(QLatin1Char('\n'));
+    for (QString &part : parts)
+        part = truncateLine(part);
+    return parts;
+}
+
+void IOSummary::addText(const QString &text, int channel)
+{
+    if (text.isEmpty())
+        return;
+    // A channel outside the four has no open line of its own; it shares
+    // the front end's.
+    const int slot = channel >= 0 && channel < channelCount ? channel : 3;
+    const QStringList parts = splitLines(text);
+    int first = 0;
+    if (IOLine *open = mUnfinishedLines[slot]) {
+        open->text += parts.first();
+        mUnfinishedLines[slot] = nullptr;
+        first = 1;
+    }
+    const bool endsOpen = !parts.last().isEmpty();
+    const int count = endsOpen ? parts.size() : parts.size() - 1;
+    bool toEpilogue = false;
+    IOLine *last = nullptr;
+    for (int i = first; i < count; ++i)
+        storeLine(channel, parts.at(i), toEpilogue, last);
+    if (endsOpen && last)
+        mUnfinishedLines[slot] = last;
+}
+
+void IOSummary::storeLine(int channel, const QString &text, bool &toEpilogue, IOLine *&last)
+{
+    toEpilogue = toEpilogue || mPrologue.isFull();
+    if (!toEpilogue) {
+        last = mPrologue.append(channel, text);
         return;
     }
-    if (quint64(mEpilogue.lines.size()) >= mEpilogue.limit)
-        ++mDropped;
-    mEpilogue.add(channel, line);
+    last = mEpilogue.append(channel, text);
+    // A continuation never reaches a line the epilogue let go: the next
+    // text of that channel starts a line of its own.
+    if (const IOLine *dropped = mEpilogue.lastDropped) {
+        for (IOLine *&open : mUnfinishedLines) {
+            if (open == dropped)
+                open = nullptr;
+        }
+    }
+}
+
+IOSummary::IOLine IOSummary::truncationNotice() const
+{
+    IOLine notice{3, QString()};
+    if (!mEpilogue.linesDiscarded)
+        return notice;
+    static const QString text = [] {
+        const QString rule(76, QLatin1Char('-'));
+        return rule + QLatin1Char('\n')
+            + ioSummaryText("Program output has been limited to the first %1 and last %2 lines.") + QLatin1Char('\n')
+            + ioSummaryText("To record a different number of lines set the environment variable") + QLatin1Char('\n')
+            + ioSummaryText("MORVANE_KEEP_OUTPUT_LINES. Setting this to %3 will disable limiting.") + QLatin1Char('\n')
+            + rule;
+    }();
+    notice.text = text.arg(mPrologue.capacity).arg(mEpilogue.capacity).arg(0);
+    return notice;
 }
 
 bool IOSummary::operator==(const IOSummary &other) const
 {
     return mPrologue.lines == other.mPrologue.lines && mEpilogue.lines == other.mEpilogue.lines
-           && mDropped == other.mDropped;
+           && mEpilogue.linesDiscarded == other.mEpilogue.linesDiscarded;
 }
 
 void IOSummary::writeXml(QXmlStreamWriter &writer) const
 {
     writer.writeAttribute(QStringLiteral("linesDiscarded"),
-                          mDropped > 0 ? QStringLiteral("true") : QStringLiteral("false"));
-    writer.writeAttribute(QStringLiteral("prologueMaxLines"), QString::number(mPrologue.limit));
-    writer.writeAttribute(QStringLiteral("epilogueMaxLines"), QString::number(mEpilogue.limit));
+                          mEpilogue.linesDiscarded ? QStringLiteral("true") : QStringLiteral("false"));
+    writer.writeAttribute(QStringLiteral("prologueMaxLines"), QString::number(mPrologue.capacity));
+    writer.writeAttribute(QStringLiteral("epilogueMaxLines"), QString::number(mEpilogue.capacity));
     mPrologue.writeXml(writer);
     mEpilogue.writeXml(writer);
 }
@@ -227,52 +355,43 @@ bool IOSummary::readXml(QXmlStreamReader &reader, QString *error)
         return false;
     }
     const QXmlStreamAttributes attributes = reader.attributes();
-    const QString discarded = attributes.value(QStringLiteral("linesDiscarded")).toString();
-    if (attributes.hasAttribute(QStringLiteral("linesDiscarded")) && discarded != QLatin1String("true")
-        && discarded != QLatin1String("false")) {
-        setIOSummaryError(error, ioSummaryText("unexpected value '%1' for attribute '%2'. Expected 'true' or 'false'")
-                            .arg(discarded, QStringLiteral("linesDiscarded")));
-        return false;
+    if (attributes.hasAttribute(QStringLiteral("linesDiscarded"))) {
+        const QString discarded = attributes.value(QStringLiteral("linesDiscarded")).toString();
+        if (discarded != QLatin1String("true") && discarded != QLatin1String("false")) {
+            setIOSummaryError(error,
+                              ioSummaryText("unexpected value '%1' for attribute '%2'. Expected 'true' or 'false'")
+                                  .arg(discarded, QStringLiteral("linesDiscarded")));
+            return false;
+        }
+        if (discarded == QLatin1String("true"))
+            mEpilogue.linesDiscarded = true;
     }
     for (const char *name : {"prologueMaxLines", "epilogueMaxLines"}) {
         const QString key = QLatin1String(name);
-        bool ok = true;
-        if (attributes.hasAttribute(key))
-            attributes.value(key).toUInt(&ok);
-        if (!ok) {
+        if (!attributes.hasAttribute(key))
+            continue;
+        bool ok = false;
+        const uint value = attributes.value(key).toUInt(&ok, 10);
+        // The prologue's capacity is an int.
+        if (!ok || (key == QLatin1String("prologueMaxLines") && value > uint(INT_MAX))) {
             setIOSummaryError(error, ioSummaryText("unable to read attribute '%2'. Expected unsigned integer").arg(key));
             return false;
         }
+        if (key == QLatin1String("prologueMaxLines"))
+            mPrologue.capacity = int(value);
+        else
+            mEpilogue.capacity = value;
     }
-    if (!readLines(reader, error))
+    // The lines fill the prologue up to its capacity; the rest are the
+    // epilogue's, all of them (the writer's capacity kept them).
+    if (!mPrologue.readXml(reader, error))
         return false;
-    if (discarded == QLatin1String("true")) {
-        mEpilogue.linesDiscarded = true;
-        if (mDropped == 0)
-            mDropped = 1;
-    }
+    if (mPrologue.isFull() && !mEpilogue.readXml(reader, error))
+        return false;
     if (!reader.isEndElement() || reader.name() != element) {
         setIOSummaryError(error, ioSummaryText("missing expected %1 end element (type = %2, name = %3)")
-                            .arg(element, reader.tokenString(), reader.name().toString()));
+                                     .arg(element, reader.tokenString(), reader.name().toString()));
         return false;
     }
     return true;
-}
-
-bool IOSummary::readLines(QXmlStreamReader &reader, QString *error)
-{
-    // The lines fill the first lines up to their capacity, the rest are the
-    // last lines (all of them: they were kept by the writer's limit).
-    if (!mPrologue.readXml(reader, error))
-        return false;
-    if (reader.isEndElement() && reader.name() == QLatin1String("io_summary"))
-        return true;
-    return mEpilogue.readXml(reader, error);
-}
-
-QString IOSummary::limitNote() const
-{
-    if (mDropped == 0)
-        return QString();
-    return QCoreApplication::translate("IOSummary", "(%n line(s) of output left out)", nullptr, mDropped);
 }

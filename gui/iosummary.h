@@ -1,8 +1,16 @@
 #pragma once
 
-// The first and last lines of the program's input and output, kept for the
-// logbook's summary of a session. Channel 0 is the program's input (what
-// the user typed), 1 its standard output, 2 its standard error.
+// A bounded summary of a run's program output: the first lines (the
+// prologue), the last lines (the epilogue, which drops its oldest line for
+// each new one once it holds its capacity), each line with its channel and
+// cut to a maximum length, and whether lines in between were dropped.
+//
+// Channels: 0 the program's input, 1 its output, 2 its errors, 3 the front
+// end's own notes. The capacities come from KYR_KEEP_OUTPUT_LINES (half for
+// each end; default 1000) and KYR_KEEP_OUTPUT_LINE_LENGTH (default 2048).
+//
+// A text that does not end with a line feed leaves its last line open: the
+// next text of the same channel continues it.
 
 #include <QList>
 #include <QString>
@@ -10,17 +18,15 @@
 
 #include <list>
 
+class OutputBlock;
 class QXmlStreamReader;
 class QXmlStreamWriter;
 
 class IOSummary
 {
 public:
-    static constexpr int headLines = 10;
-    static constexpr int tailLines = 10;
-
     // One line of output: its channel and its text (without the newline).
-    struct VIOLine
+    struct IOLine
     {
         int channel = 1;
         QString text;
@@ -30,18 +36,18 @@ public:
         // Reads the next start element, which must be "text", and leaves
         // the reader on its end tag.
         bool readXml(QXmlStreamReader &reader, QString *error = nullptr);
-        bool operator==(const VIOLine &other) const { return channel == other.channel && text == other.text; }
+        bool operator==(const IOLine &other) const { return channel == other.channel && text == other.text; }
     };
 
     // The lines of one end of the output, in output order, and the most
     // lines it is meant to hold. Lives inside IOSummary by value.
-    template <typename Container>
+    template <typename Container, typename Capacity>
     class BaseStorage
     {
     public:
         virtual bool isFull() const { return false; }
         // Appends the line and returns it.
-        virtual VIOLine *add(int channel, const QString &text);
+        virtual IOLine *append(int channel, const QString &text);
         virtual void clear() { lines.clear(); }
         // One "line" element per line; no enclosing element.
         virtual void writeXml(QXmlStreamWriter &writer) const;
@@ -50,7 +56,7 @@ public:
         // are appended as they stand (nothing is dropped while reading).
         virtual bool readXml(QXmlStreamReader &reader, QString *error = nullptr);
 
-        quint64 limit = 0;
+        Capacity capacity = 0;
         Container lines;
 
     protected:
@@ -60,41 +66,62 @@ public:
         ~BaseStorage() = default;
     };
 
-    // The first lines: full once it holds `limit` lines.
-    class Prologue : public BaseStorage<QList<VIOLine>>
+    // The first lines: full once it holds its capacity of lines. Its lines
+    // are held apart from the list (IOLine is a large type for QList), so
+    // that a line's address stays put while lines are appended.
+    class Prologue : public BaseStorage<QList<IOLine>, int>
     {
     public:
-        bool isFull() const override { return quint64(lines.size()) >= limit; }
+        bool isFull() const override { return lines.size() >= capacity; }
     };
 
-    // The last lines: a line added to a store at its limit pushes the
-    // oldest one out, and linesDiscarded records that it happened.
-    class Epilogue : public BaseStorage<std::list<VIOLine>>
+    // The last lines: a line added to a store at its capacity pushes the
+    // oldest one out, and linesDiscarded records that it happened. A
+    // capacity of 0 keeps every line.
+    class Epilogue : public BaseStorage<std::list<IOLine>, quint64>
     {
     public:
-        VIOLine *add(int channel, const QString &text) override;
+        IOLine *append(int channel, const QString &text) override;
         void clear() override;
 
         bool linesDiscarded = false;
+        // The line that the last append pushed out (its address only, to
+        // be compared; null when none was).
+        const IOLine *lastDropped = nullptr;
     };
 
+    static constexpr int channelCount = 4;
+
     IOSummary();
+    IOSummary(const IOSummary &other);
+    IOSummary &operator=(const IOSummary &other);
 
     const Prologue &prologue() const { return mPrologue; }
     const Epilogue &epilogue() const { return mEpilogue; }
+    int prologueCapacity() const { return mPrologue.capacity; }
+    quint64 epilogueCapacity() const { return mEpilogue.capacity; }
+    int maxLineLength() const { return mMaxLineLength; }
 
     void clear();
-    void append(const QString &text, int channel);
+    // Each block's text on the channel of its word ("input" 0, "output" or
+    // "unexpected" 1, "error" 2, any other 3).
+    void addOutput(const QList<OutputBlock> &blocks);
+    void addText(const QString &text, int channel);
+    // A line of channel 3: empty when no line was dropped, else the notice
+    // that the output was limited.
+    IOLine truncationNotice() const;
 
     QStringList firstLines() const;
     QStringList lastLines() const;
     bool isEmpty() const { return mPrologue.lines.isEmpty(); }
-    // How the output was limited: a line saying how many lines between the
-    // first and the last ones were dropped; empty when none was.
-    QString limitNote() const;
     // The channel of each line of firstLines() and lastLines().
     QList<int> firstChannels() const;
     QList<int> lastChannels() const;
+
+    // The parts of the text between line feeds (empty ones kept), each cut
+    // to the maximum length.
+    QStringList splitLines(const QString &text) const;
+    QString truncateLine(const QString &line) const;
 
     // The attributes and "line" elements of an open "io_summary" element
     // (the caller writes its start and end tags).
@@ -107,12 +134,13 @@ public:
     bool operator==(const IOSummary &other) const;
 
 private:
-    void addLine(const QString &line, int channel);
-    bool readLines(QXmlStreamReader &reader, QString *error);
+    void storeLine(int channel, const QString &text, bool &toEpilogue, IOLine *&last);
+    void copyOpenLines(const IOSummary &other);
 
+    // Per channel, its open last line (null when the channel's last text
+    // ended with a line feed).
+    IOLine *mUnfinishedLines[channelCount] = {};
     Prologue mPrologue;
     Epilogue mEpilogue;
-    QString mPartial;
-    int mLastChannel = -1;
-    int mDropped = 0;
+    int mMaxLineLength = 0;
 };

@@ -509,7 +509,7 @@ QDockWidget *MainGUI::createBuildOutputDock(QObject *context)
 
 void MainGUI::appendStdin(const QString &text)
 {
-    mIOSummary.append(text, 0);
+    mIOSummary.addText(text, 0);
     if (MainGUIServices *shared = services())
         if (mProgramOutputView)
             shared->appendProgramOutput(mProgramOutputView, text, 0);

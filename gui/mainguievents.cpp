@@ -129,6 +129,20 @@ void MainGUI::setupSession()
     connect(mIdleWatcher, &IdleWatcher::anyRunning, mSystem, &VSystem2::playHiddenMasters);
     connect(mIdleWatcher, &IdleWatcher::allPaused, mSystem, &VSystem2::pauseHiddenMasters);
     OfflineSupport::instance()->setIdleWatcher(mIdleWatcher);
+    // Stops already reported show their thread once the process's thread
+    // list is in; the process takes the list in after this signal.
+    connect(mSystem, &VSystem2::threadsResponseReceived, this, [](ThreadsResponse *threads) {
+        if (!threads)
+            return;
+        const ProcessSet processes = threads->processes();
+        QMetaObject::invokeMethod(
+            OfflineSupport::instance(),
+            [processes]() {
+                for (int rank : processes)
+                    OfflineSupport::instance()->relogStopsOfProcess(rank);
+            },
+            Qt::QueuedConnection);
+    });
     setStdinPanelEnabled(true);
     mExitMonitor = createExitMonitor();
     if (mExitMonitor) {
@@ -214,7 +228,7 @@ void MainGUI::receiveOutput(Response *response)
     if (!output)
         return;
     const bool error = output->channel() == QLatin1String("error") || output->channel() == QLatin1String("stderr");
-    mIOSummary.append(output->decoded(), error ? 2 : 1);
+    mIOSummary.addText(output->decoded(), error ? 2 : 1);
     if (MainGUIServices *shared = services())
         if (mProgramOutputView)
             shared->appendProgramOutput(mProgramOutputView, output);

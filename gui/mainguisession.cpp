@@ -570,7 +570,7 @@ void MainGUI::createAllGroup()
 
 void MainGUI::appendProgramOutput(const QString &text, int channel)
 {
-    mIOSummary.append(text, channel);
+    mIOSummary.addText(text, channel);
     if (MainGUIServices *shared = services())
         shared->appendProgramOutput(mProgramOutputView, text, channel);
 }

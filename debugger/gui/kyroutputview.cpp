@@ -105,7 +105,7 @@ void KyrOutputView::showIOSummary(const IOSummary &summary)
         appendFrontendMessage(OutputLine, line);
     for (const QString &line : summary.lastLines())
         appendFrontendMessage(OutputLine, line);
-    appendFrontendMessage(NoteLine, summary.limitNote());
+    appendFrontendMessage(NoteLine, summary.truncationNotice().text);
     applyOutputLimit();
     setModified(true);
 }

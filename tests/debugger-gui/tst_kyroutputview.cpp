@@ -181,25 +181,31 @@ private slots:
     // the blue note of the lines left out between them.
     void aSummaryEndsWithItsLimitNote()
     {
+        // 10 first and 10 last lines.
+        qputenv("KYR_KEEP_OUTPUT_LINES", "20");
         IOSummary summary;
-        for (int i = 0; i < IOSummary::headLines + IOSummary::tailLines + 5; ++i)
-            summary.append(QStringLiteral("line %1\n").arg(i), 1);
-        QVERIFY(!summary.limitNote().isEmpty());
+        qunsetenv("KYR_KEEP_OUTPUT_LINES");
+        const int headLines = summary.prologueCapacity();
+        const int tailLines = int(summary.epilogueCapacity());
+        for (int i = 0; i < headLines + tailLines + 5; ++i)
+            summary.addText(QStringLiteral("line %1\n").arg(i), 1);
+        const QString notice = summary.truncationNotice().text;
+        QVERIFY(!notice.isEmpty());
         KyrOutputView view(nullptr);
         const auto earlier = outputOf(QStringLiteral("earlier\n"));
         view.appendOutput(earlier.get());
         view.showIOSummary(summary);
         const QList<OutputTextLine> lines = view.viewer()->lines();
-        QCOMPARE(lines.size(), IOSummary::headLines + IOSummary::tailLines + 1);
+        QCOMPARE(lines.size(), headLines + tailLines + 1);
         QCOMPARE(lines.first().text(), QStringLiteral("line 0\n"));
-        QCOMPARE(lines.at(IOSummary::headLines).text(), QStringLiteral("line 15\n"));
-        QCOMPARE(lines.last().text(), summary.limitNote() + QLatin1Char('\n'));
+        QCOMPARE(lines.at(headLines).text(), QStringLiteral("line 15\n"));
+        QCOMPARE(lines.last().text(), notice + QLatin1Char('\n'));
         QCOMPARE(lines.last().colour(), QColor(Qt::blue));
         QVERIFY(!lines.first().colour().isValid());
 
         // A summary that left nothing out adds no note.
         IOSummary whole;
-        whole.append(QStringLiteral("only\n"), 1);
+        whole.addText(QStringLiteral("only\n"), 1);
         view.showIOSummary(whole);
         QCOMPARE(view.outputText(), QStringLiteral("only\n"));
     }

@@ -381,6 +381,26 @@ private slots:
         QVERIFY(m_world->config->startupExpressions().isEmpty());
         QVERIFY(m_views->calls.contains(QStringLiteral("addedAll")));
         QVERIFY(Morphable::isMultiProcess());
+        // The unattended-run driver follows this session's idle state, and
+        // reports a stop again once its process's threads are in.
+        QCOMPARE(OfflineSupport::instance()->idleWatcher(), m_gui->idleWatcher());
+        QVERIFY(m_gui->idleWatcher());
+        {
+            class StopLog : public OfflineLog
+            {
+            public:
+                StopLog() { setStopMode(MergeAndReportStops); }
+                void logStop(const LogStop &stop) override { reports << stop.ranks().toString(); }
+                QString contentsText() const override { return QString(); }
+                QStringList reports;
+            } stops;
+            OfflineSupport::instance()->registerLog(&stops);
+            LogStop stop(QStringLiteral("<what> stopped"), ProcessSet(1));
+            OfflineSupport::log(&stop);
+            m_session->far->play(QStringLiteral("threads-one.xml"), -1, QStringLiteral("1"));
+            QTRY_COMPARE(stops.reports, (QStringList{"1", "1"}));
+            OfflineSupport::instance()->removeLog(&stops);
+        }
 
         m_gui->addStackLineBuffers(twoThreads(0).data());
         SessionTesting::addBreakpoint(m_breakpoints, 4, SimpleBreakpoint::BreakpointType);
@@ -390,6 +410,7 @@ private slots:
         QVERIFY(!m_gui->pluginManager());
         QVERIFY(m_breakpoints.breakpoints().isEmpty());
         QCOMPARE(m_views->controls, QList<bool>{false});
+        QVERIFY(!OfflineSupport::instance()->idleWatcher());
         for (const char *call : {"clearStacks", "resetThreadDock", "resetDock"})
             QVERIFY2(m_views->calls.contains(QLatin1String(call)), call);
         m_gui->mSystem = nullptr;

@@ -11,6 +11,7 @@
 #include "gui/offlinewatchdog.h"
 #include "modelsession.h"
 #include "offlinetesting.h"
+#include "sampletool.h"
 #include "testsupport.h"
 
 #include <QDialog>
@@ -73,6 +74,8 @@ private slots:
     void snapshots();
     void unattendedRunResumesAfterEachStop();
     void watchdogEndsABlockedRun();
+    void messageBoxFunctions_data();
+    void messageBoxFunctions();
 };
 
 void TestOfflineDriver::init()
@@ -405,6 +408,74 @@ void TestOfflineDriver::watchdogEndsABlockedRun()
     QCOMPARE(log.messages.at(1).text(), QStringLiteral("Shutting down!"));
     QVERIFY(log.messages.at(1).ranks().isEmpty());
     OfflineSupport::instance()->removeLog(&log);
+}
+
+// Each message-box function in an unattended run: its icon as the logged
+// kind, its title and text on standard error (KYR_ERRORS_TO_STDERR), its
+// details, and for the modal ones the Ok that answered it after 500 ms
+// (waited for in real time: the five modal rows take 2.5 s).
+void TestOfflineDriver::messageBoxFunctions_data()
+{
+    QTest::addColumn<int>("function");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("echo");
+    QTest::addColumn<QString>("details");
+    QTest::addColumn<bool>("modal");
+    const int critical = LogMessage::MsgBoxCritical;
+    const int warning = LogMessage::MsgBoxWarning;
+    const int info = LogMessage::MsgBoxInfo;
+    QTest::newRow("criticalBox") << 0 << critical << "[T]\ntext\n" << "d" << true;
+    QTest::newRow("criticalBoxWithAppTitle") << 1 << critical << "[Tavik Kyr]\ntext\n" << "" << true;
+    QTest::newRow("informationBox") << 2 << info << "[T]\ntext\n" << "d" << true;
+    QTest::newRow("warningBox") << 3 << warning << "[T]\ntext\n" << "d" << true;
+    QTest::newRow("warningBoxWithAppTitle") << 4 << warning << "[Tavik Kyr]\ntext\n" << "" << true;
+    QTest::newRow("showCriticalBox") << 5 << critical << "[T]\ntext\n" << "d" << false;
+    QTest::newRow("showInformationBox") << 6 << info << "[T]\ntext\n" << "d" << false;
+    QTest::newRow("showInformationBoxWithAppTitle") << 7 << info << "[Tavik Kyr]\ntext\n" << "" << false;
+    QTest::newRow("showWarningBox") << 8 << warning << "[T]\ntext\n" << "d" << false;
+    QTest::newRow("showWarningBoxWithAppTitle") << 9 << warning << "[Tavik Kyr]\ntext\n" << "" << false;
+}
+
+void TestOfflineDriver::messageBoxFunctions()
+{
+    QFETCH(int, function);
+    QFETCH(int, kind);
+    QFETCH(QString, echo);
+    QFETCH(QString, details);
+    QFETCH(bool, modal);
+    SampleTool tool = SampleTool(QStringLiteral("kyr")).withProduct(QStringLiteral("Tavik Kyr"), QStringLiteral("Kyr"));
+    MorvaneTool::setCurrent(&tool);
+    ScopedEnv errorsToStderr("KYR_ERRORS_TO_STDERR", "1");
+    RecordingLog log;
+    OfflineSupport::instance()->registerLog(&log);
+    const QString t = QStringLiteral("T");
+    const QString text = QStringLiteral("text");
+    const QString d = QStringLiteral("d");
+    int result = -1;
+    const QByteArray errors = captureStderr([&] {
+        switch (function) {
+        case 0: result = criticalBox(nullptr, t, text, d); break;
+        case 1: result = criticalBoxWithAppTitle(nullptr, text); break;
+        case 2: result = informationBox(nullptr, t, text, Qt::PlainText, d); break;
+        case 3: result = warningBox(nullptr, t, text, d); break;
+        case 4: result = warningBoxWithAppTitle(nullptr, text); break;
+        case 5: showCriticalBox(nullptr, t, text, d); break;
+        case 6: showInformationBox(nullptr, t, text, d); break;
+        case 7: showInformationBoxWithAppTitle(nullptr, text); break;
+        case 8: showWarningBox(nullptr, t, text, d); break;
+        case 9: showWarningBoxWithAppTitle(nullptr, text); break;
+        }
+    });
+    OfflineSupport::instance()->removeLog(&log);
+    MorvaneTool::setCurrent(nullptr);
+    QCOMPARE(QString::fromLocal8Bit(errors), echo);
+    QCOMPARE(result, modal ? int(QMessageBox::Ok) : -1);
+    QCOMPARE(log.messages.size(), 1);
+    QCOMPARE(log.messages.first().kind(), kind);
+    QCOMPARE(log.messages.first().text(), text);
+    QCOMPARE(log.messages.first().details(), details);
+    // Nothing is left on screen.
+    QCOMPARE(OfflineWatchdog::activeBlockingWidget(), static_cast<QWidget *>(nullptr));
 }
 
 CORVETH_TEST_MAIN(TestOfflineDriver)

@@ -182,7 +182,7 @@ inline std::unique_ptr<ProfilerData> gather(Kind kind, const QString &dir, QStri
         run.ompRuntimes = {OmpRuntime::GCC};
     }
     IOSummary output;
-    output.append(QStringLiteral("app: %1 steps\n").arg(100), 1);
+    output.addText(QStringLiteral("app: %1 steps\n").arg(100), 1);
     run.ioSummary = output;
     auto profile = std::make_unique<ProfilerData>(run);
     profile->addWholeRunMetric(wholeRun(QStringLiteral("runtime_ms"), {65400, 65000, 64800, 65100}));

@@ -403,7 +403,7 @@ private slots:
             auto system = bareSession(4, &exceptions);
             SummaryProvider provider;
             provider.none = none;
-            provider.summary.append(QStringLiteral("hello\n"), 1);
+            provider.summary.addText(QStringLiteral("hello\n"), 1);
             system->setIOSummaryProvider(&provider, "provideIOSummary");
             auto play = parsed(ScriptedProfilerRun::reply(
                 QStringLiteral("play.xml"),

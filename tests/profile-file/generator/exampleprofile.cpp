@@ -73,10 +73,15 @@ QDateTime utc(int hour, int minute, int second)
 
 IOSummary programOutput()
 {
+    // The committed profile keeps 10 first and 10 last lines.
+    const QByteArray previous = qgetenv("KYR_KEEP_OUTPUT_LINES");
+    const bool wasSet = qEnvironmentVariableIsSet("KYR_KEEP_OUTPUT_LINES");
+    qputenv("KYR_KEEP_OUTPUT_LINES", "20");
     IOSummary summary;
-    summary.append(QStringLiteral("solver: 16 ranks, grid 512x512\n"), 1);
-    summary.append(QStringLiteral("warning: residual above tolerance in step 3\n"), 2);
-    summary.append(QStringLiteral("solver: converged after 40 steps\n"), 1);
+    wasSet ? qputenv("KYR_KEEP_OUTPUT_LINES", previous) : qunsetenv("KYR_KEEP_OUTPUT_LINES");
+    summary.addText(QStringLiteral("solver: 16 ranks, grid 512x512\n"), 1);
+    summary.addText(QStringLiteral("warning: residual above tolerance in step 3\n"), 2);
+    summary.addText(QStringLiteral("solver: converged after 40 steps\n"), 1);
     return summary;
 }
 
