@@ -164,6 +164,10 @@ public:
     void setPixmap(const QPixmap &pixmap) { m_pixmap = pixmap; }
     // Sets the icon of the kind; kinds without one leave the pixmap as is.
     void updateIcon();
+    // The image of a kind whose picture belongs to a window (the process
+    // controls' pictures for the progress, pause and add-breakpoint kinds),
+    // registered when that window is built.
+    static void setKindImage(int kind, const QPixmap &image);
 
     // The word written for the kind: the table's, or for a kind outside it
     // the word it was read with ("undefined" when there was none).
