@@ -4,6 +4,7 @@
 #include "gui/logbookevent.h"
 #include "gui/logdata.h"
 #include "gui/lograwoutput.h"
+#include "testsupport.h"
 
 #include <QTest>
 #include <QTextCodec>
@@ -70,6 +71,7 @@ private slots:
     void clearKeepsTheSnapshotState();
     void copyFromTakesShownEventsOnly();
     void tracepointNames();
+    void everyKindFromAFile();
 };
 
 void TestLogbook::emptyDocument()
@@ -242,6 +244,20 @@ void TestLogbook::tracepointNames()
     QCOMPARE(book.tracepointName(12), QStringLiteral("12"));
     book.ensureTracepointName(7);
     QCOMPARE(book.tracepointName(7), QStringLiteral("seven"));
+}
+
+// A file with one event of every kind reads whole and writes back whole.
+void TestLogbook::everyKindFromAFile()
+{
+    Logbook book;
+    QVERIFY(book.fromXml(TestSupport::fileContentsOf(TestSupport::fixturePath(QStringLiteral("logbook-events/every-kind.xml")))));
+    QCOMPARE(elementNames(book),
+             (QStringList{"message-event", "stop-event", "output-event-2", "output-event", "data-event",
+                          "add-tracepoint-event", "tracepoints-event", "leaks-event"}));
+    QCOMPARE(book.tracepointName(4), QStringLiteral("solve (a.c:12)"));
+    Logbook again;
+    QVERIFY(again.fromXml(book.toUtf8()));
+    QCOMPARE(again.toXml(), book.toXml());
 }
 
 CORVETH_TEST_MAIN(TestLogbook)
