@@ -72,6 +72,7 @@ private slots:
     void copyFromTakesShownEventsOnly();
     void tracepointNames();
     void everyKindFromAFile();
+    void everyCutOfAFile();
 };
 
 void TestLogbook::emptyDocument()
@@ -258,6 +259,27 @@ void TestLogbook::everyKindFromAFile()
     Logbook again;
     QVERIFY(again.fromXml(book.toUtf8()));
     QCOMPARE(again.toXml(), book.toXml());
+}
+
+// The file cut at every byte: never more events than a longer cut, what was
+// read always writes a logbook that reads back.
+void TestLogbook::everyCutOfAFile()
+{
+    const QByteArray whole =
+        TestSupport::fileContentsOf(TestSupport::fixturePath(QStringLiteral("logbook-events/every-kind.xml")));
+    QVERIFY(!whole.isEmpty());
+    const int complete = whole.indexOf("</logbook>") + 10;
+    int previous = 0;
+    for (int size = 0; size < complete; ++size) {
+        Logbook book;
+        QVERIFY2(!book.fromXml(whole.left(size)), qPrintable(QString::number(size)));
+        QVERIFY2(book.count() >= previous, qPrintable(QString::number(size)));
+        previous = book.count();
+        Logbook again;
+        QVERIFY2(again.fromXml(book.toUtf8()), qPrintable(QString::number(size)));
+        QCOMPARE(again.count(), book.count());
+    }
+    QCOMPARE(previous, 8);
 }
 
 CORVETH_TEST_MAIN(TestLogbook)
