@@ -6,6 +6,7 @@
 #include "gui/lograwoutput.h"
 #include "testsupport.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTextCodec>
 
@@ -73,6 +74,7 @@ private slots:
     void tracepointNames();
     void everyKindFromAFile();
     void everyCutOfAFile();
+    void damagedBytes();
 };
 
 void TestLogbook::emptyDocument()
@@ -280,6 +282,26 @@ void TestLogbook::everyCutOfAFile()
         QCOMPARE(again.count(), book.count());
     }
     QCOMPARE(previous, 8);
+}
+
+// Bytes of the file replaced at random (a fixed seed): the reader never
+// fails to stop, and what it read always writes a logbook that reads back.
+void TestLogbook::damagedBytes()
+{
+    const QByteArray whole =
+        TestSupport::fileContentsOf(TestSupport::fixturePath(QStringLiteral("logbook-events/every-kind.xml")));
+    QRandomGenerator random(37);
+    const char replacements[] = "<>/&\"'=-0x9 \n]";
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray damaged = whole;
+        for (int i = 0; i < 3; ++i)
+            damaged[int(random.bounded(damaged.size()))] = replacements[random.bounded(int(sizeof replacements - 1))];
+        Logbook book;
+        book.fromXml(damaged);
+        Logbook again;
+        QVERIFY2(again.fromXml(book.toUtf8()), damaged.constData());
+        QCOMPARE(again.count(), book.count());
+    }
 }
 
 CORVETH_TEST_MAIN(TestLogbook)
