@@ -129,6 +129,21 @@ void MainGUI::setupSession()
     connect(mIdleWatcher, &IdleWatcher::busyCountChanged, this, &MainGUI::onBusyCountUpdate);
     connect(mIdleWatcher, &IdleWatcher::anyRunning, mSystem, &VSystem2::playHiddenMasters);
     connect(mIdleWatcher, &IdleWatcher::allPaused, mSystem, &VSystem2::pauseHiddenMasters);
+    OfflineSupport::instance()->setIdleWatcher(mIdleWatcher);
+    // Stops already reported show their thread once the process's thread
+    // list is in; the process takes the list in after this signal.
+    connect(mSystem, &VSystem2::threadsResponseReceived, this, [](ThreadsResponse *threads) {
+        if (!threads)
+            return;
+        const ProcessSet processes = threads->processes();
+        QMetaObject::invokeMethod(
+            OfflineSupport::instance(),
+            [processes]() {
+                for (int rank : processes)
+                    OfflineSupport::instance()->relogStopsOfProcess(rank);
+            },
+            Qt::QueuedConnection);
+    });
     setStdinPanelEnabled(true);
     mExitMonitor = createExitMonitor();
     if (mExitMonitor) {

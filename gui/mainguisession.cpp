@@ -462,8 +462,9 @@ void MainGUI::finishStartup()
         emit sessionStartupComplete(mSystem);
         mSessionStartTime = QDateTime::currentDateTime();
         autoSaveSession();
+        // The job is played once it is idle (at once when nothing is owed).
         if (OfflineSupport::isAutoActionEnabled(QStringLiteral("START")))
-            QMetaObject::invokeMethod(this, "continueInOfflineMode", Qt::QueuedConnection);
+            OfflineSupport::invokeWhenNotBusy(this, SLOT(continueInOfflineMode()));
     } catch (Exception *e) {
         emit reportException(e);
         delete e;

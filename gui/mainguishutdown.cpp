@@ -163,6 +163,7 @@ void MainGUI::maybeQuickRestart()
 
 void MainGUI::cleanupSession()
 {
+    OfflineSupport::instance()->setIdleWatcher(nullptr);
     delete mIdleWatcher;
     mIdleWatcher = nullptr;
     setStdinPanelEnabled(false);

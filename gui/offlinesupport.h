@@ -2,11 +2,10 @@
 
 // The driver of unattended (offline) runs: the list of offline logs every
 // logbook event is offered to, whether the run is offline, the switches
-// that turn single automatic actions off, and dialogs that answer
-// themselves.
-//
-// The session-driving half (resuming the job at each stop, snapshots)
-// comes with the debugger's session model. GUI thread only.
+// that turn single automatic actions off, dialogs that answer themselves,
+// work deferred until the job is idle, resuming the job once it has been
+// quiet for a while after each stop, and snapshots of the live processes.
+// GUI thread only.
 
 #include <QList>
 #include <QMessageBox>
@@ -14,6 +13,7 @@
 #include <QPointer>
 #include <QTimer>
 
+class IdleWatcher;
 class LogbookEvent;
 class OfflineLog;
 
@@ -38,6 +38,9 @@ public:
     static void log(const LogbookEvent *event);
     // OfflineLog::flushPending on every log.
     void flushAll();
+    // OfflineLog::relogStopsOfProcess on every log (the process's thread
+    // information has arrived).
+    void relogStopsOfProcess(int process);
 
     // The run has no user: the process-wide parser says it is not
     // interactive. False while no parser is installed.
@@ -50,6 +53,9 @@ public:
     static int offlineTimeout(const QString &name, int defaultMs);
     // KYR_OFFLINE_TEST_MODE: the stream logs also keep their output.
     static bool isTestMode();
+    // KYR_OFFLINE_TEST_OUTPUT_VIEW: the program-output view shows output in
+    // an unattended run too.
+    static bool isOutputViewTestMode();
 
     // Offline only: calls the named slot of the object once after the
     // delay. Nothing in an interactive run.
@@ -61,37 +67,72 @@ public:
     // done(answer).
     static void autoAnswerDialog(QDialog *dialog, int answer, int ms);
 
+    // Calls the named slot (given as for SLOT()) of the receiver once, as
+    // soon as the session's job is idle and not running: at once when it
+    // is not busy (or no session runs).
+    static void invokeWhenNotBusy(QObject *receiver, const char *slot);
+
     // Offline mode has started the debugging session by itself.
     bool hasStartedSession() const { return m_startedSession; }
-    void setHasStartedSession(bool started) { m_startedSession = started; }
+    void setStartedSession(bool started) { m_startedSession = started; }
 
-    // Whether the unattended run may resume the job (cleared while a leak
-    // report is awaited), whether it ends the session, and whether the last
-    // pause was made for a snapshot.
-    bool mayContinue() const { return m_mayContinue; }
-    void setMayContinue(bool on) { m_mayContinue = on; }
-    bool endSession() const { return m_endSession; }
-    void setEndSession(bool on) { m_endSession = on; }
-    bool snapshotPause() const { return m_snapshotPause; }
-    void setSnapshotPause(bool on) { m_snapshotPause = on; }
-    // The periodic snapshots of an unattended run, and the hooks around them.
+    // Whether progress() resumes the job (cleared while a leak report is
+    // awaited), whether it ends the session instead (after a memory error or
+    // a fatal signal), and whether a snapshot is being taken.
+    bool autoPlay() const { return m_autoPlay; }
+    void setAutoPlay(bool on) { m_autoPlay = on; }
+    bool killRequested() const { return m_killRequested; }
+    void setKillRequested(bool on) { m_killRequested = on; }
+    bool snapshotInProgress() const { return m_snapshotInProgress; }
+    void setSnapshotInProgress(bool on) { m_snapshotInProgress = on; }
+    bool isPeriodicSnapshot() const { return m_periodicSnapshot; }
+
+    // The running session's idle watcher; null when the session ends, which
+    // also stops the progress timer.
+    void setIdleWatcher(IdleWatcher *watcher);
+    IdleWatcher *idleWatcher() const;
+    // Offline only: after this stop, progress() runs once the job has been
+    // idle and not running for 1500 ms without a change of its busy count.
+    void startProgressTimer();
+    QTimer *progressTimer() { return &m_progressTimer; }
+
+    // The periodic snapshots of an unattended run.
+    void setSnapshotInterval(int minutes);
+    void startSnapshotTimer();
+    void stopSnapshotTimer();
     QTimer *snapshotTimer() { return &m_snapshotTimer; }
-    void startSnapshots() {}
-    void stopSnapshots() {}
 
 signals:
     void requestKillSession();
 
+public slots:
+    // Ends the session when asked to, else plays the current group again.
+    void progress();
+    // Pauses the live processes for a snapshot (skipped, with a warning,
+    // while another one is being taken).
+    void startPeriodicSnapshot();
+    void startSignalSnapshot();
+    // The job runs again: the snapshot is over.
+    void stopSnapshot();
+
 private:
     OfflineSupport();
-
-    bool m_mayContinue = true;
-    bool m_endSession = false;
-    bool m_snapshotPause = false;
-    QTimer m_snapshotTimer;
+    void takeSnapshot(bool periodic);
+    void disconnectProgressTimer();
 
     QList<QPointer<OfflineLog>> m_logs;
+    QPointer<IdleWatcher> m_idleWatcher;
+    QTimer m_progressTimer;
+    QTimer m_snapshotTimer;
+    QMetaObject::Connection m_busyConnection;
+    QMetaObject::Connection m_idleConnection;
+    bool m_autoPlay = true;
+    bool m_killRequested = false;
+    bool m_snapshotInProgress = false;
+    bool m_periodicSnapshot = false;
     bool m_startedSession = false;
+
+    Q_DISABLE_COPY(OfflineSupport)
 };
 
 // A child of the dialog it answers (see OfflineSupport::autoAnswerDialog).
@@ -106,5 +147,28 @@ public slots:
     void answer();
 
 private:
-    int m_answer;
+    int m_answer = 0;
+
+    Q_DISABLE_COPY(OfflineMessageBoxHandler)
+};
+
+// Calls a slot of its parent once, when the job is not busy (see
+// OfflineSupport::invokeWhenNotBusy); deletes itself afterwards.
+class OfflineNotBusyInvoke : public QObject
+{
+    Q_OBJECT
+
+public:
+    OfflineNotBusyInvoke(IdleWatcher *watcher, QObject *receiver, const char *slot);
+
+signals:
+    void __invoke();
+
+public slots:
+    void invoke();
+
+private:
+    bool m_done = false;
+
+    Q_DISABLE_COPY(OfflineNotBusyInvoke)
 };

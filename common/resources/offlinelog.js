@@ -3,10 +3,11 @@
  * name; the page loads jQuery (3.x) before this file.
  */
 
-var COLLAPSED_MARK = '\u25B6';   // &#x25B6;
-var EXPANDED_MARK = '\u25BC';    // &#x25BC;
+var COLLAPSED_MARK = '&#x25B6;';
+var EXPANDED_MARK = '&#x25BC;';
 
-var selectedSegment = null;
+// The id of the selected leak-table segment; null while none is.
+var selectedSegmentId = null;
 
 function firstTextNode(node) {
     for (var child = node.firstChild; child; child = child.nextSibling) {
@@ -21,36 +22,46 @@ function firstTextNode(node) {
     return null;
 }
 
-function toggleMark(toggle, expanded) {
-    // The first character of a toggle shows whether it is expanded; the rest
-    // of its content (links, markup) stays as it is.
-    var text = firstTextNode(toggle.get(0));
-    var mark = expanded ? EXPANDED_MARK : COLLAPSED_MARK;
+function entityCharacter(entity) {
+    var match = /^&#x([0-9a-fA-F]+);$/.exec(entity) || /^&#([0-9]+);$/.exec(entity);
+    if (!match)
+        return entity;
+    return String.fromCharCode(parseInt(match[1], entity.charAt(2) === 'x' ? 16 : 10));
+}
+
+// Puts the entity's character in place of the element's first character.
+// Only that character changes: the rest of the content (links, markup and
+// the text the page was written with) stays as it is.
+function decorate(element, entity) {
+    var text = firstTextNode($(element).get(0));
+    var mark = entityCharacter(entity);
     if (text)
         text.nodeValue = mark + text.nodeValue.substring(1);
     else
-        toggle.prepend(document.createTextNode(mark));
+        $(element).prepend(document.createTextNode(mark));
 }
 
-function setToggle(toggle, expanded) {
-    toggle = $(toggle);
-    toggleMark(toggle, expanded);
-    if (expanded)
-        toggle.next().show();
+function visible(element, show) {
+    decorate(element, show ? EXPANDED_MARK : COLLAPSED_MARK);
+    if (show)
+        $(element).next().show();
     else
-        toggle.next().hide();
+        $(element).next().hide();
 }
 
-function isExpanded(toggle) {
-    return $(toggle).next().is(':visible');
+function toggle(element, show) {
+    $(element).off('click');
+    visible(element, show);
+    $(element).on('click', function () { toggle(element, !show); });
 }
 
-function expandAll() {
-    $('div.toggle').each(function () { setToggle(this, true); });
-}
-
-function collapseAll() {
-    $('div.toggle').each(function () { setToggle(this, false); });
+function highlightCrash() {
+    $('.crashed').each(function () {
+        var parent = $(this).parent();
+        parent.children().css('background-color', '#F6F7C6');
+        parent.find('div.toggle').each(function () { toggle(this, true); });
+    });
+    $('.crashed').css({ color: 'red', 'font-weight': 'bold' });
 }
 
 function toggleTable(id) {
@@ -87,7 +98,7 @@ function segmentElements(segCount) {
 }
 
 function greyOutSegments(except, segCount) {
-    if (selectedSegment !== null)
+    if (selectedSegmentId !== null)
         return;
     for (var i = 0; i < segCount; ++i) {
         if (i != except)
@@ -96,15 +107,15 @@ function greyOutSegments(except, segCount) {
 }
 
 function restoreSegments(segCount) {
-    if (selectedSegment !== null)
+    if (selectedSegmentId !== null)
         return;
     segmentElements(segCount).css('background', '');
 }
 
 function selectSegment(id, segCount) {
-    if (selectedSegment !== null) {
-        var previous = selectedSegment;
-        selectedSegment = null;
+    if (selectedSegmentId !== null) {
+        var previous = selectedSegmentId;
+        selectedSegmentId = null;
         restoreSegments(segCount);
         $('[id^="LeakTableLegendSegment"]').css('background', '');
         if (previous == id)
@@ -116,40 +127,36 @@ function selectSegment(id, segCount) {
     });
     var number = String(id).replace(/^\D*/, '');
     $('#LeakTableLegendSegment' + number).css('background', '');
-    selectedSegment = id;
+    selectedSegmentId = id;
 }
 
 $(function () {
+    $('div.toggle').css('cursor', 'pointer');
     $('div.toggle').each(function () {
-        var toggle = $(this);
-        toggle.css('cursor', 'pointer');
-        setToggle(this, toggle.hasClass('toggle_start_expanded'));
-        toggle.on('click', function () {
-            setToggle(this, !isExpanded(this));
-        });
+        toggle(this, $(this).hasClass('toggle_start_expanded'));
     });
 
     $('p#expand-bar').show();
-    $('#expand-all').on('click', function (event) {
-        event.preventDefault();
-        expandAll();
+    $('#expand-all').on('click', function () {
+        $('div.toggle').each(function () { toggle(this, true); });
+        return false;
     });
-    $('#collapse-all').on('click', function (event) {
-        event.preventDefault();
-        collapseAll();
+    $('#collapse-all').on('click', function () {
+        $('div.toggle').each(function () { toggle(this, false); });
+        return false;
     });
 
-    $('.toggle-row').css('cursor', 'pointer').on('click', function () {
+    $('td.toggle-row').each(function () {
+        if ($(this).parent().find('div.toggle').length > 0)
+            $(this).css('cursor', 'pointer');
+    });
+    $('.toggle-row').on('click', function () {
         var row = $(this).parent();
         var anyHidden = row.find('*').filter(':hidden').length > 0;
-        row.find('div.toggle').each(function () { setToggle(this, anyHidden); });
+        row.find('div.toggle').each(function () { toggle(this, anyHidden); });
+        return false;
     });
+    $('.toggle-row').css('cursor', 'pointer');
 
-    $('.crashed').each(function () {
-        var element = $(this);
-        var parent = element.parent();
-        parent.children().css('background', '#F6F7C6');
-        element.css({ color: 'red', 'font-weight': 'bold' });
-        parent.find('div.toggle').each(function () { setToggle(this, true); });
-    });
+    highlightCrash();
 });

@@ -95,7 +95,7 @@ void KyrMainGUI::continueInOfflineMode0()
     KyrConfig *config = KyrConfig::instance();
     if (config && !config->isSilent() && m_parser && !m_parser->isInteractive()) {
         printConfigSummary();
-        OfflineSupport::instance()->setHasStartedSession(true);
+        OfflineSupport::instance()->setStartedSession(true);
     }
     sessionViews()->playClicked();
 }

@@ -352,10 +352,11 @@ void KyrMainGUI::createLogbookDock()
     mLogbookDockWidget = createFeatureDock(QStringLiteral("mLogbookDockWidget"), tr("Logbook"));
     mLogbookDockWidget->setEnabled(false);
     mLogbookView = new LogbookView(0, mLogbookDockWidget, projectFilesIndex());
-    const bool offline = OfflineSupport::isOffline()
-        || (argParser() && argParser()->isSet(QStringLiteral("offline")));
-    if (offline && OfflineSupport::instance())
-        OfflineSupport::instance()->addLog(mLogbookView);
+    // Fed the session's events when a user watches it, and when an unattended
+    // run writes its log, which every one does (under a default name when
+    // the command line gives none): so in every run. The dock keeps owning
+    // the view.
+    OfflineSupport::instance()->registerLog(mLogbookView);
     connect(mLogbookView, &LogbookView::jumpToFileLine, this, [this](const QString &file, int line) { jumpTo(file, line); });
     connect(mLogbookView, &LogbookView::jumpToFunction, this, &MainGUI::jumpToIdentifier);
     mLogbookDockWidget->setWidget(mLogbookView->widget());

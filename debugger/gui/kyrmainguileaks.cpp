@@ -83,7 +83,7 @@ void KyrMainGUI::requestCurrentMemoryLeakage()
     const ProcessSet processes = VProcess::allProcesses().subtracted(VProcess::finishedProcesses());
     VMaster *master = processes.isEmpty() ? nullptr : VMaster::fromRank(processes.first());
     if (!master) {
-        OfflineSupport::instance()->setMayContinue(true);
+        OfflineSupport::instance()->setAutoPlay(true);
         return;
     }
     // The process model deletes the action once it completes.
@@ -118,5 +118,5 @@ void KyrMainGUI::receiveCurrentMemoryLeakage(Command *command, Response *merged)
         OfflineSupport::log(&event);
     }
     // An exit breakpoint held the unattended run back until now.
-    OfflineSupport::instance()->setMayContinue(true);
+    OfflineSupport::instance()->setAutoPlay(true);
 }

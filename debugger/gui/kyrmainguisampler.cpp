@@ -68,10 +68,9 @@ void KyrMainGUI::startSnapshotTimers()
     const int minutes = config ? config->snapshotInterval() : 0;
     OfflineSupport *offline = OfflineSupport::instance();
     if (minutes > 0) {
-        offline->snapshotTimer()->setInterval(minutes * 60000);
-        offline->snapshotTimer()->start();
+        offline->setSnapshotInterval(minutes);
+        offline->startSnapshotTimer();
     }
-    offline->startSnapshots();
 }
 
 void KyrMainGUI::stopSnapshotTimers()
@@ -79,8 +78,7 @@ void KyrMainGUI::stopSnapshotTimers()
     if (!OfflineSupport::isOffline())
         return;
     OfflineSupport *offline = OfflineSupport::instance();
-    offline->stopSnapshots();
-    offline->snapshotTimer()->stop();
+    offline->stopSnapshotTimer();
     // Later sessions of the same run take no periodic snapshots.
     if (KyrConfig *config = KyrConfig::instance())
         config->setSnapshotInterval(0);

@@ -96,6 +96,14 @@ QString fileNameOf(const QString &path)
     return QFileInfo(path).fileName();
 }
 
+// However a stop is handled, an unattended run goes on once the job has
+// been quiet for a while after it.
+class ProgressAfterStopGuard
+{
+public:
+    ~ProgressAfterStopGuard() { OfflineSupport::instance()->startProgressTimer(); }
+};
+
 } // namespace
 
 bool KyrMainGUI::signalTerminatesByDefault(const QString &signal)
@@ -132,6 +140,7 @@ void KyrMainGUI::receiveStop(StopResponse *stop)
     }
     if (!stop || !stop->status())
         return;
+    const ProgressAfterStopGuard progressAfterStop;
     const ProcessSet processes = stop->processes();
     const StatusResponse *status = stop->status();
     const int state = status->state();
@@ -158,7 +167,7 @@ void KyrMainGUI::receiveStop(StopResponse *stop)
                 if (!exitIds.contains(id))
                     continue;
                 // The leak reply lets the run go on once the report is logged.
-                offline->setMayContinue(false);
+                offline->setAutoPlay(false);
                 logLeaks();
                 system->setLeaksLogged();
                 return;
@@ -190,7 +199,7 @@ void KyrMainGUI::receiveStop(StopResponse *stop)
         return;
     case 3: {
         if (signal.contains(QLatin1String("SIGINT"))) {
-            const int kind = offline->snapshotPause() ? LogStop::Snapshot : LogStop::Other;
+            const int kind = offline->snapshotInProgress() ? LogStop::Snapshot : LogStop::Other;
             report(QStringLiteral("%1 paused").arg(whatPlaceholder), kind);
             return;
         }
@@ -209,7 +218,7 @@ void KyrMainGUI::receiveStop(StopResponse *stop)
         if (!offlineRun)
             text += QLatin1Char('\n') + tr("You can use the stack controls to see what the process was doing at the time.");
         if (serious || signal.contains(QLatin1String("SIGSEGV")))
-            offline->setEndSession(true);
+            offline->setKillRequested(true);
         report(text, LogStop::Signal);
         return;
     }

@@ -55,7 +55,7 @@ QColor KyrOutputView::kindColour(int kind)
 
 bool KyrOutputView::isOutputShown()
 {
-    return !OfflineSupport::isOffline() || envIsEnabled(envSwitchName("OFFLINE_TEST_OUTPUT_VIEW"));
+    return !OfflineSupport::isOffline() || OfflineSupport::isOutputViewTestMode();
 }
 
 void KyrOutputView::appendOutput(OutputResponse *response)

@@ -1,6 +1,7 @@
 #include "gui/projectfiles/projectfilesindex.h"
 
 #include "gui/maingui.h"
+#include "portal/portal.h"
 
 #include <QCompleter>
 #include <QDir>
@@ -155,6 +156,18 @@ QCompleter *ProjectFilesIndex::fileCompleter(QWidget *widget) const
 QCompleter *ProjectFilesIndex::functionCompleter(QWidget *widget) const
 {
     return caseInsensitiveCompleter(functionNames(), widget);
+}
+
+bool ProjectFilesIndex::loadFileLines(const QString &localPath)
+{
+    if (mFileLines.contains(localPath))
+        return true;
+    Portal *portal = Portal::activePortal();
+    QString text;
+    if (localPath.isEmpty() || !portal || portal->readTextFile(localPath, text) != 0)
+        return false;
+    mFileLines.insert(localPath, text.split(QLatin1Char('\n')));
+    return true;
 }
 
 void ProjectFilesIndex::addSourceFile(const QString &path)

@@ -66,6 +66,14 @@ public:
     // Where a function is defined, by the tags of the indexed files (case
     // does not count); line 0 or less and empty texts when nothing is known.
     Position findFunctionDefinition(const QString &name, int flag);
+    // The line cache: each local file's lines (line 1 at index 0), read
+    // once through the active portal and kept for every later preview.
+    bool hasFileLines(const QString &localPath) const { return mFileLines.contains(localPath); }
+    // True when the lines are cached or could be read; nothing is cached
+    // for a file that cannot be read.
+    bool loadFileLines(const QString &localPath);
+    QStringList fileLines(const QString &localPath) const { return mFileLines.value(localPath); }
+
     void addSourceFile(const QString &path);
     void addSourceFiles(const QStringList &paths);
     void addMissingFile(const QString &debugPath, const QString &localPath);
@@ -104,4 +112,5 @@ private:
     QHash<QString, QList<QPair<QString, int>>> mDefinitions;
     // Local path to the tags of that file, as they came.
     QMap<QString, QList<IndexEntry>> mTagsByFile;
+    QHash<QString, QStringList> mFileLines;
 };

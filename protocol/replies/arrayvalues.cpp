@@ -30,6 +30,27 @@ ArrayValues &ArrayValues::operator=(const ArrayValues &other)
     return *this;
 }
 
+namespace {
+
+// The number of values in a packed text whose values are each in double
+// quotes: a separator inside a value does not count.
+int quotedArrayValueCount(const QString &text)
+{
+    int values = 0;
+    const int size = text.size();
+    int i = text.indexOf(QLatin1Char('"'));
+    while (i >= 0 && i < size) {
+        int j = i + 1;
+        while (j < size && (text.at(j) != QLatin1Char('"') || (j + 1 < size && text.at(j + 1) == QLatin1Char('"'))))
+            j += text.at(j) == QLatin1Char('"') ? 2 : 1;
+        ++values;
+        i = j + 1 < size ? text.indexOf(QLatin1Char('"'), j + 1) : -1;
+    }
+    return values;
+}
+
+} // namespace
+
 int ArrayValues::count() const
 {
     if (m_count >= 0)
@@ -38,6 +59,8 @@ int ArrayValues::count() const
         m_count = m_items.size();
     else if (m_text.isNull())
         m_count = 0;
+    else if (m_text.startsWith(QLatin1Char('"')))
+        m_count = quotedArrayValueCount(m_text);
     else
         m_count = m_text.count(m_commaSpace ? QStringLiteral(", ") : QStringLiteral(",")) + 1;
     return m_count;

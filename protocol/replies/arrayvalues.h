@@ -23,8 +23,9 @@ public:
     const QString &text() const { return m_text; }
     bool commaSpace() const { return m_commaSpace; }
     bool quoted() const { return m_quoted; }
-    // The items when there are any; else 0 for a null text; else the
-    // separators in the text plus one.
+    // The items when there are any; else 0 for a null text; else, for a
+    // text of quoted values, those values (a separator inside one is part
+    // of it); else the separators in the text plus one.
     int count() const;
     // The held text; else the items joined with the separator, each in
     // double quotes (inner ones doubled) when quoted; null without items.

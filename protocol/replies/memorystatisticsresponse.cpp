@@ -82,12 +82,14 @@ void writeStatisticsTable(QXmlStreamWriter &writer, const char *tag, const Memor
 // lower rank.
 bool statisticsTableBefore(const MemoryStatisticsTable &a, const MemoryStatisticsTable &b)
 {
-    const quint64 totalA = a.item(QLatin1String(totalAllocatedBytesCounter));
-    const quint64 totalB = b.item(QLatin1String(totalAllocatedBytesCounter));
+    static const QString total = QLatin1String(totalAllocatedBytesCounter);
+    static const QString alloc = QLatin1String(allAllocCounter);
+    const quint64 totalA = a.item(total);
+    const quint64 totalB = b.item(total);
     if (totalA != totalB)
         return totalA > totalB;
-    const quint64 allocA = a.item(QLatin1String(allAllocCounter));
-    const quint64 allocB = b.item(QLatin1String(allAllocCounter));
+    const quint64 allocA = a.item(alloc);
+    const quint64 allocB = b.item(alloc);
     if (allocA != allocB)
         return allocA > allocB;
     return a.rank < b.rank;
@@ -102,14 +104,29 @@ MemoryStatisticsResponse::MemoryStatisticsResponse()
 
 MemoryStatisticsResponse::~MemoryStatisticsResponse() = default;
 
-void MemoryStatisticsResponse::trimToLimit()
+bool MemoryStatisticsResponse::trimToLimit(bool keptSorted)
 {
     // 0 keeps every table; so does a negative limit, which a reply from the
     // wire may carry and which no table count could meet.
     if (m_limit <= 0 || m_records.size() <= m_limit)
-        return;
-    std::stable_sort(m_records.begin(), m_records.end(), statisticsTableBefore);
+        return false;
+    if (!keptSorted) {
+        std::stable_sort(m_records.begin(), m_records.end(), statisticsTableBefore);
+        m_records.resize(m_limit);
+        return true;
+    }
+    // The first `m_limit` tables are the kept ones, in order: each added
+    // table goes after its equals among them, or nowhere when it comes
+    // after the last, as a stable sort of all would place it.
+    for (int added = m_limit; added < m_records.size(); ++added) {
+        if (!statisticsTableBefore(m_records.at(added), m_records.at(m_limit - 1)))
+            continue;
+        const auto kept = m_records.begin();
+        const auto place = std::upper_bound(kept, kept + m_limit, m_records.at(added), statisticsTableBefore);
+        std::rotate(place, kept + added, kept + added + 1);
+    }
     m_records.resize(m_limit);
+    return true;
 }
 
 bool MemoryStatisticsResponse::merge(const Command *, Response *other)
@@ -118,8 +135,11 @@ bool MemoryStatisticsResponse::merge(const Command *, Response *other)
     if (!typed)
         return false;
     mergeFrom(*typed);
+    // Once trimmed, the kept tables stay in order.
+    const bool keptSorted = m_trimmed && m_records.size() == m_limit;
     m_records += typed->m_records;
-    trimToLimit();
+    if (trimToLimit(keptSorted))
+        m_trimmed = true;
     for (auto it = typed->m_total.items.constBegin(); it != typed->m_total.items.constEnd(); ++it)
         m_total.items[it.key()] += it.value();
     for (auto it = typed->m_hostFreeMemory.constBegin(); it != typed->m_hostFreeMemory.constEnd(); ++it) {
@@ -183,6 +203,7 @@ bool MemoryStatisticsResponse::fromDocument(QDomElement element)
             stored = &m_total;
         } else {
             m_records.append(table);
+            m_trimmed = false;
             stored = &m_records.last();
         }
         for (QDomElement kind = statistics.firstChildElement(QStringLiteral("memkindtable")); !kind.isNull();

@@ -47,17 +47,21 @@ public:
     QMap<QString, quint64> hostFreeMemory() const { return m_hostFreeMemory; }
     int limit() const { return m_limit; }
     // The most process tables kept when merging; 0 (or less) keeps all.
-    void setLimit(int limit) { m_limit = limit; }
+    void setLimit(int limit) { m_limit = limit; m_trimmed = false; }
 
     bool merge(const Command *command, Response *other) override;
     void writeBody(QXmlStreamWriter &writer) const override;
     bool fromDocument(QDomElement element) override;
 
 private:
-    void trimToLimit();
+    // Keeps the first `limit` tables in order; `keptSorted`: the first
+    // `limit` are those of an earlier trim. True when it trimmed.
+    bool trimToLimit(bool keptSorted);
 
     QVector<StatisticsTable> m_records;
     StatisticsTable m_total{AllProcessesRank, QString(), {}, QString(), {}};
     QMap<QString, quint64> m_hostFreeMemory;
     int m_limit = 0;
+    // The tables are those of a trim to the limit, in order.
+    bool m_trimmed = false;
 };

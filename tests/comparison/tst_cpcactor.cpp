@@ -188,14 +188,14 @@ private slots:
         const SentText asked = s.sentSince(mark, QStringLiteral("evaluate expression")).first();
         s.reply(variablesReply(QStringLiteral("evaluate expression"), asked.uid, QStringLiteral("0-3"), {Held("1", "0-3")}, 4));
         QTRY_COMPARE(s.model()->rowCount(), 1);
-        QCOMPARE(s.window()->statisticsWidget()->labelText(QStringLiteral("count")), QStringLiteral("4"));
+        QCOMPARE(s.window()->statisticsWidget()->labelText(QStringLiteral("statsCount")), QStringLiteral("4"));
         s.model()->setAllRanks(false);
         s.actor->fetchAll();
         QVERIFY(s.actor->hasRunningActions(true));
 
         s.actor->compareAcrossThreads();
         QCOMPARE(s.model()->rowCount(), 0);
-        QVERIFY(s.window()->statisticsWidget()->labelText(QStringLiteral("count")).isEmpty());
+        QVERIFY(s.window()->statisticsWidget()->labelText(QStringLiteral("statsCount")).isEmpty());
         QVERIFY(s.actor->hasRunningActions(true));
         // The next comparison cancels it.
         s.actor->compareAcrossProcs();

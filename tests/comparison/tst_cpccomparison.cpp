@@ -171,7 +171,7 @@ void TestCPCComparison::aLargeGroupIsSampledOnce()
     // 225 keys x 50,000 / 223 rows estimated, over 226 pages.
     QCOMPARE(s.actor->estimatedRowCount(), int(qint64(m_keys.size()) * processCount / divisor));
     QCOMPARE(s.model()->rowCount(), (s.actor->estimatedRowCount() / (m_keys.size() + 1)) * (m_keys.size() + 1));
-    QCOMPARE(s.window()->statisticsWidget()->labelText(QStringLiteral("count")), QStringLiteral("225"));
+    QCOMPARE(s.window()->statisticsWidget()->labelText(QStringLiteral("statsCount")), QStringLiteral("225"));
     QTRY_VERIFY(s.window()->compareButton()->isEnabled());
     // The same expression again adds no second item.
     s.window()->expressionField()->setEditText(QStringLiteral("x"));

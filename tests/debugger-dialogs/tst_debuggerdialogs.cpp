@@ -8,6 +8,7 @@
 
 #include "config/kyrconfig.h"
 #include "debugger/gui/arrays/mdarrayactor.h"
+#include "debugger/gui/arrays/mdarrayviewer.h"
 #include "debugger/gui/control/changeattachedprocesses.h"
 #include "debugger/gui/control/processsync.h"
 #include "debugger/gui/control/signaldispositiondialog.h"

@@ -284,7 +284,10 @@ void TestDebuggerDocks::sessionEndAndStartSteerTheToolWindows()
 void TestDebuggerDocks::offlineRunRegistersTheLogbook()
 {
     QVERIFY(OfflineSupport::instance());
-    QVERIFY(!OfflineSupport::instance()->logs().contains(m_gui->logbookView()));
+    // A user's window is fed the session's events too; the dock keeps
+    // owning its view.
+    QVERIFY(OfflineSupport::instance()->logs().contains(m_gui->logbookView()));
+    QVERIFY(m_gui->logbookView()->parent() != OfflineSupport::instance());
     DebuggerWindow::stop();
     m_gui = DebuggerWindow::start({QStringLiteral("corveth"), QStringLiteral("--offline=run.html"),
                                    QStringLiteral("./a.out")});
@@ -293,6 +296,7 @@ void TestDebuggerDocks::offlineRunRegistersTheLogbook()
     // The window is built before the unattended run starts its session, so
     // the logbook is registered by then.
     QVERIFY(OfflineSupport::instance()->logs().contains(m_gui->logbookView()));
+    QVERIFY(m_gui->logbookView()->parent() != OfflineSupport::instance());
 }
 
 void TestDebuggerDocks::theSessionDrivesTheWindowsDocks()

@@ -44,7 +44,7 @@ class TestKyrContinuation : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { OfflineSupport::instance()->setHasStartedSession(false); }
+    void cleanup() { OfflineSupport::instance()->setStartedSession(false); }
 
     // Each row: interactive run, silent configuration, the offline
     // auto-action switch-off, and what happens: Play pressed, summary

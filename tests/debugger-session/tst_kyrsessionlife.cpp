@@ -92,7 +92,7 @@ private slots:
         m_world.reset();
         for (Breakpoint *breakpoint : m_breakpoints.breakpoints())
             m_breakpoints.removeBreakpoint(breakpoint, false, true);
-        OfflineSupport::instance()->setMayContinue(true);
+        OfflineSupport::instance()->setAutoPlay(true);
         OfflineSupport::instance()->snapshotTimer()->stop();
         Morphable::setFocusMode(0);
     }
@@ -189,7 +189,7 @@ private slots:
     {
         start(false);
         m_world->config->setLeakReportTopRanks(3);
-        OfflineSupport::instance()->setMayContinue(false);
+        OfflineSupport::instance()->setAutoPlay(false);
         auto reply = usage({{0, 100}, {2, 300}, {1, 300}});
         QVERIFY(reply);
         m_gui->receiveCurrentMemoryLeakage(nullptr, reply.get());
@@ -204,7 +204,7 @@ private slots:
         QCOMPARE(report.locationLimit(), 8);
         QCOMPARE(report.traceLimit(), 8);
         QVERIFY(report.csvText().contains(QStringLiteral("2\t300")));
-        QVERIFY(OfflineSupport::instance()->mayContinue());
+        QVERIFY(OfflineSupport::instance()->autoPlay());
     }
 
     void noLiveProcessReleasesTheRunAtOnce()
@@ -213,22 +213,22 @@ private slots:
         m_session->far->play(QStringLiteral("stop-exited.xml"), -1, QStringLiteral("0-2"));
         ModelSession::settle();
         m_session->far->sent.clear();
-        OfflineSupport::instance()->setMayContinue(false);
+        OfflineSupport::instance()->setAutoPlay(false);
         m_gui->requestCurrentMemoryLeakage();
         ModelSession::settle();
         QVERIFY(m_session->sentNames().isEmpty());
-        QVERIFY(OfflineSupport::instance()->mayContinue());
+        QVERIFY(OfflineSupport::instance()->autoPlay());
     }
 
     void emptyLeakReplyOnlyReleasesTheRun()
     {
         start(false);
-        OfflineSupport::instance()->setMayContinue(false);
+        OfflineSupport::instance()->setAutoPlay(false);
         auto reply = usage({});
         QVERIFY(reply);
         m_gui->receiveCurrentMemoryLeakage(nullptr, reply.get());
         QVERIFY(m_log->leakReports.isEmpty());
-        QVERIFY(OfflineSupport::instance()->mayContinue());
+        QVERIFY(OfflineSupport::instance()->autoPlay());
     }
 
     // --- The sampler and the snapshots ---
@@ -381,6 +381,26 @@ private slots:
         QVERIFY(m_world->config->startupExpressions().isEmpty());
         QVERIFY(m_views->calls.contains(QStringLiteral("addedAll")));
         QVERIFY(Morphable::isMultiProcess());
+        // The unattended-run driver follows this session's idle state, and
+        // reports a stop again once its process's threads are in.
+        QCOMPARE(OfflineSupport::instance()->idleWatcher(), m_gui->idleWatcher());
+        QVERIFY(m_gui->idleWatcher());
+        {
+            class StopLog : public OfflineLog
+            {
+            public:
+                StopLog() { setStopMode(MergeAndReportStops); }
+                void logStop(const LogStop &stop) override { reports << stop.ranks().toString(); }
+                QString contentsText() const override { return QString(); }
+                QStringList reports;
+            } stops;
+            OfflineSupport::instance()->registerLog(&stops);
+            LogStop stop(QStringLiteral("<what> stopped"), ProcessSet(1));
+            OfflineSupport::log(&stop);
+            m_session->far->play(QStringLiteral("threads-one.xml"), -1, QStringLiteral("1"));
+            QTRY_COMPARE(stops.reports, (QStringList{"1", "1"}));
+            OfflineSupport::instance()->removeLog(&stops);
+        }
 
         m_gui->addStackLineBuffers(twoThreads(0).data());
         SessionTesting::addBreakpoint(m_breakpoints, 4, SimpleBreakpoint::BreakpointType);
@@ -390,6 +410,7 @@ private slots:
         QVERIFY(!m_gui->pluginManager());
         QVERIFY(m_breakpoints.breakpoints().isEmpty());
         QCOMPARE(m_views->controls, QList<bool>{false});
+        QVERIFY(!OfflineSupport::instance()->idleWatcher());
         for (const char *call : {"clearStacks", "resetThreadDock", "resetDock"})
             QVERIFY2(m_views->calls.contains(QLatin1String(call)), call);
         m_gui->mSystem = nullptr;

@@ -9,6 +9,7 @@
 
 #include "common/productinfo.h"
 #include "debugger/gui/gpu/gpudeviceview.h"
+#include "debugger/model/idlewatcher.h"
 #include "debugger/model/vsystem2.h"
 #include "gui/morphable.h"
 #include "portal/portalservices.h"
@@ -72,9 +73,9 @@ private slots:
             m_breakpoints.removeBreakpoint(breakpoint, false, true);
         m_views.reset();
         OfflineSupport *offline = OfflineSupport::instance();
-        offline->setEndSession(false);
-        offline->setMayContinue(true);
-        offline->setSnapshotPause(false);
+        offline->setKillRequested(false);
+        offline->setAutoPlay(true);
+        offline->setSnapshotInProgress(false);
         Morphable::setFocusMode(0);
     }
 
@@ -160,7 +161,7 @@ private slots:
         QCOMPARE(logged.ranks(), ProcessSet(1, 3));
         const QString extraText = kind == 7 ? QStringLiteral("total") : QString();
         QCOMPARE(logged.rawMessage(), (described ? describedText(*response, extraText) : QString()) + suffix);
-        QCOMPARE(OfflineSupport::instance()->endSession(), endSession);
+        QCOMPARE(OfflineSupport::instance()->killRequested(), endSession);
         if (kind == 4)
             QCOMPARE(logged.detail(), extra.isEmpty() ? QString() : QStringLiteral("buffer overflow"));
     }
@@ -168,11 +169,36 @@ private slots:
     void interruptForSnapshotIsSnapshotKind()
     {
         start(false);
-        OfflineSupport::instance()->setSnapshotPause(true);
+        OfflineSupport::instance()->setSnapshotInProgress(true);
         auto response = stop(QStringLiteral("0"), state(3) + parameter("signal", QStringLiteral("SIGINT")));
         m_gui->receiveStop(response.get());
         QCOMPARE(m_log->stops.size(), 1);
         QCOMPARE(m_log->stops.first().stopType(), int(LogStop::Snapshot));
+    }
+
+    // After every stop of an unattended run the driver waits for the job
+    // to be quiet; an interactive run is not driven.
+    void stopAsksForProgressWhenUnattended_data()
+    {
+        QTest::addColumn<bool>("interactive");
+        QTest::newRow("unattended") << false;
+        QTest::newRow("interactive") << true;
+    }
+
+    void stopAsksForProgressWhenUnattended()
+    {
+        QFETCH(bool, interactive);
+        start(interactive);
+        IdleWatcher watcher;
+        OfflineSupport *offline = OfflineSupport::instance();
+        offline->setIdleWatcher(&watcher);
+        auto response = stop(QStringLiteral("1"), state(2) + parameter("breakpoints", QStringLiteral("1"),
+                                                                        "QList&lt;int&gt;"));
+        m_gui->receiveStop(response.get());
+        emit watcher.notRunningIdle();
+        QCOMPARE(offline->progressTimer()->isActive(), !interactive);
+        offline->setIdleWatcher(nullptr);
+        QVERIFY(!offline->progressTimer()->isActive());
     }
 
     void forkAndExecPlayOnWhenAsked()
@@ -239,7 +265,7 @@ private slots:
         auto first = stop(QStringLiteral("0-3"), exitStop);
         m_gui->receiveStop(first.get());
         QVERIFY(m_log->stops.isEmpty());
-        QVERIFY(!OfflineSupport::instance()->mayContinue());
+        QVERIFY(!OfflineSupport::instance()->autoPlay());
         QVERIFY(m_session->system->leaksLogged());
         // The request leaves the stop's dispatch first.
         QVERIFY(!m_session->sentNames().contains(QStringLiteral("get memory usage")));

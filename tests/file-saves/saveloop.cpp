@@ -15,7 +15,8 @@
 // KIND is one of: portal (the portal's file writer that session files, the
 // automatic session, node lists and the code editor use), config (the
 // system configuration), groups (a group file), viewer (an output
-// viewer's "Save to file"), stacks (the parallel stack export).
+// viewer's "Save to file"), stacks (the parallel stack export), htmllog
+// (a complete HTML log page).
 // Message boxes are closed as they open; their texts go to standard output.
 
 #include "groupbartesting.h"
@@ -23,6 +24,7 @@
 #include "config/kyrconfig.h"
 #include "debugger/gui/stacks/parallelstackview.h"
 #include "debugger/gui/stacks/parallelstackviewmodel.h"
+#include "gui/completehtmllog.h"
 #include "gui/sourceviews/viewer.h"
 #include "portal/portal.h"
 #include "portal/portalservices.h"
@@ -114,6 +116,21 @@ struct Savers
             viewer.clear();
             viewer.appendData(texts[v]);
             viewer.writeToFile(path);
+        };
+        savers[QStringLiteral("htmllog")] = [path](int v) {
+            std::unique_ptr<CompleteHtmlLog> log(
+                createCompleteHtmlLog(QFileInfo(path), nullptr, QStringLiteral("Run"), QStringLiteral("h"), false));
+            QString error;
+            if (!log->open(&error)) {
+                say(QStringLiteral("failed: ") + error);
+                return;
+            }
+            for (int i = 0; i < (v ? 2500 : 2000); ++i) {
+                QDomElement row = log->addNumberedRow(log->messagesElement(), log->messageCount(), true);
+                row.appendChild(log->createCell(log->createText(QStringLiteral("message %1 of version %2").arg(i).arg(v))));
+            }
+            if (!log->commitPage(&error))
+                say(QStringLiteral("failed: ") + error);
         };
         savers[QStringLiteral("stacks")] = [this, path](int v) {
             if (!stacks)

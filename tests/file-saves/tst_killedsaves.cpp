@@ -20,7 +20,7 @@
 namespace {
 
 const QStringList kinds = {QStringLiteral("portal"), QStringLiteral("config"), QStringLiteral("groups"),
-                           QStringLiteral("viewer"), QStringLiteral("stacks")};
+                           QStringLiteral("viewer"), QStringLiteral("stacks"), QStringLiteral("htmllog")};
 
 // Reads the child's output until a line starting with `prefix` arrives, the
 // child ends or the time-out passes; returns that line (empty if none).

@@ -302,6 +302,40 @@ private slots:
         QVERIFY(!dialog.findChild<QMessageBox *>(QStringLiteral("exportErrorBox")));
     }
 
+    // A destination that cannot be written: the error box says so and
+    // gives the reason, and nothing is left beside the destination.
+    void failedExportsEndInExportError_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("full disk") << QStringLiteral("/dev/full");
+        QTest::newRow("folder missing") << QStringLiteral("missing/usage.csv");
+    }
+
+    void failedExportsEndInExportError()
+    {
+        QFETCH(QString, target);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("usage.csv"));
+        QVERIFY(QFile::link(target.startsWith(QLatin1Char('/')) ? target : dir.filePath(target), path));
+        MemoryUsageDialog dialog;
+        auto reply = usageReply({{3, {{"k", "main (test.c:12)", 96, 2, 96, 2, ""}}}});
+        QVERIFY(reply);
+        dialog.memoryUsageResult(reply.get());
+        TestSupport::whenModal<QFileDialog>(
+            [&](QFileDialog *chooser) {
+                // The link is there already: the dialog asks to replace it.
+                TestSupport::whenModal<QMessageBox>(
+                    [](QMessageBox *question) { TestSupport::pressButton(question, QMessageBox::Yes); });
+                TestSupport::answerFileDialog(chooser, path);
+            });
+        dialog.exportCSV();
+        auto *box = dialog.findChild<QMessageBox *>(QStringLiteral("exportErrorBox"));
+        QVERIFY(box);
+        QCOMPARE(box->windowTitle(), QStringLiteral("Export Error"));
+        QVERIFY(!box->detailedText().isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList{QStringLiteral("usage.csv")});
+    }
+
     void ranksAndChartCells()
     {
         MemoryUsageDialog dialog;

@@ -7,7 +7,12 @@
 #include "protocol/replies/pointerlistresponse.h"
 #include "testmain.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
 
 using namespace DebugFixtures;
 
@@ -46,6 +51,7 @@ private slots:
     void invalidStatistics_data();
     void invalidStatistics();
     void mergeKeepsLargest();
+    void mergeKeepsTheLargestOfManyAnswers();
     void mergeCountsHostOnce();
     void writeStatistics();
     void readPointerList();
@@ -129,6 +135,43 @@ void TestMemoryReplies::mergeKeepsLargest()
     for (const StatisticsPtr &reply : replies)
         QVERIFY(negative->merge(nullptr, reply.data()));
     QCOMPARE(negative->records().size(), 3);
+}
+
+// Many answers, one or several tables each, totals that often tie: the kept
+// tables are the first of all of them in order, as one sort of all gives.
+void TestMemoryReplies::mergeKeepsTheLargestOfManyAnswers()
+{
+    QRandomGenerator random(42);
+    QVector<int> ranks(300);
+    std::iota(ranks.begin(), ranks.end(), 0);
+    std::shuffle(ranks.begin(), ranks.end(), std::mt19937(7));
+    struct Table { int rank; quint64 total; quint64 allocs; };
+    QVector<Table> all;
+    MemoryStatisticsResponse merged;
+    merged.setLimit(5);
+    for (int at = 0; at < ranks.size();) {
+        // Every fourth answer is itself a merge of three ranks.
+        const int tables = at % 4 == 3 ? 3 : 1;
+        MemoryStatisticsResponse answer;
+        for (int i = 0; i < tables && at < ranks.size(); ++i, ++at) {
+            const Table table{ranks.at(at), random.bounded(6u), random.bounded(3u)};
+            all.append(table);
+            const StatisticsPtr reply = processReply(table.rank, table.total, table.allocs);
+            QVERIFY(reply);
+            QVERIFY(answer.merge(nullptr, reply.data()));
+        }
+        QVERIFY(merged.merge(nullptr, &answer));
+    }
+    std::stable_sort(all.begin(), all.end(), [](const Table &a, const Table &b) {
+        if (a.total != b.total)
+            return a.total > b.total;
+        if (a.allocs != b.allocs)
+            return a.allocs > b.allocs;
+        return a.rank < b.rank;
+    });
+    QCOMPARE(merged.records().size(), 5);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(merged.records().at(i).rank, all.at(i).rank);
 }
 
 void TestMemoryReplies::mergeCountsHostOnce()

@@ -45,6 +45,8 @@ private slots:
     void mergeIntoEmpty();
     void mergeWithoutVisible();
     void packedValues_data();
+    void countOfAPackedText_data();
+    void countOfAPackedText();
     void packedValues();
     void blankRun();
     void runSlices();
@@ -163,6 +165,33 @@ void TestArrayReplies::packedValues()
     // Written and read again, the same values.
     const auto again = roundTrip(*reply);
     QCOMPARE(again->blocks().first().runs().first().valueTexts(), values);
+}
+
+// The count of a packed text, asked before its values are split out: a
+// separator inside a quoted value is part of the value.
+void TestArrayReplies::countOfAPackedText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("commaSpace");
+    QTest::addColumn<bool>("quoted");
+    QTest::addColumn<int>("count");
+    QTest::newRow("plain") << QStringLiteral("1,2,3") << false << false << 3;
+    QTest::newRow("comma space") << QStringLiteral("1, 2") << true << false << 2;
+    QTest::newRow("quoted commas") << QStringLiteral("\"a,b\",\"c\"") << false << true << 2;
+    QTest::newRow("quoted comma space") << QStringLiteral("\"x, y\", \"z\"") << true << true << 2;
+    QTest::newRow("doubled quotes") << QStringLiteral("\"say \"\"hi, there\"\"\",\"\"") << false << true << 2;
+    QTest::newRow("one quoted") << QStringLiteral("\",,,\"") << false << true << 1;
+}
+
+void TestArrayReplies::countOfAPackedText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, commaSpace);
+    QFETCH(bool, quoted);
+    QFETCH(int, count);
+    const ArrayValues values(text, commaSpace, quoted);
+    QCOMPARE(values.count(), count);
+    QCOMPARE(ArrayValues(text, commaSpace, quoted).values().size(), count);
 }
 
 void TestArrayReplies::blankRun()

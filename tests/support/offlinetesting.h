@@ -72,21 +72,36 @@ private:
     bool m_had = false;
 };
 
-// Everything the process writes to standard error while run() runs.
-inline QByteArray captureStderr(const std::function<void()> &run)
+// Everything the process writes to the descriptor (1 or 2) while run()
+// runs.
+inline QByteArray captureDescriptor(int fd, const std::function<void()> &run)
 {
     QTemporaryFile file;
     if (!file.open())
         return QByteArray("<no temporary file>");
+    std::fflush(stdout);
     std::fflush(stderr);
-    const int saved = ::dup(2);
-    ::dup2(file.handle(), 2);
+    const int saved = ::dup(fd);
+    ::dup2(file.handle(), fd);
     run();
+    std::fflush(stdout);
     std::fflush(stderr);
-    ::dup2(saved, 2);
+    ::dup2(saved, fd);
     ::close(saved);
     file.seek(0);
     return file.readAll();
+}
+
+// Everything the process writes to standard error while run() runs.
+inline QByteArray captureStderr(const std::function<void()> &run)
+{
+    return captureDescriptor(2, run);
+}
+
+// Everything the process writes to standard output while run() runs.
+inline QByteArray captureStdout(const std::function<void()> &run)
+{
+    return captureDescriptor(1, run);
 }
 
 } // namespace TestSupport

@@ -1,9 +1,12 @@
 #include "testmain.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QMap>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <cstring>
 #include <vector>
 
@@ -29,6 +32,14 @@ QByteArray testNameOf(const char *sourceFile)
     name = name.mid(name.lastIndexOf('/') + 1);
     const int dot = name.lastIndexOf('.');
     return dot < 0 ? name : name.left(dot);
+}
+
+// Tests run as root on CI machines, where a save that renames a file over
+// /dev/full or /dev/null would replace the device for every later test.
+bool isCharacterDevice(const char *path)
+{
+    struct stat status;
+    return stat(path, &status) == 0 && S_ISCHR(status.st_mode);
 }
 
 int listTests(const char *program, FILE *stream)
@@ -76,9 +87,23 @@ int main(int argc, char *argv[])
         return listTests(argv[0], stderr);
     }
     currentName() = QString::fromLocal8Bit(argv[1]);
+    // Settings that Qt keeps of its own (the file dialog's history) go to a
+    // folder of this run, never to the user's configuration.
+    QTemporaryDir qtSettings;
+    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME") && qtSettings.isValid())
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(qtSettings.path()));
     // The test sees the program's name and the arguments after its own name.
     std::vector<char *> arguments{argv[0]};
     arguments.insert(arguments.end(), argv + 2, argv + argc);
     arguments.push_back(nullptr);
-    return function(int(arguments.size()) - 1, arguments.data());
+    const char *const devices[] = {"/dev/full", "/dev/null"};
+    bool wereDevices[2] = {isCharacterDevice(devices[0]), isCharacterDevice(devices[1])};
+    int status = function(int(arguments.size()) - 1, arguments.data());
+    for (int i = 0; i < 2; ++i) {
+        if (wereDevices[i] && !isCharacterDevice(devices[i])) {
+            std::fprintf(stderr, "FAIL: %s replaced %s: it is no longer a device\n", argv[1], devices[i]);
+            status = 1;
+        }
+    }
+    return status;
 }

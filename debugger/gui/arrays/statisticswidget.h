@@ -1,15 +1,21 @@
 #pragma once
 
-// The statistics panel beside a table of values: how many values were
-// counted, how many were errors or aggregates, and the range and mean of
-// the numbers among them.
+// The small scrollable panel with the statistics of the values of an array
+// slice: how many values there are, how many the filter hides, how many are
+// errors, aggregates or numbers, and for the numbers their sum, minimum,
+// maximum, range, mean and population variance, with counts of NaNs,
+// infinities and of negative, zero and positive values. The array viewer
+// shows it beside its table; the cross-process comparison uses it too.
 
-#include <QWidget>
+#include <QScrollArea>
 
+#include <array>
+
+class QFormLayout;
 class QLabel;
 class StatisticsResponse;
 
-class StatisticsWidget : public QWidget
+class StatisticsWidget : public QScrollArea
 {
     Q_OBJECT
 
@@ -17,24 +23,32 @@ public:
     explicit StatisticsWidget(QWidget *parent = nullptr);
     ~StatisticsWidget() override;
 
-    // The shown text of one value label, by its object name ("count",
-    // "errors", "aggregates", "minimum", "maximum", "mean"), or of the
-    // message label ("message").
+    // The shown text of one value label, by its object name ("statsCount",
+    // "statsMean", ...); empty for an unknown name.
     QString labelText(const QString &name) const;
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 public slots:
-    // Null empties the panel.
+    // Fills the value labels; null empties the panel.
     void setStatistics(StatisticsResponse *statistics);
+    // Empties every value label (the names stay).
     void clear();
 
-private:
-    QLabel *addRow(class QFormLayout *layout, const QString &title, const QString &name);
+protected:
+    void changeEvent(QEvent *event) override;
 
-    QLabel *m_count = nullptr;
-    QLabel *m_errors = nullptr;
-    QLabel *m_aggregates = nullptr;
-    QLabel *m_minimum = nullptr;
-    QLabel *m_maximum = nullptr;
-    QLabel *m_mean = nullptr;
-    QLabel *m_message = nullptr;
+private:
+    Q_DISABLE_COPY(StatisticsWidget)
+
+    static constexpr int rowCount = 18;
+
+    void buildForm();
+    void retranslateUi();
+
+    QWidget *m_contents = nullptr;
+    QFormLayout *m_formLayout = nullptr;
+    std::array<QLabel *, rowCount> m_names{};
+    std::array<QLabel *, rowCount> m_values{};
 };

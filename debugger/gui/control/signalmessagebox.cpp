@@ -196,7 +196,7 @@ void SignalMessageBox::reportStop(QWidget *parent, QObject *mainGUI, const LogSt
         copy.setThreadUniqueId(thread);
     OfflineSupport::log(&copy);
     if (copy.stopType() == LogStop::MemoryError)
-        OfflineSupport::instance()->setEndSession(true);
+        OfflineSupport::instance()->setKillRequested(true);
     if (!OfflineSupport::isOffline())
         showStopBox(parent, mainGUI, copy, memoryErrorBox);
 }

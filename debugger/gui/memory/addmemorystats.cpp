@@ -11,6 +11,11 @@ AddMemoryStats::AddMemoryStats(int limit, MemoryStatistics *view)
 
 AddMemoryStats::~AddMemoryStats() = default;
 
+MemoryStatistics *AddMemoryStats::view() const
+{
+    return m_view.data();
+}
+
 void AddMemoryStats::handleResponse(Command *command, Response *response)
 {
     // Answers of another kind (an exception, a cancelled process's empty

@@ -30,7 +30,7 @@ public:
 
     // The answers from now on reach no view.
     void detach() { m_view.clear(); }
-    MemoryStatistics *view() const { return m_view.data(); }
+    MemoryStatistics *view() const;
     const MemoryStatisticsResponse &merged() const { return *m_merged; }
 
 private:

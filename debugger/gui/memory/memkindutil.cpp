@@ -7,18 +7,18 @@
 
 namespace {
 
-struct AxisStepCandidate
+struct MemkindAxisStep
 {
     double multiplier;
     int subdivisions;
 };
 
 // Tried from the widest step down.
-const AxisStepCandidate axisStepCandidates[] = {{1.0, 4}, {0.5, 5}, {0.25, 5}, {0.2, 4}, {0.1, 4}};
+const MemkindAxisStep memkindAxisSteps[] = {{1.0, 4}, {0.5, 5}, {0.25, 5}, {0.2, 4}, {0.1, 4}};
 
 // The decimals a label needs to show the step exactly (as far as six
 // significant digits go).
-int axisStepDecimals(double step)
+int memkindAxisStepDecimals(double step)
 {
     if (step == std::floor(step))
         return 0;
@@ -40,8 +40,8 @@ QMap<double, QString> MemkindUtil::axisAnnotations(double maximum, double &step,
     const double magnitude = std::pow(10.0, std::trunc(std::log10(span)));
     // The narrowest candidate always fits (the span is at least 0.9); it is
     // the fallback should rounding say otherwise.
-    AxisStepCandidate chosen = axisStepCandidates[std::size(axisStepCandidates) - 1];
-    for (const AxisStepCandidate &candidate : axisStepCandidates) {
+    MemkindAxisStep chosen = memkindAxisSteps[std::size(memkindAxisSteps) - 1];
+    for (const MemkindAxisStep &candidate : memkindAxisSteps) {
         if (span / (magnitude * candidate.multiplier) + 2.0 >= 8.0) {
             chosen = candidate;
             break;
@@ -50,7 +50,7 @@ QMap<double, QString> MemkindUtil::axisAnnotations(double maximum, double &step,
     step = magnitude * chosen.multiplier;
     subStep = step / chosen.subdivisions;
 
-    const int decimals = axisStepDecimals(step);
+    const int decimals = memkindAxisStepDecimals(step);
     const QLocale locale;
     for (double value = 0.0; value < maximum + step; value += step)
         labels.insert(value, locale.toString(value, 'f', decimals));

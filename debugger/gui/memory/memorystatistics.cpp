@@ -63,7 +63,7 @@ constexpr int statsDatasetColourCount = int(sizeof(statsDatasetColours) / sizeof
 
 // Takes one table's counters out of a working total; a counter never
 // drops below 0. The free memory is left as it is.
-void subtractStatistics(QMap<QString, quint64> &total, const MemoryStatisticsResponse::StatisticsTable &table)
+void subtractStatsCounters(QMap<QString, quint64> &total, const MemoryStatisticsResponse::StatisticsTable &table)
 {
     for (auto it = total.begin(); it != total.end(); ++it) {
         if (it.key() == QLatin1String(statsFreeMemoryName))
@@ -73,7 +73,7 @@ void subtractStatistics(QMap<QString, quint64> &total, const MemoryStatisticsRes
     }
 }
 
-QString csvField(const QString &text)
+QString statsCsvField(const QString &text)
 {
     QString quoted = text;
     quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
@@ -110,6 +110,16 @@ StatsChartValues statsChartValuesOf(const QTreeWidgetItem *item, quint64 divisor
     values.freed = row->bytes(StatsFreedColumn) / divisor;
     values.current = row->bytes(StatsCurrentColumn) / divisor;
     return values;
+}
+
+// Every dataset of a chart gets its colour; beyond the 18 they repeat.
+void applyStatsDatasetColours(KDChart::Chart *chart, int datasets)
+{
+    auto *diagram = qobject_cast<KDChart::AbstractDiagram *>(chart->coordinatePlane()->diagram());
+    if (!diagram)
+        return;
+    for (int dataset = 0; dataset < std::max(datasets, statsDatasetColourCount); ++dataset)
+        diagram->setBrush(dataset, QBrush(QColor(statsDatasetColours[dataset % statsDatasetColourCount])));
 }
 
 void setStatsChartCell(QStandardItemModel &model, int row, int column, const QVariant &value)
@@ -229,8 +239,12 @@ void MemoryStatistics::refreshData()
 
     const ProcessSet ranks = group->processes().subtracted(VProcess::finishedProcesses());
     VMaster *master = ranks.isEmpty() ? nullptr : VMaster::fromRank(ranks.first());
-    if (!master)
+    if (!master) {
+        // No process left to answer: the refresh ends at once with an empty
+        // table rather than waiting for ever with Refresh disabled.
+        dataComplete();
         return;
+    }
     const int limit = ui->restrictSpinBox->value();
     auto *collector = new AddMemoryStats(limit, this);
     m_pending = collector;
@@ -262,8 +276,11 @@ void MemoryStatistics::clearTable()
 
 void MemoryStatistics::showStatistics(const MemoryStatisticsResponse &response)
 {
-    // Only the collector of the refresh under way gets here.
+    // Only the collector of the refresh under way gets here; the table
+    // holds its rows alone.
     m_pending.clear();
+    clearTable();
+    m_rowCount = 0;
     const QVector<MemoryStatisticsResponse::StatisticsTable> tables = response.records();
     MemoryStatisticsResponse::StatisticsTable total = response.total();
     total.rank = TotalRank;
@@ -281,7 +298,7 @@ void MemoryStatistics::showStatistics(const MemoryStatisticsResponse &response)
         if (ui->showDefault->isChecked())
             addData(table, m_defaultWord, table.item(QLatin1String(statsFreeMemoryName)));
         else
-            subtractStatistics(total.items, table);
+            subtractStatsCounters(total.items, table);
         if (!table.memkindTables.isEmpty())
             memkindData = true;
         for (const MemoryStatisticsResponse::StatisticsTable &kind : table.memkindTables) {
@@ -289,7 +306,7 @@ void MemoryStatistics::showStatistics(const MemoryStatisticsResponse &response)
                 addData(kind, kind.memkind, NoFreeMemory);
                 memkindRows = true;
             } else {
-                subtractStatistics(total.items, kind);
+                subtractStatsCounters(total.items, kind);
             }
         }
     }
@@ -425,14 +442,14 @@ QString MemoryStatistics::csvText() const
     const QTreeWidgetItem *header = ui->mStatsTable->headerItem();
     const int columns = ui->mStatsTable->columnCount();
     for (int column = 0; column < columns; ++column)
-        fields << csvField(header->text(column));
+        fields << statsCsvField(header->text(column));
     text += fields.join(QLatin1Char(',')) + QLatin1Char('\n');
     for (int row = 0; row < ui->mStatsTable->topLevelItemCount(); ++row) {
         const auto *item = static_cast<const SortableTableItem *>(ui->mStatsTable->topLevelItem(row));
         fields.clear();
         for (int column = 0; column < columns; ++column) {
             const bool number = item->data(column, statsNumberCellRole).toBool();
-            fields << csvField(number ? QString::number(item->bytes(column)) : item->text(column));
+            fields << statsCsvField(number ? QString::number(item->bytes(column)) : item->text(column));
         }
         text += fields.join(QLatin1Char(',')) + QLatin1Char('\n');
     }
@@ -500,12 +517,10 @@ void MemoryStatistics::setupChart(KDChart::Chart *chart, QStandardItemModel *mod
     for (KDChart::CartesianAxis *axis : diagram->axes())
         axis->setTextAttributes(text);
 
+    chart->coordinatePlane()->replaceDiagram(diagram);
     // The colours are set per dataset, so they hold whatever the library's
     // own palettes are.
-    for (int dataset = 0; dataset < statsDatasetColourCount; ++dataset)
-        diagram->setBrush(dataset, QBrush(QColor(statsDatasetColours[dataset])));
-
-    chart->coordinatePlane()->replaceDiagram(diagram);
+    applyStatsDatasetColours(chart, statsDatasetColourCount);
 
     auto *legend = new KDChart::Legend(diagram, chart);
     legend->setPosition(KDChart::Position::East);
@@ -598,6 +613,9 @@ void MemoryStatistics::updateGraphicalData()
     m_bytesModel.setColumnCount(factor * kinds);
     m_currentModel.setRowCount(processes + 1);
     m_currentModel.setColumnCount(int(std::floor(factor * 0.5 * kinds)));
+    applyStatsDatasetColours(ui->mTotalCallsChart, m_callsModel.columnCount());
+    applyStatsDatasetColours(ui->mTotalBytesChart, m_bytesModel.columnCount());
+    applyStatsDatasetColours(ui->mCurrentBytesChart, m_currentModel.columnCount());
 
     for (int row = 0; row < charted; ++row) {
         const QTreeWidgetItem *item = ui->mStatsTable->topLevelItem(row);

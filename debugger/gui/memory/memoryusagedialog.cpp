@@ -2,6 +2,7 @@
 
 #include "common/timinglog.h"
 #include "config/kyrconfig.h"
+#include "libs/util/savefile.h"
 #include "debugger/gui/control/pausequery.h"
 #include "debugger/gui/memory/addmemoryusageaction.h"
 #include "debugger/gui/memory/allocationtableitem.h"
@@ -43,7 +44,6 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QShowEvent>
 #include <QStandardItemModel>
 #include <QTextStream>
@@ -1004,19 +1004,14 @@ void MemoryUsageDialog::exportCSV()
     if (path.isEmpty())
         return;
     // Written whole or not at all.
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly);
-    if (written) {
-        const QByteArray bytes = allocationTableCsv().toLocal8Bit();
-        written = file.write(bytes) == bytes.size() && file.commit();
-    }
-    if (!written) {
-        file.cancelWriting();
+    const std::unique_ptr<QFileDevice> file = openFileForSaving(path);
+    QString reason;
+    if (!finishSavedFile(file.get(), allocationTableCsv().toLocal8Bit(), &reason)) {
         auto *box = new QMessageBox(QMessageBox::Critical, tr("Export Error"),
                                     tr("Could not open file for writing.\nMake sure you have write access."),
                                     QMessageBox::Ok, this);
         box->setObjectName(QStringLiteral("exportErrorBox"));
-        box->setDetailedText(file.errorString());
+        box->setDetailedText(reason);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     }

@@ -1,0 +1,372 @@
+#include "debugger/gui/arrays/mdaexporthdf5action.h"
+
+#include "common/timinglog.h"
+#include "debugger/gui/arrays/hdf5types.h"
+#include "debugger/model/vsystem2.h"
+#include "protocol/replies/arrayresponse.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// Keeps HDF5 from printing its error stack while our calls run; the text
+// of the innermost error becomes the reason we show.
+class Hdf5QuietErrors
+{
+public:
+    Hdf5QuietErrors()
+    {
+        H5Eget_auto2(H5E_DEFAULT, &m_function, &m_data);
+        H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+    }
+    ~Hdf5QuietErrors() { H5Eset_auto2(H5E_DEFAULT, m_function, m_data); }
+    Hdf5QuietErrors(const Hdf5QuietErrors &) = delete;
+    Hdf5QuietErrors &operator=(const Hdf5QuietErrors &) = delete;
+
+private:
+    H5E_auto2_t m_function = nullptr;
+    void *m_data = nullptr;
+};
+
+herr_t hdf5CollectError(unsigned, const H5E_error2_t *error, void *data)
+{
+    auto *texts = static_cast<QStringList *>(data);
+    if (error && error->desc)
+        texts->append(QString::fromLocal8Bit(error->desc));
+    return 0;
+}
+
+// The failing call and what the library said about it.
+QString hdf5FailureText(const char *call)
+{
+    QStringList texts;
+    H5Ewalk2(H5E_DEFAULT, H5E_WALK_UPWARD, hdf5CollectError, &texts);
+    H5Eclear2(H5E_DEFAULT);
+    QString text = QStringLiteral("%1 failed").arg(QLatin1String(call));
+    if (!texts.isEmpty())
+        text += QStringLiteral(": ") + texts.join(QStringLiteral("; "));
+    return text;
+}
+
+QString hdf5IndexText(const QVector<hsize_t> &index)
+{
+    QStringList parts;
+    for (hsize_t i : index)
+        parts.append(QString::number(i));
+    return QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+bool hdf5AddBox(hid_t selection, const QVector<hsize_t> &start, const QVector<hsize_t> &count)
+{
+    for (hsize_t c : count) {
+        if (c == 0)
+            return true;
+    }
+    return H5Sselect_hyperslab(selection, H5S_SELECT_OR, start.constData(), nullptr, count.constData(), nullptr)
+        >= 0;
+}
+
+} // namespace
+
+MDAExportHDF5Action::MDAExportHDF5Action(ActorBase *actor, const ArrayExpression &definition)
+    : MDAExportFileAction(actor), m_definition(definition)
+{
+    VSystem2 *system = VSystem2::instance();
+    m_byteSwapped = system && system->needsByteSwap();
+}
+
+MDAExportHDF5Action::~MDAExportHDF5Action()
+{
+    closeAll();
+    if (!m_finished && !m_buildName.isEmpty() && m_buildName != m_finalName)
+        QFile::remove(m_buildName);
+    TimingLog::instance()->finish(QStringLiteral("mda-hdf-export"), true);
+}
+
+QByteArray MDAExportHDF5Action::datasetName(const QString &expression)
+{
+    QByteArray name = expression.toLatin1();
+    name.replace('/', '_');
+    return name;
+}
+
+QByteArray MDAExportHDF5Action::decodeRunBytes(const QString &text, size_t scalarSize, bool swap)
+{
+    QByteArray bytes = QByteArray::fromBase64(text.toLatin1());
+    if (!swap || scalarSize < 2)
+        return bytes;
+    char *data = bytes.data();
+    const size_t whole = size_t(bytes.size()) / scalarSize * scalarSize;
+    switch (scalarSize) {
+    case 2:
+        for (size_t i = 0; i < whole; i += 2)
+            qToUnaligned(qbswap(qFromUnaligned<quint16>(data + i)), data + i);
+        break;
+    case 4:
+        for (size_t i = 0; i < whole; i += 4)
+            qToUnaligned(qbswap(qFromUnaligned<quint32>(data + i)), data + i);
+        break;
+    case 8:
+        for (size_t i = 0; i < whole; i += 8)
+            qToUnaligned(qbswap(qFromUnaligned<quint64>(data + i)), data + i);
+        break;
+    default:
+        for (size_t i = 0; i < whole; i += scalarSize)
+            std::reverse(data + i, data + i + scalarSize);
+        break;
+    }
+    return bytes;
+}
+
+bool MDAExportHDF5Action::open(const QString &fileName)
+{
+    H5check();
+    if (H5open() < 0)
+        return false;
+    closeAll();
+    m_finished = false;
+    setFileName(fileName);
+    const QFileInfo target(fileName);
+    if (target.isDir())
+        return false;
+    // A link is followed: the file it names is the one replaced.
+    m_finalName = target.isSymLink() && target.exists() ? target.canonicalFilePath() : fileName;
+    m_buildName = m_finalName;
+    if (!target.exists() || target.isFile()) {
+        const QFileInfo finalInfo(m_finalName);
+        QTemporaryFile unique(finalInfo.absolutePath() + QLatin1Char('/') + QLatin1Char('.') + finalInfo.fileName()
+                              + QStringLiteral(".XXXXXX"));
+        if (!unique.open())
+            return false;
+        m_buildName = unique.fileName();
+        unique.close();
+        unique.remove();
+    }
+    Hdf5QuietErrors quiet;
+    m_file = H5Fcreate(QFile::encodeName(m_buildName).constData(),
+                       m_buildName == m_finalName ? H5F_ACC_TRUNC : H5F_ACC_EXCL, H5P_DEFAULT, H5P_DEFAULT);
+    H5Eclear2(H5E_DEFAULT);
+    return m_file >= 0;
+}
+
+bool MDAExportHDF5Action::setType(const QString &typeName)
+{
+    MDAExportAction::setType(typeName);
+    if (elementType() == -1) {
+        fail(tr("HDF5 Export Error"), tr("HDF5 export only supports basic types like int, double, INTEGER, REAL, etc."));
+        return false;
+    }
+    requestSlice(false, true, true, false, true);
+    return true;
+}
+
+void MDAExportHDF5Action::handleResponse(Command *, Response *response)
+{
+    auto *answer = dynamic_cast<ArrayResponse *>(response);
+    if (!answer || hasFailed() || m_file < 0 || m_finished)
+        return;
+    Hdf5QuietErrors quiet;
+    if (m_dataspace < 0 && !createDataset(*answer))
+        return;
+    for (const ArrayBlock &block : answer->blocks()) {
+        for (const ArrayRun &run : block.runs()) {
+            if (!writeRun(block, run))
+                return;
+        }
+    }
+    if (!allAnswersArrived())
+        return;
+    if (!closeAll()) {
+        failWith(tr("The file could not be completed."));
+        return;
+    }
+    if (m_buildName != m_finalName) {
+        // The replaced file's permissions stay.
+        if (QFileInfo::exists(m_finalName))
+            QFile::setPermissions(m_buildName, QFile::permissions(m_finalName));
+        if (std::rename(QFile::encodeName(m_buildName).constData(), QFile::encodeName(m_finalName).constData())
+            != 0) {
+            failWith(tr("The file could not take the place of %1.").arg(fileName()));
+            return;
+        }
+    }
+    m_finished = true;
+}
+
+bool MDAExportHDF5Action::createDataset(const ArrayResponse &answer)
+{
+    m_columnMajor = answer.zColumnMajor();
+    const int n = m_definition.dimensionCount();
+    m_sizes.clear();
+    for (int i = 0; i < n; ++i) {
+        const int dimension = m_columnMajor ? n - 1 - i : i;
+        m_sizes.append(hsize_t(qMax<qint64>(0, m_definition.extent(dimension))));
+    }
+    if (elementType() < 0) {
+        failWith(tr("The element type of the array is not known."));
+        return false;
+    }
+    m_dataspace = H5Screate_simple(n, m_sizes.constData(), nullptr);
+    if (m_dataspace < 0) {
+        failWith(hdf5FailureText("H5Screate_simple"));
+        return false;
+    }
+    m_dataset = H5Dcreate2(m_file, datasetName(m_definition.expression()).constData(), elementType(), m_dataspace,
+                           H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+    if (m_dataset < 0) {
+        failWith(hdf5FailureText("H5Dcreate2"));
+        return false;
+    }
+    return true;
+}
+
+QVector<hsize_t> MDAExportHDF5Action::datasetOrder(const IndexVector &index) const
+{
+    QVector<hsize_t> ordered;
+    ordered.reserve(index.size());
+    for (int i = 0; i < index.size(); ++i)
+        ordered.append(hsize_t(index.at(m_columnMajor ? index.size() - 1 - i : i)));
+    return ordered;
+}
+
+bool MDAExportHDF5Action::checkRun(const QVector<hsize_t> &from, const QVector<hsize_t> &to,
+                                   const QVector<hsize_t> &s, const QVector<hsize_t> &e, QString *reason) const
+{
+    const int m = m_sizes.size();
+    if (from.size() != m || to.size() != m || s.size() != m || e.size() != m) {
+        *reason = tr("A block or run of the answer does not have the array's %1 dimensions.").arg(m);
+        return false;
+    }
+    for (int i = 0; i < m; ++i) {
+        if (from.at(i) > to.at(i) || to.at(i) >= m_sizes.at(i) || s.at(i) < from.at(i) || s.at(i) > to.at(i)
+            || e.at(i) < from.at(i) || e.at(i) > to.at(i)) {
+            *reason = tr("The run from %1 to %2 does not lie in its block from %3 to %4 of the array.")
+                          .arg(hdf5IndexText(s), hdf5IndexText(e), hdf5IndexText(from), hdf5IndexText(to));
+            return false;
+        }
+    }
+    if (std::lexicographical_compare(e.cbegin(), e.cend(), s.cbegin(), s.cend())) {
+        *reason = tr("The run from %1 to %2 ends before it starts.").arg(hdf5IndexText(s), hdf5IndexText(e));
+        return false;
+    }
+    return true;
+}
+
+bool MDAExportHDF5Action::selectRun(hid_t selection, const QVector<hsize_t> &from, const QVector<hsize_t> &to,
+                                    const QVector<hsize_t> &s, const QVector<hsize_t> &e)
+{
+    const int m = s.size();
+    const QVector<hsize_t> ones(m, 1);
+    int k = 0;
+    while (k < m && s.at(k) == e.at(k))
+        ++k;
+    if (k == m)
+        return hdf5AddBox(selection, s, ones);
+    // The box over `i` with the indices before it fixed at `fixed`, the
+    // range [first, last] in `i` and the whole block after it.
+    auto addBox = [&](const QVector<hsize_t> &fixed, int i, hsize_t first, hsize_t last) {
+        if (last < first)
+            return true;
+        QVector<hsize_t> start(m), count(m);
+        for (int j = 0; j < m; ++j) {
+            if (j < i) {
+                start[j] = fixed.at(j);
+                count[j] = 1;
+            } else if (j == i) {
+                start[j] = first;
+                count[j] = last - first + 1;
+            } else {
+                start[j] = from.at(j);
+                count[j] = to.at(j) - from.at(j) + 1;
+            }
+        }
+        return hdf5AddBox(selection, start, count);
+    };
+    bool added = true;
+    if (e.at(k) > s.at(k) + 1)
+        added = added && addBox(s, k, s.at(k) + 1, e.at(k) - 1);
+    for (int i = k + 1; i < m; ++i) {
+        if (s.at(i) < to.at(i))
+            added = added && addBox(s, i, s.at(i) + 1, to.at(i));
+        if (e.at(i) > from.at(i))
+            added = added && addBox(e, i, from.at(i), e.at(i) - 1);
+    }
+    return added && hdf5AddBox(selection, s, ones) && hdf5AddBox(selection, e, ones);
+}
+
+bool MDAExportHDF5Action::writeRun(const ArrayBlock &block, const ArrayRun &run)
+{
+    const QString text = run.packedText();
+    if (run.blankCount() > 0 || text.isEmpty())
+        return true;  // nothing sent: the elements keep the fill value
+    const size_t elementSize = hdf5ElementSize(elementType());
+    const QByteArray bytes = decodeRunBytes(text, hdf5ScalarSize(elementType()), m_byteSwapped);
+    const QVector<hsize_t> from = datasetOrder(block.from());
+    const QVector<hsize_t> to = datasetOrder(block.to());
+    const QVector<hsize_t> s = datasetOrder(run.start());
+    const QVector<hsize_t> e = datasetOrder(run.end());
+    QString reason;
+    if (!checkRun(from, to, s, e, &reason)) {
+        failWith(reason);
+        return false;
+    }
+    const hid_t selection = H5Scopy(m_dataspace);
+    if (selection < 0) {
+        failWith(hdf5FailureText("H5Scopy"));
+        return false;
+    }
+    bool written = false;
+    hid_t memory = -1;
+    if (H5Sselect_none(selection) < 0 || !selectRun(selection, from, to, s, e)) {
+        reason = hdf5FailureText("H5Sselect_hyperslab");
+    } else {
+        const hssize_t selected = H5Sget_select_npoints(selection);
+        const hsize_t count = hsize_t(bytes.size()) / elementSize;
+        if (selected < 0 || hsize_t(selected) != count || size_t(bytes.size()) % elementSize != 0) {
+            reason = tr("The run from %1 to %2 holds %3 bytes, which are not the %4 elements of %5 bytes it covers.")
+                         .arg(hdf5IndexText(s), hdf5IndexText(e))
+                         .arg(bytes.size())
+                         .arg(selected)
+                         .arg(elementSize);
+        } else if ((memory = H5Screate_simple(1, &count, nullptr)) < 0) {
+            reason = hdf5FailureText("H5Screate_simple");
+        } else if (H5Dwrite(m_dataset, elementType(), memory, selection, H5P_DEFAULT, bytes.constData()) < 0) {
+            reason = hdf5FailureText("H5Dwrite");
+        } else {
+            written = true;
+        }
+    }
+    if (memory >= 0)
+        H5Sclose(memory);
+    H5Sclose(selection);
+    if (!written)
+        failWith(reason);
+    return written;
+}
+
+bool MDAExportHDF5Action::closeAll()
+{
+    bool closed = true;
+    if (m_dataspace >= 0)
+        closed = H5Sclose(m_dataspace) >= 0 && closed;
+    if (m_dataset >= 0)
+        closed = H5Dclose(m_dataset) >= 0 && closed;
+    if (m_file >= 0)
+        closed = H5Fclose(m_file) >= 0 && closed;
+    m_dataspace = m_dataset = m_file = -1;
+    return closed;
+}
+
+void MDAExportHDF5Action::failWith(const QString &reason)
+{
+    fail(tr("HDF5 Export Error"), reason);
+}
+
+#include "moc_mdaexporthdf5action.cpp"

@@ -1,0 +1,31 @@
+#pragma once
+
+// Test classes that need a real X server and OpenGL (QGLWidget, frame
+// buffer grabs) run on an X server of their own with Mesa's software
+// OpenGL: the test program starts itself again under `xvfb-run -a` with the
+// xcb platform and LIBGL_ALWAYS_SOFTWARE=1, and that run executes the
+// class. Without xvfb-run the class is skipped, or fails in a CI run.
+//
+//     CORVETH_TEST_XVFB_MAIN(TestGLView)
+
+#include "testmain.h"
+
+namespace TestSupport {
+
+// Replaces this process with `xvfb-run … <program> <test> <arguments>`
+// (the arguments are those a test's main function gets), or, inside that
+// run, calls `function`.
+int runUnderXvfb(int argc, char *argv[], TestMainFunction function);
+
+} // namespace TestSupport
+
+#define CORVETH_TEST_XVFB_MAIN(TestObject)                                                         \
+    namespace {                                                                                    \
+    int corvethXvfbTestMain_##TestObject(int argc, char *argv[]) { QTEST_MAIN_IMPL(TestObject) }   \
+    int corvethXvfbRun_##TestObject(int argc, char *argv[])                                        \
+    {                                                                                              \
+        return TestSupport::runUnderXvfb(argc, argv, corvethXvfbTestMain_##TestObject);            \
+    }                                                                                              \
+    const TestSupport::TestRegistration corvethTestRegistration_##TestObject(                      \
+        __FILE__, corvethXvfbRun_##TestObject);                                                    \
+    }
