@@ -16,6 +16,9 @@
 
 #include <memory>
 
+// Rows of the data-driven tests carry events; declared before any row.
+Q_DECLARE_METATYPE(std::shared_ptr<LogbookEvent>)
+
 namespace {
 
 QString eventXml(const LogbookEvent &event)
@@ -410,8 +413,6 @@ void TestLogbookEvents::copiesKeepEverything()
     QCOMPARE(note->kind(), int(LogMessage::UserAnnotation));
     QCOMPARE(note->kindWord(), QStringLiteral("user-annotation"));
 }
-
-Q_DECLARE_METATYPE(std::shared_ptr<LogbookEvent>)
 
 CORVETH_TEST_MAIN(TestLogbookEvents)
 #include "tst_logbookevents.moc"
