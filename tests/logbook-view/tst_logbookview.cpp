@@ -309,7 +309,8 @@ private slots:
                                ProcessSet(0)));
         QCOMPARE(tree()->topLevelItemCount(), 2);
         m_view->onItemDoubleClicked(top(0), 3);
-        m_view->onItemDoubleClicked(top(1), 0);
+        // The tree's double click reaches the view.
+        emit tree()->itemDoubleClicked(top(1), 0);
         QCOMPARE(functions.count(), 2);
         QCOMPARE(functions.at(0).at(0).toString(), QStringLiteral("work"));
 

@@ -1,8 +1,11 @@
 #include "debugger/gui/logbook/multiitemdelegate.h"
 #include "testmain.h"
 
+#include "debugger/gui/variables/cachedsizehintitemdelegate.h"
+
 #include <QImage>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTest>
@@ -177,6 +180,12 @@ private slots:
         // Measured by the variables' own delegate, which keeps its layout.
         const QStyleOptionViewItem plain = option(rect, QStyle::State_Enabled);
         QCOMPARE(m_delegate->sizeHint(plain, index), m_delegate->delegateFor(index)->sizeHint(plain, index));
+        // Its batched measuring reaches the tree through this delegate.
+        QSignalSpy changed(m_delegate, &QAbstractItemDelegate::sizeHintChanged);
+        auto *variables = qobject_cast<CachedSizeHintItemDelegate *>(m_delegate->delegateFor(index));
+        QVERIFY(variables && variables->hasPendingSizeHints());
+        variables->doBatchedUpdateCachedSizeHints();
+        QCOMPARE(changed.count(), 1);
     }
 };
 

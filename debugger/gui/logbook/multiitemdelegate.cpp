@@ -65,6 +65,10 @@ MultiItemDelegate::MultiItemDelegate(QWidget *tree)
       m_htmlDelegate(new HtmlItemDelegate(tree)),
       m_variablesDelegate(new VariableListDelegate(tree))
 {
+    // The variable lists are measured later, in batches: the tree listens
+    // to this delegate only, so it hears of their sizes from here.
+    connect(m_variablesDelegate, &QAbstractItemDelegate::sizeHintChanged, this,
+            &QAbstractItemDelegate::sizeHintChanged);
 }
 
 MultiItemDelegate::~MultiItemDelegate() = default;
