@@ -147,7 +147,7 @@ private slots:
         QCOMPARE(top(1)->childCount(), 0);
         // Every event is kept in the view's logbook.
         QCOMPARE(m_view->logbook()->count(), 2);
-        QVERIFY(m_view->contentsText().contains(QLatin1String("1:05 n/a  my note \n")));
+        QVERIFY(m_view->contentsText().endsWith(QLatin1String("1:05 n/a  my note \n\n")));
     }
 
     void rawOutputLines_data()
@@ -372,6 +372,31 @@ private slots:
         QSignalSpy lines(m_view.get(), &LogbookView::jumpToFileLine);
         m_view->onItemDoubleClicked(top(0), 0);
         QCOMPARE(lines.value(0), (QVariantList{"new.c", 2}));
+    }
+
+    // A removed row is no longer the place where data, output, hits or a
+    // repeated stop go.
+    void removedRowsAreForgotten()
+    {
+        give(play());
+        give(stopAt(0, 10));
+        give(raw(QStringLiteral("output"), QStringLiteral("x\n"), 20));
+        give(LogTracepoints(hitsXml(4, 1, QStringLiteral("0"), QStringLiteral("7"))));
+        QCOMPARE(tree()->topLevelItemCount(), 4);
+        QVERIFY(!m_view->removeItemContaining(QStringLiteral("no such row")));
+        for (const char *text : {"BREAKPOINT 1", "Output", "Tracepoints"})
+            QVERIFY(m_view->removeItemContaining(QLatin1String(text)));
+        QCOMPARE(tree()->topLevelItemCount(), 1);
+        give(LogData(LogData::CurrentStack, QStringLiteral("main\n"), ProcessSet(0)));
+        give(raw(QStringLiteral("output"), QStringLiteral("y\n"), 30));
+        give(LogTracepoints(hitsXml(4, 1, QStringLiteral("1"), QStringLiteral("8"))));
+        give(stopAt(1, 40));
+        QCOMPARE(tree()->topLevelItemCount(), 4);
+        QCOMPARE(top(0)->childCount(), 0);
+        QCOMPARE(childTexts(top(1), 3), QStringList{"y"});
+        QCOMPARE(top(2)->childCount(), 1);
+        // A new row for the stop, with every process that reported it since the request.
+        QCOMPARE(top(3)->text(1), QStringLiteral("0-1"));
     }
 
     void clearStartsTimeAgain()
