@@ -8,10 +8,15 @@
 #include "testmain.h"
 
 #include "common/texthelpers.h"
+#include "gui/projectfiles/projectfilesindex.h"
+#include "offlinetesting.h"
+#include "portal/localportal.h"
+#include "portal/portal.h"
 #include "testsupport.h"
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -172,6 +177,7 @@ private slots:
     void oneProcess();
     void tolerance_data();
     void tolerance();
+    void sourceColumnInUnattendedRuns();
     void namesInBrowser();
 
 private:
@@ -179,6 +185,7 @@ private:
     QDomElement report(const LogLeaks &leaks);
 
     QTemporaryDir m_dir;
+    ProjectFilesIndex *m_index = nullptr;
     QDomDocument m_document;
     QString m_pageText;
     int m_pages = 0;
@@ -195,6 +202,7 @@ QString TestHtmlLogLeaks::writePage(const LogLeaks &leaks, const QString &probe)
     std::unique_ptr<CompleteHtmlLog> log(createCompleteHtmlLog(QFileInfo(page), nullptr, "Run", "h", true));
     if (!log->open())
         return QString();
+    log->setProjectFilesIndex(m_index);
     log->log(&leaks);
     if (!probe.isEmpty()) {
         QDomElement script = log->createScript();
@@ -422,6 +430,38 @@ void TestHtmlLogLeaks::tolerance()
     for (const QString &row : rowTexts(chart.lastChildElement("table").firstChildElement("tbody")))
         labels << row.section('|', 1);
     QCOMPARE(labels, legend);
+}
+
+void TestHtmlLogLeaks::sourceColumnInUnattendedRuns()
+{
+    LocalPortal portal;
+    Portal::setLocalPortal(&portal);
+    const QString source = m_dir.filePath("leak.c");
+    QVERIFY(TestSupport::writeFile(source, "int a;\nvoid *p = malloc(8);\nint c;\n"));
+    const LogLeaks leaks({ rankOf(1, 8, { function("f", 8, { path(8, 1, { "f (" + source + ":2)" }) }) }) }, 2,
+                         QString(), 8, 10, 5);
+    ProjectFilesIndex index(nullptr, {});
+    m_index = &index;
+    const auto restore = qScopeGuard([this] {
+        m_index = nullptr;
+        ArgParser::setInstance(nullptr);
+        Portal::setLocalPortal(nullptr);
+    });
+    const auto headersOf = [this](const LogLeaks &report) {
+        const QDomElement block = elementById(this->report(report), "LeakStacks1_1");
+        return block.firstChildElement("div").firstChildElement("table").firstChildElement("thead").text();
+    };
+
+    // Interactive: the call path alone, even with an index.
+    ArgParser::setInstance(new TestSupport::RunModeParser(true));
+    QCOMPARE(headersOf(leaks), QStringLiteral("Function"));
+    // Unattended: a Source column around the frame's line.
+    ArgParser::setInstance(new TestSupport::RunModeParser(false));
+    QCOMPARE(headersOf(leaks), QStringLiteral("FunctionSource"));
+    QVERIFY(m_pageText.contains(QLatin1String("void *p = malloc(8);")));
+    // Unattended without an index: none.
+    m_index = nullptr;
+    QCOMPARE(headersOf(leaks), QStringLiteral("Function"));
 }
 
 void TestHtmlLogLeaks::namesInBrowser()
