@@ -26,6 +26,16 @@ const double htmlLeaksDefaultMinSegment = 0.01;
 const int htmlLeaksMinSegmentWidth = 6;
 const int htmlLeaksSegmentMargin = 3;
 
+// The words of counted things: one, or "%1" of them.
+const char *const htmlLeaksLocationWord = QT_TRANSLATE_NOOP("HtmlLog", "location");
+const char *const htmlLeaksLocationsWord = QT_TRANSLATE_NOOP("HtmlLog", "%1 locations");
+const char *const htmlLeaksRankWord = QT_TRANSLATE_NOOP("HtmlLog", "rank");
+const char *const htmlLeaksRanksWord = QT_TRANSLATE_NOOP("HtmlLog", "%1 ranks");
+const char *const htmlLeaksPathHeadingWord = QT_TRANSLATE_NOOP("HtmlLog", "allocation call path");
+const char *const htmlLeaksPathsHeadingWord = QT_TRANSLATE_NOOP("HtmlLog", "%1 allocation call paths");
+const char *const htmlLeaksPathWord = QT_TRANSLATE_NOOP("HtmlLog", "call path");
+const char *const htmlLeaksPathsWord = QT_TRANSLATE_NOOP("HtmlLog", "%1 call paths");
+
 QDomElement htmlLeaksStyled(HtmlLog &log, const QString &tag, const QString &style)
 {
     QDomElement element = log.createElement(tag);
@@ -86,7 +96,7 @@ QString leakLocationLimitNote(int locationLimit)
 {
     QString note = HtmlLog::tr("<p>This is limited to the %1 with the greatest memory leakage.</p><p>You can change "
                                "this with the <tt>--leak-report-top-locations=Y</tt> command-line option.</p>")
-                       .arg(htmlLeaksCount(locationLimit, "location", "%1 locations"));
+                       .arg(htmlLeaksCount(locationLimit, htmlLeaksLocationWord, htmlLeaksLocationsWord));
     const double minSegment = leakReportMinSegment();
     // Plain apostrophes: setTooltipHandlers escapes the whole text for the
     // script string.
@@ -221,7 +231,9 @@ void HtmlLog::renderLeakReport(const LogLeaks &leaks)
     QHash<QString, int> locationNumbers;
     for (int i = 0; i < locations.size(); ++i)
         locationNumbers.insert(locations.at(i), i + 1);
+    // A report whose ranks hold no sizes at all draws empty bars.
     const float largestFloat = float(largest);
+    const auto share = [largestFloat](quint64 size) { return largestFloat > 0 ? float(size) / largestFloat : 0.0f; };
     for (const RankAllocation &rank : qAsConst(ranks)) {
         QDomElement row = createElement(QStringLiteral("tr"));
         tableBody.appendChild(row);
@@ -243,11 +255,11 @@ void HtmlLog::renderLeakReport(const LogLeaks &leaks)
         row.appendChild(barCell);
 
         for (const FunctionAllocation &function : rank.functions)
-            appendLeakSegment(bar, segmentCount, float(function.size) / largestFloat, function.size,
+            appendLeakSegment(bar, segmentCount, share(function.size), function.size,
                               locationNumbers.value(function.function), rank.rank, processCount, leaks.traceLimit(),
                               &function.callPaths, &function.function, &callPaths);
         if (hasOther)
-            appendLeakSegment(bar, segmentCount, float(rank.othersSize) / largestFloat, rank.othersSize, 0,
+            appendLeakSegment(bar, segmentCount, share(rank.othersSize), rank.othersSize, 0,
                               rank.rank, processCount, leaks.traceLimit(), nullptr, nullptr, nullptr);
     }
 }
@@ -287,7 +299,7 @@ void HtmlLog::appendLeakReportHeading(int processCount, int rankLimit, int locat
         linkText = rankLimit < 2 ? tr("rank") : tr("%1 ranks").arg(qMin(processCount, rankLimit));
         tooltip = tr("<p>This is limited to the %1 with the greatest memory leakage.</p><p>You can change this with "
                      "the <tt>--leak-report-top-ranks=X</tt> command-line option.</p>")
-                      .arg(htmlLeaksCount(rankLimit, "rank", "%1 ranks"));
+                      .arg(htmlLeaksCount(rankLimit, htmlLeaksRankWord, htmlLeaksRanksWord));
     }
     heading.appendChild(htmlLeaksTooltipLink(*this, linkText, QStringLiteral("topXTooltip"), tooltip));
     heading.appendChild(createText(cut ? tr(" with the greatest memory leakage:") : tr(":")));
@@ -409,11 +421,11 @@ void HtmlLog::appendLeakCallPaths(QDomElement container, int rank, int segment, 
     heading.appendChild(createText(tr("Largest ")));
     const int shown = qMin(traceLimit, callPaths.size());
     heading.appendChild(htmlLeaksTooltipLink(
-        *this, htmlLeaksCount(shown, "allocation call path", "%1 allocation call paths"),
+        *this, htmlLeaksCount(shown, htmlLeaksPathHeadingWord, htmlLeaksPathsHeadingWord),
         QStringLiteral("topZTooltip"),
         tr("<p>This report is limited to the %1 with the greatest memory leakage.</p><p>You can change this with "
            "the <tt>--leak-report-top-call-paths=Z</tt> command-line option.</p>")
-            .arg(htmlLeaksCount(traceLimit, "call path", "%1 call paths"))));
+            .arg(htmlLeaksCount(traceLimit, htmlLeaksPathWord, htmlLeaksPathsWord))));
     const QString onRank = processCount < 2 ? QString() : tr(" on [rank %2]").arg(rank);
     heading.appendChild(createText(tr(" at [%1]%2:").arg(location, onRank)));
     block.appendChild(heading);

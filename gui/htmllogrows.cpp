@@ -70,7 +70,8 @@ void HtmlLog::renderOutput(const LogOutput &output)
 {
     const OutputBlock block = output.block();
     QDomElement line = createElement(QStringLiteral("div"));
-    line.setAttribute(QStringLiteral("style"), QStringLiteral("white-space: nowrap; ") + htmlRowsRedSuffix(block.channel()));
+    line.setAttribute(QStringLiteral("style"),
+                      QStringLiteral("white-space: nowrap; ") + htmlRowsRedSuffix(block.channel()));
     appendLines(line, tr("(%1) ").arg(elapsedText(output)));
     appendLines(line, ranksText(block.ranks(), output.prefix()));
     appendLines(line, QStringLiteral(": "));
@@ -81,7 +82,8 @@ void HtmlLog::renderOutput(const LogOutput &output)
 void HtmlLog::renderRawOutput(const LogRawOutput &output)
 {
     QDomElement span = createElement(QStringLiteral("span"));
-    span.setAttribute(QStringLiteral("style"), QStringLiteral("white-space: pre;") + htmlRowsRedSuffix(output.channel()));
+    span.setAttribute(QStringLiteral("style"),
+                      QStringLiteral("white-space: pre;") + htmlRowsRedSuffix(output.channel()));
     const QString text =
         output.decodedText().isEmpty() ? QString::fromLatin1(output.rawBytes()) : output.decodedText();
     appendLines(span, text);

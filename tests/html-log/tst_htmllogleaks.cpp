@@ -172,6 +172,7 @@ private slots:
     void cleanupTestCase() { clearTolerance(); }
     void noLeaks();
     void chartAndLegend();
+    void zeroSizedLocations();
     void segmentsAndCallPaths();
     void programNamesStayText();
     void oneProcess();
@@ -245,6 +246,16 @@ void TestHtmlLogLeaks::noLeaks()
     section = report(zero);
     QCOMPARE(section.childNodes().count(), 1);
     QCOMPARE(section.text(), QStringLiteral("No memory leaks found."));
+}
+
+void TestHtmlLogLeaks::zeroSizedLocations()
+{
+    // A total but no sized location: the bar is drawn empty, not "nan%" wide.
+    const LogLeaks leaks({ rankOf(3, 100, { function("z", 0, {}) }) }, 2, QString(), 8, 10, 5);
+    const QDomElement section = report(leaks);
+    QVERIFY(!section.isNull());
+    QCOMPARE(elementById(section, "LeakTableSegment3_1").parentNode().toElement().attribute("style"),
+             QStringLiteral("float:left;width:0%;min-width:6px;"));
 }
 
 void TestHtmlLogLeaks::chartAndLegend()
