@@ -483,13 +483,15 @@ void TestHtmlLogLeaks::namesInBrowser()
             QFAIL("chromium is not installed (scripts/dev installs it)");
         QSKIP("chromium is not installed");
     }
-    // Hover the evil segment and note what the tooltip shows.
+    // Hover the evil segment and note what the tooltip shows; click another.
     const QString page = writePage(fixtureLeaks(4), QStringLiteral(
         "$(function () {"
         " var segment = document.getElementById('LeakTableSegment0_2');"
         " segment.onmouseover();"
         " $('body').attr('data-tooltip', encodeURIComponent($('#leaksTableTooltip').text()));"
         " $('body').attr('data-bold', $('#leaksTableTooltip b').length);"
+        " document.getElementById('LeakTableSegment2_1').onclick();"
+        " $('body').attr('data-open', $('#LeakStacks2_1').is(':visible') + '/' + $('#LeakStacks0_1').is(':visible'));"
         " });"));
     QVERIFY(!page.isEmpty());
 
@@ -511,6 +513,8 @@ void TestHtmlLogLeaks::namesInBrowser()
     QVERIFY2(!body.isEmpty(), qPrintable(dom.left(2000)));
     QVERIFY2(!body.contains(QRegularExpression(QStringLiteral("\\sdata-pwned="))), qPrintable(body));
     QVERIFY2(body.contains(QLatin1String("data-bold=\"0\"")), qPrintable(body));
+    // A click on a segment opens its call paths only.
+    QVERIFY2(body.contains(QLatin1String("data-open=\"true/false\"")), qPrintable(body));
     // The tooltip reads the size and the name as written (its line end a line break).
     const QString tooltip = QRegularExpression(QStringLiteral("data-tooltip=\"([^\"]*)\"")).match(body).captured(1);
     QCOMPARE(QUrl::fromPercentEncoding(tooltip.toLatin1()), QStringLiteral("195 B ") + QString(evilName).remove('\n'));
