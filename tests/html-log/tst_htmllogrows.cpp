@@ -6,6 +6,7 @@
 #include "gui/completehtmllog.h"
 #include "testmain.h"
 
+#include "debugger/gui/breakpoints/values/simplebreakpoint.h"
 #include "gui/logaddtracepoint.h"
 #include "gui/logoutput.h"
 #include "gui/lograwoutput.h"
@@ -250,6 +251,9 @@ void TestHtmlLogRows::tracepointRows()
         hitXml(9041, 1, "0-1", 2500, "<variable name=\"i\"><ranges min=\"1\" max=\"4\"/></variable>")
         + hitXml(9042, 1, "2", 3000, "<variable name=\"s\"><ranges min=\"\" max=\"\"/></variable>")));
     at(hits, 2600);
+    // A tracepoint that exists is shown by its label.
+    SimpleBreakpoint tracepoint(QStringLiteral("/src/a.c"), 12, QStringLiteral("main"), QString(), 2);
+    tracepoint.setId(9041);
 
     const QDomElement body = writePage({ { &message, &hits } });
     QVERIFY(!body.isNull());
@@ -257,7 +261,7 @@ void TestHtmlLogRows::tracepointRows()
     QCOMPARE(tables.size(), 2);
     // A deleted (here: never made) tracepoint shows its bare id.
     QCOMPARE(tableRows(tables.at(1)),
-             QStringList({ "1|0:02.500|9041|0-1|i: " + QString("from 1 to 4").replace(' ', nbsp) + ' ',
+             QStringList({ "1|0:02.500|main (a.c:12)|0-1|i: " + QString("from 1 to 4").replace(' ', nbsp) + ' ',
                            "2|0:03.000|9042|2|s: <non-scalar> " }));
     const QDomElement firstHit = tables.at(1).firstChildElement("tbody").firstChildElement("tr");
     QCOMPARE(firstHit.firstChildElement("td").firstChildElement("a").attribute("name"), QStringLiteral("message-1"));
