@@ -103,8 +103,16 @@ ProgressObject *KyrModelHooks::startBackgroundTask(int kind, const QString &task
 
 void KyrModelHooks::installFor(MainGUI *gui)
 {
-    if (!s_kyrModelHooks || s_kyrModelHooks->m_gui != gui)
+    if (!gui)
+        return;
+    if (!s_kyrModelHooks || s_kyrModelHooks->m_gui != gui) {
         s_kyrModelHooks = std::make_unique<KyrModelHooks>(gui);
+        // A main GUI that goes takes its hooks along.
+        QObject::connect(gui, &QObject::destroyed, [] {
+            if (s_kyrModelHooks && !s_kyrModelHooks->m_gui && ModelHooks::instance() == s_kyrModelHooks.get())
+                ModelHooks::install(nullptr);
+        });
+    }
     ModelHooks::install(s_kyrModelHooks.get());
 }
 

@@ -108,6 +108,15 @@ private slots:
         QVERIFY(!dynamic_cast<KyrModelHooks *>(hooks()));
     }
 
+    void hooksGoWithTheirMainGUI()
+    {
+        start();
+        QVERIFY(KyrModelHooks::installedFor(m_gui.get()));
+        m_gui->mSystem = nullptr;
+        m_gui.reset();
+        QVERIFY(!dynamic_cast<KyrModelHooks *>(hooks()));
+    }
+
     void sessionStartInstallsBeforeTheModel()
     {
         start();
