@@ -6,6 +6,7 @@
 #include "sessiontesting.h"
 #include "testmain.h"
 
+#include "common/errors/stringexceptionhandler.h"
 #include "debugger/gui/kyrmodelhooks.h"
 #include "debugger/gui/nomenclature/nomenclature.h"
 #include "debugger/gui/nomenclature/processsetdescription.h"
@@ -184,6 +185,20 @@ private slots:
         QCOMPARE(hooks()->focusMode(), 2);
         Morphable::setFocusMode(1);
         QCOMPARE(hooks()->focusMode(), 1);
+    }
+
+    void theSessionsStringExceptionHandlerIsReached()
+    {
+        start();
+        StringExceptionHandler handler(false);
+        const std::shared_ptr<SessionExceptionHandler> access = hooks()->stringExceptionHandler(&handler);
+        QVERIFY(access);
+        QCOMPARE(access->primaryCriticalCodes(), handler.primaryCriticalCodes());
+        QCOMPARE(access->reportPriorityCodes(), handler.reportPriorityCodes());
+        QVERIFY(!access->primaryCriticalCodes().isEmpty());
+        // An object that is no such handler gives none.
+        QObject other;
+        QVERIFY(!hooks()->stringExceptionHandler(&other));
     }
 
     void missingDebuggerFeaturesSwitchTheStateOff()
