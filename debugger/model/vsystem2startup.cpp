@@ -259,7 +259,7 @@ QString VSystem2::extendedLogText(const QStringList &support) const
     QDomDocument document = ModelHooks::instance()->extendedLogInformation();
     QDomElement root = document.documentElement();
     if (root.isNull()) {
-        root = document.createElement(QStringLiteral("extended_log_information"));
+        root = document.createElement(QStringLiteral("extended_config_info"));
         document.appendChild(root);
     }
     QDomElement info = document.createElement(QStringLiteral("support_info"));
