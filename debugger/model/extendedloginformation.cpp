@@ -55,7 +55,7 @@ ExtendedLogInformation::~ExtendedLogInformation() = default;
 void ExtendedLogInformation::prependSection(const QString &name, const QString &text)
 {
     QDomElement section = createElement(name);
-    section.appendChild(createCDATASection(text));
+    appendCData(*this, section, text);
     m_root.insertBefore(section, m_root.firstChild());
 }
 
@@ -88,7 +88,7 @@ void ExtendedLogInformation::addConfig()
         stream.flush();
     }
     QDomElement element = createElement(QStringLiteral("config"));
-    element.appendChild(createCDATASection(maskedConfigText(text)));
+    appendCData(*this, element, maskedConfigText(text));
     m_root.appendChild(element);
 }
 
@@ -104,7 +104,7 @@ void ExtendedLogInformation::addFile(const QString &description, const QString &
             portal && portal->readTextFile(portal->expandVariables(fileName), text) == 0;
         file.setAttribute(QStringLiteral("readable"), readable ? QStringLiteral("true") : QStringLiteral("false"));
         if (readable)
-            file.appendChild(createCDATASection(text));
+            appendCData(*this, file, text);
     }
     m_root.appendChild(file);
 }
@@ -113,8 +113,22 @@ void ExtendedLogInformation::addCudaInfo()
 {
     addFile(QStringLiteral("nvidia driver version"), QStringLiteral("/proc/driver/nvidia/version"));
     QDomElement nvcc = createElement(QStringLiteral("nvcc_version"));
-    nvcc.appendChild(createCDATASection(commandOutput(QStringLiteral("nvcc"), {QStringLiteral("--version")})));
+    appendCData(*this, nvcc, commandOutput(QStringLiteral("nvcc"), {QStringLiteral("--version")}));
     m_root.appendChild(nvcc);
+}
+
+void ExtendedLogInformation::appendCData(QDomDocument &document, QDomElement &element, const QString &text)
+{
+    const QString end = QStringLiteral("]]>");
+    const QStringList pieces = text.split(end);
+    for (int i = 0; i < pieces.size(); ++i) {
+        QString piece = pieces.at(i);
+        if (i > 0)
+            piece.prepend(QLatin1Char('>'));
+        if (i + 1 < pieces.size())
+            piece.append(QStringLiteral("]]"));
+        element.appendChild(document.createCDATASection(piece));
+    }
 }
 
 QString ExtendedLogInformation::commandOutput(const QString &program, const QStringList &arguments)

@@ -33,6 +33,10 @@ public:
     // The program's output, waiting at most 2000 ms; empty when the call
     // fails.
     static QString commandOutput(const QString &program, const QStringList &arguments);
+    // Appends the text to the element as CDATA. A "]]>" in the text would
+    // end the section early, so the text is split there over two sections;
+    // the element's text reads back as the whole.
+    static void appendCData(QDomDocument &document, QDomElement &element, const QString &text);
     // The configuration text with the values of secret-looking environment
     // names masked (the environment lists of values are "\n"-escaped).
     static QString maskedConfigText(const QString &text);

@@ -4,6 +4,7 @@
 // backend archive when the far side needs one, and the launch.
 
 #include "debugger/model/vsystem2.h"
+#include "debugger/model/extendedloginformation.h"
 
 #include "common/envswitches.h"
 #include "common/productinfo.h"
@@ -263,7 +264,7 @@ QString VSystem2::extendedLogText(const QStringList &support) const
         document.appendChild(root);
     }
     QDomElement info = document.createElement(QStringLiteral("support_info"));
-    info.appendChild(document.createCDATASection(support.join(QLatin1Char('\n'))));
+    ExtendedLogInformation::appendCData(document, info, support.join(QLatin1Char('\n')));
     root.insertBefore(info, root.firstChild());
     return document.toString(1);
 }

@@ -75,6 +75,7 @@ private slots:
         registerPortalServices();
         Portal::localPortal(true);
         writeTestFile(shared.filePath(QStringLiteral("queue.qtf")), "#!/bin/sh\nsubmit\n");
+        writeTestFile(shared.filePath(QStringLiteral("cdata.qtf")), "echo ']]>' <tag>\n");
     }
 
     void init()
@@ -124,14 +125,14 @@ private slots:
         std::unique_ptr<ModelSession> model(session ? new ModelSession(1) : nullptr);
 
         ExtendedLogInformation info;
-        info.prependSection(QStringLiteral("support_info"), QStringLiteral("\nCommand Line: kyr a.out"));
+        info.prependSection(QStringLiteral("support_info"), QStringLiteral("\nCommand Line: kyr --arg=']]>' a.out"));
         const QDomElement root = info.documentElement();
         QCOMPARE(root.tagName(), QStringLiteral("extended_config_info"));
         QStringList expected = QStringList{QStringLiteral("support_info")} + withoutCuda;
         if (session && cuda)
             expected << QStringLiteral("file:nvidia driver version") << QStringLiteral("nvcc_version");
         QCOMPARE(childNames(root), expected);
-        QCOMPARE(root.firstChildElement().text(), QStringLiteral("\nCommand Line: kyr a.out"));
+        QCOMPARE(root.firstChildElement().text(), QStringLiteral("\nCommand Line: kyr --arg=']]>' a.out"));
         if (session && cuda) {
             QCOMPARE(root.firstChildElement(QStringLiteral("nvcc_version")).text(), nvccText);
             QVERIFY(fileElement(root, QStringLiteral("nvidia driver version")).hasAttribute(QStringLiteral("readable")));
@@ -153,6 +154,8 @@ private slots:
         QDomDocument reread;
         QVERIFY(reread.setContent(info.toString(1)));
         QCOMPARE(childNames(reread.documentElement()), expected);
+        QCOMPARE(reread.documentElement().firstChildElement().text(),
+                 QStringLiteral("\nCommand Line: kyr --arg=']]>' a.out"));
     }
 
     void inputFiles_data()
@@ -166,6 +169,8 @@ private slots:
                                   << QStringLiteral("#!/bin/sh\nsubmit\n");
         QTest::newRow("variable expanded") << QStringLiteral("%TEXTLOG_TEST_DIR%/queue.qtf") << QStringLiteral("true")
                                            << QStringLiteral("#!/bin/sh\nsubmit\n");
+        QTest::newRow("text ending a CDATA section") << QStringLiteral("cdata.qtf") << QStringLiteral("true")
+                                                     << QStringLiteral("echo ']]>' <tag>\n");
     }
 
     // The path as configured (unexpanded); whether it was read and its text.
@@ -184,6 +189,10 @@ private slots:
         QCOMPARE(element.attribute(QStringLiteral("readable")), readable);
         QCOMPARE(element.text(), content);
         QCOMPARE(element.firstChild().isCDATASection(), !content.isEmpty());
+        // As sent: the text reads back as itself.
+        QDomDocument reread;
+        QVERIFY(reread.setContent(info.toString(1)));
+        QCOMPARE(fileElement(reread.documentElement(), QStringLiteral("queue template")).text(), content);
     }
 
     void secretsMasked_data()
