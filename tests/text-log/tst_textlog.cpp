@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -301,6 +302,37 @@ private slots:
         QString again;
         QVERIFY(!log.commit(&again));
         QCOMPARE(again, error);
+    }
+
+    // An unattended run whose log cannot be written ends at once.
+    void openOrExitEndsTheRun()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("no-such-folder/run.txt"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TEXT_LOG_CHILD_PATH"), path);
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), selfArguments({QStringLiteral("openOrExitChild")}));
+        QVERIFY(child.waitForFinished(scaledTimeout(60000)));
+        const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 1);
+        QVERIFY2(errors.contains(QStringLiteral("Error: Could not open offline log file '%1' for writing: ").arg(path)),
+                 qPrintable(errors));
+        QVERIFY(!QString::fromLocal8Bit(child.readAllStandardOutput()).contains(QStringLiteral("Totals:")));
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    void openOrExitChild()
+    {
+        const QString path = qEnvironmentVariable("TEXT_LOG_CHILD_PATH");
+        if (path.isEmpty())
+            QSKIP("run by openOrExitEndsTheRun in a child process");
+        std::unique_ptr<TextLog> log(TextLog::create(QFileInfo(path), nullptr));
+        log->openOrExit();
+        QFAIL("openOrExit returned for a file that cannot be opened");
     }
 
     void stackRowDetails()
