@@ -1,6 +1,8 @@
 #include "gui/textlog.h"
 #include "testmain.h"
 
+#include "debugger/gui/breakpoints/values/breakpoint.h"
+#include "debugger/gui/breakpoints/values/breakpointmodel.h"
 #include "gui/logaddtracepoint.h"
 #include "gui/logbookevent.h"
 #include "gui/logdata.h"
@@ -333,6 +335,25 @@ private slots:
         std::unique_ptr<TextLog> log(TextLog::create(QFileInfo(path), nullptr));
         log->openOrExit();
         QFAIL("openOrExit returned for a file that cannot be opened");
+    }
+
+    // A hit names its tracepoint by the breakpoint's label.
+    void tracepointNamedByLabel()
+    {
+        BreakpointModel model;
+        Breakpoint *tracepoint = Breakpoint::createBreakpoint(QStringLiteral("/src/io.c"), 7, QStringLiteral("io"),
+                                                              0, false, true);
+        tracepoint->setType(2);
+        model.insertBreakpoint(tracepoint, false);
+        ScopedEnv testMode("KYR_OFFLINE_TEST_MODE", "1");
+        TextLog log;
+        const LogTracepoints hits(QStringLiteral("<response name=\"tracepoints\" nodes=\"0\">"
+                                                 "<tracepoint nodes=\"0\" id=\"%1\" seq=\"1\">"
+                                                 "<variable name=\"n\"><ranges min=\"3\" max=\"3\"/></variable>"
+                                                 "</tracepoint></response>")
+                                      .arg(tracepoint->id()));
+        log.log(&hits);
+        QCOMPARE(log.contentsText(), QStringLiteral("tracepoint (0): [io (io.c:7)] n: 3\n"));
     }
 
     void stackRowDetails()
