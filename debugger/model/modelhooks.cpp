@@ -1,5 +1,7 @@
 #include "debugger/model/modelhooks.h"
 
+#include "debugger/model/extendedloginformation.h"
+
 #include "config/interactivetoolargparser.h"
 #include "debugger/gui/breakpoints/values/breakpoint.h"
 #include "protocol/commands/command.h"
@@ -155,9 +157,7 @@ Command ModelHooks::watchAddCommand(const Breakpoint &watchpoint) const
 
 QDomDocument ModelHooks::extendedLogInformation() const
 {
-    QDomDocument document;
-    document.appendChild(document.createElement(QStringLiteral("extended_log_information")));
-    return document;
+    return ExtendedLogInformation();
 }
 
 ModelHooks *ModelHooks::instance()

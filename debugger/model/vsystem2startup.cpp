@@ -4,6 +4,7 @@
 // backend archive when the far side needs one, and the launch.
 
 #include "debugger/model/vsystem2.h"
+#include "debugger/model/extendedloginformation.h"
 
 #include "common/envswitches.h"
 #include "common/productinfo.h"
@@ -259,11 +260,11 @@ QString VSystem2::extendedLogText(const QStringList &support) const
     QDomDocument document = ModelHooks::instance()->extendedLogInformation();
     QDomElement root = document.documentElement();
     if (root.isNull()) {
-        root = document.createElement(QStringLiteral("extended_log_information"));
+        root = document.createElement(QStringLiteral("extended_config_info"));
         document.appendChild(root);
     }
     QDomElement info = document.createElement(QStringLiteral("support_info"));
-    info.appendChild(document.createCDATASection(support.join(QLatin1Char('\n'))));
+    ExtendedLogInformation::appendCData(document, info, support.join(QLatin1Char('\n')));
     root.insertBefore(info, root.firstChild());
     return document.toString(1);
 }
