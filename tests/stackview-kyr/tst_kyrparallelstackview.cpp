@@ -481,7 +481,5 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(QList<int>)
-
 CORVETH_TEST_MAIN(TestKyrParallelStackView)
 #include "tst_kyrparallelstackview.moc"
