@@ -39,6 +39,7 @@
 #include <KChartTextAttributes>
 #include <KChartThreeDPieAttributes>
 
+#include <QCloseEvent>
 #include <QAction>
 #include <QKeyEvent>
 #include <QLocale>
@@ -50,6 +51,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -408,6 +410,15 @@ void MemoryUsageDialog::cancel()
 {
     m_progress->reject();
     ActorBase::cancel();
+    // Nothing is gathering any more, so a new snapshot can be asked for.
+    ui->mRefreshButton->setEnabled(true);
+}
+
+void MemoryUsageDialog::closeEvent(QCloseEvent *event)
+{
+    // A closed window has no use for the answers still on their way.
+    cancel();
+    QDialog::closeEvent(event);
 }
 
 // ------------------------------------------------------------ data
@@ -831,7 +842,7 @@ void MemoryUsageDialog::showPointerDetails(int rank, const QString &pointer)
     connect(details, &PointerDetailsDialog::launchAssistant, this, &MemoryUsageDialog::launchAssistant);
     connect(details, &PointerDetailsDialog::sendExpressionToCPC, this, &MemoryUsageDialog::sendExpressionToCPC);
     connect(details, &PointerDetailsDialog::sendExpressionToCTC, this, &MemoryUsageDialog::sendExpressionToCTC);
-    details->requestPointerDetails(pointer, rank);
+    PointerDetailsDialog::requestDetails(details, pointer, rank);
     details->setAttribute(Qt::WA_DeleteOnClose);
     details->show();
 }
@@ -1113,22 +1124,34 @@ bool MemoryUsageDialog::isMemoryTypeColumnShown() const
            && !ui->mAllocationsList->isColumnHidden(AllocationTableItem::MemoryKindColumn);
 }
 
+namespace {
+
+// The bytes a chart cell holds, read as the number it is (its text would
+// be "1e+06" for a megabyte); 0 for an empty cell or one that is not a
+// whole number of bytes.
+quint64 usageCellBytes(const QVariant &cell)
+{
+    bool ok = false;
+    const double value = cell.toDouble(&ok);
+    if (!cell.isValid() || !ok || value < 0 || value >= 18446744073709551616.0 || value != std::floor(value))
+        return 0;
+    return quint64(value);
+}
+
+} // namespace
+
 quint64 MemoryUsageDialog::pieValue(int column) const
 {
     if (column < 0 || column >= m_pieModel->columnCount() || m_pieModel->rowCount() < 1)
         return 0;
-    bool ok = false;
-    const quint64 value = m_pieModel->data(m_pieModel->index(0, column)).toString().toULongLong(&ok);
-    return ok ? value : 0;
+    return usageCellBytes(m_pieModel->data(m_pieModel->index(0, column)));
 }
 
 quint64 MemoryUsageDialog::barValue(int column, int row) const
 {
     if (column < 0 || row < 0 || column >= m_barModel->columnCount() || row >= m_barModel->rowCount())
         return 0;
-    bool ok = false;
-    const quint64 value = m_barModel->data(m_barModel->index(row, column)).toString().toULongLong(&ok);
-    return ok ? value : 0;
+    return usageCellBytes(m_barModel->data(m_barModel->index(row, column)));
 }
 
 QString MemoryUsageDialog::stackedLegendText(int n) const
