@@ -40,6 +40,7 @@
 #include <KChartThreeDPieAttributes>
 
 #include <QCloseEvent>
+#include <QSignalBlocker>
 #include <QAction>
 #include <QKeyEvent>
 #include <QLocale>
@@ -53,6 +54,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -651,9 +653,11 @@ void MemoryUsageDialog::updateGraphicalData()
     m_barModel->insertRows(0, processes);
     m_barModel->insertColumns(0, std::max(ranked, 1));
 
+    // The cells of every bar first, so that the models change shape once.
+    std::vector<std::pair<QVector<MultipleAllocations>, quint64>> bars(static_cast<size_t>(processes));
+    bool anyRemainder = false;
     for (int series = 0; series < processes; ++series) {
         const RankUsage &usage = m_usage[m_rankOrder.at(series)];
-        m_pieModel->setData(m_pieModel->index(0, series), double(usage.table.totalSize), Qt::EditRole);
         QVector<MultipleAllocations> cells(ranked);
         quint64 remainder = 0;
         const QMap<QString, UsageSiteTotal> sites = usageSitesByKey(usage.table);
@@ -665,7 +669,27 @@ void MemoryUsageDialog::updateGraphicalData()
             }
             cells[at.value()] = MultipleAllocations{site.key, site.text, site.bytes};
         }
-        addToGraphicalView(series, cells, remainder);
+        anyRemainder = anyRemainder || remainder != 0;
+        bars[size_t(series)] = {std::move(cells), remainder};
+    }
+    if (anyRemainder && m_barModel->columnCount() == ranked) {
+        m_barModel->insertColumns(ranked, 1);
+        m_barLegend->setText(uint(ranked), AllocationTableItem::otherAllocationsText());
+    }
+    // The charts and their legends redo their layout for every changed
+    // cell; they hear of all cells at once instead (a large job's charts
+    // would otherwise take time quadratic in its processes).
+    const QSignalBlocker pieQuiet(m_pieModel);
+    const QSignalBlocker barQuiet(m_barModel);
+    for (int series = 0; series < processes; ++series) {
+        const RankUsage &usage = m_usage[m_rankOrder.at(series)];
+        m_pieModel->setData(m_pieModel->index(0, series), double(usage.table.totalSize), Qt::EditRole);
+        addToGraphicalView(series, bars[size_t(series)].first, bars[size_t(series)].second);
+    }
+    for (QStandardItemModel *model : {m_pieModel, m_barModel}) {
+        model->blockSignals(false);
+        if (model->rowCount() > 0 && model->columnCount() > 0)
+            emit model->dataChanged(model->index(0, 0), model->index(model->rowCount() - 1, model->columnCount() - 1));
     }
 
     updateValueAxis(ranked);
