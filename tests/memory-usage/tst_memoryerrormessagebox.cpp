@@ -7,6 +7,8 @@
 
 #include "debugger/gui/memory/memoryerrormessagebox.h"
 #include "debugger/gui/memory/suppressiondialog.h"
+#include "debugger/model/vprocess.h"
+#include "gui/logbookevent.h"
 #include "testmain.h"
 
 #include <QCheckBox>
@@ -63,6 +65,39 @@ private slots:
         QVERIFY(box.isNull() || !box->isVisible());
         QVERIFY(box.isNull() || box->openedFor.isEmpty());
         delete box.data();
+    }
+
+    // The stop reporting makes this box for a suppressible memory error;
+    // the suppression window is for the current process when it stopped,
+    // else for the lowest stopped rank.
+    void stopReportsChooseTheRank_data()
+    {
+        QTest::addColumn<QString>("stopped");
+        QTest::addColumn<int>("rank");
+        QTest::newRow("current among them") << "0,3" << 0;
+        QTest::newRow("current not among them") << "2-3" << 2;
+    }
+
+    void stopReportsChooseTheRank()
+    {
+        QFETCH(QString, stopped);
+        QFETCH(int, rank);
+        ModelSession session(4, true);
+        QCOMPARE(currentProcessRank(), 0);
+        QWidget parent;
+        SignalMessageBox::showStopMessage(&parent, ProcessSet(stopped), -1, QStringLiteral("bad free"),
+                                          LogStop::MemoryError, true);
+        const QList<SignalMessageBox *> boxes = SignalMessageBox::queuedBoxes();
+        QCOMPARE(boxes.size(), 1);
+        auto *box = dynamic_cast<MemoryErrorMessageBox *>(boxes.first());
+        QVERIFY(box);
+        QCOMPARE(box->suppressionRank(), rank);
+        delete box;
+        // Other stops keep the plain box.
+        SignalMessageBox::showStopMessage(&parent, ProcessSet(1), -1, QStringLiteral("bad free"),
+                                          LogStop::MemoryError, false);
+        QVERIFY(!dynamic_cast<MemoryErrorMessageBox *>(SignalMessageBox::queuedBoxes().value(0)));
+        qDeleteAll(SignalMessageBox::queuedBoxes());
     }
 
     void cancelledSuppressionKeepsTheBox()
