@@ -3,6 +3,8 @@
 // functions chosen), thread lists of other processes passed over, and what
 // OK hands to the memory-debugging settings.
 
+#include "modelsession.h"
+
 #include "debugger/gui/memory/memorydebugger.h"
 #include "debugger/gui/memory/suppressiondialog.h"
 #include "protocol/replies/positionresponse.h"
@@ -52,6 +54,8 @@ class TestSuppressionDialog : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { installScriptedLaunchSide(); }
+
     void framesOffered_data()
     {
         QTest::addColumn<QStringList>("functions");
@@ -97,6 +101,19 @@ private slots:
         dialog.threadsResponseReceived(threadsOf(3, {"malloc", "mine"}).get());
         QCOMPARE(dialog.listWidget()->count(), 2);
         QCOMPARE(dialog.suppressions().at(1).position().function, QStringLiteral("mine"));
+    }
+
+    // A process whose threads are not known yet is asked for them; its
+    // answer fills the window.
+    void asksForTheThreads()
+    {
+        ModelSession session(2, true);
+        session.far->answer(QStringLiteral("get threads"), QStringLiteral("threads-one.xml"));
+        SuppressionDialog dialog(1);
+        QVERIFY(session.sentNames().contains(QStringLiteral("get threads")));
+        QTRY_COMPARE(dialog.listWidget()->count(), 1);
+        QCOMPARE(dialog.suppressions().first().position().function, QStringLiteral("work"));
+        QCOMPARE(dialog.listWidget()->currentRow(), 0);
     }
 
     void okAddsTheChosenFrameOnce()
