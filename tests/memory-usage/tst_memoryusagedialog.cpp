@@ -484,13 +484,63 @@ private slots:
         QVERIFY(!dialog.hasRunningActions(true));
         QVERIFY(!dialog.progressDialog()->isVisible());
         QVERIFY(session.far->sent.size() > sent);
-        QVERIFY(!refresh->isEnabled());
+        // Nothing is gathering: a new snapshot can be asked for at once.
+        QVERIFY(refresh->isEnabled());
         // An answer that comes after all is not shown.
         session.far->play(QStringLiteral("memory-usage-kinds.xml"), session.far->sent.at(sent - 1).uid,
                           QStringLiteral("0-1"));
         ModelSession::settle();
         QCOMPARE(dialog.receivedCount(), 0);
+
+        // Refresh after Cancel gathers a whole snapshot again.
+        session.far->answer(QStringLiteral("get memory usage"), QStringLiteral("memory-usage-kinds.xml"));
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        QTRY_COMPARE(dialog.receivedCount(), 2);
+        QTRY_VERIFY(!dialog.hasRunningActions(true));
+        QVERIFY(refresh->isEnabled());
         Morphable::setMultiProcess(false);
+    }
+
+    // Eight ranks answer one by one; every rank holds a site above 1 MB
+    // and two sites of exactly the same size.
+    void partialAnswersOfEightRanks()
+    {
+        ModelSession session(8, true);
+        MemoryUsageDialog dialog;
+        QStringList ranks;
+        for (int rank = 0; rank < 8; ++rank)
+            ranks << QString::number(rank);
+        session.far->answerSplit(QStringLiteral("get memory usage"), QStringLiteral("memory-usage-one-rank.xml"),
+                                 ranks);
+        dialog.refreshButtonClicked();
+        QTRY_COMPARE(dialog.receivedCount(), 8);
+        QTRY_VERIFY(!dialog.hasRunningActions(true));
+        QCOMPARE(dialog.rankOrder(), (QVector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+        QCOMPARE(dialog.findChild<QTreeWidget *>(QStringLiteral("mAllocationsList"))->topLevelItemCount(), 24);
+        // Sizes read as numbers, not as their "2.5e+06" texts.
+        for (int column = 0; column < 8; ++column)
+            QCOMPARE(dialog.pieValue(column), quint64(2500000));
+        // The tie keeps both sites, in key order, after the largest.
+        QCOMPARE(dialog.stackedLegendCount(), 3);
+        QCOMPARE(dialog.stackedLegendText(0), QStringLiteral("big"));
+        QCOMPARE(dialog.stackedLegendText(1), QStringLiteral("even_a"));
+        QCOMPARE(dialog.stackedLegendText(2), QStringLiteral("even_b"));
+        QCOMPARE(dialog.barValue(0, 7), quint64(1500000));
+        QCOMPARE(dialog.barValue(1, 7), quint64(500000));
+        QCOMPARE(dialog.barValue(2, 0), quint64(500000));
+    }
+
+    // Closing the window gives up what it still waits for.
+    void closingCancelsTheRequest()
+    {
+        ModelSession session(2, true);
+        MemoryUsageDialog dialog;
+        dialog.show();
+        dialog.refreshButtonClicked();
+        QVERIFY(dialog.hasRunningActions(true));
+        dialog.close();
+        QVERIFY(!dialog.hasRunningActions(true));
+        QVERIFY(!dialog.progressDialog()->isVisible());
     }
 
     void aStrayAnswerIsNotShown()

@@ -3,6 +3,7 @@
 #include "common/texthelpers.h"
 #include "config/kyrconfig.h"
 #include "debugger/gui/kyrmaingui.h"
+#include "debugger/gui/memory/memoryerrormessagebox.h"
 #include "debugger/gui/nomenclature/nomenclature.h"
 #include "debugger/model/vprocess.h"
 #include "gui/maingui.h"
@@ -203,9 +204,6 @@ void SignalMessageBox::reportStop(QWidget *parent, QObject *mainGUI, const LogSt
 
 void SignalMessageBox::showStopBox(QWidget *parent, QObject *mainGUI, const LogStop &stop, bool memoryErrorBox)
 {
-    // The memory-error form with its suppression choice comes with the
-    // suppression dialog; until then memory errors use the plain box.
-    Q_UNUSED(memoryErrorBox)
     const int kind = stop.stopType();
     if (!kindIsShown(kind))
         return;
@@ -217,7 +215,8 @@ void SignalMessageBox::showStopBox(QWidget *parent, QObject *mainGUI, const LogS
         return;
     }
 
-    auto *box = new SignalMessageBox(parent, nullptr);
+    // A suppressible memory error gets the box with the suppression choice.
+    SignalMessageBox *box = memoryErrorBox ? new MemoryErrorMessageBox(parent) : new SignalMessageBox(parent, nullptr);
     OfflineWatchdog::exclude(box);
     if (auto *gui = qobject_cast<MainGUI *>(mainGUI))
         connect(gui, &MainGUI::sessionTerminating, box, &QObject::deleteLater);

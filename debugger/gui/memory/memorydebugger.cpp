@@ -158,7 +158,7 @@ PointerDetailsDialog *MemoryDebugger::showAllocationStack(const QString &pointer
     connect(dialog, &PointerDetailsDialog::launchAssistant, this, &MemoryDebugger::launchAssistant);
     connect(dialog, &PointerDetailsDialog::sendExpressionToCPC, this, &MemoryDebugger::sendExpressionToCPC);
     connect(dialog, &PointerDetailsDialog::sendExpressionToCTC, this, &MemoryDebugger::sendExpressionToCTC);
-    dialog->requestPointerDetails(pointer, -6);
+    PointerDetailsDialog::requestDetails(dialog, pointer, -6);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
     return dialog;

@@ -39,6 +39,8 @@
 #include <KChartTextAttributes>
 #include <KChartThreeDPieAttributes>
 
+#include <QCloseEvent>
+#include <QSignalBlocker>
 #include <QAction>
 #include <QKeyEvent>
 #include <QLocale>
@@ -50,7 +52,9 @@
 #include <QTime>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -408,6 +412,15 @@ void MemoryUsageDialog::cancel()
 {
     m_progress->reject();
     ActorBase::cancel();
+    // Nothing is gathering any more, so a new snapshot can be asked for.
+    ui->mRefreshButton->setEnabled(true);
+}
+
+void MemoryUsageDialog::closeEvent(QCloseEvent *event)
+{
+    // A closed window has no use for the answers still on their way.
+    cancel();
+    QDialog::closeEvent(event);
 }
 
 // ------------------------------------------------------------ data
@@ -640,9 +653,11 @@ void MemoryUsageDialog::updateGraphicalData()
     m_barModel->insertRows(0, processes);
     m_barModel->insertColumns(0, std::max(ranked, 1));
 
+    // The cells of every bar first, so that the models change shape once.
+    std::vector<std::pair<QVector<MultipleAllocations>, quint64>> bars(static_cast<size_t>(processes));
+    bool anyRemainder = false;
     for (int series = 0; series < processes; ++series) {
         const RankUsage &usage = m_usage[m_rankOrder.at(series)];
-        m_pieModel->setData(m_pieModel->index(0, series), double(usage.table.totalSize), Qt::EditRole);
         QVector<MultipleAllocations> cells(ranked);
         quint64 remainder = 0;
         const QMap<QString, UsageSiteTotal> sites = usageSitesByKey(usage.table);
@@ -654,7 +669,27 @@ void MemoryUsageDialog::updateGraphicalData()
             }
             cells[at.value()] = MultipleAllocations{site.key, site.text, site.bytes};
         }
-        addToGraphicalView(series, cells, remainder);
+        anyRemainder = anyRemainder || remainder != 0;
+        bars[size_t(series)] = {std::move(cells), remainder};
+    }
+    if (anyRemainder && m_barModel->columnCount() == ranked) {
+        m_barModel->insertColumns(ranked, 1);
+        m_barLegend->setText(uint(ranked), AllocationTableItem::otherAllocationsText());
+    }
+    // The charts and their legends redo their layout for every changed
+    // cell; they hear of all cells at once instead (a large job's charts
+    // would otherwise take time quadratic in its processes).
+    const QSignalBlocker pieQuiet(m_pieModel);
+    const QSignalBlocker barQuiet(m_barModel);
+    for (int series = 0; series < processes; ++series) {
+        const RankUsage &usage = m_usage[m_rankOrder.at(series)];
+        m_pieModel->setData(m_pieModel->index(0, series), double(usage.table.totalSize), Qt::EditRole);
+        addToGraphicalView(series, bars[size_t(series)].first, bars[size_t(series)].second);
+    }
+    for (QStandardItemModel *model : {m_pieModel, m_barModel}) {
+        model->blockSignals(false);
+        if (model->rowCount() > 0 && model->columnCount() > 0)
+            emit model->dataChanged(model->index(0, 0), model->index(model->rowCount() - 1, model->columnCount() - 1));
     }
 
     updateValueAxis(ranked);
@@ -831,7 +866,7 @@ void MemoryUsageDialog::showPointerDetails(int rank, const QString &pointer)
     connect(details, &PointerDetailsDialog::launchAssistant, this, &MemoryUsageDialog::launchAssistant);
     connect(details, &PointerDetailsDialog::sendExpressionToCPC, this, &MemoryUsageDialog::sendExpressionToCPC);
     connect(details, &PointerDetailsDialog::sendExpressionToCTC, this, &MemoryUsageDialog::sendExpressionToCTC);
-    details->requestPointerDetails(pointer, rank);
+    PointerDetailsDialog::requestDetails(details, pointer, rank);
     details->setAttribute(Qt::WA_DeleteOnClose);
     details->show();
 }
@@ -1113,22 +1148,34 @@ bool MemoryUsageDialog::isMemoryTypeColumnShown() const
            && !ui->mAllocationsList->isColumnHidden(AllocationTableItem::MemoryKindColumn);
 }
 
+namespace {
+
+// The bytes a chart cell holds, read as the number it is (its text would
+// be "1e+06" for a megabyte); 0 for an empty cell or one that is not a
+// whole number of bytes.
+quint64 usageCellBytes(const QVariant &cell)
+{
+    bool ok = false;
+    const double value = cell.toDouble(&ok);
+    if (!cell.isValid() || !ok || value < 0 || value >= 18446744073709551616.0 || value != std::floor(value))
+        return 0;
+    return quint64(value);
+}
+
+} // namespace
+
 quint64 MemoryUsageDialog::pieValue(int column) const
 {
     if (column < 0 || column >= m_pieModel->columnCount() || m_pieModel->rowCount() < 1)
         return 0;
-    bool ok = false;
-    const quint64 value = m_pieModel->data(m_pieModel->index(0, column)).toString().toULongLong(&ok);
-    return ok ? value : 0;
+    return usageCellBytes(m_pieModel->data(m_pieModel->index(0, column)));
 }
 
 quint64 MemoryUsageDialog::barValue(int column, int row) const
 {
     if (column < 0 || row < 0 || column >= m_barModel->columnCount() || row >= m_barModel->rowCount())
         return 0;
-    bool ok = false;
-    const quint64 value = m_barModel->data(m_barModel->index(row, column)).toString().toULongLong(&ok);
-    return ok ? value : 0;
+    return usageCellBytes(m_barModel->data(m_barModel->index(row, column)));
 }
 
 QString MemoryUsageDialog::stackedLegendText(int n) const

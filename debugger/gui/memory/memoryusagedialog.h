@@ -176,6 +176,7 @@ public slots:
 protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private slots:
     void on_mAllocationsList_itemActivated(QTreeWidgetItem *item);

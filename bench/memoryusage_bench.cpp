@@ -1,0 +1,138 @@
+// bench-libs: corveth-debugger-gui
+//
+// The current-memory-usage window over a large snapshot: one "memory
+// usage" reply of 10^3 and 10^4 processes with 100 allocating locations
+// each (the same 200 location keys over all processes, sizes spread so
+// that many totals tie), handed to memoryUsageResult, which keeps every
+// process's table, ranks the locations over all processes, fills both
+// chart models and builds the allocation table (one row per process and
+// location). Measured against the bare core of the same work in the same
+// iteration: a QHash sum of the items' sizes by location key and
+// std::partial_sort of the sums for the top 5 locations. The replies are
+// read before the clock starts. "ratio" is our time over the baseline's
+// (thread processor time); "ns_per_item" is ours per process and location,
+// flat when the window is linear in the processes.
+
+#include "bench/guibenchsupport.h"
+#include "debugger/gui/memory/memoryusagedialog.h"
+#include "protocol/replies/memoryusageresponse.h"
+#include "protocol/replies/responsefactory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QHash>
+#include <QString>
+
+#include <algorithm>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int usageLocations = 100;
+constexpr int usageShown = 5;
+
+double usageThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+std::unique_ptr<MemoryUsageResponse> usageSnapshot(int processes)
+{
+    QString text = QStringLiteral("<response name=\"memory usage\" nodes=\"0-%1\">").arg(processes - 1);
+    text.reserve(processes * usageLocations * 200);
+    for (int rank = 0; rank < processes; ++rank) {
+        QString items;
+        quint64 total = 0;
+        for (int i = 0; i < usageLocations; ++i) {
+            const int location = (rank + i * 2) % 200;
+            const quint64 size = 1024 * quint64(1 + (location * 7 + rank) % 50);
+            total += size;
+            items += QStringLiteral("<item><key>k%1</key><prettyaddress>f%1 (f.c:%1)</prettyaddress><size>%2</size>"
+                                    "<count>1</count><cumulativeSize>%2</cumulativeSize>"
+                                    "<cumulativeCount>1</cumulativeCount><memkind></memkind></item>")
+                         .arg(location)
+                         .arg(size);
+        }
+        text += QStringLiteral("<memoryusage rank=\"%1\"><total><size>%2</size><count>%3</count></total>"
+                               "<other><size>0</size><count>0</count></other>")
+                    .arg(rank)
+                    .arg(total)
+                    .arg(usageLocations)
+                + items + QStringLiteral("</memoryusage>");
+    }
+    text += QStringLiteral("</response>");
+    Response *response = ResponseFactory::createResponse(text);
+    auto *usage = dynamic_cast<MemoryUsageResponse *>(response);
+    if (!usage)
+        delete response;
+    return std::unique_ptr<MemoryUsageResponse>(usage);
+}
+
+const MemoryUsageResponse *snapshotFor(int processes)
+{
+    static std::map<int, std::unique_ptr<MemoryUsageResponse>> made;
+    std::unique_ptr<MemoryUsageResponse> &snapshot = made[processes];
+    if (!snapshot)
+        snapshot = usageSnapshot(processes);
+    return snapshot.get();
+}
+
+void BM_MemoryUsageSnapshot(benchmark::State &state)
+{
+    const int processes = int(state.range(0));
+    const MemoryUsageResponse *snapshot = snapshotFor(processes);
+    if (!snapshot || snapshot->items().size() != processes) {
+        state.SkipWithError("the snapshot did not read");
+        return;
+    }
+    double ours = 0;
+    double baseline = 0;
+    for (auto _ : state) {
+        MemoryUsageDialog dialog;
+        double t0 = usageThreadSeconds();
+        dialog.memoryUsageResult(snapshot);
+        const double oursNow = usageThreadSeconds() - t0;
+        ours += oursNow;
+        state.SetIterationTime(oursNow);
+        if (dialog.receivedCount() != processes || dialog.stackedLegendCount() < usageShown) {
+            state.SkipWithError("the window did not take the snapshot");
+            break;
+        }
+
+        t0 = usageThreadSeconds();
+        QHash<QString, quint64> sums;
+        for (const MemoryUsageRow &row : snapshot->items())
+            for (const MemoryUsageResponse::UsageItem &item : row.usageItems)
+                sums[item.key] += item.size;
+        std::vector<std::pair<quint64, QString>> ranked;
+        ranked.reserve(size_t(sums.size()));
+        for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+            ranked.emplace_back(it.value(), it.key());
+        std::partial_sort(ranked.begin(), ranked.begin() + usageShown, ranked.end(),
+                          [](const auto &a, const auto &b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
+        baseline += usageThreadSeconds() - t0;
+        benchmark::DoNotOptimize(ranked.data());
+        if (dialog.stackedLegendText(0) != ranked.front().second) {
+            state.SkipWithError("the window ranked another location first");
+            break;
+        }
+    }
+    state.counters["ratio"] = baseline > 0 ? ours / baseline : 0;
+    state.counters["ns_per_item"] = state.iterations() > 0
+        ? ours * 1e9 / double(state.iterations()) / double(processes) / double(usageLocations)
+        : 0;
+}
+BENCHMARK(BM_MemoryUsageSnapshot)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return benchsupport::runGuiBenchmarks(argc, argv);
+}
