@@ -28,7 +28,7 @@ TracepointLogModel::~TracepointLogModel() = default;
 
 int TracepointLogModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_hits->hitCount();
+    return parent.isValid() ? 0 : m_rowCount;
 }
 
 int TracepointLogModel::columnCount(const QModelIndex &parent) const
@@ -43,7 +43,7 @@ const TracepointResponse &TracepointLogModel::hit(int row) const
 
 ProcessSet TracepointLogModel::rowProcesses(int row) const
 {
-    if (row < 0 || row >= m_hits->hitCount())
+    if (row < 0 || row >= m_rowCount)
         return ProcessSet();
     return hit(row).processes();
 }
@@ -120,7 +120,7 @@ QVariant TracepointLogModel::displayValue(const TracepointResponse &hit, int col
 QVariant TracepointLogModel::data(const QModelIndex &index, int role) const
 {
     const int row = index.row();
-    if (!index.isValid() || row < 0 || row >= m_hits->hitCount())
+    if (!index.isValid() || row < 0 || row >= m_rowCount)
         return QVariant();
     switch (role) {
     case Qt::DisplayRole: {
@@ -149,7 +149,7 @@ QVariant TracepointLogModel::data(const QModelIndex &index, int role) const
 
 bool TracepointLogModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (role != Qt::SizeHintRole || !index.isValid() || index.row() >= m_hits->hitCount())
+    if (role != Qt::SizeHintRole || !index.isValid() || index.row() >= m_rowCount)
         return false;
     const QPair<int, int> key(index.row(), index.column());
     if (value.isValid())
@@ -181,7 +181,7 @@ void TracepointLogModel::addTracepoints(const QString &message)
     auto *incoming = dynamic_cast<TracepointsResponse *>(parsed.data());
     if (!incoming)
         return;
-    const int before = m_hits->hitCount();
+    const int before = m_rowCount;
     // Offline logs and the logbook record the hits too; with no log to
     // hear it, the event (a second parse of the message) is not built.
     if (!OfflineSupport::instance()->logs().isEmpty()) {
@@ -200,6 +200,7 @@ void TracepointLogModel::addTracepoints(const QString &message)
     const int after = m_hits->hitCount();
     if (after > before) {
         beginInsertRows(QModelIndex(), before, after - 1);
+        m_rowCount = after;
         endInsertRows();
     }
 }
@@ -210,6 +211,7 @@ void TracepointLogModel::clear()
     m_hits = std::make_unique<TracepointsResponse>();
     m_displayCache.clear();
     m_sizeHints.clear();
+    m_rowCount = 0;
     endResetModel();
 }
 

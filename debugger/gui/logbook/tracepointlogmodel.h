@@ -100,4 +100,7 @@ private:
     mutable QHash<QPair<int, int>, QVariant> m_displayCache;
     QHash<QPair<int, int>, QSize> m_sizeHints;
     QSortFilterProxyModel *m_textFilter = nullptr;
+    // The rows views have been told of: hits merged in by a message are
+    // counted from inside the insert notification, as Qt's models must.
+    int m_rowCount = 0;
 };
