@@ -12,14 +12,20 @@
 #include "debugger/gui/logbook/tracepointlogview.h"
 #include "debugger/gui/logbook/tracepointprocessfilter.h"
 #include "debugger/gui/logbook/tracepointtextfilter.h"
+#include "debugger/gui/variables/variablelistdelegate.h"
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
 #include "gui/morphable.h"
 #include "modelsession.h"
+#include "modalanswers.h"
 #include "testmain.h"
 #include "testsupport.h"
 
 #include <QAction>
+#include <QFileDialog>
+#include <QHelpEvent>
+#include <QTemporaryDir>
+#include <QToolTip>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -62,6 +68,9 @@ private slots:
     void createGroupUnitesTheSelectedProcesses();
     void clearAndReset();
     void followsTheTail();
+    void saveAsHtmlAsksForTheFile();
+    void valueCellsAreMeasuredWhenTheyChange();
+    void toolTipsShowTheExactValues();
 };
 
 void TestTracepointLogView::cleanup()
@@ -266,6 +275,79 @@ void TestTracepointLogView::followsTheTail()
         chain.model.addTracepoints(message({QStringLiteral("0/1/%1").arg(seq)}));
     QVERIFY(TestSupport::waitUntil([bar, before] { return bar->maximum() > before; }, 10000));
     QCOMPARE(bar->value(), 0);
+}
+
+void TestTracepointLogView::saveAsHtmlAsksForTheFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    TracepointLogChain chain;
+    connect(chain.view.get(), qOverload<const QString &>(&TracepointLogView::exportToFile), &chain.model,
+            &TracepointLogModel::exportToFile);
+    chain.model.addTracepoints(message({"0/1/1"}));
+    QSignalSpy chosen(chain.view.get(), qOverload<const QString &>(&TracepointLogView::exportToFile));
+    QAction *save = chain.view->contextMenu()->actions().value(3);
+
+    // Cancelled: nothing is exported.
+    TestSupport::whenModal<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
+    save->trigger();
+    QCOMPARE(chosen.size(), 0);
+
+    const QString path = dir.filePath(QStringLiteral("tracepoints.html"));
+    QString caption;
+    TestSupport::whenModal<QFileDialog>([&](QFileDialog *dialog) {
+        caption = dialog->windowTitle();
+        TestSupport::answerFileDialog(dialog, path);
+    });
+    save->trigger();
+    QCOMPARE(caption, QStringLiteral("Save Tracepoint Log"));
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(chosen.at(0).at(0).toString(), path);
+    QVERIFY(TestSupport::fileContentsOf(path).contains("Tracepoint Log"));
+}
+
+void TestTracepointLogView::valueCellsAreMeasuredWhenTheyChange()
+{
+    TracepointLogChain chain;
+    TracepointLogView &view = *chain.view;
+    view.resize(400, 200);
+    view.show();
+    VariableListDelegate *delegate = view.variableListDelegate();
+    const QString x = variable("x", "1", "1", QString());
+    chain.model.addTracepoints(QStringLiteral("<response name=\"tracepoints\">%1</response>").arg(hit("0", 1, 1, x)));
+    QVERIFY(delegate->hasPendingSizeHints());
+    // The delegate measures in one batch half a second after the last request.
+    QVERIFY(TestSupport::waitUntil([delegate] { return !delegate->hasPendingSizeHints(); }, 10000));
+    const QSize first = chain.text.index(0, 2).data(Qt::SizeHintRole).toSize();
+    QVERIFY(first.width() > 0);
+
+    // A process joins with a longer variable list: the cell is measured again.
+    const QString more = variable("x", "2", "2", QString()) + variable("a_much_longer_name", "3", "3", QString());
+    chain.model.addTracepoints(QStringLiteral("<response name=\"tracepoints\">%1</response>").arg(hit("1", 1, 1, more)));
+    QVERIFY(delegate->hasPendingSizeHints());
+    QVERIFY(TestSupport::waitUntil([delegate] { return !delegate->hasPendingSizeHints(); }, 10000));
+    QVERIFY(chain.text.index(0, 2).data(Qt::SizeHintRole).toSize().width() > first.width());
+    QCOMPARE(view.sizeHintForColumn(2), delegate->cachedColumnWidth(2));
+}
+
+void TestTracepointLogView::toolTipsShowTheExactValues()
+{
+    TracepointLogChain chain;
+    TracepointLogView &view = *chain.view;
+    view.resize(400, 200);
+    view.show();
+    chain.model.addTracepoints(QStringLiteral("<response name=\"tracepoints\">%1</response>")
+                                   .arg(hit("0", 1, 1, variable("x", "1.23456", "1.23456", QString()))));
+    QVERIFY(TestSupport::waitUntil([&view] { return view.visualRect(view.model()->index(0, 0)).isValid(); }, 10000));
+    const QPoint inCell = view.visualRect(view.model()->index(0, 0)).center();
+    QHelpEvent onCell(QEvent::ToolTip, inCell, view.viewport()->mapToGlobal(inCell));
+    QVERIFY(QCoreApplication::sendEvent(view.viewport(), &onCell));
+    QCOMPARE(QToolTip::text(), QStringLiteral("x: 1.23456"));
+
+    const QPoint below(5, view.viewport()->height() - 2);
+    QHelpEvent empty(QEvent::ToolTip, below, view.viewport()->mapToGlobal(below));
+    QCoreApplication::sendEvent(view.viewport(), &empty);
+    QVERIFY(!empty.isAccepted());
 }
 
 CORVETH_TEST_MAIN(TestTracepointLogView)
