@@ -71,6 +71,7 @@ private slots:
     void saveAsHtmlAsksForTheFile();
     void valueCellsAreMeasuredWhenTheyChange();
     void toolTipsShowTheExactValues();
+    void pressOnAValueTellsWhichVariable();
 };
 
 void TestTracepointLogView::cleanup()
@@ -167,6 +168,13 @@ void TestTracepointLogView::processFilterFollowsTheFocus()
     QCOMPARE(chain.processes.focusSet(), ProcessSet(3));
     QCOMPARE(chain.text.rowCount(), 1);
     QVERIFY(chain.text.index(0, 1).data().toString().endsWith(QLatin1String(" 3")));
+
+    // An export writes every row the text filter passes, hidden ones too.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("all.html"));
+    QVERIFY(chain.model.exportToFile(path));
+    QCOMPARE(TestSupport::fileContentsOf(path).count("name=\"message-"), 3);
     Morphable::setFocusMode(Morphable::GroupFocus);
 }
 
@@ -348,6 +356,29 @@ void TestTracepointLogView::toolTipsShowTheExactValues()
     QHelpEvent empty(QEvent::ToolTip, below, view.viewport()->mapToGlobal(below));
     QCoreApplication::sendEvent(view.viewport(), &empty);
     QVERIFY(!empty.isAccepted());
+}
+
+void TestTracepointLogView::pressOnAValueTellsWhichVariable()
+{
+    TracepointLogChain chain;
+    TracepointLogView &view = *chain.view;
+    view.resize(600, 200);
+    view.show();
+    chain.model.addTracepoints(QStringLiteral("<response name=\"tracepoints\">%1</response>")
+                                   .arg(hit("0", 1, 1, variable("x", "1", "1", QString()))));
+    const QModelIndex cell = view.model()->index(0, 2);
+    QVERIFY(TestSupport::waitUntil([&] { return view.visualRect(cell).width() > 0; }, 10000));
+    const QRect rect = view.visualRect(cell);
+    const QList<VariableListDelegate::GroupLayout> groups =
+        view.variableListDelegate()->layout(QRect(QPoint(0, 0), rect.size()), cell);
+    QVERIFY(!groups.isEmpty() && !groups.at(0).isEmpty());
+    QSignalSpy clicked(&view, &TracepointLogView::variableClicked);
+    QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, rect.topLeft() + groups.at(0).at(0).first.center());
+    QCOMPARE(clicked.size(), 1);
+    QCOMPARE(clicked.at(0).at(0).toModelIndex(), cell);
+    QCOMPARE(clicked.at(0).at(1).toInt(), 0);
+    QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.visualRect(view.model()->index(0, 0)).center());
+    QCOMPARE(clicked.size(), 1);
 }
 
 CORVETH_TEST_MAIN(TestTracepointLogView)
