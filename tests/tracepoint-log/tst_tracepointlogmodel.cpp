@@ -137,6 +137,9 @@ void TestTracepointLogModel::mergeRule_data()
     QTest::newRow("a pass joins the first open row")
         << QList<QStringList>{{"0/1/1", "0/1/1"}, {"1/1/1", "1/1/1", "2-3/1/1"}} << QStringList{"0-1 ", "- 0 1"}
         << QStringList{"4, processes 0-3", "2, processes 0-1"};
+    QTest::newRow("hits of one message join each other")
+        << QList<QStringList>{{"0/1/1", "1/1/1"}, {"2/1/1"}} << QStringList{"0-0 ", "- 0"}
+        << QStringList{"3, processes 0-2"};
     QTest::newRow("one message joins and appends")
         << QList<QStringList>{{"0/1/1"}, {"1/1/1", "1/1/2"}} << QStringList{"0-0 ", "1-1 0"}
         << QStringList{"2, processes 0-1", "1, process 1"};

@@ -195,8 +195,11 @@ void TracepointLogModel::addTracepoints(const QString &message)
         m_displayCache.remove(qMakePair(row, int(ProcessesColumn)));
         m_displayCache.remove(qMakePair(row, int(ValuesColumn)));
     }
-    for (int row : qAsConst(changed))
-        emit dataChanged(index(row, ProcessesColumn), index(row, ValuesColumn), {});
+    // Rows this message appended are announced below, whole.
+    for (int row : qAsConst(changed)) {
+        if (row < before)
+            emit dataChanged(index(row, ProcessesColumn), index(row, ValuesColumn), {});
+    }
     const int after = m_hits->hitCount();
     if (after > before) {
         beginInsertRows(QModelIndex(), before, after - 1);
