@@ -1,6 +1,9 @@
 #include "gui/completehtmllog.h"
 
 #include "common/texthelpers.h"
+#include "gui/logaddtracepoint.h"
+#include "gui/logtracepoints.h"
+#include "protocol/replies/tracepointsresponse.h"
 
 #include <QCoreApplication>
 
@@ -24,7 +27,7 @@ mode_t completeHtmlLogNewFileMode()
 } // namespace
 
 CompleteHtmlLog::CompleteHtmlLog(QObject *parent, const QString &title, const QString &heading, bool withLeaks)
-    : HtmlLog(parent, title, heading, withLeaks)
+    : HtmlLog(parent, title, heading, withLeaks), m_collectedTracepoints(std::make_unique<TracepointsResponse>())
 {
     setStopMode(MergeStopsUntilFlush);
     setDataMode(CollectDataUntilFlush);
@@ -34,6 +37,73 @@ void CompleteHtmlLog::logCollectedData(const QMap<int, const LogData *> &collect
 {
     if (!collected.isEmpty())
         renderCollectedData(collected);
+}
+
+void CompleteHtmlLog::logMessage(const LogMessage &message)
+{
+    renderMessage(message);
+}
+
+void CompleteHtmlLog::logStop(const LogStop &stop)
+{
+    renderMessage(stop);
+}
+
+void CompleteHtmlLog::logAddTracepoint(const LogAddTracepoint &added)
+{
+    logMessage(added);
+}
+
+void CompleteHtmlLog::logEditTracepoint(const LogEditTracepoint &edited)
+{
+    logMessage(edited);
+}
+
+void CompleteHtmlLog::logOutput(const LogOutput &output)
+{
+    renderOutput(output);
+}
+
+void CompleteHtmlLog::logRawOutput(const LogRawOutput &output)
+{
+    renderRawOutput(output);
+}
+
+void CompleteHtmlLog::logLeaks(const LogLeaks &leaks)
+{
+    renderLeakReport(leaks);
+}
+
+void CompleteHtmlLog::logTracepoints(const LogTracepoints &tracepoints)
+{
+    const TracepointsResponse *reply = tracepoints.response();
+    if (!reply)
+        return;
+    // The merge takes from a list of its own; the event keeps its reply.
+    TracepointsResponse incoming;
+    for (const TracepointResponse &hit : reply->hits())
+        incoming.append(hit);
+    m_collectedTracepoints->mergeHits(nullptr, &incoming, m_changedTracepoints, true);
+}
+
+void CompleteHtmlLog::flushPending()
+{
+    HtmlLog::flushPending();
+    if (m_tracepointsElement.isNull())
+        return;
+    // Only the changed and the new hits are visited, so that flushing at
+    // every message stays linear in the hits.
+    const TracepointsResponse::HitList &hits = m_collectedTracepoints->hits();
+    for (int position : qAsConst(m_changedTracepoints)) {
+        if (position < m_tracepointRows.size())
+            refillTracepointRow(m_tracepointRows.at(position), hits.at(position));
+    }
+    m_changedTracepoints.clear();
+    if (m_tracepointRows.size() >= hits.size())
+        return;
+    auto hit = hits.findByIndex(m_tracepointRows.size());
+    for (; hit != hits.end(); ++hit)
+        m_tracepointRows.append(renderTracepointHit(*hit));
 }
 
 CompleteHtmlLog::~CompleteHtmlLog()

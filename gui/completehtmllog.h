@@ -11,7 +11,12 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <QSet>
+#include <QVector>
+
 #include <memory>
+
+class TracepointsResponse;
 
 class CompleteHtmlLog : public HtmlLog
 {
@@ -23,6 +28,20 @@ public:
     // Stops and data are collected and rendered when pending events are
     // flushed: the data as the Additional Information row.
     void logCollectedData(const QMap<int, const LogData *> &collected) override;
+    void logMessage(const LogMessage &message) override;
+    void logStop(const LogStop &stop) override;
+    void logAddTracepoint(const LogAddTracepoint &added) override;
+    void logEditTracepoint(const LogEditTracepoint &edited) override;
+    void logOutput(const LogOutput &output) override;
+    void logRawOutput(const LogRawOutput &output) override;
+    void logLeaks(const LogLeaks &leaks) override;
+    // Hits are merged into the collection and rendered at the next flush.
+    void logTracepoints(const LogTracepoints &tracepoints) override;
+    // Stops and data, then the collected hits: a row for each new hit, and
+    // the row of a hit that took in more processes filled again, so each
+    // hit has one row however often the log is flushed.
+    void flushPending() override;
+    const TracepointsResponse &collectedTracepoints() const { return *m_collectedTracepoints; }
     // Commits the page when that was not done, reporting a failure on
     // standard error.
     ~CompleteHtmlLog() override;
@@ -58,6 +77,11 @@ private:
     bool writeFinalPage(QString *errorText);
     bool moveIntoPlace(QString *errorText);
 
+    std::unique_ptr<TracepointsResponse> m_collectedTracepoints;
+    // The rows already rendered, by position in the collection, and the
+    // positions whose hits changed since.
+    QVector<QDomElement> m_tracepointRows;
+    QSet<int> m_changedTracepoints;
     QString m_finalFileName;
     QString m_ownFileName;
     std::unique_ptr<QTemporaryFile> m_file;

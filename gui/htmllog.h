@@ -13,15 +13,25 @@
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 
 // Elements travel inside QVariants into HtmlLog::appendValue.
 Q_DECLARE_METATYPE(QDomElement)
 
 class LogData;
+class LogLeaks;
+class LogMessage;
+class LogOutput;
+class LogRawOutput;
 class ProjectFilesIndex;
+class TracepointResponse;
+class ValueSummary;
+struct BacktraceAllocation;
+struct RankAllocation;
 class QPixmap;
 class VariableOfflineMap;
 
@@ -102,6 +112,37 @@ public:
     void appendExpressionRows(QDomElement table, const QVariantMap &variables);
     QList<QDomElement> expressionChildRows(const QString &tableId, const VariableOfflineMap &entry);
 
+    // Rows of the messages and tracepoints tables and lines of the output
+    // section.
+    void renderMessage(const LogMessage &message);
+    void renderOutput(const LogOutput &output);
+    void renderRawOutput(const LogRawOutput &output);
+    // Returns the new row of the tracepoints table.
+    QDomElement renderTracepointHit(const TracepointResponse &hit);
+    // Replaces the cells after the number of a row of renderTracepointHit
+    // by those of the hit (the hit took in more processes).
+    void refillTracepointRow(QDomElement row, const TracepointResponse &hit);
+
+    // The display lists of a hit's values (one list per variable). The
+    // tracepoint log installs its own builder, with sparklines; without it
+    // each list is the name with a colon and the value text.
+    using TracepointValueList = QVariantList (*)(const QHash<QString, ValueSummary> &values, int flags);
+    static void setTracepointValueList(TracepointValueList function);
+    static QVariantList tracepointValueList(const QHash<QString, ValueSummary> &values, int flags);
+
+    // The memory-leak report: a bar per rank of coloured segments, one per
+    // allocating function, a legend, the call paths behind each segment
+    // and the data as CSV.
+    void renderLeakReport(const LogLeaks &leaks);
+    void appendLeakReportHeading(int processCount, int rankLimit, int locationLimit);
+    void appendAcrossSpacer(QDomNode parent);
+    void appendLegendRow(QDomElement legendBody, const QDomNode &label, int segment, int segmentCount);
+    // callPaths, location and container may be null (the Other segment).
+    void appendLeakSegment(QDomElement bar, int segmentCount, float fraction, quint64 size, int segment, int rank,
+                           int processCount, int traceLimit, const QVector<BacktraceAllocation> *callPaths,
+                           const QString *location, QDomElement *container);
+    void appendCsvExport(const QString &csvText);
+
     // Navigation bars and the sections of the complete page.
     void appendNavigationBar(const QString &id, bool fileLinks);
     void addMessagesSection();
@@ -124,6 +165,9 @@ protected:
     int m_localsCounter = 0;
 
 private:
+    void appendLeakCallPaths(QDomElement container, int rank, int segment, int processCount, int traceLimit,
+                             const QVector<BacktraceAllocation> &callPaths, const QString &location);
+    void appendLeakColourRules(int locationCount);
     void buildSkeleton(const QString &title, const QString &heading);
     QDomElement createNestedTable(const QVariantList &rows, const QString &id, bool stackRows);
 };
@@ -145,3 +189,18 @@ bool isHtmlSuffix(const QString &suffix);
 // text followed by the value's display items).
 QVariantList variableRows(const QVariantMap &variables);
 QVariantList toVariantList(const QStringList &texts);
+
+// The leak report's helpers. The tolerance is KYR_LEAK_REPORT_MIN_SEGMENT
+// (a percentage) as a fraction, 0.01 when unset or not a number.
+double leakReportMinSegment();
+QString leakLocationLimitNote(int locationLimit);
+quint64 largestRankTotal(const QVector<RankAllocation> &ranks);
+// Moves every location smaller than the threshold into the rank's others.
+void foldSmallLocations(RankAllocation &rank, quint64 threshold);
+// Page-script calls chained onto an element's event attributes. The HTML
+// goes into the call as a JavaScript string literal (javaScriptString).
+void setTooltipHandlers(QDomElement element, const QString &tooltipId, const QString &html);
+void setSegmentHoverHandlers(QDomElement element, int segment, int segmentCount);
+// The text as the body of a single- or double-quoted JavaScript string:
+// backslashes, quotes and line ends escaped, "<" as \x3c.
+QString javaScriptString(const QString &text);

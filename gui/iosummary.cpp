@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <iterator>
+#include <vector>
 
 // A prologue line's address must survive appends (see Prologue).
 static_assert(QTypeInfo<IOSummary::IOLine>::isLarge || QTypeInfo<IOSummary::IOLine>::isStatic,
@@ -141,9 +142,13 @@ IOSummary::IOLine *IOSummary::Epilogue::append(int channel, const QString &text)
 {
     lastDropped = nullptr;
     if (capacity > 0 && lines.size() >= capacity) {
+        // The oldest line's node becomes the newest line: output that goes
+        // on for long reuses the same nodes.
         lastDropped = &lines.front();
-        lines.pop_front();
+        lines.splice(lines.end(), lines, lines.begin());
+        lines.back() = IOLine{channel, text};
         linesDiscarded = true;
+        return &lines.back();
     }
     return BaseStorage::append(channel, text);
 }
@@ -274,21 +279,58 @@ void IOSummary::addText(const QString &text, int channel)
     // A channel outside the four has no open line of its own; it shares
     // the front end's.
     const int slot = channel >= 0 && channel < channelCount ? channel : 3;
-    const QStringList parts = splitLines(text);
-    int first = 0;
+    int start = 0;
     if (IOLine *open = mUnfinishedLines[slot]) {
-        open->text += parts.first();
+        const int end = text.indexOf(QLatin1Char('\n'));
+        // Cut again after joining, so that output that never ends its line
+        // still takes bounded memory.
+        open->text = truncateLine(open->text + truncateLine(text.left(end < 0 ? text.size() : end)));
+        if (end < 0)
+            return;
         mUnfinishedLines[slot] = nullptr;
-        first = 1;
+        start = end + 1;
     }
-    const bool endsOpen = !parts.last().isEmpty();
-    const int count = endsOpen ? parts.size() : parts.size() - 1;
     bool toEpilogue = false;
+    bool skipped = false;
     IOLine *last = nullptr;
-    for (int i = first; i < count; ++i)
-        storeLine(channel, parts.at(i), toEpilogue, last);
-    if (endsOpen && last)
-        mUnfinishedLines[slot] = last;
+    while (start < text.size()) {
+        if (!skipped && mEpilogue.capacity > 0 && (toEpilogue || mPrologue.isFull())) {
+            start = skipToLastLines(text, start);
+            toEpilogue = true;
+            skipped = true;
+        }
+        const int end = text.indexOf(QLatin1Char('\n'), start);
+        storeLine(channel, truncateLine(text.mid(start, (end < 0 ? text.size() : end) - start)), toEpilogue, last);
+        if (end < 0) {
+            mUnfinishedLines[slot] = last;
+            return;
+        }
+        start = end + 1;
+    }
+}
+
+// Where the lines of text from `start` on that the epilogue can keep begin:
+// lines before them would be pushed out by the text's own later lines, so
+// they are passed over (and counted as dropped) without being stored.
+int IOSummary::skipToLastLines(const QString &text, int start)
+{
+    const int tailEnd = text.endsWith(QLatin1Char('\n')) ? text.size() - 1 : text.size();
+    const quint64 capacity = mEpilogue.capacity;
+    // The text holds at most one part more than it holds characters.
+    if (capacity >= quint64(tailEnd - start) + 1)
+        return start;
+    // One pass for the line feeds, keeping the positions of the last
+    // `capacity` of them.
+    std::vector<int> lineFeeds(size_t(capacity), 0);
+    quint64 count = 0;
+    for (int at = text.indexOf(QLatin1Char('\n'), start); at >= 0 && at < tailEnd;
+         at = text.indexOf(QLatin1Char('\n'), at + 1))
+        lineFeeds[size_t(count++ % capacity)] = at;
+    if (count + 1 <= capacity)
+        return start;
+    // The lines passed over would have pushed out lines of their own.
+    mEpilogue.linesDiscarded = true;
+    return lineFeeds[size_t((count - capacity) % capacity)] + 1;
 }
 
 void IOSummary::storeLine(int channel, const QString &text, bool &toEpilogue, IOLine *&last)

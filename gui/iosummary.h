@@ -135,6 +135,7 @@ public:
 
 private:
     void storeLine(int channel, const QString &text, bool &toEpilogue, IOLine *&last);
+    int skipToLastLines(const QString &text, int start);
     void copyOpenLines(const IOSummary &other);
 
     // Per channel, its open last line (null when the channel's last text

@@ -105,6 +105,12 @@ QPixmap logbookStandardIcon(QMessageBox::Icon icon)
     return it.value();
 }
 
+QHash<int, QPixmap> &logMessageKindImages()
+{
+    static QHash<int, QPixmap> images;
+    return images;
+}
+
 // The images of the tracepoint and memory-error entries.
 QPixmap tracepointEventImage()
 {
@@ -379,8 +385,18 @@ bool LogMessage::isFocusAction() const
     return m_kind == Select || m_kind == Focus || m_kind == ChangeStackFrame || m_kind == Evaluation;
 }
 
+void LogMessage::setKindImage(int kind, const QPixmap &image)
+{
+    logMessageKindImages().insert(kind, image);
+}
+
 void LogMessage::updateIcon()
 {
+    const auto registered = logMessageKindImages().constFind(m_kind);
+    if (registered != logMessageKindImages().constEnd()) {
+        m_pixmap = registered.value();
+        return;
+    }
     switch (m_kind) {
     case Snapshot:
         m_pixmap = QPixmap(QStringLiteral(":/22x22/snapshot.png"));
@@ -409,8 +425,8 @@ void LogMessage::updateIcon()
         m_pixmap = QIcon(QStringLiteral(":/color_line.png")).pixmap(32);
         break;
     default:
-        // The process-control images belong to the control dock, which sets
-        // them on its own events; the other kinds have none.
+        // The process-control images are registered by the control dock
+        // (setKindImage); the other kinds have none.
         break;
     }
 }

@@ -10,8 +10,9 @@
 // empty for its element name; it reports nothing, the caller looks at the
 // reader's error state.
 //
-// The message, stop and leak events are here; the data, output and
-// tracepoint events have files of their own.
+// The message, stop and leak events are here; the data (logdata.h), output
+// (lograwoutput.h, logoutput.h) and tracepoint events (logaddtracepoint.h,
+// logtracepoints.h) have files of their own.
 
 #include "common/processset.h"
 
@@ -35,6 +36,7 @@ class LogOutput;
 class LogRawOutput;
 class LogStop;
 class LogTracepoints;
+class VProcess;
 
 class LogbookEvent
 {
@@ -164,6 +166,10 @@ public:
     void setPixmap(const QPixmap &pixmap) { m_pixmap = pixmap; }
     // Sets the icon of the kind; kinds without one leave the pixmap as is.
     void updateIcon();
+    // The image of a kind whose picture belongs to a window (the process
+    // controls' pictures for the progress, pause and add-breakpoint kinds),
+    // registered when that window is built.
+    static void setKindImage(int kind, const QPixmap &image);
 
     // The word written for the kind: the table's, or for a kind outside it
     // the word it was read with ("undefined" when there was none).
@@ -259,7 +265,7 @@ public:
     static int kindFromName(const QString &word);
     // "Kernel ... Thread n" or "Thread n" for the thread of the process;
     // null when it has no such thread or no id.
-    static QString threadLabel(const class VProcess *process, int threadUniqueId);
+    static QString threadLabel(const VProcess *process, int threadUniqueId);
 
 private:
     int m_stopType = Other;

@@ -17,6 +17,7 @@
 #include "gui/attachfailederror.h"
 #include "gui/featuredockwidget.h"
 #include "gui/logbookevent.h"
+#include "gui/lograwoutput.h"
 #include "gui/mainguiservices.h"
 #include "gui/projectfiles/projectfilesindex.h"
 #include "gui/startupprogressdialog.h"
@@ -228,7 +229,11 @@ void MainGUI::receiveOutput(Response *response)
     if (!output)
         return;
     const bool error = output->channel() == QLatin1String("error") || output->channel() == QLatin1String("stderr");
-    mIOSummary.addText(output->decoded(), error ? 2 : 1);
+    const LogRawOutput event(output->processes(), output->source(), output->channel(), output->raw(),
+                             output->decoded());
+    OfflineSupport::log(&event);
+    // Output the backend did not decode is summarised from its bytes.
+    mIOSummary.addText(event.text(), error ? 2 : 1);
     if (MainGUIServices *shared = services())
         if (mProgramOutputView)
             shared->appendProgramOutput(mProgramOutputView, output);

@@ -15,6 +15,7 @@
 #include "debugger/gui/breakpoints/values/breakpoint.h"
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
 #include "debugger/gui/control/pluginmanager.h"
+#include "debugger/gui/kyrmodelhooks.h"
 #include "debugger/gui/kyrrun.h"
 #include "debugger/gui/memory/memorydebugger.h"
 #include "profiler/data/portal/defaultmetricdefinitionsreader.h"
@@ -86,6 +87,22 @@ void clearVariableView(VariableView *view, QWidget *dock)
         dock->setEnabled(false);
 }
 
+// The model of a session that still shuts down keeps asking (whether the
+// run is unattended, the parent of its boxes): the hooks go once it is gone,
+// unless a new session's model has come meanwhile.
+void endSessionModelHooks(KyrMainGUI *gui)
+{
+    VSystem2 *system = VSystem2::instance();
+    if (!system) {
+        KyrModelHooks::uninstallFor(gui);
+        return;
+    }
+    QObject::connect(system, &QObject::destroyed, gui, [gui] {
+        if (!VSystem2::instance())
+            KyrModelHooks::uninstallFor(gui);
+    });
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -152,6 +169,7 @@ void KyrMainGUI::configureLaunch()
 
 void KyrMainGUI::setupSession()
 {
+    KyrModelHooks::installFor(this);
     LogMessage startup(LogMessage::Info, tr("Startup complete."));
     startup.setRanks(VProcess::allProcesses());
     OfflineSupport::log(&startup);
@@ -285,6 +303,7 @@ void KyrMainGUI::enableSessionDocks(bool enabled)
 void KyrMainGUI::cleanupSession()
 {
     MainGUI::cleanupSession();
+    endSessionModelHooks(this);
     mLineBuffers.clear();
     if (mProcessDetails) {
         mProcessDetails->clear();
@@ -370,6 +389,8 @@ void KyrMainGUI::clearSessionViews()
 
 void KyrMainGUI::createToolComponents()
 {
+    // Before the session's model is made: it asks from its construction on.
+    KyrModelHooks::installFor(this);
     MainGUI::createToolComponents();
     if (mLogbookView)
         invokeIfPresent(mLogbookView, "clear()", 0);

@@ -4,7 +4,9 @@
 // bracket asks for the definition and fills the rows; Evaluate asks for the
 // cells in view only, a scroll for the missing ones only; a filter merges
 // the ranks' answers; the statistics are asked once; Go To and the
-// comparison across processes; tables too big to show.
+// comparison across processes; tables too big to show; the CSV table and
+// list and the HDF5 exports of the slice, the progress bar following the
+// ranks' answers.
 
 #include "viewerworld.h"
 
@@ -17,7 +19,12 @@
 #include "testsupport.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -68,6 +75,8 @@ private slots:
     void visualisingAnythingButABasicTypeIsRefused();
     void closingTheViewerWhileTheTypeIsAskedLeavesNothingBehind();
     void anExportToAFileThatCannotBeOpenedAsksNothing();
+    void exportsFromTheSessionFollowTheProgress_data();
+    void exportsFromTheSessionFollowTheProgress();
     void autoUpdateRefetchesWhenTheProcessesStop();
 
 private:
@@ -477,6 +486,85 @@ void TestMDArrayActor::anExportToAFileThatCannotBeOpenedAsksNothing()
     ModelSession::settle();
     QCOMPARE(sentSince(mark, QStringLiteral("evaluate array expression")).size(), 0);
     QVERIFY(!m_world->actor->hasRunningActions(true));
+}
+
+void TestMDArrayActor::exportsFromTheSessionFollowTheProgress_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("table") << QStringLiteral("Table (*.csv)") << QStringLiteral("table.csv");
+    QTest::newRow("list") << QStringLiteral("List (*.csv)") << QStringLiteral("list.csv");
+    QTest::newRow("hdf5") << QStringLiteral("Hierarchical Data Format v5 (*.hdf5)") << QStringLiteral("slice.hdf5");
+}
+
+void TestMDArrayActor::exportsFromTheSessionFollowTheProgress()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, file);
+    typeArray();
+    evaluate();
+    const QString path = m_home->path() + QLatin1Char('/') + file;
+    m_world->actor->setSaveFileFunction([&](const QString &, QString *chosen) {
+        *chosen = filter;
+        return path;
+    });
+    QList<int> progress;
+    connect(m_world->actor->viewer()->progressBar(), &QProgressBar::valueChanged, this,
+            [&progress](int value) { progress << value; });
+    m_world->actor->exportData();
+    QTRY_VERIFY_WITH_TIMEOUT(progress.contains(100) || !m_world->boxes.isEmpty(), TestSupport::scaledTimeout(60000));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_world->actor->hasRunningActions(true), TestSupport::scaledTimeout(60000));
+    QVERIFY2(m_world->boxes.isEmpty(), qPrintable(m_world->boxes.join(QLatin1Char('\n'))));
+    // Each rank's answer moves the bar on, up to the whole.
+    QVERIFY2(progress.contains(50) && progress.last() == 100, qPrintable(QString::number(progress.size())));
+    QByteArray expected;
+    if (file == QLatin1String("table.csv")) {
+        for (int row = 0; row < rankCount * rowsPerRank; ++row) {
+            QStringList cells;
+            for (int column = 0; column < columnCount; ++column)
+                cells << cellValue(row, column);
+            expected += cells.join(QLatin1Char(',')).toUtf8() + '\n';
+        }
+    } else if (file == QLatin1String("list.csv")) {
+        expected = "\"p\",\"i\",\"j\",\"value\"\n";
+        for (int rank = 0; rank < rankCount; ++rank)
+            for (int row = 0; row < rowsPerRank; ++row)
+                for (int column = 0; column < columnCount; ++column)
+                    expected += QStringLiteral("%1,%2,%3,%4\n")
+                                    .arg(rank).arg(row).arg(column)
+                                    .arg(cellValue(rank * rowsPerRank + row, column)).toUtf8();
+    } else {
+        const QString h5dump = QStandardPaths::findExecutable(QStringLiteral("h5dump"));
+        if (h5dump.isEmpty()) {
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL("h5dump (hdf5-tools) is missing");
+            QSKIP("h5dump (hdf5-tools) is missing");
+        }
+        QProcess dump;
+        dump.start(h5dump, {QStringLiteral("-w"), QStringLiteral("0"), path});
+        QVERIFY(dump.waitForFinished(TestSupport::scaledTimeout(60000)));
+        const QString shown = QString::fromUtf8(dump.readAllStandardOutput());
+        QVERIFY2(dump.exitCode() == 0, qPrintable(shown));
+        QVERIFY(shown.contains(QLatin1String("DATASET \"a[$i][$j]\"")));
+        QVERIFY(shown.contains(QLatin1String("DATATYPE  H5T_STD_I32LE")));
+        QVERIFY(shown.contains(QLatin1String("SIMPLE { ( 4, 25, 50 ) / ( 4, 25, 50 ) }")));
+        // The values, in the dataset's order, are the synthetic ones.
+        QStringList values;
+        static const QRegularExpression dataLine(QStringLiteral("^\\s*\\(\\d+,\\d+,\\d+\\):(.*)$"),
+                                                 QRegularExpression::MultilineOption);
+        for (auto match = dataLine.globalMatch(shown); match.hasNext();)
+            for (const QString &value : match.next().captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                values << value.trimmed();
+        QStringList synthetic;
+        for (int row = 0; row < rankCount * rowsPerRank; ++row)
+            for (int column = 0; column < columnCount; ++column)
+                synthetic << cellValue(row, column);
+        QCOMPARE(values, synthetic);
+        return;
+    }
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), expected);
 }
 
 void TestMDArrayActor::autoUpdateRefetchesWhenTheProcessesStop()

@@ -1212,9 +1212,10 @@ void TestDebugSession::theFailureMessageNamesTheRanks()
     QVERIFY(waitUntil([&] { return !reports.isEmpty(); }));
     disconnect(reported);
     QCOMPARE(reports.size(), 1);
+    // The sets carry the rank word of the session's MPI job.
     QCOMPARE(reports.first(),
-             QStringLiteral("Could not set a breakpoint at solver.c:14 for processes 2-3.\nThe breakpoint was added "
-                            "for processes 0-1,4-15.\n\nThe source filename may be incorrect or the line number out "
+             QStringLiteral("Could not set a breakpoint at solver.c:14 for ranks 2-3.\nThe breakpoint was added "
+                            "for ranks 0-1,4-15.\n\nThe source filename may be incorrect or the line number out "
                             "of range."));
     m_session->far()->answer(QStringLiteral("add breakpoint"), QStringLiteral("breakpoint-added-echoed.xml"));
 }

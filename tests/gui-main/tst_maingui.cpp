@@ -10,6 +10,9 @@
 #include "debugger/gui/kyroutputview.h"
 #include "debugger/gui/kyrrun.h"
 #include "gui/featuredockwidget.h"
+#include "gui/lograwoutput.h"
+#include "gui/offlinelog.h"
+#include "gui/offlinesupport.h"
 #include "gui/welcomepage.h"
 #include "modalanswers.h"
 #include "protocol/replies/outputresponse.h"
@@ -84,6 +87,7 @@ private slots:
     void smallSlotsOutsideASession();
     void stdinReachesTheOutputView();
     void errorOutputKeepsItsOwnLines();
+    void outputIsLoggedAndSummarisedFromItsBytes();
     void destructionTakesToolBarsAndListener();
     void userScreenshot();
     void openMpiCompatibilityPressesRunAgain();
@@ -421,6 +425,40 @@ void TestMainGUI::errorOutputKeepsItsOwnLines()
     gui->receiveOutput(&out);
     gui->receiveOutput(&err);
     QCOMPARE(gui->programOutputSummary().firstLines(), (QStringList{"partial", "failed"}));
+}
+
+namespace {
+
+// Keeps the program output events it is given.
+class OutputKeepingLog : public OfflineLog
+{
+public:
+    QList<LogRawOutput> outputs;
+    QString contentsText() const override { return QString(); }
+    void log(const LogbookEvent *event) override
+    {
+        if (const auto *output = dynamic_cast<const LogRawOutput *>(event))
+            outputs << *output;
+    }
+};
+
+} // namespace
+
+// Every output reply becomes a logbook event; bytes the backend did not
+// decode still reach the summary, made printable.
+void TestMainGUI::outputIsLoggedAndSummarisedFromItsBytes()
+{
+    MainGUI *gui = ShellFixture::startTool(DebuggerTool::instance());
+    OutputKeepingLog log;
+    OfflineSupport::instance()->registerLog(&log);
+    OutputResponse out;
+    out.setOutput(QStringLiteral("target"), QStringLiteral("output"), QByteArray("raw\tbytes\n"), QString());
+    gui->receiveOutput(&out);
+    OfflineSupport::instance()->removeLog(&log);
+    QCOMPARE(log.outputs.size(), 1);
+    QCOMPARE(log.outputs.first().source(), QStringLiteral("target"));
+    QCOMPARE(log.outputs.first().rawBytes(), QByteArray("raw\tbytes\n"));
+    QVERIFY(gui->programOutputSummary().firstLines().contains(QStringLiteral("raw?bytes")));
 }
 
 CORVETH_TEST_MAIN(TestMainGUI)

@@ -189,8 +189,16 @@ void TestIOSummary::capacities()
     IOSummary summary = summaryWith(lines.isNull() ? nullptr : lines.constData());
     QCOMPARE(summary.prologueCapacity(), first);
     QCOMPARE(summary.epilogueCapacity(), quint64(last));
-    for (int i = 0; i < 60; ++i)
+    QString all;
+    for (int i = 0; i < 60; ++i) {
         summary.addText(QStringLiteral("line %1\n").arg(i), 1);
+        all += QStringLiteral("line %1\n").arg(i);
+    }
+    // The same output in one text leaves the same lines.
+    IOSummary whole = summaryWith(lines.isNull() ? nullptr : lines.constData());
+    whole.addText(all.left(7), 1);
+    whole.addText(all.mid(7), 1);
+    QVERIFY(whole == summary);
     QCOMPARE(summary.firstLines().size(), keptFirst);
     QCOMPARE(summary.lastLines().size(), keptLast);
     if (keptLast > 0)
@@ -251,6 +259,8 @@ void TestIOSummary::joining_data()
                                                   << QStringList{"abc", "de"} << QList<int>{1, 1};
     QTest::newRow("another channel in between") << QList<int>{1, 2, 1} << QStringList{"a", "x\n", "b\n"}
                                                 << QStringList{"ab", "x"} << QList<int>{1, 2};
+    QTest::newRow("continued across three texts") << QList<int>{1, 1, 1} << QStringList{"a", "b", "c\n"}
+                                                  << QStringList{"abc"} << QList<int>{1};
     QTest::newRow("a line feed finishes the open line") << QList<int>{1, 1, 1} << QStringList{"a", "\n", "b\n"}
                                                         << QStringList{"a", "b"} << QList<int>{1, 1};
     QTest::newRow("empty text changes nothing") << QList<int>{0, 0, 0} << QStringList{"in", "", "put\n"}

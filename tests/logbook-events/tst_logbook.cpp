@@ -4,7 +4,9 @@
 #include "gui/logbookevent.h"
 #include "gui/logdata.h"
 #include "gui/lograwoutput.h"
+#include "testsupport.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTextCodec>
 
@@ -70,6 +72,9 @@ private slots:
     void clearKeepsTheSnapshotState();
     void copyFromTakesShownEventsOnly();
     void tracepointNames();
+    void everyKindFromAFile();
+    void everyCutOfAFile();
+    void damagedBytes();
 };
 
 void TestLogbook::emptyDocument()
@@ -242,6 +247,61 @@ void TestLogbook::tracepointNames()
     QCOMPARE(book.tracepointName(12), QStringLiteral("12"));
     book.ensureTracepointName(7);
     QCOMPARE(book.tracepointName(7), QStringLiteral("seven"));
+}
+
+// A file with one event of every kind reads whole and writes back whole.
+void TestLogbook::everyKindFromAFile()
+{
+    Logbook book;
+    QVERIFY(book.fromXml(TestSupport::fileContentsOf(TestSupport::fixturePath(QStringLiteral("logbook-events/every-kind.xml")))));
+    QCOMPARE(elementNames(book),
+             (QStringList{"message-event", "stop-event", "output-event-2", "output-event", "data-event",
+                          "add-tracepoint-event", "tracepoints-event", "leaks-event"}));
+    QCOMPARE(book.tracepointName(4), QStringLiteral("solve (a.c:12)"));
+    Logbook again;
+    QVERIFY(again.fromXml(book.toUtf8()));
+    QCOMPARE(again.toXml(), book.toXml());
+}
+
+// The file cut at every byte: never more events than a longer cut, what was
+// read always writes a logbook that reads back.
+void TestLogbook::everyCutOfAFile()
+{
+    const QByteArray whole =
+        TestSupport::fileContentsOf(TestSupport::fixturePath(QStringLiteral("logbook-events/every-kind.xml")));
+    QVERIFY(!whole.isEmpty());
+    const int complete = whole.indexOf("</logbook>") + 10;
+    int previous = 0;
+    for (int size = 0; size < complete; ++size) {
+        Logbook book;
+        QVERIFY2(!book.fromXml(whole.left(size)), qPrintable(QString::number(size)));
+        QVERIFY2(book.count() >= previous, qPrintable(QString::number(size)));
+        previous = book.count();
+        Logbook again;
+        QVERIFY2(again.fromXml(book.toUtf8()), qPrintable(QString::number(size)));
+        QCOMPARE(again.count(), book.count());
+    }
+    QCOMPARE(previous, 8);
+}
+
+// Bytes of the file replaced at random (a fixed seed): the reader never
+// fails to stop, and what it read always writes a logbook that reads back.
+void TestLogbook::damagedBytes()
+{
+    const QByteArray whole =
+        TestSupport::fileContentsOf(TestSupport::fixturePath(QStringLiteral("logbook-events/every-kind.xml")));
+    QRandomGenerator random(37);
+    const char replacements[] = "<>/&\"'=-0x9 \n]";
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray damaged = whole;
+        for (int i = 0; i < 3; ++i)
+            damaged[int(random.bounded(damaged.size()))] = replacements[random.bounded(int(sizeof replacements - 1))];
+        Logbook book;
+        book.fromXml(damaged);
+        Logbook again;
+        QVERIFY2(again.fromXml(book.toUtf8()), damaged.constData());
+        QCOMPARE(again.count(), book.count());
+    }
 }
 
 CORVETH_TEST_MAIN(TestLogbook)

@@ -16,6 +16,9 @@
 
 #include <memory>
 
+// Rows of the data-driven tests carry events; declared before any row.
+Q_DECLARE_METATYPE(std::shared_ptr<LogbookEvent>)
+
 namespace {
 
 QString eventXml(const LogbookEvent &event)
@@ -399,12 +402,17 @@ void TestLogbookEvents::copiesKeepEverything()
     QCOMPARE(stop.kind(), int(LogMessage::Stop));
     QCOMPARE(stop.elementName(), QStringLiteral("stop-event"));
 
+    // The process controls' pictures, once registered, mark their kinds.
+    QPixmap picture(5, 5);
+    picture.fill(Qt::green);
+    LogMessage::setKindImage(LogMessage::Pause, picture);
+    QCOMPARE(LogMessage(LogMessage::Pause, QStringLiteral("Pause"), ProcessSet()).pixmap().size(), QSize(5, 5));
+    QVERIFY(LogMessage(LogMessage::Group, QStringLiteral("g"), ProcessSet()).pixmap().isNull());
+
     const std::unique_ptr<LogMessage> note(LogMessage::createAnnotation(QStringLiteral("mine")));
     QCOMPARE(note->kind(), int(LogMessage::UserAnnotation));
     QCOMPARE(note->kindWord(), QStringLiteral("user-annotation"));
 }
-
-Q_DECLARE_METATYPE(std::shared_ptr<LogbookEvent>)
 
 CORVETH_TEST_MAIN(TestLogbookEvents)
 #include "tst_logbookevents.moc"

@@ -17,6 +17,7 @@
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
 #include "debugger/model/vsystem2.h"
+#include "gui/logbookevent.h"
 #include "gui/maingui.h"
 #include "gui/mainwindow.h"
 #include "gui/sourceviews/codeeditor.h"
@@ -38,6 +39,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -387,8 +389,27 @@ void KyrGroupDockWindow::buildProcessActions()
     }
 }
 
+namespace {
+
+// The logbook shows the process actions' pictures beside their messages.
+void registerLogbookImages()
+{
+    const std::pair<int, IconKind> images[] = {
+        {LogMessage::ProgressPlay, PlayIcon},       {LogMessage::ProgressStepInto, StepIntoIcon},
+        {LogMessage::ProgressStepInstruction, AssemblyIcon}, {LogMessage::ProgressStepOver, StepOverIcon},
+        {LogMessage::ProgressStepOut, StepOutIcon}, {LogMessage::ProgressRunToLine, RunToLineIcon},
+        {LogMessage::Pause, PauseIcon},             {LogMessage::AddBreakpoint, BreakpointIcon},
+    };
+    for (const auto &image : images)
+        LogMessage::setKindImage(image.first, actionIcon(image.second).pixmap(22));
+}
+
+} // namespace
+
 void KyrGroupDockWindow::initializeAssemblyModeButton()
 {
+    static const bool registered = (registerLogbookImages(), true);
+    Q_UNUSED(registered)
     m_assemblyMode = new QAction(actionIcon(AssemblyIcon), tr("Assembly Mode"), this);
     m_assemblyMode->setIconText(tr("Assembly Mode"));
     m_assemblyMode->setToolTip(tr("Assembly Mode"));
