@@ -356,6 +356,11 @@ void TestTracepointLogModel::exportReadsBackAsXml()
     QCOMPARE(rows.size(), 1);
     QCOMPARE(elements(rows.at(0), "td").value(2).text(), QStringLiteral("8"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+    // Times count from the session's start (the hit's time is 1 s after).
+    QVERIFY(page.setContent(model.exportText(QDateTime::fromMSecsSinceEpoch(qint64(1700000000000)))));
+    QCOMPARE(elements(elements(page.documentElement(), "tbody").value(0), "td").value(1).text(),
+             QStringLiteral("0:01.000"));
 }
 
 void TestTracepointLogModel::exportThatCannotBeWrittenSaysSo_data()

@@ -22,6 +22,8 @@ TracepointLogModel::TracepointLogModel(QObject *parent)
     : QAbstractTableModel(parent), m_hits(std::make_unique<TracepointsResponse>())
 {
     registerProcessSetMetaTypes();
+    // HTML logs show values as the table does, with sparklines.
+    HtmlLog::setTracepointValueList(&TracepointLogModel::valueList);
 }
 
 TracepointLogModel::~TracepointLogModel() = default;
@@ -234,7 +236,7 @@ QString TracepointLogModel::exportText(QDateTime sessionStart) const
     const bool everything = expression.isEmpty();
     for (const TracepointResponse &each : m_hits->hits()) {
         if (everything || expression.indexIn(plainLine(each)) >= 0)
-            log.addHitRow(each);
+            log.renderTracepointHit(each);
     }
     return log.contentsText();
 }
