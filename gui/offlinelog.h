@@ -83,6 +83,7 @@ public:
     int dataMode() const { return m_dataMode; }
 
     void resetStartTime() { m_startTime = QDateTime(); }
+    void setStartTime(const QDateTime &time) { m_startTime = time; }
     QDateTime startTime() const { return m_startTime; }
     // Time since the start as "m:ss.mmm" (minutes not padded and not
     // limited to 59), or without the milliseconds.

@@ -324,7 +324,7 @@ void KyrMainGUI::createTracepointDocks()
     mTracepointLogView->setModel(textFilter);
     connect(mTracepointLogView, &TracepointLogView::variableClicked, mTracepointLogModel,
             &TracepointLogModel::showVariableDetails);
-    connect(mTracepointLogView, &TracepointLogView::exportToFile, mTracepointLogModel,
+    connect(mTracepointLogView, qOverload<const QString &>(&TracepointLogView::exportToFile), mTracepointLogModel,
             &TracepointLogModel::exportToFile);
     connect(mTracepointLogView, &TracepointLogView::clearTracepoints, mTracepointLogModel, &TracepointLogModel::clear);
     connect(mTracepointLogView, &TracepointLogView::jumpTo, this,

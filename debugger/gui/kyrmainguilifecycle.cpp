@@ -21,6 +21,8 @@
 #include "profiler/data/portal/defaultmetricdefinitionsreader.h"
 #include "debugger/gui/kyrsessionviews.h"
 #include "debugger/gui/logbook/logbookview.h"
+#include "debugger/gui/logbook/tracepointlogmodel.h"
+#include "debugger/gui/logbook/tracepointlogview.h"
 #include "debugger/gui/processes/kyrprocessdetails.h"
 #include "debugger/gui/stacks/stackargslistview.h"
 #include "debugger/gui/variables/kyrcurrentlineview.h"
@@ -377,6 +379,10 @@ void KyrMainGUI::clearSessionViews()
         mBreakpointDock->setEnabled(false);
     if (mWatchpointView && mWatchpointDock)
         mWatchpointDock->setEnabled(false);
+    if (mTracepointLogModel)
+        mTracepointLogModel->clear();
+    if (mTracepointLogView)
+        mTracepointLogView->reset();
     if (mTracepointLogDock)
         mTracepointLogDock->setEnabled(false);
 }
