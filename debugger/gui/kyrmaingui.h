@@ -111,7 +111,7 @@ public:
     QList<ToggleAction *> windowToggles() const { return mWindowToggles; }
     QList<QAction *> toolsActions() const { return mToolsActions; }
     QObject *orqPreloads() const { return mOrqPreloads; }
-    PluginManager *pluginManager() const { return mPluginManager; }
+    PluginManager *pluginManager() const { return mPluginManager.get(); }
     KyrGroupDockWindow *groupDockWindow() const { return mGroupDockWindow; }
     bool fortranModulesAvailable() const { return mFortranModulesAvailable; }
     // The Fortran modules answers, passed to the pane while a session is in
@@ -286,7 +286,7 @@ public:
     std::unique_ptr<MetricDefinitions> mMetricDefinitions;
     FeatureDockWidget *mGpuDeviceDock = nullptr;
     GpuDeviceView *mGpuDeviceView = nullptr;
-    PluginManager *mPluginManager = nullptr;
+    std::unique_ptr<PluginManager> mPluginManager;
     // Owned; made on first use, deleted when closed. Guarded: emptying the
     // main window for another tool takes its child windows.
     QPointer<LogbookCompareWindow> mLogbookCompareWindow;

@@ -173,9 +173,9 @@ void KyrMainGUI::setupSession()
     LogMessage startup(LogMessage::Info, tr("Startup complete."));
     startup.setRanks(VProcess::allProcesses());
     OfflineSupport::log(&startup);
-    delete mPluginManager;
+    mPluginManager.reset();
     auto *run = qobject_cast<KyrRun *>(mRunDialog);
-    mPluginManager = new PluginManager(run ? run->enabledPlugins() : QList<PluginDefinition>());
+    mPluginManager = std::make_unique<PluginManager>(run ? run->enabledPlugins() : QList<PluginDefinition>());
     MainGUI::setupSession();
     KyrSessionViews *views = sessionViews();
     updateListOfGroups();
@@ -309,8 +309,7 @@ void KyrMainGUI::cleanupSession()
         mProcessDetails->clear();
         mProcessDetails->hide();
     }
-    delete mPluginManager;
-    mPluginManager = nullptr;
+    mPluginManager.reset();
     delete mMemoryDebugger;
     mMemoryDebugger = nullptr;
     clearSessionDocuments();

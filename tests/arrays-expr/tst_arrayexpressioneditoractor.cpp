@@ -290,18 +290,21 @@ void TestArrayExpressionEditorActor::timerCoalescesEdits()
 
 void TestArrayExpressionEditorActor::distributedRowsShareTheProcesses()
 {
-    CheckerWorld world(8);
-    world.editor.setDistributedDimensionCount(2);
-    world.checker->setExpression(QString());
-    QCOMPARE(describeRows(world.editor), QStringLiteral("*p:0..7:Rows *q:0..0:Columns"));
-    world.checker->setExpression(QStringLiteral("a[$i]"));
-    QCOMPARE(describeRows(world.editor), QStringLiteral("*p:0..7:Rows *q:0..0:Rows i:0..0:Columns"));
-    const ArrayExpression request = world.editor.arrayExpression();
-    QCOMPARE(request.distributedDimensionCount(), 2);
-    QCOMPARE(request.replacees(), (QStringList{"p", "q", "i"}));
-    QVERIFY(world.checker->hasDistributedDimensions());
+    {
+        CheckerWorld world(8);
+        world.editor.setDistributedDimensionCount(2);
+        world.checker->setExpression(QString());
+        QCOMPARE(describeRows(world.editor), QStringLiteral("*p:0..7:Rows *q:0..0:Columns"));
+        world.checker->setExpression(QStringLiteral("a[$i]"));
+        QCOMPARE(describeRows(world.editor), QStringLiteral("*p:0..7:Rows *q:0..0:Rows i:0..0:Columns"));
+        const ArrayExpression request = world.editor.arrayExpression();
+        QCOMPARE(request.distributedDimensionCount(), 2);
+        QCOMPARE(request.replacees(), (QStringList{"p", "q", "i"}));
+        QVERIFY(world.checker->hasDistributedDimensions());
+    }
 
-    // Fortran layout puts them last.
+    // Fortran layout puts them last (one session at a time: the model's
+    // processes are the program's own).
     CheckerWorld fortran(8, 3);
     fortran.editor.setDistributedDimensionCount(1);
     fortran.checker->setExpression(QStringLiteral("a($i)"));
