@@ -295,7 +295,9 @@ private slots:
         QVERIFY(view.outputText().contains(QLatin1String(": lost")));
         QVERIFY(view.outputText().contains(QLatin1String(": <EOF>")));
 
+        // No process holds the launcher's master: the system model does.
         auto *launcher = new VMaster(QStringLiteral("0.9"));
+        launcher->setParent(session.system.get());
         session.system->addMaster(launcher);
         session.system->setLauncherMaster(launcher);
         panel->lineEdit()->setText(QStringLiteral("kept"));
