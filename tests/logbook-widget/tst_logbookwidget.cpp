@@ -12,6 +12,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -258,6 +259,44 @@ private slots:
         QCOMPARE(reported(leftH), side == 1 ? 7 : -1);
         QCOMPARE(reported(rightV), side == 2 ? 40 : -1);
         QCOMPARE(reported(rightH), side == 2 ? 7 : -1);
+    }
+
+    // Rows added to the main view scroll it to its end once laid out; the
+    // sides of a comparison stay where the user is.
+    void newRowsScroll_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::newRow("main") << 0;
+        QTest::newRow("comparison side") << 1;
+    }
+
+    void newRowsScroll()
+    {
+        QFETCH(int, side);
+        LogbookView view(side, nullptr, nullptr);
+        LogbookWidget *widget = view.widget();
+        widget->resize(400, 200);
+        widget->show();
+        for (int row = 0; row < 60; ++row)
+            widget->addTopLevelRow(new QTreeWidgetItem({"0:00", "0", QString(), QString("row %1").arg(row)}));
+        QScrollBar *bar = widget->tree()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        if (side == 0)
+            QTRY_COMPARE(bar->value(), bar->maximum());
+        else {
+            QCoreApplication::processEvents();
+            QCOMPARE(bar->value(), 0);
+        }
+    }
+
+    void treeTextOfOneRow()
+    {
+        LogbookView view(0, nullptr, nullptr);
+        LogbookWidget *widget = view.widget();
+        auto *row = new QTreeWidgetItem({"0:05", "0-3", QString(), "Play"});
+        row->setData(3, Qt::DisplayRole, QVariantList{QStringLiteral("x:"), QPixmap(), QStringLiteral(" 3 ")});
+        widget->addTopLevelRow(row);
+        QCOMPARE(widget->treeText(), QStringLiteral("0:05 0-3  x: 3 \n\n"));
     }
 
     void itemHelpers()

@@ -2,6 +2,7 @@
 
 #include "debugger/gui/logbook/logbookview.h"
 #include "debugger/gui/logbook/multiitemdelegate.h"
+#include "debugger/gui/logbook/tracepointlogmodel.h"
 #include "debugger/gui/nomenclature/nomenclature.h"
 #include "gui/logbookevent.h"
 #include "libs/util-gui/filedialog.h"
@@ -23,25 +24,10 @@
 
 namespace {
 
-// One cell as one line: lists (tracepoint values) are flattened, blanks
-// between their non-empty parts; pictures give nothing.
-QString logbookCellLine(const QVariant &value)
-{
-    if (value.type() != QVariant::List)
-        return value.toString().trimmed();
-    QStringList parts;
-    for (const QVariant &item : value.toList()) {
-        const QString part = logbookCellLine(item);
-        if (!part.isEmpty())
-            parts << part;
-    }
-    return parts.join(QLatin1Char(' '));
-}
-
 void appendLogbookRowText(const QTreeWidgetItem *row, QString &text)
 {
     for (int column = 0; column < row->columnCount(); ++column)
-        text += logbookCellLine(row->data(column, Qt::DisplayRole)) + QLatin1Char(' ');
+        text += TracepointLogModel::valuesText(row->data(column, Qt::DisplayRole), false) + QLatin1Char(' ');
     text += QLatin1Char('\n');
     for (int child = 0; child < row->childCount(); ++child)
         appendLogbookRowText(row->child(child), text);
