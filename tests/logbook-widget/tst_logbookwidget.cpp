@@ -7,6 +7,7 @@
 #include "modalanswers.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -100,6 +101,17 @@ private slots:
         widget->setFileName(QStringLiteral("run.html"));
         QCOMPARE(widget->fileName(), QStringLiteral("run.html"));
         QCOMPARE(name->text(), QStringLiteral("run.html"));
+    }
+
+    void contextMenuPopsUp()
+    {
+        LogbookView view(0, nullptr, nullptr);
+        LogbookWidget *widget = view.widget();
+        widget->show();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), widget->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(widget, &event);
+        QTRY_VERIFY(widget->contextMenu()->isVisible());
+        widget->contextMenu()->hide();
     }
 
     // Each file slot's dialog, and the path it hands on; a bare name typed
