@@ -53,4 +53,36 @@ void whenModal(const std::function<void(T *)> &answer)
     timer->start();
 }
 
+// Runs `answer` once on the next shown dialog of type T among `owner`'s
+// children (the dialog the code under test made with `owner` as its
+// parent), from the dialog's own event loop; then closes it if the answer
+// left it open.
+template <typename T>
+void whenChildShown(QObject *owner, const std::function<void(T *)> &answer)
+{
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(5);
+    QPointer<QObject> watched = owner;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, watched, answer] {
+        if (!watched) {
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
+        T *dialog = nullptr;
+        for (T *child : watched->findChildren<T *>()) {
+            if (child->isVisible())
+                dialog = child;
+        }
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        QPointer<QWidget> shown = dialog;
+        answer(dialog);
+        closeIfStillOpen(shown);
+    });
+    timer->start();
+}
+
 } // namespace TestSupport

@@ -2,33 +2,32 @@
 
 #include "debugger/gui/logbook/logbookview.h"
 #include "debugger/gui/logbook/multiitemdelegate.h"
+#include "debugger/gui/logbook/tracepointlogmodel.h"
 #include "debugger/gui/nomenclature/nomenclature.h"
+#include "gui/logbookevent.h"
+#include "libs/util-gui/filedialog.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QToolBar>
 #include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
-
-// One cell as one line: lists (tracepoint values) are flattened, blanks
-// between their non-empty parts; pictures give nothing.
-QString logbookCellLine(const QVariant &value)
-{
-    if (value.type() != QVariant::List)
-        return value.toString().trimmed();
-    QStringList parts;
-    for (const QVariant &item : value.toList()) {
-        const QString part = logbookCellLine(item);
-        if (!part.isEmpty())
-            parts << part;
-    }
-    return parts.join(QLatin1Char(' '));
-}
 
 void appendLogbookRowText(const QTreeWidgetItem *row, QString &text)
 {
     for (int column = 0; column < row->columnCount(); ++column)
-        text += logbookCellLine(row->data(column, Qt::DisplayRole)) + QLatin1Char(' ');
+        text += TracepointLogModel::valuesText(row->data(column, Qt::DisplayRole), false) + QLatin1Char(' ');
     text += QLatin1Char('\n');
     for (int child = 0; child < row->childCount(); ++child)
         appendLogbookRowText(row->child(child), text);
@@ -37,7 +36,7 @@ void appendLogbookRowText(const QTreeWidgetItem *row, QString &text)
 } // namespace
 
 LogbookWidget::LogbookWidget(LogbookView *view, QWidget *parent)
-    : QWidget(parent), m_view(view), m_tree(new QTreeWidget(this))
+    : QWidget(parent), m_view(view), m_tree(new QTreeWidget(this)), m_contextMenu(new QMenu(this))
 {
     setObjectName(QStringLiteral("LogbookWidget"));
     m_tree->setItemDelegate(new MultiItemDelegate(m_tree));
@@ -46,19 +45,171 @@ LogbookWidget::LogbookWidget(LogbookView *view, QWidget *parent)
     m_tree->setHeaderLabels({tr("Time"), Nomenclature::ranksTerm(true, true, false, true), QString(), tr("Message")});
     m_tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_tree->header()->setStretchLastSection(false);
+    m_verticalScrollBar = m_tree->verticalScrollBar();
+    m_horizontalScrollBar = m_tree->horizontalScrollBar();
+    connect(m_verticalScrollBar, &QScrollBar::valueChanged, this, &LogbookWidget::verticalScrollBarMoved);
+    connect(m_horizontalScrollBar, &QScrollBar::valueChanged, this, &LogbookWidget::horizontalScrollBarMoved);
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &LogbookWidget::itemDoubleClicked);
 
+    if (side() == 0)
+        buildMainTools();
+    else
+        buildCompareTools();
+}
+
+int LogbookWidget::side() const
+{
+    return m_view ? m_view->side() : 0;
+}
+
+// The main view: the tree with a vertical icon bar on its right.
+void LogbookWidget::buildMainTools()
+{
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setOrientation(Qt::Vertical);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_toolBar->setIconSize(QSize(32, 32));
+    struct Item {
+        const char *toolText;
+        const char *icon;
+        const char *tip;
+        const char *menuText;
+        void (LogbookWidget::*slot)();
+    };
+    const Item items[] = {
+        {QT_TR_NOOP("&Export HTML"), ":/kyr/export-32.png", QT_TR_NOOP("Export logbook as an HTML file"),
+         QT_TR_NOOP("Export Logbook"), &LogbookWidget::exportLogbookHtml},
+        {QT_TR_NOOP("&Compare"), ":/compare.png", QT_TR_NOOP("Compare logbook with another logbook file"),
+         QT_TR_NOOP("Compare with saved logbook..."), &LogbookWidget::openCompareWindow},
+        {QT_TR_NOOP("&Annotate"), ":/color_line.png", QT_TR_NOOP("Add annotation"), QT_TR_NOOP("Add annotation"),
+         &LogbookWidget::addAnnotation},
+    };
+    for (const Item &item : items) {
+        QAction *tool = m_toolBar->addAction(QIcon(QString::fromLatin1(item.icon)), tr(item.toolText));
+        tool->setToolTip(tr(item.tip));
+        tool->setShortcut(QKeySequence());
+        connect(tool, &QAction::triggered, this, item.slot);
+        QAction *entry = m_contextMenu->addAction(tr(item.menuText));
+        entry->setShortcut(QKeySequence());
+        connect(entry, &QAction::triggered, this, item.slot);
+    }
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_tree);
+    layout->addWidget(m_toolBar);
+}
+
+// A side of a comparison: the file's name and an open button above the
+// tree.
+void LogbookWidget::buildCompareTools()
+{
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setOrientation(Qt::Horizontal);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_fileNameEdit = new QLineEdit(m_toolBar);
+    m_fileNameEdit->setReadOnly(true);
+    m_fileNameEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_toolBar->addWidget(m_fileNameEdit);
+    QAction *open = m_toolBar->addAction(QIcon(QStringLiteral(":/folder.png")), QString());
+    open->setToolTip(tr("Open logbook file"));
+    open->setShortcut(QKeySequence());
+    connect(open, &QAction::triggered, this, &LogbookWidget::openLogbookHtml);
+    QAction *entry = m_contextMenu->addAction(tr("Open Logbook"));
+    entry->setShortcut(QKeySequence());
+    connect(entry, &QAction::triggered, this, &LogbookWidget::openLogbookHtml);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_toolBar);
     layout->addWidget(m_tree);
 }
 
 LogbookWidget::~LogbookWidget() = default;
 
+void LogbookWidget::setFileName(const QString &text)
+{
+    m_fileName = text;
+    if (m_fileNameEdit)
+        m_fileNameEdit->setText(m_fileName);
+}
+
+void LogbookWidget::contextMenuEvent(QContextMenuEvent *event)
+{
+    m_contextMenu->popup(event->globalPos());
+}
+
+void LogbookWidget::exportLogbook()
+{
+    const QString path = FileDialog::getLocalSaveFileName(this, tr("Export Logbook"), QString(),
+                                                          tr("Logbook XML file (*.xml)"));
+    if (!path.isEmpty())
+        emit saveXmlRequested(path);
+}
+
+void LogbookWidget::openLogbook()
+{
+    const QString path =
+        FileDialog::getLocalOpenFileName(this, tr("Open Logbook"), QString(), tr("Logbook XML file (*.xml)"));
+    if (!path.isEmpty())
+        emit loadXmlRequested(path);
+}
+
+void LogbookWidget::exportLogbookHtml()
+{
+    const QString path = FileDialog::getLocalSaveFileName(this, tr("Export Logbook HTML"), QString(),
+                                                          tr("Logbook HTML file (*.html)"));
+    if (!path.isEmpty())
+        emit exportHtmlRequested(path);
+}
+
+bool LogbookWidget::openLogbookHtml()
+{
+    const QString path = FileDialog::getLocalOpenFileName(this, tr("Open Logbook HTML"), QString(),
+                                                          tr("Logbook HTML file (*.html)"));
+    if (path.isEmpty())
+        return false;
+    return emit loadHtmlRequested(path);
+}
+
+void LogbookWidget::openCompareWindow()
+{
+    const QString path = FileDialog::getLocalOpenFileName(this, tr("Open Logbook to Compare"), QString(),
+                                                          tr("Logbook HTML file (*.html)"));
+    if (!path.isEmpty())
+        emit compareRequested(path);
+}
+
+// The note is shown and kept in this view only, not in the other logs of
+// the session.
+void LogbookWidget::addAnnotation()
+{
+    bool confirmed = false;
+    const QString text = QInputDialog::getText(this, tr("Logbook Annotation"), tr("Comment:"), QLineEdit::Normal,
+                                               QString(), &confirmed);
+    if (!confirmed || text.isEmpty() || !m_view)
+        return;
+    const std::unique_ptr<LogMessage> note(LogMessage::createAnnotation(text));
+    m_view->log(note.get());
+}
+
+void LogbookWidget::verticalScrollBarMoved(int value)
+{
+    if (side() == 1)
+        emit leftVerticalMoved(value);
+    else if (side() == 2)
+        emit rightVerticalMoved(value);
+}
+
+void LogbookWidget::horizontalScrollBarMoved(int value)
+{
+    if (side() == 1)
+        emit leftHorizontalMoved(value);
+    else if (side() == 2)
+        emit rightHorizontalMoved(value);
+}
+
 void LogbookWidget::addTopLevelRow(QTreeWidgetItem *row)
 {
     m_tree->addTopLevelItem(row);
-    if (m_view && m_view->side() == 0)
+    if (side() == 0)
         QMetaObject::invokeMethod(m_tree, "scrollToBottom", Qt::QueuedConnection);
 }
 
@@ -72,11 +223,38 @@ QString LogbookWidget::treeText() const
     return text;
 }
 
-bool LogbookWidget::removeItemContaining(const QString &text)
+QTreeWidgetItem *LogbookWidget::firstMatch(const QString &text) const
 {
     const QList<QTreeWidgetItem *> found = m_tree->findItems(text, Qt::MatchContains, 3);
-    if (found.isEmpty())
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+bool LogbookWidget::expandItemContaining(const QString &text)
+{
+    QTreeWidgetItem *match = firstMatch(text);
+    if (!match)
         return false;
-    delete m_tree->takeTopLevelItem(m_tree->indexOfTopLevelItem(found.first()));
+    match->setExpanded(true);
+    return true;
+}
+
+bool LogbookWidget::expandChildOf(const QString &text, const QString &childText)
+{
+    QTreeWidgetItem *match = firstMatch(text);
+    for (int child = 0; match && child < match->childCount(); ++child) {
+        if (match->child(child)->text(0) == childText) {
+            match->child(child)->setExpanded(true);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool LogbookWidget::removeItemContaining(const QString &text)
+{
+    QTreeWidgetItem *match = firstMatch(text);
+    if (!match)
+        return false;
+    delete m_tree->takeTopLevelItem(m_tree->indexOfTopLevelItem(match));
     return true;
 }
