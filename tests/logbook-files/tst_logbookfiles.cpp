@@ -18,6 +18,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QDateTime filesStartTime = QDateTime::fromMSecsSinceEpoch(1700000000000);
@@ -214,6 +216,14 @@ private slots:
         QVERIFY2(text.contains(QLatin1String("no/such/folder/run.html")), qPrintable(text));
         QVERIFY(!exported);
         QVERIFY(QDir(m_dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
+        exported = true;
+        // A pipe of the page's name is not replaced by the page.
+        const QString pipe = path(QStringLiteral("pipe.html"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY(answeringBox([&] { exported = m_view->exportHtml(pipe, false); }).contains(QLatin1String("pipe.html")));
+        QVERIFY(!exported);
+        QVERIFY(!QFileInfo(pipe).isFile() && QFileInfo::exists(pipe));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList{"pipe.html"});
         // The view goes on as before.
         QVERIFY(m_view->exportHtml(path(QStringLiteral("run")), false));
     }

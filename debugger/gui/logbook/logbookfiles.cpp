@@ -22,6 +22,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -126,6 +127,22 @@ bool LogbookView::writeHtmlPage(const QString &file, const QString &title, bool 
     std::unique_ptr<CompleteHtmlLog> log(createCompleteHtmlLog(QFileInfo(file), nullptr, title, heading, withLeaks));
     log->setProjectFilesIndex(projectFilesIndex());
     QString errorText;
+    // The page replaces its target by a rename, which would put it in place
+    // of a device or pipe of that name rather than write to it.
+    const QFileInfo target(file);
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        errorText = tr("It is not a regular file.");
+        if (runLog) {
+            logbookFilesToStandardError(
+                QCoreApplication::translate("FileOfflineLog",
+                                            "Error: Could not open offline log file '%1' for writing: %2.\n")
+                    .arg(file, errorText));
+            std::_Exit(1);
+        }
+        warningBox(widget(), tr("Tavik Kyr"),
+                   tr("Could not write the logbook to \"%1\": %2").arg(QDir::toNativeSeparators(file), errorText));
+        return false;
+    }
     if (runLog) {
         log->openOrExit();
     } else if (!log->open(&errorText)) {
