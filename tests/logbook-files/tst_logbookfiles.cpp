@@ -269,6 +269,23 @@ private slots:
 
     void runLogWithoutFileGetsTheDefaultName()
     {
+        // The unset file is named once and kept, so later writes go there.
+        fillLogbook();
+        KyrConfig *config = KyrConfig::instance();
+        config->setTargetName(QStringLiteral("/somewhere/prog"));
+        config->setOffline(true);
+        const QString current = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+        m_view->flushPending();
+        const QString chosen = config->offlineOutputFile();
+        m_view->flushPending();
+        const QStringList written = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY(QDir::setCurrent(current));
+        QVERIFY2(chosen.startsWith(QLatin1String("prog_")) && chosen.endsWith(QLatin1String(".html")),
+                 qPrintable(chosen));
+        QCOMPARE(written, QStringList{chosen});
+        QCOMPARE(config->offlineOutputFile(), chosen);
+
         QCOMPARE(defaultOfflineLogName(QStringLiteral("/home/u/prog"), 4, 2, -1,
                                        QDateTime(QDate(2021, 3, 5), QTime(14, 7))),
                  QStringLiteral("prog_4p_2n_2021-03-05_14-07.html"));
