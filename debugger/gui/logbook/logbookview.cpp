@@ -486,10 +486,6 @@ void LogbookView::flushPending()
         writeOfflineLog();
 }
 
-void LogbookView::writeOfflineLog()
-{
-}
-
 QString LogbookView::contentsText() const
 {
     return m_widget ? m_widget->treeText() : QString();

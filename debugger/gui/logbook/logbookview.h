@@ -73,9 +73,27 @@ public:
     void flushPending() override;
     QString contentsText() const override;
 
-    // Writes the unattended run's log from the logbook. Nothing here yet:
-    // the log files of a run are written by a later step.
+    // Logbook files (logbookfiles.cpp). The logbook XML, written whole or
+    // not at all; false when the file could not be written.
+    bool saveXml(const QString &path);
+    // Reads a logbook XML file and rebuilds the tree from what was read;
+    // false when the file cannot be opened or is no valid logbook.
+    bool loadXml(const QString &path);
+    // Reads the logbook embedded in an HTML log page; a page holding none
+    // is reported to the user. Ends the view's registration.
+    bool loadHtml(const QString &path);
+    // The logbook as one complete HTML page (".html" added unless the
+    // path ends in an HTML suffix). A page that cannot be written is
+    // reported to the user and false returned.
+    bool exportHtml(const QString &path, bool withLeaks);
+    // The logbook as a text log; the unattended run ends when it cannot be
+    // written.
+    void writeTextLog(const QString &path);
+    // Writes the unattended run's log file, HTML or text by its suffix, when
+    // the run has one; the whole file is rewritten each time.
     virtual void writeOfflineLog();
+    // Shows a copy of another logbook, receiving the session's events.
+    void showCurrentLogbook(const Logbook *other);
 
 signals:
     void jumpToFileLine(QString file, int line);
@@ -97,6 +115,9 @@ private:
     QTreeWidgetItem *tracepointHitRow(const TracepointResponse &hit);
     void rememberTracepoint(const LogAddTracepoint &event, QTreeWidgetItem *row);
     void addChildRow(QTreeWidgetItem *parent, QTreeWidgetItem *row);
+    // exportHtml's page; the run's own log ends the run when it cannot be
+    // opened, a user's export warns instead.
+    bool writeHtmlPage(const QString &file, const QString &title, bool withLeaks, bool runLog);
 
     QString m_fileName;
     int m_side = 0;

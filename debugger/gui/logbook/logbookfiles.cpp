@@ -1,0 +1,207 @@
+// LogbookView's file functions: logbook XML, HTML pages and the unattended
+// run's log.
+
+#include "debugger/gui/logbook/logbookfiles.h"
+
+#include "libs/util/pathstring.h"
+#include "config/kyrconfig.h"
+#include "debugger/gui/logbook/logbookview.h"
+#include "gui/completehtmllog.h"
+#include "gui/htmllog.h"
+#include "gui/logbook.h"
+#include "gui/logbookevent.h"
+#include "gui/messageboxes.h"
+#include "gui/offlinesupport.h"
+#include "gui/textlog.h"
+#include "libs/util/savefile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void logbookFilesToStandardError(const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}
+
+void feedLogbookEvents(OfflineLog &log, const Logbook &logbook)
+{
+    for (const LogbookEvent *event : logbook.events())
+        log.log(event);
+    log.flushPending();
+}
+
+} // namespace
+
+QString defaultOfflineLogName(const QString &targetName, int processes, int nodes, int threads,
+                              const QDateTime &now)
+{
+    QString stem = QFileInfo(targetName).fileName() + QLatin1Char('_') + QString::number(processes)
+        + QStringLiteral("p_");
+    if (nodes > 0)
+        stem += QString::number(nodes) + QStringLiteral("n_");
+    if (threads > 0)
+        stem += QString::number(threads) + QStringLiteral("t_");
+    stem += now.toString(QStringLiteral("yyyy-MM-dd_hh-mm"));
+    QString name = stem + QStringLiteral(".html");
+    for (int k = 1; QFileInfo::exists(name); ++k)
+        name = stem + QLatin1Char('_') + QString::number(k) + QStringLiteral(".html");
+    return name;
+}
+
+QString defaultOfflineLogName()
+{
+    KyrConfig *config = KyrConfig::instance();
+    if (!config)
+        return QString();
+    return defaultOfflineLogName(config->targetName(), config->effectiveNumProcesses(), config->numNodes(),
+                                 config->numOpenMPThreads(), QDateTime::currentDateTime());
+}
+
+bool LogbookView::saveXml(const QString &path)
+{
+    std::unique_ptr<QFileDevice> file = openFileForSaving(path);
+    if (!file->isOpen())
+        return false;
+    return finishSavedFile(file.get(), m_logbook->toUtf8());
+}
+
+bool LogbookView::loadXml(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    // What was read before an error is shown all the same.
+    const bool valid = m_logbook->fromXml(bytes);
+    replay();
+    return valid;
+}
+
+bool LogbookView::loadHtml(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QDomDocument document;
+    const bool parsed = document.setContent(&file, false);
+    file.close();
+    bool found = false;
+    if (parsed) {
+        for (QDomNode node = document.documentElement().firstChild(); !node.isNull() && !found;
+             node = node.nextSibling()) {
+            if (!node.isComment())
+                continue;
+            QString text = node.toComment().data();
+            unescapeLogbookXml(text);
+            found = m_logbook->fromXml(text);
+        }
+    }
+    if (!found) {
+        warningBox(widget(), tr("Tavik Kyr"), tr("Sorry, this file is not a valid logbook file."));
+        return false;
+    }
+    m_fileName = path;
+    if (m_registered) {
+        OfflineSupport::instance()->removeLog(this);
+        m_registered = false;
+    }
+    replay();
+    return true;
+}
+
+bool LogbookView::writeHtmlPage(const QString &file, const QString &title, bool withLeaks, bool runLog)
+{
+    const KyrConfig *config = KyrConfig::instance();
+    const QString heading =
+        QStringLiteral("Debugging ") + PathString::cleanPath(config ? config->applicationPath() : QString());
+    std::unique_ptr<CompleteHtmlLog> log(createCompleteHtmlLog(QFileInfo(file), nullptr, title, heading, withLeaks));
+    log->setProjectFilesIndex(projectFilesIndex());
+    QString errorText;
+    // The page replaces its target by a rename, which would put it in place
+    // of a device or pipe of that name rather than write to it.
+    const QFileInfo target(file);
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        errorText = tr("It is not a regular file.");
+        if (runLog) {
+            logbookFilesToStandardError(
+                QCoreApplication::translate("FileOfflineLog",
+                                            "Error: Could not open offline log file '%1' for writing: %2.\n")
+                    .arg(file, errorText));
+            std::_Exit(1);
+        }
+        warningBox(widget(), tr("Tavik Kyr"),
+                   tr("Could not write the logbook to \"%1\": %2").arg(QDir::toNativeSeparators(file), errorText));
+        return false;
+    }
+    if (runLog) {
+        log->openOrExit();
+    } else if (!log->open(&errorText)) {
+        warningBox(widget(), tr("Tavik Kyr"),
+                   tr("Could not write the logbook to \"%1\": %2").arg(QDir::toNativeSeparators(file), errorText));
+        return false;
+    }
+    log->appendLogbookXml(m_logbook->toXml());
+    feedLogbookEvents(*log, *m_logbook);
+    if (log->commitPage(&errorText))
+        return true;
+    if (runLog)
+        logbookFilesToStandardError(errorText + QLatin1Char('\n'));
+    else
+        warningBox(widget(), tr("Tavik Kyr"),
+                   tr("Could not write the logbook to \"%1\": %2").arg(QDir::toNativeSeparators(file), errorText));
+    return false;
+}
+
+bool LogbookView::exportHtml(const QString &path, bool withLeaks)
+{
+    const QFileInfo given(path);
+    const QString file = isHtmlSuffix(given.suffix()) ? path : path + QStringLiteral(".html");
+    return writeHtmlPage(file, given.baseName() + QStringLiteral(" logbook"), withLeaks, false);
+}
+
+void LogbookView::writeTextLog(const QString &path)
+{
+    std::unique_ptr<TextLog> log(TextLog::create(QFileInfo(path), nullptr));
+    log->openOrExit();
+    feedLogbookEvents(*log, *m_logbook);
+    QString errorText;
+    if (!log->commit(&errorText))
+        logbookFilesToStandardError(errorText + QLatin1Char('\n'));
+}
+
+void LogbookView::writeOfflineLog()
+{
+    OfflineLog::flushPending();
+    KyrConfig *config = KyrConfig::instance();
+    if (!config || !config->isOffline())
+        return;
+    if (config->offlineOutputFile().isNull())
+        config->setOfflineOutputFile(defaultOfflineLogName());
+    const QFileInfo info(config->offlineOutputFile());
+    if (!isHtmlSuffix(info.suffix())) {
+        writeTextLog(info.absoluteFilePath());
+        return;
+    }
+    const bool leaks = (config->memoryDebuggingEnabled() || config->memoryDebuggingTemporarilyEnabled())
+        && !config->memoryDebuggingTemporarilyDisabled();
+    const QString title = info.baseName() + QStringLiteral(" logbook");
+    writeHtmlPage(info.absoluteFilePath(), title, leaks, true);
+}
+
+void LogbookView::showCurrentLogbook(const Logbook *other)
+{
+    m_registered = true;
+    m_logbook->copyFrom(*other);
+    m_fileName = QStringLiteral("Current Logbook");
+    replay();
+}
