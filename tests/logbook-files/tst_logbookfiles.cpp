@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QFileInfo>
 #include <QTest>
 
 #include <memory>
@@ -131,6 +132,26 @@ private slots:
         // A failed save reports it and leaves the old file as it was.
         QVERIFY(!m_view->saveXml(path(QStringLiteral("missing/book.xml"))));
         QVERIFY(!m_view->saveXml(QStringLiteral("/dev/full")));
+    }
+
+    // The widget's file dialogs reach the view's files, and an opened
+    // logbook names its file on the widget.
+    void theWidgetsRequestsReachTheFiles()
+    {
+        fillLogbook();
+        const QString file = path(QStringLiteral("asked.xml"));
+        emit m_view->widget()->saveXmlRequested(file);
+        QCOMPARE(readAll(file), m_view->logbook()->toUtf8());
+        const QString page = path(QStringLiteral("asked.html"));
+        emit m_view->widget()->exportHtmlRequested(page);
+        QVERIFY(QFileInfo::exists(page));
+
+        LogbookView reopened(1, nullptr, nullptr);
+        emit reopened.widget()->loadXmlRequested(file);
+        QCOMPARE(reopened.contentsText(), m_view->contentsText());
+        LogbookView fromPage(1, nullptr, nullptr);
+        QVERIFY(emit fromPage.widget()->loadHtmlRequested(page));
+        QCOMPARE(fromPage.contentsText(), m_view->contentsText());
     }
 
     void loadXmlReportsWhatIsNoLogbook()

@@ -111,6 +111,8 @@ bool LogbookView::loadHtml(const QString &path)
         return false;
     }
     m_fileName = path;
+    if (m_widget)
+        m_widget->setFileName(path);
     if (m_registered) {
         OfflineSupport::instance()->removeLog(this);
         m_registered = false;
@@ -203,5 +205,7 @@ void LogbookView::showCurrentLogbook(const Logbook *other)
     m_registered = true;
     m_logbook->copyFrom(*other);
     m_fileName = QStringLiteral("Current Logbook");
+    if (m_widget)
+        m_widget->setFileName(m_fileName);
     replay();
 }

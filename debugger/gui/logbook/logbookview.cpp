@@ -91,6 +91,12 @@ LogbookView::LogbookView(int side, QWidget *parent, ProjectFilesIndex *index)
 {
     m_widget = new LogbookWidget(this, parent);
     connect(m_widget.data(), &LogbookWidget::itemDoubleClicked, this, &LogbookView::onItemDoubleClicked);
+    // The widget's file dialogs hand their paths to the view's files.
+    connect(m_widget.data(), &LogbookWidget::saveXmlRequested, this, &LogbookView::saveXml);
+    connect(m_widget.data(), &LogbookWidget::loadXmlRequested, this, &LogbookView::loadXml);
+    connect(m_widget.data(), &LogbookWidget::loadHtmlRequested, this, &LogbookView::loadHtml, Qt::DirectConnection);
+    connect(m_widget.data(), &LogbookWidget::exportHtmlRequested, this,
+            [this](const QString &path) { exportHtml(path, false); });
     setStopMode(MergeAndReportStops);
     setDataMode(DispatchData);
     reset();
