@@ -153,6 +153,9 @@ private slots:
         touched(QStringLiteral("other.html"));
         LogbookView view(0, nullptr, nullptr);
         LogbookWidget *widget = view.widget();
+        // Only what the widget hands on is under test: the view's own files
+        // (tests/logbook-files) are not asked.
+        QObject::disconnect(widget, nullptr, &view, nullptr);
         QSignalSpy handed(widget, signal.toLatin1().constData());
         QString shownCaption;
         QStringList shownFilters;
@@ -182,6 +185,7 @@ private slots:
         const QString page = touched(QStringLiteral("side.html"));
         LogbookView view(1, nullptr, nullptr);
         LogbookWidget *widget = view.widget();
+        QObject::disconnect(widget, nullptr, &view, nullptr);
         QStringList asked;
         bool answer = true;
         connect(widget, &LogbookWidget::loadHtmlRequested, widget, [&](const QString &path) {
