@@ -204,8 +204,6 @@ private slots:
 
     void devFullIsAnExportError()
     {
-        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
-            QSKIP("no /dev/full");
         Actor actor;
         auto *action = new MDAExportCSVAction(&actor);
         QVERIFY(action->open(QStringLiteral("/dev/full")));
@@ -314,8 +312,6 @@ private slots:
 
     void listToDevFullIsAnExportError()
     {
-        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
-            QSKIP("no /dev/full");
         Actor actor;
         auto *action = new MDAExportListAction(&actor, ArrayExpression(QStringLiteral("a[$i]"), { "i" }, 0, { 0 },
                                                                        { 2 }, {}, false, {}, {}, {}, {}));

@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -534,12 +533,9 @@ void TestMDArrayActor::exportsFromTheSessionFollowTheProgress()
                                     .arg(rank).arg(row).arg(column)
                                     .arg(cellValue(rank * rowsPerRank + row, column)).toUtf8();
     } else {
-        const QString h5dump = QStandardPaths::findExecutable(QStringLiteral("h5dump"));
-        if (h5dump.isEmpty()) {
-            if (qEnvironmentVariableIsSet("CI"))
-                QFAIL("h5dump (hdf5-tools) is missing");
-            QSKIP("h5dump (hdf5-tools) is missing");
-        }
+        const QString h5dump = TestSupport::findProgram(QStringLiteral("h5dump"));
+        if (h5dump.isEmpty())
+            SKIP_FOR_MISSING_PROGRAM("h5dump (Debian package hdf5-tools) is needed to read the file back");
         QProcess dump;
         dump.start(h5dump, {QStringLiteral("-w"), QStringLiteral("0"), path});
         QVERIFY(dump.waitForFinished(TestSupport::scaledTimeout(60000)));

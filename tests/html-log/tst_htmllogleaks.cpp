@@ -479,9 +479,7 @@ void TestHtmlLogLeaks::namesInBrowser()
 {
     const QString chromium = TestSupport::findProgram(QStringLiteral("chromium"));
     if (chromium.isEmpty()) {
-        if (TestSupport::isCiRun())
-            QFAIL("chromium is not installed (scripts/dev installs it)");
-        QSKIP("chromium is not installed");
+        SKIP_FOR_MISSING_PROGRAM("chromium is needed to run the page script (scripts/dev installs it)");
     }
     // Hover the evil segment and note what the tooltip shows; click another.
     const QString page = writePage(fixtureLeaks(4), QStringLiteral(

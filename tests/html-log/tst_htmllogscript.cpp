@@ -56,9 +56,7 @@ void TestHtmlLogScript::initTestCase()
     QVERIFY(m_dir.isValid());
     m_chromium = TestSupport::findProgram(QStringLiteral("chromium"));
     if (m_chromium.isEmpty()) {
-        if (TestSupport::isCiRun())
-            QFAIL("chromium is not installed (scripts/dev installs it)");
-        QSKIP("chromium is not installed");
+        SKIP_FOR_MISSING_PROGRAM("chromium is needed to run the page script (scripts/dev installs it)");
     }
 }
 

@@ -474,8 +474,6 @@ void TorsampViewsTest::failedExportsEndInTheErrorBox()
     QFETCH(QString, path);
     QFETCH(bool, xml);
     QFETCH(QString, text);
-    if (path == QLatin1String("/dev/full") && !QFile::exists(path))
-        QSKIP("no /dev/full");
     QString title;
     QString shown;
     whenModal<QMessageBox>([&](QMessageBox *box) {

@@ -19,20 +19,11 @@ const QString csvSeparatorOf(const ArrayRun &run)
     return run.commaSpace() ? QStringLiteral(", ") : QStringLiteral(",");
 }
 
-// The number of values of a run. Quoted values may hold the separator, so
-// they are counted one by one rather than by the separators of the text.
-int csvValueCount(const ArrayRun &run)
-{
-    if (run.blankCount() > 0 || !run.quoted())
-        return run.valueCount();
-    return run.values().values().size();
-}
-
 // The text of `count` values of the run from `offset`: the run's own text
 // when that is all of it.
 QString csvRunText(const ArrayRun &run, int offset, int count)
 {
-    if (offset == 0 && count == csvValueCount(run) && run.blankCount() == 0)
+    if (offset == 0 && count == run.valueCount() && run.blankCount() == 0)
         return run.packedText();
     return run.slice(offset, count).packedText();
 }
@@ -124,7 +115,7 @@ void MDAExportCSVAction::writeBlockValues(const ArrayBlock &block, QTextStream &
     bool wroteAny = false;
     for (const ArrayRun &run : block.runs()) {
         IndexVector cursor = run.start();
-        int remaining = csvValueCount(run);
+        int remaining = run.valueCount();
         int offset = 0;
         while (true) {
             const qint64 cursorRow = csvIndex(cursor, 0);
