@@ -43,27 +43,28 @@ public:
 };
 
 // Sets or (with a null value) unsets an environment variable for the life
-// of the object, then restores it.
+// of the object, then restores it. Through Qt's own calls, which hold the
+// lock that Qt Test's watchdog thread takes to read its time-out from the
+// environment: a bare setenv beside that read can crash the process.
 class ScopedEnv
 {
 public:
     ScopedEnv(const char *name, const char *value) : m_name(name)
     {
-        const char *old = ::getenv(name);
-        m_had = old != nullptr;
-        if (old)
-            m_old = old;
+        m_had = qEnvironmentVariableIsSet(name);
+        if (m_had)
+            m_old = qgetenv(name);
         if (value)
-            sc_setenv(name, value, 1);
+            qputenv(name, QByteArray(value));
         else
-            sc_unsetenv(name);
+            qunsetenv(name);
     }
     ~ScopedEnv()
     {
         if (m_had)
-            sc_setenv(m_name.constData(), m_old.constData(), 1);
+            qputenv(m_name.constData(), m_old);
         else
-            sc_unsetenv(m_name.constData());
+            qunsetenv(m_name.constData());
     }
 
 private:
