@@ -170,7 +170,7 @@ public slots:
     void connectToolSignals() override;
     void clearThreadViews() override;
     void configChanged() override;
-    void closeLogbookCompareWindow();
+    void discardLogbookCompareWindow();
 
     // ---------------------------------------------------------------------
     // Process groups and small slots (kyrmaingui.cpp)

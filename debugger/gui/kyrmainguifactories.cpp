@@ -121,7 +121,7 @@ LogbookCompareWindow *KyrMainGUI::logbookCompareWindow()
     return mLogbookCompareWindow.data();
 }
 
-void KyrMainGUI::closeLogbookCompareWindow()
+void KyrMainGUI::discardLogbookCompareWindow()
 {
     delete mLogbookCompareWindow.data();
     mLogbookCompareWindow = nullptr;

@@ -43,6 +43,7 @@ int nameColumnWidth(QWidget *widget)
 void KyrMainGUI::openLogbookWindow()
 {
     if (LogbookCompareWindow *window = logbookCompareWindow()) {
+        window->showRHSLogbook(false);
         window->show();
         window->raise();
     }

@@ -17,6 +17,10 @@
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
 #include "debugger/gui/logbook/logbookcomparewindow.h"
+#include "debugger/gui/logbook/logbookview.h"
+#include "debugger/gui/logbook/logbookwidget.h"
+#include "gui/logbookevent.h"
+#include <QAction>
 #include "debugger/gui/sessiondialogs/debuggerconfigsummary.h"
 #include "debugger/gui/sessiondialogs/kyrargumentapplier.h"
 #include "debugger/gui/sessiondialogs/kyrrundialog.h"
@@ -136,6 +140,7 @@ private slots:
     void nameColumnWidths();
     void factoriesGiveTheDebuggersObjects();
     void logbookCompareWindowIsMadeAgainAfterClosing();
+    void logbookComparedFromTheMainView();
     void memoryDebuggingSwitchedOff();
     void profilerInsideTheDebugger_data();
     void profilerInsideTheDebugger();
@@ -484,6 +489,48 @@ void TestKyrMainGUI::logbookCompareWindowIsMadeAgainAfterClosing()
     QVERIFY(third.isNull());
     ShellFixture::stopTool();
     QVERIFY(!KyrMainGUI::instance());
+}
+
+// The main logbook's "Compare" opens the window with the current logbook on
+// the left and the chosen page on the right; a page that cannot be read
+// leaves the window hidden. The window of "Logbook View" shows one side,
+// and a window made after closing starts empty and unlocked.
+void TestKyrMainGUI::logbookComparedFromTheMainView()
+{
+    KyrMainGUI *gui = startDebugger();
+    QVERIFY(gui);
+    LogbookView *main = gui->logbookView();
+    QVERIFY(main);
+    const LogMessage started(LogMessage::Info, QStringLiteral("Started"), QStringLiteral("details"));
+    main->log(&started);
+    const QString page = m_home->path() + QStringLiteral("/compared.html");
+    QVERIFY(main->exportHtml(page, false));
+
+    emit main->widget()->compareRequested(m_home->path() + QStringLiteral("/absent.html"));
+    QPointer<LogbookCompareWindow> window = gui->logbookCompareWindow();
+    QVERIFY(window && !window->isVisible());
+
+    emit main->widget()->compareRequested(page);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Logbook Files Comparison"));
+    QVERIFY(window->rightView()->widget()->isVisible());
+    QCOMPARE(window->rightView()->fileName(), page);
+    QCOMPARE(window->leftView()->fileName(), QStringLiteral("Current Logbook"));
+    QCOMPARE(window->leftView()->contentsText(), main->contentsText());
+    window->lockAction()->trigger();
+
+    window->close();
+    QVERIFY(waitUntil([&window] { return window.isNull(); }));
+    gui->openLogbookWindow();
+    window = gui->logbookCompareWindow();
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Logbook View"));
+    QVERIFY(!window->rightView()->widget()->isVisible());
+    QVERIFY(!window->isLocked() && !window->lockAction()->isChecked());
+    QCOMPARE(window->leftView()->widget()->tree()->topLevelItemCount(), 0);
+    window->close();
+    QVERIFY(waitUntil([&window] { return window.isNull(); }));
+    ShellFixture::stopTool();
 }
 
 void TestKyrMainGUI::memoryDebuggingSwitchedOff()

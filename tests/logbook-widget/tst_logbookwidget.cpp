@@ -82,6 +82,9 @@ private slots:
             QVERIFY(action->isEnabled());
             QVERIFY(action->shortcut().isEmpty());
         }
+        // Every tool-bar button has its picture.
+        for (QAction *action : bar->actions())
+            QVERIFY2(!action->icon().pixmap(32).isNull(), qPrintable(action->text()));
     }
 
     void compareSideToolsAndMenu()

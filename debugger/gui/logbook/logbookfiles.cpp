@@ -5,12 +5,15 @@
 
 #include "libs/util/pathstring.h"
 #include "config/kyrconfig.h"
+#include "debugger/gui/kyrmaingui.h"
+#include "debugger/gui/logbook/logbookcomparewindow.h"
 #include "debugger/gui/logbook/logbookview.h"
 #include "gui/completehtmllog.h"
 #include "gui/htmllog.h"
 #include "gui/logbook.h"
 #include "gui/logbookevent.h"
 #include "gui/messageboxes.h"
+#include "gui/morvanetoolwithlogic.h"
 #include "gui/offlinesupport.h"
 #include "gui/textlog.h"
 #include "libs/util/savefile.h"
@@ -208,4 +211,21 @@ void LogbookView::showCurrentLogbook(const Logbook *other)
     if (m_widget)
         m_widget->setFileName(m_fileName);
     replay();
+}
+
+void LogbookView::openCompareWith(const QString &path)
+{
+    MorvaneToolWithLogic *tool = MorvaneToolWithLogic::current();
+    auto *gui = qobject_cast<KyrMainGUI *>(tool ? tool->mainGUI() : nullptr);
+    if (!gui)
+        return;
+    LogbookCompareWindow *window = gui->logbookCompareWindow();
+    if (!window)
+        return;
+    window->showRHSLogbook(true);
+    if (!window->loadRight(path))
+        return;
+    window->showCurrentLogbook(m_logbook.get());
+    window->show();
+    window->raise();
 }

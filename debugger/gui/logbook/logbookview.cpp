@@ -94,6 +94,7 @@ LogbookView::LogbookView(int side, QWidget *parent, ProjectFilesIndex *index)
     // The widget's file dialogs hand their paths to the view's files.
     connect(m_widget.data(), &LogbookWidget::saveXmlRequested, this, &LogbookView::saveXml);
     connect(m_widget.data(), &LogbookWidget::loadXmlRequested, this, &LogbookView::loadXml);
+    connect(m_widget.data(), &LogbookWidget::compareRequested, this, &LogbookView::openCompareWith);
     connect(m_widget.data(), &LogbookWidget::loadHtmlRequested, this, &LogbookView::loadHtml, Qt::DirectConnection);
     connect(m_widget.data(), &LogbookWidget::exportHtmlRequested, this,
             [this](const QString &path) { exportHtml(path, false); });

@@ -94,6 +94,10 @@ public:
     virtual void writeOfflineLog();
     // Shows a copy of another logbook, receiving the session's events.
     void showCurrentLogbook(const Logbook *other);
+    // Opens the main GUI's compare window with this view's logbook on the
+    // left and the logbook page at path on the right; the window stays
+    // hidden when the page cannot be read.
+    void openCompareWith(const QString &path);
 
 signals:
     void jumpToFileLine(QString file, int line);
