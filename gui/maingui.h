@@ -120,6 +120,9 @@ public:
     IdleWatcher *idleWatcher() const { return mIdleWatcher; }
     // True from the end of the session's start-up until it is killed.
     bool isSessionStarted() const { return mSessionStarted; }
+    // The documentation scenes set the session flag, which several views
+    // consult before they take data, around the data they feed them.
+    void setSessionStarted(bool started) { mSessionStarted = started; }
     // Cleared while processes play to a line, set again when that ends.
     bool isPlayToLineDone() const { return mPlayToLineDone; }
     void setPlayToLineDone(bool done) { mPlayToLineDone = done; }

@@ -1,0 +1,166 @@
+#include "debugger/gui/screenshots/screenshotguards.h"
+
+#include "config/kyrconfig.h"
+#include "debugger/gui/breakpoints/views/kyrbreakpointview.h"
+#include "debugger/gui/kyrmaingui.h"
+#include "debugger/gui/processes/kyrgroupdockwindow.h"
+#include "debugger/gui/processes/kyrparallelstackview.h"
+#include "debugger/gui/processes/kyrprocessgroupwidget.h"
+#include "debugger/gui/stacks/stackargslistview.h"
+#include "debugger/gui/variables/kyrcurrentlineview.h"
+#include "debugger/gui/variables/kyrevaluateview.h"
+#include "debugger/gui/variables/kyrlocalsview.h"
+#include "debugger/model/vprocessgroup.h"
+#include "gui/featuredockwidget.h"
+#include "gui/morphable.h"
+#include "gui/projectfiles/projectfiles.h"
+#include "portal/portal.h"
+
+#include <QMetaObject>
+
+namespace {
+
+// Calls the widget's slot of that name when its class has one.
+void invokeIfPresent(QWidget *widget, const char *slot)
+{
+    if (!widget)
+        return;
+    const QByteArray signature = QByteArray(slot) + "()";
+    if (widget->metaObject()->indexOfSlot(signature.constData()) >= 0)
+        QMetaObject::invokeMethod(widget, slot, Qt::DirectConnection);
+}
+
+QWidget *dockContent(QDockWidget *dock)
+{
+    return dock ? dock->widget() : nullptr;
+}
+
+} // namespace
+
+KyrScreenshots::WidgetEnabler::WidgetEnabler(QWidget *widget, bool enable) : m_widget(widget)
+{
+    if (!widget)
+        return;
+    m_wasEnabled = widget->isEnabled();
+    widget->setEnabled(enable);
+    invokeIfPresent(widget, "sessionStartupComplete");
+}
+
+KyrScreenshots::WidgetEnabler::~WidgetEnabler()
+{
+    if (!m_widget)
+        return;
+    invokeIfPresent(m_widget, "sessionTerminating");
+    m_widget->setEnabled(m_wasEnabled);
+}
+
+KyrScreenshots::SessionActive::SessionActive(MainGUI *gui) : m_gui(gui)
+{
+    if (!gui)
+        return;
+    m_wasActive = gui->isSessionStarted();
+    gui->setSessionStarted(true);
+}
+
+KyrScreenshots::SessionActive::~SessionActive()
+{
+    if (m_gui)
+        m_gui->setSessionStarted(m_wasActive);
+}
+
+KyrScreenshots::SessionWidgetsEnabled::SessionWidgetsEnabled(KyrMainGUI *gui) : m_gui(gui)
+{
+    if (!gui)
+        return;
+    const SessionActive active(gui);
+    if (KyrGroupDockWindow *groups = gui->groupDockWindow()) {
+        m_groupDockWasEnabled = groups->isEnabled();
+        groups->setControlsEnabled(true);
+    }
+    const QList<QWidget *> widgets = {
+        gui->projectFilesDock(), gui->projectFilesPane(), gui->localsDock(),     gui->localsView(),
+        gui->currentLineDock(),  gui->currentLineView(),  gui->stackDock(),      gui->stackArgsView(),
+        gui->evaluateDock(),     gui->evaluateView(),     gui->parallelStackViewDock(), gui->ioDock(),
+        gui->programOutputView(), gui->breakpointDock(),  gui->breakpointView()};
+    for (QWidget *widget : widgets)
+        m_enablers.push_back(std::make_unique<WidgetEnabler>(widget, true));
+    if (KyrParallelStackView *psv = gui->parallelStackView())
+        m_enablers.push_back(std::make_unique<WidgetEnabler>(psv, true));
+    for (QWidget *widget : playingDockWidgets())
+        invokeIfPresent(widget, "sessionStartupComplete");
+}
+
+KyrScreenshots::SessionWidgetsEnabled::~SessionWidgetsEnabled()
+{
+    if (!m_gui)
+        return;
+    for (QWidget *widget : playingDockWidgets())
+        invokeIfPresent(widget, "sessionTerminating");
+    // In the order they were made.
+    for (auto &enabler : m_enablers)
+        enabler.reset();
+    m_enablers.clear();
+    if (KyrGroupDockWindow *groups = m_gui->groupDockWindow())
+        groups->setControlsEnabled(m_groupDockWasEnabled);
+}
+
+QList<QWidget *> KyrScreenshots::SessionWidgetsEnabled::playingDockWidgets() const
+{
+    return {dockContent(m_gui->currentLineDock()), dockContent(m_gui->localsDock()),
+            dockContent(m_gui->stackDock())};
+}
+
+KyrScreenshots::FocusModeSet::FocusModeSet(int mode) : m_oldMode(Morphable::focusMode())
+{
+    Morphable::setFocusMode(mode);
+}
+
+KyrScreenshots::FocusModeSet::~FocusModeSet()
+{
+    Morphable::setFocusMode(m_oldMode);
+}
+
+KyrScreenshots::CurrentProcessSet::CurrentProcessSet(KyrMainGUI *gui, int processIndex)
+{
+    VProcessGroup *all = VProcessGroup::at(0);
+    if (!all)
+        return;
+    m_set = true;
+    m_oldRank = all->currentProcessRank();
+    all->setCurrentProcessByIndex(processIndex);
+    KyrGroupDockWindow *groups = gui ? gui->groupDockWindow() : nullptr;
+    KyrProcessGroupWidget *bar = groups ? groups->processGroupWidget() : nullptr;
+    if (bar && bar->getRow(0))
+        bar->updateSelectionNew(bar->getRow(0), processIndex);
+}
+
+// In the group of all processes a process's index is its rank.
+KyrScreenshots::CurrentProcessSet::~CurrentProcessSet()
+{
+    VProcessGroup *all = VProcessGroup::at(0);
+    if (m_set && all)
+        all->setCurrentProcessByIndex(m_oldRank);
+}
+
+KyrScreenshots::TemporaryNodeList::TemporaryNodeList()
+{
+    Portal *portal = Portal::instance();
+    if (portal)
+        portal->createTempFile(m_fileName);
+    if (portal && !m_fileName.isEmpty())
+        portal->writeTextFile(m_fileName, QStringLiteral("localhost"));
+    KyrConfig *config = KyrConfig::instance();
+    if (!config)
+        return;
+    m_oldNodeList = config->nodeListFile(false);
+    config->setNodeListFile(m_fileName);
+}
+
+KyrScreenshots::TemporaryNodeList::~TemporaryNodeList()
+{
+    if (KyrConfig *config = KyrConfig::instance())
+        config->setNodeListFile(m_oldNodeList);
+    Portal *portal = Portal::instance();
+    if (portal && !m_fileName.isEmpty())
+        portal->removeFile(m_fileName);
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+// The scope objects of the documentation scenes. Each one switches a piece
+// of the debugger's window or configuration into the look of a running
+// session when it is made and puts the old state back when it ends; a
+// scene ends them in the reverse order of making them, so an error that
+// leaves the scene unwinds them the same way.
+
+#include "debugger/gui/kyrscreenshots.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class KyrMainGUI;
+
+class KyrScreenshots::WidgetEnabler
+{
+    Q_DISABLE_COPY(WidgetEnabler)
+
+public:
+    // Sets the widget's enabled state to `enable` and, where the widget has
+    // one, calls its sessionStartupComplete() slot.
+    WidgetEnabler(QWidget *widget, bool enable);
+    ~WidgetEnabler();
+
+private:
+    QPointer<QWidget> m_widget;
+    bool m_wasEnabled = false;
+};
+
+class KyrScreenshots::WidgetDisabler : public KyrScreenshots::WidgetEnabler
+{
+    Q_DISABLE_COPY(WidgetDisabler)
+
+public:
+    WidgetDisabler(QWidget *widget, bool disable) : WidgetEnabler(widget, !disable) {}
+    virtual ~WidgetDisabler() = default;
+};
+
+// The main GUI's session flag set for as long as the object lives.
+class KyrScreenshots::SessionActive
+{
+    Q_DISABLE_COPY(SessionActive)
+
+public:
+    explicit SessionActive(MainGUI *gui);
+    ~SessionActive();
+
+private:
+    QPointer<MainGUI> m_gui;
+    bool m_wasActive = false;
+};
+
+// The docks and views of a session enabled, the group dock's controls
+// switched on, and the playing docks showing their content.
+class KyrScreenshots::SessionWidgetsEnabled
+{
+    Q_DISABLE_COPY(SessionWidgetsEnabled)
+
+public:
+    explicit SessionWidgetsEnabled(KyrMainGUI *gui);
+    ~SessionWidgetsEnabled();
+
+private:
+    QList<QWidget *> playingDockWidgets() const;
+
+    QPointer<KyrMainGUI> m_gui;
+    std::vector<std::unique_ptr<WidgetEnabler>> m_enablers;
+    bool m_groupDockWasEnabled = false;
+};
+
+// The focus mode (0 group, 1 process, 2 thread).
+class KyrScreenshots::FocusModeSet
+{
+    Q_DISABLE_COPY(FocusModeSet)
+
+public:
+    explicit FocusModeSet(int mode);
+    ~FocusModeSet();
+
+private:
+    int m_oldMode = 0;
+};
+
+// The current process of the group of all processes.
+class KyrScreenshots::CurrentProcessSet
+{
+    Q_DISABLE_COPY(CurrentProcessSet)
+
+public:
+    CurrentProcessSet(KyrMainGUI *gui, int processIndex);
+    ~CurrentProcessSet();
+
+private:
+    int m_oldRank = -1;
+    bool m_set = false;
+};
+
+// A node list naming only "localhost", on the portal's side, in place of
+// the configured one.
+class KyrScreenshots::TemporaryNodeList
+{
+    Q_DISABLE_COPY(TemporaryNodeList)
+
+public:
+    TemporaryNodeList();
+    ~TemporaryNodeList();
+
+    QString fileName() const { return m_fileName; }
+
+private:
+    QString m_fileName;
+    QString m_oldNodeList;
+};
