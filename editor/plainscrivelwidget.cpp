@@ -227,12 +227,23 @@ void BaseScrivelWidget::marginHovered(int y)
 void BaseScrivelWidget::setLineAnnotationModel(int id, QAbstractItemModel *model, int modelRole)
 {
     LineAnnotation &annotation = m_lineAnnotations[id];
-    QObject::disconnect(annotation.resetConnection);
+    for (const QMetaObject::Connection &connection : annotation.modelConnections)
+        QObject::disconnect(connection);
+    annotation.modelConnections.clear();
     annotation.model = model;
     annotation.modelRole = modelRole < 0 ? -1 : modelRole;
-    if (model)
-        annotation.resetConnection =
-            connect(model, &QAbstractItemModel::modelReset, this, &BaseScrivelWidget::forceUpdateAnnotations);
+    if (model) {
+        // A model that fills or changes its rows after it was set (answers
+        // arriving late) shows at once: colours read again, cells repainted.
+        auto update = [this] { forceUpdateAnnotations(); };
+        annotation.modelConnections = {
+            connect(model, &QAbstractItemModel::modelReset, this, update),
+            connect(model, &QAbstractItemModel::dataChanged, this, update),
+            connect(model, &QAbstractItemModel::rowsInserted, this, update),
+            connect(model, &QAbstractItemModel::rowsRemoved, this, update),
+            connect(model, &QAbstractItemModel::layoutChanged, this, update),
+        };
+    }
     forceUpdateAnnotations();
 }
 
