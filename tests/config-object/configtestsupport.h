@@ -106,6 +106,45 @@ public slots:
         return describe(mpiName);
     }
     QStringList getMPIVersionList() { return {QStringLiteral("openmpi"), QStringLiteral("nompi")}; }
+
+    // Display names as the far side orders them: "none" and "generic"
+    // first, then the others sorted; each maps to and from its
+    // configuration name (an unknown name to an empty one).
+    static QList<QPair<QString, QString>> displayNames()
+    {
+        return {{QStringLiteral("No MPI"), QStringLiteral("nompi")},
+                {QStringLiteral("Generic"), QStringLiteral("generic")},
+                {QStringLiteral("MPICH"), QStringLiteral("mpich")},
+                {QStringLiteral("Open MPI"), QStringLiteral("openmpi")}};
+    }
+    QStringList getMPIVersionList(bool display)
+    {
+        QStringList names;
+        for (const auto &pair : displayNames())
+            names << (display ? pair.first : pair.second);
+        return names;
+    }
+    QString getMPIVersionDisplayNameToConfigName(const QString &displayName)
+    {
+        for (const auto &pair : displayNames())
+            if (pair.first == displayName)
+                return pair.second;
+        return QString();
+    }
+    QString getMPIVersionConfigNameToDisplayName(const QString &configName)
+    {
+        for (const auto &pair : displayNames())
+            if (pair.second == configName)
+                return pair.first;
+        return QString();
+    }
+    // A node list is a file whose name ends in ".nodes".
+    BoolQStringQPair checkAttachNodeList(const QString &fileName)
+    {
+        if (fileName.endsWith(QLatin1String(".nodes")))
+            return {true, QString()};
+        return {false, QString()};
+    }
 };
 
 // The far debugger list.
@@ -121,6 +160,20 @@ public slots:
     {
         ++nameCalls;
         return {QStringLiteral("gdb"), QStringLiteral("cuda-gdb")};
+    }
+    // The user's view: friendly names, whether each is there, and the
+    // mapping between friendly and real names.
+    QStringList userDebuggerView() { return {QStringLiteral("GNU gdb"), QStringLiteral("CUDA gdb")}; }
+    QList<bool> userAvailabilityView() { return {true, false}; }
+    int userDebuggerIndex(const QString &real)
+    {
+        return real == QLatin1String("gdb") ? 0 : real == QLatin1String("cuda-gdb") ? 1 : -1;
+    }
+    QString getDebuggerName(const QString &friendly)
+    {
+        return friendly == QLatin1String("GNU gdb") ? QStringLiteral("gdb")
+            : friendly == QLatin1String("CUDA gdb") ? QStringLiteral("cuda-gdb")
+                                                     : QStringLiteral("default");
     }
 };
 
@@ -145,8 +198,20 @@ public:
             return -3;
         }
         object->setObjectLookup(getObjectLookup());
+        scriptedIds.append(id);
         return id;
     }
+
+    // Takes the scripted far objects away: every later call of their
+    // proxies fails, as calls do when the far side cannot answer.
+    static void withdrawScriptedServices()
+    {
+        auto *portal = static_cast<LocalPortal *>(Portal::instance());
+        for (int id : scriptedIds)
+            delete portal->getObjectLookup()->take(id);
+        scriptedIds.clear();
+    }
+    inline static QList<int> scriptedIds;
 
     // Installs a scripted portal as the process-wide local portal once.
     static void install()
