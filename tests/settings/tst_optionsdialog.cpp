@@ -253,8 +253,13 @@ void TestOptionsDialog::okSavesEveryPageToTheFiles()
     // An appearance change saves and then says when it applies.
     d->setCurrentValues();
     field<QComboBox>(d, "styleComboBox")->setCurrentText(QStringLiteral("Default"));
+    field<QGroupBox>(d, "OverrideSystemFontSettings")->setChecked(true);
+    field<QSpinBox>(d, "globalFontSize")->setValue(12);
     press(d, QDialogButtonBox::Ok);
-    QCOMPARE(readConfig()->style(), QStringLiteral("Default"));
+    auto again = readConfig();
+    QCOMPARE(again->style(), QStringLiteral("Default"));
+    QVERIFY(again->overrideSystemFontSettings());
+    QCOMPARE(again->globalFontSize(), 12);
     QCOMPARE(m_information,
              QStringList{"Appearance Options Changed: The appearance settings will be applied the next time you "
                          "start Tavik Corveth."});
