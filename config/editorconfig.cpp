@@ -154,13 +154,16 @@ void EditorConfig::writeConfig(BlockTable &table) const
 
 void EditorConfig::upgrade(int version)
 {
-    if (version >= 1) {
+    // Fonts can be judged only in a GUI application; a console run keeps the
+    // stored font as it is.
+    const bool fontsKnown = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+    if (version >= 1 && fontsKnown) {
         if (!isUsableFont(m_fontFamily) || !fontCatalogue().families().contains(m_fontFamily)) {
             chooseDefaultFontFamily();
             m_fontSize = 10;
         }
     }
-    if (version <= 0 && (m_fontFamily == QLatin1String("fixed") || m_fontFamily == QLatin1String("Fixed")))
+    if (version <= 0 && fontsKnown && (m_fontFamily == QLatin1String("fixed") || m_fontFamily == QLatin1String("Fixed")))
         chooseDefaultFontFamily();
     if (version <= 17) {
         const QString program = m_externalEditor.section(QLatin1Char('/'), -1);
