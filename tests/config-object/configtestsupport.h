@@ -73,14 +73,19 @@ public:
     static MPIVersionInfo describe(const QString &name)
     {
         enum Model { Mpi, Upc, CoArrayFortran, Mpc, NoModel };
-        auto record = [](const QString &recordName, const QString &family, Model model = Mpi) {
-            return MPIVersionInfo(recordName, family, recordName, QStringLiteral("mpirun"), QStringLiteral("mpirun"),
+        auto record = [](const QString &recordName, const QString &family, Model model = Mpi,
+                         const QString &launcher = QStringLiteral("mpirun"), bool express = false) {
+            return MPIVersionInfo(recordName, family, recordName, QStringLiteral("mpirun"), launcher,
                                   QStringList(), QString(), QString(), QStringList(QStringLiteral("-np")),
                                   QStringList(), 2, model == Mpi || model == Mpc, model == Upc,
                                   model == CoArrayFortran, false, false, false, false, false, false, false, true,
-                                  false, false, false, false, false, false, model == Mpc, false, false, QSet<int>(),
+                                  false, false, false, false, false, false, model == Mpc, false, express, QSet<int>(),
                                   QString());
         };
+        // "mpich": an MPI whose launcher is a full path and that supports
+        // express launch.
+        if (name == QLatin1String("mpich"))
+            return record(name, name, Mpi, QStringLiteral("/opt/mpich/bin/mpiexec.hydra"), true);
         if (name == QLatin1String("openmpi") || name == QLatin1String("auto"))
             return record(QStringLiteral("openmpi"), QStringLiteral("openmpi"));
         if (name == QLatin1String("nompi"))

@@ -77,6 +77,7 @@ private slots:
     void cleanup();
 
     void pagesShowTheStoredValues();
+    void expressLaunchListsItsImplementations();
     void okSavesEveryPageToTheFiles();
     void cancelDiscardsTheEdits();
     void badJobIdExpressionIsRefused();
@@ -195,6 +196,26 @@ void TestOptionsDialog::pagesShowTheStoredValues()
     QCOMPARE(d->currentPageIndex(), int(OptionsDialog::SystemPage));
     d->showEditorPage();
     QCOMPARE(d->currentPageIndex(), int(OptionsDialog::CodeViewerPage));
+}
+
+// In express-launch mode only the implementations that support it follow
+// the auto-detect entry and a separator; choosing one whose launcher is a
+// full path names only the launcher's file.
+void TestOptionsDialog::expressLaunchListsItsImplementations()
+{
+    OptionsDialog *d = m_dialog.get();
+    m_config->setExpressLaunchMode(true);
+    d->updateMPIImplementationList();
+    auto *mpi = field<QComboBox>(d, "MPIImplementation");
+    QStringList entries;
+    for (int i = 0; i < mpi->count(); ++i)
+        entries << mpi->itemText(i);
+    QCOMPARE(entries, (QStringList{"Auto-Detect (openmpi)", "", "MPICH"}));
+    mpi->setCurrentIndex(2);
+    QCOMPARE(field<QCheckBox>(d, "overrideMpiRunCheckbox")->text(),
+             QStringLiteral("&Override default mpiexec.hydra path: "));
+    QCOMPARE(field<QLineEdit>(d, "mpirun")->placeholderText(), QStringLiteral("e.g. /usr/local/bin/mpiexec.hydra"));
+    m_config->setExpressLaunchMode(false);
 }
 
 void TestOptionsDialog::okSavesEveryPageToTheFiles()
