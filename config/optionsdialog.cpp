@@ -220,6 +220,16 @@ QWidget *OptionsDialog::buildSystemPage()
     auto *page = optionsNamed(new QWidget, optionsPages[0].objectName);
     QVBoxLayout *layout = optionsPageLayout(page, tr(optionsPages[0].heading));
 
+    layout->addWidget(buildMpiGroup(page));
+    layout->addWidget(buildDebuggerGroup(page));
+    layout->addWidget(buildSystemOptionsGroup(page));
+    layout->addStretch();
+    return page;
+}
+
+// The implementation and its launcher.
+QGroupBox *OptionsDialog::buildMpiGroup(QWidget *page)
+{
     mButtonGroup5 = optionsNamed(new QGroupBox(page), "buttonGroup5");
     auto *group5 = new QVBoxLayout(mButtonGroup5);
     mNotWhileRunning[0] = optionsLockNotice(mButtonGroup5, "notWhileRunning_1");
@@ -238,8 +248,12 @@ QWidget *OptionsDialog::buildSystemPage()
     mpiGrid->addWidget(mOverrideMpiRun, 1, 0);
     mpiGrid->addWidget(mMpiRun, 1, 1);
     mpiGrid->addWidget(mMpiRunBrowse, 1, 2);
-    layout->addWidget(mButtonGroup5);
 
+    return mButtonGroup5;
+}
+
+QGroupBox *OptionsDialog::buildDebuggerGroup(QWidget *page)
+{
     mButtonGroup7 = optionsNamed(new QGroupBox(page), "buttonGroup7");
     auto *group7 = new QVBoxLayout(mButtonGroup7);
     mNotWhileRunning[2] = optionsLockNotice(mButtonGroup7, "notWhileRunning_3");
@@ -248,8 +262,13 @@ QWidget *OptionsDialog::buildSystemPage()
     mDebuggerLabel = optionsLabel(tr("&Debugger:"), "debuggerLabel", mDebuggerName, mButtonGroup7);
     group7->addWidget(mDebuggerLabel);
     group7->addWidget(mDebuggerName);
-    layout->addWidget(mButtonGroup7);
 
+    return mButtonGroup7;
+}
+
+// The system options and the groups and hosts files.
+QGroupBox *OptionsDialog::buildSystemOptionsGroup(QWidget *page)
+{
     mButtonGroup6 = optionsNamed(new QGroupBox(page), "buttonGroup6");
     auto *group6 = new QVBoxLayout(mButtonGroup6);
     mRootWorkers = optionsNamed(new QCheckBox(tr("Create &Root and Workers groups automatically"), mButtonGroup6),
@@ -292,9 +311,7 @@ QWidget *OptionsDialog::buildSystemPage()
     nodeRow->addWidget(mNodeListFile);
     nodeRow->addWidget(mNodeListButton);
     group6->addLayout(nodeRow);
-    layout->addWidget(mButtonGroup6);
-    layout->addStretch();
-    return page;
+    return mButtonGroup6;
 }
 
 QWidget *OptionsDialog::buildJobSubmissionPage()
@@ -930,36 +947,20 @@ void OptionsDialog::okClicked()
     accept();
 }
 
+// OK's writes, in the order the settings expect them. A field whose lookup
+// failed, or that has no current entry, keeps the stored value: a far side
+// that cannot answer never clears a setting.
 void OptionsDialog::writeValues()
 {
     KyrConfig *config = KyrConfig::instance();
     EditorConfig *editor = config->editorConfig();
-    // A field whose lookup failed, or that has no current entry, keeps the
-    // stored value: a far side that cannot answer never clears a setting.
     editor->setTabSize(mTabSize->value());
     editor->setFontFamily(mFontName->currentIndex() >= 0 ? mFontName->currentText() : editor->fontFamily());
     editor->setFontSize(mFontSize->value());
     editor->setAntiAliasCodeViewer(mAntiAlias->isChecked());
-
     config->setGroupsFile(mGroupsFile->text());
-    const bool mpiUnchanged = mMpiLookupFailed && mMpiImplementation->currentIndex() == mLoadedMpiIndex;
-    const QString mpiName = mMpiImplementation->currentIndex() >= 0 && !mpiUnchanged
-        ? configMpiName(mMpiImplementation->currentText())
-        : QString();
-    if (!mpiName.isEmpty())
-        config->setMPIName(mpiName);
-    config->setOverrideMpiRun(mOverrideMpiRun->isChecked());
-    config->setMpiRun(mMpiRun->text(), KyrConfig::CurrentRunMode);
-
-    const bool debuggerUnchanged = mDebuggerLookupFailed && mDebuggerName->currentIndex() == mLoadedDebuggerIndex;
-    if (mDebuggerName->currentIndex() >= 0 && !debuggerUnchanged) {
-        Debuggers *debuggers = Portal::debuggers();
-        const Maybe<QString> name =
-            debuggers ? debuggers->getDebuggerName(mDebuggerName->currentText()) : Maybe<QString>();
-        if (name.isValid())
-            config->setDefaultDebugger(name.value());
-    }
-
+    writeMpiValues(config);
+    writeDefaultDebugger(config);
     config->setQueueTemplateFile(mTemplateFile->text());
     config->setQueueSubmitCommand(mSubmitCommand->text());
     config->setQueueJobRegExp(mJobRegExp->text());
@@ -967,7 +968,6 @@ void OptionsDialog::writeValues()
     config->setQueueDisplayCommand(mDisplayCommand->text());
     config->setQueueTemplateVariables(mTemplateVariables);
     config->setNodeListFile(mNodeListFile->text());
-
     editor->setExternalEditor(mEditor->text());
     config->setRootWorkersGroupsEnabled(mRootWorkers->isChecked());
     editor->setLintEnabled(mLint->isChecked());
@@ -975,38 +975,69 @@ void OptionsDialog::writeValues()
     const bool schemeUnchanged = !mColourSchemeMatched && mColourScheme->currentIndex() == mLoadedColourSchemeIndex;
     if (mColourScheme->currentIndex() >= 0 && !schemeUnchanged)
         editor->setColourSchemeFile(mColourScheme->currentData().toString());
+    const bool appearanceChanged = writeAppearance(config);
+    config->setMaxDebuggersPerNode(mMaxDebuggers->value());
+    config->setQuickRestart(mQuickRestart->isChecked());
+    config->setUseFindArch(mUseFindArch->isChecked());
+    config->setCopyFiles(mCopyFiles->isChecked());
+    config->setUseCudaSoftwarePreemption(mCudaPreemption->isChecked());
+    config->saveAll();
+    if (appearanceChanged)
+        tellAppearanceChanged();
+}
 
+void OptionsDialog::writeMpiValues(KyrConfig *config)
+{
+    const bool unchanged = mMpiLookupFailed && mMpiImplementation->currentIndex() == mLoadedMpiIndex;
+    const QString name = mMpiImplementation->currentIndex() >= 0 && !unchanged
+        ? configMpiName(mMpiImplementation->currentText())
+        : QString();
+    if (!name.isEmpty())
+        config->setMPIName(name);
+    config->setOverrideMpiRun(mOverrideMpiRun->isChecked());
+    config->setMpiRun(mMpiRun->text(), KyrConfig::CurrentRunMode);
+}
+
+void OptionsDialog::writeDefaultDebugger(KyrConfig *config)
+{
+    const bool unchanged = mDebuggerLookupFailed && mDebuggerName->currentIndex() == mLoadedDebuggerIndex;
+    if (mDebuggerName->currentIndex() < 0 || unchanged)
+        return;
+    Debuggers *debuggers = Portal::debuggers();
+    const Maybe<QString> name = debuggers ? debuggers->getDebuggerName(mDebuggerName->currentText()) : Maybe<QString>();
+    if (name.isValid())
+        config->setDefaultDebugger(name.value());
+}
+
+// Writes the look and font; true when any of them differs from before.
+bool OptionsDialog::writeAppearance(KyrConfig *config)
+{
     const QString globalFont =
         mGlobalFontName->currentIndex() >= 0 ? mGlobalFontName->currentText() : config->globalFontName();
     const QString style = mStyle->currentIndex() >= 0 ? mStyle->currentText() : config->style();
-    const bool appearanceChanged = mOverrideSystemFont->isChecked() != config->overrideSystemFontSettings()
+    const bool changed = mOverrideSystemFont->isChecked() != config->overrideSystemFontSettings()
         || globalFont != config->globalFontName() || mGlobalFontSize->value() != config->globalFontSize()
         || style != config->style();
     config->setOverrideSystemFontSettings(mOverrideSystemFont->isChecked());
     config->setGlobalFontName(globalFont);
     config->setGlobalFontSize(mGlobalFontSize->value());
     config->setStyle(style);
-    config->setMaxDebuggersPerNode(mMaxDebuggers->value());
-    config->setQuickRestart(mQuickRestart->isChecked());
-    config->setUseFindArch(mUseFindArch->isChecked());
-    config->setCopyFiles(mCopyFiles->isChecked());
-    config->setUseCudaSoftwarePreemption(mCudaPreemption->isChecked());
+    return changed;
+}
 
-    config->saveAll();
-
-    if (appearanceChanged) {
-        const QString title = tr("Appearance Options Changed");
-        const QString text = tr("The appearance settings will be applied the next time you start %1.")
-                                 .arg(QLatin1String(ProductInfo::productName));
-        if (mHooks.showInformation) {
-            mHooks.showInformation(this, title, text);
-        } else {
-            auto *box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok, this);
-            box->setObjectName(QStringLiteral("appearanceChangedBox"));
-            box->setAttribute(Qt::WA_DeleteOnClose);
-            box->open();
-        }
+void OptionsDialog::tellAppearanceChanged()
+{
+    const QString title = tr("Appearance Options Changed");
+    const QString text = tr("The appearance settings will be applied the next time you start %1.")
+                             .arg(QLatin1String(ProductInfo::productName));
+    if (mHooks.showInformation) {
+        mHooks.showInformation(this, title, text);
+        return;
     }
+    auto *box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("appearanceChangedBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void OptionsDialog::cancelClicked()

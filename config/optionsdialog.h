@@ -22,6 +22,7 @@
 
 #include <functional>
 
+class KyrConfig;
 class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
@@ -116,6 +117,9 @@ private slots:
 
 private:
     QWidget *buildSystemPage();
+    QGroupBox *buildMpiGroup(QWidget *page);
+    QGroupBox *buildDebuggerGroup(QWidget *page);
+    QGroupBox *buildSystemOptionsGroup(QWidget *page);
     QWidget *buildJobSubmissionPage();
     QWidget *buildCodeViewerPage();
     QWidget *buildAppearancePage();
@@ -131,6 +135,10 @@ private:
 
     bool validateJobRegExp();
     void writeValues();
+    void writeMpiValues(KyrConfig *config);
+    void writeDefaultDebugger(KyrConfig *config);
+    bool writeAppearance(KyrConfig *config);
+    void tellAppearanceChanged();
     QString configMpiName(const QString &displayName) const;
     QString expandedTemplateFile() const;
     void loadTemplateCommands();
