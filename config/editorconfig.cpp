@@ -1,32 +1,79 @@
 #include "config/editorconfig.h"
 
 #include "common/productpaths.h"
+#include "common/textexpansion.h"
 #include "config/argparser.h"
-#include "config/sharedhelpers.h"
+#include "config/editorfontcatalogue.h"
 #include "editor/colorscheme.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QFont>
+#include <QGuiApplication>
 
 namespace {
 
-bool isEditorBlock(const QString &block)
-{
-    return block == QLatin1String("editor") || block == QLatin1String("fonts");
-}
+const QString editorConfigEditorBlock = QStringLiteral("editor");
+const QString editorConfigFontsBlock = QStringLiteral("fonts");
 
-// The colour-scheme warnings are written only in an interactive run.
-bool warnsAboutStyleFiles()
+// The warnings of the code viewer's settings are written only in an
+// interactive run.
+bool editorConfigWarns()
 {
     const ArgParser *parser = ArgParser::instance();
     return !parser || parser->isInteractive();
 }
 
-QString stylesDirectory(const QString &base)
+QString editorStylesDirectoryBelow(const QString &base)
 {
     return base + QStringLiteral("/styles/");
+}
+
+// Bools in configuration files: true when the lower-cased text is "yes" or
+// "true".
+bool editorConfigBool(const QString &text)
+{
+    const QString lower = text.toLower();
+    return lower == QLatin1String("yes") || lower == QLatin1String("true");
+}
+
+QString editorConfigYesNo(bool on)
+{
+    return on ? QStringLiteral("yes") : QStringLiteral("no");
+}
+
+// Decimal; a text that is not a number gives 0.
+int editorConfigInt(const QString &text)
+{
+    return text.toInt(nullptr, 10);
+}
+
+// The families the default-font rule prefers; the one nearest the end wins.
+const QStringList &editorPreferredFontFamilies()
+{
+    static const QStringList families{QStringLiteral("Bitstream Terminal"), QStringLiteral("Monospace"),
+                                      QStringLiteral("Typewriter"),         QStringLiteral("FreeMono"),
+                                      QStringLiteral("Lucidatypewriter"),   QStringLiteral("LucidaTypewriter"),
+                                      QStringLiteral("Consolas"),           QStringLiteral("Lucida Console"),
+                                      QStringLiteral("Courier New")};
+    return families;
+}
+
+int editorFontScore(const EditorFontFacts &facts)
+{
+    int score = facts.fixedPitch ? 512 : 0;
+    if (facts.smoothlyScalable)
+        score += 128;
+    else if (facts.scalable)
+        score += 64;
+    if (facts.smoothTenPointsInEveryStyle)
+        score += 256;
+    if (facts.boldStyle)
+        score += 32;
+    if (facts.italicStyle)
+        score += 16;
+    return score;
 }
 
 } // namespace
@@ -37,112 +84,147 @@ EditorConfig::EditorConfig(QObject *parent) : QObject(parent)
 
 EditorConfig::~EditorConfig() = default;
 
+const EditorFontCatalogue &EditorConfig::fontCatalogue() const
+{
+    return m_fontCatalogue ? *m_fontCatalogue : EditorFontCatalogue::system();
+}
+
 void EditorConfig::setDefaults()
 {
-    m_blocks.clear();
+    m_tabSize = 8;
+    m_lintEnabled = true;
+    m_externalEditor.clear();
+    m_fontZoom = 100;
+    m_showWhitespace = false;
+    m_useFakeVim = false;
+    m_colourSchemeFile = QStringLiteral(":default.xml");
     dropCachedColourScheme();
+    m_fontSize = 10;
+    chooseDefaultFontFamily();
+    m_antiAliasCodeViewer = true;
 }
 
 bool EditorConfig::readConfigValue(const QString &block, const QString &key, const QString &value)
 {
-    if (!isEditorBlock(block))
-        return false;
-    m_blocks[block].insert(key, value);
-    if (block == QLatin1String("editor") && key == QLatin1String("colour scheme"))
-        dropCachedColourScheme();
-    return true;
+    if (block == editorConfigEditorBlock) {
+        if (key == QLatin1String("tab size"))
+            m_tabSize = editorConfigInt(value);
+        else if (key == QLatin1String("external"))
+            m_externalEditor = value;
+        else if (key == QLatin1String("lint enabled"))
+            m_lintEnabled = editorConfigBool(value);
+        else if (key == QLatin1String("show whitespace"))
+            m_showWhitespace = editorConfigBool(value);
+        else if (key == QLatin1String("use fake vim"))
+            m_useFakeVim = editorConfigBool(value);
+        else if (key == QLatin1String("colour scheme")) {
+            m_colourSchemeFile = value;
+            dropCachedColourScheme();
+        } else
+            emit unrecognised(block, key, value);
+        return true;
+    }
+    if (block == editorConfigFontsBlock) {
+        if (key == QLatin1String("family"))
+            m_fontFamily = value;
+        else if (key == QLatin1String("size"))
+            m_fontSize = editorConfigInt(value);
+        else if (key == QLatin1String("antialias"))
+            m_antiAliasCodeViewer = editorConfigBool(value);
+        else
+            emit unrecognised(block, key, value);
+        return true;
+    }
+    return false;
 }
 
 void EditorConfig::writeConfig(BlockTable &table) const
 {
-    for (auto block = m_blocks.constBegin(); block != m_blocks.constEnd(); ++block) {
-        Block &target = table[block.key()];
-        for (auto entry = block->constBegin(); entry != block->constEnd(); ++entry)
-            target.insert(entry.key(), entry.value());
-    }
+    Block &editor = table[editorConfigEditorBlock];
+    editor.insert(QStringLiteral("tab size"), QString::number(m_tabSize));
+    editor.insert(QStringLiteral("lint enabled"), editorConfigYesNo(m_lintEnabled));
+    editor.insert(QStringLiteral("external"), m_externalEditor);
+    editor.insert(QStringLiteral("show whitespace"), editorConfigYesNo(m_showWhitespace));
+    editor.insert(QStringLiteral("colour scheme"), m_colourSchemeFile);
+    Block &fonts = table[editorConfigFontsBlock];
+    fonts.insert(QStringLiteral("size"), QString::number(m_fontSize));
+    fonts.insert(QStringLiteral("family"), m_fontFamily);
+    fonts.insert(QStringLiteral("antialias"), editorConfigYesNo(m_antiAliasCodeViewer));
 }
 
 void EditorConfig::upgrade(int version)
 {
-    Q_UNUSED(version);
+    // Fonts can be judged only in a GUI application; a console run keeps the
+    // stored font as it is.
+    const bool fontsKnown = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+    if (version >= 1 && fontsKnown) {
+        if (!isUsableFont(m_fontFamily) || !fontCatalogue().families().contains(m_fontFamily)) {
+            chooseDefaultFontFamily();
+            m_fontSize = 10;
+        }
+    }
+    if (version <= 0 && fontsKnown && (m_fontFamily == QLatin1String("fixed") || m_fontFamily == QLatin1String("Fixed")))
+        chooseDefaultFontFamily();
+    if (version <= 17) {
+        const QString program = m_externalEditor.section(QLatin1Char('/'), -1);
+        if (program == QLatin1String("xdg-open"))
+            m_externalEditor.clear();
+    }
 }
 
-QString EditorConfig::value(const QString &block, const QString &key) const
+bool EditorConfig::isUsableFont(const QString &family) const
 {
-    return m_blocks.value(block).value(key);
+    return !family.isEmpty() && fontCatalogue().isUsable(family, m_fontSize);
 }
 
-bool EditorConfig::isLintEnabled() const
+void EditorConfig::chooseDefaultFontFamily()
 {
-    const QString text = value(QStringLiteral("editor"), QStringLiteral("lint enabled"));
-    if (text.isNull())
-        return true;
-    const QString lower = text.toLower();
-    return lower == QLatin1String("yes") || lower == QLatin1String("true");
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    const EditorFontCatalogue &catalogue = fontCatalogue();
+    const QStringList families = catalogue.families();
+    const QStringList &preferred = editorPreferredFontFamilies();
+    QString choice;
+    int best = 0;
+    for (const QString &family : families) {
+        const int position = preferred.indexOf(family);
+        const int score = position >= 0 && isUsableFont(family) ? 768 + position : 0;
+        if (score > best) {
+            best = score;
+            choice = family;
+        }
+    }
+    if (choice.isEmpty()) {
+        best = 0;
+        for (const QString &family : families) {
+            const int score = editorFontScore(catalogue.facts(family));
+            if (score > best && isUsableFont(family)) {
+                best = score;
+                choice = family;
+            }
+        }
+    }
+    if (choice.isEmpty()) {
+        if (editorConfigWarns())
+            qWarning("Can't find a suitable fixed width font for the code viewer.");
+        choice = QFont().lastResortFamily();
+    }
+    m_fontFamily = choice;
 }
 
-void EditorConfig::setLintEnabled(bool b)
+QString EditorConfig::externalEditor(bool expand) const
 {
-    m_blocks[QStringLiteral("editor")].insert(QStringLiteral("lint enabled"),
-                                              b ? QStringLiteral("yes") : QStringLiteral("no"));
-    emit editorConfigChanged(QStringLiteral("lint enabled"));
-}
-
-bool EditorConfig::flag(const QString &block, const QString &key, bool defaultValue) const
-{
-    const QString text = value(block, key).trimmed().toLower();
-    if (text.isEmpty())
-        return defaultValue;
-    return text == QLatin1String("yes") || text == QLatin1String("true") || text == QLatin1String("on")
-        || text == QLatin1String("1");
-}
-
-int EditorConfig::positiveNumber(const QString &block, const QString &key, int defaultValue) const
-{
-    bool ok = false;
-    const int n = value(block, key).trimmed().toInt(&ok);
-    return ok && n > 0 ? n : defaultValue;
-}
-
-int EditorConfig::tabSize() const
-{
-    return positiveNumber(QStringLiteral("editor"), QStringLiteral("tab size"), 8);
-}
-
-bool EditorConfig::showWhitespace() const
-{
-    return flag(QStringLiteral("editor"), QStringLiteral("show whitespace"), false);
-}
-
-int EditorConfig::fontSize() const
-{
-    return positiveNumber(QStringLiteral("fonts"), QStringLiteral("size"), 10);
-}
-
-QString EditorConfig::fontFamily() const
-{
-    const QString family = value(QStringLiteral("fonts"), QStringLiteral("family")).trimmed();
-    return family.isEmpty() ? fixedWidthFont().family() : family;
-}
-
-bool EditorConfig::antialias() const
-{
-    return flag(QStringLiteral("fonts"), QStringLiteral("antialias"), true);
-}
-
-QString EditorConfig::colourScheme() const
-{
-    return value(QStringLiteral("editor"), QStringLiteral("colour scheme")).trimmed();
+    return expand ? expandEnvironmentVariables(m_externalEditor) : m_externalEditor;
 }
 
 QString EditorConfig::colourSchemeFile(bool resolve) const
 {
-    const QString setting = colourScheme();
+    const QString setting = m_colourSchemeFile;
     if (!resolve || setting.isEmpty())
         return setting;
     const QString resources = ProductPaths::instance()->resourceDirectory();
-    const QString fallback = stylesDirectory(resources) + QStringLiteral("default.xml");
-    const bool warn = warnsAboutStyleFiles();
+    const QString fallback = editorStylesDirectoryBelow(resources) + QStringLiteral("default.xml");
+    const bool warn = editorConfigWarns();
     if (setting.startsWith(QLatin1Char('/'))) {
         if (QFileInfo::exists(setting))
             return setting;
@@ -156,9 +238,9 @@ QString EditorConfig::colourSchemeFile(bool resolve) const
     QString directory;
     if (name.startsWith(QLatin1Char(':'))) {
         name.remove(0, 1);
-        directory = stylesDirectory(resources);
+        directory = editorStylesDirectoryBelow(resources);
     } else {
-        directory = stylesDirectory(ProductPaths::instance()->userConfigDirectory());
+        directory = editorStylesDirectoryBelow(ProductPaths::instance()->userConfigDirectory());
     }
     if (QFileInfo::exists(directory + name))
         return directory + name;
@@ -167,14 +249,34 @@ QString EditorConfig::colourSchemeFile(bool resolve) const
     return fallback;
 }
 
-const Scrivel::ColorScheme &EditorConfig::loadedColourScheme() const
+QMap<QString, QString> EditorConfig::availableColourSchemes() const
+{
+    QMap<QString, QString> schemes;
+    auto addFrom = [&schemes](const QString &directory, const QString &prefix) {
+        const QDir dir(directory);
+        if (!dir.exists())
+            return;
+        const QStringList names = dir.entryList(QDir::Files | QDir::Readable, QDir::Name);
+        for (const QString &name : names) {
+            if (name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
+                schemes.insert(prefix + name, directory + name);
+        }
+    };
+    addFrom(editorStylesDirectoryBelow(ProductPaths::instance()->resourceDirectory()), QStringLiteral(":"));
+    addFrom(editorStylesDirectoryBelow(ProductPaths::instance()->userConfigDirectory()), QString());
+    return schemes;
+}
+
+const Scrivel::ColorScheme &EditorConfig::colourScheme() const
 {
     if (m_colourScheme)
         return *m_colourScheme;
     const QString path = colourSchemeFile(true);
     Scrivel::ColorScheme scheme;
-    if (path.isEmpty() || !scheme.load(path)) {
-        if (!path.isEmpty() && warnsAboutStyleFiles())
+    if (path.isEmpty()) {
+        scheme = builtInColourScheme();
+    } else if (!scheme.load(path)) {
+        if (editorConfigWarns())
             qWarning() << "Error in editor style file" << path << ". Falling back to Kyr-classic.";
         scheme = builtInColourScheme();
     }
@@ -205,33 +307,64 @@ void EditorConfig::dropCachedColourScheme()
     m_colourScheme.reset();
 }
 
-QString EditorConfig::externalEditor() const
+void EditorConfig::setTabSize(int size)
 {
-    QString command = value(QStringLiteral("editor"), QStringLiteral("external"));
-    static const QRegularExpression variable(QStringLiteral("%([A-Za-z_][A-Za-z0-9_]*)%"));
-    QString expanded;
-    int last = 0;
-    for (auto it = variable.globalMatch(command); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        expanded += command.mid(last, m.capturedStart() - last);
-        expanded += QString::fromLocal8Bit(qgetenv(m.captured(1).toLocal8Bit().constData()));
-        last = m.capturedEnd();
-    }
-    expanded += command.mid(last);
-    return expanded;
+    m_tabSize = size;
+    emit editorConfigChanged(editorConfigEditorBlock);
+}
+
+void EditorConfig::setLintEnabled(bool b)
+{
+    m_lintEnabled = b;
+    emit editorConfigChanged(QStringLiteral("lint enabled"));
+}
+
+void EditorConfig::setExternalEditor(const QString &command)
+{
+    m_externalEditor = command;
 }
 
 void EditorConfig::setFontZoom(int percent)
 {
     m_fontZoom = percent;
-    emit editorConfigChanged(QStringLiteral("editor"));
+    emit editorConfigChanged(editorConfigEditorBlock);
 }
 
 void EditorConfig::setShowWhitespace(bool on)
 {
-    m_blocks[QStringLiteral("editor")].insert(QStringLiteral("show whitespace"),
-                                              on ? QStringLiteral("yes") : QStringLiteral("no"));
-    emit editorConfigChanged(QStringLiteral("editor"));
+    m_showWhitespace = on;
+    emit editorConfigChanged(editorConfigEditorBlock);
+}
+
+void EditorConfig::setUseFakeVim(bool on)
+{
+    m_useFakeVim = on;
+    emit editorConfigChanged(editorConfigEditorBlock);
+}
+
+void EditorConfig::setColourSchemeFile(const QString &setting)
+{
+    m_colourSchemeFile = setting;
+    dropCachedColourScheme();
+    emit editorConfigChanged();
+}
+
+void EditorConfig::setFontSize(int size)
+{
+    m_fontSize = size;
+    emit editorConfigChanged(editorConfigEditorBlock);
+}
+
+void EditorConfig::setFontFamily(const QString &family)
+{
+    m_fontFamily = family;
+    emit editorConfigChanged(editorConfigEditorBlock);
+}
+
+void EditorConfig::setAntiAliasCodeViewer(bool on)
+{
+    m_antiAliasCodeViewer = on;
+    emit editorConfigChanged();
 }
 
 #include "moc_editorconfig.cpp"

@@ -1,118 +1,59 @@
 #include "config/orqconfig.h"
 
 #include "config/kyrconfig.h"
-#include "config/sharedhelpers.h"
 
 #include <QLocale>
 #include <QSet>
-#include <QStringList>
 
 namespace {
 
-const QString metricsBlock = QStringLiteral("orq metrics");
-const QString enabledMetricsKey = QStringLiteral("enabled metrics");
-const QString disabledMetricsKey = QStringLiteral("disabled metrics");
+const QString orqMetricsBlock = QStringLiteral("orq metrics");
+const QString orqEnabledMetricsKey = QStringLiteral("enabled metrics");
+const QString orqDisabledMetricsKey = QStringLiteral("disabled metrics");
+const QString orqPsvBlock = QStringLiteral("orq parallel stack view");
+const QString orqPostprocessingBlock = QStringLiteral("orq postprocessing");
+const QString orqThresholdKey = QStringLiteral("insignificant node threshold");
+const QString orqEditorBlock = QStringLiteral("orq editor");
+const QString orqGpuBlock = QStringLiteral("gpu profiling");
+const QString orqTorsampBlock = QStringLiteral("torsamp configuration");
+const QString orqTorsampTableBlock = QStringLiteral("orq torsamp table");
+const QString orqConfigurableMetricsBlock = QStringLiteral("configurable metrics");
+const QString orqSamplerDurationNotice = QStringLiteral("orq sampler duration");
 
-const QString psvBlock = QStringLiteral("orq parallel stack view");
-const QString psvSelfKey = QStringLiteral("show self column");
-const QString psvChildKey = QStringLiteral("show child column");
-const QString psvMpiKey = QStringLiteral("show mpi column");
-const QString psvOmpOverheadKey = QStringLiteral("show omp overhead column");
-const QString psvPositionKey = QStringLiteral("show position column");
-const QString psvSourceKey = QStringLiteral("show source column");
-const QString psvRegionsTimeKey = QStringLiteral("show regions time column");
-const QString psvLibraryKey = QStringLiteral("show library column");
-
-} // namespace
-
-OrqConfig::OrqConfig(QObject *parent) : QObject(parent)
+const QStringList &orqBlocks()
 {
+    static const QStringList blocks{orqMetricsBlock,
+                                    orqPsvBlock,
+                                    orqPostprocessingBlock,
+                                    orqEditorBlock,
+                                    QStringLiteral("orq time glyphs"),
+                                    orqConfigurableMetricsBlock,
+                                    orqGpuBlock,
+                                    orqTorsampBlock,
+                                    orqTorsampTableBlock};
+    return blocks;
 }
 
-void OrqConfig::setDefaults()
+// Bools: true when the lower-cased text is "yes" or "true".
+bool orqConfigBool(const QString &text)
 {
-    m_blocks.clear();
-    m_enabledMetrics.clear();
-    m_disabledMetrics.clear();
-    m_outputFile.clear();
-    m_delayStartSamplingSeconds = 0;
-    m_stopSamplingSeconds = 0;
+    const QString lower = text.toLower();
+    return lower == QLatin1String("yes") || lower == QLatin1String("true");
 }
 
-bool OrqConfig::isViewBlock(const QString &block)
+QString orqConfigYesNo(bool on)
 {
-    static const QStringList blocks{QStringLiteral("orq parallel stack view"), QStringLiteral("orq postprocessing"),
-                                    QStringLiteral("orq editor"), QStringLiteral("orq time glyphs"),
-                                    QStringLiteral("orq torsamp table")};
-    return blocks.contains(block);
+    return on ? QStringLiteral("yes") : QStringLiteral("no");
 }
 
-bool OrqConfig::isSamplingBlock(const QString &block)
+// Lists: split at every ","; an empty value is an empty list, so that an
+// empty list written as an empty value reads back as itself.
+QStringList orqConfigList(const QString &text)
 {
-    static const QStringList blocks{QStringLiteral("orq metrics"), QStringLiteral("configurable metrics"),
-                                    QStringLiteral("gpu profiling"), QStringLiteral("torsamp configuration")};
-    return blocks.contains(block);
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char(','));
 }
 
-bool OrqConfig::readConfigValue(const QString &block, const QString &key, const QString &value)
-{
-    if (!isViewBlock(block) && !isSamplingBlock(block))
-        return false;
-    // The metric lists: every "," separates, empty names included.
-    if (block == metricsBlock && key == enabledMetricsKey) {
-        m_enabledMetrics = value.split(QLatin1Char(','));
-        return true;
-    }
-    if (block == metricsBlock && key == disabledMetricsKey) {
-        m_disabledMetrics = value.split(QLatin1Char(','));
-        return true;
-    }
-    m_blocks[block].insert(key, value);
-    return true;
-}
-
-void OrqConfig::writeBlocks(BlockTable &table, bool viewBlocks) const
-{
-    for (auto block = m_blocks.constBegin(); block != m_blocks.constEnd(); ++block) {
-        if (isViewBlock(block.key()) != viewBlocks)
-            continue;
-        Block &target = table[block.key()];
-        for (auto entry = block->constBegin(); entry != block->constEnd(); ++entry)
-            target.insert(entry.key(), entry.value());
-    }
-}
-
-void OrqConfig::writeViewSettings(BlockTable &table) const
-{
-    writeBlocks(table, true);
-}
-
-void OrqConfig::writeSamplingSettings(BlockTable &table) const
-{
-    writeBlocks(table, false);
-    Block &metrics = table[metricsBlock];
-    metrics.insert(enabledMetricsKey, m_enabledMetrics.join(QLatin1Char(',')));
-    metrics.insert(disabledMetricsKey, m_disabledMetrics.join(QLatin1Char(',')));
-}
-
-void OrqConfig::upgrade(int version)
-{
-    Q_UNUSED(version);
-}
-
-QString OrqConfig::value(const QString &block, const QString &key) const
-{
-    return m_blocks.value(block).value(key);
-}
-
-namespace {
-
-const QString postprocessingBlock = QStringLiteral("orq postprocessing");
-const QString thresholdKey = QStringLiteral("insignificant node threshold");
-const QString noDebugKey = QStringLiteral("no-debug as external");
-const QString includeExternalKey = QStringLiteral("include external code");
-
-double clampedFraction(double value)
+double orqClampedFraction(double value)
 {
     if (!(value >= 0.0))
         return 0.0;
@@ -121,30 +62,121 @@ double clampedFraction(double value)
 
 } // namespace
 
-bool OrqConfig::boolValue(const QString &block, const QString &key, bool defaultValue) const
+const QList<OrqConfig::BoolSetting> &OrqConfig::boolSettings()
 {
-    const auto entries = m_blocks.constFind(block);
-    if (entries == m_blocks.constEnd() || !entries->contains(key))
-        return defaultValue;
-    const QString text = entries->value(key).toLower();
-    return text == QLatin1String("yes") || text == QLatin1String("true");
+    static const QList<BoolSetting> settings{
+        {"orq parallel stack view", "show self column", &OrqConfig::m_psvSelfColumnVisible, false, true},
+        {"orq parallel stack view", "show child column", &OrqConfig::m_psvChildColumnVisible, false, true},
+        {"orq parallel stack view", "show mpi column", &OrqConfig::m_psvMpiColumnVisible, true, true},
+        {"orq parallel stack view", "show omp overhead column", &OrqConfig::m_psvOmpOverheadColumnVisible, true, true},
+        {"orq parallel stack view", "show position column", &OrqConfig::m_psvPositionColumnVisible, true, true},
+        {"orq parallel stack view", "show source column", &OrqConfig::m_psvSourceColumnVisible, true, true},
+        {"orq parallel stack view", "show regions time column", &OrqConfig::m_psvRegionsTimeColumnVisible, false,
+         true},
+        {"orq parallel stack view", "show library column", &OrqConfig::m_psvLibraryColumnVisible, true, true},
+        {"orq postprocessing", "no-debug as external", &OrqConfig::m_treatNoDebugAsExternal, false, true},
+        {"orq postprocessing", "include external code", &OrqConfig::m_includeExternalInPSV, true, true},
+        {"orq editor", "autofold", &OrqConfig::m_autoFoldUnsampledBlocks, true, true},
+        {"orq time glyphs", "hide torsamp glyph warning", &OrqConfig::m_torsampPopUpHidden, false, true},
+        {"orq torsamp table", "show torsamp position column", &OrqConfig::m_torsampPositionColumnVisible, true, true},
+        {"orq torsamp table", "show torsamp source column", &OrqConfig::m_torsampSourceColumnVisible, true, true},
+        {"orq torsamp table", "show torsamp samples column", &OrqConfig::m_torsampHitsColumnVisible, true, true},
+        {"orq torsamp table", "show torsamp library column", &OrqConfig::m_torsampLibraryColumnVisible, true, true},
+        {"gpu profiling", "kernel analysis", &OrqConfig::m_cudaPcSamplingEnabled, false, false},
+        {"gpu profiling", "transfer analysis", &OrqConfig::m_cudaMemcpyAnalysisEnabled, false, false},
+        {"torsamp configuration", "torsamp enabled", &OrqConfig::m_torsampEnabled, false, false},
+    };
+    return settings;
 }
 
-void OrqConfig::setValue(const QString &block, const QString &key, const QString &value)
+const QList<OrqConfig::TextSetting> &OrqConfig::textSettings()
 {
-    const auto entries = m_blocks.constFind(block);
-    if (entries != m_blocks.constEnd() && entries->contains(key) && entries->value(key) == value)
-        return;
-    m_blocks[block].insert(key, value);
-    emit orqConfigChanged(block);
+    static const QList<TextSetting> settings{
+        {"configurable metrics", "perf metrics", &OrqConfig::m_perfMetricsString},
+        {"configurable metrics", "target host", &OrqConfig::m_targetHostCpuId},
+        {"configurable metrics", "target host probe file", &OrqConfig::m_targetHostProbeFile},
+        {"torsamp configuration", "torsamp filter", &OrqConfig::m_torsampFilter},
+    };
+    return settings;
 }
 
-// A yes/no entry absent reads as no, so it is written only when its meaning
-// changes.
-void OrqConfig::setBoolValue(const QString &block, const QString &key, bool on)
+OrqConfig::OrqConfig(QObject *parent) : QObject(parent)
 {
-    if (on != boolValue(block, key, false))
-        setValue(block, key, yesNoText(on));
+}
+
+void OrqConfig::setDefaults()
+{
+    m_enabledMetrics.clear();
+    m_disabledMetrics.clear();
+    for (const BoolSetting &setting : boolSettings())
+        this->*setting.member = setting.defaultValue;
+    for (const TextSetting &setting : textSettings())
+        (this->*setting.member).clear();
+    m_insignificantNodeThreshold = 0.01;
+    m_outputFile.clear();
+    m_delayStartSamplingSeconds = 0;
+    m_stopSamplingSeconds = 0;
+    m_selectedRanks.clear();
+}
+
+bool OrqConfig::readConfigValue(const QString &block, const QString &key, const QString &value)
+{
+    if (!orqBlocks().contains(block))
+        return false;
+    if (block == orqMetricsBlock && key == orqEnabledMetricsKey) {
+        m_enabledMetrics = orqConfigList(value);
+        return true;
+    }
+    if (block == orqMetricsBlock && key == orqDisabledMetricsKey) {
+        m_disabledMetrics = orqConfigList(value);
+        return true;
+    }
+    if (block == orqPostprocessingBlock && key == orqThresholdKey) {
+        // The C-locale parser; a text that is not a number reads as 0.
+        m_insignificantNodeThreshold = QLocale::c().toDouble(value);
+        return true;
+    }
+    for (const BoolSetting &setting : boolSettings()) {
+        if (block == QLatin1String(setting.block) && key == QLatin1String(setting.key)) {
+            this->*setting.member = orqConfigBool(value);
+            return true;
+        }
+    }
+    for (const TextSetting &setting : textSettings()) {
+        if (block == QLatin1String(setting.block) && key == QLatin1String(setting.key)) {
+            this->*setting.member = value;
+            return true;
+        }
+    }
+    emit unrecognised(block, key, value);
+    return true;
+}
+
+void OrqConfig::writeViewSettings(BlockTable &table) const
+{
+    for (const BoolSetting &setting : boolSettings()) {
+        if (setting.viewBlock)
+            table[QLatin1String(setting.block)].insert(QLatin1String(setting.key), orqConfigYesNo(this->*setting.member));
+    }
+    table[orqPostprocessingBlock].insert(orqThresholdKey, QString::number(m_insignificantNodeThreshold, 'g', 6));
+}
+
+void OrqConfig::writeSamplingSettings(BlockTable &table) const
+{
+    Block &metrics = table[orqMetricsBlock];
+    metrics.insert(orqEnabledMetricsKey, m_enabledMetrics.join(QLatin1Char(',')));
+    metrics.insert(orqDisabledMetricsKey, m_disabledMetrics.join(QLatin1Char(',')));
+    for (const BoolSetting &setting : boolSettings()) {
+        if (!setting.viewBlock)
+            table[QLatin1String(setting.block)].insert(QLatin1String(setting.key), orqConfigYesNo(this->*setting.member));
+    }
+    for (const TextSetting &setting : textSettings())
+        table[QLatin1String(setting.block)].insert(QLatin1String(setting.key), this->*setting.member);
+}
+
+void OrqConfig::upgrade(int version)
+{
+    Q_UNUSED(version);
 }
 
 double OrqConfig::configuredInsignificantNodeThreshold()
@@ -155,194 +187,36 @@ double OrqConfig::configuredInsignificantNodeThreshold()
     return 0.01;
 }
 
-double OrqConfig::insignificantNodeThreshold() const
+void OrqConfig::setAlways(bool &member, bool b, const QString &block)
 {
-    const auto entries = m_blocks.constFind(postprocessingBlock);
-    if (entries == m_blocks.constEnd() || !entries->contains(thresholdKey))
-        return 0.01;
-    // The C-locale parser; a text that is not a number reads as 0.
-    return clampedFraction(QLocale::c().toDouble(entries->value(thresholdKey).trimmed()));
+    member = b;
+    emit orqConfigChanged(block);
 }
 
-bool OrqConfig::treatNoDebugAsExternal() const
+void OrqConfig::setOnChange(bool &member, bool b, const QString &block)
 {
-    return boolValue(postprocessingBlock, noDebugKey, false);
-}
-
-bool OrqConfig::includeExternalInPSV() const
-{
-    return boolValue(postprocessingBlock, includeExternalKey, true);
-}
-
-void OrqConfig::setInsignificantNodeThreshold(double fraction)
-{
-    setValue(postprocessingBlock, thresholdKey, QString::number(clampedFraction(fraction), 'g', 6));
-}
-
-void OrqConfig::setTreatNoDebugAsExternal(bool external)
-{
-    setValue(postprocessingBlock, noDebugKey, yesNoText(external));
-}
-
-void OrqConfig::setIncludeExternalInPSV(bool include)
-{
-    setValue(postprocessingBlock, includeExternalKey, yesNoText(include));
-}
-
-namespace {
-
-const QString gpuProfilingBlock = QStringLiteral("gpu profiling");
-const QString torsampBlock = QStringLiteral("torsamp configuration");
-const QString kernelAnalysisKey = QStringLiteral("kernel analysis");
-const QString transferAnalysisKey = QStringLiteral("transfer analysis");
-const QString torsampEnabledKey = QStringLiteral("torsamp enabled");
-const QString torsampFilterKey = QStringLiteral("torsamp filter");
-const QString configurableMetricsBlock = QStringLiteral("configurable metrics");
-const QString perfMetricsKey = QStringLiteral("perf metrics");
-const QString targetHostKey = QStringLiteral("target host");
-const QString targetHostProbeFileKey = QStringLiteral("target host probe file");
-const QString timeGlyphsBlock = QStringLiteral("orq time glyphs");
-const QString hideTorsampWarningKey = QStringLiteral("hide torsamp glyph warning");
-
-} // namespace
-
-bool OrqConfig::isCudaPcSamplingEnabled() const
-{
-    return boolValue(gpuProfilingBlock, kernelAnalysisKey, false);
-}
-
-bool OrqConfig::isCudaMemcpyAnalysisEnabled() const
-{
-    return boolValue(gpuProfilingBlock, transferAnalysisKey, false);
-}
-
-bool OrqConfig::isTorsampEnabled() const
-{
-    return boolValue(torsampBlock, torsampEnabledKey, false);
-}
-
-QString OrqConfig::torsampFilter() const
-{
-    return value(torsampBlock, torsampFilterKey);
-}
-
-namespace {
-
-const QString orqEditorBlock = QStringLiteral("orq editor");
-const QString autoFoldKey = QStringLiteral("autofold");
-
-} // namespace
-
-bool OrqConfig::autoFoldUnsampledBlocks() const
-{
-    return boolValue(orqEditorBlock, autoFoldKey, true);
-}
-
-void OrqConfig::setAutoFoldUnsampledBlocks(bool on)
-{
-    const QString text = yesNoText(on);
-    if (m_blocks.value(orqEditorBlock).value(autoFoldKey) == text) {
-        emit orqConfigChanged(orqEditorBlock);
+    if (member == b)
         return;
-    }
-    setValue(orqEditorBlock, autoFoldKey, text);
+    member = b;
+    emit orqConfigChanged(block);
 }
 
-bool OrqConfig::isTorsampPopUpHidden() const
+void OrqConfig::setText(QString &member, const QString &text, const QString &block)
 {
-    return boolValue(timeGlyphsBlock, hideTorsampWarningKey, false);
-}
-
-void OrqConfig::setOutputFile(const QString &filename)
-{
-    m_outputFile = filename;
-    emit orqConfigChanged(postprocessingBlock);
-}
-
-void OrqConfig::setDelayStartSamplingSeconds(unsigned delaySeconds)
-{
-    m_delayStartSamplingSeconds = delaySeconds;
-    emit orqConfigChanged(QStringLiteral("orq sampler duration"));
-}
-
-void OrqConfig::setStopSamplingSeconds(unsigned seconds)
-{
-    m_stopSamplingSeconds = seconds;
-    emit orqConfigChanged(QStringLiteral("orq sampler duration"));
-}
-
-void OrqConfig::setCudaPcSamplingEnabled(bool on)
-{
-    setBoolValue(gpuProfilingBlock, kernelAnalysisKey, on);
-}
-
-void OrqConfig::setCudaMemcpyAnalysisEnabled(bool on)
-{
-    setBoolValue(gpuProfilingBlock, transferAnalysisKey, on);
-}
-
-void OrqConfig::setTorsampEnabled(bool on)
-{
-    setBoolValue(torsampBlock, torsampEnabledKey, on);
-}
-
-void OrqConfig::setTorsampPopUpHidden(bool hidden)
-{
-    setBoolValue(timeGlyphsBlock, hideTorsampWarningKey, hidden);
-}
-
-void OrqConfig::setTorsampFilter(const QString &filter)
-{
-    if (filter != torsampFilter())
-        setValue(torsampBlock, torsampFilterKey, filter);
-}
-
-QString OrqConfig::perfMetricsString() const
-{
-    return value(configurableMetricsBlock, perfMetricsKey);
-}
-
-QString OrqConfig::targetHostCpuId() const
-{
-    return value(configurableMetricsBlock, targetHostKey);
-}
-
-QString OrqConfig::targetHostProbeFile() const
-{
-    return value(configurableMetricsBlock, targetHostProbeFileKey);
-}
-
-void OrqConfig::setConfigurableMetricsValue(const QString &key, const QString &text)
-{
-    m_blocks[configurableMetricsBlock].insert(key, text);
-    emit orqConfigChanged(configurableMetricsBlock);
-}
-
-void OrqConfig::setPerfMetricsString(const QString &metrics)
-{
-    setConfigurableMetricsValue(perfMetricsKey, metrics);
-}
-
-void OrqConfig::setTargetHostCpuId(const QString &cpuId)
-{
-    setConfigurableMetricsValue(targetHostKey, cpuId);
-}
-
-void OrqConfig::setTargetHostProbeFile(const QString &path)
-{
-    setConfigurableMetricsValue(targetHostProbeFileKey, path);
+    member = text;
+    emit orqConfigChanged(block);
 }
 
 void OrqConfig::setEnabledMetrics(const QStringList &metrics)
 {
     m_enabledMetrics = metrics;
-    emit orqConfigChanged(enabledMetricsKey);
+    emit orqConfigChanged(orqEnabledMetricsKey);
 }
 
 void OrqConfig::setDisabledMetrics(const QStringList &metrics)
 {
     m_disabledMetrics = metrics;
-    emit orqConfigChanged(disabledMetricsKey);
+    emit orqConfigChanged(orqDisabledMetricsKey);
 }
 
 void OrqConfig::applyCommandLineMetrics(QStringList &addTo, QStringList &removeFrom, const QStringList &metrics)
@@ -359,159 +233,86 @@ void OrqConfig::applyCommandLineMetrics(QStringList &addTo, QStringList &removeF
 void OrqConfig::applyCommandLineEnabledMetrics(const QStringList &metrics)
 {
     applyCommandLineMetrics(m_enabledMetrics, m_disabledMetrics, metrics);
-    emit orqConfigChanged(enabledMetricsKey);
-    emit orqConfigChanged(disabledMetricsKey);
+    emit orqConfigChanged(orqEnabledMetricsKey);
+    emit orqConfigChanged(orqDisabledMetricsKey);
 }
 
 void OrqConfig::applyCommandLineDisabledMetrics(const QStringList &metrics)
 {
     applyCommandLineMetrics(m_disabledMetrics, m_enabledMetrics, metrics);
-    emit orqConfigChanged(enabledMetricsKey);
-    emit orqConfigChanged(disabledMetricsKey);
+    emit orqConfigChanged(orqEnabledMetricsKey);
+    emit orqConfigChanged(orqDisabledMetricsKey);
+}
+
+void OrqConfig::setPsvSelfColumnVisible(bool b) { setAlways(m_psvSelfColumnVisible, b, orqPsvBlock); }
+void OrqConfig::setPsvChildColumnVisible(bool b) { setAlways(m_psvChildColumnVisible, b, orqPsvBlock); }
+void OrqConfig::setPsvMpiColumnVisible(bool b) { setAlways(m_psvMpiColumnVisible, b, orqPsvBlock); }
+void OrqConfig::setPsvOmpOverheadColumnVisible(bool b) { setAlways(m_psvOmpOverheadColumnVisible, b, orqPsvBlock); }
+void OrqConfig::setPsvPositionColumnVisible(bool b) { setAlways(m_psvPositionColumnVisible, b, orqPsvBlock); }
+void OrqConfig::setPsvSourceColumnVisible(bool b) { setAlways(m_psvSourceColumnVisible, b, orqPsvBlock); }
+void OrqConfig::setPsvRegionsTimeColumnVisible(bool b) { setAlways(m_psvRegionsTimeColumnVisible, b, orqPsvBlock); }
+void OrqConfig::setPsvLibraryColumnVisible(bool b) { setAlways(m_psvLibraryColumnVisible, b, orqPsvBlock); }
+void OrqConfig::setAutoFoldUnsampledBlocks(bool b) { setAlways(m_autoFoldUnsampledBlocks, b, orqEditorBlock); }
+
+void OrqConfig::setInsignificantNodeThreshold(double t)
+{
+    m_insignificantNodeThreshold = orqClampedFraction(t);
+    emit orqConfigChanged(orqPostprocessingBlock);
+}
+
+void OrqConfig::setTreatNoDebugAsExternal(bool b) { setAlways(m_treatNoDebugAsExternal, b, orqPostprocessingBlock); }
+void OrqConfig::setIncludeExternalInPSV(bool b) { setAlways(m_includeExternalInPSV, b, orqPostprocessingBlock); }
+void OrqConfig::setOutputFile(const QString &filename) { setText(m_outputFile, filename, orqPostprocessingBlock); }
+
+void OrqConfig::setDelayStartSamplingSeconds(unsigned delaySeconds)
+{
+    m_delayStartSamplingSeconds = delaySeconds;
+    emit orqConfigChanged(orqSamplerDurationNotice);
+}
+
+void OrqConfig::setStopSamplingSeconds(unsigned seconds)
+{
+    m_stopSamplingSeconds = seconds;
+    emit orqConfigChanged(orqSamplerDurationNotice);
+}
+
+void OrqConfig::setCudaPcSamplingEnabled(bool b) { setOnChange(m_cudaPcSamplingEnabled, b, orqGpuBlock); }
+void OrqConfig::setCudaMemcpyAnalysisEnabled(bool b) { setOnChange(m_cudaMemcpyAnalysisEnabled, b, orqGpuBlock); }
+void OrqConfig::setTorsampEnabled(bool b) { setOnChange(m_torsampEnabled, b, orqTorsampBlock); }
+void OrqConfig::setTorsampPopUpHidden(bool b) { setOnChange(m_torsampPopUpHidden, b, orqTorsampBlock); }
+
+void OrqConfig::setTorsampFilter(const QString &filter)
+{
+    if (m_torsampFilter == filter)
+        return;
+    m_torsampFilter = filter;
+    emit orqConfigChanged(orqTorsampBlock);
+}
+
+void OrqConfig::setPerfMetricsString(const QString &metrics)
+{
+    setText(m_perfMetricsString, metrics, orqConfigurableMetricsBlock);
+}
+
+void OrqConfig::setTargetHostCpuId(const QString &cpuid) { setText(m_targetHostCpuId, cpuid, orqConfigurableMetricsBlock); }
+
+void OrqConfig::setTargetHostProbeFile(const QString &path)
+{
+    setText(m_targetHostProbeFile, path, orqConfigurableMetricsBlock);
+}
+
+void OrqConfig::setTorsampPositionColumnVisible(bool b)
+{
+    setOnChange(m_torsampPositionColumnVisible, b, orqTorsampTableBlock);
+}
+void OrqConfig::setTorsampLibraryColumnVisible(bool b)
+{
+    setOnChange(m_torsampLibraryColumnVisible, b, orqTorsampTableBlock);
+}
+void OrqConfig::setTorsampHitsColumnVisible(bool b) { setOnChange(m_torsampHitsColumnVisible, b, orqTorsampTableBlock); }
+void OrqConfig::setTorsampSourceColumnVisible(bool b)
+{
+    setOnChange(m_torsampSourceColumnVisible, b, orqTorsampTableBlock);
 }
 
 #include "moc_orqconfig.cpp"
-
-// ---- stack view columns ----------------------------------------------------
-
-bool OrqConfig::isPsvSelfColumnVisible() const
-{
-    return boolValue(psvBlock, psvSelfKey, false);
-}
-
-bool OrqConfig::isPsvChildColumnVisible() const
-{
-    return boolValue(psvBlock, psvChildKey, false);
-}
-
-bool OrqConfig::isPsvMpiColumnVisible() const
-{
-    return boolValue(psvBlock, psvMpiKey, true);
-}
-
-bool OrqConfig::isPsvOmpOverheadColumnVisible() const
-{
-    return boolValue(psvBlock, psvOmpOverheadKey, true);
-}
-
-bool OrqConfig::isPsvPositionColumnVisible() const
-{
-    return boolValue(psvBlock, psvPositionKey, true);
-}
-
-bool OrqConfig::isPsvSourceColumnVisible() const
-{
-    return boolValue(psvBlock, psvSourceKey, true);
-}
-
-bool OrqConfig::isPsvRegionsTimeColumnVisible() const
-{
-    return boolValue(psvBlock, psvRegionsTimeKey, false);
-}
-
-bool OrqConfig::isPsvLibraryColumnVisible() const
-{
-    return boolValue(psvBlock, psvLibraryKey, true);
-}
-
-void OrqConfig::setPsvColumnVisible(const QString &key, bool visible)
-{
-    m_blocks[psvBlock].insert(key, yesNoText(visible));
-    emit orqConfigChanged(psvBlock);
-}
-
-void OrqConfig::setPsvSelfColumnVisible(bool visible)
-{
-    setPsvColumnVisible(psvSelfKey, visible);
-}
-
-void OrqConfig::setPsvChildColumnVisible(bool visible)
-{
-    setPsvColumnVisible(psvChildKey, visible);
-}
-
-void OrqConfig::setPsvMpiColumnVisible(bool visible)
-{
-    setPsvColumnVisible(psvMpiKey, visible);
-}
-
-void OrqConfig::setPsvOmpOverheadColumnVisible(bool visible)
-{
-    setPsvColumnVisible(psvOmpOverheadKey, visible);
-}
-
-void OrqConfig::setPsvPositionColumnVisible(bool visible)
-{
-    setPsvColumnVisible(psvPositionKey, visible);
-}
-
-void OrqConfig::setPsvSourceColumnVisible(bool visible)
-{
-    setPsvColumnVisible(psvSourceKey, visible);
-}
-
-void OrqConfig::setPsvRegionsTimeColumnVisible(bool visible)
-{
-    setPsvColumnVisible(psvRegionsTimeKey, visible);
-}
-
-void OrqConfig::setPsvLibraryColumnVisible(bool visible)
-{
-    setPsvColumnVisible(psvLibraryKey, visible);
-}
-
-namespace {
-
-const QString torsampTableBlock = QStringLiteral("orq torsamp table");
-const QString torsampPositionKey = QStringLiteral("show torsamp position column");
-const QString torsampSourceKey = QStringLiteral("show torsamp source column");
-const QString torsampSamplesKey = QStringLiteral("show torsamp samples column");
-const QString torsampLibraryKey = QStringLiteral("show torsamp library column");
-
-} // namespace
-
-bool OrqConfig::isTorsampPositionColumnVisible() const
-{
-    return boolValue(torsampTableBlock, torsampPositionKey, true);
-}
-
-bool OrqConfig::isTorsampSourceColumnVisible() const
-{
-    return boolValue(torsampTableBlock, torsampSourceKey, true);
-}
-
-bool OrqConfig::isTorsampHitsColumnVisible() const
-{
-    return boolValue(torsampTableBlock, torsampSamplesKey, true);
-}
-
-bool OrqConfig::isTorsampLibraryColumnVisible() const
-{
-    return boolValue(torsampTableBlock, torsampLibraryKey, true);
-}
-
-// The columns are shown by default, so the stored word is compared with
-// the meaning, not with "no".
-void OrqConfig::setTorsampPositionColumnVisible(bool visible)
-{
-    if (visible != isTorsampPositionColumnVisible())
-        setValue(torsampTableBlock, torsampPositionKey, yesNoText(visible));
-}
-
-void OrqConfig::setTorsampSourceColumnVisible(bool visible)
-{
-    if (visible != isTorsampSourceColumnVisible())
-        setValue(torsampTableBlock, torsampSourceKey, yesNoText(visible));
-}
-
-void OrqConfig::setTorsampHitsColumnVisible(bool visible)
-{
-    if (visible != isTorsampHitsColumnVisible())
-        setValue(torsampTableBlock, torsampSamplesKey, yesNoText(visible));
-}
-
-void OrqConfig::setTorsampLibraryColumnVisible(bool visible)
-{
-    if (visible != isTorsampLibraryColumnVisible())
-        setValue(torsampTableBlock, torsampLibraryKey, yesNoText(visible));
-}

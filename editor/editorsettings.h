@@ -4,6 +4,8 @@
 // fixed display values, tabs, and the shared highlighter settings with the
 // file-type database that picks a syntax definition for a file name.
 
+#include "editor/colorscheme.h"
+
 #include <QFont>
 #include <QString>
 
@@ -23,8 +25,10 @@ public:
     // Percent of fontSize.
     int fontZoom = 100;
     QString family;
-    // Name of the colour scheme; empty for the default scheme.
-    QString colourScheme;
+    // The colour scheme the text is drawn in: plain text, the current line
+    // and search results take its colours where it gives them; an empty
+    // scheme leaves the highlighter theme's own.
+    ColorScheme colourScheme;
 
     // The font the text is drawn in, zoom applied (never below 1 point).
     QFont font() const;

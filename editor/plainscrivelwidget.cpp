@@ -131,16 +131,22 @@ void BaseScrivelWidget::applyTheme()
     KSyntaxHighlighting::Repository *repo = m_database ? m_database->repository() : nullptr;
     if (!repo)
         return;
-    KSyntaxHighlighting::Theme theme = m_fontSettings.colourScheme.isEmpty()
-        ? repo->defaultTheme(KSyntaxHighlighting::Repository::LightTheme)
-        : repo->theme(m_fontSettings.colourScheme);
-    if (!theme.isValid())
-        theme = repo->defaultTheme(KSyntaxHighlighting::Repository::LightTheme);
+    // A scheme whose text background is dark takes the dark highlighter
+    // theme, so that highlighted words stay readable on it.
+    const Format text = m_fontSettings.colourScheme.formatFor(C_TEXT);
+    const bool dark = text.background().isValid() && text.background().lightness() < 128;
+    const KSyntaxHighlighting::Theme theme =
+        repo->defaultTheme(dark ? KSyntaxHighlighting::Repository::DarkTheme : KSyntaxHighlighting::Repository::LightTheme);
     m_highlighter->setTheme(theme);
     QPalette pal = palette();
-    pal.setColor(QPalette::Base, QColor::fromRgba(theme.editorColor(KSyntaxHighlighting::Theme::BackgroundColor)));
-    pal.setColor(QPalette::Text, QColor::fromRgba(theme.textColor(KSyntaxHighlighting::Theme::Normal)));
+    pal.setColor(QPalette::Base, text.background().isValid()
+                     ? text.background()
+                     : QColor::fromRgba(theme.editorColor(KSyntaxHighlighting::Theme::BackgroundColor)));
+    pal.setColor(QPalette::Text, text.foreground().isValid()
+                     ? text.foreground()
+                     : QColor::fromRgba(theme.textColor(KSyntaxHighlighting::Theme::Normal)));
     setPalette(pal);
+    updateCurrentLineSelection();
     m_highlighter->rehighlight();
 }
 
@@ -227,12 +233,23 @@ void BaseScrivelWidget::marginHovered(int y)
 void BaseScrivelWidget::setLineAnnotationModel(int id, QAbstractItemModel *model, int modelRole)
 {
     LineAnnotation &annotation = m_lineAnnotations[id];
-    QObject::disconnect(annotation.resetConnection);
+    for (const QMetaObject::Connection &connection : annotation.modelConnections)
+        QObject::disconnect(connection);
+    annotation.modelConnections.clear();
     annotation.model = model;
     annotation.modelRole = modelRole < 0 ? -1 : modelRole;
-    if (model)
-        annotation.resetConnection =
-            connect(model, &QAbstractItemModel::modelReset, this, &BaseScrivelWidget::forceUpdateAnnotations);
+    if (model) {
+        // A model that fills or changes its rows after it was set (answers
+        // arriving late) shows at once: colours read again, cells repainted.
+        auto update = [this] { forceUpdateAnnotations(); };
+        annotation.modelConnections = {
+            connect(model, &QAbstractItemModel::modelReset, this, update),
+            connect(model, &QAbstractItemModel::dataChanged, this, update),
+            connect(model, &QAbstractItemModel::rowsInserted, this, update),
+            connect(model, &QAbstractItemModel::rowsRemoved, this, update),
+            connect(model, &QAbstractItemModel::layoutChanged, this, update),
+        };
+    }
     forceUpdateAnnotations();
 }
 
@@ -527,7 +544,8 @@ void BaseScrivelWidget::updateCurrentLineSelection()
     QList<QTextEdit::ExtraSelection> list;
     if (m_displaySettings.highlightCurrentLine) {
         QTextEdit::ExtraSelection line;
-        line.format.setBackground(palette().color(QPalette::Base).darker(106));
+        const QColor scheme = m_fontSettings.colourScheme.formatFor(C_CURRENT_LINE).background();
+        line.format.setBackground(scheme.isValid() ? scheme : palette().color(QPalette::Base).darker(106));
         line.format.setProperty(QTextFormat::FullWidthSelection, true);
         line.cursor = textCursor();
         line.cursor.clearSelection();
@@ -539,6 +557,8 @@ void BaseScrivelWidget::updateCurrentLineSelection()
 void BaseScrivelWidget::highlightSearchResults(const QString &text, QTextDocument::FindFlags flags)
 {
     QList<QTextEdit::ExtraSelection> list;
+    const QColor schemeColour = m_fontSettings.colourScheme.formatFor(C_SEARCH_RESULT).background();
+    const QColor hitColour = schemeColour.isValid() ? schemeColour : QColor(255, 239, 11);
     if (!text.isEmpty()) {
         const int scopeStart = m_findScope.isNull() ? 0 : m_findScope.selectionStart();
         const int scopeEnd = m_findScope.isNull() ? document()->characterCount() : m_findScope.selectionEnd();
@@ -548,7 +568,7 @@ void BaseScrivelWidget::highlightSearchResults(const QString &text, QTextDocumen
              c = document()->find(text, c, flags)) {
             QTextEdit::ExtraSelection hit;
             hit.cursor = c;
-            hit.format.setBackground(QColor(255, 239, 11));
+            hit.format.setBackground(hitColour);
             list.append(hit);
         }
     }

@@ -230,7 +230,7 @@ private:
         QPointer<QAbstractItemDelegate> delegate;
         int modelRole = -1;
         int width = 0;
-        QMetaObject::Connection resetConnection;
+        QList<QMetaObject::Connection> modelConnections;
     };
     int annotationColumnsWidth() const;
     QMap<int, LineAnnotation> m_lineAnnotations;

@@ -12,6 +12,7 @@
 #include "config/optionsdialog.h"
 #include "gui/featuredockwidget.h"
 #include "gui/mainguiservices.h"
+#include "gui/optionsdialogwiring.h"
 #include "gui/positionstring.h"
 #include "gui/welcomepage.h"
 #include "gui/projectfiles/projectfiles.h"
@@ -256,6 +257,7 @@ OptionsDialog *MainGUI::optionsDialog()
 {
     if (!mOptionsDialog) {
         mOptionsDialog = createOptionsDialog(mainWindow());
+        wireOptionsDialog(mOptionsDialog);
         if (mOptionsDialog)
             connect(mOptionsDialog, &OptionsDialog::launchAssistant, this, &MainGUI::launchAssistantAutoParent);
     }

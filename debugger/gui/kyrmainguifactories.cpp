@@ -13,6 +13,7 @@
 #include "debugger/gui/sessiondialogs/debuggerconfigsummary.h"
 #include "debugger/gui/sessiondialogs/kyrargumentapplier.h"
 #include "debugger/gui/sessiondialogs/kyrrundialog.h"
+#include "debugger/gui/sessiondialogs/templatedialog.h"
 #include "debugger/model/vsystem2.h"
 #include "gui/mainwindow.h"
 #include "gui/sourceviews/editormanager.h"
@@ -58,7 +59,22 @@ QDialog *KyrMainGUI::createRunDialog(QWidget *parent)
 
 OptionsDialog *KyrMainGUI::createOptionsDialog(QWidget *parent)
 {
-    return new KyrOptionsDialog(parent);
+    auto *dialog = new KyrOptionsDialog(parent);
+    // Edit Queue Parameters edits the template's parameters in the run's
+    // own template dialog.
+    OptionsDialog::Hooks hooks = dialog->hooks();
+    hooks.editTemplateVariables = [](QWidget *owner, const QString &file, QMap<QString, QString> &variables) {
+        TemplateDialog editor(owner);
+        editor.setModal(true);
+        editor.loadTemplate(file);
+        editor.setValues(variables);
+        if (editor.exec() != QDialog::Accepted)
+            return false;
+        variables = editor.values();
+        return true;
+    };
+    dialog->setHooks(hooks);
+    return dialog;
 }
 
 InteractiveToolArgumentApplier *KyrMainGUI::createArgumentApplier(ArgParser *parser, KyrConfig *config,

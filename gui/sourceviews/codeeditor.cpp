@@ -315,7 +315,7 @@ void CodeEditor::applyFontSettings(EditorConfig *config)
 {
     Scrivel::FontSettings fonts;
     if (config) {
-        fonts.antialias = config->antialias();
+        fonts.antialias = config->antiAliasCodeViewer();
         fonts.fontSize = config->fontSize();
         fonts.fontZoom = config->fontZoom();
         fonts.family = config->fontFamily();

@@ -95,7 +95,7 @@ void CodeEditor::openInExternalEditor()
     QString command = envPath("EDITOR");
     if (command.isEmpty()) {
         if (EditorConfig *config = codeeditor_support::currentEditorConfig())
-            command = config->externalEditor();
+            command = config->externalEditor(true);
     }
     if (command.isEmpty()) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(mLocalPath));

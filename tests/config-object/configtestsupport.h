@@ -73,14 +73,19 @@ public:
     static MPIVersionInfo describe(const QString &name)
     {
         enum Model { Mpi, Upc, CoArrayFortran, Mpc, NoModel };
-        auto record = [](const QString &recordName, const QString &family, Model model = Mpi) {
-            return MPIVersionInfo(recordName, family, recordName, QStringLiteral("mpirun"), QStringLiteral("mpirun"),
+        auto record = [](const QString &recordName, const QString &family, Model model = Mpi,
+                         const QString &launcher = QStringLiteral("mpirun"), bool express = false) {
+            return MPIVersionInfo(recordName, family, recordName, QStringLiteral("mpirun"), launcher,
                                   QStringList(), QString(), QString(), QStringList(QStringLiteral("-np")),
                                   QStringList(), 2, model == Mpi || model == Mpc, model == Upc,
                                   model == CoArrayFortran, false, false, false, false, false, false, false, true,
-                                  false, false, false, false, false, false, model == Mpc, false, false, QSet<int>(),
+                                  false, false, false, false, false, false, model == Mpc, false, express, QSet<int>(),
                                   QString());
         };
+        // "mpich": an MPI whose launcher is a full path and that supports
+        // express launch.
+        if (name == QLatin1String("mpich"))
+            return record(name, name, Mpi, QStringLiteral("/opt/mpich/bin/mpiexec.hydra"), true);
         if (name == QLatin1String("openmpi") || name == QLatin1String("auto"))
             return record(QStringLiteral("openmpi"), QStringLiteral("openmpi"));
         if (name == QLatin1String("nompi"))
@@ -106,6 +111,45 @@ public slots:
         return describe(mpiName);
     }
     QStringList getMPIVersionList() { return {QStringLiteral("openmpi"), QStringLiteral("nompi")}; }
+
+    // Display names as the far side orders them: "none" and "generic"
+    // first, then the others sorted; each maps to and from its
+    // configuration name (an unknown name to an empty one).
+    static QList<QPair<QString, QString>> displayNames()
+    {
+        return {{QStringLiteral("No MPI"), QStringLiteral("nompi")},
+                {QStringLiteral("Generic"), QStringLiteral("generic")},
+                {QStringLiteral("MPICH"), QStringLiteral("mpich")},
+                {QStringLiteral("Open MPI"), QStringLiteral("openmpi")}};
+    }
+    QStringList getMPIVersionList(bool display)
+    {
+        QStringList names;
+        for (const auto &pair : displayNames())
+            names << (display ? pair.first : pair.second);
+        return names;
+    }
+    QString getMPIVersionDisplayNameToConfigName(const QString &displayName)
+    {
+        for (const auto &pair : displayNames())
+            if (pair.first == displayName)
+                return pair.second;
+        return QString();
+    }
+    QString getMPIVersionConfigNameToDisplayName(const QString &configName)
+    {
+        for (const auto &pair : displayNames())
+            if (pair.second == configName)
+                return pair.first;
+        return QString();
+    }
+    // A node list is a file whose name ends in ".nodes".
+    BoolQStringQPair checkAttachNodeList(const QString &fileName)
+    {
+        if (fileName.endsWith(QLatin1String(".nodes")))
+            return {true, QString()};
+        return {false, QString()};
+    }
 };
 
 // The far debugger list.
@@ -121,6 +165,20 @@ public slots:
     {
         ++nameCalls;
         return {QStringLiteral("gdb"), QStringLiteral("cuda-gdb")};
+    }
+    // The user's view: friendly names, whether each is there, and the
+    // mapping between friendly and real names.
+    QStringList userDebuggerView() { return {QStringLiteral("GNU gdb"), QStringLiteral("CUDA gdb")}; }
+    QList<bool> userAvailabilityView() { return {true, false}; }
+    int userDebuggerIndex(const QString &real)
+    {
+        return real == QLatin1String("gdb") ? 0 : real == QLatin1String("cuda-gdb") ? 1 : -1;
+    }
+    QString getDebuggerName(const QString &friendly)
+    {
+        return friendly == QLatin1String("GNU gdb") ? QStringLiteral("gdb")
+            : friendly == QLatin1String("CUDA gdb") ? QStringLiteral("cuda-gdb")
+                                                     : QStringLiteral("default");
     }
 };
 
@@ -145,8 +203,20 @@ public:
             return -3;
         }
         object->setObjectLookup(getObjectLookup());
+        scriptedIds.append(id);
         return id;
     }
+
+    // Takes the scripted far objects away: every later call of their
+    // proxies fails, as calls do when the far side cannot answer.
+    static void withdrawScriptedServices()
+    {
+        auto *portal = static_cast<LocalPortal *>(Portal::instance());
+        for (int id : scriptedIds)
+            delete portal->getObjectLookup()->take(id);
+        scriptedIds.clear();
+    }
+    inline static QList<int> scriptedIds;
 
     // Installs a scripted portal as the process-wide local portal once.
     static void install()

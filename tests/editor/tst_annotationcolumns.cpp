@@ -8,6 +8,8 @@
 #include "editor/plainscrivelwidget.h"
 #include "testmain.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -87,6 +89,7 @@ private slots:
     void lineColoursFromTheModelRole();
     void foldUnannotatedKeepsAnnotatedCode();
     void clicksOnAnnotationsNeedNotRequestMarks();
+    void contextMenuAndToolTipOfTheColumn();
 
 private:
     std::unique_ptr<Scrivel::PlainScrivelWidget> widget();
@@ -173,10 +176,11 @@ void TestAnnotationColumns::lineColoursFromTheModelRole()
     // An explicit highlight wins over the model's colour.
     w->setHighlightLines({{4, QColor(Qt::magenta)}});
     QCOMPARE(colours(), (QMap<int, QColor>{{3, QColor(Qt::yellow)}, {4, QColor(Qt::magenta)}}));
-    // Changed model data shows after the explicit refresh.
+    // Changed model data shows without a refresh: answers arrive late.
     model->setData(model->index(3, 0), QColor(Qt::green), colourRole);
-    w->forceUpdateAnnotations();
     QCOMPARE(colours().value(3), QColor(Qt::green));
+    model->insertRow(1);
+    QCOMPARE(colours().value(5), QColor(Qt::cyan));
     // No role: no model colours.
     w->setLineAnnotationModel(0, model.get(), -1);
     QCOMPARE(colours(), (QMap<int, QColor>{{4, QColor(Qt::magenta)}}));
@@ -220,6 +224,41 @@ void TestAnnotationColumns::clicksOnAnnotationsNeedNotRequestMarks()
     QTest::mouseClick(margin, Qt::LeftButton, Qt::NoModifier, QPoint(5, 4));
     QCOMPARE(clicked.count(), 2);
     QCOMPARE(marks.count(), 1);
+}
+
+// A context-menu request in the column reaches its listeners with the line,
+// its model index and the menu before the menu shows (an empty menu never
+// shows); a null delegate removes the column.
+void TestAnnotationColumns::contextMenuAndToolTipOfTheColumn()
+{
+    auto w = widget();
+    RecordingDelegate delegate(Qt::red);
+    auto model = lineModel(10, {1, 2});
+    w->setLineAnnotationVisible(true);
+    w->setLineAnnotationDelegate(1, &delegate, 30);
+    w->setLineAnnotationModel(1, model.get(), -1);
+    w->show();
+    QSignalSpy menus(w.get(), &Scrivel::BaseScrivelWidget::annotationContextMenuRequested);
+    bool menuGiven = false;
+    connect(w.get(), &Scrivel::BaseScrivelWidget::annotationContextMenuRequested, this,
+            [&menuGiven](int, int, const QModelIndex &, QMenu *menu) { menuGiven = menu && menu->isEmpty(); });
+    const QRect cr = w->contentsRect();
+    QWidget *margin = w->childAt(cr.left() + 5, cr.top() + 4);
+    QVERIFY(margin);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 4), margin->mapToGlobal(QPoint(5, 4)));
+    QCoreApplication::sendEvent(margin, &event);
+    QCOMPARE(menus.count(), 1);
+    QCOMPARE(menus.first().at(0).toInt(), 1);
+    QCOMPARE(menus.first().at(1).toInt(), 1);
+    QCOMPARE(menus.first().at(2).value<QModelIndex>(), model->index(1, 0));
+    QVERIFY(menuGiven);
+    QCOMPARE(w->annotationToolTip(1, 2), QStringLiteral("rows 2"));
+    const int withColumn = w->marginWidth();
+    w->setLineAnnotationWidth(1, 50);
+    QCOMPARE(w->marginWidth(), withColumn + 20);
+    w->setLineAnnotationDelegate(1, nullptr, 0);
+    QCOMPARE(w->marginWidth(), withColumn - 30);
+    QCOMPARE(w->annotationIdAt(5), -1);
 }
 
 CORVETH_TEST_MAIN(TestAnnotationColumns)

@@ -1,6 +1,7 @@
 #include "editor/plainscrivelwidget.h"
 #include "testmain.h"
 
+#include "editor/colorscheme.h"
 #include "editor/editordocument.h"
 
 #include <QSignalSpy>
@@ -63,6 +64,8 @@ private slots:
     void marksFollowTheirLines();
     void openBufferAndReloadDropMarks();
     void wheelWithControlAsksForZoom();
+    void drawsInTheColourScheme();
+    void installationDefaultSchemeLoads();
 
 private:
     Scrivel::MimeDatabase m_database;
@@ -243,6 +246,49 @@ void TestPlainScrivelWidget::wheelWithControlAsksForZoom()
     widget.setBaseFontSettings(fonts);
     widget.configure();
     QCOMPARE(widget.font().pointSizeF(), 20.0);
+}
+
+// The scheme's plain text colours become the widget's, its current line
+// and search results take the scheme's backgrounds, and an empty scheme
+// leaves the highlighter theme's own.
+void TestPlainScrivelWidget::drawsInTheColourScheme()
+{
+    Scrivel::PlainScrivelWidget widget(&m_database, nullptr);
+    widget.openBuffer(QStringList(QString::fromLatin1(cSource)), QStringLiteral("main.c"));
+    Scrivel::FontSettings fonts;
+    fonts.colourScheme = Scrivel::ColorScheme::defaultScheme();
+    fonts.colourScheme.setFormatFor(Scrivel::C_TEXT, Scrivel::Format(QColor(220, 220, 220), QColor(30, 30, 30)));
+    fonts.colourScheme.setFormatFor(Scrivel::C_CURRENT_LINE, Scrivel::Format(QColor(), QColor(50, 50, 60)));
+    fonts.colourScheme.setFormatFor(Scrivel::C_SEARCH_RESULT, Scrivel::Format(QColor(), QColor(90, 20, 20)));
+    widget.setBaseFontSettings(fonts);
+    widget.configure();
+    QCOMPARE(widget.palette().color(QPalette::Base), QColor(30, 30, 30));
+    QCOMPARE(widget.palette().color(QPalette::Text), QColor(220, 220, 220));
+    const auto current = widget.extraSelections(Scrivel::BaseScrivelWidget::CurrentLineSelection);
+    QCOMPARE(current.size(), 1);
+    QCOMPARE(current.first().format.background().color(), QColor(50, 50, 60));
+    widget.highlightSearchResults(QStringLiteral("x"), QTextDocument::FindFlags());
+    const auto hits = widget.extraSelections(Scrivel::BaseScrivelWidget::SearchResultSelection);
+    QVERIFY(!hits.isEmpty());
+    QCOMPARE(hits.first().format.background().color(), QColor(90, 20, 20));
+    widget.setBaseFontSettings(Scrivel::FontSettings());
+    widget.configure();
+    QVERIFY(widget.palette().color(QPalette::Base) != QColor(30, 30, 30));
+}
+
+// The installation's styles/default.xml is staged with the build and is a
+// style file the editor reads.
+void TestPlainScrivelWidget::installationDefaultSchemeLoads()
+{
+    const QString stage = qEnvironmentVariable("CORVETH_STAGE_DIR");
+    QVERIFY(!stage.isEmpty());
+    const QString file = stage + QStringLiteral("/resource/styles/default.xml");
+    Scrivel::ColorScheme scheme;
+    QVERIFY2(scheme.load(file), qPrintable(scheme.errorString()));
+    QCOMPARE(scheme.displayName(), QStringLiteral("Default"));
+    QCOMPARE(Scrivel::ColorScheme::readNameOfScheme(file), QStringLiteral("Default"));
+    QCOMPARE(scheme.formatFor(Scrivel::C_TEXT).background(), QColor(Qt::white));
+    QVERIFY(scheme.formatFor(Scrivel::C_TYPE).bold());
 }
 
 CORVETH_TEST_MAIN(TestPlainScrivelWidget)

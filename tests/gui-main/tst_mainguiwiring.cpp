@@ -111,7 +111,7 @@ void TestMainGUIWiring::editorOptions()
     gui->showEditorOptions();
     OptionsDialog *options = gui->optionsDialog();
     QVERIFY(options);
-    QCOMPARE(options->valuesLoaded(), 1);
+    QCOMPARE(options->currentPageIndex(), int(OptionsDialog::CodeViewerPage));
     QVERIFY(options->editorPage()->isVisible());
     options->close();
 }

@@ -66,6 +66,7 @@ void OmpFramesTest::postprocessingSettings()
     // The settings the passes read: defaults, the threshold kept in [0, 1],
     // the texts written back, and one change notice per change.
     OrqConfig settings;
+    settings.setDefaults();
     QCOMPARE(settings.insignificantNodeThreshold(), 0.01);
     QVERIFY(!settings.treatNoDebugAsExternal());
     QVERIFY(settings.includeExternalInPSV());
@@ -78,7 +79,8 @@ void OmpFramesTest::postprocessingSettings()
     settings.setInsignificantNodeThreshold(0.00001);
     settings.setTreatNoDebugAsExternal(true);
     settings.setIncludeExternalInPSV(false);
-    QCOMPARE(changed.count(), 5);
+    // Every call announces the block, changed or not.
+    QCOMPARE(changed.count(), 6);
     QCOMPARE(changed.first().first().toString(), QStringLiteral("orq postprocessing"));
     OrqConfig::BlockTable written;
     settings.writeViewSettings(written);

@@ -264,23 +264,27 @@ void TestColorScheme::loadingAndCaching()
     WarningCapture warnings;
     // No setting: the built-in scheme, quietly.
     QCOMPARE(config.colourSchemeFile(true), QString());
-    QCOMPARE(config.loadedColourScheme(), EditorConfig::builtInColourScheme());
+    QCOMPARE(config.colourScheme(), EditorConfig::builtInColourScheme());
     QCOMPARE(warnings.messages(), QStringList());
 
     config.readConfigValue(QStringLiteral("editor"), QStringLiteral("colour scheme"), QStringLiteral(":dark"));
-    const Scrivel::ColorScheme *dark = &config.loadedColourScheme();
+    const Scrivel::ColorScheme *dark = &config.colourScheme();
     QCOMPARE(dark->displayName(), QStringLiteral("Dark"));
     // Kept until the setting is read again.
-    QCOMPARE(&config.loadedColourScheme(), dark);
+    QCOMPARE(&config.colourScheme(), dark);
     QVERIFY(writeFile(ProductPaths::instance()->resourceDirectory() + "/styles/dark.xml",
                       QByteArray(darkScheme).replace("\"Dark\"", "\"Changed\"")));
-    QCOMPARE(config.loadedColourScheme().displayName(), QStringLiteral("Dark"));
+    QCOMPARE(config.colourScheme().displayName(), QStringLiteral("Dark"));
     config.readConfigValue(QStringLiteral("editor"), QStringLiteral("colour scheme"), QStringLiteral(":dark"));
-    QCOMPARE(config.loadedColourScheme().displayName(), QStringLiteral("Changed"));
+    QCOMPARE(config.colourScheme().displayName(), QStringLiteral("Changed"));
     config.readConfigValue(QStringLiteral("editor"), QStringLiteral("colour scheme"), QStringLiteral("dark"));
-    QCOMPARE(config.loadedColourScheme().displayName(), QStringLiteral("Mine"));
+    QCOMPARE(config.colourScheme().displayName(), QStringLiteral("Mine"));
+    // The defaults name the installation's default.xml; an empty setting
+    // is the built-in scheme.
     config.setDefaults();
-    QCOMPARE(config.loadedColourScheme().displayName(), QStringLiteral("Morvane Classic"));
+    QCOMPARE(config.colourSchemeFile(false), QStringLiteral(":default.xml"));
+    config.setColourSchemeFile(QString());
+    QCOMPARE(config.colourScheme().displayName(), QStringLiteral("Morvane Classic"));
     QCOMPARE(warnings.messages(), QStringList());
     QVERIFY(writeFile(ProductPaths::instance()->resourceDirectory() + "/styles/dark.xml", darkScheme));
 }
@@ -306,7 +310,7 @@ void TestColorScheme::fallbacks()
     EditorConfig config;
     config.readConfigValue(QStringLiteral("editor"), QStringLiteral("colour scheme"), setting);
     WarningCapture capture;
-    QCOMPARE(config.loadedColourScheme(), EditorConfig::builtInColourScheme());
+    QCOMPARE(config.colourScheme(), EditorConfig::builtInColourScheme());
     const QStringList messages = capture.messages();
     QCOMPARE(messages.size(), warnings.size());
     for (int i = 0; i < warnings.size(); ++i) {

@@ -777,7 +777,9 @@ void TestOrqParallelStackView::exportsEnergyMetricsInXml()
     QVERIFY(!header.contains("Self time"));
 
     // The energy toggles store no setting.
-    QCOMPARE(m_config->orqConfig()->value("orq parallel stack view", "show self cpu energy column"), QString());
+    OrqConfig::BlockTable written;
+    m_config->orqConfig()->writeViewSettings(written);
+    QVERIFY(!written.value("orq parallel stack view").contains("show self cpu energy column"));
 }
 
 CORVETH_TEST_MAIN(TestOrqParallelStackView)

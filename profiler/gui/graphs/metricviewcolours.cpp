@@ -10,7 +10,7 @@ const Scrivel::ColorScheme *MetricViewColours::editorColourScheme()
     KyrConfig *config = KyrConfig::instance();
     EditorConfig *editor = config ? config->editorConfig() : nullptr;
     if (editor)
-        return &editor->loadedColourScheme();
+        return &editor->colourScheme();
     static const Scrivel::ColorScheme builtIn = EditorConfig::builtInColourScheme();
     return &builtIn;
 }

@@ -134,7 +134,7 @@ void FileProfileModel::updateColours(EditorConfig *config)
     m_baseColour = palette.color(QPalette::Active, QPalette::Base);
     m_highlightColour = palette.color(QPalette::Active, QPalette::Highlight);
     if (config) {
-        const Scrivel::ColorScheme &scheme = config->loadedColourScheme();
+        const Scrivel::ColorScheme &scheme = config->colourScheme();
         if (scheme.contains(Scrivel::C_TEXT) && scheme.formatFor(Scrivel::C_TEXT).background().isValid())
             m_baseColour = scheme.formatFor(Scrivel::C_TEXT).background();
         if (scheme.contains(Scrivel::C_PROFILER_HIGHLIGHT)

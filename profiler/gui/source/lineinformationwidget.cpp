@@ -37,8 +37,8 @@ QColor metricColour(const Metric &metric)
     const QString text = metric.widgetColour();
     const Scrivel::TextStyle style = Scrivel::Constants::styleFromName(text.toLatin1().constData());
     const EditorConfig *editor = KyrConfig::instance() ? KyrConfig::instance()->editorConfig() : nullptr;
-    if (style != Scrivel::C_TEXT && editor && editor->loadedColourScheme().contains(style))
-        return editor->loadedColourScheme().formatFor(style).foreground();
+    if (style != Scrivel::C_TEXT && editor && editor->colourScheme().contains(style))
+        return editor->colourScheme().formatFor(style).foreground();
     return QColor(text);
 }
 

@@ -81,7 +81,7 @@ void OrqCodeEditor::adjustFontSettings(Scrivel::FontSettings &settings)
     textWidget()->setLineAnnotationWidth(TimeGlyphColumn, mTimeGlyphDelegate.preferredWidth());
     // The glyph colours follow the editor's theme.
     if (EditorConfig *config = KyrConfig::instance() ? KyrConfig::instance()->editorConfig() : nullptr)
-        CpuTimeGlyphDataCategoryInfo::instance()->setColourScheme(config->loadedColourScheme());
+        CpuTimeGlyphDataCategoryInfo::instance()->setColourScheme(config->colourScheme());
 }
 
 bool OrqCodeEditor::hasDefinition(const QString &identifier) const

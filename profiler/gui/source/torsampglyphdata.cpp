@@ -41,7 +41,7 @@ void registerTorsampGlyphDataMetaType()
 QColor torsampColour(int tableIndex, const QString &tableName, EditorConfig *config)
 {
     const Scrivel::ColorScheme scheme =
-        config ? config->loadedColourScheme() : EditorConfig::builtInColourScheme();
+        config ? config->colourScheme() : EditorConfig::builtInColourScheme();
     for (const KnownEvent &event : knownEvents) {
         if (tableName == QLatin1String(event.name)) {
             const QColor colour = foregroundOf(scheme, event.style);

@@ -103,7 +103,7 @@ void EnergyDataModel::setColourFromMetric(const QString &metricName, const Metri
 {
     const KyrConfig *config = KyrConfig::instance();
     if (config && config->editorConfig()) {
-        setColourFromMetric(metricName, definitions, config->editorConfig()->loadedColourScheme());
+        setColourFromMetric(metricName, definitions, config->editorConfig()->colourScheme());
         return;
     }
     setColourFromMetric(metricName, definitions, EditorConfig::builtInColourScheme());

@@ -542,7 +542,7 @@ void OrqParallelStackViewModel::configChanged(const QString &what)
         EditorConfig *editor = config->editorConfig();
         m_sourceFont.setFamily(editor->fontFamily());
         m_sourceFont.setPointSize(QApplication::font().pointSize() + 1);
-        CpuTimeGlyphDataCategoryInfo::instance()->setColourScheme(editor->loadedColourScheme());
+        CpuTimeGlyphDataCategoryInfo::instance()->setColourScheme(editor->colourScheme());
     }
     resort();
 }

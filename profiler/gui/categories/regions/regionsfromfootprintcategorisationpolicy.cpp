@@ -21,7 +21,7 @@ Scrivel::ColorScheme codeViewerScheme()
 {
     const KyrConfig *config = KyrConfig::instance();
     if (config && config->editorConfig())
-        return config->editorConfig()->loadedColourScheme();
+        return config->editorConfig()->colourScheme();
     return EditorConfig::builtInColourScheme();
 }
 
