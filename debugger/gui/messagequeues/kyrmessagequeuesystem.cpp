@@ -183,7 +183,6 @@ void KyrMessageQueueSystem::handleMessages(MessagesResponse *response, bool comp
         m_commRanks.insert(name, ranks.value(name));
     }
     const QVector<QueuedMessage> &messages = response->messages();
-    m_messages.reserve(m_messages.size() + messages.size());
     for (const QueuedMessage &message : messages)
         m_messages.append(message);
     if (complete) {

@@ -136,10 +136,16 @@ void MessageQueueTable::filterByCommunicator(const QString &communicator)
     clearFilter();
 }
 
+void MessageQueueTable::showRowIf(int row, bool shown)
+{
+    if (isRowHidden(row) == shown)
+        setRowHidden(row, !shown);
+}
+
 void MessageQueueTable::clearFilter()
 {
     for (int row = 0; row < rowCount(); ++row)
-        setRowHidden(row, !passesCommunicator(row));
+        showRowIf(row, passesCommunicator(row));
 }
 
 void MessageQueueTable::filterByProcs(const QSet<int> &ranks, bool local)
@@ -151,9 +157,8 @@ void MessageQueueTable::filterByProcs(const QSet<int> &ranks, bool local)
     const int fromColumn = local ? FromLocalColumn : FromGlobalColumn;
     const int toColumn = local ? ToLocalColumn : ToGlobalColumn;
     for (int row = 0; row < rowCount(); ++row) {
-        const bool shown = passesCommunicator(row)
-            && (ranks.contains(numberAt(row, fromColumn)) || ranks.contains(numberAt(row, toColumn)));
-        setRowHidden(row, !shown);
+        showRowIf(row, passesCommunicator(row)
+                           && (ranks.contains(numberAt(row, fromColumn)) || ranks.contains(numberAt(row, toColumn))));
     }
 }
 
@@ -180,6 +185,6 @@ void MessageQueueTable::filterByGroups(const QSet<int> &groups)
                 }
             }
         }
-        setRowHidden(row, !shown);
+        showRowIf(row, shown);
     }
 }

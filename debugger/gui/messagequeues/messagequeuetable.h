@@ -59,6 +59,7 @@ public slots:
 
 private:
     bool passesCommunicator(int row) const;
+    void showRowIf(int row, bool shown);
     int numberAt(int row, int column) const;
     void fillRow(int row, const QueueMessage &message);
 
