@@ -79,6 +79,7 @@ private slots:
     void tableFiltersAndKeptList();
     void missingLibraryWarnsOnce();
     void noMpiDescriptionEndsAtOnce();
+    void noPausedRankEndsWithoutRequest();
     void updateDuringGatheringKeepsTheNewBlock();
     void manyProcessesOpenInGroupsMode();
 
@@ -327,6 +328,22 @@ void TestMessageQueueSystem::noMpiDescriptionEndsAtOnce()
     const QList<QMessageBox *> warnings = libraryWarnings(window);
     QCOMPARE(warnings.size(), 1);
     QVERIFY(warnings.first()->text().startsWith(QLatin1String("No message queue request was sent")));
+}
+
+void TestMessageQueueSystem::noPausedRankEndsWithoutRequest()
+{
+    m_session = std::make_unique<ModelSession>(2, true);
+    m_session->system->setMpiVersionInfo(queueMpi({QStringLiteral("A")}, QString()));
+    VProcess::markFinished(ProcessSet(0, 2));
+    KyrMessageQueueSystem *system = m_gui->messageQueueSystem();
+    QSignalSpy finished(system, &KyrMessageQueueSystem::finishedUpdate);
+    MessageQueueDialog *window = openWindow();
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(sentRequests(), 0);
+    QVERIFY(!system->hasRunningActions(true));
+    QVERIFY(!window->progressNotice()->isVisible());
+    QVERIFY(!Morphable::isBlockingOperationActive());
+    QVERIFY(libraryWarnings(window).isEmpty());
 }
 
 void TestMessageQueueSystem::updateDuringGatheringKeepsTheNewBlock()
