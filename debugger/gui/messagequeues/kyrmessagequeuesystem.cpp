@@ -23,7 +23,7 @@ namespace {
 const char messageQueueTimingEvent[] = "message_queue";
 
 // CRAY_LD_LIBRARY_PATH split at ':', empty pieces kept; none when unset.
-QStringList crayLibraryDirectories()
+QStringList queueCrayLibraryDirectories()
 {
     if (!qEnvironmentVariableIsSet("CRAY_LD_LIBRARY_PATH"))
         return {};
@@ -143,7 +143,7 @@ void KyrMessageQueueSystem::requestMessages(const ProcessRankSet &ranks)
         endWithoutRequest();
         return;
     }
-    QStringList directories = crayLibraryDirectories();
+    QStringList directories = queueCrayLibraryDirectories();
     directories << mpi.messageQueueLibraryDirectory();
     m_searchPath = buildSearchPath(switchValue, m_dllName, mpi.messageQueueLibraries(), directories);
 

@@ -93,6 +93,22 @@ void MessageQueueDialog::buildForm()
     splitter->setObjectName(QStringLiteral("splitter"));
     outer->addWidget(splitter);
 
+    buildGraphPart(splitter);
+    buildTablePart(splitter);
+
+    m_buttonBox = new QDialogButtonBox(QDialogButtonBox::Close | QDialogButtonBox::Help, this);
+    m_buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    outer->addWidget(m_buttonBox);
+
+    connect(m_updateButton, &QPushButton::released, this, &MessageQueueDialog::updateViewClicked);
+    connect(m_receive, &QCheckBox::toggled, this, &MessageQueueDialog::toggleReceive);
+    connect(m_send, &QCheckBox::toggled, this, &MessageQueueDialog::toggleSend);
+    connect(m_unexpected, &QCheckBox::toggled, this, &MessageQueueDialog::toggleUnexpected);
+    QMetaObject::connectSlotsByName(this);
+}
+
+void MessageQueueDialog::buildGraphPart(QSplitter *splitter)
+{
     auto *top = new QWidget(splitter);
     top->setObjectName(QStringLiteral("layoutWidget"));
     auto *topLayout = new QHBoxLayout(top);
@@ -114,7 +130,10 @@ void MessageQueueDialog::buildForm()
     graphLayout->addWidget(m_graph);
     topLayout->addWidget(graphFrame);
     topLayout->addWidget(buildOptions(top));
+}
 
+void MessageQueueDialog::buildTablePart(QSplitter *splitter)
+{
     auto *bottom = new QWidget(splitter);
     bottom->setObjectName(QStringLiteral("layoutWidget1"));
     QVBoxLayout *tableLayout = messageQueueBoxLayout(bottom, "tableLayout", 0);
@@ -124,16 +143,6 @@ void MessageQueueDialog::buildForm()
     m_table->setMinimumHeight(150);
     m_table->setSortingEnabled(true);
     tableLayout->addWidget(m_table);
-
-    m_buttonBox = new QDialogButtonBox(QDialogButtonBox::Close | QDialogButtonBox::Help, this);
-    m_buttonBox->setObjectName(QStringLiteral("buttonBox"));
-    outer->addWidget(m_buttonBox);
-
-    connect(m_updateButton, &QPushButton::released, this, &MessageQueueDialog::updateViewClicked);
-    connect(m_receive, &QCheckBox::toggled, this, &MessageQueueDialog::toggleReceive);
-    connect(m_send, &QCheckBox::toggled, this, &MessageQueueDialog::toggleSend);
-    connect(m_unexpected, &QCheckBox::toggled, this, &MessageQueueDialog::toggleUnexpected);
-    QMetaObject::connectSlotsByName(this);
 }
 
 QWidget *MessageQueueDialog::buildOptions(QWidget *parent)

@@ -26,6 +26,7 @@ class QGroupBox;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QSplitter;
 
 class MessageQueueDialog : public QDialog
 {
@@ -79,6 +80,8 @@ protected:
 
 private:
     void buildForm();
+    void buildGraphPart(QSplitter *splitter);
+    void buildTablePart(QSplitter *splitter);
     QWidget *buildOptions(QWidget *parent);
     void toggleQueue(int type, bool on);
     void emptyCommunicatorList();

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QPoint graphCentre(500, 500);
+const QPoint queueGraphCentre(500, 500);
 
 QPair<QPen, QPen> messageQueuePens(Qt::PenStyle firstStyle, int firstWidth, Qt::PenStyle secondStyle,
                                    int secondWidth, const QColor &colour)
@@ -28,7 +28,7 @@ QPair<QPen, QPen> messageQueuePens(Qt::PenStyle firstStyle, int firstWidth, Qt::
 }
 
 // Two ranges [s1, e1) and [s2, e2) share a rank.
-bool groupRangesOverlap(int s1, int e1, int s2, int e2)
+bool queueGroupRangesOverlap(int s1, int e1, int s2, int e2)
 {
     const auto inside = [](int value, int start, int end) { return value >= start && value < end; };
     return inside(s2, s1, e1) || inside(e2 - 1, s1, e1) || inside(s1, s2, e2) || inside(e1 - 1, s2, e2);
@@ -174,7 +174,7 @@ void MessageQueueWidget::computeDisplayedRanks()
 QPoint MessageQueueWidget::nodePosition(int index, double scale) const
 {
     if (index < 0 || index >= m_displayedCount)
-        return graphCentre;
+        return queueGraphCentre;
     const float step = float(360.0 / m_displayedCount);
     const float angle = step * float(index);
     QTransform transform;
@@ -182,7 +182,7 @@ QPoint MessageQueueWidget::nodePosition(int index, double scale) const
     if (scale >= 0 && scale < 1)
         transform.scale(scale, scale);
     const QPointF mapped = transform.map(QPointF(0, 400));
-    return graphCentre - QPoint(qRound(mapped.x()), qRound(mapped.y()));
+    return queueGraphCentre - QPoint(qRound(mapped.x()), qRound(mapped.y()));
 }
 
 QPoint MessageQueueWidget::rankPosition(int rank) const
@@ -191,9 +191,9 @@ QPoint MessageQueueWidget::rankPosition(int rank) const
         return nodePosition(rank, 1);
     const auto member = m_displayedRanks.lowerBound(rank);
     if (member == m_displayedRanks.end())
-        return graphCentre;
+        return queueGraphCentre;
     const int index = member - m_displayedRanks.begin();
-    return index < m_nodePositions.size() ? m_nodePositions.at(index) : graphCentre;
+    return index < m_nodePositions.size() ? m_nodePositions.at(index) : queueGraphCentre;
 }
 
 void MessageQueueWidget::layOutProcesses()
@@ -240,7 +240,7 @@ void MessageQueueWidget::layOutGroups()
             rangeStarts.insert(arc.start);
             rangeLasts.insert(arc.end - 1);
             for (const GroupArc &earlier : qAsConst(m_groupArcs)) {
-                if (groupRangesOverlap(earlier.start, earlier.end, arc.start, arc.end) && arc.depth <= earlier.depth)
+                if (queueGroupRangesOverlap(earlier.start, earlier.end, arc.start, arc.end) && arc.depth <= earlier.depth)
                     arc.depth = earlier.depth + 1;
             }
             m_maxDepth = std::max(m_maxDepth, arc.depth);

@@ -18,6 +18,7 @@
 #include <QPair>
 #include <QPen>
 #include <QPoint>
+#include <QPointF>
 #include <QPolygon>
 #include <QSet>
 #include <QString>
@@ -117,7 +118,21 @@ private:
     int processCount() const;
     QPoint toLogical(const QPoint &widgetPoint) const;
 
+    // One queue entry's curve: two quadratic halves through the bend's middle.
+    struct QueueArrow
+    {
+        QPointF start;
+        QPointF end;
+        QPointF middle;
+        QPointF control1;
+        QPointF control2;
+        const QPolygon *middleMarker = nullptr;
+        bool head = false;
+    };
+
     // Drawing (the painter in logical units unless said otherwise).
+    QueueArrow queueArrow(const QueueMessage &message, double curvature, bool onCircle) const;
+    void drawQueueArrow(QPainter &painter, int type, const QueueArrow &arrow, bool onCircle) const;
     void drawTooManyNotice(QPainter &painter) const;
     void drawQueueEntries(QPainter &painter, double curvature, bool onCircle) const;
     void drawProcessNodes(QPainter &painter) const;

@@ -18,19 +18,19 @@
 
 namespace {
 
-const QPointF drawingCentre(500, 500);
-const int centredTextFlags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip;
+const QPointF queueGraphCentreF(500, 500);
+const int queueCentredTextFlags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip;
 
-QPointF pointOnInnerCircle(const QPointF &point, int radius)
+QPointF queueOnInnerCircle(const QPointF &point, int radius)
 {
-    const QPointF offset = point - drawingCentre;
+    const QPointF offset = point - queueGraphCentreF;
     const double length = std::hypot(offset.x(), offset.y());
     if (length == 0)
         return point;
-    return drawingCentre + offset / length * radius;
+    return queueGraphCentreF + offset / length * radius;
 }
 
-QRectF circleSquare(float radius)
+QRectF queueRingSquare(float radius)
 {
     return QRectF(500 - radius, 500 - radius, 2 * radius, 2 * radius);
 }
@@ -69,7 +69,7 @@ void MessageQueueWidget::drawTooManyNotice(QPainter &painter) const
         ? tr("There are too many processes to display them individually.\nTry the Process Groups view instead.")
         : tr("There are too many processes to display them individually.\nTry checking <i>Only ranks with "
              "messages</i> or use the Process Groups view instead.");
-    painter.drawText(contentsRect(), centredTextFlags, text);
+    painter.drawText(contentsRect(), queueCentredTextFlags, text);
 }
 
 void MessageQueueWidget::drawMarker(QPainter &painter, const QPolygon &marker, const QPointF &point,
@@ -82,64 +82,79 @@ void MessageQueueWidget::drawMarker(QPainter &painter, const QPolygon &marker, c
     painter.restore();
 }
 
+MessageQueueWidget::QueueArrow MessageQueueWidget::queueArrow(const QueueMessage &message, double curvature,
+                                                             bool onCircle) const
+{
+    QueueArrow arrow;
+    const int sender = m_localRanks ? message.fromLocalRank : message.fromGlobalRank;
+    const int receiver = m_localRanks ? message.toLocalRank : message.toGlobalRank;
+    // Receives and unexpected messages are drawn from the receiver.
+    const bool backwards = message.type == QueueMessage::Receive || message.type == QueueMessage::Unexpected;
+    arrow.start = rankPosition(backwards ? receiver : sender);
+    arrow.end = rankPosition(backwards ? sender : receiver);
+    const double sign = backwards ? -1 : 1;
+    arrow.middleMarker = message.type == QueueMessage::Send ? &m_triangleMarker
+        : message.type == QueueMessage::Receive            ? &m_rectangleMarker
+                                                            : nullptr;
+    arrow.head = message.type != QueueMessage::Send;
+    if (sender == receiver) {
+        if (backwards)
+            arrow.start = queueGraphCentreF;
+        else
+            arrow.end = queueGraphCentreF;
+    }
+    if (onCircle) {
+        arrow.end = queueOnInnerCircle(arrow.end, m_innerRadius);
+        arrow.start = queueOnInnerCircle(arrow.start, m_innerRadius);
+    }
+    // Swapping the ends together with the sign gives the same curve, so all
+    // arrows between two ranks bow to the left of sender -> receiver.
+    const QPointF d = arrow.end - arrow.start;
+    const QPointF bend = QPointF(d.y(), -d.x()) * 0.1 * sign * curvature;
+    arrow.middle = (arrow.start + arrow.end) / 2 + bend;
+    const QPointF controlBend = bend * 0.9;
+    arrow.control1 = (3 * arrow.start + arrow.end) / 4 + controlBend;
+    arrow.control2 = (arrow.start + 3 * arrow.end) / 4 + controlBend;
+    return arrow;
+}
+
 void MessageQueueWidget::drawQueueEntries(QPainter &painter, double curvature, bool onCircle) const
 {
     painter.setRenderHint(QPainter::Antialiasing);
     for (const QueueMessage &message : m_messages) {
-        if (isOffGraph(message))
-            continue;
-        const int sender = m_localRanks ? message.fromLocalRank : message.fromGlobalRank;
-        const int receiver = m_localRanks ? message.toLocalRank : message.toGlobalRank;
-        const bool backwards = message.type == QueueMessage::Receive || message.type == QueueMessage::Unexpected;
-        QPointF start = rankPosition(backwards ? receiver : sender);
-        QPointF end = rankPosition(backwards ? sender : receiver);
-        const double sign = backwards ? -1 : 1;
-        const QPolygon *middleMarker = message.type == QueueMessage::Send ? &m_triangleMarker
-            : message.type == QueueMessage::Receive                      ? &m_rectangleMarker
-                                                                          : nullptr;
-        const bool arrowHead = message.type != QueueMessage::Send;
-        if (sender == receiver) {
-            if (backwards)
-                start = drawingCentre;
-            else
-                end = drawingCentre;
-        }
-        if (onCircle) {
-            end = pointOnInnerCircle(end, m_innerRadius);
-            start = pointOnInnerCircle(start, m_innerRadius);
-        }
-        const QPointF d = end - start;
-        const QPointF bend = QPointF(d.y(), -d.x()) * 0.1 * sign * curvature;
-        const QPointF middle = (start + end) / 2 + bend;
-        const QPointF controlBend = bend * 0.9;
-        const QPointF control1 = (3 * start + end) / 4 + controlBend;
-        const QPointF control2 = (start + 3 * end) / 4 + controlBend;
-        QPainterPath firstHalf(start);
-        firstHalf.quadTo(control1, middle);
-        QPainterPath secondHalf(middle);
-        secondHalf.quadTo(control2, end);
-
-        const QPair<QPen, QPen> pens = pensOf(message.type);
-        const QColor markerColour = pens.second.color();
-        painter.setPen(QPen(markerColour));
-        painter.setBrush(QBrush(markerColour));
-        if (arrowHead) {
-            const QPointF nearEnd = secondHalf.pointAtPercent(0.9);
-            const QPointF towards = end - nearEnd;
-            const double length = std::hypot(towards.x(), towards.y());
-            const QPointF unit = length > 0 ? towards / length : QPointF();
-            const QPointF tip = end - unit * (m_nodeSize / 2 + 10);
-            if (!onCircle) {
-                secondHalf = QPainterPath(middle);
-                secondHalf.quadTo(control2, tip);
-            }
-            drawMarker(painter, m_triangleMarker, tip, secondHalf);
-        }
-        painter.strokePath(firstHalf, pens.first);
-        painter.strokePath(secondHalf, pens.second);
-        if (middleMarker)
-            drawMarker(painter, *middleMarker, middle, firstHalf);
+        if (!isOffGraph(message))
+            drawQueueArrow(painter, message.type, queueArrow(message, curvature, onCircle), onCircle);
     }
+}
+
+void MessageQueueWidget::drawQueueArrow(QPainter &painter, int type, const QueueArrow &arrow, bool onCircle) const
+{
+    QPainterPath firstHalf(arrow.start);
+    firstHalf.quadTo(arrow.control1, arrow.middle);
+    QPainterPath secondHalf(arrow.middle);
+    secondHalf.quadTo(arrow.control2, arrow.end);
+
+    const QPair<QPen, QPen> pens = pensOf(type);
+    const QColor markerColour = pens.second.color();
+    painter.setPen(QPen(markerColour));
+    painter.setBrush(QBrush(markerColour));
+    if (arrow.head) {
+        const QPointF nearEnd = secondHalf.pointAtPercent(0.9);
+        const QPointF towards = arrow.end - nearEnd;
+        const double length = std::hypot(towards.x(), towards.y());
+        const QPointF unit = length > 0 ? towards / length : QPointF();
+        const QPointF tip = arrow.end - unit * (m_nodeSize / 2 + 10);
+        // Between nodes the line stops at the head; on the circle it runs on.
+        if (!onCircle) {
+            secondHalf = QPainterPath(arrow.middle);
+            secondHalf.quadTo(arrow.control2, tip);
+        }
+        drawMarker(painter, m_triangleMarker, tip, secondHalf);
+    }
+    painter.strokePath(firstHalf, pens.first);
+    painter.strokePath(secondHalf, pens.second);
+    if (arrow.middleMarker)
+        drawMarker(painter, *arrow.middleMarker, arrow.middle, firstHalf);
 }
 
 void MessageQueueWidget::drawProcessNodes(QPainter &painter) const
@@ -167,7 +182,7 @@ void MessageQueueWidget::drawProcessNodes(QPainter &painter) const
             painter.setBrush(QBrush(m_currentGroupColour));
         }
         painter.drawEllipse(node);
-        painter.drawText(node, centredTextFlags, QString::number(*rank));
+        painter.drawText(node, queueCentredTextFlags, QString::number(*rank));
     }
 }
 
@@ -182,8 +197,8 @@ void MessageQueueWidget::drawSegment(QPainter &painter, const GroupArc &arc, int
     const float a2 = float(arc.end - arc.start) * 360 / n + float(arc.start) * 360 / n - halfRankAngle;
     const double radians = double(a1) * M_PI / 180.0;
     QPainterPath path(QPointF(500 + outer * std::sin(radians), 500 - outer * std::cos(radians)));
-    path.arcTo(circleSquare(inner), 450 - a1, a1 - a2);
-    path.arcTo(circleSquare(outer), 450 - a2, a2 - a1);
+    path.arcTo(queueRingSquare(inner), 450 - a1, a1 - a2);
+    path.arcTo(queueRingSquare(outer), 450 - a2, a2 - a1);
     path.closeSubpath();
     painter.drawPath(path);
 }
@@ -197,7 +212,7 @@ void MessageQueueWidget::drawGroupRing(QPainter &painter) const
     const float halfRankAngle = 180.0f / float(n);
     painter.setPen(m_selectedGroups.isEmpty() ? Qt::black : Qt::gray);
     painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(drawingCentre, m_innerRadius, m_innerRadius);
+    painter.drawEllipse(queueGraphCentreF, m_innerRadius, m_innerRadius);
     for (int i = m_groupArcs.size() - 1; i >= 0; --i) {
         if (!m_selectedGroups.contains(m_groupArcs.at(i).groupIndex))
             drawSegment(painter, m_groupArcs.at(i), levelWidth, halfRankAngle, false);
@@ -217,7 +232,7 @@ void MessageQueueWidget::drawGroupRing(QPainter &painter) const
         const QPoint labelCentre = QPoint(500, 500) - QPoint(qRound(rotated.x()), qRound(rotated.y()));
         const QRect square(labelCentre.x() - m_labelSize / 2, labelCentre.y() - m_labelSize / 2, m_labelSize,
                            m_labelSize);
-        painter.drawText(square, centredTextFlags, QString::number(rank));
+        painter.drawText(square, queueCentredTextFlags, QString::number(rank));
     }
 }
 
@@ -226,7 +241,7 @@ int MessageQueueWidget::groupAt(const QPoint &widgetPoint) const
     const int n = processCount();
     if (n <= 0 || m_ringWidth == 0)
         return -1;
-    const QLineF line(drawingCentre, QPointF(toLogical(widgetPoint)));
+    const QLineF line(queueGraphCentreF, QPointF(toLogical(widgetPoint)));
     const int level = int(std::ceil(double(float(m_maxDepth)) * (line.length() - double(float(m_innerRadius)))
                                     / double(float(m_ringWidth))));
     double b = 90 - line.angle();
@@ -349,7 +364,7 @@ QImage MessageQueueWidget::diagramKeyImage() const
     const QRect node(40, 90, 30, 30);
     painter.drawEllipse(node);
     painter.setFont(QFont(QStringLiteral("Helvetica"), 10, QFont::Bold));
-    painter.drawText(node, centredTextFlags, QStringLiteral("n"));
+    painter.drawText(node, queueCentredTextFlags, QStringLiteral("n"));
     painter.setFont(normal);
     painter.drawText(QPoint(120, 110), tr("Process"));
     painter.drawRect(QRect(15, 125, 80, 20));
