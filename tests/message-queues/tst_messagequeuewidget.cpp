@@ -9,6 +9,7 @@
 #include "testmain.h"
 
 #include <QHelpEvent>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -53,6 +54,7 @@ private slots:
     void tickSteps_data();
     void tickSteps();
     void groupRingLevelsAndLabels();
+    void ringLevelsOfManyOverlappingGroups();
     void viewTransformKeepsTheSquare();
     void clicksSelectNodes();
     void groupsUnderThePointer();
@@ -211,6 +213,39 @@ void TestMessageQueueWidget::groupRingLevelsAndLabels()
         QCOMPARE(arcs.at(3).end, 4);
         QCOMPARE(arcs.at(4).groupIndex, 4);
     }
+}
+
+// Twenty groups of random ranges over 200 ranks (a fixed seed): each arc
+// one level above the deepest earlier arc sharing a rank, checked pair by
+// pair.
+void TestMessageQueueWidget::ringLevelsOfManyOverlappingGroups()
+{
+    ModelSession session(200, true);
+    QRandomGenerator random(38);
+    for (int g = 0; g < 20; ++g) {
+        ProcessRankSet ranks;
+        for (int r = 0; r < 4; ++r) {
+            const int start = int(random.bounded(200));
+            ranks.unite(ProcessRankSet(start, std::min(200, start + 1 + int(random.bounded(40)))));
+        }
+        (new VProcessGroup(QStringLiteral("g%1").arg(g), QColor(Qt::cyan)))->addProcesses(ranks);
+    }
+    MessageQueueWidget widget;
+    widget.setDisplayMode(1);
+    settleGraph(widget);
+    const QList<MessageQueueWidget::GroupArc> arcs = widget.groupArcs();
+    QVERIFY(arcs.size() > 20);
+    int deepest = 1;
+    for (int i = 0; i < arcs.size(); ++i) {
+        int expected = 1;
+        for (int j = 0; j < i; ++j) {
+            if (arcs.at(j).start < arcs.at(i).end && arcs.at(i).start < arcs.at(j).end)
+                expected = std::max(expected, arcs.at(j).depth + 1);
+        }
+        QCOMPARE(arcs.at(i).depth, expected);
+        deepest = std::max(deepest, expected);
+    }
+    QCOMPARE(widget.maxDepth(), deepest);
 }
 
 void TestMessageQueueWidget::viewTransformKeepsTheSquare()

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -27,12 +28,50 @@ QPair<QPen, QPen> messageQueuePens(Qt::PenStyle firstStyle, int firstWidth, Qt::
     return qMakePair(first, second);
 }
 
-// Two ranges [s1, e1) and [s2, e2) share a rank.
-bool queueGroupRangesOverlap(int s1, int e1, int s2, int e2)
+// The deepest ring level over ranges of ranks: a segment tree that raises
+// a range to at least a level and answers the highest level in a range,
+// each in logarithmic time, so laying out many arcs stays n log n.
+class QueueRingLevels
 {
-    const auto inside = [](int value, int start, int end) { return value >= start && value < end; };
-    return inside(s2, s1, e1) || inside(e2 - 1, s1, e1) || inside(s1, s2, e2) || inside(e1 - 1, s2, e2);
-}
+public:
+    explicit QueueRingLevels(int rankEnd) : m_size(std::max(1, rankEnd)), m_levels(4 * size_t(m_size), 0) {}
+
+    int highest(int start, int end) const { return highest(1, 0, m_size, start, end); }
+    void raise(int start, int end, int level) { raise(1, 0, m_size, start, end, level); }
+
+private:
+    int highest(size_t node, int low, int high, int start, int end) const
+    {
+        if (end <= low || high <= start)
+            return 0;
+        if (start <= low && high <= end)
+            return m_levels[node];
+        const int middle = low + (high - low) / 2;
+        // A level raised over this whole node also covers its parts.
+        const int below = std::max(highest(2 * node, low, middle, start, end),
+                                   highest(2 * node + 1, middle, high, start, end));
+        return std::max(below, m_covering.empty() ? 0 : m_covering[node]);
+    }
+    void raise(size_t node, int low, int high, int start, int end, int level)
+    {
+        if (end <= low || high <= start)
+            return;
+        m_levels[node] = std::max(m_levels[node], level);
+        if (start <= low && high <= end) {
+            if (m_covering.empty())
+                m_covering.assign(m_levels.size(), 0);
+            m_covering[node] = std::max(m_covering[node], level);
+            return;
+        }
+        const int middle = low + (high - low) / 2;
+        raise(2 * node, low, middle, start, end, level);
+        raise(2 * node + 1, middle, high, start, end, level);
+    }
+
+    int m_size = 1;
+    std::vector<int> m_levels; // the highest level anywhere below a node
+    std::vector<int> m_covering; // levels raised over a node's whole range
+};
 
 } // namespace
 
@@ -155,12 +194,19 @@ void MessageQueueWidget::computeDisplayedRanks()
         return;
     }
     if (m_showOnlyRanksWithMessages) {
+        // Gathered, sorted, then added in ascending order.
+        std::vector<int> ends;
+        ends.reserve(size_t(m_messages.size()) * 2);
         for (const QueueMessage &message : qAsConst(m_messages)) {
             if (isHidden(message))
                 continue;
-            m_displayedRanks.add(m_localRanks ? message.fromLocalRank : message.fromGlobalRank);
-            m_displayedRanks.add(m_localRanks ? message.toLocalRank : message.toGlobalRank);
+            ends.push_back(m_localRanks ? message.fromLocalRank : message.fromGlobalRank);
+            ends.push_back(m_localRanks ? message.toLocalRank : message.toGlobalRank);
         }
+        std::sort(ends.begin(), ends.end());
+        ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+        for (int rank : ends)
+            m_displayedRanks.add(rank);
         return;
     }
     const ProcessRankSet communicatorRanks =
@@ -226,6 +272,15 @@ void MessageQueueWidget::layOutGroups()
     std::set<int> rangeLasts;
     std::set<int> ticks;
 
+    // An arc lies one level above the deepest earlier arc it overlaps.
+    int rankEnd = processCount();
+    for (int index = 1; index < VProcessGroup::count(); ++index) {
+        if (const VProcessGroup *group = VProcessGroup::at(index)) {
+            if (!group->processes().isEmpty())
+                rankEnd = std::max(rankEnd, group->processes().last() + 1);
+        }
+    }
+    QueueRingLevels levels(rankEnd);
     for (int index = 1; index < VProcessGroup::count(); ++index) {
         const VProcessGroup *group = VProcessGroup::at(index);
         if (!group)
@@ -236,13 +291,14 @@ void MessageQueueWidget::layOutGroups()
             arc.start = range->first;
             arc.end = range->second;
             arc.colour = group->color();
-            arc.groupIndex = VProcessGroup::indexOf(group);
+            arc.groupIndex = index;
             rangeStarts.insert(arc.start);
             rangeLasts.insert(arc.end - 1);
-            for (const GroupArc &earlier : qAsConst(m_groupArcs)) {
-                if (queueGroupRangesOverlap(earlier.start, earlier.end, arc.start, arc.end) && arc.depth <= earlier.depth)
-                    arc.depth = earlier.depth + 1;
-            }
+            // Ranks below 0 share the first slot of the levels.
+            const int low = std::max(0, arc.start);
+            const int high = std::max(low + 1, arc.end);
+            arc.depth = levels.highest(low, high) + 1;
+            levels.raise(low, high, arc.depth);
             m_maxDepth = std::max(m_maxDepth, arc.depth);
             m_groupArcs.append(arc);
         }
