@@ -57,6 +57,7 @@ private slots:
     void individualProcesses();
     void processGroups();
     void diagramKey();
+    void tooManyProcessesShowOnlyTheNotice();
 
 private:
     // A logical square of 1000 pixels, so logical points are pixels.
@@ -192,6 +193,27 @@ void TestMessageQueueShots::diagramKey()
     auto *label = keyWindow->findChild<QLabel *>();
     QVERIFY(label);
     QCOMPARE(label->pixmap()->size(), QSize(240, 160));
+}
+
+void TestMessageQueueShots::tooManyProcessesShowOnlyTheNotice()
+{
+    m_session->addProcesses(34);
+    VProcessGroup *all = VProcessGroup::at(0);
+    all->addProcesses(VProcess::allProcesses());
+    m_widget->setCurrentGroup(all);
+    QImage image = shot(0);
+    QCOMPARE(m_widget->displayedCount(), 40);
+    QCOMPARE(QColor(image.pixel(500, 100 - 18)), allColour);
+
+    m_session->addProcesses(1);
+    all->addProcesses(VProcess::allProcesses());
+    m_widget->setCurrentGroup(all);
+    image = shot(0);
+    QCOMPARE(m_widget->displayedCount(), 41);
+    // No node and no arrow: only the notice in the middle.
+    QVERIFY(isWhite(image.pixel(500, 100 - 18)));
+    QVERIFY(isWhite(image.pixel(886, 500)));
+    keepShot(image, QStringLiteral("message-queues-too-many.png"));
 }
 
 CORVETH_TEST_XVFB_MAIN(TestMessageQueueShots)

@@ -9,6 +9,7 @@
 #include "testmain.h"
 
 #include <QHelpEvent>
+#include <QToolTip>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
@@ -332,6 +333,17 @@ void TestMessageQueueWidget::groupsUnderThePointer()
     QCOMPARE(widget.groupAt(view.map(QPoint(500 - middleOfRing, 500))), -1);
     QCOMPARE(widget.groupAt(view.map(QPoint(500 + widget.innerRadius() / 2, 500))), -1);
     QCOMPARE(widget.groupAt(view.map(QPoint(500 + widget.innerRadius() + widget.ringWidth() + 5, 500))), -1);
+
+    // Over a segment the tool tip names the group; elsewhere the event is
+    // handled all the same.
+    const QPoint overSegment = view.map(QPoint(500 + middleOfRing, 500));
+    QHelpEvent overHelp(QEvent::ToolTip, overSegment, widget.mapToGlobal(overSegment));
+    QVERIFY(QCoreApplication::sendEvent(&widget, &overHelp));
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("first half"));
+    QToolTip::hideText();
+    const QPoint inside = view.map(QPoint(500, 500));
+    QHelpEvent insideHelp(QEvent::ToolTip, inside, widget.mapToGlobal(inside));
+    QVERIFY(QCoreApplication::sendEvent(&widget, &insideHelp));
 
     QSignalSpy selections(&widget, &MessageQueueWidget::groupSelectionChanged);
     QTest::mouseClick(&widget, Qt::LeftButton, Qt::NoModifier, view.map(QPoint(500 + middleOfRing, 500)));
