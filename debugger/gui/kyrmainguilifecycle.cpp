@@ -18,6 +18,7 @@
 #include "debugger/gui/kyrmodelhooks.h"
 #include "debugger/gui/kyrrun.h"
 #include "debugger/gui/memory/memorydebugger.h"
+#include "debugger/gui/messagequeues/kyrmessagequeuesystem.h"
 #include "profiler/data/portal/defaultmetricdefinitionsreader.h"
 #include "debugger/gui/kyrsessionviews.h"
 #include "debugger/gui/logbook/logbookview.h"
@@ -316,6 +317,9 @@ void KyrMainGUI::cleanupSession()
     qDeleteAll(mVariablesPerLine);
     mVariablesPerLine.clear();
     clearSessionViews();
+    // The next session names its own message-queue library.
+    if (KyrMessageQueueSystem *queues = messageQueueSystem())
+        queues->setMessageQueueDllName(QString());
     if (mRawCommand)
         mRawCommand->clear();
     clearBreakpointModel(mBreakpointModel);

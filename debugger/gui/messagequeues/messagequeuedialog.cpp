@@ -1,40 +1,379 @@
 #include "debugger/gui/messagequeues/messagequeuedialog.h"
 
+#include "debugger/gui/control/pausequery.h"
+#include "debugger/gui/messagequeues/gatherqueuedatadialog.h"
+#include "debugger/gui/messagequeues/messagequeuetable.h"
+#include "debugger/gui/messagequeues/messagequeuewidget.h"
+#include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
+#include "gui/morphable.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
+#include <QMetaObject>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QSpacerItem>
+#include <QSplitter>
 #include <QVBoxLayout>
+
+namespace {
+
+QVBoxLayout *messageQueueBoxLayout(QWidget *owner, const char *name, int margins)
+{
+    auto *layout = new QVBoxLayout(owner);
+    layout->setObjectName(QLatin1String(name));
+    layout->setSpacing(6);
+    if (margins >= 0)
+        layout->setContentsMargins(margins, margins, margins, margins);
+    return layout;
+}
+
+QGroupBox *messageQueueGroupBox(QWidget *parent, const char *name, const QString &title, const char *layoutName)
+{
+    auto *box = new QGroupBox(title, parent);
+    box->setObjectName(QLatin1String(name));
+    messageQueueBoxLayout(box, layoutName, -1);
+    return box;
+}
+
+QCheckBox *messageQueueCheckBox(QGroupBox *box, const char *name, const QString &text, bool checked)
+{
+    auto *check = new QCheckBox(text, box);
+    check->setObjectName(QLatin1String(name));
+    check->setChecked(checked);
+    box->layout()->addWidget(check);
+    return check;
+}
+
+} // namespace
 
 MessageQueueDialog::MessageQueueDialog(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("MessageQueueDialog"));
-    setWindowTitle(tr("Message Queues"));
-    auto *layout = new QVBoxLayout(this);
-    m_notice = new QLabel(this);
-    m_notice->setWordWrap(true);
-    layout->addWidget(m_notice);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Help | QDialogButtonBox::Close, this);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::hide);
-    connect(buttons, &QDialogButtonBox::helpRequested, this,
-            [this] { emit launchAssistant(QStringLiteral("kyr/message_queues.html")); });
-    layout->addWidget(buttons);
-    currentGroupChanged();
+    buildForm();
+    m_table->setQueueVisibility(m_visibility.get());
+    m_graph->setQueueVisibility(m_visibility.get());
+    m_notice = new GatherQueueDataDialog(this);
+    connect(m_notice, &GatherQueueDataDialog::cancelMessageQueueRequest, this,
+            &MessageQueueDialog::cancelMessageQueueRequest);
+    connect(m_localRanks, &QRadioButton::toggled, m_graph, &MessageQueueWidget::setLocalRanks);
+    m_globalRanks->setChecked(true);
+    connect(m_onlyRanksWithMessages, &QCheckBox::toggled, this, &MessageQueueDialog::toggleShowOnlyRanksWithMessages);
+    connect(m_displayMode, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &MessageQueueDialog::displayModeComboBoxChanged);
+    connect(m_graph, &MessageQueueWidget::procSelectionChanged, m_table, &MessageQueueTable::filterByProcs);
+    connect(m_graph, &MessageQueueWidget::groupSelectionChanged, m_table, &MessageQueueTable::filterByGroups);
+    connect(m_diagramKeyButton, &QPushButton::clicked, this, &MessageQueueDialog::showDiagramKeyDialog);
+    connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QWidget::close);
 }
 
-QString MessageQueueDialog::noticeText() const { return m_notice->text(); }
+MessageQueueDialog::~MessageQueueDialog() = default;
+
+void MessageQueueDialog::buildForm()
+{
+    setObjectName(QStringLiteral("MessageQueueDialog"));
+    setWindowTitle(tr("Message Queues"));
+    resize(830, 777);
+    setSizeGripEnabled(true);
+    setWindowFlags((windowFlags() & ~Qt::Dialog) | Qt::Window | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowMaximizeButtonHint);
+    setAttribute(Qt::WA_Moved, false);
+
+    QVBoxLayout *outer = messageQueueBoxLayout(this, "verticalLayout_6", 11);
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("splitter"));
+    outer->addWidget(splitter);
+
+    buildGraphPart(splitter);
+    buildTablePart(splitter);
+
+    m_buttonBox = new QDialogButtonBox(QDialogButtonBox::Close | QDialogButtonBox::Help, this);
+    m_buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    outer->addWidget(m_buttonBox);
+
+    connect(m_updateButton, &QPushButton::released, this, &MessageQueueDialog::updateViewClicked);
+    connect(m_receive, &QCheckBox::toggled, this, &MessageQueueDialog::toggleReceive);
+    connect(m_send, &QCheckBox::toggled, this, &MessageQueueDialog::toggleSend);
+    connect(m_unexpected, &QCheckBox::toggled, this, &MessageQueueDialog::toggleUnexpected);
+    QMetaObject::connectSlotsByName(this);
+}
+
+void MessageQueueDialog::buildGraphPart(QSplitter *splitter)
+{
+    auto *top = new QWidget(splitter);
+    top->setObjectName(QStringLiteral("layoutWidget"));
+    auto *topLayout = new QHBoxLayout(top);
+    topLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    topLayout->setSpacing(6);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    auto *graphFrame = new QFrame(top);
+    graphFrame->setObjectName(QStringLiteral("messageQueueFrame"));
+    graphFrame->setFrameShape(QFrame::NoFrame);
+    graphFrame->setFrameShadow(QFrame::Raised);
+    graphFrame->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    QVBoxLayout *graphLayout = messageQueueBoxLayout(graphFrame, "verticalLayout_2", 0);
+    m_graph = new MessageQueueWidget(graphFrame);
+    m_graph->setObjectName(QStringLiteral("mMessageQueueWidget"));
+    QSizePolicy graphPolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    graphPolicy.setHorizontalStretch(1);
+    graphPolicy.setVerticalStretch(1);
+    m_graph->setSizePolicy(graphPolicy);
+    graphLayout->addWidget(m_graph);
+    topLayout->addWidget(graphFrame);
+    topLayout->addWidget(buildOptions(top));
+}
+
+void MessageQueueDialog::buildTablePart(QSplitter *splitter)
+{
+    auto *bottom = new QWidget(splitter);
+    bottom->setObjectName(QStringLiteral("layoutWidget1"));
+    QVBoxLayout *tableLayout = messageQueueBoxLayout(bottom, "tableLayout", 0);
+    m_table = new MessageQueueTable(bottom);
+    m_table->setObjectName(QStringLiteral("mTable"));
+    m_table->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    m_table->setMinimumHeight(150);
+    m_table->setSortingEnabled(true);
+    tableLayout->addWidget(m_table);
+}
+
+QWidget *MessageQueueDialog::buildOptions(QWidget *parent)
+{
+    auto *options = new QFrame(parent);
+    options->setObjectName(QStringLiteral("optionsFrame"));
+    options->setFrameShape(QFrame::StyledPanel);
+    options->setFrameShadow(QFrame::Raised);
+    options->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    QVBoxLayout *layout = messageQueueBoxLayout(options, "verticalLayout_5", 11);
+
+    QGroupBox *modeBox = messageQueueGroupBox(options, "displayModeGroupBox", tr("Display mode"), "verticalLayout_7");
+    m_displayMode = new QComboBox(modeBox);
+    m_displayMode->setObjectName(QStringLiteral("mDisplayModeComboBox"));
+    m_displayMode->addItem(tr("Individual Processes"));
+    m_displayMode->addItem(tr("Process Groups"));
+    modeBox->layout()->addWidget(m_displayMode);
+    layout->addWidget(modeBox);
+
+    QGroupBox *queues = messageQueueGroupBox(options, "queuesGroupBox", tr("Select queues to show"), "verticalLayout");
+    m_send = messageQueueCheckBox(queues, "mSendRadioButton", tr("Send"), true);
+    m_receive = messageQueueCheckBox(queues, "mReceiveRadioButton", tr("Receive"), true);
+    m_unexpected = messageQueueCheckBox(queues, "mUnexpectedRadioButton", tr("Unexpected"), true);
+    layout->addWidget(queues);
+
+    m_ranksGroup = messageQueueGroupBox(options, "ranksGroupBox", tr("Ranks"), "verticalLayout_4");
+    m_localRanks = new QRadioButton(tr("Show local ranks"), m_ranksGroup);
+    m_localRanks->setObjectName(QStringLiteral("mLocalRanks"));
+    m_globalRanks = new QRadioButton(tr("Show global ranks"), m_ranksGroup);
+    m_globalRanks->setObjectName(QStringLiteral("mGlobalRanks"));
+    m_ranksGroup->layout()->addWidget(m_localRanks);
+    m_ranksGroup->layout()->addWidget(m_globalRanks);
+    m_onlyRanksWithMessages =
+        messageQueueCheckBox(m_ranksGroup, "mShowOnlyRanksWithMessagesCheckBox", tr("Only ranks with messages"), false);
+    layout->addWidget(m_ranksGroup);
+
+    QGroupBox *commBox = messageQueueGroupBox(options, "commGroupBox", tr("Select communicator"), "verticalLayout_3");
+    m_commList = new QListWidget(commBox);
+    m_commList->setObjectName(QStringLiteral("mCommListBox"));
+    QSizePolicy listPolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Expanding);
+    listPolicy.setHorizontalStretch(1);
+    m_commList->setSizePolicy(listPolicy);
+    commBox->layout()->addWidget(m_commList);
+    layout->addWidget(commBox);
+
+    m_diagramKeyButton = new QPushButton(tr("Show Diagram Key"), options);
+    m_diagramKeyButton->setObjectName(QStringLiteral("mDiagramKeyButton"));
+    layout->addWidget(m_diagramKeyButton);
+    m_updateButton = new QPushButton(tr("Update"), options);
+    m_updateButton->setObjectName(QStringLiteral("mUpdateButton"));
+    layout->addWidget(m_updateButton);
+    layout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    return options;
+}
+
+void MessageQueueDialog::setQueueShown(int type, bool shown)
+{
+    (*m_visibility)[type] = shown;
+}
+
+void MessageQueueDialog::emptyCommunicatorList()
+{
+    m_commList->clear();
+}
+
+void MessageQueueDialog::clear()
+{
+    emptyCommunicatorList();
+    m_graph->clear();
+    // The kept list goes too, so refilling never brings back an earlier gathering.
+    m_table->clearMessages();
+}
+
+void MessageQueueDialog::updateView(const QStringList &communicators, const QMap<QString, ProcessRankSet> &commRanks,
+                                    const MessageList &messages)
+{
+    m_commList->addItem(tr("<All>"));
+    m_commList->addItems(communicators);
+    {
+        const QSignalBlocker blocker(m_commList);
+        m_commList->setCurrentRow(0);
+    }
+    m_graph->setCommunicators(commRanks);
+    m_graph->setMessages(messages);
+    m_graph->update();
+    m_table->setMessages(messages);
+}
+
+void MessageQueueDialog::updateView(const ProcessRankSet &ranks)
+{
+    // A gathering still running ends first, so its end does not release
+    // the notice and the controls of this one.
+    emit cancelMessageQueueRequest();
+    if (!m_libraryLoadFailed) {
+        Morphable::setBlockingOperation(true,
+                                        tr("Note: process controls are disabled while gathering message queue data"));
+        m_notice->show();
+        emptyCommunicatorList();
+        m_table->clearMessages();
+        m_graph->clear();
+        VProcessGroup *group = VProcessGroup::current();
+        m_graph->setCurrentGroup(group);
+        const QSignalBlocker blocker(m_displayMode);
+        m_displayMode->insertItem(1, tr("Individual Processes (%0)").arg(group ? group->name() : QString()));
+        m_displayMode->removeItem(0);
+    }
+    emit updateMessageQueues(ranks);
+}
+
+void MessageQueueDialog::finishedUpdate()
+{
+    Morphable::setBlockingOperation(false, QString());
+    m_notice->hide();
+    raise();
+    m_commList->setCurrentRow(0);
+}
 
 void MessageQueueDialog::currentGroupChanged()
 {
-    VProcessGroup *group = VProcessGroup::current();
-    setWindowTitle(group ? tr("Message Queues - %1").arg(group->name()) : tr("Message Queues"));
+    if (isVisible())
+        QMetaObject::invokeMethod(this, "updateViewClicked", Qt::QueuedConnection);
 }
 
-void MessageQueueDialog::setLibraryLoadFailed(bool failed)
+bool MessageQueueDialog::tableContains(const QString &type, int from, int to)
 {
-    m_libraryLoadFailed = failed;
-    m_notice->setText(failed ? tr("The message queues could not be read: no message-queue library could be loaded.")
-                             : QString());
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        const QTableWidgetItem *queue = m_table->item(row, MessageQueueTable::QueueColumn);
+        const QTableWidgetItem *sender = m_table->item(row, MessageQueueTable::FromGlobalColumn);
+        const QTableWidgetItem *receiver = m_table->item(row, MessageQueueTable::ToGlobalColumn);
+        if (queue && sender && receiver && queue->text() == type && sender->text().toInt() == from
+            && receiver->text().toInt() == to)
+            return true;
+    }
+    return false;
 }
 
-void MessageQueueDialog::clear() { setLibraryLoadFailed(false); }
+void MessageQueueDialog::sortTableByColumn(int column)
+{
+    m_table->sortByColumn(column, Qt::AscendingOrder);
+}
+
+QVariant MessageQueueDialog::tableData(int row, int column)
+{
+    if (row < 0 || row >= m_table->rowCount() || column < 0 || column >= m_table->columnCount())
+        return QVariant();
+    const QTableWidgetItem *cell = m_table->item(row, column);
+    return cell ? cell->data(Qt::DisplayRole) : QVariant();
+}
+
+void MessageQueueDialog::toggleQueue(int type, bool on)
+{
+    setQueueShown(type, on);
+    m_graph->update();
+    m_table->refill();
+}
+
+void MessageQueueDialog::toggleSend(bool on) { toggleQueue(QueueMessage::Send, on); }
+
+void MessageQueueDialog::toggleReceive(bool on) { toggleQueue(QueueMessage::Receive, on); }
+
+void MessageQueueDialog::toggleUnexpected(bool on) { toggleQueue(QueueMessage::Unexpected, on); }
+
+void MessageQueueDialog::toggleShowOnlyRanksWithMessages(bool on)
+{
+    m_graph->setOnlyRanksWithMessages(on);
+}
+
+void MessageQueueDialog::updateViewClicked()
+{
+    PauseQuery query(this);
+    if (!query.pauseAll(false))
+        return;
+    VProcessGroup *group = VProcessGroup::current();
+    const ProcessRankSet ranks = m_graph->displayMode() == 0 ? (group ? group->processes() : ProcessRankSet())
+                                                             : VProcess::allProcesses();
+    updateView(ranks);
+}
+
+void MessageQueueDialog::displayModeComboBoxChanged(int index)
+{
+    if (index == 0) {
+        m_ranksGroup->setEnabled(true);
+        m_graph->setDisplayMode(0);
+    } else if (index == 1) {
+        m_ranksGroup->setEnabled(false);
+        m_globalRanks->setChecked(true);
+        m_onlyRanksWithMessages->setChecked(false);
+        m_graph->setDisplayMode(1);
+    }
+}
+
+void MessageQueueDialog::showDiagramKeyDialog()
+{
+    auto *key = new QDialog(this);
+    key->setWindowTitle(tr("Message Queue Diagram Key"));
+    auto *layout = new QGridLayout(key);
+    auto *label = new QLabel(key);
+    label->setPixmap(QPixmap::fromImage(m_graph->diagramKeyImage()));
+    layout->addWidget(label, 0, 0);
+    key->setAttribute(Qt::WA_DeleteOnClose);
+    key->setWindowFlags(windowFlags() | Qt::Tool);
+    key->show();
+}
+
+void MessageQueueDialog::on_mCommListBox_currentTextChanged(const QString &text)
+{
+    if (m_commList->currentRow() != 0) {
+        m_graph->setCommunicator(text);
+        m_table->filterByCommunicator(text);
+        m_localRanks->setEnabled(true);
+    } else {
+        m_graph->setCommunicator(QString());
+        m_table->filterByCommunicator(QString());
+        m_localRanks->setEnabled(false);
+        m_globalRanks->setChecked(true);
+    }
+}
+
+void MessageQueueDialog::on_buttonBox_helpRequested()
+{
+    emit launchAssistant(helpPage());
+}
+
+void MessageQueueDialog::showEvent(QShowEvent *event)
+{
+    move(pos());
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    const VProcessGroup *group = VProcessGroup::current();
+    m_displayMode->setCurrentIndex(group && group->processes().size() > MessageQueueWidget::MaxIndividualProcesses ? 1
+                                                                                                                : 0);
+    QMetaObject::invokeMethod(this, "updateViewClicked", Qt::QueuedConnection);
+}
