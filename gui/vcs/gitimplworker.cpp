@@ -103,14 +103,26 @@ Info GitImplWorker::parseBlame(const QByteArray &output, QString &error)
     QHash<QByteArray, int> known;
     int i = 0;
     while (i < n) {
-        const QList<QByteArray> fields = lines.line(i).split(' ');
-        if (fields.size() != 4) {
+        // Four fields at single spaces: revision, two line numbers, count.
+        const char *header = lines.at(i);
+        const int length = lines.length(i);
+        int spaces[3] = {0, 0, 0};
+        int spaceCount = 0;
+        for (int c = 0; c < length; ++c) {
+            if (header[c] != ' ')
+                continue;
+            if (spaceCount < 3)
+                spaces[spaceCount] = c;
+            ++spaceCount;
+        }
+        if (spaceCount != 3) {
             error = gitTr("Wrong number of header elements.");
             return Info();
         }
-        const QByteArray &revision = fields.at(0);
+        const QByteArray revision = QByteArray::fromRawData(header, spaces[0]);
         bool read = false;
-        const int count = fields.at(3).toInt(&read, 10);
+        const int count =
+            QByteArray::fromRawData(header + spaces[2] + 1, length - spaces[2] - 1).toInt(&read, 10);
         // Every line of a group takes a header and a content line.
         if (!read || count < 1 || count > n - i) {
             error = gitTr("Header parse failed.");
