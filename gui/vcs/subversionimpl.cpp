@@ -138,14 +138,8 @@ QStringList SubversionImpl::getFilesForRevision(const QString &revision, const Q
     const QString root = getRootDirectory(canonical);
     const QString prefix = repositoryPathOfCheckout(canonical);
     QStringList names;
-    for (QString path : qAsConst(handler.paths)) {
-        // The checkout's own folder, not one whose name merely begins alike.
-        if (!prefix.isEmpty() && (path == prefix || path.startsWith(prefix + QLatin1Char('/'))))
-            path.remove(0, prefix.size());
-        while (path.startsWith(QLatin1Char('/')))
-            path.remove(0, 1);
-        names << path;
-    }
+    for (const QString &path : qAsConst(handler.paths))
+        names << SubversionImplWorker::checkoutRelativePath(path, prefix);
     return joinedToRoot(root, names, onlyExistingFiles);
 }
 

@@ -54,6 +54,17 @@ QString SubversionImplWorker::pathArgument(const QString &path)
     return path.contains(QLatin1Char('@')) ? path + QLatin1Char('@') : path;
 }
 
+QString SubversionImplWorker::checkoutRelativePath(const QString &path, const QString &checkoutPath)
+{
+    QString relative = path;
+    if (!checkoutPath.isEmpty()
+        && (relative == checkoutPath || relative.startsWith(checkoutPath + QLatin1Char('/'))))
+        relative.remove(0, checkoutPath.size());
+    while (relative.startsWith(QLatin1Char('/')))
+        relative.remove(0, 1);
+    return relative;
+}
+
 Info SubversionImplWorker::parsePraise(const QByteArray &document, QString &error)
 {
     error.clear();

@@ -1,8 +1,8 @@
 // The three version-control back ends with the real git, hg and svn, on
-// repositories made here (an author "é"; files "-x.c", "a b.c" and "é.c" in
-// a tracked directory; two commits in two zones, the first at a wall clock
-// that falls into this test's daylight-saving gap; an uncommitted change),
-// reached as the front end reaches them: through the in-process portal,
+// repositories made here (an author "é"; files "-x.c", "a b.c", "é.c" and
+// "v@2.c", which Subversion would read as a peg revision, in a tracked
+// directory; two commits in two zones, the first at a wall clock that falls
+// into this test's daylight-saving gap; an uncommitted change), reached as the front end reaches them: through the in-process portal,
 // the client proxies and the system registry. Also the program runner's
 // failures and the environments the programs get.
 //
@@ -53,7 +53,7 @@ QDateTime secondCommitDate()
 
 QStringList fixtureFileNames()
 {
-    return {QStringLiteral("-x.c"), QStringLiteral("a b.c"), Eacute + QStringLiteral(".c")};
+    return {QStringLiteral("-x.c"), QStringLiteral("a b.c"), Eacute + QStringLiteral(".c"), QStringLiteral("v@2.c")};
 }
 
 struct Repository
@@ -317,7 +317,7 @@ void TestVcsServices::trackedPaths()
 void TestVcsServices::annotation()
 {
     const Repository &repo = repository();
-    for (const QString &name : {QStringLiteral("-x.c"), Eacute + QStringLiteral(".c")}) {
+    for (const QString &name : {QStringLiteral("-x.c"), Eacute + QStringLiteral(".c"), QStringLiteral("v@2.c")}) {
         const Info info = annotate(repo.file(name));
         QCOMPARE(QStringList(info.revisions.toList()), repo.revisions);
         QCOMPARE(info.lineRevisions, QVector<qint32>({0, 0, 1}));
