@@ -6,8 +6,10 @@
 // the client proxies and the system registry. Also the program runner's
 // failures and the environments the programs get.
 //
-// The repositories are made once (about two seconds for the three); the
-// last test commits into them.
+// The repositories are made once and the last two tests commit into them.
+// The whole takes 10 to 20 seconds: it runs the three programs a few hundred
+// times (each start of hg, a Python program, takes about a tenth of a
+// second), which is what makes it a test of the real programs.
 
 #include "gui/guiservices.h"
 #include "gui/vcs/gitimplworker.h"
@@ -96,6 +98,8 @@ private slots:
     void programEnvironments();
     void commitAndStatus_data() { systemRows(); }
     void commitAndStatus();
+    void deletedFiles_data() { systemRows(); }
+    void deletedFiles();
 
 private:
     void systemRows();
@@ -521,6 +525,29 @@ void TestVcsServices::commitAndStatus()
     QCOMPARE(proxy()->revisionIsValidAndCheckoutHasNoUncommittedChanges(repo.revisions.at(0), repo.dir()),
              Maybe<bool>(true));
     QCOMPARE(proxy()->revisionIsValidAndCheckoutHasNoUncommittedChanges("-1", repo.dir()), Maybe<bool>(false));
+}
+
+// A revision that only deletes a file names it, unless only existing files
+// are wanted.
+void TestVcsServices::deletedFiles()
+{
+    const Repository &repo = repository();
+    const QString removed = repo.file("-x.c");
+    const QString program = repo.type == version_control::GitSystem ? "git"
+        : repo.type == version_control::MercurialSystem             ? "hg"
+                                                                    : "svn";
+    QVERIFY(run(repo.root, program, {"rm", "-q", "--", removed}));
+    const Maybe<BoolQStringQPair> committed = proxy()->commit(repo.root, QStringLiteral("remove"));
+    QVERIFY(committed.isValid() && committed.value().first);
+    QString revision;
+    if (repo.type == version_control::GitSystem)
+        QVERIFY(run(repo.root, "git", {"rev-parse", "HEAD"}, &revision));
+    else if (repo.type == version_control::MercurialSystem)
+        QVERIFY(run(repo.root, "hg", {"log", "-r", "tip", "--template", "{node|short}"}, &revision));
+    else
+        revision = QStringLiteral("5");
+    QCOMPARE(proxy()->getFilesForRevision(revision, repo.dir(), false), Maybe<QStringList>(QStringList{removed}));
+    QCOMPARE(proxy()->getFilesForRevision(revision, repo.dir(), true), Maybe<QStringList>(QStringList()));
 }
 
 CORVETH_TEST_SERVICES(TestVcsServices, registerPortalServices(); registerGuiServices();)
