@@ -15,7 +15,7 @@ QString svnTr(const char *text)
     return QCoreApplication::translate("SubversionImplWorker", text);
 }
 
-bool namesUtf8(const QString &locale)
+bool svnLocaleNamesUtf8(const QString &locale)
 {
     const QString lower = locale.toLower();
     return lower.contains(QLatin1String("utf-8")) || lower.contains(QLatin1String("utf8"));
@@ -32,7 +32,7 @@ void adjustSvnEnvironment(QProcessEnvironment &environment)
         ctype = environment.value(QStringLiteral("LC_CTYPE"));
     if (ctype.isEmpty())
         ctype = environment.value(QStringLiteral("LANG"));
-    if (QTextCodec::codecForLocale()->mibEnum() == 106 && !namesUtf8(ctype))
+    if (QTextCodec::codecForLocale()->mibEnum() == 106 && !svnLocaleNamesUtf8(ctype))
         ctype = QStringLiteral("C.UTF-8");
     environment.remove(QStringLiteral("LC_ALL"));
     environment.remove(QStringLiteral("LANGUAGE"));
