@@ -1,0 +1,40 @@
+#pragma once
+
+// Asks for the message of a commit: shows the working copy's local changes
+// as the system listed them, takes a message and tells which button the
+// user chose. The dialog neither closes nor commits by itself: its owner
+// reads the choice and the message when userChoiceMade arrives.
+
+#include "ui_commitdialog.h"
+
+#include <QDialog>
+#include <QString>
+
+class CommitDialog : public QDialog, public Ui::CommitDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(CommitDialog)
+
+public:
+    enum Choice { Commit = 0, Cancel = 1 };
+
+    CommitDialog(const QString &statusText, QWidget *parent = nullptr);
+    ~CommitDialog() override;
+
+    int choice() const { return mChoice; }
+    // The message as typed when Commit was pressed (not trimmed); empty
+    // before.
+    QString commitMessage() const { return mMessage; }
+
+signals:
+    void userChoiceMade();
+
+private slots:
+    void onCommitButtonClicked();
+    void onCancelButtonClicked();
+    void onCommitMessageTextEditTextChanged();
+
+private:
+    QString mMessage;
+    int mChoice = Cancel;
+};
