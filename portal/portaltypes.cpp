@@ -96,6 +96,30 @@ const QList<QByteArray> &PortalTypes::wireTypeNames()
     return names;
 }
 
+namespace {
+
+// The names added by addWireTypeName, under the lock of crossesWire.
+QList<QByteArray> &addedWireTypeNames()
+{
+    static QList<QByteArray> names;
+    return names;
+}
+
+QReadWriteLock &wireTypeLock()
+{
+    static QReadWriteLock lock;
+    return lock;
+}
+
+} // namespace
+
+void PortalTypes::addWireTypeName(const char *name)
+{
+    const QWriteLocker writing(&wireTypeLock());
+    if (!addedWireTypeNames().contains(QByteArray(name)))
+        addedWireTypeNames() << QByteArray(name);
+}
+
 bool PortalTypes::crossesWire(int type)
 {
     if (type < QMetaType::User)
@@ -103,7 +127,7 @@ bool PortalTypes::crossesWire(int type)
     // By id: several names are aliases ("StringMap" is a QMap<QString,
     // QString>). A type not found looks the names up again, for those
     // registered since.
-    static QReadWriteLock lock;
+    QReadWriteLock &lock = wireTypeLock();
     static QSet<int> ids;
     {
         const QReadLocker reading(&lock);
@@ -111,7 +135,7 @@ bool PortalTypes::crossesWire(int type)
             return true;
     }
     const QWriteLocker writing(&lock);
-    for (const QByteArray &name : wireTypeNames()) {
+    for (const QByteArray &name : wireTypeNames() + addedWireTypeNames()) {
         const int id = QMetaType::type(name.constData());
         if (id != QMetaType::UnknownType)
             ids.insert(id);

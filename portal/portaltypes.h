@@ -43,6 +43,10 @@ int registerStreamableType(const char *name)
 bool crossesWire(int type);
 // The names of the registered types among them.
 const QList<QByteArray> &wireTypeNames();
+// Lets the values of a type registered above the portal (under `name`, with
+// its stream form) cross as well; for the code that defines the type, once
+// it has registered it. Thread-safe.
+void addWireTypeName(const char *name);
 
 // While it lives, the wire's readers on this thread take only the types
 // that cross (crossesWire); for every reader of a portal message's bytes.

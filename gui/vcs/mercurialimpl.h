@@ -1,20 +1,47 @@
 #pragma once
 
-// The Mercurial version-control service as the local portal creates it by name.
-// Its operations belong to the version-control subsystem and join this
-// class there.
+// The Mercurial service of the far side: it runs "hg" and reads its output
+// (its worker annotates from "hg annotate"). The portal creates it by the
+// name "version_control::MercurialImpl".
 
-#include "protocol/objectlooker.h"
+#include "gui/vcs/systemimpl.h"
 
 namespace version_control {
 
-class MercurialImpl : public ObjectLooker
+class MercurialImpl : public SystemImpl
 {
     Q_OBJECT
 
 public:
-    MercurialImpl() : ObjectLooker(nullptr) {}
-    ~MercurialImpl() override = default;
+    MercurialImpl();
+    ~MercurialImpl() override;
+
+    Worker *createWorker() override;
+
+signals:
+    void annotationReady(const version_control::Info &info) override;
+    void commitMessagesReady(const StringMap &messages) override;
+    void gatherInfoFailed(const QString &error) override;
+    void gatherCommitMessagesFailed(const QString &error) override;
+
+public slots:
+    bool isInstalled() override;
+    bool isPathTracked(const QString &path) override;
+    void gatherInfoForFile(const QString &filePath) override;
+    bool canGatherInfoForFile(const QString &filePath) override;
+    bool revisionIsValidAndCheckoutHasNoUncommittedChanges(const QString &revision,
+                                                           const QString &directory) override;
+    void gatherCommitMessages(const QStringList &revisions, const QString &directory) override;
+    QStringList getFilesForRevision(const QString &revision, const QString &directory,
+                                    bool onlyExistingFiles) override;
+    QString getRootDirectory(const QString &directory) override;
+    QString getCurrentRevision(const QString &directory) override;
+    BoolQStringQPair commit(const QString &directory, const QString &message) override;
+    BoolQStringQPair updateToLatestVersion(const QString &directory) override;
+    BoolQStringQPair status(const QString &directory) override;
+
+private:
+    Q_DISABLE_COPY(MercurialImpl)
 };
 
 } // namespace version_control
