@@ -1,30 +1,52 @@
 #include "gui/vcs/commitdialog.h"
 
-CommitDialog::CommitDialog(const QString &statusText, QWidget *parent) : QDialog(parent)
+#include "ui_commitdialog.h"
+
+CommitDialog::CommitDialog(const QString &statusText, QWidget *parent) : QDialog(parent), mUi(new Ui::CommitDialog)
 {
-    setupUi(this);
-    mCommitButton->setEnabled(false);
+    mUi->setupUi(this);
+    mUi->mCommitButton->setEnabled(false);
     // The status list comes from a version-control program and names the
     // user's files: it is shown as it is, never read as markup.
-    mStatusTextBrowser->setPlainText(statusText);
-    connect(mCommitButton, &QPushButton::clicked, this, &CommitDialog::onCommitButtonClicked);
-    connect(mCancelButton, &QPushButton::clicked, this, &CommitDialog::onCancelButtonClicked);
-    connect(mCommitMessageTextEdit, &QPlainTextEdit::textChanged, this,
+    mUi->mStatusTextBrowser->setPlainText(statusText);
+    connect(mUi->mCommitButton, &QPushButton::clicked, this, &CommitDialog::onCommitButtonClicked);
+    connect(mUi->mCancelButton, &QPushButton::clicked, this, &CommitDialog::onCancelButtonClicked);
+    connect(mUi->mCommitMessageTextEdit, &QPlainTextEdit::textChanged, this,
             &CommitDialog::onCommitMessageTextEditTextChanged);
     connect(this, &QDialog::rejected, this, &CommitDialog::onCancelButtonClicked);
-    mCommitMessageTextEdit->setFocus();
+    mUi->mCommitMessageTextEdit->setFocus();
 }
 
 CommitDialog::~CommitDialog() = default;
 
+QTextBrowser *CommitDialog::statusTextBrowser() const
+{
+    return mUi->mStatusTextBrowser;
+}
+
+QPlainTextEdit *CommitDialog::commitMessageTextEdit() const
+{
+    return mUi->mCommitMessageTextEdit;
+}
+
+QPushButton *CommitDialog::commitButton() const
+{
+    return mUi->mCommitButton;
+}
+
+QPushButton *CommitDialog::cancelButton() const
+{
+    return mUi->mCancelButton;
+}
+
 void CommitDialog::onCommitMessageTextEditTextChanged()
 {
-    mCommitButton->setEnabled(!mCommitMessageTextEdit->toPlainText().isEmpty());
+    mUi->mCommitButton->setEnabled(!mUi->mCommitMessageTextEdit->toPlainText().isEmpty());
 }
 
 void CommitDialog::onCommitButtonClicked()
 {
-    mMessage = mCommitMessageTextEdit->toPlainText();
+    mMessage = mUi->mCommitMessageTextEdit->toPlainText();
     mChoice = Commit;
     emit userChoiceMade();
 }

@@ -5,12 +5,22 @@
 // user chose. The dialog neither closes nor commits by itself: its owner
 // reads the choice and the message when userChoiceMade arrives.
 
-#include "ui_commitdialog.h"
-
 #include <QDialog>
 #include <QString>
 
-class CommitDialog : public QDialog, public Ui::CommitDialog
+#include <memory>
+
+class QPlainTextEdit;
+class QPushButton;
+class QTextBrowser;
+
+namespace Ui {
+class CommitDialog;
+}
+
+// The form is held, not inherited, so that the header can be included
+// outside the library that generates the form.
+class CommitDialog : public QDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY(CommitDialog)
@@ -26,6 +36,11 @@ public:
     // before.
     QString commitMessage() const { return mMessage; }
 
+    QTextBrowser *statusTextBrowser() const;
+    QPlainTextEdit *commitMessageTextEdit() const;
+    QPushButton *commitButton() const;
+    QPushButton *cancelButton() const;
+
 signals:
     void userChoiceMade();
 
@@ -35,6 +50,7 @@ private slots:
     void onCommitMessageTextEditTextChanged();
 
 private:
+    std::unique_ptr<Ui::CommitDialog> mUi;
     QString mMessage;
     int mChoice = Cancel;
 };

@@ -9,7 +9,7 @@
 // answer and ends without a signal.
 
 #include "gui/vcs/commitmessagecache.h"
-#include "gui/vcs/info.h"
+#include "gui/vcs/versioncontrolinfo.h"
 
 #include <QObject>
 #include <QPointer>

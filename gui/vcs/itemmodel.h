@@ -8,7 +8,7 @@
 // and otherwise only reads the cache.
 
 #include "gui/vcs/commitmessagecache.h"
-#include "gui/vcs/info.h"
+#include "gui/vcs/versioncontrolinfo.h"
 
 #include <QAbstractListModel>
 #include <QDateTime>

@@ -14,13 +14,14 @@
 #include <QMetaObject>
 #include <QPair>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QStringList>
 #include <QVector>
 
 class Breakpoint;
 class Command;
 class ProjectFilesIndex;
-class QProgressDialog;
+
 class Response;
 class VSystem2;
 

@@ -8,6 +8,7 @@
 // and makes each code editor's annotation controller (the debugger's
 // manager overrides the factory and the failure reactions).
 
+#include "gui/vcs/commitdialog.h"
 #include "gui/vcs/systemregistry.h"
 
 #include <QHash>
@@ -19,7 +20,6 @@
 #include <memory>
 
 class CodeEditor;
-class CommitDialog;
 class Portal;
 class QAction;
 class QWidget;
