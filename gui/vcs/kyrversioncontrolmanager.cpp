@@ -235,7 +235,7 @@ void KyrVersionControlManager::gatherJobFinished(const QString &filePath)
     addPointsOfRun();
 }
 
-void KyrVersionControlManager::fillVariablesOf(const QString &file)
+void KyrVersionControlManager::fillVariablesOf(const QString &file, int lineRows)
 {
     if (!mVariablesCache)
         return;
@@ -251,7 +251,9 @@ void KyrVersionControlManager::fillVariablesOf(const QString &file)
         buildSourceHelperCommands(file, false, portal->installDirectory(), mProjectFilesIndex);
     if (commands.grabber.isNull())
         return;
-    KyrCodeEditor::parseVariableGrabberOutput(*entry, runSourceHelperProgram(commands.grabber, file), 0);
+    // Sized by the file's lines (rows of its model), so that the last line
+    // the lister names keeps its variables.
+    KyrCodeEditor::parseVariableGrabberOutput(*entry, runSourceHelperProgram(commands.grabber, file), lineRows);
 }
 
 QList<Breakpoint *> KyrVersionControlManager::createPointsOfRun()
@@ -261,7 +263,7 @@ QList<Breakpoint *> KyrVersionControlManager::createPointsOfRun()
         ItemModel *model = existingItemModel(file);
         if (!model)
             continue;
-        fillVariablesOf(file);
+        fillVariablesOf(file, model->rowCount());
         const VariablesPerLine none;
         const VariablesPerLine *variables = mVariablesCache ? mVariablesCache->value(file) : nullptr;
         for (const QPair<int, int> &block : model->lineBlocksForRevision(mRevision)) {

@@ -78,7 +78,7 @@ private:
     bool listFilesOfRun(const QString &revision, const QString &directory);
     void addPointsOfRun();
     QList<Breakpoint *> createPointsOfRun();
-    void fillVariablesOf(const QString &file);
+    void fillVariablesOf(const QString &file, int lineRows);
     bool confirm(const QString &title, const QString &text);
     // The run's end, whichever it is.
     void endRun();
