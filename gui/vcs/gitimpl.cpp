@@ -1,23 +1,26 @@
 #include "gui/vcs/gitimpl.h"
 
+#include "gui/vcs/gitimplworker.h"
+#include "gui/vcs/vcspaths.h"
+#include "gui/vcs/vcsprogram.h"
+
 namespace version_control {
 
 namespace {
 
-class GitPendingWorker : public SystemImpl::Worker
+const Program &git()
 {
-public:
-    Info gatherInfo(const QString &, QString &error) override
-    {
-        error = QStringLiteral("Not available.");
-        return Info();
-    }
-    StringMap gatherMessages(const QStringList &, const QString &, QString &error) override
-    {
-        error = QStringLiteral("Not available.");
-        return StringMap();
-    }
-};
+    return GitImplWorker::program();
+}
+
+// Standard output trimmed, or an empty text when the run fails.
+QString gitOutputTrimmed(const QStringList &arguments, const QString &directory)
+{
+    QString output;
+    if (!runForOutput(git(), arguments, canonicalPath(directory), output))
+        return QString();
+    return output.trimmed();
+}
 
 } // namespace
 
@@ -26,21 +29,96 @@ GitImpl::~GitImpl() = default;
 
 SystemImpl::Worker *GitImpl::createWorker()
 {
-    return new GitPendingWorker();
+    return new GitImplWorker();
 }
 
-bool GitImpl::isInstalled() { return false; }
-bool GitImpl::isPathTracked(const QString &) { return false; }
-void GitImpl::gatherInfoForFile(const QString &filePath) { startThread(filePath, AnnotationQuery, QStringList(), QString()); }
-bool GitImpl::canGatherInfoForFile(const QString &) { return false; }
-bool GitImpl::revisionIsValidAndCheckoutHasNoUncommittedChanges(const QString &, const QString &) { return false; }
-void GitImpl::gatherCommitMessages(const QStringList &revisions, const QString &directory) { startThread(QString(), CommitMessagesQuery, revisions, directory); }
-QStringList GitImpl::getFilesForRevision(const QString &, const QString &, bool) { return QStringList(); }
-QString GitImpl::getRootDirectory(const QString &) { return QString(); }
-QString GitImpl::getCurrentRevision(const QString &) { return QString(); }
-BoolQStringQPair GitImpl::commit(const QString &, const QString &) { return BoolQStringQPair(false, QString()); }
-BoolQStringQPair GitImpl::updateToLatestVersion(const QString &) { return BoolQStringQPair(false, QString()); }
-BoolQStringQPair GitImpl::status(const QString &) { return BoolQStringQPair(false, QString()); }
+bool GitImpl::isInstalled()
+{
+    return checkInstalled(git());
+}
+
+bool GitImpl::isPathTracked(const QString &path)
+{
+    const PathTarget target = pathTarget(path);
+    if (!target.exists())
+        return false;
+    return runForExitCode(git(),
+                          {QStringLiteral("--no-pager"), QStringLiteral("ls-files"), QStringLiteral("--error-unmatch"),
+                           QStringLiteral("--"), target.name},
+                          target.directory);
+}
+
+void GitImpl::gatherInfoForFile(const QString &filePath)
+{
+    startThread(filePath, AnnotationQuery, QStringList(), QString());
+}
+
+bool GitImpl::canGatherInfoForFile(const QString &)
+{
+    return true;
+}
+
+bool GitImpl::revisionIsValidAndCheckoutHasNoUncommittedChanges(const QString &revision, const QString &directory)
+{
+    if (!isAcceptableRevision(revision))
+        return false;
+    return checkRevisionAndCleanCheckout(directory, git(),
+                                         {QStringLiteral("--no-pager"), QStringLiteral("log"), QStringLiteral("-1"),
+                                          QStringLiteral("--end-of-options"), revision, QStringLiteral("--"),
+                                          QStringLiteral(".")},
+                                         {QStringLiteral("--no-pager"), QStringLiteral("status"), QStringLiteral("-suno")});
+}
+
+void GitImpl::gatherCommitMessages(const QStringList &revisions, const QString &directory)
+{
+    startThread(QString(), CommitMessagesQuery, revisions, directory);
+}
+
+QStringList GitImpl::getFilesForRevision(const QString &revision, const QString &directory, bool onlyExistingFiles)
+{
+    if (!isAcceptableRevision(revision))
+        return QStringList();
+    QString output;
+    if (!runForOutput(git(),
+                      {QStringLiteral("--no-pager"), QStringLiteral("show"), QStringLiteral("--pretty=format:"),
+                       QStringLiteral("--name-only"), QStringLiteral("-r"), QStringLiteral("--end-of-options"), revision,
+                       QStringLiteral("--")},
+                      canonicalPath(directory), output))
+        return QStringList();
+    const QStringList names = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return joinedToRoot(getRootDirectory(directory), names, onlyExistingFiles);
+}
+
+QString GitImpl::getRootDirectory(const QString &directory)
+{
+    return gitOutputTrimmed({QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")}, directory);
+}
+
+QString GitImpl::getCurrentRevision(const QString &directory)
+{
+    return gitOutputTrimmed({QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("HEAD")}, directory);
+}
+
+BoolQStringQPair GitImpl::commit(const QString &directory, const QString &message)
+{
+    QString output;
+    const bool done = runCommit(git(), directory, message, output, {QStringLiteral("-a")});
+    return BoolQStringQPair(done, output);
+}
+
+BoolQStringQPair GitImpl::updateToLatestVersion(const QString &directory)
+{
+    QString output;
+    const bool done = runUpdate(git(), directory, QStringLiteral("pull"), output);
+    return BoolQStringQPair(done, output);
+}
+
+BoolQStringQPair GitImpl::status(const QString &directory)
+{
+    QString output;
+    const bool done = runForOutput(git(), {QStringLiteral("status"), QStringLiteral("-suno")}, directory, output);
+    return BoolQStringQPair(done, output.trimmed());
+}
 
 } // namespace version_control
 

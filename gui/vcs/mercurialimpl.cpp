@@ -1,23 +1,26 @@
 #include "gui/vcs/mercurialimpl.h"
 
+#include "gui/vcs/mercurialimplworker.h"
+#include "gui/vcs/vcspaths.h"
+#include "gui/vcs/vcsprogram.h"
+#include "libs/util/pathstring.h"
+
 namespace version_control {
 
 namespace {
 
-class MercurialPendingWorker : public SystemImpl::Worker
+const Program &hg()
 {
-public:
-    Info gatherInfo(const QString &, QString &error) override
-    {
-        error = QStringLiteral("Not available.");
-        return Info();
-    }
-    StringMap gatherMessages(const QStringList &, const QString &, QString &error) override
-    {
-        error = QStringLiteral("Not available.");
-        return StringMap();
-    }
-};
+    return MercurialImplWorker::program();
+}
+
+QString hgOutputTrimmed(const QStringList &arguments, const QString &directory)
+{
+    QString output;
+    if (!runForOutput(hg(), arguments, canonicalPath(directory), output))
+        return QString();
+    return output.trimmed();
+}
 
 } // namespace
 
@@ -26,21 +29,102 @@ MercurialImpl::~MercurialImpl() = default;
 
 SystemImpl::Worker *MercurialImpl::createWorker()
 {
-    return new MercurialPendingWorker();
+    return new MercurialImplWorker();
 }
 
-bool MercurialImpl::isInstalled() { return false; }
-bool MercurialImpl::isPathTracked(const QString &) { return false; }
-void MercurialImpl::gatherInfoForFile(const QString &filePath) { startThread(filePath, AnnotationQuery, QStringList(), QString()); }
-bool MercurialImpl::canGatherInfoForFile(const QString &) { return false; }
-bool MercurialImpl::revisionIsValidAndCheckoutHasNoUncommittedChanges(const QString &, const QString &) { return false; }
-void MercurialImpl::gatherCommitMessages(const QStringList &revisions, const QString &directory) { startThread(QString(), CommitMessagesQuery, revisions, directory); }
-QStringList MercurialImpl::getFilesForRevision(const QString &, const QString &, bool) { return QStringList(); }
-QString MercurialImpl::getRootDirectory(const QString &) { return QString(); }
-QString MercurialImpl::getCurrentRevision(const QString &) { return QString(); }
-BoolQStringQPair MercurialImpl::commit(const QString &, const QString &) { return BoolQStringQPair(false, QString()); }
-BoolQStringQPair MercurialImpl::updateToLatestVersion(const QString &) { return BoolQStringQPair(false, QString()); }
-BoolQStringQPair MercurialImpl::status(const QString &) { return BoolQStringQPair(false, QString()); }
+bool MercurialImpl::isInstalled()
+{
+    return checkInstalled(hg());
+}
+
+bool MercurialImpl::isPathTracked(const QString &path)
+{
+    const PathTarget target = pathTarget(path);
+    if (!target.exists())
+        return false;
+    if (target.isDirectory)
+        return runForExitCode(hg(), {QStringLiteral("id")}, target.directory);
+    return runForExitCode(hg(), {QStringLiteral("cat"), QStringLiteral("--"), target.name}, target.directory);
+}
+
+void MercurialImpl::gatherInfoForFile(const QString &filePath)
+{
+    startThread(filePath, AnnotationQuery, QStringList(), QString());
+}
+
+bool MercurialImpl::canGatherInfoForFile(const QString &filePath)
+{
+    const QString canonical = canonicalPath(filePath);
+    if (canonical.isEmpty())
+        return false;
+    QString output;
+    return runForOutput(hg(),
+                        {QStringLiteral("st"), QStringLiteral("-mard"), QStringLiteral("-n"), QStringLiteral("--"),
+                         canonical},
+                        PathString(canonical).path(), output)
+        && output.isEmpty();
+}
+
+bool MercurialImpl::revisionIsValidAndCheckoutHasNoUncommittedChanges(const QString &revision,
+                                                                      const QString &directory)
+{
+    if (!isAcceptableRevision(revision))
+        return false;
+    return checkRevisionAndCleanCheckout(directory, hg(), {QStringLiteral("-q"), QStringLiteral("log"), QStringLiteral("-r"), revision},
+                                         {QStringLiteral("st"), QStringLiteral("-mard"), QStringLiteral("-n")});
+}
+
+void MercurialImpl::gatherCommitMessages(const QStringList &revisions, const QString &directory)
+{
+    startThread(QString(), CommitMessagesQuery, revisions, directory);
+}
+
+QStringList MercurialImpl::getFilesForRevision(const QString &revision, const QString &directory,
+                                               bool onlyExistingFiles)
+{
+    if (!isAcceptableRevision(revision))
+        return QStringList();
+    QString output;
+    // One name a line: names may hold spaces.
+    if (!runForOutput(hg(),
+                      {QStringLiteral("log"), QStringLiteral("--template"), QStringLiteral("{join(files, \"\\n\")}"),
+                       QStringLiteral("-r"), revision},
+                      canonicalPath(directory), output))
+        return QStringList();
+    const QStringList names = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return joinedToRoot(getRootDirectory(directory), names, onlyExistingFiles);
+}
+
+QString MercurialImpl::getRootDirectory(const QString &directory)
+{
+    return hgOutputTrimmed({QStringLiteral("root")}, directory);
+}
+
+QString MercurialImpl::getCurrentRevision(const QString &directory)
+{
+    return hgOutputTrimmed({QStringLiteral("id"), QStringLiteral("-i")}, directory);
+}
+
+BoolQStringQPair MercurialImpl::commit(const QString &directory, const QString &message)
+{
+    QString output;
+    const bool done = runCommit(hg(), directory, message, output);
+    return BoolQStringQPair(done, output);
+}
+
+BoolQStringQPair MercurialImpl::updateToLatestVersion(const QString &directory)
+{
+    QString output;
+    const bool done = runUpdate(hg(), directory, QStringLiteral("update"), output);
+    return BoolQStringQPair(done, output);
+}
+
+BoolQStringQPair MercurialImpl::status(const QString &directory)
+{
+    QString output;
+    const bool done = runForOutput(hg(), {QStringLiteral("st"), QStringLiteral("-mard")}, directory, output);
+    return BoolQStringQPair(done, output.trimmed());
+}
 
 } // namespace version_control
 

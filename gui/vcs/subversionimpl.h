@@ -42,6 +42,10 @@ public slots:
 
 private:
     Q_DISABLE_COPY(SubversionImpl)
+
+    // The checkout's folder in the repository ("trunk" for a checkout of
+    // .../trunk), from the info of its root.
+    QString repositoryPathOfCheckout(const QString &directory);
 };
 
 } // namespace version_control

@@ -44,9 +44,12 @@ QString vcsDecodedOutput(const QByteArray &bytes)
     return QString::fromLocal8Bit(bytes.constData(), end < 0 ? bytes.size() : end);
 }
 
+// Only an absolute path names a working copy: a relative one (or none)
+// would mean the serving process's own current directory.
 bool isRunnableDirectory(const QString &directory)
 {
-    return !directory.isEmpty() && QFileInfo(directory).isDir();
+    const QFileInfo info(directory);
+    return !directory.isEmpty() && info.isAbsolute() && info.isDir();
 }
 
 // One finished (or abandoned) run.
@@ -102,7 +105,7 @@ QProcessEnvironment Program::environment() const
 
 QString canonicalPath(const QString &path)
 {
-    if (path.isEmpty())
+    if (path.isEmpty() || QFileInfo(path).isRelative())
         return QString();
     return QFileInfo(path).canonicalFilePath();
 }

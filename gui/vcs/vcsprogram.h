@@ -35,7 +35,8 @@ struct Program
 };
 
 // The canonical file path (links, "." and ".." resolved); empty when the
-// path does not exist.
+// path does not exist or is relative (it would be read from the serving
+// process's own current directory).
 QString canonicalPath(const QString &path);
 // Whether a revision may be passed to a program: one that starts with "-"
 // would be read as an option and is refused.
