@@ -112,6 +112,7 @@ private slots:
     void traceChangesOffline();
     void dirtyCheckoutFailsTheTrace();
     void gatheringFailureEndsTheTrace();
+    void cancelledTraceFailsOnce();
 
 private:
     QString makeFile(const QString &name, int lines, const QList<int> &changed);
@@ -438,6 +439,37 @@ void TestKyrVersionControl::gatheringFailureEndsTheTrace()
     ModelSession::settle();
     QCOMPARE(failed.count(), 1);
     QCOMPARE(done.count(), 0);
+}
+
+void TestKyrVersionControl::cancelledTraceFailsOnce()
+{
+    ScriptedVcsState &state = ScriptedVcsImpl::state();
+    const QString solver = QStringLiteral(CORVETH_FIXTURES_DIR "/debugger-model/sources/solver.c");
+    state.root = QFileInfo(solver).absolutePath();
+    state.currentRevision = QStringLiteral("R");
+    for (int i = 1; i <= 5; ++i)
+        state.filesForRevision << state.root + QStringLiteral("/f%1.c").arg(i);
+    QSignalSpy done(m_manager, &KyrVersionControlManager::doneTraceChanges);
+    QSignalSpy failed(m_manager, &KyrVersionControlManager::traceChangesFailed);
+    QSignalSpy cancelled(m_manager, &KyrVersionControlManager::addPointsCancelled);
+    Question seen;
+    answerNextBox(seen, QMessageBox::No);
+    startTraceChanges(true);
+    QVERIFY(waitForSignals(failed));
+    QCOMPARE(seen.title, QStringLiteral("Analysing 5 files"));
+    QCOMPARE(cancelled.count(), 1);
+    QCOMPARE(failed.first().first().toString(), QStringLiteral("Cannot add tracepoints at current revision."));
+    QVERIFY(!m_manager->isTracingChanges());
+
+    // The next run that finishes is not the trace's end.
+    state.root = m_dir->filePath(QStringLiteral("work"));
+    state.filesForRevision = QStringList{makeFile(QStringLiteral("next.c"), 3, {2})};
+    QSignalSpy finished(m_manager, &KyrVersionControlManager::addPointsFinished);
+    m_manager->addBreakpointsForRevision(QStringLiteral("R"), state.root);
+    QVERIFY(waitForSignals(finished));
+    ModelSession::settle();
+    QCOMPARE(done.count(), 0);
+    QCOMPARE(failed.count(), 1);
 }
 
 CORVETH_TEST_MAIN(TestKyrVersionControl)
