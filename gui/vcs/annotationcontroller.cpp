@@ -92,6 +92,11 @@ void AnnotationController::disable()
 {
     if (mCodeEditor)
         mCodeEditor->removeBanner(cantShowUncommittedChangesId());
+    takeColumnOffWidget();
+}
+
+void AnnotationController::takeColumnOffWidget()
+{
     if (!mEditorWidget)
         return;
     disconnect(mEditorWidget.data(), &Scrivel::BaseScrivelWidget::requestFontZoom, this,
@@ -107,14 +112,7 @@ void AnnotationController::dropModel()
     QObject::disconnect(mModelDestroyed);
     QObject::disconnect(mInfoSet);
     // Off the widget before anything can paint with a model that is gone.
-    if (mEditorWidget) {
-        disconnect(mEditorWidget.data(), &Scrivel::BaseScrivelWidget::requestFontZoom, this,
-                   &AnnotationController::setAnnotationWidth);
-        disconnect(mEditorWidget.data(), &Scrivel::BaseScrivelWidget::annotationContextMenuRequested, this,
-                   &AnnotationController::contextMenuRequested);
-        mEditorWidget->setLineAnnotationDelegate(annotationId, nullptr, 0);
-        mEditorWidget->setLineAnnotationModel(annotationId, nullptr, -1);
-    }
+    takeColumnOffWidget();
     mDelegate.setModel(nullptr);
     mModel = nullptr;
 }

@@ -64,6 +64,8 @@ protected:
 private:
     bool enable();
     void disable();
+    // No delegate or model on the widget and no connections to it.
+    void takeColumnOffWidget();
     // The model went away (the manager cleared its caches): the column is
     // taken off the widget and the next Enable asks for a new model.
     void dropModel();

@@ -164,14 +164,16 @@ bool KyrVersionControlManager::listFilesOfRun(const QString &revision, const QSt
         return false;
     }
     const int count = files.value().size();
-    if (count >= analysedFilesQuestionThreshold && runIsInteractive()
-        && !confirm(tr("Analysing %1 files").arg(count),
-                    tr("%1 files will be analysed. This may take a long time.\nDo you want to continue?").arg(count))) {
+    const bool proceed = count < analysedFilesQuestionThreshold || !runIsInteractive()
+        || confirm(tr("Analysing %1 files").arg(count),
+                   tr("%1 files will be analysed. This may take a long time.\nDo you want to continue?").arg(count));
+    // The run may have ended while the question was open.
+    if (!isRunning())
+        return false;
+    if (!proceed) {
         cancelRun();
         return false;
     }
-    if (!isRunning())
-        return false;
     for (const QString &file : files.value()) {
         const SourceFileKind language = sourceLanguageOfFile(file, false);
         if (language != TextFile && language != UnknownSource)
@@ -284,20 +286,18 @@ void KyrVersionControlManager::addPointsOfRun()
     mProgress->setLabel(new QLabel(tr("Adding %1...").arg(kindWord())));
     QList<Breakpoint *> points = createPointsOfRun();
     const int count = points.size();
-    if (count >= addedPointsQuestionThreshold && runIsInteractive()
-        && !confirm(tr("Adding %1 %2").arg(count).arg(kindWord()),
-                    tr("%1 %2 will be added. This may take a long time and cannot be cancelled.\nDo you want to "
-                       "continue?")
-                        .arg(count)
-                        .arg(kindWord()))) {
-        qDeleteAll(points);
-        cancelRun();
-        return;
-    }
+    const bool proceed = count < addedPointsQuestionThreshold || !runIsInteractive()
+        || confirm(tr("Adding %1 %2").arg(count).arg(kindWord()),
+                   tr("%1 %2 will be added. This may take a long time and cannot be cancelled.\nDo you want to "
+                      "continue?")
+                       .arg(count)
+                       .arg(kindWord()));
     // The caches may have been cleared while the question was open: the
     // run has then ended already and its points go nowhere.
-    if (!isRunning()) {
+    if (!isRunning() || !proceed) {
         qDeleteAll(points);
+        if (isRunning())
+            cancelRun();
         return;
     }
     endRun();
