@@ -10,6 +10,7 @@
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
 #include "editor/plainscrivelwidget.h"
 #include "gui/codeeditorbasewidget.h"
+#include "gui/guiservices.h"
 #include "gui/offlinesupport.h"
 #include "gui/sourceviews/editormanager.h"
 #include "gui/sourceviews/kyrcodeeditor.h"
@@ -23,6 +24,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -90,6 +92,21 @@ QList<int> linesOf(const QList<Breakpoint *> &points)
     return lines;
 }
 
+bool runGitIn(const QString &dir, const QStringList &arguments, QString *output = nullptr)
+{
+    QProcess process;
+    process.setWorkingDirectory(dir);
+    process.start(QStringLiteral("git"), arguments);
+    if (!process.waitForFinished(scaledTimeout(60000)) || process.exitCode() != 0) {
+        qWarning("git %s failed: %s", qPrintable(arguments.join(QLatin1Char(' '))),
+                 process.readAllStandardError().constData());
+        return false;
+    }
+    if (output)
+        *output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    return true;
+}
+
 } // namespace KyrVersionControlFixture
 
 using namespace KyrVersionControlFixture;
@@ -113,6 +130,7 @@ private slots:
     void dirtyCheckoutFailsTheTrace();
     void gatheringFailureEndsTheTrace();
     void cancelledTraceFailsOnce();
+    void breakAtARevisionOfARealGitRepository();
 
 private:
     QString makeFile(const QString &name, int lines, const QList<int> &changed);
@@ -470,6 +488,39 @@ void TestKyrVersionControl::cancelledTraceFailsOnce()
     ModelSession::settle();
     QCOMPARE(done.count(), 0);
     QCOMPARE(failed.count(), 1);
+}
+
+void TestKyrVersionControl::breakAtARevisionOfARealGitRepository()
+{
+    if (findProgram(QStringLiteral("git")).isEmpty())
+        SKIP_FOR_MISSING_PROGRAM("git is needed");
+    ScopedEnv noSystemConfig("GIT_CONFIG_NOSYSTEM", "1");
+    QVERIFY(writeFile(m_home->path() + QStringLiteral("/.gitconfig"),
+                      "[user]\n\tname = Tester\n\temail = t@example.org\n[init]\n\tdefaultBranch = main\n"));
+    const QString root = m_dir->filePath(QStringLiteral("git"));
+    QVERIFY(QDir().mkpath(root));
+    QVERIFY(runGitIn(root, {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral(".")}));
+    const QString source = QFileInfo(root).canonicalFilePath() + QStringLiteral("/solver.c");
+    QVERIFY(writeFile(source, "int a;\nint b;\nint c;\nint d;\nint e;\n"));
+    QVERIFY(runGitIn(root, {QStringLiteral("add"), QStringLiteral("-A")}));
+    QVERIFY(runGitIn(root, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("one")}));
+    QVERIFY(writeFile(source, "int a;\nint b = 1;\nint c;\nint d = 1;\nint e;\n"));
+    QVERIFY(writeFile(root + QStringLiteral("/notes.txt"), "changed\n"));
+    QVERIFY(runGitIn(root, {QStringLiteral("add"), QStringLiteral("-A")}));
+    QVERIFY(runGitIn(root, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("two")}));
+    QString revision;
+    QVERIFY(runGitIn(root, {QStringLiteral("rev-parse"), QStringLiteral("HEAD")}, &revision));
+
+    // The real Git service, on a new registry of the manager.
+    registerGuiServices();
+    m_manager->onPortalAboutToChange();
+    m_manager->onPortalChanged(Portal::activePortal());
+    QSignalSpy finished(m_manager, &KyrVersionControlManager::addPointsFinished);
+    m_manager->addBreakpointsForRevision(revision, QFileInfo(root).canonicalFilePath());
+    QVERIFY(waitForSignals(finished, 1, scaledTimeout(60000)));
+    const QList<Breakpoint *> points = m_gui->breakpointModel()->breakpointsOfType(0);
+    QCOMPARE(linesOf(points), (QList<int>{2, 4}));
+    QCOMPARE(points.first()->fileName(), source);
 }
 
 CORVETH_TEST_MAIN(TestKyrVersionControl)
