@@ -8,7 +8,7 @@ namespace version_control {
 
 namespace {
 
-const Program &git()
+const Program &gitProgram()
 {
     return GitImplWorker::program();
 }
@@ -17,7 +17,7 @@ const Program &git()
 QString gitOutputTrimmed(const QStringList &arguments, const QString &directory)
 {
     QString output;
-    if (!runForOutput(git(), arguments, canonicalPath(directory), output))
+    if (!runForOutput(gitProgram(), arguments, canonicalPath(directory), output))
         return QString();
     return output.trimmed();
 }
@@ -34,7 +34,7 @@ SystemImpl::Worker *GitImpl::createWorker()
 
 bool GitImpl::isInstalled()
 {
-    return checkInstalled(git());
+    return checkInstalled(gitProgram());
 }
 
 bool GitImpl::isPathTracked(const QString &path)
@@ -42,7 +42,7 @@ bool GitImpl::isPathTracked(const QString &path)
     const PathTarget target = pathTarget(path);
     if (!target.exists())
         return false;
-    return runForExitCode(git(),
+    return runForExitCode(gitProgram(),
                           {QStringLiteral("--no-pager"), QStringLiteral("ls-files"), QStringLiteral("--error-unmatch"),
                            QStringLiteral("--"), target.name},
                           target.directory);
@@ -62,7 +62,7 @@ bool GitImpl::revisionIsValidAndCheckoutHasNoUncommittedChanges(const QString &r
 {
     if (!isAcceptableRevision(revision))
         return false;
-    return checkRevisionAndCleanCheckout(directory, git(),
+    return checkRevisionAndCleanCheckout(directory, gitProgram(),
                                          {QStringLiteral("--no-pager"), QStringLiteral("log"), QStringLiteral("-1"),
                                           QStringLiteral("--end-of-options"), revision, QStringLiteral("--"),
                                           QStringLiteral(".")},
@@ -79,7 +79,7 @@ QStringList GitImpl::getFilesForRevision(const QString &revision, const QString 
     if (!isAcceptableRevision(revision))
         return QStringList();
     QString output;
-    if (!runForOutput(git(),
+    if (!runForOutput(gitProgram(),
                       {QStringLiteral("--no-pager"), QStringLiteral("show"), QStringLiteral("--pretty=format:"),
                        QStringLiteral("--name-only"), QStringLiteral("-r"), QStringLiteral("--end-of-options"), revision,
                        QStringLiteral("--")},
@@ -102,21 +102,21 @@ QString GitImpl::getCurrentRevision(const QString &directory)
 BoolQStringQPair GitImpl::commit(const QString &directory, const QString &message)
 {
     QString output;
-    const bool done = runCommit(git(), directory, message, output, {QStringLiteral("-a")});
+    const bool done = runCommit(gitProgram(), directory, message, output, {QStringLiteral("-a")});
     return BoolQStringQPair(done, output);
 }
 
 BoolQStringQPair GitImpl::updateToLatestVersion(const QString &directory)
 {
     QString output;
-    const bool done = runUpdate(git(), directory, QStringLiteral("pull"), output);
+    const bool done = runUpdate(gitProgram(), directory, QStringLiteral("pull"), output);
     return BoolQStringQPair(done, output);
 }
 
 BoolQStringQPair GitImpl::status(const QString &directory)
 {
     QString output;
-    const bool done = runForOutput(git(), {QStringLiteral("status"), QStringLiteral("-suno")}, directory, output);
+    const bool done = runForOutput(gitProgram(), {QStringLiteral("status"), QStringLiteral("-suno")}, directory, output);
     return BoolQStringQPair(done, output.trimmed());
 }
 

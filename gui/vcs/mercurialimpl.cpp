@@ -9,7 +9,7 @@ namespace version_control {
 
 namespace {
 
-const Program &hg()
+const Program &hgProgram()
 {
     return MercurialImplWorker::program();
 }
@@ -17,7 +17,7 @@ const Program &hg()
 QString hgOutputTrimmed(const QStringList &arguments, const QString &directory)
 {
     QString output;
-    if (!runForOutput(hg(), arguments, canonicalPath(directory), output))
+    if (!runForOutput(hgProgram(), arguments, canonicalPath(directory), output))
         return QString();
     return output.trimmed();
 }
@@ -34,7 +34,7 @@ SystemImpl::Worker *MercurialImpl::createWorker()
 
 bool MercurialImpl::isInstalled()
 {
-    return checkInstalled(hg());
+    return checkInstalled(hgProgram());
 }
 
 bool MercurialImpl::isPathTracked(const QString &path)
@@ -43,8 +43,8 @@ bool MercurialImpl::isPathTracked(const QString &path)
     if (!target.exists())
         return false;
     if (target.isDirectory)
-        return runForExitCode(hg(), {QStringLiteral("id")}, target.directory);
-    return runForExitCode(hg(), {QStringLiteral("cat"), QStringLiteral("--"), target.name}, target.directory);
+        return runForExitCode(hgProgram(), {QStringLiteral("id")}, target.directory);
+    return runForExitCode(hgProgram(), {QStringLiteral("cat"), QStringLiteral("--"), target.name}, target.directory);
 }
 
 void MercurialImpl::gatherInfoForFile(const QString &filePath)
@@ -58,7 +58,7 @@ bool MercurialImpl::canGatherInfoForFile(const QString &filePath)
     if (canonical.isEmpty())
         return false;
     QString output;
-    return runForOutput(hg(),
+    return runForOutput(hgProgram(),
                         {QStringLiteral("st"), QStringLiteral("-mard"), QStringLiteral("-n"), QStringLiteral("--"),
                          canonical},
                         PathString(canonical).path(), output)
@@ -70,7 +70,7 @@ bool MercurialImpl::revisionIsValidAndCheckoutHasNoUncommittedChanges(const QStr
 {
     if (!isAcceptableRevision(revision))
         return false;
-    return checkRevisionAndCleanCheckout(directory, hg(), {QStringLiteral("-q"), QStringLiteral("log"), QStringLiteral("-r"), revision},
+    return checkRevisionAndCleanCheckout(directory, hgProgram(), {QStringLiteral("-q"), QStringLiteral("log"), QStringLiteral("-r"), revision},
                                          {QStringLiteral("st"), QStringLiteral("-mard"), QStringLiteral("-n")});
 }
 
@@ -86,7 +86,7 @@ QStringList MercurialImpl::getFilesForRevision(const QString &revision, const QS
         return QStringList();
     QString output;
     // One name a line: names may hold spaces.
-    if (!runForOutput(hg(),
+    if (!runForOutput(hgProgram(),
                       {QStringLiteral("log"), QStringLiteral("--template"), QStringLiteral("{join(files, \"\\n\")}"),
                        QStringLiteral("-r"), revision},
                       canonicalPath(directory), output))
@@ -108,21 +108,21 @@ QString MercurialImpl::getCurrentRevision(const QString &directory)
 BoolQStringQPair MercurialImpl::commit(const QString &directory, const QString &message)
 {
     QString output;
-    const bool done = runCommit(hg(), directory, message, output);
+    const bool done = runCommit(hgProgram(), directory, message, output);
     return BoolQStringQPair(done, output);
 }
 
 BoolQStringQPair MercurialImpl::updateToLatestVersion(const QString &directory)
 {
     QString output;
-    const bool done = runUpdate(hg(), directory, QStringLiteral("update"), output);
+    const bool done = runUpdate(hgProgram(), directory, QStringLiteral("update"), output);
     return BoolQStringQPair(done, output);
 }
 
 BoolQStringQPair MercurialImpl::status(const QString &directory)
 {
     QString output;
-    const bool done = runForOutput(hg(), {QStringLiteral("st"), QStringLiteral("-mard")}, directory, output);
+    const bool done = runForOutput(hgProgram(), {QStringLiteral("st"), QStringLiteral("-mard")}, directory, output);
     return BoolQStringQPair(done, output.trimmed());
 }
 

@@ -14,19 +14,19 @@ namespace version_control {
 
 namespace {
 
-const Program &svn()
+const Program &svnProgram()
 {
     return SubversionImplWorker::program();
 }
 
-const QString NonInteractive = QStringLiteral("--non-interactive");
+const QString SvnNonInteractive = QStringLiteral("--non-interactive");
 
 // The rest of the first line of "svn info" (run at the path) that begins
 // with the prefix, untrimmed; empty when the run fails or no line does.
 QString svnInfoField(const QString &prefix, const QString &path)
 {
     QString output;
-    if (!runForOutput(svn(), {QStringLiteral("info")}, canonicalPath(path), output))
+    if (!runForOutput(svnProgram(), {QStringLiteral("info")}, canonicalPath(path), output))
         return QString();
     const QStringList lines = output.split(QLatin1Char('\n'));
     for (const QString &line : lines) {
@@ -62,7 +62,7 @@ SystemImpl::Worker *SubversionImpl::createWorker()
 
 bool SubversionImpl::isInstalled()
 {
-    return checkInstalled(svn(), {NonInteractive});
+    return checkInstalled(svnProgram(), {SvnNonInteractive});
 }
 
 bool SubversionImpl::isPathTracked(const QString &path)
@@ -70,8 +70,8 @@ bool SubversionImpl::isPathTracked(const QString &path)
     const PathTarget target = pathTarget(path);
     if (!target.exists())
         return false;
-    return runForExitCode(svn(),
-                          {NonInteractive, QStringLiteral("info"), QStringLiteral("--"),
+    return runForExitCode(svnProgram(),
+                          {SvnNonInteractive, QStringLiteral("info"), QStringLiteral("--"),
                            SubversionImplWorker::pathArgument(target.name)},
                           target.directory);
 }
@@ -88,8 +88,8 @@ bool SubversionImpl::canGatherInfoForFile(const QString &filePath)
     if (canonical.isEmpty())
         return false;
     QString output;
-    return runForOutput(svn(),
-                        {NonInteractive, QStringLiteral("st"), QStringLiteral("--"),
+    return runForOutput(svnProgram(),
+                        {SvnNonInteractive, QStringLiteral("st"), QStringLiteral("--"),
                          SubversionImplWorker::pathArgument(canonical)},
                         PathString(canonical).path(), output)
         && output.isEmpty();
@@ -100,8 +100,8 @@ bool SubversionImpl::revisionIsValidAndCheckoutHasNoUncommittedChanges(const QSt
 {
     if (!isAcceptableRevision(revision))
         return false;
-    return checkRevisionAndCleanCheckout(directory, svn(), {NonInteractive, QStringLiteral("log"), QStringLiteral("-r"), revision},
-                                         {NonInteractive, QStringLiteral("st"), QStringLiteral("-q")});
+    return checkRevisionAndCleanCheckout(directory, svnProgram(), {SvnNonInteractive, QStringLiteral("log"), QStringLiteral("-r"), revision},
+                                         {SvnNonInteractive, QStringLiteral("st"), QStringLiteral("-q")});
 }
 
 void SubversionImpl::gatherCommitMessages(const QStringList &revisions, const QString &directory)
@@ -129,7 +129,7 @@ QStringList SubversionImpl::getFilesForRevision(const QString &revision, const Q
     const QString canonical = canonicalPath(directory);
     QByteArray output;
     QString failure;
-    if (!runForOutputBytes(svn(), {QStringLiteral("log"), QStringLiteral("-v"), QStringLiteral("--xml"), QStringLiteral("-r"), revision},
+    if (!runForOutputBytes(svnProgram(), {QStringLiteral("log"), QStringLiteral("-v"), QStringLiteral("--xml"), QStringLiteral("-r"), revision},
                            canonical, output, failure))
         return QStringList();
     SubversionLogSaxHandler handler;
@@ -138,14 +138,8 @@ QStringList SubversionImpl::getFilesForRevision(const QString &revision, const Q
     const QString root = getRootDirectory(canonical);
     const QString prefix = repositoryPathOfCheckout(canonical);
     QStringList names;
-    for (QString path : qAsConst(handler.paths)) {
-        // The checkout's own folder, not one whose name merely begins alike.
-        if (!prefix.isEmpty() && (path == prefix || path.startsWith(prefix + QLatin1Char('/'))))
-            path.remove(0, prefix.size());
-        while (path.startsWith(QLatin1Char('/')))
-            path.remove(0, 1);
-        names << path;
-    }
+    for (const QString &path : qAsConst(handler.paths))
+        names << SubversionImplWorker::checkoutRelativePath(path, prefix);
     return joinedToRoot(root, names, onlyExistingFiles);
 }
 
@@ -166,21 +160,21 @@ QString SubversionImpl::getCurrentRevision(const QString &directory)
 BoolQStringQPair SubversionImpl::commit(const QString &directory, const QString &message)
 {
     QString output;
-    const bool done = runCommit(svn(), directory, message, output);
+    const bool done = runCommit(svnProgram(), directory, message, output);
     return BoolQStringQPair(done, output);
 }
 
 BoolQStringQPair SubversionImpl::updateToLatestVersion(const QString &directory)
 {
     QString output;
-    const bool done = runUpdate(svn(), directory, QStringLiteral("update"), output);
+    const bool done = runUpdate(svnProgram(), directory, QStringLiteral("update"), output);
     return BoolQStringQPair(done, output);
 }
 
 BoolQStringQPair SubversionImpl::status(const QString &directory)
 {
     QString output;
-    const bool done = runForOutput(svn(), {NonInteractive, QStringLiteral("st"), QStringLiteral("-q")}, directory, output);
+    const bool done = runForOutput(svnProgram(), {SvnNonInteractive, QStringLiteral("st"), QStringLiteral("-q")}, directory, output);
     return BoolQStringQPair(done, output.trimmed());
 }
 

@@ -15,7 +15,7 @@ QString svnTr(const char *text)
     return QCoreApplication::translate("SubversionImplWorker", text);
 }
 
-bool namesUtf8(const QString &locale)
+bool svnLocaleNamesUtf8(const QString &locale)
 {
     const QString lower = locale.toLower();
     return lower.contains(QLatin1String("utf-8")) || lower.contains(QLatin1String("utf8"));
@@ -32,7 +32,7 @@ void adjustSvnEnvironment(QProcessEnvironment &environment)
         ctype = environment.value(QStringLiteral("LC_CTYPE"));
     if (ctype.isEmpty())
         ctype = environment.value(QStringLiteral("LANG"));
-    if (QTextCodec::codecForLocale()->mibEnum() == 106 && !namesUtf8(ctype))
+    if (QTextCodec::codecForLocale()->mibEnum() == 106 && !svnLocaleNamesUtf8(ctype))
         ctype = QStringLiteral("C.UTF-8");
     environment.remove(QStringLiteral("LC_ALL"));
     environment.remove(QStringLiteral("LANGUAGE"));
@@ -52,6 +52,17 @@ const version_control::Program &SubversionImplWorker::program()
 QString SubversionImplWorker::pathArgument(const QString &path)
 {
     return path.contains(QLatin1Char('@')) ? path + QLatin1Char('@') : path;
+}
+
+QString SubversionImplWorker::checkoutRelativePath(const QString &path, const QString &checkoutPath)
+{
+    QString relative = path;
+    if (!checkoutPath.isEmpty()
+        && (relative == checkoutPath || relative.startsWith(checkoutPath + QLatin1Char('/'))))
+        relative.remove(0, checkoutPath.size());
+    while (relative.startsWith(QLatin1Char('/')))
+        relative.remove(0, 1);
+    return relative;
 }
 
 Info SubversionImplWorker::parsePraise(const QByteArray &document, QString &error)

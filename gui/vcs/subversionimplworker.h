@@ -26,6 +26,12 @@ public:
     // A path argument as Subversion reads it: one holding "@" gets a
     // trailing "@", so that its last "@" is not taken for a peg revision.
     static QString pathArgument(const QString &path);
+    // A changed path of the log (repository-relative, one leading "/"
+    // already gone) relative to the checkout of the repository folder
+    // `checkoutPath` ("trunk"): the folder and the separators after it are
+    // removed when the path lies inside that folder, not in one whose name
+    // merely begins alike.
+    static QString checkoutRelativePath(const QString &path, const QString &checkoutPath);
 
 private:
     SubversionImplWorker(const SubversionImplWorker &) = delete;

@@ -24,15 +24,15 @@ int vcsProgramTimeout()
     return envIsEnabled(envSwitchName("NO_TIMEOUT")) ? -1 : VcsProgramTimeoutMs;
 }
 
-QString commandLineText(const Program &program, const QStringList &arguments)
+QString vcsCommandLineText(const Program &program, const QStringList &arguments)
 {
     return program.name + QLatin1Char(' ') + (program.leadingArguments + arguments).join(QLatin1Char(' '));
 }
 
-QString failureText(const Program &program, const QStringList &arguments, int exitCode, const QString &error)
+QString vcsFailureText(const Program &program, const QStringList &arguments, int exitCode, const QString &error)
 {
     return vcsTr("'%1' failed.\nExit code: %2\n%3")
-        .arg(commandLineText(program, arguments))
+        .arg(vcsCommandLineText(program, arguments))
         .arg(exitCode)
         .arg(error);
 }
@@ -46,7 +46,7 @@ QString vcsDecodedOutput(const QByteArray &bytes)
 
 // Only an absolute path names a working copy: a relative one (or none)
 // would mean the serving process's own current directory.
-bool isRunnableDirectory(const QString &directory)
+bool vcsIsRunnableDirectory(const QString &directory)
 {
     const QFileInfo info(directory);
     return !directory.isEmpty() && info.isAbsolute() && info.isDir();
@@ -117,12 +117,12 @@ bool isAcceptableRevision(const QString &revision)
 
 QString refusedRunText(const Program &program, const QStringList &arguments, const QString &reason)
 {
-    return failureText(program, arguments, 0, reason);
+    return vcsFailureText(program, arguments, 0, reason);
 }
 
 bool runForExitCode(const Program &program, const QStringList &arguments, const QString &workingDirectory)
 {
-    if (!isRunnableDirectory(workingDirectory))
+    if (!vcsIsRunnableDirectory(workingDirectory))
         return false;
     return runVcsProgram(program, arguments, workingDirectory, false).succeeded();
 }
@@ -132,7 +132,7 @@ bool runForOutputBytes(const Program &program, const QStringList &arguments, con
 {
     output.clear();
     failure.clear();
-    if (!isRunnableDirectory(workingDirectory)) {
+    if (!vcsIsRunnableDirectory(workingDirectory)) {
         failure = refusedRunText(program, arguments, vcsTr("The directory or file does not exist."));
         return false;
     }
@@ -141,7 +141,7 @@ bool runForOutputBytes(const Program &program, const QStringList &arguments, con
         output = run.output;
         return true;
     }
-    failure = failureText(program, arguments, run.exitCode, vcsDecodedOutput(run.error));
+    failure = vcsFailureText(program, arguments, run.exitCode, vcsDecodedOutput(run.error));
     return false;
 }
 

@@ -96,6 +96,8 @@ private slots:
     void subversionPraise_data();
     void subversionPraise();
     void subversionLog();
+    void subversionCheckoutPaths_data();
+    void subversionCheckoutPaths();
     void revisionsStartingWithDashAreRefused();
 };
 
@@ -375,6 +377,26 @@ void TestVcsParsers::subversionLog()
     QCOMPARE(handler.paths, QStringList({QString::fromUtf8("trunk/dir/\xc3\xa9.c"), "trunk/dir/a b.c"}));
     SubversionLogSaxHandler broken;
     QVERIFY(!parseSubversionXml("<log><paths><path>x</paths>", broken, true));
+}
+
+void TestVcsParsers::subversionCheckoutPaths_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("checkout");
+    QTest::addColumn<QString>("relative");
+    QTest::newRow("inside trunk") << "trunk/src/a.c" << "trunk" << "src/a.c";
+    QTest::newRow("a folder beginning alike") << "trunk2/a.c" << "trunk" << "trunk2/a.c";
+    QTest::newRow("checkout of the root") << "/trunk/a.c" << "" << "trunk/a.c";
+    QTest::newRow("nested checkout") << "branches/b1/x/y.c" << "branches/b1" << "x/y.c";
+}
+
+void TestVcsParsers::subversionCheckoutPaths()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, checkout);
+    QTEST(SubversionImplWorker::checkoutRelativePath(path, checkout), "relative");
+    // A name with "@" would otherwise lose its last part as a peg revision.
+    QCOMPARE(SubversionImplWorker::pathArgument(QStringLiteral("v@2.c")), QStringLiteral("v@2.c@"));
 }
 
 void TestVcsParsers::revisionsStartingWithDashAreRefused()

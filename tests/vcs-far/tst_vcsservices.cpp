@@ -1,13 +1,15 @@
 // The three version-control back ends with the real git, hg and svn, on
-// repositories made here (an author "é"; files "-x.c", "a b.c" and "é.c" in
-// a tracked directory; two commits in two zones, the first at a wall clock
-// that falls into this test's daylight-saving gap; an uncommitted change),
-// reached as the front end reaches them: through the in-process portal,
+// repositories made here (an author "é"; files "-x.c", "a b.c", "é.c" and
+// "v@2.c", which Subversion would read as a peg revision, in a tracked
+// directory; two commits in two zones, the first at a wall clock that falls
+// into this test's daylight-saving gap; an uncommitted change), reached as the front end reaches them: through the in-process portal,
 // the client proxies and the system registry. Also the program runner's
 // failures and the environments the programs get.
 //
-// The repositories are made once (about two seconds for the three); the
-// last test commits into them.
+// The repositories are made once and the last two tests commit into them.
+// The whole takes 10 to 20 seconds: it runs the three programs a few hundred
+// times (each start of hg, a Python program, takes about a tenth of a
+// second), which is what makes it a test of the real programs.
 
 #include "gui/guiservices.h"
 #include "gui/vcs/gitimplworker.h"
@@ -53,7 +55,7 @@ QDateTime secondCommitDate()
 
 QStringList fixtureFileNames()
 {
-    return {QStringLiteral("-x.c"), QStringLiteral("a b.c"), Eacute + QStringLiteral(".c")};
+    return {QStringLiteral("-x.c"), QStringLiteral("a b.c"), Eacute + QStringLiteral(".c"), QStringLiteral("v@2.c")};
 }
 
 struct Repository
@@ -96,6 +98,8 @@ private slots:
     void programEnvironments();
     void commitAndStatus_data() { systemRows(); }
     void commitAndStatus();
+    void deletedFiles_data() { systemRows(); }
+    void deletedFiles();
 
 private:
     void systemRows();
@@ -317,7 +321,7 @@ void TestVcsServices::trackedPaths()
 void TestVcsServices::annotation()
 {
     const Repository &repo = repository();
-    for (const QString &name : {QStringLiteral("-x.c"), Eacute + QStringLiteral(".c")}) {
+    for (const QString &name : {QStringLiteral("-x.c"), Eacute + QStringLiteral(".c"), QStringLiteral("v@2.c")}) {
         const Info info = annotate(repo.file(name));
         QCOMPARE(QStringList(info.revisions.toList()), repo.revisions);
         QCOMPARE(info.lineRevisions, QVector<qint32>({0, 0, 1}));
@@ -521,6 +525,29 @@ void TestVcsServices::commitAndStatus()
     QCOMPARE(proxy()->revisionIsValidAndCheckoutHasNoUncommittedChanges(repo.revisions.at(0), repo.dir()),
              Maybe<bool>(true));
     QCOMPARE(proxy()->revisionIsValidAndCheckoutHasNoUncommittedChanges("-1", repo.dir()), Maybe<bool>(false));
+}
+
+// A revision that only deletes a file names it, unless only existing files
+// are wanted.
+void TestVcsServices::deletedFiles()
+{
+    const Repository &repo = repository();
+    const QString removed = repo.file("-x.c");
+    const QString program = repo.type == version_control::GitSystem ? "git"
+        : repo.type == version_control::MercurialSystem             ? "hg"
+                                                                    : "svn";
+    QVERIFY(run(repo.root, program, {"rm", "-q", "--", removed}));
+    const Maybe<BoolQStringQPair> committed = proxy()->commit(repo.root, QStringLiteral("remove"));
+    QVERIFY(committed.isValid() && committed.value().first);
+    QString revision;
+    if (repo.type == version_control::GitSystem)
+        QVERIFY(run(repo.root, "git", {"rev-parse", "HEAD"}, &revision));
+    else if (repo.type == version_control::MercurialSystem)
+        QVERIFY(run(repo.root, "hg", {"log", "-r", "tip", "--template", "{node|short}"}, &revision));
+    else
+        revision = QStringLiteral("5");
+    QCOMPARE(proxy()->getFilesForRevision(revision, repo.dir(), false), Maybe<QStringList>(QStringList{removed}));
+    QCOMPARE(proxy()->getFilesForRevision(revision, repo.dir(), true), Maybe<QStringList>(QStringList()));
 }
 
 CORVETH_TEST_SERVICES(TestVcsServices, registerPortalServices(); registerGuiServices();)
