@@ -128,7 +128,7 @@ void MainGUI::createViewMenu(KyrConfig *config)
         }
     }
     if (mVersionControlManager)
-        mViewMenu->addAction(mVersionControlManager->informationAction());
+        mViewMenu->addActions(mVersionControlManager->viewMenuActions());
     actionsWhenDocsChanged();
     connect(this, SIGNAL(docsChanged(CodeEditor*)), this, SLOT(actionsWhenDocsChanged()));
     connect(mViewMenu, &QMenu::aboutToShow, this, &MainGUI::viewMenuAboutToShow);

@@ -78,8 +78,7 @@ void FileMenu::addSharedActions()
         mFileMenu->addSeparator();
     }
     if (version_control::Manager *versions = mWindow ? mWindow->versionControlManager() : nullptr) {
-        if (QAction *information = versions->informationAction())
-            mFileMenu->addAction(information);
+        mFileMenu->addActions(versions->fileMenuActions());
         mFileMenu->addSeparator();
     }
 }

@@ -379,7 +379,7 @@ bool CodeEditor::open(const QString &localPath, const QString &debugPath)
     }
     mFakeVimHandler->setCurrentFileName(localPath.isEmpty() ? debugPath : localPath);
     setWindowTitle(mLocalPath);
-    mAnnotationController->setFile(mLocalPath);
+    mAnnotationController->setFilePath(mLocalPath);
     mLoading = wasLoading;
     return loaded;
 }

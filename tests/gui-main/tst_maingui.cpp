@@ -204,7 +204,7 @@ void TestMainGUI::menusAndActions_data()
     QTest::newRow("find in files") << "&Edit" << "Find &In Files..." << false << QKeySequence("Ctrl+Shift+F");
     QTest::newRow("undo") << "&Edit" << "&Undo" << false << QKeySequence(QKeySequence::Undo);
     QTest::newRow("fold") << "&View" << "&Fold all" << false << QKeySequence();
-    QTest::newRow("version control") << "&View" << "Version Control Information" << false << QKeySequence();
+    QTest::newRow("version control") << "&View" << "Version Control Information" << true << QKeySequence();
     QTest::newRow("default layout") << "&Window" << "Default Layout" << false << QKeySequence();
     QTest::newRow("screenshot") << "&Window" << "&Take Screenshot" << true << QKeySequence();
     QTest::newRow("input/output") << "&Window" << "&Input/Output" << false << QKeySequence();

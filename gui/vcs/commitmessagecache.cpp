@@ -1,0 +1,3 @@
+#include "gui/vcs/commitmessagecache.h"
+
+#include "moc_commitmessagecache.cpp"
