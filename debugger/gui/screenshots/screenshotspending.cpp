@@ -65,22 +65,6 @@ void KyrScreenshots::focusToolbar()
 {
 }
 
-void KyrScreenshots::gpuAttachDialog()
-{
-}
-
-void KyrScreenshots::gpuThreadSelector()
-{
-}
-
-void KyrScreenshots::gpuRocmDevicesTab()
-{
-}
-
-void KyrScreenshots::gpuCudaDevicesTab()
-{
-}
-
 void KyrScreenshots::invalidPointerDetails()
 {
 }
@@ -93,19 +77,11 @@ void KyrScreenshots::manualLaunch1()
 {
 }
 
-void KyrScreenshots::memoryDebuggerOptions()
-{
-}
-
 void KyrScreenshots::messageQueues()
 {
 }
 
 void KyrScreenshots::mpiRankWarning()
-{
-}
-
-void KyrScreenshots::rocm_psv()
 {
 }
 
@@ -134,14 +110,6 @@ void KyrScreenshots::welcomeDialog()
 }
 
 void KyrScreenshots::signalDispositionsDialog()
-{
-}
-
-void KyrScreenshots::logbook()
-{
-}
-
-void KyrScreenshots::mdaData()
 {
 }
 

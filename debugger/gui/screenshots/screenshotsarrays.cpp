@@ -1,0 +1,78 @@
+// The array viewer scene: a 12 x 12 multiplication table as the slice of
+// "tables[$i][$j]", with the controls of a finished evaluation.
+
+#include "debugger/gui/kyrscreenshots.h"
+
+#include "debugger/gui/arrays/arrayexpressioneditor.h"
+#include "debugger/gui/arrays/mdarrayviewer.h"
+#include "libs/util-gui/mdatable.h"
+#include "protocol/replies/arrayexpression.h"
+
+#include <QAction>
+#include <QTabWidget>
+
+#include <memory>
+
+namespace {
+
+constexpr int screenshotTableSize = 12;
+
+void enableArrayViewerChild(MDArrayViewer *viewer, const char *name, bool enabled)
+{
+    if (QWidget *child = viewer->findChild<QWidget *>(QLatin1String(name)))
+        child->setEnabled(enabled);
+}
+
+// The controls as they stand once an evaluation has finished.
+void setArrayViewerEvaluated(MDArrayViewer *viewer)
+{
+    viewer->visualizeAction()->setEnabled(true);
+    viewer->exportAction()->setEnabled(true);
+    viewer->gotoAction()->setEnabled(true);
+    enableArrayViewerChild(viewer, "evaluateButton", true);
+    enableArrayViewerChild(viewer, "cancelButton", false);
+    enableArrayViewerChild(viewer, "mArrayExpression", true);
+    enableArrayViewerChild(viewer, "autoUpdateCheckBox", true);
+    enableArrayViewerChild(viewer, "filterCheckBox", true);
+    enableArrayViewerChild(viewer, "filterLineEdit", false);
+    QTabWidget *tabs = viewer->tabWidget();
+    if (QWidget *statistics = tabs->findChild<QWidget *>(QStringLiteral("tab2")))
+        tabs->setTabEnabled(tabs->indexOf(statistics), true);
+    if (QWidget *data = tabs->findChild<QWidget *>(QStringLiteral("dataTab")))
+        tabs->setCurrentWidget(data);
+}
+
+void fillMultiplicationTable(MDATable *table)
+{
+    const int last = screenshotTableSize - 1;
+    table->clear();
+    table->setSparse(true);
+    table->setLeftHeaderLines(1);
+    table->setTopHeaderLines(1);
+    table->setNumCols(screenshotTableSize);
+    table->setNumRows(screenshotTableSize);
+    table->setShowGrid(true);
+    table->setLeftHeaderLineNameAndBounds(0, QStringLiteral("i"), 0, last);
+    table->setTopHeaderLineNameAndBounds(0, QStringLiteral("j"), 0, last);
+    table->showColumns(0, last);
+    table->showRows(0, last);
+    for (int i = 0; i < screenshotTableSize; ++i) {
+        for (int j = 0; j < screenshotTableSize; ++j)
+            table->setText(i, j, QString::number((i + 1) * (j + 1)));
+    }
+}
+
+} // namespace
+
+void KyrScreenshots::mdaData()
+{
+    const auto viewer = std::make_unique<MDArrayViewer>(nullptr, "mdaViewer");
+    const ArrayExpression definition(QStringLiteral("tables[$i][$j]"), {QStringLiteral("i"), QStringLiteral("j")}, 0,
+                                     {0, 0}, {screenshotTableSize - 1, screenshotTableSize - 1}, {0, 1}, false, {},
+                                     {}, QString(), QString());
+    viewer->editor()->setArrayExpression(definition);
+    setArrayViewerEvaluated(viewer.get());
+    fillMultiplicationTable(viewer->table());
+    viewer->show();
+    grabWidget(viewer.get(), QStringLiteral("kyr_mda_data.png"), false);
+}

@@ -1,0 +1,404 @@
+// The GPU scenes: the attach dialog after a scan of the local host with a
+// frame drawn round its GPU column, the GPU devices dock for a CUDA and for
+// a ROCm device, the GPU thread selector, and the parallel stack view of a
+// GPU kernel with a drawn tool tip. Devices, threads and stacks are canned;
+// nothing needs a GPU or a backend.
+
+#include "debugger/gui/kyrscreenshots.h"
+
+#include "config/kyrconfig.h"
+#include "debugger/gui/control/attachdialog.h"
+#include "debugger/gui/gpu/gpudeviceactor.h"
+#include "debugger/gui/gpu/gpudeviceview.h"
+#include "debugger/gui/gpu/gputhreaddockwindow.h"
+#include "debugger/gui/gpu/gputhreadwidget.h"
+#include "debugger/gui/kyrmaingui.h"
+#include "debugger/gui/processes/kyrparallelstackview.h"
+#include "debugger/gui/screenshots/screenshotguards.h"
+#include "gui/customspinbox.h"
+#include "gui/featuredockwidget.h"
+#include "libs/util/coroutine.h"
+#include "protocol/replies/gpudeviceresponse.h"
+#include "protocol/replies/kyrpsvmodelitem.h"
+
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolTip>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// How long the attach scene waits for the scan of the local host.
+constexpr int gpuSceneScanTimeoutMs = 60000;
+
+const char gpuSceneKernelFile[] = "/tmp/test/matrixMul.cpp";
+const char gpuSceneHostName[] = "comp000";
+
+// Saves a picture grabbed without the driver's grab (full size, no title
+// bar), with the driver's log line; a picture that cannot be written is
+// reported by its file name.
+void saveGpuSceneShot(const Screenshots &driver, const QPixmap &shot, const QString &fileName)
+{
+    if (driver.isVerbose())
+        qDebug("  %s", qPrintable(fileName));
+    if (!shot.save(fileName))
+        qWarning("Screenshot %s could not be saved", qPrintable(fileName));
+}
+
+// Waits for the signal in the running coroutine (or, outside one, in a
+// local event loop), at most `timeoutMs`; true when the signal came.
+template <typename Sender, typename Signal>
+bool awaitGpuSceneSignal(Sender *sender, Signal signal, int timeoutMs)
+{
+    bool arrived = false;
+    Coroutine *coroutine = Coroutine::currentCoroutine();
+    QTimer timer;
+    timer.setSingleShot(true);
+    if (coroutine && !coroutine->isRootCoroutine()) {
+        CoroutineCont cont(coroutine);
+        QObject::connect(
+            sender, signal, &cont,
+            [&arrived, &cont] {
+                arrived = true;
+                cont.cont();
+            },
+            Qt::QueuedConnection);
+        QObject::connect(&timer, &QTimer::timeout, &cont, &CoroutineCont::cont, Qt::QueuedConnection);
+        timer.start(timeoutMs);
+        Coroutine::yield();
+    } else {
+        QEventLoop loop;
+        QObject::connect(
+            sender, signal, &loop,
+            [&arrived, &loop] {
+                arrived = true;
+                loop.quit();
+            },
+            Qt::QueuedConnection);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(timeoutMs);
+        loop.exec();
+    }
+    return arrived;
+}
+
+// A dock shown and raised for a scene, with its body's size limits; its
+// visibility and the limits come back at the end.
+class GpuSceneDockShown
+{
+    Q_DISABLE_COPY(GpuSceneDockShown)
+
+public:
+    explicit GpuSceneDockShown(QDockWidget *dock) : m_dock(dock)
+    {
+        if (!dock)
+            return;
+        m_wasHidden = dock->isHidden();
+        if (QWidget *body = dock->widget()) {
+            m_minimum = body->minimumSize();
+            m_maximum = body->maximumSize();
+        }
+        dock->show();
+        dock->raise();
+    }
+    ~GpuSceneDockShown()
+    {
+        if (!m_dock)
+            return;
+        if (QWidget *body = m_dock->widget()) {
+            body->setMinimumSize(m_minimum);
+            body->setMaximumSize(m_maximum);
+        }
+        m_dock->setHidden(m_wasHidden);
+    }
+
+private:
+    QPointer<QDockWidget> m_dock;
+    bool m_wasHidden = true;
+    QSize m_minimum;
+    QSize m_maximum;
+};
+
+// The selector's boxes, labels and button as they were; written back at
+// the end, after the selector is cleared.
+class GpuSceneSelectorKept
+{
+    Q_DISABLE_COPY(GpuSceneSelectorKept)
+
+public:
+    explicit GpuSceneSelectorKept(GpuThreadWidget *selector) : m_selector(selector)
+    {
+        if (!selector)
+            return;
+        for (QWidget *child : selector->findChildren<QWidget *>())
+            m_enabled.emplace_back(child, child->isEnabled());
+        for (CustomSpinBox *box : selector->findChildren<CustomSpinBox *>())
+            m_ranges.push_back({box, box->minimum(), box->maximum()});
+    }
+    ~GpuSceneSelectorKept()
+    {
+        if (!m_selector)
+            return;
+        for (const SpinnerRange &range : m_ranges) {
+            if (range.box)
+                range.box->setRange(range.minimum, range.maximum);
+        }
+        m_selector->clear();
+        for (const auto &entry : m_enabled) {
+            if (entry.first)
+                entry.first->setEnabled(entry.second);
+        }
+    }
+
+private:
+    struct SpinnerRange
+    {
+        QPointer<CustomSpinBox> box;
+        int minimum = 0;
+        int maximum = 0;
+    };
+
+    QPointer<GpuThreadWidget> m_selector;
+    std::vector<std::pair<QPointer<QWidget>, bool>> m_enabled;
+    std::vector<SpinnerRange> m_ranges;
+};
+
+void showGpuSceneDevice(KyrMainGUI *gui, const GpuDeviceResponse::Attributes &device, int maximumHeight,
+                        int minimumWidth, const QString &fileName, Screenshots &driver)
+{
+    FeatureDockWidget *dock = gui ? gui->gpuDeviceDock() : nullptr;
+    GpuDeviceView *view = gui ? gui->gpuDeviceView() : nullptr;
+    if (!dock || !view)
+        return;
+    const bool viewWasEmpty = view->tree()->topLevelItemCount() == 0;
+    const KyrScreenshots::WidgetEnabler dockEnabled(dock, true);
+    const KyrScreenshots::WidgetEnabler viewEnabled(view, true);
+    const GpuSceneDockShown shown(dock);
+    const auto reply = std::make_unique<GpuDeviceResponse>();
+    reply->addDevice(device, false);
+    view->actor()->showDevices(reply.get());
+    if (QWidget *body = dock->widget()) {
+        body->setMaximumHeight(maximumHeight);
+        if (minimumWidth > 0)
+            body->setMinimumWidth(minimumWidth);
+    }
+    driver.grabWidget(dock, fileName, false);
+    if (viewWasEmpty)
+        view->clear();
+}
+
+void setGpuSceneSpinner(GpuThreadWidget *selector, const char *name, int value, bool enabled)
+{
+    auto *box = selector->findChild<CustomSpinBox *>(QLatin1String(name));
+    if (!box)
+        return;
+    if (box->maximum() < value)
+        box->setMaximum(value);
+    box->setValue(value);
+    box->setEnabled(enabled);
+    box->setChanged(false);
+}
+
+// The kernel's tree: two frames of the kernel, under them the host's
+// "main" calling "MatrixMultiply"; one process with 1024 GPU threads.
+std::unique_ptr<KyrPSVModelItem> gpuSceneKernelTree()
+{
+    const QString file = QLatin1String(gpuSceneKernelFile);
+    auto root = std::make_unique<KyrPSVModelItem>();
+    auto launch = std::make_unique<KyrPSVModelItem>(
+        Position(QStringLiteral("MatrixMulHIPShared(float*, float*, float*, int, int, int)"), file, 16, -1, 0));
+    auto shared = std::make_unique<KyrPSVModelItem>(Position(QStringLiteral("MatrixMulHIPShared"), file, 26, -1, 0));
+    auto main = std::make_unique<KyrPSVModelItem>(Position(QStringLiteral("main"), file, 191, -1, 0));
+    auto multiply = std::make_unique<KyrPSVModelItem>(Position(QStringLiteral("MatrixMultiply"), file, 124, -1, 0));
+
+    shared->addProcessThread(0, 0, 1024, false, false);
+    launch->addProcess(0, 0, false, false);
+    launch->addProcessThread(0, 0, 1024, false, false);
+    root->addProcessThread(0, 0, 1024, false, false);
+    root->addProcess(0, 4, false, false);
+    main->addProcess(0, 1, false, false);
+    multiply->addProcess(0, 1, false, false);
+
+    launch->appendChild(std::move(shared));
+    root->appendChild(std::move(launch));
+    main->appendChild(std::move(multiply));
+    root->appendChild(std::move(main));
+    return root;
+}
+
+QString gpuSceneToolTipText()
+{
+    QString text = QStringLiteral(" %1:26\n\n Kernel 2: 1024 GPU Threads\n").arg(QLatin1String(gpuSceneKernelFile));
+    for (int y = 0; y < 10; y += 2) {
+        text += QStringLiteral(" <<<(0,0,0),(0,%1,0)>>>...<<<(0,0,0),(31,%2,0)>>> (64 threads)\n").arg(y).arg(y + 1);
+    }
+    return text + QStringLiteral(" ...\n");
+}
+
+void drawGpuSceneToolTip(QPixmap &shot)
+{
+    const QRect box(82, 82, 450, 140);
+    const QPalette palette = QToolTip::palette();
+    QFont font(QStringLiteral("Monospace"));
+    font.setStyleHint(QFont::TypeWriter);
+    QPainter painter(&shot);
+    painter.fillRect(box, palette.color(QPalette::ToolTipBase));
+    painter.setPen(palette.color(QPalette::ToolTipText));
+    painter.drawRect(box.adjusted(0, 0, -1, -1));
+    painter.setFont(font);
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, gpuSceneToolTipText());
+}
+
+// The Stacks dock showing another view for a scene; its own view, enabled
+// state and size limits come back at the end. The dock stays raised.
+class GpuSceneStacksDockBody
+{
+    Q_DISABLE_COPY(GpuSceneStacksDockBody)
+
+public:
+    GpuSceneStacksDockBody(QDockWidget *dock, QWidget *body) : m_dock(dock)
+    {
+        if (!dock)
+            return;
+        m_previous = dock->widget();
+        m_minimum = dock->minimumSize();
+        m_maximum = dock->maximumSize();
+        m_title = dock->windowTitle();
+        dock->setWidget(body);
+    }
+    ~GpuSceneStacksDockBody()
+    {
+        if (!m_dock)
+            return;
+        m_dock->setWidget(m_previous);
+        m_dock->setMinimumSize(m_minimum);
+        m_dock->setMaximumSize(m_maximum);
+        if (!m_title.isNull())
+            m_dock->setWindowTitle(m_title);
+    }
+
+private:
+    QPointer<QDockWidget> m_dock;
+    QPointer<QWidget> m_previous;
+    QSize m_minimum;
+    QSize m_maximum;
+    QString m_title;
+};
+
+} // namespace
+
+void KyrScreenshots::gpuAttachDialog()
+{
+    const QString fileName = QStringLiteral("kyr_gpu_attach_dialog.png");
+    const TemporaryNodeList nodes;
+    const auto dialog = std::make_unique<AttachDialog>(targetWidget(), nullptr, false, Qt::WindowFlags());
+    dialog->show();
+    auto *tabs = dialog->findChild<QTabWidget *>(QStringLiteral("mTabWidget"));
+    if (tabs)
+        tabs->setCurrentIndex(0);
+    AttachDialog *scanning = dialog.get();
+    QTimer::singleShot(0, scanning, [scanning] { scanning->startScan(); });
+    if (!awaitGpuSceneSignal(scanning, &AttachDialog::scanCompleted, gpuSceneScanTimeoutMs)) {
+        qWarning("Screenshot %s not taken: the scan of the local host did not end within %d seconds",
+                 qPrintable(fileName), gpuSceneScanTimeoutMs / 1000);
+        return;
+    }
+    if (tabs)
+        tabs->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    QPixmap shot = dialog->grab();
+    {
+        QPainter painter(&shot);
+        painter.setPen(QColor(255, 0, 0, 255));
+        painter.drawRect(QRect(440, 5, 210, 65).adjusted(0, 0, -1, -1));
+    }
+    saveGpuSceneShot(*this, shot, fileName);
+}
+
+void KyrScreenshots::gpuThreadSelector()
+{
+    KyrMainGUI *gui = kyrMainGUI();
+    GpuThreadDockWindow *dock = gui ? gui->gpuThreadDock() : nullptr;
+    GpuThreadWidget *selector = gui ? gui->gpuThreadWidget() : nullptr;
+    if (!dock || !selector)
+        return;
+    const WidgetEnabler dockEnabled(dock, true);
+    const WidgetEnabler selectorEnabled(selector, true);
+    const GpuSceneSelectorKept kept(selector);
+    const GpuSceneDockShown shown(dock);
+    setGpuSceneSpinner(selector, "ThreadX", 15, true);
+    setGpuSceneSpinner(selector, "ThreadY", 0, false);
+    setGpuSceneSpinner(selector, "ThreadZ", 0, false);
+    setGpuSceneSpinner(selector, "BlockX", 0, true);
+    setGpuSceneSpinner(selector, "BlockY", 0, false);
+    setGpuSceneSpinner(selector, "BlockZ", 0, false);
+    if (auto *label = selector->findChild<QLabel *>(QStringLiteral("gpuThreadsLabel")))
+        label->setText(QStringLiteral("GPU Threads (%1)").arg(QLatin1String(gpuSceneHostName)));
+    if (auto *info = selector->findChild<QLabel *>(QStringLiteral("InfoLabel")))
+        info->setText(QStringLiteral("Grid size: 8x1x1 Block size: 64x1x1"));
+    if (auto *go = selector->findChild<QPushButton *>(QStringLiteral("ChangeThreadButton")))
+        go->setEnabled(false);
+    if (QWidget *body = dock->widget())
+        body->setMaximumWidth(1000);
+    grabWidget(dock, QStringLiteral("kyr_gpu_thread_selector.png"), false);
+}
+
+void KyrScreenshots::gpuRocmDevicesTab()
+{
+    const GpuDeviceResponse::Attributes device{{QStringLiteral("ranks"), QStringLiteral("0")},
+                                               {QStringLiteral("name"), QStringLiteral("vega20")},
+                                               {QStringLiteral("ids"), QStringLiteral("0-1")},
+                                               {QStringLiteral("cores"), QStringLiteral("240")},
+                                               {QStringLiteral("threads"), QStringLiteral("2400")}};
+    showGpuSceneDevice(kyrMainGUI(), device, 200, 0, QStringLiteral("kyr_rocm_gpu_devices_tab.png"), *this);
+}
+
+void KyrScreenshots::gpuCudaDevicesTab()
+{
+    const GpuDeviceResponse::Attributes device{
+        {QStringLiteral("ranks"), QStringLiteral("0")},     {QStringLiteral("name"), QStringLiteral("GV100GL-A")},
+        {QStringLiteral("ids"), QStringLiteral("0-1")},     {QStringLiteral("sm_type"), QStringLiteral("sm_70")},
+        {QStringLiteral("sms"), QStringLiteral("80")},      {QStringLiteral("warps"), QStringLiteral("64")},
+        {QStringLiteral("lanes"), QStringLiteral("32")},    {QStringLiteral("registers"), QStringLiteral("256")}};
+    showGpuSceneDevice(kyrMainGUI(), device, 300, 350, QStringLiteral("kyr_cuda_gpu_devices_tab.png"), *this);
+}
+
+void KyrScreenshots::rocm_psv()
+{
+    KyrMainGUI *gui = kyrMainGUI();
+    FeatureDockWidget *dock = gui ? gui->parallelStackViewDock() : nullptr;
+    if (!dock)
+        return;
+    KyrConfig *config = KyrConfig::instance();
+    const int configuredMode = config ? config->parallelStackPreferredMode() : -1;
+    const std::unique_ptr<KyrPSVModelItem> tree = gpuSceneKernelTree();
+    {
+        const WidgetEnabler dockEnabled(dock, true);
+        auto view = std::make_unique<KyrParallelStackView>(dock);
+        const GpuSceneStacksDockBody body(dock, view.get());
+        view->setModeCurrentThread();
+        view->setPsvData(tree.get(), true);
+        view->resizeColumnToContents(3);
+        dock->show();
+        dock->raise();
+        dock->setWindowTitle(QStringLiteral("Stacks"));
+        dock->setFixedSize(700, 250);
+        QCoreApplication::processEvents();
+        QPixmap shot = dock->grab();
+        drawGpuSceneToolTip(shot);
+        saveGpuSceneShot(*this, shot, QStringLiteral("kyr_rocm_psv.png"));
+        view->setPsvData(nullptr, true);
+    }
+    if (config && configuredMode >= 0)
+        config->setParallelStackPreferredMode(configuredMode);
+}
