@@ -36,6 +36,9 @@ LogTracepoints::~LogTracepoints() = default;
 std::unique_ptr<TracepointsResponse> LogTracepoints::parseTracepointsResponse(const QString &xml)
 {
     auto response = std::make_unique<TracepointsResponse>();
+    // The event's hits keep the time they were hit through copies and
+    // logbook files: the text form carries it only for a logged reply.
+    response->markFromLog();
     response->parse(xml);
     return response;
 }

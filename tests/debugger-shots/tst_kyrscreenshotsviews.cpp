@@ -1,0 +1,580 @@
+// The documentation scenes of the logbook, memory debugging, message queues,
+// the array viewer and the GPU views, each run in a working directory of
+// its own over the debugger's main window (offscreen widgets): the images
+// they write and what they leave behind. Also the installation's example
+// logbooks, which are our own logbook export of the events below.
+
+#include "debugger/gui/kyrscreenshots.h"
+
+#include "../gui-main/shellfixture.h"
+#include "config/kyrconfig.h"
+#include "debugger/gui/arrays/mdarrayviewer.h"
+#include "debugger/gui/control/attachdialog.h"
+#include "debugger/gui/gpu/gpudeviceview.h"
+#include "debugger/gui/gpu/gputhreaddockwindow.h"
+#include "debugger/gui/gpu/gputhreadwidget.h"
+#include "debugger/gui/kyrmaingui.h"
+#include "debugger/gui/logbook/logbookcomparewindow.h"
+#include "debugger/gui/logbook/logbookview.h"
+#include "debugger/gui/logbook/logbookwidget.h"
+#include "debugger/gui/memory/memorydebuggeroptions.h"
+#include "debugger/gui/processes/kyrparallelstackview.h"
+#include "gui/customspinbox.h"
+#include "gui/featuredockwidget.h"
+#include "gui/logaddtracepoint.h"
+#include "gui/logbook.h"
+#include "gui/logbookevent.h"
+#include "gui/logdata.h"
+#include "gui/logoutput.h"
+#include "gui/logtracepoints.h"
+#include "libs/util-gui/mdatable.h"
+#include "libs/util/coroutine.h"
+#include "portal/portal.h"
+#include "testmain.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+// --- The example logbooks -------------------------------------------------------------------
+
+const QString exampleSource = QStringLiteral("/home/user/kyr/examples/hello.c");
+const qint64 exampleStart = 1767348000000; // 2 January 2026, 10:00 UTC
+
+template <typename Event>
+Event at(Event event, int ms)
+{
+    event.setTime(QDateTime::fromMSecsSinceEpoch(exampleStart + ms));
+    return event;
+}
+
+// One local variable of a Locals section: flags, icon, value text.
+QVariantMap exampleLocals(const QList<QPair<QString, QString>> &values, const QStringList &changed = {})
+{
+    QVariantMap map;
+    for (const auto &value : values) {
+        const QString flags = changed.contains(value.first) ? QStringLiteral("CHANGED") : QString();
+        map.insert(value.first, QVariantList{flags, QPixmap(), value.second});
+    }
+    return map;
+}
+
+QString exampleHits(int seq, const ProcessSet &ranks, int lastRank, qint64 ms)
+{
+    return QStringLiteral("<response name=\"tracepoints\"><tracepoint id=\"1\" seq=\"%1\" nodes=\"%2\" "
+                          "time_last_updated=\"%3\"><variable name=\"my_rank\"><ranges min=\"0\" max=\"%4\"/>"
+                          "</variable><variable name=\"x\"><ranges min=\"10000\" max=\"10000\"/></variable>"
+                          "</tracepoint></response>")
+        .arg(seq)
+        .arg(ranks.toString())
+        .arg(exampleStart + ms)
+        .arg(lastRank);
+}
+
+LogStop exampleStop(const QString &raw, const ProcessSet &ranks, int type, int ms)
+{
+    LogStop stop(raw, ranks);
+    stop.setStopType(type);
+    stop.updateText();
+    return at(stop, ms);
+}
+
+struct ExampleLog
+{
+    explicit ExampleLog() : view(std::make_unique<LogbookView>(1, nullptr, nullptr)) {}
+
+    template <typename Event>
+    void add(const Event &event)
+    {
+        view->log(&event);
+    }
+    void startup(int processes)
+    {
+        const ProcessSet all(0, processes);
+        add(at(LogMessage(LogMessage::Info, QStringLiteral("Startup complete."), all), 0));
+        add(at(LogMessage(LogMessage::ProgressPlay, QStringLiteral("Play"), all), 1500));
+    }
+    void greetings(int processes, int ms)
+    {
+        for (int rank = 1; rank < processes; ++rank) {
+            const OutputBlock block(ProcessSet(0), QStringLiteral("output"),
+                                    QStringLiteral("Greetings from process %1!\n").arg(rank));
+            add(at(LogOutput(QString(), block), ms + 10 * rank));
+        }
+    }
+    void locals(const ProcessSet &ranks, int myRank, int processes, int ms, const QStringList &changed = {})
+    {
+        add(at(LogData(LogData::CurrentStack, QStringLiteral("main (hello.c:148)\n"), ranks), ms));
+        add(at(LogData(LogData::Locals,
+                       exampleLocals({{QStringLiteral("argc"), QStringLiteral("1")},
+                                      {QStringLiteral("dest"), QStringLiteral("0")},
+                                      {QStringLiteral("i"), QString::number(processes)},
+                                      {QStringLiteral("my_rank"), QString::number(myRank)},
+                                      {QStringLiteral("p"), QString::number(processes)},
+                                      {QStringLiteral("source"), QString::number(processes - 1)},
+                                      {QStringLiteral("tag"), QStringLiteral("50")},
+                                      {QStringLiteral("x"), QStringLiteral("10000")},
+                                      {QStringLiteral("y"), QStringLiteral("12")}},
+                                     changed),
+                       ranks),
+               ms + 100));
+    }
+    bool write(const QString &path) const { return view->exportHtml(path, false); }
+
+    std::unique_ptr<LogbookView> view;
+};
+
+// The session of hello.c on eight processes: a tracepoint in the greeting
+// loop, its hits, the greetings and a pause with the locals of main.
+bool writeDebugSessionExample(const QString &path)
+{
+    const int processes = 8;
+    const ProcessSet all(0, processes);
+    ExampleLog log;
+    log.view->logbook()->setTracepointName(1, QStringLiteral("hello.c:141"));
+    log.add(at(LogMessage(LogMessage::Info, QStringLiteral("Startup complete."), all), 0));
+    log.add(at(LogAddTracepoint(QString(), exampleSource, 141, 1,
+                                QStringLiteral("Add tracepoint for hello.c:141 tracing my_rank, x"), all),
+               800));
+    log.add(at(LogMessage(LogMessage::ProgressPlay, QStringLiteral("Play"), all), 1500));
+    log.add(at(LogTracepoints(exampleHits(1, ProcessSet(0, 4), 3, 1900)), 1900));
+    log.add(at(LogTracepoints(exampleHits(2, all, 7, 2100)), 2100));
+    log.greetings(processes, 2300);
+    log.add(at(LogMessage(LogMessage::Pause, QStringLiteral("Pause"), all), 6000));
+    log.add(exampleStop(QStringLiteral("<what> paused"), all, LogStop::Other, 6100));
+    log.locals(all, 0, processes, 6200);
+    return log.write(path);
+}
+
+// Two runs of hello.c on four processes, one of which frees a pointer it
+// never allocated; the right-hand run also pauses afterwards.
+bool writeCompareExample(const QString &path, bool right)
+{
+    const int processes = 4;
+    const ProcessSet all(0, processes);
+    ExampleLog log;
+    log.startup(processes);
+    log.greetings(processes, 2000);
+    const int failing = right ? 3 : 2;
+    log.add(exampleStop(QStringLiteral("Memory error detected in main (hello.c:152): null pointer passed to free()"),
+                        ProcessSet(failing), LogStop::MemoryError, 3500));
+    log.locals(ProcessSet(failing), failing, processes, 3600, {QStringLiteral("dest")});
+    if (right) {
+        log.add(at(LogMessage(LogMessage::Pause, QStringLiteral("Pause"), all), 5000));
+        log.add(exampleStop(QStringLiteral("<what> paused"), all, LogStop::Other, 5100));
+        log.locals(all, 0, processes, 5200);
+    }
+    return log.write(path);
+}
+
+const QStringList exampleNames = {QStringLiteral("logbook-example.html"),
+                                  QStringLiteral("logbook-compare-example-left.html"),
+                                  QStringLiteral("logbook-compare-example-right.html")};
+
+bool writeLogbookExamples(const QString &directory)
+{
+    return writeDebugSessionExample(directory + QLatin1Char('/') + exampleNames.at(0))
+        && writeCompareExample(directory + QLatin1Char('/') + exampleNames.at(1), false)
+        && writeCompareExample(directory + QLatin1Char('/') + exampleNames.at(2), true);
+}
+
+QString loadedLogbook(const QString &path)
+{
+    LogbookView view(1, nullptr, nullptr);
+    return view.loadHtml(path) ? view.logbook()->toXml() : QString();
+}
+
+QString sourceExamples()
+{
+    return QString::fromLocal8Bit(qgetenv("CORVETH_SOURCE_DIR")) + QStringLiteral("/examples");
+}
+
+// --- Images ----------------------------------------------------------------------------------
+
+// No colour covers more than 98 % of the pixels.
+bool imageIsBlank(const QImage &image)
+{
+    QHash<QRgb, int> counts;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    int most = 0;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            most = qMax(most, ++counts[line[x]]);
+    }
+    return most > 0.98 * rgb.width() * rgb.height();
+}
+
+// The size of a grab of `grabbed` once the driver has scaled it to the width
+// limit.
+QSize savedSize(const QSize &grabbed)
+{
+    return QImage(grabbed, QImage::Format_RGB32).scaledToWidth(Screenshots::maximumWidth, Qt::SmoothTransformation).size();
+}
+
+QImage checkedImage(const QString &fileName, const QSize &size = QSize())
+{
+    QImage image;
+    if (!QFile::exists(fileName)) {
+        qWarning("%s was not written", qPrintable(fileName));
+        return QImage();
+    }
+    if (!image.load(fileName)) {
+        qWarning("%s does not decode", qPrintable(fileName));
+        return QImage();
+    }
+    if (size.isValid() && image.size() != size) {
+        qWarning("%s is %dx%d, not %dx%d", qPrintable(fileName), image.width(), image.height(), size.width(),
+                 size.height());
+        return QImage();
+    }
+    if (imageIsBlank(image)) {
+        qWarning("%s is blank", qPrintable(fileName));
+        return QImage();
+    }
+    return image;
+}
+
+// Copies the debug and warning lines while it lives.
+class MessageLines
+{
+public:
+    MessageLines() : m_previous(qInstallMessageHandler(&MessageLines::handle)) { s_current = this; }
+    ~MessageLines()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    bool contains(const QString &text) const
+    {
+        for (const QString &line : lines) {
+            if (line.contains(text))
+                return true;
+        }
+        return false;
+    }
+
+    QStringList lines;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (s_current) {
+            s_current->lines << text;
+            if (s_current->m_previous)
+                s_current->m_previous(type, context, text);
+        }
+    }
+
+    QtMessageHandler m_previous = nullptr;
+    static MessageLines *s_current;
+};
+
+MessageLines *MessageLines::s_current = nullptr;
+
+template <typename T>
+QList<T *> topLevelsOf()
+{
+    QList<T *> found;
+    for (QWidget *widget : QApplication::allWidgets()) {
+        auto *typed = qobject_cast<T *>(widget);
+        if (typed && typed->isWindow())
+            found << typed;
+    }
+    return found;
+}
+
+} // namespace
+
+class TestKyrScreenshotsViews : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSupport::TemporaryHome> m_home;
+    std::unique_ptr<KyrConfig> m_config;
+    std::unique_ptr<QTemporaryDir> m_work;
+    QString m_oldCurrent;
+    KyrMainGUI *m_gui = nullptr;
+    KyrScreenshots *m_shots = nullptr;
+
+    // Runs the scene as the driver does, inside a coroutine of its own.
+    bool runScene(const char *scene)
+    {
+        KyrScreenshots *shots = m_shots;
+        const QByteArray name(scene);
+        Coroutine *coroutine =
+            Coroutine::build([shots, name] { QMetaObject::invokeMethod(shots, name.constData(), Qt::DirectConnection); });
+        coroutine->cont();
+        const bool finished =
+            TestSupport::waitUntil([coroutine] { return coroutine->status() == Coroutine::Finished; }, 120000);
+        if (finished)
+            delete coroutine;
+        return finished;
+    }
+
+    void copyExamples()
+    {
+        QDir().mkpath(QStringLiteral("examples"));
+        for (const QString &name : exampleNames)
+            QFile::copy(sourceExamples() + QLatin1Char('/') + name, QStringLiteral("examples/") + name);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_home = std::make_unique<TestSupport::TemporaryHome>();
+        ShellFixture::prepare(m_home->path());
+        m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
+                                               m_home->path() + QStringLiteral("/user.conf"));
+        Portal::resetToLocalPortal(true);
+        m_gui = qobject_cast<KyrMainGUI *>(ShellFixture::startTool(DebuggerTool::instance()));
+        QVERIFY(m_gui);
+        m_gui->mainWindow()->resize(1280, 960);
+        m_gui->mainWindow()->show();
+        m_shots = new KyrScreenshots(m_gui->mainWindow(), m_gui, nullptr);
+        m_oldCurrent = QDir::currentPath();
+    }
+    void cleanupTestCase()
+    {
+        delete m_shots;
+        ShellFixture::stopTool();
+        m_config.reset();
+    }
+    // Each scene writes into a fresh working directory holding the examples.
+    void init()
+    {
+        m_work = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_work->isValid());
+        QVERIFY(QDir::setCurrent(m_work->path()));
+        copyExamples();
+    }
+    void cleanup()
+    {
+        QDir::setCurrent(m_oldCurrent);
+        m_work.reset();
+    }
+
+    // The shipped pages are what our export writes for the example events,
+    // and hold every row the logbook scene opens or removes.
+    void shippedLogbookExamplesAreOurExport()
+    {
+        const QByteArray target = qgetenv("CORVETH_WRITE_LOGBOOK_EXAMPLES");
+        if (!target.isEmpty())
+            QVERIFY(writeLogbookExamples(QString::fromLocal8Bit(target)));
+        QTemporaryDir fresh;
+        QVERIFY(writeLogbookExamples(fresh.path()));
+        for (const QString &name : exampleNames) {
+            const QString shipped = loadedLogbook(sourceExamples() + QLatin1Char('/') + name);
+            QVERIFY2(!shipped.isEmpty(), qPrintable(name));
+            QCOMPARE(shipped, loadedLogbook(fresh.path() + QLatin1Char('/') + name));
+        }
+        LogbookView session(0, nullptr, nullptr);
+        QVERIFY(session.loadHtml(QStringLiteral("examples/logbook-example.html")));
+        for (const char *row : {"Tracepoints", "Output", "Process paused"})
+            QVERIFY2(session.widget()->expandItemContaining(QLatin1String(row)), row);
+        // The hits are shown at the times they were hit.
+        const QList<QTreeWidgetItem *> groups =
+            session.widget()->tree()->findItems(QStringLiteral("Tracepoints"), Qt::MatchExactly, 3);
+        QCOMPARE(groups.size(), 1);
+        QCOMPARE(groups.first()->childCount(), 2);
+        QCOMPARE(groups.first()->child(0)->text(0), QStringLiteral("0:01.900"));
+        QCOMPARE(groups.first()->child(1)->text(0), QStringLiteral("0:02.100"));
+        QVERIFY(session.widget()->expandChildOf(QStringLiteral("Process paused"), QStringLiteral("Locals")));
+        for (int side = 1; side < 3; ++side) {
+            LogbookView view(side, nullptr, nullptr);
+            QVERIFY(view.loadHtml(QStringLiteral("examples/") + exampleNames.at(side)));
+            QVERIFY(view.widget()->expandChildOf(QStringLiteral("Memory error"), QStringLiteral("Locals")));
+        }
+    }
+
+    // Both images, scaled to the width limit; no window is left and the
+    // right-hand memory error was found and removed.
+    void logbookScene()
+    {
+        MessageLines messages;
+        QVERIFY(runScene("logbook"));
+        QVERIFY(!checkedImage(QStringLiteral("kyr_logbook_example_debug_session.png"), savedSize(QSize(900, 700))).isNull());
+        QVERIFY(!checkedImage(QStringLiteral("kyr_logbook_compare.png"), savedSize(QSize(1000, 400))).isNull());
+        QVERIFY(!messages.contains(QStringLiteral("could not remove")));
+        QVERIFY(topLevelsOf<LogbookCompareWindow>().isEmpty());
+        QVERIFY(topLevelsOf<LogbookWidget>().isEmpty());
+    }
+
+    // Without the example pages the sides stay empty, the removal is
+    // reported, and both images are written all the same.
+    void logbookSceneWithoutExamples()
+    {
+        QVERIFY(QDir(QStringLiteral("examples")).removeRecursively());
+        MessageLines messages;
+        QVERIFY(runScene("logbook"));
+        QVERIFY(messages.contains(QStringLiteral("ERROR: KyrScreenshots::logbook could not remove 'Memory error' item")));
+        QVERIFY(QImage(QStringLiteral("kyr_logbook_example_debug_session.png")).width() == 805);
+        QVERIFY(QImage(QStringLiteral("kyr_logbook_compare.png")).width() == 805);
+        QVERIFY(topLevelsOf<LogbookCompareWindow>().isEmpty());
+    }
+
+    void memoryDebuggerOptionsScene()
+    {
+        QVERIFY(runScene("memoryDebuggerOptions"));
+        QVERIFY(!checkedImage(QStringLiteral("kyr_memory_debugging_options.png")).isNull());
+        QVERIFY(topLevelsOf<MemoryDebuggerOptions>().isEmpty());
+    }
+
+    // The table holds the multiplication table when the viewer is grabbed.
+    void arrayViewerScene()
+    {
+        QStringList cells;
+        QTimer::singleShot(0, this, [&cells] {
+            const QList<MDArrayViewer *> viewers = topLevelsOf<MDArrayViewer>();
+            if (viewers.size() != 1)
+                return;
+            MDATable *table = viewers.first()->table();
+            for (const auto &cell : {std::make_pair(0, 0), std::make_pair(11, 11), std::make_pair(3, 4),
+                                     std::make_pair(4, 3), std::make_pair(6, 0)})
+                cells << table->text(cell.first, cell.second);
+            cells << QString::number(viewers.first()->tabWidget()->currentIndex());
+        });
+        QVERIFY(runScene("mdaData"));
+        QCOMPARE(cells, (QStringList{"1", "144", "20", "20", "7", "0"}));
+        QVERIFY(!checkedImage(QStringLiteral("kyr_mda_data.png")).isNull());
+        QVERIFY(topLevelsOf<MDArrayViewer>().isEmpty());
+    }
+
+    // Each devices scene shows exactly its one device with exactly its
+    // attributes; the dock and the view get their states back.
+    void gpuDevicesScenes_data()
+    {
+        QTest::addColumn<QString>("scene");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<int>("attributes");
+        QTest::newRow("CUDA") << "gpuCudaDevicesTab"
+                              << "kyr_cuda_gpu_devices_tab.png"
+                              << "GV100GL-A" << 6;
+        QTest::newRow("ROCm") << "gpuRocmDevicesTab"
+                              << "kyr_rocm_gpu_devices_tab.png"
+                              << "vega20" << 3;
+    }
+    void gpuDevicesScenes()
+    {
+        QFETCH(QString, scene);
+        QFETCH(QString, file);
+        QFETCH(QString, device);
+        QFETCH(int, attributes);
+        FeatureDockWidget *dock = m_gui->gpuDeviceDock();
+        GpuDeviceView *view = m_gui->gpuDeviceView();
+        QVERIFY(dock && view);
+        const bool dockEnabled = dock->isEnabled();
+        const bool viewEnabled = view->isEnabled();
+        const bool dockHidden = dock->isHidden();
+        const QSize bodyMaximum = dock->widget()->maximumSize();
+        QStringList shown;
+        QTimer::singleShot(0, this, [&shown, view] {
+            QTreeWidget *tree = view->tree();
+            for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+                QTreeWidgetItem *ranks = tree->topLevelItem(i);
+                shown << ranks->text(0);
+                for (int d = 0; d < ranks->childCount(); ++d) {
+                    shown << ranks->child(d)->text(0) + QLatin1Char(':') + ranks->child(d)->text(1);
+                    shown << QString::number(ranks->child(d)->childCount());
+                }
+            }
+        });
+        QVERIFY(runScene(scene.toLatin1().constData()));
+        QCOMPARE(shown, (QStringList{QStringLiteral("Ranks 0"), device + QStringLiteral(":2 Devices"),
+                                     QString::number(attributes)}));
+        QVERIFY(!checkedImage(file).isNull());
+        QCOMPARE(dock->isEnabled(), dockEnabled);
+        QCOMPARE(view->isEnabled(), viewEnabled);
+        QCOMPARE(dock->isHidden(), dockHidden);
+        QCOMPARE(dock->widget()->maximumSize(), bodyMaximum);
+        QCOMPARE(view->tree()->topLevelItemCount(), 0);
+    }
+
+    // The boxes show thread 15 of block 0 while grabbed; then the selector
+    // is cleared and every part has its enabled state back.
+    void gpuThreadSelectorScene()
+    {
+        GpuThreadWidget *selector = m_gui->gpuThreadWidget();
+        QVERIFY(selector);
+        QList<bool> enabled;
+        const QList<QWidget *> parts = selector->findChildren<QWidget *>();
+        for (QWidget *part : parts)
+            enabled << part->isEnabled();
+        QStringList seen;
+        QTimer::singleShot(0, this, [&seen, selector] {
+            for (const char *name : {"ThreadX", "ThreadY", "ThreadZ", "BlockX", "BlockY", "BlockZ"}) {
+                auto *box = selector->findChild<CustomSpinBox *>(QLatin1String(name));
+                seen << QStringLiteral("%1=%2%3").arg(QLatin1String(name)).arg(box ? box->value() : -1).arg(
+                    box && box->isEnabled() ? QString() : QStringLiteral(" off"));
+            }
+            seen << selector->findChild<QLabel *>(QStringLiteral("gpuThreadsLabel"))->text()
+                 << selector->findChild<QLabel *>(QStringLiteral("InfoLabel"))->text()
+                 << QString::number(selector->findChild<QPushButton *>(QStringLiteral("ChangeThreadButton"))->isEnabled());
+        });
+        QVERIFY(runScene("gpuThreadSelector"));
+        QCOMPARE(seen, (QStringList{"ThreadX=15", "ThreadY=0 off", "ThreadZ=0 off", "BlockX=0", "BlockY=0 off",
+                                    "BlockZ=0 off", "GPU Threads (comp000)", "Grid size: 8x1x1 Block size: 64x1x1",
+                                    "0"}));
+        QVERIFY(!checkedImage(QStringLiteral("kyr_gpu_thread_selector.png")).isNull());
+        for (int i = 0; i < parts.size(); ++i)
+            QCOMPARE(parts.at(i)->isEnabled(), enabled.at(i));
+        QCOMPARE(selector->findChild<QLabel *>(QStringLiteral("gpuThreadsLabel"))->text(), QStringLiteral("GPU Threads"));
+    }
+
+    // The full 700 x 250 grab with the drawn tool tip; the Stacks dock gets
+    // its own view and size back, and the configured scope is kept.
+    void rocmParallelStackScene()
+    {
+        FeatureDockWidget *dock = m_gui->parallelStackViewDock();
+        QVERIFY(dock);
+        QWidget *ownView = dock->widget();
+        const QSize minimum = dock->minimumSize();
+        const QSize maximum = dock->maximumSize();
+        const bool enabled = dock->isEnabled();
+        const int mode = KyrConfig::instance()->parallelStackPreferredMode();
+        QVERIFY(runScene("rocm_psv"));
+        const QImage image = checkedImage(QStringLiteral("kyr_rocm_psv.png"), QSize(700, 250));
+        QVERIFY(!image.isNull());
+        QCOMPARE(QColor(image.pixel(82 + 440, 82 + 130)), QColor(255, 249, 221));
+        QCOMPARE(dock->widget(), ownView);
+        QCOMPARE(dock->minimumSize(), minimum);
+        QCOMPARE(dock->maximumSize(), maximum);
+        QCOMPARE(dock->isEnabled(), enabled);
+        QCOMPARE(dock->windowTitle(), QStringLiteral("Stacks"));
+        QCOMPARE(KyrConfig::instance()->parallelStackPreferredMode(), mode);
+        QCOMPARE(dock->findChildren<KyrParallelStackView *>().size(), 1);
+    }
+
+    // A scan of the local host, then the whole dialog with the red frame;
+    // the node list comes back and the temporary one is gone.
+    void gpuAttachDialogScene()
+    {
+        const QString configured = QStringLiteral("/some/nodes.txt");
+        KyrConfig::instance()->setNodeListFile(configured);
+        const int dialogs = topLevelsOf<AttachDialog>().size();
+        QVERIFY(runScene("gpuAttachDialog"));
+        const QImage image = checkedImage(QStringLiteral("kyr_gpu_attach_dialog.png"));
+        QVERIFY(!image.isNull());
+        QCOMPARE(QColor(image.pixel(440, 5)), QColor(255, 0, 0));
+        QCOMPARE(QColor(image.pixel(649, 69)), QColor(255, 0, 0));
+        QCOMPARE(KyrConfig::instance()->nodeListFile(false), configured);
+        QCOMPARE(topLevelsOf<AttachDialog>().size(), dialogs);
+    }
+};
+
+CORVETH_TEST_MAIN(TestKyrScreenshotsViews)
+#include "tst_kyrscreenshotsviews.moc"
