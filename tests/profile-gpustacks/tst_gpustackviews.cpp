@@ -138,8 +138,9 @@ void TestGpuStackViews::functionSearchIsLiteral()
     ProjectFilesIndex index(nullptr, {dir.path()});
     QList<IndexEntry> entries;
     for (const QString &tag : tags)
-        entries.append(IndexEntry(tag.section(QLatin1Char(':'), 0, 0), QString(),
+        entries.append(IndexEntry(tag.section(QLatin1Char(':'), 0, 0), tag.section(QLatin1Char(':'), 0, 0),
                                   tag.section(QLatin1Char(':'), 1).toInt(), IndexEntry::Function));
+    index.addPathMapping(QStringLiteral("/src/kernels.cu"), QStringLiteral("/src/kernels.cu"));
     index.addTags(QStringLiteral("/src/kernels.cu"), entries);
 
     const std::unique_ptr<KernelRoot> root = kernelTree(launchXml(kernel));
