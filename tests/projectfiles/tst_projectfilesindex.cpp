@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QXmlStreamWriter>
 
 #include <memory>
@@ -34,6 +35,28 @@ struct StartedTask
     QString taskClass;
     QVariantMap properties;
     QPointer<ProgressObject> progress;
+};
+
+// The wait's progress dialog, recording what it was told.
+class FakeProgressDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    using QDialog::QDialog;
+    QString name;
+    QStringList pleaseWait;
+    QString detail;
+    int progress = -2;
+
+signals:
+    void cancel();
+
+public slots:
+    void setProgress(int percent) { progress = percent; }
+    void setPleaseWaitText(const QString &text) { pleaseWait << text; }
+    void setDetailText(const QString &text) { detail = text; }
+    void setName(const QString &text) { name = text; }
 };
 
 // Starts nothing: records each request and hands out a running progress
@@ -57,7 +80,12 @@ public:
         progress->isCancelled = true;
         cancelled.append(progress->name);
     }
-    QDialog *createProgressDialog(QWidget *) override { return nullptr; }
+    QPointer<FakeProgressDialog> dialog;
+    QDialog *createProgressDialog(QWidget *parent) override
+    {
+        dialog = new FakeProgressDialog(parent);
+        return dialog;
+    }
 
     QStringList classes() const
     {
@@ -413,6 +441,39 @@ private slots:
 
     // The models are reset around every tree change, also when the
     // rebuild refuses an unknown inclusion mode.
+    // The wait ends when the awaited step has been handled, and ending it
+    // cancels nothing: the search that runs beside the listing goes on.
+    void waitingEndsWithoutCancellingTheOtherTasks()
+    {
+        QVERIFY(QDir().mkpath(path("src")));
+        ProjectFilesIndex index(nullptr, {path("src")});
+        index.addTarget(path("bin/prog"));
+        index.addReportedFiles({"a.c"});
+        index.scheduleListSourceDirsTask();
+        runPass();
+        QCOMPARE(service.classes(), (QStringList{"ListSourceDirsTask", "SearchForFilesTask"}));
+        ProgressObject *list = service.started.at(0).progress;
+        list->statusText = QStringLiteral("3 directories");
+        const QString listPleaseWait = list->pleaseWaitText;
+        QTimer::singleShot(0, &index, [&index, list] {
+            finish(list);
+            deliver(&index, "receiveListSourceDirsFinished", QVariant(), false);
+        });
+        index.waitForTask(ProjectFilesIndex::ListSourceDirs);
+        QVERIFY(service.dialog);
+        QCOMPARE(service.dialog->name, QStringLiteral("Searching and Indexing Files"));
+        // The listing's texts first, then those of the search that follows.
+        QCOMPARE(service.dialog->pleaseWait.value(0), listPleaseWait);
+        QCOMPARE(service.dialog->pleaseWait.last(), service.started.at(1).progress->pleaseWaitText);
+        QVERIFY(service.cancelled.isEmpty());
+        QVERIFY(index.taskProgress(ProjectFilesIndex::SearchForFiles));
+        QVERIFY(index.isBusy());
+        // Nothing to wait for: a step that neither runs nor is wanted.
+        delete service.dialog.data();
+        index.waitForTask(ProjectFilesIndex::ListSourceDirs);
+        QVERIFY(service.dialog.isNull());
+    }
+
     void anUnknownInclusionModeThrowsAfterEndingTheChange()
     {
         ProjectFilesIndex index(nullptr, {});
