@@ -388,6 +388,21 @@ private slots:
         QCOMPARE(busy.last().value(0).toBool(), false);
     }
 
+    void nowhereToSearchStartsNothing()
+    {
+        ProjectFilesIndex index(nullptr, {});
+        index.addReportedFiles({"a.c"});
+        QSignalSpy busy(&index, &ProjectFilesIndex::busy);
+        QSignalSpy status(&index, &ProjectFilesIndex::busyStatusText);
+        index.scheduleSearchForFilesTask();
+        index.scheduleRebuildIndexTask(true);
+        QCOMPARE(status.last().value(0).toString(), QString(""));
+        runPass();
+        QVERIFY(service.started.isEmpty());
+        QCOMPARE(busy.count(), 2);
+        QCOMPARE(busy.last().value(0).toBool(), false);
+    }
+
     // Results of a task that is not (or no longer) held are dropped.
     void resultsWithoutTheirTaskAreDropped()
     {
@@ -684,6 +699,30 @@ private slots:
         // A new index also lists its source directories once.
         QCOMPARE(service.classes(), (QStringList{"ListSourceDirsTask", "SearchForFilesTask"}));
         QCOMPARE(service.started.last().properties.value("clearStaticCache").toBool(), true);
+    }
+
+    void automaticSessionCacheElements()
+    {
+        ProjectFilesIndex index(nullptr, {});
+        QDomDocument document;
+        QVERIFY(document.setContent(QStringLiteral(
+            "<sources><tagged>/t.c</tagged><cache><directory>/d</directory><directory>/d</directory>"
+            "<file><canonical>/b/x.c</canonical><absolute>/l/one.c</absolute></file>"
+            "<file><canonical>/b/x.c</canonical><absolute>/l/two.c</absolute></file>"
+            "<file><canonical>/b/lone.c</canonical></file><missing>/m.c</missing><debug/></cache></sources>")));
+        QVERIFY(index.load(document.documentElement(), true));
+        QCOMPARE(index.expandedSourceDirectories(), QStringList{"/d"});
+        QCOMPARE(index.findLocalPath("/b/x.c", false, false), QStringLiteral("/l/two.c"));
+        QVERIFY(index.findLocalPath("/b/lone.c", false, false).isNull());
+        QString written;
+        QXmlStreamWriter writer(&written);
+        writer.writeStartElement("sources");
+        index.save(writer, true);
+        writer.writeEndElement();
+        QVERIFY(written.contains("<tagged>/t.c</tagged>"));
+        QVERIFY(written.contains("<missing>/m.c</missing>"));
+        // Hints are not mappings: the cache holds no "file".
+        QVERIFY(!written.contains("<file>"));
     }
 
     // The automatic session keeps the results of earlier steps; they come
