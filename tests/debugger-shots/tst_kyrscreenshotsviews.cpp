@@ -18,6 +18,13 @@
 #include "debugger/gui/logbook/logbookview.h"
 #include "debugger/gui/logbook/logbookwidget.h"
 #include "debugger/gui/memory/memorydebuggeroptions.h"
+#include "debugger/gui/messagequeues/messagequeuedialog.h"
+#include "debugger/gui/messagequeues/messagequeuetable.h"
+#include "debugger/gui/processes/kyrgroupdockwindow.h"
+#include "debugger/gui/processes/kyrprocessgroupwidget.h"
+#include "debugger/gui/screenshots/messagequeuescenedata.h"
+#include "debugger/model/vprocess.h"
+#include "debugger/model/vprocessgroup.h"
 #include "debugger/gui/processes/kyrparallelstackview.h"
 #include "gui/customspinbox.h"
 #include "gui/featuredockwidget.h"
@@ -38,12 +45,14 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -431,6 +440,61 @@ private slots:
         QVERIFY(runScene("memoryDebuggerOptions"));
         QVERIFY(!checkedImage(QStringLiteral("kyr_memory_debugging_options.png")).isNull());
         QVERIFY(topLevelsOf<MemoryDebuggerOptions>().isEmpty());
+    }
+
+    // The window shows the six communicators and twelve receives of a job
+    // with three groups; afterwards the job and its groups are gone.
+    void messageQueueScene()
+    {
+        // The data is handed over between the scene's first and second
+        // round of events; look after the second.
+        QList<int> seen;
+        QTimer::singleShot(0, this, [&seen, this] {
+            QTimer::singleShot(0, this, [&seen] {
+                const QList<MessageQueueDialog *> dialogs = topLevelsOf<MessageQueueDialog>();
+                if (dialogs.size() != 1)
+                    return;
+                seen << dialogs.first()->communicatorList()->count() << dialogs.first()->table()->rowCount()
+                     << int(VProcess::allProcesses().size()) << VProcessGroup::count();
+            });
+        });
+        QVERIFY(runScene("messageQueues"));
+        QCOMPARE(seen, (QList<int>{7, 12, 512, 4}));
+        QVERIFY(!checkedImage(QStringLiteral("kyr_message_queues.png")).isNull());
+        QVERIFY(topLevelsOf<MessageQueueDialog>().isEmpty());
+        QCOMPARE(VProcessGroup::count(), 0);
+        QVERIFY(VProcess::allProcesses().isEmpty());
+    }
+
+    // Every run gives the same twelve receives, each within its
+    // communicator: global ranks are the local ones plus the offset.
+    void messageQueueSceneMessages()
+    {
+        const MessageList first = MessageQueueSceneData::messages();
+        std::srand(7);
+        const MessageList second = MessageQueueSceneData::messages();
+        QCOMPARE(first.size(), 12);
+        QCOMPARE(first.first().text, QStringLiteral("Receive: 0x80bf00 Data: 1 * MPI_CHAR"));
+        QCOMPARE(first.last().text, QStringLiteral("Receive: 0x80c34c Data: 1 * MPI_CHAR"));
+        const QMap<QString, ProcessRankSet> members = MessageQueueSceneData::communicatorMembers();
+        QCOMPARE(MessageQueueSceneData::communicators().size(), 6);
+        QVERIFY(members.value(QStringLiteral("MPI_COMM_NULL")).isEmpty());
+        for (int i = 0; i < first.size(); ++i) {
+            const QueueMessage &a = first.at(i);
+            const QueueMessage &b = second.at(i);
+            QCOMPARE(QStringList({a.communicator, a.text}), QStringList({b.communicator, b.text}));
+            QCOMPARE(QList<int>({a.fromGlobalRank, a.fromLocalRank, a.toGlobalRank, a.toLocalRank}),
+                     QList<int>({b.fromGlobalRank, b.fromLocalRank, b.toGlobalRank, b.toLocalRank}));
+            QCOMPARE(a.type, int(QueueMessage::Receive));
+            QCOMPARE(a.status, int(QueueMessage::Pending));
+            QCOMPARE(QList<int>({a.tag, a.length}), QList<int>({5, 100}));
+            const ProcessRankSet communicator = members.value(a.communicator);
+            const int offset = communicator.first();
+            QVERIFY2(communicator.contains(a.fromGlobalRank) && communicator.contains(a.toGlobalRank),
+                     qPrintable(a.communicator));
+            QCOMPARE(a.fromGlobalRank - a.fromLocalRank, offset);
+            QCOMPARE(a.toGlobalRank - a.toLocalRank, offset);
+        }
     }
 
     // The table holds the multiplication table when the viewer is grabbed.

@@ -77,10 +77,6 @@ void KyrScreenshots::manualLaunch1()
 {
 }
 
-void KyrScreenshots::messageQueues()
-{
-}
-
 void KyrScreenshots::mpiRankWarning()
 {
 }
