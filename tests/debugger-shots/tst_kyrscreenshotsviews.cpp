@@ -623,6 +623,18 @@ private slots:
         QCOMPARE(dock->findChildren<KyrParallelStackView *>().size(), 1);
     }
 
+    // An image that cannot be written is reported by its name, and the
+    // scene still puts the dock back.
+    void unsavedImageIsReported()
+    {
+        QVERIFY(QDir().mkdir(QStringLiteral("kyr_rocm_psv.png")));
+        QWidget *ownView = m_gui->parallelStackViewDock()->widget();
+        MessageLines messages;
+        QVERIFY(runScene("rocm_psv"));
+        QVERIFY(messages.contains(QStringLiteral("Screenshot kyr_rocm_psv.png could not be saved")));
+        QCOMPARE(m_gui->parallelStackViewDock()->widget(), ownView);
+    }
+
     // A scan of the local host, then the whole dialog with the red frame;
     // the node list comes back and the temporary one is gone.
     void gpuAttachDialogScene()
