@@ -111,7 +111,9 @@ void BM_GpuDeviceReplies(benchmark::State &state)
     state.counters["ns_per_reply"] =
         state.iterations() > 0 ? ours * 1e9 / double(state.iterations()) / double(gpuBenchRanks) : 0;
 }
-BENCHMARK(BM_GpuDeviceReplies)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+// One iteration each: the shuffled case takes minutes (the reply's ranks
+// text is parsed and written again for every reply and every rebuild).
+BENCHMARK(BM_GpuDeviceReplies)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 } // namespace
 
