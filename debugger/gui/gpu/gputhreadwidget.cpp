@@ -334,6 +334,9 @@ void GpuThreadWidget::setGpuThreadResponseReceived(Command *, Response *response
             differs = differs || gpuAxisValue(mCurrentThread, axis) != gpuAxisValue(mPreviousThread, axis);
         if (differs) {
             showThread(mPreviousThread);
+            // Back to the previous thread once: should that one be gone
+            // too, its answer only reports instead of asking again.
+            mPreviousThread = mCurrentThread;
             goButtonClicked();
         }
         Exception error(makeCodePath(1058), {reply->kernel(), reply->thread().toString(), reply->error()});
