@@ -334,11 +334,13 @@ private:
         return finished;
     }
 
+    // The installation's example logbooks, as the screenshot run finds them.
     void copyExamples()
     {
         QDir().mkpath(QStringLiteral("examples"));
         for (const QString &name : exampleNames)
-            QFile::copy(sourceExamples() + QLatin1Char('/') + name, QStringLiteral("examples/") + name);
+            QFile::copy(TestSupport::stageDirectory() + QStringLiteral("/examples/") + name,
+                        QStringLiteral("examples/") + name);
     }
 
 private slots:
@@ -377,7 +379,8 @@ private slots:
     }
 
     // The shipped pages are what our export writes for the example events,
-    // and hold every row the logbook scene opens or removes.
+    // and the installation's copies hold every row the logbook scene opens
+    // or removes.
     void shippedLogbookExamplesAreOurExport()
     {
         const QByteArray target = qgetenv("CORVETH_WRITE_LOGBOOK_EXAMPLES");
@@ -631,7 +634,7 @@ private slots:
         QWidget *ownView = m_gui->parallelStackViewDock()->widget();
         MessageLines messages;
         QVERIFY(runScene("rocm_psv"));
-        QVERIFY(messages.contains(QStringLiteral("Screenshot kyr_rocm_psv.png could not be saved")));
+        QVERIFY(messages.contains(QStringLiteral("kyr_rocm_psv.png could not be saved")));
         QCOMPARE(m_gui->parallelStackViewDock()->widget(), ownView);
     }
 

@@ -15,22 +15,20 @@
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/processes/kyrparallelstackview.h"
 #include "debugger/gui/screenshots/screenshotguards.h"
+#include "debugger/gui/screenshots/screenshotwait.h"
 #include "gui/customspinbox.h"
 #include "gui/featuredockwidget.h"
-#include "libs/util/coroutine.h"
 #include "protocol/replies/gpudeviceresponse.h"
 #include "protocol/replies/kyrpsvmodelitem.h"
 
 #include <QCoreApplication>
 #include <QDockWidget>
-#include <QEventLoop>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolTip>
 
 #include <memory>
@@ -39,7 +37,7 @@
 namespace {
 
 // How long the attach scene waits for the scan of the local host.
-constexpr int gpuSceneScanTimeoutMs = 60000;
+constexpr int gpuSceneScanTimeoutMs = 30000;
 
 const char gpuSceneKernelFile[] = "/tmp/test/matrixMul.cpp";
 const char gpuSceneHostName[] = "comp000";
@@ -52,44 +50,7 @@ void saveGpuSceneShot(const Screenshots &driver, const QPixmap &shot, const QStr
     if (driver.isVerbose())
         qDebug("  %s", qPrintable(fileName));
     if (!shot.save(fileName))
-        qWarning("Screenshot %s could not be saved", qPrintable(fileName));
-}
-
-// Waits for the signal in the running coroutine (or, outside one, in a
-// local event loop), at most `timeoutMs`; true when the signal came.
-template <typename Sender, typename Signal>
-bool awaitGpuSceneSignal(Sender *sender, Signal signal, int timeoutMs)
-{
-    bool arrived = false;
-    Coroutine *coroutine = Coroutine::currentCoroutine();
-    QTimer timer;
-    timer.setSingleShot(true);
-    if (coroutine && !coroutine->isRootCoroutine()) {
-        CoroutineCont cont(coroutine);
-        QObject::connect(
-            sender, signal, &cont,
-            [&arrived, &cont] {
-                arrived = true;
-                cont.cont();
-            },
-            Qt::QueuedConnection);
-        QObject::connect(&timer, &QTimer::timeout, &cont, &CoroutineCont::cont, Qt::QueuedConnection);
-        timer.start(timeoutMs);
-        Coroutine::yield();
-    } else {
-        QEventLoop loop;
-        QObject::connect(
-            sender, signal, &loop,
-            [&arrived, &loop] {
-                arrived = true;
-                loop.quit();
-            },
-            Qt::QueuedConnection);
-        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        timer.start(timeoutMs);
-        loop.exec();
-    }
-    return arrived;
+        qWarning("%s could not be saved", qPrintable(fileName));
 }
 
 // A dock shown and raised for a scene, with its body's size limits; its
@@ -306,13 +267,11 @@ void KyrScreenshots::gpuAttachDialog()
     auto *tabs = dialog->findChild<QTabWidget *>(QStringLiteral("mTabWidget"));
     if (tabs)
         tabs->setCurrentIndex(0);
-    AttachDialog *scanning = dialog.get();
-    QTimer::singleShot(0, scanning, [scanning] { scanning->startScan(); });
-    if (!awaitGpuSceneSignal(scanning, &AttachDialog::scanCompleted, gpuSceneScanTimeoutMs)) {
-        qWarning("Screenshot %s not taken: the scan of the local host did not end within %d seconds",
-                 qPrintable(fileName), gpuSceneScanTimeoutMs / 1000);
-        return;
-    }
+    const ScreenshotWait::Result scan = ScreenshotWait::forAttachScan(dialog.get(), gpuSceneScanTimeoutMs);
+    if (scan != ScreenshotWait::Arrived)
+        qWarning("%s: %s", qPrintable(fileName),
+                 scan == ScreenshotWait::TimedOut ? "timed out waiting for the host scan"
+                                                  : "the host scan did not complete");
     if (tabs)
         tabs->setCurrentIndex(1);
     QCoreApplication::processEvents();
