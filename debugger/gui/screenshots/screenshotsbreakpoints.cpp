@@ -8,6 +8,7 @@
 #include "debugger/gui/breakpoints/views/kyrbreakpointview.h"
 #include "debugger/gui/control/attachdialog.h"
 #include "debugger/gui/screenshots/screenshotguards.h"
+#include "debugger/model/modelbreakpointlink.h"
 #include "debugger/gui/screenshots/screenshotprograms.h"
 #include "debugger/gui/screenshots/screenshotwait.h"
 #include "gui/featuredockwidget.h"
@@ -49,6 +50,9 @@ public:
         BreakpointModel *model = BreakpointModel::instance();
         if (!model)
             return;
+        // Without a session nothing has tied the points to the pretend
+        // processes and groups, whose ranks and names the table shows.
+        ModelBreakpointLink::installForModel();
         for (const CannedBreakpoint &point : points) {
             Breakpoint *breakpoint =
                 Breakpoint::createBreakpoint(QString::fromLatin1(point.file), point.line, QString(),

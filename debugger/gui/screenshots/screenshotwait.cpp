@@ -3,6 +3,8 @@
 #include "debugger/gui/control/attachdialog.h"
 #include "libs/util/coroutine.h"
 
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
@@ -33,6 +35,25 @@ void screenshotWaitUntil(int timeoutMs, Connect connectDone)
     loop.exec();
 }
 
+// Rejects every dialog the window has open and waits until each has
+// returned from its event loop. False when none was open.
+bool answerOpenBoxes(QWidget *window, int timeoutMs)
+{
+    bool answered = false;
+    for (QDialog *box : window->findChildren<QDialog *>()) {
+        if (!box->isVisible())
+            continue;
+        answered = true;
+        const QPointer<QDialog> open(box);
+        box->reject();
+        if (open)
+            screenshotWaitUntil(timeoutMs, [&open](QObject *context, auto done) {
+                QObject::connect(open.data(), &QObject::destroyed, context, done, Qt::QueuedConnection);
+            });
+    }
+    return answered;
+}
+
 } // namespace
 
 ScreenshotWait::Result ScreenshotWait::forAttachScan(AttachDialog *dialog, int timeoutMs)
@@ -46,11 +67,19 @@ ScreenshotWait::Result ScreenshotWait::forAttachScan(AttachDialog *dialog, int t
     const QMetaObject::Connection onCancelled =
         QObject::connect(dialog, &AttachDialog::scanCancelled, dialog, [&cancelled] { cancelled = true; });
     dialog->startScan();
-    if (dialog->isScanning()) {
-        screenshotWaitUntil(timeoutMs, [dialog](QObject *context, auto done) {
+    // A message box the scan opens (a failed host, an aborted scan) runs
+    // its own event loop on the main stack, and the scan ends only after
+    // it: it is answered, and its loop left, before the scene goes on to
+    // delete the dialog. The wait looks for such boxes twice a second.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (dialog->isScanning() && !completed && !cancelled && elapsed.elapsed() < timeoutMs) {
+        const int slice = int(qMin<qint64>(500, timeoutMs - elapsed.elapsed()));
+        screenshotWaitUntil(qMax(slice, 1), [dialog](QObject *context, auto done) {
             QObject::connect(dialog, &AttachDialog::scanCompleted, context, done, Qt::QueuedConnection);
             QObject::connect(dialog, &AttachDialog::scanCancelled, context, done, Qt::QueuedConnection);
         });
+        answerOpenBoxes(dialog, timeoutMs);
     }
     QObject::disconnect(onCompleted);
     QObject::disconnect(onCancelled);
