@@ -5,13 +5,13 @@
 
 namespace {
 
-struct SceneCommunicator
+struct MessageQueueSceneCommunicator
 {
     const char *name;
     const char *members;
 };
 
-const SceneCommunicator sceneCommunicators[] = {
+const MessageQueueSceneCommunicator messageQueueSceneCommunicators[] = {
     {"MPI_COMM_WORLD", "0-511"},
     {"MPI_COMM_SELF", "0"},
     {"MPI_COMM_NULL", ""},
@@ -20,11 +20,11 @@ const SceneCommunicator sceneCommunicators[] = {
     {"MPI COMMUNICATOR 5 CREATE FROM 0", "256-511"},
 };
 
-constexpr quint32 firstSceneBuffer = 0x80BF00;
-constexpr quint32 sceneBufferEnd = 0x80C3B0;
-constexpr quint32 sceneBufferStep = 100;
+constexpr quint32 messageQueueSceneFirstBuffer = 0x80BF00;
+constexpr quint32 messageQueueSceneBufferEnd = 0x80C3B0;
+constexpr quint32 messageQueueSceneBufferStep = 100;
 
-void copySceneLine(char (&line)[PendingOperationRecord::LineLength], const QByteArray &text)
+void copyMessageQueueSceneLine(char (&line)[PendingOperationRecord::LineLength], const QByteArray &text)
 {
     std::strncpy(line, text.constData(), PendingOperationRecord::LineLength - 1);
 }
@@ -34,7 +34,7 @@ void copySceneLine(char (&line)[PendingOperationRecord::LineLength], const QByte
 QStringList MessageQueueSceneData::communicators()
 {
     QStringList names;
-    for (const SceneCommunicator &communicator : sceneCommunicators)
+    for (const MessageQueueSceneCommunicator &communicator : messageQueueSceneCommunicators)
         names << QLatin1String(communicator.name);
     return names;
 }
@@ -42,7 +42,7 @@ QStringList MessageQueueSceneData::communicators()
 QMap<QString, ProcessRankSet> MessageQueueSceneData::communicatorMembers()
 {
     QMap<QString, ProcessRankSet> members;
-    for (const SceneCommunicator &communicator : sceneCommunicators)
+    for (const MessageQueueSceneCommunicator &communicator : messageQueueSceneCommunicators)
         members.insert(QLatin1String(communicator.name), ProcessRankSet(QLatin1String(communicator.members)));
     return members;
 }
@@ -51,7 +51,7 @@ MessageList MessageQueueSceneData::messages()
 {
     std::srand(123);
     MessageList list;
-    for (quint32 buffer = firstSceneBuffer; buffer < sceneBufferEnd; buffer += sceneBufferStep) {
+    for (quint32 buffer = messageQueueSceneFirstBuffer; buffer < messageQueueSceneBufferEnd; buffer += messageQueueSceneBufferStep) {
         const int r = std::rand() % 100;
         const int number = r < 25 ? 3 : (r < 50 ? 4 : 5);
         const int range = number == 3 ? 128 : 256;
@@ -65,8 +65,8 @@ MessageList MessageQueueSceneData::messages()
         record.toGlobalRank = b + offset;
         record.tag = 5;
         record.length = 100;
-        copySceneLine(record.lines[0], "Receive: 0x" + QByteArray::number(buffer, 16));
-        copySceneLine(record.lines[1], "Data: 1 * MPI_CHAR");
+        copyMessageQueueSceneLine(record.lines[0], "Receive: 0x" + QByteArray::number(buffer, 16));
+        copyMessageQueueSceneLine(record.lines[1], "Data: 1 * MPI_CHAR");
         list.append(QueueMessage(record, QueueMessage::Receive,
                                  QStringLiteral("MPI COMMUNICATOR %1 CREATE FROM 0").arg(number), a + offset, a));
     }

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int screenshotTableSize = 12;
+constexpr int mdaSceneTableSize = 12;
 
 void enableArrayViewerChild(MDArrayViewer *viewer, const char *name, bool enabled)
 {
@@ -44,20 +44,20 @@ void setArrayViewerEvaluated(MDArrayViewer *viewer)
 
 void fillMultiplicationTable(MDATable *table)
 {
-    const int last = screenshotTableSize - 1;
+    const int last = mdaSceneTableSize - 1;
     table->clear();
     table->setSparse(true);
     table->setLeftHeaderLines(1);
     table->setTopHeaderLines(1);
-    table->setNumCols(screenshotTableSize);
-    table->setNumRows(screenshotTableSize);
+    table->setNumCols(mdaSceneTableSize);
+    table->setNumRows(mdaSceneTableSize);
     table->setShowGrid(true);
     table->setLeftHeaderLineNameAndBounds(0, QStringLiteral("i"), 0, last);
     table->setTopHeaderLineNameAndBounds(0, QStringLiteral("j"), 0, last);
     table->showColumns(0, last);
     table->showRows(0, last);
-    for (int i = 0; i < screenshotTableSize; ++i) {
-        for (int j = 0; j < screenshotTableSize; ++j)
+    for (int i = 0; i < mdaSceneTableSize; ++i) {
+        for (int j = 0; j < mdaSceneTableSize; ++j)
             table->setText(i, j, QString::number((i + 1) * (j + 1)));
     }
 }
@@ -68,7 +68,7 @@ void KyrScreenshots::mdaData()
 {
     const auto viewer = std::make_unique<MDArrayViewer>(nullptr, "mdaViewer");
     const ArrayExpression definition(QStringLiteral("tables[$i][$j]"), {QStringLiteral("i"), QStringLiteral("j")}, 0,
-                                     {0, 0}, {screenshotTableSize - 1, screenshotTableSize - 1}, {0, 1}, false, {},
+                                     {0, 0}, {mdaSceneTableSize - 1, mdaSceneTableSize - 1}, {0, 1}, false, {},
                                      {}, QString(), QString());
     viewer->editor()->setArrayExpression(definition);
     setArrayViewerEvaluated(viewer.get());
