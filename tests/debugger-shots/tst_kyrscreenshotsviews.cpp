@@ -528,12 +528,14 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("device");
         QTest::addColumn<int>("attributes");
+        QTest::addColumn<int>("maximumHeight");
+        QTest::addColumn<int>("minimumWidth");
         QTest::newRow("CUDA") << "gpuCudaDevicesTab"
                               << "kyr_cuda_gpu_devices_tab.png"
-                              << "GV100GL-A" << 6;
+                              << "GV100GL-A" << 6 << 300 << 350;
         QTest::newRow("ROCm") << "gpuRocmDevicesTab"
                               << "kyr_rocm_gpu_devices_tab.png"
-                              << "vega20" << 3;
+                              << "vega20" << 3 << 200 << 0;
     }
     void gpuDevicesScenes()
     {
@@ -541,6 +543,8 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, device);
         QFETCH(int, attributes);
+        QFETCH(int, maximumHeight);
+        QFETCH(int, minimumWidth);
         FeatureDockWidget *dock = m_gui->gpuDeviceDock();
         GpuDeviceView *view = m_gui->gpuDeviceView();
         QVERIFY(dock && view);
@@ -549,7 +553,11 @@ private slots:
         const bool dockHidden = dock->isHidden();
         const QSize bodyMaximum = dock->widget()->maximumSize();
         QStringList shown;
-        QTimer::singleShot(0, this, [&shown, view] {
+        QSize bodyShown;
+        QSize dockShown;
+        QTimer::singleShot(0, this, [&shown, &bodyShown, &dockShown, dock, view] {
+            bodyShown = dock->widget()->size();
+            dockShown = dock->size();
             QTreeWidget *tree = view->tree();
             for (int i = 0; i < tree->topLevelItemCount(); ++i) {
                 QTreeWidgetItem *ranks = tree->topLevelItem(i);
@@ -563,7 +571,9 @@ private slots:
         QVERIFY(runScene(scene.toLatin1().constData()));
         QCOMPARE(shown, (QStringList{QStringLiteral("Ranks 0"), device + QStringLiteral(":2 Devices"),
                                      QString::number(attributes)}));
-        QVERIFY(!checkedImage(file).isNull());
+        QVERIFY(!checkedImage(file, dockShown).isNull());
+        QVERIFY(bodyShown.height() <= maximumHeight);
+        QVERIFY(bodyShown.width() >= minimumWidth);
         QCOMPARE(dock->isEnabled(), dockEnabled);
         QCOMPARE(view->isEnabled(), viewEnabled);
         QCOMPARE(dock->isHidden(), dockHidden);
