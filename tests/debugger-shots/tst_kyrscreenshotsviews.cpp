@@ -619,6 +619,7 @@ private slots:
         FeatureDockWidget *dock = m_gui->parallelStackViewDock();
         QVERIFY(dock);
         QWidget *ownView = dock->widget();
+        const bool ownViewHidden = ownView->isHidden();
         const QSize minimum = dock->minimumSize();
         const QSize maximum = dock->maximumSize();
         const bool enabled = dock->isEnabled();
@@ -628,6 +629,7 @@ private slots:
         QVERIFY(!image.isNull());
         QCOMPARE(QColor(image.pixel(82 + 440, 82 + 130)), QColor(255, 249, 221));
         QCOMPARE(dock->widget(), ownView);
+        QCOMPARE(ownView->isHidden(), ownViewHidden);
         QCOMPARE(dock->minimumSize(), minimum);
         QCOMPARE(dock->maximumSize(), maximum);
         QCOMPARE(dock->isEnabled(), enabled);

@@ -232,6 +232,7 @@ public:
         if (!dock)
             return;
         m_previous = dock->widget();
+        m_previousHidden = m_previous && m_previous->isHidden();
         m_minimum = dock->minimumSize();
         m_maximum = dock->maximumSize();
         m_title = dock->windowTitle();
@@ -242,6 +243,8 @@ public:
         if (!m_dock)
             return;
         m_dock->setWidget(m_previous);
+        if (m_previous)
+            m_previous->setHidden(m_previousHidden);
         m_dock->setMinimumSize(m_minimum);
         m_dock->setMaximumSize(m_maximum);
         if (!m_title.isNull())
@@ -251,6 +254,7 @@ public:
 private:
     QPointer<QDockWidget> m_dock;
     QPointer<QWidget> m_previous;
+    bool m_previousHidden = false;
     QSize m_minimum;
     QSize m_maximum;
     QString m_title;
