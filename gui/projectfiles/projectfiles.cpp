@@ -65,12 +65,4 @@ void ProjectFiles::clearSearchText()
         mFind->clear();
 }
 
-QIcon fileTypeIcon(const QString &path)
-{
-    if (path.isEmpty())
-        return QIcon();
-    static QFileIconProvider provider;
-    return provider.icon(QFileInfo(path));
-}
-
 #include "moc_projectfiles.cpp"

@@ -58,7 +58,3 @@ private:
     ProjectFilesIndex *mIndex = nullptr;
     FindFileOrFunction *mFind = nullptr;
 };
-
-// The icon of a file's type, for menus and lists; an empty icon for an
-// empty path.
-QIcon fileTypeIcon(const QString &path);
