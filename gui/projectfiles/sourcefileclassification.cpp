@@ -1,6 +1,7 @@
 #include "gui/projectfiles/sourcefileclassification.h"
 
 #include "common/envswitches.h"
+#include "gui/projectfiles/projectfilesicons.h"
 #include "common/sourcelanguage.h"
 #include "portal/portal.h"
 #include "portal/portalutils.h"
@@ -195,17 +196,11 @@ bool isHeaderFile(const QString &path)
     return suffixes.contains(path.mid(path.lastIndexOf(QLatin1Char('.')) + 1));
 }
 
-// The resource's loader is declared by the macro, outside any namespace.
-static void loadProjectFilesIcons()
-{
-    Q_INIT_RESOURCE(projectfilesicons);
-}
-
 const QVector<QPixmap> &fileIconStrip()
 {
     // Made once, on first use, and never freed.
     static const QVector<QPixmap> *strip = [] {
-        loadProjectFilesIcons();
+        initProjectFilesIcons();
         static const char *const resources[] = {
             ":/fileSelector/folder.png",     ":/fileSelector/folder-open.png", ":/fileSelector/source-h.png",
             ":/fileSelector/source-f.png",   ":/fileSelector/source.png",      ":/fileSelector/source-cpp.png",
