@@ -18,7 +18,7 @@ QStringList directoriesOfFiles(const ProjectFilesIndex *index, bool headers)
     QStringList directories;
     if (!index)
         return directories;
-    for (const QString &file : index->files()) {
+    for (const QString &file : index->indexedFiles()) {
         if (isHeaderFile(file) != headers)
             continue;
         const QString directory = QFileInfo(file).path();
