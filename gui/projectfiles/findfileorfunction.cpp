@@ -10,20 +10,22 @@
 #include "gui/projectfiles/symbolicons.h"
 #include "libs/util/pathstring.h"
 
+#include "ui_findfileorfunction.h"
+
 #include <QPushButton>
 
-FindFileOrFunction::FindFileOrFunction(ProjectFilesIndex *index, QWidget *parent) : QDialog(parent), mIndex(index)
+FindFileOrFunction::FindFileOrFunction(ProjectFilesIndex *index, QWidget *parent) : QDialog(parent), mForm(std::make_unique<Ui::FindFileOrFunction>()), mIndex(index)
 {
-    setupUi(this);
-    mIndexingInProgressLabel->hide();
-    connect(treeWidget, &QTreeWidget::itemActivated, this, &FindFileOrFunction::itemActivated);
-    treeWidget->sortByColumn(NameColumn, Qt::AscendingOrder);
-    buttonBox->button(QDialogButtonBox::Ok)->setText(tr("&Show"));
-    buttonBox->button(QDialogButtonBox::Close)->setText(tr("&Close"));
-    buttonBox->button(QDialogButtonBox::Help)->setText(tr("&Help"));
-    connect(buttonBox, &QDialogButtonBox::helpRequested, this, &FindFileOrFunction::helpPushButton_clicked);
-    connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttonBox, &QDialogButtonBox::accepted, this, &FindFileOrFunction::showPushButton_clicked);
+    mForm->setupUi(this);
+    mForm->mIndexingInProgressLabel->hide();
+    connect(mForm->treeWidget, &QTreeWidget::itemActivated, this, &FindFileOrFunction::itemActivated);
+    mForm->treeWidget->sortByColumn(NameColumn, Qt::AscendingOrder);
+    mForm->buttonBox->button(QDialogButtonBox::Ok)->setText(tr("&Show"));
+    mForm->buttonBox->button(QDialogButtonBox::Close)->setText(tr("&Close"));
+    mForm->buttonBox->button(QDialogButtonBox::Help)->setText(tr("&Help"));
+    connect(mForm->buttonBox, &QDialogButtonBox::helpRequested, this, &FindFileOrFunction::helpPushButton_clicked);
+    connect(mForm->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(mForm->buttonBox, &QDialogButtonBox::accepted, this, &FindFileOrFunction::showPushButton_clicked);
 }
 
 FindFileOrFunction::~FindFileOrFunction()
@@ -40,13 +42,13 @@ void FindFileOrFunction::setSearchText(const QString &text)
 
 void FindFileOrFunction::setIndexingInProgressWarning(bool visible)
 {
-    mIndexingInProgressLabel->setVisible(visible);
+    mForm->mIndexingInProgressLabel->setVisible(visible);
 }
 
 void FindFileOrFunction::search()
 {
-    label->setText(tr("Please Wait..."));
-    treeWidget->clear();
+    mForm->label->setText(tr("Please Wait..."));
+    mForm->treeWidget->clear();
     VProcess *process = VProcess::currentOrFirstPaused();
     if (!process) {
         receiveFunctionPosition(Position());
@@ -72,7 +74,7 @@ void FindFileOrFunction::receiveFunctionPosition(const Position &position)
     const int preferred = showMatches(entries);
     const int chosen = rowToChoose(entries.size(), preferred);
     if (chosen >= 0)
-        itemActivated(treeWidget->topLevelItem(chosen), 0);
+        itemActivated(mForm->treeWidget->topLevelItem(chosen), 0);
 }
 
 int FindFileOrFunction::rowToChoose(int entries, int preferred) const
@@ -81,10 +83,10 @@ int FindFileOrFunction::rowToChoose(int entries, int preferred) const
         return 0;
     if (entries != 2)
         return -1;
-    const QTreeWidgetItem *preferredRow = treeWidget->topLevelItem(preferred);
-    const QTreeWidgetItem *otherRow = treeWidget->topLevelItem(1 - preferred);
-    const QTreeWidgetItem *top = treeWidget->topLevelItem(0);
-    const QTreeWidgetItem *bottom = treeWidget->topLevelItem(1);
+    const QTreeWidgetItem *preferredRow = mForm->treeWidget->topLevelItem(preferred);
+    const QTreeWidgetItem *otherRow = mForm->treeWidget->topLevelItem(1 - preferred);
+    const QTreeWidgetItem *top = mForm->treeWidget->topLevelItem(0);
+    const QTreeWidgetItem *bottom = mForm->treeWidget->topLevelItem(1);
     if (!preferredRow || !otherRow)
         return -1;
     const QString moc = QStringLiteral("moc_");
@@ -119,33 +121,33 @@ void FindFileOrFunction::addRow(const IndexEntry &entry)
     }
     row->setText(LineColumn, QString::number(entry.line));
     row->setText(DebugPathColumn, entry.name);
-    treeWidget->addTopLevelItem(row);
+    mForm->treeWidget->addTopLevelItem(row);
 }
 
 int FindFileOrFunction::showMatches(const QList<IndexEntry> &entries)
 {
     for (const IndexEntry &entry : entries)
         addRow(entry);
-    treeWidget->resizeColumnToContents(NameColumn);
-    label->setText(pluralText(entries.size(), tr("%1 Match Found"), tr("%1 Matches Found")));
+    mForm->treeWidget->resizeColumnToContents(NameColumn);
+    mForm->label->setText(pluralText(entries.size(), tr("%1 Match Found"), tr("%1 Matches Found")));
 
     int preferred = 0;
-    for (int row = 0; row < treeWidget->topLevelItemCount(); ++row) {
-        if (treeWidget->topLevelItem(row)->text(NameColumn) == mSearchText) {
+    for (int row = 0; row < mForm->treeWidget->topLevelItemCount(); ++row) {
+        if (mForm->treeWidget->topLevelItem(row)->text(NameColumn) == mSearchText) {
             preferred = row;
             break;
         }
     }
-    if (QTreeWidgetItem *current = treeWidget->topLevelItem(preferred))
-        treeWidget->setCurrentItem(current);
+    if (QTreeWidgetItem *current = mForm->treeWidget->topLevelItem(preferred))
+        mForm->treeWidget->setCurrentItem(current);
 
-    QPushButton *show = buttonBox->button(QDialogButtonBox::Ok);
+    QPushButton *show = mForm->buttonBox->button(QDialogButtonBox::Ok);
     if (entries.isEmpty()) {
         show->setEnabled(false);
-        buttonBox->button(QDialogButtonBox::Close)->setFocus(Qt::OtherFocusReason);
+        mForm->buttonBox->button(QDialogButtonBox::Close)->setFocus(Qt::OtherFocusReason);
     } else {
         show->setEnabled(true);
-        treeWidget->setFocus(Qt::OtherFocusReason);
+        mForm->treeWidget->setFocus(Qt::OtherFocusReason);
     }
     return preferred;
 }
@@ -165,7 +167,7 @@ void FindFileOrFunction::helpPushButton_clicked()
 
 void FindFileOrFunction::showPushButton_clicked()
 {
-    itemActivated(treeWidget->currentItem(), 0);
+    itemActivated(mForm->treeWidget->currentItem(), 0);
 }
 
 #include "moc_findfileorfunction.cpp"

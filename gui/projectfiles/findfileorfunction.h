@@ -11,14 +11,18 @@
 #include <QDialog>
 #include <QList>
 
-#include "ui_findfileorfunction.h"
+#include <memory>
 
 class FindFileOrFunctionAction;
 class Position;
 class ProjectFilesIndex;
 class QTreeWidgetItem;
 
-class FindFileOrFunction : public QDialog, public Ui::FindFileOrFunction
+namespace Ui {
+class FindFileOrFunction;
+}
+
+class FindFileOrFunction : public QDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY(FindFileOrFunction)
@@ -53,6 +57,8 @@ private:
     void addRow(const IndexEntry &entry);
     int rowToChoose(int entries, int preferred) const;
 
+    // The form: "label" (status line), "treeWidget", "mIndexingInProgressLabel", "buttonBox".
+    std::unique_ptr<Ui::FindFileOrFunction> mForm;
     ProjectFilesIndex *mIndex = nullptr;
     FindFileOrFunctionAction *mPendingRequest = nullptr;
     QString mSearchText;

@@ -2,53 +2,55 @@
 
 #include "libs/util-gui/filedialog.h"
 
+#include "ui_sourcedirectoryselector.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 
 SourceDirectorySelector::SourceDirectorySelector(QWidget *parent, const char *name, bool modal,
                                                  Qt::WindowFlags flags)
-    : QDialog(parent, flags)
+    : QDialog(parent, flags), mForm(std::make_unique<Ui::SourceDirectorySelector>())
 {
     if (name)
         setObjectName(QString::fromLatin1(name));
     setModal(modal);
     // setupUi names the dialog after its form unless a name was given.
     const QString given = objectName();
-    setupUi(this);
+    mForm->setupUi(this);
     if (name)
         setObjectName(given);
-    statusLabel->hide();
+    mForm->statusLabel->hide();
 
-    connect(dirSelect, &QPushButton::clicked, this, &SourceDirectorySelector::dirSelectClicked);
-    connect(deleteButton, &QPushButton::clicked, this, &SourceDirectorySelector::deleteClicked);
-    connect(clearButton, &QPushButton::clicked, this, &SourceDirectorySelector::clearClicked);
-    connect(addButton, &QPushButton::clicked, this, &SourceDirectorySelector::addClicked);
-    connect(upButton, &QPushButton::clicked, this, &SourceDirectorySelector::upClicked);
-    connect(downButton, &QPushButton::clicked, this, &SourceDirectorySelector::downClicked);
-    connect(dirName, &QLineEdit::textChanged, this, &SourceDirectorySelector::dirNameChanged);
-    connect(dirList, &QListWidget::itemSelectionChanged, this, &SourceDirectorySelector::dirListSelectionChanged);
-    connect(buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(mForm->dirSelect, &QPushButton::clicked, this, &SourceDirectorySelector::dirSelectClicked);
+    connect(mForm->deleteButton, &QPushButton::clicked, this, &SourceDirectorySelector::deleteClicked);
+    connect(mForm->clearButton, &QPushButton::clicked, this, &SourceDirectorySelector::clearClicked);
+    connect(mForm->addButton, &QPushButton::clicked, this, &SourceDirectorySelector::addClicked);
+    connect(mForm->upButton, &QPushButton::clicked, this, &SourceDirectorySelector::upClicked);
+    connect(mForm->downButton, &QPushButton::clicked, this, &SourceDirectorySelector::downClicked);
+    connect(mForm->dirName, &QLineEdit::textChanged, this, &SourceDirectorySelector::dirNameChanged);
+    connect(mForm->dirList, &QListWidget::itemSelectionChanged, this, &SourceDirectorySelector::dirListSelectionChanged);
+    connect(mForm->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(mForm->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     // The selection stays visible while the dialog is not active.
-    QPalette palette = dirList->palette();
+    QPalette palette = mForm->dirList->palette();
     palette.setBrush(QPalette::Inactive, QPalette::Highlight, palette.brush(QPalette::Active, QPalette::Highlight));
     palette.setBrush(QPalette::Inactive, QPalette::HighlightedText,
                      palette.brush(QPalette::Active, QPalette::HighlightedText));
-    dirList->setPalette(palette);
+    mForm->dirList->setPalette(palette);
 }
 
 SourceDirectorySelector::~SourceDirectorySelector() = default;
 
 bool SourceDirectorySelector::recursive() const
 {
-    return Ui::SourceDirectorySelector::recursive->isChecked();
+    return mForm->recursive->isChecked();
 }
 
 void SourceDirectorySelector::setRecursive(bool on)
 {
-    Ui::SourceDirectorySelector::recursive->setChecked(on);
+    mForm->recursive->setChecked(on);
 }
 
 void SourceDirectorySelector::addItem(const QString &item)
@@ -58,23 +60,23 @@ void SourceDirectorySelector::addItem(const QString &item)
         directory.chop(1);
     if (directory.isEmpty())
         return;
-    for (int row = 0; row < dirList->count(); ++row) {
-        if (dirList->item(row)->text() == directory)
+    for (int row = 0; row < mForm->dirList->count(); ++row) {
+        if (mForm->dirList->item(row)->text() == directory)
             return;
     }
-    dirList->addItem(directory);
+    mForm->dirList->addItem(directory);
 }
 
 void SourceDirectorySelector::addClicked()
 {
-    addItem(dirName->text());
-    dirName->clear();
-    addButton->setEnabled(false);
+    addItem(mForm->dirName->text());
+    mForm->dirName->clear();
+    mForm->addButton->setEnabled(false);
 }
 
 void SourceDirectorySelector::deleteClicked()
 {
-    const QList<QListWidgetItem *> selected = dirList->selectedItems();
+    const QList<QListWidgetItem *> selected = mForm->dirList->selectedItems();
     for (QListWidgetItem *item : selected)
         delete item;
     updateClearButton();
@@ -83,35 +85,35 @@ void SourceDirectorySelector::deleteClicked()
 
 void SourceDirectorySelector::clearClicked()
 {
-    dirList->clear();
-    clearButton->setEnabled(false);
-    deleteButton->setEnabled(false);
+    mForm->dirList->clear();
+    mForm->clearButton->setEnabled(false);
+    mForm->deleteButton->setEnabled(false);
 }
 
 void SourceDirectorySelector::upClicked()
 {
-    const int count = dirList->count();
-    if (count == 0 || dirList->item(0)->isSelected())
+    const int count = mForm->dirList->count();
+    if (count == 0 || mForm->dirList->item(0)->isSelected())
         return;
     for (int row = 1; row < count; ++row) {
-        if (!dirList->item(row)->isSelected())
+        if (!mForm->dirList->item(row)->isSelected())
             continue;
-        QListWidgetItem *item = dirList->takeItem(row);
-        dirList->insertItem(row - 1, item);
+        QListWidgetItem *item = mForm->dirList->takeItem(row);
+        mForm->dirList->insertItem(row - 1, item);
         item->setSelected(true);
     }
 }
 
 void SourceDirectorySelector::downClicked()
 {
-    const int count = dirList->count();
-    if (count == 0 || dirList->item(count - 1)->isSelected())
+    const int count = mForm->dirList->count();
+    if (count == 0 || mForm->dirList->item(count - 1)->isSelected())
         return;
     for (int row = count - 2; row >= 0; --row) {
-        if (!dirList->item(row)->isSelected())
+        if (!mForm->dirList->item(row)->isSelected())
             continue;
-        QListWidgetItem *item = dirList->takeItem(row);
-        dirList->insertItem(row + 1, item);
+        QListWidgetItem *item = mForm->dirList->takeItem(row);
+        mForm->dirList->insertItem(row + 1, item);
         item->setSelected(true);
     }
 }
@@ -119,30 +121,30 @@ void SourceDirectorySelector::downClicked()
 void SourceDirectorySelector::dirSelectClicked()
 {
     const QString chosen = FileDialog::getSourceCodeExistingDirectory(this, tr("Select a directory"),
-                                                                      dirName->text(), QFileDialog::ShowDirsOnly);
+                                                                      mForm->dirName->text(), QFileDialog::ShowDirsOnly);
     if (chosen.isNull())
         return;
-    dirName->setText(chosen);
+    mForm->dirName->setText(chosen);
     addClicked();
 }
 
 void SourceDirectorySelector::addStringList(const QStringList &list)
 {
-    dirList->addItems(list);
+    mForm->dirList->addItems(list);
     updateClearButton();
 }
 
 QStringList SourceDirectorySelector::getDirectories()
 {
     QStringList directories;
-    for (int row = 0; row < dirList->count(); ++row)
-        directories << dirList->item(row)->text();
+    for (int row = 0; row < mForm->dirList->count(); ++row)
+        directories << mForm->dirList->item(row)->text();
     return directories;
 }
 
 void SourceDirectorySelector::dirNameChanged()
 {
-    addButton->setEnabled(!dirName->text().isEmpty());
+    mForm->addButton->setEnabled(!mForm->dirName->text().isEmpty());
 }
 
 void SourceDirectorySelector::dirListSelectionChanged()
@@ -154,7 +156,7 @@ void SourceDirectorySelector::dirListSelectionChanged()
 
 void SourceDirectorySelector::deleteButtonStatusNeedsToBeChanged()
 {
-    deleteButton->setEnabled(dirList->currentRow() >= 0);
+    mForm->deleteButton->setEnabled(mForm->dirList->currentRow() >= 0);
 }
 
 void SourceDirectorySelector::on_buttonBox_helpRequested()
@@ -165,7 +167,7 @@ void SourceDirectorySelector::on_buttonBox_helpRequested()
 void SourceDirectorySelector::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Delete)) {
-        if (deleteButton->isEnabled())
+        if (mForm->deleteButton->isEnabled())
             deleteClicked();
         event->accept();
         return;
@@ -176,13 +178,13 @@ void SourceDirectorySelector::keyPressEvent(QKeyEvent *event)
 void SourceDirectorySelector::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
-        retranslateUi(this);
+        mForm->retranslateUi(this);
     QDialog::changeEvent(event);
 }
 
 void SourceDirectorySelector::updateClearButton()
 {
-    clearButton->setEnabled(dirList->count() > 0);
+    mForm->clearButton->setEnabled(mForm->dirList->count() > 0);
 }
 
 #include "moc_sourcedirectoryselector.cpp"

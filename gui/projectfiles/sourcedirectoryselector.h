@@ -8,9 +8,13 @@
 #include <QDialog>
 #include <QStringList>
 
-#include "ui_sourcedirectoryselector.h"
+#include <memory>
 
-class SourceDirectorySelector : public QDialog, public Ui::SourceDirectorySelector
+namespace Ui {
+class SourceDirectorySelector;
+}
+
+class SourceDirectorySelector : public QDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY(SourceDirectorySelector)
@@ -50,4 +54,7 @@ protected:
 
 private:
     void updateClearButton();
+
+    // The form's widgets, by their object names.
+    std::unique_ptr<Ui::SourceDirectorySelector> mForm;
 };

@@ -78,23 +78,25 @@ void TestMainGUIWiring::jumpToAFunctionSearchesOnce()
     MainGUI *gui = MorvaneToolWithLogic::createCurrentMainGUI(ArgParser::instance());
     FindFileOrFunction *find = gui->projectFilesPane()->findFileOrFunctionDialog();
     QVERIFY(find);
+    auto *status = find->findChild<QLabel *>(QStringLiteral("label"));
+    QVERIFY(status);
     // The index's rebuild does not start the function search.
-    find->label->setText(QStringLiteral("untouched"));
+    status->setText(QStringLiteral("untouched"));
     emit gui->projectFilesIndex()->rebuildIndexFinished();
     QCoreApplication::processEvents();
     QVERIFY(!find->isVisible());
-    QCOMPARE(find->label->text(), QStringLiteral("untouched"));
+    QCOMPARE(status->text(), QStringLiteral("untouched"));
     emit gui->projectFilesIndex()->loadTagsIndexFinished();
     QVERIFY(find->isVisible());
     QCOMPARE(find->searchText(), QStringLiteral("main"));
-    QVERIFY(waitUntil([find] { return find->label->text().endsWith(QLatin1String("Found")); }));
+    QVERIFY(waitUntil([status] { return status->text().endsWith(QLatin1String("Found")); }));
     // A second load of the tags index searches no more.
     find->hide();
-    find->label->setText(QStringLiteral("untouched"));
+    status->setText(QStringLiteral("untouched"));
     emit gui->projectFilesIndex()->loadTagsIndexFinished();
     QCoreApplication::processEvents();
     QVERIFY(!find->isVisible());
-    QCOMPARE(find->label->text(), QStringLiteral("untouched"));
+    QCOMPARE(status->text(), QStringLiteral("untouched"));
 }
 
 void TestMainGUIWiring::runDialogAndStartPage()
