@@ -32,7 +32,7 @@ FindFileOrFunction::~FindFileOrFunction()
 {
     // Cancelling finishes and deletes the action, which restores the cursor.
     if (mPendingRequest && VSystem2::instance())
-        VSystem2::instance()->cancelAction(mPendingRequest, false);
+        VSystem2::instance()->cancelAction(mPendingRequest.data(), false);
 }
 
 void FindFileOrFunction::setSearchText(const QString &text)
@@ -55,7 +55,7 @@ void FindFileOrFunction::search()
         return;
     }
     if (mPendingRequest && VSystem2::instance()) {
-        FindFileOrFunctionAction *old = mPendingRequest;
+        FindFileOrFunctionAction *old = mPendingRequest.data();
         mPendingRequest = nullptr;
         VSystem2::instance()->cancelAction(old, false);
     }

@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 
 #include <memory>
 
@@ -60,6 +61,7 @@ private:
     // The form: "label" (status line), "treeWidget", "mIndexingInProgressLabel", "buttonBox".
     std::unique_ptr<Ui::FindFileOrFunction> mForm;
     ProjectFilesIndex *mIndex = nullptr;
-    FindFileOrFunctionAction *mPendingRequest = nullptr;
+    // Tracked, as the system model may delete it at the end of a session.
+    QPointer<FindFileOrFunctionAction> mPendingRequest;
     QString mSearchText;
 };
