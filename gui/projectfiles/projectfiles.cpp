@@ -259,9 +259,7 @@ void ProjectFiles::doModelReset()
 
 void ProjectFiles::selectFile(const QString &path, bool expand)
 {
-    if (!mIndex)
-        return;
-    mSelectedPath = mIndex->canonicalDebugPath(path);
+    mSelectedPath = mIndex ? mIndex->canonicalDebugPath(path) : path;
     if (!mModel || !mFilterModel || !mTreeView)
         return;
     QItemSelectionModel *selection = mTreeView->selectionModel();
