@@ -262,9 +262,16 @@ void ProjectFilesIndex::addSymbol(const QString &debugPath, const QString &name,
 
 void ProjectFilesIndex::addTags(const QString &localPath, const QList<IndexEntry> &entries)
 {
-    TagMap &tags = tagsByFile[localPath];
-    for (const IndexEntry &entry : entries)
-        tags.insert(entry.name.toLower(), entry);
+    addTags(QMap<QString, QList<IndexEntry>>{{localPath, entries}});
+}
+
+void ProjectFilesIndex::addTags(const QMap<QString, QList<IndexEntry>> &entriesByLocalPath)
+{
+    for (auto file = entriesByLocalPath.constBegin(); file != entriesByLocalPath.constEnd(); ++file) {
+        TagMap &tags = tagsByFile[file.key()];
+        for (const IndexEntry &entry : file.value())
+            tags.insert(entry.name.toLower(), entry);
+    }
     updateFunctionCompletions();
 }
 

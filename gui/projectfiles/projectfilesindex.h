@@ -78,6 +78,7 @@ public:
     // tags load would, and refreshes the function completions (canned
     // sessions and tests; the tags load is the normal road).
     void addTags(const QString &localPath, const QList<IndexEntry> &entries);
+    void addTags(const QMap<QString, QList<IndexEntry>> &entriesByLocalPath);
 
     QCompleter *createFileCompleter(QObject *parent) const;
     QCompleter *createFunctionCompleter(QObject *parent) const;

@@ -82,8 +82,20 @@ QString ProjectFilesIndex::debugPathForLocalPath(const QString &localPath) const
 QString ProjectFilesIndex::findLocalPath(const QString &path, bool addFound, bool useFileSystem)
 {
     const bool searchOutstanding = listSourceDirsProgress || searchForFilesProgress;
-    const QString debugPath = canonicalDebugPath(path);
-    QString found = localPathByDebugPath.value(debugPath);
+    // A path with a separator is never a bare file name of
+    // debugPathByFileName, so a known debug path answers in one lookup.
+    QString debugPath;
+    QString found;
+    const auto known = path.contains(QLatin1Char('/')) || path.contains(QLatin1Char('\\'))
+                           ? localPathByDebugPath.constFind(path)
+                           : localPathByDebugPath.constEnd();
+    if (known != localPathByDebugPath.constEnd()) {
+        debugPath = path;
+        found = known.value();
+    } else {
+        debugPath = canonicalDebugPath(path);
+        found = localPathByDebugPath.value(debugPath);
+    }
     if (found.isNull())
         found = cachedLocalPathByDebugPath.value(debugPath);
     if (found.isNull() && useFileSystem && PathString(debugPath).isAbsolute()) {

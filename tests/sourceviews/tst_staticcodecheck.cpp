@@ -113,7 +113,7 @@ void TestStaticCodeCheck::checkerArgumentsStayWhole()
         buildSourceHelperCommands(QStringLiteral("-x; rm -rf ~.c"), true, QStringLiteral("/opt/my inst"), &index);
     QCOMPARE(commands.checker,
              QStringList({"/opt/my inst/libexec/cppcheck", "--enable=style", cppcheckTemplate(), "-I",
-                          "/src/my dir", "-I", "./-odd", "./-x; rm -rf ~.c"}));
+                          "./-odd", "-I", "/src/my dir", "./-x; rm -rf ~.c"}));
     // The runners split the command text back into the same arguments.
     QCOMPARE(QProcess::splitCommand(commandTextForArguments(commands.checker)), commands.checker);
     QCOMPARE(QProcess::splitCommand(commands.grabber), QStringList{"/opt/my inst/libexec/cpp_vargrabber"});
