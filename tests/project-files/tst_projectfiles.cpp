@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QCompleter>
 #include <QContextMenuEvent>
+#include <QDockWidget>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFrame>
@@ -95,6 +96,7 @@ private slots:
     void afterAResetAndSelection();
     void menuDialogs();
     void anotherIndex();
+    void floatingSearchBoxWhileTheDockIsHidden();
     void refusedFileIsReported();
 
 private:
@@ -424,6 +426,36 @@ void TestProjectFiles::anotherIndex()
     m_pane->setProjectFilesIndex(nullptr);
     QVERIFY(!m_pane->model() && !m_pane->findFileOrFunctionDialog());
     QCOMPARE(view()->model(), nullptr);
+}
+
+void TestProjectFiles::floatingSearchBoxWhileTheDockIsHidden()
+{
+    const QString main = m_dir->filePath(QStringLiteral("main.c"));
+    QVERIFY(writeFile(main, "int main;\n"));
+    m_index->addPathMapping(main, main);
+    MainWindow::instance()->resize(800, 600);
+    QDockWidget dock;
+    auto *pane = new ProjectFiles(&dock);
+    pane->createWidgets();
+    pane->setProjectFilesIndex(m_index.get());
+    dock.setWidget(pane);
+    // The dock is closed: the search box floats over the main window.
+    pane->focusOnSearchBox();
+    auto *box = pane->findChild<QFrame *>(QStringLiteral("mFloatingSearchBox"));
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->minimumWidth(), 400);
+    QLineEdit *floating = nullptr;
+    for (QLineEdit *field : box->findChildren<QLineEdit *>())
+        floating = field;
+    QVERIFY(floating);
+    QSignalSpy jumps(pane, &ProjectFiles::requestJumpTo);
+    floating->setText(QStringLiteral("main"));
+    // Return opens the find dialog with the floating field's text, then the box closes.
+    QTest::keyClick(floating, Qt::Key_Return);
+    QCOMPARE(pane->findFileOrFunctionDialog()->searchText(), QStringLiteral("main"));
+    QVERIFY(waitUntil([&jumps] { return jumps.count() == 1; }));
+    QVERIFY(!box->isVisible());
 }
 
 void TestProjectFiles::refusedFileIsReported()
