@@ -72,7 +72,6 @@ void ProjectFiles::createWidgets()
     updatePlaceholderText();
     connect(mFloatingSearchField, &QLineEdit::returnPressed, this, &ProjectFiles::showFindFilesOrFunctionsDialog);
     connect(mFixedSearchField, &QLineEdit::returnPressed, this, &ProjectFiles::showFindFilesOrFunctionsDialog);
-
     mFloatingFindButton = createFindButton();
     mFixedFindButton = createFindButton();
 
@@ -82,21 +81,28 @@ void ProjectFiles::createWidgets()
     connect(mTreeView, &QTreeView::expanded, this, &ProjectFiles::nodeExpanded);
     connect(mTreeView, &QTreeView::clicked, this, &ProjectFiles::nodeClicked);
 
-    mStatusLabel = new ElidedLabel(QString(), this);
-    mProgressBar = new QProgressBar(this);
-    mProgressBar->setRange(0, 0);
-    mProgressBar->setTextVisible(false);
-    mPleaseWaitLabel = new QLabel(this);
-    mPleaseWaitLabel->setWordWrap(true);
-    mPleaseWaitLabel->hide();
+    createSearchRows();
+    createProgressFrame();
 
-    mFloatingSearchRow = new QWidget;
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addSpacing(5);
+    layout->addWidget(mFixedSearchRow);
+    layout->addSpacing(5);
+    layout->addWidget(mTreeView);
+    layout->addWidget(mProgressFrame);
+}
+
+void ProjectFiles::createSearchRows()
+{
+    // The floating row lives in the floating box once that is made.
+    mFloatingSearchRow = new QWidget(this);
     auto *floatingLayout = new QHBoxLayout(mFloatingSearchRow);
     floatingLayout->setObjectName(QStringLiteral("floatingSearchLayout"));
     floatingLayout->setContentsMargins(0, 0, 0, 0);
     floatingLayout->addWidget(mFloatingSearchField);
     floatingLayout->addWidget(mFloatingFindButton);
-    mFloatingSearchRow->setParent(this);
     mFloatingSearchRow->hide();
 
     mFixedSearchRow = new QWidget(this);
@@ -105,6 +111,17 @@ void ProjectFiles::createWidgets()
     fixedLayout->setContentsMargins(0, 0, 0, 0);
     fixedLayout->addWidget(mFixedSearchField);
     fixedLayout->addWidget(mFixedFindButton);
+}
+
+void ProjectFiles::createProgressFrame()
+{
+    mStatusLabel = new ElidedLabel(QString(), this);
+    mProgressBar = new QProgressBar(this);
+    mProgressBar->setRange(0, 0);
+    mProgressBar->setTextVisible(false);
+    mPleaseWaitLabel = new QLabel(this);
+    mPleaseWaitLabel->setWordWrap(true);
+    mPleaseWaitLabel->hide();
 
     // A strip that looks like a tool tip.
     mProgressFrame = new QFrame(this);
@@ -121,15 +138,6 @@ void ProjectFiles::createWidgets()
     mProgressFrame->setLineWidth(2);
     mProgressFrame->setContentsMargins(2, 0, 2, 2);
     mProgressFrame->hide();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addSpacing(5);
-    layout->addWidget(mFixedSearchRow);
-    layout->addSpacing(5);
-    layout->addWidget(mTreeView);
-    layout->addWidget(mProgressFrame);
 }
 
 ProjectFilesTreeView *ProjectFiles::createTreeView()
@@ -167,21 +175,7 @@ void ProjectFiles::configureTreeView(ProjectFilesTreeView *view)
 
 void ProjectFiles::setProjectFilesIndex(ProjectFilesIndex *index)
 {
-    if (mTreeView)
-        mTreeView->setModel(nullptr);
-    if (mFilterModel)
-        mFilterModel->setSourceModel(nullptr);
-    // The completer is a child of the model and goes with it.
-    delete mModel;
-    mModel = nullptr;
-    delete mFilterModel;
-    mFilterModel = nullptr;
-
-    if (mIndex)
-        disconnect(mIndex, nullptr, this, nullptr);
-    if (mFindDialog)
-        mFindDialog->deleteLater();
-    mFindDialog = nullptr;
+    detachIndex();
     mIndex = index;
     if (!index)
         return;
@@ -203,6 +197,38 @@ void ProjectFiles::setProjectFilesIndex(ProjectFilesIndex *index)
         mProgressBar->setRange(0, 0);
     setShowProgressPage(index->isBusy());
 
+    attachModels(index);
+    QCompleter *completer = index->createFileOrFunctionCompleter(mModel);
+    connect(completer, QOverload<const QString &>::of(&QCompleter::activated), this,
+            &ProjectFiles::receiveFilesOrFunctionsCompleterActivated);
+    if (mFixedSearchField)
+        mFixedSearchField->setCompleter(completer);
+    if (mFloatingSearchField)
+        mFloatingSearchField->setCompleter(completer);
+}
+
+void ProjectFiles::detachIndex()
+{
+    if (mTreeView)
+        mTreeView->setModel(nullptr);
+    if (mFilterModel)
+        mFilterModel->setSourceModel(nullptr);
+    // The completer is a child of the model and goes with it.
+    delete mModel;
+    mModel = nullptr;
+    delete mFilterModel;
+    mFilterModel = nullptr;
+
+    if (mIndex)
+        disconnect(mIndex, nullptr, this, nullptr);
+    if (mFindDialog)
+        mFindDialog->deleteLater();
+    mFindDialog = nullptr;
+    mIndex = nullptr;
+}
+
+void ProjectFiles::attachModels(ProjectFilesIndex *index)
+{
     mModel = createModel(index);
     mFilterModel = createFilterModel(index);
     mFilterModel->setDynamicSortFilter(true);
@@ -215,14 +241,6 @@ void ProjectFiles::setProjectFilesIndex(ProjectFilesIndex *index)
         configureTreeView(mTreeView);
     }
     doModelReset();
-
-    QCompleter *completer = index->createFileOrFunctionCompleter(mModel);
-    connect(completer, QOverload<const QString &>::of(&QCompleter::activated), this,
-            &ProjectFiles::receiveFilesOrFunctionsCompleterActivated);
-    if (mFixedSearchField)
-        mFixedSearchField->setCompleter(completer);
-    if (mFloatingSearchField)
-        mFloatingSearchField->setCompleter(completer);
 }
 
 QModelIndex ProjectFiles::toModel(const QModelIndex &viewIndex) const

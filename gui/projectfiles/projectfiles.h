@@ -92,6 +92,10 @@ protected:
 
 private:
     QToolButton *createFindButton();
+    void createSearchRows();
+    void createProgressFrame();
+    void detachIndex();
+    void attachModels(ProjectFilesIndex *index);
     QModelIndex toModel(const QModelIndex &viewIndex) const;
     void fillContextMenu(const QModelIndex &row);
     void addManualFile(const QString &name, const QString &path, bool external);
