@@ -165,9 +165,9 @@ void TestProjectFiles::contextMenu()
     fill(*m_index, {m_dir->path()}, {m_dir->filePath(QStringLiteral("other.c")), manual});
     m_index->addManualFile(QStringLiteral("manual.c"), manual, false);
     QVERIFY(m_index->manualFilePaths().contains(manual));
+    // Whatever background work the new file started ends first.
+    QVERIFY(waitUntil([this] { return !m_index->isBusy(); }));
     settlePane();
-    if (m_index->isBusy())
-        emit m_index->busy(false);
 
     // Empty space: no remove entry, no leading separator.
     rightClick(QModelIndex());
@@ -189,7 +189,7 @@ void TestProjectFiles::contextMenu()
     m_pane->contextMenu()->actions().first()->trigger();
     QVERIFY(!m_index->manualFilePaths().contains(manual));
 
-    // A file of paneExternal code adds to paneExternal code.
+    // A row of external code adds to external code.
     emit m_index->beginChangingTreeModel();
     m_index->addFileToTree(QStringLiteral("/usr/lib/x.c"), QStringLiteral("/usr/lib/x.c"));
     emit m_index->endChangingTreeModel();
@@ -379,8 +379,12 @@ void TestProjectFiles::menuDialogs()
     m_pane->clickedAddSourceDirectory();
     QCOMPARE(m_index->sourceDirectories().size(), 1);
 
-    // The menu's paneApplication directories entry opens without Cancel.
+    // The menu's application directories entry opens without Cancel (once
+    // the search of the new directories has ended).
+    QVERIFY(waitUntil([this] { return !m_index->isBusy(); }));
+    settlePane();
     rightClick(QModelIndex());
+    QCOMPARE(m_pane->contextMenu()->actions().size(), 6);
     QAction *internal = m_pane->contextMenu()->actions().at(2);
     bool cancelShown = true;
     whenModal<InternalDirsDialog>([&cancelShown](InternalDirsDialog *dialog) {
