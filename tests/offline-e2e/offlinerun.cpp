@@ -6,6 +6,6 @@
 
 int main(int argc, char **argv)
 {
-    setExtraServicesHook(&ScriptedRunSystem::registerServices);
+    setExtraServicesHook(&ScriptedRun::registerServices);
     return corvethMain(argc, argv);
 }

@@ -1,47 +1,41 @@
 #pragma once
 
-// The far system object of the unattended-run program: the scripted launch
-// side (tests/support/model) playing one short job of four processes from
-// its recorded replies. Once launched, the processes connect and report
-// ready; the first play stops them at the command line's breakpoint; the
-// second passes the command line's tracepoint, prints the program's output
-// and stops them at the exit breakpoint, where the memory-leak report is
-// asked for and answered; the third lets them exit.
+// The far side of the unattended-run program: the scripted launch side
+// (tests/support/model) playing one short job of four processes from its
+// recorded replies. Once launched, the processes connect and report ready;
+// the first play stops them at the command line's breakpoint; the second
+// passes the command line's tracepoint, prints the program's output and
+// stops them at the exit breakpoint, where the memory-leak report is asked
+// for and answered; the third lets them exit. The launch side's process
+// killer is done as soon as the shutdown asks for it.
 //
-// With the mode "blocked" the second play is never answered: a dialog that
-// nobody answers opens instead, which only the offline watchdog ends.
-//
-// With OFFLINE_E2E_TRACE set, every command and launch-side call is
-// written to standard error (for finding out what a run sends).
+// With OFFLINE_E2E_MODE=blocked the second play is never answered: a
+// dialog that nobody answers opens instead, which only the offline
+// watchdog ends. With OFFLINE_E2E_TRACE set, every command the backend
+// receives is written to standard error.
 
 #include "scriptedlaunchside.h"
 
-class ScriptedRunSystem : public ScriptedLSystem2Impl
+class ScriptedRun
 {
-    Q_OBJECT
-
 public:
-    ScriptedRunSystem();
+    explicit ScriptedRun(ScriptedLSystem2Impl *far);
 
-    static ObjectLooker *create() { return new ScriptedRunSystem; }
-    // Registers this object and the scripted launch context under the
-    // launch side's class names.
+    // Registers the scripted launch side, each system object with its
+    // scenario, under the launch side's class names.
     static void registerServices();
 
-public slots:
-    // Hides the scripted side's own slot of the name: the portal calls
-    // slots by name, and the most derived one is found first.
-    void launch(LaunchParams launchParams, QStringList extraTargetEnvironment);
-    void shutdown(ShutdownStep::Enum step);
-    void shutdown2(ShutdownStep::Enum step1, ShutdownStep::Enum step2);
-
 private:
+    void launched();
+    void shutdownStep(ShutdownStep::Enum step);
     void commandSent(const SentText &command);
-    // The fixture with "{breakpoint}" and "{tracepoint}" filled, then the
-    // scripted side's own placeholders, sent now (queued).
+    // The fixture with "{breakpoint}" and "{tracepoint}" filled as well as
+    // the scripted side's "{uid}", "{nodes}" and "{fixtures}", sent now
+    // (queued).
     void playRun(const QString &fixture, int uid, const QString &nodes, int id = -1);
-    void openUnansweredDialog();
+    static void openUnansweredDialog();
 
+    ScriptedLSystem2Impl *m_far;
     QString m_mode;
     bool m_trace = false;
     int m_plays = 0;
