@@ -32,7 +32,7 @@ const QString allRanks = QStringLiteral("0-3");
 const QHash<QString, QString> &answers()
 {
     static const QHash<QString, QString> table{
-        {QStringLiteral("check version"), QStringLiteral("debugger-version-blank.xml")},
+        {QStringLiteral("check version"), QStringLiteral("debugger-version-old.xml")},
         {QStringLiteral("get threads"), QStringLiteral("threads-one.xml")},
         {QStringLiteral("get variables"), QStringLiteral("variables-locals.xml")},
         {QStringLiteral("get files"), QStringLiteral("files-solver.xml")},
