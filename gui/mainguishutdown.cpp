@@ -258,13 +258,6 @@ void MainGUI::finishShutdown()
         emit shutdownFinished();
         return;
     }
-    // An unattended run whose session has ended (its processes finished,
-    // the watchdog or the driver ended it) has nobody to wait for: it
-    // leaves the program as the start page would, unless that was
-    // switched off. Queued, so that the session's own end completes first.
-    if (m_parser && !m_parser->isInteractive() && !restarting && !mManualLaunchRestart
-        && OfflineSupport::isAutoActionEnabled(QStringLiteral("QUIT")))
-        QMetaObject::invokeMethod(this, "showWelcomePage", Qt::QueuedConnection);
     if (mManualLaunchRestart) {
         mManualLaunchRestart = false;
         if (KyrConfig *config = KyrConfig::instance())
