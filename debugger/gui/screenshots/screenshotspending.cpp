@@ -45,10 +45,6 @@ void KyrScreenshots::editValue()
 {
 }
 
-void KyrScreenshots::viewAsVector()
-{
-}
-
 void KyrScreenshots::expressions()
 {
 }
@@ -89,19 +85,11 @@ void KyrScreenshots::localsTab()
 {
 }
 
-void KyrScreenshots::manualLaunch1()
-{
-}
-
 void KyrScreenshots::memoryDebuggerOptions()
 {
 }
 
 void KyrScreenshots::messageQueues()
-{
-}
-
-void KyrScreenshots::mpiRankWarning()
 {
 }
 
@@ -113,27 +101,7 @@ void KyrScreenshots::psv()
 {
 }
 
-void KyrScreenshots::runDialogMultiproc()
-{
-}
-
-void KyrScreenshots::runDialogSingleProc()
-{
-}
-
 void KyrScreenshots::stackTab()
-{
-}
-
-void KyrScreenshots::validPointerDetails()
-{
-}
-
-void KyrScreenshots::welcomeDialog()
-{
-}
-
-void KyrScreenshots::signalDispositionsDialog()
 {
 }
 
@@ -142,50 +110,6 @@ void KyrScreenshots::logbook()
 }
 
 void KyrScreenshots::mdaData()
-{
-}
-
-void KyrScreenshots::optionsQueue()
-{
-}
-
-void KyrScreenshots::optionsMpi()
-{
-}
-
-void KyrScreenshots::optionsEditor()
-{
-}
-
-void KyrScreenshots::optionsAppearance()
-{
-}
-
-void KyrScreenshots::optionsTemplateFile()
-{
-}
-
-void KyrScreenshots::optionsSubmitCommand()
-{
-}
-
-void KyrScreenshots::remoteConnectionsDialog()
-{
-}
-
-void KyrScreenshots::remoteLaunchOptions()
-{
-}
-
-void KyrScreenshots::remoteLaunchCombo()
-{
-}
-
-void KyrScreenshots::reverseConnectRequest()
-{
-}
-
-void KyrScreenshots::disassembly()
 {
 }
 
