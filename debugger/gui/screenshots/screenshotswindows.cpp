@@ -89,11 +89,19 @@ void KyrScreenshots::welcomeDialog()
     if (!gui || !window)
         return;
     window->resize(1230, 890);
-    if (WelcomePage *page = gui->welcomePage()) {
+    WelcomePage *page = gui->welcomePage();
+    if (page) {
         page->hidePreviousOutputButton();
         page->enableAllButtons();
     }
     gui->showWelcomePage();
+    // Showing the page sets its buttons from the connection and the
+    // previous-output button from the last session: the picture has them
+    // all enabled and that button hidden, whatever the portal offers.
+    if (page) {
+        page->hidePreviousOutputButton();
+        page->enableAllButtons();
+    }
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     const QPixmap shot = annotate(window->grab(), window->windowTitle());
