@@ -213,6 +213,7 @@ private slots:
         QVERIFY(submit && templateFile);
         m_config->setQueueSubmitCommand(QStringLiteral("qsub"));
         const QString configuredSubmit = m_config->queueSubmitCommand();
+        const QString configuredMpi = m_config->mpiName();
 
         runScene("optionsQueue");
         QCOMPARE(submit->text(), QStringLiteral("llsubmit"));
@@ -229,6 +230,7 @@ private slots:
         runScene("optionsAppearance");
         QVERIFY(!dialog->isVisible());
         QCOMPARE(m_config->queueSubmitCommand(), configuredSubmit);
+        QCOMPARE(m_config->mpiName(), configuredMpi);
 
         for (const char *image : {"apx_options_queue.png", "kyr_options_submit_template_file.png",
                                   "kyr_options_submit_custom_mpi.png", "OptionsEditor.png", "OptionsAppearance.png"}) {
