@@ -12,6 +12,7 @@
 #include "gui/maingui.h"
 #include "gui/mainwindow.h"
 #include "gui/morvanetoolwithlogic.h"
+#include "gui/projectfiles/projectfilesindex.h"
 #include "portal/portal.h"
 #include "profiler/gui/orqmaingui.h"
 #include "profiler/gui/profilertool.h"
@@ -19,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTest>
 #include <QString>
 #include <QStringList>
 
@@ -85,6 +87,14 @@ inline bool waitForExploring(OrqMainGUI *gui)
     if (!TestSupport::waitForSignals(exploring))
         return false;
     QCoreApplication::processEvents();
+    // The project files index searches and indexes the profile's sources in
+    // background tasks; the views refresh when it maps new files. Let it
+    // finish, so that a test's own steps are the only ones left.
+    if (ProjectFilesIndex *index = gui->projectFilesIndex()) {
+        if (!QTest::qWaitFor([index] { return index->hasReportedFiles() && !index->isBusy(); }, 60000))
+            return false;
+        QCoreApplication::processEvents();
+    }
     return true;
 }
 
