@@ -202,7 +202,6 @@ private slots:
     // next image, and nothing is written to the configuration.
     void optionScenesReloadAndKeepTheConfiguration()
     {
-        m_config->setRemoteLaunchSettings({});
         OptionsDialog *dialog = m_gui->optionsDialog();
         QVERIFY(dialog);
         auto *pages = dialog->findChild<QListWidget *>();
