@@ -4,6 +4,7 @@
 // the breakpoints and expressions of the command line, the memory
 // debugger, and the docks that live only while a session does.
 
+#include "debugger/gui/gpu/gpudeviceview.h"
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/sessiondialogs/kyrrawcommand.h"
 
@@ -365,6 +366,8 @@ void KyrMainGUI::clearSessionViews()
     clearVariableView(mLocalsView, mLocalsDock);
     clearVariableView(mCurrentLineView, mCurrentLineDock);
     clearVariableView(mEvaluateView, mEvaluateDock);
+    if (mGpuDeviceView)
+        mGpuDeviceView->clear();
     if (QWidget *progress = kernelProgressWidget()) {
         invokeIfPresent(progress, "reset()", 0);
         progress->setEnabled(false);
