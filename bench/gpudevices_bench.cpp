@@ -4,7 +4,7 @@
 // replies (each rank with one device of the same kind, so they merge into
 // one entry whose ranks grow to the whole job) handed one by one to a
 // GetGpuDeviceAction, which merges each into its collected reply and has
-// the actor rebuild the view's tree after every reply. The ranks arrive in
+// the actor rebuild the view's tree once the pass ends. The ranks arrive in
 // order (Arg 0) or shuffled (Arg 1: the rank set is fragmented until the
 // last replies). Measured against the bare core of the same work in the
 // same iteration: one std::map from the device's attributes (without
@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -81,6 +82,9 @@ void BM_GpuDeviceReplies(benchmark::State &state)
         double t0 = gpuBenchThreadSeconds();
         for (const auto &reply : replies)
             action->handleResponse(const_cast<Command *>(&command), reply.get());
+        // The replies of one read arrive in one pass of the event loop; the
+        // tree is rebuilt when it returns.
+        QCoreApplication::processEvents();
         const double oursNow = gpuBenchThreadSeconds() - t0;
         ours += oursNow;
         state.SetIterationTime(oursNow);
@@ -111,8 +115,7 @@ void BM_GpuDeviceReplies(benchmark::State &state)
     state.counters["ns_per_reply"] =
         state.iterations() > 0 ? ours * 1e9 / double(state.iterations()) / double(gpuBenchRanks) : 0;
 }
-// One iteration each: the shuffled case takes minutes (the reply's ranks
-// text is parsed and written again for every reply and every rebuild).
+// One iteration each: the 16,384 replies of the fixture are built once.
 BENCHMARK(BM_GpuDeviceReplies)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 } // namespace

@@ -330,7 +330,8 @@ void KyrMainGUI::cleanupSession()
         mLogbookDockWidget->setEnabled(false);
     KyrConfig *config = KyrConfig::instance();
     if (config && !config->isSilent() && !sessionRunIsInteractive(m_parser) && OfflineSupport::isOffline()) {
-        const QString path = QFileInfo(mLogFilePath).absoluteFilePath();
+        // The run's own log file (the communications log is another file).
+        const QString path = QFileInfo(config->offlineOutputFile()).absoluteFilePath();
         std::fprintf(stderr, "\nOffline log written to: '%s'\n\n", path.toLocal8Bit().constData());
         std::fflush(stderr);
     }

@@ -9,7 +9,11 @@ GetGpuDeviceAction::GetGpuDeviceAction(GpuDeviceActor *actor)
 {
 }
 
-GetGpuDeviceAction::~GetGpuDeviceAction() = default;
+GetGpuDeviceAction::~GetGpuDeviceAction()
+{
+    if (mShowPending)
+        showNow();
+}
 
 void GetGpuDeviceAction::handleResponse(Command *command, Response *response)
 {
@@ -17,6 +21,22 @@ void GetGpuDeviceAction::handleResponse(Command *command, Response *response)
     if (!response)
         return;
     mCollected->merge(command, response);
+    scheduleShow();
+}
+
+void GetGpuDeviceAction::scheduleShow()
+{
+    if (mShowPending)
+        return;
+    mShowPending = true;
+    QMetaObject::invokeMethod(this, [this] { showNow(); }, Qt::QueuedConnection);
+}
+
+void GetGpuDeviceAction::showNow()
+{
+    if (!mShowPending)
+        return;
+    mShowPending = false;
     if (mDeviceActor)
         mDeviceActor->showDevices(mCollected.get());
 }

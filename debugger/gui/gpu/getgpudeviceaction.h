@@ -2,9 +2,14 @@
 
 // One "get gpu devices" request of the GPU device actor: it merges every
 // process's reply into the one it collects and has the actor show the
-// devices after each reply, so the tree grows as the processes answer.
+// devices as the processes answer. The tree is rebuilt once for all the
+// replies that arrive in one pass of the event loop (and once more when the
+// request ends with a rebuild pending): rebuilding it for each of many
+// thousand replies would cost the square of the job's size.
 
 #include "gui/actoraction.h"
+
+#include <QPointer>
 
 #include <memory>
 
@@ -25,6 +30,10 @@ public:
     GpuDeviceResponse *collected() const { return mCollected.get(); }
 
 private:
-    GpuDeviceActor *mDeviceActor = nullptr;
+    void scheduleShow();
+    void showNow();
+
+    QPointer<GpuDeviceActor> mDeviceActor;
+    bool mShowPending = false;
     std::unique_ptr<GpuDeviceResponse> mCollected;
 };

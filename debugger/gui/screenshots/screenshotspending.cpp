@@ -25,10 +25,6 @@ void KyrScreenshots::editValue()
 {
 }
 
-void KyrScreenshots::viewAsVector()
-{
-}
-
 void KyrScreenshots::expressions()
 {
 }
@@ -53,83 +49,11 @@ void KyrScreenshots::localsTab()
 {
 }
 
-void KyrScreenshots::manualLaunch1()
-{
-}
-
-void KyrScreenshots::mpiRankWarning()
-{
-}
-
 void KyrScreenshots::psv()
 {
 }
 
-void KyrScreenshots::runDialogMultiproc()
-{
-}
-
-void KyrScreenshots::runDialogSingleProc()
-{
-}
-
 void KyrScreenshots::stackTab()
-{
-}
-
-void KyrScreenshots::validPointerDetails()
-{
-}
-
-void KyrScreenshots::welcomeDialog()
-{
-}
-
-void KyrScreenshots::signalDispositionsDialog()
-{
-}
-
-void KyrScreenshots::optionsQueue()
-{
-}
-
-void KyrScreenshots::optionsMpi()
-{
-}
-
-void KyrScreenshots::optionsEditor()
-{
-}
-
-void KyrScreenshots::optionsAppearance()
-{
-}
-
-void KyrScreenshots::optionsTemplateFile()
-{
-}
-
-void KyrScreenshots::optionsSubmitCommand()
-{
-}
-
-void KyrScreenshots::remoteConnectionsDialog()
-{
-}
-
-void KyrScreenshots::remoteLaunchOptions()
-{
-}
-
-void KyrScreenshots::remoteLaunchCombo()
-{
-}
-
-void KyrScreenshots::reverseConnectRequest()
-{
-}
-
-void KyrScreenshots::disassembly()
 {
 }
 
@@ -148,4 +72,3 @@ void KyrScreenshots::mainWindow()
 void KyrScreenshots::find()
 {
 }
-
