@@ -201,6 +201,7 @@ private slots:
             QCOMPARE(stack->frameVector().first()->line(), rank == 0 ? 148 : 141);
             QCOMPARE(stack->frameVector().first()->function(), QStringLiteral("main"));
             QCOMPARE(threads->processes(), ProcessSet(rank));
+            QCOMPARE(threads->at(0)->id(), 1);
         }
         QVERIFY(!KyrScreenshots::Program().threadsResponse(0));
         QCOMPARE(program.sourceFiles(), QStringList{KyrScreenshots::HelloCProgram::localPath()});

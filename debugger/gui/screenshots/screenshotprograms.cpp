@@ -20,6 +20,7 @@
 #include "portal/remotefileinfo.h"
 #include "protocol/replies/positionresponse.h"
 #include "protocol/replies/psvresponse.h"
+#include "protocol/replies/saxhandler.h"
 #include "protocol/replies/stackresponse.h"
 #include "protocol/replies/statisticsresponse.h"
 #include "protocol/replies/threadresponse.h"
@@ -190,6 +191,12 @@ KyrScreenshots::Program::singleFrameThreads(int rank, const QString &file, int l
     stack->addFrame(position->description(), position);
     stack->setCurrentFrame(0);
     auto *thread = new ThreadResponse;
+    // The first thread of its process, numbered as the backend numbers it.
+    SaxAttributes numbers;
+    numbers.append(QStringLiteral("name"), QStringLiteral("thread"));
+    for (const char *key : {"gid", "id", "modelid", "displayid"})
+        numbers.append(QString::fromLatin1(key), QStringLiteral("1"));
+    thread->readAttributes(QStringLiteral("response"), numbers);
     thread->setStack(stack);
     QExplicitlySharedDataPointer<ThreadsResponse> threads(new ThreadsResponse);
     threads->addThread(thread);
