@@ -22,6 +22,7 @@
 #include "debugger/model/vprocessgroup.h"
 #include "gui/featuredockwidget.h"
 #include "gui/morphable.h"
+#include "gui/projectfiles/projectfilesindex.h"
 #include "gui/sourceviews/editormanager.h"
 #include "portal/portal.h"
 #include "protocol/replies/exception.h"
@@ -34,6 +35,7 @@
 #include <QDir>
 #include <QHash>
 #include <QImage>
+#include <QMetaMethod>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -220,6 +222,71 @@ private slots:
         }
         QVERIFY(!VProcess::threadsValidProcesses().contains(1));
         QVERIFY(!VProcess::fromRank(1)->threadsResponse());
+    }
+
+    // The scenes are declared, and so run, in the documented order (a scene
+    // not built may be missing from the list, never out of place).
+    void scenesInDocumentedOrder()
+    {
+        const QStringList documented = {
+            "twoDArrayC", "twoDArrayFortran", "addBreakpoint", "attachDialog", "watchpointsTable",
+            "breakpointsTable", "breakpointsTableFortran", "complexNumbersFortran", "editType", "editValue",
+            "viewAsVector", "expressions", "findInFiles", "findFilesOrFunctions", "focusToolbar", "gpuAttachDialog",
+            "gpuThreadSelector", "gpuRocmDevicesTab", "gpuCudaDevicesTab", "invalidPointerDetails", "localsTab",
+            "manualLaunch1", "memoryDebuggerOptions", "messageQueues", "mpiRankWarning", "rocm_psv", "psv",
+            "runDialogMultiproc", "runDialogSingleProc", "stackTab", "validPointerDetails", "welcomeDialog",
+            "signalDispositionsDialog", "logbook", "mdaData", "optionsQueue", "optionsMpi", "optionsEditor",
+            "optionsAppearance", "optionsTemplateFile", "optionsSubmitCommand", "remoteConnectionsDialog",
+            "remoteLaunchOptions", "remoteLaunchCombo", "reverseConnectRequest", "disassembly", "fileEditedBanner",
+            "rawCommand", "assemblyModeButton", "mainWindow", "find", "codeViewerToolTipGroup",
+            "codeViewerToolTipProcess", "codeViewerToolTipThread"};
+        const QMetaObject &meta = KyrScreenshots::staticMetaObject;
+        int previous = -1;
+        for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+            const QMetaMethod method = meta.method(i);
+            QCOMPARE(method.parameterCount(), 0);
+            const int at = documented.indexOf(QString::fromLatin1(method.name()));
+            QVERIFY2(at > previous, method.methodSignature().constData());
+            previous = at;
+        }
+        for (const char *built : {"addBreakpoint", "attachDialog", "breakpointsTable", "complexNumbersFortran",
+                                  "assemblyModeButton", "codeViewerToolTipThread"})
+            QVERIFY(meta.indexOfSlot(QByteArray(built).append("()").constData()) >= 0);
+    }
+
+    // The program's sources join the project files index while the object
+    // lives, and the index is empty again after it.
+    void projectFilesLoaded()
+    {
+        ProjectFilesIndex *index = m_gui->projectFilesIndex();
+        QVERIFY(index);
+        const KyrScreenshots::TestLinearProgram program;
+        {
+            const KyrScreenshots::ProjectFilesLoaded files(m_gui, program);
+            QCOMPARE(index->manualFilePaths().size(), program.sourceFiles().size());
+            QVERIFY(index->manualFilePaths().contains(
+                KyrScreenshots::TestLinearProgram::directory() + QStringLiteral("/f_linear.f90")));
+        }
+        QVERIFY(index->manualFilePaths().isEmpty());
+        // A source that cannot be added raises the index's error, and the
+        // files added before it are gone again.
+        class PartlyMissingProgram : public KyrScreenshots::Program
+        {
+        public:
+            QStringList sourceFiles() const override
+            {
+                return {KyrScreenshots::HelloCProgram::localPath(), QStringLiteral("/no/such/source.c")};
+            }
+        };
+        bool raised = false;
+        try {
+            const KyrScreenshots::ProjectFilesLoaded files(m_gui, PartlyMissingProgram());
+        } catch (Exception *error) {
+            raised = error->messages().join(QString()).contains(QLatin1String("does not exist on the filesystem"));
+            delete error;
+        }
+        QVERIFY(raised);
+        QVERIFY(index->manualFilePaths().isEmpty());
     }
 
     // The Locals sparklines: my_rank rises across the buckets, message has

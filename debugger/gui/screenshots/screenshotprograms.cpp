@@ -326,15 +326,34 @@ KyrScreenshots::ProjectFilesLoaded::ProjectFilesLoaded(KyrMainGUI *gui, const Pr
     ProjectFilesIndex *index = gui ? gui->projectFilesIndex() : nullptr;
     if (!index)
         return;
-    for (const QString &path : program.sourceFiles())
-        index->addManualFile(path, path, false);
+    try {
+        for (const QString &path : program.sourceFiles()) {
+            index->addManualFile(path, path, false);
+            m_added << path;
+        }
+    } catch (...) {
+        // The error leaves the scene, but not the files added before it.
+        removeAddedFiles();
+        throw;
+    }
     QCoreApplication::processEvents();
 }
 
+void KyrScreenshots::ProjectFilesLoaded::removeAddedFiles()
+{
+    ProjectFilesIndex *index = m_gui ? m_gui->projectFilesIndex() : nullptr;
+    if (!index)
+        return;
+    for (const QString &path : qAsConst(m_added))
+        index->removeManualFile(path);
+    index->clear(ProjectFilesIndex::ClearAll);
+}
+
+// Clearing the index keeps its manually added files; the ones added here
+// go first, so that a later scene does not find them listed twice.
 KyrScreenshots::ProjectFilesLoaded::~ProjectFilesLoaded()
 {
-    if (m_gui && m_gui->projectFilesIndex())
-        m_gui->projectFilesIndex()->clear(ProjectFilesIndex::ClearAll);
+    removeAddedFiles();
 }
 
 // ---------------------------------------------------------------------------
