@@ -10,6 +10,7 @@
 #include "debugger/gui/breakpoints/views/addbreakpointdialog.h"
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
+#include "debugger/gui/processes/kyrparallelstackview.h"
 #include "debugger/gui/processes/kyrprocessgroupwidget.h"
 #include "debugger/gui/screenshots/screenshotguards.h"
 #include "debugger/gui/screenshots/screenshotprograms.h"
@@ -23,6 +24,7 @@
 #include "gui/featuredockwidget.h"
 #include "gui/morphable.h"
 #include "gui/projectfiles/projectfilesindex.h"
+#include "gui/sourceviews/codeeditor.h"
 #include "gui/sourceviews/editormanager.h"
 #include "portal/portal.h"
 #include "protocol/replies/exception.h"
@@ -287,6 +289,29 @@ private slots:
         }
         QVERIFY(raised);
         QVERIFY(index->manualFilePaths().isEmpty());
+    }
+
+    // hello.c opens under its build path; the merged stacks hold main at
+    // 148 (rank 0) and at 141 (the rest), and stay after the scene.
+    void sourceAndStacks()
+    {
+        const KyrScreenshots::HelloCProgram program(512);
+        const KyrScreenshots::FakeProcesses processes(m_gui, program, 5);
+        {
+            const KyrScreenshots::HelloSourceShown source(m_gui);
+            CodeEditor *editor = m_gui->editorManager()->getActiveEditor();
+            QVERIFY(editor);
+            QCOMPARE(editor->windowTitle(), KyrScreenshots::HelloCProgram::debugPath());
+            QVERIFY(editor->fileName().endsWith(QLatin1String("hello.c")));
+        }
+        QCOMPARE(m_gui->editorManager()->getActiveEditor(), nullptr);
+        KyrParallelStackView *view = m_gui->parallelStackView();
+        QVERIFY(view);
+        KyrScreenshots::ParallelStackLoaded(m_gui, program);
+        const QString file = KyrScreenshots::HelloCProgram::debugPath();
+        QVERIFY(view->findIndexByPath({Position(QStringLiteral("main"), file, 141, -1, 0)}).isValid());
+        QVERIFY(view->findIndexByPath({Position(QStringLiteral("main"), file, 148, -1, 0)}).isValid());
+        QVERIFY(!m_gui->isSessionStarted());
     }
 
     // The Locals sparklines: my_rank rises across the buckets, message has
