@@ -63,7 +63,7 @@ const QString exampleSource = QStringLiteral("/home/user/kyr/examples/hello.c");
 const qint64 exampleStart = 1767348000000; // 2 January 2026, 10:00 UTC
 
 template <typename Event>
-Event at(Event event, int ms)
+Event exampleAt(Event event, int ms)
 {
     event.setTime(QDateTime::fromMSecsSinceEpoch(exampleStart + ms));
     return event;
@@ -97,7 +97,7 @@ LogStop exampleStop(const QString &raw, const ProcessSet &ranks, int type, int m
     LogStop stop(raw, ranks);
     stop.setStopType(type);
     stop.updateText();
-    return at(stop, ms);
+    return exampleAt(stop, ms);
 }
 
 struct ExampleLog
@@ -112,21 +112,21 @@ struct ExampleLog
     void startup(int processes)
     {
         const ProcessSet all(0, processes);
-        add(at(LogMessage(LogMessage::Info, QStringLiteral("Startup complete."), all), 0));
-        add(at(LogMessage(LogMessage::ProgressPlay, QStringLiteral("Play"), all), 1500));
+        add(exampleAt(LogMessage(LogMessage::Info, QStringLiteral("Startup complete."), all), 0));
+        add(exampleAt(LogMessage(LogMessage::ProgressPlay, QStringLiteral("Play"), all), 1500));
     }
     void greetings(int processes, int ms)
     {
         for (int rank = 1; rank < processes; ++rank) {
             const OutputBlock block(ProcessSet(0), QStringLiteral("output"),
                                     QStringLiteral("Greetings from process %1!\n").arg(rank));
-            add(at(LogOutput(QString(), block), ms + 10 * rank));
+            add(exampleAt(LogOutput(QString(), block), ms + 10 * rank));
         }
     }
     void locals(const ProcessSet &ranks, int myRank, int processes, int ms, const QStringList &changed = {})
     {
-        add(at(LogData(LogData::CurrentStack, QStringLiteral("main (hello.c:148)\n"), ranks), ms));
-        add(at(LogData(LogData::Locals,
+        add(exampleAt(LogData(LogData::CurrentStack, QStringLiteral("main (hello.c:148)\n"), ranks), ms));
+        add(exampleAt(LogData(LogData::Locals,
                        exampleLocals({{QStringLiteral("argc"), QStringLiteral("1")},
                                       {QStringLiteral("dest"), QStringLiteral("0")},
                                       {QStringLiteral("i"), QString::number(processes)},
@@ -153,15 +153,15 @@ bool writeDebugSessionExample(const QString &path)
     const ProcessSet all(0, processes);
     ExampleLog log;
     log.view->logbook()->setTracepointName(1, QStringLiteral("hello.c:141"));
-    log.add(at(LogMessage(LogMessage::Info, QStringLiteral("Startup complete."), all), 0));
-    log.add(at(LogAddTracepoint(QString(), exampleSource, 141, 1,
+    log.add(exampleAt(LogMessage(LogMessage::Info, QStringLiteral("Startup complete."), all), 0));
+    log.add(exampleAt(LogAddTracepoint(QString(), exampleSource, 141, 1,
                                 QStringLiteral("Add tracepoint for hello.c:141 tracing my_rank, x"), all),
                800));
-    log.add(at(LogMessage(LogMessage::ProgressPlay, QStringLiteral("Play"), all), 1500));
-    log.add(at(LogTracepoints(exampleHits(1, ProcessSet(0, 4), 3, 1900)), 1900));
-    log.add(at(LogTracepoints(exampleHits(2, all, 7, 2100)), 2100));
+    log.add(exampleAt(LogMessage(LogMessage::ProgressPlay, QStringLiteral("Play"), all), 1500));
+    log.add(exampleAt(LogTracepoints(exampleHits(1, ProcessSet(0, 4), 3, 1900)), 1900));
+    log.add(exampleAt(LogTracepoints(exampleHits(2, all, 7, 2100)), 2100));
     log.greetings(processes, 2300);
-    log.add(at(LogMessage(LogMessage::Pause, QStringLiteral("Pause"), all), 6000));
+    log.add(exampleAt(LogMessage(LogMessage::Pause, QStringLiteral("Pause"), all), 6000));
     log.add(exampleStop(QStringLiteral("<what> paused"), all, LogStop::Other, 6100));
     log.locals(all, 0, processes, 6200);
     return log.write(path);
@@ -181,7 +181,7 @@ bool writeCompareExample(const QString &path, bool right)
                         ProcessSet(failing), LogStop::MemoryError, 3500));
     log.locals(ProcessSet(failing), failing, processes, 3600, {QStringLiteral("dest")});
     if (right) {
-        log.add(at(LogMessage(LogMessage::Pause, QStringLiteral("Pause"), all), 5000));
+        log.add(exampleAt(LogMessage(LogMessage::Pause, QStringLiteral("Pause"), all), 5000));
         log.add(exampleStop(QStringLiteral("<what> paused"), all, LogStop::Other, 5100));
         log.locals(all, 0, processes, 5200);
     }
