@@ -13,27 +13,7 @@ void KyrScreenshots::twoDArrayFortran()
 {
 }
 
-void KyrScreenshots::addBreakpoint()
-{
-}
-
-void KyrScreenshots::attachDialog()
-{
-}
-
 void KyrScreenshots::watchpointsTable()
-{
-}
-
-void KyrScreenshots::breakpointsTable()
-{
-}
-
-void KyrScreenshots::breakpointsTableFortran()
-{
-}
-
-void KyrScreenshots::complexNumbersFortran()
 {
 }
 
@@ -121,10 +101,6 @@ void KyrScreenshots::rawCommand()
 {
 }
 
-void KyrScreenshots::assemblyModeButton()
-{
-}
-
 void KyrScreenshots::mainWindow()
 {
 }
@@ -133,14 +109,3 @@ void KyrScreenshots::find()
 {
 }
 
-void KyrScreenshots::codeViewerToolTipGroup()
-{
-}
-
-void KyrScreenshots::codeViewerToolTipProcess()
-{
-}
-
-void KyrScreenshots::codeViewerToolTipThread()
-{
-}
