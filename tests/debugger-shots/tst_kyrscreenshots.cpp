@@ -32,6 +32,7 @@
 #include "protocol/replies/threadsresponse.h"
 #include "protocol/replies/variablesresponse.h"
 #include "testmain.h"
+#include "shottesting.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -48,21 +49,10 @@ using namespace TestSupport;
 
 namespace {
 
-const QRgb kTitleColour = qRgb(85, 152, 215);
+const QRgb kTitleColour = ShotTesting::titleBarColour();
+using ShotTesting::commonestColourShare;
 
 // The share of the image's pixels that its commonest colour covers.
-double commonestColourShare(const QImage &image)
-{
-    QHash<QRgb, int> counts;
-    int most = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            most = qMax(most, ++counts[image.pixel(x, y)]);
-    }
-    const int pixels = image.width() * image.height();
-    return pixels ? double(most) / pixels : 1.0;
-}
-
 // A program whose only source cannot be indexed.
 class RelativeSourceProgram : public KyrScreenshots::Program
 {

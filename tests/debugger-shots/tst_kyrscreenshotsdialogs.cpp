@@ -19,6 +19,7 @@
 #include "remote/remotelaunchuilogic.h"
 #include "remote/values/remotelaunchsettings.h"
 #include "testmain.h"
+#include "shottesting.h"
 #include "testsupport.h"
 
 #include <QComboBox>
@@ -41,25 +42,11 @@ using namespace TestSupport;
 
 namespace {
 
-const QColor titleBarColour(85, 152, 215);
+const QColor titleBarColour(ShotTesting::titleBarColour());
 
 // The share of the image's commonest colour, in per cent.
-double commonestColourShare(const QImage &image)
-{
-    QHash<QRgb, int> counts;
-    int most = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            most = qMax(most, ++counts[image.pixel(x, y)]);
-    }
-    return 100.0 * most / qMax(1, image.width() * image.height());
-}
-
-// The height the drawn title bar adds: the 10-point bold "Sans" line and 7.
-int titleBarHeight()
-{
-    return QFontMetrics(QFont(QStringLiteral("Sans"), 10, 75)).height() + 7;
-}
+using ShotTesting::commonestColourShare;
+using ShotTesting::titleBarHeight;
 
 QSet<QWidget *> topLevels()
 {
@@ -108,7 +95,7 @@ private:
         const QImage image(path);
         [&] {
             QVERIFY2(!image.isNull(), qPrintable(fileName));
-            QVERIFY2(commonestColourShare(image) <= 98.0, qPrintable(fileName));
+            QVERIFY2(commonestColourShare(image) <= 0.98, qPrintable(fileName));
             if (annotated)
                 QCOMPARE(QColor(image.pixel(2, 2)), titleBarColour);
         }();
