@@ -37,6 +37,7 @@
 #include "libs/util-gui/mdatable.h"
 #include "libs/util/coroutine.h"
 #include "portal/portal.h"
+#include "shottesting.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -212,20 +213,6 @@ QString sourceExamples()
 
 // --- Images ----------------------------------------------------------------------------------
 
-// No colour covers more than 98 % of the pixels.
-bool imageIsBlank(const QImage &image)
-{
-    QHash<QRgb, int> counts;
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    int most = 0;
-    for (int y = 0; y < rgb.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        for (int x = 0; x < rgb.width(); ++x)
-            most = qMax(most, ++counts[line[x]]);
-    }
-    return most > 0.98 * rgb.width() * rgb.height();
-}
-
 // The size of a grab of `grabbed` once the driver has scaled it to the width
 // limit.
 QSize savedSize(const QSize &grabbed)
@@ -249,7 +236,7 @@ QImage checkedImage(const QString &fileName, const QSize &size = QSize())
                  size.height());
         return QImage();
     }
-    if (imageIsBlank(image)) {
+    if (ShotTesting::commonestColourShare(image) > 0.98) {
         qWarning("%s is blank", qPrintable(fileName));
         return QImage();
     }
