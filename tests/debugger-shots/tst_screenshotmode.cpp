@@ -64,6 +64,13 @@ private:
     QTemporaryDir m_home;
     QString m_mpirun;
 
+    // Tests run in parallel: each looks for a free display from a number of
+    // its own, so that two servers rarely try the same one at once.
+    static QString firstDisplay()
+    {
+        return QString::number(300 + int(QCoreApplication::applicationPid() % 20000));
+    }
+
     // Runs the staged program in screenshot mode in `work`.
     ModeRun run(const QString &work, const QString &names)
     {
@@ -77,12 +84,18 @@ private:
         env.insert(QStringLiteral("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM"), QStringLiteral("1"));
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        // In the sanitizer build, as for the suite's own X tests: the X
+        // keyboard library's strndup buffers trip the strict string checks,
+        // and Mesa's drivers leave allocations no suppression can name.
+        const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+        if (!asan.isEmpty())
+            env.insert(QStringLiteral("ASAN_OPTIONS"), asan + QStringLiteral(":strict_string_checks=0:detect_leaks=0"));
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(work);
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.setStandardInputFile(QProcess::nullDevice());
         program.start(QStringLiteral("xvfb-run"),
-                      {QStringLiteral("-a"), QStringLiteral("-s"),
+                      {QStringLiteral("-a"), QStringLiteral("-n"), firstDisplay(), QStringLiteral("-s"),
                        QStringLiteral("-screen 0 1920x1200x24 -nolisten tcp"),
                        QDir(stageDirectory()).filePath(QStringLiteral("bin/corveth")),
                        QStringLiteral("--screenshots"), names});

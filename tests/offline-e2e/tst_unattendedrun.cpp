@@ -294,11 +294,14 @@ void TestUnattendedRun::unwritableLogFolder()
 void TestUnattendedRun::blockedRunEndedByTheWatchdog()
 {
     // The job's second play opens a dialog that nobody answers; the
-    // watchdog, looking every 300 ms, finds it twice and ends the session.
+    // watchdog, looking every second, finds it twice and ends the session.
+    // (Its looks stay well above the 500 ms in which the run answers its own
+    // version warning, so a slow machine does not take that box for the
+    // blocking one.)
     RunFolder folder;
     const QString page = folder.path(QStringLiteral("logs/run.html"));
     const Run run = runProgram(folder, jobArguments(folder, page),
-                               {QStringLiteral("OFFLINE_E2E_MODE=blocked"), QStringLiteral("KYR_OFFLINE_WATCHDOG_TIMEOUT=300")});
+                               {QStringLiteral("OFFLINE_E2E_MODE=blocked"), QStringLiteral("KYR_OFFLINE_WATCHDOG_TIMEOUT=1000")});
     QVERIFY2(endedWith(run, 0), qPrintable(describe(run)));
     const QStringList lines = kyrLines(run.err);
     QVERIFY2(lines.contains(QStringLiteral("Kyr: Blocking Window 'Nobody answers'.")), qPrintable(lines.join(QLatin1Char('\n'))));
