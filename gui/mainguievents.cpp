@@ -464,10 +464,8 @@ void MainGUI::showAndRaise(QWidget *widget)
 
 void MainGUI::provideEntryPoint(QString *filePath)
 {
-    // The index keeps no entry-point files of its own yet: the first file
-    // it knows stands in.
     if (filePath)
-        *filePath = mProjectFilesIndex ? mProjectFilesIndex->files().value(0) : QString();
+        *filePath = mProjectFilesIndex ? mProjectFilesIndex->entryPointLocalPaths().value(0) : QString();
 }
 
 QString MainGUI::localPathFor(const QString &debugPath)
@@ -478,7 +476,7 @@ QString MainGUI::localPathFor(const QString &debugPath)
 void MainGUI::addFilesToProjectIndex(const QStringList &files)
 {
     if (mProjectFilesIndex)
-        mProjectFilesIndex->addSourceFiles(files);
+        mProjectFilesIndex->addReportedFiles(QSet<QString>(files.cbegin(), files.cend()));
 }
 
 void MainGUI::setStdinPanelEnabled(bool enabled)

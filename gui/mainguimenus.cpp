@@ -12,6 +12,7 @@
 #include "gui/mainguiservices.h"
 #include "gui/toggleaction.h"
 #include "gui/projectfiles/projectfiles.h"
+#include "gui/projectfiles/sourcefileclassification.h"
 #include "gui/projectfiles/projectfilesindex.h"
 #include "gui/sourceviews/editormanager.h"
 #include "gui/sourceviews/findinfilesdialog.h"
@@ -230,7 +231,7 @@ void MainGUI::updateSearchActionsAndMenu()
     if (mSwitchHeaderSourceAction) {
         const QString paired = activePairedFilePath();
         mSwitchHeaderSourceAction->setEnabled(mSessionRunning && editorActive && !paired.isEmpty());
-        mSwitchHeaderSourceAction->setIcon(fileTypeIcon(paired));
+        mSwitchHeaderSourceAction->setIcon(fileTypeIcon(paired, false));
     }
 }
 

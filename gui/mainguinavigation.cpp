@@ -68,7 +68,7 @@ void MainGUI::jumpTo(const QString &debugPath, int line, int character, bool for
     // The place the user leaves, taken before the target file is shown:
     // afterwards the active editor is already the target's.
     const Position from = mEditorManager->currentPosition();
-    const QString localPath = mProjectFilesIndex ? mProjectFilesIndex->findLocalPath(debugPath, true, false) : QString();
+    const QString localPath = mProjectFilesIndex ? mProjectFilesIndex->findLocalPath(debugPath, true, true) : QString();
     if (!envSwitchEnabled("DISABLE_AUTO_FILE_LOADING"))
         displayFile(debugPath, localPath, true);
     CodeEditor *editor = mEditorManager->editorForPath(debugPath);
@@ -92,7 +92,7 @@ void MainGUI::jumpToIdentifier(const QString &identifier)
 {
     if (!mProjectFilesIndex)
         return;
-    const Position found = mProjectFilesIndex->findFunctionDefinition(identifier, 0);
+    const Position found = mProjectFilesIndex->findFunctionDefinition(identifier);
     if (found.line > 0)
         jumpTo(found.file.filePath(), found.line);
 }

@@ -15,6 +15,7 @@
 #include "gui/optionsdialogwiring.h"
 #include "gui/positionstring.h"
 #include "gui/welcomepage.h"
+#include "gui/projectfiles/findfileorfunction.h"
 #include "gui/projectfiles/projectfiles.h"
 #include "gui/projectfiles/projectfilesindex.h"
 #include "gui/sourceviews/editormanager.h"
@@ -101,8 +102,8 @@ void MainGUI::createProjectFilesIndex()
 void MainGUI::loadTagsIndexFinished()
 {
     const JumpToValue value = parseJumpToValue(mJumpToValue);
-    if (mProjectFiles && mProjectFiles->findFileOrFunction()) {
-        FindFileOrFunction *find = mProjectFiles->findFileOrFunction();
+    if (mProjectFiles && mProjectFiles->findFileOrFunctionDialog()) {
+        FindFileOrFunction *find = mProjectFiles->findFileOrFunctionDialog();
         find->setSearchText(value.function);
         find->show();
         QMetaObject::invokeMethod(find, "search", Qt::QueuedConnection);
@@ -138,7 +139,7 @@ void MainGUI::createProjectFilesDock()
     dock->setEnabled(true);
     mProjectFilesDock = dock;
     mProjectFiles = createProjectFilesPane(dock);
-    mProjectFiles->init();
+    mProjectFiles->createWidgets();
     mProjectFiles->setProjectFilesIndex(mProjectFilesIndex);
     dock->setWidget(mProjectFiles);
     addDock(Qt::LeftDockWidgetArea, dock);

@@ -6,11 +6,14 @@
 
 namespace {
 
-// The suffix goes by the last decimal digit alone ("11st", "12nd").
+// English ordinal: 1st, 2nd, 3rd, 4th, and 11th, 12th, 13th (also 111th,
+// 212th) for the teens.
 QString ordinal(qint64 n)
 {
-    const qint64 digit = (n < 0 ? -n : n) % 10;
-    const char *suffix = digit == 1 ? "st" : digit == 2 ? "nd" : digit == 3 ? "rd" : "th";
+    const qint64 magnitude = n < 0 ? -n : n;
+    const qint64 digit = magnitude % 10;
+    const bool teen = magnitude % 100 >= 11 && magnitude % 100 <= 13;
+    const char *suffix = teen ? "th" : digit == 1 ? "st" : digit == 2 ? "nd" : digit == 3 ? "rd" : "th";
     return QString::number(n) + QLatin1String(suffix);
 }
 

@@ -9,6 +9,7 @@
 #include "debugger/gui/control/signalmessagebox.h"
 #include "debugger/gui/kyrsessionviews.h"
 #include "debugger/model/vprocess.h"
+#include "libs/util/pathstring.h"
 #include "gui/featuredockwidget.h"
 #include "gui/morphable.h"
 #include "gui/projectfiles/projectfilesindex.h"
@@ -47,7 +48,8 @@ QByteArray signalMethod(const char *signature)
 
 QString canonicalPath(ProjectFilesIndex *index, const QString &path)
 {
-    return index ? index->canonicalDebugPath(path) : path;
+    // Buffers are keyed by the cleaned path ("/src/./a.c" is "/src/a.c").
+    return index ? index->canonicalDebugPath(PathString::cleanPath(path)) : path;
 }
 
 // Makes the buffer of a file named by a frame unless it has one.

@@ -73,7 +73,7 @@ void KyrMainGUI::finishStartup(const ProcessRankSet &ranks)
     }
     for (auto it = byPath.constBegin(); it != byPath.constEnd(); ++it) {
         if (mAutoAddFiles && mProjectFilesIndex)
-            mProjectFilesIndex->addSourceFile(it.key());
+            mProjectFilesIndex->addTarget(it.key());
         mKnownExecutables.insert(it.key());
         if (grouping)
             addExecutableGroup(views, it.key(), it.value());

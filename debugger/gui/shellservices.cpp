@@ -4,6 +4,7 @@
 
 #include "common/errors/gui/guiexceptionhandler.h"
 #include "common/tasks/gui/backgroundtaskmanager.h"
+#include "common/tasks/gui/projectfilestasks.h"
 #include "config/argparser.h"
 #include "debugger/gui/kyroutputview.h"
 #include "debugger/gui/nomenclature/nomenclature.h"
@@ -28,6 +29,8 @@ void ShellServices::install()
     // The queue's display command pauses while an error is reported.
     JobSubmittedDialog::setErrorReportingBusyCheck(&GuiExceptionHandler::isHandlingException);
     SimpleOutputView::installStartPageHooks();
+    // The project files index runs its tasks on the background task manager.
+    ProjectFilesTasks::install();
     // The source views' static checks run as background process tasks.
     StaticCodeChecker::setTaskStarter([](const QString &command, const QString &title, const QString &statusText,
                                          QObject *receiver, const char *finishedSlot) {

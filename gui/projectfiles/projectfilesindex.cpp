@@ -1,25 +1,33 @@
 #include "gui/projectfiles/projectfilesindex.h"
 
+#include "common/envswitches.h"
+#include "common/tasks/progressobject.h"
+#include "gui/projectfiles/projectfilestaskservice.h"
+#include "config/kyrconfig.h"
 #include "gui/maingui.h"
+#include "gui/projectfiles/projectfilesnode.h"
+#include "gui/projectfiles/sourcefileclassification.h"
+#include "libs/util/pathstring.h"
 #include "portal/portal.h"
+#include "portal/remotefileinfo.h"
+#include "protocol/replies/exception.h"
 
 #include <QCompleter>
-#include <QDir>
-#include <QFileInfo>
-#include <QSet>
-#include <QStringListModel>
-#include <QWidget>
-
-#include <algorithm>
+#include <QMetaObject>
 
 namespace {
 
-QCompleter *caseInsensitiveCompleter(QStringList names, QWidget *widget)
+// The file information of a path on the portal where the program's files
+// are; an empty record when there is no portal.
+RemoteFileInfo indexFileInfo(Portal *portal, const QString &path)
 {
-    std::sort(names.begin(), names.end(),
-              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    auto *completer = new QCompleter(widget);
-    completer->setModel(new QStringListModel(names, completer));
+    return portal ? portal->getFileInfo(path) : RemoteFileInfo();
+}
+
+QCompleter *indexCompleter(QStringListModel *model, QObject *parent)
+{
+    auto *completer = new QCompleter(parent);
+    completer->setModel(model);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     completer->setModelSorting(QCompleter::CaseInsensitivelySortedModel);
     return completer;
@@ -27,218 +35,347 @@ QCompleter *caseInsensitiveCompleter(QStringList names, QWidget *widget)
 
 } // namespace
 
-ProjectFilesIndex::ProjectFilesIndex(MainGUI *gui, const QStringList &sourceDirectories)
-    : QObject(gui), mSourceDirectories(sourceDirectories)
+bool ProjectFilesIndex::CompletionLess::operator()(const QString &a, const QString &b) const
+{
+    const int folded = a.compare(b, Qt::CaseInsensitive);
+    if (folded != 0)
+        return folded < 0;
+    return a.compare(b, Qt::CaseSensitive) < 0;
+}
+
+ProjectFilesIndex::ProjectFilesIndex(MainGUI *gui, const QStringList &defaultSourceDirectories)
+    : QObject(gui), Saveable(QStringLiteral("Sources"), 1, true),
+      internalDirsRoot(std::make_unique<MutableProjectFilesNode>(this)),
+      fileTreeRoot(std::make_unique<MutableProjectFilesNode>(this)), defaultSourceDirs(defaultSourceDirectories)
 {
     setObjectName(QStringLiteral("ProjectFilesIndex"));
+    registerIndexEntryType();
+    qRegisterMetaType<ProjectFilesIndex::ProjectFilesTask>("ProjectFilesIndex::ProjectFilesTask");
+    fileAutoAddDisabled = envSwitchEnabled("DISABLE_FILE_AUTO_ADD");
+
+    externalCodeNode = fileTreeRoot->category(tr("External Code"));
+    applicationCodeNode = fileTreeRoot->category(tr("Application Code"));
+    applicationHeadersNode = applicationCodeNode->category(tr("Headers"));
+    applicationSourcesNode = applicationCodeNode->category(tr("Sources"));
+    externalHeadersNode = externalCodeNode->category(tr("Headers"));
+    externalSourcesNode = externalCodeNode->category(tr("Sources"));
+    sourceDirs = defaultSourceDirs;
 }
 
+// Running tasks are left alone: the task manager cancels the tasks of a
+// receiver that goes away.
 ProjectFilesIndex::~ProjectFilesIndex() = default;
 
-Position ProjectFilesIndex::findFunctionDefinition(const QString &name, int flag)
+void ProjectFilesIndex::insertCompletionName(const QString &text)
 {
-    // The tags come with the index's background tasks; until a tags index
-    // has been read no definition is known.
-    Q_UNUSED(name);
-    Q_UNUSED(flag);
-    return Position();
+    completionNames.insert(text);
 }
 
-QString ProjectFilesIndex::findLocalPath(const QString &debugPath, bool addToIndex, bool searchSourceDirectories)
+void ProjectFilesIndex::removeCompletionName(const QString &text)
 {
-    if (debugPath.isEmpty())
-        return QString();
-    const auto known = mLocalPaths.constFind(debugPath);
-    if (known != mLocalPaths.constEnd())
-        return known.value();
-    QString found;
-    if (QFileInfo(debugPath).isFile()) {
-        found = debugPath;
-    } else if (searchSourceDirectories) {
-        const QString name = QFileInfo(debugPath).fileName();
-        for (const QString &directory : qAsConst(mSourceDirectories)) {
-            const QString candidate = QDir(directory).filePath(name);
-            if (!name.isEmpty() && QFileInfo(candidate).isFile()) {
-                found = candidate;
-                break;
-            }
-        }
-    }
-    if (!found.isEmpty() && addToIndex) {
-        mLocalPaths.insert(debugPath, found);
-        mDebugPaths.insert(found, debugPath);
-        addSourceFile(debugPath);
-    }
-    return found;
+    completionNames.erase(text);
 }
 
-bool ProjectFilesIndex::isApplicationCode(const QString &path) const
+QStringList ProjectFilesIndex::completionList() const
 {
-    if (path.isEmpty())
+    QStringList list;
+    list.reserve(int(completionNames.size()));
+    for (const QString &text : completionNames)
+        list.append(text);
+    return list;
+}
+
+bool ProjectFilesIndex::addPathMapping(const QString &debugPath, const QString &localPath)
+{
+    const QString local = PathString::cleanPath(localPath);
+    if (debugPath.isEmpty() || local.isEmpty() || localPathByDebugPath.contains(debugPath))
         return false;
-    if (mFiles.contains(path) || mDebugPaths.contains(path))
-        return true;
-    const QString cleaned = QDir::cleanPath(QDir::fromNativeSeparators(path));
-    for (const QString &directory : qAsConst(mSourceDirectories)) {
-        const QString root = QDir::cleanPath(QDir::fromNativeSeparators(directory));
-        if (root.isEmpty())
-            continue;
-        if (cleaned == root)
-            return true;
-        const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
-        if (cleaned.startsWith(prefix))
-            return true;
-    }
-    return false;
-}
-
-void ProjectFilesIndex::setEntryPointLocalPaths(const QStringList &paths)
-{
-    mEntryPointLocalPaths.clear();
-    for (const QString &path : paths)
-        if (!mEntryPointLocalPaths.contains(path))
-            mEntryPointLocalPaths << path;
-}
-
-QStringList ProjectFilesIndex::allLocalPaths() const
-{
-    QStringList paths;
-    QSet<QString> seen;
-    for (const QString &path : mLocalPaths) {
-        if (!seen.contains(path)) {
-            seen.insert(path);
-            paths.append(path);
-        }
-    }
-    return paths;
-}
-
-QString ProjectFilesIndex::canonicalDebugPath(const QString &debugPath) const
-{
-    return QDir::cleanPath(debugPath);
-}
-
-QString ProjectFilesIndex::localPathOrDebugPath(const QString &debugPath, bool useFileSystem)
-{
-    const QString local = findLocalPath(debugPath, false, useFileSystem);
-    return local.isEmpty() ? canonicalDebugPath(debugPath) : local;
-}
-
-QString ProjectFilesIndex::debugPathForLocalPath(const QString &localPath) const
-{
-    return mDebugPaths.value(localPath);
-}
-
-QStringList ProjectFilesIndex::fileNames() const
-{
-    QStringList names;
-    QSet<QString> seen;
-    for (const QString &path : mFiles) {
-        const QString name = QFileInfo(path).fileName();
-        if (!name.isEmpty() && !seen.contains(name)) {
-            seen.insert(name);
-            names.append(name);
-        }
-    }
-    return names;
-}
-
-QStringList ProjectFilesIndex::functionNames() const
-{
-    return QStringList(mFunctionNames.cbegin(), mFunctionNames.cend());
-}
-
-QCompleter *ProjectFilesIndex::fileCompleter(QWidget *widget) const
-{
-    return caseInsensitiveCompleter(fileNames(), widget);
-}
-
-QCompleter *ProjectFilesIndex::functionCompleter(QWidget *widget) const
-{
-    return caseInsensitiveCompleter(functionNames(), widget);
-}
-
-bool ProjectFilesIndex::loadFileLines(const QString &localPath)
-{
-    if (mFileLines.contains(localPath))
-        return true;
-    Portal *portal = Portal::activePortal();
-    QString text;
-    if (localPath.isEmpty() || !portal || portal->readTextFile(localPath, text) != 0)
+    localPathByDebugPath.insert(debugPath, local);
+    if (debugPathByLocalPath.contains(local))
         return false;
-    mFileLines.insert(localPath, text.split(QLatin1Char('\n')));
+    debugPathByLocalPath.insert(local, debugPath);
+    if (debugPath.contains(QLatin1Char('/')) || debugPath.contains(QLatin1Char('\\'))) {
+        const QString name = PathString::fileNameOf(debugPath);
+        if (!debugPathByFileName.contains(name))
+            debugPathByFileName.insert(name, debugPath);
+    }
+    insertCompletionName(PathString::fileNameOf(local));
+    insertCompletionName(local);
+    localFiles.insert(local);
     return true;
 }
 
-void ProjectFilesIndex::addSourceFile(const QString &path)
+bool ProjectFilesIndex::addPathMappings(const QStringList &debugPaths, const QStringList &localPaths)
 {
-    if (path.isEmpty() || mFiles.contains(path))
+    bool anyNew = false;
+    const int count = qMin(debugPaths.size(), localPaths.size());
+    for (int i = 0; i < count; ++i)
+        anyNew = addPathMapping(debugPaths.at(i), localPaths.at(i)) || anyNew;
+    if (anyNew)
+        updateAfterNewFiles();
+    return anyNew;
+}
+
+void ProjectFilesIndex::checkAddableFile(const QString &localPath) const
+{
+    if (!PathString(localPath).isAbsolute())
+        throw new Exception(5079, tr("Unable to add file to the index: %0 is not an absolute file name")
+                                      .replace(QLatin1String("%0"), localPath));
+    if (!indexFileInfo(Portal::activePortal(), localPath).exists)
+        throw new Exception(5079, tr("Unable to add file to the index: %0 does not exist on the filesystem")
+                                      .replace(QLatin1String("%0"), localPath));
+}
+
+void ProjectFilesIndex::addManualFile(const QString &debugPath, const QString &localPath, bool external)
+{
+    checkAddableFile(localPath);
+    const bool added = addPathMapping(debugPath, localPath);
+    if (added) {
+        manualFiles.append(localPath);
+        if (!autoInternalDirs && !external && PathString(localPath).isAbsolute())
+            internalDirs.insert(PathString::cleanPath(PathString(localPath).path()));
+    }
+    emit autoSaveSession();
+    if (added)
+        updateAfterNewFiles();
+}
+
+bool ProjectFilesIndex::addFoundFile(const QString &debugPath, const QString &localPath)
+{
+    checkAddableFile(localPath);
+    const bool added = addPathMapping(debugPath, localPath);
+    emit autoSaveSession();
+    if (added)
+        updateAfterNewFiles();
+    return added;
+}
+
+void ProjectFilesIndex::updateAfterNewFiles()
+{
+    const QStringList files = completionList();
+    fileCompletionModel->setStringList(files);
+    std::set<QString, CompletionLess> all(completionNames);
+    for (const QString &text : functionCompletionModel->stringList())
+        all.insert(text);
+    QStringList union_;
+    union_.reserve(int(all.size()));
+    for (const QString &text : all)
+        union_.append(text);
+    fileOrFunctionCompletionModel->setStringList(union_);
+    updateInternalCodeDirs(false);
+    rebuildTreeModel();
+    scheduleRebuildIndexTask(false);
+    QMetaObject::invokeMethod(this, "filesChanged", Qt::QueuedConnection);
+}
+
+void ProjectFilesIndex::addReportedFiles(const QSet<QString> &files)
+{
+    for (const QString &file : files) {
+        if (reportedFiles.contains(file))
+            continue;
+        reportedFiles.unite(files);
+        updateInternalCodeDirs(false);
+        if (!targetDirs.isEmpty() && (!listSourceDirsProgress || listSourceDirsProgress->isFinished))
+            scheduleSearchForFilesTask(false);
+        rebuildTreeModel();
         return;
-    mFiles.append(path);
-    emit filesChanged();
+    }
+    if (internalDirs.isEmpty() && !targetDirs.isEmpty())
+        updateInternalCodeDirs(true);
 }
 
-void ProjectFilesIndex::addSourceFiles(const QStringList &paths)
+void ProjectFilesIndex::addTarget(const QString &programPath)
 {
-    for (const QString &path : paths)
-        addSourceFile(path);
+    Portal *portal = Portal::instance();
+    const RemoteFileInfo info = indexFileInfo(portal, programPath);
+    // A portal that could not answer gives no file information; such a
+    // target would enter the lists as an empty path and directory.
+    if (info.absoluteFilePath.isEmpty())
+        return;
+    const QString target = PathString::cleanPath(info.absoluteFilePath);
+    const QString directory = PathString::cleanPath(info.absolutePath);
+    bool changed = false;
+    if (!targets.contains(target)) {
+        targets.append(target);
+        changed = true;
+    }
+    if (targetDirs.isEmpty())
+        if (KyrConfig *config = KyrConfig::instance())
+            config->setRemoteDirectory(tr("source file"), directory);
+    if (!targetDirs.contains(directory)) {
+        targetDirs.append(directory);
+        changed = true;
+    }
+    if (!reportedFiles.isEmpty() && changed) {
+        scheduleSearchForFilesTask(false);
+        rebuildTreeModel();
+    }
 }
 
-void ProjectFilesIndex::addMissingFile(const QString &debugPath, const QString &localPath)
+void ProjectFilesIndex::addSourceDirectory(const QString &directory)
 {
-    mLocalPaths.insert(debugPath, localPath);
-    mDebugPaths.insert(localPath, debugPath);
-    addSourceFile(debugPath);
+    const QString cleaned = PathString::cleanPath(directory);
+    if (sourceDirs.contains(cleaned, Qt::CaseSensitive))
+        return;
+    sourceDirs.append(cleaned);
+    applySourceDirs();
+    emit autoSaveSession();
+}
+
+void ProjectFilesIndex::addFileToTree(const QString &debugPath, const QString &localPath)
+{
+    QString name;
+    QString directory;
+    if (!localPath.isEmpty()) {
+        name = PathString::fileNameOf(localPath);
+        directory = PathString(localPath).path();
+    }
+    if (name.isEmpty())
+        name = PathString::fileNameOf(debugPath);
+    if (directory.isEmpty())
+        directory = PathString::cleanPath(PathString(debugPath).path());
+    if (name.isEmpty())
+        return;
+    if (name.startsWith(QLatin1Char('<')) && localPath.isEmpty())
+        return;
+
+    const bool application = isApplicationCode(name, directory);
+    const QString shown = localPath.isEmpty() ? debugPath : localPath;
+    const bool found = !localPath.isEmpty();
+    MutableProjectFilesNode *group = isHeaderFile(shown)
+                                         ? (application ? applicationHeadersNode : externalHeadersNode)
+                                         : (application ? applicationSourcesNode : externalSourcesNode);
+    const QString filePath = PathString(directory).filePath(name);
+    nodesByDebugPath.insert(debugPath, group->file(name, debugPath, filePath, found));
+    if (PathString(directory).isAbsolute()) {
+        MutableProjectFilesNode *category = application ? applicationCodeNode : externalCodeNode;
+        MutableProjectFilesNode *folder = category->directoryForPath(directory);
+        nodesByDebugPath.insert(debugPath, folder->file(name, debugPath, filePath, found));
+    }
+}
+
+void ProjectFilesIndex::addSymbol(const QString &debugPath, const QString &name, int line, int symbolType)
+{
+    for (ProjectFilesNode *node : nodesByDebugPath.values(debugPath))
+        static_cast<MutableProjectFilesNode *>(node)->symbol(name, line, symbolType);
+}
+
+void ProjectFilesIndex::addTags(const QString &localPath, const QList<IndexEntry> &entries)
+{
+    addTags(QMap<QString, QList<IndexEntry>>{{localPath, entries}});
+}
+
+void ProjectFilesIndex::addTags(const QMap<QString, QList<IndexEntry>> &entriesByLocalPath)
+{
+    for (auto file = entriesByLocalPath.constBegin(); file != entriesByLocalPath.constEnd(); ++file) {
+        TagMap &tags = tagsByFile[file.key()];
+        for (const IndexEntry &entry : file.value())
+            tags.insert(entry.name.toLower(), entry);
+    }
+    updateFunctionCompletions();
+}
+
+QCompleter *ProjectFilesIndex::createFileCompleter(QObject *parent) const
+{
+    return indexCompleter(fileCompletionModel.get(), parent);
+}
+
+QCompleter *ProjectFilesIndex::createFunctionCompleter(QObject *parent) const
+{
+    return indexCompleter(functionCompletionModel.get(), parent);
+}
+
+QCompleter *ProjectFilesIndex::createFileOrFunctionCompleter(QObject *parent) const
+{
+    return indexCompleter(fileOrFunctionCompletionModel.get(), parent);
+}
+
+void ProjectFilesIndex::cancelBackgroundTasks()
+{
+    for (ProgressObject *progress :
+         {listSourceDirsProgress, searchForFilesProgress, rebuildIndexProgress, loadTagsProgress})
+        if (progress)
+            cancelTaskOf(progress);
 }
 
 void ProjectFilesIndex::clear(int mode)
 {
-    Q_UNUSED(mode);
-    mFiles.clear();
-    mLocalPaths.clear();
-    mDebugPaths.clear();
-    mDefinitions.clear();
-    mTagsByFile.clear();
-    mFunctionNames.clear();
-    emit filesChanged();
-}
+    emit beginChangingInternalDirsModel();
+    internalDirsRoot->deleteChildren();
+    emit endChangingInternalDirsModel();
 
-void ProjectFilesIndex::addTags(const QString &file, const QList<IndexEntry> &entries)
-{
-    mTagsByFile[file].append(entries);
-    for (const IndexEntry &entry : entries) {
-        if (entry.type == IndexEntry::Function || entry.type == IndexEntry::Subroutine) {
-            mDefinitions[entry.name.toLower()].append(qMakePair(file, int(entry.line)));
-            mFunctionNames.insert(entry.name);
-        }
+    emit beginChangingTreeModel();
+    applicationCodeNode->deleteDirectories();
+    externalCodeNode->deleteDirectories();
+    for (MutableProjectFilesNode *group :
+         {applicationHeadersNode, applicationSourcesNode, externalHeadersNode, externalSourcesNode})
+        group->deleteChildren();
+    emit endChangingTreeModel();
+
+    if (mode == ClearAll) {
+        expandedSourceDirs.clear();
+        sourceDirs.clear();
+        internalDirs.clear();
+        cancelAndReleaseTask(ListSourceDirs);
     }
+    if (mode != ClearAll && mode != KeepSourceDirs && mode != KeepSourceDirsAndFiles) {
+        updateBusyState();
+        emit cleared();
+        return;
+    }
+    if (mode == ClearAll || mode == KeepSourceDirs) {
+        reportedFiles.clear();
+        targets.clear();
+        targetDirs.clear();
+    }
+    nodesByDebugPath.clear();
+    detectedInternalDirs.clear();
+    localPathByDebugPath.clear();
+    debugPathByLocalPath.clear();
+    debugPathByFileName.clear();
+    completionNames.clear();
+    fileCompletionModel->setStringList(QStringList());
+    functionCompletionModel->setStringList(QStringList());
+    fileOrFunctionCompletionModel->setStringList(QStringList());
+    localFiles.clear();
+    tagsFilePath.clear();
+    taggedFiles.clear();
+    tagsByFile.clear();
+    cancelAndReleaseTask(SearchForFiles);
+    cancelAndReleaseTask(RebuildIndex);
+    cancelAndReleaseTask(LoadTags);
+    updateBusyState();
+    emit cleared();
 }
 
-Position ProjectFilesIndex::findFunctionDefinition(const QString &identifier) const
+const ProjectFilesNode *ProjectFilesIndex::fileTree() const
 {
-    const QList<QPair<QString, int>> places = mDefinitions.value(identifier.toLower());
-    if (places.isEmpty())
-        return Position();
-    return Position(identifier, places.first().first, places.first().second, -1, 0);
+    return fileTreeRoot.get();
 }
 
-QList<Position> ProjectFilesIndex::findFunctionDefinitions(QRegExp &pattern) const
+const ProjectFilesNode *ProjectFilesIndex::internalDirsTree() const
 {
-    QList<Position> found;
-    for (;;) {
-        for (auto file = mTagsByFile.constBegin(); file != mTagsByFile.constEnd(); ++file) {
-            for (const IndexEntry &entry : file.value()) {
-                if (pattern.indexIn(entry.name) < 0 && pattern.indexIn(entry.label) < 0)
-                    continue;
-                const QString text = entry.label.isEmpty() ? entry.name : entry.label;
-                found.append(Position(text, canonicalDebugPath(file.key()), int(entry.line), -1, 0));
-            }
-        }
-        const QString text = pattern.pattern();
-        const int separator = text.indexOf(QLatin1String("::"));
-        if (!found.isEmpty() || separator < 0)
-            return found;
-        pattern.setPattern(text.mid(separator + 2));
+    return internalDirsRoot.get();
+}
+
+const ProjectFilesNode *ProjectFilesIndex::applicationCodeCategory() const
+{
+    return applicationCodeNode;
+}
+
+const ProjectFilesNode *ProjectFilesIndex::externalCodeCategory() const
+{
+    return externalCodeNode;
+}
+
+ProgressObject *ProjectFilesIndex::taskProgress(ProjectFilesTask task) const
+{
+    switch (task) {
+    case ListSourceDirs: return listSourceDirsProgress;
+    case SearchForFiles: return searchForFilesProgress;
+    case RebuildIndex: return rebuildIndexProgress;
+    case LoadTags: return loadTagsProgress;
+    default: return nullptr;
     }
 }
 

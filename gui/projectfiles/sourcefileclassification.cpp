@@ -1,8 +1,11 @@
 #include "gui/projectfiles/sourcefileclassification.h"
 
 #include "common/envswitches.h"
+#include "gui/projectfiles/projectfilesicons.h"
 #include "common/sourcelanguage.h"
 #include "portal/portal.h"
+#include "portal/portalutils.h"
+#include "portal/systeminfo.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -191,4 +194,64 @@ bool isHeaderFile(const QString &path)
                                          QStringLiteral("inc"), QStringLiteral("inl"), QStringLiteral("hxx"),
                                          QStringLiteral("hpp"), QStringLiteral("cuh"), QStringLiteral("cuinc")};
     return suffixes.contains(path.mid(path.lastIndexOf(QLatin1Char('.')) + 1));
+}
+
+const QVector<QPixmap> &fileIconStrip()
+{
+    // Made once, on first use, and never freed.
+    static const QVector<QPixmap> *strip = [] {
+        initProjectFilesIcons();
+        static const char *const resources[] = {
+            ":/fileSelector/folder.png",     ":/fileSelector/folder-open.png", ":/fileSelector/source-h.png",
+            ":/fileSelector/source-f.png",   ":/fileSelector/source.png",      ":/fileSelector/source-cpp.png",
+            ":/fileSelector/source-c.png",   ":/fileSelector/source-upc.png",  ":/fileSelector/source-py.png",
+            ":/fileSelector/project.png",
+        };
+        auto *pictures = new QVector<QPixmap>;
+        for (const char *resource : resources)
+            pictures->append(QPixmap(QString::fromLatin1(resource)));
+        return pictures;
+    }();
+    return *strip;
+}
+
+QPixmap fileTypeIcon(const QString &path, bool noContent)
+{
+    int position = SourceFileIcon;
+    if (isHeaderFile(path)) {
+        position = HeaderFileIcon;
+    } else {
+        switch (sourceLanguageOfFile(path, noContent)) {
+        case FixedFormFortran:
+        case FreeFormFortran:
+        case FixedFormCoarrayFortran:
+        case FreeFormCoarrayFortran: position = FortranFileIcon; break;
+        case CSource: position = CFileIcon; break;
+        case CxxSource: position = CxxFileIcon; break;
+        case UpcSource: position = UpcFileIcon; break;
+        case PythonSource: position = PythonFileIcon; break;
+        default: break;
+        }
+    }
+    return fileIconStrip().value(position);
+}
+
+QString functionBreakpointExpression(const QString &functionName, bool &useAddressForm, const SystemInfo &host)
+{
+    if (useAddressForm)
+        useAddressForm = !host.relaxedTargetChecks();
+    return useAddressForm ? QStringLiteral("*(&%1)").arg(functionName) : functionName;
+}
+
+QString functionBreakpointExpression(const QString &functionName, bool &useAddressForm)
+{
+    if (!useAddressForm)
+        return functionName;
+    Portal *portal = Portal::instance();
+    PortalUtils *utils = portal ? portal->portalUtils() : nullptr;
+    if (!utils)
+        return QStringLiteral("*(&%1)").arg(functionName);
+    const Maybe<SystemInfo> described = utils->getSystemInfo();
+    return functionBreakpointExpression(functionName, useAddressForm,
+                                        described.isValid() ? described.value() : SystemInfo());
 }

@@ -5,7 +5,9 @@
 // switches (KYR_, ORQ_ or MORVANE_ prefix) can force the Fortran source
 // form, coarray use and the language of headers.
 
+#include <QPixmap>
 #include <QString>
+#include <QVector>
 
 // The kinds, whose numbers are relied on by callers and stored settings.
 enum SourceFileKind : int {
@@ -31,3 +33,30 @@ SourceFileKind fortranFormOfFile(const QString &path, bool noContent, bool coarr
 SourceFileKind headerLanguageOfFile(const QString &path, bool noContent);
 bool isFreeFormFortranLine(const QString &line);
 bool isHeaderFile(const QString &path);
+
+// The file-type picture of a path, from the shared strip: a header the
+// header picture, else by kind (Fortran, C, C++, UPC, Python, any other).
+QPixmap fileTypeIcon(const QString &path, bool noContent);
+// Positions of the shared strip of file pictures.
+enum FileIconStripPosition : int {
+    FolderIcon = 0,
+    OpenFolderIcon = 1,
+    HeaderFileIcon = 2,
+    FortranFileIcon = 3,
+    SourceFileIcon = 4,
+    CxxFileIcon = 5,
+    CFileIcon = 6,
+    UpcFileIcon = 7,
+    PythonFileIcon = 8,
+    ProjectIcon = 9,
+};
+// The ten strip pictures by position, loaded once and kept.
+const QVector<QPixmap> &fileIconStrip();
+
+// Where a breakpoint that stops on entry to a function is set. With
+// useAddressForm set on entry the far host decides (a host that checks
+// its targets loosely takes the bare name, as does one given here); the
+// flag tells the caller which form was chosen: "*(&name)" or the name.
+QString functionBreakpointExpression(const QString &functionName, bool &useAddressForm);
+class SystemInfo;
+QString functionBreakpointExpression(const QString &functionName, bool &useAddressForm, const SystemInfo &host);

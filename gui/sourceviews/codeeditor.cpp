@@ -11,6 +11,7 @@
 #include "gui/maingui.h"
 #include "gui/marginicons.h"
 #include "gui/projectfiles/projectfiles.h"
+#include "gui/projectfiles/sourcefileclassification.h"
 #include "gui/missingfilewidget.h"
 #include "gui/vcs/annotationcontroller.h"
 #include "gui/vcs/versioncontrolmanager.h"
@@ -270,7 +271,7 @@ bool CodeEditor::isPythonSource() const
 
 QIcon CodeEditor::fileIcon() const
 {
-    return fileTypeIcon(mLocalPath.isEmpty() ? mDebugPath : mLocalPath);
+    return fileTypeIcon(mLocalPath.isEmpty() ? mDebugPath : mLocalPath, false);
 }
 
 QString CodeEditor::fileName() const

@@ -9,6 +9,7 @@
 #include "gui/mainwindow.h"
 #include "gui/marginicons.h"
 #include "gui/projectfiles/projectfiles.h"
+#include "gui/projectfiles/sourcefileclassification.h"
 #include "gui/messageboxes.h"
 #include "gui/offlinesupport.h"
 #include "gui/sourceviews/codeeditor.h"
@@ -129,7 +130,7 @@ void CodeEditor::addStandardContextMenuItems(QMenu *menu)
     if (!menu->isEmpty())
         menu->addSeparator();
     if (!mPairedFile.isEmpty()) {
-        QAction *paired = menu->addAction(fileTypeIcon(mPairedFile),
+        QAction *paired = menu->addAction(fileTypeIcon(mPairedFile, false),
                                           tr("Open %0").arg(QFileInfo(mPairedFile).fileName()));
         paired->setShortcut(QKeySequence());
         connect(paired, &QAction::triggered, this, &CodeEditor::openPairedFile);

@@ -186,7 +186,7 @@ void FindInFilesDialog::beginSearch()
         return;
     }
     const bool caseSensitive = ui->caseSensitive->isChecked();
-    const QStringList files = mIndex ? mIndex->allLocalPaths() : QStringList();
+    const QStringList files = mIndex ? mIndex->indexedFiles() : QStringList();
     try {
         if (!mFindTool->init(files, pattern, isRegExp, caseSensitive)) {
             searchFailed(tr("The search service did not answer."));

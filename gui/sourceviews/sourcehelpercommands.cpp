@@ -11,14 +11,49 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
+
+// Text order, except that runs of digits compare by value ("d9" < "d10").
+bool helperCommandPathLess(const QString &a, const QString &b)
+{
+    int i = 0;
+    int j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+            const int startA = i;
+            const int startB = j;
+            while (i < a.size() && a.at(i).isDigit())
+                ++i;
+            while (j < b.size() && b.at(j).isDigit())
+                ++j;
+            if (i - startA != j - startB)
+                return i - startA < j - startB;
+            const int order = a.midRef(startA, i - startA).compare(b.midRef(startB, j - startB));
+            if (order != 0)
+                return order < 0;
+            continue;
+        }
+        if (a.at(i) != b.at(j))
+            return a.at(i) < b.at(j);
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
 
 QStringList directoriesOfFiles(const ProjectFilesIndex *index, bool headers)
 {
     QStringList directories;
     if (!index)
         return directories;
-    for (const QString &file : index->files()) {
+    // The index keeps its files as a set: take them in one order, so that
+    // the directories (and the first hundred of them) do not change from
+    // run to run.
+    QStringList files = index->indexedFiles();
+    std::sort(files.begin(), files.end(), helperCommandPathLess);
+    for (const QString &file : qAsConst(files)) {
         if (isHeaderFile(file) != headers)
             continue;
         const QString directory = QFileInfo(file).path();

@@ -56,10 +56,10 @@ bool OrqMainGUI::showExplorationGUI(ProfilerData *data)
         }
     }
     if (mProjectFilesIndex) {
-        mProjectFilesIndex->addSourceFile(data->target());
-        mProjectFilesIndex->setEntryPointLocalPaths(entryPointFiles);
-        mProjectFilesIndex->addSourceFiles(data->sourceFiles().values());
-        mProjectFilesIndex->addSourceFiles(data->files().values());
+        mProjectFilesIndex->setFileInclusionMode(ProjectFilesIndex::ReportedFiles);
+        mProjectFilesIndex->addTarget(data->target());
+        mProjectFilesIndex->setEntryPointFiles(entryPointFiles);
+        mProjectFilesIndex->addReportedFiles(data->sourceFiles() + data->files());
     }
     connect(this, &OrqMainGUI::saveProfileFile, data, &ProfilerData::writeToFile, Qt::UniqueConnection);
 

@@ -1019,9 +1019,11 @@ void TestDebuggerRequests::jumpDestination()
     QFETCH(int, line);
     ProjectFilesIndex *index = m_gui->projectFilesIndex();
     QVERIFY(index);
-    if (indexed)
+    if (indexed) {
+        index->addPathMapping(QStringLiteral("/src/defs.c"), QStringLiteral("/src/defs.c"));
         index->addTags(QStringLiteral("/src/defs.c"),
                        {IndexEntry(QStringLiteral("Solve"), QStringLiteral("Solve()"), 8, IndexEntry::Function)});
+    }
     JumpToAction action(QStringLiteral("solve"), m_gui);
     PositionResponse answer(QStringLiteral("/src/solver.c"), answerLine, QStringLiteral("solve"));
     const Position place = action.destination(&answer);
@@ -1047,7 +1049,7 @@ void TestDebuggerRequests::dialogCompletesFilesAndFunctions_data()
     QTest::newRow("file, none") << "fileLineEdit" << "q" << QStringList{};
     QTest::newRow("function") << "functionLineEdit" << "s" << QStringList{"Solve"};
     QTest::newRow("subroutine") << "functionLineEdit" << "INIT" << QStringList{"init_grid"};
-    QTest::newRow("variables are no functions") << "functionLineEdit" << "cou" << QStringList{};
+    QTest::newRow("every tag name") << "functionLineEdit" << "cou" << QStringList{"count"};
 }
 
 void TestDebuggerRequests::dialogCompletesFilesAndFunctions()
@@ -1057,7 +1059,8 @@ void TestDebuggerRequests::dialogCompletesFilesAndFunctions()
     QFETCH(QStringList, completions);
     ProjectFilesIndex *index = m_gui->projectFilesIndex();
     QVERIFY(index);
-    index->addSourceFiles({"/src/Zeta.c", "/src/Main.c", "/lib/beta.c", "/other/main.c", "/lib/sub/beta.c"});
+    const QStringList files{"/src/Zeta.c", "/src/Main.c", "/lib/beta.c", "/other/main.c", "/lib/sub/beta.c"};
+    index->addPathMappings(files, files);
     index->addTags(QStringLiteral("/src/Main.c"),
                    {IndexEntry(QStringLiteral("Solve"), QStringLiteral("Solve()"), 8, IndexEntry::Function),
                     IndexEntry(QStringLiteral("count"), QStringLiteral("int count"), 3, IndexEntry::Variable),
@@ -1106,7 +1109,7 @@ void TestDebuggerRequests::tableShowsLocalPathsAndJumpsByDebuggerPath()
     QVERIFY(real.open(QIODevice::WriteOnly));
     real.close();
     if (!recordedLocal.isEmpty())
-        m_gui->projectFilesIndex()->addMissingFile(file, recordedLocal);
+        m_gui->projectFilesIndex()->addPathMappings({file}, {recordedLocal});
 
     Breakpoint *breakpoint = m_gui->breakpointModel()->addBreakpoint(
         Breakpoint::createBreakpoint(file, 17, QString(), 0, false, true));

@@ -157,6 +157,7 @@ void TestKyrSourceViews::jumpToDefinitionOpensTheFileAtTheLine()
     const QString solver = m_dir->filePath(QStringLiteral("solver.c"));
     QVERIFY(writeFile(defs, "int a;\nint b;\nint c;\nint d;\nint e;\nint f;\nint g;\nint solve(void);\n"));
     QVERIFY(writeFile(solver, QByteArray("\n").repeated(40) + "int solve(void) { return 0; }\n"));
+    m_gui->projectFilesIndex()->addPathMapping(defs, defs);
     m_gui->projectFilesIndex()->addTags(defs, {IndexEntry(QStringLiteral("solve"), QStringLiteral("solve()"), 8,
                                                           IndexEntry::Function)});
 

@@ -143,7 +143,7 @@ private slots:
         gui.mProjectFilesIndex = &index;
         startWith(gui, session, {"/bin/a"});
         gui.finishStartup(addProcesses(session, {"/bin/b"}));
-        QCOMPARE(index.files(), QStringList{QStringLiteral("/bin/b")});
+        QCOMPARE(index.targetPaths(), QStringList{QStringLiteral("/bin/b")});
         gui.mProjectFilesIndex = nullptr;
     }
 

@@ -54,10 +54,22 @@ void TestProcessSetText::text_data()
     QTest::newRow("11 members") << spaced(0, 2, 11) << 0 << 0 << true << false << "every 2nd from 0 to 20" << false;
     QTest::newRow("10 members") << spaced(0, 2, 10) << 0 << 0 << true << false << "0,2,4,6,8,10,12,14,16,18"
                                 << false;
-    QTest::newRow("suffix by last digit 11") << spaced(5, 11, 11) << 0 << 0 << true << false
-                                             << "every 11st from 5 to 115" << false;
-    QTest::newRow("suffix 13") << spaced(0, 13, 11) << 0 << 0 << true << false << "every 13rd from 0 to 130"
+    QTest::newRow("suffix 11") << spaced(5, 11, 11) << 0 << 0 << true << false << "every 11th from 5 to 115"
                                << false;
+    QTest::newRow("suffix 12") << spaced(0, 12, 12) << 0 << 0 << true << false << "every 12th from 0 to 132"
+                               << false;
+    QTest::newRow("suffix 13") << spaced(0, 13, 11) << 0 << 0 << true << false << "every 13th from 0 to 130"
+                               << false;
+    QTest::newRow("suffix 111") << spaced(0, 111, 11) << 0 << 0 << true << false
+                                << "every 111th from 0 to 1110" << false;
+    QTest::newRow("suffix 212") << spaced(0, 212, 11) << 0 << 0 << true << false
+                                << "every 212th from 0 to 2120" << false;
+    QTest::newRow("suffix 21") << spaced(0, 21, 11) << 0 << 0 << true << false << "every 21st from 0 to 210"
+                               << false;
+    QTest::newRow("suffix 22") << spaced(0, 22, 11) << 0 << 0 << true << false << "every 22nd from 0 to 220"
+                               << false;
+    QTest::newRow("suffix 103") << spaced(0, 103, 11) << 0 << 0 << true << false
+                                << "every 103rd from 0 to 1030" << false;
     QTest::newRow("suffix 3") << spaced(1, 3, 11) << 0 << 0 << true << false << "every 3rd from 1 to 31" << false;
     QTest::newRow("stride beats the limit") << spaced(0, 4, 12) << 5 << 0 << true << true
                                             << "every 4th from 0 to 44" << false;

@@ -6,6 +6,7 @@
 #include "app/services.h"
 #include "config/optionsdialog.h"
 #include "debugger/gui/kyrrun.h"
+#include "gui/projectfiles/findfileorfunction.h"
 #include "gui/projectfiles/projectfiles.h"
 #include "gui/projectfiles/projectfilesindex.h"
 #include "gui/welcomepage.h"
@@ -75,18 +76,27 @@ void TestMainGUIWiring::jumpToAFunctionSearchesOnce()
     ArgParser::setInstance(tool->createArgParser({QStringLiteral("corveth"), QStringLiteral("--jump-to=main")}, 0));
     QVERIFY(!ArgParser::instance()->hasError());
     MainGUI *gui = MorvaneToolWithLogic::createCurrentMainGUI(ArgParser::instance());
-    FindFileOrFunction *find = gui->projectFilesPane()->findFileOrFunction();
+    FindFileOrFunction *find = gui->projectFilesPane()->findFileOrFunctionDialog();
+    QVERIFY(find);
+    auto *status = find->findChild<QLabel *>(QStringLiteral("label"));
+    QVERIFY(status);
     // The index's rebuild does not start the function search.
+    status->setText(QStringLiteral("untouched"));
     emit gui->projectFilesIndex()->rebuildIndexFinished();
     QCoreApplication::processEvents();
-    QCOMPARE(find->searchCount(), 0);
+    QVERIFY(!find->isVisible());
+    QCOMPARE(status->text(), QStringLiteral("untouched"));
     emit gui->projectFilesIndex()->loadTagsIndexFinished();
-    QVERIFY(waitUntil([find] { return find->searchCount() == 1; }));
-    QCOMPARE(find->text(), QStringLiteral("main"));
+    QVERIFY(find->isVisible());
+    QCOMPARE(find->searchText(), QStringLiteral("main"));
+    QVERIFY(waitUntil([status] { return status->text().endsWith(QLatin1String("Found")); }));
     // A second load of the tags index searches no more.
+    find->hide();
+    status->setText(QStringLiteral("untouched"));
     emit gui->projectFilesIndex()->loadTagsIndexFinished();
     QCoreApplication::processEvents();
-    QCOMPARE(find->searchCount(), 1);
+    QVERIFY(!find->isVisible());
+    QCOMPARE(status->text(), QStringLiteral("untouched"));
 }
 
 void TestMainGUIWiring::runDialogAndStartPage()

@@ -215,6 +215,7 @@ void OmpFramesTest::collapseExternalCode()
     settings->setTreatNoDebugAsExternal(noDebugIsExternal);
     settings->setIncludeExternalInPSV(includeExternal);
     ProjectFilesIndex index(nullptr, {QStringLiteral("/app/src")});
+    index.setInternalDirs({QStringLiteral("/app/src")});
 
     Tree tree;
     Sample &sample = tree.window(0);

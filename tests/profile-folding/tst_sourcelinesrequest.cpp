@@ -89,6 +89,7 @@ void SourceLinesRequestTest::init()
     QVERIFY(TestSupport::writeFile(m_a, "int main(void)\n{\n    return   work( 2 );\n}\n"));
     QVERIFY(TestSupport::writeFile(m_b, "int work(int n) { return n; }\n"));
     m_index = std::make_unique<ProjectFilesIndex>(nullptr, QStringList{m_dir->path()});
+    m_index->addPathMappings({m_a, m_b}, {m_a, m_b});
     m_profile = std::make_unique<ProfilerData>();
     auto *sample = new Sample;
     addStack(*sample, {QStringLiteral("main@%1:3").arg(m_a), QStringLiteral("work@%1:1").arg(m_b)}, 2);

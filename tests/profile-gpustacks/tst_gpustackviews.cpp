@@ -138,8 +138,9 @@ void TestGpuStackViews::functionSearchIsLiteral()
     ProjectFilesIndex index(nullptr, {dir.path()});
     QList<IndexEntry> entries;
     for (const QString &tag : tags)
-        entries.append(IndexEntry(tag.section(QLatin1Char(':'), 0, 0), QString(),
+        entries.append(IndexEntry(tag.section(QLatin1Char(':'), 0, 0), tag.section(QLatin1Char(':'), 0, 0),
                                   tag.section(QLatin1Char(':'), 1).toInt(), IndexEntry::Function));
+    index.addPathMapping(QStringLiteral("/src/kernels.cu"), QStringLiteral("/src/kernels.cu"));
     index.addTags(QStringLiteral("/src/kernels.cu"), entries);
 
     const std::unique_ptr<KernelRoot> root = kernelTree(launchXml(kernel));
@@ -167,7 +168,10 @@ void TestGpuStackViews::plainRowsWalkUpToAFileHere()
     QVERIFY(main.open(QIODevice::WriteOnly));
     main.close();
     ProjectFilesIndex index(nullptr, {dir.path()});
-    index.addTags(QStringLiteral("/src/kernels.cu"), {IndexEntry(QStringLiteral("saxpy"), QString(), 4,
+    // The file search found main.cu in the source directory.
+    index.addPathMapping(QStringLiteral("main.cu"), main.fileName());
+    index.addPathMapping(QStringLiteral("/src/kernels.cu"), QStringLiteral("/src/kernels.cu"));
+    index.addTags(QStringLiteral("/src/kernels.cu"), {IndexEntry(QStringLiteral("saxpy"), QStringLiteral("saxpy"), 4,
                                                                  IndexEntry::Function)});
     const std::unique_ptr<KernelRoot> kernels = kernelTree(launchXml(QStringLiteral("saxpy")));
     OrqGpuParallelStackView view(nullptr, nullptr, &index, nullptr);

@@ -12,6 +12,7 @@
 #include "gui/maingui.h"
 #include "gui/mainwindow.h"
 #include "gui/morvanetoolwithlogic.h"
+#include "gui/projectfiles/projectfilesindex.h"
 #include "portal/portal.h"
 #include "profiler/gui/orqmaingui.h"
 #include "profiler/gui/profilertool.h"
@@ -85,6 +86,15 @@ inline bool waitForExploring(OrqMainGUI *gui)
     if (!TestSupport::waitForSignals(exploring))
         return false;
     QCoreApplication::processEvents();
+    // The project files index searches and indexes the profile's sources in
+    // background tasks; the views refresh when it maps new files. Let it
+    // finish, so that a test's own steps are the only ones left.
+    if (ProjectFilesIndex *index = gui->projectFilesIndex()) {
+        QSignalSpy idle(index, &ProjectFilesIndex::busyFinished);
+        if (index->isBusy() && !TestSupport::waitForSignals(idle))
+            return false;
+        QCoreApplication::processEvents();
+    }
     return true;
 }
 

@@ -178,12 +178,12 @@ void TestOrqMainGUIDocks::theProjectFilesLastUntilExploringEnds()
     QVERIFY(waitForSignals(exploring));
     ProjectFilesIndex *index = gui->projectFilesIndex();
     QVERIFY(index);
-    const QStringList files = index->files();
+    const QSet<QString> files = index->reportedFilePaths();
     QVERIFY(!files.isEmpty());
     gui->cleanupSession();
-    QCOMPARE(index->files(), files);
+    QCOMPARE(index->reportedFilePaths(), files);
     gui->endExplorePhase(false);
-    QVERIFY(index->files().isEmpty());
+    QVERIFY(index->reportedFilePaths().isEmpty());
 }
 
 CORVETH_TEST_SERVICES(TestOrqMainGUIDocks, registerProgramServices();)

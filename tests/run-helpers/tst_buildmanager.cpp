@@ -175,7 +175,8 @@ private slots:
     void sessionSettings()
     {
         const QString source = m_home->path() + QStringLiteral("/src/main.c");
-        m_gui->projectFilesIndex()->setEntryPointLocalPaths({source, source});
+        m_gui->projectFilesIndex()->addPathMapping(source, source);
+        m_gui->projectFilesIndex()->setEntryPointFiles({source, source});
         QVERIFY(m_manager->loadFromString(QStringLiteral(
             "<buildmanager><build_command></build_command><build_working_directory/></buildmanager>")));
         QCOMPARE(m_manager->command(), QStringLiteral("make"));
@@ -196,7 +197,9 @@ private slots:
     // default one filled in; accepting it starts the build.
     void buildAfterConfiguring()
     {
-        m_gui->projectFilesIndex()->setEntryPointLocalPaths({m_home->path() + QStringLiteral("/main.c")});
+        const QString entry = m_home->path() + QStringLiteral("/main.c");
+        m_gui->projectFilesIndex()->addPathMapping(entry, entry);
+        m_gui->projectFilesIndex()->setEntryPointFiles({entry});
         m_manager->resetToDefaults();
         m_manager->onBuildConfigurationRequested(QStringLiteral("echo configured"), QString());
         QSignalSpy ended(m_manager, &BuildManager::smoketestOnly_buildEnded);

@@ -184,7 +184,7 @@ void tst_FindInFiles::indexSeveralFiles(int count)
     for (int i = 0; i < count; ++i) {
         const QString file = path(QStringLiteral("f%1.c").arg(i));
         QVERIFY(writeFile(file, "foo\nbar\n"));
-        QCOMPARE(m_index->findLocalPath(file, true, false), file);
+        QVERIFY(m_index->addPathMapping(file, file));
     }
 }
 
@@ -322,7 +322,7 @@ void tst_FindInFiles::searchOptions()
     QVERIFY(writeFile(path("gone.c"), "foo\n"));
     QVERIFY(writeFile(path("unindexed.c"), "foo\n"));
     for (const char *name : {"main.c", "inc/util.h", "gone.c"})
-        QVERIFY(!m_index->findLocalPath(path(name), true, false).isEmpty());
+        QVERIFY(m_index->addPathMapping(path(name), path(name)));
     // Indexed, then gone: counted for the progress, no hits.
     QVERIFY(QFile::remove(path("gone.c")));
 
@@ -437,7 +437,7 @@ void tst_FindInFiles::emptyStringKeepsRecentList()
 void tst_FindInFiles::clickJumpsToTheLine()
 {
     QVERIFY(writeFile(path("main.c"), mainSource));
-    QVERIFY(!m_index->findLocalPath(path("main.c"), true, false).isEmpty());
+    QVERIFY(m_index->addPathMapping(path("main.c"), path("main.c")));
     FindInFilesDialog dialog(m_index.get(), nullptr);
     QSignalSpy ended(&dialog, &FindInFilesDialog::searchFinished);
     dialog.startSearchForString(QStringLiteral("a+b"));

@@ -171,7 +171,7 @@ void TestMainGUINavigation::aMissingFileOpensOnceTheIndexFindsIt()
     QVERIFY(editor);
     QVERIFY(editor->isShowingMissingFile());
 
-    m_gui->projectFilesIndex()->addMissingFile(debugPath, path(QStringLiteral("a.c")));
+    m_gui->projectFilesIndex()->addPathMappings({debugPath}, {path(QStringLiteral("a.c"))});
     manager->reloadEditorsDisplayingMissingFiles();
     QVERIFY(!editor->isShowingMissingFile());
     QCOMPARE(editor->getLocalPath(), path(QStringLiteral("a.c")));

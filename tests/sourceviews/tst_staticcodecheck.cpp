@@ -106,13 +106,14 @@ void TestStaticCodeCheck::helperCommands()
 void TestStaticCodeCheck::checkerArgumentsStayWhole()
 {
     ProjectFilesIndex index(nullptr, QStringList());
-    index.addSourceFiles({QStringLiteral("/src/my dir/a.h"), QStringLiteral("-odd/b.hpp"),
-                          QStringLiteral("/src/my dir/c.h"), QStringLiteral("/src/main.c")});
+    const QStringList files{QStringLiteral("/src/my dir/a.h"), QStringLiteral("-odd/b.hpp"),
+                            QStringLiteral("/src/my dir/c.h"), QStringLiteral("/src/main.c")};
+    index.addPathMappings(files, files);
     const SourceHelperCommands commands =
         buildSourceHelperCommands(QStringLiteral("-x; rm -rf ~.c"), true, QStringLiteral("/opt/my inst"), &index);
     QCOMPARE(commands.checker,
              QStringList({"/opt/my inst/libexec/cppcheck", "--enable=style", cppcheckTemplate(), "-I",
-                          "/src/my dir", "-I", "./-odd", "./-x; rm -rf ~.c"}));
+                          "./-odd", "-I", "/src/my dir", "./-x; rm -rf ~.c"}));
     // The runners split the command text back into the same arguments.
     QCOMPARE(QProcess::splitCommand(commandTextForArguments(commands.checker)), commands.checker);
     QCOMPARE(QProcess::splitCommand(commands.grabber), QStringList{"/opt/my inst/libexec/cpp_vargrabber"});
@@ -127,7 +128,7 @@ void TestStaticCodeCheck::atMostAHundredDirectories()
 {
     ProjectFilesIndex index(nullptr, QStringList());
     for (int i = 0; i < 150; ++i)
-        index.addSourceFile(QStringLiteral("/inc/d%1/h.h").arg(i));
+        index.addPathMapping(QStringLiteral("/inc/d%1/h.h").arg(i), QStringLiteral("/inc/d%1/h.h").arg(i));
     const SourceHelperCommands commands = buildSourceHelperCommands(QStringLiteral("/src/a.c"), true, install, &index);
     QCOMPARE(commands.checker.count(QStringLiteral("-I")), 100);
     QVERIFY(commands.checker.contains(QStringLiteral("/inc/d99")));

@@ -85,8 +85,8 @@ AddBreakpointDialog::AddBreakpointDialog(int type, ProjectFilesIndex *index, QWi
     }
     preselectFromFocus();
     if (m_index) {
-        m_file->setCompleter(m_index->fileCompleter(m_file));
-        m_function->setCompleter(m_index->functionCompleter(m_function));
+        m_file->setCompleter(m_index->createFileCompleter(m_file));
+        m_function->setCompleter(m_index->createFunctionCompleter(m_function));
     }
 
     const QString group = Nomenclature::groupsTerm(true, false, false);

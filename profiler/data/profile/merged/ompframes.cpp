@@ -163,7 +163,7 @@ bool isExternalFrame(const MultiSamplePSVModelItem &node, ProjectFilesIndex *ind
     QString local = index->findLocalPath(reported, false, false);
     if (local.isEmpty())
         local = reported;
-    return !index->isApplicationCode(local) && !index->isApplicationCode(reported);
+    return !index->isApplicationFile(local) && !index->isApplicationFile(reported);
 }
 
 struct ExternalSettings

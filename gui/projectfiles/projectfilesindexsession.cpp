@@ -1,0 +1,159 @@
+// The project files index's element "sources" in session documents: the
+// user's choices in every session, and in the automatic session also the
+// results of earlier background steps (tagged files, expanded source
+// directories, debug-path pairs and paths not found).
+
+#include "gui/projectfiles/projectfilesindex.h"
+
+#include <QDomElement>
+#include <QXmlStreamWriter>
+
+namespace {
+
+QString sessionYesNo(bool value)
+{
+    return value ? QStringLiteral("yes") : QStringLiteral("no");
+}
+
+bool sessionIsYes(const QString &value)
+{
+    return value.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
+}
+
+QStringList sessionWithoutDuplicates(const QStringList &list)
+{
+    QStringList unique;
+    for (const QString &text : list)
+        if (!unique.contains(text))
+            unique.append(text);
+    return unique;
+}
+
+} // namespace
+
+void ProjectFilesIndex::save(QXmlStreamWriter &writer, bool autoSession)
+{
+    writer.writeAttribute(QStringLiteral("recursive"), sessionYesNo(recursiveSourceDirs));
+    writer.writeAttribute(QStringLiteral("auto-internal"), sessionYesNo(autoInternalDirs));
+    for (const QString &dir : qAsConst(sourceDirs))
+        writer.writeTextElement(QStringLiteral("directory"), dir);
+    for (const QString &file : qAsConst(manualFiles))
+        writer.writeTextElement(QStringLiteral("manualfile"), file);
+    for (const QString &dir : qAsConst(internalDirs))
+        writer.writeTextElement(QStringLiteral("internal"), dir);
+    if (!autoSession)
+        return;
+    for (const QString &file : qAsConst(taggedFiles))
+        writer.writeTextElement(QStringLiteral("tagged"), file);
+    writeSessionCache(writer);
+}
+
+void ProjectFilesIndex::writeSessionCache(QXmlStreamWriter &writer) const
+{
+    writer.writeStartElement(QStringLiteral("cache"));
+    for (const QString &dir : expandedSourceDirs)
+        writer.writeTextElement(QStringLiteral("directory"), dir);
+    for (auto it = localPathByDebugPath.constBegin(); it != localPathByDebugPath.constEnd(); ++it) {
+        writer.writeStartElement(QStringLiteral("file"));
+        writer.writeTextElement(QStringLiteral("canonical"), it.key());
+        writer.writeTextElement(QStringLiteral("absolute"), it.value());
+        writer.writeEndElement();
+    }
+    for (const QString &path : cachedMissingPaths)
+        writer.writeTextElement(QStringLiteral("missing"), path);
+    writer.writeEndElement();
+}
+
+void ProjectFilesIndex::readSessionCache(const QDomElement &cache, QMap<QString, QString> &pairs, bool &changed)
+{
+    for (QDomElement child = cache.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        const QString tag = child.tagName();
+        if (tag == QLatin1String("directory")) {
+            expandedSourceDirs.append(child.text());
+            changed = true;
+        } else if (tag == QLatin1String("file")) {
+            const QDomElement canonical = child.firstChildElement(QStringLiteral("canonical"));
+            const QDomElement absolute = child.firstChildElement(QStringLiteral("absolute"));
+            if (!canonical.isNull() && !absolute.isNull())
+                pairs.insert(canonical.text(), absolute.text());
+        } else if (tag == QLatin1String("missing")) {
+            cachedMissingPaths.append(child.text());
+            changed = true;
+        }
+    }
+    expandedSourceDirs = sessionWithoutDuplicates(expandedSourceDirs);
+    cachedMissingPaths = sessionWithoutDuplicates(cachedMissingPaths);
+}
+
+bool ProjectFilesIndex::load(const QDomElement &element, bool autoSession)
+{
+    if (autoSession) {
+        expandedSourceDirs.clear();
+        cachedMissingPaths.clear();
+        taggedFiles.clear();
+    }
+    bool filesChanged = false;
+    bool internalChanged = false;
+    if (element.hasAttribute(QStringLiteral("recursive"))) {
+        const bool recursive = sessionIsYes(element.attribute(QStringLiteral("recursive")));
+        if (recursive != recursiveSourceDirs) {
+            recursiveSourceDirs = recursive;
+            filesChanged = true;
+        }
+    }
+    QStringList dirs;
+    QSet<QString> internal;
+    QStringList manual;
+    QMap<QString, QString> pairs;
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        const QString tag = child.tagName();
+        if (tag == QLatin1String("directory"))
+            dirs.append(child.text());
+        else if (tag == QLatin1String("internal"))
+            internal.insert(child.text());
+        else if (tag == QLatin1String("manualfile")) {
+            if (!manual.contains(child.text()))
+                manual.append(child.text());
+        } else if (tag == QLatin1String("tagged") && autoSession)
+            taggedFiles.insert(child.text());
+        else if (tag == QLatin1String("cache") && autoSession)
+            readSessionCache(child, pairs, filesChanged);
+    }
+    if (autoSession)
+        cachedLocalPathByDebugPath = pairs;
+
+    dirs = sessionWithoutDuplicates(dirs + defaultSourceDirs);
+    if (dirs != sourceDirs) {
+        sourceDirs = dirs;
+        filesChanged = true;
+    }
+    if (QSet<QString>(manual.cbegin(), manual.cend()) != QSet<QString>(manualFiles.cbegin(), manualFiles.cend())) {
+        manualFiles.clear();
+        for (const QString &path : qAsConst(manual)) {
+            addPathMapping(path, path);
+            if (!manualFiles.contains(path))
+                manualFiles.append(path);
+        }
+        filesChanged = true;
+    }
+    if (element.hasAttribute(QStringLiteral("auto-internal"))) {
+        const bool autoInternal = sessionIsYes(element.attribute(QStringLiteral("auto-internal")));
+        if (autoInternal != autoInternalDirs) {
+            autoInternalDirs = autoInternal;
+            internalChanged = true;
+        }
+    }
+    if (!autoInternalDirs && internal != internalDirs) {
+        internalDirs = internal;
+        internalChanged = true;
+    }
+    if (!autoSession) {
+        if (filesChanged)
+            scheduleSearchForFilesTask(true);
+        if (internalChanged) {
+            rebuildTreeModel();
+            emit internalDirsChanged();
+        }
+    }
+    return true;
+}
