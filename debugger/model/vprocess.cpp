@@ -550,6 +550,12 @@ void VProcess::setThreadsResponse(ThreadsResponse *threads)
     rebuildThreadTable();
 }
 
+void VProcess::clearThreadsResponse()
+{
+    model().threadsValid.remove(rank());
+    m_threads.reset();
+}
+
 void VProcess::rebuildThreadTable()
 {
     if (!m_threads)

@@ -151,6 +151,9 @@ public:
 
     ThreadsResponse *threadsResponse() const;
     void setThreadsResponse(ThreadsResponse *threads);
+    // Forgets the thread list, as a process that plays does: its rank
+    // leaves the set of processes whose threads are known.
+    void clearThreadsResponse();
     void receiveThreads(ThreadsResponse *threads);
     ThreadResponse *threadAt(ThreadIndex index) const;
     int threadListCount() const;

@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTest>
 #include <QString>
 #include <QStringList>
 
@@ -90,8 +91,7 @@ inline bool waitForExploring(OrqMainGUI *gui)
     // background tasks; the views refresh when it maps new files. Let it
     // finish, so that a test's own steps are the only ones left.
     if (ProjectFilesIndex *index = gui->projectFilesIndex()) {
-        QSignalSpy idle(index, &ProjectFilesIndex::busyFinished);
-        if (index->isBusy() && !TestSupport::waitForSignals(idle))
+        if (!QTest::qWaitFor([index] { return index->hasReportedFiles() && !index->isBusy(); }, 60000))
             return false;
         QCoreApplication::processEvents();
     }
