@@ -5,23 +5,11 @@
 
 #include <QWidget>
 
-void KyrScreenshots::twoDArrayC()
-{
-}
-
-void KyrScreenshots::twoDArrayFortran()
-{
-}
-
 void KyrScreenshots::addBreakpoint()
 {
 }
 
 void KyrScreenshots::attachDialog()
-{
-}
-
-void KyrScreenshots::watchpointsTable()
 {
 }
 
@@ -37,31 +25,7 @@ void KyrScreenshots::complexNumbersFortran()
 {
 }
 
-void KyrScreenshots::editType()
-{
-}
-
-void KyrScreenshots::editValue()
-{
-}
-
 void KyrScreenshots::viewAsVector()
-{
-}
-
-void KyrScreenshots::expressions()
-{
-}
-
-void KyrScreenshots::findInFiles()
-{
-}
-
-void KyrScreenshots::findFilesOrFunctions()
-{
-}
-
-void KyrScreenshots::focusToolbar()
 {
 }
 
@@ -78,14 +42,6 @@ void KyrScreenshots::gpuRocmDevicesTab()
 }
 
 void KyrScreenshots::gpuCudaDevicesTab()
-{
-}
-
-void KyrScreenshots::invalidPointerDetails()
-{
-}
-
-void KyrScreenshots::localsTab()
 {
 }
 
@@ -109,19 +65,11 @@ void KyrScreenshots::rocm_psv()
 {
 }
 
-void KyrScreenshots::psv()
-{
-}
-
 void KyrScreenshots::runDialogMultiproc()
 {
 }
 
 void KyrScreenshots::runDialogSingleProc()
-{
-}
-
-void KyrScreenshots::stackTab()
 {
 }
 
@@ -189,23 +137,7 @@ void KyrScreenshots::disassembly()
 {
 }
 
-void KyrScreenshots::fileEditedBanner()
-{
-}
-
-void KyrScreenshots::rawCommand()
-{
-}
-
 void KyrScreenshots::assemblyModeButton()
-{
-}
-
-void KyrScreenshots::mainWindow()
-{
-}
-
-void KyrScreenshots::find()
 {
 }
 
