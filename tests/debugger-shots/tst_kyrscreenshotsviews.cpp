@@ -338,6 +338,7 @@ private slots:
         QCOMPARE(modelOf(m_gui->evaluateView())->rowCount(), 0);
         QCOMPARE(modelOf(m_gui->currentLineView())->rowCount(), 0);
         QVERIFY(m_gui->projectFilesIndex()->indexedFiles().isEmpty());
+        QVERIFY(m_gui->projectFilesIndex()->manualFilePaths().isEmpty());
     }
 
     // Running it twice gives the same picture: the model is emptied and the
@@ -595,12 +596,18 @@ private slots:
             auto *results = dialog ? dialog->findChild<QTreeWidget *>(QStringLiteral("results")) : nullptr;
             hits = results ? results->topLevelItemCount() : -1;
         };
+        // A file of the user's own stays in the index.
+        ProjectFilesIndex *index = m_gui->projectFilesIndex();
+        const QString own = QDir(m_root.path()).filePath(QStringLiteral("examples/hello.c"));
+        index->addManualFile(own, own, false);
         ShellFixture::MessageBoxCatcher boxes;
         const QStringList written = runScene("findInFiles");
         QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('\n')));
         QCOMPARE(written, QStringList{"kyr_find_in_files.png"});
         QVERIFY2(hits >= 6, qPrintable(QString::number(hits)));
         QVERIFY(m_gui->projectFilesIndex()->indexedFiles().isEmpty());
+        QCOMPARE(index->manualFilePaths(), QStringList{own});
+        index->removeManualFile(own);
     }
 };
 
