@@ -1,5 +1,7 @@
 #include "gui/screenshots.h"
 
+#include "protocol/replies/exception.h"
+
 #include <QApplication>
 #include <QMetaMethod>
 #include <QPainter>
@@ -10,6 +12,8 @@
 #include <QStringList>
 #include <QToolTip>
 #include <QWidget>
+
+#include <exception>
 
 namespace {
 
@@ -81,7 +85,7 @@ void Screenshots::start(const QString &script)
             continue;
         if (m_verbose)
             qDebug("Taking screenshots for %s", qPrintable(name));
-        QMetaObject::invokeMethod(this, signature.left(signature.indexOf('(')).constData(), Qt::AutoConnection);
+        runScene(name);
         if (!names.isEmpty())
             names.remove(name);
     }
@@ -106,13 +110,32 @@ void Screenshots::grabWidget(QWidget *widget, const QString &fileName, bool adju
         widget->resize((widget->width() + minimum.width()) / 2, minimum.height());
         QCoreApplication::processEvents();
     }
-    QPixmap shot = widget->grab(rect);
+    // A null rectangle (what the scenes pass) grabs the whole widget.
+    QPixmap shot = widget->grab(rect.isNull() ? QRect(QPoint(0, 0), QSize(-1, -1)) : rect);
     if (annotateShot && widget->isWindow() && widget->windowType() != Qt::ToolTip)
         shot = annotate(shot, widget->windowTitle());
     if (shot.width() > maximumWidth)
         shot = shot.scaledToWidth(maximumWidth, Qt::SmoothTransformation);
-    shot.save(fileName);
+    if (!shot.save(fileName))
+        qWarning("%s could not be saved", qPrintable(fileName));
     widget->resize(oldSize);
+}
+
+// A scene that raises an error ends there: its scope objects have ended on
+// the way out, the error is logged and the next scene runs.
+void Screenshots::runScene(const QString &name)
+{
+    const QByteArray slot = name.toLatin1();
+    try {
+        QMetaObject::invokeMethod(this, slot.constData(), Qt::DirectConnection);
+    } catch (Exception *error) {
+        qWarning("scene %s failed: %s", slot.constData(), qPrintable(error->messages().join(QLatin1Char('\n'))));
+        delete error;
+    } catch (const std::exception &error) {
+        qWarning("scene %s failed: %s", slot.constData(), error.what());
+    } catch (...) {
+        qWarning("scene %s failed: unknown error", slot.constData());
+    }
 }
 
 QPixmap Screenshots::annotate(const QPixmap &shot, const QString &title)

@@ -53,6 +53,10 @@ public slots:
     virtual void start(const QString &script);
 
 private:
+    // Invokes the scene's slot; an error it raises is logged as "scene %s
+    // failed: %s" and goes no further.
+    void runScene(const QString &name);
+
     QPointer<QWidget> m_target;
     bool m_verbose = true;
     MainGUI *m_mainGUI = nullptr;

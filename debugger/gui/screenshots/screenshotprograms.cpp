@@ -81,7 +81,7 @@ QExplicitlySharedDataPointer<VariablesResponse> helloLocalsResponse()
         if (name == QLatin1String("my_rank"))
             value = QString::number(currentProcessRank());
         else if (name == QLatin1String("p"))
-            value = QString::number(VProcess::processCount());
+            value = QString::number(VProcess::tableCount());
         appendScreenshotValue(*response, name, value, local.children);
     }
     return response;
@@ -377,7 +377,7 @@ QExplicitlySharedDataPointer<VariablesResponse> KyrScreenshots::SparklineStatist
     const QList<Variable *> values = result->values();
     for (Variable *value : values)
         value->summary().resize(kSparklineBuckets);
-    const int count = VProcess::processCount();
+    const int count = VProcess::tableCount();
     const int current = currentProcessRank();
     for (int rank = 0; rank < count; ++rank) {
         const int bucket = int(qint64(rank) * kSparklineBuckets / count);

@@ -5,26 +5,6 @@
 
 #include <QWidget>
 
-void KyrScreenshots::addBreakpoint()
-{
-}
-
-void KyrScreenshots::attachDialog()
-{
-}
-
-void KyrScreenshots::breakpointsTable()
-{
-}
-
-void KyrScreenshots::breakpointsTableFortran()
-{
-}
-
-void KyrScreenshots::complexNumbersFortran()
-{
-}
-
 void KyrScreenshots::viewAsVector()
 {
 }
@@ -134,21 +114,5 @@ void KyrScreenshots::reverseConnectRequest()
 }
 
 void KyrScreenshots::disassembly()
-{
-}
-
-void KyrScreenshots::assemblyModeButton()
-{
-}
-
-void KyrScreenshots::codeViewerToolTipGroup()
-{
-}
-
-void KyrScreenshots::codeViewerToolTipProcess()
-{
-}
-
-void KyrScreenshots::codeViewerToolTipThread()
 {
 }

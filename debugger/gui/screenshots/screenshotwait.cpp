@@ -1,0 +1,91 @@
+#include "debugger/gui/screenshots/screenshotwait.h"
+
+#include "debugger/gui/control/attachdialog.h"
+#include "libs/util/coroutine.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+// Runs until `done` is called or the time is up. The continuation and the
+// timer end with this call, so no late queued call resumes the scene at a
+// later yield.
+template <typename Connect>
+void screenshotWaitUntil(int timeoutMs, Connect connectDone)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    Coroutine *coroutine = Coroutine::currentCoroutine();
+    if (coroutine && !coroutine->isRootCoroutine()) {
+        CoroutineCont cont(coroutine);
+        connectDone(&cont, [&cont] { cont.cont(); });
+        QObject::connect(&timer, &QTimer::timeout, &cont, &CoroutineCont::cont, Qt::QueuedConnection);
+        timer.start(timeoutMs);
+        Coroutine::yield();
+        return;
+    }
+    QEventLoop loop;
+    connectDone(&loop, [&loop] { loop.quit(); });
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(timeoutMs);
+    loop.exec();
+}
+
+// Rejects every dialog the window has open and waits until each has
+// returned from its event loop. False when none was open.
+bool answerOpenBoxes(QWidget *window, int timeoutMs)
+{
+    bool answered = false;
+    for (QDialog *box : window->findChildren<QDialog *>()) {
+        if (!box->isVisible())
+            continue;
+        answered = true;
+        const QPointer<QDialog> open(box);
+        box->reject();
+        if (open)
+            screenshotWaitUntil(timeoutMs, [&open](QObject *context, auto done) {
+                QObject::connect(open.data(), &QObject::destroyed, context, done, Qt::QueuedConnection);
+            });
+    }
+    return answered;
+}
+
+} // namespace
+
+ScreenshotWait::Result ScreenshotWait::forAttachScan(AttachDialog *dialog, int timeoutMs)
+{
+    if (!dialog)
+        return NotStarted;
+    bool completed = false;
+    bool cancelled = false;
+    const QMetaObject::Connection onCompleted =
+        QObject::connect(dialog, &AttachDialog::scanCompleted, dialog, [&completed] { completed = true; });
+    const QMetaObject::Connection onCancelled =
+        QObject::connect(dialog, &AttachDialog::scanCancelled, dialog, [&cancelled] { cancelled = true; });
+    dialog->startScan();
+    // A message box the scan opens (a failed host, an aborted scan) runs
+    // its own event loop on the main stack, and the scan ends only after
+    // it: it is answered, and its loop left, before the scene goes on to
+    // delete the dialog. The wait looks for such boxes twice a second.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (dialog->isScanning() && !completed && !cancelled && elapsed.elapsed() < timeoutMs) {
+        const int slice = int(qMin<qint64>(500, timeoutMs - elapsed.elapsed()));
+        screenshotWaitUntil(qMax(slice, 1), [dialog](QObject *context, auto done) {
+            QObject::connect(dialog, &AttachDialog::scanCompleted, context, done, Qt::QueuedConnection);
+            QObject::connect(dialog, &AttachDialog::scanCancelled, context, done, Qt::QueuedConnection);
+        });
+        answerOpenBoxes(dialog, timeoutMs);
+    }
+    QObject::disconnect(onCompleted);
+    QObject::disconnect(onCancelled);
+    if (completed)
+        return Arrived;
+    if (cancelled || !dialog->isScanning())
+        return NotStarted;
+    return TimedOut;
+}

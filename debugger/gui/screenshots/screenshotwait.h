@@ -1,0 +1,19 @@
+#pragma once
+
+// Waiting inside a documentation scene for something the event loop
+// brings. Inside the screenshot script's coroutine the scene yields and is
+// resumed by a queued call; called outside any coroutine (a test calling a
+// scene directly) it runs a local event loop instead. Every wait has a
+// time-out.
+
+class AttachDialog;
+
+namespace ScreenshotWait {
+
+enum Result { Arrived, TimedOut, NotStarted };
+
+// Starts the dialog's host scan and waits until it completes. NotStarted
+// when no scan began (the hosts file was refused) or it was cancelled.
+Result forAttachScan(AttachDialog *dialog, int timeoutMs);
+
+} // namespace ScreenshotWait

@@ -1,0 +1,388 @@
+// The debugger's documentation scenes of the breakpoints, the attach
+// dialog, the code viewer's tool tips, the Evaluate dock and the process
+// controls, run in the debugger's real main window (offscreen) in a
+// working directory of their own; the canned job and values they build on;
+// and the driver's handling of a scene that fails.
+
+#include "../gui-main/shellfixture.h"
+#include "config/kyrconfig.h"
+#include "debugger/gui/breakpoints/values/breakpointmodel.h"
+#include "debugger/gui/breakpoints/views/addbreakpointdialog.h"
+#include "debugger/gui/kyrmaingui.h"
+#include "debugger/gui/processes/kyrgroupdockwindow.h"
+#include "debugger/gui/processes/kyrprocessgroupwidget.h"
+#include "debugger/gui/screenshots/screenshotguards.h"
+#include "debugger/gui/screenshots/screenshotprograms.h"
+#include "debugger/gui/variables/kyrevaluateview.h"
+#include "debugger/gui/variables/kyrlocalsview.h"
+#include "debugger/gui/variables/variableitem.h"
+#include "debugger/gui/variables/variablemodel.h"
+#include "debugger/model/vmaster.h"
+#include "debugger/model/vprocess.h"
+#include "debugger/model/vprocessgroup.h"
+#include "gui/featuredockwidget.h"
+#include "gui/morphable.h"
+#include "gui/sourceviews/editormanager.h"
+#include "portal/portal.h"
+#include "protocol/replies/exception.h"
+#include "protocol/replies/statisticsresponse.h"
+#include "protocol/replies/threadsresponse.h"
+#include "protocol/replies/variablesresponse.h"
+#include "testmain.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QHash>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <stdexcept>
+
+using namespace TestSupport;
+
+namespace {
+
+const QRgb kTitleColour = qRgb(85, 152, 215);
+
+// The share of the image's pixels that its commonest colour covers.
+double commonestColourShare(const QImage &image)
+{
+    QHash<QRgb, int> counts;
+    int most = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            most = qMax(most, ++counts[image.pixel(x, y)]);
+    }
+    const int pixels = image.width() * image.height();
+    return pixels ? double(most) / pixels : 1.0;
+}
+
+// A program whose only source cannot be indexed.
+class RelativeSourceProgram : public KyrScreenshots::Program
+{
+public:
+    QStringList sourceFiles() const override { return {QStringLiteral("relative/hello.c")}; }
+};
+
+// A driver with scenes that fail, beside one that works.
+class FailingScenes : public KyrScreenshots
+{
+    Q_OBJECT
+
+public:
+    using KyrScreenshots::KyrScreenshots;
+    QStringList ran;
+
+public slots:
+    void missingSource()
+    {
+        ran << QStringLiteral("missingSource");
+        const RelativeSourceProgram program;
+        const FakeProcesses processes(kyrMainGUI(), program, 5);
+        const ProjectFilesLoaded files(kyrMainGUI(), program);
+        ran << QStringLiteral("not reached");
+    }
+    void plainError()
+    {
+        ran << QStringLiteral("plainError");
+        throw std::runtime_error("nothing to show");
+    }
+    void works() { ran << QStringLiteral("works"); }
+};
+
+} // namespace
+
+class TestKyrScreenshots : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<KyrConfig> m_config;
+    std::unique_ptr<QTemporaryDir> m_work;
+    QString m_oldCurrent;
+    KyrMainGUI *m_gui = nullptr;
+    KyrScreenshots *m_shots = nullptr;
+
+    QImage image(const QString &fileName) const { return QImage(m_work->filePath(fileName)); }
+
+    // What every scene must leave as it found it.
+    void verifyStateRestored()
+    {
+        QCOMPARE(VProcessGroup::count(), 0);
+        QCOMPARE(VProcess::tableCount(), 0);
+        QCOMPARE(VMaster::fromRank(0), nullptr);
+        QVERIFY(!BreakpointModel::hasInstance() || BreakpointModel::instance()->breakpoints().isEmpty());
+        QVERIFY(!m_gui->isSessionStarted());
+        QCOMPARE(m_gui->editorManager()->getActiveEditor(), nullptr);
+        QCOMPARE(m_gui->evaluateView()->variableModel()->rowCount(), 0);
+        QCOMPARE(m_gui->localsView()->variableModel()->rowCount(), 0);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_home = std::make_unique<TemporaryHome>();
+        ShellFixture::prepare(m_home->path());
+        ProductPaths::instance()->setInstallationDirectory(TestSupport::stageDirectory());
+        QVERIFY2(QFile::exists(TestSupport::stageDirectory() + QStringLiteral("/examples/hello.c")),
+                 "the build stages examples/hello.c");
+        m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
+                                               m_home->path() + QStringLiteral("/user.conf"));
+        Portal::resetToLocalPortal(true);
+        m_gui = qobject_cast<KyrMainGUI *>(ShellFixture::startTool(DebuggerTool::instance()));
+        QVERIFY(m_gui);
+        m_gui->mainWindow()->resize(1280, 960);
+        m_gui->mainWindow()->show();
+        m_shots = new KyrScreenshots(m_gui->mainWindow(), m_gui, nullptr);
+        m_work = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_work->isValid());
+        m_oldCurrent = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_work->path()));
+    }
+    void cleanupTestCase()
+    {
+        QDir::setCurrent(m_oldCurrent);
+        delete m_shots;
+        ShellFixture::stopTool();
+        m_config.reset();
+    }
+
+    // The pretend job: hosts four ranks to a host, the strided groups up to
+    // the limit, the first group current at its first process; all gone at
+    // the end.
+    void fakeProcesses_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("groups");
+        QTest::newRow("limit 5") << 5 << 5;
+        QTest::newRow("limit 3") << 3 << 3;
+        QTest::newRow("limit 1") << 1 << 1;
+    }
+    void fakeProcesses()
+    {
+        QFETCH(int, limit);
+        QFETCH(int, groups);
+        const KyrScreenshots::HelloCProgram program(512);
+        {
+            const KyrScreenshots::FakeProcesses processes(m_gui, program, limit);
+            QCOMPARE(VProcess::tableCount(), 512);
+            QCOMPARE(VProcessGroup::count(), groups);
+            QCOMPARE(VProcessGroup::at(0)->processes().count(), 512);
+            if (limit == 5) {
+                const ProcessRankSet group4 = VProcessGroup::find(QStringLiteral("Group 4"))->processes();
+                QCOMPARE(group4.count(), 103);
+                QVERIFY(group4.contains(510) && group4.contains(5) && !group4.contains(4));
+            }
+            QCOMPARE(VProcessGroup::current(), VProcessGroup::at(0));
+            QCOMPARE(currentProcessRank(), 0);
+            VMaster *master = VMaster::fromRank(7);
+            QVERIFY(master);
+            QCOMPARE(master->hostName(), QStringLiteral("comp001"));
+            QCOMPARE(master->pid(), 1005);
+            QCOMPARE(master->path(), QStringLiteral("/7"));
+            QCOMPARE(m_gui->groupDockWindow()->processGroupWidget()->groupNames().size(), groups);
+        }
+        verifyStateRestored();
+        QVERIFY(m_gui->groupDockWindow()->processGroupWidget()->groupNames().isEmpty());
+    }
+
+    // hello.c's main: rank 0 at line 148, the others at 141; one frame each.
+    void helloThreads()
+    {
+        const KyrScreenshots::HelloCProgram program(512);
+        for (int rank : {0, 5}) {
+            const QExplicitlySharedDataPointer<ThreadsResponse> threads = program.threadsResponse(rank);
+            QVERIFY(threads && threads->count() == 1);
+            const StackResponse *stack = threads->at(0)->stack();
+            QVERIFY(stack && stack->frameVector().size() == 1);
+            QCOMPARE(stack->frameVector().first()->line(), rank == 0 ? 148 : 141);
+            QCOMPARE(stack->frameVector().first()->function(), QStringLiteral("main"));
+            QCOMPARE(threads->processes(), ProcessSet(rank));
+        }
+        QVERIFY(!KyrScreenshots::Program().threadsResponse(0));
+        QCOMPARE(program.sourceFiles(), QStringList{KyrScreenshots::HelloCProgram::localPath()});
+        QVERIFY(QFile::exists(KyrScreenshots::HelloCProgram::localPath()));
+        // The Fortran test sources, each a file of the staged directory.
+        const QStringList linear = KyrScreenshots::TestLinearProgram().sourceFiles();
+        QVERIFY(!linear.isEmpty());
+        for (const QString &file : linear)
+            QVERIFY2(QFileInfo(file).isFile() && file.endsWith(QLatin1String(".f90")), qPrintable(file));
+
+        const KyrScreenshots::FakeProcesses processes(m_gui, program, 1);
+        {
+            const KyrScreenshots::ProcessThreadsLoaded loaded(m_gui, program, 1);
+            QVERIFY(VProcess::threadsValidProcesses().contains(1));
+            QVERIFY(VProcess::fromRank(1)->threadsResponse());
+        }
+        QVERIFY(!VProcess::threadsValidProcesses().contains(1));
+        QVERIFY(!VProcess::fromRank(1)->threadsResponse());
+    }
+
+    // The Locals sparklines: my_rank rises across the buckets, message has
+    // no number, x is flat; the statistics leave the current process out
+    // (511 samples and the value itself).
+    void localsSparklines()
+    {
+        const KyrScreenshots::HelloCProgram program(512);
+        const KyrScreenshots::FakeProcesses processes(m_gui, program, 5);
+        VariableModel *model = m_gui->localsView()->variableModel();
+        {
+            const KyrScreenshots::LocalsValues locals(m_gui);
+            QCOMPARE(model->rowCount(), 19);
+            const QExplicitlySharedDataPointer<VariablesResponse> statistics =
+                KyrScreenshots::SparklineStatistics::build(model);
+            QHash<QString, Variable *> byName;
+            for (Variable *value : statistics->values())
+                byName.insert(value->name(), value);
+            QVERIFY(!byName.contains(QStringLiteral("argv")));
+            QVERIFY(!byName.contains(QStringLiteral("bigArray")));
+            const QVector<SummaryBucket> rank = byName.value(QStringLiteral("my_rank"))->summary().buckets();
+            QCOMPARE(rank.size(), 24);
+            for (int b = 1; b < rank.size(); ++b)
+                QVERIFY(rank.at(b).minMaxSet && rank.at(b).min > rank.at(b - 1).min);
+            for (const SummaryBucket &bucket : byName.value(QStringLiteral("message"))->summary().buckets())
+                QVERIFY(bucket.errors && !bucket.minMaxSet);
+            for (const SummaryBucket &bucket : byName.value(QStringLiteral("x"))->summary().buckets())
+                QVERIFY(bucket.minMaxSet && bucket.min == 10000 && bucket.max == 10000);
+            QCOMPARE(byName.value(QStringLiteral("x"))->statistics()->count(), 512);
+            QCOMPARE(byName.value(QStringLiteral("x"))->summary().minText(), QStringLiteral("10000"));
+            // The model's own rows carry them too.
+            const VariableItem xItem = model->item(model->index(17, 0));
+            QCOMPARE(xItem.name(), QStringLiteral("x"));
+        }
+        QCOMPARE(model->rowCount(), 0);
+    }
+
+    // The Evaluate value my_rank follows the current process: 0 in the
+    // scenes' job, -6 without any group.
+    void evaluateRank()
+    {
+        VariableModel *model = m_gui->evaluateView()->variableModel();
+        {
+            const KyrScreenshots::EvaluateValues values(m_gui);
+            QCOMPARE(model->rowCount(), 3);
+            QCOMPARE(model->item(model->index(1, 0)).valueText(), QStringLiteral("-6"));
+        }
+        const KyrScreenshots::HelloCProgram program(512);
+        const KyrScreenshots::FakeProcesses processes(m_gui, program, 5);
+        const KyrScreenshots::EvaluateValues values(m_gui);
+        QCOMPARE(model->item(model->index(1, 0)).name(), QStringLiteral("my_rank"));
+        QCOMPARE(model->item(model->index(1, 0)).valueText(), QStringLiteral("0"));
+        QCOMPARE(model->item(model->index(2, 0)).valueText(), QStringLiteral("10012"));
+    }
+
+    // Each scene saves its image in the working directory (decodable, not
+    // blank, with the drawn title bar only on windows) and leaves the main
+    // window as it found it.
+    void scenes_data()
+    {
+        QTest::addColumn<QString>("scene");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<bool>("titleBar");
+        QTest::newRow("addBreakpoint") << "addBreakpoint" << "kyr_add_breakpoint_dialog.png" << true;
+        QTest::newRow("breakpointsTable") << "breakpointsTable" << "kyr_breakpoints_tab.png" << false;
+        QTest::newRow("breakpointsTableFortran") << "breakpointsTableFortran" << "kyr_breakpoints_tab_fortran.png"
+                                                 << false;
+        QTest::newRow("complexNumbersFortran") << "complexNumbersFortran" << "kyr_complex_numbers_fortran.png"
+                                               << false;
+        QTest::newRow("assemblyModeButton") << "assemblyModeButton" << "kyr_assembly_debug_mode_button.png"
+                                            << false;
+        QTest::newRow("codeViewerToolTipGroup") << "codeViewerToolTipGroup" << "CodeViewerTipGroup.png" << false;
+        QTest::newRow("codeViewerToolTipProcess") << "codeViewerToolTipProcess" << "CodeViewerTipProcess.png"
+                                                  << false;
+        QTest::newRow("codeViewerToolTipThread") << "codeViewerToolTipThread" << "CodeViewerTipThread.png" << false;
+    }
+    void scenes()
+    {
+        QFETCH(QString, scene);
+        QFETCH(QString, fileName);
+        QFETCH(bool, titleBar);
+        const int focusMode = Morphable::focusMode();
+        QVERIFY(QMetaObject::invokeMethod(m_shots, scene.toLatin1().constData(), Qt::DirectConnection));
+        const QImage shot = image(fileName);
+        QVERIFY2(!shot.isNull(), qPrintable(fileName));
+        QVERIFY(shot.width() <= Screenshots::maximumWidth);
+        QVERIFY2(commonestColourShare(shot) <= 0.98, qPrintable(fileName));
+        QCOMPARE(shot.pixel(2, 2) == kTitleColour, titleBar);
+        QCOMPARE(Morphable::focusMode(), focusMode);
+        verifyStateRestored();
+    }
+
+    // The breakpoint dialog is saved half-way narrowed to its minimum size
+    // hint, under a title bar one font line and 7 pixels high.
+    void addBreakpointIsNarrowed()
+    {
+        m_shots->addBreakpoint();
+        const QImage shot = image(QStringLiteral("kyr_add_breakpoint_dialog.png"));
+        AddBreakpointDialog dialog(0, m_gui->projectFilesIndex(), m_gui->mainWindow());
+        dialog.setFileAndLine(KyrScreenshots::HelloCProgram::debugPath(), 133);
+        dialog.show();
+        QCoreApplication::processEvents();
+        const QSize hint = dialog.minimumSizeHint();
+        const int titleHeight = QFontMetrics(QFont(QStringLiteral("Sans"), 10, QFont::Bold)).height() + 7;
+        QCOMPARE(shot.width(), qMin((dialog.width() + hint.width()) / 2 + 2, int(Screenshots::maximumWidth)));
+        if (shot.width() < Screenshots::maximumWidth)
+            QCOMPARE(shot.height(), hint.height() + titleHeight);
+        QCOMPARE(shot.pixel(shot.width() / 2, 2), kTitleColour);
+    }
+
+    // The Breakpoints dock shows the canned points; afterwards the model is
+    // empty and the stacks dock is the raised tab.
+    void breakpointsTableRaisesStacks()
+    {
+        m_shots->breakpointsTable();
+        QVERIFY(BreakpointModel::instance()->breakpoints().isEmpty());
+        QVERIFY(m_gui->parallelStackViewDock());
+    }
+
+    // The attach scene scans the local host alone and then restores the
+    // configured node list, empty or not.
+    void attachDialogRestoresNodeList_data()
+    {
+        QTest::addColumn<QString>("configured");
+        QTest::newRow("none") << QString();
+        QTest::newRow("a file") << QStringLiteral("/some/nodes.txt");
+    }
+    void attachDialogRestoresNodeList()
+    {
+        QFETCH(QString, configured);
+        KyrConfig::instance()->setNodeListFile(configured);
+        m_shots->attachDialog();
+        QCOMPARE(KyrConfig::instance()->nodeListFile(false), configured);
+        const QImage shot = image(QStringLiteral("kyr_attach_dialog.png"));
+        QVERIFY(!shot.isNull());
+        QCOMPARE(shot.pixel(2, 2), kTitleColour);
+        QVERIFY(commonestColourShare(shot) <= 0.98);
+    }
+
+    // A scene's error ends that scene: the scope objects it made have ended,
+    // the error is logged with the scene's name and the next scene runs.
+    void failingSceneEndsOnlyItself()
+    {
+        FailingScenes shots(m_gui->mainWindow(), m_gui, nullptr);
+        QTest::ignoreMessage(QtWarningMsg,
+                             "scene missingSource failed: Unable to add file to the index: relative/hello.c is "
+                             "not an absolute file name");
+        QTest::ignoreMessage(QtWarningMsg, "scene plainError failed: nothing to show");
+        shots.start(QStringLiteral("works,plainError,missingSource"));
+        QCOMPARE(shots.ran, (QStringList{"missingSource", "plainError", "works"}));
+        verifyStateRestored();
+    }
+
+    // An image that cannot be written is logged by its file name.
+    void unsavedImageIsLogged()
+    {
+        QWidget widget;
+        widget.resize(40, 30);
+        const QString fileName = m_work->filePath(QStringLiteral("missing/dir/shot.png"));
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(fileName + QStringLiteral(" could not be saved")));
+        m_shots->grabWidget(&widget, fileName, false);
+        QVERIFY(!QFile::exists(fileName));
+    }
+};
+
+CORVETH_TEST_MAIN(TestKyrScreenshots)
+#include "tst_kyrscreenshots.moc"
