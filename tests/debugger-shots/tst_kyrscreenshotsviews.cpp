@@ -64,23 +64,23 @@ namespace {
 
 // Called with the file name when a scene is about to grab (the driver's
 // "  <file>" line); the test looks at the windows then.
-std::function<void(const QString &)> atGrab;
-QtMessageHandler previousHandler = nullptr;
+std::function<void(const QString &)> viewsAtGrab;
+QtMessageHandler viewsPreviousHandler = nullptr;
 
-void grabWatcher(QtMsgType type, const QMessageLogContext &context, const QString &text)
+void viewsGrabWatcher(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtDebugMsg && text.startsWith(QLatin1String("  ")) && text.endsWith(QLatin1String(".png"))) {
-        if (atGrab)
-            atGrab(text.mid(2));
+        if (viewsAtGrab)
+            viewsAtGrab(text.mid(2));
         return;
     }
     if (type == QtDebugMsg)
         return;
-    if (previousHandler)
-        previousHandler(type, context, text);
+    if (viewsPreviousHandler)
+        viewsPreviousHandler(type, context, text);
 }
 
-bool writeText(const QString &path, const QString &text)
+bool viewsWriteText(const QString &path, const QString &text)
 {
     if (!QDir().mkpath(QFileInfo(path).path()))
         return false;
@@ -89,7 +89,7 @@ bool writeText(const QString &path, const QString &text)
 }
 
 // A greeting long enough for the lines the scenes name (141, 148).
-QString helloSource()
+QString viewsHelloSource()
 {
     QString text = QStringLiteral("#include <mpi.h>\n#include <stdio.h>\n");
     for (int line = 3; line < 130; ++line)
@@ -102,7 +102,7 @@ QString helloSource()
 }
 
 // The share of the commonest colour among the image's pixels.
-double commonestColourShare(const QImage &image)
+double viewsCommonestColourShare(const QImage &image)
 {
     QHash<QRgb, int> counts;
     int most = 0;
@@ -114,18 +114,18 @@ double commonestColourShare(const QImage &image)
     return all > 0 ? double(most) / all : 1.0;
 }
 
-bool nearColour(const QColor &a, const QColor &b, int tolerance)
+bool viewsNearColour(const QColor &a, const QColor &b, int tolerance)
 {
     return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
            && qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
-int titleFontHeight()
+int viewsTitleFontHeight()
 {
     return QFontMetrics(QFont(QStringLiteral("Sans"), 10, 75)).height();
 }
 
-VariableModel *modelOf(VariableView *view)
+VariableModel *viewsModelOf(VariableView *view)
 {
     return view ? view->variableModel() : nullptr;
 }
@@ -163,7 +163,7 @@ private:
         // The find in files scene waits for its search on the event loop.
         QTest::qWaitFor([&done] { return done; }, 30000);
         QDir::setCurrent(previous);
-        atGrab = nullptr;
+        viewsAtGrab = nullptr;
         if (!done)
             return {QStringLiteral("scene did not finish")};
         const QStringList files = QDir(m_images->path()).entryList(QDir::Files);
@@ -200,12 +200,12 @@ private slots:
         QVERIFY(Portal::setLocalPortal(new FrontendLocalPortal));
 
         const QDir root(m_root.path());
-        QVERIFY(writeText(root.filePath(QStringLiteral("examples/hello.c")), helloSource()));
+        QVERIFY(viewsWriteText(root.filePath(QStringLiteral("examples/hello.c")), viewsHelloSource()));
         const QString linear = QStringLiteral("test/kyrscripts/base/kyr/variables/f90/f_linear/");
-        QVERIFY(writeText(root.filePath(linear + QStringLiteral("f_linear.f90")),
+        QVERIFY(viewsWriteText(root.filePath(linear + QStringLiteral("f_linear.f90")),
                           QStringLiteral("program f_linear\n  integer :: iarr2d(3, 4)\n  iarr2d = 1\n"
                                          "  call show(iarr2d)\nend program f_linear\n")));
-        QVERIFY(writeText(root.filePath(linear + QStringLiteral("show.f90")),
+        QVERIFY(viewsWriteText(root.filePath(linear + QStringLiteral("show.f90")),
                           QStringLiteral("subroutine show(iarr2d)\n  integer :: iarr2d(3, 4)\n"
                                          "  print *, iarr2d\nend subroutine show\n")));
         m_installation = ProductPaths::instance()->installationDirectory();
@@ -218,12 +218,12 @@ private slots:
         window->show();
         m_shots = qobject_cast<KyrScreenshots *>(DebuggerTool::instance()->createScreenshots(window, m_gui, nullptr));
         QVERIFY(m_shots);
-        previousHandler = qInstallMessageHandler(grabWatcher);
+        viewsPreviousHandler = qInstallMessageHandler(viewsGrabWatcher);
     }
 
     void cleanupTestCase()
     {
-        qInstallMessageHandler(previousHandler);
+        qInstallMessageHandler(viewsPreviousHandler);
         ShellFixture::stopTool();
         m_config.reset();
         if (!m_installation.isEmpty())
@@ -267,8 +267,8 @@ private slots:
         const QImage shot = image(file);
         QVERIFY(!shot.isNull());
         QVERIFY2(shot.width() <= 805, qPrintable(QString::number(shot.width())));
-        QVERIFY2(commonestColourShare(shot) <= 0.98, "blank");
-        QCOMPARE(nearColour(shot.pixel(2, 2), QColor(85, 152, 215), 8), titleBar);
+        QVERIFY2(viewsCommonestColourShare(shot) <= 0.98, "blank");
+        QCOMPARE(viewsNearColour(shot.pixel(2, 2), QColor(85, 152, 215), 8), titleBar);
         checkNoSession();
     }
 
@@ -276,7 +276,7 @@ private slots:
     void parallelStackViewIsCut()
     {
         QCOMPARE(runScene("psv"), QStringList{"kyr_parallel_stack_view.png"});
-        QCOMPARE(image(QStringLiteral("kyr_parallel_stack_view.png")).size(), QSize(242, 117 + titleFontHeight()));
+        QCOMPARE(image(QStringLiteral("kyr_parallel_stack_view.png")).size(), QSize(242, 117 + viewsTitleFontHeight()));
     }
 
     void blendedLineColour_data()
@@ -309,22 +309,22 @@ private slots:
         bool localsShown = false;
         int evaluated = 0;
         QMap<int, QColor> highlighted;
-        atGrab = [&](const QString &) {
+        viewsAtGrab = [&](const QString &) {
             localsShown = m_gui->localsView()->isVisibleTo(m_gui->localsDock());
-            evaluated = modelOf(m_gui->evaluateView())->rowCount();
+            evaluated = viewsModelOf(m_gui->evaluateView())->rowCount();
             if (CodeEditor *editor = m_gui->editorManager()->getActiveEditor())
                 highlighted = editor->textWidget()->highlightLines();
         };
         QCOMPARE(runScene("mainWindow"), QStringList{"kyr_main_window.png"});
         const QImage shot = image(QStringLiteral("kyr_main_window.png"));
         QCOMPARE(shot.width(), 800);
-        const double height = 800.0 * (967 + titleFontHeight()) / 1282;
+        const double height = 800.0 * (967 + viewsTitleFontHeight()) / 1282;
         QVERIFY2(qAbs(shot.height() - height) <= 1.0, qPrintable(QString::number(shot.height())));
-        QVERIFY(nearColour(shot.pixel(2, 2), QColor(85, 152, 215), 16));
-        QVERIFY(commonestColourShare(shot) <= 0.98);
+        QVERIFY(viewsNearColour(shot.pixel(2, 2), QColor(85, 152, 215), 16));
+        QVERIFY(viewsCommonestColourShare(shot) <= 0.98);
         // A marker: a black disc.
-        QVERIFY(nearColour(shot.pixel(90, 160 + 8), QColor(0, 0, 0), 40)
-                || nearColour(shot.pixel(90 + 8, 160), QColor(0, 0, 0), 40));
+        QVERIFY(viewsNearColour(shot.pixel(90, 160 + 8), QColor(0, 0, 0), 40)
+                || viewsNearColour(shot.pixel(90 + 8, 160), QColor(0, 0, 0), 40));
         QVERIFY(localsShown);
         QCOMPARE(evaluated, 3);
         QCOMPARE(highlighted.keys(), (QList<int>{141, 148}));
@@ -334,9 +334,9 @@ private slots:
         QCOMPARE(window->size(), before);
         QVERIFY(window->windowTitle().contains(QLatin1String(" - ")));
         checkNoSession();
-        QCOMPARE(modelOf(m_gui->localsView())->rowCount(), 0);
-        QCOMPARE(modelOf(m_gui->evaluateView())->rowCount(), 0);
-        QCOMPARE(modelOf(m_gui->currentLineView())->rowCount(), 0);
+        QCOMPARE(viewsModelOf(m_gui->localsView())->rowCount(), 0);
+        QCOMPARE(viewsModelOf(m_gui->evaluateView())->rowCount(), 0);
+        QCOMPARE(viewsModelOf(m_gui->currentLineView())->rowCount(), 0);
         QVERIFY(m_gui->projectFilesIndex()->indexedFiles().isEmpty());
         QVERIFY(m_gui->projectFilesIndex()->manualFilePaths().isEmpty());
     }
@@ -350,13 +350,13 @@ private slots:
         QWidget *body = m_gui->localsDock()->widget();
         const QSize bodyLimit = body->maximumSize();
         int rowsAtGrab = 0;
-        atGrab = [this, &rowsAtGrab](const QString &) { rowsAtGrab = modelOf(m_gui->localsView())->rowCount(); };
+        viewsAtGrab = [this, &rowsAtGrab](const QString &) { rowsAtGrab = viewsModelOf(m_gui->localsView())->rowCount(); };
         QCOMPARE(runScene("localsTab"), QStringList{"kyr_locals_tab.png"});
         QCOMPARE(rowsAtGrab, 19);
         const QImage first = image(QStringLiteral("kyr_locals_tab.png"));
         QCOMPARE(runScene("localsTab"), QStringList{"kyr_locals_tab.png"});
         QCOMPARE(image(QStringLiteral("kyr_locals_tab.png")), first);
-        QCOMPARE(modelOf(m_gui->localsView())->rowCount(), 0);
+        QCOMPARE(viewsModelOf(m_gui->localsView())->rowCount(), 0);
         QCOMPARE(m_gui->localsDock()->isEnabled(), dockEnabled);
         QCOMPARE(m_gui->localsView()->isEnabled(), viewEnabled);
         QCOMPARE(body->maximumSize(), bodyLimit);
@@ -369,15 +369,15 @@ private slots:
         const QSize bodyLimit = body->maximumSize();
         QSize limitAtGrab;
         int rowsAtGrab = 0;
-        atGrab = [&](const QString &) {
+        viewsAtGrab = [&](const QString &) {
             limitAtGrab = body->maximumSize();
-            rowsAtGrab = modelOf(m_gui->evaluateView())->rowCount();
+            rowsAtGrab = viewsModelOf(m_gui->evaluateView())->rowCount();
         };
         QCOMPARE(runScene("expressions"), QStringList{"kyr_evaluate_expressions.png"});
         QCOMPARE(limitAtGrab, QSize(343, 353).boundedTo(bodyLimit));
         QCOMPARE(rowsAtGrab, 3);
         QCOMPARE(body->maximumSize(), bodyLimit);
-        QCOMPARE(modelOf(m_gui->evaluateView())->rowCount(), 0);
+        QCOMPARE(viewsModelOf(m_gui->evaluateView())->rowCount(), 0);
     }
 
     // Ten rows, the outermost frame first, however often the scene runs.
@@ -386,7 +386,7 @@ private slots:
         StackArgsListView *list = m_gui->stackArgsView();
         for (int run = 0; run < 2; ++run) {
             QStringList rows;
-            atGrab = [&](const QString &) {
+            viewsAtGrab = [&](const QString &) {
                 for (int i = 0; i < list->topLevelItemCount(); ++i)
                     rows << list->topLevelItem(i)->text(0);
             };
@@ -427,7 +427,7 @@ private slots:
         QFETCH(QString, lastRow);
         QFETCH(QString, lastCell);
         KyrCurrentLineView *view = m_gui->currentLineView();
-        VariableModel *model = modelOf(view);
+        VariableModel *model = viewsModelOf(view);
         QString seenName;
         int seenRows = 0;
         int seenColumns = 0;
@@ -435,7 +435,7 @@ private slots:
         QString seenCellName;
         QString seenValue;
         bool expanded = false;
-        atGrab = [&](const QString &) {
+        viewsAtGrab = [&](const QString &) {
             const QModelIndex top = model->index(0, 0);
             seenName = top.data().toString();
             seenRows = model->rowCount(top);
@@ -476,7 +476,7 @@ private slots:
                                                               QString(), 0, true),
                                  false);
         QStringList seen;
-        atGrab = [&](const QString &) {
+        viewsAtGrab = [&](const QString &) {
             for (Breakpoint *point : points->breakpointsOfType(1))
                 seen << point->expression();
         };
@@ -491,7 +491,7 @@ private slots:
     void rawCommandSceneWaitsASecond()
     {
         QString output;
-        atGrab = [&](const QString &) {
+        viewsAtGrab = [&](const QString &) {
             // The scene's own window, beside the main GUI's.
             for (KyrRawCommand *window : m_gui->mainWindow()->findChildren<KyrRawCommand *>()) {
                 if (window != m_gui->rawCommand())
@@ -512,7 +512,7 @@ private slots:
         groups->focusToolBar()->setEnabled(false);
         const bool control = groups->focusControl()->isEnabled();
         bool enabledAtGrab = false;
-        atGrab = [&](const QString &) { enabledAtGrab = groups->focusControl()->isEnabled(); };
+        viewsAtGrab = [&](const QString &) { enabledAtGrab = groups->focusControl()->isEnabled(); };
         QCOMPARE(runScene("focusToolbar"), QStringList{"kyr_focus_control_options.png"});
         QVERIFY(enabledAtGrab);
         QVERIFY(!groups->focusToolBar()->isEnabled());
@@ -524,7 +524,7 @@ private slots:
     void fileEditedBannerScene()
     {
         QString text;
-        atGrab = [&](const QString &) {
+        viewsAtGrab = [&](const QString &) {
             CodeEditor *editor = m_gui->editorManager()->getActiveEditor();
             QLabel *label = editor ? editor->bannerWidget()->findChild<QLabel *>() : nullptr;
             const QList<QLabel *> labels = editor ? editor->bannerWidget()->findChildren<QLabel *>() : QList<QLabel *>();
@@ -542,7 +542,7 @@ private slots:
     void findSceneKeepsTheToolBar()
     {
         QWidget *parentAtGrab = nullptr;
-        atGrab = [&](const QString &) {
+        viewsAtGrab = [&](const QString &) {
             parentAtGrab = Scrivel::FindSystem::instance()->findToolBarWidget()->parentWidget();
         };
         QCOMPARE(runScene("find"), QStringList{"Find.png"});
@@ -559,7 +559,7 @@ private slots:
         QStringList names;
         QStringList paths;
         QString count;
-        atGrab = [&](const QString &) {
+        viewsAtGrab = [&](const QString &) {
             FindFileOrFunction *dialog = nullptr;
             for (QWidget *widget : QApplication::topLevelWidgets()) {
                 if (qobject_cast<FindFileOrFunction *>(widget) && widget->isVisible())
@@ -586,7 +586,7 @@ private slots:
     void findInFilesWaitsForItsSearch()
     {
         int hits = 0;
-        atGrab = [&](const QString &) {
+        viewsAtGrab = [&](const QString &) {
             // The scene's dialog, beside the main GUI's own.
             FindInFilesDialog *dialog = nullptr;
             for (FindInFilesDialog *each : m_gui->mainWindow()->findChildren<FindInFilesDialog *>()) {
