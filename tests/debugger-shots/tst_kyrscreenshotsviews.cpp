@@ -48,6 +48,7 @@
 #include <QHash>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -270,6 +271,26 @@ private slots:
         QVERIFY2(viewsCommonestColourShare(shot) <= 0.98, "blank");
         QCOMPARE(viewsNearColour(shot.pixel(2, 2), QColor(85, 152, 215), 8), titleBar);
         checkNoSession();
+    }
+
+    // The new type, in declaration form, is not selected when grabbed.
+    void editTypeShowsNoSelection()
+    {
+        QString text;
+        bool selected = true;
+        viewsAtGrab = [&](const QString &) {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *field = widget->isVisible() ? widget->findChild<QLineEdit *>(QStringLiteral("newTypeLineEdit"))
+                                                  : nullptr;
+                if (field) {
+                    text = field->text();
+                    selected = field->hasSelectedText();
+                }
+            }
+        };
+        QCOMPARE(runScene("editType"), QStringList{"kyr_edit_type_window.png"});
+        QCOMPARE(text, QStringLiteral("integer arr(kind=4)(10,10)"));
+        QVERIFY(!selected);
     }
 
     // The whole-process view's window is cut to 240 x 110 under its bar.
