@@ -61,6 +61,8 @@
 
 namespace {
 
+ServicesHook s_extraServicesHook = nullptr;
+
 // Set when the program replaced itself to retry with X11 fonts, so that the
 // retry happens at most once (the toolkit may ignore the variable it sets).
 const char kFontRestartMarker[] = "MORVANE_FONT_FALLBACK_RESTARTED";
@@ -171,6 +173,11 @@ QString installationDirectoryFor(const QString &executableDirectory)
     return directory.absolutePath();
 }
 
+void setExtraServicesHook(ServicesHook hook)
+{
+    s_extraServicesHook = hook;
+}
+
 bool isQtVersionTooOld(const QString &required, const QString &runtime)
 {
     return versionValue(runtime) < versionValue(required);
@@ -219,6 +226,8 @@ void prepareProcess()
     installMessageHandler();
 
     registerProgramServices();
+    if (s_extraServicesHook)
+        s_extraServicesHook();
     Portal::setLocalPortal(new FrontendLocalPortal);
 
     {

@@ -7,6 +7,14 @@ class ArgParser;
 // loop; returns the process exit code.
 int corvethMain(int argc, char **argv);
 
+// A program that embeds the start-up (a test stand-in for the far side)
+// may name a function that registers services of its own; the start-up
+// calls it once the program's own services are registered and before the
+// first portal is made, so that a class it registers replaces the
+// program's service of the same name. Null (the default) adds nothing.
+using ServicesHook = void (*)();
+void setExtraServicesHook(ServicesHook hook);
+
 // The metric options of the command line ("list-metrics", "enable-metrics",
 // "disable-metrics"): the listing, or the check of the metric ids. Returns
 // -1 to go on, else the exit code.

@@ -21,6 +21,7 @@
 #include "common/rangevector.h"
 
 #include <QExplicitlySharedDataPointer>
+#include <QMetaType>
 #include <QSharedData>
 #include <QString>
 
@@ -549,3 +550,6 @@ private:
     // No block while the elided value total is 0.
     QExplicitlySharedDataPointer<TotalData> t;
 };
+
+// Views keep per-position counts in item data.
+Q_DECLARE_METATYPE(IntProcessMap)

@@ -2,7 +2,9 @@
 
 #include "gui/mainwindow.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QMenu>
 #include <QTextBlock>
 
@@ -18,6 +20,15 @@ bool isIdentifierKey(int key)
     return key == Qt::Key_Control || key == Qt::Key_Meta;
 }
 
+// Pops the top override cursor when there is one, else pushes the I-beam.
+void toggleIdentifierCursor()
+{
+    if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    else
+        QApplication::setOverrideCursor(QCursor(Qt::IBeamCursor));
+}
+
 } // namespace
 
 CodeEditorBaseWidget::CodeEditorBaseWidget(Scrivel::MimeDatabase *database, QWidget *parent)
@@ -25,11 +36,6 @@ CodeEditorBaseWidget::CodeEditorBaseWidget(Scrivel::MimeDatabase *database, QWid
 {
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
-}
-
-int CodeEditorBaseWidget::positionAt(const QPoint &viewportPos) const
-{
-    return cursorForPosition(viewportPos).position();
 }
 
 void CodeEditorBaseWidget::mousePressEvent(QMouseEvent *e)
@@ -40,29 +46,42 @@ void CodeEditorBaseWidget::mousePressEvent(QMouseEvent *e)
         e->accept();
         return;
     }
-    Scrivel::PlainScrivelWidget::mousePressEvent(e);
+    Scrivel::BaseScrivelWidget::mousePressEvent(e);
 }
 
 void CodeEditorBaseWidget::mouseMoveEvent(QMouseEvent *e)
 {
-    m_lastMousePosition = positionAt(e->pos());
-    if (isIdentifierModifier(e->modifiers()))
+    m_lastMousePosition = cursorForPosition(e->pos()).position();
+    if (isIdentifierModifier(e->modifiers())) {
         emit updateCursorOnIdentifier(m_lastMousePosition);
-    Scrivel::PlainScrivelWidget::mouseMoveEvent(e);
+        e->accept();
+        return;
+    }
+    if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    Scrivel::BaseScrivelWidget::mouseMoveEvent(e);
 }
 
 void CodeEditorBaseWidget::keyPressEvent(QKeyEvent *e)
 {
-    if (isIdentifierKey(e->key()) && m_lastMousePosition >= 0)
+    if (isIdentifierKey(e->key())) {
         emit updateCursorOnIdentifier(m_lastMousePosition);
-    Scrivel::PlainScrivelWidget::keyPressEvent(e);
+        e->accept();
+        return;
+    }
+    toggleIdentifierCursor();
+    Scrivel::BaseScrivelWidget::keyPressEvent(e);
 }
 
 void CodeEditorBaseWidget::keyReleaseEvent(QKeyEvent *e)
 {
-    if (isIdentifierKey(e->key()))
+    if (isIdentifierKey(e->key())) {
+        toggleIdentifierCursor();
         emit restoreCachedIdentifier();
-    Scrivel::PlainScrivelWidget::keyReleaseEvent(e);
+        e->accept();
+        return;
+    }
+    Scrivel::BaseScrivelWidget::keyReleaseEvent(e);
 }
 
 void CodeEditorBaseWidget::contextMenuEvent(QContextMenuEvent *e)
@@ -77,13 +96,19 @@ void CodeEditorBaseWidget::contextMenuEvent(QContextMenuEvent *e)
     if (menu->isEmpty())
         delete menu;
     else
-        menu->popup(e->globalPos());
+        menu->exec(e->globalPos());
 }
 
 void CodeEditorBaseWidget::focusInEvent(QFocusEvent *e)
 {
-    Scrivel::PlainScrivelWidget::focusInEvent(e);
+    Scrivel::BaseScrivelWidget::focusInEvent(e);
     emit editorGainedFocus(this);
+}
+
+void CodeEditorBaseWidget::dropEvent(QDropEvent *e)
+{
+    // The text is never changed by a drop.
+    e->acceptProposedAction();
 }
 
 #include "moc_codeeditorbasewidget.cpp"

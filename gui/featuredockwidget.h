@@ -17,6 +17,8 @@ public:
     ~FeatureDockWidget() override;
 
     bool isUserVisible() const { return m_userVisible; }
+    // The remembered choice, for a dock that starts wanted.
+    void setUserVisible(bool visible) { m_userVisible = visible; }
 
     // Shows the dock when the feature is available and the user wants it.
     void setFeatureAvailable(bool available);

@@ -251,7 +251,7 @@ void MainGUI::createFindInFilesDialog()
 
 void MainGUI::createGotoLineDialog()
 {
-    mGotoLine = new GotoLine(mainWindow(), QStringLiteral("Goto Line"), QStringLiteral("&Go"));
+    mGotoLine = new GotoLine(mainWindow(), nullptr, QStringLiteral("Goto Line"), QStringLiteral("&Go"));
     connect(mGotoLine, &GotoLine::gotoLine, this, [this](int line) { jumpTo(line); });
     connect(this, &MainGUI::sessionTerminating, mGotoLine, &GotoLine::clear);
 }

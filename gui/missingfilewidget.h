@@ -1,26 +1,29 @@
 #pragma once
 
-// The panel a code editor shows in place of the text when its file cannot
-// be read: it names the file and lets the user pick a local copy.
+// The banner a code editor shows in place of a file that cannot be opened
+// at its recorded location: it names the file, lets the user browse for a
+// local copy (only files of that name are offered), links to the help page
+// on lost source files, and turns the mouse's back and forward buttons
+// into navigation requests.
 
 #include <QFrame>
 #include <QString>
 
 class QLabel;
+class QLineEdit;
+class QPushButton;
 
 class MissingFileWidget : public QFrame
 {
     Q_OBJECT
+    Q_DISABLE_COPY(MissingFileWidget)
 
 public:
     MissingFileWidget(const QString &debugPath, QWidget *parent);
+    ~MissingFileWidget() override;
 
     QString debugPath() const { return m_debugPath; }
-
-public slots:
-    // Asks for a local copy of the file; emits localPathSelected when one
-    // was chosen.
-    void chooseLocalPath();
+    QLineEdit *fileLineEdit() const { return m_fileLineEdit; }
 
 signals:
     void localPathSelected(const QString &localPath);
@@ -28,7 +31,19 @@ signals:
     void goForwardInNavigationHistory();
     void launchAssistant(const QString &page);
 
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+
+private slots:
+    void on_browsePushButton_clicked();
+    void on_helpPushButton_clicked();
+
 private:
+    void buildForm();
+
     QString m_debugPath;
-    QLabel *m_message = nullptr;
+    QLabel *m_label = nullptr;
+    QLineEdit *m_fileLineEdit = nullptr;
+    QPushButton *m_browsePushButton = nullptr;
+    QPushButton *m_helpPushButton = nullptr;
 };

@@ -234,35 +234,45 @@ QString RemoteLaunchUiLogic::requestText(const ReverseConnectRequest &request, M
         + tr("The request is not valid and can only be rejected.");
 }
 
-bool RemoteLaunchUiLogic::handleRequest(ReverseConnectRequest request)
+RemoteLaunchUiLogic::RequestBoxButtons RemoteLaunchUiLogic::fillRequestMessageBox(QMessageBox &box,
+                                                                                ReverseConnectRequest &request)
 {
-    QMessageBox box(topLevelMainWindow());
-    box.setWindowModality(Qt::WindowModal);
-
     if (request.status() == ReverseConnectRequest::Complete && !request.tool().isEmpty()
         && !registeredTool(request.tool()))
         request.setStatus(ReverseConnectRequest::UnknownTool);
 
-    MorvaneTool *tool = request.tool().isEmpty() ? MorvaneTool::current() : registeredTool(request.tool());
-    if (!tool)
-        tool = MorvaneTool::current();
+    RequestBoxButtons buttons;
+    buttons.tool = request.tool().isEmpty() ? MorvaneTool::current() : registeredTool(request.tool());
+    if (!buttons.tool)
+        buttons.tool = MorvaneTool::current();
 
     box.setWindowTitle(tr("Reverse Connect Request"));
     // Everything in the text comes from the request file.
     box.setTextFormat(Qt::PlainText);
-    QPushButton *rejectButton = box.addButton(tr("Reject"), QMessageBox::RejectRole);
-    box.setDefaultButton(rejectButton);
-    box.setEscapeButton(rejectButton);
-    QPushButton *helpButton = box.addButton(QMessageBox::Help);
-    QPushButton *acceptButton = nullptr;
+    buttons.reject = box.addButton(tr("Reject"), QMessageBox::RejectRole);
+    box.setDefaultButton(buttons.reject);
+    box.setEscapeButton(buttons.reject);
+    buttons.help = box.addButton(QMessageBox::Help);
     if (request.status() == ReverseConnectRequest::Complete) {
         box.setIcon(QMessageBox::Information);
-        acceptButton = box.addButton(tr("Accept"), QMessageBox::AcceptRole);
-        box.setDefaultButton(acceptButton);
+        buttons.accept = box.addButton(tr("Accept"), QMessageBox::AcceptRole);
+        box.setDefaultButton(buttons.accept);
     } else {
         box.setIcon(QMessageBox::Warning);
     }
-    box.setText(requestText(request, tool));
+    box.setText(requestText(request, buttons.tool));
+    return buttons;
+}
+
+bool RemoteLaunchUiLogic::handleRequest(ReverseConnectRequest request)
+{
+    QMessageBox box(topLevelMainWindow());
+    box.setWindowModality(Qt::WindowModal);
+    const RequestBoxButtons buttons = fillRequestMessageBox(box, request);
+    MorvaneTool *tool = buttons.tool;
+    QPushButton *rejectButton = buttons.reject;
+    QPushButton *helpButton = buttons.help;
+    QPushButton *acceptButton = buttons.accept;
 
     for (;;) {
         box.exec();

@@ -21,6 +21,8 @@
 
 class MorvaneTool;
 class Portal;
+class QMessageBox;
+class QPushButton;
 
 class RemoteLaunchUiLogic : public QObject
 {
@@ -51,6 +53,19 @@ public:
     static QString statusText(const ReverseConnectRequest &request);
     // The message box text for a request whose tool is `tool` (null: none).
     static QString requestText(const ReverseConnectRequest &request, MorvaneTool *tool);
+
+    // The buttons of a request's message box, and the tool it is for.
+    struct RequestBoxButtons
+    {
+        MorvaneTool *tool = nullptr;
+        QPushButton *reject = nullptr;
+        QPushButton *help = nullptr;
+        // Null for a request that can only be rejected.
+        QPushButton *accept = nullptr;
+    };
+    // Fills the box for the request: title, text, icon and buttons. A
+    // complete request for a tool that is not registered is marked so first.
+    static RequestBoxButtons fillRequestMessageBox(QMessageBox &box, ReverseConnectRequest &request);
 
     static const char *const helpPage;
 

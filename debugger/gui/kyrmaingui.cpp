@@ -32,6 +32,15 @@ KyrMainGUI::KyrMainGUI(QMainWindow *window, ArgParser *parser, QObject *parent) 
 {
     setObjectName(QStringLiteral("KyrMainGUI"));
     s_instance = this;
+    // An unattended debugging run whose session has ended (its processes
+    // finished, or the watchdog or the driver ended it) has nobody to wait
+    // for: it leaves the program as the start page would, unless that was
+    // switched off. Queued, so that the session's own end completes first.
+    connect(this, &MainGUI::sessionTerminated, this, [this] {
+        if (m_parser && !m_parser->isInteractive() && !shuttingDown()
+            && OfflineSupport::isAutoActionEnabled(QStringLiteral("QUIT")))
+            QMetaObject::invokeMethod(this, "showWelcomePage", Qt::QueuedConnection);
+    });
 }
 
 KyrMainGUI::~KyrMainGUI()

@@ -81,8 +81,7 @@ void KyrMainGUI::createCoreDialog()
 
 void KyrMainGUI::createRunToLineDialog()
 {
-    mRunToLineDialog = new GotoLine(mainWindow(), tr("Run To Line"), tr("Run"));
-    mRunToLineDialog->setObjectName(QStringLiteral("RunToLine"));
+    mRunToLineDialog = new GotoLine(mainWindow(), "RunToLine", tr("Run To Line"), tr("Run"));
     connectIfPresent(mRunToLineDialog, SIGNAL(gotoLine(int)), this, SLOT(runToLine(int)));
     connect(this, &MainGUI::sessionTerminating, mRunToLineDialog, &GotoLine::clear);
 }

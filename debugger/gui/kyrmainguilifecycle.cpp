@@ -4,6 +4,7 @@
 // the breakpoints and expressions of the command line, the memory
 // debugger, and the docks that live only while a session does.
 
+#include "debugger/gui/gpu/gpudeviceview.h"
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/sessiondialogs/kyrrawcommand.h"
 
@@ -329,7 +330,8 @@ void KyrMainGUI::cleanupSession()
         mLogbookDockWidget->setEnabled(false);
     KyrConfig *config = KyrConfig::instance();
     if (config && !config->isSilent() && !sessionRunIsInteractive(m_parser) && OfflineSupport::isOffline()) {
-        const QString path = QFileInfo(mLogFilePath).absoluteFilePath();
+        // The run's own log file (the communications log is another file).
+        const QString path = QFileInfo(config->offlineOutputFile()).absoluteFilePath();
         std::fprintf(stderr, "\nOffline log written to: '%s'\n\n", path.toLocal8Bit().constData());
         std::fflush(stderr);
     }
@@ -364,6 +366,8 @@ void KyrMainGUI::clearSessionViews()
     clearVariableView(mLocalsView, mLocalsDock);
     clearVariableView(mCurrentLineView, mCurrentLineDock);
     clearVariableView(mEvaluateView, mEvaluateDock);
+    if (mGpuDeviceView)
+        mGpuDeviceView->clear();
     if (QWidget *progress = kernelProgressWidget()) {
         invokeIfPresent(progress, "reset()", 0);
         progress->setEnabled(false);

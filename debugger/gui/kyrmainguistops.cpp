@@ -16,7 +16,9 @@
 #include "debugger/gui/breakpoints/values/breakpoint.h"
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
 #include "debugger/gui/control/signalmessagebox.h"
+#include "debugger/gui/gpu/gpudeviceactor.h"
 #include "debugger/gui/gpu/gpudeviceview.h"
+#include "debugger/gui/gpu/gputhreadwidget.h"
 #include "debugger/gui/kyrsessionviews.h"
 #include "debugger/model/vmaster.h"
 #include "debugger/model/vprocess.h"
@@ -547,6 +549,9 @@ void KyrMainGUI::receiveThreads(VProcess *process, ThreadsResponse *threads, boo
     emit updateProcess(process->tableIndex());
     if (threads)
         addStackLineBuffers(threads);
+    // The selector follows the current process's GPU threads.
+    if (GpuThreadWidget *gpu = gpuThreadWidget(); gpu && threads && process == VProcess::current())
+        gpu->setThreads(threads);
     rebuildProcessLineBuffers(process);
     sessionViews()->scheduleDockRefresh();
     if (mStopFocusWidget) {

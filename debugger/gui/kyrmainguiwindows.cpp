@@ -5,8 +5,10 @@
 
 #include "debugger/gui/kyrmaingui.h"
 
+#include "debugger/gui/gpu/gpudeviceactor.h"
 #include "debugger/gui/gpu/gpudeviceview.h"
 #include "debugger/gui/gpu/gputhreaddockwindow.h"
+#include "debugger/gui/gpu/gputhreadwidget.h"
 #include "debugger/gui/gpu/kernelprogressview.h"
 #include "debugger/gui/messagequeues/kyrmessagequeuesystem.h"
 #include "debugger/gui/processes/kyrgroupdockwindow.h"

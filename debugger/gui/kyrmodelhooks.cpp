@@ -55,6 +55,11 @@ bool KyrModelHooks::isOffline() const
     return config ? config->isOffline() : ModelHooks::isOffline();
 }
 
+void KyrModelHooks::autoAnswerBox(QMessageBox *box, int answer, int ms) const
+{
+    OfflineSupport::autoAnswerDialog(box, answer, ms);
+}
+
 bool KyrModelHooks::isAutoActionEnabled(const QString &action) const
 {
     return OfflineSupport::isAutoActionEnabled(action);

@@ -27,6 +27,8 @@ public:
     int focusMode() const override;
     bool isOffline() const override;
     bool isAutoActionEnabled(const QString &action) const override;
+    // Through the offline driver, which logs the box when it answers.
+    void autoAnswerBox(QMessageBox *box, int answer, int ms) const override;
     QWidget *mainWindow() const override;
     void debuggerFeatureMissing(const QString &feature) override;
     std::shared_ptr<SessionExceptionHandler> stringExceptionHandler(QObject *handler) override;

@@ -1,5 +1,9 @@
 #include "debugger/model/modelhooks.h"
 
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTimer>
+
 #include "debugger/model/extendedloginformation.h"
 
 #include "config/interactivetoolargparser.h"
@@ -62,6 +66,18 @@ bool ModelHooks::isOnce() const
 {
     auto *parser = dynamic_cast<InteractiveToolArgParser *>(ArgParser::instance());
     return parser && parser->isOnce();
+}
+
+void ModelHooks::autoAnswerBox(QMessageBox *box, int answer, int ms) const
+{
+    if (!box || !isOffline())
+        return;
+    QTimer::singleShot(ms, box, [box, answer] {
+        if (QAbstractButton *button = box->button(QMessageBox::StandardButton(answer)))
+            button->click();
+        else
+            box->done(answer);
+    });
 }
 
 bool ModelHooks::isAutoActionEnabled(const QString &) const

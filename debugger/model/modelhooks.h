@@ -22,6 +22,7 @@ class Command;
 class Exception;
 class ProgressObject;
 class SimpleBreakpoint;
+class QMessageBox;
 class QObject;
 class QWidget;
 
@@ -75,6 +76,10 @@ public:
     virtual bool isAutoActionEnabled(const QString &action) const;
     // The main window: parent of the model's message boxes; may be null.
     virtual QWidget *mainWindow() const;
+    // In an unattended run, a message box of the model answers itself with
+    // `answer` after `ms` milliseconds; the GUI also logs it as the other
+    // boxes of the run are logged. By default the button is pressed.
+    virtual void autoAnswerBox(QMessageBox *box, int answer, int ms) const;
     // The backend's debugger lacks one of the features the session state
     // follows ("watches", "scheduler locking", "catch fork/exec", "signal
     // disposition"): the GUI switches that state off. Nothing by default.

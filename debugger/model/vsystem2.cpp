@@ -774,8 +774,8 @@ void VSystem2::showVersionWarning(Response *versionResponse)
     box->setTextFormat(Qt::PlainText);
     box->setModal(true);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    if (ModelHooks::instance()->isOffline())
-        QTimer::singleShot(500, box, [box] { box->button(QMessageBox::Ok)->click(); });
+    // Answered, and logged, as every box of an unattended run is.
+    ModelHooks::instance()->autoAnswerBox(box, QMessageBox::Ok, 500);
     box->show();
 }
 

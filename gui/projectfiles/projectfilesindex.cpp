@@ -64,7 +64,13 @@ ProjectFilesIndex::ProjectFilesIndex(MainGUI *gui, const QStringList &defaultSou
 
 // Running tasks are left alone: the task manager cancels the tasks of a
 // receiver that goes away.
-ProjectFilesIndex::~ProjectFilesIndex() = default;
+// Tasks still running when the index goes are cancelled; their progress
+// objects are the index's own.
+ProjectFilesIndex::~ProjectFilesIndex()
+{
+    for (ProjectFilesTask task : {ListSourceDirs, SearchForFiles, RebuildIndex, LoadTags})
+        cancelAndDeleteTask(task);
+}
 
 void ProjectFilesIndex::insertCompletionName(const QString &text)
 {

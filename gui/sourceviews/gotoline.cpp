@@ -1,49 +1,108 @@
 #include "gui/sourceviews/gotoline.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QSpacerItem>
+#include <QVBoxLayout>
 
-GotoLine::GotoLine(QWidget *parent, const QString &title, const QString &buttonText) : QDialog(parent)
+void Ui::GotoLine::setupUi(QDialog *dialog)
 {
-    setObjectName(QStringLiteral("GotoLine"));
+    if (dialog->objectName().isEmpty())
+        dialog->setObjectName(QStringLiteral("GotoLine"));
+    dialog->resize(257, 90);
+    dialog->setMaximumSize(32767, 100);
+    dialog->setSizeGripEnabled(false);
+    vboxLayout = new QVBoxLayout(dialog);
+    vboxLayout->setSpacing(6);
+    vboxLayout->setContentsMargins(11, 11, 11, 11);
+    vboxLayout->setObjectName(QStringLiteral("vboxLayout"));
+    hboxLayout = new QHBoxLayout;
+    hboxLayout->setSpacing(6);
+    hboxLayout->setObjectName(QStringLiteral("hboxLayout"));
+    textLabel1 = new QLabel(dialog);
+    textLabel1->setObjectName(QStringLiteral("textLabel1"));
+    textLabel1->setWordWrap(false);
+    hboxLayout->addWidget(textLabel1);
+    lineEdit = new QLineEdit(dialog);
+    lineEdit->setObjectName(QStringLiteral("lineEdit"));
+    hboxLayout->addWidget(lineEdit);
+    vboxLayout->addLayout(hboxLayout);
+    hboxLayout1 = new QHBoxLayout;
+    hboxLayout1->setSpacing(6);
+    hboxLayout1->setObjectName(QStringLiteral("hboxLayout1"));
+    spacer = new QSpacerItem(156, 21, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    hboxLayout1->addItem(spacer);
+    goButton = new QPushButton(dialog);
+    goButton->setObjectName(QStringLiteral("goButton"));
+    hboxLayout1->addWidget(goButton);
+    pushButton51 = new QPushButton(dialog);
+    pushButton51->setObjectName(QStringLiteral("pushButton51"));
+    hboxLayout1->addWidget(pushButton51);
+    vboxLayout->addLayout(hboxLayout1);
+    textLabel1->setBuddy(lineEdit);
+    retranslateUi(dialog);
+    QObject::connect(goButton, SIGNAL(clicked()), dialog, SLOT(goClicked()));
+    QObject::connect(pushButton51, &QPushButton::clicked, dialog, &QDialog::reject);
+    QMetaObject::connectSlotsByName(dialog);
+}
+
+void Ui::GotoLine::retranslateUi(QDialog *dialog)
+{
+    dialog->setWindowTitle(QApplication::translate("GotoLine", "Goto Line"));
+    textLabel1->setText(QApplication::translate("GotoLine", "&Line Number:"));
+    goButton->setText(QApplication::translate("GotoLine", "&Go"));
+    goButton->setShortcut(QKeySequence(QApplication::translate("GotoLine", "Alt+G")));
+    pushButton51->setText(QApplication::translate("GotoLine", "&Cancel"));
+    pushButton51->setShortcut(QKeySequence(QApplication::translate("GotoLine", "Alt+C")));
+}
+
+GotoLine::GotoLine(QWidget *parent, const char *name, const QString &title, const QString &buttonText)
+    : FixedHeightDialog(parent)
+{
+    setObjectName(QString::fromLatin1(name));
+    setModal(true);
+    setupUi(this);
     setWindowTitle(title);
-    auto *layout = new QHBoxLayout(this);
-    layout->addWidget(new QLabel(tr("Line:"), this));
-    mLine = new QSpinBox(this);
-    mLine->setRange(0, 999999999);
-    layout->addWidget(mLine, 1);
-    mButton = new QPushButton(buttonText, this);
-    mButton->setDefault(true);
-    layout->addWidget(mButton);
-    connect(mButton, &QPushButton::clicked, this, &GotoLine::go);
+    goButton->setText(buttonText);
 }
 
 GotoLine::~GotoLine() = default;
 
-void GotoLine::clear()
-{
-    mLine->setValue(0);
-}
-
 void GotoLine::showAndRaise(int line)
 {
     if (line > 0)
-        mLine->setValue(line);
+        lineEdit->setText(QString::number(line));
+    lineEdit->selectAll();
+    lineEdit->setFocus(Qt::OtherFocusReason);
     show();
     raise();
-    activateWindow();
-    mLine->setFocus(Qt::OtherFocusReason);
-    mLine->selectAll();
 }
 
-void GotoLine::go()
+void GotoLine::clear()
 {
-    const int line = mLine->value();
-    accept();
-    if (line > 0)
-        emit gotoLine(line);
+    lineEdit->clear();
 }
 
-#include "moc_gotoline.cpp"
+void GotoLine::goClicked()
+{
+    bool ok = false;
+    const int line = lineEdit->text().toInt(&ok, 10);
+    if (ok && line >= 0) {
+        hide();
+        emit gotoLine(line);
+        return;
+    }
+    QApplication::beep();
+    lineEdit->selectAll();
+}
+
+void GotoLine::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi(this);
+    QWidget::changeEvent(event);
+}

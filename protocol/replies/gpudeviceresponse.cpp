@@ -34,16 +34,21 @@ GpuDeviceResponse::Attributes without(GpuDeviceResponse::Attributes attributes, 
 
 // The lowest member, or the largest int for an empty set: devices without
 // ranks or ids sort last.
-int lowest(const QString &rangeText)
+int lowest(const ProcessSet &set)
 {
-    const ProcessSet set(rangeText);
     return set.isEmpty() ? std::numeric_limits<int>::max() : set.first();
 }
 
-bool sortsBefore(const GpuDeviceResponse::Attributes &a, const GpuDeviceResponse::Attributes &b)
+int lowest(const QString &rangeText)
 {
-    const int rankA = lowest(a.value(ranksKey()));
-    const int rankB = lowest(b.value(ranksKey()));
+    return lowest(ProcessSet(rangeText));
+}
+
+bool sortsBefore(const GpuDeviceResponse::Attributes &a, const ProcessSet &ranksA,
+                 const GpuDeviceResponse::Attributes &b, const ProcessSet &ranksB)
+{
+    const int rankA = lowest(ranksA);
+    const int rankB = lowest(ranksB);
     if (rankA != rankB)
         return rankA < rankB;
     return lowest(a.value(idsKey())) < lowest(b.value(idsKey()));
@@ -72,10 +77,29 @@ void GpuDeviceResponse::addDevice(const Attributes &attributes, bool combineIds)
         }
     }
     m_devices.append(attributes);
+    m_ranks.append(ProcessSet(attributes.value(ranksKey())));
+}
+
+const QList<GpuDeviceResponse::Attributes> &GpuDeviceResponse::devices() const
+{
+    refreshRankTexts();
+    return m_devices;
+}
+
+void GpuDeviceResponse::refreshRankTexts() const
+{
+    if (!m_rankTextsStale)
+        return;
+    m_rankTextsStale = false;
+    for (int i = 0; i < m_devices.size(); ++i)
+        if (m_devices.at(i).contains(ranksKey()) || !m_ranks.at(i).isEmpty())
+            m_devices[i].insert(ranksKey(), m_ranks.at(i).toString());
 }
 
 QString GpuDeviceResponse::attribute(int device, const QString &name) const
 {
+    if (name == ranksKey())
+        refreshRankTexts();
     return m_devices.value(device).value(name, QString(QLatin1String("")));
 }
 
@@ -91,7 +115,7 @@ ProcessSet GpuDeviceResponse::deviceIds(int device) const
 
 ProcessSet GpuDeviceResponse::deviceRanks(int device) const
 {
-    return ProcessSet(attribute(device, ranksKey()));
+    return m_ranks.value(device);
 }
 
 bool GpuDeviceResponse::isNoDevice(int device) const
@@ -105,24 +129,29 @@ bool GpuDeviceResponse::merge(const Command *, Response *other)
     if (!that)
         return false;
     mergeFrom(*that);
-    for (const Attributes &theirs : that->m_devices) {
+    for (int t = 0; t < that->m_devices.size(); ++t) {
+        const Attributes &theirs = that->m_devices.at(t);
+        const ProcessSet &theirRanks = that->m_ranks.at(t);
         const Attributes key = without(theirs, ranksKey());
         int insertAt = 0;
         bool matched = false;
         for (int i = 0; i < m_devices.size(); ++i) {
-            Attributes &mine = m_devices[i];
-            if (without(mine, ranksKey()) == key) {
-                ProcessSet ranks(mine.value(ranksKey()));
-                ranks.unite(ProcessSet(theirs.value(ranksKey())));
-                mine.insert(ranksKey(), ranks.toString());
+            if (without(m_devices.at(i), ranksKey()) == key) {
+                m_ranks[i].unite(theirRanks);
+                m_rankTextsStale = true;
                 matched = true;
                 break;
             }
-            if (sortsBefore(mine, theirs))
+            if (sortsBefore(m_devices.at(i), m_ranks.at(i), theirs, theirRanks))
                 insertAt = i + 1;
         }
-        if (!matched)
-            m_devices.insert(insertAt, theirs);
+        if (!matched) {
+            Attributes added = theirs;
+            if (that->m_rankTextsStale || theirs.contains(ranksKey()))
+                added.insert(ranksKey(), theirRanks.toString());
+            m_devices.insert(insertAt, added);
+            m_ranks.insert(insertAt, theirRanks);
+        }
     }
     return true;
 }
@@ -143,6 +172,7 @@ bool GpuDeviceResponse::fromDocument(QDomElement element)
 
 void GpuDeviceResponse::writeBody(QXmlStreamWriter &writer) const
 {
+    refreshRankTexts();
     for (const Attributes &device : m_devices) {
         writer.writeEmptyElement(QStringLiteral("device"));
         for (auto it = device.constBegin(); it != device.constEnd(); ++it)

@@ -30,7 +30,7 @@ public:
     void addDevice(const Attributes &attributes, bool combineIds);
 
     int deviceCount() const { return m_devices.size(); }
-    const QList<Attributes> &devices() const { return m_devices; }
+    const QList<Attributes> &devices() const;
     QString attribute(int device, const QString &name) const;
     Attributes attributesWithoutRanks(int device) const;
     ProcessSet deviceIds(int device) const;
@@ -42,5 +42,14 @@ public:
     void writeBody(QXmlStreamWriter &writer) const override;
 
 private:
-    QList<Attributes> m_devices;
+    // Writes the rank sets back into the devices' "ranks" texts when a merge
+    // has changed them since.
+    void refreshRankTexts() const;
+
+    // The devices' attributes; their "ranks" texts are brought up to date
+    // from m_ranks only when read, so merging one process into a device of
+    // many fragmented ranks does not rewrite the whole text every time.
+    mutable QList<Attributes> m_devices;
+    QList<ProcessSet> m_ranks;
+    mutable bool m_rankTextsStale = false;
 };

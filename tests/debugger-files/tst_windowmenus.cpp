@@ -459,12 +459,14 @@ void TestWindowMenus::closingSavesTheLayoutOfAnInteractiveRun()
     QMainWindow *window = m_gui->mainWindow();
     QVERIFY(config && window && m_gui->groupDockWindow());
     config->setDockWindows(QString());
-    window->resize(900, 700);
+    // Wider than the docks' least width (the kernel progress dock's legend
+    // row is some 730 pixels on its own).
+    window->resize(1200, 700);
     m_gui->groupDockWindow()->setWindowTitle(QStringLiteral("Groups of job 7"));
     QVERIFY(m_gui->onMainWindowAboutToClose());
     // The dock goes under the name the stored layout knows it by.
     QCOMPARE(m_gui->groupDockWindow()->windowTitle(), QStringLiteral("Process Groups"));
-    QCOMPARE(config->windowSize(), QSize(900, 700));
+    QCOMPARE(config->windowSize(), QSize(1200, 700));
     const QByteArray state = QByteArray::fromPercentEncoding(config->dockWindows().toLocal8Bit());
     QVERIFY(window->restoreState(state, 310));
 
@@ -474,7 +476,7 @@ void TestWindowMenus::closingSavesTheLayoutOfAnInteractiveRun()
     QVERIFY(m_gui && m_gui->mainWindow());
     config->setDockWindows(QString());
     config->setWindowSize(QSize(10, 10));
-    m_gui->mainWindow()->resize(900, 700);
+    m_gui->mainWindow()->resize(1200, 700);
     QVERIFY(m_gui->onMainWindowAboutToClose());
     QVERIFY(config->dockWindows().isEmpty());
     QCOMPARE(config->windowSize(), QSize(10, 10));

@@ -8,6 +8,7 @@
 #include "debugger/gui/breakpoints/views/breakpointwatcher.h"
 #include "debugger/gui/breakpoints/views/kyrbreakpointview.h"
 #include "debugger/gui/gpu/gputhreaddockwindow.h"
+#include "debugger/gui/gpu/gputhreadwidget.h"
 #include "debugger/gui/logbook/logbookview.h"
 #include "debugger/gui/logbook/tracepointprocessfilter.h"
 #include "debugger/gui/logbook/tracepointtextfilter.h"
@@ -107,12 +108,12 @@ void TestDebuggerDocks::docksBeforeASession_data()
     QTest::newRow("tracepoint output") << "mTracepointLogDock" << "Tracepoint Output" << false << false << "tab:@io";
     QTest::newRow("logbook") << "mLogbookDockWidget" << "Logbook" << false << false << "tab:@io";
     QTest::newRow("parallel stacks") << "mPSVDock" << "Stacks" << false << false << "tab:@io";
-    QTest::newRow("kernel progress") << "KernelProgressView" << "GPU Kernel Progress" << false << false
+    QTest::newRow("kernel progress") << "kernel Progress View" << "Kernel Progress View" << false << false
                                      << "tab:mPSVDock";
     // The process controls, and with them the dock, wait for a session.
     QTest::newRow("process groups") << "GroupDockWindow" << "Process Groups" << false << false << "top";
     QTest::newRow("threads") << "Thread DockWindow" << "Threads" << true << false << "top";
-    QTest::newRow("gpu threads") << "GpuThreadDockWindow" << "GPU Threads" << true << true << "top";
+    QTest::newRow("gpu threads") << "GPU Thread DockWindow" << "GPU Threads" << true << true << "top";
     QTest::newRow("raw command") << "Raw Command" << "Raw Command" << true << true << "tab:LocalVariableDockWidget";
 }
 

@@ -8,6 +8,7 @@
 #include "testmain.h"
 
 #include "common/productinfo.h"
+#include "debugger/gui/gpu/gpudeviceactor.h"
 #include "debugger/gui/gpu/gpudeviceview.h"
 #include "debugger/model/idlewatcher.h"
 #include "debugger/model/vsystem2.h"

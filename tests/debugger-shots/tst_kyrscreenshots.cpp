@@ -10,6 +10,7 @@
 #include "debugger/gui/breakpoints/views/addbreakpointdialog.h"
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
+#include "debugger/gui/processes/kyrparallelstackview.h"
 #include "debugger/gui/processes/kyrprocessgroupwidget.h"
 #include "debugger/gui/screenshots/screenshotguards.h"
 #include "debugger/gui/screenshots/screenshotprograms.h"
@@ -22,6 +23,8 @@
 #include "debugger/model/vprocessgroup.h"
 #include "gui/featuredockwidget.h"
 #include "gui/morphable.h"
+#include "gui/projectfiles/projectfilesindex.h"
+#include "gui/sourceviews/codeeditor.h"
 #include "gui/sourceviews/editormanager.h"
 #include "portal/portal.h"
 #include "protocol/replies/exception.h"
@@ -29,11 +32,13 @@
 #include "protocol/replies/threadsresponse.h"
 #include "protocol/replies/variablesresponse.h"
 #include "testmain.h"
+#include "shottesting.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QHash>
 #include <QImage>
+#include <QMetaMethod>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -44,21 +49,10 @@ using namespace TestSupport;
 
 namespace {
 
-const QRgb kTitleColour = qRgb(85, 152, 215);
+const QRgb kTitleColour = ShotTesting::titleBarColour();
+using ShotTesting::commonestColourShare;
 
 // The share of the image's pixels that its commonest colour covers.
-double commonestColourShare(const QImage &image)
-{
-    QHash<QRgb, int> counts;
-    int most = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            most = qMax(most, ++counts[image.pixel(x, y)]);
-    }
-    const int pixels = image.width() * image.height();
-    return pixels ? double(most) / pixels : 1.0;
-}
-
 // A program whose only source cannot be indexed.
 class RelativeSourceProgram : public KyrScreenshots::Program
 {
@@ -201,6 +195,7 @@ private slots:
             QCOMPARE(stack->frameVector().first()->line(), rank == 0 ? 148 : 141);
             QCOMPARE(stack->frameVector().first()->function(), QStringLiteral("main"));
             QCOMPARE(threads->processes(), ProcessSet(rank));
+            QCOMPARE(threads->at(0)->id(), 1);
         }
         QVERIFY(!KyrScreenshots::Program().threadsResponse(0));
         QCOMPARE(program.sourceFiles(), QStringList{KyrScreenshots::HelloCProgram::localPath()});
@@ -219,6 +214,94 @@ private slots:
         }
         QVERIFY(!VProcess::threadsValidProcesses().contains(1));
         QVERIFY(!VProcess::fromRank(1)->threadsResponse());
+    }
+
+    // The scenes are declared, and so run, in the documented order (a scene
+    // not built may be missing from the list, never out of place).
+    void scenesInDocumentedOrder()
+    {
+        const QStringList documented = {
+            "twoDArrayC", "twoDArrayFortran", "addBreakpoint", "attachDialog", "watchpointsTable",
+            "breakpointsTable", "breakpointsTableFortran", "complexNumbersFortran", "editType", "editValue",
+            "viewAsVector", "expressions", "findInFiles", "findFilesOrFunctions", "focusToolbar", "gpuAttachDialog",
+            "gpuThreadSelector", "gpuRocmDevicesTab", "gpuCudaDevicesTab", "invalidPointerDetails", "localsTab",
+            "manualLaunch1", "memoryDebuggerOptions", "messageQueues", "mpiRankWarning", "rocm_psv", "psv",
+            "runDialogMultiproc", "runDialogSingleProc", "stackTab", "validPointerDetails", "welcomeDialog",
+            "signalDispositionsDialog", "logbook", "mdaData", "optionsQueue", "optionsMpi", "optionsEditor",
+            "optionsAppearance", "optionsTemplateFile", "optionsSubmitCommand", "remoteConnectionsDialog",
+            "remoteLaunchOptions", "remoteLaunchCombo", "reverseConnectRequest", "disassembly", "fileEditedBanner",
+            "rawCommand", "assemblyModeButton", "mainWindow", "find", "codeViewerToolTipGroup",
+            "codeViewerToolTipProcess", "codeViewerToolTipThread"};
+        const QMetaObject &meta = KyrScreenshots::staticMetaObject;
+        int previous = -1;
+        for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+            const QMetaMethod method = meta.method(i);
+            QCOMPARE(method.parameterCount(), 0);
+            const int at = documented.indexOf(QString::fromLatin1(method.name()));
+            QVERIFY2(at > previous, method.methodSignature().constData());
+            previous = at;
+        }
+        for (const char *built : {"addBreakpoint", "attachDialog", "breakpointsTable", "complexNumbersFortran",
+                                  "assemblyModeButton", "codeViewerToolTipThread"})
+            QVERIFY(meta.indexOfSlot(QByteArray(built).append("()").constData()) >= 0);
+    }
+
+    // The program's sources join the project files index while the object
+    // lives, and the index is empty again after it.
+    void projectFilesLoaded()
+    {
+        ProjectFilesIndex *index = m_gui->projectFilesIndex();
+        QVERIFY(index);
+        const KyrScreenshots::TestLinearProgram program;
+        {
+            const KyrScreenshots::ProjectFilesLoaded files(m_gui, program);
+            QCOMPARE(index->manualFilePaths().size(), program.sourceFiles().size());
+            QVERIFY(index->manualFilePaths().contains(
+                KyrScreenshots::TestLinearProgram::directory() + QStringLiteral("/f_linear.f90")));
+        }
+        QVERIFY(index->manualFilePaths().isEmpty());
+        // A source that cannot be added raises the index's error, and the
+        // files added before it are gone again.
+        class PartlyMissingProgram : public KyrScreenshots::Program
+        {
+        public:
+            QStringList sourceFiles() const override
+            {
+                return {KyrScreenshots::HelloCProgram::localPath(), QStringLiteral("/no/such/source.c")};
+            }
+        };
+        bool raised = false;
+        try {
+            const KyrScreenshots::ProjectFilesLoaded files(m_gui, PartlyMissingProgram());
+        } catch (Exception *error) {
+            raised = error->messages().join(QString()).contains(QLatin1String("does not exist on the filesystem"));
+            delete error;
+        }
+        QVERIFY(raised);
+        QVERIFY(index->manualFilePaths().isEmpty());
+    }
+
+    // hello.c opens under its build path; the merged stacks hold main at
+    // 148 (rank 0) and at 141 (the rest), and stay after the scene.
+    void sourceAndStacks()
+    {
+        const KyrScreenshots::HelloCProgram program(512);
+        const KyrScreenshots::FakeProcesses processes(m_gui, program, 5);
+        {
+            const KyrScreenshots::HelloSourceShown source(m_gui);
+            CodeEditor *editor = m_gui->editorManager()->getActiveEditor();
+            QVERIFY(editor);
+            QCOMPARE(editor->windowTitle(), KyrScreenshots::HelloCProgram::debugPath());
+            QVERIFY(editor->fileName().endsWith(QLatin1String("hello.c")));
+        }
+        QCOMPARE(m_gui->editorManager()->getActiveEditor(), nullptr);
+        KyrParallelStackView *view = m_gui->parallelStackView();
+        QVERIFY(view);
+        KyrScreenshots::ParallelStackLoaded(m_gui, program);
+        const QString file = KyrScreenshots::HelloCProgram::debugPath();
+        QVERIFY(view->findIndexByPath({Position(QStringLiteral("main"), file, 141, -1, 0)}).isValid());
+        QVERIFY(view->findIndexByPath({Position(QStringLiteral("main"), file, 148, -1, 0)}).isValid());
+        QVERIFY(!m_gui->isSessionStarted());
     }
 
     // The Locals sparklines: my_rank rises across the buckets, message has

@@ -91,8 +91,20 @@ inline bool waitForExploring(OrqMainGUI *gui)
     // background tasks; the views refresh when it maps new files. Let it
     // finish, so that a test's own steps are the only ones left.
     if (ProjectFilesIndex *index = gui->projectFilesIndex()) {
-        if (!QTest::qWaitFor([index] { return index->hasReportedFiles() && !index->isBusy(); }, 60000))
+        // Between two of its tasks the index is briefly not busy; it is done
+        // when no task of any kind is held either.
+        const auto settled = [index] {
+            if (!index->hasReportedFiles() || index->isBusy())
+                return false;
+            for (int task = ProjectFilesIndex::ListSourceDirs; task < ProjectFilesIndex::AllTasks; ++task)
+                if (index->taskProgress(ProjectFilesIndex::ProjectFilesTask(task)))
+                    return false;
+            return true;
+        };
+        if (!QTest::qWaitFor(settled, 60000))
             return false;
+        // Its last change reaches the views through a queued call.
+        QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
     return true;

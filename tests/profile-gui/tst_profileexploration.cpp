@@ -190,8 +190,14 @@ OrqMainGUI *TestProfileExploration::explore()
     if (!threads)
         return nullptr;
     threads->trigger();
+    // The new view mode reads the selection's source lines again in the
+    // background; its answer refreshes the views, so it must be in before a
+    // test's own steps.
+    ProfilerDataSelection *selection = gui->selection();
+    if (!QTest::qWaitFor([selection] { return selection->hasBackgroundTasksFinished(); }, 60000))
+        return nullptr;
     QCoreApplication::processEvents();
-    return gui->selection()->viewMode() == OrqViewMode::ThreadView ? gui : nullptr;
+    return selection->viewMode() == OrqViewMode::ThreadView ? gui : nullptr;
 }
 
 void TestProfileExploration::theMetricsPanelDrawsEveryMetricAndTheBigGlyphs()

@@ -188,8 +188,9 @@ private slots:
                     if (task == ProjectFilesIndex::LoadTags)
                         index->cancelBackgroundTasks();
                 });
+        QSignalSpy idle(index.get(), &ProjectFilesIndex::busyFinished);
         index->scheduleLoadTagsTask();
-        QVERIFY(TestSupport::waitForSignals(*new QSignalSpy(index.get(), &ProjectFilesIndex::busyFinished)));
+        QVERIFY(TestSupport::waitForSignals(idle));
         disconnect(index.get(), &ProjectFilesIndex::backgroundTaskProgress, this, nullptr);
         QCOMPARE(loaded.count(), 0);
         QVERIFY(!index->taskProgress(ProjectFilesIndex::LoadTags));

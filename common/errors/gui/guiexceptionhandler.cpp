@@ -105,6 +105,16 @@ void GuiExceptionHandler::showErrorWithDetails(const Exception &e, const Excepti
     showRecord(e, copy);
 }
 
+QList<ParallelMessageBox *> GuiExceptionHandler::openDialogs() const
+{
+    QList<ParallelMessageBox *> boxes;
+    for (const QPointer<ParallelMessageBox> &box : m_dialogs) {
+        if (box)
+            boxes << box.data();
+    }
+    return boxes;
+}
+
 QString GuiExceptionHandler::messageKey(const QString &message)
 {
     static const QRegularExpression doubleQuoted(QStringLiteral("\"[^\"]+\""));

@@ -12,6 +12,7 @@
 
 #include "common/errors/exceptionhandler.h"
 
+#include <QList>
 #include <QMap>
 #include <QPointer>
 
@@ -42,6 +43,8 @@ public:
 
     // The box kept under the key; null when none.
     ParallelMessageBox *dialog(const QString &key) const;
+    // The boxes kept, in the order of their keys.
+    QList<ParallelMessageBox *> openDialogs() const;
 
 signals:
     void restartSession();

@@ -1,23 +1,34 @@
 #pragma once
 
-// The GPU Devices view: the devices of the job's hosts.
+// The widget of the "GPU Devices" dock: a two-column tree of the devices
+// the job's processes use, grouped by the ranks that reported them, with
+// each device's attributes under it. Its actor fills it.
 
-#include "debugger/gui/gpu/gpudeviceactor.h"
+#include <QList>
+#include <QWidget>
 
-#include <QTreeWidget>
+class GpuDeviceActor;
+class QTreeWidget;
+class QTreeWidgetItem;
 
-class GpuDeviceView : public QTreeWidget
+class GpuDeviceView : public QWidget
 {
     Q_OBJECT
+    Q_DISABLE_COPY(GpuDeviceView)
 
 public:
-    explicit GpuDeviceView(QWidget *parent = nullptr) : QTreeWidget(parent), m_actor(new GpuDeviceActor(this))
-    {
-        setHeaderLabels({tr("Device"), tr("Details")});
-    }
+    explicit GpuDeviceView(QWidget *parent = nullptr);
+    ~GpuDeviceView() override;
 
-    GpuDeviceActor *actor() const { return m_actor; }
+    GpuDeviceActor *actor() const { return mActor; }
+    QTreeWidget *tree() const { return mTree; }
+
+    void clear();
+    // Replaces the whole tree; the tree takes the items.
+    void setItems(const QList<QTreeWidgetItem *> &items);
+    void expandAndFit();
 
 private:
-    GpuDeviceActor *m_actor = nullptr;
+    QTreeWidget *mTree = nullptr;
+    GpuDeviceActor *mActor = nullptr;
 };

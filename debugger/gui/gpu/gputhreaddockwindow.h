@@ -1,28 +1,26 @@
 #pragma once
 
-// The GPU thread dock around the GPU thread selector.
-
-#include "debugger/gui/gpu/gputhreadwidget.h"
+// The dock around the GPU thread selector: closable only, without a drawn
+// title bar; it forwards the selector's help requests.
 
 #include <QDockWidget>
+
+class GpuThreadWidget;
 
 class GpuThreadDockWindow : public QDockWidget
 {
     Q_OBJECT
+    Q_DISABLE_COPY(GpuThreadDockWindow)
 
 public:
-    explicit GpuThreadDockWindow(QWidget *window) : QDockWidget(window), m_widget(new GpuThreadWidget(this))
-    {
-        setObjectName(QStringLiteral("GpuThreadDockWindow"));
-        setWindowTitle(tr("GPU Threads"));
-        setWidget(m_widget);
-    }
+    explicit GpuThreadDockWindow(QWidget *window);
+    ~GpuThreadDockWindow() override;
 
-    GpuThreadWidget *gpuThreadWidget() const { return m_widget; }
+    GpuThreadWidget *gpuThreadWidget() const { return mWidget; }
 
 signals:
     void launchAssistant(const QString &page);
 
 private:
-    GpuThreadWidget *m_widget = nullptr;
+    GpuThreadWidget *mWidget = nullptr;
 };

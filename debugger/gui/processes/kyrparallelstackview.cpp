@@ -656,7 +656,7 @@ void KyrParallelStackView::selectGpuThreadIn(const QModelIndex &index, VProcess 
     KyrMainGUI *gui = KyrMainGUI::instance();
     GpuThreadWidget *selector = gui ? gui->gpuThreadWidget() : nullptr;
     if (selector)
-        selector->selectThread(kernelFunctionName(stackNode(ParallelStackViewModel::itemOf(index))),
+        selector->selectGpuThread(kernelFunctionName(stackNode(ParallelStackViewModel::itemOf(index))),
                                ranges.first().low());
 }
 

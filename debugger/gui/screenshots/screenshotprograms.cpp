@@ -20,6 +20,7 @@
 #include "portal/remotefileinfo.h"
 #include "protocol/replies/positionresponse.h"
 #include "protocol/replies/psvresponse.h"
+#include "protocol/replies/saxhandler.h"
 #include "protocol/replies/stackresponse.h"
 #include "protocol/replies/statisticsresponse.h"
 #include "protocol/replies/threadresponse.h"
@@ -190,6 +191,12 @@ KyrScreenshots::Program::singleFrameThreads(int rank, const QString &file, int l
     stack->addFrame(position->description(), position);
     stack->setCurrentFrame(0);
     auto *thread = new ThreadResponse;
+    // The first thread of its process, numbered as the backend numbers it.
+    SaxAttributes numbers;
+    numbers.append(QStringLiteral("name"), QStringLiteral("thread"));
+    for (const char *key : {"gid", "id", "modelid", "displayid"})
+        numbers.append(QString::fromLatin1(key), QStringLiteral("1"));
+    thread->readAttributes(QStringLiteral("response"), numbers);
     thread->setStack(stack);
     QExplicitlySharedDataPointer<ThreadsResponse> threads(new ThreadsResponse);
     threads->addThread(thread);
@@ -319,15 +326,34 @@ KyrScreenshots::ProjectFilesLoaded::ProjectFilesLoaded(KyrMainGUI *gui, const Pr
     ProjectFilesIndex *index = gui ? gui->projectFilesIndex() : nullptr;
     if (!index)
         return;
-    for (const QString &path : program.sourceFiles())
-        index->addManualFile(path, path, false);
+    try {
+        for (const QString &path : program.sourceFiles()) {
+            index->addManualFile(path, path, false);
+            m_added << path;
+        }
+    } catch (...) {
+        // The error leaves the scene, but not the files added before it.
+        removeAddedFiles();
+        throw;
+    }
     QCoreApplication::processEvents();
 }
 
+void KyrScreenshots::ProjectFilesLoaded::removeAddedFiles()
+{
+    ProjectFilesIndex *index = m_gui ? m_gui->projectFilesIndex() : nullptr;
+    if (!index)
+        return;
+    for (const QString &path : qAsConst(m_added))
+        index->removeManualFile(path);
+    index->clear(ProjectFilesIndex::ClearAll);
+}
+
+// Clearing the index keeps its manually added files; the ones added here
+// go first, so that a later scene does not find them listed twice.
 KyrScreenshots::ProjectFilesLoaded::~ProjectFilesLoaded()
 {
-    if (m_gui && m_gui->projectFilesIndex())
-        m_gui->projectFilesIndex()->clear(ProjectFilesIndex::ClearAll);
+    removeAddedFiles();
 }
 
 // ---------------------------------------------------------------------------

@@ -124,7 +124,10 @@ public:
     ~ProjectFilesLoaded();
 
 private:
+    void removeAddedFiles();
+
     QPointer<KyrMainGUI> m_gui;
+    QStringList m_added;
 };
 
 // The canned expressions in the Evaluate view, with their sparklines.

@@ -10,7 +10,6 @@
 #include "debugger/gui/kyrscreenshots.h"
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
 #include "debugger/gui/screenshots/screenshotguards.h"
-#include "debugger/gui/screenshots/screenshotmanualfiles.h"
 #include "debugger/gui/screenshots/screenshotlinecolours.h"
 #include "debugger/gui/screenshots/screenshotprograms.h"
 #include "debugger/gui/variables/kyrcurrentlineview.h"
@@ -97,7 +96,6 @@ void KyrScreenshots::mainWindow()
 
     const std::unique_ptr<Program> program = std::make_unique<HelloCProgram>(512);
     const FakeProcesses processes(gui, *program, 3);
-    const ScreenshotManualFilesRemoved manualFiles(gui->projectFilesIndex());
     const ProjectFilesLoaded files(gui, *program);
     const HelloSourceShown source(gui);
     const CurrentProcessSet current(gui, 1);

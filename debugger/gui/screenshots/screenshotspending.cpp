@@ -5,10 +5,6 @@
 
 #include <QWidget>
 
-void KyrScreenshots::viewAsVector()
-{
-}
-
 void KyrScreenshots::gpuAttachDialog()
 {
 }
@@ -25,10 +21,6 @@ void KyrScreenshots::gpuCudaDevicesTab()
 {
 }
 
-void KyrScreenshots::manualLaunch1()
-{
-}
-
 void KyrScreenshots::memoryDebuggerOptions()
 {
 }
@@ -37,31 +29,7 @@ void KyrScreenshots::messageQueues()
 {
 }
 
-void KyrScreenshots::mpiRankWarning()
-{
-}
-
 void KyrScreenshots::rocm_psv()
-{
-}
-
-void KyrScreenshots::runDialogMultiproc()
-{
-}
-
-void KyrScreenshots::runDialogSingleProc()
-{
-}
-
-void KyrScreenshots::validPointerDetails()
-{
-}
-
-void KyrScreenshots::welcomeDialog()
-{
-}
-
-void KyrScreenshots::signalDispositionsDialog()
 {
 }
 
@@ -70,49 +38,5 @@ void KyrScreenshots::logbook()
 }
 
 void KyrScreenshots::mdaData()
-{
-}
-
-void KyrScreenshots::optionsQueue()
-{
-}
-
-void KyrScreenshots::optionsMpi()
-{
-}
-
-void KyrScreenshots::optionsEditor()
-{
-}
-
-void KyrScreenshots::optionsAppearance()
-{
-}
-
-void KyrScreenshots::optionsTemplateFile()
-{
-}
-
-void KyrScreenshots::optionsSubmitCommand()
-{
-}
-
-void KyrScreenshots::remoteConnectionsDialog()
-{
-}
-
-void KyrScreenshots::remoteLaunchOptions()
-{
-}
-
-void KyrScreenshots::remoteLaunchCombo()
-{
-}
-
-void KyrScreenshots::reverseConnectRequest()
-{
-}
-
-void KyrScreenshots::disassembly()
 {
 }

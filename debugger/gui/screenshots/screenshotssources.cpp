@@ -5,7 +5,6 @@
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/kyrscreenshots.h"
 #include "debugger/gui/screenshots/screenshotguards.h"
-#include "debugger/gui/screenshots/screenshotmanualfiles.h"
 #include "debugger/gui/screenshots/screenshotprograms.h"
 #include "editor/find.h"
 #include "gui/projectfiles/findfileorfunction.h"
@@ -119,7 +118,6 @@ void KyrScreenshots::findInFiles()
     if (!gui)
         return;
     const std::unique_ptr<Program> program = std::make_unique<TestLinearProgram>();
-    const ScreenshotManualFilesRemoved manualFiles(gui->projectFilesIndex());
     const ProjectFilesLoaded files(gui, *program);
     ProjectFilesIndex *index = gui->projectFilesIndex();
     auto dialog = std::make_unique<FindInFilesDialog>(index, targetWidget());

@@ -44,6 +44,7 @@ bool answerOpenBoxes(QWidget *window, int timeoutMs)
         if (!box->isVisible())
             continue;
         answered = true;
+        qDebug("  answered \"%s\" of the scan", qPrintable(box->windowTitle()));
         const QPointer<QDialog> open(box);
         box->reject();
         if (open)

@@ -276,6 +276,8 @@ void ScriptedLSystem2Impl::replenishQuota()
 void ScriptedLSystem2Impl::shutdown(ShutdownStep::Enum step)
 {
     calls << QStringLiteral("shutdown %1").arg(int(step));
+    if (onShutdown)
+        onShutdown(step);
 }
 
 void ScriptedLSystem2Impl::shutdown2(ShutdownStep::Enum step1, ShutdownStep::Enum step2)
@@ -369,6 +371,8 @@ void ScriptedLSystem2Impl::launch(LaunchParams params, QStringList environment)
     calls << QStringLiteral("launch");
     launchedParams = params;
     launchedEnvironment = environment;
+    if (onLaunch)
+        onLaunch();
 }
 
 AttachList ScriptedLSystem2Impl::resolveHostNames(AttachList list)

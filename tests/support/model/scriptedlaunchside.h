@@ -97,6 +97,11 @@ public:
 
     QList<SentText> sent;
     std::function<void(const SentText &)> onSent;
+    // Called once the launch side was asked to launch the job, and after
+    // each shutdown step it was given (a scenario plays the job's start or
+    // ends the launch side's killer there).
+    std::function<void()> onLaunch;
+    std::function<void(ShutdownStep::Enum)> onShutdown;
     XmlLog *communicationsLog = nullptr;
     QStringList calls;
     QHash<QString, QVariant> answers; // slot name -> answer of the result slots
