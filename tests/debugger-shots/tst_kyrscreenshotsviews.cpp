@@ -9,6 +9,7 @@
 // changed is checked after it.
 
 #include "../gui-main/shellfixture.h"
+#include "shottesting.h"
 
 #include "app/services.h"
 #include "common/productpaths.h"
@@ -102,29 +103,12 @@ QString viewsHelloSource()
     return text;
 }
 
-// The share of the commonest colour among the image's pixels.
-double viewsCommonestColourShare(const QImage &image)
-{
-    QHash<QRgb, int> counts;
-    int most = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            most = qMax(most, ++counts[image.pixel(x, y)]);
-    }
-    const int all = image.width() * image.height();
-    return all > 0 ? double(most) / all : 1.0;
-}
-
 bool viewsNearColour(const QColor &a, const QColor &b, int tolerance)
 {
     return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
            && qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
-int viewsTitleFontHeight()
-{
-    return QFontMetrics(QFont(QStringLiteral("Sans"), 10, 75)).height();
-}
 
 VariableModel *viewsModelOf(VariableView *view)
 {
@@ -268,8 +252,8 @@ private slots:
         const QImage shot = image(file);
         QVERIFY(!shot.isNull());
         QVERIFY2(shot.width() <= 805, qPrintable(QString::number(shot.width())));
-        QVERIFY2(viewsCommonestColourShare(shot) <= 0.98, "blank");
-        QCOMPARE(viewsNearColour(shot.pixel(2, 2), QColor(85, 152, 215), 8), titleBar);
+        QVERIFY2(ShotTesting::commonestColourShare(shot) <= 0.98, "blank");
+        QCOMPARE(viewsNearColour(shot.pixel(2, 2), QColor(ShotTesting::titleBarColour()), 8), titleBar);
         checkNoSession();
     }
 
@@ -297,7 +281,7 @@ private slots:
     void parallelStackViewIsCut()
     {
         QCOMPARE(runScene("psv"), QStringList{"kyr_parallel_stack_view.png"});
-        QCOMPARE(image(QStringLiteral("kyr_parallel_stack_view.png")).size(), QSize(242, 117 + viewsTitleFontHeight()));
+        QCOMPARE(image(QStringLiteral("kyr_parallel_stack_view.png")).size(), QSize(242, 110 + ShotTesting::titleBarHeight()));
     }
 
     void blendedLineColour_data()
@@ -339,10 +323,10 @@ private slots:
         QCOMPARE(runScene("mainWindow"), QStringList{"kyr_main_window.png"});
         const QImage shot = image(QStringLiteral("kyr_main_window.png"));
         QCOMPARE(shot.width(), 800);
-        const double height = 800.0 * (967 + viewsTitleFontHeight()) / 1282;
+        const double height = 800.0 * (960 + ShotTesting::titleBarHeight()) / 1282;
         QVERIFY2(qAbs(shot.height() - height) <= 1.0, qPrintable(QString::number(shot.height())));
-        QVERIFY(viewsNearColour(shot.pixel(2, 2), QColor(85, 152, 215), 16));
-        QVERIFY(viewsCommonestColourShare(shot) <= 0.98);
+        QVERIFY(viewsNearColour(shot.pixel(2, 2), QColor(ShotTesting::titleBarColour()), 16));
+        QVERIFY(ShotTesting::commonestColourShare(shot) <= 0.98);
         // A marker: a black disc.
         QVERIFY(viewsNearColour(shot.pixel(90, 160 + 8), QColor(0, 0, 0), 40)
                 || viewsNearColour(shot.pixel(90 + 8, 160), QColor(0, 0, 0), 40));
