@@ -122,6 +122,11 @@ public:
     void updateBanner();
     bool hasBanner(const QString &key) const;
     bool isBannerVisible() const;
+    // Puts the "This file has been edited." notice in front of the banner
+    // and shows it (once; the notice is not stacked twice).
+    void showFileEditedMessages();
+    // The banner strip above the text.
+    QWidget *bannerWidget() const { return mBanner; }
     QList<BannerEntry> banners() const { return mBanners; }
     void clearLineNotes();
     QMultiMap<int, QString> lineNotes() const { return mLineNotes; }

@@ -92,12 +92,20 @@ void CodeEditor::receiveContentsChanged()
         removeBanner(key);
         return;
     }
-    if (!hasBanner(key)) {
-        const QIcon icon(marginIconsForHeight(noticeIconHeight).value(noticeIconIndex));
-        pushBanner(key, tr("This file has been edited."),
-                   tr("The source file will not match the current executable."), icon, false);
-    }
+    showFileEditedMessages();
     mAnnotationController->setEnabled(false);
+}
+
+void CodeEditor::showFileEditedMessages()
+{
+    const QString key = QString::fromLatin1(fileEditedKey);
+    if (hasBanner(key)) {
+        updateBanner();
+        return;
+    }
+    const QIcon icon(marginIconsForHeight(noticeIconHeight).value(noticeIconIndex));
+    pushBanner(key, tr("This file has been edited."), tr("The source file will not match the current executable."),
+               icon, false);
 }
 
 // --- Line notes ---------------------------------------------------------------------

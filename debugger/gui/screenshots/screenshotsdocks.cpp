@@ -1,0 +1,184 @@
+// The scenes of three docks of the debugger's window: the current stack,
+// a two-dimensional array in the Current Line(s) view (C and Fortran), and
+// the watchpoint table.
+
+#include "debugger/gui/breakpoints/values/breakpoint.h"
+#include "debugger/gui/breakpoints/values/breakpointmodel.h"
+#include "debugger/gui/breakpoints/views/kyrbreakpointview.h"
+#include "debugger/gui/kyrmaingui.h"
+#include "debugger/gui/kyrscreenshots.h"
+#include "debugger/gui/screenshots/screenshotguards.h"
+#include "debugger/gui/screenshots/screenshotprograms.h"
+#include "debugger/gui/stacks/stackargslistview.h"
+#include "debugger/gui/variables/kyrcurrentlineview.h"
+#include "debugger/gui/variables/variablemodel.h"
+#include "gui/featuredockwidget.h"
+#include "protocol/replies/variablesresponse.h"
+
+#include <QCoreApplication>
+#include <QExplicitlySharedDataPointer>
+#include <QMetaObject>
+#include <QTreeWidgetItem>
+
+#include <memory>
+
+namespace {
+
+QRect dockSceneWholeWidget()
+{
+    return QRect(QPoint(0, 0), QSize(-1, -1));
+}
+
+// Calls the widget's slot of that name when its class has one.
+void dockSceneInvoke(QWidget *widget, const char *slot)
+{
+    if (!widget)
+        return;
+    const QByteArray signature = QByteArray(slot) + "()";
+    if (widget->metaObject()->indexOfSlot(signature.constData()) >= 0)
+        QMetaObject::invokeMethod(widget, slot, Qt::DirectConnection);
+}
+
+QWidget *dockSceneBody(QDockWidget *dock)
+{
+    return dock ? dock->widget() : nullptr;
+}
+
+// Frame 0 first; the list shows them outermost first.
+const char *const dockSceneStackLines[] = {
+    "#0  0x00007ffff6d0dce3 in epoll_wait () from /lib/libc.so.6",
+    "#1  0x00007ffff7b43eeb in epoll_dispatch () from /usr/local/openmpi-4.1.0/lib/libmpi.so.1",
+    "#2  0x00007ffff7b78c5a in opal_event_base_loop () from /usr/local/openmpi-4.1.0/lib/libmpi.so.1",
+    "#3  0x00007ffff7b4f439 in opal_progress () from /usr/local/openmpi-4.1.0/lib/libmpi.so.1",
+    "#4  0x00007ffff5de03c5 in orte_grpcomm_bad_get_proc_attr () from "
+    "/usr/local/openmpi-4.1.0/lib/openmpi/mca_grpcomm_bad.so",
+    "#5  0x00007ffff7abf7a1 in ompi_modex_recv_key_value () from /usr/local/openmpi-4.1.0/lib/libmpi.so.1",
+    "#6  0x00007ffff7aba489 in ompi_proc_set_arch () from /usr/local/openmpi-4.1.0/lib/libmpi.so.1",
+    "#7  0x00007ffff7abd183 in ompi_mpi_init () from /usr/local/openmpi-4.1.0/lib/libmpi.so.1",
+    "#8  0x00007ffff7ad2ef0 in PMPI_Init () from /usr/local/openmpi-4.1.0/lib/libmpi.so.1",
+    "#9  0x0000000000400d91 in main (argc=1, argv=0x7fffffffd418) at /home/user/programs/offline/simple.c:30",
+};
+
+QString dockSceneIndexName(int index)
+{
+    return QStringLiteral("[%1]").arg(index);
+}
+
+// A plain value (kind 15) with no type texts.
+void dockSceneAppend(VariablesResponse *list, const QString &name, const VariablesResponse *children,
+                     const QString &value)
+{
+    list->addVariable(name, children, value, QString(), QString(), 0, 0, 15);
+}
+
+// The top list holding `name`, whose rows from `first` hold cells from
+// `first`, each reading (row index) x (cell index) counted from 1.
+QExplicitlySharedDataPointer<VariablesResponse> dockSceneArray(const QString &name, int rows, int columns, int first)
+{
+    VariablesResponse rowList;
+    for (int r = 0; r < rows; ++r) {
+        VariablesResponse cells;
+        for (int c = 0; c < columns; ++c)
+            dockSceneAppend(&cells, dockSceneIndexName(first + c), nullptr, QString::number((r + 1) * (c + 1)));
+        dockSceneAppend(&rowList, dockSceneIndexName(first + r), &cells, QString());
+    }
+    QExplicitlySharedDataPointer<VariablesResponse> top(new VariablesResponse);
+    dockSceneAppend(top.data(), name, &rowList, QString());
+    return top;
+}
+
+// The array scenes: the tree loaded into the Current Line(s) view, expanded,
+// grabbed from its dock, and the view emptied again.
+void dockSceneTwoDArray(KyrScreenshots *shots, const QString &name, int rows, int columns, int firstIndex,
+                        const QString &fileName)
+{
+    KyrMainGUI *gui = shots->kyrMainGUI();
+    if (!gui)
+        return;
+    FeatureDockWidget *dock = gui->currentLineDock();
+    KyrCurrentLineView *view = gui->currentLineView();
+    VariableModel *model = view ? view->variableModel() : nullptr;
+    const KyrScreenshots::WidgetEnabler dockOn(dock, true);
+    dockSceneInvoke(dockSceneBody(dock), "sessionStartupComplete");
+    const KyrScreenshots::WidgetEnabler viewOn(view, true);
+
+    // What the view does on being switched on (a refresh of its empty
+    // model) runs now, not over the canned values.
+    QCoreApplication::processEvents();
+    const QExplicitlySharedDataPointer<VariablesResponse> top = dockSceneArray(name, rows, columns, firstIndex);
+    if (model) {
+        model->setChildren(top.data(), QModelIndex());
+        view->expandAll();
+        const QExplicitlySharedDataPointer<VariablesResponse> statistics = KyrScreenshots::SparklineStatistics::build(model);
+        model->receiveStatistics(statistics.data());
+    }
+    if (dock && dock->parentWidget())
+        dock->parentWidget()->resize(500, 400);
+    shots->grabWidget(dock, fileName, false, dockSceneWholeWidget(), true);
+    if (model)
+        model->clear();
+    dockSceneInvoke(dockSceneBody(dock), "sessionTerminating");
+}
+
+} // namespace
+
+void KyrScreenshots::stackTab()
+{
+    KyrMainGUI *gui = kyrMainGUI();
+    if (!gui)
+        return;
+    FeatureDockWidget *dock = gui->stackDock();
+    StackArgsListView *list = gui->stackArgsView();
+    const WidgetEnabler dockOn(dock, true);
+    const WidgetEnabler listOn(list, true);
+    dockSceneInvoke(dockSceneBody(dock), "sessionStartupComplete");
+    if (dock)
+        dock->raise();
+    if (list) {
+        // Rows of an earlier run go first, so that the image always shows
+        // the ten frames alone.
+        list->clear();
+        for (int frame = 9; frame >= 0; --frame)
+            list->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::fromLatin1(dockSceneStackLines[frame])}));
+    }
+    if (QWidget *body = dockSceneBody(dock)) {
+        body->setMaximumHeight(210);
+        body->setMinimumWidth(805);
+    }
+    grabWidget(dock, QStringLiteral("kyr_stacks_tab.png"), false, dockSceneWholeWidget(), true);
+}
+
+void KyrScreenshots::twoDArrayC()
+{
+    dockSceneTwoDArray(this, QStringLiteral("array"), 5, 3, 0, QStringLiteral("kyr_2d_array_c.png"));
+}
+
+void KyrScreenshots::twoDArrayFortran()
+{
+    dockSceneTwoDArray(this, QStringLiteral("twodee"), 3, 5, 1, QStringLiteral("kyr_2d_array_fortran.png"));
+}
+
+void KyrScreenshots::watchpointsTable()
+{
+    KyrMainGUI *gui = kyrMainGUI();
+    if (!gui)
+        return;
+    const std::unique_ptr<Program> program = std::make_unique<HelloCProgram>(512);
+    const FakeProcesses processes(gui, *program, 5);
+    FeatureDockWidget *dock = gui->watchpointDock();
+    const WidgetEnabler dockOn(dock, true);
+    const WidgetEnabler tableOn(gui->watchpointView(), true);
+    BreakpointModel *points = BreakpointModel::instance();
+    if (points) {
+        points->insertBreakpoint(
+            Breakpoint::createWatchpoint(2, QStringLiteral("beingWatched"), QStringLiteral("All"), QString(), 0, true),
+            false);
+    }
+    if (dock)
+        dock->raise();
+    grabWidget(dock, QStringLiteral("kyr_watchpoints_view.png"), false, dockSceneWholeWidget(), true);
+    if (points)
+        points->clear(true, true, 3);
+    if (FeatureDockWidget *stacks = gui->parallelStackViewDock())
+        stacks->raise();
+}

@@ -1,0 +1,184 @@
+// The picture of the whole debugger window during a canned 512-process
+// session: groups, the example source with two group lines highlighted,
+// the stacks, the locals, current-line and evaluate views, the project
+// files, and eight numbered markers for the documentation.
+
+#include "common/errors/messagecontext.h"
+#include "common/productversion.h"
+#include "config/morvanetool.h"
+#include "debugger/gui/kyrmaingui.h"
+#include "debugger/gui/kyrscreenshots.h"
+#include "debugger/gui/processes/kyrgroupdockwindow.h"
+#include "debugger/gui/screenshots/screenshotguards.h"
+#include "debugger/gui/screenshots/screenshotlinecolours.h"
+#include "debugger/gui/screenshots/screenshotprograms.h"
+#include "debugger/gui/variables/kyrcurrentlineview.h"
+#include "debugger/gui/variables/kyrevaluateview.h"
+#include "debugger/gui/variables/kyrlocalsview.h"
+#include "debugger/gui/variables/variablemodel.h"
+#include "editor/plainscrivelwidget.h"
+#include "gui/codeeditorbasewidget.h"
+#include "gui/featuredockwidget.h"
+#include "gui/groupcolours.h"
+#include "gui/projectfiles/projectfiles.h"
+#include "gui/projectfiles/projectfilesindex.h"
+#include "gui/sourceviews/kyrcodeeditor.h"
+#include "libs/util/pathstring.h"
+#include "portal/portal.h"
+#include "protocol/replies/variablesresponse.h"
+
+#include <QCoreApplication>
+#include <QExplicitlySharedDataPointer>
+#include <QMainWindow>
+#include <QPainter>
+#include <QPixmap>
+
+#include <memory>
+
+namespace {
+
+const int mainWindowShotWidth = 800;
+
+// Where the markers go on the 800-pixel-wide picture, in number order.
+const QPoint mainWindowMarkers[] = {{360, 38}, {570, 100}, {570, 200}, {700, 370},
+                                    {700, 510}, {90, 510},  {90, 370},  {90, 160}};
+
+QString mainWindowExampleRoot()
+{
+    Portal *portal = Portal::instance();
+    return Screenshots::installRoot(portal ? portal->installDirectory() : QString());
+}
+
+// The Current Line(s) values of process 1 on line 141 of the example.
+QExplicitlySharedDataPointer<VariablesResponse> mainWindowCurrentLineValues()
+{
+    QExplicitlySharedDataPointer<VariablesResponse> values(new VariablesResponse);
+    values->addVariable(QStringLiteral("message"), nullptr, QStringLiteral("\"Greetings from process 1!\""),
+                        QString(), QString(), 0, 0, 15);
+    values->addVariable(QStringLiteral("dest"), nullptr, QStringLiteral("0"), QString(), QString(), 0, 0, 15);
+    values->addVariable(QStringLiteral("tag"), nullptr, QStringLiteral("50"), QString(), QString(), 0, 0, 15);
+    return values;
+}
+
+// The main window's size for as long as the object lives.
+class MainWindowSizeKept
+{
+    Q_DISABLE_COPY(MainWindowSizeKept)
+
+public:
+    explicit MainWindowSizeKept(QWidget *window) : m_window(window), m_size(window ? window->size() : QSize()) {}
+    ~MainWindowSizeKept()
+    {
+        if (m_window)
+            m_window->resize(m_size);
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    QSize m_size;
+};
+
+} // namespace
+
+QColor screenshotBlendedLineColour(const QColor &groupColour)
+{
+    const int grey = 192;
+    return QColor((2 * grey + groupColour.red()) / 3, (2 * grey + groupColour.green()) / 3,
+                  (2 * grey + groupColour.blue()) / 3, 255);
+}
+
+void KyrScreenshots::mainWindow()
+{
+    KyrMainGUI *gui = kyrMainGUI();
+    QWidget *target = targetWidget();
+    if (!gui || !target)
+        return;
+
+    const std::unique_ptr<Program> program = std::make_unique<HelloCProgram>(512);
+    const FakeProcesses processes(gui, *program, 3);
+    const ProjectFilesLoaded files(gui, *program);
+    const HelloSourceShown source(gui);
+    const CurrentProcessSet current(gui, 1);
+    const ProcessThreadsLoaded threads(gui, *program, 1);
+    const ParallelStackLoaded stacks(gui, *program);
+    const SessionWidgetsEnabled widgets(gui);
+    const LocalsValues locals(gui);
+
+    // The Current Line(s) view, with its cross-process sparklines.
+    const QExplicitlySharedDataPointer<VariablesResponse> lineValues = mainWindowCurrentLineValues();
+    VariableModel *lineModel = gui->currentLineView() ? gui->currentLineView()->variableModel() : nullptr;
+    if (lineModel) {
+        lineModel->setChildren(lineValues.data(), QModelIndex());
+        const QExplicitlySharedDataPointer<VariablesResponse> statistics = SparklineStatistics::build(lineModel);
+        lineModel->receiveStatistics(statistics.data());
+    }
+
+    const EvaluateValues evaluated(gui);
+
+    if (gui->localsView())
+        gui->localsView()->hide();
+    gui->hideWelcomePage();
+    if (ProjectFiles *pane = gui->projectFilesPane()) {
+        emit pane->requestJumpTo(PathString(mainWindowExampleRoot()).filePath(QStringLiteral("examples/hello.c")),
+                                 141);
+    }
+
+    if (auto *editor = qobject_cast<KyrCodeEditor *>(gui->currentCodeEditor())) {
+        while (editor->isBannerVisible())
+            editor->dismissBanner();
+        // The session's process positions must not repaint the two lines.
+        editor->setLineHighlightingDisabled(true);
+        const QColor group = groupColor(1);
+        QMap<int, QColor> lines;
+        lines.insert(141, group);
+        lines.insert(148, screenshotBlendedLineColour(group));
+        if (editor->textWidget())
+            editor->textWidget()->setHighlightLines(lines);
+    }
+
+    if (ProjectFilesIndex *index = gui->projectFilesIndex()) {
+        // A file the debugger reports beside the example: the index lists
+        // it without reading it.
+        index->addReportedFiles({QStringLiteral("/home/users/kyr/examples/hello")});
+        index->scheduleRebuildIndexTask(true);
+        index->waitForTask(ProjectFilesIndex::AllTasks);
+    }
+
+    {
+        const MainWindowSizeKept size(target);
+        target->resize(1280, 960);
+        MorvaneTool *tool = MorvaneTool::current();
+        target->setWindowTitle(QStringLiteral("%1 - %2 %3")
+                                   .arg(tool ? tool->productName() : QString(), MessageContext::suiteName(),
+                                        productVersion()));
+
+        if (gui->localsDock())
+            gui->localsDock()->raise();
+        if (KyrGroupDockWindow *groups = gui->groupDockWindow())
+            groups->autoResize();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        if (gui->localsView())
+            gui->localsView()->show();
+
+        QPixmap shot = annotate(target->grab(), target->windowTitle());
+        shot = shot.scaledToWidth(mainWindowShotWidth, Qt::SmoothTransformation);
+        {
+            QPainter painter(&shot);
+            painter.setFont(QFont(QStringLiteral("Sans"), 14, 75));
+            int number = 1;
+            for (const QPoint &centre : mainWindowMarkers)
+                drawMarker(&painter, centre, number++);
+        }
+        if (isVerbose())
+            qDebug("  %s", "kyr_main_window.png");
+        shot.save(QStringLiteral("kyr_main_window.png"));
+
+        if (gui->currentLineDock())
+            gui->currentLineDock()->raise();
+    }
+    if (gui->evaluateView() && gui->evaluateView()->variableModel())
+        gui->evaluateView()->variableModel()->clear();
+    if (lineModel)
+        lineModel->clear();
+}
