@@ -3,6 +3,7 @@
 #include "debugger/gui/control/attachdialog.h"
 #include "libs/util/coroutine.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -33,6 +34,21 @@ void screenshotWaitUntil(int timeoutMs, Connect connectDone)
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     timer.start(timeoutMs);
     loop.exec();
+}
+
+// Rejects every dialog the window has open, and an application-modal box.
+void rejectOpenBoxes(QWidget *window)
+{
+    QList<QDialog *> boxes = window->findChildren<QDialog *>();
+    if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+        if (modal != window && !boxes.contains(modal))
+            boxes << modal;
+    for (QDialog *box : boxes) {
+        if (!box->isVisible())
+            continue;
+        qDebug("  answered \"%s\" of the scan", qPrintable(box->windowTitle()));
+        box->reject();
+    }
 }
 
 // Rejects every dialog the window has open and waits until each has
@@ -67,11 +83,16 @@ ScreenshotWait::Result ScreenshotWait::forAttachScan(AttachDialog *dialog, int t
         QObject::connect(dialog, &AttachDialog::scanCompleted, dialog, [&completed] { completed = true; });
     const QMetaObject::Connection onCancelled =
         QObject::connect(dialog, &AttachDialog::scanCancelled, dialog, [&cancelled] { cancelled = true; });
-    dialog->startScan();
     // A message box the scan opens (a failed host, an aborted scan) runs
-    // its own event loop on the main stack, and the scan ends only after
-    // it: it is answered, and its loop left, before the scene goes on to
-    // delete the dialog. The wait looks for such boxes twice a second.
+    // its own event loop on the main stack, inside whatever loop this wait
+    // runs, and the scan ends only after it. So the boxes are answered from
+    // a timer, which fires inside the box's own loop too, before the scene
+    // goes on to delete the dialog.
+    QTimer answerer;
+    answerer.setInterval(100);
+    QObject::connect(&answerer, &QTimer::timeout, dialog, [dialog] { rejectOpenBoxes(dialog); });
+    answerer.start();
+    dialog->startScan();
     QElapsedTimer elapsed;
     elapsed.start();
     while (dialog->isScanning() && !completed && !cancelled && elapsed.elapsed() < timeoutMs) {
@@ -80,8 +101,9 @@ ScreenshotWait::Result ScreenshotWait::forAttachScan(AttachDialog *dialog, int t
             QObject::connect(dialog, &AttachDialog::scanCompleted, context, done, Qt::QueuedConnection);
             QObject::connect(dialog, &AttachDialog::scanCancelled, context, done, Qt::QueuedConnection);
         });
-        answerOpenBoxes(dialog, timeoutMs);
     }
+    answerer.stop();
+    answerOpenBoxes(dialog, timeoutMs);
     QObject::disconnect(onCompleted);
     QObject::disconnect(onCancelled);
     if (completed)
