@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QLayout>
 #include <QPixmap>
 #include <QSet>
 #include <QStringList>
@@ -110,6 +111,10 @@ void Screenshots::grabWidget(QWidget *widget, const QString &fileName, bool adju
         widget->resize((widget->width() + minimum.width()) / 2, minimum.height());
         QCoreApplication::processEvents();
     }
+    // A widget inside a window not shown (yet) has not laid its children
+    // out; the grab would show its background alone.
+    if (QLayout *layout = widget->layout())
+        layout->activate();
     // A null rectangle (what the scenes pass) grabs the whole widget.
     QPixmap shot = widget->grab(rect.isNull() ? QRect(QPoint(0, 0), QSize(-1, -1)) : rect);
     if (annotateShot && widget->isWindow() && widget->windowType() != Qt::ToolTip)

@@ -6,9 +6,11 @@
 // itself.
 
 #include "testmain.h"
+#include "shottesting.h"
 #include "testsupport.h"
 
 #include <QDir>
+#include <QMap>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
@@ -21,18 +23,14 @@ using namespace TestSupport;
 
 namespace {
 
-const QRgb kModeTitleColour = qRgb(85, 152, 215);
+const QRgb kModeTitleColour = ShotTesting::titleBarColour();
+using ShotTesting::commonestColourShare;
 
-double modeCommonestShare(const QImage &image)
+// Near the title bar's colour: scaled images blend it a little.
+bool nearTitleColour(QRgb pixel)
 {
-    QHash<QRgb, int> counts;
-    int most = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            most = qMax(most, ++counts[image.pixel(x, y)]);
-    }
-    const int pixels = image.width() * image.height();
-    return pixels ? double(most) / pixels : 1.0;
+    return qAbs(qRed(pixel) - qRed(kModeTitleColour)) <= 12 && qAbs(qGreen(pixel) - qGreen(kModeTitleColour)) <= 12
+           && qAbs(qBlue(pixel) - qBlue(kModeTitleColour)) <= 12;
 }
 
 bool modeCopyTree(const QString &from, const QString &to)
@@ -139,48 +137,54 @@ private slots:
         QVERIFY(QFile::exists(QDir(stageDirectory()).filePath(QStringLiteral("examples/hello.c"))));
     }
 
-    // Every scene built so far saves its image: decodable, at most 805
-    // pixels wide, not blank, the dialogs under the drawn title bar.
-    void scenesSaveTheirImages()
+    // "all" runs every scene once: 55 images, each decodable and not blank
+    // (no colour over 98 % of its pixels), at most 805 pixels wide but the
+    // direct grabs, the Parts' sizes where they give them (h: the height of
+    // the title bar's 10-point bold "Sans" line), and the drawn title bar on
+    // the windows grabbed with it.
+    void allScenesSaveTheirImages()
     {
-        struct Scene {
-            const char *name;
-            const char *image;
-            bool titleBar;
-        };
-        const Scene scenes[] = {
-            {"addBreakpoint", "kyr_add_breakpoint_dialog.png", true},
-            {"attachDialog", "kyr_attach_dialog.png", true},
-            {"breakpointsTable", "kyr_breakpoints_tab.png", false},
-            {"breakpointsTableFortran", "kyr_breakpoints_tab_fortran.png", false},
-            {"complexNumbersFortran", "kyr_complex_numbers_fortran.png", false},
-            {"assemblyModeButton", "kyr_assembly_debug_mode_button.png", false},
-            {"codeViewerToolTipGroup", "CodeViewerTipGroup.png", false},
-            {"codeViewerToolTipProcess", "CodeViewerTipProcess.png", false},
-            {"codeViewerToolTipThread", "CodeViewerTipThread.png", false},
-        };
-        QStringList names;
-        QStringList expected;
-        for (const Scene &scene : scenes) {
-            names << QString::fromLatin1(scene.name);
-            expected << QString::fromLatin1(scene.image);
-        }
         QTemporaryDir dir;
         const QString work = freshWorkDirectory(dir);
         QVERIFY(!work.isEmpty());
-        const ModeRun result = run(work, names.join(QLatin1Char(',')));
+        const ModeRun result = run(work, QStringLiteral("all"));
         QVERIFY2(result.finished, qPrintable(result.output));
         QVERIFY2(result.exitCode == 0, qPrintable(result.output));
-        expected.sort();
-        QCOMPARE(images(work), expected);
-        for (const Scene &scene : scenes) {
-            const QImage image(QDir(work).filePath(QString::fromLatin1(scene.image)));
-            QVERIFY2(!image.isNull(), scene.image);
-            QVERIFY2(image.width() <= 805, scene.image);
-            QVERIFY2(modeCommonestShare(image) <= 0.98, scene.image);
-            QVERIFY2((image.pixel(2, 2) == kModeTitleColour) == scene.titleBar, scene.image);
-        }
         QVERIFY2(!result.output.contains(QLatin1String(" failed: ")), qPrintable(result.output));
+        QVERIFY2(!result.output.contains(QLatin1String("Unrecognised methods")), qPrintable(result.output));
+        const QStringList written = images(work);
+        QCOMPARE(written.size(), 55);
+
+        const int h = ShotTesting::titleBarHeight() - 7;
+        const QMap<QString, QSize> sizes = {
+            {QStringLiteral("kyr_rocm_psv.png"), QSize(700, 250)},
+            {QStringLiteral("kyr_parallel_stack_view.png"), QSize(242, 117 + h)},
+            {QStringLiteral("kyr_welcome.png"), QSize(1232, 897 + h)},
+        };
+        const QStringList directGrabs = {QStringLiteral("kyr_welcome.png"), QStringLiteral("apx_set_mpi_options.png")};
+        const QStringList titled = {QStringLiteral("kyr_add_breakpoint_dialog.png"),
+                                    QStringLiteral("kyr_attach_dialog.png"), QStringLiteral("kyr_welcome.png"),
+                                    QStringLiteral("kyr_main_window.png")};
+        const QStringList untitled = {QStringLiteral("kyr_breakpoints_tab.png"),
+                                      QStringLiteral("kyr_assembly_debug_mode_button.png"),
+                                      QStringLiteral("CodeViewerTipGroup.png")};
+        for (const QString &name : written) {
+            const QImage image(QDir(work).filePath(name));
+            QVERIFY2(!image.isNull(), qPrintable(name));
+            QVERIFY2(commonestColourShare(image) <= 0.98, qPrintable(name));
+            if (!directGrabs.contains(name))
+                QVERIFY2(image.width() <= 805, qPrintable(name));
+            if (sizes.contains(name))
+                QCOMPARE(image.size(), sizes.value(name));
+            if (titled.contains(name))
+                QVERIFY2(nearTitleColour(image.pixel(2, 2)), qPrintable(name));
+            if (untitled.contains(name))
+                QVERIFY2(image.pixel(2, 2) != kModeTitleColour, qPrintable(name));
+        }
+        // The main window, scaled to 800 pixels wide from 1282 x (967 + h).
+        const QImage window(QDir(work).filePath(QStringLiteral("kyr_main_window.png")));
+        QCOMPARE(window.width(), 800);
+        QVERIFY2(qAbs(window.height() - 800.0 * (967 + h) / 1282) <= 1.0, qPrintable(QString::number(window.height())));
     }
 
     // An unknown name does not stop the run: the known scene's one image,
@@ -190,9 +194,9 @@ private slots:
         QTemporaryDir dir;
         const QString work = freshWorkDirectory(dir);
         QVERIFY(!work.isEmpty());
-        const ModeRun result = run(work, QStringLiteral("breakpointsTable,nosuch"));
+        const ModeRun result = run(work, QStringLiteral("psv,nosuch"));
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.output));
-        QCOMPARE(images(work), QStringList{QStringLiteral("kyr_breakpoints_tab.png")});
+        QCOMPARE(images(work), QStringList{QStringLiteral("kyr_parallel_stack_view.png")});
         QVERIFY2(result.output.contains(QLatin1String("Unrecognised methods: nosuch")), qPrintable(result.output));
     }
 };

@@ -15,6 +15,7 @@
 #include "libs/util/coroutine.h"
 #include "protocol/indexentry.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <memory>
@@ -76,9 +77,16 @@ void KyrScreenshots::fileEditedBanner()
     if (!gui)
         return;
     const HelloSourceShown source(gui);
+    // Under the start page the editor is a hundred pixels wide, too narrow
+    // for the banner's line.
+    gui->hideWelcomePage();
     CodeEditor *editor = sourceSceneActiveEditor(gui);
     if (!editor)
         return;
+    // The freshly opened file's own change notices (its loading and
+    // highlighting) take an unedited file's banner away; they pass first.
+    for (int pass = 0; pass < 5; ++pass)
+        QCoreApplication::processEvents();
     editor->showFileEditedMessages();
     grabWidget(editor->bannerWidget(), QStringLiteral("kyr_orq_file_edited_warning.png"), true,
                sourceSceneWholeWidget(), true);
