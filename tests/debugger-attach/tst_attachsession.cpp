@@ -246,10 +246,12 @@ private slots:
         QVERIFY(context);
         const AttachList launched = context->config.attachList();
         QCOMPARE(launched.size(), 2);
-        QCOMPARE(launched.at(0).host() + QLatin1Char(' ') + QString::number(launched.at(0).pid()),
-                 QStringLiteral("node-a 4242"));
-        QCOMPARE(launched.at(1).host() + QLatin1Char(' ') + QString::number(launched.at(1).pid()),
-                 QStringLiteral("node-b 4200"));
+        // The list is in scan order: the hosts finish in any order.
+        QStringList chosen;
+        for (const ProcTableEntry &entry : launched)
+            chosen << entry.host() + QLatin1Char(' ') + QString::number(entry.pid());
+        chosen.sort();
+        QCOMPARE(chosen, (QStringList{QStringLiteral("node-a 4242"), QStringLiteral("node-b 4200")}));
         context->emitAttachList(launched, true);
         const auto attachedByInit = [] {
             QString attach;
@@ -262,7 +264,11 @@ private slots:
             return attach;
         };
         QVERIFY(waitUntil([&] { return !attachedByInit().isEmpty(); }));
-        QCOMPARE(attachedByInit(), QStringLiteral("node-a 4242 0,node-b 4200 1"));
+        // Each process takes its place in the list as its rank.
+        QStringList expectedInit;
+        for (int rank = 0; rank < launched.size(); ++rank)
+            expectedInit << QStringLiteral("%1 %2 %3").arg(launched.at(rank).host()).arg(launched.at(rank).pid()).arg(rank);
+        QCOMPARE(attachedByInit(), expectedInit.join(QLatin1Char(',')));
         QVERIFY(ScriptedLSystem2Impl::last()->calls.contains(QStringLiteral("launch")));
         QCOMPARE(ScriptedLSystem2Impl::last()->launchedParams.processCount, 2);
     }
