@@ -378,7 +378,15 @@ private slots:
         for (const QString &name : exampleNames) {
             const QString shipped = loadedLogbook(sourceExamples() + QLatin1Char('/') + name);
             QVERIFY2(!shipped.isEmpty(), qPrintable(name));
-            QCOMPARE(shipped, loadedLogbook(fresh.path() + QLatin1Char('/') + name));
+            const QString exported = loadedLogbook(fresh.path() + QLatin1Char('/') + name);
+            int at = 0;
+            while (at < shipped.size() && at < exported.size() && shipped.at(at) == exported.at(at))
+                ++at;
+            QVERIFY2(shipped == exported, qPrintable(QStringLiteral("%1 differs at %2: shipped \"%3\", exported \"%4\"")
+                                                          .arg(name)
+                                                          .arg(at)
+                                                          .arg(shipped.mid(qMax(0, at - 80), 200),
+                                                               exported.mid(qMax(0, at - 80), 200))));
         }
         LogbookView session(0, nullptr, nullptr);
         QVERIFY(session.loadHtml(QStringLiteral("examples/logbook-example.html")));
