@@ -97,10 +97,14 @@ void TracepointResponse::writeBody(QXmlStreamWriter &writer) const
     if (fromLog())
         writer.writeAttribute(QStringLiteral("time_last_updated"),
                               QString::number(m_timeLastUpdated.toMSecsSinceEpoch()));
-    for (auto it = m_variables.constBegin(); it != m_variables.constEnd(); ++it) {
+    // By name: a hash's order changes from one run of the program to the
+    // next, and a saved logbook should read the same each time it is saved.
+    QStringList names = m_variables.keys();
+    names.sort();
+    for (const QString &name : qAsConst(names)) {
         writer.writeStartElement(QStringLiteral("variable"));
-        writer.writeAttribute(QStringLiteral("name"), it.key());
-        it.value().writeXml(writer);
+        writer.writeAttribute(QStringLiteral("name"), name);
+        m_variables.value(name).writeXml(writer);
         writer.writeEndElement();
     }
 }

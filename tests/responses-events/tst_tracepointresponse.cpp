@@ -323,6 +323,15 @@ void TestTracepointResponse::hitTextIsWellFormed()
     QCOMPARE(again->uid(), 77);
     QCOMPARE(again->command(), hit->command());
     QCOMPARE(again->variables(), hit->variables());
+    // The variables are written by name, whatever the hash's order in this
+    // run, so a saved logbook reads the same every time.
+    QStringList written;
+    QRegularExpression name(QStringLiteral("<variable name=\"([^\"]*)\""));
+    for (auto match = name.globalMatch(text); match.hasNext();)
+        written << match.next().captured(1);
+    QStringList sorted = hit->variables().keys();
+    sorted.sort();
+    QCOMPARE(written, sorted);
 
     // Without processes the body's empty "nodes" is the only one too.
     TracepointResponse empty;
