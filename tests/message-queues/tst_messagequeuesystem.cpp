@@ -383,6 +383,14 @@ void TestMessageQueueSystem::updateDuringGatheringKeepsTheNewBlock()
     QVERIFY(!window->progressNotice()->isVisible());
     QVERIFY(!Morphable::isBlockingOperationActive());
     QCOMPARE(updates.count(), 1);
+
+    // A window deleted while it gathers ends its gathering and releases them.
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("mUpdateButton")), Qt::LeftButton);
+    QTRY_COMPARE(sentRequests(), 4);
+    QVERIFY(Morphable::isBlockingOperationActive());
+    delete window;
+    QVERIFY(!Morphable::isBlockingOperationActive());
+    QTRY_VERIFY(!system->hasRunningActions(false));
 }
 
 void TestMessageQueueSystem::manyProcessesOpenInGroupsMode()

@@ -76,7 +76,15 @@ MessageQueueDialog::MessageQueueDialog(QWidget *parent) : QDialog(parent)
     connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QWidget::close);
 }
 
-MessageQueueDialog::~MessageQueueDialog() = default;
+// A window deleted while it gathers ends the gathering and gives the
+// process controls back; nothing else would.
+MessageQueueDialog::~MessageQueueDialog()
+{
+    if (!m_gathering)
+        return;
+    emit cancelMessageQueueRequest();
+    Morphable::setBlockingOperation(false, QString());
+}
 
 void MessageQueueDialog::buildForm()
 {
@@ -239,6 +247,7 @@ void MessageQueueDialog::updateView(const ProcessRankSet &ranks)
     if (!m_libraryLoadFailed) {
         Morphable::setBlockingOperation(true,
                                         tr("Note: process controls are disabled while gathering message queue data"));
+        m_gathering = true;
         m_notice->show();
         emptyCommunicatorList();
         m_table->clearMessages();
@@ -254,6 +263,7 @@ void MessageQueueDialog::updateView(const ProcessRankSet &ranks)
 
 void MessageQueueDialog::finishedUpdate()
 {
+    m_gathering = false;
     Morphable::setBlockingOperation(false, QString());
     m_notice->hide();
     raise();

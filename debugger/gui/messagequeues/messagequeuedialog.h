@@ -89,6 +89,8 @@ private:
     std::unique_ptr<QueueVisibility> m_visibility = std::make_unique<QueueVisibility>(
         QueueVisibility{{QueueMessage::Send, true}, {QueueMessage::Receive, true}, {QueueMessage::Unexpected, true}});
     GatherQueueDataDialog *m_notice = nullptr;
+    // A gathering of this window holds the process controls.
+    bool m_gathering = false;
     bool m_libraryLoadFailed = false;
 
     MessageQueueWidget *m_graph = nullptr;
