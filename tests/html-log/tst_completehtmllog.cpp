@@ -3,6 +3,7 @@
 
 #include "testsupport.h"
 
+#include <cstdio>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -96,7 +97,6 @@ private slots:
     void oldFileKeptWhenTheWriteFails();
     void unopenableFolderIsReported();
     void openOrExitEndsTheRun();
-    void openOrExitChild();
     void failedMoveLeavesThePage();
     void permissions();
     void destructionCommits();
@@ -275,31 +275,32 @@ void TestCompleteHtmlLog::unopenableFolderIsReported()
 void TestCompleteHtmlLog::openOrExitEndsTheRun()
 {
     const QString path = m_dir->path() + "/no-such-folder/run.html";
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HTML_LOG_CHILD_PATH"), path);
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), TestSupport::selfArguments({ QStringLiteral("openOrExitChild") }));
-    QVERIFY(child.waitForFinished(TestSupport::scaledTimeout(60000)));
-    const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
-    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(child.exitCode(), 1);
+    const TestSupport::ChildRun child = TestSupport::runChildPart("HTML_LOG_CHILD_PATH", path);
+    QVERIFY(child.finished);
+    const QString &errors = child.standardError;
+    QCOMPARE(child.exitStatus, QProcess::NormalExit);
+    QCOMPARE(child.exitCode, 1);
     QVERIFY2(errors.contains(QStringLiteral("Error: Could not open offline log file '%1' for writing: ").arg(path)),
              qPrintable(errors));
     QVERIFY2(errors.endsWith(QStringLiteral(".\n")), qPrintable(errors));
-    QVERIFY(!QString::fromLocal8Bit(child.readAllStandardOutput()).contains(QStringLiteral("Totals:")));
+    QVERIFY(!child.standardOutput.contains(QStringLiteral("Totals:")));
     QCOMPARE(folderEntries(m_dir->path()), QStringList());
 }
 
-void TestCompleteHtmlLog::openOrExitChild()
+namespace {
+
+// The child part of openOrExitEndsTheRun: opens the page at the path it is
+// given, which ends the process; 2 when it comes back.
+int openOrExitChild()
 {
     const QString path = qEnvironmentVariable("HTML_LOG_CHILD_PATH");
-    if (path.isEmpty())
-        QSKIP("run by openOrExitEndsTheRun in a child process");
     std::unique_ptr<CompleteHtmlLog> log(createCompleteHtmlLog(QFileInfo(path), nullptr, "Run", "h", false));
     log->openOrExit();
-    QFAIL("openOrExit returned");
+    std::fprintf(stderr, "openOrExit returned\n");
+    return 2;
 }
+
+} // namespace
 
 void TestCompleteHtmlLog::failedMoveLeavesThePage()
 {
@@ -356,5 +357,5 @@ void TestCompleteHtmlLog::destructionCommits()
     QVERIFY(TestSupport::fileContentsOf(target).contains("No messages."));
 }
 
-CORVETH_TEST_MAIN(TestCompleteHtmlLog)
+CORVETH_TEST_MAIN_WITH_CHILD(TestCompleteHtmlLog, "HTML_LOG_CHILD_PATH", openOrExitChild)
 #include "tst_completehtmllog.moc"

@@ -11,6 +11,7 @@
 #include "offlinetesting.h"
 #include "testsupport.h"
 
+#include <cstdio>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -123,7 +124,6 @@ private slots:
     void mergeStackVariables();
     void fileLogOpens();
     void openOrExitEndsTheRun();
-    void openOrExitChild();
 };
 
 void TestOfflineLog::eachKindReachesItsHandler()
@@ -452,36 +452,36 @@ void TestOfflineLog::openOrExitEndsTheRun()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("no-such-folder/run.html"));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("OFFLINE_LOG_CHILD_PATH"), path);
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), selfArguments({QStringLiteral("openOrExitChild")}));
-    QVERIFY(child.waitForFinished(scaledTimeout(60000)));
-    const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
-    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(child.exitCode(), 1);
+    const ChildRun child = runChildPart("OFFLINE_LOG_CHILD_PATH", path);
+    QVERIFY(child.finished);
+    const QString &errors = child.standardError;
+    QCOMPARE(child.exitStatus, QProcess::NormalExit);
+    QCOMPARE(child.exitCode, 1);
     QVERIFY2(errors.contains(QStringLiteral("Error: Could not open offline log file '%1' for writing: ").arg(path)),
              qPrintable(errors));
     QVERIFY2(errors.endsWith(QStringLiteral(".\n")), qPrintable(errors));
     // Exited at once: the child's test never reported an end.
-    QVERIFY(!QString::fromLocal8Bit(child.readAllStandardOutput()).contains(QStringLiteral("Totals:")));
+    QVERIFY(!child.standardOutput.contains(QStringLiteral("Totals:")));
 }
 
-void TestOfflineLog::openOrExitChild()
+namespace {
+
+// The child part of openOrExitEndsTheRun: opens the log at the path it is
+// given, which ends the process; 2 when it comes back.
+int openOrExitChild()
 {
-    const QString path = qEnvironmentVariable("OFFLINE_LOG_CHILD_PATH");
-    if (path.isEmpty())
-        QSKIP("run by openOrExitEndsTheRun in a child process");
     class ChildLog : public FileOfflineLog
     {
     public:
         QString contentsText() const override { return QString(); }
     } log;
-    log.setFileName(path);
+    log.setFileName(qEnvironmentVariable("OFFLINE_LOG_CHILD_PATH"));
     log.openOrExit();
-    QFAIL("openOrExit returned for a file that cannot be opened");
+    std::fprintf(stderr, "openOrExit returned for a file that cannot be opened\n");
+    return 2;
 }
 
-CORVETH_TEST_MAIN(TestOfflineLog)
+} // namespace
+
+CORVETH_TEST_MAIN_WITH_CHILD(TestOfflineLog, "OFFLINE_LOG_CHILD_PATH", openOrExitChild)
 #include "tst_offlinelog.moc"

@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "testsupport.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -70,6 +71,26 @@ QString currentTestName()
 QStringList selfArguments(const QStringList &arguments)
 {
     return QStringList(currentName()) + arguments;
+}
+
+ChildRun runChildPart(const char *variable, const QString &value)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(variable), value);
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), selfArguments({}));
+    ChildRun run;
+    run.finished = child.waitForFinished(scaledTimeout(60000));
+    if (!run.finished) {
+        child.kill();
+        child.waitForFinished();
+    }
+    run.exitStatus = child.exitStatus();
+    run.exitCode = child.exitCode();
+    run.standardOutput = QString::fromLocal8Bit(child.readAllStandardOutput());
+    run.standardError = QString::fromLocal8Bit(child.readAllStandardError());
+    return run;
 }
 
 } // namespace TestSupport

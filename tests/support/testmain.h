@@ -9,6 +9,8 @@
 // The application object is made as Qt Test's own QTEST_*MAIN macros make
 // it, so a test class behaves as it did in an executable of its own.
 
+#include <QApplication>
+#include <QProcess>
 #include <QStringList>
 #include <QTest>
 
@@ -31,6 +33,21 @@ QString currentTestName();
 // again in a child process: the test's name, then `arguments`. Start the
 // child with QCoreApplication::applicationFilePath() and these.
 QStringList selfArguments(const QStringList &arguments);
+
+// A run of this test program as a child process (see
+// CORVETH_TEST_MAIN_WITH_CHILD): how it ended and what it wrote.
+struct ChildRun
+{
+    bool finished = false;
+    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+    int exitCode = -1;
+    QString standardOutput;
+    QString standardError;
+};
+
+// Runs the current test class's child part in a child process, with `value`
+// in the environment variable `variable`; waits up to a minute (scaled).
+ChildRun runChildPart(const char *variable, const QString &value);
 
 } // namespace TestSupport
 
@@ -55,6 +72,17 @@ QStringList selfArguments(const QStringList &arguments);
 #define CORVETH_TEST_APPLESS_MAIN(TestObject)                                                      \
     CORVETH_TEST_REGISTER(TestObject, TestObject tc; QTEST_SET_MAIN_SOURCE_PATH                    \
                           return QTest::qExec(&tc, argc, argv);)
+
+// A test file one of whose tests runs a part of the file again in a child
+// process (to see that part end the process): with `variable` set in the
+// environment the process runs `child` (an int function without arguments,
+// returning the exit status) under an application object, in place of the
+// tests. Start it with TestSupport::runChildPart.
+#define CORVETH_TEST_MAIN_WITH_CHILD(TestObject, variable, child)                                  \
+    CORVETH_TEST_REGISTER(TestObject, if (!qEnvironmentVariableIsEmpty(variable)) {                \
+        QApplication app(argc, argv);                                                              \
+        return child();                                                                            \
+    } QTEST_MAIN_IMPL(TestObject))
 
 // The services that the tests of a file create by name, registered before
 // any test runs as the program's start-up registers them:

@@ -13,6 +13,7 @@
 #include "offlinetesting.h"
 #include "testsupport.h"
 
+#include <cstdio>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -312,29 +313,15 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("no-such-folder/run.txt"));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TEXT_LOG_CHILD_PATH"), path);
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(), selfArguments({QStringLiteral("openOrExitChild")}));
-        QVERIFY(child.waitForFinished(scaledTimeout(60000)));
-        const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 1);
+        const ChildRun child = runChildPart("TEXT_LOG_CHILD_PATH", path);
+        QVERIFY(child.finished);
+        const QString &errors = child.standardError;
+        QCOMPARE(child.exitStatus, QProcess::NormalExit);
+        QCOMPARE(child.exitCode, 1);
         QVERIFY2(errors.contains(QStringLiteral("Error: Could not open offline log file '%1' for writing: ").arg(path)),
                  qPrintable(errors));
-        QVERIFY(!QString::fromLocal8Bit(child.readAllStandardOutput()).contains(QStringLiteral("Totals:")));
+        QVERIFY(!child.standardOutput.contains(QStringLiteral("Totals:")));
         QVERIFY(!QFileInfo::exists(path));
-    }
-
-    void openOrExitChild()
-    {
-        const QString path = qEnvironmentVariable("TEXT_LOG_CHILD_PATH");
-        if (path.isEmpty())
-            QSKIP("run by openOrExitEndsTheRun in a child process");
-        std::unique_ptr<TextLog> log(TextLog::create(QFileInfo(path), nullptr));
-        log->openOrExit();
-        QFAIL("openOrExit returned for a file that cannot be opened");
     }
 
     // A hit names its tracepoint by the breakpoint's label.
@@ -370,5 +357,19 @@ private slots:
     }
 };
 
-CORVETH_TEST_MAIN(TestTextLog)
+namespace {
+
+// The child part of openOrExitEndsTheRun: opens the log at the path it is
+// given, which ends the process; 2 when it comes back.
+int openOrExitChild()
+{
+    std::unique_ptr<TextLog> log(TextLog::create(QFileInfo(qEnvironmentVariable("TEXT_LOG_CHILD_PATH")), nullptr));
+    log->openOrExit();
+    std::fprintf(stderr, "openOrExit returned for a file that cannot be opened\n");
+    return 2;
+}
+
+} // namespace
+
+CORVETH_TEST_MAIN_WITH_CHILD(TestTextLog, "TEXT_LOG_CHILD_PATH", openOrExitChild)
 #include "tst_textlog.moc"
