@@ -88,8 +88,6 @@ void grabBreakpointsTable(KyrScreenshots *shots, const KyrScreenshots::Program &
     shots->grabWidget(gui->breakpointDock(), fileName, false, QRect(), true);
 }
 
-const int kAttachScanTimeoutMs = 30000;
-
 } // namespace
 
 void KyrScreenshots::addBreakpoint()
@@ -113,16 +111,7 @@ void KyrScreenshots::attachDialog()
     const std::unique_ptr<AttachDialog> dialog =
         std::make_unique<AttachDialog>(targetWidget(), nullptr, false, Qt::WindowFlags());
     dialog->show();
-    auto *tabs = dialog->findChild<QTabWidget *>(QStringLiteral("mTabWidget"));
-    if (tabs)
-        tabs->setCurrentIndex(0);
-    const ScreenshotWait::Result scan = ScreenshotWait::forAttachScan(dialog.get(), kAttachScanTimeoutMs);
-    if (scan != ScreenshotWait::Arrived)
-        qWarning("%s: %s", qPrintable(fileName),
-                 scan == ScreenshotWait::TimedOut ? "timed out waiting for the host scan"
-                                                  : "the host scan did not complete");
-    if (tabs)
-        tabs->setCurrentIndex(1);
+    ScreenshotWait::scanAndShowProcesses(dialog.get(), fileName);
     grabWidget(dialog.get(), fileName, false, QRect(), true);
 }
 

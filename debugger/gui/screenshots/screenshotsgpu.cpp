@@ -36,9 +36,6 @@
 
 namespace {
 
-// How long the attach scene waits for the scan of the local host.
-constexpr int gpuSceneScanTimeoutMs = 30000;
-
 const char gpuSceneKernelFile[] = "/tmp/test/matrixMul.cpp";
 const char gpuSceneHostName[] = "comp000";
 
@@ -268,16 +265,7 @@ void KyrScreenshots::gpuAttachDialog()
     const TemporaryNodeList nodes;
     const auto dialog = std::make_unique<AttachDialog>(targetWidget(), nullptr, false, Qt::WindowFlags());
     dialog->show();
-    auto *tabs = dialog->findChild<QTabWidget *>(QStringLiteral("mTabWidget"));
-    if (tabs)
-        tabs->setCurrentIndex(0);
-    const ScreenshotWait::Result scan = ScreenshotWait::forAttachScan(dialog.get(), gpuSceneScanTimeoutMs);
-    if (scan != ScreenshotWait::Arrived)
-        qWarning("%s: %s", qPrintable(fileName),
-                 scan == ScreenshotWait::TimedOut ? "timed out waiting for the host scan"
-                                                  : "the host scan did not complete");
-    if (tabs)
-        tabs->setCurrentIndex(1);
+    ScreenshotWait::scanAndShowProcesses(dialog.get(), fileName);
     QCoreApplication::processEvents();
     QPixmap shot = dialog->grab();
     {

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
+#include <QTabWidget>
 #include <QTimer>
 
 namespace {
@@ -111,4 +112,18 @@ ScreenshotWait::Result ScreenshotWait::forAttachScan(AttachDialog *dialog, int t
     if (cancelled || !dialog->isScanning())
         return NotStarted;
     return TimedOut;
+}
+
+void ScreenshotWait::scanAndShowProcesses(AttachDialog *dialog, const QString &fileName)
+{
+    const int scanTimeoutMs = 30000;
+    auto *tabs = dialog->findChild<QTabWidget *>(QStringLiteral("mTabWidget"));
+    if (tabs)
+        tabs->setCurrentIndex(0);
+    const Result scan = forAttachScan(dialog, scanTimeoutMs);
+    if (scan != Arrived)
+        qWarning("%s: %s", qPrintable(fileName),
+                 scan == TimedOut ? "timed out waiting for the host scan" : "the host scan did not complete");
+    if (tabs)
+        tabs->setCurrentIndex(1);
 }

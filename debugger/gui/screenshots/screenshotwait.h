@@ -7,6 +7,7 @@
 // time-out.
 
 class AttachDialog;
+class QString;
 
 namespace ScreenshotWait {
 
@@ -15,5 +16,10 @@ enum Result { Arrived, TimedOut, NotStarted };
 // Starts the dialog's host scan and waits until it completes. NotStarted
 // when no scan began (the hosts file was refused) or it was cancelled.
 Result forAttachScan(AttachDialog *dialog, int timeoutMs);
+
+// The attach scenes' dialog: its scan started from the first page and
+// waited for (30 s at most; a scan that did not complete is logged by the
+// image's file name), then the processes page shown.
+void scanAndShowProcesses(AttachDialog *dialog, const QString &fileName);
 
 } // namespace ScreenshotWait
