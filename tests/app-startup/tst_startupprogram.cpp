@@ -10,6 +10,7 @@ using namespace TestSupport;
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -66,12 +67,13 @@ private:
     QTemporaryDir m_dir;
 };
 
-Run runToEnd(const QStringList &arguments, const QProcessEnvironment &environment, int timeoutMs = 120000)
+Run runToEnd(const QStringList &arguments, const QProcessEnvironment &environment, int timeoutMs = 120000,
+             const QString &program = programPath())
 {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
-    process.start(programPath(), arguments);
+    process.start(program, arguments);
     Run run;
     if (!process.waitForStarted(60000))
         return run;
@@ -158,6 +160,8 @@ private slots:
     void help();
     void unknownTool_data();
     void unknownTool();
+    void toolCommands_data();
+    void toolCommands();
     void commandLineErrors_data();
     void commandLineErrors();
     void commandLineErrorsWithoutDisplay_data();
@@ -378,6 +382,39 @@ void TestStartupProgram::unknownTool()
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains("No known Tavik HPC tool matches name '" + name + "'"), run.err.constData());
     QVERIFY(run.out.isEmpty());
+}
+
+// The staged bin/kyr and bin/orq, which the help and error texts name, start
+// the program with their tool.
+void TestStartupProgram::toolCommands_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("output");
+
+    QTest::newRow("kyr --help") << "kyr" << QStringList{"--help"} << 0 << QByteArray(" - Tavik Kyr\n");
+    QTest::newRow("orq --help") << "orq" << QStringList{"--help"} << 0 << QByteArray(" - Tavik Orq\n");
+    QTest::newRow("orq, an option of the profiler") << "orq" << QStringList{"--start-after", "x"} << 1
+                                                    << QByteArray("Type orq --help for more information.");
+    QTest::newRow("kyr, a wrong option") << "kyr" << QStringList{"--bogus"} << 1
+                                         << QByteArray("Type kyr --help for more information.");
+}
+
+void TestStartupProgram::toolCommands()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, output);
+    Sandbox box;
+    const QString program = QDir(stageDirectory()).filePath(QStringLiteral("bin/") + command);
+    QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
+    const Run run = runToEnd(arguments, box.environment(), 120000, program);
+    QVERIFY(run.finished);
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2((run.out + run.err).contains(output), (run.out + run.err).constData());
 }
 
 void TestStartupProgram::commandLineErrors_data()
