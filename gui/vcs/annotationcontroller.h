@@ -8,6 +8,8 @@
 // refused while the editor's text is edited, because the record of the
 // committed file would not match the lines.
 
+#include "gui/vcs/itemmodel.h"
+#include "gui/vcs/versioncontrolmanager.h"
 #include "gui/vcs/annotationdelegate.h"
 
 #include <QMetaObject>

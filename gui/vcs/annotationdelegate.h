@@ -7,6 +7,7 @@
 // revision's commit message once it is known. Ages are measured against
 // the time the delegate was made.
 
+#include "gui/vcs/itemmodel.h"
 #include "editor/multiindexabstractitemdelegate.h"
 
 #include <QDateTime>

@@ -8,6 +8,7 @@
 // whose model or cache is gone by the time the answer arrives drops the
 // answer and ends without a signal.
 
+#include "gui/vcs/itemmodel.h"
 #include "gui/vcs/commitmessagecache.h"
 #include "gui/vcs/versioncontrolinfo.h"
 
