@@ -16,6 +16,12 @@
 #ifndef CORVETH_BUILD_OS_VERSION
 #  define CORVETH_BUILD_OS_VERSION ""
 #endif
+#ifndef CORVETH_BUILD_DISTRIBUTION_NAME
+#  define CORVETH_BUILD_DISTRIBUTION_NAME ""
+#endif
+#ifndef CORVETH_BUILD_DISTRIBUTION_VERSION
+#  define CORVETH_BUILD_DISTRIBUTION_VERSION ""
+#endif
 #ifndef CORVETH_BUILD_HOST
 #  define CORVETH_BUILD_HOST ""
 #endif
@@ -92,6 +98,8 @@ const char *const buildArchitecture = CORVETH_BUILD_ARCH;
 const char *const buildOsFamily = "Linux";
 const char *const buildOsName = "Linux";
 const char *const buildOsVersion = CORVETH_BUILD_OS_VERSION;
+const char *const buildDistributionName = CORVETH_BUILD_DISTRIBUTION_NAME;
+const char *const buildDistributionVersion = CORVETH_BUILD_DISTRIBUTION_VERSION;
 const char *const buildHost = CORVETH_BUILD_HOST;
 const char *const builtInVersion = CORVETH_BUILD_VERSION;
 const char *const revision = CORVETH_BUILD_REVISION;

@@ -46,6 +46,8 @@ extern const char *const buildArchitecture;     // "x86_64", "aarch64", ...
 extern const char *const buildOsFamily;         // "Linux"
 extern const char *const buildOsName;           // "Linux"
 extern const char *const buildOsVersion;        // kernel release, major.minor
+extern const char *const buildDistributionName;    // os-release NAME of the build machine, or ""
+extern const char *const buildDistributionVersion; // os-release VERSION_ID, or ""
 extern const char *const buildHost;             // host name of the build machine
 extern const char *const buildTimestamp;        // "Mmm dd yyyy hh:mm:ss", fixed when the build is configured
 extern const char *const builtInVersion;        // major.minor.patch

@@ -1,5 +1,7 @@
 #include "gui/findingfileswidget.h"
 
+#include "common/productinfo.h"
+
 #include <QDesktopServices>
 #include <QTextBrowser>
 #include <QUrl>
@@ -12,8 +14,6 @@ bool isDesktopLinkScheme(const QString &scheme)
 {
     return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto");
 }
-
-const char findingFilesSupportLink[] = "mailto:support@tavik.example";
 
 } // namespace
 
@@ -84,7 +84,8 @@ QString FindingFilesWidget::defaultPage()
     html += p.arg(tr("Should you see this every time you try to debug a program, please contact ")
                   + QStringLiteral("<a href=\"%1\"><span style=\" text-decoration: underline; color:#0000ff;\">%2"
                                    "</span></a>")
-                        .arg(QLatin1String(findingFilesSupportLink), tr("support"))
+                        .arg(QStringLiteral("mailto:") + QString::fromLatin1(ProductInfo::supportContact),
+                             tr("support"))
                   + tr(" with the following information:"));
     html += QStringLiteral("<ul style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px;\">");
     html += item(tr("your compiler name and version"), true, false);

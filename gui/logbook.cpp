@@ -98,6 +98,9 @@ void Logbook::copyFrom(const Logbook &other)
     m_events.reserve(other.m_events.size());
     for (const LogbookEvent *event : other.m_events)
         m_events.append(event->clone());
+    // The hits name their tracepoints through this table; without it a copy
+    // would show the ids.
+    m_tracepointNames = other.m_tracepointNames;
 }
 
 void Logbook::ensureTracepointName(int id)

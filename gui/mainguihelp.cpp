@@ -4,6 +4,8 @@
 
 #include "gui/maingui.h"
 
+#include "gui/buildplatform.h"
+
 #include "common/envswitches.h"
 #include "common/productinfo.h"
 #include "common/productpaths.h"
@@ -136,18 +138,14 @@ void MainGUI::helpMenuAbout()
 
 namespace {
 
-QString buildPlatformText()
+QString thisBuildsPlatform()
 {
-    // No distribution name is recorded by the build: the platform is the
-    // operating system, its version and the architecture.
-    const QString osName = QString::fromLatin1(ProductInfo::buildOsName);
-    if (osName.isEmpty())
-        return MainGUI::tr("<unknown>");
-    QString platform = osName + QLatin1Char(' ');
-    const QString osVersion = QString::fromLatin1(ProductInfo::buildOsVersion);
-    if (!osVersion.isEmpty())
-        platform += osVersion + QLatin1Char(' ');
-    return platform + QString::fromLatin1(ProductInfo::buildArchitecture);
+    // The distribution's version, not the kernel's: the kernel release says
+    // nothing of the libraries the program was built against.
+    return buildPlatformText(QString::fromLatin1(ProductInfo::buildDistributionName),
+                             QString::fromLatin1(ProductInfo::buildOsName),
+                             QString::fromLatin1(ProductInfo::buildDistributionVersion),
+                             QString::fromLatin1(ProductInfo::buildArchitecture), MainGUI::tr("<unknown>"));
 }
 
 } // namespace
@@ -170,7 +168,7 @@ QString MainGUI::versionInformation(bool brief, VSystem2 *system)
     text += tr("Build ID: %1").arg(QString::fromLatin1(ProductInfo::commitId)) + QLatin1Char('\n');
     text += tr("Review ID: %1").arg(QString::fromLatin1(ProductInfo::reviewId)) + QLatin1Char('\n');
     text += tr("Patchset ID: %1").arg(QString::fromLatin1(ProductInfo::patchNumber)) + QLatin1Char('\n');
-    text += tr("Build Platform: %1").arg(buildPlatformText()) + QLatin1Char('\n');
+    text += tr("Build Platform: %1").arg(thisBuildsPlatform()) + QLatin1Char('\n');
     if (verbose)
         text += tr("Build Host: %1\n").arg(QString::fromLatin1(ProductInfo::buildHost));
     text += tr("Build Date: %1\n").arg(QString::fromLatin1(ProductInfo::buildTimestamp));

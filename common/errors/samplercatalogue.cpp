@@ -125,6 +125,13 @@ bool ExceptionHandler::parseSamplerException(int code, const Exception &e, Excep
         info.message = tr("An internal error occured while processing an MPI call metrics object.");
         info.details = allMessages;
         break;
+    case 22001:
+        // Replies out of order or twice: the block is dropped and the profile
+        // is made of the blocks that arrived whole, so the run still ends
+        // well. A warning, not a failure of the run.
+        info.type = WarningType;
+        info.message = allMessages;
+        break;
     case 22004:
         info.type = WarningType;
         info.message = tr("Program performance might be impacted by the high number of attributes values (%1) used "

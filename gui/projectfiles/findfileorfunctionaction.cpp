@@ -1,12 +1,16 @@
 #include "gui/projectfiles/findfileorfunctionaction.h"
 
 #include "common/position.h"
+#include "debugger/model/vsystem2.h"
 #include "gui/projectfiles/findfileorfunction.h"
 #include "protocol/replies/positionresponse.h"
 
 #include <QApplication>
 
-FindFileOrFunctionAction::FindFileOrFunctionAction(FindFileOrFunction *dialog) : mDialog(dialog)
+// The session's system owns the request: when the session ends unanswered,
+// the request goes with it and takes its busy cursor away.
+FindFileOrFunctionAction::FindFileOrFunctionAction(FindFileOrFunction *dialog)
+    : Action(VSystem2::instance()), mDialog(dialog)
 {
     QApplication::setOverrideCursor(Qt::BusyCursor);
 }

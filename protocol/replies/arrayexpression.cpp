@@ -110,7 +110,7 @@ QVector<qint64> ArrayExpression::axisPositionsToIndex(const QVector<qint64> &pos
     return variableValues(positions, m_zMins, m_zMaxs, m_axes, m_zColumnMajor);
 }
 
-QString ArrayExpression::substitute(const QHash<int, qint64> &values) const
+QString ArrayExpression::substitute(const QHash<int, qint64> &values, bool keepUnvalued) const
 {
     QString result(QLatin1String(""));
     for (const ExpressionSegment &segment : splitAtIndexVariables(m_expression, m_replacees)) {
@@ -118,9 +118,12 @@ QString ArrayExpression::substitute(const QHash<int, qint64> &values) const
         if (segment.variable < 0)
             continue;
         const auto found = values.constFind(segment.variable);
-        if (found == values.constEnd())
+        if (found != values.constEnd())
+            result += QString::number(*found);
+        else if (keepUnvalued)
+            result += QLatin1Char('$') + m_replacees.value(segment.variable);
+        else
             return QString();
-        result += QString::number(*found);
     }
     return result;
 }
@@ -147,6 +150,18 @@ QString ArrayExpression::expressionForCell(qint64 cell) const
 {
     if (!isValid())
         return QString();
+    return substitute(cellValues(cell));
+}
+
+QString ArrayExpression::blockExpressionForCell(qint64 cell) const
+{
+    if (!isValid())
+        return QString();
+    return substitute(cellValues(cell), true);
+}
+
+QHash<int, qint64> ArrayExpression::cellValues(qint64 cell) const
+{
     const int y = lastLocalDimensionOnAxis(0);
     const int x = lastLocalDimensionOnAxis(1);
     const int z = lastLocalDimensionOnAxis(2);
@@ -166,7 +181,7 @@ QString ArrayExpression::expressionForCell(qint64 cell) const
     }
     if (x >= 0)
         values.insert(x, n);
-    return substitute(values);
+    return values;
 }
 
 QStringList ArrayExpression::placeholderNames(const QString &expression)

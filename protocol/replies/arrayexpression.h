@@ -78,6 +78,9 @@ public:
     // The expression of preview cell `cell` (offsets from 0 along the last
     // local dimensions on the Z, Y and X axes); null when not valid.
     QString expressionForCell(qint64 cell) const;
+    // The same for the cell of any process's block: placeholders without a
+    // value (those of distributed dimensions) stay as written ("a[$p][0]").
+    QString blockExpressionForCell(qint64 cell) const;
     static QStringList placeholderNames(const QString &expression);
 
     void applyBoundsTo(ArrayResponse *response) const;
@@ -92,7 +95,8 @@ public:
 private:
     QString shape(int from, int to) const;
     int lastLocalDimensionOnAxis(int axis) const;
-    QString substitute(const QHash<int, qint64> &values) const;
+    QString substitute(const QHash<int, qint64> &values, bool keepUnvalued = false) const;
+    QHash<int, qint64> cellValues(qint64 cell) const;
 
     QString m_expression;
     QStringList m_replacees;

@@ -241,6 +241,10 @@ bool MemoryUsageResponse::fromDocument(QDomElement element)
         if (element.hasAttribute(QLatin1String(limit.first)))
             *limit.second = element.attribute(QLatin1String(limit.first)).toInt(nullptr, 10);
     }
+    // A process whose allocation table overflowed says so; the view tells the
+    // user that the table it shows is cut off.
+    if (element.attribute(QStringLiteral("full")) == QLatin1String("yes"))
+        m_full = true;
     for (QDomElement row = element.firstChildElement(QStringLiteral("memoryusage")); !row.isNull();
          row = row.nextSiblingElement(QStringLiteral("memoryusage"))) {
         if (!readRow(row))

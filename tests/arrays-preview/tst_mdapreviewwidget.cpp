@@ -103,7 +103,7 @@ void TestMDAPreviewWidget::textsAndScenes_data()
         << request("a[$p]", {"p"}, 1, B{0}, B{7}, A{1}) << 8 << kNoPreview << "" << "" << "" << "";
     QTest::newRow("8 in a line")
         << request("a[$p][$i]", pi, 1, B{0, 0}, B{7, 9}, A{1, 0}) << 8
-        << "Each process is a block of <tt>10</tt> values from <tt></tt> to <tt></tt>."
+        << "Each process is a block of <tt>10</tt> values from <tt>a[$p][0]</tt> to <tt>a[$p][9]</tt>."
         << "<tt>8</tt> processes arranged <tt>in a line</tt>. " << "Scene2D2D" << "SceneProcessGrid" << kRectangle;
     QTest::newRow("4x2 on 6 has gaps")
         << request("a[$i]", pqi, 2, B{0, 0, 0}, B{3, 1, 4}, A{1, 0, 1}) << 6

@@ -129,6 +129,8 @@ void TestSamplerTreeCatalogue::samplerMessages_data()
     QTest::newRow("MPI call metrics") << "21017" << two << 1
         << "An internal error occured while processing an MPI call metrics object." << "" << "first part\n\nsecond "
                                                                                             "part";
+    QTest::newRow("a block dropped") << "22001" << QStringList{"Received two SampleBlockResponses with blockIndex 1"}
+                                     << 2 << "Received two SampleBlockResponses with blockIndex 1" << "" << "";
     QTest::newRow("many attribute values") << "22004" << QStringList{"4096"} << 2
         << "Program performance might be impacted by the high number of attributes values (4096) used for "
            "annotating code regions using Caliper."

@@ -6,6 +6,7 @@
 #include "common/productversion.h"
 #include "gui/morphable.h"
 #include "shellfixture.h"
+#include "gui/buildplatform.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -44,6 +45,8 @@ private slots:
     void cleanupTestCase();
 
     void versionInformation();
+    void buildPlatform_data();
+    void buildPlatform();
     void aboutBox();
     void windowTitleFollowsTheSession();
     void helpViewer();
@@ -89,6 +92,36 @@ void TestMainGUIHelp::versionInformation()
     QVERIFY(!text.contains(QStringLiteral("Local Session ID")));
     QVERIFY(!text.contains(QStringLiteral("Daemon OS")));
     QVERIFY(text.endsWith(QStringLiteral("Last connected corveth-backend: unknown")));
+}
+
+void TestMainGUIHelp::buildPlatform_data()
+{
+    QTest::addColumn<QString>("distribution");
+    QTest::addColumn<QString>("os");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a distribution") << "Debian GNU/Linux" << "Linux" << "12" << "Debian GNU/Linux 12 x86_64";
+    QTest::newRow("no distribution") << "" << "Linux" << "" << "Linux x86_64";
+    QTest::newRow("another system") << "Distro" << "FreeBSD" << "14" << "Distro FreeBSD 14 x86_64";
+    QTest::newRow("no system") << "Debian GNU/Linux" << "" << "12" << "<unknown>";
+}
+
+void TestMainGUIHelp::buildPlatform()
+{
+    QFETCH(QString, distribution);
+    QFETCH(QString, os);
+    QFETCH(QString, version);
+    QFETCH(QString, text);
+    QCOMPARE(buildPlatformText(distribution, os, version, QStringLiteral("x86_64"), QStringLiteral("<unknown>")), text);
+
+    // This build's line names the distribution it was built on, not the kernel.
+    const QString line = MainGUI::versionInformation(nullptr);
+    const QString expected = buildPlatformText(QString::fromLatin1(ProductInfo::buildDistributionName),
+                                               QStringLiteral("Linux"),
+                                               QString::fromLatin1(ProductInfo::buildDistributionVersion),
+                                               QString::fromLatin1(ProductInfo::buildArchitecture), QString());
+    QVERIFY2(line.contains(QStringLiteral("\nBuild Platform: ") + expected + QLatin1Char('\n')), qPrintable(line));
+    QVERIFY(!QString::fromLatin1(ProductInfo::buildDistributionName).isEmpty());
 }
 
 void TestMainGUIHelp::aboutBox()

@@ -71,6 +71,7 @@ private slots:
     void snapshotFilter();
     void clearKeepsTheSnapshotState();
     void copyFromTakesShownEventsOnly();
+    void copyFromKeepsTracepointNames();
     void tracepointNames();
     void everyKindFromAFile();
     void everyCutOfAFile();
@@ -224,7 +225,20 @@ void TestLogbook::copyFromTakesShownEventsOnly()
     QCOMPARE(copy.count(), book.count());
     QCOMPARE(copy.heldBackCount(), 0);
     QVERIFY(copy.at(0) != book.at(0));
-    QVERIFY(copy.tracepointNames().isEmpty());
+    QCOMPARE(copy.tracepointNames(), book.tracepointNames());
+}
+
+// The compare window shows a copy of the current logbook: its tracepoint
+// hits keep their names, not the ids.
+void TestLogbook::copyFromKeepsTracepointNames()
+{
+    Logbook book;
+    book.setTracepointName(4, QStringLiteral("solver.c:8"));
+    Logbook copy;
+    copy.setTracepointName(9, QStringLiteral("stale"));
+    copy.copyFrom(book);
+    QCOMPARE(copy.tracepointName(4), QStringLiteral("solver.c:8"));
+    QCOMPARE(copy.tracepointNames().size(), 1);
 }
 
 void TestLogbook::tracepointNames()

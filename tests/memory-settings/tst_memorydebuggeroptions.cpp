@@ -55,6 +55,7 @@ private slots:
     void theFormAsConfigured();
     void okWritesEverySettingBack();
     void cancelWritesNothing();
+    void theThresholdBoxTakesWhatTheConfigurationKeeps();
     void levelsAndTheCheckList();
     void libraryChoices_data();
     void libraryChoices();
@@ -144,6 +145,26 @@ void TestMemoryDebuggerOptions::okWritesEverySettingBack()
     QVERIFY(config.memoryDebuggingThresholdEnabled());
     QCOMPARE(config.memoryDebuggingThreshold(), 75);
     QVERIFY(TestSupport::waitForSignals(changed));
+}
+
+// The box and the configuration file's reader share one range: whatever the
+// box accepts reads back from the saved file as it was entered.
+void TestMemoryDebuggerOptions::theThresholdBoxTakesWhatTheConfigurationKeeps()
+{
+    OptionsWorld world;
+    world.config.setMemoryDebuggingThresholdEnabled(true);
+    MemoryDebuggerOptions dialog(ProcessRankSet(0, 4), nullptr, false, true);
+    QSpinBox *threshold = part<QSpinBox>(dialog, "mMemThreshold");
+    for (const int entered : {0, 1, 99, 100, 150}) {
+        threshold->setValue(entered);
+        dialog.accept();
+        world.config.saveSystemConfig();
+        world.config.setMemoryDebuggingThreshold(50);
+        QVERIFY(world.config.readConfigFile(world.config.systemDescriptor()));
+        QCOMPARE(world.config.memoryDebuggingThreshold(), threshold->value());
+    }
+    QCOMPARE(threshold->minimum(), 1);
+    QCOMPARE(threshold->maximum(), 99);
 }
 
 void TestMemoryDebuggerOptions::cancelWritesNothing()

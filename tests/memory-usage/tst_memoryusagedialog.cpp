@@ -530,6 +530,28 @@ private slots:
         QCOMPARE(dialog.barValue(2, 0), quint64(500000));
     }
 
+    // A rank whose allocation table overflowed answers "full": the window
+    // says that what it shows is cut off, and says nothing when no rank did.
+    void aFullTableIsSaid_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<bool>("full");
+        QTest::newRow("no table full") << QStringLiteral("memory-usage-one-rank.xml") << false;
+        QTest::newRow("a table full") << QStringLiteral("memory-usage-one-rank-full.xml") << true;
+    }
+    void aFullTableIsSaid()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(bool, full);
+        ModelSession session(2, true);
+        MemoryUsageDialog dialog;
+        session.far->answerSplit(QStringLiteral("get memory usage"), fixture, {QStringLiteral("0"), QStringLiteral("1")});
+        dialog.refreshButtonClicked();
+        QTRY_COMPARE(dialog.receivedCount(), 2);
+        QTRY_VERIFY(!dialog.hasRunningActions(true));
+        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("tableFullLabel"))->isVisibleTo(&dialog), full);
+    }
+
     // Closing the window gives up what it still waits for.
     void closingCancelsTheRequest()
     {

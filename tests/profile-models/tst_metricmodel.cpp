@@ -64,6 +64,8 @@ private slots:
     void rangeIncrease();
     void formatting_data();
     void formatting();
+    void aZeroFactorOrCoreCountLeavesTheValue_data();
+    void aZeroFactorOrCoreCountLeavesTheValue();
     void valuesAreFormattedOnlyWithRows();
     void unitsChosenForAValue();
 };
@@ -216,6 +218,32 @@ void MetricModelTest::formatting()
     formatInfo.clampPercentages = clamp;
     formatInfo.normalizePercentages = normalise;
     QCOMPARE(MetricModel::formatMetricValue(value, 1.0, units, flags, formatInfo, divisor), text);
+}
+
+// A factor or a core count of zero cannot scale: the value stands as it is,
+// never "inf".
+void MetricModelTest::aZeroFactorOrCoreCountLeavesTheValue_data()
+{
+    QTest::addColumn<QString>("units");
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<int>("divisor");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero display factor") << "B" << 0.0 << 1 << "12.5 B";
+    QTest::newRow("zero core count") << "%" << 1.0 << 0 << "12.5 %";
+    QTest::newRow("negative core count") << "%" << 1.0 << -2 << "12.5 %";
+}
+
+void MetricModelTest::aZeroFactorOrCoreCountLeavesTheValue()
+{
+    QFETCH(QString, units);
+    QFETCH(double, factor);
+    QFETCH(int, divisor);
+    QFETCH(QString, text);
+    MetricModelInfo formatInfo = info(units);
+    formatInfo.normalizePercentages = true;
+    QCOMPARE(MetricModel::formatMetricValue(MetricValue(12.5), factor, units, MetricModel::WithUnits, formatInfo,
+                                            divisor),
+             text);
 }
 
 void MetricModelTest::valuesAreFormattedOnlyWithRows()

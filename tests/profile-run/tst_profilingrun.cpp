@@ -364,10 +364,10 @@ void TestProfilingRun::unattendedRunFailures_data()
     // The warning is answered by the offline support; the run still ends
     // well.
     QTest::newRow("too few samples") << "few" << 3 << QList<int>() << 0 << QStringList();
-    // Told as errors of the backend's replies, which fail an unattended
-    // run; the profile is still made of the blocks that arrived whole.
+    // Told as warnings about the backend's replies: the profile is made of
+    // the blocks that arrived whole, and the run ends well.
     QTest::newRow("sample blocks duplicated and out of order")
-        << "disordered" << 1000 << disordered << 1
+        << "disordered" << 1000 << disordered << 0
         << QStringList{"22001: Received two SampleBlockResponses with blockIndex 1",
                        "22001: Unexpected SampleBlockResponses order. Last received was #1. Expected #2, received #3."};
 }

@@ -55,6 +55,7 @@ private slots:
     void debuggerRowIsChosenWithItsTwin();
     void debuggerFindsNothing();
     void aNewSearchCancelsThePendingOne();
+    void aSearchPendingAtTheSessionsEndTakesItsBusyCursor();
 
 private:
     // A local file of the index under its own path.
@@ -271,6 +272,23 @@ void TestFindFileOrFunction::aNewSearchCancelsThePendingOne()
     QCOMPARE(jumps.first().at(1).toInt(), 9);
     ModelSession::settle();
     deleteFinishedActions();
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestFindFileOrFunction::aSearchPendingAtTheSessionsEndTakesItsBusyCursor()
+{
+    {
+        ModelSession session(2, true);
+        // No rule: the request stays unanswered until the session ends.
+        search(QStringLiteral("solve"));
+        ModelSession::settle();
+        QCOMPARE(session.lastSent().name, QStringLiteral("findfunction"));
+        QVERIFY(QApplication::overrideCursor());
+    }
+    deleteFinishedActions();
+    QVERIFY(!QApplication::overrideCursor());
+    // Searching again without a session answers at once.
+    search(QStringLiteral("solve"));
     QVERIFY(!QApplication::overrideCursor());
 }
 

@@ -76,7 +76,7 @@ private slots:
     void roundTrip();
     void mergeKeepsLargestRows();
     void mergeWithoutLimit();
-    void fullIsWrittenNotRead();
+    void fullIsReadAndWritten();
     void otherWithoutCount();
     void malformedRows_data();
     void malformedRows();
@@ -162,22 +162,26 @@ void TestMemoryUsageResponse::mergeWithoutLimit()
     for (const char *fixture : {"memory_usage_rank2", "memory_usage_rank0", "memory_usage_rank1",
                                 "memory_usage_full_rank3", "memory_usage_rank0"}) {
         UsagePtr answer = usage(fixture);
-        QVERIFY(!answer->isFull()); // "full" is not read back
-        answer->setFull(QByteArray(fixture).contains("full"));
+        QCOMPARE(answer->isFull(), QByteArray(fixture).contains("full"));
         QVERIFY(all.merge(nullptr, answer.data()));
     }
     QCOMPARE(ranks(all), QList<int>({2, 0, 1, 3, 0}));
     QVERIFY(all.isFull());
 }
 
-void TestMemoryUsageResponse::fullIsWrittenNotRead()
+// A process's table that overflowed says "full"; it is read, so that the
+// view can say the table it shows is cut off, and written back.
+void TestMemoryUsageResponse::fullIsReadAndWritten()
 {
     UsagePtr full = usage("memory_usage_full_rank3");
-    QVERIFY(!full->isFull());
-    full->setFull(true);
+    QVERIFY(full->isFull());
     const QString text = full->toString();
     QVERIFY(text.contains("full=\"yes\""));
-    QVERIFY(!fromText<MemoryUsageResponse>(text)->isFull());
+    QVERIFY(fromText<MemoryUsageResponse>(text)->isFull());
+    UsagePtr notFull = usage("memory_usage_rank0");
+    QVERIFY(!notFull->isFull());
+    QVERIFY(!notFull->toString().contains("full="));
+    QVERIFY(!fromText<MemoryUsageResponse>(notFull->toString())->isFull());
 }
 
 void TestMemoryUsageResponse::malformedRows_data()

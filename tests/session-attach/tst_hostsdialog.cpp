@@ -84,6 +84,15 @@ private slots:
         auto *list = dialog.findChild<QTreeWidget *>("hostList");
         QCOMPARE(list->topLevelItemCount(), 2);
         QCOMPARE(list->currentItem()->text(0), QStringLiteral("node2"));
+        // A typed name loses the blanks around it: no new host for a known
+        // one, none for blanks alone.
+        dialog.addHostNamed(" node2\t");
+        dialog.addHostNamed("  ");
+        QCOMPARE(list->topLevelItemCount(), 2);
+        dialog.addHostNamed(" node9 ");
+        QCOMPARE(list->topLevelItemCount(), 3);
+        QCOMPARE(list->currentItem()->text(0), QStringLiteral("node9"));
+        delete list->currentItem();
 
         // Blank lines, CRLF, blanks around names and repeats: each new name
         // once, checked, at the end.

@@ -2,6 +2,7 @@
 // help page and browsing for the file) and the finding-files page with its
 // links, the desktop's URL handler replaced so that nothing is started.
 
+#include "common/productinfo.h"
 #include "gui/findingfileswidget.h"
 #include "gui/missingfilewidget.h"
 #include "modalanswers.h"
@@ -158,6 +159,9 @@ void TestMissingFiles::pageTextIsReplaced()
     QVERIFY(page.textBrowser()->toPlainText().startsWith(QLatin1String("Missing debugging information")));
     QVERIFY(page.textBrowser()->toPlainText().contains(QLatin1String("kyr --debug --log kyr.logfile")));
     QVERIFY(!page.textBrowser()->openLinks());
+    // The "support" link mails the build's support address.
+    const QString supportLink = QStringLiteral("<a href=\"mailto:%1\">").arg(QLatin1String(ProductInfo::supportContact));
+    QVERIFY2(page.textBrowser()->toHtml().contains(supportLink), qPrintable(page.textBrowser()->toHtml()));
     page.setText(QStringLiteral("<p>No sources for <b>rank 3</b></p>"));
     QCOMPARE(page.textBrowser()->toPlainText(), QStringLiteral("No sources for rank 3"));
 }

@@ -101,8 +101,11 @@ void HostsDialog::addHost()
         addHostNamed(name);
 }
 
-void HostsDialog::addHostNamed(const QString &name)
+void HostsDialog::addHostNamed(const QString &typed)
 {
+    // Blanks around a typed name are no part of it (a pasted " node07 "
+    // would be a host nobody can reach), as for the imported lines.
+    const QString name = typed.trimmed();
     if (name.isEmpty()
         || !mUi->hostList->findItems(name, Qt::MatchFixedString, 0).isEmpty())
         return;

@@ -289,6 +289,13 @@ QString MetricModel::formatMetricValue(const MetricValue &value, double factor, 
                                        const MetricModelInfo &info, int divisor)
 {
     const bool percent = units == QLatin1String("%");
+    // A display factor or a core count of zero (a definition without one, a
+    // profile that does not know its cores) cannot scale: the value is shown
+    // as it stands rather than as "inf".
+    if (factor == 0 || !std::isfinite(factor))
+        factor = 1;
+    if (divisor <= 0)
+        divisor = 1;
     MetricValue p;
     int wanted = 0;
     if (percent) {

@@ -283,8 +283,8 @@ void MDAPreviewWidget::showArrayPicture(const AxisMapping &distributed, const Ax
     const qint64 lastCell = previewProduct(a[PreviewX], a[PreviewY], a[PreviewZ]) - 1;
     m_ui->arrayPreviewLabel->setText(
         fillPreviewText(tr("Each %0 is a block of <tt>%1</tt> values from <tt>%2</tt> to <tt>%3</tt>."),
-                        {previewProcessesWord(false), e.localShape(), e.expressionForCell(0),
-                         e.expressionForCell(lastCell)}));
+                        {previewProcessesWord(false), e.localShape(), e.blockExpressionForCell(0),
+                         e.blockExpressionForCell(lastCell)}));
 
     MDAPreview::Scene *scene = nullptr;
     if (distributed.seen[PreviewZ])
