@@ -4,6 +4,7 @@
 #include "common/textexpansion.h"
 #include "config/argparser.h"
 #include "config/editorfontcatalogue.h"
+#include "config/sharedhelpers.h"
 #include "editor/colorscheme.h"
 
 #include <QDebug>
@@ -91,6 +92,7 @@ const EditorFontCatalogue &EditorConfig::fontCatalogue() const
 
 void EditorConfig::setDefaults()
 {
+    m_keptEntries.clear();
     m_tabSize = 8;
     m_lintEnabled = true;
     m_externalEditor.clear();
@@ -120,8 +122,10 @@ bool EditorConfig::readConfigValue(const QString &block, const QString &key, con
         else if (key == QLatin1String("colour scheme")) {
             m_colourSchemeFile = value;
             dropCachedColourScheme();
-        } else
+        } else {
+            m_keptEntries[block].insert(key, value);
             emit unrecognised(block, key, value);
+        }
         return true;
     }
     if (block == editorConfigFontsBlock) {
@@ -131,8 +135,10 @@ bool EditorConfig::readConfigValue(const QString &block, const QString &key, con
             m_fontSize = editorConfigInt(value);
         else if (key == QLatin1String("antialias"))
             m_antiAliasCodeViewer = editorConfigBool(value);
-        else
+        else {
+            m_keptEntries[block].insert(key, value);
             emit unrecognised(block, key, value);
+        }
         return true;
     }
     return false;
@@ -150,6 +156,7 @@ void EditorConfig::writeConfig(BlockTable &table) const
     fonts.insert(QStringLiteral("size"), QString::number(m_fontSize));
     fonts.insert(QStringLiteral("family"), m_fontFamily);
     fonts.insert(QStringLiteral("antialias"), editorConfigYesNo(m_antiAliasCodeViewer));
+    writeKeptConfigEntries(m_keptEntries, table, [](const QString &) { return true; });
 }
 
 void EditorConfig::upgrade(int version)

@@ -38,7 +38,9 @@ public:
     // Back to the defaults; emits nothing.
     void setDefaults();
     // False when the block is neither "editor" nor "fonts"; a key these
-    // blocks do not know goes to unrecognised, and the answer is true.
+    // blocks do not know goes to unrecognised, is kept as read and written
+    // back (a later version's setting survives this one), and the answer is
+    // true.
     bool readConfigValue(const QString &block, const QString &key, const QString &value);
     // Sets the stored keys of both blocks in the table (nothing removed).
     void writeConfig(BlockTable &table) const;
@@ -119,4 +121,6 @@ private:
     QString m_fontFamily;
     bool m_antiAliasCodeViewer = false;
     const EditorFontCatalogue *m_fontCatalogue = nullptr;
+    // Keys of the two blocks this version does not know, as read.
+    BlockTable m_keptEntries;
 };

@@ -1,6 +1,7 @@
 #include "config/orqconfig.h"
 
 #include "config/kyrconfig.h"
+#include "config/sharedhelpers.h"
 
 #include <QLocale>
 #include <QSet>
@@ -32,6 +33,14 @@ const QStringList &orqBlocks()
                                     orqTorsampBlock,
                                     orqTorsampTableBlock};
     return blocks;
+}
+
+// The blocks of the user's file; the other four are the sampling settings of
+// the system and session files.
+bool isOrqViewBlock(const QString &block)
+{
+    return block == orqPsvBlock || block == orqPostprocessingBlock || block == orqEditorBlock
+           || block == QLatin1String("orq time glyphs") || block == orqTorsampTableBlock;
 }
 
 // Bools: true when the lower-cased text is "yes" or "true".
@@ -117,6 +126,7 @@ void OrqConfig::setDefaults()
     m_delayStartSamplingSeconds = 0;
     m_stopSamplingSeconds = 0;
     m_selectedRanks.clear();
+    m_keptEntries.clear();
 }
 
 bool OrqConfig::readConfigValue(const QString &block, const QString &key, const QString &value)
@@ -148,6 +158,7 @@ bool OrqConfig::readConfigValue(const QString &block, const QString &key, const 
             return true;
         }
     }
+    m_keptEntries[block].insert(key, value);
     emit unrecognised(block, key, value);
     return true;
 }
@@ -159,6 +170,7 @@ void OrqConfig::writeViewSettings(BlockTable &table) const
             table[QLatin1String(setting.block)].insert(QLatin1String(setting.key), orqConfigYesNo(this->*setting.member));
     }
     table[orqPostprocessingBlock].insert(orqThresholdKey, QString::number(m_insignificantNodeThreshold, 'g', 6));
+    writeKeptConfigEntries(m_keptEntries, table, isOrqViewBlock);
 }
 
 void OrqConfig::writeSamplingSettings(BlockTable &table) const
@@ -172,6 +184,7 @@ void OrqConfig::writeSamplingSettings(BlockTable &table) const
     }
     for (const TextSetting &setting : textSettings())
         table[QLatin1String(setting.block)].insert(QLatin1String(setting.key), this->*setting.member);
+    writeKeptConfigEntries(m_keptEntries, table, [](const QString &block) { return !isOrqViewBlock(block); });
 }
 
 void OrqConfig::upgrade(int version)

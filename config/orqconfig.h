@@ -32,7 +32,8 @@ public:
     // Back to the defaults; emits nothing.
     void setDefaults();
     // False when the block is none of the profiler's nine; a key such a
-    // block does not know goes to unrecognised, and the answer is true.
+    // block does not know goes to unrecognised, is kept as read and written
+    // back with its block's settings, and the answer is true.
     bool readConfigValue(const QString &block, const QString &key, const QString &value);
     // The five view blocks (user and all files).
     void writeViewSettings(BlockTable &table) const;
@@ -189,4 +190,6 @@ private:
     QString m_perfMetricsString;
     QString m_targetHostCpuId;
     QString m_targetHostProbeFile;
+    // Keys of the nine blocks this version does not know, as read.
+    BlockTable m_keptEntries;
 };

@@ -76,3 +76,20 @@ bool isLauncherProgram(const QString &program);
 // "," -> "\,", line feed -> "\n", "=" -> "\=". Used with escapeCharacters()
 // and expandEscapes().
 const EscapeMap &configValueEscapeMap();
+
+// Writes back the entries a reader kept because this version does not know
+// them, into the blocks the predicate accepts; a key the table holds already
+// (written by this version) is left as it is.
+template <typename BlockTable, typename BlockPredicate>
+void writeKeptConfigEntries(const BlockTable &kept, BlockTable &table, BlockPredicate accepts)
+{
+    for (auto block = kept.constBegin(); block != kept.constEnd(); ++block) {
+        if (!accepts(block.key()))
+            continue;
+        auto &target = table[block.key()];
+        for (auto entry = block.value().constBegin(); entry != block.value().constEnd(); ++entry) {
+            if (!target.contains(entry.key()))
+                target.insert(entry.key(), entry.value());
+        }
+    }
+}

@@ -8,6 +8,7 @@
 #include "libs/util/pathstring.h"
 #include "portal/portal.h"
 #include "portal/portalutils.h"
+#include "protocol/replies/outputresponse.h"
 #include "protocol/stream/authsettings.h"
 
 #include <QDateTime>
@@ -120,7 +121,9 @@ void ExtendedLogInformation::addCudaInfo()
 void ExtendedLogInformation::appendCData(QDomDocument &document, QDomElement &element, const QString &text)
 {
     const QString end = QStringLiteral("]]>");
-    const QStringList pieces = text.split(end);
+    // Characters XML cannot hold (control characters of a file or a
+    // command's output) would make the whole document unreadable.
+    const QStringList pieces = xmlSafeText(text).split(end);
     for (int i = 0; i < pieces.size(); ++i) {
         QString piece = pieces.at(i);
         if (i > 0)

@@ -35,7 +35,8 @@ public:
     static QString commandOutput(const QString &program, const QStringList &arguments);
     // Appends the text to the element as CDATA. A "]]>" in the text would
     // end the section early, so the text is split there over two sections;
-    // the element's text reads back as the whole.
+    // the element's text reads back as the whole. Characters XML cannot hold
+    // are left out.
     static void appendCData(QDomDocument &document, QDomElement &element, const QString &text);
     // The configuration text with the values of secret-looking environment
     // names masked (the environment lists of values are "\n"-escaped).

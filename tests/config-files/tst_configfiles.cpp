@@ -110,6 +110,7 @@ private slots:
     void remoteHostNumbers_data();
     void remoteHostNumbers();
     void unknownEntryWarnings();
+    void unknownEditorAndProfilerKeysAreKept();
     void everyWrittenKeyIsRead();
     void newerFileWarnsOnce();
     void locateUserFile();
@@ -385,6 +386,32 @@ void TestConfigFiles::unknownEntryWarnings()
                           "Warning: Configuration key \"other\" in block \"mystery\" is not recognised.",
                           "Warning: Configuration key \"bogus\" in block \"startup\" is not recognised."}));
     QCOMPARE(config.inMemoryDescriptor().value("mystery", "other"), QStringLiteral("2"));
+}
+
+// Keys of the editor's and the profiler's blocks that this version does not
+// know (a later version's settings) are written back in their blocks.
+void TestConfigFiles::unknownEditorAndProfilerKeysAreKept()
+{
+    writeFile(path("user.config"),
+              "Config File\n[version]\nversion = 59\ntype = user\n[editor]\ntab size = 4\nminimap = yes\n"
+              "[fonts]\nligatures = on\n[orq parallel stack view]\nshow future column = yes\n");
+    writeFile(path("system.config"),
+              "Config File\n[version]\nversion = 59\ntype = system\n[gpu profiling]\nfuture analysis = yes\n");
+    {
+        KyrConfig config(path("system.config"), path("user.config"));
+        QVERIFY(config.read());
+        config.saveAll();
+    }
+    const QByteArray user = readFile(path("user.config"));
+    const QByteArray system = readFile(path("system.config"));
+    QVERIFY2(sectionOf(user, "editor").contains("\nminimap = yes\n"), user.constData());
+    QVERIFY(sectionOf(user, "editor").contains("\ntab size = 4\n"));
+    QVERIFY2(sectionOf(user, "fonts").contains("\nligatures = on\n"), user.constData());
+    QVERIFY2(sectionOf(user, "orq parallel stack view").contains("\nshow future column = yes\n"), user.constData());
+    QVERIFY2(sectionOf(system, "gpu profiling").contains("\nfuture analysis = yes\n"), system.constData());
+    // Each in its own file only.
+    QVERIFY(!system.contains("minimap") && !system.contains("show future column"));
+    QVERIFY(!user.contains("future analysis"));
 }
 
 void TestConfigFiles::everyWrittenKeyIsRead()

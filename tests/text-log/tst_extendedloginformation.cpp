@@ -76,6 +76,7 @@ private slots:
         Portal::localPortal(true);
         writeTestFile(shared.filePath(QStringLiteral("queue.qtf")), "#!/bin/sh\nsubmit\n");
         writeTestFile(shared.filePath(QStringLiteral("cdata.qtf")), "echo ']]>' <tag>\n");
+        writeTestFile(shared.filePath(QStringLiteral("control.qtf")), "ok\x01\x1b[1mbold\x0c\x7f\tend\n");
     }
 
     void init()
@@ -171,6 +172,10 @@ private slots:
                                            << QStringLiteral("#!/bin/sh\nsubmit\n");
         QTest::newRow("text ending a CDATA section") << QStringLiteral("cdata.qtf") << QStringLiteral("true")
                                                      << QStringLiteral("echo ']]>' <tag>\n");
+        // Characters that XML cannot hold would leave the document unreadable
+        // on the far side: they are left out, the rest stays.
+        QTest::newRow("control characters") << QStringLiteral("control.qtf") << QStringLiteral("true")
+                                            << QStringLiteral("ok[1mbold\x7f\tend\n");
     }
 
     // The path as configured (unexpanded); whether it was read and its text.
