@@ -1,4 +1,4 @@
-#include "tests/support/testmain.h"
+#include "testmain.h"
 
 #include <QDir>
 #include <QFile>
@@ -154,8 +154,9 @@ void ResourcePathsTest::everyNamedResourceExists()
                                         + QString::number(mention.line));
     }
     // The scan itself works: it finds paths of both forms.
-    QVERIFY(places.contains(QStringLiteral(":/kyr/splash.png")));
-    QVERIFY(places.contains(QStringLiteral(":save.png")));
+    const QStringList paths = places.keys();
+    QVERIFY(!paths.filter(QRegularExpression(QStringLiteral("^:/"))).isEmpty());
+    QVERIFY(!paths.filter(QRegularExpression(QStringLiteral("^:[^/]"))).isEmpty());
 
     QStringList missing;
     for (auto it = places.constBegin(); it != places.constEnd(); ++it) {
