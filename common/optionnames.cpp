@@ -135,10 +135,12 @@ static void registerBuiltInResources()
     Q_INIT_RESOURCE(builtin_kyr);
     Q_INIT_RESOURCE(builtin_views);
     Q_INIT_RESOURCE(builtin_codedoc);
+    Q_INIT_RESOURCE(builtin_pictures);
 }
 
 static void unregisterBuiltInResources()
 {
+    Q_CLEANUP_RESOURCE(builtin_pictures);
     Q_CLEANUP_RESOURCE(builtin_codedoc);
     Q_CLEANUP_RESOURCE(builtin_views);
     Q_CLEANUP_RESOURCE(builtin_kyr);

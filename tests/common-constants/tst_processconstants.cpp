@@ -263,6 +263,17 @@ void ProcessConstantsTest::builtInResources_data()
     for (const char *action : { "runto", "add-breakpoint", "add-tracepoint" })
         QTest::newRow(action) << QStringLiteral(":/codedoc/%1.xpm").arg(QLatin1String(action)) << QSize(22, 22);
     QTest::newRow("curr-asm") << ":/codedoc/curr-asm.xpm" << QSize(64, 64);
+    // The drawn pictures: option pages and the relabelling dialog's at 48,
+    // tool-bar and logbook-row pictures at 22, the editor's menu entries at 16.
+    for (const char *picture : { ":/options/system.png", ":/options/queue.png", ":/options/codeviewer.png",
+                                 ":/options/appearance.png", ":/ranks/ranks.png" })
+        QTest::newRow(picture) << QString::fromLatin1(picture) << QSize(48, 48);
+    for (const char *picture : { ":/mda/goto.png", ":/kyr/export.png", ":/kyr/fullwindow.png", ":/cpc/setranks.png",
+                                 ":/cpc/creategroups.png", ":/terminal-22.png", ":/22x22/snapshot.png" })
+        QTest::newRow(picture) << QString::fromLatin1(picture) << QSize(22, 22);
+    for (const char *picture : { ":/open.png", ":/save.png", ":/save-as.png", ":/save-all.png", ":/revert.png",
+                                 ":/back.png", ":/forward.png" })
+        QTest::newRow(picture) << QString::fromLatin1(picture) << QSize(16, 16);
 }
 
 void ProcessConstantsTest::builtInResources()
