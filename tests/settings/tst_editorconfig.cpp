@@ -340,8 +340,11 @@ void TestEditorConfig::unknownKeysWarnAndChangeNothing()
     QCOMPARE(config->editorConfig()->tabSize(), 8);
     config->saveAll();
     const QByteArray user = readAll(path("user.config"));
-    QVERIFY(!user.contains("tab width"));
-    QVERIFY(!user.contains("show energy column"));
+    // Written back as read, in their blocks: a later version's settings
+    // survive this one.
+    QVERIFY(user.contains("\ntab width = 3\n"));
+    QVERIFY(user.contains("\nweight = bold\n"));
+    QVERIFY(user.contains("\nshow energy column = yes\n"));
     // Direct offers: a known block answers true for a key it does not know;
     // another block is declined quietly.
     QSignalSpy orqUnknown(config->orqConfig(), &OrqConfig::unrecognised);
