@@ -78,6 +78,11 @@ QString htmlDefinition(const QString &text, bool convertLineBreaks, bool emptySt
         + QLatin1String("</p>");
 }
 
+QString htmlParagraph(const QString &text)
+{
+    return QLatin1String("<p>") + htmlEscape(text, true) + QLatin1String("</p>");
+}
+
 QString htmlBreakOpportunities(const QString &escapedHtml)
 {
     QString result = escapedHtml;

@@ -18,6 +18,9 @@ QString htmlImage(const QString &source);
 QString htmlNoWrapSpan(const QString &html);
 QString htmlNoWrapParagraph(const QString &html);
 QString htmlDefinition(const QString &text, bool convertLineBreaks = false, bool emptyStaysEmpty = false);
+// Plain text as one rich-text paragraph: escaped, its line breaks kept, so
+// a message box or tool tip shows it as written.
+QString htmlParagraph(const QString &text);
 // Inserts zero-width spaces into already escaped HTML so long names can wrap.
 QString htmlBreakOpportunities(const QString &escapedHtml);
 // Plain text of a fragment of paragraphs and line breaks.

@@ -1,5 +1,6 @@
 #include "gui/vcs/annotationdelegate.h"
 
+#include "common/texthelpers.h"
 #include "gui/vcs/itemmodel.h"
 
 #include <QCoreApplication>
@@ -140,7 +141,9 @@ QString AnnotationDelegate::indexToolTipText(const QModelIndex &index) const
     for (QString &text : lines)
         if (text.size() > toolTipMaximumLineLength)
             text = text.left(toolTipMaximumLineLength - 3) + QStringLiteral("...");
-    return lines.join(QLatin1Char('\n'));
+    // The message is the committer's text: shown as written, its line
+    // breaks and spaces kept, never read as markup.
+    return htmlDefinition(lines.join(QLatin1Char('\n')), false, true);
 }
 
 } // namespace version_control

@@ -1,6 +1,7 @@
 #include "gui/vcs/kyrversioncontrolmanager.h"
 
 #include "common/envswitches.h"
+#include "common/texthelpers.h"
 #include "config/argparser.h"
 #include "debugger/gui/breakpoints/values/breakpoint.h"
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
@@ -360,7 +361,8 @@ void KyrVersionControlManager::failRun(const QString &message)
         return;
     const QString text = message.isEmpty() ? tr("Cannot add tracepoints at current revision.")
                                            : tr("%1 %2").arg(tr("Cannot add tracepoints at current revision."), message);
-    criticalBoxWithAppTitle(MainWindow::instance(), text);
+    // The message names far directories and files: shown as written.
+    criticalBoxWithAppTitle(MainWindow::instance(), htmlParagraph(text));
     endTrace(false, text);
 }
 

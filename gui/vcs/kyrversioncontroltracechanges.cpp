@@ -6,6 +6,7 @@
 
 #include "gui/vcs/kyrversioncontrolmanager.h"
 
+#include "common/texthelpers.h"
 #include "config/argparser.h"
 #include "config/kyrconfig.h"
 #include "debugger/model/action.h"
@@ -93,7 +94,8 @@ void KyrVersionControlManager::reportTraceFailure(const QString &text)
 {
     disconnect(mGatherFailedLink);
     mGatherFailedLink = QMetaObject::Connection();
-    criticalBoxWithAppTitle(MainWindow::instance(), text);
+    // The paths in the text are shown as written, never as markup.
+    criticalBoxWithAppTitle(MainWindow::instance(), htmlParagraph(text));
     emit traceChangesFailed(text);
 }
 

@@ -1,6 +1,7 @@
 #include "gui/vcs/versioncontrolmanager.h"
 
 #include "common/envswitches.h"
+#include "common/texthelpers.h"
 #include "config/kyrconfig.h"
 #include "gui/messageboxes.h"
 #include "gui/vcs/annotationcontroller.h"
@@ -196,7 +197,8 @@ void Manager::reportGatherFailure(const QString &text)
 {
     mInfoAction->setChecked(false);
     emit enableAnnotation(false);
-    warningBoxWithAppTitle(mDialogParent, text);
+    // The reason is the far side's own text: the box shows it as written.
+    warningBoxWithAppTitle(mDialogParent, htmlParagraph(text));
     emit gatherFailed(text);
 }
 

@@ -16,6 +16,35 @@ quint64 choiceWeight(const ThreadBacktrace &thread)
     return thread.isSleeping() ? 1 : thread.cputime();
 }
 
+// A point drawn uniformly from [0, totalWeight): u / 2^32 of the way,
+// rounded down. Computed exactly in two halves, so that no weight is
+// lost to rounding however large the total is.
+quint64 scaledTarget(quint32 u, quint64 totalWeight)
+{
+    const quint64 high = totalWeight >> 32;
+    const quint64 low = totalWeight & 0xffffffffu;
+    return quint64(u) * high + ((quint64(u) * low) >> 32);
+}
+
+// Each candidate owns the half-open stretch [sum before it, sum after it)
+// of the weights, so a candidate is chosen in proportion to its weight, and
+// one of weight 0 only when every candidate weighs nothing (then the first
+// one is taken).
+int weightedChoice(const std::set<int> &candidates, const std::map<int, ThreadBacktrace> &threads,
+                   quint64 totalWeight, quint32 u)
+{
+    if (totalWeight == 0)
+        return *candidates.begin();
+    const quint64 target = scaledTarget(u, totalWeight);
+    quint64 sum = 0;
+    for (int tid : candidates) {
+        sum += choiceWeight(threads.at(tid));
+        if (target < sum)
+            return tid;
+    }
+    return *candidates.rbegin();
+}
+
 bool energyDistributionWanted()
 {
     const QString level = envString(envSwitchName("ENERGY_METRIC_LEVEL"));
@@ -102,17 +131,7 @@ QList<ScalarMetricMap> Sample::convertThreadsToCores(const QString &hostName, co
             candidates.swap(sleepers);
             totalWeight = candidates.size();
         }
-        const quint32 u = random.generate();
-        const auto target = quint64(double(u) / 4294967295.0 * double(totalWeight));
-        int pick = *candidates.rbegin();
-        quint64 sum = 0;
-        for (int tid : candidates) {
-            sum += choiceWeight(m_threadBacktraces.at(tid));
-            if (sum >= target) {
-                pick = tid;
-                break;
-            }
-        }
+        const int pick = weightedChoice(candidates, m_threadBacktraces, totalWeight, random.generate());
         const ThreadBacktrace &thread = m_threadBacktraces.at(pick);
         if (thread.host() != reference.host) {
             throw new Exception(21008, tr("Hostname mismatch when converting per-thread data into per-core "

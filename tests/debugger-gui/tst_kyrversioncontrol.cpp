@@ -73,12 +73,12 @@ struct Question
     int count = 0;
 };
 
-// Answers the next message box with `answer`, noting what it said.
+// Answers the next message box with `answer`, noting what it showed.
 void answerNextBox(Question &seen, QMessageBox::StandardButton answer)
 {
     whenModal<QMessageBox>([&seen, answer](QMessageBox *box) {
         seen.title = box->windowTitle();
-        seen.text = box->text();
+        seen.text = shownText(box->text(), box->textFormat());
         ++seen.count;
         pressButton(box, answer);
     });

@@ -77,6 +77,7 @@ private slots:
     void searchPathGrowsOncePerDirectory();
     void requestGoesToPausedRanksAndPartsMergeOnce();
     void tableFiltersAndKeptList();
+    void missingLibraryWarnsOnce_data();
     void missingLibraryWarnsOnce();
     void noMpiDescriptionEndsAtOnce();
     void noPausedRankEndsWithoutRequest();
@@ -292,10 +293,19 @@ void TestMessageQueueSystem::tableFiltersAndKeptList()
     QVERIFY(table->allMessages().isEmpty());
 }
 
+void TestMessageQueueSystem::missingLibraryWarnsOnce_data()
+{
+    QTest::addColumn<QString>("library");
+    QTest::newRow("plain name") << QStringLiteral("libq.so");
+    // The name comes from the MPI description: shown as written.
+    QTest::newRow("name with markup") << QStringLiteral("lib<b>q</b>&amp;'x\".so");
+}
+
 void TestMessageQueueSystem::missingLibraryWarnsOnce()
 {
+    QFETCH(QString, library);
     m_session = std::make_unique<ModelSession>(4, true);
-    m_session->system->setMpiVersionInfo(queueMpi({QStringLiteral("libq.so")}, QString()));
+    m_session->system->setMpiVersionInfo(queueMpi({library}, QString()));
     KyrMessageQueueSystem *system = m_gui->messageQueueSystem();
     QSignalSpy updates(system, &KyrMessageQueueSystem::updateViews);
     QSignalSpy finished(system, &KyrMessageQueueSystem::finishedUpdate);
@@ -307,7 +317,11 @@ void TestMessageQueueSystem::missingLibraryWarnsOnce()
     QVERIFY(system->libraryLoadFailed());
     const QList<QMessageBox *> warnings = libraryWarnings(window);
     QCOMPARE(warnings.size(), 1);
-    QVERIFY(warnings.first()->text().contains(QLatin1String("The message queue debugging library libq.so failed")));
+    QCOMPARE(shownText(warnings.first()->text(), warnings.first()->textFormat()),
+             QStringLiteral("The message queue debugging library %1 failed to load on the remote machine. Please check "
+                            "message queue debugging is supported by your MPI implementation and the library is "
+                            "installed.")
+                 .arg(library));
     QCOMPARE(window->table()->rowCount(), 0);
     QCOMPARE(window->communicatorList()->count(), 0);
     QVERIFY(!window->progressNotice()->isVisible());

@@ -95,6 +95,8 @@ private slots:
     void init();
     void convert_data();
     void convert();
+    void choiceIsFairOverSeeds_data();
+    void choiceIsFairOverSeeds();
     void hostMismatch_data();
     void hostMismatch();
     void coreCount_data();
@@ -155,6 +157,53 @@ void TestSampleMerge::convert()
         QVERIFY(!sample.hasThreadBacktraces());
         QVERIFY(sample.liveThreads().empty());
         QCOMPARE(sample.numHosts(), 1);
+    }
+}
+
+void TestSampleMerge::choiceIsFairOverSeeds_data()
+{
+    QTest::addColumn<bool>("sleeping");
+    QTest::addColumn<QList<quint64>>("cputimes");
+    QTest::addColumn<QList<double>>("shares");
+
+    const double third = 1.0 / 3.0;
+    // A sleeper weighs 1 whatever its CPU time.
+    QTest::newRow("three sleepers") << true << QList<quint64>{90, 5, 0} << QList<double>{third, third, third};
+    QTest::newRow("three equal awake threads") << false << QList<quint64>{1, 1, 1}
+                                               << QList<double>{third, third, third};
+    QTest::newRow("weights 1 and 3") << false << QList<quint64>{1, 3} << QList<double>{0.25, 0.75};
+    QTest::newRow("a thread without CPU time beside busy ones")
+        << false << QList<quint64>{0, 2, 2} << QList<double>{0, 0.5, 0.5};
+    QTest::newRow("no thread has CPU time") << false << QList<quint64>{0, 0} << QList<double>{1, 0};
+}
+
+// One core, chosen over many fixed seeds: each thread's count stays within
+// a tenth of the seeds of its weight's share (about five standard
+// deviations for a fair choice).
+void TestSampleMerge::choiceIsFairOverSeeds()
+{
+    QFETCH(bool, sleeping);
+    QFETCH(QList<quint64>, cputimes);
+    QFETCH(QList<double>, shares);
+    constexpr int Draws = 600;
+    QVector<int> chosen(cputimes.size());
+    for (int seed = 1; seed <= Draws; ++seed) {
+        Sample sample;
+        for (int i = 0; i < cputimes.size(); ++i) {
+            sample.addThreadBacktrace(chain({QStringLiteral("main"), QStringLiteral("work")}), 200 + i,
+                                      ThreadHostInfo{0, 4000, 1, 1, QStringLiteral("n1")}, ThreadLabel(),
+                                      ThreadKind::Pthread, cputimes.at(i), sleeping);
+            sample.setThreadMetric(200 + i, QStringLiteral("cycles"), qint64(i));
+        }
+        QRandomGenerator random{quint32(seed)};
+        const QStringList values =
+            cycleValues(sample.convertThreadsToCores(QStringLiteral("n1"), ProcessSet(), random));
+        QCOMPARE(values.size(), 1);
+        ++chosen[values.first().toInt()];
+    }
+    for (int i = 0; i < shares.size(); ++i) {
+        QVERIFY2(qAbs(chosen.at(i) - shares.at(i) * Draws) <= Draws / 10,
+                 qPrintable(QStringLiteral("thread %1 chosen %2 times of %3").arg(i).arg(chosen.at(i)).arg(Draws)));
     }
 }
 

@@ -205,7 +205,8 @@ void ScriptedProfilerScenario::answer(const SentText &command)
                            const int value = first + i + 1;
                            samples << reply(QStringLiteral("sample.xml"),
                                             {{QStringLiteral("value"), QString::number(value)},
-                                             {QStringLiteral("sum"), QString::number(value * n)}});
+                                             {QStringLiteral("sum"), QString::number(value * n)},
+                                             {QStringLiteral("frames"), options.sampleFrames}});
                        }
                        return QMap<QString, QString>{
                            {QStringLiteral("size"), QString::number(size)},

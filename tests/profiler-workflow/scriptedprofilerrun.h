@@ -48,6 +48,9 @@ struct ScriptedRunOptions
     QList<int> torsampBlockOrder;
     // The play replies' stop reason.
     int stopReason = 1;
+    // The CPU stack tree ("node" elements) of every sample, as the tree
+    // servers send the samples once they are per core; none when empty.
+    QString sampleFrames;
 };
 
 // The backend's side of a run alone: it answers the profiler's commands

@@ -1,7 +1,8 @@
 // The profiler's backend session over the scripted launch side: the
 // commands and their parameters, the run's progress, the profile made from
-// the merged play reply, and the gathering of the sample, histogram and
-// Torsamp blocks, in order and out of it.
+// the merged play reply, the gathering of the sample, histogram and
+// Torsamp blocks, in order and out of it, and the gathered profile saved
+// and read back.
 
 #include "scriptedprofilerrun.h"
 
@@ -9,6 +10,9 @@
 #include "testsupport.h"
 
 #include "gui/iosummary.h"
+#include "profiler/data/baseorqpsvmodelitem.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
+#include "profiler/data/profile/profilefilewriter.h"
 #include "profiler/data/profile/profilerdata.h"
 #include "profiler/data/sample.h"
 #include "profiler/replies/orqresponsefactoryplugin.h"
@@ -41,6 +45,26 @@ QList<int> range(int first, int last)
     for (int i = first; i <= last; ++i)
         values << i;
     return values;
+}
+
+// The merged CPU tree of every window as the stack views get it: each
+// frame's function, special kind and active cores, its children after it.
+QString cpuTreeText(const ProfilerData &profile)
+{
+    const std::unique_ptr<MultiSamplePSVModelRootItem> root(profile.buildCpuTree(
+        nullptr, 0, 1, 0, profile.numSampleWindows() - 1, nullptr, nullptr, nullptr, nullptr));
+    if (!root)
+        return QStringLiteral("no tree");
+    QString text;
+    const std::function<void(const MultiSamplePSVModelItem *)> add = [&](const MultiSamplePSVModelItem *node) {
+        text += QStringLiteral("%1[%2:%3](").arg(node->position().function).arg(node->specialKind())
+                    .arg(node->totalCounts().mActiveSelfAndChildHits.sum());
+        for (int i = 0; i < node->childCount(); ++i)
+            add(node->multiChild(i));
+        text += QLatin1Char(')');
+    };
+    add(root.get());
+    return text;
 }
 
 // A session of no model, fed by hand.
@@ -267,6 +291,35 @@ private slots:
         QCOMPARE(ProfilerSystem::numBlocksFor(250, 3), 84);
         QCOMPARE(ProfilerSystem::numBlocksFor(0, 1), 0);
         QCOMPARE(ProfilerSystem::numBlocksFor(600, 0), 600);
+    }
+
+    // A profile saved from a run and opened again shows what the run
+    // showed: the entry function found in the samples' main frames, and
+    // the same merged tree (no second "main" level above the samples').
+    void savedRunReopensAsItWasShown()
+    {
+        ScriptedRunOptions options;
+        options.recordedSamples = 20;
+        options.sampleFrames = QStringLiteral(
+            "<node function=\"main\" file=\"/work/wave.c\" line=\"12\" special=\"main\" active_cores=\"2\">"
+            "<node function=\"solve\" file=\"/work/wave.c\" line=\"40\" active_cores=\"2\"/></node>");
+        ScriptedProfilerRun run(options);
+        QVERIFY(run.runToData());
+        QCOMPARE(run.exceptions, QStringList());
+        const QList<Position> entries = run.data->entryFunctions();
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first().function, QStringLiteral("main"));
+        QCOMPARE(entries.first().line, 12);
+        const QString shown = cpuTreeText(*run.data);
+        QVERIFY2(shown.contains(QLatin1String("(main[2:40](solve[0:40]()))")), qPrintable(shown));
+
+        ProfilerData reopened;
+        QXmlStreamReader reader(ProfileFileWriter::document(*run.data));
+        QString error;
+        QVERIFY2(reopened.readXml(reader, &error), qPrintable(error));
+        QCOMPARE(reopened.entryFunctions(), entries);
+        QCOMPARE(cpuTreeText(reopened), shown);
+        QCOMPARE(reopened.hasEntryFunction(), run.data->hasEntryFunction());
     }
 
     void histogramBlocksThatFitNoSamples()

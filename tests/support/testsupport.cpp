@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTextDocument>
 #include <QThread>
 
 namespace TestSupport {
@@ -154,6 +155,15 @@ QString findProgram(const QString &name)
 bool isCiRun()
 {
     return qgetenv("CI") == "true";
+}
+
+QString shownText(const QString &text, Qt::TextFormat format)
+{
+    if (format == Qt::PlainText || (format == Qt::AutoText && !Qt::mightBeRichText(text)))
+        return text;
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
 }
 
 } // namespace TestSupport

@@ -103,6 +103,10 @@ QString findProgram(const QString &name);
 // step rather than a developer's machine without it.
 bool isCiRun();
 
+// The text a label, tool tip or message box of the given format shows:
+// rich text (or automatic text that Qt takes for rich) as plain text.
+QString shownText(const QString &text, Qt::TextFormat format = Qt::AutoText);
+
 } // namespace TestSupport
 
 // Ends the current test because a program it needs is missing: a skip on a

@@ -303,13 +303,19 @@ void TestVcsAnnotation::toolTipsShortenTheMessage()
     lines[2] = QString(120, QLatin1Char('y'));
     lines[3].clear();
     cache.messages.insert(QStringLiteral("B"), lines.join(QLatin1Char('\n')));
-    const QStringList shown = delegate.indexToolTipText(model.index(2, 0)).split(QLatin1Char('\n'));
+    const QStringList shown = shownText(delegate.indexToolTipText(model.index(2, 0))).split(QLatin1Char('\n'));
     QCOMPARE(shown.size(), 20);
     QCOMPARE(shown.at(0), QStringLiteral("line 1"));
     QCOMPARE(shown.at(1), QString(117, QLatin1Char('x')) + QStringLiteral("..."));
     QCOMPARE(shown.at(2), QString(120, QLatin1Char('y')));
     QCOMPARE(shown.at(3), QString());
     QCOMPARE(shown.at(19), QStringLiteral("line 20"));
+
+    // The committer's text is shown as written: markup, entities, quotes
+    // and indentation stay what they are.
+    const QString written = QStringLiteral("Keep <b>bold</b> &amp; a < b\n    \"quoted\" and 'single'");
+    cache.messages.insert(QStringLiteral("B"), written);
+    QCOMPARE(shownText(delegate.indexToolTipText(model.index(2, 0))), written);
 }
 
 void TestVcsAnnotation::severalRowsShowTheNewestOrUncommittedLine()
@@ -320,8 +326,10 @@ void TestVcsAnnotation::severalRowsShowTheNewestOrUncommittedLine()
     AnnotationDelegate delegate;
     delegate.setModel(&model);
     // Lines 1 (A) and 2 (B): B is newer, so its message explains the cell.
-    QCOMPARE(delegate.indexesToolTipText({model.index(1, 0), model.index(2, 0)}), QStringLiteral("message of B"));
-    QCOMPARE(delegate.indexesToolTipText({model.index(2, 0), model.index(1, 0)}), QStringLiteral("message of B"));
+    QCOMPARE(shownText(delegate.indexesToolTipText({model.index(1, 0), model.index(2, 0)})),
+             QStringLiteral("message of B"));
+    QCOMPARE(shownText(delegate.indexesToolTipText({model.index(2, 0), model.index(1, 0)})),
+             QStringLiteral("message of B"));
     // An uncommitted line among them wins: no tool tip.
     QVERIFY(delegate.indexesToolTipText({model.index(1, 0), model.index(7, 0), model.index(2, 0)}).isEmpty());
 }
@@ -359,11 +367,11 @@ void TestVcsAnnotation::columnShowsTheFilesRecord()
     QTRY_COMPARE(state.gatherMessagesCalls.size(), 1);
     QCOMPARE(state.gatherMessagesCalls.first(), QStringList{QStringLiteral("C")});
 
-    QCOMPARE(text->annotationToolTip(1, 3), QStringLiteral("message of B"));
+    QCOMPARE(shownText(text->annotationToolTip(1, 3)), QStringLiteral("message of B"));
     QCOMPARE(text->annotationToolTip(1, 1), QStringLiteral("<i>Loading...</i>"));
     QVERIFY(text->annotationToolTip(1, 7).isEmpty());
     state.releaseAnswers();
-    QTRY_COMPARE(text->annotationToolTip(1, 1), QStringLiteral("message of C"));
+    QTRY_COMPARE(shownText(text->annotationToolTip(1, 1)), QStringLiteral("message of C"));
 
     // The column follows a font zoom.
     const int width = text->lineAnnotationWidth(1);

@@ -158,9 +158,9 @@ void TestVcsGit::columnAnnotatesFromGit()
     QCOMPARE(model->dateOfLine(2).toSecsSinceEpoch(), m_new.toSecsSinceEpoch());
 
     // Both messages come with the record; the tool tip shows git's log
-    // of the revision.
-    QTRY_VERIFY(text->annotationToolTip(1, 1).contains(QStringLiteral("First <version>")));
-    QVERIFY(text->annotationToolTip(1, 2).contains(QStringLiteral("Second")));
+    // of the revision, as written.
+    QTRY_VERIFY(shownText(text->annotationToolTip(1, 1)).contains(QStringLiteral("First <version>")));
+    QVERIFY(shownText(text->annotationToolTip(1, 2)).contains(QStringLiteral("Second")));
     QMenu menu;
     emit text->annotationContextMenuRequested(1, 2, text->annotationIndex(1, 2), &menu);
     QCOMPARE(menu.actions().size(), 1);

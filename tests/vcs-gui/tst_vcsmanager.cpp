@@ -46,11 +46,13 @@ void settleManager()
         QCoreApplication::processEvents();
 }
 
-// The next message box's title and text; the box is closed with Ok.
+// The next message box's title, its text and the text it shows; the box is
+// closed with Ok.
 struct BoxSeen
 {
     QString title;
     QString text;
+    QString shown;
     int count = 0;
 };
 
@@ -59,6 +61,7 @@ void recordNextBox(BoxSeen &seen)
     whenModal<QMessageBox>([&seen](QMessageBox *box) {
         seen.title = box->windowTitle();
         seen.text = box->text();
+        seen.shown = shownText(box->text(), box->textFormat());
         ++seen.count;
         box->accept();
     });
@@ -350,8 +353,8 @@ void TestVcsManager::failureReportsUncheckAndFollowTheSwitch()
     m_manager->requestInfoAndCommitMessages(file);
     QVERIFY(waitForSignals(failed));
     QCOMPARE(seen.count, 1);
-    QCOMPARE(seen.text, QStringLiteral("Version control information gathering failed. "));
-    QCOMPARE(failed.first().first().toString(), seen.text);
+    QCOMPARE(seen.shown, QStringLiteral("Version control information gathering failed. "));
+    QCOMPARE(failed.first().first().toString(), seen.shown);
     QVERIFY(!m_manager->infoAction()->isChecked());
     QCOMPARE(enable.last().first().toBool(), false);
     QVERIFY(m_config->versionControlInformationEnabled());
@@ -363,14 +366,21 @@ void TestVcsManager::failureReportsUncheckAndFollowTheSwitch()
         ScopedEnv debug("KYR_DEBUG_VERSION_CONTROL_INFORMATION", "1");
         recordNextBox(seen);
         m_manager->onGatherFailed(QStringLiteral("Remote connection lost."));
-        QCOMPARE(seen.text, QStringLiteral("Version control information gathering failed. Remote connection lost."));
+        QCOMPARE(seen.shown, QStringLiteral("Version control information gathering failed. Remote connection lost."));
+        // The far side's reason is shown as written, never as markup.
+        const QString reason = QStringLiteral("fatal: <b>no</b> such path 'a&b.c' in \"HEAD\"\nhint: <i>check</i>");
+        m_manager->infoAction()->setChecked(true);
+        recordNextBox(seen);
+        m_manager->onGatherFailed(reason);
+        QCOMPARE(seen.shown, QStringLiteral("Version control information gathering failed. ") + reason);
+        QCOMPARE(failed.last().first().toString(), seen.shown);
         m_manager->infoAction()->setChecked(true);
         recordNextBox(seen);
         m_manager->onGatherTimeout();
-        QCOMPARE(seen.text, QStringLiteral("Version control information gathering timed out."));
+        QCOMPARE(seen.shown, QStringLiteral("Version control information gathering timed out."));
     }
-    QCOMPARE(seen.count, 3);
-    QCOMPARE(failed.count(), 3);
+    QCOMPARE(seen.count, 4);
+    QCOMPARE(failed.count(), 4);
 }
 
 void TestVcsManager::commitDialogAsksForAMessage()

@@ -1,6 +1,7 @@
 #include "debugger/gui/messagequeues/kyrmessagequeuesystem.h"
 
 #include "common/envswitches.h"
+#include "common/texthelpers.h"
 #include "common/timinglog.h"
 #include "config/morvanetool.h"
 #include "debugger/gui/control/pausequery.h"
@@ -209,7 +210,9 @@ void KyrMessageQueueSystem::reportLibraryFailure()
                   "installed.")
                    .arg(m_searchPath.first());
     }
-    showWarningBox(dialogParent(), tr("Message Queue Debugging Library"), text);
+    // The library's name comes from the MPI description or the environment:
+    // the box shows it as written, never as markup.
+    showWarningBox(dialogParent(), tr("Message Queue Debugging Library"), htmlParagraph(text));
 }
 
 void KyrMessageQueueSystem::busyChanged(bool busy)
