@@ -226,23 +226,24 @@ void MainGUI::createCentralStack()
     connect(mRestartTimer, &QTimer::timeout, this, &MainGUI::showWelcomePage);
 }
 
-bool MainGUI::connectIfPresent(QObject *sender, const char *signal, QObject *receiver, const char *slot)
+bool MainGUI::connectByName(QObject *sender, const char *signal, QObject *receiver, const char *slot)
 {
-    // The start page of a tool may lack a signal, a collaborator a slot; a
-    // string connection to a missing one would warn, and the program's
-    // message handler stops on that warning.
-    if (!sender || !receiver)
-        return false;
-    const QByteArray normalised = QMetaObject::normalizedSignature(signal + 1);
-    if (sender->metaObject()->indexOfSignal(normalised.constData()) < 0)
-        return false;
-    // SLOT() targets must be slots, SIGNAL() targets signals.
-    const QByteArray target = QMetaObject::normalizedSignature(slot + 1);
-    const QMetaObject *meta = receiver->metaObject();
-    const int index = slot[0] == '2' ? meta->indexOfSignal(target.constData()) : meta->indexOfSlot(target.constData());
-    if (index < 0)
-        return false;
-    return QObject::connect(sender, signal, receiver, slot);
+    NamedConnection attempt;
+    attempt.sender = sender ? QString::fromLatin1(sender->metaObject()->className()) : QString();
+    attempt.signal = QMetaObject::normalizedSignature(signal + 1);
+    attempt.receiver = receiver ? QString::fromLatin1(receiver->metaObject()->className()) : QString();
+    attempt.slot = QMetaObject::normalizedSignature(slot + 1);
+    // A string connection to a missing end would only warn; the attempt
+    // is checked here instead and noted either way.
+    if (sender && receiver && sender->metaObject()->indexOfSignal(attempt.signal.constData()) >= 0) {
+        // SLOT() targets must be slots, SIGNAL() targets signals.
+        const QMetaObject *meta = receiver->metaObject();
+        const int index = slot[0] == '2' ? meta->indexOfSignal(attempt.slot.constData())
+                                         : meta->indexOfSlot(attempt.slot.constData());
+        attempt.made = index >= 0 && QObject::connect(sender, signal, receiver, slot);
+    }
+    mNamedConnections.append(attempt);
+    return attempt.made;
 }
 
 void MainGUI::createEditorManager()
@@ -276,14 +277,13 @@ void MainGUI::createIODock()
     if (!shared)
         return;
     QWidget *stdinPanel = nullptr;
-    mProgramOutputView = shared->createProgramOutputView(dock, &stdinPanel);
+    // The services connect the view to the dock's title and its input
+    // panel to this controller.
+    mProgramOutputView = shared->createProgramOutputView(this, dock, &stdinPanel);
     if (!mProgramOutputView)
         return;
     dock->setWidget(mProgramOutputView);
-    connectIfPresent(mProgramOutputView, SIGNAL(modifiedChanged(bool)), dock, SLOT(setWindowModified(bool)));
     mStdinPanel = stdinPanel;
-    if (mStdinPanel)
-        connectIfPresent(mStdinPanel, SIGNAL(inputReceived(QString)), this, SLOT(appendStdin(QString)));
 }
 
 void MainGUI::createIdleLabel()
@@ -414,7 +414,7 @@ void MainGUI::handleProcessForked(const ProcessSet &, const QString &) {}
 void MainGUI::connectToolSignals() {}
 void MainGUI::createToolWindowMenu(KyrConfig *) { createWindowMenu(); }
 void MainGUI::updateGpuControls() {}
-QDialog *MainGUI::createRunDialog(QWidget *) { return nullptr; }
+RunDialog *MainGUI::createRunDialog(QWidget *) { return nullptr; }
 CodeEditor *MainGUI::createCodeEditor(const QString &, const QString &, QWidget *) { return nullptr; }
 
 void MainGUI::showRunDialog()

@@ -76,6 +76,7 @@ class QAction;
 class QActionGroup;
 class QComboBox;
 class QDialog;
+class RunDialog;
 class QProcess;
 class QDockWidget;
 class QMenu;
@@ -108,6 +109,17 @@ class MainGUI : public QObject, public Morphable, public QShutdown, public VProc
     Q_OBJECT
 
 public:
+    // A connection made by the names of its signal and slot, because the
+    // object at one end may lack them (connectByName).
+    struct NamedConnection
+    {
+        QString sender;   // the sender's class
+        QByteArray signal;
+        QString receiver; // the receiver's class
+        QByteArray slot;
+        bool made = false;
+    };
+
     MainGUI(QMainWindow *window, ArgParser *parser, QObject *parent = nullptr);
     ~MainGUI() override;
 
@@ -118,6 +130,8 @@ public:
     ArgParser *argParser() const { return m_parser; }
     ProjectFilesIndex *projectFilesIndex() const { return mProjectFilesIndex; }
     IdleWatcher *idleWatcher() const { return mIdleWatcher; }
+    // Every connection by name this window tried, in order, made or not.
+    const QList<NamedConnection> &namedConnections() const { return mNamedConnections; }
     // True from the end of the session's start-up until it is killed.
     bool isSessionStarted() const { return mSessionStarted; }
     // The documentation scenes set the session flag, which several views
@@ -342,7 +356,7 @@ public slots:
     virtual void createHelpMenu();
     virtual void updateGpuControls();
     virtual WelcomePage *createWelcomePage(QWidget *parent);
-    virtual QDialog *createRunDialog(QWidget *parent);
+    virtual RunDialog *createRunDialog(QWidget *parent);
     virtual OptionsDialog *createOptionsDialog(QWidget *parent);
     virtual void createToolComponents();
     virtual void createAllGroup();
@@ -359,6 +373,9 @@ public slots:
     // Small controller slots (maingui.cpp)
     QDockWidget *createBuildOutputDock(QObject *context);
     void appendStdin(const QString &text);
+    // A critical error: the Input/Output tab comes to the front when the
+    // program wrote something.
+    void maybeRaiseIOTab();
     void displayFile(const QString &debugPath);
     void finishedDueToCriticalError(const ProcessRankSet &ranks);
     void autoSwitchProcess();
@@ -524,7 +541,6 @@ private slots:
     void onIdle();
     void onActive();
     void onAnyIdle();
-    void maybeRaiseIOTab();
     void finishShutdown();
     void showShutdownProgressDialog(ShutdownProgress *progress);
 
@@ -550,8 +566,12 @@ protected:
     // Wiring steps (mainguiwiring.cpp)
     void createRunDialogAndConnect();
     void setupIdleDisplayNoSession();
-    // Connects only when the sender has the signal (string form).
-    static bool connectIfPresent(QObject *sender, const char *signal, QObject *receiver, const char *slot);
+    // Connects by name when the sender offers the signal and the receiver
+    // the slot (a SLOT() target) or signal (a SIGNAL() target), and notes
+    // the attempt in namedConnections(); whether it was made. Only for an
+    // object that may lack them by design: every other connection uses
+    // member-function pointers, so that the compiler checks it.
+    bool connectByName(QObject *sender, const char *signal, QObject *receiver, const char *slot);
     void setFirstGroupThreadMode(bool threadMode);
     int processTotal() const;
     bool currentRankIn(const ProcessRankSet &ranks) const;
@@ -650,6 +670,7 @@ protected:
     bool mNoWelcomePageOnShutdown = false;
     bool m_active = true;
     QObject *mExitMonitor = nullptr;
+    QList<NamedConnection> mNamedConnections;
     bool mLogbookNoUserOutput = false;
     ProjectFilesIndex *mProjectFilesIndex = nullptr;
     QuestionFunction mQuestion;

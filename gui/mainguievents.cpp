@@ -13,6 +13,7 @@
 #include "debugger/model/idlewatcher.h"
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
+#include "debugger/model/jobsubmittedprogress.h"
 #include "debugger/model/vsystem2.h"
 #include "gui/attachfailederror.h"
 #include "gui/featuredockwidget.h"
@@ -91,18 +92,15 @@ void MainGUI::connectSystemSignals()
     connect(system, &VSystem2::extraProcessesDone, this,
             [this](const ProcessRankSet &ranks) { finishStartup(ranks); });
     if (mExceptionHandler) {
-        connectIfPresent(system, SIGNAL(criticalErrorReported(ProcessRankSet)), mExceptionHandler,
-                         SIGNAL(criticalError(ProcessRankSet)));
-        connectIfPresent(mExceptionHandler, SIGNAL(criticalError(ProcessRankSet)), this, SLOT(maybeRaiseIOTab()));
-        connectIfPresent(mExceptionHandler, SIGNAL(active(bool)), system, SLOT(setExceptionBeingShown(bool)));
+        if (MainGUIServices *shared = services())
+            shared->connectExceptionHandler(mExceptionHandler, system);
     }
     connect(system, &VSystem2::reportException, this, &MainGUI::reportException);
     connect(system, &VSystem2::ranksChanged, this, &MainGUI::ranksChanged);
-    connectIfPresent(system, SIGNAL(launchAssistant(QString)), this, SLOT(launchAssistantAutoParent(QString)));
-    connectIfPresent(system, SIGNAL(processForked(ProcessSet, QString)), this, SLOT(handleProcessForked(ProcessSet, QString)));
+    connect(system, &VSystem2::launchAssistant, this, &MainGUI::launchAssistantAutoParent);
+    connect(system, &VSystem2::processForked, this, &MainGUI::handleProcessForked);
     connect(system, &VSystem2::attachFailed, this, &showAttachFailedError);
-    connectIfPresent(system, SIGNAL(jobSubmitted(JobSubmittedProgress *)), this,
-            SLOT(showJobSubmittedDialog(JobSubmittedProgress *)));
+    connect(system, &VSystem2::jobSubmitted, this, &MainGUI::showJobSubmittedDialog);
     if (mStartupProgressDialog)
         connect(system, &VSystem2::processCountDetermined, mStartupProgressDialog,
                 &StartupProgressDialog::setTotalProcesses);
@@ -145,12 +143,8 @@ void MainGUI::setupSession()
             Qt::QueuedConnection);
     });
     setStdinPanelEnabled(true);
+    // The monitor's maker connects it to this controller.
     mExitMonitor = createExitMonitor();
-    if (mExitMonitor) {
-        QObject *monitor = mExitMonitor;
-        connectIfPresent(this, SIGNAL(numProcsChanged(int, int)), monitor, SLOT(numProcsChanged(int, int)));
-        connectIfPresent(monitor, SIGNAL(processForked(ProcessSet, QString)), this, SLOT(handleProcessForked(ProcessSet, QString)));
-    }
     const ProcessSet all = VProcess::allProcesses();
     for (auto it = all.begin(); it != all.end(); ++it) {
         if (VProcess *process = VProcess::fromRank(*it))

@@ -353,7 +353,7 @@ void MainGUI::updateRemoteFileDialogDefaults()
 void MainGUI::showRemoteLaunchOptions()
 {
     RemoteConnectionsDialog dialog(mainWindow());
-    connectIfPresent(&dialog, SIGNAL(launchAssistant(QString)), this, SLOT(launchAssistantAutoParent(QString)));
+    connect(&dialog, &RemoteConnectionsDialog::launchAssistant, this, &MainGUI::launchAssistantAutoParent);
     dialog.exec();
 }
 

@@ -15,6 +15,7 @@ class QDockWidget;
 class QMainWindow;
 class QObject;
 class QWidget;
+class VSystem2;
 
 class MainGUIServices
 {
@@ -36,14 +37,22 @@ public:
     virtual QString programmingModelName();
     // The program output view for the input/output dock; `stdinPanel` gets
     // its input panel (null when it has none).
-    virtual QWidget *createProgramOutputView(QWidget *parent, QWidget **stdinPanel) = 0;
+    // The view marks `dock`'s title modified with its own state, and the
+    // panel's input goes to the controller's program input.
+    virtual QWidget *createProgramOutputView(MainGUI *gui, QDockWidget *dock, QWidget **stdinPanel) = 0;
     virtual void appendProgramOutput(QWidget *view, const QString &text, int channel) = 0;
     // An output reply of the program, as the backend sent it.
     virtual void appendProgramOutput(QWidget *view, OutputResponse *output) = 0;
     virtual QObject *createStoppedProcsManager(MainGUI *gui) = 0;
     virtual QObject *createBuildManager(MainGUI *gui) = 0;
     virtual QDockWidget *createBuildOutputDock(QMainWindow *window, QObject *context) = 0;
+    // The exit monitor, following the controller's process count and
+    // reporting forks to it.
     virtual QObject *createExitMonitor(MainGUI *gui) = 0;
+    // Connects a session's system model and the window's exception
+    // handler: the system's critical errors reach the handler, and the
+    // system learns while a report is showing.
+    virtual void connectExceptionHandler(QObject *handler, VSystem2 *system) = 0;
     // The string exception handler a session's system model is given
     // (a child of `parent`); none by default, and then no error counts as
     // critical.

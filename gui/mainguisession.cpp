@@ -343,7 +343,7 @@ void MainGUI::connectStartupProgress()
     connect(system, &VSystem2::processesConnected, dialog, &StartupProgressDialog::processesConnected);
     connect(system, &VSystem2::processesReady, dialog, &StartupProgressDialog::processesReady);
     connect(system, &VSystem2::processesDisconnected, dialog, &StartupProgressDialog::processesDisconnected);
-    connectIfPresent(system, SIGNAL(processesUnready(int)), dialog, SLOT(processesUnready(int)));
+    connect(system, &VSystem2::processesUnready, dialog, &StartupProgressDialog::processesUnready);
     connect(system, &VSystem2::startupMessage, dialog, &StartupProgressDialog::showUserMessage);
     connect(this, &MainGUI::sessionStartupOutputReceived, dialog, &StartupProgressDialog::appendOutput);
     connect(this, &MainGUI::sessionStartupComplete, dialog, &StartupProgressDialog::safeDeleteLater);

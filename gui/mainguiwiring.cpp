@@ -14,6 +14,7 @@
 #include "gui/mainguiservices.h"
 #include "gui/optionsdialogwiring.h"
 #include "gui/positionstring.h"
+#include "gui/rundialog.h"
 #include "gui/welcomepage.h"
 #include "gui/projectfiles/findfileorfunction.h"
 #include "gui/projectfiles/projectfiles.h"
@@ -226,21 +227,22 @@ void MainGUI::updateBackgroundWorkStatus()
 
 void MainGUI::createRunDialogAndConnect()
 {
-    mRunDialog = createRunDialog(mainWindow());
-    if (!mRunDialog)
+    RunDialog *dialog = createRunDialog(mainWindow());
+    mRunDialog = dialog;
+    if (!dialog)
         return;
-    QMetaObject::invokeMethod(mRunDialog, "readConfig", Qt::DirectConnection);
-    connectIfPresent(this, SIGNAL(sessionTerminated()), mRunDialog, SLOT(setRunningFalse()));
-    connectIfPresent(this, SIGNAL(sessionInitiating()), mRunDialog, SLOT(disable()));
-    connect(this, &MainGUI::sessionInitiating, mRunDialog, &QDialog::accept);
+    QMetaObject::invokeMethod(dialog, "readConfig", Qt::DirectConnection);
+    connect(this, &MainGUI::sessionTerminated, dialog, &RunDialog::setRunningFalse);
+    connect(this, &MainGUI::sessionInitiating, dialog, &RunDialog::disable);
+    connect(this, &MainGUI::sessionInitiating, dialog, &QDialog::accept);
     if (mWelcomePage)
-        connectIfPresent(mRunDialog, SIGNAL(showing()), mWelcomePage, SLOT(disableButtons()));
+        connect(dialog, &RunDialog::showing, mWelcomePage, &WelcomePage::disableButtons);
     if (mRemoteLaunchUiLogic) {
-        connectIfPresent(mRunDialog, SIGNAL(showing()), mRemoteLaunchUiLogic, SLOT(disableReverseConnect()));
-        connect(mRunDialog, &QDialog::rejected, mRemoteLaunchUiLogic, &RemoteLaunchUiLogic::enableReverseConnect);
+        connect(dialog, &RunDialog::showing, mRemoteLaunchUiLogic, &RemoteLaunchUiLogic::disableReverseConnect);
+        connect(dialog, &QDialog::rejected, mRemoteLaunchUiLogic, &RemoteLaunchUiLogic::enableReverseConnect);
     }
-    connectIfPresent(mRunDialog, SIGNAL(launchAssistant(QString)), this, SLOT(launchAssistantAutoParent(QString)));
-    connect(mRunDialog, &QDialog::rejected, this, &MainGUI::runDialogRejected);
+    connect(dialog, &RunDialog::launchAssistant, this, &MainGUI::launchAssistantAutoParent);
+    connect(dialog, &QDialog::rejected, this, &MainGUI::runDialogRejected);
 }
 
 void MainGUI::runDialogRejected()

@@ -99,8 +99,8 @@ void KyrMainGUI::buildMainWindow()
     if (envIsEnabled(envSwitchName("ORQ_IN_KYR")))
         setupProfilerInDebugger();
     if (OfflineSupport::isOffline()) {
-        connectIfPresent(this, SIGNAL(sessionInitiated()), this, SLOT(startSnapshotTimers()));
-        connectIfPresent(this, SIGNAL(sessionTerminating()), this, SLOT(stopSnapshotTimers()));
+        connect(this, &MainGUI::sessionInitiated, this, &KyrMainGUI::startSnapshotTimers);
+        connect(this, &MainGUI::sessionTerminating, this, &KyrMainGUI::stopSnapshotTimers);
     }
     connectEditorMarks();
     connectMemoryDebuggingSwitchOff();
@@ -114,8 +114,8 @@ void KyrMainGUI::refreshSignalList()
 void KyrMainGUI::connectLineBufferUpkeep()
 {
     if (mProjectFilesIndex)
-        connectIfPresent(mProjectFilesIndex, SIGNAL(filesChanged()), this, SLOT(rekeyLineBuffers()));
-    connectIfPresent(this, SIGNAL(processesJustPlayed(ProcessRankSet)), this, SLOT(clearLineBuffers(ProcessRankSet)));
+        connect(mProjectFilesIndex, &ProjectFilesIndex::filesChanged, this, &KyrMainGUI::rekeyLineBuffers);
+    connect(this, &MainGUI::processesJustPlayed, this, &KyrMainGUI::clearLineBuffers);
 }
 
 void KyrMainGUI::printBannerWhenOffline()
@@ -169,8 +169,8 @@ void KyrMainGUI::connectEditorMarks()
 {
     if (!mEditorManager)
         return;
-    for (const char *signal : {SIGNAL(processChanged()), SIGNAL(threadChanged()), SIGNAL(focusChanged())})
-        connectIfPresent(this, signal, mEditorManager, SLOT(refreshMarksOnActiveEditor()));
+    for (void (MainGUI::*signal)() : {&MainGUI::processChanged, &MainGUI::threadChanged, &MainGUI::focusChanged})
+        connect(this, signal, mEditorManager, &EditorManager::refreshMarksOnActiveEditor);
 }
 
 bool KyrMainGUI::invokeIfPresent(QObject *receiver, const char *signature, int argument)

@@ -162,7 +162,7 @@ public slots:
     QObject *createExitMonitor() override;
     version_control::Manager *createVersionControlManager() override;
     WelcomePage *createWelcomePage(QWidget *parent) override;
-    QDialog *createRunDialog(QWidget *parent) override;
+    RunDialog *createRunDialog(QWidget *parent) override;
     OptionsDialog *createOptionsDialog(QWidget *parent) override;
     InteractiveToolArgumentApplier *createArgumentApplier(ArgParser *parser, KyrConfig *config, bool nonInteractive,
                                                           bool reset, FrontendApplicationProperties *properties) override;
@@ -664,6 +664,9 @@ public slots:
     QString selectedExpression(QWidget *widget) override;
     bool onMainWindowAboutToClose() override;
     void onDoneTraceChanges();
+    // The answer to the session's entry-point request: the file that holds
+    // the program's entry point, for the project files index.
+    void onEntryPointFound(class Command *command, Response *response);
 
 public:
     void morphCoreMode(bool coreMode) override;

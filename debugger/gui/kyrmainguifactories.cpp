@@ -5,6 +5,7 @@
 
 #include "debugger/gui/kyrmaingui.h"
 
+#include "common/errors/exceptionhandler.h"
 #include "config/kyrconfig.h"
 #include "config/kyroptionsdialog.h"
 #include "config/morvanetool.h"
@@ -32,7 +33,10 @@ ConfigSummary *KyrMainGUI::createConfigSummary(bool detailed)
 
 QObject *KyrMainGUI::createExitMonitor()
 {
-    return new KyrExitMonitor(this);
+    auto *monitor = new KyrExitMonitor(this);
+    connect(this, &MainGUI::numProcsChanged, monitor, &ExitMonitor::numProcsChanged);
+    connect(monitor, &ExitMonitor::processForked, this, &MainGUI::handleProcessForked);
+    return monitor;
 }
 
 version_control::Manager *KyrMainGUI::createVersionControlManager()
@@ -44,15 +48,14 @@ version_control::Manager *KyrMainGUI::createVersionControlManager()
 WelcomePage *KyrMainGUI::createWelcomePage(QWidget *parent)
 {
     auto *page = new KyrWelcomePage(this, parent);
-    // The session dialogs' slots come with their own parts.
-    connectIfPresent(page, SIGNAL(runClicked()), this, SLOT(showKyrRunDialog()));
-    connectIfPresent(page, SIGNAL(attachClicked()), this, SLOT(showAttachDialog()));
-    connectIfPresent(page, SIGNAL(coreClicked()), this, SLOT(showCoreDialog()));
-    connectIfPresent(page, SIGNAL(manualLaunchClicked()), this, SLOT(showManualLaunchDialog()));
+    connect(page, &WelcomePage::runClicked, this, &KyrMainGUI::showKyrRunDialog);
+    connect(page, &WelcomePage::attachClicked, this, &KyrMainGUI::showAttachDialog);
+    connect(page, &WelcomePage::coreClicked, this, &KyrMainGUI::showCoreDialog);
+    connect(page, &WelcomePage::manualLaunchClicked, this, &KyrMainGUI::showManualLaunchDialog);
     return page;
 }
 
-QDialog *KyrMainGUI::createRunDialog(QWidget *parent)
+RunDialog *KyrMainGUI::createRunDialog(QWidget *parent)
 {
     return new KyrRunDialog(this, parent);
 }
@@ -95,14 +98,13 @@ void KyrMainGUI::connectSystemSignals()
         return;
     connect(mSystem, &VSystem2::remappingRanks, this, &KyrMainGUI::mapRanks);
     connectDockSystemSignals();
-    connectIfPresent(mSystem, SIGNAL(entryPointFound(Command*, Response*)), this,
-                     SLOT(onEntryPointFound(Command*, Response*)));
+    connect(mSystem, &VSystem2::entryPointFound, this, &KyrMainGUI::onEntryPointFound);
 }
 
 void KyrMainGUI::connectToolSignals()
 {
     if (mEditorManager)
-        connectIfPresent(this, SIGNAL(sessionTerminated()), mEditorManager, SLOT(clearSavedFilesList()));
+        connect(this, &MainGUI::sessionTerminated, mEditorManager, &EditorManager::clearSavedFilesList);
 }
 
 void KyrMainGUI::clearThreadViews()
@@ -117,7 +119,8 @@ void KyrMainGUI::configChanged()
 
 void KyrMainGUI::connectMemoryDebuggingSwitchOff()
 {
-    connectIfPresent(exceptionHandler(), SIGNAL(disableMemoryDebugging()), this, SLOT(onMemoryDebuggingDisabled()));
+    if (auto *handler = qobject_cast<ExceptionHandler *>(exceptionHandler()))
+        connect(handler, &ExceptionHandler::disableMemoryDebugging, this, &KyrMainGUI::onMemoryDebuggingDisabled);
 }
 
 // ---------------------------------------------------------------------------

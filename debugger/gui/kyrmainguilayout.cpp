@@ -9,6 +9,7 @@
 #include "config/kyrconfig.h"
 #include "debugger/gui/control/attachdialog.h"
 #include "debugger/gui/control/coredialog.h"
+#include "debugger/gui/kyrrun.h"
 #include "debugger/model/vsystem2.h"
 #include "gui/featuredockwidget.h"
 #include "gui/mainwindow.h"
@@ -27,6 +28,20 @@ namespace {
 // not applied.
 constexpr int kWindowStateVersion = 310;
 
+// The debugger window's only connections by name. The preloads object is
+// the profiler's, registered as a factory, and known here by its signals'
+// names alone, and a factory may make one without them. Every other
+// connection of the window is made with member-function pointers.
+struct PreloadsConnection
+{
+    const char *signal;
+    const char *slot;
+};
+const PreloadsConnection kPreloadsConnections[] = {
+    {SIGNAL(startSession()), SLOT(continueStartSession())},
+    {SIGNAL(abortStartSession()), SLOT(abortStartSession())},
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -36,12 +51,14 @@ constexpr int kWindowStateVersion = 310;
 void KyrMainGUI::createAttachDialog()
 {
     mAttachDialog = new AttachDialog(MainWindow::instance(), "AttachDialog", false, Qt::WindowFlags());
-    connectIfPresent(mAttachDialog, SIGNAL(attachClicked()), this, SLOT(attachDialogAccepted()));
+    connect(mAttachDialog, &AttachDialog::attachClicked, this, &KyrMainGUI::attachDialogAccepted);
     // The run dialog's own signals carry the attach dialog's showing and
     // hiding to whoever follows the run dialog.
-    connectIfPresent(mAttachDialog, SIGNAL(showing()), mRunDialog, SIGNAL(showing()));
-    connectIfPresent(mAttachDialog, SIGNAL(hiding()), mRunDialog, SIGNAL(hiding()));
-    connectIfPresent(mRunDialog, SIGNAL(hiding()), mAttachDialog, SLOT(hide()));
+    if (auto *run = qobject_cast<KyrRun *>(mRunDialog)) {
+        connect(mAttachDialog, &AttachDialog::showing, run, &KyrRun::showing);
+        connect(mAttachDialog, &AttachDialog::hiding, run, &KyrRun::hiding);
+        connect(run, &KyrRun::hiding, mAttachDialog, &QWidget::hide);
+    }
     if (mRunDialog)
         connect(mAttachDialog, &QDialog::rejected, mRunDialog, &QDialog::rejected);
     connect(mAttachDialog, &AttachDialog::showOptions, this, [this] { showOptions(); });
@@ -60,11 +77,12 @@ void KyrMainGUI::createAttachDialog()
 void KyrMainGUI::createCoreDialog()
 {
     mCoreDialog = new CoreDialog(MainWindow::instance());
-    connectIfPresent(mCoreDialog, SIGNAL(openCores(QString, QStringList)), this,
-                     SLOT(openCoreFileDialogAccepted(QString, QStringList)));
-    connectIfPresent(mCoreDialog, SIGNAL(showing()), mRunDialog, SIGNAL(showing()));
-    connectIfPresent(mCoreDialog, SIGNAL(hiding()), mRunDialog, SIGNAL(hiding()));
-    connectIfPresent(mRunDialog, SIGNAL(hiding()), mCoreDialog, SLOT(hide()));
+    connect(mCoreDialog, &CoreDialog::openCores, this, &KyrMainGUI::openCoreFileDialogAccepted);
+    if (auto *run = qobject_cast<KyrRun *>(mRunDialog)) {
+        connect(mCoreDialog, &CoreDialog::showing, run, &KyrRun::showing);
+        connect(mCoreDialog, &CoreDialog::hiding, run, &KyrRun::hiding);
+        connect(run, &KyrRun::hiding, mCoreDialog, &QWidget::hide);
+    }
     if (mRunDialog)
         connect(mCoreDialog, &QDialog::rejected, mRunDialog, &QDialog::rejected);
     connect(mCoreDialog, &CoreDialog::launchAssistant, this, &MainGUI::launchAssistantAutoParent);
@@ -82,7 +100,7 @@ void KyrMainGUI::createCoreDialog()
 void KyrMainGUI::createRunToLineDialog()
 {
     mRunToLineDialog = new GotoLine(mainWindow(), "RunToLine", tr("Run To Line"), tr("Run"));
-    connectIfPresent(mRunToLineDialog, SIGNAL(gotoLine(int)), this, SLOT(runToLine(int)));
+    connect(mRunToLineDialog, &GotoLine::gotoLine, this, qOverload<int>(&KyrMainGUI::runToLine));
     connect(this, &MainGUI::sessionTerminating, mRunToLineDialog, &GotoLine::clear);
 }
 
@@ -156,10 +174,9 @@ void KyrMainGUI::setupVersionControl()
     if (!manager)
         return;
     connect(this, &MainGUI::sessionStartupComplete, manager, &KyrVersionControlManager::onSessionStartupComplete);
-    connectIfPresent(manager, SIGNAL(doneTraceChanges()), this, SLOT(onDoneTraceChanges()));
-    if (metaObject()->indexOfSlot("endSessionDueToTraceChangesFailure(QString)") >= 0)
-        connect(manager, SIGNAL(traceChangesFailed(QString)), this, SLOT(endSessionDueToTraceChangesFailure(QString)),
-                Qt::QueuedConnection);
+    connect(manager, &KyrVersionControlManager::doneTraceChanges, this, &KyrMainGUI::onDoneTraceChanges);
+    connect(manager, &KyrVersionControlManager::traceChangesFailed, this,
+            &KyrMainGUI::endSessionDueToTraceChangesFailure, Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------
@@ -170,11 +187,9 @@ void KyrMainGUI::setupProfilerInDebugger()
 {
     if (PreloadsFactory factory = preloadsFactory()) {
         mOrqPreloads = factory(this);
-        connectIfPresent(mOrqPreloads, SIGNAL(startSession()), this, SLOT(continueStartSession()));
-        connectIfPresent(mOrqPreloads, SIGNAL(abortStartSession()), this, SLOT(abortStartSession()));
-        if (metaObject()->indexOfSlot("startSampler(VSystem2*)") >= 0)
-            connect(this, SIGNAL(sessionStartupComplete(VSystem2*)), this, SLOT(startSampler(VSystem2*)),
-                    Qt::QueuedConnection);
+        for (const PreloadsConnection &wire : kPreloadsConnections)
+            connectByName(mOrqPreloads, wire.signal, this, wire.slot);
+        connect(this, &MainGUI::sessionStartupComplete, this, &KyrMainGUI::startSampler, Qt::QueuedConnection);
     }
     registerResponseFactoryPlugin(responseFactoryPlugins(), new OrqResponseFactoryPlugin);
 }

@@ -219,7 +219,7 @@ void KyrMainGUI::setupSession()
                                    static_cast<VariableView *>(mCurrentLineView),
                                    static_cast<VariableView *>(mLocalsView)}) {
             if (view && view->variableModel())
-                connectIfPresent(mIdleWatcher, SIGNAL(idle()), view->variableModel(), SLOT(refreshBusy()));
+                connect(mIdleWatcher, &IdleWatcher::idle, view->variableModel(), &VariableModel::refreshBusy);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "debugger/gui/kyrmaingui.h"
 
 #include "debugger/gui/filemenu.h"
+#include "debugger/gui/kyrrun.h"
 #include "debugger/gui/nomenclature/nomenclature.h"
 #include "gui/featuredockwidget.h"
 #include "gui/morphable.h"
@@ -20,21 +21,20 @@ namespace {
 struct ToolsEntry
 {
     const char *text;
-    const char *slot;
+    void (*open)(KyrMainGUI *gui);
 };
 
-// In menu order. The slots are the main GUI's; an action whose slot the
-// main GUI does not offer stays inert.
+// In menu order, each with what its action opens or toggles.
 const ToolsEntry kToolsEntries[KyrMainGUI::ToolsActionCount] = {
-    {QT_TRANSLATE_NOOP("KyrMainGUI", "&Multi-Dimensional Array Viewer"), SLOT(openMDArrayViewer())},
-    {QT_TRANSLATE_NOOP("KyrMainGUI", "P&rocess Details"), SLOT(toggleProcessDetails())},
-    {QT_TRANSLATE_NOOP("KyrMainGUI", "Message &Queues"), SLOT(toggleMessageQueueDialog())},
-    {QT_TRANSLATE_NOOP("KyrMainGUI", "&Current Memory Usage"), SLOT(openMemoryUsageDialog())},
-    {QT_TRANSLATE_NOOP("KyrMainGUI", "&Overall Memory Stats"), SLOT(openMemoryStatistics())},
-    {QT_TRANSLATE_NOOP("KyrMainGUI", "Cross-&Process Comparison"), SLOT(toggleCPC())},
-    {QT_TRANSLATE_NOOP("KyrMainGUI", "Cross-&Thread Comparison"), SLOT(toggleCTC())},
-    {QT_TRANSLATE_NOOP("KyrMainGUI", "Open &Logbook"), SLOT(openLogbookWindow())},
-    {QT_TRANSLATE_NOOP("KyrMainGUI", "&Disassemble"), SLOT(openDisassemblyWindow())},
+    {QT_TRANSLATE_NOOP("KyrMainGUI", "&Multi-Dimensional Array Viewer"), [](KyrMainGUI *gui) { gui->openMDArrayViewer(); }},
+    {QT_TRANSLATE_NOOP("KyrMainGUI", "P&rocess Details"), [](KyrMainGUI *gui) { gui->toggleProcessDetails(); }},
+    {QT_TRANSLATE_NOOP("KyrMainGUI", "Message &Queues"), [](KyrMainGUI *gui) { gui->toggleMessageQueueDialog(); }},
+    {QT_TRANSLATE_NOOP("KyrMainGUI", "&Current Memory Usage"), [](KyrMainGUI *gui) { gui->openMemoryUsageDialog(); }},
+    {QT_TRANSLATE_NOOP("KyrMainGUI", "&Overall Memory Stats"), [](KyrMainGUI *gui) { gui->openMemoryStatistics(); }},
+    {QT_TRANSLATE_NOOP("KyrMainGUI", "Cross-&Process Comparison"), [](KyrMainGUI *gui) { gui->toggleCPC(); }},
+    {QT_TRANSLATE_NOOP("KyrMainGUI", "Cross-&Thread Comparison"), [](KyrMainGUI *gui) { gui->toggleCTC(); }},
+    {QT_TRANSLATE_NOOP("KyrMainGUI", "Open &Logbook"), [](KyrMainGUI *gui) { gui->openLogbookWindow(); }},
+    {QT_TRANSLATE_NOOP("KyrMainGUI", "&Disassemble"), [](KyrMainGUI *gui) { gui->openDisassemblyWindow(); }},
 };
 
 } // namespace
@@ -60,8 +60,10 @@ void KyrMainGUI::createFileMenu(KyrConfig *config)
     connect(this, &MainGUI::sessionTerminated, mFileMenu, &FileMenu::sessionFinished);
     connect(this, &MainGUI::sessionInitiating, mFileMenu, &FileMenu::sessionInitiating);
     connect(this, &MainGUI::sessionStartupComplete, mFileMenu, &FileMenu::sessionStarted);
-    connectIfPresent(mRunDialog, SIGNAL(showing()), mFileMenu, SLOT(runDialogShowing()));
-    connectIfPresent(mRunDialog, SIGNAL(hiding()), mFileMenu, SLOT(runDialogHiding()));
+    if (auto *run = qobject_cast<KyrRun *>(mRunDialog)) {
+        connect(run, &KyrRun::showing, mFileMenu, &FileMenu::runDialogShowing);
+        connect(run, &KyrRun::hiding, mFileMenu, &FileMenu::runDialogHiding);
+    }
 }
 
 void KyrMainGUI::createControlMenu()
@@ -82,7 +84,7 @@ void KyrMainGUI::createToolsMenu()
     mToolsActions.clear();
     for (const ToolsEntry &entry : kToolsEntries) {
         QAction *action = mToolsMenu->addAction(tr(entry.text));
-        connectIfPresent(action, SIGNAL(triggered()), this, entry.slot);
+        connect(action, &QAction::triggered, this, [this, open = entry.open] { open(this); });
         mToolsActions << action;
     }
 }

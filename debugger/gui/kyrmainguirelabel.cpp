@@ -5,6 +5,8 @@
 #include "debugger/gui/kyrmaingui.h"
 
 #include "debugger/gui/breakpoints/monitors/exitmonitor.h"
+#include "debugger/gui/breakpoints/values/breakpoint.h"
+#include "debugger/gui/breakpoints/values/breakpointmodel.h"
 
 #include "config/kyrsettingsfile.h"
 #include "debugger/gui/control/relabelranksdialog.h"
@@ -97,4 +99,10 @@ void KyrMainGUI::mapRanks(const QMap<int, int> &oldToNew)
     sessionViews()->remapGroupRanks(oldToNew);
     if (auto *monitor = qobject_cast<ExitMonitor *>(mExitMonitor))
         monitor->mapRanks(oldToNew);
+    // The breakpoints' processes are ranks too: without this, deleting or
+    // changing a breakpoint afterwards would address the old numbers.
+    if (mBreakpointModel) {
+        for (Breakpoint *breakpoint : mBreakpointModel->breakpoints())
+            breakpoint->mapRanks(oldToNew);
+    }
 }

@@ -23,6 +23,8 @@
 #include "gui/featuredockwidget.h"
 #include "gui/mainwindow.h"
 #include "gui/morphable.h"
+#include "gui/projectfiles/projectfilesindex.h"
+#include "protocol/replies/positionresponse.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -109,6 +111,15 @@ bool KyrMainGUI::onMainWindowAboutToClose()
 void KyrMainGUI::onDoneTraceChanges()
 {
     mTraceChangesDone = true;
+}
+
+void KyrMainGUI::onEntryPointFound(Command *command, Response *response)
+{
+    Q_UNUSED(command);
+    const auto *position = dynamic_cast<const PositionResponse *>(response);
+    const QString file = position ? position->file() : QString();
+    if (!file.isEmpty() && mProjectFilesIndex)
+        mProjectFilesIndex->setEntryPointFiles(QStringList{file});
 }
 
 void KyrMainGUI::morphCoreMode(bool coreMode)

@@ -80,7 +80,7 @@ QString expandOnPortal(const QString &text)
 } // namespace
 
 KyrRun::KyrRun(MainGUI *mainGUI, QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::KyrRun>()), mMainGUI(mainGUI)
+    : RunDialog(parent), ui(std::make_unique<Ui::KyrRun>()), mMainGUI(mainGUI)
 {
     Q_INIT_RESOURCE(kyrrun);
     setObjectName(QStringLiteral("KyrRun"));

@@ -12,6 +12,8 @@
 // run checks pass; the dialog then stays in its running state until the
 // main GUI calls setRunningFalse. GUI thread only.
 
+#include "gui/rundialog.h"
+
 #include <QDialog>
 #include <QList>
 #include <QMap>
@@ -35,7 +37,7 @@ namespace Ui {
 class KyrRun;
 }
 
-class KyrRun : public QDialog
+class KyrRun : public RunDialog
 {
     Q_OBJECT
 
@@ -123,9 +125,6 @@ public:
 signals:
     void run();
     void kill();
-    void showing();
-    void hiding();
-    void launchAssistant(const QString &page);
 
 public slots:
     virtual void setApplication(const QString &application);
@@ -140,7 +139,7 @@ public slots:
     virtual void configClicked();
     virtual void queueMode(bool on);
     virtual void showMPIConfig(bool show);
-    virtual void setRunningFalse();
+    void setRunningFalse() override;
     virtual void setAutoRestart(bool on) { mAutoRestart = on; }
     virtual void scanMPIArguments(const QString &mpirunArguments);
     virtual void setInputEnabled(bool allowed);
@@ -152,7 +151,7 @@ public slots:
     virtual void optionsPushButton_clicked();
     virtual void updateMemoryDebuggingSummaryText() {}
 
-    void disable();
+    void disable() override;
     void updateQueueMode();
     void setNumProcesses(int count);
     void showQueueSettings();

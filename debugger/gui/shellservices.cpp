@@ -6,15 +6,19 @@
 #include "common/tasks/gui/backgroundtaskmanager.h"
 #include "common/tasks/gui/projectfilestasks.h"
 #include "config/argparser.h"
+#include "debugger/gui/breakpoints/monitors/exitmonitor.h"
 #include "debugger/gui/kyroutputview.h"
 #include "debugger/gui/nomenclature/nomenclature.h"
 #include "debugger/gui/sessionhelpers.h"
 #include "debugger/gui/simpleoutputview.h"
+#include "debugger/gui/targetinputview.h"
+#include "debugger/model/vsystem2.h"
 #include "debugger/gui/userscreenshots.h"
 #include "gui/jobsubmitteddialog.h"
 #include "gui/maingui.h"
 #include "gui/sourceviews/staticcodechecker.h"
 
+#include <QDockWidget>
 #include <QMainWindow>
 
 ShellServices *ShellServices::instance()
@@ -50,6 +54,7 @@ QObject *ShellServices::createExceptionHandler(MainGUI *gui)
     QObject::connect(handler, SIGNAL(checkSharedDirectory()), gui, SLOT(maybeCheckSharedDirectory()));
     QObject::connect(handler, &ExceptionHandler::switchToOpenMPICompat, gui, &MainGUI::switchToOpenMPICompat);
     QObject::connect(handler, &ExceptionHandler::launchAssistant, gui, &MainGUI::launchAssistantAutoParent);
+    QObject::connect(handler, &ExceptionHandler::criticalError, gui, &MainGUI::maybeRaiseIOTab);
     return handler;
 }
 
@@ -77,11 +82,15 @@ QString ShellServices::programmingModelName()
     return Nomenclature::programmingModelName(false, true);
 }
 
-QWidget *ShellServices::createProgramOutputView(QWidget *parent, QWidget **stdinPanel)
+QWidget *ShellServices::createProgramOutputView(MainGUI *gui, QDockWidget *dock, QWidget **stdinPanel)
 {
-    auto *view = new KyrOutputView(parent);
+    auto *view = new KyrOutputView(dock);
+    QObject::connect(view, &KyrOutputView::modifiedChanged, dock, &QWidget::setWindowModified);
+    TargetInputView *input = view->stdinPanel();
+    if (input)
+        QObject::connect(input, &TargetInputView::inputReceived, gui, &MainGUI::appendStdin);
     if (stdinPanel)
-        *stdinPanel = view->stdinPanel();
+        *stdinPanel = input;
     return view;
 }
 
@@ -114,7 +123,20 @@ QDockWidget *ShellServices::createBuildOutputDock(QMainWindow *window, QObject *
 
 QObject *ShellServices::createExitMonitor(MainGUI *gui)
 {
-    return new ExitMonitor(gui);
+    auto *monitor = new ExitMonitor(gui);
+    QObject::connect(gui, &MainGUI::numProcsChanged, monitor, &ExitMonitor::numProcsChanged);
+    QObject::connect(monitor, &ExitMonitor::processForked, gui, &MainGUI::handleProcessForked);
+    return monitor;
+}
+
+void ShellServices::connectExceptionHandler(QObject *handler, VSystem2 *system)
+{
+    auto *reporter = qobject_cast<ExceptionHandler *>(handler);
+    if (!reporter || !system)
+        return;
+    QObject::connect(system, &VSystem2::criticalErrorReported, reporter, &ExceptionHandler::criticalError);
+    if (auto *shown = qobject_cast<GuiExceptionHandler *>(reporter))
+        QObject::connect(shown, &GuiExceptionHandler::active, system, &VSystem2::setExceptionBeingShown);
 }
 
 QObject *ShellServices::createStringExceptionHandler(QObject *parent, bool interactive)

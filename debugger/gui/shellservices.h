@@ -18,13 +18,14 @@ public:
     void connectSharedServices(MainGUI *gui) override;
     QString backgroundStatusText() override;
     QString processesTerm(bool plural) override;
-    QWidget *createProgramOutputView(QWidget *parent, QWidget **stdinPanel) override;
+    QWidget *createProgramOutputView(MainGUI *gui, QDockWidget *dock, QWidget **stdinPanel) override;
     void appendProgramOutput(QWidget *view, const QString &text, int channel) override;
     void appendProgramOutput(QWidget *view, OutputResponse *output) override;
     QObject *createStoppedProcsManager(MainGUI *gui) override;
     QObject *createBuildManager(MainGUI *gui) override;
     QDockWidget *createBuildOutputDock(QMainWindow *window, QObject *context) override;
     QObject *createExitMonitor(MainGUI *gui) override;
+    void connectExceptionHandler(QObject *handler, VSystem2 *system) override;
     QObject *createStringExceptionHandler(QObject *parent, bool interactive) override;
     QString programmingModelName() override;
     void takeUserScreenshot(MainGUI *gui) override;

@@ -1005,6 +1005,9 @@ void VProcess::setFrameInThread(int frame, ThreadIndex thread, bool silent)
         return;
     ThreadResponse *response = m_threads->at(thread);
     StackResponse *stack = response->stack();
+    // A stack that has no such frame: nothing to select, nothing to ask.
+    if (stack && frame >= stack->frameVector().size())
+        return;
     if (stack && frame == stack->currentFrame()) {
         if (thread == m_currentThread)
             m_currentFrame = frame;
@@ -1113,7 +1116,11 @@ void VProcess::syncFramesFromCurrent()
     StackResponse *stack = threads->at(threads->currentIndex())->stack();
     if (!stack || stack->isEmpty())
         return;
-    setThreadByStack(allProcesses(), stack->positionsToCurrentFrame());
+    // A stack without frames names no place for the others to stand.
+    const QList<Position> positions = stack->positionsToCurrentFrame();
+    if (positions.isEmpty())
+        return;
+    setThreadByStack(allProcesses(), positions);
 }
 
 // ------------------------------------------------------ requests to sets

@@ -457,6 +457,10 @@ signals:
     void debuggersStarting();
     void processesConnected(int count);
     void processesDisconnected(int count);
+    // Processes that are no longer ready.
+    void processesUnready(int count);
+    // A help page to open for the user.
+    void launchAssistant(QString page);
     void initStarted(InitStartedResponse *isr);
     void initCompleted(InitSucceededResponse *isr);
     void allDone();

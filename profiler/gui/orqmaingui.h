@@ -83,7 +83,7 @@ public:
     bool isSessionActive() override;
     bool supportsStartOption() override;
     bool allowRunDialogOnStartup() override;
-    QDialog *createRunDialog(QWidget *parent) override;
+    RunDialog *createRunDialog(QWidget *parent) override;
     // The profiler's summary of the launch configuration (owned by the caller).
     ConfigSummary *createConfigSummary(bool detailed) override;
     void connectToolSignals() override;

@@ -14,14 +14,14 @@
 
 #include <QStackedWidget>
 
-QDialog *OrqMainGUI::createRunDialog(QWidget *parent)
+RunDialog *OrqMainGUI::createRunDialog(QWidget *parent)
 {
     // The profiler starts its programs itself.
     if (KyrConfig *config = KyrConfig::instance())
         config->setManualLaunchModeEnabled(false);
     auto *dialog = new OrqRunDialog(this, parent);
     // The perf metrics chooser comes with the session start.
-    connectIfPresent(dialog, SIGNAL(cpuMetricDetailsClicked()), this, SLOT(showCpuMetricConfigDialog()));
+    connect(dialog, &OrqRunDialog::cpuMetricDetailsClicked, this, &OrqMainGUI::showCpuMetricConfigDialog);
     return dialog;
 }
 

@@ -10,6 +10,7 @@
 #include "debugger/model/vsystem2.h"
 #include "gui/featuredockwidget.h"
 #include "gui/multiwidgettoggleaction.h"
+#include "gui/rundialog.h"
 #include "gui/sourceviews/editormanager.h"
 #include "gui/toggleaction.h"
 #include "profiler/data/profile/profilerdata.h"
@@ -47,8 +48,10 @@ void OrqMainGUI::createFileMenu(KyrConfig *config)
     connect(this, &OrqMainGUI::explorePhaseFinished, mOrqFileMenu, &OrqFileMenu::explorePhaseFinished);
     connect(this, &OrqMainGUI::loadProfilePhaseStarted, mOrqFileMenu, &OrqFileMenu::loadProfilePhaseStarted);
     connect(this, &OrqMainGUI::loadProfilePhaseFinished, mOrqFileMenu, &OrqFileMenu::loadProfilePhaseFinished);
-    connectIfPresent(mRunDialog, SIGNAL(showing()), mOrqFileMenu, SLOT(runDialogShowing()));
-    connectIfPresent(mRunDialog, SIGNAL(hiding()), mOrqFileMenu, SLOT(runDialogHiding()));
+    if (auto *run = qobject_cast<RunDialog *>(mRunDialog)) {
+        connect(run, &RunDialog::showing, mOrqFileMenu, &OrqFileMenu::runDialogShowing);
+        connect(run, &RunDialog::hiding, mOrqFileMenu, &OrqFileMenu::runDialogHiding);
+    }
     installFileMenu();
     if (mExploring)
         mOrqFileMenu->explorePhaseStarted();

@@ -237,6 +237,64 @@ private slots:
         QCOMPARE(session.describeLast(), QStringLiteral("set depth debugger 0 -: depth=5"));
     }
 
+    // A frame chosen for the current process in group focus: the process
+    // selects it in its current thread, its other threads that stand on
+    // the same stack follow, and the processes whose threads are not known
+    // are asked, in one command, to stand on the stack down to it. A
+    // current thread without frames has no frame to choose: nothing is
+    // sent, neither the frame nor an empty stack.
+    void aFrameChangeReachesTheRightProcesses_data()
+    {
+        QTest::addColumn<bool>("frames");
+        QTest::addColumn<QStringList>("sent");
+        QTest::newRow("frames") << true
+                                << QStringList{QStringLiteral("set frame 0: frame index=1"),
+                                               QStringLiteral("set frame in thread 0: frame index=1; thread id=2"),
+                                               QStringLiteral("set thread by stack 1-2: main /src/a.c:3")};
+        QTest::newRow("no frames") << false << QStringList();
+    }
+    void aFrameChangeReachesTheRightProcesses()
+    {
+        QFETCH(bool, frames);
+        QFETCH(QStringList, sent);
+        ModelSession session(3, true);
+        VProcess *current = VProcess::current();
+        QCOMPARE(current, vprocessAt(0));
+        QString text = ScriptedLSystem2Impl::fixtureText(QStringLiteral("threads-two.xml"));
+        text.replace(QLatin1String("{uid}"), QLatin1String("1")).replace(QLatin1String("{nodes}"), QLatin1String("0"));
+        if (!frames)
+            text.replace(QRegularExpression(QStringLiteral("<response name=\"stack\" frame=\"0\">.*?</response>\\s*</response>"),
+                                            QRegularExpression::DotMatchesEverythingOption),
+                         QStringLiteral("<response name=\"stack\" frame=\"0\"/></response>"));
+        const QExplicitlySharedDataPointer<ThreadsResponse> threads(
+            static_cast<ThreadsResponse *>(ResponseFactory::createResponse(text)));
+        QVERIFY(threads && threads->count() == 2);
+        QCOMPARE(threads->at(0)->stack()->frameVector().isEmpty(), !frames);
+        current->setThreadsResponse(threads.data());
+        session.far->sent.clear();
+        current->setFrame(1);
+        current->syncFramesFromCurrent();
+        QStringList commands;
+        for (const SentText &entry : session.far->sent) {
+            QDomDocument document;
+            document.setContent(entry.text);
+            QStringList parts;
+            for (QDomElement p = document.documentElement().firstChildElement(); !p.isNull();
+                 p = p.nextSiblingElement()) {
+                if (p.firstChildElement().isNull()) {
+                    parts << p.attribute(QStringLiteral("name")) + QLatin1Char('=') + p.text();
+                    continue;
+                }
+                for (QDomElement item = p.firstChildElement(); !item.isNull(); item = item.nextSiblingElement())
+                    parts << QStringLiteral("%1 %2:%3").arg(item.attribute(QStringLiteral("function")),
+                                                         item.attribute(QStringLiteral("file")),
+                                                         item.attribute(QStringLiteral("line")));
+            }
+            commands << QStringLiteral("%1 %2: %3").arg(entry.name, entry.nodes, parts.join(QLatin1String("; ")));
+        }
+        QCOMPARE(commands, sent);
+    }
+
     void synchronisingARunningProcessWarns()
     {
         ModelSession session(1);

@@ -35,6 +35,7 @@ private:
 #include "gui/mainwindow.h"
 #include "gui/offlinelog.h"
 #include "gui/offlinesupport.h"
+#include "gui/rundialog.h"
 #include "gui/welcomepage.h"
 #include "sampletool.h"
 #include "scriptedlaunchside.h"
@@ -52,12 +53,12 @@ private:
 #include <memory>
 
 // The run dialog as the main GUI reaches it: by the names of its operations.
-class SessionTestRunDialog : public QDialog
+class SessionTestRunDialog : public RunDialog
 {
     Q_OBJECT
 
 public:
-    explicit SessionTestRunDialog(QWidget *parent) : QDialog(parent) {}
+    explicit SessionTestRunDialog(QWidget *parent) : RunDialog(parent) {}
     Q_INVOKABLE int numProcesses() const { return processes; }
     Q_INVOKABLE bool autoRestart() const { return restart; }
     Q_INVOKABLE bool offersProgramInput() const { return true; }
@@ -70,9 +71,9 @@ public:
 public slots:
     void setAutoRestart(bool on) { restart = on; }
     void setRunning(bool on) { running = on; }
-    void setRunningFalse() { running = false; }
+    void setRunningFalse() override { running = false; }
     void readConfig() { ++readConfigs; }
-    void disable() {}
+    void disable() override {}
 };
 
 // The plainest code editor, for the documents a session test opens.
@@ -122,7 +123,7 @@ public:
     void createToolWindowMenu(KyrConfig *) override {}
     void updateGpuControls() override {}
     WelcomePage *createWelcomePage(QWidget *parent) override { return new WelcomePage(this, parent); }
-    QDialog *createRunDialog(QWidget *parent) override
+    RunDialog *createRunDialog(QWidget *parent) override
     {
         runDialog = new SessionTestRunDialog(parent);
         return runDialog;

@@ -133,6 +133,34 @@ private slots:
         WindowAccess::system(m_gui) = nullptr;
     }
 
+    // Relabelled ranks renumber the breakpoints' processes too, those that
+    // hold one and those that refused it: taking the breakpoint out
+    // afterwards addresses the new numbers.
+    void relabelledRanksRenumberTheBreakpoints()
+    {
+        ModelSession session(3);
+        m_gui->createAllGroup();
+        BreakpointModel *model = m_gui->breakpointModel();
+        Breakpoint *breakpoint = Breakpoint::createBreakpoint(QStringLiteral("/src/m.c"), 4, QString(), 0, true, true);
+        breakpoint->parseScope(QStringLiteral("All"));
+        QVERIFY(model->addBreakpoint(breakpoint));
+        ModelSession::settle();
+        breakpoint->markFailed(ProcessSet(2));
+        QCOMPARE(breakpoint->addedTo(), ProcessSet(QStringLiteral("0-1")));
+
+        WindowAccess::system(m_gui) = session.system.get();
+        m_gui->connectSystemSignals();
+        session.system->assignNewRanks(QStringLiteral("$rank + 10"), {{0, 10}, {1, 11}, {2, 12}});
+        QCOMPARE(breakpoint->addedTo(), ProcessSet(QStringLiteral("10-11")));
+        QCOMPARE(breakpoint->failedProcesses(), ProcessSet(12));
+        session.far->sent.clear();
+        breakpoint->setEnabled(false);
+        QCOMPARE(session.sentNames(), QStringList{QStringLiteral("delete breakpoint")});
+        QCOMPARE(session.lastSent().nodes, QStringLiteral("10-11"));
+        WindowAccess::system(m_gui) = nullptr;
+        model->clear(false, true, 3);
+    }
+
     // A group file replaces the rows; the breakpoints of a group it
     // brings again are kept and bound to the new group of that name.
     void loadingGroupsKeepsTheirBreakpoints()

@@ -50,7 +50,7 @@ public:
     void createToolWindowMenu(KyrConfig *) override {}
     void updateGpuControls() override {}
     WelcomePage *createWelcomePage(QWidget *) override { return nullptr; }
-    QDialog *createRunDialog(QWidget *) override { return nullptr; }
+    RunDialog *createRunDialog(QWidget *) override { return nullptr; }
     OptionsDialog *createOptionsDialog(QWidget *) override { return nullptr; }
     CodeEditor *createCodeEditor(const QString &debugPath, const QString &localPath, QWidget *parent) override
     {

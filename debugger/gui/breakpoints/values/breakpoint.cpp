@@ -91,6 +91,12 @@ void Breakpoint::markFailed(const ProcessSet &set)
     m_addedTo.subtract(set);
 }
 
+void Breakpoint::mapRanks(const QMap<int, int> &oldToNew)
+{
+    m_addedTo.remapRanks(oldToNew);
+    m_failed.remapRanks(oldToNew);
+}
+
 int Breakpoint::responsesReceived(int n)
 {
     m_awaited = qMax(0, m_awaited - n);

@@ -106,6 +106,9 @@ public:
     // Takes the set out of addedTo; emits scopeChanged.
     void removeProcesses(const ProcessSet &set);
     void markFailed(const ProcessSet &set);
+    // Ranks renumbered: both sets follow the map (ranks without an entry
+    // keep their number).
+    void mapRanks(const QMap<int, int> &oldToNew);
 
     // The count of answers still awaited from processes.
     void expectResponses(int n) { m_awaited += n; }
