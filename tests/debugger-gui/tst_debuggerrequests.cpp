@@ -40,6 +40,7 @@
 #include <QProgressDialog>
 #include <QTimer>
 #include <QDomDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -152,6 +153,8 @@ private slots:
     void dialogScopesAndWarnings();
     void dialogEditKeepsOrReplaces();
     void dialogWithoutACurrentGroupStaysOpen();
+    void dialogShortcutLabelsHaveBuddies_data();
+    void dialogShortcutLabelsHaveBuddies();
     void tableEditsLimitsInPlace();
     void tableMenuOffersWhatTheRowsAllow();
     void tablesTakeDroppedExpressions();
@@ -675,6 +678,31 @@ void TestDebuggerRequests::dialogEditKeepsOrReplaces()
     QCOMPARE(made->replaces(), held);
     QCOMPARE(made->fileName(), QStringLiteral("other.c"));
     QCOMPARE(made->stopAfter(), 4);
+}
+
+// Every label of the dialog with a shortcut letter leads to its field: a
+// label without a buddy draws its "&" as it stands.
+void TestDebuggerRequests::dialogShortcutLabelsHaveBuddies_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("breakpoint") << int(SimpleBreakpoint::BreakpointType);
+    QTest::newRow("watchpoint") << int(SimpleBreakpoint::WatchpointType);
+    QTest::newRow("tracepoint") << int(SimpleBreakpoint::TracepointType);
+}
+
+void TestDebuggerRequests::dialogShortcutLabelsHaveBuddies()
+{
+    QFETCH(int, kind);
+    AddBreakpointDialog dialog(kind, nullptr, m_gui->mainWindow());
+    int checked = 0;
+    for (const QLabel *label : dialog.findChildren<QLabel *>()) {
+        QString text = label->text();
+        if (Qt::mightBeRichText(text) || !text.remove(QLatin1String("&&")).contains(QLatin1Char('&')))
+            continue;
+        ++checked;
+        QVERIFY2(label->buddy(), qPrintable(label->objectName() + QLatin1String(": ") + label->text()));
+    }
+    QVERIFY(checked >= 2);
 }
 
 void TestDebuggerRequests::dialogWithoutACurrentGroupStaysOpen()

@@ -346,6 +346,25 @@ private slots:
         QVERIFY(m_gui->projectFilesIndex()->manualFilePaths().isEmpty());
     }
 
+    // The window shows the example once: the copy the project files open,
+    // at line 141, is the only editor when the picture is taken.
+    void mainWindowSceneShowsTheExampleOnce()
+    {
+        QStringList pathsAtGrab;
+        int lineAtGrab = 0;
+        viewsAtGrab = [&](const QString &) {
+            for (CodeEditor *editor : m_gui->editorManager()->openEditors())
+                pathsAtGrab << editor->getDebugPath();
+            if (CodeEditor *editor = m_gui->editorManager()->getActiveEditor())
+                lineAtGrab = editor->getLine();
+        };
+        QCOMPARE(runScene("mainWindow"), QStringList{"kyr_main_window.png"});
+        QCOMPARE(pathsAtGrab.size(), 1);
+        QVERIFY2(pathsAtGrab.first().endsWith(QLatin1String("/examples/hello.c")), qPrintable(pathsAtGrab.first()));
+        QCOMPARE(lineAtGrab, 141);
+        QVERIFY(m_gui->editorManager()->openEditors().isEmpty());
+    }
+
     // Running it twice gives the same picture: the model is emptied and the
     // processes removed after each run; the docks get their states back.
     void localsSceneRepeats()

@@ -187,6 +187,67 @@ private slots:
         QVERIFY2(qAbs(window.height() - 800.0 * (967 + h) / 1282) <= 1.0, qPrintable(QString::number(window.height())));
     }
 
+    // Two scenes whose images once lacked what their scenes give them: the
+    // watchpoint's processes ("All") in its table's Processes column, and
+    // the GPU stack's drawn tool tip whose lines ran into its border.
+    void sceneImagesShowTheirContent()
+    {
+        QTemporaryDir dir;
+        const QString work = freshWorkDirectory(dir);
+        QVERIFY(!work.isEmpty());
+        const ModeRun result = run(work, QStringLiteral("watchpointsTable,rocm_psv"));
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.output));
+
+        // The dock's title, the headings and the watchpoint's row are the
+        // three lines of dark text; in the row the check box is followed
+        // closely by the Processes cell's text, not by the empty Processes
+        // and Scope columns.
+        const QImage watchpoints(QDir(work).filePath(QStringLiteral("kyr_watchpoints_view.png")));
+        QVERIFY(!watchpoints.isNull());
+        const auto dark = [&watchpoints](int x, int y) { return qGray(watchpoints.pixel(x, y)) < 100; };
+        QList<QPair<int, int>> lines;
+        for (int y = 0; y < watchpoints.height(); ++y) {
+            bool any = false;
+            for (int x = 0; x < watchpoints.width() && !any; ++x)
+                any = dark(x, y);
+            if (any && (lines.isEmpty() || lines.last().second != y - 1))
+                lines.append(qMakePair(y, y));
+            else if (any)
+                lines.last().second = y;
+        }
+        QCOMPARE(lines.size(), 3);
+        const auto darkColumn = [&](int x) {
+            for (int y = lines.at(2).first; y <= lines.at(2).second; ++y) {
+                if (dark(x, y))
+                    return true;
+            }
+            return false;
+        };
+        int x = 0;
+        while (x < watchpoints.width() && !darkColumn(x))
+            ++x;
+        int blank = 0;
+        while (x < watchpoints.width() && blank <= 3)
+            blank = darkColumn(x++) ? 0 : blank + 1;
+        const int checkBoxEnd = x - blank;
+        while (x < watchpoints.width() && !darkColumn(x))
+            ++x;
+        // Two empty columns leave a gap of a tenth of the width or more.
+        QVERIFY2(x - checkBoxEnd < watchpoints.width() / 20, qPrintable(QStringLiteral("%1 %2").arg(checkBoxEnd).arg(x)));
+
+        // The tool tip's box, (82, 82) 450 x 140 with its outline: no text
+        // in the last pixels inside its right and bottom borders.
+        const QImage stacks(QDir(work).filePath(QStringLiteral("kyr_rocm_psv.png")));
+        QVERIFY(!stacks.isNull());
+        const QRgb base = stacks.pixel(100, 218);
+        for (int y = 84; y < 220; ++y) {
+            for (int x = 527; x < 531; ++x)
+                QVERIFY2(stacks.pixel(x, y) == base, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        }
+        for (int x = 84; x < 531; ++x)
+            QVERIFY2(stacks.pixel(x, 219) == base, qPrintable(QString::number(x)));
+    }
+
     // An unknown name does not stop the run: the known scene's one image,
     // and the unknown name reported.
     void unknownNamesAreReported()

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
@@ -306,6 +307,29 @@ private slots:
             QCoreApplication::processEvents();
             QCOMPARE(bar->value(), 0);
         }
+    }
+
+    // The Message column reaches the tree's right edge, on both kinds of
+    // side, however short the messages.
+    void messageColumnFillsTheTree_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::newRow("main") << 0;
+        QTest::newRow("comparison side") << 1;
+    }
+
+    void messageColumnFillsTheTree()
+    {
+        QFETCH(int, side);
+        LogbookView view(side, nullptr, nullptr);
+        LogbookWidget *widget = view.widget();
+        widget->resize(900, 300);
+        widget->addTopLevelRow(new QTreeWidgetItem({"0:00", "0-7", QString(), "Play"}));
+        widget->show();
+        QTreeWidget *tree = widget->tree();
+        QHeaderView *header = tree->header();
+        QTRY_COMPARE(header->sectionViewportPosition(3) + header->sectionSize(3), tree->viewport()->width());
+        QVERIFY(header->sectionSize(3) > tree->viewport()->width() / 2);
     }
 
     void treeTextOfOneRow()

@@ -15,6 +15,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QTest>
 
 #include <cmath>
@@ -55,13 +57,16 @@ private slots:
     void init();
     void cleanup();
     void individualProcesses();
+    void processGroups_data();
     void processGroups();
     void diagramKey();
     void tooManyProcessesShowOnlyTheNotice();
+    void communicatorNamesFitTheirList();
 
 private:
     // A logical square of 1000 pixels, so logical points are pixels.
     QImage shot(int displayMode);
+    void showWidget();
 
     std::unique_ptr<ModelSession> m_session;
     std::unique_ptr<MessageQueueWidget> m_widget;
@@ -74,6 +79,11 @@ void TestMessageQueueShots::init()
     m_session = std::make_unique<ModelSession>(6);
     (new VProcessGroup(QStringLiteral("All"), allColour))->addProcesses(VProcess::allProcesses());
     (new VProcessGroup(QStringLiteral("first half"), firstHalfColour))->addProcesses(ProcessRankSet(0, 3));
+    showWidget();
+}
+
+void TestMessageQueueShots::showWidget()
+{
     m_widget = std::make_unique<MessageQueueWidget>();
     m_widget->setQueueVisibility(&m_visibility);
     m_widget->setCurrentGroup(VProcessGroup::at(0));
@@ -87,6 +97,9 @@ void TestMessageQueueShots::cleanup()
 {
     m_widget.reset();
     m_session.reset();
+    VProcessGroup::deleteAll();
+    VProcess::deleteAllProcesses();
+    VMaster::clearTables();
 }
 
 QImage TestMessageQueueShots::shot(int displayMode)
@@ -124,11 +137,34 @@ void TestMessageQueueShots::individualProcesses()
     QVERIFY(isWhite(image.pixel(5, 995)));
 }
 
+void TestMessageQueueShots::processGroups_data()
+{
+    QTest::addColumn<bool>("systemObject");
+    QTest::newRow("in a session") << true;
+    // The processes and groups alone, as a canned job has them.
+    QTest::newRow("processes without a system object") << false;
+}
+
 void TestMessageQueueShots::processGroups()
 {
+    QFETCH(bool, systemObject);
+    if (!systemObject) {
+        m_widget.reset();
+        m_session.reset();
+        VProcess::createProcesses(6);
+        for (int rank = 0; rank < 6; ++rank) {
+            auto *master = new VMaster(QStringLiteral("/%1").arg(rank));
+            master->setRank(rank, true);
+            VProcess::setVMaster(vprocessAt(rank), master);
+        }
+        QVERIFY(!VSystem2::instance());
+        (new VProcessGroup(QStringLiteral("All"), allColour))->addProcesses(VProcess::allProcesses());
+        (new VProcessGroup(QStringLiteral("first half"), firstHalfColour))->addProcesses(ProcessRankSet(0, 3));
+        showWidget();
+    }
     const QImage image = shot(1);
     QVERIFY(!image.isNull());
-    keepShot(image, QStringLiteral("message-queues-groups.png"));
+    keepShot(image, QLatin1String(systemObject ? "message-queues-groups.png" : "message-queues-groups-canned.png"));
 
     // Six ranks: ticks every 2, no gap, so the labels are the range's ends
     // and the ticks.
@@ -214,6 +250,33 @@ void TestMessageQueueShots::tooManyProcessesShowOnlyTheNotice()
     QVERIFY(isWhite(image.pixel(500, 100 - 18)));
     QVERIFY(isWhite(image.pixel(886, 500)));
     keepShot(image, QStringLiteral("message-queues-too-many.png"));
+}
+
+// At the window's first size the longest communicator name shows whole,
+// without a horizontal scroll bar under the list, and the list stays
+// inside its box.
+void TestMessageQueueShots::communicatorNamesFitTheirList()
+{
+    MessageQueueDialog window;
+    QCOMPARE(window.size(), QSize(830, 777));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString longest = QStringLiteral("MPI COMMUNICATOR 5 CREATE FROM 0");
+    window.updateView({QStringLiteral("MPI_COMM_WORLD"), longest},
+                      {{QStringLiteral("MPI_COMM_WORLD"), ProcessRankSet(0, 6)}, {longest, ProcessRankSet(0, 3)}},
+                      MessageList());
+    auto *list = window.findChild<QListWidget *>(QStringLiteral("mCommListBox"));
+    QVERIFY(list);
+    QCOMPARE(list->count(), 3);
+    // As the documentation's scene does: one pass of the event loop.
+    QCoreApplication::processEvents();
+    auto *box = window.findChild<QWidget *>(QStringLiteral("commGroupBox"));
+    QVERIFY(box);
+    QVERIFY(list->geometry().right() < box->width());
+    QVERIFY2(list->fontMetrics().horizontalAdvance(longest) < list->viewport()->width(),
+             qPrintable(QString::number(list->viewport()->width())));
+    QVERIFY(list->sizeHintForColumn(0) <= list->viewport()->width());
+    QVERIFY(!list->horizontalScrollBar()->isVisible());
 }
 
 CORVETH_TEST_XVFB_MAIN(TestMessageQueueShots)

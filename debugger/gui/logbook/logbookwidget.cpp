@@ -9,20 +9,25 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMetaObject>
 #include <QScrollBar>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
+
+const int logbookMessageColumn = 3;
 
 void appendLogbookRowText(const QTreeWidgetItem *row, QString &text)
 {
@@ -45,6 +50,7 @@ LogbookWidget::LogbookWidget(LogbookView *view, QWidget *parent)
     m_tree->setHeaderLabels({tr("Time"), Nomenclature::ranksTerm(true, true, false, true), QString(), tr("Message")});
     m_tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_tree->header()->setStretchLastSection(false);
+    fitMessageColumnToTheTree();
     m_verticalScrollBar = m_tree->verticalScrollBar();
     m_horizontalScrollBar = m_tree->horizontalScrollBar();
     connect(m_verticalScrollBar, &QScrollBar::valueChanged, this, &LogbookWidget::verticalScrollBarMoved);
@@ -55,6 +61,58 @@ LogbookWidget::LogbookWidget(LogbookView *view, QWidget *parent)
         buildMainTools();
     else
         buildCompareTools();
+}
+
+// The messages take the width the other columns leave, and more when they
+// need it (the tree then scrolls sideways): sized to their contents alone
+// they left the rest of the tree empty, and a stretched last section
+// would cut the long ones instead of scrolling.
+void LogbookWidget::fitMessageColumnToTheTree()
+{
+    QHeaderView *header = m_tree->header();
+    header->setSectionResizeMode(logbookMessageColumn, QHeaderView::Fixed);
+    m_tree->viewport()->installEventFilter(this);
+    connect(header, &QHeaderView::sectionResized, this, [this](int section) {
+        if (section != logbookMessageColumn)
+            scheduleMessageColumnFit();
+    });
+    QAbstractItemModel *model = m_tree->model();
+    connect(model, &QAbstractItemModel::rowsInserted, this, &LogbookWidget::scheduleMessageColumnFit);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &LogbookWidget::scheduleMessageColumnFit);
+    connect(model, &QAbstractItemModel::dataChanged, this, &LogbookWidget::scheduleMessageColumnFit);
+    connect(model, &QAbstractItemModel::modelReset, this, &LogbookWidget::scheduleMessageColumnFit);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &LogbookWidget::scheduleMessageColumnFit);
+    connect(m_tree, &QTreeWidget::itemExpanded, this, &LogbookWidget::scheduleMessageColumnFit);
+    connect(m_tree, &QTreeWidget::itemCollapsed, this, &LogbookWidget::scheduleMessageColumnFit);
+}
+
+// Any number of changes in one pass of the event loop lead to one fit.
+void LogbookWidget::scheduleMessageColumnFit()
+{
+    if (m_messageFitPending)
+        return;
+    m_messageFitPending = true;
+    QMetaObject::invokeMethod(this, &LogbookWidget::fitMessageColumn, Qt::QueuedConnection);
+}
+
+void LogbookWidget::fitMessageColumn()
+{
+    m_messageFitPending = false;
+    QHeaderView *header = m_tree->header();
+    const QAbstractItemView *view = m_tree;
+    const int contents = std::max(view->sizeHintForColumn(logbookMessageColumn),
+                                  header->sectionSizeHint(logbookMessageColumn));
+    const int room = m_tree->viewport()->width() - header->sectionPosition(logbookMessageColumn);
+    const int width = std::max(contents, room);
+    if (header->sectionSize(logbookMessageColumn) != width)
+        header->resizeSection(logbookMessageColumn, width);
+}
+
+bool LogbookWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_tree->viewport() && event->type() == QEvent::Resize)
+        scheduleMessageColumnFit();
+    return QWidget::eventFilter(watched, event);
 }
 
 int LogbookWidget::side() const

@@ -81,9 +81,13 @@ public slots:
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     int side() const;
+    void fitMessageColumnToTheTree();
+    void scheduleMessageColumnFit();
+    void fitMessageColumn();
     QTreeWidgetItem *firstMatch(const QString &text) const;
     void buildMainTools();
     void buildCompareTools();
@@ -96,4 +100,5 @@ private:
     QScrollBar *m_horizontalScrollBar = nullptr;
     QMenu *m_contextMenu = nullptr;
     QToolBar *m_toolBar = nullptr;
+    bool m_messageFitPending = false;
 };

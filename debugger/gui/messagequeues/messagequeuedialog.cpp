@@ -10,7 +10,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -23,6 +25,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QSpacerItem>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -211,6 +214,23 @@ void MessageQueueDialog::setQueueShown(int type, bool shown)
     (*m_visibility)[type] = shown;
 }
 
+// The list is made wide enough for its longest name, taking the width from
+// the graph beside it, but never more than half the window.
+void MessageQueueDialog::fitCommunicatorList()
+{
+    const int names = m_commList->sizeHintForColumn(0);
+    const int frame = 2 * m_commList->frameWidth() + m_commList->verticalScrollBar()->sizeHint().width();
+    m_commList->setMinimumWidth(qMin(names + frame, width() / 2));
+    // The new width climbs to the window one posted layout request per
+    // level; they are settled here, so the list is never drawn wider than
+    // its box.
+    for (QWidget *level = m_commList->parentWidget(); level; level = level->parentWidget()) {
+        QCoreApplication::sendPostedEvents(level, QEvent::LayoutRequest);
+        if (level == this)
+            break;
+    }
+}
+
 void MessageQueueDialog::emptyCommunicatorList()
 {
     m_commList->clear();
@@ -229,6 +249,7 @@ void MessageQueueDialog::updateView(const QStringList &communicators, const QMap
 {
     m_commList->addItem(tr("<All>"));
     m_commList->addItems(communicators);
+    fitCommunicatorList();
     {
         const QSignalBlocker blocker(m_commList);
         m_commList->setCurrentRow(0);

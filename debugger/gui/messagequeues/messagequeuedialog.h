@@ -85,6 +85,7 @@ private:
     QWidget *buildOptions(QWidget *parent);
     void toggleQueue(int type, bool on);
     void emptyCommunicatorList();
+    void fitCommunicatorList();
 
     std::unique_ptr<QueueVisibility> m_visibility = std::make_unique<QueueVisibility>(
         QueueVisibility{{QueueMessage::Send, true}, {QueueMessage::Receive, true}, {QueueMessage::Unexpected, true}});

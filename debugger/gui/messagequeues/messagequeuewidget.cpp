@@ -156,7 +156,10 @@ void MessageQueueWidget::scheduleUpdate()
     QMetaObject::invokeMethod(this, "doUpdate", Qt::QueuedConnection);
 }
 
-int MessageQueueWidget::processCount() const { return VProcess::processCount(); }
+// The size of the process table: ranks 0 to N-1 have their angles, also
+// while no system object answers for the session's summary (the table is
+// what the ring and the arrows are drawn over).
+int MessageQueueWidget::processCount() const { return VProcess::tableCount(); }
 
 bool MessageQueueWidget::isHidden(const QueueMessage &message) const
 {

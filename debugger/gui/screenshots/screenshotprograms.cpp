@@ -9,6 +9,7 @@
 #include "debugger/gui/variables/kyrlocalsview.h"
 #include "debugger/gui/variables/variableitem.h"
 #include "debugger/gui/variables/variablemodel.h"
+#include "debugger/model/modelbreakpointlink.h"
 #include "debugger/model/vmaster.h"
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
@@ -272,6 +273,9 @@ KyrScreenshots::FakeProcesses::FakeProcesses(KyrMainGUI *gui, const Program &pro
     }
     if (gui)
         gui->createAllGroup();
+    // Without a session nothing has tied breakpoints to the pretend
+    // processes and groups, whose ranks and names the tables show.
+    ModelBreakpointLink::installForModel();
     for (int g = 1; g < groupLimit && groups; ++g) {
         const int step = g + 1;
         if (step >= count)

@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -207,14 +208,22 @@ void drawGpuSceneToolTip(QPixmap &shot)
 {
     const QRect box(82, 82, 450, 140);
     const QPalette palette = QToolTip::palette();
+    const int flags = Qt::AlignLeft | Qt::AlignTop;
+    const QString text = gpuSceneToolTipText();
     QFont font(QStringLiteral("Monospace"));
     font.setStyleHint(QFont::TypeWriter);
+    // The default size, or smaller where the lines would run past the box
+    // (the box keeps its size; the text stays off its border).
+    const QRect room = box.adjusted(2, 2, -4, -2);
+    while (font.pointSizeF() > 6
+           && !room.contains(QFontMetrics(font).boundingRect(room, flags, text)))
+        font.setPointSizeF(font.pointSizeF() - 0.5);
     QPainter painter(&shot);
     painter.fillRect(box, palette.color(QPalette::ToolTipBase));
     painter.setPen(palette.color(QPalette::ToolTipText));
     painter.drawRect(box.adjusted(0, 0, -1, -1));
     painter.setFont(font);
-    painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, gpuSceneToolTipText());
+    painter.drawText(room, flags, text);
 }
 
 // The Stacks dock showing another view for a scene; its own view, enabled

@@ -22,6 +22,7 @@
 #include "gui/groupcolours.h"
 #include "gui/projectfiles/projectfiles.h"
 #include "gui/projectfiles/projectfilesindex.h"
+#include "gui/sourceviews/editormanager.h"
 #include "gui/sourceviews/kyrcodeeditor.h"
 #include "libs/util/pathstring.h"
 #include "portal/portal.h"
@@ -118,6 +119,13 @@ void KyrScreenshots::mainWindow()
     if (gui->localsView())
         gui->localsView()->hide();
     gui->hideWelcomePage();
+    // The example is open under the debugger's path; the project files open
+    // their own copy of it below, so the first one goes: one tab, not two.
+    if (EditorManager *editors = gui->editorManager()) {
+        CodeEditor *shown = editors->editorForPath(HelloCProgram::debugPath());
+        if (shown && editors->getActiveEditor() == shown)
+            editors->closeFile();
+    }
     if (ProjectFiles *pane = gui->projectFilesPane()) {
         emit pane->requestJumpTo(PathString(mainWindowExampleRoot()).filePath(QStringLiteral("examples/hello.c")),
                                  141);

@@ -212,8 +212,14 @@ void AddBreakpointDialog::buildForm()
     m_stopAfter->setSpecialValueText(tr("Forever"));
     m_stopAfterLabel = named(new QLabel(tr("St&op after n hits:"), m_hitLimitsGroup), "stopAfterLabel");
     m_stopAfterLabel->setBuddy(m_stopAfter);
-    limits->addRow(named(new QLabel(tr("&Start on the n-th pass:"), m_hitLimitsGroup), "label"), m_startAfter);
-    limits->addRow(named(new QLabel(tr("Trigger &every n-th pass:"), m_hitLimitsGroup), "label_2"), m_triggerEvery);
+    // A label given to the form as a widget gets no buddy from it: without
+    // one its "&" would be drawn as it stands and its shortcut lost.
+    auto *startAfterLabel = named(new QLabel(tr("&Start on the n-th pass:"), m_hitLimitsGroup), "label");
+    startAfterLabel->setBuddy(m_startAfter);
+    auto *triggerEveryLabel = named(new QLabel(tr("Trigger &every n-th pass:"), m_hitLimitsGroup), "label_2");
+    triggerEveryLabel->setBuddy(m_triggerEvery);
+    limits->addRow(startAfterLabel, m_startAfter);
+    limits->addRow(triggerEveryLabel, m_triggerEvery);
     limits->addRow(m_stopAfterLabel, m_stopAfter);
     top->addWidget(m_hitLimitsGroup);
 
