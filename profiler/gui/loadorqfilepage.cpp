@@ -137,7 +137,7 @@ void LoadOrqFilePage::setMultiSamplePSVModelProgress(MultiSamplePSVModelProgress
     connect(this, &LoadOrqFilePage::requestCancelLoadOrqFile, progress, &MultiSamplePSVModelProgress::cancel);
 }
 
-void LoadOrqFilePage::setProjectFilesIndexProgress(int task, BackgroundTaskProgress *progress)
+void LoadOrqFilePage::setProjectFilesIndexProgress(int task, ProgressObject *progress)
 {
     if (task == 0)
         mSourcesProgress->setFixedPleaseWaitText(tr("Searching source directories..."));
