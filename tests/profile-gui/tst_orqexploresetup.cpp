@@ -192,21 +192,20 @@ void TestOrqExploreSetup::exploringWaitsOnTheLoadingPageForTheIndex()
     OrqMainGUI *gui = start(m_profiles[TestProfiles::CpuOnly]);
     QVERIFY(gui);
     QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
+    // While the search runs the window waits, still on the loading page:
+    // the selection has not been given the profile and nothing is explored.
     bool waited = false;
-    int exploringWhileHeld = -1;
-    // The search runs while the profile is set up: the loading page is
-    // still there and nothing is explored yet.
     onceWhen(
-        gui, [this, gui] { return m_service->held && gui->isExploring() && gui->loadOrqFilePage(); },
+        gui, [this, gui] { return m_service->held && gui->isExploring(); },
         [&] {
-            waited = gui->projectFilesIndex()->isBusy();
-            exploringWhileHeld = exploring.count();
+            waited = gui->loadOrqFilePage() && !gui->selection()->profilerData() && exploring.isEmpty()
+                     && gui->projectFilesIndex()->isBusy();
             m_service->release();
         });
     QVERIFY(waitForSignals(exploring));
     QVERIFY(waited);
-    QCOMPARE(exploringWhileHeld, 0);
     QVERIFY(!gui->loadOrqFilePage());
+    QVERIFY(gui->selection()->profilerData());
 }
 
 void TestOrqExploreSetup::cancelOnTheLoadingPageEndsTheExplorePhaseAfterTheWait()
