@@ -1,6 +1,5 @@
 #include "profiler/gui/loadorqfilepage.h"
 
-#include "common/tasks/gui/backgroundtaskprogress.h"
 #include "common/tasks/gui/progresswidget.h"
 #include "common/tasks/progressobject.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
