@@ -1,6 +1,5 @@
 #include "profiler/gui/loadorqfilepage.h"
 
-#include "common/tasks/gui/backgroundtaskprogress.h"
 #include "common/tasks/gui/progresswidget.h"
 #include "common/tasks/progressobject.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
@@ -137,7 +136,7 @@ void LoadOrqFilePage::setMultiSamplePSVModelProgress(MultiSamplePSVModelProgress
     connect(this, &LoadOrqFilePage::requestCancelLoadOrqFile, progress, &MultiSamplePSVModelProgress::cancel);
 }
 
-void LoadOrqFilePage::setProjectFilesIndexProgress(int task, BackgroundTaskProgress *progress)
+void LoadOrqFilePage::setProjectFilesIndexProgress(int task, ProgressObject *progress)
 {
     if (task == 0)
         mSourcesProgress->setFixedPleaseWaitText(tr("Searching source directories..."));

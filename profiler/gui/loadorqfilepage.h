@@ -9,7 +9,6 @@
 
 #include <memory>
 
-class BackgroundTaskProgress;
 class ConsoleProgressBar;
 class MultiSamplePSVModelProgress;
 class ProgressObject;
@@ -36,8 +35,9 @@ public slots:
     void setSearchForSourcesProgress(ProgressObject *progress);
     void setMultiSamplePSVModelProgress(MultiSamplePSVModelProgress *progress);
     // Task 0 lists the source directories, task 1 searches for files;
-    // other tasks are not shown.
-    void setProjectFilesIndexProgress(int task, BackgroundTaskProgress *progress);
+    // other tasks are not shown. (The project files index's tasks report
+    // through plain progress objects.)
+    void setProjectFilesIndexProgress(int task, ProgressObject *progress);
     void cancelButtonClicked();
 
 signals:

@@ -281,6 +281,12 @@ private:
                      const QString &labelObjectName);
     void showOpenMpWarning(ProfilerData *data);
     void restoreAutoSession(ProfilerData *data);
+    // Lets the project files index finish before the views ask it for the
+    // profile's sources; false when the user cancelled on the loading page.
+    bool waitForProjectFilesIndex();
+    // Asks which directories hold the application's code when none of the
+    // profile's source files counts as such.
+    void askForApplicationDirectories();
 
     std::unique_ptr<OrqWorkflow> mWorkflow;
     QAction *mMetricsMenuAction = nullptr;

@@ -1,6 +1,8 @@
-// Turning the window into the explorer of a profile: which docks show, the
-// GPU docks' notes when they have nothing to show, the OpenMP warning, the
-// Torsamp table display, the line information and the window title.
+// Turning the window into the explorer of a profile: the wait for the
+// project files index and the question of the application's directories,
+// which docks show, the GPU docks' notes when they have nothing to show, the
+// OpenMP warning, the Torsamp table display, the line information and the
+// window title.
 
 #include "profiler/gui/orqmaingui.h"
 
@@ -12,6 +14,7 @@
 #include "portal/portal.h"
 #include "gui/featuredockwidget.h"
 #include "gui/mainwindow.h"
+#include "gui/projectfiles/projectfiles.h"
 #include "gui/projectfiles/projectfilesindex.h"
 #include "gui/sourceviews/codeeditor.h"
 #include "gui/sourceviews/codeviewcontainerproxy.h"
@@ -23,20 +26,25 @@
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
 #include "profiler/data/profile/profilerdata.h"
 #include "profiler/gui/graphs/metricview.h"
+#include "profiler/gui/loadorqfilepage.h"
 #include "profiler/gui/profilerdataselection.h"
 #include "profiler/gui/source/lineinformationwidget.h"
 #include "profiler/gui/source/orqcodeeditor.h"
 #include "profiler/gui/source/torsamptableswidget.h"
 #include "profiler/gui/stacks/orqgpuparallelstackview.h"
 #include "profiler/gui/stacks/orqparallelstackview.h"
+#include "profiler/orqargparser.h"
 #include "profiler/workflow/orqworkflow.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QThread>
 
 bool OrqMainGUI::showExplorationGUI(ProfilerData *data)
 {
@@ -61,6 +69,13 @@ bool OrqMainGUI::showExplorationGUI(ProfilerData *data)
         mProjectFilesIndex->setEntryPointFiles(entryPointFiles);
         mProjectFilesIndex->addReportedFiles(data->sourceFiles() + data->files());
     }
+    if (!waitForProjectFilesIndex()) {
+        // The workflow ends the explore phase and takes the profile away.
+        mExploring = false;
+        updateWindowTitle(QString());
+        return false;
+    }
+    askForApplicationDirectories();
     connect(this, &OrqMainGUI::saveProfileFile, data, &ProfilerData::writeToFile, Qt::UniqueConnection);
 
     if (mIODock)
@@ -160,6 +175,50 @@ bool OrqMainGUI::showExplorationGUI(ProfilerData *data)
     emit loadProfilePhaseFinished();
     emit explorePhaseStarted();
     return true;
+}
+
+bool OrqMainGUI::waitForProjectFilesIndex()
+{
+    QPointer<ProjectFilesIndex> index = mProjectFilesIndex;
+    if (!index || !index->isBusy())
+        return true;
+    if (!mLoadOrqFilePage) {
+        index->waitForTask(ProjectFilesIndex::SearchForFiles);
+        return true;
+    }
+    // On the loading page: the events run, Cancel ends the explore phase
+    // through the workflow (once), and the wait goes on until the index is
+    // done, as the page's Cancel also stops the index's search.
+    constexpr int roundMs = 100;
+    QPointer<LoadOrqFilePage> page = mLoadOrqFilePage;
+    bool cancelled = false;
+    do {
+        QElapsedTimer round;
+        round.start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, roundMs);
+        if (!cancelled && page && page->cancelled()) {
+            cancelled = true;
+            if (mWorkflow)
+                QMetaObject::invokeMethod(mWorkflow.get(), &OrqWorkflow::endExplorePhase, Qt::QueuedConnection);
+        }
+        const qint64 left = roundMs - round.elapsed();
+        if (left > 0 && index && index->isBusy())
+            QThread::msleep(static_cast<unsigned long>(left));
+    } while (index && index->isBusy());
+    return !cancelled;
+}
+
+void OrqMainGUI::askForApplicationDirectories()
+{
+    ProjectFiles *pane = projectFilesPane();
+    if (!mProjectFilesIndex || !pane)
+        return;
+    if (mProjectFilesIndex->hasApplicationFiles() || !mProjectFilesIndex->hasReportedFiles())
+        return;
+    const auto *parser = qobject_cast<const OrqArgParser *>(argParser());
+    if (parser && parser->isJsonExport())
+        return;
+    pane->showInternalDirsDialog(false);
 }
 
 void OrqMainGUI::restoreAutoSession(ProfilerData *data)

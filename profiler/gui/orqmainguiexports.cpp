@@ -52,8 +52,8 @@ void OrqMainGUI::offlineModeExportJson(ProfilerData *data, const QString &filena
 {
     if (!data)
         return;
-    showExplorationGUI(data);
-    const bool written = exportJsonTo(filename);
+    // Cancelled while the project files index worked: nothing is written.
+    const bool written = showExplorationGUI(data) && exportJsonTo(filename);
     if (mWorkflow)
         mWorkflow->printSaveResult(written, filename);
     mSelection->setProfilerData(nullptr);

@@ -131,6 +131,9 @@ void OrqMainGUI::showLoadOrqFilePage(ProgressObject *progress)
     if (mWorkflow)
         connect(page, &LoadOrqFilePage::requestCancelLoadOrqFile, mWorkflow.get(),
                 &OrqWorkflow::cancelLoadingProfileFile);
+    if (mProjectFilesIndex)
+        connect(mProjectFilesIndex, &ProjectFilesIndex::backgroundTaskProgress, page,
+                &LoadOrqFilePage::setProjectFilesIndexProgress);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

@@ -9,6 +9,8 @@
 
 #include "testmain.h"
 
+#include <QPainter>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -76,6 +78,8 @@ private slots:
     void hoverAndLeave();
     void cursorStrip_data();
     void cursorStrip();
+    void shadingIsExactlyOutsideTheSelection_data();
+    void shadingIsExactlyOutsideTheSelection();
     void zoomThumb_data();
     void zoomThumb();
     void windowTimeText_data();
@@ -467,10 +471,10 @@ void TestMetricGraphBase::cursorStrip_data()
     QTest::addColumn<int>("cursor");
     QTest::addColumn<int>("left");
     QTest::addColumn<int>("right");
-    QTest::addColumn<bool>("filled");
+    QTest::addColumn<bool>("wide");
 
     // 100 pixels wide.
-    QTest::newRow("10-pixel windows: a shaded strip") << 10 << 3 << 30 << 40 << true;
+    QTest::newRow("10-pixel windows: two faint edges") << 10 << 3 << 30 << 40 << true;
     QTest::newRow("1-pixel windows: one opaque line") << 100 << 30 << 30 << 31 << false;
     QTest::newRow("windows narrower than a pixel") << 400 << 200 << 50 << 51 << false;
     QTest::newRow("outside the visible range") << 10 << 12 << -1 << -1 << false;
@@ -482,7 +486,7 @@ void TestMetricGraphBase::cursorStrip()
     QFETCH(int, cursor);
     QFETCH(int, left);
     QFETCH(int, right);
-    QFETCH(bool, filled);
+    QFETCH(bool, wide);
 
     FixedGraph graph(windows);
     QVERIFY(GraphTesting::showGraph(graph, QSize(100, 20)));
@@ -499,17 +503,84 @@ void TestMetricGraphBase::cursorStrip()
     }
     const QColor leftEdge = pixelAt(image, left, 10);
     const QColor rightEdge = pixelAt(image, right, 10);
-    const QColor inside = pixelAt(image, (left + right) / 2, 10);
-    if (filled) {
-        // Both edges at alpha 0.2, the inside at 0.1.
+    if (wide) {
+        // Both edges at alpha 0.2; the inside is not filled, so that it
+        // cannot pass for the shading outside the selection.
         QVERIFY(leftEdge != QColor(Qt::white) && leftEdge != QColor(Qt::black));
         QCOMPARE(rightEdge, leftEdge);
-        QVERIFY(inside != QColor(Qt::white) && inside.lightness() > leftEdge.lightness());
+        for (int x = left + 1; x < right; ++x)
+            QCOMPARE(pixelAt(image, x, 10), QColor(Qt::white));
     } else {
         QCOMPARE(rightEdge, QColor(Qt::black));
         QCOMPARE(leftEdge, QColor(Qt::white));
     }
     QCOMPARE(pixelAt(image, right + 1, 10), QColor(Qt::white));
+}
+
+void TestMetricGraphBase::shadingIsExactlyOutsideTheSelection_data()
+{
+    QTest::addColumn<int>("dragFrom");
+    QTest::addColumn<int>("dragTo");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+
+    // Three windows of 100 pixels, as a short run shows them; -1: no drag.
+    QTest::newRow("as loaded, all selected") << -1 << -1 << 0 << 2;
+    QTest::newRow("dragged from the middle to the end") << 1 << 2 << 1 << 2;
+    QTest::newRow("dragged from the middle to the start") << 1 << 0 << 0 << 1;
+}
+
+// The shade covers every column outside the selection and none inside it,
+// whether the pointer still rests on the graph after a drag (the cursor
+// marks its window) or no cursor was ever placed.
+void TestMetricGraphBase::shadingIsExactlyOutsideTheSelection()
+{
+    QFETCH(int, dragFrom);
+    QFETCH(int, dragTo);
+    QFETCH(int, start);
+    QFETCH(int, end);
+
+    FixedGraph graph(3);
+    // The panel's call-backs.
+    connect(&graph, &AbstractMetricViewGraph::userSelectionChanging, &graph,
+            &AbstractMetricViewGraph::doUserSelectionChanging);
+    connect(&graph, &AbstractMetricViewGraph::userChangedSampleCursor, &graph,
+            &AbstractMetricViewGraph::setSampleCursor);
+    graph.setSelectedRange(0, 2);
+    QVERIFY(GraphTesting::showGraph(graph, QSize(300, 20)));
+    if (dragFrom < 0) {
+        QCOMPARE(graph.cursorLeftX(), -1);
+    } else {
+        QWidget *viewport = graph.viewport();
+        const QPoint from(dragFrom * 100 + 50, 10);
+        const QPoint to(dragTo * 100 + 50, 10);
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+        GraphTesting::sendMove(viewport, to, Qt::LeftButton);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+        QCOMPARE(graph.sampleCursor(), dragTo);
+    }
+    QCOMPARE(graph.selectionStart(), start);
+    QCOMPARE(graph.selectionEnd(), end);
+
+    QImage shadedWhite(1, 1, QImage::Format_RGB32);
+    shadedWhite.fill(Qt::white);
+    {
+        QPainter painter(&shadedWhite);
+        painter.fillRect(QRect(0, 0, 1, 1), graph.shadeColour());
+    }
+    const QColor shaded = pixelAt(shadedWhite, 0, 0);
+    QVERIFY(shaded != QColor(Qt::white));
+
+    // Lines, not areas: the selection's edges and the cursor's.
+    const QSet<int> lines = {graph.xForIndex(start), graph.xForIndex(end + 1), graph.cursorLeftX(),
+                             graph.cursorRightX()};
+    const QImage image = graph.viewport()->grab().toImage();
+    for (int x = 0; x < 300; ++x) {
+        if (lines.contains(x))
+            continue;
+        const bool outside = x < graph.xForIndex(start) || x >= graph.xForIndex(end + 1);
+        QCOMPARE(pixelAt(image, x, 10), outside ? shaded : QColor(Qt::white));
+    }
 }
 
 void TestMetricGraphBase::zoomThumb_data()

@@ -41,6 +41,7 @@
 #include <QDockWidget>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -132,6 +133,43 @@ void drag(AbstractMetricViewGraph *graph, int fromWindow, int toWindow)
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
 }
 
+// Whether every shown row of the panel shades exactly the windows outside
+// its selection: the middle column of each window is the graph's own
+// rendering, under the shade colour outside the selection and untouched
+// inside it (the edges' lines are left out).
+QString shadingFault(MetricView *panel)
+{
+    for (MetricViewEntry *entry : panel->entries()) {
+        AbstractMetricViewGraph *graph = entry->graph;
+        if (!graph || !graph->isVisible())
+            continue;
+        const QImage shown = graph->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage expected = graph->cache().toImage().convertToFormat(QImage::Format_RGB32);
+        if (expected.size() != shown.size())
+            return entry->id + QStringLiteral(": no rendering of the viewport's size");
+        {
+            QPainter painter(&expected);
+            const int left = graph->xForIndex(graph->selectionStart());
+            const int right = graph->xForIndex(graph->selectionEnd() + 1);
+            painter.fillRect(QRect(0, 0, left, expected.height()), graph->shadeColour());
+            painter.fillRect(QRect(right, 0, expected.width() - right, expected.height()), graph->shadeColour());
+        }
+        for (int window = graph->visibleStart(); window <= graph->visibleEnd(); ++window) {
+            const int x = (graph->xForIndex(window) + graph->xForIndex(window + 1)) / 2;
+            for (int y = 0; y < shown.height(); ++y) {
+                if (shown.pixel(x, y) != expected.pixel(x, y))
+                    return QStringLiteral("%1: window %2 (selection %3..%4), row %5")
+                        .arg(entry->id)
+                        .arg(window)
+                        .arg(graph->selectionStart())
+                        .arg(graph->selectionEnd())
+                        .arg(y);
+            }
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 class TestProfileExploration : public QObject
@@ -148,6 +186,7 @@ private slots:
     void aChosenStackRowReachesTheWindowWithoutBouncing();
     void theSourceLinesReachTheSourceColumnAndTheHottestFrameTheCodeViewer();
     void theExploredWindowShowsTheGraphsAndTheThreadStacks();
+    void theGraphsShadeExactlyWhatIsOutsideTheSelection();
 
 private:
     // Explores the profile in the thread view, whose docks show every CPU
@@ -214,10 +253,17 @@ void TestProfileExploration::theMetricsPanelDrawsEveryMetricAndTheBigGlyphs()
             continue;
         glyphs += entry->graph->isTimeGlyph() ? 1 : 0;
         QCOMPARE(entry->graph->sampleCount(), profileWindows);
-        // A drawn row: its data and the selection shading give colours; an
-        // empty one is a single colour.
-        const QImage image = entry->graph->viewport()->grab().toImage();
-        QVERIFY2(ImageColours::count(image, 3) >= 3, qPrintable(entry->id));
+        // A drawn row: a metric's data give colours; a glyph is in its
+        // categories' colours (here every window is one category); an
+        // empty row is the viewport's background alone.
+        QWidget *viewport = entry->graph->viewport();
+        const QImage image = viewport->grab().toImage();
+        if (entry->graph->isTimeGlyph()) {
+            const QColor background = viewport->palette().color(viewport->backgroundRole());
+            QVERIFY2(QColor(image.pixel(image.width() / 2, image.height() / 2)) != background, qPrintable(entry->id));
+        } else {
+            QVERIFY2(ImageColours::count(image, 3) >= 3, qPrintable(entry->id));
+        }
     }
     QCOMPARE(glyphs, 2);
 }
@@ -448,6 +494,34 @@ void TestProfileExploration::theExploredWindowShowsTheGraphsAndTheThreadStacks()
     QVERIFY2(ImageColours::count(image.copy(treeArea), 8) >= 8, qPrintable(path));
     const QRect graphArea(graph->viewport()->mapTo(MainWindow::instance(), QPoint(0, 0)), graph->viewport()->size());
     QVERIFY2(ImageColours::count(image.copy(graphArea), 3) >= 3, qPrintable(path));
+}
+
+// The shipped example has three windows, each a third of a graph: at load
+// nothing is shaded, and after a drag from the middle to the end only the
+// first third is, though the pointer still rests on the last window.
+void TestProfileExploration::theGraphsShadeExactlyWhatIsOutsideTheSelection()
+{
+    OrqMainGUI *gui = OrqGuiTesting::startWithWelcomePage(
+        {QStringLiteral("corveth"), QStringLiteral("--tool=orq"), fixturePath(QStringLiteral("profiles/example.orq"))});
+    QVERIFY(gui && OrqGuiTesting::waitForExploring(gui));
+    MetricView *panel = gui->metricView();
+    AbstractMetricViewGraph *graph = shownMetricGraph(panel);
+    QVERIFY(graph);
+    QCOMPARE(graph->sampleCount(), 3);
+    QVERIFY(gui->selection()->allSamplesSelected());
+    for (MetricViewEntry *entry : panel->entries()) {
+        if (entry->graph && entry->graph->isVisible())
+            QCOMPARE(entry->graph->cursorLeftX(), -1);
+    }
+    QString fault = shadingFault(panel);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+    drag(graph, 1, 2);
+    QCOMPARE(gui->selection()->startIndex(), 1);
+    QCOMPARE(gui->selection()->endIndex(), 2);
+    QCOMPARE(graph->sampleCursor(), 2);
+    fault = shadingFault(panel);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 CORVETH_TEST_SERVICES(TestProfileExploration, registerProgramServices();)

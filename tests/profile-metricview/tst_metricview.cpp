@@ -8,8 +8,11 @@
 #include "config/editorconfig.h"
 #include "editor/colorscheme.h"
 #include "editor/textstyles.h"
+#include "portal/portal.h"
+#include "portal/portalservices.h"
 #include "profiler/data/profile/metricmodel.h"
 #include "profiler/data/profile/orqnomenclature.h"
+#include "profiler/data/profile/profilerdata.h"
 #include "profiler/gui/graphs/abstractmetricviewgraph.h"
 #include "profiler/gui/graphs/metricview.h"
 #include "profiler/gui/graphs/metricviewentry.h"
@@ -18,6 +21,7 @@
 #include "profiler/gui/graphs/sampleselectionundohistory.h"
 #include "profiler/gui/profilerdataselection.h"
 #include "testmain.h"
+#include "testsupport.h"
 
 #include <QAction>
 #include <QLabel>
@@ -117,6 +121,7 @@ private slots:
     void metricColoursFollowTheEditorScheme();
     void detailsText();
     void bindingToASelectionEscapesProfileTexts();
+    void metricsWithoutADisplayNameAreListedByTheirIds();
     void warpStallActionIsEnabledWithKernelData_data();
     void warpStallActionIsEnabledWithKernelData();
     void zoomToSelectionThenUndoAndRedo();
@@ -613,6 +618,31 @@ void MetricViewTest::bindingToASelectionEscapesProfileTexts()
     view->setSampleCursor(2);
 }
 
+// The shipped example defines "cpu.cycles" and "io.bytes" without a display
+// name, the second disabled by the configuration: both are listed by their
+// ids, never as blank entries.
+void MetricViewTest::metricsWithoutADisplayNameAreListedByTheirIds()
+{
+    Portal::localPortal(true);
+    const std::unique_ptr<ProfilerData> data =
+        ProfilerData::loadFromFile(TestSupport::fixturePath(QStringLiteral("profiles/example.orq")));
+    QVERIFY(data);
+    const std::unique_ptr<MetricView> view = panel(data->metricDefinitions(), data.get(), data->metricErrors());
+    ProfilerDataSelection selection(nullptr, nullptr, &m_nomenclature);
+    connect(&selection, qOverload<ProfilerDataSelection *, bool>(&ProfilerDataSelection::selectionChanged), view.get(),
+            &MetricView::profilerDataChanged);
+    selection.setProfilerData(data.get());
+
+    const QMenu *all = submenu(view->metricsMenu(), QStringLiteral("All metrics"));
+    QVERIFY(all);
+    QCOMPARE(actionTexts(all), (QStringList{QStringLiteral("Application activity"),
+                                            QStringLiteral("Main thread activity"), QStringLiteral("CPU cycles"),
+                                            QStringLiteral("cpu.cycles"),
+                                            QStringLiteral("io.bytes (Disabled by the configuration)")}));
+    QCOMPARE(view->findEntry(QStringLiteral("cpu.cycles"))->legend->titleText(),
+             QStringLiteral("<strong>cpu.cycles</strong>"));
+}
+
 void MetricViewTest::warpStallActionIsEnabledWithKernelData_data()
 {
     QTest::addColumn<int>("kind");
@@ -728,5 +758,6 @@ void MetricViewTest::dragInAGraphReachesTheSelectionOnce()
     QCOMPARE(selection.endIndex(), 2);
 }
 
+CORVETH_TEST_SERVICES(MetricViewTest, registerPortalServices();)
 CORVETH_TEST_MAIN(MetricViewTest)
 #include "tst_metricview.moc"

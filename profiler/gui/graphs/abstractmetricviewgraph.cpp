@@ -598,13 +598,12 @@ void AbstractMetricViewGraph::paintSampleCursor(QPainter &painter) const
 {
     if (m_cursorLeftX < 0 || m_cursorRightX < 0)
         return;
+    // Only the strip's edges: a filled window would read as shading, and the
+    // shading shows exactly what is outside the selection.
     const int height = viewport()->height();
     QColor colour = m_lineColour;
     painter.setPen(colour);
     if (m_cursorRightX - m_cursorLeftX > 2) {
-        QColor inside = m_lineColour;
-        inside.setAlphaF(0.1);
-        painter.fillRect(QRect(m_cursorLeftX + 1, 0, m_cursorRightX - m_cursorLeftX - 1, height), inside);
         colour.setAlphaF(0.2);
         painter.setPen(colour);
         painter.drawLine(m_cursorLeftX, 0, m_cursorLeftX, height - 1);

@@ -119,6 +119,10 @@ public:
     EdgeFlash edgeFlash() const { return m_edgeFlash; }
     int zoomAnchorRow() const { return m_zoomAnchorRow; }
     const QPixmap &cache() const { return m_cache; }
+    // Laid over the windows outside the selection; the colour of its edges
+    // and of the sample cursor.
+    QColor shadeColour() const { return m_shadeColour; }
+    QColor lineColour() const { return m_lineColour; }
 
     // ---- Time texts
     // Milliseconds from the run start to the selection's start and end.
@@ -212,9 +216,6 @@ protected:
     // The pixel width of a window, and the edge grab tolerance from it.
     int grabTolerance() const;
 
-    QColor shadeColour() const { return m_shadeColour; }
-    QColor lineColour() const { return m_lineColour; }
-
 private:
     void updateCursorStrip(int leftX, int rightX);
     void flashEdge(EdgeFlash edge);
@@ -227,7 +228,9 @@ private:
 
     int m_cursorLeftX = -1;
     int m_cursorRightX = -1;
-    int m_cursorWindow = 0;
+    // No cursor until the panel or the pointer places one, as the shared
+    // selection has none until then.
+    int m_cursorWindow = -1;
     qint64 m_runStart = 0;
     qint64 m_runEnd = 0;
     int m_selectionAnchor = 0;

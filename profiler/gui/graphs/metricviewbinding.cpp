@@ -251,10 +251,11 @@ void MetricView::bindMetricGraph(MetricViewEntry *entry, ProfilerDataSelection *
     if (model)
         model->setCoresPerProcess(selection->coresPerProcess());
     entry->model = model;
-    const QString name = model ? model->displayName() : QString();
-    if (!model)
-        entry->action->setText(QString());
-    else if (!entry->note.isEmpty())
+    // A metric defined without a display name keeps its id, the text its
+    // action was made with: an entry must never be blank.
+    const QString displayName = model ? model->displayName() : QString();
+    const QString name = displayName.isEmpty() ? entry->id : displayName;
+    if (!entry->note.isEmpty())
         entry->action->setText(QStringLiteral("%1 (%2)").arg(name, entry->note));
     else
         entry->action->setText(name);

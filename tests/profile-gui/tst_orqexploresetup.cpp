@@ -1,0 +1,338 @@
+// The profiler's window setting up the exploration of a profile around the
+// project files index, which searches for the profile's sources in the
+// background: exploring waits for that search, on the loading page (whose
+// Cancel ends the explore phase, the wait still lasting until the index is
+// done) or, without the page, in the index's own progress dialog; and when
+// none of the profile's source files counts as application code, the window
+// asks which directories hold it, without a Cancel button, except in an
+// export.
+//
+// The index's file search is held running by the task service below until
+// a test lets it end, as a search over a large tree runs. The waits nest
+// event loops, so each test acts from a timer inside them.
+
+#include "orqguitesting.h"
+#include "testprofiles.h"
+
+#include "app/services.h"
+#include "gui/projectfiles/internaldirsdialog.h"
+#include "gui/projectfiles/projectfiles.h"
+#include "gui/projectfiles/projectfilesindex.h"
+#include "gui/projectfiles/projectfilestaskservice.h"
+#include "common/tasks/progressobject.h"
+#include "libs/util/qshutdown.h"
+#include "modalanswers.h"
+#include "profiler/data/profile/profilerdata.h"
+#include "profiler/gui/loadorqfilepage.h"
+#include "profiler/gui/orqmaingui.h"
+#include "profiler/workflow/orqworkflow.h"
+#include "testmain.h"
+#include "testsupport.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace TestSupport;
+
+namespace {
+
+// The program's task service, except that while `holding` is set the
+// index's file search is not started: it stays running until release().
+class HeldSearchService : public ProjectFilesTaskService
+{
+public:
+    explicit HeldSearchService(ProjectFilesTaskService *program) : m_program(program) {}
+
+    bool holding = true;
+    QPointer<ProgressObject> held;
+    QPointer<QDialog> dialog;
+
+    ProgressObject *startTask(const QString &taskClass, const QVariantMap &properties, const QString &title,
+                              const QString &pleaseWaitText, QObject *receiver, const char *finishedSlot,
+                              const char *partialSlot) override
+    {
+        if (!holding || taskClass != QLatin1String("SearchForFilesTask"))
+            return m_program->startTask(taskClass, properties, title, pleaseWaitText, receiver, finishedSlot,
+                                        partialSlot);
+        auto *progress = new ProgressObject(title, pleaseWaitText);
+        progress->isRunning = true;
+        held = progress;
+        m_receiver = receiver;
+        m_finishedSlot = finishedSlot;
+        return progress;
+    }
+    void cancelTask(ProgressObject *progress) override
+    {
+        if (progress == held)
+            progress->isCancelled = true;
+        else
+            m_program->cancelTask(progress);
+    }
+    QDialog *createProgressDialog(QWidget *parent) override
+    {
+        dialog = m_program->createProgressDialog(parent);
+        return dialog;
+    }
+
+    // Ends the held search as one that found nothing: its result comes as a
+    // task's result comes, through a queued call.
+    void release()
+    {
+        if (!held)
+            return;
+        held->isRunning = false;
+        held->isFinished = true;
+        held = nullptr;
+        QMetaObject::invokeMethod(m_receiver, m_finishedSlot, Qt::QueuedConnection, Q_ARG(QVariant, QVariant()),
+                                  Q_ARG(bool, false));
+    }
+
+private:
+    ProjectFilesTaskService *m_program = nullptr;
+    QPointer<QObject> m_receiver;
+    const char *m_finishedSlot = nullptr;
+};
+
+// Runs `action` once, from whichever event loop runs when `ready` first
+// holds (checked every few milliseconds); the timer goes with `owner`.
+void onceWhen(QObject *owner, const std::function<bool()> &ready, const std::function<void()> &action)
+{
+    auto *timer = new QTimer(owner);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, ready, action] {
+        if (!ready())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action();
+    });
+    timer->start();
+}
+
+} // namespace
+
+class TestOrqExploreSetup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void exploringWaitsOnTheLoadingPageForTheIndex();
+    void cancelOnTheLoadingPageEndsTheExplorePhaseAfterTheWait();
+    void withoutTheLoadingPageTheIndexShowsItsWait();
+    void theApplicationsDirectoriesAreAskedForWhenNoneIsKnown();
+    void anExportDoesNotAsk();
+
+private:
+    OrqMainGUI *start(const QString &profile);
+
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<KyrConfig> m_config;
+    QTemporaryDir m_dir;
+    QString m_profiles[3];
+    ProjectFilesTaskService *m_program = nullptr;
+    std::unique_ptr<HeldSearchService> m_service;
+    std::unique_ptr<ProfilerData> m_data;
+};
+
+void TestOrqExploreSetup::initTestCase()
+{
+    m_home = std::make_unique<TemporaryHome>();
+    QVERIFY(m_dir.isValid());
+    m_config = OrqGuiTesting::prepareHome(m_home->path());
+    // A choice of directories would be kept in the program's automatic
+    // session and answer the question in the next case.
+    qputenv("KYR_DISABLE_AUTO_SESSIONS", "1");
+    QString error;
+    QVERIFY2(TestProfiles::writeEachKind(m_dir.path(), m_profiles, &error), qPrintable(error));
+    m_program = ProjectFilesTaskService::installed();
+    QVERIFY(m_program);
+}
+
+void TestOrqExploreSetup::init()
+{
+    m_service = std::make_unique<HeldSearchService>(m_program);
+    ProjectFilesTaskService::install(m_service.get());
+}
+
+void TestOrqExploreSetup::cleanup()
+{
+    if (m_service)
+        m_service->release();
+    OrqGuiTesting::stop();
+    m_data.reset();
+    ProjectFilesTaskService::install(m_program);
+    m_service.reset();
+    KyrConfig::instance()->setInternalDirsMode(ProjectFilesIndex::Auto);
+}
+
+OrqMainGUI *TestOrqExploreSetup::start(const QString &profile)
+{
+    QStringList arguments{QStringLiteral("corveth"), QStringLiteral("--tool=orq")};
+    if (!profile.isEmpty())
+        arguments << profile;
+    return OrqGuiTesting::startWithWelcomePage(arguments);
+}
+
+void TestOrqExploreSetup::exploringWaitsOnTheLoadingPageForTheIndex()
+{
+    OrqMainGUI *gui = start(m_profiles[TestProfiles::CpuOnly]);
+    QVERIFY(gui);
+    QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
+    // While the search runs the window waits, still on the loading page:
+    // the selection has not been given the profile and nothing is explored.
+    bool waited = false;
+    onceWhen(
+        gui, [this, gui] { return m_service->held && gui->isExploring(); },
+        [&] {
+            waited = gui->loadOrqFilePage() && !gui->selection()->profilerData() && exploring.isEmpty()
+                     && gui->projectFilesIndex()->isBusy();
+            m_service->release();
+        });
+    QVERIFY(waitForSignals(exploring));
+    QVERIFY(waited);
+    QVERIFY(!gui->loadOrqFilePage());
+    QVERIFY(gui->selection()->profilerData());
+}
+
+void TestOrqExploreSetup::cancelOnTheLoadingPageEndsTheExplorePhaseAfterTheWait()
+{
+    OrqMainGUI *gui = start(m_profiles[TestProfiles::CpuOnly]);
+    QVERIFY(gui);
+    QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
+    QSignalSpy ended(gui->workflow(), &OrqWorkflow::exploreComplete);
+    QPointer<ProgressObject> search;
+    bool searchCancelled = false;
+    bool stillWaiting = false;
+    int endedBefore = -1;
+    onceWhen(
+        gui, [this, gui] { return m_service->held && gui->isExploring() && gui->loadOrqFilePage(); },
+        [&] {
+            search = m_service->held;
+            endedBefore = ended.count();
+            auto *cancel = gui->loadOrqFilePage()->findChild<QPushButton *>(QStringLiteral("LoadOrqFilePage::mCancelButton"));
+            QVERIFY(cancel);
+            cancel->click();
+            // The page's Cancel reaches the search it shows.
+            searchCancelled = search && search->isCancelled;
+            // The workflow ends the explore phase at once; the window still
+            // waits for the index, on the page.
+            onceWhen(
+                gui, [&ended, &endedBefore] { return ended.count() > endedBefore; },
+                [&] {
+                    stillWaiting = gui->loadOrqFilePage() && gui->projectFilesIndex()->isBusy() && exploring.isEmpty();
+                    m_service->release();
+                });
+        });
+    QVERIFY(waitUntil([gui, &stillWaiting] { return stillWaiting && !gui->isExploring() && !gui->loadOrqFilePage(); }));
+    QVERIFY(searchCancelled);
+    QCOMPARE(ended.count(), endedBefore + 1);
+    QCOMPARE(exploring.count(), 0);
+    QVERIFY(!gui->workflow()->profilerData());
+    QVERIFY(!gui->selection()->profilerData());
+    // The window can explore again.
+    m_service->holding = false;
+    QVERIFY(gui->openProfileFile(m_profiles[TestProfiles::CpuOnly]));
+    QVERIFY(waitForSignals(exploring));
+}
+
+void TestOrqExploreSetup::withoutTheLoadingPageTheIndexShowsItsWait()
+{
+    OrqMainGUI *gui = start(QString());
+    QVERIFY(gui);
+    m_data = ProfilerData::loadFromFile(m_profiles[TestProfiles::CpuOnly]);
+    QVERIFY(m_data);
+    QVERIFY(!gui->loadOrqFilePage());
+    // The profile's folder to search (the profile's program does not exist).
+    QVERIFY(gui->projectFilesIndex()->setSourceDirectories({m_dir.path()}, false));
+    QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
+    bool dialogShown = false;
+    onceWhen(
+        gui, [this] { return m_service->held && m_service->dialog && m_service->dialog->isVisible(); },
+        [&] {
+            dialogShown = exploring.isEmpty();
+            m_service->release();
+        });
+    QVERIFY(gui->showExplorationGUI(m_data.get()));
+    QVERIFY(dialogShown);
+    QCOMPARE(exploring.count(), 1);
+}
+
+void TestOrqExploreSetup::theApplicationsDirectoriesAreAskedForWhenNoneIsKnown()
+{
+    // With "application dirs mode" none every file of the profile counts as
+    // external code.
+    KyrConfig::instance()->setInternalDirsMode(ProjectFilesIndex::None);
+    m_service->holding = false;
+    OrqMainGUI *gui = start(m_profiles[TestProfiles::CpuOnly]);
+    QVERIFY(gui);
+    QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
+    bool asked = false;
+    bool cancelHidden = false;
+    whenChildShown<InternalDirsDialog>(gui->projectFilesPane(), [&](InternalDirsDialog *dialog) {
+        asked = exploring.isEmpty();
+        auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        QVERIFY(buttons);
+        cancelHidden = buttons->button(QDialogButtonBox::Cancel)->isHidden();
+        auto *all = dialog->findChild<QPushButton *>(QStringLiteral("buttonSelectAll"));
+        QVERIFY(all);
+        all->click();
+        buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    QVERIFY(waitForSignals(exploring));
+    QVERIFY(asked);
+    QVERIFY(cancelHidden);
+    // The ticked directories now hold the application's code.
+    QVERIFY(gui->projectFilesIndex()->hasApplicationFiles());
+    QVERIFY(!gui->projectFilesIndex()->autoInternalDirectories());
+
+    // Where the profile's files are application code, nothing is asked.
+    OrqGuiTesting::stop();
+    KyrConfig::instance()->setInternalDirsMode(ProjectFilesIndex::Auto);
+    bool askedAgain = false;
+    gui = start(m_profiles[TestProfiles::CpuOnly]);
+    QVERIFY(gui);
+    whenChildShown<InternalDirsDialog>(gui->projectFilesPane(), [&](InternalDirsDialog *) { askedAgain = true; });
+    QVERIFY(OrqGuiTesting::waitForExploring(gui));
+    QVERIFY(gui->projectFilesIndex()->hasApplicationFiles());
+    QVERIFY(!askedAgain);
+}
+
+void TestOrqExploreSetup::anExportDoesNotAsk()
+{
+    KyrConfig::instance()->setInternalDirsMode(ProjectFilesIndex::None);
+    m_service->holding = false;
+    // An unattended run with nothing to profile ends at once (and fails);
+    // the export is then asked for as its explore phase asks.
+    OrqMainGUI *gui = OrqGuiTesting::start(
+        {QStringLiteral("corveth"), QStringLiteral("--tool=orq"), QStringLiteral("--export"), QStringLiteral("unused.json")});
+    QVERIFY(gui);
+    QVERIFY(waitUntil([] { return QShutdownGroup::globalInstance()->exitCode() == 1; }));
+    QShutdownGroup::globalInstance()->setExitCode(0);
+    m_data = ProfilerData::loadFromFile(m_profiles[TestProfiles::CpuOnly]);
+    QVERIFY(m_data);
+    bool asked = false;
+    whenChildShown<InternalDirsDialog>(gui->projectFilesPane(), [&](InternalDirsDialog *) { asked = true; });
+    const QString json = QDir(m_dir.path()).filePath(QStringLiteral("exported.json"));
+    gui->offlineModeExportJson(m_data.get(), json);
+    QVERIFY(QFile::exists(json));
+    QVERIFY(!gui->projectFilesIndex()->hasApplicationFiles());
+    QVERIFY(!asked);
+}
+
+CORVETH_TEST_SERVICES(TestOrqExploreSetup, registerProgramServices();)
+CORVETH_TEST_MAIN(TestOrqExploreSetup)
+#include "tst_orqexploresetup.moc"
