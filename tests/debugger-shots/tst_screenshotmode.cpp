@@ -123,6 +123,33 @@ private:
         return QDir(work).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
     }
 
+    // One run of every scene, in a working folder without examples/, shared
+    // by the image checks below; empty when the run failed.
+    QTemporaryDir m_everySceneDir;
+    QString m_everySceneWork;
+    bool m_everySceneRan = false;
+    QString everySceneRun()
+    {
+        if (!m_everySceneRan) {
+            m_everySceneRan = true;
+            const ModeRun result = run(m_everySceneDir.path(), QStringLiteral("all"));
+            if (result.finished && result.exitCode == 0 && images(m_everySceneDir.path()).size() == 55)
+                m_everySceneWork = m_everySceneDir.path();
+            else
+                qWarning("%s", qPrintable(result.output));
+        }
+        return m_everySceneWork;
+    }
+
+    // The image one scene writes when run alone, from an empty folder.
+    QImage aloneImage(QTemporaryDir &dir, const QString &scene, const QString &file)
+    {
+        const ModeRun result = run(dir.path(), scene);
+        if (!result.finished || result.exitCode != 0)
+            qWarning("%s", qPrintable(result.output));
+        return QImage(QDir(dir.path()).filePath(file));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -185,6 +212,91 @@ private slots:
         const QImage window(QDir(work).filePath(QStringLiteral("kyr_main_window.png")));
         QCOMPARE(window.width(), 800);
         QVERIFY2(qAbs(window.height() - 800.0 * (967 + h) / 1282) <= 1.0, qPrintable(QString::number(window.height())));
+    }
+
+    // After every earlier scene (docks shown, error boxes of the attach
+    // scans) the start page looks as on a fresh start: the same image as
+    // the scene run alone.
+    void welcomeImageAsOnAFreshStart()
+    {
+        const QString every = everySceneRun();
+        QVERIFY(!every.isEmpty());
+        QTemporaryDir alone;
+        const QImage fresh = aloneImage(alone, QStringLiteral("welcomeDialog"), QStringLiteral("kyr_welcome.png"));
+        QVERIFY(!fresh.isNull());
+        const QImage afterAll(QDir(every).filePath(QStringLiteral("kyr_welcome.png")));
+        QCOMPARE(afterAll.size(), fresh.size());
+        QVERIFY(afterAll.convertToFormat(QImage::Format_RGB32) == fresh.convertToFormat(QImage::Format_RGB32));
+    }
+
+    // The docks at their scenes' sizes: the body limits reached (the
+    // dock's title bar comes on top), the views' rows all in view.
+    void docksAtTheirScenesSizes()
+    {
+        const QString every = everySceneRun();
+        QVERIFY(!every.isEmpty());
+        struct Expected {
+            const char *file;
+            int width;      // exact, or 0
+            int minimumWidth;
+            int minimumHeight;
+        };
+        // Locals: nineteen rows of at least 18 pixels; the arrays: 21 and 19.
+        const Expected expected[] = {
+            {"kyr_evaluate_expressions.png", 343, 343, 354},
+            {"kyr_complex_numbers_fortran.png", 343, 343, 324},
+            {"kyr_locals_tab.png", 0, 343, 19 * 18},
+            {"kyr_cuda_gpu_devices_tab.png", 0, 350, 301},
+            {"kyr_rocm_gpu_devices_tab.png", 0, 0, 201},
+            {"kyr_stacks_tab.png", 805, 805, 211},
+            {"kyr_2d_array_c.png", 500, 500, 21 * 18},
+            {"kyr_2d_array_fortran.png", 500, 500, 400},
+            {"kyr_breakpoints_tab.png", 805, 805, 3 * 18},
+            {"kyr_breakpoints_tab_fortran.png", 805, 805, 3 * 18},
+        };
+        for (const Expected &shot : expected) {
+            const QImage image(QDir(every).filePath(QString::fromLatin1(shot.file)));
+            const QString what = QStringLiteral("%1 %2x%3").arg(QLatin1String(shot.file)).arg(image.width()).arg(image.height());
+            QVERIFY2(!image.isNull(), qPrintable(what));
+            if (shot.width)
+                QVERIFY2(image.width() == shot.width, qPrintable(what));
+            QVERIFY2(image.width() >= shot.minimumWidth && image.height() >= shot.minimumHeight, qPrintable(what));
+        }
+        // Both breakpoint rows clear of a scroll bar: the table is as tall
+        // as the watchpoint table's one row and a scroll bar, and more.
+        const QImage watch(QDir(every).filePath(QStringLiteral("kyr_watchpoints_view.png")));
+        const QImage points(QDir(every).filePath(QStringLiteral("kyr_breakpoints_tab.png")));
+        QVERIFY2(points.height() > watch.height(), qPrintable(QString::number(points.height())));
+    }
+
+    // The logbook scene reads the installation's example logbooks: run
+    // from an empty folder, both images show their entries (text on about
+    // half the pixel rows; an empty logbook has it on its header alone,
+    // under 15 %), and no page is reported unreadable.
+    void logbookReadsTheInstallationsExamples()
+    {
+        QTemporaryDir empty;
+        QVERIFY(empty.isValid());
+        const ModeRun result = run(empty.path(), QStringLiteral("logbook"));
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.output));
+        QVERIFY2(!result.output.contains(QLatin1String("Cannot open")), qPrintable(result.output));
+        for (const QString &file :
+             {QStringLiteral("kyr_logbook_example_debug_session.png"), QStringLiteral("kyr_logbook_compare.png")}) {
+            const QImage image(QDir(empty.path()).filePath(file));
+            QVERIFY2(!image.isNull(), qPrintable(file));
+            int textRows = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb pixel = image.pixel(x, y);
+                    if (qRed(pixel) < 100 && qGreen(pixel) < 100 && qBlue(pixel) < 100) {
+                        ++textRows;
+                        break;
+                    }
+                }
+            }
+            QVERIFY2(textRows > image.height() * 3 / 10, qPrintable(QStringLiteral("%1: %2 of %3 rows")
+                                                                      .arg(file).arg(textRows).arg(image.height())));
+        }
     }
 
     // An unknown name does not stop the run: the known scene's one image,
