@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 using namespace TestSupport;
 
 namespace {
@@ -70,7 +72,7 @@ private:
     }
 
     // Runs the staged program in screenshot mode in `work`.
-    ModeRun run(const QString &work, const QString &names)
+    ModeRun run(const QString &work, const QString &names, bool allowMpiAsRoot = true)
     {
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -78,8 +80,13 @@ private:
         env.insert(QStringLiteral("PATH"),
                    QFileInfo(m_mpirun).path() + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
         // Open MPI answers its version probe as root (CI) only when allowed.
-        env.insert(QStringLiteral("OMPI_ALLOW_RUN_AS_ROOT"), QStringLiteral("1"));
-        env.insert(QStringLiteral("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM"), QStringLiteral("1"));
+        if (allowMpiAsRoot) {
+            env.insert(QStringLiteral("OMPI_ALLOW_RUN_AS_ROOT"), QStringLiteral("1"));
+            env.insert(QStringLiteral("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM"), QStringLiteral("1"));
+        } else {
+            env.remove(QStringLiteral("OMPI_ALLOW_RUN_AS_ROOT"));
+            env.remove(QStringLiteral("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM"));
+        }
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         // In the sanitizer build, as for the suite's own X tests: the X
@@ -297,6 +304,26 @@ private slots:
             QVERIFY2(textRows > image.height() * 3 / 10, qPrintable(QStringLiteral("%1: %2 of %3 rows")
                                                                       .arg(file).arg(textRows).arg(image.height())));
         }
+    }
+
+    // As root, without the two variables Open MPI's launcher wants, the
+    // run stops with a message that says so and what to set (not that Open
+    // MPI is missing), and writes no image.
+    void rootWithoutOpenMpiPermissionSaysWhatToSet()
+    {
+        if (geteuid() != 0)
+            QSKIP("Open MPI's launcher refuses only a root user's runs");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const ModeRun result = run(dir.path(), QStringLiteral("psv"), false);
+        QVERIFY2(result.finished && result.exitCode != 0, qPrintable(result.output));
+        QVERIFY2(result.output.contains(QStringLiteral("%1 refuses to run as root").arg(m_mpirun)),
+                 qPrintable(result.output));
+        QVERIFY2(result.output.contains(QLatin1String(
+                     "Set OMPI_ALLOW_RUN_AS_ROOT=1 and OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 to take them as root.")),
+                 qPrintable(result.output));
+        QVERIFY2(!result.output.contains(QLatin1String("You need OpenMPI")), qPrintable(result.output));
+        QVERIFY(images(dir.path()).isEmpty());
     }
 
     // An unknown name does not stop the run: the known scene's one image,
