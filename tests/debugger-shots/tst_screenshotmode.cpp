@@ -248,7 +248,9 @@ private slots:
             int minimumWidth;
             int minimumHeight;
         };
-        // Locals: nineteen rows of at least 18 pixels; the arrays: 21 and 19.
+        // Locals: nineteen rows of at least 18 pixels; the arrays: 21 and 19;
+        // the breakpoint tables: as many columns as 805 pixels hold, over
+        // the title, the header and two rows.
         const Expected expected[] = {
             {"kyr_evaluate_expressions.png", 343, 343, 354},
             {"kyr_complex_numbers_fortran.png", 343, 343, 324},
@@ -269,11 +271,6 @@ private slots:
                 QVERIFY2(image.width() == shot.width, qPrintable(what));
             QVERIFY2(image.width() >= shot.minimumWidth && image.height() >= shot.minimumHeight, qPrintable(what));
         }
-        // Both breakpoint rows clear of a scroll bar: the table is as tall
-        // as the watchpoint table's one row and a scroll bar, and more.
-        const QImage watch(QDir(every).filePath(QStringLiteral("kyr_watchpoints_view.png")));
-        const QImage points(QDir(every).filePath(QStringLiteral("kyr_breakpoints_tab.png")));
-        QVERIFY2(points.height() > watch.height(), qPrintable(QString::number(points.height())));
     }
 
     // The logbook scene reads the installation's example logbooks: run
