@@ -35,13 +35,15 @@ void activateLayouts(QWidget *widget)
     }
 }
 
+// The height of every row the tree shows (expanded ones included).
 int rowsHeight(QTreeView *tree)
 {
     int height = 0;
-    for (QModelIndex index = tree->model() ? tree->model()->index(0, 0) : QModelIndex(); index.isValid();
-         index = tree->indexBelow(index))
-        height += tree->visualRect(index).height() > 0 ? tree->visualRect(index).height()
-                                                       : tree->sizeHintForRow(0);
+    QModelIndex index = tree->model() ? tree->model()->index(0, 0) : QModelIndex();
+    for (; index.isValid(); index = tree->indexBelow(index)) {
+        const int row = tree->visualRect(index).height();
+        height += row > 0 ? row : tree->sizeHintForRow(0);
+    }
     return height;
 }
 

@@ -30,7 +30,8 @@ QSize wholeContentIn(QWidget *body, QAbstractItemView *view, int maximumWidth);
 // Saves the dock with its body laid out at `bodySize` (within the body's
 // own limits), as Screenshots::grabWidget saves a child widget: the log
 // line first, pending events processed, no title bar, scaled down to the
-// widest image. The dock's geometry is restored after the grab.
+// widest image. A hidden dock is shown for the grab; its visibility and
+// geometry are restored afterwards.
 void grab(Screenshots &driver, QDockWidget *dock, const QSize &bodySize, const QString &fileName);
 // The same with the body's size measured once the dock is shown and laid
 // out at the size it had (what wholeContentIn reads needs that).
