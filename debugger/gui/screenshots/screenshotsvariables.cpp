@@ -145,15 +145,14 @@ void KyrScreenshots::localsTab()
     const WidgetEnabler viewOn(gui->localsView(), true);
     QWidget *body = variableSceneBody(dock);
     const VariableSceneSessionSlots playing(body);
-    // All nineteen values with their columns side by side: 380 pixels
-    // hold eighteen of them.
-    QSize size(343, 380);
+    // All nineteen values with their columns side by side: at 380 pixels
+    // the body holds eighteen of them, so it is no lower than they need.
     const VariableSceneMaximumSize limit(body, QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     ScreenshotDockGrab::grab(
         *this, dock,
-        [gui, body, &size] {
-            size = size.expandedTo(ScreenshotDockGrab::wholeContentIn(body, gui->localsView(), 805));
-            return size;
+        [gui, body] {
+            return QSize(343, 380).expandedTo(
+                ScreenshotDockGrab::wholeContentIn(body, gui->localsView(), Screenshots::maximumWidth));
         },
         QStringLiteral("kyr_locals_tab.png"));
 }
