@@ -9,6 +9,7 @@
 #include "app/metricoptions.h"
 #include "app/services.h"
 #include "app/splashscreen.h"
+#include "common/environmentlist.h"
 #include "common/envswitches.h"
 #include "common/productinfo.h"
 #include "common/productpaths.h"
@@ -403,6 +404,31 @@ void prepareInstallation(StartupRun &run)
     Q_UNUSED(remoteFileEngine);
 }
 
+// Open MPI's launcher refuses to run as root unless two variables allow
+// it, and then answers none of the probes that find the MPI: the launcher
+// on the search path when it refuses so, else an empty text.
+QString launcherRefusingRoot()
+{
+    if (geteuid() != 0)
+        return QString();
+    const PathChecker launcher(QStringLiteral("mpirun"));
+    if (!launcher.found())
+        return QString();
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    probe.setStandardInputFile(QProcess::nullDevice());
+    probe.start(launcher.path(), QStringList(QStringLiteral("--help")), QIODevice::ReadOnly);
+    if (!probe.waitForStarted(5000))
+        return QString();
+    if (!probe.waitForFinished(10000)) {
+        probe.kill();
+        probe.waitForFinished(1000);
+        return QString();
+    }
+    const QString output = QString::fromLocal8Bit(probe.readAll());
+    return output.contains(QLatin1String("OMPI_ALLOW_RUN_AS_ROOT")) ? launcher.path() : QString();
+}
+
 // The configuration of this run: two fresh temporary files in the
 // screenshot mode, else the files the command line and environment name.
 PhaseResult createConfiguration(StartupRun &run)
@@ -418,6 +444,13 @@ PhaseResult createConfiguration(StartupRun &run)
         qDebug() << "Created temporary user config:" << (userResult == 0);
         run.config = new KyrConfig(systemFile, userFile);
         if (run.config->mpiVersionInfo().name() != QLatin1String("OpenMPI")) {
+            const QString refusing = launcherRefusingRoot();
+            if (!refusing.isEmpty()) {
+                qFatal("%s refuses to run as root, so Open MPI cannot be used to take the screenshots. Set "
+                       "OMPI_ALLOW_RUN_AS_ROOT=1 and OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 to take them as root.",
+                       qPrintable(refusing));
+                return 1;
+            }
             qFatal("You need OpenMPI in your PATH to take the screenshots.");
             return 1;
         }

@@ -7,6 +7,7 @@
 #include "debugger/gui/kyrscreenshots.h"
 
 #include "../gui-main/shellfixture.h"
+#include "common/productpaths.h"
 #include "config/kyrconfig.h"
 #include "debugger/gui/arrays/mdarrayviewer.h"
 #include "debugger/gui/control/attachdialog.h"
@@ -303,6 +304,7 @@ private:
     std::unique_ptr<KyrConfig> m_config;
     std::unique_ptr<QTemporaryDir> m_work;
     QString m_oldCurrent;
+    QString m_installation;
     KyrMainGUI *m_gui = nullptr;
     KyrScreenshots *m_shots = nullptr;
 
@@ -321,7 +323,8 @@ private:
         return finished;
     }
 
-    // The installation's example logbooks, as the screenshot run finds them.
+    // The installation's example logbooks, in the test's installation (the
+    // working directory), where the screenshot run finds them.
     void copyExamples()
     {
         QDir().mkpath(QStringLiteral("examples"));
@@ -344,19 +347,24 @@ private slots:
         m_gui->mainWindow()->show();
         m_shots = new KyrScreenshots(m_gui->mainWindow(), m_gui, nullptr);
         m_oldCurrent = QDir::currentPath();
+        m_installation = ProductPaths::instance()->installationDirectory();
     }
     void cleanupTestCase()
     {
         delete m_shots;
         ShellFixture::stopTool();
         m_config.reset();
+        if (!m_installation.isEmpty())
+            ProductPaths::instance()->setInstallationDirectory(m_installation);
     }
-    // Each scene writes into a fresh working directory holding the examples.
+    // Each scene writes into a fresh working directory, which is also the
+    // installation holding the examples.
     void init()
     {
         m_work = std::make_unique<QTemporaryDir>();
         QVERIFY(m_work->isValid());
         QVERIFY(QDir::setCurrent(m_work->path()));
+        ProductPaths::instance()->setInstallationDirectory(m_work->path());
         copyExamples();
     }
     void cleanup()
@@ -428,6 +436,11 @@ private slots:
         MessageLines messages;
         QVERIFY(runScene("logbook"));
         QVERIFY(messages.contains(QStringLiteral("ERROR: KyrScreenshots::logbook could not remove 'Memory error' item")));
+        // Each page that could not be opened named once, by its whole path.
+        for (const QString &name : exampleNames) {
+            const QString path = QDir(m_work->path()).filePath(QStringLiteral("examples/") + name);
+            QCOMPARE(messages.lines.filter(QStringLiteral("Cannot open the example logbook %1:").arg(path)).size(), 1);
+        }
         QVERIFY(QImage(QStringLiteral("kyr_logbook_example_debug_session.png")).width() == 805);
         QVERIFY(QImage(QStringLiteral("kyr_logbook_compare.png")).width() == 805);
         QVERIFY(topLevelsOf<LogbookCompareWindow>().isEmpty());
@@ -566,7 +579,13 @@ private slots:
         QVERIFY(runScene(scene.toLatin1().constData()));
         QCOMPARE(shown, (QStringList{QStringLiteral("Ranks 0"), device + QStringLiteral(":2 Devices"),
                                      QString::number(attributes)}));
-        QVERIFY(!checkedImage(file, dockShown).isNull());
+        // The dock is laid out for the grab with its body at the limits:
+        // the whole height, the title bar above it, and no narrower than
+        // asked.
+        const QImage image = checkedImage(file);
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.height(), maximumHeight + dockShown.height() - bodyShown.height());
+        QVERIFY(image.width() >= minimumWidth);
         QVERIFY(bodyShown.height() <= maximumHeight);
         QVERIFY(bodyShown.width() >= minimumWidth);
         QCOMPARE(dock->isEnabled(), dockEnabled);

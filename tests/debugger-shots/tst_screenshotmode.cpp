@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 using namespace TestSupport;
 
 namespace {
@@ -70,7 +72,7 @@ private:
     }
 
     // Runs the staged program in screenshot mode in `work`.
-    ModeRun run(const QString &work, const QString &names)
+    ModeRun run(const QString &work, const QString &names, bool allowMpiAsRoot = true)
     {
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -78,8 +80,13 @@ private:
         env.insert(QStringLiteral("PATH"),
                    QFileInfo(m_mpirun).path() + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
         // Open MPI answers its version probe as root (CI) only when allowed.
-        env.insert(QStringLiteral("OMPI_ALLOW_RUN_AS_ROOT"), QStringLiteral("1"));
-        env.insert(QStringLiteral("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM"), QStringLiteral("1"));
+        if (allowMpiAsRoot) {
+            env.insert(QStringLiteral("OMPI_ALLOW_RUN_AS_ROOT"), QStringLiteral("1"));
+            env.insert(QStringLiteral("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM"), QStringLiteral("1"));
+        } else {
+            env.remove(QStringLiteral("OMPI_ALLOW_RUN_AS_ROOT"));
+            env.remove(QStringLiteral("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM"));
+        }
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         // In the sanitizer build, as for the suite's own X tests: the X
@@ -121,6 +128,33 @@ private:
     static QStringList images(const QString &work)
     {
         return QDir(work).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    }
+
+    // One run of every scene, in a working folder without examples/, shared
+    // by the image checks below; empty when the run failed.
+    QTemporaryDir m_everySceneDir;
+    QString m_everySceneWork;
+    bool m_everySceneRan = false;
+    QString everySceneRun()
+    {
+        if (!m_everySceneRan) {
+            m_everySceneRan = true;
+            const ModeRun result = run(m_everySceneDir.path(), QStringLiteral("all"));
+            if (result.finished && result.exitCode == 0 && images(m_everySceneDir.path()).size() == 55)
+                m_everySceneWork = m_everySceneDir.path();
+            else
+                qWarning("%s", qPrintable(result.output));
+        }
+        return m_everySceneWork;
+    }
+
+    // The image one scene writes when run alone, from an empty folder.
+    QImage aloneImage(QTemporaryDir &dir, const QString &scene, const QString &file)
+    {
+        const ModeRun result = run(dir.path(), scene);
+        if (!result.finished || result.exitCode != 0)
+            qWarning("%s", qPrintable(result.output));
+        return QImage(QDir(dir.path()).filePath(file));
     }
 
 private slots:
@@ -246,6 +280,108 @@ private slots:
         }
         for (int x = 84; x < 531; ++x)
             QVERIFY2(stacks.pixel(x, 219) == base, qPrintable(QString::number(x)));
+    }
+
+    // After every earlier scene (docks shown, error boxes of the attach
+    // scans) the start page looks as on a fresh start: the same image as
+    // the scene run alone.
+    void welcomeImageAsOnAFreshStart()
+    {
+        const QString every = everySceneRun();
+        QVERIFY(!every.isEmpty());
+        QTemporaryDir alone;
+        const QImage fresh = aloneImage(alone, QStringLiteral("welcomeDialog"), QStringLiteral("kyr_welcome.png"));
+        QVERIFY(!fresh.isNull());
+        const QImage afterAll(QDir(every).filePath(QStringLiteral("kyr_welcome.png")));
+        QCOMPARE(afterAll.size(), fresh.size());
+        QVERIFY(afterAll.convertToFormat(QImage::Format_RGB32) == fresh.convertToFormat(QImage::Format_RGB32));
+    }
+
+    // The docks at their scenes' sizes: the body limits reached (the
+    // dock's title bar comes on top), the views' rows all in view.
+    void docksAtTheirScenesSizes()
+    {
+        const QString every = everySceneRun();
+        QVERIFY(!every.isEmpty());
+        struct Expected {
+            const char *file;
+            int width;      // exact, or 0
+            int minimumWidth;
+            int minimumHeight;
+        };
+        // Locals: nineteen rows of at least 18 pixels; the arrays: 21 and 19;
+        // the breakpoint tables: as many columns as 805 pixels hold, over
+        // the title, the header and two rows.
+        const Expected expected[] = {
+            {"kyr_evaluate_expressions.png", 343, 343, 354},
+            {"kyr_complex_numbers_fortran.png", 343, 343, 324},
+            {"kyr_locals_tab.png", 0, 343, 19 * 18},
+            {"kyr_cuda_gpu_devices_tab.png", 0, 350, 301},
+            {"kyr_rocm_gpu_devices_tab.png", 0, 0, 201},
+            {"kyr_stacks_tab.png", 805, 805, 211},
+            {"kyr_2d_array_c.png", 500, 500, 21 * 18},
+            {"kyr_2d_array_fortran.png", 500, 500, 400},
+            {"kyr_breakpoints_tab.png", 805, 805, 3 * 18},
+            {"kyr_breakpoints_tab_fortran.png", 805, 805, 3 * 18},
+        };
+        for (const Expected &shot : expected) {
+            const QImage image(QDir(every).filePath(QString::fromLatin1(shot.file)));
+            const QString what = QStringLiteral("%1 %2x%3").arg(QLatin1String(shot.file)).arg(image.width()).arg(image.height());
+            QVERIFY2(!image.isNull(), qPrintable(what));
+            if (shot.width)
+                QVERIFY2(image.width() == shot.width, qPrintable(what));
+            QVERIFY2(image.width() >= shot.minimumWidth && image.height() >= shot.minimumHeight, qPrintable(what));
+        }
+    }
+
+    // The logbook scene reads the installation's example logbooks: run
+    // from an empty folder, both images show their entries (text on about
+    // half the pixel rows; an empty logbook has it on its header alone,
+    // under 15 %), and no page is reported unreadable.
+    void logbookReadsTheInstallationsExamples()
+    {
+        QTemporaryDir empty;
+        QVERIFY(empty.isValid());
+        const ModeRun result = run(empty.path(), QStringLiteral("logbook"));
+        QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.output));
+        QVERIFY2(!result.output.contains(QLatin1String("Cannot open")), qPrintable(result.output));
+        for (const QString &file :
+             {QStringLiteral("kyr_logbook_example_debug_session.png"), QStringLiteral("kyr_logbook_compare.png")}) {
+            const QImage image(QDir(empty.path()).filePath(file));
+            QVERIFY2(!image.isNull(), qPrintable(file));
+            int textRows = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb pixel = image.pixel(x, y);
+                    if (qRed(pixel) < 100 && qGreen(pixel) < 100 && qBlue(pixel) < 100) {
+                        ++textRows;
+                        break;
+                    }
+                }
+            }
+            QVERIFY2(textRows > image.height() * 3 / 10, qPrintable(QStringLiteral("%1: %2 of %3 rows")
+                                                                      .arg(file).arg(textRows).arg(image.height())));
+        }
+    }
+
+    // As root, without the two variables Open MPI's launcher wants, the
+    // run stops with a message that says so and what to set (not that Open
+    // MPI is missing), and writes no image.
+    void rootWithoutOpenMpiPermissionSaysWhatToSet()
+    {
+        if (geteuid() != 0)
+            QSKIP("Open MPI's launcher refuses only a root user's runs");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const ModeRun result = run(dir.path(), QStringLiteral("psv"), false);
+        QVERIFY2(result.finished && result.exitCode != 0, qPrintable(result.output));
+        QVERIFY2(result.output.contains(QStringLiteral("%1 refuses to run as root").arg(m_mpirun)),
+                 qPrintable(result.output));
+        QVERIFY2(result.output.contains(QLatin1String(
+                     "Set OMPI_ALLOW_RUN_AS_ROOT=1 and OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 to take them as root.")),
+                 qPrintable(result.output));
+        QVERIFY2(!result.output.contains(QLatin1String("You need OpenMPI")), qPrintable(result.output));
+        QVERIFY(images(dir.path()).isEmpty());
     }
 
     // An unknown name does not stop the run: the known scene's one image,

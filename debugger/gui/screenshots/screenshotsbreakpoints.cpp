@@ -7,12 +7,14 @@
 #include "debugger/gui/breakpoints/views/addbreakpointdialog.h"
 #include "debugger/gui/breakpoints/views/kyrbreakpointview.h"
 #include "debugger/gui/control/attachdialog.h"
+#include "debugger/gui/screenshots/screenshotdockgrab.h"
 #include "debugger/gui/screenshots/screenshotguards.h"
 #include "debugger/model/modelbreakpointlink.h"
 #include "debugger/gui/screenshots/screenshotprograms.h"
 #include "debugger/gui/screenshots/screenshotwait.h"
 #include "gui/featuredockwidget.h"
 
+#include <QCoreApplication>
 #include <QTabWidget>
 
 #include <memory>
@@ -85,7 +87,15 @@ void grabBreakpointsTable(KyrScreenshots *shots, const KyrScreenshots::Program &
     const KyrScreenshots::WidgetEnabler viewEnabled(gui->breakpointView(), true);
     const BreakpointsShown shown(gui, points);
     gui->breakpointDock()->raise();
-    shots->grabWidget(gui->breakpointDock(), fileName, false, QRect(), true);
+    // Every column and both rows, with no scroll bar over them.
+    QCoreApplication::processEvents();
+    ScreenshotDockGrab::grab(
+        *shots, gui->breakpointDock(),
+        [gui] {
+            return ScreenshotDockGrab::wholeContentIn(gui->breakpointDock()->widget(), gui->breakpointView(),
+                                                      Screenshots::maximumWidth);
+        },
+        fileName);
 }
 
 } // namespace

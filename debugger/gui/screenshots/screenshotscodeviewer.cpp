@@ -4,6 +4,7 @@
 
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
+#include "debugger/gui/screenshots/screenshotdockgrab.h"
 #include "debugger/gui/screenshots/screenshotguards.h"
 #include "debugger/gui/screenshots/screenshotprograms.h"
 #include "debugger/gui/variables/kyrevaluateview.h"
@@ -93,7 +94,7 @@ void KyrScreenshots::complexNumbersFortran()
     const std::unique_ptr<VariableModel, void (*)(VariableModel *)> cleared(model, [](VariableModel *m) { m->clear(); });
     if (QWidget *content = gui->evaluateDock()->widget())
         content->setMaximumSize(343, 323);
-    grabWidget(gui->evaluateDock(), QStringLiteral("kyr_complex_numbers_fortran.png"), false, QRect(), true);
+    ScreenshotDockGrab::grab(*this, gui->evaluateDock(), QSize(343, 323), QStringLiteral("kyr_complex_numbers_fortran.png"));
 }
 
 void KyrScreenshots::assemblyModeButton()

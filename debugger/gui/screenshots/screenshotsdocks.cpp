@@ -7,6 +7,7 @@
 #include "debugger/gui/breakpoints/views/kyrbreakpointview.h"
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/kyrscreenshots.h"
+#include "debugger/gui/screenshots/screenshotdockgrab.h"
 #include "debugger/gui/screenshots/screenshotguards.h"
 #include "debugger/gui/screenshots/screenshotprograms.h"
 #include "debugger/gui/stacks/stackargslistview.h"
@@ -114,7 +115,17 @@ void dockSceneTwoDArray(KyrScreenshots *shots, const QString &name, int rows, in
     }
     if (dock && dock->parentWidget())
         dock->parentWidget()->resize(500, 400);
-    shots->grabWidget(dock, fileName, false, dockSceneWholeWidget(), true);
+    // The dock at 500 x 400, the size the window was given for it, and
+    // taller where the expanded array needs it: its last cell is the one
+    // the documentation points at.
+    QWidget *body = dockSceneBody(dock);
+    ScreenshotDockGrab::grab(
+        *shots, dock,
+        [body, view] {
+            const int title = body ? body->y() : 0;
+            return ScreenshotDockGrab::wholeContentIn(body, view, 500).expandedTo(QSize(500, 400 - title));
+        },
+        fileName);
     if (model)
         model->clear();
     dockSceneInvoke(dockSceneBody(dock), "sessionTerminating");
@@ -145,7 +156,7 @@ void KyrScreenshots::stackTab()
         body->setMaximumHeight(210);
         body->setMinimumWidth(805);
     }
-    grabWidget(dock, QStringLiteral("kyr_stacks_tab.png"), false, dockSceneWholeWidget(), true);
+    ScreenshotDockGrab::grab(*this, dock, QSize(805, 210), QStringLiteral("kyr_stacks_tab.png"));
 }
 
 void KyrScreenshots::twoDArrayC()

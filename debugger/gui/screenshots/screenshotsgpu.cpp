@@ -14,6 +14,7 @@
 #include "debugger/gui/gpu/gputhreadwidget.h"
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/processes/kyrparallelstackview.h"
+#include "debugger/gui/screenshots/screenshotdockgrab.h"
 #include "debugger/gui/screenshots/screenshotguards.h"
 #include "debugger/gui/screenshots/screenshotwait.h"
 #include "gui/customspinbox.h"
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolTip>
+#include <QTreeWidget>
 
 #include <memory>
 #include <vector>
@@ -151,7 +153,13 @@ void showGpuSceneDevice(KyrMainGUI *gui, const GpuDeviceResponse::Attributes &de
         if (minimumWidth > 0)
             body->setMinimumWidth(minimumWidth);
     }
-    driver.grabWidget(dock, fileName, false);
+    // The body at its limits, wide enough for both columns of the device.
+    ScreenshotDockGrab::grab(
+        driver, dock,
+        [view, minimumWidth, maximumHeight] {
+            return QSize(qMax(minimumWidth, ScreenshotDockGrab::wholeContent(view->tree()).width()), maximumHeight);
+        },
+        fileName);
     if (viewWasEmpty)
         view->clear();
 }

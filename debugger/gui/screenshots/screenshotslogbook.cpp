@@ -1,7 +1,8 @@
 // The logbook scene: the example debugging session's logbook on its own,
 // then two example logbooks side by side in the comparison window. The
-// example pages are read from the working directory's examples/ folder; a
-// page that is missing leaves its side empty.
+// example pages are read from the installation's examples/ folder, wherever
+// the program was started from; a page that cannot be opened is named in a
+// warning and leaves its side empty.
 
 #include "debugger/gui/kyrscreenshots.h"
 
@@ -9,10 +10,33 @@
 #include "debugger/gui/logbook/logbookcomparewindow.h"
 #include "debugger/gui/logbook/logbookview.h"
 #include "debugger/gui/logbook/logbookwidget.h"
+#include "gui/screenshots.h"
+#include "portal/portal.h"
+#include "libs/util/pathstring.h"
 
+#include <QFile>
 #include <QMainWindow>
 
 #include <memory>
+
+namespace {
+
+// The example page of the installation, or an empty text (with a warning
+// naming the file) when it cannot be read.
+QString logbookSceneExample(const QString &name)
+{
+    Portal *portal = Portal::instance();
+    const QString root = Screenshots::installRoot(portal ? portal->installDirectory() : QString());
+    const QString path = PathString(root).filePath(QStringLiteral("examples/") + name);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("Cannot open the example logbook %s: %s", qPrintable(path), qPrintable(file.errorString()));
+        return QString();
+    }
+    return path;
+}
+
+} // namespace
 
 void KyrScreenshots::logbook()
 {
@@ -20,7 +44,9 @@ void KyrScreenshots::logbook()
     {
         const auto view =
             std::make_unique<LogbookView>(0, nullptr, gui ? gui->projectFilesIndex() : nullptr);
-        view->loadHtml(QStringLiteral("examples/logbook-example.html"));
+        const QString example = logbookSceneExample(QStringLiteral("logbook-example.html"));
+        if (!example.isEmpty())
+            view->loadHtml(example);
         LogbookWidget *widget = view->widget();
         widget->expandItemContaining(QStringLiteral("Tracepoints"));
         widget->expandItemContaining(QStringLiteral("Output"));
@@ -36,8 +62,12 @@ void KyrScreenshots::logbook()
     compare->setModal(false);
     compare->setGeometry(400, 400, 1000, 400);
     compare->setWindowTitle(QStringLiteral("Logbook Files Comparison"));
-    compare->loadLeft(QStringLiteral("examples/logbook-compare-example-left.html"));
-    compare->loadRight(QStringLiteral("examples/logbook-compare-example-right.html"));
+    const QString leftPage = logbookSceneExample(QStringLiteral("logbook-compare-example-left.html"));
+    const QString rightPage = logbookSceneExample(QStringLiteral("logbook-compare-example-right.html"));
+    if (!leftPage.isEmpty())
+        compare->loadLeft(leftPage);
+    if (!rightPage.isEmpty())
+        compare->loadRight(rightPage);
     LogbookWidget *left = compare->leftView()->widget();
     left->expandItemContaining(QStringLiteral("Memory error"));
     left->expandChildOf(QStringLiteral("Memory error"), QStringLiteral("Locals"));

@@ -5,6 +5,7 @@
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/kyrscreenshots.h"
 #include "debugger/gui/memory/pointerdetailsdialog.h"
+#include "debugger/gui/screenshots/screenshotdockgrab.h"
 #include "debugger/gui/screenshots/screenshotguards.h"
 #include "debugger/gui/screenshots/screenshotprograms.h"
 #include "debugger/gui/variables/edittypedialog.h"
@@ -54,7 +55,8 @@ public:
         if (!widget)
             return;
         m_old = widget->maximumSize();
-        widget->setMaximumSize(limit.boundedTo(m_old));
+        // The scene's own limit, not one an earlier scene left on the body.
+        widget->setMaximumSize(limit);
     }
     ~VariableSceneMaximumSize()
     {
@@ -127,7 +129,7 @@ void KyrScreenshots::expressions()
     const WidgetEnabler dockOn(dock, true);
     const WidgetEnabler viewOn(gui->evaluateView(), true);
     const VariableSceneMaximumSize limit(variableSceneBody(dock), QSize(343, 353));
-    grabWidget(dock, QStringLiteral("kyr_evaluate_expressions.png"), false, variableSceneWholeWidget(), true);
+    ScreenshotDockGrab::grab(*this, dock, QSize(343, 353), QStringLiteral("kyr_evaluate_expressions.png"));
 }
 
 void KyrScreenshots::localsTab()
@@ -143,8 +145,16 @@ void KyrScreenshots::localsTab()
     const WidgetEnabler viewOn(gui->localsView(), true);
     QWidget *body = variableSceneBody(dock);
     const VariableSceneSessionSlots playing(body);
-    const VariableSceneMaximumSize limit(body, QSize(QWIDGETSIZE_MAX, 380));
-    grabWidget(dock, QStringLiteral("kyr_locals_tab.png"), false, variableSceneWholeWidget(), true);
+    // All nineteen values with their columns side by side: at 380 pixels
+    // the body holds eighteen of them, so it is no lower than they need.
+    const VariableSceneMaximumSize limit(body, QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    ScreenshotDockGrab::grab(
+        *this, dock,
+        [gui, body] {
+            return QSize(343, 380).expandedTo(
+                ScreenshotDockGrab::wholeContentIn(body, gui->localsView(), Screenshots::maximumWidth));
+        },
+        QStringLiteral("kyr_locals_tab.png"));
 }
 
 void KyrScreenshots::invalidPointerDetails()

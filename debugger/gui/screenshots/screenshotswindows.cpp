@@ -10,6 +10,7 @@
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/memory/pointerdetailsdialog.h"
 #include "debugger/gui/screenshots/screenshotimages.h"
+#include "gui/mainwindow.h"
 #include "gui/welcomepage.h"
 #include "protocol/replies/pointerdetailsresponse.h"
 #include "protocol/replies/positionresponse.h"
@@ -102,6 +103,11 @@ void KyrScreenshots::welcomeDialog()
         page->hidePreviousOutputButton();
         page->enableAllButtons();
     }
+    // Earlier scenes show docks of their own (the process groups, the
+    // stacks) while the page is up, and the page does not hide them again
+    // once it is showing; a live start shows it without any.
+    if (auto *shell = qobject_cast<MainWindow *>(window))
+        shell->hideDocksAndToolBars();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     const QPixmap shot = annotate(window->grab(), window->windowTitle());

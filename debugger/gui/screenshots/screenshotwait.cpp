@@ -53,7 +53,10 @@ void rejectOpenBoxes(QWidget *window)
 }
 
 // Rejects every dialog the window has open and waits until each has
-// returned from its event loop. False when none was open.
+// returned from its event loop; then the application's modal boxes that
+// the scan left open over other windows (the error box of an aborted scan
+// opens over the main window and would stay there for every later scene).
+// False when none was open.
 bool answerOpenBoxes(QWidget *window, int timeoutMs)
 {
     bool answered = false;
@@ -68,6 +71,15 @@ bool answerOpenBoxes(QWidget *window, int timeoutMs)
             screenshotWaitUntil(timeoutMs, [&open](QObject *context, auto done) {
                 QObject::connect(open.data(), &QObject::destroyed, context, done, Qt::QueuedConnection);
             });
+    }
+    QList<QDialog *> rejected;
+    while (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+        if (modal == window || rejected.contains(modal))
+            break;
+        answered = true;
+        rejected << modal;
+        qDebug("  answered \"%s\" of the scan", qPrintable(modal->windowTitle()));
+        modal->reject();
     }
     return answered;
 }
