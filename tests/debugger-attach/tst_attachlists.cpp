@@ -453,10 +453,11 @@ private slots:
         QVERIFY(AttachScan::scan(m_dialog.get()));
         QVERIFY(m_nodes->behave(firstNode, ""));
         const QString backend = ProductPaths::instance()->libexecDirectory() + QStringLiteral("/corveth-backend");
-        QVERIFY2(text.contains(QStringLiteral("from the node <tt>%1</tt> using the remote-exec script.</p><p>The node "
-                                              "<tt>%1</tt> answered:</p><pre>%2</pre><p>To test")
-                                   .arg(firstNode, htmlEscape(QStringLiteral("sh: 1: %1: not found").arg(backend)))),
-                 qPrintable(text));
+        const QString quoted = QStringLiteral("from the node <tt>%1</tt> using the remote-exec script.</p><p>The node "
+                                              "<tt>%1</tt> answered:</p><pre style=\"white-space: pre-wrap\">%2</pre>"
+                                              "<p>To test")
+                                   .arg(firstNode, htmlEscape(QStringLiteral("sh: 1: %1: not found").arg(backend)));
+        QVERIFY2(text.contains(quoted), qPrintable(text));
         QCOMPARE(child<QLabel>("mStatusLabel")->text(), QStringLiteral("1 nodes scanned."));
     }
 

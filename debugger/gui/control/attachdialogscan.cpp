@@ -281,7 +281,7 @@ void AttachDialog::reportFailedHosts(const QStringList &hosts)
         const QString output = mFailedHostErrors.value(host);
         if (!output.isEmpty())
             answers += tr("<p>The node <tt>%1</tt> answered:</p>").arg(htmlEscape(host))
-                + QStringLiteral("<pre>%1</pre>").arg(htmlEscape(output));
+                + QStringLiteral("<pre style=\"white-space: pre-wrap\">%1</pre>").arg(htmlEscape(output));
     }
     // Each part is filled on its own, so that a host name's "%" text is
     // never read as a place to fill.
