@@ -115,6 +115,11 @@ QStringList RemoteProcessListImpl::commandLine() const
     return m_process ? m_process->arguments() : QStringList();
 }
 
+QString RemoteProcessListImpl::startError() const
+{
+    return m_process ? m_process->errorString() : QString();
+}
+
 void RemoteProcessListImpl::abandon()
 {
     // A busy thread (starting other listings, or a loaded machine) may get to
@@ -135,6 +140,7 @@ void RemoteProcessListImpl::finish(int exitCode, QProcess::ExitStatus exitStatus
 {
     m_timer.stop();
     const QByteArray output = m_process->readAllStandardOutput();
+    m_errorOutput = QString::fromLocal8Bit(m_process->readAllStandardError()).trimmed();
     if (readOutput(output)) {
         emit finished(m_result);
     } else if (m_dummy) {

@@ -61,6 +61,11 @@ public slots:
     AttachList getResult() const { return m_result; }
     // The program and arguments of the last start, program first.
     QStringList commandLine() const;
+    // Why the last start failed, in the system's words.
+    QString startError() const;
+    // What the listing printed on its error output when it ended (the far
+    // shell's or the SSH client's complaint when no table came).
+    QString errorOutput() const { return m_errorOutput; }
 
 private slots:
     void abandon();
@@ -76,6 +81,7 @@ private:
     QString m_reportedHost;
     QString m_originalHost;
     AttachList m_result;
+    QString m_errorOutput;
     bool m_useFindarch = false;
     bool m_sharedHome = false;
     bool m_dummy = true;

@@ -43,9 +43,7 @@ QVariant ListProcessesTask::doTask()
         if (!mStartFailed)
             mEventLoop.exec();
         if (mStartFailed)
-            abortTask(tr("Cannot start remote-exec"),
-                      tr("Could not execute 'remote-exec' from the libexec directory.\n"
-                         "Please check the remote-exec script exists and is executable."));
+            abortStart();
         emit statusTextUpdate(tr("%0 nodes scanned.").replace(QLatin1String("%0"), QString::number(mTotalCount)));
     }
     return mFailedHosts;
@@ -71,6 +69,9 @@ void ListProcessesTask::startNextNode()
     if (!listing->start(mNodeScanTimeout)) {
         // Nothing may be thrown through the event loop: the task ends once
         // the loop has returned.
+        mFailedStartHost = host;
+        mFailedStartProgram = listing->commandLine().value(0);
+        mFailedStartError = listing->startError();
         mStartFailed = true;
         mEventLoop.quit();
     }
@@ -94,10 +95,31 @@ void ListProcessesTask::nodeComplete(const AttachList &list)
     finishNode();
 }
 
+void ListProcessesTask::abortStart()
+{
+    // Other hosts are asked through the remote-exec script; this machine's
+    // listing runs the backend itself, so that is what could not start.
+    if (mFailedStartProgram.isEmpty() || mFailedStartProgram == SshProcess::remoteExecProgram())
+        abortTask(tr("Cannot start remote-exec"),
+                  tr("Could not execute 'remote-exec' from the libexec directory.\n"
+                     "Please check the remote-exec script exists and is executable."));
+    abortTask(tr("Cannot start the backend"),
+              tr("Could not execute '%1' to list the processes of %2: %3.\n"
+                 "Please check the program exists and is executable.")
+                  .arg(mFailedStartProgram, mFailedStartHost, mFailedStartError));
+}
+
 void ListProcessesTask::nodeTimeout()
 {
-    if (auto *listing = qobject_cast<RemoteProcessListImpl *>(sender()))
-        mFailedHosts.append(listing->getOriginalHost());
+    if (auto *listing = qobject_cast<RemoteProcessListImpl *>(sender())) {
+        const QString host = listing->getOriginalHost();
+        mFailedHosts.append(host);
+        // A node that answered with an error rather than not at all: its
+        // own words go with it.
+        if (!listing->errorOutput().isEmpty())
+            emit partialResult(QVariantMap{{QStringLiteral("failedHost"), host},
+                                           {QStringLiteral("errorOutput"), listing->errorOutput()}});
+    }
     finishNode();
 }
 

@@ -2,13 +2,17 @@
 // stand-in: the jobs page and its rank choice, the list of all processes
 // (forked children, filter, sorting, selection, the processes it attaches
 // to and the application it names), the hosts file check, the box for
-// hosts that could not be read and the controls that follow a scan.
+// hosts that could not be read, the box for a scan that could not start a
+// listing, and the controls that follow a scan.
 
 #include "attachscan.h"
 #include "modalanswers.h"
 #include "testmain.h"
 
 #include "app/services.h"
+#include "common/productpaths.h"
+#include "common/tasks/gui/backgroundtaskmanager.h"
+#include "common/texthelpers.h"
 #include "config/kyrconfig.h"
 #include "debugger/gui/control/attachdialog.h"
 #include "gui/rankswidget.h"
@@ -385,6 +389,76 @@ private slots:
                  QStringLiteral("tavik_corveth/connecting_to_a_remote_system/index.html#connecting-to-a-remote-system"));
         QVERIFY(!helpEnabledAgain);
         QCOMPARE(m_config->nodeMap(), (HostInfoMap{{"alpha", true}, {"beta", true}}));
+    }
+
+    // This machine's listing runs the backend itself, and the installation
+    // here holds only the remote-exec script: the scan ends at once with
+    // one box, the dialog's own, which names the backend and the system's
+    // reason, and the status no longer says that nodes are being scanned,
+    // even while the box is up.
+    void backendMissingHere()
+    {
+        m_config->setNodeMap({{"localhost", true}});
+        m_config->setNodeListFile(QString());
+        int reported = 0;
+        const QMetaObject::Connection reports = connect(BackgroundTaskManager::instance(),
+                                                        &BackgroundTaskManager::reportException, this,
+                                                        [&reported] { ++reported; });
+        QLabel *status = child<QLabel>("mStatusLabel");
+        QStringList boxes;
+        QString statusWhileShown = QStringLiteral("not shown");
+        Qt::TextFormat format = Qt::RichText;
+        whenChildShown<QMessageBox>(m_dialog.get(), [&](QMessageBox *box) {
+            boxes << box->objectName() + QLatin1Char('|') + box->windowTitle() + QLatin1Char('|') + box->text();
+            format = box->textFormat();
+            statusWhileShown = status->text();
+            pressButton(box, QMessageBox::Abort);
+        });
+        const bool ended = AttachScan::scan(m_dialog.get());
+        disconnect(reports);
+        QVERIFY(ended);
+        // No second box through the error reports.
+        QCOMPARE(reported, 0);
+        QCOMPARE(statusWhileShown, QString());
+        QCOMPARE(status->text(), QString());
+        const QString backend = ProductPaths::instance()->libexecDirectory() + QStringLiteral("/corveth-backend");
+        QCOMPARE(boxes.size(), 1);
+        const QString expected = QStringLiteral("scanAbortedBox|Cannot start the backend|Could not execute '%1' to list "
+                                                "the processes of localhost: ")
+                                     .arg(backend);
+        QVERIFY2(boxes.first().startsWith(expected), qPrintable(boxes.first()));
+        QVERIFY2(boxes.first().endsWith(QLatin1String(".\nPlease check the program exists and is executable.")),
+                 qPrintable(boxes.first()));
+        QCOMPARE(format, Qt::PlainText);
+        QVERIFY(!m_dialog->isScanning());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // The remote-exec script runs, but the far shell finds no backend and
+    // exits with 127: the box for the failed host quotes the far side's own
+    // complaint, as text, besides the usual advice.
+    void backendMissingOnNode()
+    {
+        QVERIFY(m_nodes->behave(firstNode, "missing"));
+        m_config->setNodeMap({{firstNode, true}});
+        m_config->setNodeListFile(QString());
+        QString text;
+        whenModal<QMessageBox>([&](QMessageBox *box) {
+            text = box->text();
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->text() == QLatin1String("Ignore"))
+                    button->click();
+            }
+        });
+        QVERIFY(AttachScan::scan(m_dialog.get()));
+        QVERIFY(m_nodes->behave(firstNode, ""));
+        const QString backend = ProductPaths::instance()->libexecDirectory() + QStringLiteral("/corveth-backend");
+        const QString quoted = QStringLiteral("from the node <tt>%1</tt> using the remote-exec script.</p><p>The node "
+                                              "<tt>%1</tt> answered:</p><pre style=\"white-space: pre-wrap\">%2</pre>"
+                                              "<p>To test")
+                                   .arg(firstNode, htmlEscape(QStringLiteral("sh: 1: %1: not found").arg(backend)));
+        QVERIFY2(text.contains(quoted), qPrintable(text));
+        QCOMPARE(child<QLabel>("mStatusLabel")->text(), QStringLiteral("1 nodes scanned."));
     }
 
     // During a scan the hosts cannot be rescanned or chosen; hiding the

@@ -24,6 +24,7 @@ behaviour=$(cat "$state/behave/$host" 2>/dev/null)
 case "$behaviour" in
 hang) exec sleep 60 ;;
 fail) echo "ssh: connect to host $host port 22: Connection refused" >&2; exit 255 ;;
+missing) echo "sh: 1: $(head -n 1 "$state/far/$host"): not found" >&2; exit 127 ;;
 wait)
     # Hold on until 64 listings run at once, then let everyone go. Each one
     # records how many run as it arrives; the one that makes 64 opens the

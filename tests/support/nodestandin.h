@@ -5,7 +5,8 @@
 // nodes from files in a state folder. For each host it records the words it
 // was given (words/<host>), the words the far shell would see (far/<host>)
 // and its pid (pids/<host>); it behaves as behave/<host> says ("hang",
-// "fail", "wait": hold on until 64 listings run at once) and answers with
+// "fail", "missing": the far shell finds no such program and exits with
+// 127, "wait": hold on until 64 listings run at once) and answers with
 // answers/<host>, else answers/default (a recorded backend listing).
 //
 // Use pseudo-host addresses (127.42.42.x) as nodes: never this machine and

@@ -38,6 +38,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 struct Reported
@@ -400,6 +402,22 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("received task finished signal for an unexpected task"));
         emit manager->localRunner()->threadTaskFinished(999, QVariant(), true);
         QCOMPARE(reported.size(), 5);
+    }
+
+    // The node scan's requester shows its abort itself: no report, which
+    // would open a second box, and the progress object still carries it.
+    void nodeScanAbortLeftToRequester()
+    {
+        Requester r;
+        std::unique_ptr<BackgroundTaskProgress> progress(
+            startThread(&r, mode(QStringLiteral("abort")), BackgroundTaskManager::NodeScan, true));
+        QVERIFY(progress);
+        QVERIFY(TestSupport::waitUntil([&] { return r.results() == 1; }));
+        QVERIFY(reported.isEmpty());
+        QVERIFY(progress->isAborted);
+        QCOMPARE(progress->abortReason, QStringLiteral("reason"));
+        QCOMPARE(progress->abortDetails, QStringLiteral("details"));
+        QVERIFY(!r.threadResults.at(0).success);
     }
 
     void progressDialogOnTimeOut()

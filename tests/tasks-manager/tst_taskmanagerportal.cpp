@@ -257,9 +257,10 @@ private slots:
         QCOMPARE(p->statusText, QStringLiteral("status one"));
         delete p;
 
-        // Far failures arrive as exceptions.
+        // Far failures arrive as exceptions (an abort of any kind but the
+        // node scan's, whose requester shows it itself).
         delete startThread(&r, 6, {{QStringLiteral("mode"), QStringLiteral("exception")}});
-        delete startThread(&r, 6, {{QStringLiteral("mode"), QStringLiteral("abort")}});
+        delete startThread(&r, 2, {{QStringLiteral("mode"), QStringLiteral("abort")}});
         QVERIFY(TestSupport::waitUntil([&] { return r.results() == 4; }));
         // The two run side by side: either may be reported first.
         codePaths.sort();

@@ -67,6 +67,7 @@ struct TaskRun {
     QVariant output;
     QList<QVariantList> progress; // progress, status text, please-wait text
     QList<AttachList> partials;
+    QList<QVariantMap> failures;  // partial results for hosts that answered with an error
     int partialsAtFinish = -1;    // partial results delivered before the finish
     QStringList abort;            // reason, details
 };
@@ -123,6 +124,8 @@ class TestListProcesses : public QObject
             const QVariant value = args.at(1).value<QVariant>();
             if (value.userType() == qMetaTypeId<AttachList>())
                 run.partials.append(value.value<AttachList>());
+            else if (value.userType() == QMetaType::QVariantMap)
+                run.failures.append(value.toMap());
         }
         if (!aborted.isEmpty())
             run.abort = QStringList{ aborted.at(0).at(1).toString(), aborted.at(0).at(2).toString() };
@@ -366,6 +369,48 @@ private slots:
         QCOMPARE(run.abort, QStringList({ "Cannot start remote-exec",
                                           "Could not execute 'remote-exec' from the libexec directory.\n"
                                           "Please check the remote-exec script exists and is executable." }));
+    }
+
+    // This machine's listing runs the backend itself: when that cannot
+    // start, the abort names it and the system's reason, not the
+    // remote-exec script, which is not used.
+    void backendMissingHere()
+    {
+        QVERIFY(!QFile::exists(backendPath()));
+        const TaskRun run = runScan({ QStringLiteral("localhost"), nodeA });
+        QVERIFY(run.finished);
+        QVERIFY(!run.success);
+        QCOMPARE(run.abort.value(0), QStringLiteral("Cannot start the backend"));
+        const QString details = run.abort.value(1);
+        QVERIFY2(details.startsWith(QStringLiteral("Could not execute '%1' to list the processes of localhost: ")
+                                        .arg(backendPath())),
+                 qPrintable(details));
+        QVERIFY2(details.endsWith(QLatin1String(".\nPlease check the program exists and is executable.")),
+                 qPrintable(details));
+        QVERIFY2(details.contains(QLatin1String("No such file or directory")), qPrintable(details));
+    }
+
+    // A node whose shell finds no backend (exit 127) is a failed host, and
+    // the far side's complaint goes with it; a node that cannot be reached
+    // sends the SSH client's; a node that answers sends its list only.
+    void failedHostsSayWhy()
+    {
+        behave(nodeA, "missing");
+        behave(nodeB, "fail");
+        const TaskRun run = runScan({ nodeA, nodeB, nodeC });
+        QVERIFY(run.finished);
+        QVERIFY(run.abort.isEmpty());
+        QStringList failed = run.output.toStringList();
+        failed.sort();
+        QCOMPARE(failed, QStringList({ nodeA, nodeB }));
+        QMap<QString, QString> said;
+        for (const QVariantMap &failure : run.failures)
+            said.insert(failure.value(QStringLiteral("failedHost")).toString(),
+                        failure.value(QStringLiteral("errorOutput")).toString());
+        QCOMPARE(said, (QMap<QString, QString>{
+                           { nodeA, QStringLiteral("sh: 1: %1: not found").arg(backendPath()) },
+                           { nodeB, QStringLiteral("ssh: connect to host %1 port 22: Connection refused").arg(nodeB) } }));
+        QCOMPARE(run.partials.size(), 1);
     }
 
     // At most 64 nodes are listed at once; the 65th starts when one of them

@@ -385,8 +385,13 @@ void BackgroundTaskManager::receiveTaskAborted(int id, const QString &reason, co
                  << "\nAbort reason:" << reason << "\nDetails:" << details;
         return;
     }
-    Exception e(5083, tr("%1\nDetails: %2").arg(reason, details));
-    emit reportException(&e);
+    // The node scan's requester shows its abort in a box of its own, which
+    // knows what the scan was for: a report as well would open a second box
+    // for the one failure.
+    if (handle->kind != NodeScan) {
+        Exception e(5083, tr("%1\nDetails: %2").arg(reason, details));
+        emit reportException(&e);
+    }
     // The report may have run a nested event loop: look the task up again.
     if (Handle *still = findRunning(id))
         still->setAborted(reason, details);

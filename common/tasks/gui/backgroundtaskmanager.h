@@ -19,7 +19,8 @@
 //
 // Far-side failures become Exception objects with the codes 5081 (an
 // exception in a task), 5082 (an error report) and 5083 (a task aborted),
-// announced through reportException; the manager shows nothing itself.
+// announced through reportException; the manager shows nothing itself. A
+// node scan's abort is left to its requester, which shows it.
 //
 // When the portal is about to change, the tasks running on the old portal
 // runner can no longer report: they finish at once as failed (their

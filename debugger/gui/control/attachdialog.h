@@ -122,6 +122,7 @@ private:
     bool hostsFileAccepted();
     void showSearchingPage();
     void reportFailedHosts(const QStringList &hosts);
+    void reportScanAborted();
     void removeDuplicateProcesses();
     void setBusyCursor(bool busy);
 
@@ -189,6 +190,8 @@ private:
     QMap<QString, AttachJob> mJobs;
     bool mRunning = false;
     AttachList mAllProcesses;
+    // What failed hosts of the scan printed on their error output, by host.
+    QMap<QString, QString> mFailedHostErrors;
     AttachList mAttachTargets;
     AttachList mEntireJobList;
     QList<JobDisplay *> mJobDisplays;

@@ -58,6 +58,7 @@ void AttachDialog::startScan()
     TimingLog::instance()->start(timedEventName());
     mTreeWidget->clear();
     mAllProcesses.clear();
+    mFailedHostErrors.clear();
     mItemsByKey.clear();
     mJobs.clear();
 
@@ -138,6 +139,14 @@ void AttachDialog::showSearchingPage()
 
 void AttachDialog::nodeComplete(const QVariant &result)
 {
+    if (result.userType() == QMetaType::QVariantMap) {
+        // A host that answered with an error instead of its processes.
+        const QVariantMap failure = result.toMap();
+        const QString host = failure.value(QStringLiteral("failedHost")).toString();
+        if (!host.isEmpty())
+            mFailedHostErrors.insert(host, failure.value(QStringLiteral("errorOutput")).toString());
+        return;
+    }
     if (result.canConvert<AttachList>())
         mAllProcesses += result.value<AttachList>();
 }
@@ -148,7 +157,7 @@ void AttachDialog::scanComplete(const QVariant &result, bool success)
     if (!mScanProgress)
         return;
     if (mScanProgress->isAborted)
-        QMessageBox::critical(this, mScanProgress->abortReason, mScanProgress->abortDetails, QMessageBox::Abort);
+        reportScanAborted();
     const QStringList failed = result.toStringList();
     if (!failed.isEmpty())
         reportFailedHosts(failed);
@@ -180,6 +189,20 @@ void AttachDialog::scanComplete(const QVariant &result, bool success)
     else
         emit scanCompleted();
     updateScanButtonStates();
+}
+
+// An aborted scan sent no final status: the last one still says that nodes
+// are being scanned, so it goes before the box opens.
+void AttachDialog::reportScanAborted()
+{
+    mStatusLabel->clear();
+    setBusyCursor(false);
+    QMessageBox box(QMessageBox::Critical, mScanProgress->abortReason, mScanProgress->abortDetails,
+                    QMessageBox::Abort, this);
+    box.setObjectName(QStringLiteral("scanAbortedBox"));
+    // The details name paths and hosts: shown as text.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 void AttachDialog::removeDuplicateProcesses()
@@ -251,11 +274,22 @@ void AttachDialog::reportFailedHosts(const QStringList &hosts)
            "line.</p><p>The %1 user guide describes the requirements for a working remote-exec script.</p><p>You can "
            "increase the timeout by setting the environment variable <tt>%6NODE_SCAN_TIMEOUT</tt> to higher than the "
            "default 20 (seconds).</p>");
-    const QString text = (firstSentence + rest)
-                             .arg(htmlEscape(productName()), htmlEscape(hosts.join(QStringLiteral(", "))),
-                                  htmlEscape(shellQuoteEscapeDollar(libexec)),
-                                  htmlEscape(shellQuoteEscapeDollar(hosts.first())),
-                                  htmlEscape(shellQuoteEscapeDollar(hostNameCommand)), QStringLiteral("MORVANE_"));
+    // What the far side itself said, for the hosts that answered with an
+    // error rather than not at all.
+    QString answers;
+    for (const QString &host : hosts) {
+        const QString output = mFailedHostErrors.value(host);
+        if (!output.isEmpty())
+            answers += tr("<p>The node <tt>%1</tt> answered:</p>").arg(htmlEscape(host))
+                + QStringLiteral("<pre style=\"white-space: pre-wrap\">%1</pre>").arg(htmlEscape(output));
+    }
+    // Each part is filled on its own, so that a host name's "%" text is
+    // never read as a place to fill.
+    const QString product = htmlEscape(productName());
+    const QString text = firstSentence.arg(product, htmlEscape(hosts.join(QStringLiteral(", ")))) + answers
+        + rest.arg(product, htmlEscape(shellQuoteEscapeDollar(libexec)),
+                   htmlEscape(shellQuoteEscapeDollar(hosts.first())),
+                   htmlEscape(shellQuoteEscapeDollar(hostNameCommand)), QStringLiteral("MORVANE_"));
 
     QMessageBox box(QMessageBox::Critical, tr("Remote-exec Failed"), text, QMessageBox::NoButton, nullptr);
     box.setObjectName(QStringLiteral("remoteExecFailedBox"));
