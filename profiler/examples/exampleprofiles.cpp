@@ -11,13 +11,6 @@ using Thread = ExampleRun::Thread;
 const QString kExamples = QStringLiteral("/home/user/tavik/tools/examples");
 constexpr int kWindows = 100;
 
-std::unique_ptr<ProfilerData> failed(QString *error, const QString &why)
-{
-    if (error && error->isEmpty())
-        *error = why;
-    return nullptr;
-}
-
 // The run of examples/slow.f90 on 4 processes: filling, the slow product
 // (most of the run), the fast one, the transpose and the reduction.
 ExampleRun slowRun(const QString &sourceDirectory)
@@ -147,7 +140,7 @@ std::unique_ptr<ProfilerData> pythonProfile(QString *error)
         return nullptr;
     run.header().pythonRootScriptName = QStringLiteral("python-profiling.py");
     run.setCommandLine(QStringLiteral("python3 python-profiling.py"));
-    const QString main = QStringLiteral("<module>@././python-profiling.py:41{python_node} > main@././python-profiling.py:");
+    const QString main = QStringLiteral("<module>@././python-profiling.py:40{python_node} > main@././python-profiling.py:");
     const auto during = [](double cores, double from, double to) {
         return ExampleRun::during(cores, from, to, kWindows);
     };
@@ -163,6 +156,13 @@ std::unique_ptr<ProfilerData> pythonProfile(QString *error)
     run.addMetric(QStringLiteral("cpu_time"), ExampleRun::wave(99, 0.01, 9), 0);
     run.addMetric(QStringLiteral("rss"), [](int window) { return window < 12 ? 20.0 + 25.0 * window : 330.0; }, 0);
     return run.gather(error);
+}
+
+// One hit in every nth window from `first` to before `last`, counting from
+// `offset`: a process samples a kernel at most once a window.
+ExampleRun::Shape everyNth(int n, int first, int last, int offset)
+{
+    return [=](int window) { return window >= first && window < last && (window + offset) % n == 0 ? 1.0 : 0.0; };
 }
 
 const QMap<QString, double> kStalls = {
@@ -194,9 +194,11 @@ std::unique_ptr<ProfilerData> cudaProfile(bool kernelAnalysis, QString *error)
     run.addStack(QStringLiteral("main@device.cu:99 > cudaMemcpy@[libcudart.so.12]"), ExampleRun::during(1, 0.9, 0.95, kWindows));
     run.addStack(QStringLiteral("main@device.cu:100 > fieldSum@device.cu:47"), ExampleRun::during(1, 0.95, 1.0, kWindows));
     const QMap<QString, double> stalls = kernelAnalysis ? kStalls : QMap<QString, double>();
-    run.addKernel(QStringLiteral("smooth@device.cu:73"), ExampleRun::during(80, 0.14, 0.9, kWindows), stalls);
-    run.addKernel(QStringLiteral("smooth@device.cu:70"), ExampleRun::during(12, 0.14, 0.9, kWindows), stalls);
-    run.addKernel(QStringLiteral("clearBorder@device.cu:57"), ExampleRun::during(6, 0.14, 0.9, kWindows), stalls);
+    run.addKernel(QStringLiteral("smooth@device.cu:73"),
+                  [](int window) { return window >= 14 && window < 90 && (window + 2) % 5 && (window + 4) % 9 ? 1.0 : 0.0; },
+                  stalls);
+    run.addKernel(QStringLiteral("smooth@device.cu:70"), everyNth(5, 14, 90, 2), stalls);
+    run.addKernel(QStringLiteral("clearBorder@device.cu:57"), everyNth(9, 14, 90, 4), stalls);
     run.addMetric(QStringLiteral("gpu_utilisation"), ExampleRun::during(97, 0.14, 0.9, kWindows), 0);
     run.addMetric(QStringLiteral("cpu_time"), ExampleRun::wave(98, 0.01, 9), 0);
     run.addMetric(QStringLiteral("rss"), ExampleRun::level(190), 0);
@@ -252,9 +254,10 @@ std::unique_ptr<ProfilerData> rocmProfile(QString *error)
                  ExampleRun::during(0.15, 0.1, 0.92, kWindows));
     run.addStack(QStringLiteral("main@device_hip.cpp:100 > hipMemcpy@[libamdhip64.so.5]"),
                  ExampleRun::during(1, 0.92, 1.0, kWindows));
-    run.addKernel(QStringLiteral("smooth@device_hip.cpp:17"), ExampleRun::during(70, 0.1, 0.92, kWindows));
-    run.addKernel(QStringLiteral("smooth@device_hip.cpp:13"), ExampleRun::during(15, 0.1, 0.92, kWindows));
-    run.addKernel(QStringLiteral("clearBorder@device_hip.cpp:25"), ExampleRun::during(5, 0.1, 0.92, kWindows));
+    run.addKernel(QStringLiteral("smooth@device_hip.cpp:17"),
+                  [](int window) { return window >= 10 && window < 92 && (window + 1) % 4 && (window + 3) % 11 ? 1.0 : 0.0; });
+    run.addKernel(QStringLiteral("smooth@device_hip.cpp:13"), everyNth(4, 10, 92, 1));
+    run.addKernel(QStringLiteral("clearBorder@device_hip.cpp:25"), everyNth(11, 10, 92, 3));
     run.addMetric(QStringLiteral("rocm.gpu_busy"), ExampleRun::during(96, 0.1, 0.92, kWindows), 0);
     run.addMetric(QStringLiteral("rocm.gpu_power"), [](int window) {
         return window >= 10 && window < 92 ? 240.0 + 15.0 * ((window * 7) % 5) : 38.0;
