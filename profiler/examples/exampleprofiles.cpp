@@ -155,6 +155,8 @@ std::unique_ptr<ProfilerData> pythonProfile(QString *error)
     run.addStack(main + QStringLiteral("36{python_node} > series@././python-profiling.py:25{python_node}"),
                  during(1, 0.64, 1.0));
     run.addMetric(QStringLiteral("cpu_time"), ExampleRun::wave(99, 0.01, 9), 0);
+    run.addMetric(QStringLiteral("instr_fp"), ExampleRun::wave(2.0, 0.2, 11), 0.1);
+    run.addMetric(QStringLiteral("mpi_call_time"), ExampleRun::level(0), 0.1);
     run.addMetric(QStringLiteral("rss"), [](int window) { return window < 12 ? 20.0 + 25.0 * window : 330.0; }, 0);
     return run.gather(error);
 }
@@ -202,6 +204,8 @@ std::unique_ptr<ProfilerData> cudaProfile(bool kernelAnalysis, QString *error)
     run.addKernel(QStringLiteral("clearBorder@device.cu:57"), everyNth(9, 14, 90, 4), stalls);
     run.addMetric(QStringLiteral("gpu_utilisation"), ExampleRun::during(97, 0.14, 0.9, kWindows), 0);
     run.addMetric(QStringLiteral("cpu_time"), ExampleRun::wave(98, 0.01, 9), 0);
+    run.addMetric(QStringLiteral("instr_fp"), ExampleRun::wave(0.5, 0.2, 11), 0.1);
+    run.addMetric(QStringLiteral("mpi_call_time"), ExampleRun::level(0), 0.1);
     run.addMetric(QStringLiteral("rss"), ExampleRun::level(190), 0);
     return run.gather(error);
 }
@@ -232,6 +236,8 @@ std::unique_ptr<ProfilerData> transfersProfile(bool withStacks, QString *error)
     run.addMetric(QStringLiteral("gpu_dtoh_bytes_transferred_per_second"), ExampleRun::wave(3.3e8, 0.2, 10, 5), 0);
     run.addMetric(QStringLiteral("gpu_offdevice_bytes_transferred_per_second"), ExampleRun::wave(2.0e7, 0.5, 25), 0);
     run.addMetric(QStringLiteral("cpu_time"), ExampleRun::wave(98, 0.01, 9), 0);
+    run.addMetric(QStringLiteral("instr_fp"), ExampleRun::wave(0.5, 0.2, 11), 0.1);
+    run.addMetric(QStringLiteral("mpi_call_time"), ExampleRun::level(0), 0.1);
     run.addMetric(QStringLiteral("rss"), ExampleRun::level(190), 0);
     return run.gather(error);
 }
@@ -264,6 +270,8 @@ std::unique_ptr<ProfilerData> rocmProfile(QString *error)
         return window >= 10 && window < 92 ? 240.0 + 15.0 * ((window * 7) % 5) : 38.0;
     }, 0);
     run.addMetric(QStringLiteral("cpu_time"), ExampleRun::wave(98, 0.01, 9), 0);
+    run.addMetric(QStringLiteral("instr_fp"), ExampleRun::wave(0.5, 0.2, 11), 0.1);
+    run.addMetric(QStringLiteral("mpi_call_time"), ExampleRun::level(0), 0.1);
     run.addMetric(QStringLiteral("rss"), ExampleRun::level(210), 0);
     return run.gather(error);
 }
@@ -284,6 +292,8 @@ std::unique_ptr<ProfilerData> helloProfile(QString *error)
     run.addStack(QStringLiteral("main@hello.c:146{main} > MPI_Recv@[libmpi.so.40]"), ExampleRun::during(1, 0.6, 1, 20));
     run.addStack(QStringLiteral("main@hello.c:155{main} > MPI_Finalize@[libmpi.so.40]"), ExampleRun::during(3, 0.6, 1, 20));
     run.addMetric(QStringLiteral("cpu_time"), ExampleRun::wave(60, 0.2, 5));
+    run.addMetric(QStringLiteral("instr_fp"), ExampleRun::wave(0.2, 0.2, 11), 0.1);
+    run.addMetric(QStringLiteral("mpi_call_time"), ExampleRun::level(38), 0.1);
     run.addMetric(QStringLiteral("rss"), ExampleRun::level(24), 0.05);
     return run.gather(error);
 }

@@ -291,8 +291,27 @@ void OrqScreenshots::loadCaliperProfile()
 void OrqScreenshots::jumpTo(const QString &relativeFile, int line)
 {
     if (mMainGui && mMainGui->projectFilesPane())
-        emit mMainGui->projectFilesPane()->requestJumpTo(dataPath(relativeFile), line);
+        emit mMainGui->projectFilesPane()->requestJumpTo(profilePathOf(dataPath(relativeFile)), line);
     QCoreApplication::processEvents();
+}
+
+// The canned profiles name their sources as they were on the profiled
+// machine; the code viewer shows the profile's figures beside a file opened
+// under that name, which the project files index finds below the data root.
+QString OrqScreenshots::profilePathOf(const QString &localPath) const
+{
+    ProfilerDataSelection *selection = mMainGui ? mMainGui->selection() : nullptr;
+    const ProfilerData *profile = selection ? selection->profilerData() : nullptr;
+    ProjectFilesIndex *index = mMainGui ? mMainGui->projectFilesIndex() : nullptr;
+    if (!profile || !index)
+        return localPath;
+    const QFileInfo local(localPath);
+    for (const QString &debugPath : profile->sourceFiles() + profile->files()) {
+        if (QFileInfo(debugPath).fileName() == local.fileName()
+            && QFileInfo(index->findLocalPath(debugPath, true, true)) == local)
+            return debugPath;
+    }
+    return localPath;
 }
 
 void OrqScreenshots::showSource(const QString &relativeFile, int line)

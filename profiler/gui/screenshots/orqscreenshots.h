@@ -124,6 +124,7 @@ private:
     // Navigation
     void jumpTo(const QString &relativeFile, int line);
     void jumpToLine(int line);
+    QString profilePathOf(const QString &localPath) const;
     // Jumps to the file again unless the active editor shows it; a scene
     // error naming the file when no editor shows it then.
     void showSource(const QString &relativeFile, int line);
