@@ -28,6 +28,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QSet>
 #include <QSignalSpy>
@@ -122,6 +123,7 @@ private slots:
     void everySceneSavesItsImage();
     void namedScenesRunOnceInTheirOrder();
     void aSceneWhoseProfileIsMissingFailsAndTheRunGoesOn();
+    void aSourceThatIsNeverFoundEndsTheSceneAfterItsWait();
 
 private:
     // Runs the scenes of the list with the images going into `images`.
@@ -235,6 +237,34 @@ void TestOrqScreenshots::aSceneWhoseProfileIsMissingFailsAndTheRunGoesOn()
     QVERIFY2(seen.filter(QStringLiteral("scene pythonProfilingExplore failed: ")).first().contains(profile),
              qPrintable(seen.join(QLatin1Char('\n'))));
     QCOMPARE(QDir(images.path()).entryList(QDir::Files), QStringList{QStringLiteral("orq_processes_and_cores.png")});
+}
+
+// The python scene waits for its source at most 10 s (that wait is what
+// makes this test slow), then fails naming the file instead of exiting.
+void TestOrqScreenshots::aSourceThatIsNeverFoundEndsTheSceneAfterItsWait()
+{
+    QTemporaryDir images;
+    QVERIFY(images.isValid());
+    const QString source = QDir(m_root.path()).filePath(QStringLiteral("orq/frontend/screenshots/compute.c"));
+    const QString aside = source + QStringLiteral(".aside");
+    QVERIFY(QFile::rename(source, aside));
+    static QStringList *warnings = nullptr;
+    QStringList seen;
+    warnings = &seen;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtWarningMsg)
+            warnings->append(text);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    runScenes(QStringLiteral("pythonProfilingExplore"), images.path());
+    qInstallMessageHandler(previous);
+    QVERIFY(QFile::rename(aside, source));
+    const QStringList failed = seen.filter(QStringLiteral("scene pythonProfilingExplore failed: "));
+    QCOMPARE(failed.size(), 1);
+    QVERIFY2(failed.first().contains(QLatin1String("compute.c was not found below ")), qPrintable(failed.first()));
+    QVERIFY(clock.elapsed() < 60000);
+    QVERIFY(QDir(images.path()).entryList(QDir::Files).isEmpty());
 }
 
 void TestOrqScreenshots::everySceneSavesItsImage()

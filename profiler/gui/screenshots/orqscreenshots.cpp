@@ -10,7 +10,6 @@
 #include "debugger/gui/kyrrun.h"
 #include "debugger/gui/stacks/parallelstackviewmodel.h"
 #include "debugger/gui/targetinputview.h"
-#include "gui/codeeditorbasewidget.h"
 #include "gui/featuredockwidget.h"
 #include "gui/morphable.h"
 #include "gui/projectfiles/projectfiles.h"
@@ -41,8 +40,10 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDockWidget>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -54,8 +55,6 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeView>
-
-#include <QFileInfo>
 
 #include <stdexcept>
 
@@ -142,24 +141,16 @@ void OrqScreenshots::waitForExplorePhase()
 void OrqScreenshots::waitForSourceFile(const QString &directory, int timeoutMs)
 {
     // The index looks for the profile's files below the directory; the
-    // editor shows its file once the search has found it.
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setInterval(timeoutMs);
-    CodeEditor *editor = activeEditor();
-    if (editor && editor->textWidget())
-        connect(editor->textWidget(), &CodeEditorBaseWidget::contentsChanged, &loop, &QEventLoop::quit);
-    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    // The file may come up in another editor than the one watched.
+    // editor shows its file once the search has found it, maybe in another
+    // editor than the active one: the wait looks again at least every 100 ms
+    // and ends at the time-out whatever the event loop does.
     QTimer poll;
     poll.setInterval(100);
-    connect(&poll, &QTimer::timeout, &loop, &QEventLoop::quit);
+    const QDeadlineTimer deadline(timeoutMs);
     setSourceDirectory(directory);
-    timer.start();
     poll.start();
-    while (!hasLoadedEditor() && timer.isActive())
-        loop.exec();
+    while (!hasLoadedEditor() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (!hasLoadedEditor()) {
         qDebug("CodeEditor file is not loaded despite waiting for signal");
         const QString file = activeEditor() ? activeEditor()->getDebugPath() : tr("the profile's source file");
