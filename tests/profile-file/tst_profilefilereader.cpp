@@ -4,7 +4,10 @@
 // optional parts, the installation's metric definitions, a cancel).
 
 #include "common/productpaths.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelitem.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
 #include "profiler/data/profile/profilefilereader.h"
+#include "profiler/data/profile/profilerdata.h"
 #include "profiler/data/sample.h"
 #include "profilefiletesting.h"
 #include "sampletool.h"
@@ -37,6 +40,7 @@ private slots:
     void cleanup();
 
     void readsTheExample();
+    void theExampleStacksStartAtTheEntryFunction();
     void edits_data();
     void edits();
     void truncatedAfterTheDefinitionsFails();
@@ -98,6 +102,29 @@ void TestProfileFileReader::readsTheExample()
     QVERIFY(!profile.ioSummary().isEmpty());
     QCOMPARE(profile.systemArch(), QStringLiteral("x86_64"));
     QVERIFY(profile.sourceFiles().contains(QStringLiteral("/src/solver/compute.c")));
+}
+
+// The sampler marks the program's entry frame; the stack views head their
+// trees with it. Unmarked, the OpenMP stacks of the example began with a
+// row named for main's callees ("compute, MPI_Allreduce").
+void TestProfileFileReader::theExampleStacksStartAtTheEntryFunction()
+{
+    const ReadResult read = readDocument(m_xml);
+    QVERIFY2(read.ok, qPrintable(read.error));
+    const ProfilerData &profile = *read.profile;
+    QCOMPARE(profile.entryFunctions().size(), 1);
+    QCOMPARE(profile.entryFunctions().first().function, QStringLiteral("main"));
+    QCOMPARE(profile.entryFunctions().first().line, 12);
+    for (int scope : {0, 1, 2}) {
+        std::unique_ptr<MultiSamplePSVModelRootItem> root(profile.buildCpuTree(
+            nullptr, scope, 1, 0, profile.numSampleWindows() - 1, nullptr, nullptr, nullptr, nullptr));
+        QVERIFY(root);
+        QVERIFY(root->childCount() > 0);
+        const auto *top = static_cast<const MultiSamplePSVModelItem *>(root->child(0));
+        QCOMPARE(top->label(), QStringLiteral("main"));
+        QCOMPARE(top->specialKind(), quint32(OrqSpecialMain));
+        QVERIFY(top->totalTime(scope) > 0);
+    }
 }
 
 void TestProfileFileReader::edits_data()

@@ -169,7 +169,8 @@ void ProfileModelsTest::insignificantCalleesFoldIntoOthers()
     QCOMPARE(activeHits(kept), qint64(20));
     QCOMPARE(activeHits(others), qint64(34));
     QCOMPARE(others->label(), QStringLiteral("2 others"));
-    QCOMPARE(main->label(), QStringLiteral("compute"));
+    // The program's entry frame is named for itself, not for its callees.
+    QCOMPARE(main->label(), QStringLiteral("main"));
 }
 
 void ProfileModelsTest::entryFunctionHeadsTheTree()
@@ -207,7 +208,9 @@ void ProfileModelsTest::functionsTreeListsEveryFunction()
     QVERIFY(root && functions);
     QStringList names = childFunctions(functions);
     names.sort();
-    QCOMPARE(names, (QStringList{"MPI_Allreduce", "compute", "main"}));
+    // The entry frame (special kind "main") starts the main thread and is
+    // no function row of its own.
+    QCOMPARE(names, (QStringList{"MPI_Allreduce", "compute"}));
     QCOMPARE(activeHits(findNode(functions, QStringLiteral("compute"))), qint64(54));
 }
 

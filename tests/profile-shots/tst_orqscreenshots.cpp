@@ -23,10 +23,12 @@
 #include "profiler/gui/profilerdataselection.h"
 #include "profiler/gui/profilertool.h"
 #include "profiler/gui/screenshots/orqscreenshots.h"
+#include "orqshotimages.h"
 #include "testmain.h"
 #include "testsupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QSet>
 #include <QSignalSpy>
@@ -67,25 +69,6 @@ const char *const jumpedSources[] = {
     "examples/wave_openmp.c",
     "kyrdocs/userguide/screenshot-src/gpu/device.cu",
     "kyrdocs/userguide/screenshot-src/torsamp/slow.f90",
-};
-
-// Every image of the 44 scenes, in their order (mainWindow saves two).
-const QStringList expectedImages = {
-    "orq_welcome.png", "orq_configure_perf_metrics_dialog.png", "orq_run_dialog.png",
-    "orq_python_profiling_run_dialog.png", "orq_python_profiling_explore.png", "orq_running_window.png",
-    "orq_single_process_run_dialog.png", "orq_send_standard_input.png", "orq_custom_mpi_scripts.png",
-    "orq_use_substitute_mpi_commands.png", "orq_standard_input_output.png", "orq_sourcecode_viewer.png",
-    "orq_project_files.png", "orq_metrics_view.png", "orq_line_metrics.png", "orq_region_of_time.png",
-    "OrqMainWindow.png", "orq_main_window.png", "orq_openmp_regions_view.png", "orq_functions_view.png",
-    "orq_processes_and_cores.png", "orq_gpu_line_metrics.png", "orq_gpu_source_code.png",
-    "orq_gpu_run_dialog.png", "orq_gpu_kernels.png", "orq_gpu_kernels_no_analysis.png",
-    "orq_gpu_memory_transfer_metrics.png", "orq_gpu_memory_transfer_callsites.png", "orq_gpu_warp_stalls.png",
-    "orq_gpu_rocm_kernels.png", "orq_gpu_rocm_metrics.png", "orq_gpu_rocm_profiling.png",
-    "orq_gpu_waiting_source_code.png", "orq_torsamp_tables_flat_view.png", "orq_torsamp_tables_tree_view.png",
-    "orq_torsamp_sourcecode_glyphs.png", "orq_torsamp_run_dialog.png", "orq_torsamp_warning_messages.png",
-    "orq_torsamp_popup_warning.png", "orq_caliper_selected_regions_chart.png", "orq_caliper_regions_tab.png",
-    "orq_caliper_all_regions_view.png", "orq_thread_mode_selector.png", "orq_file_read_metrics.png",
-    "orq_file_write_metrics.png",
 };
 
 // A source long enough for every line a scene asks the editor for.
@@ -139,6 +122,8 @@ private slots:
     void cleanupTestCase();
     void everySceneSavesItsImage();
     void namedScenesRunOnceInTheirOrder();
+    void aSceneWhoseProfileIsMissingFailsAndTheRunGoesOn();
+    void aSourceThatIsNeverFoundEndsTheSceneAfterItsWait();
 
 private:
     // Runs the scenes of the list with the images going into `images`.
@@ -228,6 +213,60 @@ void TestOrqScreenshots::namedScenesRunOnceInTheirOrder()
     QCOMPARE(m_gui->selection()->endIndex(), 3);
 }
 
+// The loader's message box would wait for an answer that never comes in
+// screenshot mode: the scene fails at once, naming the file, and the next
+// scene runs.
+void TestOrqScreenshots::aSceneWhoseProfileIsMissingFailsAndTheRunGoesOn()
+{
+    QTemporaryDir images;
+    QVERIFY(images.isValid());
+    const QString profile = QDir(m_root.path()).filePath(QStringLiteral("orq/frontend/screenshots/python_profiling.orq"));
+    const QString aside = profile + QStringLiteral(".aside");
+    QVERIFY(QFile::rename(profile, aside));
+    static QStringList *warnings = nullptr;
+    QStringList seen;
+    warnings = &seen;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtWarningMsg)
+            warnings->append(text);
+    });
+    runScenes(QStringLiteral("pythonProfilingExplore,processesAndCoresDialog"), images.path());
+    qInstallMessageHandler(previous);
+    QVERIFY(QFile::rename(aside, profile));
+    QCOMPARE(seen.filter(QStringLiteral("scene pythonProfilingExplore failed: ")).size(), 1);
+    QVERIFY2(seen.filter(QStringLiteral("scene pythonProfilingExplore failed: ")).first().contains(profile),
+             qPrintable(seen.join(QLatin1Char('\n'))));
+    QCOMPARE(QDir(images.path()).entryList(QDir::Files), QStringList{QStringLiteral("orq_processes_and_cores.png")});
+}
+
+// The python scene waits for its source at most 10 s (that wait is what
+// makes this test slow), then fails naming the file instead of exiting.
+void TestOrqScreenshots::aSourceThatIsNeverFoundEndsTheSceneAfterItsWait()
+{
+    QTemporaryDir images;
+    QVERIFY(images.isValid());
+    const QString source = QDir(m_root.path()).filePath(QStringLiteral("orq/frontend/screenshots/compute.c"));
+    const QString aside = source + QStringLiteral(".aside");
+    QVERIFY(QFile::rename(source, aside));
+    static QStringList *warnings = nullptr;
+    QStringList seen;
+    warnings = &seen;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtWarningMsg)
+            warnings->append(text);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    runScenes(QStringLiteral("pythonProfilingExplore"), images.path());
+    qInstallMessageHandler(previous);
+    QVERIFY(QFile::rename(aside, source));
+    const QStringList failed = seen.filter(QStringLiteral("scene pythonProfilingExplore failed: "));
+    QCOMPARE(failed.size(), 1);
+    QVERIFY2(failed.first().contains(QLatin1String("compute.c was not found below ")), qPrintable(failed.first()));
+    QVERIFY(clock.elapsed() < 60000);
+    QVERIFY(QDir(images.path()).entryList(QDir::Files).isEmpty());
+}
+
 void TestOrqScreenshots::everySceneSavesItsImage()
 {
     QTemporaryDir images;
@@ -240,7 +279,7 @@ void TestOrqScreenshots::everySceneSavesItsImage()
     QVERIFY(QDir().mkpath(kept));
     QStringList missing;
     QStringList blank;
-    for (const QString &name : expectedImages) {
+    for (const QString &name : OrqShotImages::all()) {
         const QString path = QDir(images.path()).filePath(name);
         const QImage image(path);
         if (image.isNull()) {
@@ -254,7 +293,7 @@ void TestOrqScreenshots::everySceneSavesItsImage()
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not saved: ") + missing.join(QStringLiteral(", "))));
     QVERIFY2(blank.isEmpty(), qPrintable(QStringLiteral("blank: ") + blank.join(QStringLiteral(", "))));
     // Nothing else was saved.
-    QCOMPARE(QDir(images.path()).entryList(QDir::Files).size(), expectedImages.size());
+    QCOMPARE(QDir(images.path()).entryList(QDir::Files).size(), OrqShotImages::all().size());
 
     // The main window image is scaled to 800; the marked copy is the same size.
     QCOMPARE(QImage(QDir(images.path()).filePath(QStringLiteral("OrqMainWindow.png"))).width(), 800);

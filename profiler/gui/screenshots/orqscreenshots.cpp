@@ -10,7 +10,6 @@
 #include "debugger/gui/kyrrun.h"
 #include "debugger/gui/stacks/parallelstackviewmodel.h"
 #include "debugger/gui/targetinputview.h"
-#include "gui/codeeditorbasewidget.h"
 #include "gui/featuredockwidget.h"
 #include "gui/morphable.h"
 #include "gui/projectfiles/projectfiles.h"
@@ -41,8 +40,10 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDockWidget>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -55,7 +56,7 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include <cstdlib>
+#include <stdexcept>
 
 namespace {
 
@@ -139,24 +140,35 @@ void OrqScreenshots::waitForExplorePhase()
 
 void OrqScreenshots::waitForSourceFile(const QString &directory, int timeoutMs)
 {
-    Q_UNUSED(directory);
-    CodeEditor *editor = activeEditor();
-    if (editor && editor->textWidget()) {
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.setInterval(timeoutMs);
-        connect(editor->textWidget(), &CodeEditorBaseWidget::contentsChanged, &loop, &QEventLoop::quit);
-        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        // The index offers no way to replace its source directories; the
-        // canned profiles name their sources by absolute path instead.
-        timer.start();
-        loop.exec();
-    }
-    if (!activeEditor() || activeEditor()->getDebugPath().isEmpty()) {
+    // The index looks for the profile's files below the directory; the
+    // editor shows its file once the search has found it, maybe in another
+    // editor than the active one: the wait looks again at least every 100 ms
+    // and ends at the time-out whatever the event loop does.
+    QTimer poll;
+    poll.setInterval(100);
+    const QDeadlineTimer deadline(timeoutMs);
+    setSourceDirectory(directory);
+    poll.start();
+    while (!hasLoadedEditor() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (!hasLoadedEditor()) {
         qDebug("CodeEditor file is not loaded despite waiting for signal");
-        std::exit(-1);
+        const QString file = activeEditor() ? activeEditor()->getDebugPath() : tr("the profile's source file");
+        throw std::runtime_error(qPrintable(tr("%1 was not found below %2 within %3 s")
+                                                .arg(file, directory).arg(timeoutMs / 1000)));
     }
+}
+
+bool OrqScreenshots::hasLoadedEditor() const
+{
+    CodeEditor *editor = activeEditor();
+    return editor && !editor->isShowingMissingFile();
+}
+
+void OrqScreenshots::setSourceDirectory(const QString &directory)
+{
+    if (mMainGui && mMainGui->projectFilesIndex())
+        mMainGui->projectFilesIndex()->setSourceDirectories({directory}, true);
 }
 
 void OrqScreenshots::grab(QWidget *widget, const QString &fileName, bool shrink, bool decorate)
@@ -193,17 +205,24 @@ void OrqScreenshots::grabDockArea(QWidget *widget, const QString &fileName)
 // Loaders
 // ---------------------------------------------------------------------------
 
-void OrqScreenshots::openAndWait(const QString &relativeFile)
+void OrqScreenshots::openAndWait(const QString &relativeFile, const QString &sourceDirectory)
 {
     if (!mMainGui)
         return;
-    mMainGui->openProfileFile(dataPath(relativeFile));
+    // A canned file that is not there would end in the loader's message
+    // box, which nobody answers in screenshot mode.
+    const QString file = dataPath(relativeFile);
+    if (!QFileInfo(file).isReadable())
+        throw std::runtime_error(qPrintable(tr("The example profile %1 cannot be read").arg(file)));
+    mMainGui->openProfileFile(file);
+    if (!sourceDirectory.isEmpty())
+        setSourceDirectory(dataPath(sourceDirectory));
     waitForExplorePhase();
 }
 
 void OrqScreenshots::loadProfile(const QString &directory, const QString &file)
 {
-    openAndWait(PathString(directory).filePath(file));
+    openAndWait(PathString(directory).filePath(file), directory);
 }
 
 void OrqScreenshots::loadSlowProfile()
@@ -213,20 +232,20 @@ void OrqScreenshots::loadSlowProfile()
 
 void OrqScreenshots::loadWaveOpenMpProfile()
 {
-    openAndWait(QStringLiteral("orq/frontend/screenshots/wave_openmp.orq"));
+    openAndWait(QStringLiteral("orq/frontend/screenshots/wave_openmp.orq"), QStringLiteral("examples"));
 }
 
 void OrqScreenshots::loadPythonProfile(bool waitForSource)
 {
     openAndWait(QStringLiteral("orq/frontend/screenshots/python_profiling.orq"));
-    if (waitForSource && activeEditor() && activeEditor()->getDebugPath().isEmpty())
+    if (waitForSource && !hasLoadedEditor())
         waitForSourceFile(dataPath(QStringLiteral("kyrdocs/userguide/screenshot-src/python")), 10000);
 }
 
 void OrqScreenshots::loadRocmProfile(bool waitForSource)
 {
     openAndWait(QStringLiteral("orq/frontend/screenshots/rocm.orq"));
-    if (waitForSource && activeEditor() && activeEditor()->getDebugPath().isEmpty())
+    if (waitForSource && !hasLoadedEditor())
         waitForSourceFile(dataPath(QStringLiteral("kyrdocs/userguide/screenshot-src/gpu")), 10000);
 }
 
@@ -263,8 +282,39 @@ void OrqScreenshots::loadCaliperProfile()
 void OrqScreenshots::jumpTo(const QString &relativeFile, int line)
 {
     if (mMainGui && mMainGui->projectFilesPane())
-        emit mMainGui->projectFilesPane()->requestJumpTo(dataPath(relativeFile), line);
+        emit mMainGui->projectFilesPane()->requestJumpTo(profilePathOf(dataPath(relativeFile)), line);
     QCoreApplication::processEvents();
+}
+
+// The canned profiles name their sources as they were on the profiled
+// machine; the code viewer shows the profile's figures beside a file opened
+// under that name, which the project files index finds below the data root.
+QString OrqScreenshots::profilePathOf(const QString &localPath) const
+{
+    ProfilerDataSelection *selection = mMainGui ? mMainGui->selection() : nullptr;
+    const ProfilerData *profile = selection ? selection->profilerData() : nullptr;
+    ProjectFilesIndex *index = mMainGui ? mMainGui->projectFilesIndex() : nullptr;
+    if (!profile || !index)
+        return localPath;
+    const QFileInfo local(localPath);
+    for (const QString &debugPath : profile->sourceFiles() + profile->files()) {
+        if (QFileInfo(debugPath).fileName() == local.fileName()
+            && QFileInfo(index->findLocalPath(debugPath, true, true)) == local)
+            return debugPath;
+    }
+    return localPath;
+}
+
+void OrqScreenshots::showSource(const QString &relativeFile, int line)
+{
+    // What the explore phase did meanwhile may have shown another file.
+    const QString path = dataPath(relativeFile);
+    CodeEditor *editor = activeEditor();
+    if (!editor || editor->isShowingMissingFile() || QFileInfo(editor->getLocalPath()) != QFileInfo(path))
+        jumpTo(relativeFile, line);
+    editor = activeEditor();
+    if (!editor || editor->isShowingMissingFile())
+        throw std::runtime_error(qPrintable(tr("%1 is not shown in the code viewer").arg(path)));
 }
 
 void OrqScreenshots::jumpToLine(int line)
@@ -290,9 +340,10 @@ void OrqScreenshots::requireEditorLine(int line, const char *message)
     if (editor)
         editor->jumpTo(line, 0, true);
     if (!editor || editor->getLine() != line) {
-        qDebug("%s (%s at line %d)", message, editor ? qPrintable(editor->getDebugPath()) : "no editor",
-               editor ? editor->getLine() : 0);
-        std::exit(-1);
+        qDebug("%s", message);
+        const QString where = editor ? tr("%1 is at line %2").arg(editor->getDebugPath()).arg(editor->getLine())
+                                     : tr("no file is open");
+        throw std::runtime_error(qPrintable(QStringLiteral("%1 %2 (%3)").arg(QLatin1String(message)).arg(line).arg(where)));
     }
 }
 
@@ -363,8 +414,9 @@ ProfilerSystem *OrqScreenshots::createCannedRun(const QString &target, int proce
     if (loadDefinitions) {
         QString error;
         if (!definitions.loadDirectory(dataPath(QStringLiteral("orq/metrics")), &error)) {
-            qDebug("%s", qPrintable(tr("Error loading metric definitions in OrqScreenshots: ") + error));
-            std::exit(-1);
+            const QString text = tr("Error loading metric definitions in OrqScreenshots: ") + error;
+            qDebug("%s", qPrintable(text));
+            throw std::runtime_error(qPrintable(text));
         }
     }
     return new ProfilerSystem(target, processes, 1, ProfilerSystem::MpiUsed, ProfilerSystem::SharedSampler,

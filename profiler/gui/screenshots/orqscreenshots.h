@@ -95,15 +95,22 @@ private:
     // Until the loaded profile is being explored (or its load failed) and
     // the selection's background processing, if any, has finished.
     void waitForExplorePhase();
+    // Has the project files index look below the directory until the active
+    // editor shows its file, for at most the time-out; a scene error naming
+    // the file when it does not.
     void waitForSourceFile(const QString &directory, int timeoutMs);
+    bool hasLoadedEditor() const;
+    void setSourceDirectory(const QString &directory);
     // The dock holding `widget`, grabbed from below the editor area's
     // bottom-left corner down to the dock's bottom edge.
     void grabDockArea(QWidget *widget, const QString &fileName);
     // grabWidget with no area, no shrinking and a title bar on windows.
     void grab(QWidget *widget, const QString &fileName, bool shrink = false, bool decorate = true);
 
-    // Profile loaders: open the canned file and wait for exploring.
-    void openAndWait(const QString &relativeFile);
+    // Profile loaders: open the canned file (a scene error when it cannot be
+    // read), point the project files index at the sources and wait for
+    // exploring.
+    void openAndWait(const QString &relativeFile, const QString &sourceDirectory = QString());
     void loadProfile(const QString &directory, const QString &file);
     void loadSlowProfile();
     void loadWaveOpenMpProfile();
@@ -117,9 +124,13 @@ private:
     // Navigation
     void jumpTo(const QString &relativeFile, int line);
     void jumpToLine(int line);
+    QString profilePathOf(const QString &localPath) const;
+    // Jumps to the file again unless the active editor shows it; a scene
+    // error naming the file when no editor shows it then.
+    void showSource(const QString &relativeFile, int line);
     CodeEditor *activeEditor() const;
     QWidget *activeEditorParent() const;
-    // Moves the active editor to the line; exits with -1 and the message
+    // Moves the active editor to the line; a scene error with the message
     // when it is then not on it.
     void requireEditorLine(int line, const char *message);
     void setTitleFromPattern(const QString &pattern);

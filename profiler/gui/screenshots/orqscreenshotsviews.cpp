@@ -70,6 +70,7 @@ void OrqScreenshots::gpuCudaSourceCode()
     resizeWithin(window(), QSize(1200, 800));
     jumpTo(kShotsGpuSource, 73);
     waitMilliseconds(3000);
+    showSource(kShotsGpuSource, 73);
     jumpToLine(73);
     grab(activeEditorParent(), QStringLiteral("orq_gpu_source_code.png"));
 }
@@ -224,8 +225,10 @@ void OrqScreenshots::torsampSourceCodeGlyphs()
 {
     loadSlowFCacheProfile();
     resizeWithin(window(), QSize(1200, 800));
-    jumpTo(QStringLiteral("kyrdocs/userguide/screenshot-src/torsamp/slow.f90"), 114);
+    const QString source = QStringLiteral("kyrdocs/userguide/screenshot-src/torsamp/slow.f90");
+    jumpTo(source, 114);
     waitMilliseconds(3000);
+    showSource(source, 114);
     jumpToLine(114);
     grab(activeEditorParent(), QStringLiteral("orq_torsamp_sourcecode_glyphs.png"));
 }

@@ -3,13 +3,13 @@
 #include "profiler/data/profile/profilefilewriter.h"
 #include "profiler/data/profile/profilerdata.h"
 #include "profiler/data/sample.h"
-#include "profiler/replies/orqresponsefactoryplugin.h"
+#include "profiler/examples/generatorsession.h"
+#include "profiler/examples/replytext.h"
 #include "profiler/replies/positionmetrictableblockresponse.h"
 #include "profiler/replies/profilerplayresponse.h"
 #include "profiler/replies/sampleblockresponse.h"
 #include "profiler/replies/sendmetricerrorsresponse.h"
 #include "profiler/replies/sendmetricscollectedattheendresponse.h"
-#include "protocol/replies/responsefactory.h"
 
 #include <QDir>
 #include <QExplicitlySharedDataPointer>
@@ -23,14 +23,7 @@ namespace {
 class Replies
 {
 public:
-    Replies(const QString &fixtures, QString *error) : m_fixtures(fixtures), m_error(error)
-    {
-        static bool registered = false;
-        if (!registered) {
-            registerResponseFactoryPlugin(responseFactoryPlugins(), new OrqResponseFactoryPlugin);
-            registered = true;
-        }
-    }
+    Replies(const QString &fixtures, QString *error) : m_fixtures(fixtures), m_error(error) {}
 
     template <typename T>
     QExplicitlySharedDataPointer<T> read(const QString &relative)
@@ -41,14 +34,10 @@ public:
             return {};
         }
         QString why;
-        Response *response = ResponseFactory::createResponse(QString::fromUtf8(file.readAll()), &why);
-        T *typed = dynamic_cast<T *>(response);
-        if (!typed) {
-            delete response;
-            fail(QStringLiteral("%1 gives no reply of the expected class %2").arg(relative, why));
-            return {};
-        }
-        return QExplicitlySharedDataPointer<T>(typed);
+        auto reply = ReplyText::parse<T>(file.readAll(), relative, &why);
+        if (!reply)
+            fail(why);
+        return reply;
     }
 
     bool failed() const { return m_failed; }
@@ -174,7 +163,7 @@ void addSessionDetails(ProfilerData &profile)
 
 void ExampleProfile::fixHashOrder()
 {
-    qSetGlobalQHashSeed(0);
+    GeneratorSession::fixHashOrder();
 }
 
 std::unique_ptr<ProfilerData> ExampleProfile::gather(const QString &fixtures, QString *error)

@@ -1,0 +1,139 @@
+// The profiler's screenshot mode end to end, from the staged installation:
+// `bin/corveth --tool=orq --screenshots all` on an X server of its own
+// (xvfb-run, a 24-bit 1920 x 1200 screen), with its own home, in a fresh
+// working directory, Open MPI's mpirun first on the search path. The scenes
+// open the example profiles and sources the build staged; every image they
+// list must be saved, not blank, at its scene's size, and the program must
+// end by itself.
+
+#include "orqshotimages.h"
+#include "shottesting.h"
+#include "testmain.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace TestSupport;
+
+class TestOrqScreenshotMode : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    QString m_mpirun;
+
+    // Tests run in parallel: a display number of this process's own.
+    static QString firstDisplay()
+    {
+        return QString::number(500 + int(QCoreApplication::applicationPid() % 20000));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        for (const char *name : {"xvfb-run", "xauth"}) {
+            if (findProgram(QString::fromLatin1(name)).isEmpty())
+                SKIP_FOR_MISSING_PROGRAM("xvfb-run and xauth (Debian xvfb, xauth)");
+        }
+        m_mpirun = findProgram(QStringLiteral("mpirun"));
+        if (m_mpirun.isEmpty())
+            SKIP_FOR_MISSING_PROGRAM("Open MPI's mpirun (Debian openmpi-bin)");
+        QVERIFY(m_home.isValid());
+    }
+
+    // The installation holds every profile and source the scenes open.
+    void theExamplesAreStaged_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const char *path :
+             {"examples/slow.orq", "examples/slow.f90", "examples/wave_openmp.c",
+              "orq/frontend/screenshots/wave_openmp.orq", "orq/frontend/screenshots/python_profiling.orq",
+              "orq/frontend/screenshots/rocm.orq", "orq/frontend/screenshots/hello.orq",
+              "orq/frontend/screenshots/gpu-memory-transfers.orq", "orq/frontend/screenshots/only_transfers.orq",
+              "orq/frontend/screenshots/file-read.orq", "orq/frontend/screenshots/file-write.orq",
+              "kyrdocs/userguide/screenshot-src/gpu/singlegpu.orq",
+              "kyrdocs/userguide/screenshot-src/gpu/noanalysis.orq", "kyrdocs/userguide/screenshot-src/gpu/device.cu",
+              "kyrdocs/userguide/screenshot-src/gpu/device_hip.cpp",
+              "kyrdocs/userguide/screenshot-src/python/python-profiling.py",
+              "kyrdocs/userguide/screenshot-src/torsamp/slow_f_cache.orq",
+              "kyrdocs/userguide/screenshot-src/torsamp/slow.f90",
+              "kyrdocs/userguide/screenshot-src/caliper/slow_caliper.orq"})
+            QTest::newRow(path) << QString::fromLatin1(path);
+    }
+    void theExamplesAreStaged()
+    {
+        QFETCH(QString, path);
+        const QFileInfo file(QDir(stageDirectory()).filePath(path));
+        QVERIFY2(file.isFile() && file.size() > 0, qPrintable(file.filePath()));
+    }
+
+    void allScenesSaveTheirImages()
+    {
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), m_home.path());
+        env.insert(QStringLiteral("PATH"),
+                   QFileInfo(m_mpirun).path() + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+        // Open MPI answers its version probe as root (CI) only when allowed.
+        env.insert(QStringLiteral("OMPI_ALLOW_RUN_AS_ROOT"), QStringLiteral("1"));
+        env.insert(QStringLiteral("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM"), QStringLiteral("1"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+        if (!asan.isEmpty())
+            env.insert(QStringLiteral("ASAN_OPTIONS"), asan + QStringLiteral(":strict_string_checks=0:detect_leaks=0"));
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(work.path());
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.setStandardInputFile(QProcess::nullDevice());
+        program.start(QStringLiteral("xvfb-run"),
+                      {QStringLiteral("-a"), QStringLiteral("-n"), firstDisplay(), QStringLiteral("-s"),
+                       QStringLiteral("-screen 0 1920x1200x24 -nolisten tcp"),
+                       QDir(stageDirectory()).filePath(QStringLiteral("bin/corveth")), QStringLiteral("--tool=orq"),
+                       QStringLiteral("--screenshots"), QStringLiteral("all")});
+        // The scenes wait some 40 s in all (their fixed pauses and loads).
+        const bool finished = program.waitForFinished(scaledTimeout(240000));
+        if (!finished) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+        const QString output = QString::fromLocal8Bit(program.readAll());
+        QVERIFY2(finished, qPrintable(output));
+        QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0, qPrintable(output));
+        QVERIFY2(!output.contains(QLatin1String(" failed: ")), qPrintable(output));
+
+        QStringList expected = OrqShotImages::all();
+        expected.sort();
+        QCOMPARE(QDir(work.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name), expected);
+        const int titleBar = ShotTesting::titleBarHeight();
+        for (const QString &name : expected) {
+            const QImage image(QDir(work.path()).filePath(name));
+            QVERIFY2(!image.isNull(), qPrintable(name));
+            QVERIFY2(ShotTesting::commonestColourShare(image) <= 0.98, qPrintable(name));
+            if (name != QLatin1String("orq_welcome.png"))
+                QVERIFY2(image.width() <= 805, qPrintable(name));
+        }
+        // The welcome page unscaled under its title bar; the main window
+        // scaled to 800 from 1282 x (960 + title bar); the thread-mode
+        // selector scaled to 805.
+        QCOMPARE(QImage(QDir(work.path()).filePath(QStringLiteral("orq_welcome.png"))).size(),
+                 QSize(1232, 890 + titleBar));
+        for (const char *name : {"OrqMainWindow.png", "orq_main_window.png"}) {
+            const QImage window(QDir(work.path()).filePath(QString::fromLatin1(name)));
+            QCOMPARE(window.width(), 800);
+            QVERIFY2(qAbs(window.height() - 800.0 * (960 + titleBar) / 1282) <= 1.0, name);
+        }
+        QCOMPARE(QImage(QDir(work.path()).filePath(QStringLiteral("orq_thread_mode_selector.png"))).width(), 805);
+    }
+};
+
+CORVETH_TEST_MAIN(TestOrqScreenshotMode)
+#include "tst_orqscreenshotmode.moc"
