@@ -39,6 +39,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -103,15 +104,28 @@ void abortThreadWhen(const QByteArray &name, const std::function<bool()> &ready 
 }
 
 // Whether the thread is in a write to the descriptor, as the system shows
-// its current system call.
+// its current system call. It allocates nothing: the allocator's lock may be
+// held for good.
 bool inWriteTo(pid_t thread, int fd)
 {
-    QFile view(QStringLiteral("/proc/self/task/%1/syscall").arg(thread));
-    if (!view.open(QIODevice::ReadOnly))
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/syscall", int(thread));
+    const int view = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (view < 0)
         return false;
-    const QList<QByteArray> fields = view.readAll().simplified().split(' ');
-    bool ok = false;
-    return fields.size() > 1 && fields.at(0).toLong() == SYS_write && fields.at(1).toLong(&ok, 16) == fd && ok;
+    char text[256];
+    const ssize_t got = ::read(view, text, sizeof text - 1);
+    ::close(view);
+    if (got <= 0)
+        return false;
+    text[got] = '\0';
+    char *end = nullptr;
+    const long number = std::strtol(text, &end, 10);
+    if (end == text || number != SYS_write)
+        return false;
+    const char *argument = end;
+    const long descriptor = std::strtol(argument, &end, 16);
+    return end != argument && descriptor == fd;
 }
 
 // The GUI thread stops in the allocator's statistics, which write to

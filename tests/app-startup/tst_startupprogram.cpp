@@ -614,11 +614,13 @@ void TestStartupProgram::signalOnEachKindOfThread_data()
     // the run, and the last message follows it.
     QTest::newRow("GUI thread holding Qt's environment lock") << "gui-holding-environment" << QStringList() << false
                                                               << true;
-    // The backtrace is written with the allocator's lock held, which a
-    // fork would wait for until the crashed thread's bound (30 s) ended the
-    // process without the report.
-    QTest::newRow("GUI thread holding the allocator's lock") << "gui-holding-allocator" << QStringList() << false
-                                                             << true;
+    // The report and the backtrace are made while the GUI thread holds the
+    // allocator's lock. With one arena for all threads (as on a machine with
+    // few cores and many threads) any allocation of the watcher, and any
+    // fork, would wait for it until the crashed thread's bound (30 s) ended
+    // the process without the report.
+    QTest::newRow("GUI thread holding the allocator's lock")
+        << "gui-holding-allocator" << QStringList{"MALLOC_ARENA_MAX=1"} << false << true;
     QTest::newRow("crash watcher") << "watcher" << noBacktrace << true << true;
     QTest::newRow("thread pool") << "pool" << noBacktrace << true << true;
     QTest::newRow("file information gatherer") << "gatherer" << noBacktrace << true << true;
