@@ -454,7 +454,7 @@ void prepareCrashKit()
     auto kit = std::make_unique<CrashKit>();
     const QString tool = toolShortName();
     const QString product = QString::fromLatin1(ProductInfo::productName);
-    // The apology with its signal number cut out ("%2" is filled at the crash).
+    // The apology, cut where the signal number goes in at the crash.
     const QString apology =
         QStringLiteral("We're sorry, %1 has received signal \x01 and must exit immediately.\n%1 will try to kill any "
                        "remote processes and then generate a core file.\n%1 will also create a backtrace.\nPlease "
