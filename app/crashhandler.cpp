@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QThread>
@@ -103,6 +104,10 @@ char s_programFile[4096];
 char *s_reexecArgv[2] = {s_programFile, nullptr};
 
 QSocketNotifier *s_interruptNotifier = nullptr;
+
+// Released once the watcher thread has started and is about to wait.
+QSemaphore s_watcherReady;
+const int kWatcherStartMs = 10000;
 
 // Crash dialog state.
 int s_nesting = 0;
@@ -667,6 +672,9 @@ protected:
     {
         t_watcherThread = true;
         const int fd = s_crashReadFd.load();
+        // Everything the thread's start needed (allocations among it) is
+        // behind it now.
+        s_watcherReady.release();
         for (;;) {
             unsigned char message[2];
             ssize_t got;
@@ -766,6 +774,10 @@ void installSignalHandlers()
         if (makePipe(s_verdictReadFd, s_verdictWriteFd, true) && makePipe(s_crashReadFd, s_crashWriteFd, false)) {
             auto *watcher = new CrashWatcher;
             watcher->start();
+            // A crash of the GUI thread may leave the allocator's lock held:
+            // a watcher still on its way into its loop would then never get
+            // there.
+            s_watcherReady.tryAcquire(1, kWatcherStartMs);
         }
     }
     for (int s : kCrashSignals)
