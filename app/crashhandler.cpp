@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QThread>
@@ -33,11 +34,16 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <unistd.h>  // environ
@@ -72,9 +78,8 @@ std::atomic<qint64> s_dialogAliveMs{0};
 std::atomic<bool> s_dialogShown{false};
 std::atomic<bool> s_backtraceBegun{false};
 
-// Verdicts for the crashed thread waiting in its handler.
+// The verdict for the crashed thread waiting in its handler.
 const unsigned char kVerdictExit = 'X';
-const unsigned char kVerdictPark = 'P';
 
 // Who waits for the verdict on a crash handed to the watcher.
 const unsigned char kWaiterOtherThread = 0;
@@ -99,6 +104,10 @@ char s_programFile[4096];
 char *s_reexecArgv[2] = {s_programFile, nullptr};
 
 QSocketNotifier *s_interruptNotifier = nullptr;
+
+// Released once the watcher thread has started and is about to wait.
+QSemaphore s_watcherReady;
+const int kWatcherStartMs = 10000;
 
 // Crash dialog state.
 int s_nesting = 0;
@@ -293,14 +302,8 @@ extern "C" void crashSignalHandler(int signalNumber)
     int expected = 0;
     s_firstCrashSignal.compare_exchange_strong(expected, signalNumber);
 
-    unsigned char verdict = kVerdictExit;
     if (handOver(signalNumber, t_guiThread ? kWaiterGuiThread : kWaiterOtherThread))
-        verdict = awaitVerdict(t_guiThread ? s_watcherHandlingMs : s_guiHandlingMs);
-    if (verdict == kVerdictPark) {
-        // Continue was chosen: this thread stays stopped here.
-        for (;;)
-            ::pause();
-    }
+        awaitVerdict(t_guiThread ? s_watcherHandlingMs : s_guiHandlingMs);
     ::signal(signalNumber, SIG_DFL);
     ::raise(signalNumber);
     t_inCrashHandler = false;
@@ -326,7 +329,10 @@ void deliverInterrupts()
     }
 }
 
-void handleCrashOnGuiThread(int signalNumber, bool threadWaits)
+// A crash on another thread, handled on the GUI thread. The crash dialog is
+// for a crash of the GUI thread only: here the listeners hear of it, the
+// restart switch acts, and the fatal report ends the run.
+void handleCrashOnGuiThread(int signalNumber)
 {
     s_guiAccepted.store(true);
     recordCrashSignal(signalNumber);
@@ -334,15 +340,6 @@ void handleCrashOnGuiThread(int signalNumber, bool threadWaits)
         notifyListeners(signalName(signalNumber));
         if (!QCoreApplication::closingDown()) {
             notifyListeners(Backtrace::backtrace());
-            if (mainWindowPointer()) {
-                bool continued = false;
-                showCrashDialog(signalNumber, &continued);
-                if (continued) {
-                    if (threadWaits)
-                        sendVerdict(kVerdictPark);
-                    return;
-                }
-            }
             if (envSwitchEnabled("RESTART_ON_CRASH"))
                 restartAfterCrash(signalNumber);
         }
@@ -399,32 +396,266 @@ void writeApologyAndBacktrace(int signalNumber)
     }
 }
 
+// --- the watcher's report of a crash of the GUI thread --------------------
+//
+// The GUI thread is stopped at any point of its work: it may hold the
+// allocator's lock (forking takes every arena's lock, and an allocation may
+// meet the arena it holds), the standard error stream's lock, Qt's locks or
+// any of the program's. So the report takes no lock at all: everything it
+// needs is made ready on the GUI thread when the handlers are installed,
+// and at the crash only system calls run. The listeners, being code of any
+// kind, do not hear of such a crash.
+
+struct CrashKit
+{
+    std::string apologyHead; // up to the signal number
+    std::string apologyTail;
+    std::string selfDebugHead;
+    std::string selfDebugTail;
+    std::string savingLine;
+    std::string unableLine;
+    std::string quitLine;
+    std::string versionText;
+    std::string backtraceFile;
+    std::string gdb; // empty: none found
+    std::vector<std::string> gdbArguments;
+    std::vector<char *> gdbArgv;
+    std::vector<std::string> selfDebugArguments;
+    std::vector<char *> selfDebugArgv;
+    posix_spawn_file_actions_t backtraceActions;
+    bool backtraceActionsReady = false;
+
+    CrashKit() = default;
+    CrashKit(const CrashKit &) = delete;
+    CrashKit &operator=(const CrashKit &) = delete;
+    ~CrashKit()
+    {
+        if (backtraceActionsReady)
+            posix_spawn_file_actions_destroy(&backtraceActions);
+    }
+};
+
+std::unique_ptr<CrashKit> s_kit;
+
+std::vector<char *> argumentVector(std::vector<std::string> &arguments)
+{
+    std::vector<char *> argv;
+    for (std::string &argument : arguments)
+        argv.push_back(&argument[0]);
+    argv.push_back(nullptr);
+    return argv;
+}
+
+std::string localText(const QString &text)
+{
+    return text.toLocal8Bit().toStdString();
+}
+
+// GUI thread, once, before the watcher starts.
+void prepareCrashKit()
+{
+    if (s_kit)
+        return;
+    auto kit = std::make_unique<CrashKit>();
+    const QString tool = toolShortName();
+    const QString product = QString::fromLatin1(ProductInfo::productName);
+    // The apology, cut where the signal number goes in at the crash.
+    const QString apology =
+        QStringLiteral("We're sorry, %1 has received signal \x01 and must exit immediately.\n%1 will try to kill any "
+                       "remote processes and then generate a core file.\n%1 will also create a backtrace.\nPlease "
+                       "send these files and message to support via %2 and we WILL reply in person.\nNote: %1 may "
+                       "have sustained too much damage to kill your job cleanly.\nWe recommend checking your nodes "
+                       "for stale processes.\n")
+            .arg(tool, QString::fromLatin1(ProductInfo::supportContact));
+    kit->apologyHead = localText(apology.section(QLatin1Char('\x01'), 0, 0));
+    kit->apologyTail = localText(apology.section(QLatin1Char('\x01'), 1));
+    kit->selfDebugHead = localText(product + QStringLiteral(" has received signal "));
+    kit->selfDebugTail = localText(QStringLiteral(" - launching gdb for just-in-time debugging\n"));
+    const QString file = backtraceFilePath();
+    kit->backtraceFile = QFile::encodeName(file).toStdString();
+    kit->savingLine = "Saving backtrace to: " + kit->backtraceFile + "\n";
+    kit->unableLine = "Unable to save backtrace (requires gdb).\n";
+    kit->quitLine = localText(QStringLiteral("%1 will now quit.\n").arg(product));
+    kit->versionText = localText(MainGUI::versionInformation(false, nullptr) + QLatin1Char('\n'));
+
+    const QString libexec = ProductPaths::instance()->libexecDirectory();
+    const QString programFile = QDir(libexec).filePath(QString::fromLatin1(ProductInfo::frontEndProgram));
+    const QString gdb = gdbProgram();
+    if (!gdb.isEmpty()) {
+        kit->gdb = QFile::encodeName(gdb).toStdString();
+        const bool installationGdb = QFileInfo(gdb).absolutePath() == QFileInfo(libexec).absoluteFilePath();
+        kit->gdbArguments.push_back(kit->gdb);
+        const QStringList arguments =
+            gdbBacktraceArguments(programFile, QCoreApplication::applicationPid(), installationGdb);
+        for (const QString &argument : arguments)
+            kit->gdbArguments.push_back(localText(argument));
+        kit->gdbArgv = argumentVector(kit->gdbArguments);
+        kit->selfDebugArguments = {kit->gdb, QFile::encodeName(programFile).toStdString(),
+                                   std::to_string(QCoreApplication::applicationPid())};
+        kit->selfDebugArgv = argumentVector(kit->selfDebugArguments);
+        // gdb's input is empty and its output goes after the version text.
+        if (posix_spawn_file_actions_init(&kit->backtraceActions) == 0) {
+            kit->backtraceActionsReady =
+                posix_spawn_file_actions_addopen(&kit->backtraceActions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0
+                && posix_spawn_file_actions_addopen(&kit->backtraceActions, STDOUT_FILENO,
+                                                    kit->backtraceFile.c_str(), O_WRONLY | O_APPEND, 0) == 0;
+            if (!kit->backtraceActionsReady)
+                posix_spawn_file_actions_destroy(&kit->backtraceActions);
+        }
+    }
+    s_kit = std::move(kit);
+}
+
+void writeAll(int fd, const char *data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        data += written;
+        size -= size_t(written);
+    }
+}
+
+void writeAll(int fd, const std::string &text)
+{
+    writeAll(fd, text.data(), text.size());
+}
+
+// The decimal digits of a signal number, into a buffer of the caller's.
+size_t formatNumber(int number, char (&buffer)[16])
+{
+    char digits[16];
+    size_t count = 0;
+    unsigned value = number < 0 ? 0u : unsigned(number);
+    do {
+        digits[count++] = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0 && count < sizeof digits);
+    for (size_t i = 0; i < count; ++i)
+        buffer[i] = digits[count - 1 - i];
+    return count;
+}
+
+void writeWithSignal(const std::string &head, int signalNumber, const std::string &tail)
+{
+    char number[16];
+    const size_t length = formatNumber(signalNumber, number);
+    writeAll(STDERR_FILENO, head);
+    writeAll(STDERR_FILENO, number, length);
+    writeAll(STDERR_FILENO, tail);
+}
+
+// A switch under the three prefixes, looked up without allocating.
+bool switchOnNow(const char *suffix)
+{
+    static const char *const prefixes[] = {"KYR_", "ORQ_", "MORVANE_"};
+    for (const char *prefix : prefixes) {
+        char name[64];
+        const size_t prefixLength = std::strlen(prefix);
+        const size_t suffixLength = std::strlen(suffix);
+        if (prefixLength + suffixLength >= sizeof name)
+            continue;
+        std::memcpy(name, prefix, prefixLength);
+        std::memcpy(name + prefixLength, suffix, suffixLength + 1);
+        if (const char *value = ::getenv(name))
+            return !isNegativeSwitchWord(value);
+    }
+    return false;
+}
+
+// Runs a program made ready in the kit and waits for it, at most boundMs
+// (-1: for as long as it runs); a program past its bound is killed.
+bool spawnAndWait(const std::string &program, const std::vector<char *> &argv,
+                  const posix_spawn_file_actions_t *actions, int boundMs)
+{
+    pid_t child = 0;
+    if (::posix_spawn(&child, program.c_str(), actions, nullptr, argv.data(), environ) != 0)
+        return false;
+    const qint64 start = monotonicMs();
+    for (;;) {
+        int status = 0;
+        const pid_t done = ::waitpid(child, &status, WNOHANG);
+        if (done == child || (done < 0 && errno != EINTR))
+            return true;
+        if (boundMs >= 0 && monotonicMs() - start >= boundMs) {
+            ::kill(child, SIGKILL);
+            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+            return true;
+        }
+        struct timespec pause = {0, 20 * 1000 * 1000};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
+void runSelfDebuggerWithoutLocks(const CrashKit &kit, int signalNumber)
+{
+    writeWithSignal(kit.selfDebugHead, signalNumber, kit.selfDebugTail);
+    if (kit.gdb.empty())
+        return;
+    const OpenEndedStep step;
+    prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+    spawnAndWait(kit.gdb, kit.selfDebugArgv, nullptr, -1);
+    prctl(PR_SET_PTRACER, 0, 0, 0, 0);
+}
+
+// The version text, then gdb's output appended. False when gdb is missing
+// or the file could not be opened.
+bool saveGdbBacktraceWithoutLocks(const CrashKit &kit)
+{
+    if (kit.gdb.empty() || !kit.backtraceActionsReady)
+        return false;
+    const int fd = ::open(kit.backtraceFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    writeAll(fd, kit.versionText);
+    ::close(fd);
+    prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+    const bool ran = spawnAndWait(kit.gdb, kit.gdbArgv, &kit.backtraceActions, 120000);
+    prctl(PR_SET_PTRACER, 0, 0, 0, 0);
+    return ran;
+}
+
+void writeApologyAndBacktraceWithoutLocks(const CrashKit &kit, int signalNumber)
+{
+    const bool console = consoleErrors();
+    if (console) {
+        writeWithSignal(kit.apologyHead, signalNumber, kit.apologyTail);
+        writeAll(STDERR_FILENO, kit.savingLine);
+    }
+    s_backtraceBegun.store(true);
+    const bool saved = saveGdbBacktraceWithoutLocks(kit);
+    if (console && !saved)
+        writeAll(STDERR_FILENO, kit.unableLine);
+}
+
 // A crash on the GUI thread: that thread waits in its handler, so nothing
-// may touch the GUI. The watcher writes the backtrace (or restarts) and the
-// signal then ends the process; the orderly shutdown cannot run. With
-// nobody waiting for the verdict, the watcher raises the signal itself.
+// may touch the GUI, and the watcher takes no lock (above). It writes the
+// backtrace (or restarts) and the signal then ends the process; the orderly
+// shutdown cannot run. With nobody waiting for the verdict, the watcher
+// raises the signal itself.
 void handleCrashWithoutGui(int signalNumber, bool threadWaits)
 {
     recordCrashSignal(signalNumber);
-    if (!envSwitchEnabled("NO_CRASH_RECOVERY")) {
-        notifyListeners(signalName(signalNumber));
-        if (!QCoreApplication::closingDown()) {
-            notifyListeners(Backtrace::backtrace());
-            if (envSwitchEnabled("RESTART_ON_CRASH")) {
-                restoreCrashDefaults();
-                ::execve(s_programFile, s_reexecArgv, environ);
-            }
-        }
+    const bool closingDown = QCoreApplication::closingDown();
+    if (!switchOnNow("NO_CRASH_RECOVERY") && !closingDown && switchOnNow("RESTART_ON_CRASH")) {
+        restoreCrashDefaults();
+        ::execve(s_programFile, s_reexecArgv, environ);
     }
     restoreDefault(signalNumber);
     restoreCrashDefaults();
-    if (envSwitchEnabled("SELF_DEBUG")) {
-        runSelfDebugger(signalNumber);
-    } else if (!QCoreApplication::closingDown()) {
-        if (!envSwitchEnabled("NO_CRASH_BACKTRACE"))
-            writeApologyAndBacktrace(signalNumber);
-        if (consoleErrors())
-            reportCritical(QStringLiteral("%1 will now quit.").arg(QString::fromLatin1(ProductInfo::productName)));
+    if (const CrashKit *kit = s_kit.get()) {
+        if (switchOnNow("SELF_DEBUG")) {
+            runSelfDebuggerWithoutLocks(*kit, signalNumber);
+        } else if (!closingDown) {
+            if (!switchOnNow("NO_CRASH_BACKTRACE"))
+                writeApologyAndBacktraceWithoutLocks(*kit, signalNumber);
+            if (consoleErrors())
+                writeAll(STDERR_FILENO, kit->quitLine);
+        }
     }
     if (!threadWaits)
         raiseRecordedSignal(signalNumber);
@@ -441,6 +672,9 @@ protected:
     {
         t_watcherThread = true;
         const int fd = s_crashReadFd.load();
+        // Everything the thread's start needed (allocations among it) is
+        // behind it now.
+        s_watcherReady.release();
         for (;;) {
             unsigned char message[2];
             ssize_t got;
@@ -458,8 +692,7 @@ protected:
             if (!onGuiThread && app && !QCoreApplication::closingDown()) {
                 s_guiAccepted.store(false);
                 QMetaObject::invokeMethod(
-                    app, [signalNumber, threadWaits] { handleCrashOnGuiThread(signalNumber, threadWaits); },
-                    Qt::QueuedConnection);
+                    app, [signalNumber] { handleCrashOnGuiThread(signalNumber); }, Qt::QueuedConnection);
                 QElapsedTimer waited;
                 waited.start();
                 while (!s_guiAccepted.load() && waited.elapsed() < kGuiAcceptMs)
@@ -534,11 +767,17 @@ void installSignalHandlers()
     SignalPipe::installOneShot(SIGINT);
     SignalPipe::installOneShot(SIGTERM);
 
-    // Crash signals: handed over to the watcher.
+    // Crash signals: handed over to the watcher, whose report of a crash of
+    // the GUI thread is made ready first.
+    prepareCrashKit();
     if (s_crashWriteFd.load() < 0) {
         if (makePipe(s_verdictReadFd, s_verdictWriteFd, true) && makePipe(s_crashReadFd, s_crashWriteFd, false)) {
             auto *watcher = new CrashWatcher;
             watcher->start();
+            // A crash of the GUI thread may leave the allocator's lock held:
+            // a watcher still on its way into its loop would then never get
+            // there.
+            s_watcherReady.tryAcquire(1, kWatcherStartMs);
         }
     }
     for (int s : kCrashSignals)

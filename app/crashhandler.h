@@ -11,14 +11,17 @@
 // A crash signal (SIGILL, SIGFPE, SIGSEGV, SIGABRT) is handed over through a
 // pipe of its own to a watcher thread, and the crashed thread waits in its
 // handler for the verdict. A crash on another thread is handled on the GUI
-// thread: the crash dialog (Continue, Restart, Exit), the restart, or the
-// fatal report with the gdb backtrace and the orderly shutdown; a signal sent
-// to the idle watcher itself takes the same road. A crash on the GUI thread
-// itself leaves no thread that may touch the GUI: the watcher then writes
-// the backtrace (or restarts the program) without a dialog and without the
-// orderly shutdown, and the signal ends the process. A crashed thread's wait
-// for the verdict is bounded, so that a handling blocked for good on
-// something the crashed thread holds still ends the process.
+// thread, without the crash dialog: the restart, or the fatal report with
+// the gdb backtrace and the orderly shutdown; a signal sent to the idle
+// watcher itself takes the same road. A crash on the GUI thread itself
+// leaves no thread that may touch the GUI: the watcher then writes the
+// backtrace (or restarts the program) without a dialog and without the
+// orderly shutdown, and the signal ends the process. The crashed thread may
+// hold any lock (the allocator's among them), so that report takes none: it
+// is made ready when the handlers are installed and runs on system calls
+// alone. A crashed thread's wait for the verdict is bounded, so that a
+// handling blocked for good on something the crashed thread holds still
+// ends the process.
 
 #include <QString>
 

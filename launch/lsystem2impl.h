@@ -69,6 +69,8 @@ signals:
     void treeServerFinished(QString message);
     void treeServerForwardStderr(QString str);
     void receiveMessage(QString message);
+    // Text the backend's stream dropped between frames.
+    void receiveJunk(QString junk);
     void quotaNeedsReplenishing();
     void treeServerLogName(QString logName);
 

@@ -203,6 +203,7 @@ bool LSystem2Impl::startTreeServer(QList<int> ports, QString log, QString extend
     m_treeServerStream->setQuantum(spontaneousQuantum());
     connect(m_treeServerStream, &XmlStream::disconnected, this, &LSystem2Impl::rootConnectionClosed);
     connect(m_treeServerStream, &XmlStream::receiveMessage, this, &LSystem2Impl::receiveMessage);
+    connect(m_treeServerStream, &XmlStream::junkReceived, this, &LSystem2Impl::receiveJunk);
     connect(m_treeServerStream, &XmlStream::quotaNeedsReplenishing, this, &LSystem2Impl::quotaNeedsReplenishing,
             Qt::QueuedConnection);
     openCommunicationsLog(log, extendedLogInfo, remoteLogDir);

@@ -4,6 +4,7 @@
 #include <QTextCodec>
 
 #include "common/productpaths.h"
+#include "protocol/stream/processend.h"
 
 BuildCommandImpl::BuildCommandImpl() : ObjectLooker(nullptr), m_process(new QProcess(this))
 {
@@ -55,7 +56,7 @@ void BuildCommandImpl::executeBuild(const QString &workingDir, const QString &sh
 
 void BuildCommandImpl::abortBuild()
 {
-    m_process->close();
+    closeProcessPromptly(m_process);
     emit aborted();
 }
 

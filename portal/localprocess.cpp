@@ -1,6 +1,7 @@
 #include "portal/localprocess.h"
 
 #include "portal/hostprocess.h"
+#include "protocol/stream/processend.h"
 
 #include <QMetaType>
 
@@ -51,7 +52,7 @@ bool LocalProcess::open(OpenMode mode)
 void LocalProcess::close()
 {
     QIODevice::close();
-    m_process->close();
+    closeProcessPromptly(m_process);
 }
 
 qint64 LocalProcess::pos() const { return m_process->pos(); }

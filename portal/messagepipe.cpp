@@ -219,9 +219,13 @@ bool MessagePipe::waitInEventLoop(int timeoutMs)
     if (m_stream->waitForMessage(0))
         return true;
     bool arrived = false;
+    // What runs in the loop may delete this pipe (its portal deleted on
+    // going back or turning off): the wait then ends at once.
+    const QPointer<MessagePipe> alive(this);
     QEventLoop loop;
     QTimer limit;
     limit.setSingleShot(true);
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
     connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
     connect(this, &MessagePipe::waitsWoken, &loop, [&] {
         arrived = true;
@@ -232,6 +236,8 @@ bool MessagePipe::waitInEventLoop(int timeoutMs)
     if (timeoutMs >= 0)
         limit.start(timeoutMs);
     loop.exec();
+    if (!alive)
+        return false;
     return arrived && m_stream && m_stream->isOpen();
 }
 
@@ -272,12 +278,16 @@ void MessagePipe::deliverEmits(const ClientMessage &answer, bool queued)
 ClientMessage MessagePipe::sendSync(const ClientMessage &message, int timeoutMs)
 {
     const bool unbounded = debugRemoteDaemon();
+    // The pipe may be deleted by what runs during the wait (its portal
+    // deleted from inside the call): the call then fails as lost, and
+    // nothing of the pipe is touched again.
+    const QPointer<MessagePipe> alive(this);
     struct Depth {
-        MessagePipe *pipe;
+        QPointer<MessagePipe> pipe;
         explicit Depth(MessagePipe *p) : pipe(p) { ++pipe->m_syncDepth; }
         ~Depth()
         {
-            if (--pipe->m_syncDepth == 0)
+            if (pipe && --pipe->m_syncDepth == 0)
                 pipe->m_disconnectedHops.clear();
         }
     } depth(this);
@@ -318,6 +328,8 @@ ClientMessage MessagePipe::sendSync(const ClientMessage &message, int timeoutMs)
             checkDue = false;
             const WaitCheck check = m_waitCheck;
             check();
+            if (!alive)
+                return ClientMessage();
             continue;
         }
         const bool inEventLoop = onOwnThread && m_waitsInEventLoop && m_emitDepth == 0;
@@ -326,11 +338,16 @@ ClientMessage MessagePipe::sendSync(const ClientMessage &message, int timeoutMs)
             left = WaitCheckEveryMs;
         bool more = false;
         if (inEventLoop) {
-            more = waitInEventLoop(left) || (m_stream && m_stream->isOpen());
+            const bool arrived = waitInEventLoop(left);
+            if (!alive)
+                return ClientMessage();
+            more = arrived || (m_stream && m_stream->isOpen());
         } else {
             QElapsedTimer slice;
             slice.start();
             more = m_stream && m_stream->waitForMessage(left);
+            if (!alive)
+                return ClientMessage();
             // A slice that ends early without a message found the stream
             // failed; one that ran its time waits on.
             if (!more && checked && m_stream && m_stream->isOpen() && slice.elapsed() >= left)

@@ -18,11 +18,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QFileInfo>
 #include <QMetaType>
 #include <QProgressDialog>
 #include <QRegularExpression>
-#include <QScopedValueRollback>
 #include <QThread>
 
 
@@ -99,6 +99,13 @@ RemotePortal::~RemotePortal()
 {
     m_closing = true;
     m_keepAliveTimer.stop();
+    // Deleted from inside one of its own calls' waits: the box goes, and
+    // the "quit" below waits without running the event loop.
+    if (m_waitNotice) {
+        m_waitNotice.reset();
+        if (m_connector && m_connector->pipe())
+            m_connector->pipe()->setWaitsInEventLoop(false);
+    }
     if (m_connector) {
         try {
             sendSync(ClientMessage(PortalMessages::quit()));
@@ -214,11 +221,14 @@ QPair<RemotePortal::StartStatus, QString> RemotePortal::initDaemon(const ClientM
 
     m_connected = true;
     m_initialising = true;
+    const QPointer<RemotePortal> alive(this);
     try {
         sendSync(init);
     } catch (ExceptionBase *e) {
         delete e;
     }
+    if (!alive)
+        return qMakePair(StartFailed, QString());
     m_initialising = false;
     // The daemon went away before it answered "init": that was reported as
     // a failed connection, not as a success.
@@ -326,6 +336,10 @@ ClientMessage RemotePortal::sendSync(const ClientMessage &msg, bool *timeout, in
     }
     ClientMessage reply;
     const int waitMs = timeoutMs != -1 ? timeoutMs : ScopedWaitLimit::current();
+    // Going back or turning remote launch off from inside the wait (the
+    // box runs the event loop) deletes this portal: the call then fails as
+    // lost, without a look at what was this portal.
+    const QPointer<RemotePortal> alive(this);
     MessagePipe *pipe = m_connector->pipe();
     const bool outermost = ++m_waitDepth == 1;
     // The link's checks run during the wait, on the portal's thread; not
@@ -343,6 +357,11 @@ ClientMessage RemotePortal::sendSync(const ClientMessage &msg, bool *timeout, in
         // What runs during the wait makes its requests as it would elsewhere.
         const ScopedWaitLimit unbounded(-1);
         m_connector->sendSync(reply, msg, waitMs);
+    }
+    if (!alive) {
+        if (timeout)
+            *timeout = true;
+        return ClientMessage();
     }
     if (checking)
         pipe->swapWaitCheck(outerCheck);
@@ -413,7 +432,10 @@ void RemotePortal::checkDuringWait()
     // its tick, once due, runs here (not during its own echo's wait).
     if (!m_keepAliveWaiting && m_keepAliveTimer.isActive() && m_keepAliveTimer.remainingTime() == 0) {
         m_keepAliveTimer.start();
+        const QPointer<RemotePortal> alive(this);
         sendKeepAlivePacket();
+        if (!alive)
+            return;
     }
     if (!m_lost && !m_waitNotice && m_waitClock.isValid() && m_waitClock.elapsed() >= m_waitNoticeDelayMs)
         showWaitNotice();
@@ -568,13 +590,19 @@ void RemotePortal::sendKeepAlivePacket()
     // the connection is lost.
     if (m_keepAliveWaiting)
         return;
-    const QScopedValueRollback<bool> waiting(m_keepAliveWaiting, true);
+    m_keepAliveWaiting = true;
+    const QPointer<RemotePortal> alive(this);
     try {
         sendSync(ClientMessage(PortalMessages::echo(), QStringLiteral("Keep me alive.")), nullptr,
                  keepAliveTimeoutMs());
     } catch (ExceptionBase *e) {
+        if (alive)
+            m_keepAliveWaiting = false;
         delete e;
+        return;
     }
+    if (alive)
+        m_keepAliveWaiting = false;
 }
 
 // ----------------------------------------------------------- small parts

@@ -1,5 +1,7 @@
 #include "remote/tunnelconnector.h"
 
+#include <QPointer>
+
 TunnelConnector::TunnelConnector(const RemoteParams::PreTcp &params, RemoteConnector *parentConnector)
     : RemoteConnector(nullptr)
     , m_params(params)
@@ -38,7 +40,11 @@ bool TunnelConnector::start(bool synchronous)
     request.insert(QStringLiteral("requestFilename"), m_params.requestFile);
     request.insert(QStringLiteral("portRange"), m_params.portRange);
     ClientMessage reply;
+    // The portals may be deleted while the request waits.
+    const QPointer<TunnelConnector> alive(this);
     m_parent->sendSync(reply, request, -1);
+    if (!alive)
+        return false;
     m_target.hostNames.append(reply.value(QStringLiteral("hostname")).toString());
     m_target.port = quint16(reply.value(QStringLiteral("port")).toUInt());
     return false;

@@ -23,6 +23,8 @@ void LSystem2::dispatchSignal(const QString &signature, const QVariantList &argu
         emit treeServerForwardStderr(text);
     else if (signature == QLatin1String("receiveMessage(QString)"))
         emit receiveMessage(text);
+    else if (signature == QLatin1String("receiveJunk(QString)"))
+        emit receiveJunk(text);
     else if (signature == QLatin1String("quotaNeedsReplenishing()"))
         emit quotaNeedsReplenishing();
     else if (signature == QLatin1String("treeServerLogName(QString)"))

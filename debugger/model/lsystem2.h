@@ -101,6 +101,7 @@ signals:
     void treeServerFinished(QString message);
     void treeServerForwardStderr(QString str);
     void receiveMessage(QString message);
+    void receiveJunk(QString junk);
     void quotaNeedsReplenishing();
     void treeServerLogName(QString logName);
 

@@ -186,6 +186,7 @@ void VSystem2::connectLaunchSystem()
     connect(system, &LSystem2::treeServerForwardStderr, this, &VSystem2::forwardStderr);
     connect(system, &LSystem2::treeServerRawXmlException, this, &VSystem2::receiveRawXmlException);
     connect(system, &LSystem2::receiveMessage, this, &VSystem2::receiveMessage);
+    connect(system, &LSystem2::receiveJunk, this, &VSystem2::receiveJunk);
     connect(system, &LSystem2::quotaNeedsReplenishing, system, &LSystem2::replenishQuota);
 }
 
@@ -556,7 +557,62 @@ void VSystem2::warnUnreadableReply(const QString &message, const QString &whyNon
     if (message.size() > 80)
         excerpt += QStringLiteral("...");
     const QString why = whyNone.isEmpty() ? QStringLiteral("no reply could be read") : whyNone;
-    warnDamagedReply(head.name(), -1, QStringList{why + QStringLiteral(" (the text begins \"%1\")").arg(excerpt)},
+    const QStringList problems{why + QStringLiteral(" (the text begins \"%1\")").arg(excerpt)};
+    if (!failCommandOfUnreadReply(message, problems))
+        warnDamagedReply(head.name(), -1, problems, true);
+}
+
+// A reply that did not read, whose head still names a command that waits
+// for it: the command fails for the ranks the head names (all those still
+// owing when it names none that owe), so that nothing waits for an answer
+// that came and was lost; the session log says so. False when the head
+// names no waiting command.
+bool VSystem2::failCommandOfUnreadReply(const QString &message, QStringList problems)
+{
+    const SimpleResponse head(message);
+    if (!head.isValid())
+        return false;
+    bool isNumber = false;
+    const int uid = head.attribute(QStringLiteral("uid")).toInt(&isNumber);
+    const auto entry = isNumber ? m_pendingReplies.constFind(uid) : m_pendingReplies.constEnd();
+    if (entry == m_pendingReplies.constEnd() || entry->second.isEmpty())
+        return false;
+    ProcessSet failed = entry->second;
+    const ProcessSet named(head.attribute(QStringLiteral("nodes")));
+    if (!named.intersected(failed).isEmpty())
+        failed = named.intersected(failed);
+    problems << QStringLiteral("command \"%1\" failed for ranks %2").arg(entry->first, failed.toString());
+    warnDamagedReply(head.name(), uid, problems, true);
+    // Those ranks did answer: the cancel goes to none of them.
+    cancelCommand(uid, failed, failed, false);
+    return true;
+}
+
+void VSystem2::receiveJunk(const QString &junk)
+{
+    runGuarded("VSystem2::receiveJunk", [&] { dispatchJunk(junk); });
+}
+
+// Every reply head in the text that answers a waiting command fails it;
+// text with none is told once as it is.
+void VSystem2::dispatchJunk(const QString &junk)
+{
+    if (m_quiescing)
+        return;
+    const QString problem = QStringLiteral("it came outside a frame");
+    const QLatin1String start("<response");
+    bool failedAny = false;
+    for (int at = junk.indexOf(start); at >= 0; at = junk.indexOf(start, at + start.size()))
+        failedAny = failCommandOfUnreadReply(junk.mid(at), QStringList{problem}) || failedAny;
+    if (failedAny)
+        return;
+    QString excerpt = junk.left(80).simplified();
+    if (junk.size() > 80)
+        excerpt += QStringLiteral("...");
+    warnDamagedReply(SimpleResponse(junk).name(), -1,
+                     QStringList{QStringLiteral("%1 characters came outside a frame (the text begins \"%2\")")
+                                     .arg(junk.size())
+                                     .arg(excerpt)},
                      true);
 }
 
@@ -580,6 +636,11 @@ void VSystem2::dispatchMessage(const QString &message)
 
     Dispatch dispatch;
     if (!readReply(dispatch, message))
+        return;
+    // A reply whose text failed to read before its uid: its head may still
+    // name the command that waits for it.
+    if (dispatch.uid == -1 && dispatch.response->isEmpty() && !dispatch.problems.isEmpty()
+        && failCommandOfUnreadReply(message, dispatch.problems))
         return;
     if (dispatch.name == QLatin1String("exception")) {
         warnIfDamaged(dispatch, false);

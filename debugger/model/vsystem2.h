@@ -406,6 +406,9 @@ public slots:
     void broadcastCommand(Command *command);
     // Dispatches one message read from the backend's stream.
     void receiveMessage(const QString &message);
+    // Looks at text the backend's stream dropped between frames: a reply in
+    // it that lost its frame fails the command it answered.
+    void receiveJunk(const QString &junk);
 
     // Drops every later message; the launch side quiesces the stream.
     void quiesce();
@@ -505,6 +508,8 @@ private:
     void warnIfDamaged(const Dispatch &dispatch, bool dropped);
     void warnDamagedReply(const QString &name, int uid, const QStringList &problems, bool dropped);
     void warnUnreadableReply(const QString &message, const QString &whyNone);
+    bool failCommandOfUnreadReply(const QString &message, QStringList problems);
+    void dispatchJunk(const QString &junk);
     void dispatchException(Response *response);
     void strikeOff(Dispatch &dispatch);
     void deliverWithProcesses(Dispatch &dispatch, const QString &message);

@@ -1,6 +1,7 @@
 #include "protocol/stream/processxmlstream.h"
 
 #include "common/replyvocabulary.h"
+#include "protocol/stream/processend.h"
 #include "libs/util/qpipe.h"
 
 #include <QElapsedTimer>
@@ -196,7 +197,7 @@ bool QProcessXmlStream::isOpen() const
 void QProcessXmlStream::close()
 {
     if (m_process && m_process->state() != QProcess::NotRunning)
-        m_process->close();
+        closeProcessPromptly(m_process);
 }
 
 void QProcessXmlStream::processFinished(int exitCode, QProcess::ExitStatus exitStatus)

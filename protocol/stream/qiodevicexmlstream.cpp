@@ -162,6 +162,7 @@ QIODeviceXmlStream::QIODeviceXmlStream(const QString &name, QObject *parent)
     : AbstractXmlStream(name, parent), m_reader(new XmlReader(this))
 {
     connect(m_reader, &XmlReader::initialData, this, &QIODeviceXmlStream::initialData);
+    connect(m_reader, &XmlReader::junkDropped, this, &QIODeviceXmlStream::readerDroppedJunk);
     connect(m_reader, &XmlReader::error, this, &QIODeviceXmlStream::readerFailed);
     connect(this, &XmlStream::quotaExceeded, this, &QIODeviceXmlStream::askForMoreQuota);
 }
@@ -238,6 +239,13 @@ QString QIODeviceXmlStream::peerDescription() const
 
 // A frame too large to take ends the stream as a lost connection does; the
 // reason names the peer and the size.
+void QIODeviceXmlStream::readerDroppedJunk(const QByteArray &junk)
+{
+    if (isQuiesced())
+        return;
+    emit junkReceived(QString::fromUtf8(junk));
+}
+
 void QIODeviceXmlStream::readerFailed()
 {
     const QString reason = QStringLiteral("the message stream from %1 ended: %2")

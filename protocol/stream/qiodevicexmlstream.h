@@ -139,6 +139,7 @@ protected:
 private slots:
     void askForMoreQuota();
     void readerFailed();
+    void readerDroppedJunk(const QByteArray &junk);
 
 private:
     void closeDevices();

@@ -411,8 +411,10 @@ bool XmlReader::hasMessage()
         return false;
     QByteArray dropped;
     endPos = scan.findEnd(searchFrom, nullptr, &dropped);
-    if (!dropped.isEmpty() && messageTaken)
+    if (!dropped.isEmpty() && messageTaken) {
         reportJunk(dropped);
+        emit junkDropped(dropped);
+    }
     return checkSize() && endPos != -1;
 }
 
@@ -422,10 +424,12 @@ QString XmlReader::nextMessage()
         return QString();
     QByteArray junk;
     QString body = scan.takeFrame(endPos, messageTaken ? &junk : nullptr, searchFrom);
-    if (!junk.isEmpty())
-        reportJunk(junk);
     endPos = -1;
     messageTaken = true;
+    if (!junk.isEmpty()) {
+        reportJunk(junk);
+        emit junkDropped(junk);
+    }
     return body;
 }
 

@@ -116,6 +116,11 @@ public:
 signals:
     void error();
     void initialData(const QByteArray &data);
+    // Bytes dropped outside frames after the first message, as they are
+    // reported at debug level (at least 14 before a frame, or a run ending
+    // in an end marker without a start marker of its own). They may hold a
+    // reply whose frame was damaged.
+    void junkDropped(const QByteArray &junk);
 
 public slots:
     void putBytes(const QByteArray &bytes);

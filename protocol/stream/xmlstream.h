@@ -35,6 +35,9 @@ public:
 signals:
     void firstMessageReceived();
     void receiveMessage(const QString &message);
+    // Text dropped between frames (see XmlReader::junkDropped), for the
+    // receiver to look for a reply that lost its frame.
+    void junkReceived(const QString &junk);
     void sentAllQueuedMessages();
     void quotaExceeded();
     void quotaReplenished();

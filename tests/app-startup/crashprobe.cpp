@@ -1,16 +1,19 @@
-// A crash on a thread other than the GUI thread: installs the program's
-// signal handlers, shows a main window, starts a participant of the
-// shutdown, and crashes a worker thread. argv[1]: "exit" lets the
-// unattended crash dialog answer itself (Exit); "continue" clicks Continue
-// and then ends the run normally.
+// Crashes of the program's threads, in a run with the program's signal
+// handlers, a main window and a participant of the shutdown.
+//
+// "worker" crashes a worker thread in an interactive run: a crash dialog,
+// should one come, is answered Exit (and said on standard output), so that
+// a run that shows one still ends.
 //
 // The other modes send SIGABRT to one kind of thread the program runs, as a
 // signal from outside may reach any of them, in an unattended run:
 // "gui-holding-stderr" the GUI thread while it holds the standard error
 // stream's lock, "gui-holding-environment" the GUI thread while it most
-// likely holds Qt's environment lock, "watcher" the crash watcher, "pool" a thread-pool thread,
-// "pool-holding-lock" a thread-pool thread holding a lock that the orderly
-// shutdown then waits for, "gatherer" a file model's information gatherer.
+// likely holds Qt's environment lock, "gui-holding-allocator" the GUI thread
+// while it holds the allocator's main lock, "watcher" the crash watcher,
+// "pool" a thread-pool thread, "pool-holding-lock" a thread-pool thread
+// holding a lock that the orderly shutdown then waits for, "gatherer" a file
+// model's information gatherer.
 #include "app/crashhandler.h"
 #include "app/debuggertool.h"
 #include "app/eventloop.h"
@@ -36,10 +39,13 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <thread>
 
+#include <fcntl.h>
+#include <malloc.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -97,6 +103,59 @@ void abortThreadWhen(const QByteArray &name, const std::function<bool()> &ready 
     }).detach();
 }
 
+// Whether the thread is in a write to the descriptor, as the system shows
+// its current system call. It allocates nothing: the allocator's lock may be
+// held for good.
+bool inWriteTo(pid_t thread, int fd)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/syscall", int(thread));
+    const int view = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (view < 0)
+        return false;
+    char text[256];
+    const ssize_t got = ::read(view, text, sizeof text - 1);
+    ::close(view);
+    if (got <= 0)
+        return false;
+    text[got] = '\0';
+    char *end = nullptr;
+    const long number = std::strtol(text, &end, 10);
+    if (end == text || number != SYS_write)
+        return false;
+    const char *argument = end;
+    const long descriptor = std::strtol(argument, &end, 16);
+    return end != argument && descriptor == fd;
+}
+
+// The GUI thread stops in the allocator's statistics, which write to
+// standard error while they hold the allocator's main lock: standard error
+// is for that moment a full pipe that nobody reads. Once the thread waits in
+// that write, standard error is itself again and the thread gets SIGABRT.
+void stopGuiThreadInAllocator()
+{
+    static int full[2];
+    if (::pipe(full) != 0)
+        return;
+    ::fcntl(full[1], F_SETFL, ::fcntl(full[1], F_GETFL) | O_NONBLOCK);
+    const char filler[4096] = {};
+    while (::write(full[1], filler, sizeof filler) > 0) {
+    }
+    while (::write(full[1], filler, 1) > 0) {
+    }
+    ::fcntl(full[1], F_SETFL, ::fcntl(full[1], F_GETFL) & ~O_NONBLOCK);
+    static const int standardError = ::dup(STDERR_FILENO);
+    const pid_t gui = ::getpid();
+    std::thread([gui] {
+        while (!inWriteTo(gui, STDERR_FILENO))
+            ::usleep(10000);
+        ::dup2(standardError, STDERR_FILENO);
+        ::syscall(SYS_tgkill, ::getpid(), gui, SIGABRT);
+    }).detach();
+    ::dup2(full[1], STDERR_FILENO);
+    ::malloc_stats();
+}
+
 // Starts the thread-kind mode; false for an unknown mode.
 bool startSignalMode(const QByteArray &mode, QMainWindow *window)
 {
@@ -128,6 +187,10 @@ bool startSignalMode(const QByteArray &mode, QMainWindow *window)
         });
         timer->start(0);
         abortThreadWhen(QByteArray(), [] { return true; });
+        return true;
+    }
+    if (mode == "gui-holding-allocator") {
+        QTimer::singleShot(0, window, [] { stopGuiThreadInAllocator(); });
         return true;
     }
     if (mode == "watcher") {
@@ -173,8 +236,7 @@ int main(int argc, char **argv)
     if (argc < 2)
         return 2;
     const QByteArray mode = argv[1];
-    const bool clickContinue = mode == "continue";
-    const bool signalMode = mode != "exit" && !clickContinue;
+    const bool workerMode = mode == "worker";
     // The crash handling blocked on the held lock ends soon.
     if (mode == "pool-holding-lock")
         setCrashHandlingBounds(3000, 3000);
@@ -182,7 +244,7 @@ int main(int argc, char **argv)
     new QApplication(argc, argv);
     MorvaneTool::setCurrent(DebuggerTool::instance());
     QStringList arguments{QStringLiteral("corveth")};
-    if (!clickContinue)
+    if (!workerMode)
         arguments << QStringLiteral("--offline") << QStringLiteral("a.out");
     auto *parser = new KyrArgParser(arguments, 0);
     parser->postProcess();
@@ -197,31 +259,31 @@ int main(int argc, char **argv)
     setMainWindowPointer(window);
     installSignalHandlers();
 
-    if (signalMode) {
+    if (!workerMode) {
         if (!startSignalMode(mode, window))
             return 2;
     } else {
         QTimer::singleShot(0, [] {
             std::thread([] { std::raise(SIGSEGV); }).detach();
         });
-    }
-    static QTimer *const timer = new QTimer;
-    if (clickContinue) {
-        timer->setInterval(20);
-        QObject::connect(timer, &QTimer::timeout, [t = timer] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            for (QAbstractButton *button : box->buttons()) {
-                if (button->text() == QLatin1String("&Continue")) {
-                    t->stop();
-                    say("continue");
-                    button->click();
-                    QTimer::singleShot(100, [] { QCoreApplication::exit(0); });
+        static QTimer *const dialogWatch = new QTimer;
+        dialogWatch->setInterval(20);
+        QObject::connect(dialogWatch, &QTimer::timeout, [] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(widget);
+                if (!box || !box->isVisible())
+                    continue;
+                for (QAbstractButton *button : box->buttons()) {
+                    if (button->text() == QLatin1String("E&xit")) {
+                        dialogWatch->stop();
+                        say("dialog");
+                        button->click();
+                        return;
+                    }
                 }
             }
         });
-        timer->start();
+        dialogWatch->start();
     }
     const int result = runEventLoop(false);
     std::printf("returned %d\n", result);

@@ -116,8 +116,8 @@ public:
     void send(int signalNumber) { ::kill(pid_t(m_process.processId()), signalNumber); }
     // A crash of the GUI thread. A signal sent to the process may be taken
     // by any thread that has none pending (on a busy machine, often not the
-    // main one), and a crash of another thread asks the user in the crash
-    // dialog instead; so it goes to the main thread itself.
+    // main one), and a crash of another thread takes the road of the
+    // orderly shutdown instead; so it goes to the main thread itself.
     void crash(int signalNumber)
     {
         const pid_t pid = pid_t(m_process.processId());
@@ -173,7 +173,6 @@ private slots:
     void crashWithoutBacktrace();
     void restartOnCrash();
     void fontFallbackRestartsOnce();
-    void crashOnWorkerThread_data();
     void crashOnWorkerThread();
     void signalOnEachKindOfThread_data();
     void signalOnEachKindOfThread();
@@ -614,45 +613,29 @@ void TestStartupProgram::fontFallbackRestartsOnce()
     QCOMPARE(run.process().exitCode(), int(SIGTERM));
 }
 
-void TestStartupProgram::crashOnWorkerThread_data()
-{
-    QTest::addColumn<QString>("mode");
-    QTest::newRow("dialog answered as Exit") << "exit";
-    QTest::newRow("Continue chosen") << "continue";
-}
-
-// A crash on a worker thread is handled on the GUI thread: the crash dialog,
-// then either the fatal report with the orderly shutdown (and gdb: a few
-// seconds) or, with Continue, the run goes on and ends normally.
+// A crash on a worker thread shows no crash dialog, even in an interactive
+// run with a main window: the GUI thread makes the fatal report with the
+// gdb backtrace (a few seconds) and the orderly shutdown.
 void TestStartupProgram::crashOnWorkerThread()
 {
-    QFETCH(QString, mode);
-    const bool exitChosen = mode == QLatin1String("exit");
-    if (exitChosen && QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty())
+    if (QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty())
         SKIP_FOR_MISSING_PROGRAM("gdb is not installed (Debian package gdb)");
     Sandbox box;
     const QString backtrace = QDir(box.home()).filePath(QStringLiteral("bt.txt"));
     QProcess probe;
     probe.setProcessEnvironment(box.environment({"KYR_BACKTRACE_FILE=" + backtrace}));
-    probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/crashprobe"), {mode});
+    probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/crashprobe"), {QStringLiteral("worker")});
     QVERIFY(probe.waitForFinished(300000));
     const QByteArray out = probe.readAllStandardOutput();
     const QByteArray err = probe.readAllStandardError();
-    if (exitChosen) {
-        QCOMPARE(probe.exitStatus(), QProcess::CrashExit);
-        QCOMPARE(probe.exitCode(), int(SIGSEGV));
-        QCOMPARE(out, QByteArray("participant shutdown\n"));
-        QVERIFY2(err.contains("Attempting to kill any remote processes...\nTavik Corveth will now quit.\n"),
-                 err.constData());
-        QFile file(backtrace);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(file.readAll().contains("GNU gdb"));
-    } else {
-        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(probe.exitCode(), 0);
-        QCOMPARE(out, QByteArray("continue\nparticipant shutdown\nreturned 0\n"));
-        QVERIFY(!QFile::exists(backtrace));
-    }
+    QCOMPARE(probe.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(probe.exitCode(), int(SIGSEGV));
+    QCOMPARE(out, QByteArray("participant shutdown\n"));
+    QVERIFY2(err.contains("Attempting to kill any remote processes...\nTavik Corveth will now quit.\n"),
+             err.constData());
+    QFile file(backtrace);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("GNU gdb"));
 }
 
 void TestStartupProgram::signalOnEachKindOfThread_data()
@@ -668,6 +651,13 @@ void TestStartupProgram::signalOnEachKindOfThread_data()
     // the run, and the last message follows it.
     QTest::newRow("GUI thread holding Qt's environment lock") << "gui-holding-environment" << QStringList() << false
                                                               << true;
+    // The report and the backtrace are made while the GUI thread holds the
+    // allocator's lock. With one arena for all threads (as on a machine with
+    // few cores and many threads) any allocation of the watcher, and any
+    // fork, would wait for it until the crashed thread's bound (30 s) ended
+    // the process without the report.
+    QTest::newRow("GUI thread holding the allocator's lock")
+        << "gui-holding-allocator" << QStringList{"MALLOC_ARENA_MAX=1"} << false << true;
     QTest::newRow("crash watcher") << "watcher" << noBacktrace << true << true;
     QTest::newRow("thread pool") << "pool" << noBacktrace << true << true;
     QTest::newRow("file information gatherer") << "gatherer" << noBacktrace << true << true;

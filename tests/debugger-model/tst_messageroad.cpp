@@ -10,6 +10,7 @@
 #include "protocol/commands/command.h"
 #include "protocol/replies/exception.h"
 #include "protocol/replies/stopresponse.h"
+#include "protocol/stream/xmlframing.h"
 #include "testmain.h"
 
 #include <QPointer>
@@ -346,6 +347,88 @@ private slots:
         ModelSession::settle();
         QVERIFY(session.system->pendingProcesses().isEmpty());
         QCOMPARE(session.far->log.size(), before + added.size());
+    }
+
+    void lostAnswersFailTheirCommand_data()
+    {
+        // {uid}: a command pending for 0-1 and 3; {late}: one not pending.
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("ranks");
+        const QByteArray reply = "<response name=\"status\" command=\"get status\" uid=\"{uid}\" nodes=\"0-1\">"
+                                 "<parameter name=\"state\" type=\"int\">2</parameter></response>";
+        const QByteArray late = XmlFraming::frame(QString::fromLatin1(reply).replace("{uid}", "{late}"));
+        QTest::newRow("body that does not read")
+            << XmlFraming::frame(QString::fromLatin1(reply.left(reply.size() - 20))) << "0-1";
+        QTest::newRow("frame without its start marker") << "<KYR_MESSXGE>" + reply + "</KYR_MESSAGE>" + late << "0-1";
+        QTest::newRow("reply before a frame's start") << reply + late << "0-1";
+        QTest::newRow("head naming no ranks that owe")
+            << QByteArray(reply).replace("nodes=\"0-1\"", "nodes=\"7\"") + late << "0-1,3";
+    }
+
+    // An answer that came but did not read, or lost its frame, would leave
+    // its command waiting with nothing shown: it fails the command for the
+    // ranks it names, once, in the session log.
+    void lostAnswersFailTheirCommand()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, ranks);
+        ModelSession session(4);
+        const int late = Command(QStringLiteral("get status"), QStringLiteral("debugger")).uid();
+        QPointer<Action> action = new Action;
+        Command command(QStringLiteral("get status"), QStringLiteral("debugger"), action);
+        command.setResponseRequired(true);
+        command.setProcesses(ProcessSet(QStringLiteral("0-1,3")));
+        session.system->sendCommand(command);
+        bytes.replace("{uid}", QByteArray::number(command.uid()));
+        bytes.replace("{late}", QByteArray::number(late));
+
+        const int before = session.far->log.size();
+        session.far->playRaw(bytes);
+        ModelSession::settle();
+        const auto added = session.far->log.mid(before);
+        QCOMPARE(added.size(), 1);
+        const QString line = added.first().second;
+        QVERIFY2(line.startsWith(QStringLiteral("Warning: damaged reply \"status\" (uid %1)").arg(command.uid())),
+                 qPrintable(line));
+        QVERIFY2(line.contains(QStringLiteral("command \"get status\" failed for ranks %1").arg(ranks)),
+                 qPrintable(line));
+        const ProcessSet owing = ProcessSet(QStringLiteral("0-1,3")).subtracted(ProcessSet(ranks));
+        QCOMPARE(session.system->pendingProcesses(), owing);
+        if (owing.isEmpty()) {
+            QVERIFY(!action);
+        } else {
+            session.far->play(QStringLiteral("status-final.xml"), command.uid(), owing.toString());
+            ModelSession::settle();
+            QVERIFY(session.system->pendingProcesses().isEmpty());
+        }
+    }
+
+    // Junk with no reply in it is told as it is, and fails nothing.
+    void junkWithoutAReplyIsTold()
+    {
+        ModelSession session(2);
+        const int late = Command(QStringLiteral("get status"), QStringLiteral("debugger")).uid();
+        Command command(QStringLiteral("get status"), QStringLiteral("debugger"), new Action);
+        command.setResponseRequired(true);
+        command.setProcesses(ProcessSet(QStringLiteral("0-1")));
+        session.system->sendCommand(command);
+        const int before = session.far->log.size();
+        // Before a frame (a late answer, dropped quietly), and ending in an
+        // end marker of no frame.
+        const QString lateAnswer = ScriptedLSystem2Impl::fixtureText(QStringLiteral("status-final.xml"))
+                                       .replace(QLatin1String("{uid}"), QString::number(late))
+                                       .replace(QLatin1String("{nodes}"), QLatin1String("0"));
+        session.far->playRaw("line noise from a shell profile\n" + XmlFraming::frame(lateAnswer));
+        session.far->playRaw("more noise, long enough to count</KYR_MESSAGE>");
+        ModelSession::settle();
+        const auto added = session.far->log.mid(before);
+        QCOMPARE(added.size(), 2);
+        QVERIFY2(added.at(0).second.contains(
+                     QStringLiteral("characters came outside a frame (the text begins \"line noise from a shell")),
+                 qPrintable(added.at(0).second));
+        QVERIFY2(added.at(1).second.contains(QStringLiteral("characters came outside a frame (the text begins \"more noise")),
+                 qPrintable(added.at(1).second));
+        QCOMPARE(session.system->pendingProcesses(), ProcessSet(QStringLiteral("0-1")));
     }
 
     void aFloodOfDamagedRepliesIsToldBriefly()

@@ -137,6 +137,25 @@ private slots:
         QVERIFY(replies.first().first().toString().contains(QLatin1String("name=\"ack\"")));
     }
 
+    // What the stream drops between frames goes on to the front end, which
+    // may find a reply in it that lost its frame.
+    void junkBetweenFramesGoesOn()
+    {
+        Stage stage;
+        stage.useTreeServerScript(QStringLiteral("treeserver-junk.script"), 4242);
+        Session session(testConfig());
+        QVERIFY(session.system()->initFileNames());
+        QVERIFY(session.system()->startTreeServer({ 4242 }, QString(), QString(), QString()));
+        QSignalSpy replies(session.system(), &LSystem2Impl::receiveMessage);
+        QSignalSpy junk(session.system(), &LSystem2Impl::receiveJunk);
+        session.system()->sendMessage(QStringLiteral("<command name=\"ping\" uid=\"11\"/>"));
+        QVERIFY(TestSupport::waitForSignals(replies, 2));
+        QCOMPARE(junk.count(), 1);
+        QVERIFY2(junk.first().first().toString().startsWith(QLatin1String("<response name=\"status\" uid=\"12\"")),
+                 qPrintable(junk.first().first().toString()));
+        QVERIFY(replies.at(1).first().toString().contains(QLatin1String("uid=\"13\"")));
+    }
+
     void handshakeOnAPortNotAskedForFailsTheStart()
     {
         Stage stage;

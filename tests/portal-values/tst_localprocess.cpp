@@ -9,6 +9,7 @@
 #include "testmain.h"
 #include "testsupport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -50,6 +51,7 @@ private slots:
     void stopIgnoredTermination();
     void deleteEndsProgram();
     void openAndClose();
+    void closeWithInputNobodyReads();
 
     void offlineDisplayEnvironment();
     void remoteCommandLines();
@@ -285,6 +287,27 @@ void TestLocalProcess::openAndClose()
     const qint64 pid = process.pid();
     // Closing the device closes the inner process, which ends the program.
     process.close();
+    QVERIFY(!process.isOpen());
+    QVERIFY(waitUntil([pid] { return processGone(pid); }));
+}
+
+// The program never reads its input and holds more of it than the pipe
+// takes: closing gives the input a moment, kills the program and returns,
+// rather than waiting for the program to read (here: until it exits in
+// a minute).
+void TestLocalProcess::closeWithInputNobodyReads()
+{
+    LocalProcess process(QStringLiteral("localhost"));
+    QSignalSpy started(&process, &KyrProcess::started);
+    process.start(m_sleep, { "60" });
+    QVERIFY(waitForSignals(started));
+    const qint64 pid = process.pid();
+    QCOMPARE(process.write(QByteArray(4 << 20, 'x')), qint64(4 << 20));
+    QVERIFY(process.bytesToWrite() > 0);
+    QElapsedTimer closing;
+    closing.start();
+    process.close();
+    QVERIFY2(closing.elapsed() < 30000, qPrintable(QString::number(closing.elapsed())));
     QVERIFY(!process.isOpen());
     QVERIFY(waitUntil([pid] { return processGone(pid); }));
 }

@@ -26,15 +26,20 @@
 #include "testobjectproxy.h"
 #include "testsupport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <cstring>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -169,6 +174,7 @@ private slots:
     void cancelWaitingRequest();
     void stalledCallGivenUp();
     void stalledStartGivenUp();
+    void portalDeletedWhileCallWaits();
     void stalledDaemonFoundByKeepAlive();
     void queuedFailures();
     void objectCalls();
@@ -632,6 +638,40 @@ void TestRemotePortal::stalledStartGivenUp()
                                          "peerhost is lost."));
     QVERIFY(s.portal.isConnectionLost());
     QVERIFY(s.exceptions.isEmpty());
+}
+
+// Going back or turning remote launch off from inside a call's wait deletes
+// the portal while the call waits behind its box. The call ends, failed as
+// lost, and touches nothing of the portal again: the portal lives in memory
+// of the test's own, which is overwritten once the portal is deleted, so
+// that any later use of it fails at once.
+void TestRemotePortal::portalDeletedWhileCallWaits()
+{
+    alignas(RemotePortal) static unsigned char storage[sizeof(RemotePortal)];
+    auto *connector = new PeerConnector({goodHello(), QStringLiteral("serve \"ignore=unix name\" exit-after=20000")});
+    RemotePortal *portal = new (storage) RemotePortal(connector);
+    QSignalSpy succeeded(portal, &RemotePortal::connectionSucceeded);
+    portal->startConnection();
+    QVERIFY(TestSupport::waitUntil([&] { return succeeded.count() > 0; }));
+    portal->setWaitNoticeDelay(200);
+    QPointer<QProgressDialog> notice;
+    bool deleted = false;
+    QObject::connect(portal, &RemotePortal::waitNoticeShown, [&] {
+        notice = portal->waitNotice();
+        // As the connection manager does: queued, so it runs in the wait.
+        QTimer::singleShot(0, [&] {
+            portal->~RemotePortal();
+            std::memset(storage, 0xa5, sizeof storage);
+            deleted = true;
+        });
+    });
+    QElapsedTimer waited;
+    waited.start();
+    QCOMPARE(portal->unixName(), QString());
+    QVERIFY(deleted);
+    QVERIFY(!notice);
+    // Ended by the deletion, not by the daemon leaving.
+    QVERIFY2(waited.elapsed() < 15000, qPrintable(QString::number(waited.elapsed())));
 }
 
 // The daemon stays but answers nothing more: the keep-alive, ticking during

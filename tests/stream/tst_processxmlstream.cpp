@@ -20,6 +20,7 @@ struct PeerRun
         : stream(QStringLiteral("Test"))
     {
         QObject::connect(&stream, &XmlStream::receiveMessage, [this](const QString &m) { messages << m; });
+        QObject::connect(&stream, &XmlStream::junkReceived, [this](const QString &j) { messages << "junk: " + j; });
         QObject::connect(&stream, &QIODeviceXmlStream::initialData,
                          [this](const QByteArray &d) { initial += d; });
         QObject::connect(&stream, &XmlStream::disconnected, [this] { ended = "disconnected"; });
@@ -164,8 +165,9 @@ void TestProcessXmlStream::outputClosedDuringWait()
 }
 
 // Text before the first frame goes out as initial data; 13 junk bytes
-// between frames vanish, 14 are reported once; a frame written one byte at a
-// time arrives whole.
+// between frames vanish, 14 are reported once, at debug level and to the
+// stream's receiver, before the frame they preceded; a frame written one
+// byte at a time arrives whole.
 void TestProcessXmlStream::initialTextJunkAndSplitFrames()
 {
     QTest::ignoreMessage(QtDebugMsg, "Junk in input: 01234567890123<KYR_MESSAGE>");
@@ -173,7 +175,8 @@ void TestProcessXmlStream::initialTextJunkAndSplitFrames()
                  "split <c x=\"\xc3\xa4\"/>", "send <d/>", "exit 0"});
     QVERIFY(run.waitForEnd());
     QCOMPARE(run.initial, QByteArray("Password: A\n0123456789012"));
-    QCOMPARE(run.messages, (QStringList{"<a/>", "<b/>", QString::fromUtf8("<c x=\"\xc3\xa4\"/>"), "<d/>"}));
+    QCOMPARE(run.messages, (QStringList{"<a/>", "<b/>", "junk: 01234567890123<KYR_MESSAGE>",
+                                        QString::fromUtf8("<c x=\"\xc3\xa4\"/>"), "<d/>"}));
     QCOMPARE(run.stream.closeReason(), QStringLiteral("the client process exited"));
 }
 

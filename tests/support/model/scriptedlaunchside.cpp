@@ -162,6 +162,29 @@ void ScriptedLSystem2Impl::playText(const QString &text)
     QTimer::singleShot(0, this, [this, framed] { emit receiveMessage(framed); });
 }
 
+void ScriptedLSystem2Impl::playRaw(const QByteArray &bytes)
+{
+    XmlReader reader;
+    reader.putBytes(XmlFraming::frame(QStringLiteral("<first/>")));
+    reader.nextMessage();
+    QList<QPair<bool, QString>> pieces; // junk?, text
+    connect(&reader, &XmlReader::junkDropped, this,
+            [&pieces](const QByteArray &junk) { pieces << qMakePair(true, QString::fromUtf8(junk)); });
+    reader.putBytes(bytes);
+    while (reader.hasMessage()) {
+        const QString message = reader.nextMessage();
+        pieces << qMakePair(false, message);
+    }
+    QTimer::singleShot(0, this, [this, pieces] {
+        for (const auto &piece : pieces) {
+            if (piece.first)
+                emit receiveJunk(piece.second);
+            else
+                emit receiveMessage(piece.second);
+        }
+    });
+}
+
 void ScriptedLSystem2Impl::sendMessage(QString message)
 {
     const QString text = throughFraming(message);

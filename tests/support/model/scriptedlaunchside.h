@@ -81,6 +81,10 @@ public:
     void playAnswer(const QString &fixture, const QString &command, const QString &nodes);
     // Sends a reply text now (queued), framed.
     void playText(const QString &text);
+    // Sends bytes as the backend's stream carries them after its first
+    // message (queued): through the frame reader, whose dropped junk
+    // (receiveJunk) and whole frames (receiveMessage) go out in order.
+    void playRaw(const QByteArray &bytes);
     // Emits a far signal without arguments or with one text.
     void emitQuotaNeedsReplenishing() { emit quotaNeedsReplenishing(); }
     void emitRawXmlException(const QString &text) { emit treeServerRawXmlException(text); }
@@ -178,6 +182,7 @@ signals:
     void treeServerFinished(QString message);
     void treeServerForwardStderr(QString str);
     void receiveMessage(QString message);
+    void receiveJunk(QString junk);
     void quotaNeedsReplenishing();
     void treeServerLogName(QString logName);
 
