@@ -25,6 +25,7 @@
 
 #include "debugger/gui/stacks/parallelstackview.h"
 #include "gui/maingui.h"
+#include "profiler/gui/loadorqfilepage.h"
 #include "profiler/data/metricdefinitions.h"
 #include "profiler/gui/orqviewmode.h"
 #include "profiler/gui/stacks/orqpositionchangereason.h"
@@ -37,7 +38,6 @@ class DefaultMetricDefinitionsReader;
 class DetailsWidget;
 class FeatureDockWidget;
 class LineInformationWidget;
-class LoadOrqFilePage;
 class MetricView;
 class MultiSamplePSVModelProgress;
 class MultiWidgetToggleAction;
@@ -144,7 +144,7 @@ public:
     ProfilerDataSelection *selection() const { return mSelection; }
     OrqNomenclature *nomenclature() const { return mNomenclature; }
     bool isExploring() const { return mExploring; }
-    LoadOrqFilePage *loadOrqFilePage() const { return mLoadOrqFilePage; }
+    LoadOrqFilePage *loadOrqFilePage() const { return mLoadOrqFilePage.data(); }
     QDockWidget *metricsDock() const { return mMetricsDock; }
     DetailsWidget *metricsDetails() const { return mMetricsDetails; }
     MetricView *metricView() const { return mMetricView; }
@@ -290,7 +290,11 @@ private:
 
     std::unique_ptr<OrqWorkflow> mWorkflow;
     QAction *mMetricsMenuAction = nullptr;
-    LoadOrqFilePage *mLoadOrqFilePage = nullptr;
+    // The page of the load under way; a page of an earlier load may still
+    // wait for its deferred deletion.
+    QPointer<LoadOrqFilePage> mLoadOrqFilePage;
+    // The index whose task progress the load pages follow (connected once).
+    QPointer<ProjectFilesIndex> mIndexFollowedByLoadPage;
     QWidget *mRunControls = nullptr;
     bool mExploring = false;
     QDockWidget *mMetricsDock = nullptr;

@@ -131,9 +131,16 @@ void OrqMainGUI::showLoadOrqFilePage(ProgressObject *progress)
     if (mWorkflow)
         connect(page, &LoadOrqFilePage::requestCancelLoadOrqFile, mWorkflow.get(),
                 &OrqWorkflow::cancelLoadingProfileFile);
-    if (mProjectFilesIndex)
-        connect(mProjectFilesIndex, &ProjectFilesIndex::backgroundTaskProgress, page,
-                &LoadOrqFilePage::setProjectFilesIndexProgress);
+    // Only the page of this load follows the index: the pages of earlier
+    // loads are gone or going.
+    if (mProjectFilesIndex && mIndexFollowedByLoadPage != mProjectFilesIndex) {
+        mIndexFollowedByLoadPage = mProjectFilesIndex;
+        connect(mProjectFilesIndex, &ProjectFilesIndex::backgroundTaskProgress, this,
+                [this](ProjectFilesIndex::ProjectFilesTask task, ProgressObject *indexProgress) {
+                    if (mLoadOrqFilePage)
+                        mLoadOrqFilePage->setProjectFilesIndexProgress(task, indexProgress);
+                });
+    }
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

@@ -180,14 +180,17 @@ BackgroundTaskProgress *BackgroundTaskManager::startTask(int kind, const QString
 
 BackgroundTaskProgress *BackgroundTaskManager::start(Handle *handle, bool showProgress)
 {
-    BackgroundTaskProgress *progress = showProgress ? createProgress(handle) : nullptr;
+    // A task that ends within the call (an in-process runner may report at
+    // once) has had its progress deleted by then: the caller gets none
+    // rather than a dangling one.
+    QPointer<BackgroundTaskProgress> progress = showProgress ? createProgress(handle) : nullptr;
     if (isQueueable(handle->kind) && m_running.size() >= m_maxRunning) {
         m_queue.append(handle);
         updateStatusText();
     } else {
         runTask(handle);
     }
-    return progress;
+    return progress.data();
 }
 
 void BackgroundTaskManager::runTask(Handle *handle)
