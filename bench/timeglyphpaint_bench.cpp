@@ -1,11 +1,12 @@
 // bench-libs: corveth-profiler-gui corveth-profiler-profile corveth-profiler-categories corveth-profiler-data corveth-config corveth-editor
 //
 // Painting the time glyph of a stack row as the stack views do: a CPU glyph
-// of 1,000 bins, each holding samples of all 23 activity categories, drawn
+// of 100, 1,000 or 10,000 bins (the argument), each holding samples of all
+// 23 activity categories, drawn
 // by TimeGlyphDelegate::paint into 10,000 cells of 174 x 20 pixels, with the
 // share text and margins of the stack models ("ratio") and with the glyph
 // filling the whole cell ("ratio_bare"); against QPainter::fillRect of the
-// same 10,000 cells.
+// same 10,000 cells. "us_per_cell" is our time per cell in microseconds.
 //
 // Times are the thread's processor time.
 
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr int Bins = 1000;
 constexpr int Cells = 10000;
 constexpr int CellWidth = 174;
 constexpr int CellHeight = 20;
@@ -39,7 +39,7 @@ double threadSeconds()
 
 // Every bin holds 23 samples' worth spread over all categories, unevenly,
 // so that every column stacks many segments of different heights.
-CpuTimeGlyphData busyGlyph()
+CpuTimeGlyphData busyGlyph(int Bins)
 {
     const CategoryList categories = ApplicationActivityCategoryPhylum::instance()->categories();
     CpuTimeGlyphData glyph;
@@ -61,7 +61,7 @@ CpuTimeGlyphData busyGlyph()
 
 void BM_PaintTimeGlyphs(benchmark::State &state)
 {
-    const CpuTimeGlyphData glyph = busyGlyph();
+    const CpuTimeGlyphData glyph = busyGlyph(int(state.range(0)));
     if (glyph.phylum()->categories().size() != 23) {
         state.SkipWithError("expected 23 categories");
         return;
@@ -110,8 +110,9 @@ void BM_PaintTimeGlyphs(benchmark::State &state)
     state.counters["ratio"] = baseline > 0 ? ours / baseline : 0;
     state.counters["ratio_bare"] = baseline > 0 ? oursBare / baseline : 0;
     state.counters["cells"] = Cells;
+    state.counters["us_per_cell"] = ours / double(state.iterations()) / Cells * 1e6;
 }
-BENCHMARK(BM_PaintTimeGlyphs)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_PaintTimeGlyphs)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 } // namespace
 

@@ -146,7 +146,7 @@ uint GlyphCellKey::hash() const
     uint h = qHash(size.width()) ^ (uint(size.height()) << 16);
     h = qHash(format, h) ^ uint(dpiX) ^ (uint(dpiY) << 8) ^ (uint(renderHints) << 12) ^ uint(layoutDirection);
     if (!colours.isEmpty())
-        h = qHashBits(colours.constData(), std::size_t(colours.size()) * sizeof(QRgb), h);
+        h = qHashBits(colours.constData(), std::size_t(colours.size()) * sizeof(quint64), h);
     if (!settings.isEmpty())
         h = qHashBits(settings.constData(), std::size_t(settings.size()) * sizeof(double), h);
     return h;

@@ -79,7 +79,7 @@ struct GlyphCellKey
     QFont font;
     // The cell background, the share text's colour, the glyph background,
     // then the ordinary and the rescaled colour of every category.
-    QVector<QRgb> colours;
+    QVector<quint64> colours;
     // The painter's settings that shape the cell.
     QVector<double> settings;
 
