@@ -5,10 +5,13 @@
 // samples (100 sample blocks of 10), each sample a CPU tree written one
 // element a line as the log holds it, with progress replies and debug
 // records in between that the replay passes over. The argument is the
-// frames of each sample's tree: 170 gives a log of about 20 MB, 1,700 one
-// of about 200 MB. The log is made once per argument in a temporary folder.
-// The baseline, in the same iteration, is a plain QTextStream::readLine
-// pass over the same file. "ratio" is our time over the baseline's.
+// frames of each sample's tree: 170 gives a log of about 20 MB, 850 one of
+// about 90 MB, 1,700 one of about 185 MB. The log is made once per argument
+// in a temporary folder. The baseline, in the same iteration, is a bare
+// QXmlStreamReader token pass over the same file, reading every element's
+// attributes ("ratio" is our time over its time); "ratio_readline" is our
+// time over a plain QTextStream::readLine pass, and "ns_per_byte" ours per
+// byte of the file.
 
 #include "bench/benchsupport.h"
 #include "profiler/data/profile/profilerdata.h"
@@ -23,6 +26,7 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QXmlStreamReader>
 
 #include <memory>
 
@@ -129,6 +133,23 @@ qint64 readLinePass(const QString &path)
     return characters;
 }
 
+// Every token of the file up to its end (the log's root element is left
+// open); the characters read.
+qint64 tokenPass(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    QXmlStreamReader reader(&file);
+    qint64 attributes = 0;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement)
+            attributes += reader.attributes().size();
+    }
+    benchmark::DoNotOptimize(attributes);
+    return reader.characterOffset();
+}
+
 void BM_LoadLogFile(benchmark::State &state)
 {
     const QString path = logFor(int(state.range(0)));
@@ -137,6 +158,7 @@ void BM_LoadLogFile(benchmark::State &state)
         return;
     }
     benchsupport::Ratio ratio;
+    double readLine = 0;
     for (auto _ : state) {
         auto start = Clock::now();
         QString error;
@@ -147,14 +169,25 @@ void BM_LoadLogFile(benchmark::State &state)
             return;
         }
         start = Clock::now();
-        benchmark::DoNotOptimize(readLinePass(path));
+        const qint64 tokens = tokenPass(path);
         ratio.baseline += secondsSince(start);
+        // The token pass must read the whole file to be the floor.
+        if (tokens < QFile(path).size() * 9 / 10) {
+            state.SkipWithError("the token pass stopped early");
+            return;
+        }
+        start = Clock::now();
+        benchmark::DoNotOptimize(readLinePass(path));
+        readLine += secondsSince(start);
     }
     ratio.report(state);
-    state.counters["MB"] = double(QFile(path).size()) / 1e6;
+    const double bytes = double(QFile(path).size());
+    state.counters["ratio_readline"] = readLine > 0 ? ratio.ours / readLine : 0;
+    state.counters["ns_per_byte"] = ratio.ours / double(state.iterations()) / bytes * 1e9;
+    state.counters["MB"] = bytes / 1e6;
 }
 
-BENCHMARK(BM_LoadLogFile)->Arg(170)->Arg(1700)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_LoadLogFile)->Arg(170)->Arg(850)->Arg(1700)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

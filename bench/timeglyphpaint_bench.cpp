@@ -1,11 +1,15 @@
 // bench-libs: corveth-profiler-gui corveth-profiler-profile corveth-profiler-categories corveth-profiler-data corveth-config corveth-editor
 //
 // Painting the time glyph of a stack row as the stack views do: a CPU glyph
-// of 1,000 bins, each holding samples of all 23 activity categories, drawn
+// of 100, 1,000 or 10,000 bins (the argument), each holding samples of all
+// 23 activity categories, drawn
 // by TimeGlyphDelegate::paint into 10,000 cells of 174 x 20 pixels, with the
 // share text and margins of the stack models ("ratio") and with the glyph
 // filling the whole cell ("ratio_bare"); against QPainter::fillRect of the
-// same 10,000 cells.
+// same 10,000 cells. "us_per_cell" is our time per cell in microseconds;
+// "us_per_cell_fresh" the same cells from a model that hands out a new
+// copy of the glyph on every read, as the stack models build theirs (the
+// glyph is then recognised by its bins, read on every paint).
 //
 // Times are the thread's processor time.
 
@@ -16,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractTableModel>
 #include <QImage>
 #include <QPainter>
 #include <QStandardItemModel>
@@ -25,7 +30,6 @@
 
 namespace {
 
-constexpr int Bins = 1000;
 constexpr int Cells = 10000;
 constexpr int CellWidth = 174;
 constexpr int CellHeight = 20;
@@ -39,7 +43,7 @@ double threadSeconds()
 
 // Every bin holds 23 samples' worth spread over all categories, unevenly,
 // so that every column stacks many segments of different heights.
-CpuTimeGlyphData busyGlyph()
+CpuTimeGlyphData busyGlyph(int Bins)
 {
     const CategoryList categories = ApplicationActivityCategoryPhylum::instance()->categories();
     CpuTimeGlyphData glyph;
@@ -59,9 +63,25 @@ CpuTimeGlyphData busyGlyph()
     return glyph;
 }
 
+// A one-cell model whose display value is a new variant on every read.
+class FreshGlyphModel : public QAbstractTableModel
+{
+public:
+    explicit FreshGlyphModel(const CpuTimeGlyphData &glyph) : m_glyph(glyph) {}
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : 1; }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : 1; }
+    QVariant data(const QModelIndex &, int role) const override
+    {
+        return role == Qt::DisplayRole ? CpuTimeGlyphData(m_glyph).toVariant() : QVariant();
+    }
+
+private:
+    CpuTimeGlyphData m_glyph;
+};
+
 void BM_PaintTimeGlyphs(benchmark::State &state)
 {
-    const CpuTimeGlyphData glyph = busyGlyph();
+    const CpuTimeGlyphData glyph = busyGlyph(int(state.range(0)));
     if (glyph.phylum()->categories().size() != 23) {
         state.SkipWithError("expected 23 categories");
         return;
@@ -79,7 +99,10 @@ void BM_PaintTimeGlyphs(benchmark::State &state)
     option.state = QStyle::State_Enabled;
     const auto cellRect = [](int cell) { return QRect(0, (cell % 10) * CellHeight, CellWidth, CellHeight); };
 
+    FreshGlyphModel fresh(glyph);
+    const QModelIndex freshIndex = fresh.index(0, 0);
     double ours = 0;
+    double oursFresh = 0;
     double oursBare = 0;
     double baseline = 0;
     for (auto _ : state) {
@@ -101,6 +124,13 @@ void BM_PaintTimeGlyphs(benchmark::State &state)
         oursBare += threadSeconds() - t0;
 
         t0 = threadSeconds();
+        for (int cell = 0; cell < Cells / 10; ++cell) {
+            option.rect = cellRect(cell);
+            delegate.paint(&painter, option, freshIndex);
+        }
+        oursFresh += (threadSeconds() - t0) * 10;
+
+        t0 = threadSeconds();
         for (int cell = 0; cell < Cells; ++cell)
             painter.fillRect(cellRect(cell), QColor(cell % 256, 128, 64));
         baseline += threadSeconds() - t0;
@@ -110,8 +140,10 @@ void BM_PaintTimeGlyphs(benchmark::State &state)
     state.counters["ratio"] = baseline > 0 ? ours / baseline : 0;
     state.counters["ratio_bare"] = baseline > 0 ? oursBare / baseline : 0;
     state.counters["cells"] = Cells;
+    state.counters["us_per_cell"] = ours / double(state.iterations()) / Cells * 1e6;
+    state.counters["us_per_cell_fresh"] = oursFresh / double(state.iterations()) / Cells * 1e6;
 }
-BENCHMARK(BM_PaintTimeGlyphs)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_PaintTimeGlyphs)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 } // namespace
 

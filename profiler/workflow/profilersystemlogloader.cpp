@@ -14,9 +14,13 @@
 #include <QExplicitlySharedDataPointer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTextCodec>
 #include <QTextStream>
 
+#include <cstring>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -166,12 +170,16 @@ private:
         m_endMarker.clear();
         const QString text = lines.join(QLatin1Char('\n'));
         if (m_isReply)
-            completeReply(lines, text);
+            completeReply(lines.first(), text, lines);
         else
             completeCommand(lines.first(), text);
     }
 
-    void completeReply(const QStringList &lines, const QString &text)
+public:
+    // A whole message of the pass: its first line and its lines joined by
+    // line feeds (`lines`, when given, are those lines; else they are split
+    // from the text where needed).
+    void completeReply(const QString &first, const QString &text, const QStringList &lines = QStringList())
     {
         QExplicitlySharedDataPointer<Response> reply(ResponseFactory::createResponse(text));
         if (!reply) {
@@ -183,7 +191,6 @@ private:
             return;
         }
         const MatchTexts &m = matchTexts();
-        const QString &first = lines.first();
         if (m_pass == ProfilerSystemLogLoader::SetupPass) {
             if (first.contains(m.playResponse)) {
                 if (m_play)
@@ -196,12 +203,14 @@ private:
         }
         if (first.contains(m.getFiles)) {
             if (m_sourceFiles)
-                m_sourceFiles->unite(ProfilerSystemLogLoader::extractSourceFiles(lines));
+                m_sourceFiles->unite(ProfilerSystemLogLoader::extractSourceFiles(
+                    lines.isEmpty() ? text.split(QLatin1Char('\n')) : lines));
         } else if (m_system) {
             static_cast<ResponseListener *>(m_system)->responseReceived(reply.data());
         }
     }
 
+private:
     // The reply's own merge leaves the pair list (the process table) out,
     // and refuses replies of another executable than the collected one's:
     // the table's entries are gathered alongside.
@@ -213,6 +222,7 @@ private:
             m_init->addProcTableEntry(entry.index(), entry.host(), entry.pid(), entry.executable());
     }
 
+public:
     void completeCommand(const QString &first, const QString &text)
     {
         const MatchTexts &m = matchTexts();
@@ -230,6 +240,7 @@ private:
             *m_targets += QStringLiteral(" ; ") + target;
     }
 
+private:
     Pass m_pass;
     ProfilerPlayResponse *m_play;
     InitSucceededResponse *m_init;
@@ -242,6 +253,250 @@ private:
     QStringList m_lines;
     QString m_endMarker;
     bool m_isReply = false;
+};
+
+// The log as bytes in one pass: each line is looked at in place, the two
+// passes' tests are made side by side on it (each with its own message
+// state, as two passes over the file would), the setup messages are read
+// as they complete and the replay's replies are noted where they lie, to
+// be read, each from its bytes, once the loader is made. Serves files in
+// the locale's encoding when it is UTF-8 or Latin-1 and they start with no
+// byte-order mark; a line of text is what QTextStream::readLine gives.
+class LogScan
+{
+public:
+    using Bytes = std::string_view;
+
+    LogScan(const char *data, qsizetype size, LogPass &setup, bool *recordedHistograms)
+        : m_data(data), m_size(size), m_setup(setup), m_recordedHistograms(recordedHistograms)
+    {
+    }
+
+    // Whether the bytes can be scanned so: the file reads as the locale's
+    // encoding, one byte a character for the markers.
+    static bool applies(const char *data, qsizetype size)
+    {
+        if (size <= 0)
+            return false;
+        const uchar first = uchar(data[0]);
+        if (first == 0xef || first == 0xfe || first == 0xff || first == 0x00)
+            return false;
+        const QTextCodec *codec = QTextCodec::codecForLocale();
+        return codec && (codec->mibEnum() == 106 || codec->mibEnum() == 4);
+    }
+
+    // The number of session lines in the file.
+    int run()
+    {
+        const char *p = m_data;
+        const char *end = m_data + m_size;
+        int sessions = 0;
+        while (p < end) {
+            const char *feed = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p)));
+            const char *lineEnd = feed ? feed : end;
+            const char *next = feed ? feed + 1 : end;
+            if (feed && lineEnd > p && lineEnd[-1] == '\r')
+                --lineEnd;
+            const Bytes line(p, std::size_t(lineEnd - p));
+            p = next;
+            QByteArray decodedTrim;
+            const Bytes trimmed = trim(line, decodedTrim);
+            if (startsWith(trimmed, "<all_communications>")) {
+                ++sessions;
+                continue;
+            }
+            if (sessions >= 2)
+                continue;
+            replayLine(line, trimmed);
+            if (sessions == 1)
+                setupLine(line, trimmed);
+        }
+        return sessions;
+    }
+
+    // Hands the noted replies, in file order, to the replay pass.
+    void replay(LogPass &pass) const
+    {
+        for (const Span &reply : m_replies)
+            pass.completeReply(decode(reply.first), messageText(reply.start, reply.end));
+    }
+
+    // Whether a noted reply was a histogram block.
+    bool replayedHistograms() const { return m_replayHistograms; }
+
+private:
+    struct Message
+    {
+        bool open = false;
+        bool isReply = false;
+        const char *start = nullptr;
+        Bytes first;
+        Bytes endMarker;
+    };
+    struct Span
+    {
+        const char *start;
+        const char *end;
+        Bytes first;
+    };
+
+    struct ByteTexts
+    {
+        QByteArray init = matchTexts().init.toUtf8();
+        QByteArray play = matchTexts().play.toUtf8();
+        QByteArray playResponse = matchTexts().playResponse.toUtf8();
+        QByteArray histogramBlock = matchTexts().histogramBlock.toUtf8();
+        QByteArray initSucceeded = matchTexts().initSucceeded.toUtf8();
+        QByteArray treeServer = matchTexts().treeServer.toUtf8();
+        QList<QByteArray> replayed = {matchTexts().samplerInit.toUtf8(),      matchTexts().sampleBlock.toUtf8(),
+                                      matchTexts().metricErrors.toUtf8(),     matchTexts().externalMetrics.toUtf8(),
+                                      matchTexts().sendSamples.toUtf8(),      matchTexts().getFiles.toUtf8()};
+    };
+    static const ByteTexts &byteTexts()
+    {
+        static const ByteTexts texts;
+        return texts;
+    }
+
+    static bool isAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+    static bool startsWith(Bytes bytes, Bytes prefix) { return bytes.substr(0, prefix.size()) == prefix; }
+    static bool endsWith(Bytes bytes, Bytes suffix)
+    {
+        return bytes.size() >= suffix.size() && bytes.substr(bytes.size() - suffix.size()) == suffix;
+    }
+    static bool contains(Bytes bytes, const QByteArray &needle)
+    {
+        return bytes.find(Bytes(needle.constData(), std::size_t(needle.size()))) != Bytes::npos;
+    }
+
+    // The line as QString::trimmed leaves it: ASCII spaces off both ends;
+    // a line with another character at an end is trimmed as text.
+    static Bytes trim(Bytes line, QByteArray &decoded)
+    {
+        std::size_t from = 0;
+        std::size_t to = line.size();
+        while (from < to && isAsciiSpace(line[from]))
+            ++from;
+        while (to > from && isAsciiSpace(line[to - 1]))
+            --to;
+        if (from < to && (uchar(line[from]) >= 0x80 || uchar(line[to - 1]) >= 0x80)) {
+            decoded = decode(line).trimmed().toUtf8();
+            return Bytes(decoded.constData(), std::size_t(decoded.size()));
+        }
+        return line.substr(from, to - from);
+    }
+
+    static QString decode(Bytes bytes)
+    {
+        const QTextCodec *codec = QTextCodec::codecForLocale();
+        if (codec->mibEnum() == 106)
+            return QString::fromUtf8(bytes.data(), int(bytes.size()));
+        return codec->toUnicode(bytes.data(), int(bytes.size()));
+    }
+
+    // A message's lines joined by line feeds: its bytes as they stand, but
+    // for carriage returns before line feeds, which end lines.
+    static QString messageText(const char *start, const char *end)
+    {
+        const Bytes bytes(start, std::size_t(end - start));
+        if (bytes.find('\r') == Bytes::npos)
+            return decode(bytes);
+        QByteArray joined(bytes.data(), int(bytes.size()));
+        joined.replace("\r\n", "\n");
+        return decode(Bytes(joined.constData(), std::size_t(joined.size())));
+    }
+
+    void setupLine(Bytes line, Bytes trimmed)
+    {
+        const ByteTexts &t = byteTexts();
+        // Whether the first session recorded histogram blocks, so that the
+        // replay waits for them.
+        if (m_recordedHistograms && contains(line, t.histogramBlock))
+            *m_recordedHistograms = true;
+        Message &m = m_setupMessage;
+        if (m.open) {
+            if (startsWith(trimmed, m.endMarker))
+                finishSetup(line);
+            return;
+        }
+        if (startsWith(trimmed, "<response")) {
+            if (!contains(line, t.playResponse) && !contains(line, t.initSucceeded))
+                return;
+            open(m, line, true, "</response>");
+            if (endsWith(trimmed, "/>"))
+                finishSetup(line);
+            return;
+        }
+        if (startsWith(trimmed, "<command")
+            && (contains(line, t.play) || (contains(line, t.init) && contains(line, t.treeServer))))
+            open(m, line, false, "</command>");
+    }
+
+    void replayLine(Bytes line, Bytes trimmed)
+    {
+        Message &m = m_replayMessage;
+        if (m.open) {
+            if (startsWith(trimmed, m.endMarker))
+                noteReply(line);
+            return;
+        }
+        if (!startsWith(trimmed, "<response") || !opensReplayed(line))
+            return;
+        open(m, line, true, "</response>");
+        if (endsWith(trimmed, "/>"))
+            noteReply(line);
+    }
+
+    bool opensReplayed(Bytes line)
+    {
+        const ByteTexts &t = byteTexts();
+        if (contains(line, t.histogramBlock)) {
+            m_replayHistograms = true;
+            return true;
+        }
+        for (const QByteArray &name : t.replayed) {
+            if (contains(line, name))
+                return true;
+        }
+        return false;
+    }
+
+    static void open(Message &m, Bytes line, bool isReply, const char *endMarker)
+    {
+        m.open = true;
+        m.isReply = isReply;
+        m.start = line.data();
+        m.first = line;
+        m.endMarker = endMarker;
+    }
+
+    void finishSetup(Bytes last)
+    {
+        Message &m = m_setupMessage;
+        m.open = false;
+        const QString first = decode(m.first);
+        const QString text = messageText(m.start, last.data() + last.size());
+        if (m.isReply)
+            m_setup.completeReply(first, text);
+        else
+            m_setup.completeCommand(first, text);
+    }
+
+    void noteReply(Bytes last)
+    {
+        Message &m = m_replayMessage;
+        m.open = false;
+        m_replies.push_back(Span{m.start, last.data() + last.size(), m.first});
+    }
+
+    const char *m_data;
+    qsizetype m_size;
+    LogPass &m_setup;
+    bool *m_recordedHistograms;
+    bool m_replayHistograms = false;
+    Message m_setupMessage;
+    Message m_replayMessage;
+    std::vector<Span> m_replies;
 };
 
 // The session's settings as the recorded orq_play gives them.
@@ -396,8 +651,20 @@ ProfilerData *ProfilerSystemLogLoader::loadLogFile(const QString &path, int *ses
     QString playText;
     int count = 0;
     bool recordedHistograms = false;
-    parseLogFile(path, SetupPass, &count, play.data(), &init, &targets, &playText, &recordedHistograms, nullptr,
-                 nullptr);
+    // One pass over the file's bytes where they can be read so, else the
+    // two passes of text lines.
+    QFile file(path);
+    const uchar *mapped = file.open(QIODevice::ReadOnly) && file.size() > 0 ? file.map(0, file.size()) : nullptr;
+    const char *bytes = reinterpret_cast<const char *>(mapped);
+    std::unique_ptr<LogScan> scan;
+    LogPass setup(SetupPass, play.data(), &init, &targets, &playText, &recordedHistograms, nullptr, nullptr);
+    if (mapped && LogScan::applies(bytes, file.size())) {
+        scan = std::make_unique<LogScan>(bytes, file.size(), setup, &recordedHistograms);
+        count = scan->run();
+    } else {
+        parseLogFile(path, SetupPass, &count, play.data(), &init, &targets, &playText, &recordedHistograms, nullptr,
+                     nullptr);
+    }
     if (sessions)
         *sessions = count;
 
@@ -424,7 +691,14 @@ ProfilerData *ProfilerSystemLogLoader::loadLogFile(const QString &path, int *ses
 
     bool histograms = false;
     QSet<QString> sourceFiles;
-    parseLogFile(path, ReplayPass, nullptr, nullptr, nullptr, nullptr, nullptr, &histograms, &loader, &sourceFiles);
+    if (scan) {
+        LogPass replay(ReplayPass, nullptr, nullptr, nullptr, nullptr, &histograms, &loader, &sourceFiles);
+        scan->replay(replay);
+        histograms = scan->replayedHistograms();
+    } else {
+        parseLogFile(path, ReplayPass, nullptr, nullptr, nullptr, nullptr, nullptr, &histograms, &loader,
+                     &sourceFiles);
+    }
 
     // A session recorded in part leaves samples waiting for the end of the
     // sample or histogram stage: they go into the profile all the same.

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <functional>
+
 using namespace GlyphTesting;
 using namespace PainterTesting;
 
@@ -69,6 +71,47 @@ QList<int> blackColumns(const QImage &image, int y)
     return columns;
 }
 
+// A glyph of `bins` windows holding samples of every activity category in
+// uneven shares, with gaps, rescaled bins and one bin beyond the others'
+// total; `seed` varies the shares.
+CpuTimeGlyphData busyGlyph(int bins, int seed)
+{
+    const CategoryList categories = app()->categories();
+    CpuTimeGlyphData glyph;
+    glyph.expectedSamples = qint64(bins) * (8 + seed % 5);
+    glyph.bins = TimeGlyphBins(bins);
+    for (int window = 0; window < bins; ++window) {
+        if ((window + seed) % 7 == 3)
+            continue;
+        Values values;
+        float total = 0;
+        for (int c = 0; c < categories.size(); ++c) {
+            if ((window + c + seed) % 4 == 0)
+                continue;
+            const float value = float(1 + (window * 5 + 3 * c + seed) % 9) / 7.0f;
+            values.insert(categories.at(c), value);
+            total += value;
+        }
+        glyph.bins.at(window) = bin(values, window % 11 == 5 ? total * 0.75f : total, window % 13 == 0);
+    }
+    glyph.updateTotals();
+    return glyph;
+}
+
+// The same cell painted twice from the kept images and once in place.
+void compareWithInPlace(TimeGlyphDelegate &delegate, const QModelIndex &index, const QSize &size,
+                        const QRect &cell, QStyle::State state)
+{
+    delegate.setImageCacheEnabled(true);
+    const QImage first = render(delegate, index, size, cell, state);
+    const QImage again = render(delegate, index, size, cell, state);
+    delegate.setImageCacheEnabled(false);
+    const QImage inPlace = render(delegate, index, size, cell, state);
+    delegate.setImageCacheEnabled(true);
+    QCOMPARE(first, inPlace);
+    QCOMPARE(again, inPlace);
+}
+
 } // namespace
 
 class TestTimeGlyphDelegate : public QObject
@@ -93,6 +136,8 @@ private slots:
     void preferredWidthAndShareText();
     void mergedCell();
     void mergedTooltips();
+    void keptImagesPaintTheSamePixels();
+    void keptImagesFollowTheData();
 };
 
 void TestTimeGlyphDelegate::shareTexts_data()
@@ -480,6 +525,100 @@ void TestTimeGlyphDelegate::mergedTooltips()
     const QString plain = document.toPlainText();
     QVERIFY2(plain.contains(markup), qPrintable(plain));
     QVERIFY2(plain.contains(templated), qPrintable(plain));
+}
+
+
+void TestTimeGlyphDelegate::keptImagesPaintTheSamePixels()
+{
+    struct Setup
+    {
+        const char *name;
+        std::function<void(TimeGlyphDelegate &)> apply;
+    };
+    const Setup setups[] = {
+        {"stack model cell", [](TimeGlyphDelegate &) {}},
+        {"bare", [](TimeGlyphDelegate &d) { bare(d); }},
+        {"text on the right, window colours",
+         [](TimeGlyphDelegate &d) {
+             d.setShareTextOnRight(true);
+             d.setWindowColours(true);
+         }},
+        {"cursor, bin range, zoom, offset",
+         [](TimeGlyphDelegate &d) {
+             d.setRelativeSampleCursor(7);
+             d.setBinRange(true, 5, 60);
+             d.setZoom(true, 1.5);
+             d.setVerticalOffset(2);
+         }},
+        {"large font", [](TimeGlyphDelegate &d) { d.setFont(QFont(QStringLiteral("Sans"), 14), 80); }},
+    };
+    const QList<QPair<QSize, QRect>> cells = {
+        {QSize(200, 60), QRect(3, 5, 174, 20)},
+        {QSize(80, 30), QRect(0, 0, 61, 13)},
+        {QSize(420, 50), QRect(10, 7, 400, 33)},
+    };
+    const QList<CpuTimeGlyphData> glyphs = {busyGlyph(100, 0), busyGlyph(1000, 3), busyGlyph(37, 1),
+                                            computeGlyph(250)};
+    for (const Setup &setup : setups) {
+        TimeGlyphDelegate delegate;
+        setup.apply(delegate);
+        for (int g = 0; g < glyphs.size(); ++g) {
+            QScopedPointer<QStandardItemModel> model(singleCell(glyphs.at(g).toVariant(), nullptr));
+            for (const auto &[size, cell] : cells) {
+                for (QStyle::State state : {QStyle::State(), QStyle::State(QStyle::State_Selected)}) {
+                    compareWithInPlace(delegate, model->index(0, 0), size, cell, state);
+                    if (QTest::currentTestFailed())
+                        qWarning("%s, glyph %d, %dx%d, state %d", setup.name, g, cell.width(), cell.height(),
+                                 int(state));
+                }
+            }
+            // A background of the index's own, and a glyph that is copied
+            // into each variant (found by its bins).
+            model->setData(model->index(0, 0), QColor(250, 240, 200), Qt::BackgroundRole);
+            compareWithInPlace(delegate, model->index(0, 0), QSize(200, 60), QRect(3, 5, 174, 20), QStyle::State());
+            QStandardItemModel copies(1, 1);
+            copies.setData(copies.index(0, 0), CpuTimeGlyphData(glyphs.at(g)).toVariant());
+            compareWithInPlace(delegate, copies.index(0, 0), QSize(200, 60), QRect(3, 5, 174, 20), QStyle::State());
+        }
+    }
+}
+
+void TestTimeGlyphDelegate::keptImagesFollowTheData()
+{
+    TimeGlyphDelegate delegate;
+    QStandardItemModel model(1, 1);
+    const QModelIndex index = model.index(0, 0);
+    const QSize size(200, 30);
+    const QRect cell(0, 0, 174, 20);
+    model.setData(index, busyGlyph(100, 0).toVariant());
+    const QImage before = render(delegate, index, size, cell);
+    // New data, colours and selection each give their own pixels.
+    model.setData(index, busyGlyph(100, 1).toVariant());
+    const QImage changed = render(delegate, index, size, cell);
+    QVERIFY(changed != before);
+    compareWithInPlace(delegate, index, size, cell, QStyle::State());
+    QStyleOptionViewItem other = option(cell);
+    other.palette.setColor(QPalette::Base, QColor(Qt::yellow));
+    QImage recoloured(size, QImage::Format_RGB32);
+    recoloured.fill(untouched());
+    {
+        QPainter painter(&recoloured);
+        delegate.paint(&painter, other, index);
+    }
+    QCOMPARE(pixel(recoloured, 1, 1), QColor(Qt::yellow));
+    QCOMPARE(pixel(render(delegate, index, size, cell), 1, 1), base());
+    QCOMPARE(pixel(render(delegate, index, size, cell, QStyle::State_Selected), 1, 1), highlight());
+
+    // The kept images stay within their budget however many glyphs pass.
+    int kept = 0;
+    for (int seed = 0; seed < 600; ++seed) {
+        model.setData(index, busyGlyph(1000, seed).toVariant());
+        render(delegate, index, size, cell);
+        if (seed == 449)
+            kept = delegate.cachedImageCount();
+    }
+    QVERIFY2(kept < 450, qPrintable(QString::number(kept)));
+    QVERIFY2(delegate.cachedImageCount() <= kept + 1, qPrintable(QString::number(delegate.cachedImageCount())));
 }
 
 CORVETH_TEST_MAIN(TestTimeGlyphDelegate)

@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QtTest>
 
 #include <functional>
@@ -276,6 +277,53 @@ private slots:
             QVERIFY(!loaded.profile->staticSampler());
             QVERIFY(!loaded.profile->staticWrapper());
         }
+    }
+
+    // The log read as bytes in one pass gives the profile that its text
+    // lines gave (a byte-order mark makes the loader read text lines), with
+    // carriage returns, a leading non-breaking space and a name beyond
+    // ASCII.
+    void bytesAndTextLinesAgree_data()
+    {
+        QTest::addColumn<Edit>("edit");
+        QTest::newRow("as recorded") << Edit([](QString log) { return log; });
+        QTest::newRow("carriage returns") << Edit([](QString log) { return log.replace("\n", "\r\n"); });
+        QTest::newRow("non-breaking space before a reply") << Edit([](QString log) {
+            const QString opening = QStringLiteral("<response");
+            const int at = log.indexOf(QLatin1String("orq_sample_block_response"));
+            return log.insert(log.lastIndexOf(opening, at), QChar(0xa0));
+        });
+        QTest::newRow("a source file beyond ASCII")
+            << Edit([](QString log) { return log.replace(QStringLiteral("/src/solve.c"), QStringLiteral("/src/lös.c")); });
+    }
+
+    void bytesAndTextLinesAgree()
+    {
+        QFETCH(Edit, edit);
+        QTextCodec *previous = QTextCodec::codecForLocale();
+        QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+        const QByteArray text = edit(fixtureLog()).toUtf8();
+        QTemporaryDir dir;
+        const QString bytes = dir.filePath(QStringLiteral("bytes.log"));
+        const QString lines = dir.filePath(QStringLiteral("lines.log"));
+        QVERIFY(TestSupport::writeFile(bytes, text));
+        QVERIFY(TestSupport::writeFile(lines, "\xef\xbb\xbf" + text));
+        Loaded a = load(bytes);
+        Loaded b = load(lines);
+        QTextCodec::setCodecForLocale(previous);
+        QCOMPARE(a.sessions, b.sessions);
+        QCOMPARE(a.error, b.error);
+        QVERIFY(a.profile && b.profile);
+        QCOMPARE(cycles(*a.profile), cycles(*b.profile));
+        QCOMPARE(a.profile->numSampleWindows(), b.profile->numSampleWindows());
+        QCOMPARE(a.profile->numProcesses(), b.profile->numProcesses());
+        QCOMPARE(a.profile->numNodes(), b.profile->numNodes());
+        QCOMPARE(a.profile->target(), b.profile->target());
+        QCOMPARE(a.profile->sourceFiles(), b.profile->sourceFiles());
+        QCOMPARE(a.profile->files(), b.profile->files());
+        QCOMPARE(a.profile->metricErrors().keys(), b.profile->metricErrors().keys());
+        QCOMPARE(a.profile->mpiCallMetrics().size(), b.profile->mpiCallMetrics().size());
+        QCOMPARE(a.profile->staticSampler(), b.profile->staticSampler());
     }
 
     void missingFile()

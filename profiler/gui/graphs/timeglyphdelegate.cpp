@@ -6,10 +6,12 @@
 #include "profiler/data/profile/glyphs/gputimeglyphdata.h"
 #include "profiler/data/profile/glyphs/regionstimeglyphdata.h"
 #include "profiler/gui/categories/timeglyphdatacategoryinfo.h"
+#include "profiler/gui/graphs/timeglyphpaintcache.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
 
@@ -101,11 +103,77 @@ struct CategoryIndex
     QHash<CategoryRef, int> position;
 };
 
+// The glyph a display value holds, tested in the order CPU, GPU, GPU
+// memory transfer, regions: the variant's own when it is of that type, else
+// a converted copy kept in `copy`; null for none.
+template<typename Glyph>
+bool glyphOfType(const QVariant &value, const TimeGlyphData *&glyph, std::unique_ptr<TimeGlyphData> &copy)
+{
+    if (!value.canConvert<Glyph>())
+        return false;
+    if (value.userType() == qMetaTypeId<Glyph>()) {
+        glyph = static_cast<const Glyph *>(value.constData());
+    } else {
+        copy = std::make_unique<Glyph>(value.value<Glyph>());
+        glyph = copy.get();
+    }
+    return true;
+}
+
+const TimeGlyphData *glyphOf(const QVariant &value, std::unique_ptr<TimeGlyphData> &copy)
+{
+    const TimeGlyphData *glyph = nullptr;
+    glyphOfType<CpuTimeGlyphData>(value, glyph, copy) || glyphOfType<GpuTimeGlyphData>(value, glyph, copy)
+        || glyphOfType<GpuMemoryTransferTimeGlyphData>(value, glyph, copy)
+        || glyphOfType<RegionsTimeGlyphData>(value, glyph, copy);
+    return glyph;
+}
+
+// The format of the image the painter draws into, when a cell drawn into an
+// image of that format and copied there gives the same pixels; 0 otherwise
+// (another engine, a transformation beyond whole-pixel moves, a scaled
+// device, opacity or another composition).
+QImage::Format cacheableFormat(QPainter *painter)
+{
+    QPaintEngine *engine = painter->paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice())
+        return QImage::Format_Invalid;
+    if (painter->opacity() != 1.0 || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return QImage::Format_Invalid;
+    const QTransform transform = painter->deviceTransform();
+    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx())
+        || transform.dy() != std::floor(transform.dy()))
+        return QImage::Format_Invalid;
+    QPaintDevice *target = engine->paintDevice();
+    if (target->devType() != QInternal::Image || target->devicePixelRatioF() != 1.0
+        || painter->device()->devicePixelRatioF() != 1.0)
+        return QImage::Format_Invalid;
+    const QImage::Format format = static_cast<const QImage *>(target)->format();
+    switch (format) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return format;
+    default:
+        return QImage::Format_Invalid;
+    }
+}
+
+quint64 colourKey(const QColor &colour)
+{
+    return quint64(colour.rgba64());
+}
+
 } // namespace
 
 TimeGlyphDelegate::TimeGlyphDelegate(OrqNomenclature *nomenclature, QObject *parent)
     : Scrivel::MultiIndexAbstractItemDelegate(parent), m_nomenclature(nomenclature)
 {
+}
+
+int TimeGlyphDelegate::cachedImageCount() const
+{
+    return m_cache->imageCount();
 }
 
 TimeGlyphDelegate::~TimeGlyphDelegate() = default;
@@ -123,6 +191,7 @@ void TimeGlyphDelegate::setFont(const QFont &font, int expectedBinCount)
 {
     m_font = font;
     m_expectedBinCount = expectedBinCount;
+    m_cache->clear();
 }
 
 void TimeGlyphDelegate::setNomenclature(OrqNomenclature *nomenclature)
@@ -165,10 +234,7 @@ QString TimeGlyphDelegate::shareText(const TimeGlyphData &glyph)
 {
     if (glyph.isEmpty())
         return QString();
-    const float value = share(glyph);
-    if (value < 0.1)
-        return QStringLiteral("<0.1%");
-    return QStringLiteral("%1%").arg(double(value), 0, 'f', 1);
+    return glyphShareText(false, share(glyph));
 }
 
 // ---- Geometry ------------------------------------------------------------------
@@ -254,17 +320,93 @@ void TimeGlyphDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     painter->setClipRegion(QRegion(option.rect), Qt::ReplaceClip);
     const bool selected = option.state & QStyle::State_Selected;
     const QPalette &palette = option.palette;
-    drawBackground(painter, option, index, option.rect, palette, selected);
+    const QBrush background = backgroundBrush(index, palette, selected);
     const QVariant value = index.data(Qt::DisplayRole);
-    if (value.canConvert<CpuTimeGlyphData>())
-        drawGlyphCell(painter, option, value.value<CpuTimeGlyphData>(), option.rect, palette, selected);
-    else if (value.canConvert<GpuTimeGlyphData>())
-        drawGlyphCell(painter, option, value.value<GpuTimeGlyphData>(), option.rect, palette, selected);
-    else if (value.canConvert<GpuMemoryTransferTimeGlyphData>())
-        drawGlyphCell(painter, option, value.value<GpuMemoryTransferTimeGlyphData>(), option.rect, palette, selected);
-    else if (value.canConvert<RegionsTimeGlyphData>())
-        drawGlyphCell(painter, option, value.value<RegionsTimeGlyphData>(), option.rect, palette, selected);
+    std::unique_ptr<TimeGlyphData> copy;
+    const TimeGlyphData *glyph = glyphOf(value, copy);
+    const bool drawn = glyph && m_cacheEnabled && paintCachedCell(painter, option.rect, value, *glyph, background,
+                                                                   palette, selected);
+    if (!drawn) {
+        painter->fillRect(option.rect, background);
+        if (glyph)
+            drawGlyphCell(painter, option, *glyph, option.rect, palette, selected);
+    }
     painter->restore();
+}
+
+// The key of everything besides the glyph that shapes the cell.
+bool TimeGlyphDelegate::cellKey(QPainter *painter, QImage::Format format, const QRect &cell, const QColor &background,
+                                const DenseGlyph &glyph, const QPalette &palette, bool selected,
+                                GlyphCellKey &key) const
+{
+    key.size = cell.size();
+    key.format = int(format);
+    key.dpiX = painter->device()->logicalDpiX();
+    key.dpiY = painter->device()->logicalDpiY();
+    key.renderHints = int(painter->renderHints());
+    key.layoutDirection = int(painter->layoutDirection());
+    key.colours.reserve(3 + 2 * glyph.categoryCount());
+    key.colours << colourKey(background) << colourKey(palette.color(palette.currentColorGroup(), shareTextRole(selected)));
+    if (glyph.info) {
+        key.colours << colourKey(glyph.info->backgroundColour());
+        for (CategoryRef category : glyph.order)
+            key.colours << colourKey(glyph.info->colour(category)) << colourKey(glyph.info->rescaledColour(category));
+    }
+    key.settings = {double(m_showShareText), double(m_shareTextOnRight), double(m_margin), double(m_cursorBin),
+                    double(m_verticalOffset), double(m_zoomEnabled), m_zoomFactor, double(m_binRangeEnabled),
+                    double(m_firstBin), double(m_lastBin)};
+    if (m_showShareText) {
+        painter->setFont(m_font);
+        key.font = painter->font();
+    }
+    return true;
+}
+
+// The cell drawn once into an image of its size and copied in on every
+// paint; false (nothing drawn) where the copy would not give the same pixels
+// as drawing the cell in place.
+bool TimeGlyphDelegate::paintCachedCell(QPainter *painter, const QRect &cell, const QVariant &value,
+                                        const TimeGlyphData &glyph, const QBrush &background,
+                                        const QPalette &palette, bool selected) const
+{
+    if (glyph.isEmpty() || (!m_paintInsignificant && glyph.isInsignificant()) || cell.isEmpty())
+        return false;
+    if (background.style() != Qt::SolidPattern || background.color().alpha() != 255)
+        return false;
+    const QImage::Format format = cacheableFormat(painter);
+    if (format == QImage::Format_Invalid)
+        return false;
+    const DenseGlyph &dense = m_cache->dense(value, glyph);
+    GlyphCellKey key;
+    cellKey(painter, format, cell, background.color(), dense, palette, selected, key);
+    const QImage *image = m_cache->image(dense, key);
+    if (!image) {
+        QImage made(cell.size(), format);
+        made.setDotsPerMeterX(qRound(key.dpiX / 0.0254));
+        made.setDotsPerMeterY(qRound(key.dpiY / 0.0254));
+        if (made.isNull() || made.logicalDpiX() != key.dpiX || made.logicalDpiY() != key.dpiY)
+            return false;
+        QPainter imagePainter(&made);
+        imagePainter.setRenderHints(painter->renderHints());
+        imagePainter.setLayoutDirection(painter->layoutDirection());
+        if (m_showShareText) {
+            // The share text's font as the cell's painter resolves it.
+            imagePainter.setFont(m_font);
+            if (!(imagePainter.font() == key.font))
+                imagePainter.setFont(key.font);
+            if (!(imagePainter.font() == key.font))
+                return false;
+        }
+        imagePainter.translate(-cell.topLeft());
+        imagePainter.fillRect(cell, background);
+        const QRect rect = glyphRect(cell);
+        drawDenseGlyph(&imagePainter, rect, dense);
+        drawShareTextInFont(&imagePainter, dense.shareText, cell, rect, palette, selected);
+        imagePainter.end();
+        image = &m_cache->insert(dense, key, made);
+    }
+    painter->drawImage(cell.topLeft(), *image);
+    return true;
 }
 
 void TimeGlyphDelegate::paintIndexes(QPainter *painter, const QStyleOptionViewItem &option,
@@ -327,20 +469,22 @@ QString TimeGlyphDelegate::indexesToolTipText(const QList<QModelIndex> &indexes)
     return text;
 }
 
+QBrush TimeGlyphDelegate::backgroundBrush(const QModelIndex &index, const QPalette &palette, bool selected) const
+{
+    if (selected)
+        return palette.brush(palette.currentColorGroup(), QPalette::Highlight);
+    const QVariant background = index.data(Qt::BackgroundRole);
+    if (background.isValid() && background.canConvert<QColor>())
+        return QBrush(background.value<QColor>(), Qt::SolidPattern);
+    return palette.brush(palette.currentColorGroup(), m_windowColours ? QPalette::Window : QPalette::Base);
+}
+
 void TimeGlyphDelegate::drawBackground(QPainter *painter, const QStyleOptionViewItem &option,
                                        const QModelIndex &index, const QRect &cell, const QPalette &palette,
                                        bool selected) const
 {
     Q_UNUSED(option);
-    QBrush brush;
-    const QVariant background = index.data(Qt::BackgroundRole);
-    if (background.isValid() && background.canConvert<QColor>())
-        brush = QBrush(background.value<QColor>(), Qt::SolidPattern);
-    else
-        brush = palette.brush(palette.currentColorGroup(), m_windowColours ? QPalette::Window : QPalette::Base);
-    if (selected)
-        brush = palette.brush(palette.currentColorGroup(), QPalette::Highlight);
-    painter->fillRect(cell, brush);
+    painter->fillRect(cell, backgroundBrush(index, palette, selected));
 }
 
 void TimeGlyphDelegate::drawGlyphCell(QPainter *painter, const QStyleOptionViewItem &option,
@@ -353,53 +497,55 @@ void TimeGlyphDelegate::drawGlyphCell(QPainter *painter, const QStyleOptionViewI
     if (!m_paintInsignificant && glyph.isInsignificant())
         return;
     const QRect rect = glyphRect(cell);
-    drawGlyph(painter, rect, glyph);
-    drawShareText(painter, shareText(glyph), cell, rect, palette, selected);
+    const DenseGlyph dense(glyph);
+    drawDenseGlyph(painter, rect, dense);
+    drawShareText(painter, dense.shareText, cell, rect, palette, selected);
 }
 
 // The column stacks are CategoryShares::accumulate and colourStops over the
-// column's bins, worked out here in one forward pass over the stored bins:
+// column's bins, worked out here in one forward pass over the dense bins:
 // the per-category sums are added in the same order, so the heights are the
 // same to the last bit, without a map per column.
-void TimeGlyphDelegate::drawGlyph(QPainter *painter, const QRect &rect, const TimeGlyphData &glyph) const
+void TimeGlyphDelegate::drawDenseGlyph(QPainter *painter, const QRect &rect, const DenseGlyph &glyph) const
 {
-    const BinWindow window = binWindow(glyph.binCount());
+    const BinWindow window = binWindow(glyph.binCount);
     const int x = rect.left();
     const int y = rect.top();
     const int w = rect.width();
     const int h = rect.height();
-    const TimeGlyphDataCategoryInfo *info = glyph.categoryInfo();
+    const TimeGlyphDataCategoryInfo *info = glyph.info;
     if (window.count <= 0 || w <= 0 || h <= 0 || !info)
         return;
     painter->save();
     painter->fillRect(rect, info->backgroundColour());
 
-    const CategoryIndex categories(info);
-    const int n = categories.order.size();
+    const int n = glyph.categoryCount();
     QVector<QColor> colours(n);
     QVector<QColor> rescaledColours(n);
     for (int k = 0; k < n; ++k) {
-        colours[k] = info->colour(categories.order.at(k));
-        rescaledColours[k] = info->rescaledColour(categories.order.at(k));
+        colours[k] = info->colour(glyph.order.at(k));
+        rescaledColours[k] = info->rescaledColour(glyph.order.at(k));
     }
-    QVector<float> shares(n);
+    std::vector<float> shares(static_cast<std::size_t>(n));
     QVector<GlyphColourStop> stack(n);
 
-    TimeGlyphBinIterator next = glyph.bins.lowerBound(window.first);
-    const TimeGlyphBinIterator end = glyph.bins.end();
+    const int stored = int(glyph.windows.size());
+    int next = glyph.lowerBound(window.first);
     for (int c = x; c < x + w; ++c) {
         int b0 = 0;
         int b1 = 0;
         binsForColumn(window.first, window.count, w, c - x, b0, b1);
-        while (next != end && next.window() < b0)
+        while (next < stored && glyph.windows[std::size_t(next)] < b0)
             ++next;
         float sum = 0;
         bool rescaled = false;
         std::fill(shares.begin(), shares.end(), 0.0f);
-        for (TimeGlyphBinIterator it = next; it != end && it.window() < b1; ++it) {
-            sum += it->total;
-            rescaled = rescaled || it->rescaled;
-            categories.add(*it, shares);
+        for (int i = next; i < stored && glyph.windows[std::size_t(i)] < b1; ++i) {
+            sum += glyph.totals[std::size_t(i)];
+            rescaled = rescaled || glyph.rescaled[std::size_t(i)];
+            const float *values = glyph.values.data() + std::size_t(i) * std::size_t(n);
+            for (int k = 0; k < n; ++k)
+                shares[std::size_t(k)] += values[k];
         }
         // A NaN sum is drawn too.
         if (sum == 0)
@@ -407,7 +553,7 @@ void TimeGlyphDelegate::drawGlyph(QPainter *painter, const QRect &rect, const Ti
         const float scale = float(h) / sum;
         float running = 0;
         for (int k = 0; k < n; ++k) {
-            running = std::min(sum, running + shares.at(k));
+            running = std::min(sum, running + shares[std::size_t(k)]);
             stack[k] = GlyphColourStop{rescaled ? rescaledColours.at(k) : colours.at(k), int(running * scale)};
         }
         drawColumn(painter, stack, c, y, h);
@@ -450,10 +596,22 @@ void TimeGlyphDelegate::drawShareText(QPainter *painter, const QString &text, co
     if (!m_showShareText)
         return;
     painter->setFont(m_font);
-    QPalette::ColorRole role = m_windowColours ? QPalette::Dark : QPalette::Text;
+    drawShareTextInFont(painter, text, cell, glyph, palette, selected);
+}
+
+QPalette::ColorRole TimeGlyphDelegate::shareTextRole(bool selected) const
+{
     if (selected)
-        role = QPalette::HighlightedText;
-    painter->setPen(palette.color(palette.currentColorGroup(), role));
+        return QPalette::HighlightedText;
+    return m_windowColours ? QPalette::Dark : QPalette::Text;
+}
+
+void TimeGlyphDelegate::drawShareTextInFont(QPainter *painter, const QString &text, const QRect &cell,
+                                            const QRect &glyph, const QPalette &palette, bool selected) const
+{
+    if (!m_showShareText)
+        return;
+    painter->setPen(palette.color(palette.currentColorGroup(), shareTextRole(selected)));
     const int m = m_margin ? 2 : 0;
     const int left = m_shareTextOnRight ? glyph.left() + glyph.width() + m + 2 : cell.left() + m;
     const QRect box(left, cell.top(), shareTextWidth(), cell.height());

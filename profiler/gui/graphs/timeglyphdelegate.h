@@ -12,16 +12,25 @@
 // kinds, tested in the order CPU, GPU, GPU memory transfer, regions. One
 // delegate serves the stack models, the metrics panel's big glyphs, the
 // regions table and the code editor's line annotations. GUI thread only.
+//
+// paint() draws each cell once into an image kept for its glyph, size,
+// colours and selection, and copies it in on later paints, wherever the
+// copy gives the same pixels as drawing in place (see
+// timeglyphpaintcache.h).
 
 #include "editor/multiindexabstractitemdelegate.h"
 #include "profiler/data/profile/orqnomenclature.h"
 #include "profiler/gui/categories/categoryshares.h"
+#include "profiler/gui/graphs/timeglyphpaintcache.h"
 
 #include <QFont>
+#include <QImage>
 #include <QPalette>
 #include <QPointer>
 #include <QRect>
 #include <QVector>
+
+#include <memory>
 
 class TimeGlyphData;
 
@@ -82,6 +91,11 @@ public:
     // (default on).
     void setMarginEnabled(bool on) { m_margin = on; }
     bool marginEnabled() const { return m_margin; }
+    // Keep painted cells as images (default on); off draws every cell in
+    // place, the same pixels.
+    void setImageCacheEnabled(bool on) { m_cacheEnabled = on; }
+    bool imageCacheEnabled() const { return m_cacheEnabled; }
+    int cachedImageCount() const;
 
     // ---- What changes between repaints -----------------------------------
     // Bin of the sample cursor relative to the glyph's first bin; negative
@@ -133,11 +147,19 @@ private:
         int count = 0;
     };
     BinWindow binWindow(int binCount) const;
-    void drawGlyph(QPainter *painter, const QRect &rect, const TimeGlyphData &glyph) const;
+    QBrush backgroundBrush(const QModelIndex &index, const QPalette &palette, bool selected) const;
+    bool paintCachedCell(QPainter *painter, const QRect &cell, const QVariant &value, const TimeGlyphData &glyph,
+                         const QBrush &background, const QPalette &palette, bool selected) const;
+    bool cellKey(QPainter *painter, QImage::Format format, const QRect &cell, const QColor &background,
+                 const DenseGlyph &glyph, const QPalette &palette, bool selected, GlyphCellKey &key) const;
+    void drawDenseGlyph(QPainter *painter, const QRect &rect, const DenseGlyph &glyph) const;
     void drawColumn(QPainter *painter, const QVector<GlyphColourStop> &stack, int x, int y, int h) const;
     void drawCursor(QPainter *painter, int first, int x, int w, int y, int h, int count) const;
     void drawShareText(QPainter *painter, const QString &text, const QRect &cell, const QRect &glyph,
                        const QPalette &palette, bool selected) const;
+    void drawShareTextInFont(QPainter *painter, const QString &text, const QRect &cell, const QRect &glyph,
+                             const QPalette &palette, bool selected) const;
+    QPalette::ColorRole shareTextRole(bool selected) const;
 
     bool m_showShareText = true;
     bool m_shareTextOnRight = false;
@@ -154,6 +176,8 @@ private:
     bool m_binRangeEnabled = false;
     int m_firstBin = 0;
     int m_lastBin = 0;
+    bool m_cacheEnabled = true;
+    std::unique_ptr<TimeGlyphPaintCache> m_cache = std::make_unique<TimeGlyphPaintCache>();
 
     static QFont defaultFont();
 };
