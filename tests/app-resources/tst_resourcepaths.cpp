@@ -89,6 +89,11 @@ QString resourceFault(const QString &path)
         QImageReader reader(path);
         return reader.read().isNull() ? reader.errorString() : QStringLiteral("not loaded as a pixmap");
     }
+    // A folder of the resources (a directory that code lists) must hold
+    // something.
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QDir(path).isEmpty() ? QStringLiteral("an empty folder") : QString();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return file.errorString();
