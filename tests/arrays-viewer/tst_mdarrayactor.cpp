@@ -477,6 +477,9 @@ void TestMDArrayActor::anExportToAFileThatCannotBeOpenedAsksNothing()
         *chosen = QStringLiteral("Table (*.csv)");
         return m_home->path() + QStringLiteral("/missing/folder/slice.csv");
     });
+    // The view's delayed refresh of the cells in view, which evaluating
+    // set going, has run: what follows the mark is the export's alone.
+    QTRY_VERIFY(!m_world->actor->isRefreshPending() && !m_world->actor->hasRunningActions(true));
     const int mark = m_world->session->far->sent.size();
     m_world->actor->exportData();
     QCOMPARE(filters, QStringLiteral("List (*.csv);;Table (*.csv);;Hierarchical Data Format v5 (*.hdf5)"));

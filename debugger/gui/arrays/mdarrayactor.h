@@ -90,6 +90,8 @@ public:
     // last reset (x column, y row).
     const QRegion &missingCells() const { return m_missingCells; }
     bool isEvaluated() const { return m_evaluated; }
+    // A refresh of the cells in view is due once the view settles.
+    bool isRefreshPending() const { return m_updateTimer.isActive(); }
     bool isStatisticsValid() const { return m_statisticsValid; }
     MDAVisualise *visualisation() const { return m_visualisation; }
 
