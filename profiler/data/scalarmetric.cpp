@@ -83,9 +83,15 @@ bool ScalarMetric::mergePlain(const ScalarMetric &other, quint64 na, quint64 nb)
     // and a defined one, neither above half the largest double.
     const MetricValue::Type sumType = m_sum.type();
     const MetricValue::Type otherSumType = other.m_sum.type();
+    // (A sum is above the exact limit when its value is, signed or not.)
+    const auto withinExactLimit = [](const MetricValue &sum, MetricValue::Type type) {
+        constexpr quint64 limit = 4611686018427387903ULL; // largestExactSummand
+        return type == MetricValue::UInt64 ? sum.integerBits() <= limit
+                                           : qint64(sum.integerBits()) <= qint64(limit);
+    };
     const bool integerSums = (sumType == MetricValue::UInt64 || sumType == MetricValue::Int64)
         && (otherSumType == MetricValue::UInt64 || otherSumType == MetricValue::Int64)
-        && !(m_sum > largestExactSummand) && !(other.m_sum > largestExactSummand);
+        && withinExactLimit(m_sum, sumType) && withinExactLimit(other.m_sum, otherSumType);
     const bool doubleSums = sumType == MetricValue::Double && otherSumType != MetricValue::Undefined
         && !(m_sum > largestDoubleSummand) && !(other.m_sum > largestDoubleSummand);
     if (!integerSums && !doubleSums)
