@@ -25,14 +25,7 @@ const MetricValue largestDoubleSummand = MetricValue(8.988465674311579e307);
 
 } // namespace
 
-// What init(rank, name, value) sets, set as the members are made.
-ScalarMetric::ScalarMetric(int rank, const QString &name, const MetricValue &value)
-    : m_min(value), m_max(value), m_minRank(rank), m_maxRank(rank), m_count(1), m_sum(value), m_mean(value),
-      m_name(name)
-{
-}
 
-ScalarMetric::~ScalarMetric() = default;
 
 void ScalarMetric::init(int rank, const QString &name)
 {
@@ -73,7 +66,7 @@ void ScalarMetric::copyStatistics(const ScalarMetric &other)
     *this = other;
 }
 
-bool ScalarMetric::mergePlain(const ScalarMetric &other, quint64 na, quint64 nb)
+inline bool ScalarMetric::mergePlain(const ScalarMetric &other, quint64 na, quint64 nb)
 {
     if (!m_histogram.isEmpty() || !other.m_histogram.isEmpty() || !m_exact || !other.m_exact)
         return false;

@@ -26,11 +26,16 @@ class ScalarMetric
 
 public:
     ScalarMetric() = default;
-    // The statistics of one value at that rank.
-    ScalarMetric(int rank, const QString &name, const MetricValue &value);
+    // The statistics of one value at that rank (what init(rank, name,
+    // value) sets, set as the members are made: merges make many of these).
+    ScalarMetric(int rank, const QString &name, const MetricValue &value)
+        : m_min(value), m_max(value), m_minRank(rank), m_maxRank(rank), m_count(1), m_sum(value), m_mean(value),
+          m_name(name)
+    {
+    }
     ScalarMetric(const ScalarMetric &other) = default;
     ScalarMetric &operator=(const ScalarMetric &other) = default;
-    virtual ~ScalarMetric();
+    ~ScalarMetric() = default;
 
     // Named, both ranks the given one, count 0, values undefined.
     void init(int rank, const QString &name);
