@@ -4,6 +4,8 @@
 // bare baseline a user would pick, in the same iteration. The "ratio"
 // counter is our time over the baseline's; the reported time is ours.
 //
+// Each at 10^4, 10^5 and 10^6 names or values, to show the growth.
+//
 // BM_Classifiers: 10^6 frame names (MPI, I/O, synchronisation, OpenMP and
 //   plain application frames, a few hundred distinct names) through the
 //   four classifiers the activity categories call per frame
@@ -86,7 +88,7 @@ qint64 classifyBaseline(const QVector<QString> &names, const QHash<QString, int>
 
 void BM_Classifiers(benchmark::State &state)
 {
-    const QVector<QString> &names = frameNames();
+    const QVector<QString> names = frameNames().mid(0, int(state.range(0)));
     QHash<QString, int> categories;
     for (const QString &name : names)
         categories.insert(name, name.size() % 5);
@@ -145,7 +147,7 @@ double mergeBaseline(const std::vector<quint64> &values)
 
 void BM_ScalarMetricMerge(benchmark::State &state)
 {
-    const std::vector<quint64> &values = metricValues();
+    const std::vector<quint64> values(metricValues().begin(), metricValues().begin() + state.range(0));
     const QString name = QStringLiteral("cycles");
     benchsupport::Ratio ratio;
     for (auto _ : state) {
@@ -164,8 +166,8 @@ void BM_ScalarMetricMerge(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_Classifiers)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ScalarMetricMerge)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Classifiers)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ScalarMetricMerge)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {

@@ -10,7 +10,7 @@
 // BM_ReadAndConvertHostBlock: the same reading, then convertThreadsToCores
 // on every sample (64 cores); against the same bare pass.
 //
-// BM_MergeHosts: one window from 1,000 hosts of 100 ranks each (10^5
+// BM_MergeHosts/H: one window from H hosts (10, 100 and 1,000) of 100 ranks each (10^5
 // ranks), each host's converted sample a CPU tree of a few hundred distinct
 // frames with per-frame counts and two metrics, merged into one with
 // Sample::merge; against one read of the merged sample's text with
@@ -163,7 +163,6 @@ void BM_ReadAndConvertHostBlock(benchmark::State &state)
 }
 BENCHMARK(BM_ReadAndConvertHostBlock)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
-constexpr int Hosts = 1000;
 constexpr int RanksPerHost = 100;
 constexpr int HostDepth = 16;
 
@@ -245,9 +244,10 @@ void BM_MergeHosts(benchmark::State &state)
 {
     benchsupport::keepFreedMemory();
     InternStringCache cache;
-    std::vector<Sample> hosts(Hosts);
+    const int hostCount = int(state.range(0));
+    std::vector<Sample> hosts(static_cast<size_t>(hostCount));
     qint64 hostFrames = 0;
-    for (int host = 0; host < Hosts; ++host) {
+    for (int host = 0; host < hostCount; ++host) {
         if (!readSample(hosts[size_t(host)], hostSampleText(host))) {
             state.SkipWithError("a host's sample did not read");
             return;
@@ -261,13 +261,13 @@ void BM_MergeHosts(benchmark::State &state)
     for (auto _ : state) {
         double t0 = threadSeconds();
         Sample merged(hosts.front());
-        for (int host = 1; host < Hosts; ++host)
+        for (int host = 1; host < hostCount; ++host)
             merged.merge(hosts[size_t(host)]);
         const double oursNow = threadSeconds() - t0;
         ours += oursNow;
         state.SetIterationTime(oursNow);
         framesMerged += hostFrames;
-        if (merged.numHosts() != Hosts || merged.cpuTree()->sampleCounts().activeCores != quint64(Hosts * RanksPerHost)) {
+        if (merged.numHosts() != hostCount || merged.cpuTree()->sampleCounts().activeCores != quint64(hostCount * RanksPerHost)) {
             state.SkipWithError("the samples did not merge into one");
             break;
         }
@@ -289,7 +289,7 @@ void BM_MergeHosts(benchmark::State &state)
     state.counters["merged_frames"] = double(framesRead) / double(state.iterations());
     state.counters["host_frames"] = double(hostFrames);
 }
-BENCHMARK(BM_MergeHosts)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_MergeHosts)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 } // namespace
 

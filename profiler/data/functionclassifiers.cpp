@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <vector>
+
 // Each list is a function-local static: C++ builds it exactly once, and a
 // second thread that arrives meanwhile waits for it.
 
@@ -102,21 +104,14 @@ const QRegularExpression &syncPatterns()
     return expression;
 }
 
-// What the regular expressions say of one name, as bits.
-enum PatternBit : quint8 { ReadBit = 1, WriteBit = 2, SyncBit = 4 };
+// What the classifiers say of one name, as bits.
+enum PatternBit : quint8 { ReadBit = 1, WriteBit = 2, SyncBit = 4, MpiBit = 8, IoBit = 16, OpenMPRuntimeBit = 32 };
 
-// The expressions cost microseconds a name, and a profile classifies the
-// same few thousand function names again and again: each thread remembers
-// its answers (a thread of its own needs no lock). The memory is bounded:
-// past the limit the remembered names are dropped and learnt anew.
-constexpr int kMaxRememberedNames = 1 << 16;
+bool mpiByName(const QString &name);
+bool openMPRuntimeByName(const QString &name);
 
-quint8 patternBits(const QString &name)
+quint8 computeBits(const QString &name)
 {
-    thread_local QHash<QString, quint8> remembered;
-    const auto found = remembered.constFind(name);
-    if (found != remembered.constEnd())
-        return *found;
     quint8 bits = 0;
     if (matches(readPatterns(), name))
         bits |= ReadBit;
@@ -124,9 +119,62 @@ quint8 patternBits(const QString &name)
         bits |= WriteBit;
     if (matches(syncPatterns(), name))
         bits |= SyncBit;
+    if (mpiByName(name))
+        bits |= MpiBit;
+    bool isWrite = bits & WriteBit;
+    if (!isWrite && !(bits & ReadBit) && name.startsWith(QLatin1String("mpi_file_"), Qt::CaseInsensitive)
+        && !name.contains(QLatin1String("errhandler"), Qt::CaseInsensitive))
+        isWrite = true;
+    if ((bits & ReadBit) || isWrite)
+        bits |= IoBit;
+    if (openMPRuntimeByName(name))
+        bits |= OpenMPRuntimeBit;
+    return bits;
+}
+
+// The expressions cost microseconds a name, and a profile classifies the
+// same few thousand function names again and again: each thread remembers
+// its answers (a thread of its own needs no lock). The memory is bounded:
+// past the limit the remembered names are dropped and learnt anew.
+constexpr int kMaxRememberedNames = 1 << 16;
+
+quint8 rememberedBits(const QString &name)
+{
+    thread_local QHash<QString, quint8> remembered;
+    const auto found = remembered.constFind(name);
+    if (found != remembered.constEnd())
+        return *found;
+    const quint8 bits = computeBits(name);
     if (remembered.size() >= kMaxRememberedNames)
         remembered.clear();
     remembered.insert(name, bits);
+    return bits;
+}
+
+// The frames' names are interned when a profile is read, so the same name
+// comes back as the same shared text. A small table by the text's address
+// answers those without hashing the characters; it holds a copy of each
+// text it answers for, so the text cannot change or be freed while its
+// slot names it.
+constexpr std::size_t kAddressSlots = 1024;
+
+quint8 patternBits(const QString &name)
+{
+    struct Slot
+    {
+        QString name;
+        quint8 bits = 0;
+        bool filled = false;
+    };
+    thread_local std::vector<Slot> table(kAddressSlots);
+    const QChar *data = name.constData();
+    Slot &slot = table[(quintptr(data) >> 4) % kAddressSlots];
+    if (slot.filled && slot.name.constData() == data && slot.name.size() == name.size())
+        return slot.bits;
+    const quint8 bits = rememberedBits(name);
+    slot.name = name;
+    slot.bits = bits;
+    slot.filled = true;
     return bits;
 }
 
@@ -160,9 +208,28 @@ bool isSHMEMFunction(const QString &name)
         || name.compare(QLatin1String("start_pes"), Qt::CaseInsensitive) == 0;
 }
 
-bool isMPIFunction(const QString &name)
+namespace {
+
+bool mpiByName(const QString &name)
 {
     return startsWithAny(name, {"MPI_", "PMPI_", "_PMI_", "OMPI_"}, Qt::CaseInsensitive) || isSHMEMFunction(name);
+}
+
+bool openMPRuntimeByName(const QString &name)
+{
+    if (isOpenMPRuntimeLibraryFrame(name, Position()))
+        return true;
+    if (startsWithAny(name, {"omp_", "gomp_", "GOMP_", "__kmp_", "L_kmp", "__kmpc_", "_lomp_", "_mp", "hx", "__hx",
+                             "nvomp"}))
+        return true;
+    return name.contains(QLatin1String("cray$mt")) && !name.contains(QLatin1String("cray$mt$"));
+}
+
+} // namespace
+
+bool isMPIFunction(const QString &name)
+{
+    return patternBits(name) & MpiBit;
 }
 
 bool isMPINonFileFunction(const QString &name, QString &rest)
@@ -183,11 +250,7 @@ bool isIOFunction(const QString &name, bool &isRead)
 {
     const quint8 bits = patternBits(name);
     isRead = bits & ReadBit;
-    bool isWrite = bits & WriteBit;
-    if (!isWrite && !isRead && name.startsWith(QLatin1String("mpi_file_"), Qt::CaseInsensitive)
-        && !name.contains(QLatin1String("errhandler"), Qt::CaseInsensitive))
-        isWrite = true;
-    return isRead || isWrite;
+    return bits & IoBit;
 }
 
 bool isPthreadSyncFunction(const QString &name)
@@ -197,12 +260,7 @@ bool isPthreadSyncFunction(const QString &name)
 
 bool isOpenMPRuntimeFunction(const QString &name)
 {
-    if (isOpenMPRuntimeLibraryFrame(name, Position()))
-        return true;
-    if (startsWithAny(name, {"omp_", "gomp_", "GOMP_", "__kmp_", "L_kmp", "__kmpc_", "_lomp_", "_mp", "hx", "__hx",
-                             "nvomp"}))
-        return true;
-    return name.contains(QLatin1String("cray$mt")) && !name.contains(QLatin1String("cray$mt$"));
+    return patternBits(name) & OpenMPRuntimeBit;
 }
 
 bool isOpenMPOutlinedFunction(const QString &name)

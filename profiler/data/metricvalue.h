@@ -40,6 +40,9 @@ public:
     MetricValue(double value) : m_type(Double) { m_payload.d = value; }                   // NOLINT
 
     Type type() const { return m_type; }
+    // The 64 bits of an integer's payload (a signed one in two's
+    // complement); meaningless for the other kinds.
+    quint64 integerBits() const { return m_payload.u; }
     bool isUndefined() const { return m_type == Undefined; }
     bool isDouble() const { return m_type == Double; }
 
@@ -132,6 +135,8 @@ private:
     // The rule for a defined right operand: the left side's kind and the
     // right side's kind decide the kind of the result.
     MetricValue &applyScalar(Operation operation, const MetricValue &x);
+    // toDouble() of an undefined value: the warning and a quiet NaN.
+    static double undefinedToDouble();
 
     Type m_type = Undefined;
     Payload m_payload{0};
@@ -161,23 +166,148 @@ MetricValue operator/(MetricValue a, T x) { return a /= x; }
 
 // Numeric comparisons across the kinds; every one is false when a side is
 // undefined or a NaN, except != which is then true.
-bool operator==(const MetricValue &a, const MetricValue &b);
-bool metricValueLess(const MetricValue &a, const MetricValue &b);
+inline bool operator==(const MetricValue &a, const MetricValue &b);
+inline bool metricValueLess(const MetricValue &a, const MetricValue &b);
 inline bool operator!=(const MetricValue &a, const MetricValue &b) { return !(a == b); }
-inline bool operator<(const MetricValue &a, const MetricValue &b) { return metricValueLess(a, b); }
-inline bool operator>(const MetricValue &a, const MetricValue &b) { return metricValueLess(b, a); }
+Q_ALWAYS_INLINE bool operator<(const MetricValue &a, const MetricValue &b) { return metricValueLess(a, b); }
+Q_ALWAYS_INLINE bool operator>(const MetricValue &a, const MetricValue &b) { return metricValueLess(b, a); }
 inline bool operator<=(const MetricValue &a, const MetricValue &b) { return a == b || a < b; }
 inline bool operator>=(const MetricValue &a, const MetricValue &b) { return a == b || a > b; }
 
 // The product a × b, done in double when the integer product would leave
 // the range of a's type (strictly: an unsigned product of 0 counts as out
 // of range too).
-MetricValue safeMultiply(MetricValue a, MetricValue b);
+inline MetricValue safeMultiply(MetricValue a, MetricValue b);
 // The double square root of toDouble().
 MetricValue sqrt(const MetricValue &value);
 // b when b > a, else a (so the first argument wins ties and undefined
 // comparisons).
 inline MetricValue max(const MetricValue &a, const MetricValue &b) { return b > a ? b : a; }
 inline MetricValue min(const MetricValue &a, const MetricValue &b) { return b < a ? b : a; }
+
+// The arithmetic and the comparisons run for every figure of every merged
+// statistic, so they are defined here, where the compiler can inline them.
+
+Q_ALWAYS_INLINE double MetricValue::toDouble() const
+{
+    switch (m_type) {
+    case UInt64:
+        return double(m_payload.u);
+    case Int64:
+        return double(m_payload.i);
+    case Double:
+        return m_payload.d;
+    case Undefined:
+        break;
+    }
+    return undefinedToDouble();
+}
+
+inline MetricValue &MetricValue::applyScalar(Operation operation, const MetricValue &x)
+{
+    if (m_type == Undefined || x.m_type == Undefined)
+        return *this;
+    if (operation == Divide || m_type == Double || x.m_type == Double) {
+        const double a = toDouble();
+        const double b = x.toDouble();
+        switch (operation) {
+        case Add:
+            m_payload.d = a + b;
+            break;
+        case Subtract:
+            m_payload.d = a - b;
+            break;
+        case Multiply:
+            m_payload.d = a * b;
+            break;
+        case Divide:
+            m_payload.d = a / b;
+            break;
+        }
+        m_type = Double;
+        return *this;
+    }
+    // Both integers: unsigned stays unsigned only for an unsigned right side
+    // and an addition or a product. The wrapping 64-bit result has the same
+    // bits for signed and unsigned operands.
+    const bool staysUnsigned = m_type == UInt64 && x.m_type == UInt64 && operation != Subtract;
+    const quint64 a = m_payload.u;
+    const quint64 b = x.m_payload.u;
+    m_payload.u = operation == Add ? a + b : operation == Subtract ? a - b : a * b;
+    m_type = staysUnsigned ? UInt64 : Int64;
+    return *this;
+}
+
+inline MetricValue &MetricValue::operator+=(const MetricValue &other)
+{
+    if (m_type == Undefined) {
+        *this = other;
+        return *this;
+    }
+    return applyScalar(Add, other);
+}
+
+inline MetricValue &MetricValue::operator-=(const MetricValue &other)
+{
+    if (m_type == Undefined) {
+        *this = -other;
+        return *this;
+    }
+    return applyScalar(Subtract, other);
+}
+
+inline MetricValue &MetricValue::operator*=(const MetricValue &other)
+{
+    return applyScalar(Multiply, other);
+}
+
+inline MetricValue &MetricValue::operator/=(const MetricValue &other)
+{
+    return applyScalar(Divide, other);
+}
+
+inline bool operator==(const MetricValue &a, const MetricValue &b)
+{
+    if (a.isUndefined() || b.isUndefined())
+        return false;
+    if (a.isDouble() || b.isDouble())
+        return a.toDouble() == b.toDouble();
+    if (a.m_type == b.m_type)
+        return a.m_payload.u == b.m_payload.u;
+    // One signed, one unsigned: a negative number equals no unsigned one.
+    const MetricValue &signedSide = a.m_type == MetricValue::Int64 ? a : b;
+    const MetricValue &unsignedSide = a.m_type == MetricValue::Int64 ? b : a;
+    return signedSide.m_payload.i >= 0 && signedSide.m_payload.u == unsignedSide.m_payload.u;
+}
+
+Q_ALWAYS_INLINE bool metricValueLess(const MetricValue &a, const MetricValue &b)
+{
+    if (a.isUndefined() || b.isUndefined())
+        return false;
+    if (a.isDouble() || b.isDouble())
+        return a.toDouble() < b.toDouble();
+    if (a.m_type == MetricValue::Int64 && b.m_type == MetricValue::Int64)
+        return a.m_payload.i < b.m_payload.i;
+    if (b.m_type == MetricValue::Int64 && b.m_payload.i < 0)
+        return false;
+    if (a.m_type == MetricValue::Int64 && a.m_payload.i < 0)
+        return true;
+    return a.m_payload.u < b.m_payload.u;
+}
+
+inline MetricValue safeMultiply(MetricValue a, MetricValue b)
+{
+    if (a.isUndefined() || a.isDouble())
+        return a * b;
+    const double product = a.toDouble() * b.toDouble();
+    const double bound = 9223372036854775808.0; // 2^63
+    const bool inRange = a.type() == MetricValue::UInt64 ? (product > 0 && product < 2 * bound)
+                                                         : (product > -bound && product < bound);
+    if (!inRange) {
+        a.convertToDouble();
+        b.convertToDouble();
+    }
+    return a * b;
+}
 
 Q_DECLARE_METATYPE(MetricValue)

@@ -8,6 +8,9 @@
 
 #include <QRandomGenerator>
 
+#include <typeinfo>
+#include <vector>
+
 namespace {
 
 // What a candidate weighs in the choice of a core's thread.
@@ -79,6 +82,63 @@ void mergeTree(std::shared_ptr<T> &mine, const std::shared_ptr<T> &theirs)
         mine.reset(static_cast<T *>(mine->clone()));
     std::unique_ptr<T> source(static_cast<T *>(theirs->clone()));
     mine->merge(source.get(), nullptr);
+}
+
+// The merge of stack trees for two plain CPU trees, leaving `theirs` as it
+// is: the same steps in the same order as PSVModelItem::merge (each matched
+// pair's data, then its children one by one, a matched child's subtree
+// right after it), with a copy of each subtree that finds no match where
+// that merge would move the subtree itself out of a copy of the whole tree.
+void mergeCopyingUnmatched(OrqPSVModelItem *mine, const OrqPSVModelItem *theirs)
+{
+    struct Step
+    {
+        PSVModelItem *mine;
+        PSVModelItem *theirs;
+        int next;
+    };
+    std::vector<Step> steps;
+    const auto begin = [&steps](PSVModelItem *into, PSVModelItem *from) {
+        into->mergeData(from, nullptr);
+        steps.push_back({into, from, 0});
+    };
+    begin(mine, const_cast<OrqPSVModelItem *>(theirs));
+    while (!steps.empty()) {
+        Step &step = steps.back();
+        if (PSVModelItem *child = step.theirs->child(step.next)) {
+            ++step.next;
+            auto *into = static_cast<OrqPSVModelItem *>(step.mine);
+            auto *orqChild = dynamic_cast<OrqPSVModelItem *>(child);
+            const quint32 kind = orqChild ? orqChild->specialKind() : quint32(OrqSpecialNone);
+            if (PSVModelItem *match = into->findChildWithSpecial(child->position(), kind))
+                begin(match, child);
+            else
+                into->appendChild(std::unique_ptr<PSVModelItem>(child->clone()));
+            continue;
+        }
+        PSVModelItem *into = step.mine;
+        PSVModelItem *from = step.theirs;
+        steps.pop_back();
+        into->mergeFinished(from, nullptr);
+    }
+}
+
+// Whether both trees are plain CPU trees, whose nodes merge by the rules
+// mergeCopyingUnmatched() follows.
+bool plainCpuTrees(const OrqPSVModelItem &mine, const OrqPSVModelItem &theirs)
+{
+    return typeid(mine) == typeid(OrqPSVModelItem) && typeid(theirs) == typeid(OrqPSVModelItem);
+}
+
+void mergeCpuTree(std::shared_ptr<OrqPSVModelItem> &mine, const std::shared_ptr<OrqPSVModelItem> &theirs)
+{
+    if (!theirs || !mine || !plainCpuTrees(*mine, *theirs)) {
+        mergeTree(mine, theirs);
+        return;
+    }
+    if (mine.use_count() > 1)
+        mine.reset(static_cast<OrqPSVModelItem *>(mine->clone()));
+    mergeCopyingUnmatched(mine.get(), theirs.get());
 }
 
 } // namespace
@@ -214,7 +274,7 @@ void Sample::merge(const Sample &other)
             m_newCount = other.m_newCount;
             m_rank = other.m_rank;
         } else {
-            mergeTree(m_cpuTree, other.m_cpuTree);
+            mergeCpuTree(m_cpuTree, other.m_cpuTree);
             mergeTree(m_gpuTree, other.m_gpuTree);
             mergeTree(m_gpuMemoryTransferTree, other.m_gpuMemoryTransferTree);
             mergeMetricMaps(m_metrics, other.m_metrics);

@@ -25,12 +25,7 @@ const MetricValue largestDoubleSummand = MetricValue(8.988465674311579e307);
 
 } // namespace
 
-ScalarMetric::ScalarMetric(int rank, const QString &name, const MetricValue &value)
-{
-    init(rank, name, value);
-}
 
-ScalarMetric::~ScalarMetric() = default;
 
 void ScalarMetric::init(int rank, const QString &name)
 {
@@ -61,6 +56,7 @@ void ScalarMetric::setValue(const MetricValue &v)
     m_count = 1;
     m_exact = true;
     m_variance = MetricValue(qint64(0));
+    m_varianceOfM2 = false;
     m_m2 = MetricValue(qint64(0));
     m_histogram.clear();
 }
@@ -70,9 +66,67 @@ void ScalarMetric::copyStatistics(const ScalarMetric &other)
     *this = other;
 }
 
+inline bool ScalarMetric::mergePlain(const ScalarMetric &other, quint64 na, quint64 nb)
+{
+    if (!m_histogram.isEmpty() || !other.m_histogram.isEmpty() || !m_exact || !other.m_exact)
+        return false;
+    if (!m_mean.isDouble() || !m_m2.isDouble() || other.m_mean.isUndefined() || other.m_m2.isUndefined())
+        return false;
+    // The sum: two integers that cannot wrap each other, or a double sum
+    // and a defined one, neither above half the largest double.
+    const MetricValue::Type sumType = m_sum.type();
+    const MetricValue::Type otherSumType = other.m_sum.type();
+    // (A sum is above the exact limit when its value is, signed or not.)
+    const auto withinExactLimit = [](const MetricValue &sum, MetricValue::Type type) {
+        constexpr quint64 limit = 4611686018427387903ULL; // largestExactSummand
+        return type == MetricValue::UInt64 ? sum.integerBits() <= limit
+                                           : qint64(sum.integerBits()) <= qint64(limit);
+    };
+    const bool integerSums = (sumType == MetricValue::UInt64 || sumType == MetricValue::Int64)
+        && (otherSumType == MetricValue::UInt64 || otherSumType == MetricValue::Int64)
+        && withinExactLimit(m_sum, sumType) && withinExactLimit(other.m_sum, otherSumType);
+    const bool doubleSums = sumType == MetricValue::Double && otherSumType != MetricValue::Undefined
+        && !(m_sum > largestDoubleSummand) && !(other.m_sum > largestDoubleSummand);
+    if (!integerSums && !doubleSums)
+        return false;
+
+    const quint64 n = na + nb;
+    if (other.m_min < m_min) {
+        m_min = other.m_min;
+        m_minRank = other.m_minRank;
+    }
+    if (other.m_max > m_max) {
+        m_max = other.m_max;
+        m_maxRank = other.m_maxRank;
+    }
+    // As merge() computes them: this mean and M2 are doubles already, so
+    // every step is one in double.
+    const double count = double(n);
+    const double delta = other.m_mean.toDouble() - m_mean.toDouble();
+    const double weighted = (delta * delta) * double(na * nb);
+    const double m2 = (m_m2.toDouble() + other.m_m2.toDouble()) + weighted / count;
+    m_m2 = MetricValue(m2);
+    m_varianceOfM2 = true;
+    if (integerSums) {
+        // The wrapping sum, unsigned only when both are.
+        const quint64 bits = m_sum.integerBits() + other.m_sum.integerBits();
+        if (sumType == MetricValue::UInt64 && otherSumType == MetricValue::UInt64)
+            m_sum = MetricValue(bits);
+        else
+            m_sum = MetricValue(qint64(bits));
+    } else {
+        m_sum = MetricValue(m_sum.toDouble() + other.m_sum.toDouble());
+    }
+    m_mean = MetricValue(m_sum.toDouble() / count);
+    m_count = n;
+    return true;
+}
+
 void ScalarMetric::merge(const ScalarMetric &other)
 {
-    if (m_name != other.m_name) {
+    const bool sameName = (m_name.size() == other.m_name.size() && m_name.constData() == other.m_name.constData())
+        || m_name == other.m_name;
+    if (!sameName) {
         throw new Exception(21003, QStringLiteral("Metric names do not match in merge: %0 != %1")
                                        .arg(m_name, other.m_name));
     }
@@ -84,6 +138,8 @@ void ScalarMetric::merge(const ScalarMetric &other)
         copyStatistics(other);
         return;
     }
+    if (mergePlain(other, na, nb))
+        return;
     // A refused histogram merge must leave the statistics as they were.
     m_histogram.checkMergeable(other.m_histogram);
 
@@ -104,7 +160,7 @@ void ScalarMetric::merge(const ScalarMetric &other)
     const MetricValue delta = other.m_mean - m_mean;
     const MetricValue weighted = safeMultiply(safeMultiply(delta, delta), MetricValue(na * nb));
     m_m2 = (m_m2 + other.m_m2) + weighted / n;
-    m_variance = m_m2 / n;
+    m_varianceOfM2 = true;
 
     if (!m_sum.isDouble() && (m_sum > largestExactSummand || other.m_sum > largestExactSummand))
         m_sum.convertToDouble();
@@ -126,7 +182,7 @@ QString ScalarMetric::name() const
 
 MetricValue ScalarMetric::standardDeviation() const
 {
-    return sqrt(m_variance);
+    return sqrt(variance());
 }
 
 MetricValue ScalarMetric::value() const
@@ -185,7 +241,7 @@ bool ScalarMetric::operator==(const ScalarMetric &other) const
 {
     return m_min == other.m_min && m_max == other.m_max && m_minRank == other.m_minRank
         && m_maxRank == other.m_maxRank && m_count == other.m_count && m_exact == other.m_exact
-        && m_mean == other.m_mean && m_variance == other.m_variance && m_m2 == other.m_m2
+        && m_mean == other.m_mean && variance() == other.variance() && m_m2 == other.m_m2
         && m_name == other.m_name;
 }
 
@@ -220,6 +276,7 @@ bool ScalarMetric::readXml(QXmlStreamReader &reader, QString *error)
         m_exact = attributes.value(MetricNames::exact) == QLatin1String("yes");
         m_mean = valueOf(MetricNames::mean);
         m_variance = valueOf(MetricNames::var);
+        m_varianceOfM2 = false;
         m_m2 = valueOf(MetricNames::m2);
         if (attributes.hasAttribute(metricHistogramAttribute) && !m_histogram.readXml(reader, error)) {
             if (error && !error->isEmpty())
@@ -233,6 +290,7 @@ bool ScalarMetric::readXml(QXmlStreamReader &reader, QString *error)
         m_sum = zero;
         m_mean = zero;
         m_variance = zero;
+        m_varianceOfM2 = false;
         m_m2 = zero;
         m_minRank = -1;
         m_maxRank = -1;
@@ -255,7 +313,7 @@ void ScalarMetric::writeXml(QXmlStreamWriter &writer) const
     writer.writeAttribute(MetricNames::sum, m_sum.toString());
     writer.writeAttribute(MetricNames::exact, m_exact ? QStringLiteral("yes") : QStringLiteral("no"));
     writer.writeAttribute(MetricNames::mean, m_mean.toString());
-    writer.writeAttribute(MetricNames::var, m_variance.toString());
+    writer.writeAttribute(MetricNames::var, variance().toString());
     writer.writeAttribute(MetricNames::m2, m_m2.toString());
     if (!m_histogram.isEmpty())
         m_histogram.writeXml(writer);
@@ -266,5 +324,5 @@ QString ScalarMetric::toString() const
     return QStringLiteral("ScalarMetric{name=(%1) mean=(%2) min=(%3) max=(%4) var=(%5) rank of min=(%6) "
                           "rank of max=(%7)}")
         .arg(m_name, m_mean.toDebugString(), m_min.toDebugString(), m_max.toDebugString(),
-             m_variance.toDebugString(), QString::number(m_minRank), QString::number(m_maxRank));
+             variance().toDebugString(), QString::number(m_minRank), QString::number(m_maxRank));
 }

@@ -26,11 +26,16 @@ class ScalarMetric
 
 public:
     ScalarMetric() = default;
-    // The statistics of one value at that rank.
-    ScalarMetric(int rank, const QString &name, const MetricValue &value);
+    // The statistics of one value at that rank (what init(rank, name,
+    // value) sets, set as the members are made: merges make many of these).
+    ScalarMetric(int rank, const QString &name, const MetricValue &value)
+        : m_min(value), m_max(value), m_minRank(rank), m_maxRank(rank), m_count(1), m_sum(value), m_mean(value),
+          m_name(name)
+    {
+    }
     ScalarMetric(const ScalarMetric &other) = default;
     ScalarMetric &operator=(const ScalarMetric &other) = default;
-    virtual ~ScalarMetric();
+    ~ScalarMetric() = default;
 
     // Named, both ranks the given one, count 0, values undefined.
     void init(int rank, const QString &name);
@@ -49,7 +54,7 @@ public:
     // "---unnamed---" for a metric without name.
     QString name() const;
     MetricValue mean() const { return m_mean; }
-    MetricValue variance() const { return m_variance; }
+    MetricValue variance() const { return m_varianceOfM2 ? m_m2 / m_count : m_variance; }
     MetricValue m2() const { return m_m2; }
     MetricValue standardDeviation() const;
     // min when isConstant(), else the mean.
@@ -90,6 +95,10 @@ public:
 
 private:
     void copyStatistics(const ScalarMetric &other);
+    // merge() for the common case of two metrics without histograms whose
+    // sums are exact, this one of two or more values: the same steps on
+    // plain numbers. False, with nothing changed, for any other case.
+    bool mergePlain(const ScalarMetric &other, quint64 na, quint64 nb);
 
     MetricValue m_min;
     MetricValue m_max;
@@ -97,6 +106,9 @@ private:
     qint32 m_maxRank = -1;
     quint64 m_count = 0;
     bool m_exact = true;
+    // After a merge the variance is M2 over the count, worked out when
+    // asked for rather than on every merge; else m_variance holds it.
+    bool m_varianceOfM2 = false;
     MetricValue m_sum;
     MetricValue m_mean;
     MetricValue m_variance = MetricValue(qint64(0));

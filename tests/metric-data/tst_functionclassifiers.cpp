@@ -133,6 +133,7 @@ private slots:
     void names_data();
     void names();
     void cudaFramesByFunction();
+    void answersFollowTheText();
 };
 
 void FunctionClassifiersTest::firstUseFromManyThreads()
@@ -211,3 +212,25 @@ void FunctionClassifiersTest::cudaFramesByFunction()
 
 CORVETH_TEST_GUILESS_MAIN(FunctionClassifiersTest)
 #include "tst_functionclassifiers.moc"
+
+// The answers are remembered by where a name's text is stored as well as by
+// the text: a name changed after it was classified, and many names that
+// come and go at reused addresses, are answered for what they say.
+void FunctionClassifiersTest::answersFollowTheText()
+{
+    QString name = QStringLiteral("MPI_Send");
+    name.detach();
+    QCOMPARE(classify(name), QStringLiteral("mpi rest=Send"));
+    name[0] = QLatin1Char('X');
+    QCOMPARE(classify(name), QString());
+    name.replace(0, 4, QStringLiteral("pthread_mutex_lock@"));
+    QCOMPARE(classify(name), QStringLiteral("sync"));
+
+    bool isRead = false;
+    for (int i = 0; i < 5000; ++i) {
+        // Fresh texts, freed at once, so that their addresses come round again.
+        const QString temporary = QString::fromLatin1(i % 2 ? "read" : "MPI_Barrier");
+        QCOMPARE(isIOFunction(temporary, isRead), bool(i % 2));
+        QCOMPARE(isMPIFunction(temporary), !(i % 2));
+    }
+}

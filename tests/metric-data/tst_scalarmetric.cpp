@@ -8,7 +8,11 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <QRandomGenerator>
+
+#include <cstring>
 #include <limits>
+#include <vector>
 
 Q_DECLARE_METATYPE(ScalarMetric)
 
@@ -58,6 +62,118 @@ bool readInto(ScalarMetric &metric, const QString &xml, QString *error)
     return metric.readXml(reader, error);
 }
 
+
+// The statistics' merge written out step by step on MetricValues, as a
+// metric without histogram is merged: the reference the merge must give
+// bit for bit, whatever shortcut it takes.
+struct ReferenceStatistics
+{
+    MetricValue min, max, sum, mean;
+    MetricValue variance = MetricValue(qint64(0));
+    MetricValue m2 = MetricValue(qint64(0));
+    qint32 minRank = -1, maxRank = -1;
+    quint64 count = 0;
+    bool exact = true;
+
+    static ReferenceStatistics of(int rank, const MetricValue &value)
+    {
+        ReferenceStatistics r;
+        r.min = r.max = r.sum = r.mean = value;
+        r.minRank = r.maxRank = rank;
+        r.count = 1;
+        return r;
+    }
+
+    void merge(const ReferenceStatistics &other)
+    {
+        const quint64 na = count;
+        const quint64 nb = other.count;
+        if (nb == 0)
+            return;
+        if (na == 0) {
+            *this = other;
+            return;
+        }
+        const quint64 n = na + nb;
+        if (other.min < min) {
+            min = other.min;
+            minRank = other.minRank;
+        }
+        if (other.max > max) {
+            max = other.max;
+            maxRank = other.maxRank;
+        }
+        const MetricValue delta = other.mean - mean;
+        const MetricValue weighted = safeMultiply(safeMultiply(delta, delta), MetricValue(na * nb));
+        m2 = (m2 + other.m2) + weighted / n;
+        variance = m2 / n;
+        const MetricValue exactLimit(qint64(4611686018427387903LL));
+        const MetricValue doubleLimit(8.988465674311579e307);
+        if (!sum.isDouble() && (sum > exactLimit || other.sum > exactLimit))
+            sum.convertToDouble();
+        if (exact && other.exact && !(sum > doubleLimit) && !(other.sum > doubleLimit)) {
+            sum += other.sum;
+            mean = sum / n;
+        } else {
+            exact = false;
+            mean = (mean * na + other.mean * nb) / n;
+        }
+        count = n;
+    }
+};
+
+// The kind and the very bits of a value (NaN included).
+QString bits(const MetricValue &value)
+{
+    quint64 payload = value.integerBits();
+    if (value.isDouble()) {
+        const double d = value.toDouble();
+        std::memcpy(&payload, &d, sizeof payload);
+    } else if (value.isUndefined()) {
+        payload = 0;
+    }
+    return QStringLiteral("%1:%2").arg(int(value.type())).arg(payload, 16, 16, QLatin1Char('0'));
+}
+
+QString bitsOf(const ScalarMetric &m)
+{
+    return QStringList{bits(m.min()), bits(m.max()), bits(m.sum()), bits(m.mean()), bits(m.variance()),
+                       bits(m.m2()), QString::number(m.minRank()), QString::number(m.maxRank()),
+                       QString::number(m.count()), m.exact() ? "exact" : "inexact"}
+        .join(QLatin1Char(' '));
+}
+
+QString bitsOf(const ReferenceStatistics &r)
+{
+    return QStringList{bits(r.min), bits(r.max), bits(r.sum), bits(r.mean), bits(r.variance), bits(r.m2),
+                       QString::number(r.minRank), QString::number(r.maxRank), QString::number(r.count),
+                       r.exact ? "exact" : "inexact"}
+        .join(QLatin1Char(' '));
+}
+
+// A value of one of the kinds a metric carries, often at the edges.
+MetricValue randomValue(QRandomGenerator &random, int kind)
+{
+    switch (kind) {
+    case 0:
+        return MetricValue(quint64(random.bounded(1000)));
+    case 1:
+        return MetricValue(quint64(4611686018427387903ULL) - quint64(random.bounded(3)) + quint64(random.bounded(3)));
+    case 2:
+        return MetricValue(std::numeric_limits<quint64>::max() - quint64(random.bounded(5)));
+    case 3:
+        return MetricValue(qint64(random.bounded(2001)) - 1000);
+    case 4:
+        return MetricValue(std::numeric_limits<qint64>::min() + qint64(random.bounded(5)));
+    case 5:
+        return MetricValue(random.generateDouble() * 1e-3);
+    case 6:
+        return MetricValue((random.generateDouble() - 0.5) * 1e308);
+    default:
+        return MetricValue(random.generateDouble() * 1e6);
+    }
+}
+
 } // namespace
 
 class ScalarMetricTest : public QObject
@@ -82,6 +198,8 @@ private slots:
     void histogramBins_data();
     void histogramBins();
     void extendedWithZeros();
+    void mergeMatchesStepByStep_data();
+    void mergeMatchesStepByStep();
 };
 
 void ScalarMetricTest::valueArithmetic_data()
@@ -451,4 +569,48 @@ void ScalarMetricTest::extendedWithZeros()
 }
 
 CORVETH_TEST_GUILESS_MAIN(ScalarMetricTest)
+void ScalarMetricTest::mergeMatchesStepByStep_data()
+{
+    QTest::addColumn<QVector<int>>("kinds");
+    QTest::newRow("small unsigned") << QVector<int>{0};
+    QTest::newRow("unsigned near the exact limit") << QVector<int>{0, 1};
+    QTest::newRow("unsigned at the top") << QVector<int>{2, 0};
+    QTest::newRow("signed") << QVector<int>{3};
+    QTest::newRow("signed at the bottom") << QVector<int>{3, 4};
+    QTest::newRow("small doubles") << QVector<int>{5};
+    QTest::newRow("huge doubles") << QVector<int>{6, 7};
+    QTest::newRow("every kind") << QVector<int>{0, 1, 2, 3, 4, 5, 6, 7};
+}
+
+// Values merged one by one, then groups merged with each other (empty and
+// one-value groups among them), against the same merges step by step.
+void ScalarMetricTest::mergeMatchesStepByStep()
+{
+    QFETCH(QVector<int>, kinds);
+    const QString name = QStringLiteral("m");
+    QRandomGenerator random(47);
+    for (int round = 0; round < 200; ++round) {
+        const int groups = 1 + int(random.bounded(4));
+        ScalarMetric total;
+        total.init(-1, name);
+        ReferenceStatistics reference;
+        for (int g = 0; g < groups; ++g) {
+            const int values = int(random.bounded(6)); // 0 to 5: empty and one-value groups too
+            ScalarMetric group;
+            group.init(-1, name);
+            ReferenceStatistics groupReference;
+            for (int v = 0; v < values; ++v) {
+                const int rank = int(random.bounded(1000));
+                const MetricValue value = randomValue(random, kinds.at(int(random.bounded(kinds.size()))));
+                group.merge(ScalarMetric(rank, name, value));
+                groupReference.merge(ReferenceStatistics::of(rank, value));
+                QCOMPARE(bitsOf(group), bitsOf(groupReference));
+            }
+            total.merge(group);
+            reference.merge(groupReference);
+            QCOMPARE(bitsOf(total), bitsOf(reference));
+        }
+    }
+}
+
 #include "tst_scalarmetric.moc"

@@ -11,6 +11,9 @@
 
 #include <QRandomGenerator>
 #include <QTest>
+#include <QXmlStreamWriter>
+
+#include <memory>
 
 using namespace SampleTesting;
 
@@ -85,6 +88,46 @@ QString metricText(const Sample &sample, const QString &name)
     return QStringLiteral("%1x%2").arg(metric.value().toString()).arg(metric.count());
 }
 
+// A random host's sample: up to four levels of frames from a few positions
+// (siblings at the same position and OpenMP regions beside frames of no
+// kind among them), libraries, counts and a footprint here and there.
+QString randomSampleText(QRandomGenerator &random)
+{
+    const char *const functions[] = {"main", "solve", "read", "omp_region"};
+    QString text = QStringLiteral("<sample new=\"1\" num_hosts=\"1\" ignore_sample=\"false\" active_cores=\"1\">");
+    const auto nodes = [&](const auto &self, int depth) -> QString {
+        QString out;
+        const int children = depth >= 4 ? 0 : int(random.bounded(4));
+        for (int i = 0; i < children; ++i) {
+            const int function = int(random.bounded(4));
+            out += QStringLiteral("<node function=\"%1\" file=\"m.c\" line=\"%2\"%3%4 active_cores=\"%5\" "
+                                  "sleeping_main_threads=\"%6\">")
+                       .arg(QLatin1String(functions[function]))
+                       .arg(1 + function)
+                       .arg(random.bounded(3) == 0 ? QStringLiteral(" special=\"omp\"") : QString())
+                       .arg(random.bounded(2) ? QStringLiteral(" library=\"lib%1.so\"").arg(random.bounded(2))
+                                              : QString())
+                       .arg(1 + random.bounded(5))
+                       .arg(random.bounded(2));
+            if (random.bounded(4) == 0)
+                out += QStringLiteral("<footprint hash=\"%1\" active_cores=\"1\"/>").arg(1 + random.bounded(3), 0, 16);
+            out += self(self, depth + 1) + QStringLiteral("</node>");
+        }
+        return out;
+    };
+    return text + nodes(nodes, 0) + QStringLiteral("</sample>");
+}
+
+QString treeXml(const OrqPSVModelItem &tree)
+{
+    QString text;
+    QXmlStreamWriter writer(&text);
+    writer.writeStartElement(QStringLiteral("tree"));
+    tree.writeXml(writer);
+    writer.writeEndElement();
+    return text;
+}
+
 } // namespace
 
 class TestSampleMerge : public QObject
@@ -105,6 +148,7 @@ private slots:
     void energy();
     void mergeTwoHosts();
     void mergeIgnored();
+    void mergeAsTheTreesMerge();
 };
 
 void TestSampleMerge::init()
@@ -359,6 +403,28 @@ void TestSampleMerge::mergeIgnored()
     taker.merge(kept);
     QCOMPARE(countsText(*taker.cpuTree()), QStringLiteral("[4,0/0,0](main[4,0/0,0])"));
     QCOMPARE(countsText(*kept.cpuTree()), QStringLiteral("[2,0/0,0](main[2,0/0,0])"));
+}
+
+// The samples' merge copies only what it cannot match; the trees it gives
+// are those of the stack trees' own merge of a copy of the other tree.
+void TestSampleMerge::mergeAsTheTreesMerge()
+{
+    QRandomGenerator random(47);
+    for (int round = 0; round < 300; ++round) {
+        Sample mine;
+        Sample theirs;
+        QVERIFY(readSample(mine, randomSampleText(random)));
+        QVERIFY(readSample(theirs, randomSampleText(random)));
+        const QString theirsBefore = treeXml(*theirs.cpuTree());
+
+        Sample reference(mine);
+        std::unique_ptr<PSVModelItem> copy(theirs.cpuTree()->clone());
+        reference.cpuTree()->merge(copy.get(), nullptr);
+
+        mine.merge(theirs);
+        QCOMPARE(treeXml(*mine.cpuTree()), treeXml(*reference.cpuTree()));
+        QCOMPARE(treeXml(*theirs.cpuTree()), theirsBefore);
+    }
 }
 
 CORVETH_TEST_GUILESS_MAIN(TestSampleMerge)
