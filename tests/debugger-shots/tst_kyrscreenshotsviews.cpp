@@ -664,18 +664,34 @@ private slots:
         QCOMPARE(m_gui->parallelStackViewDock()->widget(), ownView);
     }
 
-    // A scan of the local host, then the whole dialog with the red frame;
-    // the node list comes back and the temporary one is gone.
+    // A scan of the local host, then the whole dialog with the red frame
+    // round the "Debug GPU:" box wherever its layout put it; the node list
+    // comes back and the temporary one is gone.
     void gpuAttachDialogScene()
     {
         const QString configured = QStringLiteral("/some/nodes.txt");
         KyrConfig::instance()->setNodeListFile(configured);
         const int dialogs = topLevelsOf<AttachDialog>().size();
+        // The box's place in the dialog, followed while the scene waits
+        // for its scan (the dialog is gone when the scene returns).
+        QRect box;
+        QTimer follow;
+        connect(&follow, &QTimer::timeout, this, [&box] {
+            for (AttachDialog *dialog : topLevelsOf<AttachDialog>()) {
+                if (auto *group = dialog->findChild<QWidget *>(QStringLiteral("mGpuAttachGroup")))
+                    box = QRect(group->mapTo(dialog, QPoint(0, 0)), group->size());
+            }
+        });
+        follow.start(5);
         QVERIFY(runScene("gpuAttachDialog"));
+        follow.stop();
         const QImage image = checkedImage(QStringLiteral("kyr_gpu_attach_dialog.png"));
         QVERIFY(!image.isNull());
-        QCOMPARE(QColor(image.pixel(440, 5)), QColor(255, 0, 0));
-        QCOMPARE(QColor(image.pixel(649, 69)), QColor(255, 0, 0));
+        const QRect frame = ShotTesting::redFrame(image);
+        QVERIFY2(ShotTesting::frameSurrounds(frame, box, 10),
+                 qPrintable(QStringLiteral("frame %1,%2 %3x%4 round the box %5,%6 %7x%8")
+                                .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                                .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
         QCOMPARE(KyrConfig::instance()->nodeListFile(false), configured);
         QCOMPARE(topLevelsOf<AttachDialog>().size(), dialogs);
     }

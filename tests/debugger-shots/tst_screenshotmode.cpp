@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -331,6 +332,40 @@ private slots:
             if (shot.width)
                 QVERIFY2(image.width() == shot.width, qPrintable(what));
             QVERIFY2(image.width() >= shot.minimumWidth && image.height() >= shot.minimumHeight, qPrintable(what));
+        }
+    }
+
+    // The red frames of the GPU attach dialog and of the MPI options page
+    // surround their targets whatever the fonts put them: a whole outline,
+    // a plain margin inside it (the frame cuts across nothing) and the
+    // target within.
+    void redFramesSurroundTheirTargets()
+    {
+        const QString every = everySceneRun();
+        QVERIFY(!every.isEmpty());
+        for (const char *file : {"kyr_gpu_attach_dialog.png", "apx_set_mpi_options.png"}) {
+            const QImage image =
+                QImage(QDir(every).filePath(QLatin1String(file))).convertToFormat(QImage::Format_RGB32);
+            QVERIFY2(!image.isNull(), file);
+            const QRect frame = ShotTesting::redFrame(image);
+            QVERIFY2(frame.width() > 8 && frame.height() > 8, file);
+            QSet<QRgb> margin;
+            for (int d = 1; d <= 3; ++d) {
+                const QRect ring = frame.adjusted(d, d, -d, -d);
+                for (int x = ring.left(); x <= ring.right(); ++x)
+                    margin << image.pixel(x, ring.top()) << image.pixel(x, ring.bottom());
+                for (int y = ring.top(); y <= ring.bottom(); ++y)
+                    margin << image.pixel(ring.left(), y) << image.pixel(ring.right(), y);
+            }
+            QVERIFY2(margin.size() == 1, qPrintable(QStringLiteral("%1: %2 colours next to the frame")
+                                                        .arg(QLatin1String(file)).arg(margin.size())));
+            bool target = false;
+            const QRect inside = frame.adjusted(4, 4, -4, -4);
+            for (int y = inside.top(); y <= inside.bottom() && !target; ++y) {
+                for (int x = inside.left(); x <= inside.right() && !target; ++x)
+                    target = !margin.contains(image.pixel(x, y));
+            }
+            QVERIFY2(target, file);
         }
     }
 

@@ -16,6 +16,7 @@
 #include "debugger/gui/processes/kyrparallelstackview.h"
 #include "debugger/gui/screenshots/screenshotdockgrab.h"
 #include "debugger/gui/screenshots/screenshotguards.h"
+#include "debugger/gui/screenshots/screenshotimages.h"
 #include "debugger/gui/screenshots/screenshotwait.h"
 #include "gui/customspinbox.h"
 #include "gui/featuredockwidget.h"
@@ -24,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QDockWidget>
+#include <QGroupBox>
 #include <QLabel>
 #include <QFontMetrics>
 #include <QPainter>
@@ -285,11 +287,9 @@ void KyrScreenshots::gpuAttachDialog()
     ScreenshotWait::scanAndShowProcesses(dialog.get(), fileName);
     QCoreApplication::processEvents();
     QPixmap shot = dialog->grab();
-    {
-        QPainter painter(&shot);
-        painter.setPen(QColor(255, 0, 0, 255));
-        painter.drawRect(QRect(440, 5, 210, 65).adjusted(0, 0, -1, -1));
-    }
+    // The frame round the "Debug GPU:" box, wherever the layout put it.
+    ScreenshotImages::drawFrameAround(shot, dialog.get(),
+                                      dialog->findChild<QGroupBox *>(QStringLiteral("mGpuAttachGroup")));
     saveGpuSceneShot(*this, shot, fileName);
 }
 
