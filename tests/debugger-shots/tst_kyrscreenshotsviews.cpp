@@ -28,6 +28,7 @@
 #include "debugger/model/vprocessgroup.h"
 #include "debugger/gui/processes/kyrparallelstackview.h"
 #include "gui/customspinbox.h"
+#include "gui/elidedlabel.h"
 #include "gui/featuredockwidget.h"
 #include "gui/logaddtracepoint.h"
 #include "gui/logbook.h"
@@ -595,8 +596,10 @@ private slots:
         QCOMPARE(view->tree()->topLevelItemCount(), 0);
     }
 
-    // The boxes show thread 15 of block 0 while grabbed; then the selector
-    // is cleared and every part has its enabled state back.
+    // The boxes show thread 15 of block 0 while grabbed, and the title
+    // shows whole (the bar laid out at the scene's 1000 pixels, whatever
+    // the window gave its dock); then the selector is cleared and every
+    // part has its enabled state back.
     void gpuThreadSelectorScene()
     {
         GpuThreadWidget *selector = m_gui->gpuThreadWidget();
@@ -621,6 +624,9 @@ private slots:
                                     "BlockZ=0 off", "GPU Threads (comp000)", "Grid size: 8x1x1 Block size: 64x1x1",
                                     "0"}));
         QVERIFY(!checkedImage(QStringLiteral("kyr_gpu_thread_selector.png")).isNull());
+        auto *title = selector->findChild<ElidedLabel *>(QStringLiteral("gpuThreadsLabel"));
+        QVERIFY(title);
+        QCOMPARE(title->elidedText(), QStringLiteral("GPU Threads (comp000)"));
         for (int i = 0; i < parts.size(); ++i)
             QCOMPARE(parts.at(i)->isEnabled(), enabled.at(i));
         QCOMPARE(selector->findChild<QLabel *>(QStringLiteral("gpuThreadsLabel"))->text(), QStringLiteral("GPU Threads"));

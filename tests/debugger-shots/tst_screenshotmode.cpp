@@ -48,6 +48,12 @@ bool modeCopyTree(const QString &from, const QString &to)
     return true;
 }
 
+// Darker than any frame or grid line: text and glyphs.
+bool darkPixel(const QImage &image, int x, int y)
+{
+    return qGray(image.pixel(x, y)) < 100;
+}
+
 struct ModeRun
 {
     bool finished = false;
@@ -367,6 +373,58 @@ private slots:
             }
             QVERIFY2(target, file);
         }
+    }
+
+    // The GPU thread selector's title shows whole: its last letter is the
+    // closing parenthesis (as tall as the text), not the dots of an
+    // ellipsis.
+    void gpuThreadSelectorTitleWhole()
+    {
+        const QString every = everySceneRun();
+        QVERIFY(!every.isEmpty());
+        const QImage image(QDir(every).filePath(QStringLiteral("kyr_gpu_thread_selector.png")));
+        QVERIFY(!image.isNull());
+        const auto columnRows = [&image](int x, int *top, int *bottom) {
+            bool any = false;
+            for (int y = 0; y < image.height(); ++y) {
+                if (darkPixel(image, x, y)) {
+                    *top = any ? qMin(*top, y) : y;
+                    *bottom = any ? qMax(*bottom, y) : y;
+                    any = true;
+                }
+            }
+            return any;
+        };
+        // The title runs from the left up to the fixed gap before "Block".
+        int textTop = image.height();
+        int textBottom = -1;
+        int x = 0;
+        int top = 0;
+        int bottom = 0;
+        while (x < image.width() && !columnRows(x, &top, &bottom))
+            ++x;
+        int lastGlyph = x;
+        for (int blank = 0; x < image.width() && blank < 15; ++x) {
+            if (!columnRows(x, &top, &bottom)) {
+                ++blank;
+                continue;
+            }
+            if (blank > 0)
+                lastGlyph = x;
+            blank = 0;
+            textTop = qMin(textTop, top);
+            textBottom = qMax(textBottom, bottom);
+        }
+        QVERIFY(textBottom > textTop);
+        int glyphTop = image.height();
+        int glyphBottom = -1;
+        for (int g = lastGlyph; g < x && columnRows(g, &top, &bottom); ++g) {
+            glyphTop = qMin(glyphTop, top);
+            glyphBottom = qMax(glyphBottom, bottom);
+        }
+        QVERIFY2(glyphBottom - glyphTop + 1 > (textBottom - textTop + 1) * 2 / 3,
+                 qPrintable(QStringLiteral("last letter %1 of %2 rows").arg(glyphBottom - glyphTop + 1)
+                                .arg(textBottom - textTop + 1)));
     }
 
     // The logbook scene reads the installation's example logbooks: run

@@ -316,9 +316,14 @@ void KyrScreenshots::gpuThreadSelector()
         info->setText(QStringLiteral("Grid size: 8x1x1 Block size: 64x1x1"));
     if (auto *go = selector->findChild<QPushButton *>(QStringLiteral("ChangeThreadButton")))
         go->setEnabled(false);
-    if (QWidget *body = dock->widget())
+    QWidget *body = dock->widget();
+    if (body)
         body->setMaximumWidth(1000);
-    grabWidget(dock, QStringLiteral("kyr_gpu_thread_selector.png"), false);
+    // The bar at its limit, whatever width the window gave the dock: the
+    // boxes and texts at their sizes, the host's title whole.
+    ScreenshotDockGrab::grab(
+        *this, dock, [body] { return QSize(1000, body ? body->sizeHint().height() : 0); },
+        QStringLiteral("kyr_gpu_thread_selector.png"));
 }
 
 void KyrScreenshots::gpuRocmDevicesTab()
