@@ -427,6 +427,39 @@ private slots:
                                 .arg(textBottom - textTop + 1)));
     }
 
+    // The watchpoint table shows every column whole and no horizontal
+    // scroll bar: under the watchpoint's row, nothing dark (a scroll bar's
+    // arrows), and the last heading clear of the image's right edge.
+    void watchpointTableWhole()
+    {
+        const QString every = everySceneRun();
+        QVERIFY(!every.isEmpty());
+        const QImage image(QDir(every).filePath(QStringLiteral("kyr_watchpoints_view.png")));
+        QVERIFY(!image.isNull());
+        QVERIFY(image.width() <= 805);
+        QList<QPair<int, int>> lines;
+        for (int y = 0; y < image.height(); ++y) {
+            bool any = false;
+            for (int x = 0; x < image.width() && !any; ++x)
+                any = darkPixel(image, x, y);
+            if (any && (lines.isEmpty() || lines.last().second != y - 1))
+                lines.append(qMakePair(y, y));
+            else if (any)
+                lines.last().second = y;
+        }
+        // The title, the headings and the row; the dock's buttons share the
+        // title's line.
+        QCOMPARE(lines.size(), 3);
+        int textEnd = -1;
+        for (int y = lines.at(1).first; y <= lines.at(1).second; ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (darkPixel(image, x, y))
+                    textEnd = qMax(textEnd, x);
+            }
+        }
+        QVERIFY2(image.width() - textEnd > 4, qPrintable(QStringLiteral("%1 of %2").arg(textEnd).arg(image.width())));
+    }
+
     // The logbook scene reads the installation's example logbooks: run
     // from an empty folder, both images show their entries (text on about
     // half the pixel rows; an empty logbook has it on its header alone,
