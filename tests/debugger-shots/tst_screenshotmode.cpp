@@ -54,6 +54,31 @@ bool darkPixel(const QImage &image, int x, int y)
     return qGray(image.pixel(x, y)) < 100;
 }
 
+// The rows [first, last] of the first line of text at or below `from`
+// that reaches into the left and the right quarters of the image (the
+// headings of a table as wide as its window); first > last when none.
+QPair<int, int> textLineAcross(const QImage &image, int from)
+{
+    const auto across = [&image](int y) {
+        bool left = false;
+        bool right = false;
+        for (int x = 0; x < image.width(); ++x) {
+            if (darkPixel(image, x, y)) {
+                left = left || x < image.width() / 4;
+                right = right || x > image.width() * 3 / 4;
+            }
+        }
+        return left && right;
+    };
+    int first = from;
+    while (first < image.height() && !across(first))
+        ++first;
+    int last = first;
+    while (last + 1 < image.height() && across(last + 1))
+        ++last;
+    return first < image.height() ? qMakePair(first, last) : qMakePair(1, 0);
+}
+
 struct ModeRun
 {
     bool finished = false;
@@ -425,6 +450,41 @@ private slots:
         QVERIFY2(glyphBottom - glyphTop + 1 > (textBottom - textTop + 1) * 2 / 3,
                  qPrintable(QStringLiteral("last letter %1 of %2 rows").arg(glyphBottom - glyphTop + 1)
                                 .arg(textBottom - textTop + 1)));
+    }
+
+    // The message-queue table scrolls sideways; the heading at its right
+    // edge shows whole: in the headings' row, the last text before the
+    // vertical scroll bar's arrow stays clear of the line that follows it
+    // (its section's end at the table's edge; a cut heading runs into it).
+    void messageQueueHeadingsWhole()
+    {
+        const QString every = everySceneRun();
+        QVERIFY(!every.isEmpty());
+        const QImage image(QDir(every).filePath(QStringLiteral("kyr_message_queues.png")));
+        QVERIFY(!image.isNull());
+        const QPair<int, int> headings = textLineAcross(image, image.height() / 2);
+        QVERIFY(headings.first <= headings.second && headings.first > 3);
+        QList<QPair<int, int>> runs;
+        for (int x = 0; x < image.width(); ++x) {
+            bool dark = false;
+            for (int y = headings.first; y <= headings.second && !dark; ++y)
+                dark = darkPixel(image, x, y);
+            if (dark && (runs.isEmpty() || runs.last().second < x - 3))
+                runs.append(qMakePair(x, x));
+            else if (dark)
+                runs.last().second = x;
+        }
+        QVERIFY(runs.size() >= 2);
+        const int textEnd = runs.at(runs.size() - 2).second;
+        int line = -1;
+        for (int x = textEnd + 1; x < image.width() && line < 0; ++x) {
+            bool through = true;
+            for (int y = headings.first - 3; y <= headings.second && through; ++y)
+                through = qGray(image.pixel(x, y)) < 235;
+            if (through)
+                line = x;
+        }
+        QVERIFY2(line - textEnd > 3, qPrintable(QStringLiteral("text to %1, line at %2").arg(textEnd).arg(line)));
     }
 
     // The watchpoint table shows every column whole and no horizontal
