@@ -597,9 +597,10 @@ private slots:
     }
 
     // The boxes show thread 15 of block 0 while grabbed, and the title
-    // shows whole (the bar laid out at the scene's 1000 pixels, whatever
-    // the window gave its dock); then the selector is cleared and every
-    // part has its enabled state back.
+    // shows whole (here the default font is large enough that the bar's
+    // boxes must be sized for the kernel's ranges, and the room at its end
+    // give way first, to fit 1000 pixels); then the selector is cleared
+    // and every part has its enabled state back.
     void gpuThreadSelectorScene()
     {
         GpuThreadWidget *selector = m_gui->gpuThreadWidget();
