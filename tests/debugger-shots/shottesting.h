@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QImage>
+#include <QRect>
 #include <QRgb>
 
 namespace ShotTesting {
@@ -34,6 +35,40 @@ inline double commonestColourShare(const QImage &image)
 inline int titleBarHeight()
 {
     return QFontMetrics(QFont(QStringLiteral("Sans"), 10, QFont::Bold)).height() + 7;
+}
+
+// The red frame a scene draws round a widget of its window: the rectangle
+// of the image's opaque red pixels, when they are one whole outline (every
+// pixel on the rectangle's border red, none inside it); empty otherwise.
+inline QRect redFrame(const QImage &image)
+{
+    const QRgb red = qRgb(255, 0, 0);
+    QRect frame;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if ((image.pixel(x, y) | 0xff000000) == red)
+                frame |= QRect(x, y, 1, 1);
+        }
+    }
+    if (frame.width() < 3 || frame.height() < 3)
+        return QRect();
+    for (int y = frame.top(); y <= frame.bottom(); ++y) {
+        for (int x = frame.left(); x <= frame.right(); ++x) {
+            const bool border = y == frame.top() || y == frame.bottom() || x == frame.left() || x == frame.right();
+            if (border != ((image.pixel(x, y) | 0xff000000) == red))
+                return QRect();
+        }
+    }
+    return frame;
+}
+
+// Whether the frame surrounds the target's rectangle: clear of it on every
+// side, and no further from it than `reach` pixels, so that it points at
+// that widget and not at what lies around it.
+inline bool frameSurrounds(const QRect &frame, const QRect &target, int reach)
+{
+    return !frame.isEmpty() && target.isValid() && frame.adjusted(1, 1, -1, -1).contains(target)
+           && target.adjusted(-reach, -reach, reach, reach).contains(frame);
 }
 
 } // namespace ShotTesting

@@ -213,6 +213,9 @@ private slots:
         runScene("optionsEditor");
         QCOMPARE(dialog->currentPageIndex(), int(OptionsDialog::CodeViewerPage));
         runScene("optionsMpi");
+        auto *mpiBox = dialog->findChild<QComboBox *>(QStringLiteral("MPIImplementation"));
+        QVERIFY(mpiBox);
+        const QRect mpiBoxShown(mpiBox->mapTo(dialog, QPoint(0, 0)), mpiBox->size());
         runScene("optionsAppearance");
         QVERIFY(!dialog->isVisible());
         QCOMPARE(m_config->queueSubmitCommand(), configuredSubmit);
@@ -223,11 +226,16 @@ private slots:
             const QImage shot = checkedImage(QString::fromLatin1(image), true);
             QVERIFY(shot.width() <= 805);
         }
-        // The MPI page: the dialog as it is, with the red outline.
+        // The MPI page: the dialog as it is, with the red outline round the
+        // implementation's box wherever the layout put it.
         const QImage mpi = checkedImage(QStringLiteral("apx_set_mpi_options.png"), false);
         QCOMPARE(mpi.size(), dialog->size());
-        if (mpi.width() > 420 && mpi.height() > 80)
-            QCOMPARE(QColor(mpi.pixel(420, 80)), QColor(255, 0, 0));
+        const QRect frame = ShotTesting::redFrame(mpi);
+        QVERIFY2(ShotTesting::frameSurrounds(frame, mpiBoxShown, 10),
+                 qPrintable(QStringLiteral("frame %1,%2 %3x%4 round the box %5,%6 %7x%8")
+                                .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                                .arg(mpiBoxShown.x()).arg(mpiBoxShown.y()).arg(mpiBoxShown.width())
+                                .arg(mpiBoxShown.height())));
     }
 
     void remoteConnectionsSceneLeavesTheExampleEntry()

@@ -28,6 +28,7 @@
 #include "debugger/model/vprocessgroup.h"
 #include "debugger/gui/processes/kyrparallelstackview.h"
 #include "gui/customspinbox.h"
+#include "gui/elidedlabel.h"
 #include "gui/featuredockwidget.h"
 #include "gui/logaddtracepoint.h"
 #include "gui/logbook.h"
@@ -595,8 +596,11 @@ private slots:
         QCOMPARE(view->tree()->topLevelItemCount(), 0);
     }
 
-    // The boxes show thread 15 of block 0 while grabbed; then the selector
-    // is cleared and every part has its enabled state back.
+    // The boxes show thread 15 of block 0 while grabbed, and the title
+    // shows whole (here the default font is large enough that the bar's
+    // boxes must be sized for the kernel's ranges, and the room at its end
+    // give way first, to fit 1000 pixels); then the selector is cleared
+    // and every part has its enabled state back.
     void gpuThreadSelectorScene()
     {
         GpuThreadWidget *selector = m_gui->gpuThreadWidget();
@@ -621,6 +625,9 @@ private slots:
                                     "BlockZ=0 off", "GPU Threads (comp000)", "Grid size: 8x1x1 Block size: 64x1x1",
                                     "0"}));
         QVERIFY(!checkedImage(QStringLiteral("kyr_gpu_thread_selector.png")).isNull());
+        auto *title = selector->findChild<ElidedLabel *>(QStringLiteral("gpuThreadsLabel"));
+        QVERIFY(title);
+        QCOMPARE(title->elidedText(), QStringLiteral("GPU Threads (comp000)"));
         for (int i = 0; i < parts.size(); ++i)
             QCOMPARE(parts.at(i)->isEnabled(), enabled.at(i));
         QCOMPARE(selector->findChild<QLabel *>(QStringLiteral("gpuThreadsLabel"))->text(), QStringLiteral("GPU Threads"));
@@ -664,18 +671,34 @@ private slots:
         QCOMPARE(m_gui->parallelStackViewDock()->widget(), ownView);
     }
 
-    // A scan of the local host, then the whole dialog with the red frame;
-    // the node list comes back and the temporary one is gone.
+    // A scan of the local host, then the whole dialog with the red frame
+    // round the "Debug GPU:" box wherever its layout put it; the node list
+    // comes back and the temporary one is gone.
     void gpuAttachDialogScene()
     {
         const QString configured = QStringLiteral("/some/nodes.txt");
         KyrConfig::instance()->setNodeListFile(configured);
         const int dialogs = topLevelsOf<AttachDialog>().size();
+        // The box's place in the dialog, followed while the scene waits
+        // for its scan (the dialog is gone when the scene returns).
+        QRect box;
+        QTimer follow;
+        connect(&follow, &QTimer::timeout, this, [&box] {
+            for (AttachDialog *dialog : topLevelsOf<AttachDialog>()) {
+                if (auto *group = dialog->findChild<QWidget *>(QStringLiteral("mGpuAttachGroup")))
+                    box = QRect(group->mapTo(dialog, QPoint(0, 0)), group->size());
+            }
+        });
+        follow.start(5);
         QVERIFY(runScene("gpuAttachDialog"));
+        follow.stop();
         const QImage image = checkedImage(QStringLiteral("kyr_gpu_attach_dialog.png"));
         QVERIFY(!image.isNull());
-        QCOMPARE(QColor(image.pixel(440, 5)), QColor(255, 0, 0));
-        QCOMPARE(QColor(image.pixel(649, 69)), QColor(255, 0, 0));
+        const QRect frame = ShotTesting::redFrame(image);
+        QVERIFY2(ShotTesting::frameSurrounds(frame, box, 10),
+                 qPrintable(QStringLiteral("frame %1,%2 %3x%4 round the box %5,%6 %7x%8")
+                                .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                                .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
         QCOMPARE(KyrConfig::instance()->nodeListFile(false), configured);
         QCOMPARE(topLevelsOf<AttachDialog>().size(), dialogs);
     }

@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -45,6 +46,37 @@ bool modeCopyTree(const QString &from, const QString &to)
             return false;
     }
     return true;
+}
+
+// Darker than any frame or grid line: text and glyphs.
+bool darkPixel(const QImage &image, int x, int y)
+{
+    return qGray(image.pixel(x, y)) < 100;
+}
+
+// The rows [first, last] of the first line of text at or below `from`
+// that reaches into the left and the right quarters of the image (the
+// headings of a table as wide as its window); first > last when none.
+QPair<int, int> textLineAcross(const QImage &image, int from)
+{
+    const auto across = [&image](int y) {
+        bool left = false;
+        bool right = false;
+        for (int x = 0; x < image.width(); ++x) {
+            if (darkPixel(image, x, y)) {
+                left = left || x < image.width() / 4;
+                right = right || x > image.width() * 3 / 4;
+            }
+        }
+        return left && right;
+    };
+    int first = from;
+    while (first < image.height() && !across(first))
+        ++first;
+    int last = first;
+    while (last + 1 < image.height() && across(last + 1))
+        ++last;
+    return first < image.height() ? qMakePair(first, last) : qMakePair(1, 0);
 }
 
 struct ModeRun
@@ -332,6 +364,160 @@ private slots:
                 QVERIFY2(image.width() == shot.width, qPrintable(what));
             QVERIFY2(image.width() >= shot.minimumWidth && image.height() >= shot.minimumHeight, qPrintable(what));
         }
+    }
+
+    // The red frames of the GPU attach dialog and of the MPI options page
+    // surround their targets whatever the fonts put them: a whole outline,
+    // a plain margin inside it (the frame cuts across nothing) and the
+    // target within.
+    void redFramesSurroundTheirTargets()
+    {
+        const QString every = everySceneRun();
+        QVERIFY(!every.isEmpty());
+        for (const char *file : {"kyr_gpu_attach_dialog.png", "apx_set_mpi_options.png"}) {
+            const QImage image =
+                QImage(QDir(every).filePath(QLatin1String(file))).convertToFormat(QImage::Format_RGB32);
+            QVERIFY2(!image.isNull(), file);
+            const QRect frame = ShotTesting::redFrame(image);
+            QVERIFY2(frame.width() > 8 && frame.height() > 8, file);
+            QSet<QRgb> margin;
+            for (int d = 1; d <= 3; ++d) {
+                const QRect ring = frame.adjusted(d, d, -d, -d);
+                for (int x = ring.left(); x <= ring.right(); ++x)
+                    margin << image.pixel(x, ring.top()) << image.pixel(x, ring.bottom());
+                for (int y = ring.top(); y <= ring.bottom(); ++y)
+                    margin << image.pixel(ring.left(), y) << image.pixel(ring.right(), y);
+            }
+            QVERIFY2(margin.size() == 1, qPrintable(QStringLiteral("%1: %2 colours next to the frame")
+                                                        .arg(QLatin1String(file)).arg(margin.size())));
+            bool target = false;
+            const QRect inside = frame.adjusted(4, 4, -4, -4);
+            for (int y = inside.top(); y <= inside.bottom() && !target; ++y) {
+                for (int x = inside.left(); x <= inside.right() && !target; ++x)
+                    target = !margin.contains(image.pixel(x, y));
+            }
+            QVERIFY2(target, file);
+        }
+    }
+
+    // The GPU thread selector's title shows whole: its last letter is the
+    // closing parenthesis (as tall as the text), not the dots of an
+    // ellipsis.
+    void gpuThreadSelectorTitleWhole()
+    {
+        const QString every = everySceneRun();
+        QVERIFY(!every.isEmpty());
+        const QImage image(QDir(every).filePath(QStringLiteral("kyr_gpu_thread_selector.png")));
+        QVERIFY(!image.isNull());
+        const auto columnRows = [&image](int x, int *top, int *bottom) {
+            bool any = false;
+            for (int y = 0; y < image.height(); ++y) {
+                if (darkPixel(image, x, y)) {
+                    *top = any ? qMin(*top, y) : y;
+                    *bottom = any ? qMax(*bottom, y) : y;
+                    any = true;
+                }
+            }
+            return any;
+        };
+        // The title runs from the left up to the fixed gap before "Block".
+        int textTop = image.height();
+        int textBottom = -1;
+        int x = 0;
+        int top = 0;
+        int bottom = 0;
+        while (x < image.width() && !columnRows(x, &top, &bottom))
+            ++x;
+        int lastGlyph = x;
+        for (int blank = 0; x < image.width() && blank < 15; ++x) {
+            if (!columnRows(x, &top, &bottom)) {
+                ++blank;
+                continue;
+            }
+            if (blank > 0)
+                lastGlyph = x;
+            blank = 0;
+            textTop = qMin(textTop, top);
+            textBottom = qMax(textBottom, bottom);
+        }
+        QVERIFY(textBottom > textTop);
+        int glyphTop = image.height();
+        int glyphBottom = -1;
+        for (int g = lastGlyph; g < x && columnRows(g, &top, &bottom); ++g) {
+            glyphTop = qMin(glyphTop, top);
+            glyphBottom = qMax(glyphBottom, bottom);
+        }
+        QVERIFY2(glyphBottom - glyphTop + 1 > (textBottom - textTop + 1) * 2 / 3,
+                 qPrintable(QStringLiteral("last letter %1 of %2 rows").arg(glyphBottom - glyphTop + 1)
+                                .arg(textBottom - textTop + 1)));
+    }
+
+    // The message-queue table scrolls sideways; the heading at its right
+    // edge shows whole: in the headings' row, the last text before the
+    // vertical scroll bar's arrow stays clear of the line that follows it
+    // (its section's end at the table's edge; a cut heading runs into it).
+    void messageQueueHeadingsWhole()
+    {
+        const QString every = everySceneRun();
+        QVERIFY(!every.isEmpty());
+        const QImage image(QDir(every).filePath(QStringLiteral("kyr_message_queues.png")));
+        QVERIFY(!image.isNull());
+        const QPair<int, int> headings = textLineAcross(image, image.height() / 2);
+        QVERIFY(headings.first <= headings.second && headings.first > 3);
+        QList<QPair<int, int>> runs;
+        for (int x = 0; x < image.width(); ++x) {
+            bool dark = false;
+            for (int y = headings.first; y <= headings.second && !dark; ++y)
+                dark = darkPixel(image, x, y);
+            if (dark && (runs.isEmpty() || runs.last().second < x - 3))
+                runs.append(qMakePair(x, x));
+            else if (dark)
+                runs.last().second = x;
+        }
+        QVERIFY(runs.size() >= 2);
+        const int textEnd = runs.at(runs.size() - 2).second;
+        int line = -1;
+        for (int x = textEnd + 1; x < image.width() && line < 0; ++x) {
+            bool through = true;
+            for (int y = headings.first - 3; y <= headings.second && through; ++y)
+                through = qGray(image.pixel(x, y)) < 235;
+            if (through)
+                line = x;
+        }
+        QVERIFY2(line - textEnd > 3, qPrintable(QStringLiteral("text to %1, line at %2").arg(textEnd).arg(line)));
+    }
+
+    // The watchpoint table shows every column whole and no horizontal
+    // scroll bar: under the watchpoint's row, nothing dark (a scroll bar's
+    // arrows), and the last heading clear of the image's right edge.
+    void watchpointTableWhole()
+    {
+        const QString every = everySceneRun();
+        QVERIFY(!every.isEmpty());
+        const QImage image(QDir(every).filePath(QStringLiteral("kyr_watchpoints_view.png")));
+        QVERIFY(!image.isNull());
+        QVERIFY(image.width() <= 805);
+        QList<QPair<int, int>> lines;
+        for (int y = 0; y < image.height(); ++y) {
+            bool any = false;
+            for (int x = 0; x < image.width() && !any; ++x)
+                any = darkPixel(image, x, y);
+            if (any && (lines.isEmpty() || lines.last().second != y - 1))
+                lines.append(qMakePair(y, y));
+            else if (any)
+                lines.last().second = y;
+        }
+        // The title, the headings and the row; the dock's buttons share the
+        // title's line.
+        QCOMPARE(lines.size(), 3);
+        int textEnd = -1;
+        for (int y = lines.at(1).first; y <= lines.at(1).second; ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (darkPixel(image, x, y))
+                    textEnd = qMax(textEnd, x);
+            }
+        }
+        QVERIFY2(image.width() - textEnd > 4, qPrintable(QStringLiteral("%1 of %2").arg(textEnd).arg(image.width())));
     }
 
     // The logbook scene reads the installation's example logbooks: run

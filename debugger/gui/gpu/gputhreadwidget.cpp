@@ -138,7 +138,11 @@ void GpuThreadWidget::buildForm()
     mInfoLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     mInfoLabel->setScaledContents(true);
     layout->addWidget(mInfoLabel);
-    layout->addItem(new QSpacerItem(80, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    // The room left at the end takes what the bar has to spare, and asks
+    // for none: a layout short of room takes it evenly from everything
+    // that can shrink, so a spacer that asked for 80 pixels would cut the
+    // title while it still kept room of its own.
+    layout->addItem(new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
 }
 
 void GpuThreadWidget::setMaxima(const GpuThreadIdx &d)

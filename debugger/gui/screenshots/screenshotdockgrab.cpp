@@ -35,6 +35,27 @@ void activateLayouts(QWidget *widget)
     }
 }
 
+// The width of the table's columns at their contents: a stretched last
+// column fills the viewport it has, which may be narrower than its header
+// and cells.
+int columnsLength(QTableView *table)
+{
+    const QHeaderView *top = table->horizontalHeader();
+    int length = top->length();
+    if (!top->stretchLastSection())
+        return length;
+    for (int visual = top->count() - 1; visual >= 0; --visual) {
+        const int last = top->logicalIndex(visual);
+        if (top->isSectionHidden(last))
+            continue;
+        // (QTableView hides the public sizeHintForColumn of its base.)
+        const QAbstractItemView *view = table;
+        const int needed = qMax(top->sectionSizeHint(last), view->sizeHintForColumn(last));
+        return length + qMax(0, needed - top->sectionSize(last));
+    }
+    return length;
+}
+
 // The height of every row the tree shows (expanded ones included).
 int rowsHeight(QTreeView *tree)
 {
@@ -61,7 +82,7 @@ QSize wholeContent(QAbstractItemView *view)
         const QHeaderView *left = table->verticalHeader();
         const int leftWidth = left->isHidden() ? 0 : left->width();
         const int topHeight = top->isHidden() ? 0 : top->height();
-        return QSize(leftWidth + top->length() + frame, topHeight + left->length() + frame);
+        return QSize(leftWidth + columnsLength(table) + frame, topHeight + left->length() + frame);
     }
     auto *tree = qobject_cast<QTreeView *>(view);
     if (!tree || !tree->header())

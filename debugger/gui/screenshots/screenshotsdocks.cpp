@@ -25,11 +25,6 @@
 
 namespace {
 
-QRect dockSceneWholeWidget()
-{
-    return QRect(QPoint(0, 0), QSize(-1, -1));
-}
-
 // Calls the widget's slot of that name when its class has one.
 void dockSceneInvoke(QWidget *widget, const char *slot)
 {
@@ -187,7 +182,16 @@ void KyrScreenshots::watchpointsTable()
     }
     if (dock)
         dock->raise();
-    grabWidget(dock, QStringLiteral("kyr_watchpoints_view.png"), false, dockSceneWholeWidget(), true);
+    // Every column and the watchpoint's row, with no scroll bar over them,
+    // as the breakpoint tables are grabbed.
+    QCoreApplication::processEvents();
+    ScreenshotDockGrab::grab(
+        *this, dock,
+        [dock, gui] {
+            return ScreenshotDockGrab::wholeContentIn(dockSceneBody(dock), gui->watchpointView(),
+                                                      Screenshots::maximumWidth);
+        },
+        QStringLiteral("kyr_watchpoints_view.png"));
     if (points)
         points->clear(true, true, 3);
     if (FeatureDockWidget *stacks = gui->parallelStackViewDock())

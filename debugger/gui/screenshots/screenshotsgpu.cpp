@@ -16,6 +16,7 @@
 #include "debugger/gui/processes/kyrparallelstackview.h"
 #include "debugger/gui/screenshots/screenshotdockgrab.h"
 #include "debugger/gui/screenshots/screenshotguards.h"
+#include "debugger/gui/screenshots/screenshotimages.h"
 #include "debugger/gui/screenshots/screenshotwait.h"
 #include "gui/customspinbox.h"
 #include "gui/featuredockwidget.h"
@@ -24,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QDockWidget>
+#include <QGroupBox>
 #include <QLabel>
 #include <QFontMetrics>
 #include <QPainter>
@@ -164,13 +166,15 @@ void showGpuSceneDevice(KyrMainGUI *gui, const GpuDeviceResponse::Attributes &de
         view->clear();
 }
 
-void setGpuSceneSpinner(GpuThreadWidget *selector, const char *name, int value, bool enabled)
+// A box of the selector bounded as a threads reply for the scene's kernel
+// bounds it (0 to the dimension's size less one), which also sizes it for
+// the numbers it can hold.
+void setGpuSceneSpinner(GpuThreadWidget *selector, const char *name, int size, int value, bool enabled)
 {
     auto *box = selector->findChild<CustomSpinBox *>(QLatin1String(name));
     if (!box)
         return;
-    if (box->maximum() < value)
-        box->setMaximum(value);
+    box->setRange(0, qMax(value, size - 1));
     box->setValue(value);
     box->setEnabled(enabled);
     box->setChanged(false);
@@ -285,11 +289,9 @@ void KyrScreenshots::gpuAttachDialog()
     ScreenshotWait::scanAndShowProcesses(dialog.get(), fileName);
     QCoreApplication::processEvents();
     QPixmap shot = dialog->grab();
-    {
-        QPainter painter(&shot);
-        painter.setPen(QColor(255, 0, 0, 255));
-        painter.drawRect(QRect(440, 5, 210, 65).adjusted(0, 0, -1, -1));
-    }
+    // The frame round the "Debug GPU:" box, wherever the layout put it.
+    ScreenshotImages::drawFrameAround(shot, dialog.get(),
+                                      dialog->findChild<QGroupBox *>(QStringLiteral("mGpuAttachGroup")));
     saveGpuSceneShot(*this, shot, fileName);
 }
 
@@ -304,21 +306,31 @@ void KyrScreenshots::gpuThreadSelector()
     const WidgetEnabler selectorEnabled(selector, true);
     const GpuSceneSelectorKept kept(selector);
     const GpuSceneDockShown shown(dock);
-    setGpuSceneSpinner(selector, "ThreadX", 15, true);
-    setGpuSceneSpinner(selector, "ThreadY", 0, false);
-    setGpuSceneSpinner(selector, "ThreadZ", 0, false);
-    setGpuSceneSpinner(selector, "BlockX", 0, true);
-    setGpuSceneSpinner(selector, "BlockY", 0, false);
-    setGpuSceneSpinner(selector, "BlockZ", 0, false);
+    // The kernel the bar names: a grid of 8 x 1 x 1 blocks of 64 x 1 x 1
+    // threads.
+    const int grid[3] = {8, 1, 1};
+    const int block[3] = {64, 1, 1};
+    setGpuSceneSpinner(selector, "ThreadX", block[0], 15, true);
+    setGpuSceneSpinner(selector, "ThreadY", block[1], 0, false);
+    setGpuSceneSpinner(selector, "ThreadZ", block[2], 0, false);
+    setGpuSceneSpinner(selector, "BlockX", grid[0], 0, true);
+    setGpuSceneSpinner(selector, "BlockY", grid[1], 0, false);
+    setGpuSceneSpinner(selector, "BlockZ", grid[2], 0, false);
     if (auto *label = selector->findChild<QLabel *>(QStringLiteral("gpuThreadsLabel")))
         label->setText(QStringLiteral("GPU Threads (%1)").arg(QLatin1String(gpuSceneHostName)));
     if (auto *info = selector->findChild<QLabel *>(QStringLiteral("InfoLabel")))
-        info->setText(QStringLiteral("Grid size: 8x1x1 Block size: 64x1x1"));
+        info->setText(QStringLiteral("Grid size: %1x%2x%3 Block size: %4x%5x%6")
+                          .arg(grid[0]).arg(grid[1]).arg(grid[2]).arg(block[0]).arg(block[1]).arg(block[2]));
     if (auto *go = selector->findChild<QPushButton *>(QStringLiteral("ChangeThreadButton")))
         go->setEnabled(false);
-    if (QWidget *body = dock->widget())
+    QWidget *body = dock->widget();
+    if (body)
         body->setMaximumWidth(1000);
-    grabWidget(dock, QStringLiteral("kyr_gpu_thread_selector.png"), false);
+    // The bar at its limit, whatever width the window gave the dock: the
+    // boxes and texts at their sizes, the host's title whole.
+    ScreenshotDockGrab::grab(
+        *this, dock, [body] { return QSize(1000, body ? body->sizeHint().height() : 0); },
+        QStringLiteral("kyr_gpu_thread_selector.png"));
 }
 
 void KyrScreenshots::gpuRocmDevicesTab()

@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPixmap>
 
 namespace {
@@ -77,12 +76,8 @@ void KyrScreenshots::optionsMpi()
     }
     QCoreApplication::processEvents();
     QPixmap shot = dialog->grab();
-    {
-        QPainter painter(&shot);
-        painter.setPen(QPen(QColor(255, 0, 0, 255)));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRect(410, 80, 550, 32));
-    }
+    // The frame round the implementation's box, wherever the layout put it.
+    ScreenshotImages::drawFrameAround(shot, dialog, dialog->findChild<QComboBox *>(QStringLiteral("MPIImplementation")));
     ScreenshotImages::savePixmap(*this, shot, QStringLiteral("apx_set_mpi_options.png"));
 }
 
