@@ -1,15 +1,19 @@
-// bench-libs: corveth-app
+// bench-libs: corveth-app ZLIB::ZLIB
 //
-// Opening a large profile in the profiler's window: 1,000 windows sampled
-// from 10^5 processes, each window's CPU tree a few dozen frames, written
-// once per run in a temporary folder with the profile's own writer.
+// Opening a large profile in the profiler's window: 100, 300 and 1,000
+// windows sampled from 10^5 processes, each window's CPU tree a few dozen
+// frames, written once per run in a temporary folder with the profile's own
+// writer.
 //
-// - BM_OpenProfileFile: OrqMainGUI::openProfileFile until exploring has
+// - BM_OpenProfileFile/W: OrqMainGUI::openProfileFile until exploring has
 //   started (the loading page, the merged trees of all windows, the metric
 //   rows, the docks and the summary), against ProfilerData::loadFromFile of
-//   the same file alone.
+//   the same file alone ("ratio"). Both also against the floor of reading
+//   the file at all: one zlib inflate of its bytes and a bare
+//   QXmlStreamReader token pass over the XML ("ratio_floor" for the whole
+//   open, "ratio_load_floor" for loadFromFile alone).
 //
-// The "ratio" counter is our time over the baseline's, both measured in the
+// The ratio counters are our time over the baseline's, all measured in the
 // same iteration.
 
 #include "app/debuggertool.h"
@@ -28,6 +32,7 @@
 #include "profiler/gui/profilertool.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -35,12 +40,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
+
+#include <zlib.h>
 
 namespace {
 
 constexpr int Processes = 100000;
-constexpr int Windows = 1000;
 constexpr int Calls = 8;
 constexpr int Lines = 4;
 
@@ -85,10 +92,10 @@ struct BenchFiles
     QTemporaryDir dir;
     QString profile;
 
-    BenchFiles()
+    explicit BenchFiles(int windows)
     {
         ProfilerData::GatheredRun run;
-        run.expectedSamples = Windows;
+        run.expectedSamples = windows;
         run.target = QStringLiteral("/src/app/app");
         run.targetProcs = Processes;
         run.nodes = 1000;
@@ -96,8 +103,8 @@ struct BenchFiles
         run.finishedTimestamp = run.timestamp.addSecs(1000);
         ProfilerData data(run);
         data.addWholeRunMetric(uniform(QStringLiteral("runtime_ms"), 1000000));
-        data.addWholeRunMetric(uniform(QStringLiteral("num_samples"), Windows));
-        for (int w = 0; w < Windows; ++w) {
+        data.addWholeRunMetric(uniform(QStringLiteral("num_samples"), windows));
+        for (int w = 0; w < windows; ++w) {
             QXmlStreamReader reader(window(w));
             reader.readNextStartElement();
             auto sample = std::make_unique<Sample>();
@@ -140,10 +147,43 @@ struct Window
     }
 };
 
-BenchFiles &files()
+BenchFiles &files(int windows)
 {
-    static BenchFiles made;
-    return made;
+    static std::map<int, std::unique_ptr<BenchFiles>> made;
+    std::unique_ptr<BenchFiles> &entry = made[windows];
+    if (!entry)
+        entry = std::make_unique<BenchFiles>(windows);
+    return *entry;
+}
+
+// The floor: the file read, inflated in one go and passed over token by
+// token; the number of tokens.
+qint64 readingFloor(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        std::abort();
+    const QByteArray packed = file.readAll();
+    // The gzip trailer's length (the document is under 4 GiB here).
+    const uchar *end = reinterpret_cast<const uchar *>(packed.constData()) + packed.size();
+    const quint32 size = quint32(end[-4]) | quint32(end[-3]) << 8 | quint32(end[-2]) << 16 | quint32(end[-1]) << 24;
+    QByteArray xml(int(size), Qt::Uninitialized);
+    z_stream stream = {};
+    inflateInit2(&stream, 31);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.constData()));
+    stream.avail_in = uInt(packed.size());
+    stream.next_out = reinterpret_cast<Bytef *>(xml.data());
+    stream.avail_out = uInt(xml.size());
+    if (inflate(&stream, Z_FINISH) != Z_STREAM_END)
+        std::abort();
+    inflateEnd(&stream);
+    QXmlStreamReader reader(xml);
+    qint64 tokens = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        ++tokens;
+    }
+    return tokens;
 }
 
 // Made on first use, ended by main() while the application still runs.
@@ -158,7 +198,8 @@ Window &profilerWindow()
 
 void BM_OpenProfileFile(benchmark::State &state)
 {
-    BenchFiles &made = files();
+    const int windows = int(state.range(0));
+    BenchFiles &made = files(windows);
     OrqMainGUI *gui = profilerWindow().gui;
     if (!gui) {
         state.SkipWithError("no profiler window");
@@ -167,6 +208,7 @@ void BM_OpenProfileFile(benchmark::State &state)
     bool explored = false;
     QObject::connect(gui, &OrqMainGUI::explorePhaseStarted, gui, [&explored] { explored = true; });
     benchsupport::Ratio ratio;
+    double floor = 0;
     for (auto _ : state) {
         explored = false;
         auto start = benchsupport::Clock::now();
@@ -188,20 +230,29 @@ void BM_OpenProfileFile(benchmark::State &state)
         start = benchsupport::Clock::now();
         const auto profile = ProfilerData::loadFromFile(made.profile);
         const double baseline = benchsupport::secondsSince(start);
-        if (!profile || profile->numSampleWindows() != Windows) {
+        if (!profile || profile->numSampleWindows() != windows) {
             state.SkipWithError("loadFromFile failed");
             return;
         }
+
+        start = benchsupport::Clock::now();
+        benchmark::DoNotOptimize(readingFloor(made.profile));
+        floor += benchsupport::secondsSince(start);
         ratio.ours += ours;
         ratio.baseline += baseline;
         state.SetIterationTime(ours);
     }
     ratio.report(state);
+    state.counters["ratio_floor"] = floor > 0 ? ratio.ours / floor : 0;
+    state.counters["ratio_load_floor"] = floor > 0 ? ratio.baseline / floor : 0;
+    state.counters["open_s"] = ratio.ours / state.iterations();
+    state.counters["load_s"] = ratio.baseline / state.iterations();
+    state.counters["floor_s"] = floor / state.iterations();
 }
 
 } // namespace
 
-BENCHMARK(BM_OpenProfileFile)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenProfileFile)->Arg(100)->Arg(300)->Arg(1000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -1,8 +1,8 @@
 // bench-libs: corveth-profiler-profile ZLIB::ZLIB
 //
-// Loading and saving a large profile file: 100 windows over 10^4 ranks
-// (10^6 samples), each window's CPU tree a few thousand frames, made once
-// per run in a temporary folder.
+// Loading and saving a large profile file: 10, 100 and 400 windows over
+// 10^4 ranks (10^6 samples a window), each window's CPU tree a few thousand
+// frames (3, 30 and 120 MB of XML), made once per run in a temporary folder.
 //
 // - BM_LoadFromFile: ProfilerData::loadFromFile of the packed file, against
 //   reading the same file, a plain zlib inflate of its bytes and a bare
@@ -34,13 +34,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <vector>
 
 namespace {
 
 constexpr int Ranks = 10000;
-constexpr int Windows = 100;
 // Frames of each window's tree: 12 functions under main, each with 12
 // callees, each with 16 leaf lines (about 2,500 frames).
 constexpr int Calls = 12;
@@ -82,31 +82,32 @@ QByteArray window(int index)
     return text;
 }
 
-QByteArray document()
+QByteArray document(int windows)
 {
     QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE profile SYSTEM \"profile.dtd\">\n"
-                     "<profile numSamples=\"" + QByteArray::number(Windows) + "\" target=\"/home/user/app\" targetProcs=\""
+                     "<profile numSamples=\"" + QByteArray::number(windows) + "\" target=\"/home/user/app\" targetProcs=\""
                      + QByteArray::number(Ranks) + "\" nodes=\"100\" timestamp=\"2026-03-01T09:30:00Z\">\n"
                      "<orq_build_info version=\"1\" orq_file_version=\"13\" orq_file_version_oldest_compatible=\"13\"/>\n"
                      "<architecture_info systemArch=\"x86_64\" processorType=\"Unknown\"/>\n"
                      "<gpu_profiling enabled=\"no\" pcSampling=\"no\" memcpyAnalysis=\"no\" cudaUsed=\"no\" rocmUsed=\"no\"/>\n"
                      "<omp_metadata has_regions=\"no\" runtime=\"\"/>\n<allsamples>\n";
-    for (int w = 0; w < Windows; ++w)
+    for (int w = 0; w < windows; ++w)
         xml += window(w);
     xml += "</allsamples>\n<metricdefinitions version=\"1.1\"><metric id=\"cycles\"/></metricdefinitions>\n</profile>\n";
     return xml;
 }
 
-// The generated file, made once per run.
+// The generated file of one size, made once per run.
 struct BenchFiles
 {
     QTemporaryDir dir;
     QString packed;
     qint64 xmlBytes = 0;
+    int windows = 0;
 
-    BenchFiles()
+    explicit BenchFiles(int windowCount) : windows(windowCount)
     {
-        const QByteArray xml = document();
+        const QByteArray xml = document(windows);
         xmlBytes = xml.size();
         packed = dir.filePath(QStringLiteral("large.orq"));
         QFile file(packed);
@@ -115,10 +116,13 @@ struct BenchFiles
     }
 };
 
-BenchFiles &files()
+BenchFiles &files(int windows)
 {
-    static BenchFiles made;
-    return made;
+    static std::map<int, std::unique_ptr<BenchFiles>> made;
+    std::unique_ptr<BenchFiles> &entry = made[windows];
+    if (!entry)
+        entry = std::make_unique<BenchFiles>(windows);
+    return *entry;
 }
 
 QByteArray readAll(const QString &path)
@@ -209,13 +213,14 @@ QByteArray bareWrite(const std::vector<Token> &list)
 
 void BM_LoadFromFile(benchmark::State &state)
 {
-    BenchFiles &made = files();
+    BenchFiles &made = files(int(state.range(0)));
+    const int windows = made.windows;
     benchsupport::Ratio ratio;
     for (auto _ : state) {
         auto start = benchsupport::Clock::now();
         auto profile = ProfilerData::loadFromFile(made.packed);
         const double ours = benchsupport::secondsSince(start);
-        if (!profile || profile->numSampleWindows() != Windows) {
+        if (!profile || profile->numSampleWindows() != windows) {
             state.SkipWithError("loadFromFile failed");
             return;
         }
@@ -237,11 +242,12 @@ void BM_LoadFromFile(benchmark::State &state)
     }
     ratio.report(state);
     state.counters["xml_MB"] = double(made.xmlBytes) / (1 << 20);
+    state.counters["ms_per_MB"] = ratio.ours * 1000 / state.iterations() / (double(made.xmlBytes) / (1 << 20));
 }
 
 void BM_WriteToFile(benchmark::State &state)
 {
-    BenchFiles &made = files();
+    BenchFiles &made = files(int(state.range(0)));
     const auto profile = ProfilerData::loadFromFile(made.packed);
     if (!profile) {
         state.SkipWithError("loadFromFile failed");
@@ -275,8 +281,8 @@ void BM_WriteToFile(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_LoadFromFile)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteToFile)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFromFile)->Arg(10)->Arg(100)->Arg(400)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteToFile)->Arg(10)->Arg(100)->Arg(400)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

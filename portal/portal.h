@@ -22,12 +22,16 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
+
 #include "portal/applicationproperties.h"
 #include "portal/filesystemerror.h"
 #include "portal/remotefileinfo.h"
 #include "portal/remotepathchecker.h"
 
 class Debuggers;
+class QFile;
+class QIODevice;
 class KyrProcess;
 class PortalObject;
 class PortalUtils;
@@ -123,6 +127,17 @@ public:
     // whose call failed (NoResult), which is never empty.
     QString unansweredCallText();
 
+    // Files of this machine for callers that read or write them in pieces
+    // rather than as one byte array (a large profile): the codes and
+    // messages readBinaryFile and writeBinaryFile give on the local portal.
+    // The first opens `file` for reading. The second replaces the file whole
+    // or leaves it, with the content `content` writes into the open file; a
+    // `content` that fails for a reason of its own gives OtherError and that
+    // reason.
+    using ContentWriter = std::function<bool(QIODevice &file, QString *reason)>;
+    static int openLocalFileForReading(QFile &file, QString *errorBuffer = nullptr);
+    static int writeLocalFile(const QString &filePath, const ContentWriter &content, QString *errorBuffer = nullptr);
+
 public slots:
     // The new object's id (0 or more); -1 when nothing was created, -2 for an
     // unknown class, -3 when no object id is free.
@@ -165,6 +180,7 @@ public slots:
     int writeTextFile(const QString &filePath, const QString &data, QString *errorBuffer = nullptr);
     int writeBinaryFile(const QString &filePath, const QByteArray &data, QString *errorBuffer = nullptr);
     int createTempFile(QString &tmpfile, const QString &pattern = QString());
+
     int makeDirectory(const QString &fullPath);
     int removeDirectory(const QString &path);
     int copyFile(const QString &source, const QString &dest);

@@ -7,6 +7,7 @@
 #include "portal/debuggers.h"
 #include "portal/filesystemerror.h"
 #include "portal/portalutils.h"
+#include "portal/portalutilsimpl.h"
 #include "portal/sessionlaunch.h"
 #include "portal/systeminfo.h"
 
@@ -154,6 +155,22 @@ int Portal::writeBinaryFile(const QString &filePath, const QByteArray &data, QSt
     const Maybe<FileSystemError> answer =
         m_portalUtils ? m_portalUtils->writeBinaryFile(filePath, data) : Maybe<FileSystemError>();
     return takeWrite(answer, errorBuffer, answer.isValid() ? QString() : unansweredCallText());
+}
+
+int Portal::openLocalFileForReading(QFile &file, QString *errorBuffer)
+{
+    const FileSystemError opened = portal::internal::PortalUtilsImpl::openForReading(file);
+    if (errorBuffer)
+        *errorBuffer = opened.message;
+    return opened.code;
+}
+
+int Portal::writeLocalFile(const QString &filePath, const ContentWriter &content, QString *errorBuffer)
+{
+    const FileSystemError written = portal::internal::PortalUtilsImpl::writeFileThrough(filePath, content);
+    if (errorBuffer)
+        *errorBuffer = written.message;
+    return written.code;
 }
 
 int Portal::createTempFile(QString &tmpfile, const QString &pattern)

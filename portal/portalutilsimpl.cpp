@@ -157,13 +157,21 @@ FileSystemError PortalUtilsImpl::renameFile(const QString &srcFilePath, const QS
                                                           : FileSystemError::AlreadyExists);
 }
 
+FileSystemError PortalUtilsImpl::openForReading(QFile &file)
+{
+    if (!file.exists())
+        return error(FileSystemError::NotFound);
+    if (!file.open(QIODevice::ReadOnly))
+        return error(FileSystemError::OpenFailed, file.errorString());
+    return error(FileSystemError::NoError);
+}
+
 FileOperation PortalUtilsImpl::readFile(const QString &filePath, bool text)
 {
     QFile file(filePath);
-    if (!file.exists())
-        return FileOperation(error(FileSystemError::NotFound), QVariant());
-    if (!file.open(QIODevice::ReadOnly))
-        return FileOperation(error(FileSystemError::OpenFailed, file.errorString()), QVariant());
+    const FileSystemError opened = openForReading(file);
+    if (opened.code != FileSystemError::NoError)
+        return FileOperation(opened, QVariant());
     const QByteArray bytes = file.readAll();
     if (text)
         return FileOperation(error(FileSystemError::NoError), QTextCodec::codecForLocale()->toUnicode(bytes));
@@ -188,22 +196,21 @@ QString PortalUtilsImpl::temporaryNameBeside(const QString &path)
 
 namespace {
 
-// Writes and flushes the data to an open file, with the result of
+// Writes the content to an open file and flushes it, with the result of
 // writeBinaryFile. `shownPath` is the path the caller named.
-FileSystemError writeAll(QFile &file, const QString &shownPath, const QByteArray &data)
+FileSystemError writeAll(QFile &file, const QString &shownPath, const PortalUtilsImpl::ContentWriter &write)
 {
     const auto failed = [&file, &shownPath]() {
         const QString message = QStringLiteral("Unable to write to file \"%1\": %2").arg(shownPath, file.errorString());
         file.close();
         return error(FileSystemError::WriteFailed, message);
     };
-    // A short write (the disk filling up) is followed by another, which
-    // fails with the reason.
-    for (qint64 written = 0; written < data.size();) {
-        const qint64 n = file.write(data.constData() + written, data.size() - written);
-        if (n <= 0)
+    QString reason;
+    if (!write(file, &reason)) {
+        if (file.error() != QFileDevice::NoError || reason.isEmpty())
             return failed();
-        written += n;
+        file.close();
+        return error(FileSystemError::OtherError, reason);
     }
     // A write that only fails when the data reaches the disk is a failed write too.
     if (!file.flush())
@@ -234,6 +241,21 @@ FileSystemError createNew(QFile &file, const QString &shownPath, mode_t mode)
 
 FileSystemError PortalUtilsImpl::writeBinaryFile(const QString &filePath, const QByteArray &data)
 {
+    return writeFileThrough(filePath, [&data](QIODevice &file, QString *) {
+        // A short write (the disk filling up) is followed by another, which
+        // fails with the reason.
+        for (qint64 written = 0; written < data.size();) {
+            const qint64 n = file.write(data.constData() + written, data.size() - written);
+            if (n <= 0)
+                return false;
+            written += n;
+        }
+        return true;
+    });
+}
+
+FileSystemError PortalUtilsImpl::writeFileThrough(const QString &filePath, const ContentWriter &content)
+{
     if (!QFileInfo(parentDirectory(filePath)).isDir())
         return error(FileSystemError::DirectoryNotFound,
                      QStringLiteral("Parent directory of \"%1\" does not exist.").arg(filePath));
@@ -245,7 +267,7 @@ FileSystemError PortalUtilsImpl::writeBinaryFile(const QString &filePath, const 
         QFile file(filePath);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
             return openFailed(filePath, file.errorString());
-        return writeAll(file, filePath, data);
+        return writeAll(file, filePath, content);
     }
 
     // A file is replaced only by a complete new one: the data goes to a
@@ -269,7 +291,7 @@ FileSystemError PortalUtilsImpl::writeBinaryFile(const QString &filePath, const 
         file.close();
         QFile::remove(temporary);
     };
-    written = writeAll(file, filePath, data);
+    written = writeAll(file, filePath, content);
     if (written.code != FileSystemError::NoError) {
         discard();
         return written;

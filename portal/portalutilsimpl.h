@@ -7,8 +7,11 @@
 // remote daemon.
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 #include "portal/filesystemerror.h"
 #include "portal/portalcontainers.h"
@@ -27,6 +30,20 @@ class PortalUtilsImpl : public ObjectLooker
 public:
     PortalUtilsImpl();
     ~PortalUtilsImpl() override;
+
+    // Writes `content` into the open file, in as many pieces as it likes;
+    // false when it failed (a failed write to the file, or another reason
+    // it gives).
+    using ContentWriter = std::function<bool(QIODevice &file, QString *reason)>;
+
+    // Opens a file of this host for reading, with readFile's answers
+    // (NotFound, or OpenFailed with the reason).
+    static FileSystemError openForReading(QFile &file);
+    // writeBinaryFile with the content written by `content`: the file is
+    // replaced whole or left as it was. A failed write to the file is
+    // WriteFailed as there; another failure of `content` is OtherError with
+    // its reason.
+    static FileSystemError writeFileThrough(const QString &filePath, const ContentWriter &content);
 
     // The first ".morvane-N" (N = 0, 1, 2, ...) that does not exist in the
     // directory of `path`; empty when the counter is used up.

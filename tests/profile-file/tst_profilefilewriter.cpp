@@ -1,7 +1,9 @@
 // Saving profiles: the generator still makes the committed example, the
 // loaded example saved again reads back equal and unpacks with the system's
 // gzip, the parts of the document come out in their order, and a write that
-// fails shows one warning and leaves the old file.
+// fails shows one warning and leaves the old file; the file written as
+// the document is made is the whole document packed, and a save the disk
+// cuts short leaves the old file.
 
 #include "common/tasks/progressobject.h"
 #include "portal/portal.h"
@@ -17,6 +19,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
+
+#include <csignal>
+#include <memory>
+
+#include <sys/resource.h>
 
 using namespace ProfileFileTesting;
 
@@ -46,6 +54,52 @@ QStringList rootChildren(const QByteArray &xml)
     return names;
 }
 
+// A profile of `windows` windows, each a tree of about 1,100 frames with
+// texts the writer escapes, made through the profile's own operations.
+std::unique_ptr<ProfilerData> generatedProfile(int windows)
+{
+    ProfilerData::GatheredRun run;
+    run.expectedSamples = windows;
+    run.target = QStringLiteral("/src/app/app");
+    run.targetProcs = 64;
+    run.nodes = 4;
+    run.timestamp = QDateTime(QDate(2026, 3, 1), QTime(9, 30), Qt::UTC);
+    run.finishedTimestamp = run.timestamp.addSecs(windows);
+    auto profile = std::make_unique<ProfilerData>(run);
+    const auto frame = [](const QString &function, int line, int cores) {
+        return QStringLiteral("<node function=\"%1\" file=\"/src/l\u00f6ser/step.cpp\" line=\"%2\" library=\"app\" "
+                              "active_cores=\"%3\" active_main_threads=\"%3\">")
+            .arg(function)
+            .arg(line)
+            .arg(cores);
+    };
+    for (int w = 0; w < windows; ++w) {
+        QString text = QStringLiteral("<sample new=\"1\" num_hosts=\"4\" active_cores=\"64\" active_main_threads=\"64\">");
+        text += frame(QStringLiteral("main"), 10, 64);
+        for (int c = 0; c < 30; ++c) {
+            const QString call = QStringLiteral("solve&lt;double, %1&gt;").arg(c);
+            text += frame(call, 20 + c, 2);
+            for (int l = 0; l < 36; ++l)
+                text += frame(call, 100 + l + w % 5, 1) + QStringLiteral("</node>");
+            text += QStringLiteral("</node>");
+        }
+        text += QStringLiteral("</node></sample>");
+        QXmlStreamReader reader(text);
+        reader.readNextStartElement();
+        auto sample = std::make_unique<Sample>();
+        if (!sample->readXml(reader, nullptr))
+            return nullptr;
+        profile->addSample(sample.release());
+    }
+    return profile;
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 class TestProfileFileWriter : public QObject
@@ -62,6 +116,9 @@ private slots:
     void entryFunctionRoundTrip();
     void failedWritesShowOneWarning_data();
     void failedWritesShowOneWarning();
+    void savedFileIsTheWholeDocumentPacked_data();
+    void savedFileIsTheWholeDocumentPacked();
+    void saveCutShortLeavesTheOldFile();
 
 private:
     TestSupport::TemporaryHome m_home;
@@ -201,6 +258,58 @@ void TestProfileFileWriter::failedWritesShowOneWarning()
     // The same through writeBytesToFile, which the JSON export uses.
     QVERIFY(!ProfilerData::writeBytesToFile(path, "bytes"));
     QCOMPARE(warnings.texts.size(), 2);
+}
+
+void TestProfileFileWriter::savedFileIsTheWholeDocumentPacked_data()
+{
+    QTest::addColumn<int>("windows");
+    QTest::newRow("the example profile") << 0;
+    // Many times the compressor's pieces.
+    QTest::newRow("a generated profile") << 40;
+}
+
+void TestProfileFileWriter::savedFileIsTheWholeDocumentPacked()
+{
+    // The file written as the document is made holds the very bytes of the
+    // whole document compressed in one go.
+    QFETCH(int, windows);
+    const auto profile = windows == 0 ? ProfilerData::loadFromFile(fixturePath()) : generatedProfile(windows);
+    QVERIFY(profile);
+    const QByteArray document = ProfileFileWriter::document(*profile);
+    if (windows > 0)
+        QVERIFY(document.size() > (4 << 20));
+    ShownWarnings warnings;
+    const QString saved = m_dir.filePath(QStringLiteral("whole.orq"));
+    QVERIFY(profile->writeToFile(saved));
+    QVERIFY(warnings.texts.isEmpty());
+    QVERIFY(contentsOf(saved) == gzip::gzip(document));
+}
+
+void TestProfileFileWriter::saveCutShortLeavesTheOldFile()
+{
+    // The disk takes the first 64 KiB of the new file and refuses the rest:
+    // the save fails with the reason and the old file stays as it was, with
+    // no temporary file left beside it.
+    const auto profile = generatedProfile(40);
+    QVERIFY(profile);
+    const QString path = m_dir.filePath(QStringLiteral("kept.orq"));
+    QVERIFY(TestSupport::writeFile(path, "the old file"));
+    ShownWarnings warnings;
+    rlimit original = {};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &original), 0);
+    rlimit limited = original;
+    limited.rlim_cur = 64 * 1024;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool written = profile->writeToFile(path);
+    setrlimit(RLIMIT_FSIZE, &original);
+    std::signal(SIGXFSZ, oldHandler);
+    QVERIFY(!written);
+    QCOMPARE(warnings.texts.size(), 1);
+    QVERIFY2(warnings.texts.first().startsWith(QLatin1String("Error writing file (Unable to write to file")),
+             qPrintable(warnings.texts.first()));
+    QCOMPARE(contentsOf(path), QByteArray("the old file"));
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral(".morvane-*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 CORVETH_TEST_SERVICES(TestProfileFileWriter, registerPortalServices();)

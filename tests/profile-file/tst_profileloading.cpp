@@ -2,7 +2,8 @@
 // scripted daemon (daemon-peer), through the remote portal, with the reports
 // a progress object gets, in order; cancelling on entry and during the read;
 // the portal's failures; plain XML, packed by the system's gzip; a small
-// file that would unpack without end against a lowered bound; a progress
+// file that would unpack without end against a lowered bound; a stream
+// damaged after the text the parse needs; a progress
 // object deleted while the load runs; and a stack 10^5 frames deep.
 
 #include "common/productversion.h"
@@ -132,6 +133,8 @@ private slots:
     void portalFailures();
     void plainXmlAndSystemGzipLoad();
     void gzipBombStopsAtTheBound();
+    void damagedStreamFailsAsUncompressing_data();
+    void damagedStreamFailsAsUncompressing();
     void progressDeletedDuringTheLoad();
     void deepStackLoadsAndIsFreed();
 
@@ -334,6 +337,39 @@ void TestProfileLoading::gzipBombStopsAtTheBound()
     const qint64 size = fixtureXml().size();
     QVERIFY(ProfilerData::loadFromFile(fixturePath(), nullptr, {}, size));
     QVERIFY(!ProfilerData::loadFromFile(fixturePath(), nullptr, {}, size - 1));
+}
+
+void TestProfileLoading::damagedStreamFailsAsUncompressing_data()
+{
+    // The file is inflated as the parse reads it, and the parse is done
+    // before the stream's end: a stream that is damaged there still fails
+    // the load, as uncompressing, whatever the text read before.
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray packed = gzip::gzip(fixtureXml());
+    QByteArray badChecksum = packed;
+    badChecksum[badChecksum.size() - 6] = char(badChecksum.at(badChecksum.size() - 6) ^ 0x55);
+    QTest::newRow("bad checksum") << badChecksum;
+    QTest::newRow("the trailer cut off") << packed.left(packed.size() - 8);
+    QTest::newRow("cut in the middle") << packed.left(packed.size() / 2);
+    QByteArray corrupt = packed;
+    for (int i = packed.size() / 2; i < packed.size() / 2 + 32; ++i)
+        corrupt[i] = char(corrupt.at(i) ^ 0xA5);
+    QTest::newRow("corrupt in the middle") << corrupt;
+}
+
+void TestProfileLoading::damagedStreamFailsAsUncompressing()
+{
+    QFETCH(QByteArray, bytes);
+    const QString path = write(QStringLiteral("damaged.orq"), bytes);
+    ProgressObject progress(QStringLiteral("damaged.orq"), QString());
+    ReportLog log(&progress);
+    QVERIFY(!ProfilerData::loadFromFile(path, &progress));
+    QCOMPARE(progress.abortReason, QStringLiteral("An error occured uncompressing the data in: %1").arg(path));
+    QVERIFY(log.lines.last().startsWith(QLatin1String("aborted ")));
+    // A packed file followed by other bytes reads as before: only the
+    // first member counts.
+    const QString followed = write(QStringLiteral("followed.orq"), gzip::gzip(fixtureXml()) + "trailing bytes");
+    QVERIFY(ProfilerData::loadFromFile(followed));
 }
 
 void TestProfileLoading::progressDeletedDuringTheLoad()

@@ -1,7 +1,9 @@
+#include "libs/util/gzipstream.h"
 #include "libs/util/kyrgzip.h"
 #include "testmain.h"
 #include "testsupport.h"
 
+#include <QBuffer>
 #include <QTest>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -59,6 +61,41 @@ static QByteArray xmlText(int size)
     return text;
 }
 
+// The data through GzipOutputDevice, written in pieces of `pieceSize`.
+static QByteArray streamedGzip(const QByteArray &data, int pieceSize)
+{
+    QByteArray packed;
+    QBuffer target(&packed);
+    target.open(QIODevice::WriteOnly);
+    GzipOutputDevice device(&target);
+    if (!device.open(QIODevice::WriteOnly))
+        return QByteArray();
+    for (int at = 0; at < data.size(); at += pieceSize) {
+        if (device.write(data.constData() + at, qMin(pieceSize, data.size() - at)) < 0)
+            return QByteArray();
+    }
+    return device.finish() ? packed : QByteArray();
+}
+
+// The contents through GzipInputDevice, read in pieces of `readSize`; a
+// null array when the device failed or did not reach the member's end.
+static QByteArray streamedUngzip(const QByteArray &packed, qint64 bound = -1, int readSize = 8192)
+{
+    QBuffer source;
+    source.setData(packed);
+    source.open(QIODevice::ReadOnly);
+    GzipInputDevice device(&source, bound);
+    if (!device.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QByteArray contents("");
+    QByteArray piece(readSize, Qt::Uninitialized);
+    for (qint64 n; (n = device.read(piece.data(), readSize)) > 0;)
+        contents.append(piece.constData(), int(n));
+    if (device.failed() || !device.finished())
+        return QByteArray();
+    return contents;
+}
+
 void tst_Gzip::initTestCase()
 {
     m_gzip = TestSupport::findProgram(QStringLiteral("gzip"));
@@ -106,6 +143,16 @@ void tst_Gzip::roundTrip()
     const QByteArray unpacked = gzip::ungzip(packed);
     QCOMPARE(unpacked.size(), data.size());
     QVERIFY(unpacked == data);
+
+    // Written and read in pieces, of sizes that straddle the devices' own
+    // steps, the bytes are the same as those of the whole-array functions.
+    for (const int piece : {1, 4093, 300000}) {
+        if (piece == 1 && data.size() > 1024 * 1024)
+            continue;
+        QVERIFY2(streamedGzip(data, piece) == packed, qPrintable(QStringLiteral("pieces of %1").arg(piece)));
+        const QByteArray read = streamedUngzip(packed, -1, piece);
+        QVERIFY2(!read.isNull() && read == data, qPrintable(QStringLiteral("reads of %1").arg(piece)));
+    }
 }
 
 void tst_Gzip::oursReadBySystemGzip_data()
@@ -214,6 +261,7 @@ void tst_Gzip::badInput()
 {
     QFETCH(QByteArray, data);
     QVERIFY(gzip::ungzip(data).isEmpty());
+    QVERIFY(streamedUngzip(data).isNull());
     // The real gzip agrees that the input is bad.
     if (!m_gzip.isEmpty() && !data.isEmpty()) {
         int exitCode = 0;
@@ -228,6 +276,8 @@ void tst_Gzip::firstMemberOnly()
     const QByteArray second = gzip::gzip("second member\n");
     QCOMPARE(gzip::ungzip(first + second), QByteArray("first member\n"));
     QCOMPARE(gzip::ungzip(first + "trailing junk"), QByteArray("first member\n"));
+    QCOMPARE(streamedUngzip(first + second), QByteArray("first member\n"));
+    QCOMPARE(streamedUngzip(first + "trailing junk"), QByteArray("first member\n"));
 }
 
 void tst_Gzip::outputBound_data()
@@ -251,10 +301,14 @@ void tst_Gzip::outputBound()
     const QByteArray data(size, 'z');
     const QByteArray packed = gzip::gzip(data);
     const QByteArray unpacked = gzip::ungzip(packed, bound);
-    if (unpacks)
+    const QByteArray streamed = streamedUngzip(packed, bound, 65536);
+    if (unpacks) {
         QVERIFY(unpacked == data);
-    else
+        QVERIFY(!streamed.isNull() && streamed == data);
+    } else {
         QVERIFY(unpacked.isEmpty());
+        QVERIFY(streamed.isNull());
+    }
 }
 
 void tst_Gzip::mkdirpCases()

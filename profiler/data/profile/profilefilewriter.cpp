@@ -4,7 +4,8 @@
 #include "common/productversion.h"
 #include "gui/mainwindow.h"
 #include "gui/messageboxes.h"
-#include "libs/util/kyrgzip.h"
+#include "libs/util/gzipstream.h"
+#include "portal/filesystemerror.h"
 #include "portal/portal.h"
 #include "profiler/data/profile/profilefilereader.h"
 #include "profiler/data/profile/profilerdata.h"
@@ -36,7 +37,14 @@ QByteArray ProfileFileWriter::document(const ProfilerData &profile)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QXmlStreamWriter writer(&buffer);
+    writeDocument(buffer, profile);
+    buffer.close();
+    return bytes;
+}
+
+void ProfileFileWriter::writeDocument(QIODevice &device, const ProfilerData &profile)
+{
+    QXmlStreamWriter writer(&device);
     writer.setAutoFormatting(true);
     writer.writeStartDocument();
     writer.writeDTD(QStringLiteral("<!DOCTYPE profile SYSTEM \"profile.dtd\">"));
@@ -47,8 +55,22 @@ QByteArray ProfileFileWriter::document(const ProfilerData &profile)
     writeTables(writer, profile);
     writer.writeEndElement();
     writer.writeEndDocument();
-    buffer.close();
-    return bytes;
+}
+
+bool ProfileFileWriter::writeCompressed(QIODevice &target, const ProfilerData &profile, QString *reason)
+{
+    GzipOutputDevice packed(&target);
+    if (packed.open(QIODevice::WriteOnly)) {
+        writeDocument(packed, profile);
+        if (packed.finish())
+            return true;
+        // A write the target refused is the target's failure.
+        if (packed.targetFailed())
+            return false;
+    }
+    if (reason)
+        *reason = tr("An error occured compressing the data.");
+    return false;
 }
 
 void ProfileFileWriter::writeProfileAttributes(QXmlStreamWriter &writer, const ProfilerData &profile)
@@ -170,19 +192,42 @@ void ProfileFileWriter::writeTables(QXmlStreamWriter &writer, const ProfilerData
 
 bool ProfileFileWriter::save(const ProfilerData &profile, const QString &file)
 {
-    const QByteArray xml = document(profile);
-    const QByteArray compressed = gzip::gzip(xml);
-    if (!xml.isEmpty() && compressed.isEmpty()) {
-        showWarning(tr("An error occured compressing the data."));
+    const QString compressionFailure = tr("An error occured compressing the data.");
+    if (Portal::isRemoteActive()) {
+        // The far side takes the file in one piece: only the packed bytes
+        // are held, never the document.
+        QByteArray compressed;
+        QBuffer buffer(&compressed);
+        buffer.open(QIODevice::WriteOnly);
+        if (!writeCompressed(buffer, profile, nullptr)) {
+            showWarning(compressionFailure);
+            return false;
+        }
+        buffer.close();
+        return writeBytes(file, compressed);
+    }
+    // A file of this machine is written as the document is made, through
+    // the compressor, and replaces the old one only once it is whole.
+    QString error;
+    const int code = Portal::writeLocalFile(
+        file, [&profile](QIODevice &target, QString *reason) { return writeCompressed(target, profile, reason); },
+        &error);
+    if (code == FileSystemError::OtherError && error == compressionFailure) {
+        showWarning(compressionFailure);
         return false;
     }
-    return writeBytes(file, compressed);
+    return reportWrite(code, error, file);
 }
 
 bool ProfileFileWriter::writeBytes(const QString &path, const QByteArray &bytes)
 {
     QString error;
     const int code = Portal::activePortal()->writeBinaryFile(path, bytes, &error);
+    return reportWrite(code, error, path);
+}
+
+bool ProfileFileWriter::reportWrite(int code, QString error, const QString &path)
+{
     if (code == 0)
         return true;
     if (code == 2) {

@@ -1,9 +1,12 @@
 #pragma once
 
-// Writing a profile file: the profile as one XML document built in memory,
-// compressed with gzip and written in one call through the active portal
-// (which replaces the file whole, through a temporary file, or leaves it).
-// Failures are shown to the user in one warning box over the main window.
+// Writing a profile file: the profile's XML document compressed with gzip
+// as it is written. A file of this machine receives the compressed pieces
+// as they are made, in a temporary file that replaces the old one once it
+// is whole; a file on the far side of a remote portal gets the compressed
+// bytes in one call, which replaces it the same way. The document is never
+// held whole. Failures are shown to the user in one warning box over the
+// main window.
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -12,6 +15,7 @@
 #include <functional>
 
 class ProfilerData;
+class QIODevice;
 class QXmlStreamWriter;
 
 class ProfileFileWriter
@@ -27,8 +31,8 @@ public:
     // in "orq_build_info".
     static QByteArray document(const ProfilerData &profile);
 
-    // The document compressed and written to `file`; false after the
-    // failure was shown.
+    // The document compressed and written to `file`, whole or not at all;
+    // false after the failure was shown.
     static bool save(const ProfilerData &profile, const QString &file);
     // Writes the bytes through the active portal; false after the failure
     // was shown.
@@ -40,6 +44,11 @@ public:
     static void showWarning(const QString &text);
 
 private:
+    static void writeDocument(QIODevice &device, const ProfilerData &profile);
+    // The document through the compressor into `target`; false when a
+    // write to the target failed or, with `reason` set, the compression.
+    static bool writeCompressed(QIODevice &target, const ProfilerData &profile, QString *reason);
+    static bool reportWrite(int code, QString error, const QString &path);
     static void writeProfileAttributes(QXmlStreamWriter &writer, const ProfilerData &profile);
     static void writeHeaderElements(QXmlStreamWriter &writer, const ProfilerData &profile);
     static void writeSamplesAndFiles(QXmlStreamWriter &writer, const ProfilerData &profile);

@@ -285,7 +285,8 @@ public:
     // Reads the document at the reader's position into this empty profile.
     virtual bool readXml(QXmlStreamReader &reader, QString *errorText = nullptr,
                          const CancelTest &cancelled = CancelTest());
-    // Reads a profile file through the active portal, reporting to
+    // Reads a profile file, a local one in pieces and a remote one through
+    // the active portal, inflating it as it is parsed; reports to
     // `progress` (may be null). Decompressed data beyond
     // `maxUncompressedBytes` fail the load (a negative bound: one taken
     // from the machine's memory). Null on failure or cancel; nothing is

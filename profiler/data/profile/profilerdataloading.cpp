@@ -1,37 +1,47 @@
-// Loading and saving a profile file: the whole file read through the active
-// portal, unpacked unless it is plain XML, and parsed from a buffer that
-// reports how far the parse has got; saving builds the document, packs it
-// and writes it in one call.
+// Loading and saving a profile file. A file of this machine is read in
+// pieces, a file on the far side of a remote portal arrives whole as its
+// packed bytes; either way a gzip-compressed file is inflated as the parse
+// reads it, so that memory holds the profile and never the whole document.
+// The parse goes through a device that reports how far it has got.
 
 #include "profiler/data/profile/profilerdata.h"
 
 #include "common/tasks/progressobject.h"
-#include "libs/util/kyrgzip.h"
+#include "libs/util/gzipstream.h"
 #include "portal/portal.h"
 #include "profiler/data/profile/profilefilereader.h"
 #include "profiler/data/profile/profilefilewriter.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QPointer>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <functional>
 
 #include <unistd.h>
 
 namespace {
 
-// A read-only buffer that tells how much of its data has been read, each
-// time the whole percentage changes, and lets the application handle
-// pending events then (painting, and the user's Cancel).
-class ProgressBuffer : public QBuffer
+// A read-only device over the document's text (the file itself, or its
+// inflater) that tells how much of the file has been read, each time the
+// whole percentage changes, and lets the application handle pending events
+// then (painting, and the user's Cancel). `position` gives the file's bytes
+// used so far; `total` is the file's size.
+class ProgressDevice : public QIODevice
 {
     Q_OBJECT
-    Q_DISABLE_COPY(ProgressBuffer)
+    Q_DISABLE_COPY(ProgressDevice)
 
 public:
-    ProgressBuffer(QByteArray *data, QObject *parent) : QBuffer(data, parent) {}
+    ProgressDevice(QIODevice *text, std::function<qint64()> position, qint64 total)
+        : m_text(text), m_position(std::move(position)), m_total(total)
+    {
+    }
+
+    bool isSequential() const override { return true; }
 
 signals:
     void progressChanged(int progress, const QString &progressString);
@@ -39,23 +49,26 @@ signals:
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
-        const qint64 position = pos();
-        const qint64 result = QBuffer::readData(data, maxSize);
-        const qint64 total = size();
-        const int progress = total > 0 ? int(position * 100 / total) : 0;
+        const qint64 position = m_position();
+        const qint64 result = m_text->read(data, maxSize);
+        const int progress = m_total > 0 ? int(position * 100 / m_total) : 0;
         if (progress == m_lastProgress)
             return result;
         m_lastProgress = progress;
         const QString text = QStringLiteral("%1 / %2%3")
                                  .arg(position / 1000)
-                                 .arg(total / 1000)
+                                 .arg(m_total / 1000)
                                  .arg(QCoreApplication::translate("ProgressBuffer", " kB"));
         emit progressChanged(progress, text);
         QCoreApplication::processEvents();
         return result;
     }
+    qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
+    QIODevice *m_text = nullptr;
+    std::function<qint64()> m_position;
+    qint64 m_total = 0;
     int m_lastProgress = 0;
 };
 
@@ -65,8 +78,7 @@ QString loadingText(const char *text)
 }
 
 // The most bytes a profile may unpack to when the caller gives no bound:
-// half the machine's memory, at least 64 MiB (a byte array holds 2 GiB at
-// most in any case).
+// half the machine's memory, at least 64 MiB.
 qint64 defaultUncompressedBound()
 {
     const long pages = sysconf(_SC_PHYS_PAGES);
@@ -120,12 +132,34 @@ private:
     QPointer<ProgressObject> m_progress;
 };
 
-// The file's bytes through the active portal; an empty result with the
-// abort already reported when the file cannot be read.
-bool readProfileFileBytes(const QString &fileName, QByteArray &bytes, LoadReporter &reporter)
+// Where the file's bytes come from: a file of this machine is read in
+// pieces; the far side of a remote portal hands a file over whole.
+struct ProfileSource
+{
+    QFile file;
+    QByteArray bytes;
+    QBuffer buffer;
+    QIODevice *device = nullptr;
+};
+
+// Opens the file; false with the abort already reported when it cannot be
+// read.
+bool openProfileSource(const QString &fileName, ProfileSource &source, LoadReporter &reporter)
 {
     QString error = loadingText("unknown error");
-    const int code = Portal::activePortal()->readBinaryFile(fileName, bytes, &error);
+    int code = 0;
+    if (Portal::isRemoteActive()) {
+        code = Portal::activePortal()->readBinaryFile(fileName, source.bytes, &error);
+        if (code == 0) {
+            source.buffer.setBuffer(&source.bytes);
+            source.buffer.open(QIODevice::ReadOnly);
+            source.device = &source.buffer;
+        }
+    } else {
+        source.file.setFileName(fileName);
+        code = Portal::openLocalFileForReading(source.file, &error);
+        source.device = &source.file;
+    }
     switch (code) {
     case 0:
         return true;
@@ -141,6 +175,27 @@ bool readProfileFileBytes(const QString &fileName, QByteArray &bytes, LoadReport
         reporter.abort(loadingText("Error reading file (%1): %2").arg(error, fileName));
         return false;
     }
+}
+
+// Starts inflating the file; false when its first piece does not inflate
+// (no gzip stream at all, or an empty one).
+bool startInflating(GzipInputDevice &inflater)
+{
+    char first = 0;
+    return inflater.open(QIODevice::ReadOnly) && inflater.peek(&first, 1) == 1;
+}
+
+// Reads what the parse left of the text, so that the whole compressed
+// stream is checked (its end, its checksum, the bound); false when that
+// fails or the load is cancelled meanwhile.
+bool readRestOfText(QIODevice &text, const std::function<bool()> &isCancelled)
+{
+    char scratch[65536];
+    while (!isCancelled()) {
+        if (text.read(scratch, sizeof scratch) <= 0)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -169,37 +224,41 @@ std::unique_ptr<ProfilerData> ProfilerData::loadFromFile(const QString &fileName
     }
     reporter.running(fileName);
 
-    QByteArray xml;
-    if (!readProfileFileBytes(fileName, xml, reporter))
+    ProfileSource source;
+    if (!openProfileSource(fileName, source, reporter))
         return nullptr;
     if (isCancelled()) {
         reporter.cancelled();
         return nullptr;
     }
-    if (!xml.startsWith("<?xml")) {
+    std::unique_ptr<GzipInputDevice> inflater;
+    QIODevice *text = source.device;
+    std::function<qint64()> position = [device = source.device] { return device->pos(); };
+    if (!source.device->peek(5).startsWith("<?xml")) {
         reporter.status(loadingText("Decompressing"));
         const qint64 bound = maxUncompressedBytes >= 0 ? maxUncompressedBytes : defaultUncompressedBound();
-        // The packed bytes go as soon as the document is in hand.
-        xml = gzip::ungzip(xml, bound);
-        if (xml.isEmpty())
+        inflater = std::make_unique<GzipInputDevice>(source.device, bound);
+        if (!startInflating(*inflater))
             return reporter.abort(loadingText("An error occured uncompressing the data in: %1").arg(fileName));
+        text = inflater.get();
+        position = [device = inflater.get()] { return device->consumedInput(); };
     }
     if (isCancelled()) {
         reporter.cancelled();
         return nullptr;
     }
 
-    ProgressBuffer buffer(&xml, nullptr);
+    ProgressDevice device(text, position, source.device->size());
     if (reporter.progress()) {
-        QObject::connect(&buffer, &ProgressBuffer::progressChanged, reporter.progress(),
+        QObject::connect(&device, &ProgressDevice::progressChanged, reporter.progress(),
                          [progress = QPointer<ProgressObject>(reporter.progress())](int percent, const QString &text) {
                              if (progress)
                                  progress->receiveProgressUpdated(percent, text);
                          });
         reporter.progress()->receiveProgressUpdated(0, QString(), QString());
     }
-    buffer.open(QIODevice::ReadOnly);
-    QXmlStreamReader reader(&buffer);
+    device.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    QXmlStreamReader reader(&device);
 
     auto profile = std::make_unique<ProfilerData>();
     if (reporter.progress())
@@ -207,12 +266,23 @@ std::unique_ptr<ProfilerData> ProfilerData::loadFromFile(const QString &fileName
                          &ProgressObject::receiveConsoleText);
     QString error;
     const bool ok = profile->readXml(reader, &error, cancelled);
-    buffer.close();
 
     if (isCancelled()) {
         reporter.cancelled();
         return nullptr;
     }
+    // A stream that does not inflate to its end fails the load as
+    // uncompressing, whatever the parse made of the text before.
+    if (inflater) {
+        const bool read = readRestOfText(device, isCancelled);
+        if (isCancelled()) {
+            reporter.cancelled();
+            return nullptr;
+        }
+        if (!read || inflater->failed() || !inflater->finished())
+            return reporter.abort(loadingText("An error occured uncompressing the data in: %1").arg(fileName));
+    }
+    device.close();
     if (!ok)
         return reporter.abort(loadingText("%1: %2").arg(fileName, error));
     reporter.finished();
