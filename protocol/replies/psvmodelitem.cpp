@@ -174,6 +174,13 @@ void PSVModelItem::dropIndex()
         state->index.reset();
 }
 
+void PSVModelItem::releaseChildIndex()
+{
+    compactChildren();
+    delete wide();
+    m_indexWord &= IgnoresAddressBit;
+}
+
 void PSVModelItem::compactChildren() const
 {
     WideChildren *state = wide();

@@ -86,6 +86,9 @@ public:
     std::unique_ptr<PSVModelItem> removeFromParent();
     // Unlinks all children at once, in their order.
     std::vector<std::unique_ptr<PSVModelItem>> takeChildren();
+    // Frees the index of a wide node's children, for a tree that is done
+    // being built; it is made again when the children are next searched.
+    void releaseChildIndex();
     PSVModelItem *findChild(const Position &position) const;
     // findChild() for a frame given by its parts, which builds no Position
     // (and so interns no text) for frames that are already in the tree.

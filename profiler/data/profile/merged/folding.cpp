@@ -98,6 +98,9 @@ void enter(Frame &frame, const Pass &pass)
         while (node->childCount() > 0)
             Restructuring::detach(static_cast<MultiSamplePSVModelItem *>(node->child(0)));
     sortChildrenByTime(node);
+    // The tree is built: a wide node's index goes, so that the finished
+    // tree holds no more than its nodes.
+    node->releaseChildIndex();
     node->setHasSourceBelow(false);
     frame.children = Restructuring::childNodes(node);
     for (const MultiSamplePSVModelItem *child : qAsConst(frame.children)) {
