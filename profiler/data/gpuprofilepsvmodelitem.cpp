@@ -178,12 +178,12 @@ GpuProfilePSVModelItem *GpuProfilePSVModelItem::gpuParent() const
 
 GpuProfilePSVModelItem *GpuProfilePSVModelItem::findChildWithSpecial(const Position &position, quint32 kind) const
 {
-    for (int i = 0, n = childCount(); i < n; ++i) {
-        auto *item = dynamic_cast<GpuProfilePSVModelItem *>(child(i));
-        if (item && item->m_special == kind && item->position() == position)
-            return item;
-    }
-    return nullptr;
+    return static_cast<GpuProfilePSVModelItem *>(
+        firstChildMatching(position.function, position.line, position.column, position.address,
+                           AddressMatch::Exact, [&](const PSVModelItem &child) {
+            auto *item = dynamic_cast<const GpuProfilePSVModelItem *>(&child);
+            return item && item->m_special == kind && item->position() == position;
+        }));
 }
 
 void GpuProfilePSVModelItem::addCounters(const GpuProfilePSVModelItem &other)

@@ -321,12 +321,12 @@ QDebug operator<<(QDebug debug, const OrqPSVModelItem &item)
 
 OrqPSVModelItem *OrqPSVModelItem::findChildWithSpecial(const Position &position, quint32 kind) const
 {
-    for (int i = 0, n = childCount(); i < n; ++i) {
-        auto *item = dynamic_cast<OrqPSVModelItem *>(child(i));
-        if (item && specialKindsMatch(item->specialKind(), kind) && item->position() == position)
-            return item;
-    }
-    return nullptr;
+    return static_cast<OrqPSVModelItem *>(
+        firstChildMatching(position.function, position.line, position.column, position.address,
+                           AddressMatch::Exact, [&](const PSVModelItem &child) {
+            auto *item = dynamic_cast<const OrqPSVModelItem *>(&child);
+            return item && specialKindsMatch(item->specialKind(), kind) && item->position() == position;
+        }));
 }
 
 void OrqPSVModelItem::addThreadBacktrace(OrqPSVModelItem *target, const OrqPSVModelItem *backtrace,

@@ -8,6 +8,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -80,14 +81,19 @@ PSVModelItem::PSVModelItem(const PSVModelItem &other)
 
 PSVModelItem::~PSVModelItem()
 {
+    delete wide();
     // Every descendant is emptied of its children before it is destroyed,
     // so that no destructor recurses.
     std::vector<std::unique_ptr<PSVModelItem>> doomed = std::move(m_children);
     while (!doomed.empty()) {
         std::unique_ptr<PSVModelItem> item = std::move(doomed.back());
         doomed.pop_back();
-        for (auto &child : item->m_children)
-            doomed.push_back(std::move(child));
+        if (!item)
+            continue;
+        for (auto &child : item->m_children) {
+            if (child)
+                doomed.push_back(std::move(child));
+        }
         item->m_children.clear();
     }
 }
@@ -97,6 +103,7 @@ void PSVModelItem::cloneChildrenOf(const PSVModelItem &other)
     if (t_cloningTree)
         return;
     const ScopedValue<bool> cloning(t_cloningTree, true);
+    other.compactChildren();
     // (item to clone, parent of its copy), taken in the tree's pre-order:
     // each clone() copies one item, its children are queued after it.
     std::vector<std::pair<const PSVModelItem *, PSVModelItem *>> pending;
@@ -107,6 +114,7 @@ void PSVModelItem::cloneChildrenOf(const PSVModelItem &other)
         pending.pop_back();
         PSVModelItem *copy = original->clone();
         parent->appendChild(std::unique_ptr<PSVModelItem>(copy));
+        original->compactChildren();
         for (auto it = original->m_children.rbegin(); it != original->m_children.rend(); ++it)
             pending.emplace_back(it->get(), copy);
     }
@@ -127,21 +135,110 @@ void PSVModelItem::appendChild(std::unique_ptr<PSVModelItem> child)
     if (!child)
         return;
     child->m_parent = this;
+    if (ChildIndex *index = wide() ? wide()->index.get() : nullptr) {
+        const Position &at = child->m_position;
+        index->add(index->frameKey(at.function, at.line, at.column, at.address), quint32(m_children.size()));
+    }
     m_children.push_back(std::move(child));
+}
+
+PSVModelItem::WideChildren &PSVModelItem::wideState() const
+{
+    if (WideChildren *state = wide())
+        return *state;
+    auto *state = new WideChildren;
+    m_indexWord = reinterpret_cast<quintptr>(state) | (m_indexWord & IgnoresAddressBit);
+    return *state;
+}
+
+const ChildIndex &PSVModelItem::childIndex(bool withAddress) const
+{
+    WideChildren &state = wideState();
+    if (state.index && state.index->withAddress() == withAddress)
+        return *state.index;
+    // Children taken out leave holes, which the index passes over.
+    state.index = std::make_unique<ChildIndex>(withAddress);
+    for (size_t i = 0; i < m_children.size(); ++i) {
+        const PSVModelItem *child = m_children[i].get();
+        const quint64 key = child ? state.index->frameKey(child->m_position.function, child->m_position.line,
+                                                          child->m_position.column, child->m_position.address)
+                                  : 0;
+        state.index->add(key, quint32(i));
+    }
+    return *state.index;
+}
+
+void PSVModelItem::dropIndex()
+{
+    if (WideChildren *state = wide())
+        state->index.reset();
+}
+
+void PSVModelItem::releaseChildIndex()
+{
+    compactChildren();
+    delete wide();
+    m_indexWord &= IgnoresAddressBit;
+}
+
+void PSVModelItem::compactChildren() const
+{
+    WideChildren *state = wide();
+    if (!state || state->holes == 0)
+        return;
+    m_children.erase(std::remove(m_children.begin(), m_children.end(), nullptr), m_children.end());
+    state->holes = 0;
+    state->searchFrom = 0;
+    state->index.reset();
+}
+
+std::unique_ptr<PSVModelItem> PSVModelItem::takeChildAt(size_t index)
+{
+    std::unique_ptr<PSVModelItem> child = std::move(m_children[index]);
+    child->m_parent = nullptr;
+    if (m_children.size() < IndexedWidth) {
+        m_children.erase(m_children.begin() + std::ptrdiff_t(index));
+        // The index numbers the children by place.
+        dropIndex();
+        return child;
+    }
+    WideChildren &state = wideState();
+    ++state.holes;
+    state.searchFrom = index + 1;
+    if (state.holes == m_children.size()) {
+        m_children.clear();
+        state.holes = 0;
+        state.searchFrom = 0;
+        state.index.reset();
+    }
+    return child;
+}
+
+std::vector<std::unique_ptr<PSVModelItem>> PSVModelItem::takeChildren()
+{
+    compactChildren();
+    std::vector<std::unique_ptr<PSVModelItem>> taken = std::move(m_children);
+    m_children.clear();
+    dropIndex();
+    for (auto &child : taken)
+        child->m_parent = nullptr;
+    return taken;
 }
 
 std::unique_ptr<PSVModelItem> PSVModelItem::removeFromParent()
 {
-    if (!m_parent)
+    PSVModelItem *parent = m_parent;
+    if (!parent)
         return nullptr;
-    auto &siblings = m_parent->m_children;
-    for (auto it = siblings.begin(); it != siblings.end(); ++it) {
-        if (it->get() == this) {
-            std::unique_ptr<PSVModelItem> self = std::move(*it);
-            siblings.erase(it);
-            m_parent = nullptr;
-            return self;
-        }
+    const auto &siblings = parent->m_children;
+    const size_t n = siblings.size();
+    // Children are mostly taken out in their order: the search starts
+    // after the one taken out last.
+    const WideChildren *state = parent->wide();
+    size_t i = state && state->searchFrom < n ? state->searchFrom : 0;
+    for (size_t tried = 0; tried < n; ++tried, i = i + 1 == n ? 0 : i + 1) {
+        if (siblings[i].get() == this)
+            return parent->takeChildAt(i);
     }
     m_parent = nullptr;
     return nullptr;
@@ -151,11 +248,13 @@ PSVModelItem *PSVModelItem::child(int index) const
 {
     if (index < 0 || index >= childCount())
         return nullptr;
+    compactChildren();
     return m_children[size_t(index)].get();
 }
 
 QList<PSVModelItem *> PSVModelItem::children() const
 {
+    compactChildren();
     QList<PSVModelItem *> list;
     for (const auto &child : m_children)
         list.append(child.get());
@@ -164,6 +263,7 @@ QList<PSVModelItem *> PSVModelItem::children() const
 
 QVector<PSVModelItem *> PSVModelItem::childrenVector() const
 {
+    compactChildren();
     QVector<PSVModelItem *> vector;
     vector.reserve(int(m_children.size()));
     for (const auto &child : m_children)
@@ -173,11 +273,19 @@ QVector<PSVModelItem *> PSVModelItem::childrenVector() const
 
 int PSVModelItem::indexOfChild(const PSVModelItem *child) const
 {
+    compactChildren();
     for (size_t i = 0; i < m_children.size(); ++i) {
         if (m_children[i].get() == child)
             return int(i);
     }
     return -1;
+}
+
+void PSVModelItem::setPosition(const Position &position)
+{
+    m_position = position;
+    if (m_parent)
+        m_parent->dropIndex();
 }
 
 QList<Position> PSVModelItem::positionPath() const
@@ -188,6 +296,11 @@ QList<Position> PSVModelItem::positionPath() const
     return path;
 }
 
+PSVModelItem::AddressMatch PSVModelItem::searchAddressMatch(quint64 address) const
+{
+    return mergeIgnoresAddress() || address == 0 ? AddressMatch::Ignored : AddressMatch::EqualOrZero;
+}
+
 bool PSVModelItem::matches(const PSVModelItem &child, const QString &function, const QString &file, int line,
                            int column, quint64 address) const
 {
@@ -196,7 +309,7 @@ bool PSVModelItem::matches(const PSVModelItem &child, const QString &function, c
         return false;
     if (!PathString::fileNamesEqual(own.file.filePath(), file))
         return false;
-    if (!m_mergeIgnoresAddress && own.address != 0 && address != 0 && own.address != address)
+    if (!mergeIgnoresAddress() && own.address != 0 && address != 0 && own.address != address)
         return false;
     return true;
 }
@@ -204,22 +317,21 @@ bool PSVModelItem::matches(const PSVModelItem &child, const QString &function, c
 PSVModelItem *PSVModelItem::findChild(const Position &position) const
 {
     const QString file = position.file.filePath();
-    for (const auto &child : m_children) {
-        if (&child->m_position == &position
-            || matches(*child, position.function, file, position.line, position.column, position.address))
-            return child.get();
-    }
-    return nullptr;
+    return firstChildMatching(position.function, position.line, position.column, position.address,
+                              searchAddressMatch(position.address), [&](const PSVModelItem &child) {
+                                  return &child.m_position == &position
+                                         || matches(child, position.function, file, position.line,
+                                                    position.column, position.address);
+                              });
 }
 
 PSVModelItem *PSVModelItem::findFrame(const QString &function, const QString &file, int line, int column,
                                       quint64 address) const
 {
-    for (const auto &child : m_children) {
-        if (matches(*child, function, file, line, column, address))
-            return child.get();
-    }
-    return nullptr;
+    return firstChildMatching(function, line, column, address, searchAddressMatch(address),
+                              [&](const PSVModelItem &child) {
+                                  return matches(child, function, file, line, column, address);
+                              });
 }
 
 // ------------------------------------------------------------ merging
@@ -293,7 +405,7 @@ void PSVModelItem::mergeFinished(PSVModelItem *, void *)
 
 void PSVModelItem::mergeChild(PSVModelItem *child, void *context)
 {
-    m_mergeIgnoresAddress = m_mergeIgnoresAddress && child->m_mergeIgnoresAddress;
+    setMergeIgnoresAddress(mergeIgnoresAddress() && child->mergeIgnoresAddress());
     if (PSVModelItem *match = findChild(child->m_position)) {
         mergeMatchedChild(match, child, context);
         return;
@@ -322,7 +434,7 @@ void PSVModelItem::writeFrameAttributes(QXmlStreamWriter &writer) const
             writer.writeAttribute(QStringLiteral("line"), QString::number(m_position.line));
         if (m_position.address != 0)
             writer.writeAttribute(QStringLiteral("address"), QString::number(m_position.address));
-        if (!m_mergeIgnoresAddress)
+        if (!mergeIgnoresAddress())
             writer.writeAttribute(QStringLiteral("merge_ignores_address"), QStringLiteral("no"));
     }
     writeXmlAttributes(writer);
@@ -335,6 +447,7 @@ void PSVModelItem::writeXml(QXmlStreamWriter &writer) const
     writeFrameAttributes(writer);
     while (!open.empty()) {
         auto &[item, next] = open.back();
+        item->compactChildren();
         if (next < item->m_children.size()) {
             const PSVModelItem *child = item->m_children[next++].get();
             writer.writeStartElement(QStringLiteral("node"));
@@ -351,6 +464,8 @@ void PSVModelItem::writeXml(QXmlStreamWriter &writer) const
 void PSVModelItem::readXmlAttributes(const QXmlStreamAttributes &attributes)
 {
     m_position = Position();
+    if (m_parent)
+        m_parent->dropIndex();
     const QStringRef function = attributes.value(QLatin1String("function"));
     if (!function.isEmpty())
         m_position.function = InternStringCache::intern(function);
@@ -363,7 +478,7 @@ void PSVModelItem::readXmlAttributes(const QXmlStreamAttributes &attributes)
     if (attributes.hasAttribute(QLatin1String("address")))
         m_position.address = attributes.value(QLatin1String("address")).toULongLong(nullptr, 10);
     if (attributes.hasAttribute(QLatin1String("merge_ignores_address")))
-        m_mergeIgnoresAddress = attributes.value(QLatin1String("merge_ignores_address")) == QLatin1String("yes");
+        setMergeIgnoresAddress(attributes.value(QLatin1String("merge_ignores_address")) == QLatin1String("yes"));
 }
 
 bool PSVModelItem::readXml(QXmlStreamReader &reader, QString *errorText)

@@ -15,11 +15,16 @@
 // function, line, column and file, and by address too only when the item
 // searched does not ignore addresses.
 //
+// A node of many children files them by frame (ChildIndex) when it is first
+// searched, so that finding a child does not grow with the node's width; a
+// tree is searched by one thread at a time, the one building it.
+//
 // Stacks of runaway recursion make trees hundreds of thousands of frames
 // deep, so reading, writing, merging, cloning and destroying walk the tree
 // with a work list of their own rather than by recursion.
 
 #include "common/position.h"
+#include "protocol/replies/childindex.h"
 #include "protocol/replies/saxhandler.h"
 
 #include <QList>
@@ -79,6 +84,11 @@ public:
     // Unlinks this item from its parent, which hands over its ownership;
     // null for an item without parent.
     std::unique_ptr<PSVModelItem> removeFromParent();
+    // Unlinks all children at once, in their order.
+    std::vector<std::unique_ptr<PSVModelItem>> takeChildren();
+    // Frees the index of a wide node's children, for a tree that is done
+    // being built; it is made again when the children are next searched.
+    void releaseChildIndex();
     PSVModelItem *findChild(const Position &position) const;
     // findChild() for a frame given by its parts, which builds no Position
     // (and so interns no text) for frames that are already in the tree.
@@ -86,17 +96,59 @@ public:
                             quint64 address) const;
 
     PSVModelItem *parent() const { return m_parent; }
-    int childCount() const { return int(m_children.size()); }
+    int childCount() const
+    {
+        const WideChildren *state = wide();
+        return int(m_children.size() - (state ? state->holes : 0));
+    }
     PSVModelItem *child(int index) const;
     QList<PSVModelItem *> children() const;
     QVector<PSVModelItem *> childrenVector() const;
     int indexOfChild(const PSVModelItem *child) const;
     const Position &position() const { return m_position; }
-    void setPosition(const Position &position) { m_position = position; }
+    void setPosition(const Position &position);
     // The positions from the frame below the root down to this item.
     QList<Position> positionPath() const;
-    bool mergeIgnoresAddress() const { return m_mergeIgnoresAddress; }
-    void setMergeIgnoresAddress(bool ignores) { m_mergeIgnoresAddress = ignores; }
+    bool mergeIgnoresAddress() const { return (m_indexWord & IgnoresAddressBit) != 0; }
+    void setMergeIgnoresAddress(bool ignores)
+    {
+        m_indexWord = ignores ? (m_indexWord | IgnoresAddressBit) : (m_indexWord & ~IgnoresAddressBit);
+    }
+
+    // How a search compares code addresses: not at all, exactly, or equal
+    // unless either is 0 (the search's address then not 0).
+    enum class AddressMatch { Ignored, Exact, EqualOrZero };
+    // The first child for which `matches(child)` holds, tried in the order
+    // of the children, among those at this function, line and column and,
+    // as `addressMatch` says, address (a child that `matches` accepts must
+    // have all of them).
+    template <typename Matches>
+    PSVModelItem *firstChildMatching(const QString &function, int line, int column, quint64 address,
+                                     AddressMatch addressMatch, Matches &&matches) const
+    {
+        if (m_children.size() < IndexedWidth) {
+            for (const auto &child : m_children) {
+                if (child && matches(*child))
+                    return child.get();
+            }
+            return nullptr;
+        }
+        const ChildIndex &index = childIndex(addressMatch != AddressMatch::Ignored);
+        quint32 i = index.first(index.frameKey(function, line, column, address));
+        // The children at address 0 are candidates too, in their order
+        // among the others.
+        quint32 zero = addressMatch == AddressMatch::EqualOrZero && address != 0
+                           ? index.first(index.frameKey(function, line, column, 0))
+                           : ChildIndex::End;
+        while (i != ChildIndex::End || zero != ChildIndex::End) {
+            quint32 &at = i < zero ? i : zero;
+            const quint32 candidate = at;
+            at = index.next(at);
+            if (m_children[candidate] && matches(*m_children[candidate]))
+                return m_children[candidate].get();
+        }
+        return nullptr;
+    }
 
 protected:
     // Appends a new child made by the subclass.
@@ -119,12 +171,41 @@ protected:
     void mergeMatchedChild(PSVModelItem *match, PSVModelItem *child, void *context);
 
 private:
+    // Nodes of fewer children are scanned.
+    static constexpr size_t IndexedWidth = 16;
+    static constexpr quintptr IgnoresAddressBit = 1;
+
+    // What a wide node keeps beside its children: their index once they
+    // are searched, and the places of the children taken out, left empty
+    // until the children are next read by place (so that taking many out
+    // does not shift the others each time).
+    struct WideChildren
+    {
+        std::unique_ptr<ChildIndex> index;
+        size_t holes = 0;
+        // Where the search for the next child taken out starts.
+        size_t searchFrom = 0;
+    };
+    WideChildren *wide() const { return reinterpret_cast<WideChildren *>(m_indexWord & ~IgnoresAddressBit); }
+    WideChildren &wideState() const;
+    // The index with or without addresses, made again for the other kind.
+    const ChildIndex &childIndex(bool withAddress) const;
+    void dropIndex();
+    // Closes the places of children taken out.
+    void compactChildren() const;
+    std::unique_ptr<PSVModelItem> takeChildAt(size_t index);
+    // How matches() compares the addresses of a search for `address`.
+    AddressMatch searchAddressMatch(quint64 address) const;
     void writeFrameAttributes(QXmlStreamWriter &writer) const;
     bool matches(const PSVModelItem &child, const QString &function, const QString &file, int line, int column,
                  quint64 address) const;
 
-    std::vector<std::unique_ptr<PSVModelItem>> m_children;
+    // Empty entries only where WideChildren counts them as holes.
+    mutable std::vector<std::unique_ptr<PSVModelItem>> m_children;
     PSVModelItem *m_parent = nullptr;
     Position m_position;
-    bool m_mergeIgnoresAddress = true;
+    // The WideChildren (null until a wide node is searched or loses a
+    // child) and, in the lowest bit, whether merging ignores addresses:
+    // one word a node.
+    mutable quintptr m_indexWord = IgnoresAddressBit;
 };

@@ -2,7 +2,8 @@
 // defaults, the merge that moves unmatched subtrees and keeps matched ones
 // in the other tree, clones, links between items, a child whose reading
 // fails, stack-tree replies whose text breaks off, the order of the items'
-// hooks, and trees as deep as a runaway recursion makes.
+// hooks, trees as deep as a runaway recursion makes, and wide nodes whose
+// children are found through their index while children come and go.
 
 #include "protocol/replies/kyrpsvmodelitem.h"
 #include "protocol/replies/offlinepsvmodelitem.h"
@@ -14,6 +15,7 @@
 #include "testmain.h"
 
 #include <QExplicitlySharedDataPointer>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -215,6 +217,7 @@ private slots:
     void hookOrder();
     void deepReplies();
     void deepOfflineTree();
+    void wideNodeLookups();
 };
 
 void TestPSVTree::roundTrip()
@@ -607,6 +610,63 @@ void TestPSVTree::deepOfflineTree()
     const std::vector<KyrPSVModelItem *> chain = firstChildChain(&root);
     QCOMPARE(int(chain.size()), DeepFrames);
     QCOMPARE(chain.back()->processes().toString(), QStringLiteral("2=2"));
+}
+
+void TestPSVTree::wideNodeLookups()
+{
+    // A node of a few hundred children drawn from few functions, lines,
+    // files (one spelt two ways) and addresses (0 among them), searched
+    // for random frames while children are taken out and added: every
+    // search finds the child a scan of the children in order finds, by
+    // the matching rule, with addresses kept apart and ignored.
+    QRandomGenerator random(47);
+    const QStringList functions{QStringLiteral("f"), QStringLiteral("g"), QString()};
+    const QStringList files{QStringLiteral("/src/a.c"), QStringLiteral("src/a.c"), QStringLiteral("/src/b.c")};
+    const auto randomFrame = [&] {
+        return Position(functions.at(int(random.bounded(3))), files.at(int(random.bounded(3))),
+                        int(random.bounded(4)), -1, quint64(random.bounded(6)) * 16);
+    };
+    for (const bool ignores : {true, false}) {
+        PSVModelItem node;
+        node.setMergeIgnoresAddress(ignores);
+        std::vector<PSVModelItem *> expected;
+        const auto scan = [&](const Position &at) -> PSVModelItem * {
+            for (PSVModelItem *child : expected) {
+                const Position &own = child->position();
+                if (own.function != at.function || own.line != at.line || own.column != at.column
+                    || !PathString::fileNamesEqual(own.file.filePath(), at.file.filePath()))
+                    continue;
+                if (!ignores && own.address != 0 && at.address != 0 && own.address != at.address)
+                    continue;
+                return child;
+            }
+            return nullptr;
+        };
+        for (int round = 0; round < 2000; ++round) {
+            const quint32 step = random.bounded(10);
+            if (step < 4 || expected.size() < 20) {
+                expected.push_back(node.createChild());
+                expected.back()->setPosition(randomFrame());
+            } else if (step < 6) {
+                // Mostly the first children, as merges and folding take them.
+                const size_t at = step == 4 ? 0 : size_t(random.bounded(quint32(expected.size())));
+                std::unique_ptr<PSVModelItem> taken = expected[at]->removeFromParent();
+                QCOMPARE(taken.get(), expected[at]);
+                QVERIFY(!taken->parent());
+                expected.erase(expected.begin() + std::ptrdiff_t(at));
+            } else {
+                const Position at = randomFrame();
+                QCOMPARE(node.findFrame(at.function, at.file.filePath(), at.line, at.column, at.address), scan(at));
+                QCOMPARE(node.findChild(at), scan(at));
+            }
+            if (round % 97 == 0) {
+                QCOMPARE(node.childCount(), int(expected.size()));
+                for (size_t i = 0; i < expected.size(); ++i)
+                    QCOMPARE(node.child(int(i)), expected[i]);
+            }
+        }
+        QCOMPARE(node.childrenVector(), QVector<PSVModelItem *>(expected.begin(), expected.end()));
+    }
 }
 
 CORVETH_TEST_GUILESS_MAIN(TestPSVTree)

@@ -11,6 +11,7 @@
 #include "profiler/data/functionclassifiers.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -38,6 +39,8 @@ struct Frame
     QList<MultiSamplePSVModelItem *> children;
     int next = 0;
     QStringList calleeNames;
+    // calleeNames, for finding a name.
+    QSet<QString> calleeSet;
     bool anySignificant = false;
     std::unique_ptr<MultiSamplePSVModelItem> others;
     int folded = 0;
@@ -47,24 +50,22 @@ struct Frame
 
 void sortChildrenByTime(MultiSamplePSVModelItem *node)
 {
-    QList<MultiSamplePSVModelItem *> children = Restructuring::childNodes(node);
-    const auto longer = [](const MultiSamplePSVModelItem *a, const MultiSamplePSVModelItem *b) {
-        return a->totalTime(0) > b->totalTime(0);
+    // Each child's time, asked once, with the child's place.
+    std::vector<std::pair<double, int>> order;
+    order.reserve(std::size_t(node->childCount()));
+    for (int i = 0, n = node->childCount(); i < n; ++i)
+        order.emplace_back(node->multiChild(i)->totalTime(0), i);
+    const auto longer = [](const std::pair<double, int> &a, const std::pair<double, int> &b) {
+        return a.first > b.first;
     };
-    if (std::is_sorted(children.begin(), children.end(), longer))
+    if (std::is_sorted(order.begin(), order.end(), longer))
         return;
-    std::stable_sort(children.begin(), children.end(), longer);
-    QHash<const MultiSamplePSVModelItem *, int> originalIndex;
-    std::vector<std::unique_ptr<MultiSamplePSVModelItem>> taken;
-    taken.reserve(std::size_t(children.size()));
-    // The first child is always at the front of the list: taking it out
-    // needs no search.
-    for (int i = 0, n = node->childCount(); i < n; ++i) {
-        taken.push_back(Restructuring::detach(static_cast<MultiSamplePSVModelItem *>(node->child(0))));
-        originalIndex.insert(taken.back().get(), i);
+    std::stable_sort(order.begin(), order.end(), longer);
+    std::vector<std::unique_ptr<PSVModelItem>> taken = node->takeChildren();
+    for (const auto &entry : order) {
+        node->appendNewChild(std::unique_ptr<MultiSamplePSVModelItem>(
+            static_cast<MultiSamplePSVModelItem *>(taken[std::size_t(entry.second)].release())));
     }
-    for (MultiSamplePSVModelItem *child : qAsConst(children))
-        node->appendNewChild(std::move(taken[std::size_t(originalIndex.value(child))]));
 }
 
 bool isNamedFrame(const MultiSamplePSVModelItem &node)
@@ -97,6 +98,9 @@ void enter(Frame &frame, const Pass &pass)
         while (node->childCount() > 0)
             Restructuring::detach(static_cast<MultiSamplePSVModelItem *>(node->child(0)));
     sortChildrenByTime(node);
+    // The tree is built: a wide node's index goes, so that the finished
+    // tree holds no more than its nodes.
+    node->releaseChildIndex();
     node->setHasSourceBelow(false);
     frame.children = Restructuring::childNodes(node);
     for (const MultiSamplePSVModelItem *child : qAsConst(frame.children)) {
@@ -128,9 +132,11 @@ MultiSamplePSVModelItem *nextChildToFold(Frame &frame, const Pass &pass, qint64 
             deleteKeepingFootprints(child, node);
             continue;
         }
-        if (isNamedFrame(*child) && !frame.calleeNames.contains(function)
-            && (!frame.anySignificant || child->totalTime(pass.scope) >= limit))
+        if (isNamedFrame(*child) && !frame.calleeSet.contains(function)
+            && (!frame.anySignificant || child->totalTime(pass.scope) >= limit)) {
             frame.calleeNames.append(function);
+            frame.calleeSet.insert(function);
+        }
         if (isHiddenFrame(*child, false)) {
             deleteKeepingFootprints(child, node);
             continue;
