@@ -1,7 +1,7 @@
 // bench-libs: corveth-profiler-gui
 //
-// A merged CPU tree of 10^5 frames (2,000 call chains of 50 frames over
-// four sample windows, 2,000 ranks) installed in the profiler's CPU stack
+// A merged CPU tree of 10^3, 10^4 and 10^5 frames (20, 200 and 2,000 call
+// chains of 50 frames over four sample windows, 2,000 ranks) installed in the profiler's CPU stack
 // model and sorted by total core time, descending, as a stack view does
 // when the selection changes: OrqParallelStackViewModel::setRootItem then
 // sort on the glyph column. The times of a fresh tree are not cached yet,
@@ -25,12 +25,11 @@
 
 namespace {
 
-constexpr int Chains = 2000;
 constexpr int Depth = 50;
 constexpr int Ranks = 2000;
 constexpr int Windows = 4;
 
-std::vector<std::unique_ptr<Sample>> makeSamples()
+std::vector<std::unique_ptr<Sample>> makeSamples(int Chains)
 {
     const QString text = QStringLiteral("<sample new=\"1\" num_hosts=\"1\" active_cores=\"%1\">").arg(Ranks)
         + benchsupport::cpuTreeChains(Chains, Depth, Ranks) + QStringLiteral("</sample>");
@@ -57,7 +56,8 @@ int countFrames(const PSVModelItem *item)
 
 void BM_InstallAndSortByTotal(benchmark::State &state)
 {
-    const std::vector<std::unique_ptr<Sample>> samples = makeSamples();
+    const int Chains = int(state.range(0));
+    const std::vector<std::unique_ptr<Sample>> samples = makeSamples(Chains);
     QList<Sample *> list;
     for (const auto &sample : samples)
         list << sample.get();
@@ -100,7 +100,7 @@ void BM_InstallAndSortByTotal(benchmark::State &state)
     ratio.report(state);
     state.counters["frames"] = Chains * Depth;
 }
-BENCHMARK(BM_InstallAndSortByTotal)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_InstallAndSortByTotal)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 } // namespace
 

@@ -1,9 +1,9 @@
 // bench-libs: corveth-profiler-data
 //
-// The per-window run store of the merged stack trees, read across 10^6
-// sample windows that it holds in 1,000 runs of 500 windows (a gap of 500
-// windows after each), against a dense std::vector of all 10^6 values read
-// the same way in the same iteration. The "ratio" counter is our time over
+// The per-window run store of the merged stack trees, read across 10^4,
+// 10^5 and 10^6 sample windows that it holds in runs of 500 windows (a gap
+// of 500 windows after each: 10, 100 and 1,000 runs), against a dense
+// std::vector of all the values read the same way in the same iteration. The "ratio" counter is our time over
 // the baseline's; the reported time is ours.
 //
 // BM_PerWindowValueAt: valueAt of every window in order (the root's window
@@ -29,55 +29,44 @@ namespace {
 using benchsupport::Clock;
 using benchsupport::secondsSince;
 
-constexpr int kWindows = 1000000;
-constexpr int kRuns = 1000;
-constexpr int kRunLength = kWindows / kRuns / 2;
+constexpr int kRunLength = 500;
 
 // A value for every stored window, never 0; the gaps read 0.
 qint64 valueOf(int window) { return (window % 97) + 1; }
 
 bool isStoredWindow(int window) { return window % (2 * kRunLength) < kRunLength; }
 
-const WindowRuns<qint64> &store()
+WindowRuns<qint64> makeStore(int windows)
 {
-    static const WindowRuns<qint64> runs = [] {
-        WindowRuns<qint64> made(kWindows);
-        for (int run = 0; run < kRuns; ++run) {
-            const int first = run * 2 * kRunLength;
-            made.at(first, kRunLength - 1);
-            for (int window = first; window < first + kRunLength; ++window)
-                made.at(window) = valueOf(window);
-        }
-        return made;
-    }();
-    return runs;
+    WindowRuns<qint64> made(windows);
+    for (int first = 0; first < windows; first += 2 * kRunLength) {
+        made.at(first, kRunLength - 1);
+        for (int window = first; window < first + kRunLength; ++window)
+            made.at(window) = valueOf(window);
+    }
+    return made;
 }
 
-const std::vector<qint64> &dense()
+std::vector<qint64> makeDense(int windows)
 {
-    static const std::vector<qint64> values = [] {
-        std::vector<qint64> made(kWindows, 0);
-        for (int window = 0; window < kWindows; ++window)
-            made[std::size_t(window)] = isStoredWindow(window) ? valueOf(window) : 0;
-        return made;
-    }();
-    return values;
+    std::vector<qint64> made(std::size_t(windows), 0);
+    for (int window = 0; window < windows; ++window)
+        made[std::size_t(window)] = isStoredWindow(window) ? valueOf(window) : 0;
+    return made;
 }
 
-const std::vector<int> &shuffledWindows()
+std::vector<int> makeShuffledWindows(int windows)
 {
-    static const std::vector<int> windows = [] {
-        std::vector<int> made(kWindows);
-        std::iota(made.begin(), made.end(), 0);
-        std::shuffle(made.begin(), made.end(), std::mt19937(34));
-        return made;
-    }();
-    return windows;
+    std::vector<int> made(static_cast<std::size_t>(windows));
+    std::iota(made.begin(), made.end(), 0);
+    std::shuffle(made.begin(), made.end(), std::mt19937(34));
+    return made;
 }
 
 template<typename Ours, typename Baseline>
 void runAgainstBaseline(benchmark::State &state, Ours ours, Baseline baseline)
 {
+    const int kWindows = int(state.range(0));
     benchsupport::Ratio ratio;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
@@ -101,30 +90,32 @@ void runAgainstBaseline(benchmark::State &state, Ours ours, Baseline baseline)
 
 void BM_PerWindowValueAt(benchmark::State &state)
 {
-    const WindowRuns<qint64> &runs = store();
-    const std::vector<qint64> &values = dense();
+    const int kWindows = int(state.range(0));
+    const WindowRuns<qint64> runs = makeStore(kWindows);
+    const std::vector<qint64> values = makeDense(kWindows);
     runAgainstBaseline(
         state,
-        [&runs] {
+        [&runs, kWindows] {
             qint64 sum = 0;
             for (int window = 0; window < kWindows; ++window)
                 sum += runs.valueAt(window);
             return sum;
         },
-        [&values] {
+        [&values, kWindows] {
             qint64 sum = 0;
             for (int window = 0; window < kWindows; ++window)
                 sum += values[std::size_t(window)];
             return sum;
         });
 }
-BENCHMARK(BM_PerWindowValueAt)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PerWindowValueAt)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_PerWindowValueAtShuffled(benchmark::State &state)
 {
-    const WindowRuns<qint64> &runs = store();
-    const std::vector<qint64> &values = dense();
-    const std::vector<int> &order = shuffledWindows();
+    const int kWindows = int(state.range(0));
+    const WindowRuns<qint64> runs = makeStore(kWindows);
+    const std::vector<qint64> values = makeDense(kWindows);
+    const std::vector<int> order = makeShuffledWindows(kWindows);
     runAgainstBaseline(
         state,
         [&runs, &order] {
@@ -140,12 +131,12 @@ void BM_PerWindowValueAtShuffled(benchmark::State &state)
             return sum;
         });
 }
-BENCHMARK(BM_PerWindowValueAtShuffled)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PerWindowValueAtShuffled)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_PerWindowWalk(benchmark::State &state)
 {
-    const WindowRuns<qint64> &runs = store();
-    const std::vector<qint64> &values = dense();
+    const WindowRuns<qint64> runs = makeStore(int(state.range(0)));
+    const std::vector<qint64> values = makeDense(int(state.range(0)));
     runAgainstBaseline(
         state,
         [&runs] {
@@ -163,7 +154,7 @@ void BM_PerWindowWalk(benchmark::State &state)
             return sum;
         });
 }
-BENCHMARK(BM_PerWindowWalk)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PerWindowWalk)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,10 +5,12 @@
 // iteration. The "ratio" counter is our time over the baseline's; the
 // reported time is ours.
 //
-// BM_ValueFormat: 10^6 values, spread over twelve orders of magnitude and
-//   a few units (bytes, seconds, rates, free-form units): for each,
-//   autoScaleUnit of its unit and formatSiBytes of its count; against
-//   QString::number(v, 'f', 2) of the same values.
+// BM_ValueFormat: 10^4, 10^5 and 10^6 values, spread over twelve orders of
+//   magnitude and a few units (bytes, seconds, rates, free-form units): for
+//   each, autoScaleUnit of its unit and formatSiBytes of its count. The
+//   baseline makes the same two texts plainly: the unit's prefix chosen by
+//   dividing by 1000 and joined to the unit, and QString::number(v, 'f', 2)
+//   of the scaled count with a blank, the prefix and "B" appended.
 
 #include "bench/benchsupport.h"
 #include "gui/valueformat.h"
@@ -17,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QString>
+#include <QStringBuilder>
 #include <QStringList>
 
 #include <vector>
@@ -70,17 +73,39 @@ qint64 formatOurs(const std::vector<double> &values)
     return characters;
 }
 
+const char *const kPrefixes[] = {"", "k", "M", "G", "T", "P", "E", "Z", "Y"};
+
+// The prefix step of a value by steps of 1000, and the value scaled to it.
+int plainStep(double value, double *scaled)
+{
+    int step = 0;
+    while (value >= 1000.0 && step < 8) {
+        value /= 1000.0;
+        ++step;
+    }
+    *scaled = value;
+    return step;
+}
+
 qint64 formatBaseline(const std::vector<double> &values)
 {
+    const QStringList &units = formatUnits();
     qint64 characters = 0;
-    for (double value : values)
-        characters += QString::number(value, 'f', 2).size();
+    for (size_t i = 0; i < values.size(); ++i) {
+        double scaled = 0;
+        const int step = plainStep(values[i], &scaled);
+        const QString unit = QLatin1String(kPrefixes[step]) % units.at(int(i % size_t(units.size())));
+        const QString bytes = QString::number(scaled, 'f', 2) % QLatin1Char(' ') % QLatin1String(kPrefixes[step])
+            % QLatin1Char('B');
+        characters += unit.size() + bytes.size();
+    }
     return characters;
 }
 
 void BM_ValueFormat(benchmark::State &state)
 {
-    const std::vector<double> &values = formatValues();
+    const std::vector<double> all = formatValues();
+    const std::vector<double> values(all.begin(), all.begin() + state.range(0));
     benchsupport::Ratio ratio;
     for (auto _ : state) {
         auto start = Clock::now();
@@ -98,7 +123,7 @@ void BM_ValueFormat(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ValueFormat)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValueFormat)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

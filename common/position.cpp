@@ -76,15 +76,23 @@ QString Position::toString() const
 {
     if (function.isEmpty() && file.isEmpty())
         return QStringLiteral("<unknown stack frame>");
-    QString text = function;
-    if (!function.isEmpty() && !file.isEmpty())
+    if (file.isEmpty())
+        return function;
+    // "function (name:line)", made in one piece.
+    const QString name = file.fileName();
+    const QString number = line > 0 ? QString::number(line) : QString();
+    QString text;
+    text.reserve(function.size() + 1 + name.size() + 1 + number.size() + 1);
+    text += function;
+    if (!function.isEmpty())
         text += QLatin1Char(' ');
-    if (!file.isEmpty()) {
-        text += QLatin1Char('(') + file.fileName();
-        if (line > 0)
-            text += QLatin1Char(':') + QString::number(line);
-        text += QLatin1Char(')');
+    text += QLatin1Char('(');
+    text += name;
+    if (line > 0) {
+        text += QLatin1Char(':');
+        text += number;
     }
+    text += QLatin1Char(')');
     return text;
 }
 

@@ -3,9 +3,12 @@
 #include "profiler/data/metricvalue.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QStringBuilder>
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -157,8 +160,9 @@ public:
         }
         return exponent;
     }
-    double scaleFor(double value) const { return std::pow(base(), exponentFor(value) - m_prefix.exponent); }
-    void choosePrefixFor(double value) { setPrefixFor(exponentFor(value), effectiveSystem()); }
+    double scaleFor(double value) const { return scaleForExponent(exponentFor(value)); }
+    double scaleForExponent(int exponent) const { return std::pow(base(), exponent - m_prefix.exponent); }
+    void choosePrefixForExponent(int exponent) { setPrefixFor(exponent, effectiveSystem()); }
     void resetPrefix() { setPrefixFor(0, effectiveSystem()); }
 
     QString text(bool singular) const
@@ -229,6 +233,102 @@ private:
     int m_requestedSystem = NoSystem;
 };
 
+// A unit text as parsed once: its numerator and denominator, and what the
+// numerator's prefix choices give, made when first asked for. The texts of
+// a prefix hold no translation: the fraction is joined per call.
+class ParsedUnitText
+{
+public:
+    ParsedUnitText(const QString &unit, bool decimalPrefixes)
+        : m_numerator(decimalPrefixes ? DecimalSystem : NoSystem),
+          m_denominator(decimalPrefixes ? DecimalSystem : NoSystem)
+    {
+        const QStringList parts = unit.split(QLatin1Char('/'));
+        if (parts.size() == 2) {
+            m_denominator.parse(parts.at(1));
+            m_numerator.parse(parts.at(0));
+        } else if (parts.size() == 1) {
+            m_numerator.parse(parts.at(0));
+        }
+        m_hasDenominator = !m_denominator.isFresh();
+        if (m_hasDenominator) {
+            m_denominatorScale = m_denominator.scaleFor(1.0);
+            m_denominator.resetPrefix();
+            m_denominatorText = m_denominator.text(true);
+        }
+    }
+
+    bool hasDenominator() const { return m_hasDenominator; }
+    double denominatorScale() const { return m_denominatorScale; }
+    const QString &denominatorText() const { return m_denominatorText; }
+
+    // Prefixes span the exponents -8..8, and a value keeps its unit's prefix
+    // or moves within that span.
+    int exponentFor(double value) const { return m_numerator.exponentFor(value); }
+    double scaleFor(int exponent)
+    {
+        if (exponent < -8 || exponent > 8)
+            return m_numerator.scaleForExponent(exponent);
+        Choice &choice = m_choices[std::size_t(exponent + 8)];
+        if (!choice.hasScale) {
+            choice.scale = m_numerator.scaleForExponent(exponent);
+            choice.hasScale = true;
+        }
+        return choice.scale;
+    }
+    QString numeratorText(int exponent, bool singular)
+    {
+        if (exponent < -8 || exponent > 8)
+            return chosenText(exponent, singular);
+        Choice &choice = m_choices[std::size_t(exponent + 8)];
+        const int form = singular ? 1 : 0;
+        if (!choice.hasText[form]) {
+            choice.text[form] = chosenText(exponent, singular);
+            choice.hasText[form] = true;
+        }
+        return choice.text[form];
+    }
+
+private:
+    QString chosenText(int exponent, bool singular) const
+    {
+        PrefixedUnit chosen = m_numerator;
+        chosen.choosePrefixForExponent(exponent);
+        return chosen.text(singular);
+    }
+
+    struct Choice
+    {
+        double scale = 1.0;
+        bool hasScale = false;
+        std::array<bool, 2> hasText{{false, false}};
+        std::array<QString, 2> text;
+    };
+
+    PrefixedUnit m_numerator;
+    PrefixedUnit m_denominator;
+    bool m_hasDenominator = false;
+    double m_denominatorScale = 1.0;
+    QString m_denominatorText;
+    std::array<Choice, 17> m_choices;
+};
+
+// The units this thread has formatted, by text, for binary (0) and decimal
+// (1) prefixes. Views show a handful of units; a flood of distinct texts
+// starts the table again.
+ParsedUnitText &parsedUnitText(const QString &unit, bool decimalPrefixes)
+{
+    thread_local std::array<QHash<QString, ParsedUnitText>, 2> units;
+    QHash<QString, ParsedUnitText> &table = units[decimalPrefixes ? 1 : 0];
+    auto found = table.find(unit);
+    if (found == table.end()) {
+        if (table.size() >= 512)
+            table.clear();
+        found = table.insert(unit, ParsedUnitText(unit, decimalPrefixes));
+    }
+    return found.value();
+}
+
 // Magnitude 1 within a relative tolerance of 1e-12.
 bool isSingularAmount(double value)
 {
@@ -263,8 +363,8 @@ QString formatSiBytes(quint64 bytes)
         number = 1.0;
         ++step;
     }
-    return QString::number(number, 'f', step > 0 ? 2 : 0) + QLatin1Char(' ')
-        + QLatin1String(siBytePrefixes[step]) + QLatin1Char('B');
+    return QString::number(number, 'f', step > 0 ? 2 : 0) % QLatin1Char(' ') % QLatin1String(siBytePrefixes[step])
+        % QLatin1Char('B');
 }
 
 quint64 parseSiBytes(const QString &text)
@@ -295,27 +395,16 @@ QString autoScaleUnit(const QString &unit, const MetricValue &value, bool decima
     if (unit != QLatin1String("second") && unit != QLatin1String("seconds") && std::fabs(v) < 1)
         return unit;
 
-    const int requested = decimalPrefixes ? DecimalSystem : NoSystem;
-    PrefixedUnit numerator(requested);
-    PrefixedUnit denominator(requested);
-    const QStringList parts = unit.split(QLatin1Char('/'));
-    if (parts.size() == 2) {
-        denominator.parse(parts.at(1));
-        numerator.parse(parts.at(0));
-    } else if (parts.size() == 1) {
-        numerator.parse(parts.at(0));
-    }
-
-    double factor = numerator.scaleFor(v);
-    numerator.choosePrefixFor(v);
-    if (!denominator.isFresh()) {
-        factor /= denominator.scaleFor(1.0);
-        denominator.resetPrefix();
-    }
+    ParsedUnitText &parsed = parsedUnitText(unit, decimalPrefixes);
+    const int exponent = parsed.exponentFor(v);
+    double factor = parsed.scaleFor(exponent);
+    if (parsed.hasDenominator())
+        factor /= parsed.denominatorScale();
     const bool singular = isSingularAmount(v / factor);
     if (scale)
         *scale = factor;
-    if (denominator.isFresh())
-        return numerator.text(singular);
-    return QCoreApplication::translate("autoScaleUnit", "%1/%2").arg(numerator.text(singular), denominator.text(true));
+    const QString numerator = parsed.numeratorText(exponent, singular);
+    if (!parsed.hasDenominator())
+        return numerator;
+    return QCoreApplication::translate("autoScaleUnit", "%1/%2").arg(numerator, parsed.denominatorText());
 }

@@ -5,8 +5,11 @@
 // stretches of the selection only, so windows outside every run cost nothing:
 // they read as the one empty value. Runs never overlap, are ordered by their
 // first window and may be adjacent; every run holds at least one value.
-// Memory grows with the windows that hold data, lookups are a binary search
-// over the runs (none when the hint run holds the window).
+// Memory grows with the windows that hold data. A read looks first at the run
+// the last read found and the one after it (reads in window order), then
+// guesses the run from the window's place between the first and the last
+// window stored and searches outwards from the guess, so that runs spread
+// evenly are found in one step and any layout in a logarithmic number.
 //
 // Iteration visits the stored windows in window order and skips the values
 // that WindowValueTraits<T>::isNull calls null: by default those whose
@@ -14,6 +17,7 @@
 // counts with no hits and empty glyph bins specialise it.
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <iterator>
 #include <stdexcept>
@@ -30,6 +34,24 @@ struct HasIsEmpty : std::false_type
 template<typename T>
 struct HasIsEmpty<T, std::void_t<decltype(std::declval<const T &>().isEmpty())>> : std::true_type
 {
+};
+// The run a read last found. Only a hint, checked before use, so readers on
+// several threads may overwrite each other's; copies take the value.
+class RunHint
+{
+public:
+    RunHint() = default;
+    RunHint(const RunHint &other) : m_run(other.get()) {}
+    RunHint &operator=(const RunHint &other)
+    {
+        set(other.get());
+        return *this;
+    }
+    int get() const { return m_run.load(std::memory_order_relaxed); }
+    void set(int run) const { m_run.store(run, std::memory_order_relaxed); }
+
+private:
+    mutable std::atomic<int> m_run{0};
 };
 } // namespace WindowRunsDetail
 
@@ -111,26 +133,42 @@ public:
     // windows outside 0..windowCount-1).
     const T &valueAt(int window) const
     {
-        RunPosition hint = 0;
-        RunPosition found = runCount();
-        findChunk(window, hint, found);
-        if (hint != runCount() && hint == found) {
-            const WindowRun &run = mRuns[found];
-            const int index = window - run.firstWindow;
-            if (index < 0 || index >= run.size())
-                throw std::out_of_range("WindowRuns::valueAt: index outside its run");
-            return run.values[std::size_t(index)];
-        }
-        return mEmpty;
+        const int at = runHolding(window);
+        if (at < 0)
+            return mEmpty;
+        const WindowRun &run = mRuns[std::size_t(at)];
+        return run.values[std::size_t(window - run.firstWindow)];
     }
-    bool isStored(int window) const
-    {
-        RunPosition hint = 0;
-        RunPosition found = runCount();
-        findChunk(window, hint, found);
-        return hint != runCount() && hint == found;
-    }
+    bool isStored(int window) const { return runHolding(window) >= 0; }
 
+    // The position of the run that holds the window, -1 when none does.
+    int runHolding(int window) const
+    {
+        const int count = runCount();
+        const int last = mLastFound.get();
+        if (last < count) {
+            const WindowRun &run = mRuns[std::size_t(last)];
+            if (window >= run.firstWindow) {
+                if (window - run.firstWindow < run.size())
+                    return last;
+                // In the gap after the run, or in the next run.
+                if (last + 1 == count)
+                    return -1;
+                const WindowRun &next = mRuns[std::size_t(last + 1)];
+                if (window < next.firstWindow)
+                    return -1;
+                if (window - next.firstWindow < next.size()) {
+                    mLastFound.set(last + 1);
+                    return last + 1;
+                }
+            }
+        }
+        const int at = firstRunNotBefore(window);
+        if (at == count || mRuns[std::size_t(at)].firstWindow > window)
+            return -1;
+        mLastFound.set(at);
+        return at;
+    }
     // The value of a window, created empty when no run holds it. A window
     // one or two past the end of the run before it extends that run (the gap
     // filled with empty values); otherwise a new run starts at the window.
@@ -279,6 +317,55 @@ public:
     }
 
 private:
+    // The first run that does not end before the window (runCount() when
+    // none): a guess from the window's place between the first and the last
+    // stored window, then steps of doubling length away from the guess to
+    // bound the answer, then a search by halves within the bound.
+    int firstRunNotBefore(int window) const
+    {
+        const int count = runCount();
+        const auto before = [this, window](int at) { return mRuns[std::size_t(at)].endsBefore(window); };
+        if (count == 0 || !before(0))
+            return 0;
+        if (before(count - 1))
+            return count;
+        // Now run 0 ends before the window and the last run does not.
+        const long long first = mRuns.front().firstWindow;
+        const long long span = mRuns.back().lastWindow() - first + 1;
+        int guess = int((window - first) * count / span);
+        guess = std::min(std::max(guess, 1), count - 1);
+        int low = 0;     // ends before the window
+        int high = count - 1; // does not
+        if (before(guess)) {
+            low = guess;
+            for (int step = 1; low + step < high; step *= 2) {
+                if (!before(low + step)) {
+                    high = low + step;
+                    break;
+                }
+                low += step;
+            }
+        } else {
+            high = guess;
+            for (int step = 1; high - step > low; step *= 2) {
+                if (before(high - step)) {
+                    low = high - step;
+                    break;
+                }
+                high -= step;
+            }
+        }
+        // before(low) and !before(high); the answer lies in (low, high].
+        while (high - low > 1) {
+            const int middle = low + (high - low) / 2;
+            if (before(middle))
+                low = middle;
+            else
+                high = middle;
+        }
+        return high;
+    }
+
     T &extendRun(WindowRun &run, int window, int extra, int limit)
     {
         const int newLast = std::min(window + extra, limit - 1);
@@ -307,4 +394,5 @@ private:
     T mEmpty{};
     std::vector<WindowRun> mRuns;
     int mWindowCount = 0;
+    WindowRunsDetail::RunHint mLastFound;
 };

@@ -73,6 +73,7 @@ private slots:
         QTest::newRow("bytes with decimal prefixes") << "B" << 1536.0 << true << "kB" << 1000.0;
         QTest::newRow("one byte by name") << "bytes" << 1.0 << false << "byte" << 1.0;
         QTest::newRow("minus one is singular") << "bytes" << -1.0 << false << "byte" << 1.0;
+        QTest::newRow("two bytes after one") << "bytes" << 2.0 << false << "bytes" << 1.0;
         QTest::newRow("bytes by name") << "bytes" << 3072.0 << false << "kibibytes" << 1024.0;
         QTest::newRow("small seconds by name") << "seconds" << 0.0005 << false << "microseconds" << 1e-6;
         QTest::newRow("small seconds, decimal") << "seconds" << 0.0005 << true << "microseconds" << 1e-6;

@@ -10,7 +10,9 @@
 
 #include <QTest>
 
+#include <random>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -59,6 +61,8 @@ private slots:
     void findChunk();
     void findChunkWithHint();
     void valueAt();
+    void valueAtMatchesADenseArray_data();
+    void valueAtMatchesADenseArray();
     void iterationSkipsNullValues();
     void lowerBound();
     void combine();
@@ -185,6 +189,68 @@ void TestWindowRuns::valueAt()
     const IntRuns empty(10);
     QCOMPARE(empty.valueAt(0), 0);
     QCOMPARE(empty.valueAt(-3), 0);
+}
+
+void TestWindowRuns::valueAtMatchesADenseArray_data()
+{
+    QTest::addColumn<int>("windows");
+    QTest::addColumn<int>("longestGap");
+    QTest::addColumn<int>("longestRun");
+    QTest::newRow("even runs") << 5000 << 50 << 50;
+    QTest::newRow("single windows") << 5000 << 4 << 1;
+    QTest::newRow("uneven runs") << 5000 << 400 << 3;
+    QTest::newRow("one long run") << 200 << 1 << 200;
+}
+
+void TestWindowRuns::valueAtMatchesADenseArray()
+{
+    // Runs laid down at random (written out of order too), read in order,
+    // backwards, at random and around writes: every read agrees with a
+    // plain array of all windows.
+    QFETCH(int, windows);
+    QFETCH(int, longestGap);
+    QFETCH(int, longestRun);
+    std::mt19937 random(7);
+    const auto upTo = [&random](int n) { return int(random() % unsigned(n)) + 1; };
+    std::vector<int> dense(std::size_t(windows), 0);
+    std::vector<int> firsts;
+    for (int window = upTo(longestGap); window < windows; window += upTo(longestGap) + 1) {
+        firsts.push_back(window);
+        const int length = std::min(upTo(longestRun), windows - window);
+        for (int i = 0; i < length; ++i)
+            dense[std::size_t(window + i)] = window + i + 1;
+        window += length;
+    }
+    IntRuns storage(windows);
+    std::shuffle(firsts.begin(), firsts.end(), random);
+    for (int first : firsts) {
+        for (int window = first; window < windows && dense[std::size_t(window)] != 0; ++window)
+            storage.at(window) = dense[std::size_t(window)];
+    }
+    std::vector<int> order(std::size_t(windows) + 4);
+    for (int i = 0; i < int(order.size()); ++i)
+        order[std::size_t(i)] = i - 2;
+    const auto check = [&](const char *how) {
+        for (int window : order) {
+            const int expected = window >= 0 && window < windows ? dense[std::size_t(window)] : 0;
+            if (storage.valueAt(window) != expected)
+                QFAIL(qPrintable(QStringLiteral("%1: window %2").arg(QLatin1String(how)).arg(window)));
+        }
+    };
+    check("in order");
+    std::reverse(order.begin(), order.end());
+    check("backwards");
+    std::shuffle(order.begin(), order.end(), random);
+    check("shuffled");
+
+    // Writes between reads move runs; the next reads still agree.
+    for (int window = 0; window < windows; window += 7) {
+        QCOMPARE(storage.valueAt(window), dense[std::size_t(window)]);
+        dense[std::size_t(window)] = window + 1;
+        storage.at(window) = window + 1;
+        QCOMPARE(storage.valueAt(window), window + 1);
+    }
+    check("after writes");
 }
 
 void TestWindowRuns::iterationSkipsNullValues()

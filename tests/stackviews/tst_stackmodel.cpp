@@ -16,6 +16,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
+#include <random>
 
 using StackTree::frame;
 using StackTree::functionsUnder;
@@ -30,6 +32,14 @@ public:
     {
         return !item->position().function.startsWith(QLatin1String("hidden"));
     }
+};
+
+// A model whose last column can be given a sort key.
+template<typename Base>
+class KeyableModel : public Base
+{
+public:
+    using ParallelStackViewModel::setLastColumnSortKey;
 };
 
 struct Child
@@ -176,6 +186,84 @@ private slots:
         QVERIFY(!ParallelStackViewModel::findIndex(&model, below).isValid());
         model.sort(-1, Qt::AscendingOrder);
         QCOMPARE(functionsUnder(model, model.index(0, 0)), (QStringList{"hiddenHelper", "shown"}));
+    }
+
+    void sortedRowsMatchAPlainSort_data()
+    {
+        QTest::addColumn<bool>("filtering");
+        QTest::addColumn<bool>("keyed");
+        QTest::newRow("every row shown") << false << false;
+        QTest::newRow("rows hidden") << true << false;
+        QTest::newRow("by key") << false << true;
+        QTest::newRow("by key, rows hidden") << true << true;
+    }
+
+    void sortedRowsMatchAPlainSort()
+    {
+        // A random tree of wide and single-child frames (some already in
+        // order, some hidden), sorted both ways: every item's rows are its
+        // shown children sorted plainly, and every row's parent leads back.
+        QFETCH(bool, filtering);
+        QFETCH(bool, keyed);
+        std::mt19937 random(11);
+        PSVModelItem root;
+        std::vector<PSVModelItem *> items{&root};
+        for (int i = 0; i < 600; ++i) {
+            PSVModelItem *parent = items[random() % items.size()];
+            const int line = int(random() % 40);
+            const QString name = QStringLiteral("%1f%2").arg(random() % 9 == 0 ? QStringLiteral("hidden") : QString())
+                                     .arg(random() % 50);
+            items.push_back(frame(parent, name, QStringLiteral("/src/x.c"), line));
+        }
+        const auto byLine = [](PSVModelItem *a, PSVModelItem *b) { return a->position().line < b->position().line; };
+        const auto byLineDown = [](PSVModelItem *a, PSVModelItem *b) { return b->position().line < a->position().line; };
+        std::unique_ptr<ParallelStackViewModel> model;
+        std::function<void(ParallelStackViewModel::KeyFunction)> setKey;
+        if (filtering) {
+            auto made = std::make_unique<KeyableModel<FilteringModel>>();
+            setKey = [raw = made.get()](ParallelStackViewModel::KeyFunction key) { raw->setLastColumnSortKey(key); };
+            model = std::move(made);
+        } else {
+            auto made = std::make_unique<KeyableModel<ParallelStackViewModel>>();
+            setKey = [raw = made.get()](ParallelStackViewModel::KeyFunction key) { raw->setLastColumnSortKey(key); };
+            model = std::move(made);
+        }
+        model->addColumn(QStringLiteral("Line"), nullptr, nullptr, 10, byLine, byLineDown);
+        if (keyed) {
+            setKey([](PSVModelItem *item, ParallelStackViewModel::SortKey *key) {
+                key->group = 1;
+                key->value = item->position().line;
+                return true;
+            });
+        }
+        model->setRootItem(&root, true, metrics());
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            model->sort(1, order);
+            std::vector<QModelIndex> pending{QModelIndex()};
+            int reached = 0;
+            while (!pending.empty()) {
+                const QModelIndex index = pending.back();
+                pending.pop_back();
+                PSVModelItem *item = index.isValid() ? ParallelStackViewModel::itemOf(index) : &root;
+                QList<PSVModelItem *> expected;
+                for (PSVModelItem *child : item->children()) {
+                    if (model->isItemShown(child))
+                        expected << child;
+                }
+                std::stable_sort(expected.begin(), expected.end(),
+                                 order == Qt::AscendingOrder ? std::function<bool(PSVModelItem *, PSVModelItem *)>(byLine)
+                                                             : byLineDown);
+                QCOMPARE(model->rowCount(index), expected.size());
+                for (int row = 0; row < expected.size(); ++row) {
+                    const QModelIndex child = model->index(row, 0, index);
+                    QCOMPARE(ParallelStackViewModel::itemOf(child), expected.at(row));
+                    QCOMPARE(model->parent(child), index);
+                    pending.push_back(child);
+                }
+                ++reached;
+            }
+            QVERIFY(reached > (filtering ? 100 : 600));
+        }
     }
 
     void findIndexModes()

@@ -109,7 +109,10 @@ int ParallelStackViewModel::numberWidth(int column) const
         return 80;
     if (column < 0 || column >= int(m_columns.size()))
         return 0;
-    return m_columns[size_t(column)].widest;
+    const Column &record = m_columns[size_t(column)];
+    if (record.widthPending)
+        measureColumn(record);
+    return record.widest;
 }
 
 void ParallelStackViewModel::resort()
@@ -202,10 +205,46 @@ PSVModelItem *ParallelStackViewModel::parentItemOf(const QModelIndex &parent) co
     return parent.isValid() ? itemOf(parent) : m_root;
 }
 
-const QList<PSVModelItem *> *ParallelStackViewModel::cachedChildren(PSVModelItem *item) const
+namespace {
+
+std::size_t slotOf(const PSVModelItem *item, std::size_t mask)
 {
-    const auto it = m_sortCache.constFind(item);
-    return it == m_sortCache.constEnd() ? nullptr : &it.value();
+    return std::size_t((quint64(quintptr(item)) >> 4) * 0x9E3779B97F4A7C15ull >> 32) & mask;
+}
+
+} // namespace
+
+const ParallelStackViewModel::SortedChildren *ParallelStackViewModel::cachedChildren(PSVModelItem *item) const
+{
+    if (m_sortSlots.empty() || !item)
+        return nullptr;
+    const std::size_t mask = m_sortSlots.size() - 1;
+    for (std::size_t at = slotOf(item, mask);; at = (at + 1) & mask) {
+        const SortedChildren &slot = m_sortSlots[at];
+        if (slot.item == item)
+            return &slot;
+        if (!slot.item)
+            return nullptr;
+    }
+}
+
+bool ParallelStackViewModel::sortedChildren(PSVModelItem *item, SortedChildren *children) const
+{
+    if (const SortedChildren *listed = cachedChildren(item)) {
+        *children = *listed;
+        return true;
+    }
+    if (!m_unlistedKeepOwnRows || !item || item->childCount() == 0)
+        return false;
+    children->item = item;
+    children->first = -1;
+    children->count = item->childCount();
+    return true;
+}
+
+PSVModelItem *ParallelStackViewModel::sortedChild(PSVModelItem *item, const SortedChildren &children, int row) const
+{
+    return children.first < 0 ? item->child(row) : m_sortedRows[std::size_t(children.first + row)];
 }
 
 QModelIndex ParallelStackViewModel::index(int row, int column, const QModelIndex &parent) const
@@ -220,10 +259,10 @@ QModelIndex ParallelStackViewModel::index(int row, int column, const QModelIndex
     }
     if (m_sortColumn < 0)
         return createIndex(row, column, item->child(row));
-    const QList<PSVModelItem *> *children = cachedChildren(item);
-    if (!children || row >= children->size())
+    SortedChildren children;
+    if (!sortedChildren(item, &children) || row >= children.count)
         return QModelIndex();
-    return createIndex(row, column, children->at(row));
+    return createIndex(row, column, sortedChild(item, children, row));
 }
 
 int ParallelStackViewModel::rowOf(PSVModelItem *item) const
@@ -231,8 +270,14 @@ int ParallelStackViewModel::rowOf(PSVModelItem *item) const
     PSVModelItem *parent = item->parent();
     if (m_sortColumn < 0)
         return parent->indexOfChild(item);
-    const QList<PSVModelItem *> *siblings = cachedChildren(parent);
-    return siblings ? siblings->indexOf(item) : -1;
+    SortedChildren siblings;
+    if (!sortedChildren(parent, &siblings))
+        return -1;
+    if (siblings.first < 0)
+        return parent->indexOfChild(item);
+    const auto begin = m_sortedRows.begin() + siblings.first;
+    const auto found = std::find(begin, begin + siblings.count, item);
+    return found == begin + siblings.count ? -1 : int(found - begin);
 }
 
 QModelIndex ParallelStackViewModel::parent(const QModelIndex &index) const
@@ -256,8 +301,8 @@ int ParallelStackViewModel::rowCount(const QModelIndex &parent) const
         return 0;
     if (m_sortColumn < 0)
         return item->childCount();
-    const QList<PSVModelItem *> *children = cachedChildren(item);
-    return children ? children->size() : 0;
+    SortedChildren children;
+    return sortedChildren(item, &children) ? children.count : 0;
 }
 
 int ParallelStackViewModel::columnCount(const QModelIndex &) const
@@ -369,20 +414,31 @@ void ParallelStackViewModel::sort(int column, Qt::SortOrder order)
 void ParallelStackViewModel::setRootItem(PSVModelItem *root, bool allRanks, const QFontMetrics &metrics)
 {
     beginResetModel();
-    for (Column &column : m_columns)
+    // A column's widths are measured when first asked for: most views never
+    // ask for most columns.
+    const bool measure = m_measureColumnWidths && root;
+    for (Column &column : m_columns) {
         column.widest = 0;
+        column.widthPending = measure && column.value;
+    }
     m_root = root;
     m_allRanks = allRanks;
-    if (m_measureColumnWidths && m_root)
-        measureWidths(m_root, metrics);
+    if (measure)
+        m_widthMetrics.emplace(metrics);
+    else
+        m_widthMetrics.reset();
     rebuildSortCache();
     endResetModel();
 }
 
-void ParallelStackViewModel::measureWidths(PSVModelItem *item, const QFontMetrics &metrics)
+void ParallelStackViewModel::measureColumn(const Column &column) const
 {
+    column.widthPending = false;
+    if (!m_root || !m_widthMetrics || !column.value)
+        return;
+    const QFontMetrics &metrics = *m_widthMetrics;
     // The same few hundred frame texts come back all over a large tree:
-    // within one pass (one font) each text is shaped once.
+    // each text is shaped once.
     QHash<QString, int> textWidths;
     const auto widthOf = [&](const QVariant &value) {
         if (value.userType() != QMetaType::QString)
@@ -395,18 +451,17 @@ void ParallelStackViewModel::measureWidths(PSVModelItem *item, const QFontMetric
     };
     // Pre-order, with an explicit stack: trees can be very deep.
     std::vector<PSVModelItem *> pending;
-    for (int i = item->childCount() - 1; i >= 0; --i)
-        pending.push_back(item->child(i));
+    for (int i = m_root->childCount() - 1; i >= 0; --i)
+        pending.push_back(m_root->child(i));
+    int widest = 0;
     while (!pending.empty()) {
         PSVModelItem *child = pending.back();
         pending.pop_back();
-        for (Column &column : m_columns) {
-            if (column.value)
-                column.widest = std::max(column.widest, widthOf(column.value(child, m_root, this)));
-        }
+        widest = std::max(widest, widthOf(column.value(child, m_root, this)));
         for (int i = child->childCount() - 1; i >= 0; --i)
             pending.push_back(child->child(i));
     }
+    column.widest = widest;
 }
 
 int ParallelStackViewModel::getTextWidth(const QVariant &value, const QFontMetrics &metrics) const
@@ -424,31 +479,108 @@ int ParallelStackViewModel::getTextWidth(const QVariant &value, const QFontMetri
 
 void ParallelStackViewModel::rebuildSortCache()
 {
-    m_sortCache.clear();
-    if (m_sortColumn < 0 || m_sortColumn >= columnCount())
+    m_sortedRows.clear();
+    m_unlistedKeepOwnRows = false;
+    if (m_sortColumn < 0 || m_sortColumn >= columnCount() || !m_root) {
+        fillSortTable({});
         return;
-    const Column &column = m_columns[size_t(m_sortColumn)];
-    const Comparator &comparator = m_sortOrder == Qt::DescendingOrder ? column.descending : column.ascending;
-    if (m_root)
-        cacheChildren(m_root, comparator);
+    }
+    cacheChildren(m_root, m_columns[size_t(m_sortColumn)], m_sortOrder == Qt::DescendingOrder);
 }
 
-void ParallelStackViewModel::cacheChildren(PSVModelItem *item, const Comparator &comparator)
+void ParallelStackViewModel::cacheChildren(PSVModelItem *item, const Column &column, bool descending)
 {
+    const Comparator &comparator = descending ? column.descending : column.ascending;
+    const auto keyLess = [](const SortKey &a, const SortKey &b) {
+        return a.group != b.group ? a.group < b.group : a.value < b.value;
+    };
+    using KeyedRow = std::pair<SortKey, PSVModelItem *>;
+    const auto sortByKeys = [&](std::vector<PSVModelItem *> &rows, std::vector<KeyedRow> &keyed) {
+        keyed.clear();
+        for (PSVModelItem *row : rows) {
+            SortKey key;
+            if (!column.sortKey(row, &key))
+                return false;
+            keyed.emplace_back(key, row);
+        }
+        if (descending)
+            std::stable_sort(keyed.begin(), keyed.end(),
+                             [&](const KeyedRow &a, const KeyedRow &b) { return keyLess(b.first, a.first); });
+        else
+            std::stable_sort(keyed.begin(), keyed.end(),
+                             [&](const KeyedRow &a, const KeyedRow &b) { return keyLess(a.first, b.first); });
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            rows[i] = keyed[i].second;
+        return true;
+    };
+
+    std::vector<SortedChildren> entries;
+    bool anyHidden = false;
+    std::vector<PSVModelItem *> shown;
+    std::vector<KeyedRow> keyed;
     // Pre-order, with an explicit stack: trees can be very deep.
     std::vector<PSVModelItem *> pending{item};
     while (!pending.empty()) {
         PSVModelItem *parent = pending.back();
         pending.pop_back();
-        QList<PSVModelItem *> children = parent->children();
-        children.erase(std::remove_if(children.begin(), children.end(),
-                                      [this](PSVModelItem *child) { return !isItemShown(child); }),
-                       children.end());
-        if (comparator)
-            std::stable_sort(children.begin(), children.end(), comparator);
-        for (auto it = children.crbegin(); it != children.crend(); ++it)
+        const int childCount = parent->childCount();
+        shown.clear();
+        for (int i = 0; i < childCount; ++i) {
+            PSVModelItem *child = parent->child(i);
+            if (isItemShown(child))
+                shown.push_back(child);
+        }
+        anyHidden = anyHidden || int(shown.size()) != childCount;
+        if (shown.empty())
+            continue;
+        bool ownOrder = int(shown.size()) == childCount;
+        if (shown.size() > 1 && (column.sortKey || comparator)) {
+            if (!column.sortKey || !sortByKeys(shown, keyed))
+                std::stable_sort(shown.begin(), shown.end(),
+                                 [&comparator](PSVModelItem *a, PSVModelItem *b) { return comparator(a, b); });
+            for (int i = 0; ownOrder && i < childCount; ++i)
+                ownOrder = shown[std::size_t(i)] == parent->child(i);
+        }
+        SortedChildren entry;
+        entry.item = parent;
+        entry.count = int(shown.size());
+        if (!ownOrder) {
+            entry.first = int(m_sortedRows.size());
+            m_sortedRows.insert(m_sortedRows.end(), shown.begin(), shown.end());
+        }
+        entries.push_back(entry);
+        for (auto it = shown.crbegin(); it != shown.crend(); ++it)
             pending.push_back(*it);
-        m_sortCache.insert(parent, std::move(children));
+    }
+    if (!anyHidden) {
+        // Every item is reached: only those whose rows differ need a slot.
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [](const SortedChildren &entry) { return entry.first < 0; }),
+                      entries.end());
+        m_unlistedKeepOwnRows = true;
+    }
+    fillSortTable(entries);
+}
+
+void ParallelStackViewModel::fillSortTable(const std::vector<SortedChildren> &entries)
+{
+    if (entries.empty()) {
+        m_sortSlots.clear();
+        m_sortSlots.shrink_to_fit();
+        m_sortedRows.shrink_to_fit();
+        return;
+    }
+    // At most three slots in four taken.
+    std::size_t slotCount = 4;
+    while (slotCount < entries.size() + entries.size() / 3 + 1)
+        slotCount *= 2;
+    m_sortSlots.assign(slotCount, SortedChildren());
+    const std::size_t mask = slotCount - 1;
+    for (const SortedChildren &entry : entries) {
+        std::size_t at = slotOf(entry.item, mask);
+        while (m_sortSlots[at].item)
+            at = (at + 1) & mask;
+        m_sortSlots[at] = entry;
     }
 }
 

@@ -6,9 +6,11 @@
 //
 // Column 0 is the function column. Every column has a value function (its
 // DisplayRole), an optional delegate, a width hint and an ascending and a
-// descending comparator. Sorting never touches the tree: for every item
-// reached, a cache holds its shown children in sorted order; with no sort
-// column the rows follow the tree's own child order and no filter applies.
+// descending comparator, and may have a sort key that orders as they do.
+// Sorting never touches the tree: for every item reached with shown
+// children, a cache holds them in sorted order (or notes that they keep the
+// tree's own order); with no sort column the rows follow the tree's own
+// child order and no filter applies.
 //
 // The model never owns the tree: whoever installs one keeps it alive until
 // it installs the next one or none.
@@ -20,13 +22,15 @@
 #include <QString>
 #include <QVariant>
 
+#include <QFontMetrics>
+
 #include <functional>
+#include <optional>
 #include <vector>
 
 class PSVModelItem;
 class Position;
 class QAbstractItemDelegate;
-class QFontMetrics;
 
 class ParallelStackViewModel : public QAbstractItemModel
 {
@@ -38,17 +42,34 @@ public:
         std::function<QVariant(PSVModelItem *item, PSVModelItem *root, const ParallelStackViewModel *model)>;
     // True when a comes before b.
     using Comparator = std::function<bool(PSVModelItem *a, PSVModelItem *b)>;
+    // A row's place in a column's order: ascending, a lower group first,
+    // then a lower value; descending the reverse.
+    struct SortKey
+    {
+        int group = 0;
+        double value = 0;
+    };
+    // Fills the key of a row; false when the row has none (its parent's
+    // children are then ordered by the comparator).
+    using KeyFunction = std::function<bool(PSVModelItem *item, SortKey *key)>;
 
     struct Column
     {
         QString title;
         ValueFunction value;
-        int widest = 0;
+        // The widest text as measured, and whether it still waits to be
+        // measured (when first asked for after an install).
+        mutable int widest = 0;
+        mutable bool widthPending = false;
         QAbstractItemDelegate *delegate = nullptr; // not owned
         QString widthHintText;
         int fixedWidth = -1;
         Comparator ascending;
         Comparator descending;
+        // Optional, and then it orders exactly as the comparators: each
+        // row's key is computed once per sort instead of once per
+        // comparison.
+        KeyFunction sortKey;
     };
 
     // How findIndex() searches from its start index.
@@ -77,7 +98,9 @@ public:
 
     int columnWidthHint(int column, const QFontMetrics &metrics) const;
     QAbstractItemDelegate *columnDelegate(int column) const;
-    // The widest text of the column as last measured; 80 when not measuring.
+    // The widest text of the column over the installed tree, measured when
+    // first asked for with the metrics of the install (0 when the install
+    // did not measure); 80 when not measuring.
     int numberWidth(int column) const;
 
     PSVModelItem *getRootItem() const { return m_root; }
@@ -132,15 +155,29 @@ public:
 protected:
     const std::vector<Column> &columns() const { return m_columns; }
     Column &columnRecord(int column) { return m_columns[size_t(column)]; }
+    // The sort key of the column last added.
+    void setLastColumnSortKey(KeyFunction key) { m_columns.back().sortKey = std::move(key); }
     // Drops the cache and, with a sort column, orders and filters the
     // children of every item reached from the root.
     void rebuildSortCache();
 
 private:
-    void cacheChildren(PSVModelItem *item, const Comparator &comparator);
-    void measureWidths(PSVModelItem *item, const QFontMetrics &metrics);
-    // The shown children of `item` in row order; null when it has none.
-    const QList<PSVModelItem *> *cachedChildren(PSVModelItem *item) const;
+    // The rows of one item with shown children: `count` children, in the
+    // tree's own order when `first` is -1, else m_sortedRows[first...].
+    struct SortedChildren
+    {
+        PSVModelItem *item = nullptr;
+        int first = -1;
+        int count = 0;
+    };
+
+    void cacheChildren(PSVModelItem *item, const Column &column, bool descending);
+    void fillSortTable(const std::vector<SortedChildren> &entries);
+    void measureColumn(const Column &column) const;
+    // The shown children of `item` in row order; false when it has none.
+    bool sortedChildren(PSVModelItem *item, SortedChildren *children) const;
+    const SortedChildren *cachedChildren(PSVModelItem *item) const;
+    PSVModelItem *sortedChild(PSVModelItem *item, const SortedChildren &children, int row) const;
     PSVModelItem *parentItemOf(const QModelIndex &parent) const;
     int rowOf(PSVModelItem *item) const;
 
@@ -149,6 +186,14 @@ private:
     bool m_allRanks = true;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-    QHash<PSVModelItem *, QList<PSVModelItem *>> m_sortCache;
+    // The sort cache: an open-addressed table of the items with shown
+    // children (a power of two of slots, or none), and the rows of those
+    // whose order differs from the tree's.
+    std::vector<SortedChildren> m_sortSlots;
+    std::vector<PSVModelItem *> m_sortedRows;
+    // No row was hidden: the table lists only the items whose rows differ
+    // from the tree's order, every other item shows its own children.
+    bool m_unlistedKeepOwnRows = false;
     bool m_measureColumnWidths = true;
+    std::optional<QFontMetrics> m_widthMetrics;
 };

@@ -83,6 +83,19 @@ ParallelStackViewModel::Comparator timeOrder(TimeQuery query, int scope, bool de
     };
 }
 
+// The same order as timeOrder, by a key computed once per row.
+ParallelStackViewModel::KeyFunction timeKey(TimeQuery query, int scope)
+{
+    return [query, scope](PSVModelItem *item, ParallelStackViewModel::SortKey *key) {
+        Item *row = multiItem(item);
+        if (!row)
+            return false;
+        key->group = row->isOthersNode() ? 0 : 1;
+        key->value = (row->*query)(scope);
+        return true;
+    };
+}
+
 // Text columns: smaller first ascending, larger first descending.
 ParallelStackViewModel::Comparator textOrder(std::function<QString(PSVModelItem *)> text, bool descending)
 {
@@ -279,6 +292,7 @@ void OrqParallelStackViewModel::addScopeColumns()
             return row ? static_cast<const OrqParallelStackViewModel *>(model)->glyphValue(row) : QVariant();
         },
         glyphs, glyphs->preferredWidth(), timeOrder(first, scope, false), timeOrder(first, scope, true));
+    setLastColumnSortKey(timeKey(first, scope));
 
     // Columns 2, 3 and 6 leave values of 0 or less blank, 4 and 5 only 0.
     struct Share
@@ -307,6 +321,7 @@ void OrqParallelStackViewModel::addScopeColumns()
                 return shareText((row->*query)(scope), shareDenominator(root, row, scope), blank);
             },
             cells, share.widthHint, timeOrder(query, scope, false), timeOrder(query, scope, true));
+        setLastColumnSortKey(timeKey(query, scope));
     }
 
     addColumn(
