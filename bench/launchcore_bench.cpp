@@ -90,6 +90,7 @@ void BM_TopologyCreateAndRead(benchmark::State &state)
         const double seconds = secondsSince(start);
         ratio.ours += seconds;
 
+        QFile::remove(barePath);
         start = Clock::now();
         std::vector<QString> sorted(names.begin(), names.end());
         std::sort(sorted.begin(), sorted.end());

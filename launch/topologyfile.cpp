@@ -12,11 +12,13 @@
 #include <QRandomGenerator>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 
 namespace launch {
 namespace internal {
@@ -284,11 +286,27 @@ private:
 
 namespace {
 
-void writeTopologySlot(QDataStream &stream, const QString &text, quint32 longest)
+// One text slot as QDataStream writes a QString (a big-endian byte count,
+// all ones for a null text, then big-endian UTF-16), padded with zeros to
+// the longest text; made in `scratch` and written in one piece.
+void writeTopologySlot(QDataStream &stream, const QString &text, quint32 longest, QByteArray *scratch)
 {
-    stream << text;
-    const int padding = 2 * int(longest - quint32(text.size()));
-    stream.writeRawData(QByteArray(padding, '\0').constData(), padding);
+    const int slotBytes = 4 + 2 * int(longest);
+    if (scratch->size() != slotBytes)
+        scratch->resize(slotBytes);
+    uchar *out = reinterpret_cast<uchar *>(scratch->data());
+    const quint32 bytes = text.isNull() ? 0xffffffffu : quint32(2 * text.size());
+    out[0] = uchar(bytes >> 24);
+    out[1] = uchar(bytes >> 16);
+    out[2] = uchar(bytes >> 8);
+    out[3] = uchar(bytes);
+    const QChar *units = text.constData();
+    for (int i = 0; i < text.size(); ++i) {
+        out[4 + 2 * i] = uchar(units[i].unicode() >> 8);
+        out[5 + 2 * i] = uchar(units[i].unicode());
+    }
+    memset(out + 4 + 2 * text.size(), 0, size_t(2 * (int(longest) - text.size())));
+    stream.writeRawData(scratch->constData(), slotBytes);
 }
 
 // False for an address of neither protocol.
@@ -318,15 +336,16 @@ void writeTopologyHeader(QDataStream &stream, const TopologyHeader &h)
 
 // Writes the whole file to the temporary name; false after a protocol
 // or device failure.
-bool writeTopologyBody(QFile &file, const TopologyHeader &header, const QMap<QString, HostEntry> &hosts,
+bool writeTopologyBody(QFile &file, const TopologyHeader &header, const std::vector<HostEntry> &hosts,
                        const QMap<QString, QString> &aliases)
 {
     QDataStream stream(&file);
+    QByteArray scratch;
     writeTopologyHeader(stream, header);
     for (const HostEntry &entry : hosts) {
-        writeTopologySlot(stream, entry.hostName, header.longest);
+        writeTopologySlot(stream, entry.hostName, header.longest, &scratch);
         stream << entry.procs;
-        writeTopologySlot(stream, entry.parent, header.longest);
+        writeTopologySlot(stream, entry.parent, header.longest, &scratch);
         if (!header.resolveHostNames)
             continue;
         for (const QHostAddress &address : entry.addresses) {
@@ -341,11 +360,28 @@ bool writeTopologyBody(QFile &file, const TopologyHeader &header, const QMap<QSt
     }
     if (header.resolveHostNames) {
         for (auto it = aliases.constBegin(); it != aliases.constEnd(); ++it) {
-            writeTopologySlot(stream, it.key(), header.longest);
-            writeTopologySlot(stream, it.value(), header.longest);
+            writeTopologySlot(stream, it.key(), header.longest, &scratch);
+            writeTopologySlot(stream, it.value(), header.longest, &scratch);
         }
     }
     return stream.status() == QDataStream::Ok;
+}
+
+// The entries in name order, one for each name: the last given wins.
+void sortHostEntries(std::vector<HostEntry> *hosts)
+{
+    const auto byName = [](const HostEntry &a, const HostEntry &b) { return a.hostName < b.hostName; };
+    if (!std::is_sorted(hosts->begin(), hosts->end(), byName))
+        std::stable_sort(hosts->begin(), hosts->end(), byName);
+    size_t kept = 0;
+    for (size_t i = 0; i < hosts->size(); ++i) {
+        if (i + 1 < hosts->size() && (*hosts)[i + 1].hostName == (*hosts)[i].hostName)
+            continue;
+        if (kept != i)
+            (*hosts)[kept] = std::move((*hosts)[i]);
+        ++kept;
+    }
+    hosts->erase(hosts->begin() + qint64(kept), hosts->end());
 }
 
 } // namespace
@@ -397,15 +433,17 @@ TopologyResult TopologyFile::write(const QList<HostEntry> &entries, const Topolo
     header.degree = quint32(parameters.degree);
     header.resolveHostNames = parameters.resolveHostNames;
 
-    QMap<QString, HostEntry> hosts;
+    std::vector<HostEntry> hosts;
+    hosts.reserve(size_t(entries.size()));
     for (const HostEntry &given : entries) {
-        HostEntry entry = given;
+        hosts.push_back(given);
+        HostEntry &entry = hosts.back();
         entry.addresses.clear();
         if (header.resolveHostNames)
             receiver->lookup(entry.hostName, m_literalOnly);
         header.longest = qMax(header.longest, quint32(entry.hostName.size()));
-        hosts.insert(entry.hostName, entry);
     }
+    sortHostEntries(&hosts);
     header.n = quint32(hosts.size());
 
     QMap<QString, QString> aliases;
