@@ -1,11 +1,12 @@
 // bench-libs: corveth-launch
 //
-// The topology file of a job on 10^5 hosts (IPv4 literals, so that nothing
-// is looked up), measured against a bare version of the same work in the
-// same iteration:
+// The topology file of a job on 10^3, 10^4 and 10^5 hosts (IPv4 literals,
+// so that nothing is looked up), measured against a bare version of the
+// same work in the same iteration:
 //   - BM_TopologyCreateAndRead: creating the file (the tree arranged, the
-//     records written under a ".tmp" name and moved), then 10^4 lookups of
-//     random hosts with readEntry (each opens the file and searches it),
+//     records written under a ".tmp" name and moved), then one lookup of a
+//     random host with readEntry for every ten hosts (each opens the file
+//     and searches it),
 //     against sorting the same names, writing the same records (name,
 //     process count, parent name) with a plain QDataStream to a file, and
 //     10^4 std::lower_bound searches over the sorted names.
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -36,7 +38,8 @@ QString literalHost(int i)
     return QStringLiteral("10.%1.%2.%3").arg(i >> 16).arg((i >> 8) & 255).arg(i & 255);
 }
 
-bool writeBareRecords(const QString &path, const std::vector<QString> &sortedNames, const QString &root)
+bool writeBareRecords(const QString &path, const std::vector<QString> &sortedNames, const QString &root,
+                      size_t degree)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -44,15 +47,15 @@ bool writeBareRecords(const QString &path, const std::vector<QString> &sortedNam
     QDataStream out(&file);
     out << quint32(sortedNames.size());
     for (size_t i = 0; i < sortedNames.size(); ++i)
-        out << sortedNames[i] << qint32(1) << (i < 316 ? root : sortedNames[i / 316]);
+        out << sortedNames[i] << qint32(1) << (i < degree ? root : sortedNames[i / degree]);
     file.close();
     return file.error() == QFileDevice::NoError;
 }
 
 void BM_TopologyCreateAndRead(benchmark::State &state)
 {
-    constexpr int Hosts = 100000;
-    constexpr int Lookups = 10000;
+    const int Hosts = int(state.range(0));
+    const int Lookups = Hosts / 10;
     QTemporaryDir dir;
     const QString root = QStringLiteral("10.200.0.1");
     AttachList table;
@@ -69,6 +72,9 @@ void BM_TopologyCreateAndRead(benchmark::State &state)
         probes.push_back(int((s >> 8) % Hosts));
     }
 
+    // Parents for the plain records: one name a record, as the file has;
+    // they need not follow the file's tree.
+    const size_t degree = size_t(std::ceil(std::sqrt(double(Hosts))));
     benchsupport::Ratio ratio;
     const QString oursPath = dir.filePath(QStringLiteral("topology"));
     const QString barePath = dir.filePath(QStringLiteral("records"));
@@ -84,10 +90,11 @@ void BM_TopologyCreateAndRead(benchmark::State &state)
         const double seconds = secondsSince(start);
         ratio.ours += seconds;
 
+        QFile::remove(barePath);
         start = Clock::now();
         std::vector<QString> sorted(names.begin(), names.end());
         std::sort(sorted.begin(), sorted.end());
-        ok = writeBareRecords(barePath, sorted, root) && ok;
+        ok = writeBareRecords(barePath, sorted, root, degree) && ok;
         int bareFound = 0;
         for (int probe : probes) {
             const auto it = std::lower_bound(sorted.begin(), sorted.end(), names.at(probe));
@@ -102,7 +109,7 @@ void BM_TopologyCreateAndRead(benchmark::State &state)
     }
     ratio.report(state);
 }
-BENCHMARK(BM_TopologyCreateAndRead)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TopologyCreateAndRead)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -12,8 +12,13 @@
 #include <QRandomGenerator>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+
+#include <sys/stat.h>
 #include <thread>
+#include <vector>
 
 namespace launch {
 namespace internal {
@@ -30,14 +35,18 @@ QString topologyJoinedNames(const QStringList &names)
     return names.join(QStringLiteral(", "));
 }
 
-// One operation on one file: the device, a stream on it and the header.
+} // namespace
+
+// One operation on one file: the device, its bytes mapped into memory (or
+// read whole where the file cannot be mapped), a read position and the
+// header. Searching reads the mapped slots in place: a probe is a few
+// loads, not a seek and a read.
 class TopologyFileWorker
 {
 public:
     TopologyFileWorker(const QString &fileName, bool literalOnly)
         : m_fileName(fileName), m_file(fileName), m_literalOnly(literalOnly)
     {
-        m_stream.setDevice(&m_file);
     }
 
     enum OpenResult { Opened, Missing, Damaged };
@@ -47,16 +56,18 @@ public:
     {
         if (m_fileName.isEmpty() || !m_file.open(QIODevice::ReadOnly))
             return Missing;
+        if (!mapBytes())
+            return Missing;
         TopologyHeader h;
         quint8 resolve = 0;
-        m_stream >> h.version >> h.n >> h.depth >> h.degree >> h.longest >> resolve >> h.maxAddresses
-            >> h.numAliases;
+        const bool complete = readU32(&h.version) && readU32(&h.n) && readU32(&h.depth) && readU32(&h.degree)
+            && readU32(&h.longest) && readU8(&resolve) && readU32(&h.maxAddresses) && readU32(&h.numAliases);
         h.resolveHostNames = resolve != 0;
-        if (m_stream.status() != QDataStream::Ok)
-            return m_file.size() == 0 ? Missing : Damaged;
+        if (!complete)
+            return m_size == 0 ? Missing : Damaged;
         if (h.version != 1)
             return Missing;
-        if (resolve > 1 || h.longest > topologyLongestLimit || h.fileSize() != m_file.size()
+        if (resolve > 1 || h.longest > topologyLongestLimit || h.fileSize() != m_size
             || (!h.resolveHostNames && (h.maxAddresses != 0 || h.numAliases != 0)))
             return Damaged;
         m_header = h;
@@ -66,7 +77,7 @@ public:
     const TopologyHeader &header() const { return m_header; }
     TopologyHeader &header() { return m_header; }
     QFile &file() { return m_file; }
-    QDataStream &stream() { return m_stream; }
+    void seek(qint64 position) { m_pos = position; }
 
     qint64 hostOffset(quint32 index) const { return topologyHeaderSize + qint64(index) * m_header.entrySize(); }
     qint64 aliasOffset(quint32 index) const
@@ -78,25 +89,23 @@ public:
     // after its padding; false for a slot that cannot hold a text.
     bool readSlot(QString *text)
     {
-        const qint64 start = m_file.pos();
-        quint32 bytes = 0;
-        m_stream >> bytes;
-        if (m_stream.status() != QDataStream::Ok)
+        const qint64 start = m_pos;
+        const ushort *units = nullptr;
+        int length = 0;
+        if (!slotText(&units, &length))
             return false;
-        if (bytes == 0xffffffffu) {
+        if (!units) {
             *text = QString();
         } else {
-            if (bytes % 2 != 0 || bytes / 2 > m_header.longest)
-                return false;
-            QByteArray raw(int(bytes), Qt::Uninitialized);
-            if (m_stream.readRawData(raw.data(), int(bytes)) != int(bytes))
-                return false;
-            QString value(int(bytes / 2), Qt::Uninitialized);
-            for (int i = 0; i < value.size(); ++i)
-                value[i] = QChar(ushort((uchar(raw.at(2 * i)) << 8) | uchar(raw.at(2 * i + 1))));
+            QString value(length, Qt::Uninitialized);
+            QChar *out = value.data();
+            const uchar *raw = reinterpret_cast<const uchar *>(units);
+            for (int i = 0; i < length; ++i)
+                out[i] = QChar(ushort((raw[2 * i] << 8) | raw[2 * i + 1]));
             *text = value;
         }
-        return m_file.seek(start + m_header.slotSize());
+        m_pos = start + m_header.slotSize();
+        return true;
     }
 
     // The index of `name` among the hosts or the aliases, or -1; after a hit
@@ -109,28 +118,28 @@ public:
         qint64 lo = 0;
         qint64 hi = qint64(count) - 1;
         qint64 mid = (hi + 1) / 2;
-        QString key;
+        int order = 0;
         while (lo != hi) {
-            if (!seekKey(mid, aliases) || !readSlot(&key))
+            if (!compareKey(mid, aliases, name, &order))
                 return -1;
-            if (name.compare(key) < 0)
+            if (order < 0)
                 hi = mid - 1;
             else
                 lo = mid;
             mid = (lo + hi + 1) / 2;
         }
-        if (!seekKey(lo, aliases) || !readSlot(&key))
+        if (!compareKey(lo, aliases, name, &order))
             return -1;
-        return key == name ? lo : -1;
+        return order == 0 ? lo : -1;
     }
 
     bool readHostEntry(quint32 index, const QStringList &names, bool quiet, HostEntry *entry)
     {
-        if (!m_file.seek(hostOffset(index)) || !readSlot(&entry->hostName))
+        m_pos = hostOffset(index);
+        quint32 procs = 0;
+        if (!readSlot(&entry->hostName) || !readU32(&procs) || !readSlot(&entry->parent))
             return false;
-        m_stream >> entry->procs;
-        if (m_stream.status() != QDataStream::Ok || !readSlot(&entry->parent))
-            return false;
+        entry->procs = qint32(procs);
         entry->addresses.clear();
         if (!m_header.resolveHostNames) {
             entry->addresses = addressesAtReadingTime(entry->hostName);
@@ -156,19 +165,91 @@ public:
     }
 
 private:
-    bool seekKey(qint64 index, bool aliases)
+    // The file's bytes: a mapping, or a copy where the file cannot be mapped.
+    bool mapBytes()
     {
-        return m_file.seek(aliases ? aliasOffset(quint32(index)) : hostOffset(quint32(index)));
+        m_size = m_file.size();
+        if (m_size == 0)
+            return true;
+        m_data = m_file.map(0, m_size);
+        if (m_data)
+            return true;
+        m_copy = m_file.readAll();
+        m_size = m_copy.size();
+        m_data = reinterpret_cast<const uchar *>(m_copy.constData());
+        return true;
+    }
+
+    bool readU32(quint32 *value)
+    {
+        if (m_pos < 0 || m_size - m_pos < 4)
+            return false;
+        const uchar *p = m_data + m_pos;
+        *value = (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+        m_pos += 4;
+        return true;
+    }
+
+    bool readU8(quint8 *value)
+    {
+        if (m_pos < 0 || m_size - m_pos < 1)
+            return false;
+        *value = m_data[m_pos++];
+        return true;
+    }
+
+    // The text of the slot at the current position, in place (big-endian
+    // UTF-16): null units for a null text. Leaves the position inside the
+    // slot; false for a slot that cannot hold a text.
+    bool slotText(const ushort **units, int *length)
+    {
+        quint32 bytes = 0;
+        if (!readU32(&bytes))
+            return false;
+        *units = nullptr;
+        *length = 0;
+        if (bytes == 0xffffffffu)
+            return true;
+        if (bytes % 2 != 0 || bytes / 2 > m_header.longest || m_size - m_pos < qint64(bytes))
+            return false;
+        *units = reinterpret_cast<const ushort *>(m_data + m_pos);
+        *length = int(bytes / 2);
+        return true;
+    }
+
+    // `name` against the key of entry `index`, in the order of
+    // QString::compare (UTF-16 code units); the position is left after the
+    // key slot. False for a key slot that cannot hold a text.
+    bool compareKey(qint64 index, bool aliases, const QString &name, int *order)
+    {
+        const qint64 start = aliases ? aliasOffset(quint32(index)) : hostOffset(quint32(index));
+        m_pos = start;
+        const ushort *units = nullptr;
+        int length = 0;
+        if (!slotText(&units, &length))
+            return false;
+        const uchar *raw = reinterpret_cast<const uchar *>(units);
+        const QChar *own = name.constData();
+        const int common = qMin(length, name.size());
+        *order = 0;
+        for (int i = 0; i < common && *order == 0; ++i) {
+            const ushort key = ushort((raw[2 * i] << 8) | raw[2 * i + 1]);
+            *order = int(own[i].unicode()) - int(key);
+        }
+        if (*order == 0)
+            *order = name.size() - length;
+        m_pos = start + m_header.slotSize();
+        return true;
     }
 
     // False for a protocol byte that names no protocol.
     bool readAddressSlot(QHostAddress *address)
     {
-        qint8 protocol = 0;
-        m_stream >> protocol;
-        quint8 bytes[16] = {};
-        if (m_stream.readRawData(reinterpret_cast<char *>(bytes), 16) != 16)
+        if (m_pos < 0 || m_size - m_pos < 1 + 16)
             return false;
+        const qint8 protocol = qint8(m_data[m_pos]);
+        const uchar *bytes = m_data + m_pos + 1;
+        m_pos += 1 + 16;
         if (protocol == -1) {
             *address = QHostAddress();
         } else if (protocol == 0) {
@@ -176,11 +257,13 @@ private:
                 | quint32(bytes[3]);
             *address = QHostAddress(ip4);
         } else if (protocol == 1) {
-            *address = QHostAddress(bytes);
+            quint8 ip6[16];
+            memcpy(ip6, bytes, 16);
+            *address = QHostAddress(ip6);
         } else {
             return false;
         }
-        return m_stream.status() == QDataStream::Ok;
+        return true;
     }
 
     QList<QHostAddress> addressesAtReadingTime(const QString &hostName) const
@@ -193,16 +276,37 @@ private:
 
     QString m_fileName;
     QFile m_file;
-    QDataStream m_stream;
+    QByteArray m_copy;
+    const uchar *m_data = nullptr;
+    qint64 m_size = 0;
+    qint64 m_pos = 0;
     TopologyHeader m_header;
     bool m_literalOnly = false;
 };
 
-void writeTopologySlot(QDataStream &stream, const QString &text, quint32 longest)
+namespace {
+
+// One text slot as QDataStream writes a QString (a big-endian byte count,
+// all ones for a null text, then big-endian UTF-16), padded with zeros to
+// the longest text; made in `scratch` and written in one piece.
+void writeTopologySlot(QDataStream &stream, const QString &text, quint32 longest, QByteArray *scratch)
 {
-    stream << text;
-    const int padding = 2 * int(longest - quint32(text.size()));
-    stream.writeRawData(QByteArray(padding, '\0').constData(), padding);
+    const int slotBytes = 4 + 2 * int(longest);
+    if (scratch->size() != slotBytes)
+        scratch->resize(slotBytes);
+    uchar *out = reinterpret_cast<uchar *>(scratch->data());
+    const quint32 bytes = text.isNull() ? 0xffffffffu : quint32(2 * text.size());
+    out[0] = uchar(bytes >> 24);
+    out[1] = uchar(bytes >> 16);
+    out[2] = uchar(bytes >> 8);
+    out[3] = uchar(bytes);
+    const QChar *units = text.constData();
+    for (int i = 0; i < text.size(); ++i) {
+        out[4 + 2 * i] = uchar(units[i].unicode() >> 8);
+        out[5 + 2 * i] = uchar(units[i].unicode());
+    }
+    memset(out + 4 + 2 * text.size(), 0, size_t(2 * (int(longest) - text.size())));
+    stream.writeRawData(scratch->constData(), slotBytes);
 }
 
 // False for an address of neither protocol.
@@ -232,15 +336,16 @@ void writeTopologyHeader(QDataStream &stream, const TopologyHeader &h)
 
 // Writes the whole file to the temporary name; false after a protocol
 // or device failure.
-bool writeTopologyBody(QFile &file, const TopologyHeader &header, const QMap<QString, HostEntry> &hosts,
+bool writeTopologyBody(QFile &file, const TopologyHeader &header, const std::vector<HostEntry> &hosts,
                        const QMap<QString, QString> &aliases)
 {
     QDataStream stream(&file);
+    QByteArray scratch;
     writeTopologyHeader(stream, header);
     for (const HostEntry &entry : hosts) {
-        writeTopologySlot(stream, entry.hostName, header.longest);
+        writeTopologySlot(stream, entry.hostName, header.longest, &scratch);
         stream << entry.procs;
-        writeTopologySlot(stream, entry.parent, header.longest);
+        writeTopologySlot(stream, entry.parent, header.longest, &scratch);
         if (!header.resolveHostNames)
             continue;
         for (const QHostAddress &address : entry.addresses) {
@@ -255,11 +360,28 @@ bool writeTopologyBody(QFile &file, const TopologyHeader &header, const QMap<QSt
     }
     if (header.resolveHostNames) {
         for (auto it = aliases.constBegin(); it != aliases.constEnd(); ++it) {
-            writeTopologySlot(stream, it.key(), header.longest);
-            writeTopologySlot(stream, it.value(), header.longest);
+            writeTopologySlot(stream, it.key(), header.longest, &scratch);
+            writeTopologySlot(stream, it.value(), header.longest, &scratch);
         }
     }
     return stream.status() == QDataStream::Ok;
+}
+
+// The entries in name order, one for each name: the last given wins.
+void sortHostEntries(std::vector<HostEntry> *hosts)
+{
+    const auto byName = [](const HostEntry &a, const HostEntry &b) { return a.hostName < b.hostName; };
+    if (!std::is_sorted(hosts->begin(), hosts->end(), byName))
+        std::stable_sort(hosts->begin(), hosts->end(), byName);
+    size_t kept = 0;
+    for (size_t i = 0; i < hosts->size(); ++i) {
+        if (i + 1 < hosts->size() && (*hosts)[i + 1].hostName == (*hosts)[i].hostName)
+            continue;
+        if (kept != i)
+            (*hosts)[kept] = std::move((*hosts)[i]);
+        ++kept;
+    }
+    hosts->erase(hosts->begin() + qint64(kept), hosts->end());
 }
 
 } // namespace
@@ -311,15 +433,17 @@ TopologyResult TopologyFile::write(const QList<HostEntry> &entries, const Topolo
     header.degree = quint32(parameters.degree);
     header.resolveHostNames = parameters.resolveHostNames;
 
-    QMap<QString, HostEntry> hosts;
+    std::vector<HostEntry> hosts;
+    hosts.reserve(size_t(entries.size()));
     for (const HostEntry &given : entries) {
-        HostEntry entry = given;
+        hosts.push_back(given);
+        HostEntry &entry = hosts.back();
         entry.addresses.clear();
         if (header.resolveHostNames)
             receiver->lookup(entry.hostName, m_literalOnly);
         header.longest = qMax(header.longest, quint32(entry.hostName.size()));
-        hosts.insert(entry.hostName, entry);
     }
+    sortHostEntries(&hosts);
     header.n = quint32(hosts.size());
 
     QMap<QString, QString> aliases;
@@ -340,6 +464,7 @@ TopologyResult TopologyFile::write(const QList<HostEntry> &entries, const Topolo
     }
     header.numAliases = quint32(aliases.size());
 
+    m_mapped.reset();
     const QString temporary = m_fileName + QStringLiteral(".tmp");
     QFile file(temporary);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -370,10 +495,54 @@ TopologyHeader TopologyFile::readHeader() const
     return worker.openForReading() == TopologyFileWorker::Opened ? worker.header() : TopologyHeader();
 }
 
+struct TopologyFile::MappedFile
+{
+    std::shared_ptr<TopologyFileWorker> worker;
+    dev_t device = 0;
+    ino_t inode = 0;
+    qint64 size = -1;
+    qint64 modifiedSeconds = 0;
+    qint64 modifiedNanoseconds = 0;
+    bool literalOnly = false;
+};
+
+// The worker of the last lookup when the name still leads to the same file,
+// unchanged, else none.
+std::shared_ptr<TopologyFileWorker> TopologyFile::mappedFile() const
+{
+    struct stat info = {};
+    if (!m_mapped || m_fileName.isEmpty() || ::stat(QFile::encodeName(m_fileName).constData(), &info) != 0)
+        return nullptr;
+    const MappedFile &m = *m_mapped;
+    if (m.device != info.st_dev || m.inode != info.st_ino || m.size != qint64(info.st_size)
+        || m.modifiedSeconds != qint64(info.st_mtim.tv_sec) || m.modifiedNanoseconds != qint64(info.st_mtim.tv_nsec)
+        || m.literalOnly != m_literalOnly)
+        return nullptr;
+    return m.worker;
+}
+
 TopologyPlacement TopologyFile::readEntry(const QStringList &names, bool quiet, bool *opened) const
 {
-    TopologyFileWorker worker(m_fileName, m_literalOnly);
-    const TopologyFileWorker::OpenResult openResult = worker.openForReading();
+    std::shared_ptr<TopologyFileWorker> kept = mappedFile();
+    TopologyFileWorker::OpenResult openResult = TopologyFileWorker::Opened;
+    if (!kept) {
+        m_mapped.reset();
+        kept = std::make_shared<TopologyFileWorker>(m_fileName, m_literalOnly);
+        openResult = kept->openForReading();
+        struct stat info = {};
+        if (openResult == TopologyFileWorker::Opened && ::fstat(kept->file().handle(), &info) == 0) {
+            auto mapped = std::make_shared<MappedFile>();
+            mapped->worker = kept;
+            mapped->device = info.st_dev;
+            mapped->inode = info.st_ino;
+            mapped->size = qint64(info.st_size);
+            mapped->modifiedSeconds = qint64(info.st_mtim.tv_sec);
+            mapped->modifiedNanoseconds = qint64(info.st_mtim.tv_nsec);
+            mapped->literalOnly = m_literalOnly;
+            m_mapped = mapped;
+        }
+    }
+    TopologyFileWorker &worker = *kept;
     if (opened)
         *opened = openResult == TopologyFileWorker::Opened;
     if (openResult != TopologyFileWorker::Opened) {
@@ -470,7 +639,7 @@ QString TopologyFile::toText() const
         out << "\n";
     }
     out << "[Aliases]\n";
-    worker.file().seek(worker.aliasOffset(0));
+    worker.seek(worker.aliasOffset(0));
     for (quint32 j = 0; j < h.numAliases; ++j) {
         QString key;
         QString value;

@@ -16,11 +16,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace launch {
 namespace internal {
 
 class AddressReceiver;
+class TopologyFileWorker;
 
 struct TopologyHeader
 {
@@ -114,8 +116,14 @@ public:
     static bool waitForTopologyFile(const QString &path, const std::function<void(int)> &sleep);
 
 private:
+    // The file opened and mapped by the last readEntry, kept while the file
+    // on disk stays the same one (a rewrite moves a new file over the name).
+    struct MappedFile;
+    std::shared_ptr<TopologyFileWorker> mappedFile() const;
+
     QString m_fileName;
     AddressReceiver *m_receiver = nullptr; // not owned
+    mutable std::shared_ptr<MappedFile> m_mapped;
     qint32 m_depth = -1;
     bool m_literalOnly = false;
 };

@@ -6,7 +6,11 @@
 
 #include "common/envswitches.h"
 
-#include <QMap>
+#include <QHash>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include <cmath>
 
@@ -66,27 +70,47 @@ quint32 topologyDepthFor(quint32 hosts, qint32 requested)
 
 TopologyResult TopologyFile::create(const AttachList &processTable, const QString &rootHost, bool resolve)
 {
-    QMap<QString, qint32> counts;
-    for (const ProcTableEntry &process : processTable)
-        ++counts[process.host()];
+    // The hosts in the order they are first met (a hash finds a host met
+    // before), then sorted by name once.
+    QHash<QString, int> seen;
+    seen.reserve(processTable.size());
+    std::vector<std::pair<QString, qint32>> others;
+    qint32 rootProcs = 0;
+    for (const ProcTableEntry &process : processTable) {
+        const QString &host = process.host();
+        if (host == rootHost) {
+            ++rootProcs;
+            continue;
+        }
+        const auto found = seen.constFind(host);
+        if (found != seen.constEnd()) {
+            ++others[size_t(*found)].second;
+            continue;
+        }
+        seen.insert(host, int(others.size()));
+        others.emplace_back(host, 1);
+    }
+    std::sort(others.begin(), others.end(),
+              [](const std::pair<QString, qint32> &a, const std::pair<QString, qint32> &b) { return a.first < b.first; });
 
     QList<HostEntry> entries;
     HostEntry root;
     root.hostName = rootHost;
-    root.procs = counts.take(rootHost);
+    root.procs = rootProcs;
     entries.append(root);
 
-    const quint32 others = quint32(counts.size());
-    const quint32 depth = topologyDepthFor(others, m_depth);
-    const quint32 degree = topologyDegree(others, depth);
+    const quint32 depth = topologyDepthFor(quint32(others.size()), m_depth);
+    const quint32 degree = topologyDegree(quint32(others.size()), depth);
 
+    entries.reserve(int(others.size()) + 1);
     quint32 k = 0;
-    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it, ++k) {
+    for (const auto &host : others) {
         HostEntry entry;
-        entry.hostName = it.key();
-        entry.procs = it.value();
+        entry.hostName = host.first;
+        entry.procs = host.second;
         entry.parent = entries.at(int(k / degree)).hostName;
         entries.append(entry);
+        ++k;
     }
     return write(entries, qint32(depth), qint32(degree), resolve);
 }

@@ -222,6 +222,35 @@ private slots:
         QCOMPARE(topology.readEntry({"root"}, true).procs, 2);
     }
 
+    // A reader keeps the file it searched for the next lookup: a file moved
+    // over the name by another writer, a file removed and one rewritten by
+    // the reader itself are each read afresh.
+    void keptFileFollowsTheNameOnDisk()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("topology"));
+        TopologyFile reader(path);
+        reader.setLiteralOnly(true);
+        QCOMPARE(reader.create(processesOn({"a", "b"}), QStringLiteral("r"), false).code, 0);
+        QCOMPARE(reader.readEntry({"a"}, true).procs, 1);
+
+        TopologyFile other(path);
+        other.setLiteralOnly(true);
+        QCOMPARE(other.create(processesOn({"a", "a", "a", "c"}), QStringLiteral("r"), false).code, 0);
+        QCOMPARE(reader.readEntry({"a"}, true).procs, 3);
+        QVERIFY(reader.readEntry({"c"}, true).valid);
+        QVERIFY(!reader.readEntry({"b"}, true).valid);
+
+        QVERIFY(QFile::remove(path));
+        bool opened = true;
+        QVERIFY(!reader.readEntry({"a"}, true, &opened).valid);
+        QVERIFY(!opened);
+
+        QCOMPARE(reader.create(processesOn({"b", "b"}), QStringLiteral("r"), false).code, 0);
+        QCOMPARE(reader.readEntry({"b"}, true).procs, 2);
+        QVERIFY(!reader.readEntry({"a"}, true).valid);
+    }
+
     void damagedFilesAreRefused_data()
     {
         QTest::addColumn<QString>("fixture");
