@@ -66,8 +66,11 @@ void TestStagedProfileOpen::initTestCase()
     QString error;
     QVERIFY2(TestProfiles::writeEachKind(m_dir.path(), m_profiles, &error), qPrintable(error));
     // The server lives as long as the shell's standard input stays open.
+    // A first display number of this run's own: started together, the
+    // suite's X servers would otherwise all try :99 first and race for it.
+    const QString firstDisplay = QString::number(700 + int(QCoreApplication::applicationPid() % 20000));
     m_server.start(QStringLiteral("xvfb-run"),
-                   {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x900x24 -nolisten tcp"),
+                   {QStringLiteral("-a"), QStringLiteral("-n"), firstDisplay, QStringLiteral("-s"), QStringLiteral("-screen 0 1280x900x24 -nolisten tcp"),
                     QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("echo \"$DISPLAY $XAUTHORITY\"; exec cat")});
     QVERIFY(m_server.waitForStarted());
     QVERIFY(waitUntil([this] { return m_server.canReadLine() || m_server.state() == QProcess::NotRunning; }));
