@@ -32,16 +32,28 @@ bool Utf8PieceDecoder::feed(const char *data, int length)
         return false;
     }
     m_consumed += length;
-    const QString piece = utf8Codec()->toUnicode(data, length, &m_state);
+    // Qt's decoder makes a string of its own for what it is given: slices
+    // of a bounded size keep that string small and in the cache.
+    constexpr int sliceBytes = 32 * 1024;
+    for (qint64 done = 0; done < length; done += sliceBytes) {
+        if (!decodeSlice(data + done, int(qMin<qint64>(sliceBytes, length - done)))) {
+            m_refused = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Utf8PieceDecoder::decodeSlice(const char *data, int length)
+{
+    const QString slice = utf8Codec()->toUnicode(data, length, &m_state);
     // Qt's decoder replaces what is not well-formed; the caller applies
     // QString::fromUtf8's rules to the whole text instead. So does a
     // leading byte-order mark, which QString::fromUtf8 drops.
-    if (m_state.invalidChars > 0 || (m_out == m_begin && piece.startsWith(QChar(0xFEFF)))) {
-        m_refused = true;
+    if (m_state.invalidChars > 0 || (m_out == m_begin && slice.startsWith(QChar(0xFEFF))))
         return false;
-    }
-    std::memcpy(static_cast<void *>(m_out), piece.constData(), size_t(piece.size()) * sizeof(QChar));
-    m_out += piece.size();
+    std::memcpy(static_cast<void *>(m_out), slice.constData(), size_t(slice.size()) * sizeof(QChar));
+    m_out += slice.size();
     return true;
 }
 

@@ -29,6 +29,8 @@ public:
     QString finish();
 
 private:
+    bool decodeSlice(const char *data, int length);
+
     QString m_text;
     QChar *m_begin = nullptr;
     QChar *m_out = nullptr;
