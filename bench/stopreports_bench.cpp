@@ -1,6 +1,7 @@
 // bench-libs: corveth-debugger-gui
 //
-// Reports of one breakpoint stop arriving rank by rank: 10^4 reports, each
+// Reports of one breakpoint stop arriving rank by rank: 10^3, 10^4 and
+// 3·10^4 reports (the argument), each
 // from one rank of a 10^6-process job (ranks spread over the whole job in
 // a shuffled order), all of the same kind and text, so that they merge into
 // one stop report box, whose header and text are redrawn on every merge.
@@ -8,7 +9,7 @@
 // record, the look-up of the open box, the merge), then the box's text
 // once redrawn (currentStopText, as the window's stop-reason query reads
 // it). Baseline:
-// the same 10^4 ProcessSet unions alone.
+// the same ProcessSet unions alone.
 //
 // Counter "ratio" is our time over the baseline's; the reported time is ours.
 // Counter "ranks" is the number of ranks of the merged box (and of the
@@ -29,9 +30,7 @@ using benchsupport::Clock;
 using benchsupport::secondsSince;
 
 constexpr int jobSize = 1000000;
-constexpr int reportCount = 10000;
-
-QVector<int> reportingRanks()
+QVector<int> reportingRanks(int reportCount)
 {
     QVector<int> ranks;
     ranks.reserve(reportCount);
@@ -46,7 +45,7 @@ QVector<int> reportingRanks()
 
 void BM_MergeStopReports(benchmark::State &state)
 {
-    const QVector<int> ranks = reportingRanks();
+    const QVector<int> ranks = reportingRanks(int(state.range(0)));
     const QString text = QStringLiteral("<what> stopped at breakpoint 1 in solve (solver.c:120).");
     double ours = 0;
     double baseline = 0;
@@ -81,7 +80,7 @@ void BM_MergeStopReports(benchmark::State &state)
     state.counters["ratio"] = baseline > 0 ? ours / baseline : 0;
 }
 
-BENCHMARK(BM_MergeStopReports)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeStopReports)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

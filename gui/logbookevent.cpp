@@ -105,6 +105,17 @@ QPixmap logbookStandardIcon(QMessageBox::Icon icon)
     return it.value();
 }
 
+// An image of the resources, loaded once: QPixmap's own cache checks the
+// file's time for every load, which a burst of stop reports pays per report.
+QPixmap logbookResourceImage(const QString &path)
+{
+    static QHash<QString, QPixmap> loaded;
+    auto it = loaded.find(path);
+    if (it == loaded.end())
+        it = loaded.insert(path, QPixmap(path));
+    return it.value();
+}
+
 QHash<int, QPixmap> &logMessageKindImages()
 {
     static QHash<int, QPixmap> images;
@@ -114,7 +125,7 @@ QHash<int, QPixmap> &logMessageKindImages()
 // The images of the tracepoint and memory-error entries.
 QPixmap tracepointEventImage()
 {
-    return QPixmap(QStringLiteral(":/codedoc/tracepoint.xpm"));
+    return logbookResourceImage(QStringLiteral(":/codedoc/tracepoint.xpm"));
 }
 
 QPixmap memoryErrorEventImage()
@@ -399,7 +410,7 @@ void LogMessage::updateIcon()
     }
     switch (m_kind) {
     case Snapshot:
-        m_pixmap = QPixmap(QStringLiteral(":/22x22/snapshot.png"));
+        m_pixmap = logbookResourceImage(QStringLiteral(":/22x22/snapshot.png"));
         break;
     case AddTracepoint:
     case EditTracepoint:
@@ -575,10 +586,10 @@ QPixmap LogStop::stopIcon(bool marginImages) const
     switch (m_stopType) {
     case DefaultBreakpoint:
     case UserDefinedBreakpoint:
-        return marginImages ? QPixmap(QStringLiteral(":/codedoc/breakpoint.xpm"))
+        return marginImages ? logbookResourceImage(QStringLiteral(":/codedoc/breakpoint.xpm"))
                             : logbookStandardIcon(QMessageBox::Information);
     case Tracepoint:
-        return marginImages ? QPixmap(QStringLiteral(":/codedoc/tracepoint.xpm"))
+        return marginImages ? logbookResourceImage(QStringLiteral(":/codedoc/tracepoint.xpm"))
                             : logbookStandardIcon(QMessageBox::Information);
     case MemoryError:
         return memoryErrorEventImage();

@@ -3,10 +3,12 @@
 #include "libs/util/kyrutil_global.h"
 
 #include <QString>
+#include <QTextCodec>
 
 // Decodes UTF-8 text that lies in several pieces (the chunks of a ring
-// buffer) into one QString, reading each byte once and writing each
-// character once, without gathering the pieces first.
+// buffer) into one QString without gathering the pieces first. Each piece
+// goes through Qt's own decoder; only a sequence cut by the end of a piece
+// is carried over to the next.
 //
 // It takes only well-formed UTF-8 that does not begin with a byte-order
 // mark, and decodes that exactly as QString::fromUtf8 would. Anything else
@@ -27,19 +29,16 @@ public:
     QString finish();
 
 private:
-    static ushort *copyAscii(const uchar *&p, const uchar *end, ushort *out);
-    bool decodeSequence(const uchar *sequence, int continuationBytes);
-    bool completePending(const uchar *&p, const uchar *end);
+    bool decodeSlice(const char *data, int length);
 
     QString m_text;
-    ushort *m_begin = nullptr;
-    ushort *m_out = nullptr;
+    QChar *m_begin = nullptr;
+    QChar *m_out = nullptr;
     int m_capacity = 0;
     int m_consumed = 0;
-    // A sequence cut by the end of a piece: its bytes so far and how many
-    // continuation bytes it needs in all.
-    uchar m_pending[4] = {0, 0, 0, 0};
-    int m_pendingBytes = 0;
-    int m_pendingNeeds = 0;
+    // Qt's decoder state: a sequence cut by the end of a piece, and the
+    // count of invalid sequences. The header is kept, so that a leading
+    // byte-order mark shows (and is refused).
+    QTextCodec::ConverterState m_state{QTextCodec::IgnoreHeader};
     bool m_refused = false;
 };

@@ -37,6 +37,7 @@ private slots:
     void everyCut_data();
     void everyCut();
     void randomTextAgreesWithQString();
+    void refusesExactlyWhatIsNotWellFormed();
 };
 
 void TestUtf8PieceDecoder::everyCut_data()
@@ -108,6 +109,45 @@ void TestUtf8PieceDecoder::randomTextAgreesWithQString()
         else
             QVERIFY2(damaged || text.startsWith("\xef\xbb\xbf"), text.toHex().constData());
     }
+}
+
+// Random bytes, dense in lead, continuation and invalid bytes, cut at
+// random and into single bytes: the text is accepted exactly when it is
+// well-formed UTF-8 without a leading byte-order mark, that is when
+// QString::fromUtf8 of the whole gives back the same bytes.
+void TestUtf8PieceDecoder::refusesExactlyWhatIsNotWellFormed()
+{
+    std::mt19937 rng(4848);
+    const char bytes[] = {'a',    '\0',   '\x80', '\x8f', '\x90', '\x9f', '\xa0', '\xbb', '\xbf', '\xc0',
+                          '\xc2', '\xdf', '\xe0', '\xe2', '\xed', '\xef', '\xf0', '\xf4', '\xf5', '\xff'};
+    const QByteArray sequences[] = {"\xc3\xa4", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xef\xbb\xbf", "\xef\xbf\xbd"};
+    int accepted = 0;
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray text;
+        const int parts = 1 + int(rng() % 12);
+        for (int i = 0; i < parts; ++i) {
+            if (rng() % 2)
+                text += sequences[rng() % 5];
+            else
+                text += bytes[rng() % sizeof(bytes)];
+        }
+        const bool wellFormed = wholeText(text).toUtf8() == text;
+        QList<int> cuts;
+        QList<int> single;
+        for (int cut = 1 + int(rng() % 3); cut < text.size(); cut += 1 + int(rng() % 3))
+            cuts << cut;
+        for (int cut = 1; cut < text.size(); ++cut)
+            single << cut;
+        for (const QList<int> &at : {cuts, single}) {
+            const QString got = decodeInPieces(text, at);
+            QVERIFY2(got.isNull() == !wellFormed, text.toHex().constData());
+            if (wellFormed)
+                QCOMPARE(got, wholeText(text));
+        }
+        accepted += wellFormed ? 1 : 0;
+    }
+    // The inputs reach both sides.
+    QVERIFY(accepted > 1000 && accepted < 19000);
 }
 
 CORVETH_TEST_GUILESS_MAIN(TestUtf8PieceDecoder)
