@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -103,6 +104,12 @@ struct Hdf5Base64Table
 };
 constexpr Hdf5Base64Table hdf5Base64{};
 
+// The shift of the k-th of four UTF-16 units read as one 64-bit word.
+constexpr int hdf5Lane(int k)
+{
+    return Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 16 * k : 48 - 16 * k;
+}
+
 // Decodes text made only of whole groups of four Base64 letters, the last
 // group with at most two '=' at its end, straight from the UTF-16 text onto
 // the end of `out`; false (and `out` as it was) for any other text.
@@ -124,8 +131,15 @@ bool hdf5AppendPlainBase64(const QString &text, QByteArray *out)
     };
     const int whole = padding > 0 ? length - 4 : length;
     const auto bitsOf = [](ushort c) { return c < 256 ? int(hdf5Base64.bits[c]) : -1; };
+    const auto &bits = hdf5Base64.bits;
     for (int i = 0; i < whole; i += 4) {
-        const int a = bitsOf(in[i]), b = bitsOf(in[i + 1]), c = bitsOf(in[i + 2]), d = bitsOf(in[i + 3]);
+        // One test for the four letters' high bytes, then four look-ups.
+        quint64 group4;
+        memcpy(&group4, in + i, sizeof group4);
+        if (group4 & Q_UINT64_C(0xff00ff00ff00ff00))
+            return failed();
+        const int a = bits[(group4 >> hdf5Lane(0)) & 0xff], b = bits[(group4 >> hdf5Lane(1)) & 0xff],
+                  c = bits[(group4 >> hdf5Lane(2)) & 0xff], d = bits[(group4 >> hdf5Lane(3)) & 0xff];
         if ((a | b | c | d) < 0)
             return failed();
         const unsigned group = unsigned(a) << 18 | unsigned(b) << 12 | unsigned(c) << 6 | unsigned(d);
