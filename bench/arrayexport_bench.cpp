@@ -9,7 +9,7 @@
 //   row-band blocks of 125 rows (/0 one run a row, /1 one run a block, which
 //   the export cuts into rows), through MDAExportCSVAction (pieces, then
 //   joined); against one QTextStream loop writing the same 4 10^6 values.
-// BM_ExportHDF5: 4 10^6 doubles of a 2000 x 2000 slice in 16 row bands of
+// BM_ExportHDF5/side: side x side doubles (1.6 10^5, 6.4 10^5, 4 10^6) in 16 row bands of
 //   runs of 1,000 elements (Base64, as the backend sends them), through
 //   MDAExportHDF5Action; against one H5Dwrite of the whole decoded buffer.
 // BM_DecodeSwapped: Base64 text of 4 10^6 big-endian doubles decoded and
@@ -147,39 +147,38 @@ void BM_ExportCSVTable(benchmark::State &state)
     ratio.report(state);
 }
 
-std::vector<double> hdfValues()
+std::vector<double> hdfValues(quint64 side)
 {
-    std::vector<double> values(size_t(kSide) * kSide);
+    std::vector<double> values(size_t(side) * side);
     for (size_t i = 0; i < values.size(); ++i)
         values[i] = double(i) * 0.5;
     return values;
 }
 
-const ExportAnswers &hdfAnswers()
+// The answers for a side x side slice (each band a whole number of runs).
+ExportAnswers hdfAnswers(quint64 side)
 {
-    static const ExportAnswers answers = [] {
-        const std::vector<double> values = hdfValues();
-        ExportAnswers made;
-        for (int rank = 0; rank < kRanks; ++rank) {
-            const quint64 first = quint64(rank * kBandRows), last = first + kBandRows - 1;
-            ArrayBlock block(rank, { first, 0 }, { last, kSide - 1 });
-            for (quint64 offset = first * kSide; offset < (last + 1) * kSide; offset += kHdfRun) {
-                const QByteArray bytes(reinterpret_cast<const char *>(values.data() + offset), kHdfRun * 8);
-                const quint64 endOffset = offset + kHdfRun - 1;
-                block.addRun(ArrayRun({ offset / kSide, offset % kSide }, { endOffset / kSide, endOffset % kSide },
-                                      ArrayValues(QString::fromLatin1(bytes.toBase64()), false, false), false));
-            }
-            made.append(exportAnswerOf(rank, block));
+    const std::vector<double> values = hdfValues(side);
+    const quint64 bandRows = side / kRanks;
+    ExportAnswers made;
+    for (int rank = 0; rank < kRanks; ++rank) {
+        const quint64 first = quint64(rank) * bandRows, last = first + bandRows - 1;
+        ArrayBlock block(rank, { first, 0 }, { last, side - 1 });
+        for (quint64 offset = first * side; offset < (last + 1) * side; offset += kHdfRun) {
+            const QByteArray bytes(reinterpret_cast<const char *>(values.data() + offset), kHdfRun * 8);
+            const quint64 endOffset = offset + kHdfRun - 1;
+            block.addRun(ArrayRun({ offset / side, offset % side }, { endOffset / side, endOffset % side },
+                                  ArrayValues(QString::fromLatin1(bytes.toBase64()), false, false), false));
         }
-        return made;
-    }();
-    return answers;
+        made.append(exportAnswerOf(rank, block));
+    }
+    return made;
 }
 
-double hdfBaseline(const QString &path, const std::vector<double> &values)
+double hdfBaseline(const QString &path, const std::vector<double> &values, quint64 side)
 {
     const hid_t file = H5Fcreate(QFile::encodeName(path).constData(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
-    const hsize_t sizes[2] = { kSide, kSide };
+    const hsize_t sizes[2] = { side, side };
     const hid_t space = H5Screate_simple(2, sizes, nullptr);
     const hid_t dataset = H5Dcreate2(file, "a", H5T_NATIVE_DOUBLE, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
     H5Dwrite(dataset, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data());
@@ -191,15 +190,17 @@ double hdfBaseline(const QString &path, const std::vector<double> &values)
 
 void BM_ExportHDF5(benchmark::State &state)
 {
-    const ExportAnswers &answers = hdfAnswers();
-    const std::vector<double> values = hdfValues();
+    const quint64 side = quint64(state.range(0));
+    const ExportAnswers answers = hdfAnswers(side);
+    const std::vector<double> values = hdfValues(side);
     QTemporaryDir dir;
-    const ArrayExpression definition(QStringLiteral("a[$i][$j]"), { "i", "j" }, 0, { 0, 0 }, { kSide - 1, kSide - 1 },
-                                     {}, false, {}, {}, QString(), QString());
+    const qint64 last = qint64(side) - 1;
+    const ArrayExpression definition(QStringLiteral("a[$i][$j]"), { "i", "j" }, 0, { 0, 0 }, { last, last }, {},
+                                     false, {}, {}, QString(), QString());
     benchsupport::Ratio ratio;
     for (auto _ : state) {
         auto start = Clock::now();
-        benchmark::DoNotOptimize(hdfBaseline(dir.filePath(QStringLiteral("baseline.h5")), values));
+        benchmark::DoNotOptimize(hdfBaseline(dir.filePath(QStringLiteral("baseline.h5")), values, side));
         ratio.baseline += secondsSince(start);
 
         start = Clock::now();
@@ -222,7 +223,7 @@ void BM_ExportHDF5(benchmark::State &state)
 
 void BM_DecodeSwapped(benchmark::State &state)
 {
-    const std::vector<double> values = hdfValues();
+    const std::vector<double> values = hdfValues(kSide);
     QByteArray bigEndian(int(values.size() * 8), Qt::Uninitialized);
     for (size_t i = 0; i < values.size(); ++i)
         qToBigEndian(values[i], bigEndian.data() + i * 8);
@@ -254,7 +255,7 @@ void BM_DecodeSwapped(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_ExportCSVTable)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ExportHDF5)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportHDF5)->Arg(400)->Arg(800)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DecodeSwapped)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

@@ -1,13 +1,14 @@
 // bench-libs: corveth-debugger-gui
 //
 // The processor time an unchanged, open visualisation window takes: the
-// array viewer's 3-D graph of a 100 x 50 slice from 4 ranks repaints every
-// frame while it is shown. Two seconds of the event loop with the window
-// open ("cpu_per_wall", processor seconds of this process, its OpenGL
-// threads included, per wall second; "frames_per_second") against two
-// seconds of the same event loop with no window ("baseline_cpu_per_wall");
-// "ratio" is the first over the second. The X server's own time is not
-// counted.
+// array viewer's 3-D graph of a slice of rows x rows/2 values from 4 ranks,
+// shown and left alone. Ten seconds of the event loop with the window open
+// ("cpu_per_wall", processor seconds of this process, its OpenGL threads
+// included, per wall second, read from /proc/self/stat; "frames_per_second")
+// against ten seconds of the same event loop with no window
+// ("baseline_cpu_per_wall"); "ratio" is the first over the second, and
+// "idle_cpu_percent" the window's share of a core above the baseline. The X
+// server's own time is not counted.
 //
 // OpenGL needs an X server: without a display the program starts itself
 // again under `xvfb-run -a` with Mesa's software OpenGL, as the OpenGL
@@ -27,7 +28,9 @@
 #include <QWindow>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -37,16 +40,29 @@
 
 namespace {
 
-constexpr int Rows = 100;
-constexpr int Columns = 50;
 constexpr int Ranks = 4;
-constexpr int LoopMs = 2000;
+constexpr int LoopMs = 10000;
 
+// User and system time of the whole process (every thread), from
+// /proc/self/stat.
 double processSeconds()
 {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    std::FILE *file = std::fopen("/proc/self/stat", "r");
+    if (!file)
+        return 0;
+    char text[4096] = {};
+    const size_t length = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    text[length] = 0;
+    // The fields after the command's closing parenthesis: state is field 3,
+    // utime 14 and stime 15.
+    const char *p = std::strrchr(text, ')');
+    if (!p)
+        return 0;
+    unsigned long long utime = 0, stime = 0;
+    if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2)
+        return 0;
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
 // Counts the frames the graph paints.
@@ -64,7 +80,7 @@ protected:
     }
 };
 
-// Runs the event loop for two seconds; the processor seconds per wall
+// Runs the event loop for ten seconds; the processor seconds per wall
 // second it took.
 double loopCpuPerWall()
 {
@@ -87,18 +103,19 @@ bool waitUntilExposed(QWidget &window)
     return true;
 }
 
-// Rank r's rows of the slice, row-band distributed, as binary doubles.
-std::unique_ptr<ArrayResponse> bandAnswer(int rank)
+// Rank r's rows of a slice of `rows` x `columns`, row-band distributed, as
+// binary doubles.
+std::unique_ptr<ArrayResponse> bandAnswer(int rank, int rows, int columns)
 {
-    const quint64 first = quint64(rank * Rows / Ranks), last = quint64((rank + 1) * Rows / Ranks - 1);
+    const quint64 first = quint64(rank * rows / Ranks), last = quint64((rank + 1) * rows / Ranks - 1);
     std::vector<double> values;
     for (quint64 r = first; r <= last; ++r) {
-        for (int c = 0; c < Columns; ++c)
+        for (int c = 0; c < columns; ++c)
             values.push_back(double(100 * r + quint64(c)));
     }
     const QByteArray bytes(reinterpret_cast<const char *>(values.data()), int(values.size() * sizeof(double)));
-    ArrayBlock block(rank, {first, 0}, {last, quint64(Columns - 1)});
-    block.addRun(ArrayRun({first, 0}, {last, quint64(Columns - 1)},
+    ArrayBlock block(rank, {first, 0}, {last, quint64(columns - 1)});
+    block.addRun(ArrayRun({first, 0}, {last, quint64(columns - 1)},
                           ArrayValues(QString::fromLatin1(bytes.toBase64()), false, false), false));
     auto answer = std::make_unique<ArrayResponse>();
     answer->addBlock(block);
@@ -108,13 +125,14 @@ std::unique_ptr<ArrayResponse> bandAnswer(int rank)
 
 void BM_OpenGraphWindowCpu(benchmark::State &state)
 {
+    const int rows = int(state.range(0)), columns = rows / 2;
     double baseline = 0, ours = 0, framesPerSecond = 0;
     for (auto _ : state) {
         baseline = loopCpuPerWall();
 
         MDAVisualise window;
         for (int rank = 0; rank < Ranks; ++rank)
-            window.addData(bandAnswer(rank).get());
+            window.addData(bandAnswer(rank, rows, columns).get());
         window.resize(900, 600);
         window.show();
         if (!waitUntilExposed(window)) {
@@ -131,10 +149,15 @@ void BM_OpenGraphWindowCpu(benchmark::State &state)
     state.counters["baseline_cpu_per_wall"] = baseline;
     state.counters["cpu_per_wall"] = ours;
     state.counters["frames_per_second"] = framesPerSecond;
-    state.counters["ratio"] = baseline > 0 ? ours / baseline : 0;
+    // An idle loop takes less than the clock's tick over the loop; the
+    // ratio is taken over at least that tick.
+    const double floor = 1.0 / (double(sysconf(_SC_CLK_TCK)) * LoopMs / 1000.0);
+    state.counters["ratio"] = ours / std::max(baseline, floor);
+    state.counters["idle_cpu_percent"] = 100 * std::max(0.0, ours - baseline);
+    state.counters["values"] = double(rows) * columns;
 }
 
-BENCHMARK(BM_OpenGraphWindowCpu)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenGraphWindowCpu)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Starts this program again on an X server of its own; false when there
 // is no xvfb-run.

@@ -470,6 +470,56 @@ private slots:
         QVERIFY(QFileInfo(m_dir.path()).isDir());
     }
 
+    // Runs written together only where one goes on from the last: out of
+    // order and with a gap each lands in its place, the gap keeps the fill
+    // value.
+    void runsOutOfOrderAndWithAGap()
+    {
+        QVector<qint32> values;
+        for (int i = 0; i < 20; ++i)
+            values.append(7 * i + 1);
+        const auto answerOf = answer(0, { block(0, index({ 0, 0 }), index({ 3, 4 }),
+                                                { bytesRun(index({ 1, 3 }), index({ 3, 1 }), base64Of(values.mid(8, 9))),
+                                                  bytesRun(index({ 0, 0 }), index({ 1, 2 }), base64Of(values.mid(0, 8))),
+                                                  bytesRun(index({ 3, 3 }), index({ 3, 4 }),
+                                                           base64Of(values.mid(18, 2))) }) });
+        const QString text =
+            exportOf(definitionOf("g[$i][$j]", { 0, 0 }, { 3, 4 }), QStringLiteral("int"), { answerOf }, "gap.h5");
+        const DumpedDataset dataset = dumpedDataset(text, QStringLiteral("g[$i][$j]"));
+        QVERIFY2(dataset.found, qPrintable(text));
+        QVector<double> expected;
+        for (int i = 0; i < 20; ++i)
+            expected.append(i == 17 ? 0 : values.at(i));
+        QCOMPARE(dataset.values, expected);
+    }
+
+    // The run's bytes are those Qt's Base64 reader makes of the same text,
+    // whether it is plain Base64 or not.
+    void decodingAsQtReadsBase64()
+    {
+        QStringList texts = { "", "QQ==", "QUI=", "QUJD", "QR==", "QUJ", "Q", "Q===", "====", "QU=I", "=QUI",
+                              "QU JD", "QUJD\n", "QU\u00e9JD", "QU\u4e2dJ", "-_AB", "QUJDRA==QUJD", "AAAA////+++/" };
+        quint32 seed = 12345;
+        const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+        for (int n = 0; n < 200; ++n) {
+            QByteArray raw(int(next() % 40), Qt::Uninitialized);
+            for (char &c : raw)
+                c = char(next() >> 16);
+            QString text = QString::fromLatin1(raw.toBase64());
+            if (n % 4 == 1 && !text.isEmpty())
+                text[int(next() % uint(text.size()))] = QChar(ushort(next() >> 16));
+            texts.append(text);
+        }
+        for (const QString &text : texts) {
+            const QByteArray qt = QByteArray::fromBase64(text.toLatin1());
+            QCOMPARE(MDAExportHDF5Action::decodeRunBytes(text, 8, false), qt);
+            QByteArray swapped = qt;
+            for (int i = 0; i + 2 <= swapped.size(); i += 2)
+                std::swap(swapped.data()[i], swapped.data()[i + 1]);
+            QCOMPARE(MDAExportHDF5Action::decodeRunBytes(text, 2, true), swapped);
+        }
+    }
+
     void decodingSwapsEachMember()
     {
         const QVector<quint32> values = { 0x01020304u, 0xa0b0c0d0u };

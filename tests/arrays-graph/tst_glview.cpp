@@ -17,6 +17,7 @@
 #include "testsupport.h"
 #include "xvfbtesting.h"
 
+#include <functional>
 #include <vector>
 
 using namespace TestSupport;
@@ -65,7 +66,7 @@ private slots:
     void cameraUnderTheMouse();
     void axesFittedToTheData();
     void emptySetShowsBackground();
-    void repaintsWhileItHasData();
+    void repaintsOnChangeOnly();
     void saveImage();
     void saveImageFailure();
 
@@ -198,9 +199,10 @@ void TestGLView::emptySetShowsBackground()
     QCOMPARE(view.frameBox().zmax, box.zmax);
 }
 
-void TestGLView::repaintsWhileItHasData()
+void TestGLView::repaintsOnChangeOnly()
 {
-    // Every frame with data schedules the next, with nothing else asking.
+    // A view with data that nothing changes comes to rest; a change of the
+    // camera, a flag, the data or a drag paints again.
     struct PaintCounter : QObject
     {
         int paints = 0;
@@ -214,7 +216,31 @@ void TestGLView::repaintsWhileItHasData()
     addSlice(view);
     view.installEventFilter(&counter);
     QVERIFY(showView(view));
-    QVERIFY(waitUntil([&] { return counter.paints >= 5; }, scaledTimeout(30000)));
+    QVERIFY(waitUntil([&] { return counter.paints >= 1; }, scaledTimeout(30000)));
+    // At rest: a round of every pending event paints nothing (a view that
+    // asks for its next frame in each paint never gets there).
+    const auto quietRound = [&] {
+        const int before = counter.paints;
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return counter.paints == before;
+    };
+    QVERIFY(waitUntil(quietRound, scaledTimeout(30000)));
+    QVERIFY(quietRound());
+
+    const std::vector<std::function<void()>> changes{
+        [&] { view.rotateLeft(10); },
+        [&] { view.setGrid(false); },
+        [&] { view.setBackgroundColor(QColor(0, 0, 90)); },
+        [&] { addSlice(view, 2); },
+        [&] { drag(&view, Qt::LeftButton, {100, 100}, {140, 120}); },
+    };
+    for (const auto &change : changes) {
+        const int before = counter.paints;
+        change();
+        QVERIFY(waitUntil([&] { return counter.paints > before; }, scaledTimeout(30000)));
+        QVERIFY(waitUntil(quietRound, scaledTimeout(30000)));
+    }
 }
 
 void TestGLView::saveImage()

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -63,6 +65,19 @@ QString hdf5IndexText(const QVector<hsize_t> &index)
     return QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
+// Runs are joined into one write up to about this many bytes.
+constexpr int hdf5PendingBytes = 16 << 20;
+
+// The place of `index` in row order over the block from `from` to `to`
+// (all inside it).
+hsize_t hdf5BlockOffset(const QVector<hsize_t> &from, const QVector<hsize_t> &to, const QVector<hsize_t> &index)
+{
+    hsize_t offset = 0;
+    for (int j = 0; j < index.size(); ++j)
+        offset = offset * (to.at(j) - from.at(j) + 1) + (index.at(j) - from.at(j));
+    return offset;
+}
+
 bool hdf5AddBox(hid_t selection, const QVector<hsize_t> &start, const QVector<hsize_t> &count)
 {
     for (hsize_t c : count) {
@@ -71,6 +86,112 @@ bool hdf5AddBox(hid_t selection, const QVector<hsize_t> &start, const QVector<hs
     }
     return H5Sselect_hyperslab(selection, H5S_SELECT_OR, start.constData(), nullptr, count.constData(), nullptr)
         >= 0;
+}
+
+// The six bits of each Base64 letter; -1 for anything else.
+struct Hdf5Base64Table
+{
+    signed char bits[256];
+    constexpr Hdf5Base64Table()
+        : bits{}
+    {
+        for (int c = 0; c < 256; ++c)
+            bits[c] = -1;
+        const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (int i = 0; i < 64; ++i)
+            bits[static_cast<unsigned char>(letters[i])] = static_cast<signed char>(i);
+    }
+};
+constexpr Hdf5Base64Table hdf5Base64{};
+
+// The shift of the k-th of four UTF-16 units read as one 64-bit word.
+constexpr int hdf5Lane(int k)
+{
+    return Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 16 * k : 48 - 16 * k;
+}
+
+// Decodes text made only of whole groups of four Base64 letters, the last
+// group with at most two '=' at its end, straight from the UTF-16 text onto
+// the end of `out`; false (and `out` as it was) for any other text.
+bool hdf5AppendPlainBase64(const QString &text, QByteArray *out)
+{
+    const int length = text.size();
+    if (length % 4 != 0)
+        return false;
+    const ushort *in = reinterpret_cast<const ushort *>(text.constData());
+    int padding = 0;
+    if (length > 0 && in[length - 1] == '=')
+        padding = length > 1 && in[length - 2] == '=' ? 2 : 1;
+    const int old = out->size();
+    out->resize(old + length / 4 * 3 - padding);
+    auto *target = reinterpret_cast<unsigned char *>(out->data() + old);
+    const auto failed = [out, old] {
+        out->resize(old);
+        return false;
+    };
+    const int whole = padding > 0 ? length - 4 : length;
+    const auto bitsOf = [](ushort c) { return c < 256 ? int(hdf5Base64.bits[c]) : -1; };
+    const auto &bits = hdf5Base64.bits;
+    for (int i = 0; i < whole; i += 4) {
+        // One test for the four letters' high bytes, then four look-ups.
+        quint64 group4;
+        memcpy(&group4, in + i, sizeof group4);
+        if (group4 & Q_UINT64_C(0xff00ff00ff00ff00))
+            return failed();
+        const int a = bits[(group4 >> hdf5Lane(0)) & 0xff], b = bits[(group4 >> hdf5Lane(1)) & 0xff],
+                  c = bits[(group4 >> hdf5Lane(2)) & 0xff], d = bits[(group4 >> hdf5Lane(3)) & 0xff];
+        if ((a | b | c | d) < 0)
+            return failed();
+        const unsigned group = unsigned(a) << 18 | unsigned(b) << 12 | unsigned(c) << 6 | unsigned(d);
+        target[0] = static_cast<unsigned char>(group >> 16);
+        target[1] = static_cast<unsigned char>(group >> 8);
+        target[2] = static_cast<unsigned char>(group);
+        target += 3;
+    }
+    if (padding > 0) {
+        const int a = bitsOf(in[whole]), b = bitsOf(in[whole + 1]);
+        const int c = padding == 1 ? bitsOf(in[whole + 2]) : 0;
+        if ((a | b | c) < 0)
+            return failed();
+        const unsigned group = unsigned(a) << 18 | unsigned(b) << 12 | unsigned(c) << 6;
+        target[0] = static_cast<unsigned char>(group >> 16);
+        if (padding == 1)
+            target[1] = static_cast<unsigned char>(group >> 8);
+    }
+    return true;
+}
+
+// Appends the run's bytes to `out`, each `scalarSize` bytes of them turned
+// around when `swap` is set.
+void hdf5AppendRunBytes(const QString &text, size_t scalarSize, bool swap, QByteArray *out)
+{
+    const int old = out->size();
+    // Text the backend sends is plain Base64; anything else is read as Qt
+    // reads it (letters outside the alphabet skipped).
+    if (!hdf5AppendPlainBase64(text, out))
+        out->append(QByteArray::fromBase64(text.toLatin1()));
+    if (!swap || scalarSize < 2)
+        return;
+    char *data = out->data() + old;
+    const size_t whole = size_t(out->size() - old) / scalarSize * scalarSize;
+    switch (scalarSize) {
+    case 2:
+        for (size_t i = 0; i < whole; i += 2)
+            qToUnaligned(qbswap(qFromUnaligned<quint16>(data + i)), data + i);
+        break;
+    case 4:
+        for (size_t i = 0; i < whole; i += 4)
+            qToUnaligned(qbswap(qFromUnaligned<quint32>(data + i)), data + i);
+        break;
+    case 8:
+        for (size_t i = 0; i < whole; i += 8)
+            qToUnaligned(qbswap(qFromUnaligned<quint64>(data + i)), data + i);
+        break;
+    default:
+        for (size_t i = 0; i < whole; i += scalarSize)
+            std::reverse(data + i, data + i + scalarSize);
+        break;
+    }
 }
 
 } // namespace
@@ -99,29 +220,8 @@ QByteArray MDAExportHDF5Action::datasetName(const QString &expression)
 
 QByteArray MDAExportHDF5Action::decodeRunBytes(const QString &text, size_t scalarSize, bool swap)
 {
-    QByteArray bytes = QByteArray::fromBase64(text.toLatin1());
-    if (!swap || scalarSize < 2)
-        return bytes;
-    char *data = bytes.data();
-    const size_t whole = size_t(bytes.size()) / scalarSize * scalarSize;
-    switch (scalarSize) {
-    case 2:
-        for (size_t i = 0; i < whole; i += 2)
-            qToUnaligned(qbswap(qFromUnaligned<quint16>(data + i)), data + i);
-        break;
-    case 4:
-        for (size_t i = 0; i < whole; i += 4)
-            qToUnaligned(qbswap(qFromUnaligned<quint32>(data + i)), data + i);
-        break;
-    case 8:
-        for (size_t i = 0; i < whole; i += 8)
-            qToUnaligned(qbswap(qFromUnaligned<quint64>(data + i)), data + i);
-        break;
-    default:
-        for (size_t i = 0; i < whole; i += scalarSize)
-            std::reverse(data + i, data + i + scalarSize);
-        break;
-    }
+    QByteArray bytes;
+    hdf5AppendRunBytes(text, scalarSize, swap, &bytes);
     return bytes;
 }
 
@@ -180,6 +280,8 @@ void MDAExportHDF5Action::handleResponse(Command *, Response *response)
             if (!writeRun(block, run))
                 return;
         }
+        if (!flushRuns())
+            return;
     }
     if (!allAnswersArrived())
         return;
@@ -307,42 +409,72 @@ bool MDAExportHDF5Action::writeRun(const ArrayBlock &block, const ArrayRun &run)
     if (run.blankCount() > 0 || text.isEmpty())
         return true;  // nothing sent: the elements keep the fill value
     const size_t elementSize = hdf5ElementSize(elementType());
-    const QByteArray bytes = decodeRunBytes(text, hdf5ScalarSize(elementType()), m_byteSwapped);
     const QVector<hsize_t> from = datasetOrder(block.from());
     const QVector<hsize_t> to = datasetOrder(block.to());
     const QVector<hsize_t> s = datasetOrder(run.start());
     const QVector<hsize_t> e = datasetOrder(run.end());
     QString reason;
     if (!checkRun(from, to, s, e, &reason)) {
-        failWith(reason);
+        // What came before is written as it would have been without it.
+        if (flushRuns())
+            failWith(reason);
         return false;
     }
+    const hsize_t first = hdf5BlockOffset(from, to, s);
+    const bool joins = m_pending.active && m_pending.bytes.size() < hdf5PendingBytes && m_pending.from == from
+        && m_pending.to == to && first == hdf5BlockOffset(from, to, m_pending.end) + 1;
+    if (!joins) {
+        if (!flushRuns())
+            return false;
+        m_pending.active = true;
+        m_pending.from = from;
+        m_pending.to = to;
+        m_pending.start = s;
+    }
+    const int before = m_pending.bytes.size();
+    hdf5AppendRunBytes(text, hdf5ScalarSize(elementType()), m_byteSwapped, &m_pending.bytes);
+    const int runBytes = m_pending.bytes.size() - before;
+    // The elements the run covers, from its start to its end in row order
+    // over the block.
+    const hsize_t selected = hdf5BlockOffset(from, to, e) - first + 1;
+    if (hsize_t(runBytes) / elementSize != selected || size_t(runBytes) % elementSize != 0) {
+        m_pending.bytes.truncate(before);
+        if (before == 0)
+            m_pending = PendingRuns();
+        if (flushRuns())
+            failWith(tr("The run from %1 to %2 holds %3 bytes, which are not the %4 elements of %5 bytes it covers.")
+                         .arg(hdf5IndexText(s), hdf5IndexText(e))
+                         .arg(runBytes)
+                         .arg(qulonglong(selected))
+                         .arg(elementSize));
+        return false;
+    }
+    m_pending.end = e;
+    return true;
+}
+
+bool MDAExportHDF5Action::flushRuns()
+{
+    if (!m_pending.active)
+        return true;
+    const PendingRuns pending = std::exchange(m_pending, PendingRuns());
     const hid_t selection = H5Scopy(m_dataspace);
     if (selection < 0) {
         failWith(hdf5FailureText("H5Scopy"));
         return false;
     }
+    QString reason;
     bool written = false;
     hid_t memory = -1;
-    if (H5Sselect_none(selection) < 0 || !selectRun(selection, from, to, s, e)) {
+    const hsize_t count = hsize_t(pending.bytes.size()) / hdf5ElementSize(elementType());
+    if (H5Sselect_none(selection) < 0 || !selectRun(selection, pending.from, pending.to, pending.start, pending.end))
         reason = hdf5FailureText("H5Sselect_hyperslab");
-    } else {
-        const hssize_t selected = H5Sget_select_npoints(selection);
-        const hsize_t count = hsize_t(bytes.size()) / elementSize;
-        if (selected < 0 || hsize_t(selected) != count || size_t(bytes.size()) % elementSize != 0) {
-            reason = tr("The run from %1 to %2 holds %3 bytes, which are not the %4 elements of %5 bytes it covers.")
-                         .arg(hdf5IndexText(s), hdf5IndexText(e))
-                         .arg(bytes.size())
-                         .arg(selected)
-                         .arg(elementSize);
-        } else if ((memory = H5Screate_simple(1, &count, nullptr)) < 0) {
-            reason = hdf5FailureText("H5Screate_simple");
-        } else if (H5Dwrite(m_dataset, elementType(), memory, selection, H5P_DEFAULT, bytes.constData()) < 0) {
-            reason = hdf5FailureText("H5Dwrite");
-        } else {
-            written = true;
-        }
-    }
+    else if ((memory = H5Screate_simple(1, &count, nullptr)) < 0)
+        reason = hdf5FailureText("H5Screate_simple");
+    else if (H5Dwrite(m_dataset, elementType(), memory, selection, H5P_DEFAULT, pending.bytes.constData()) < 0)
+        reason = hdf5FailureText("H5Dwrite");
+    else
+        written = true;
     if (memory >= 0)
         H5Sclose(memory);
     H5Sclose(selection);

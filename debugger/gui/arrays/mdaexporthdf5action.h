@@ -53,7 +53,12 @@ public:
 
 private:
     bool createDataset(const ArrayResponse &answer);
+    // Checks and decodes a run onto the pending write when it goes on from
+    // where the pending one ends in the same block; otherwise writes the
+    // pending runs first.
     bool writeRun(const ArrayBlock &block, const ArrayRun &run);
+    // Writes the pending runs with one selection and one H5Dwrite.
+    bool flushRuns();
     // Adds the boxes from `s` to `e` in row order over the block to the
     // selection.
     bool selectRun(hid_t selection, const QVector<hsize_t> &from, const QVector<hsize_t> &to,
@@ -77,4 +82,13 @@ private:
     bool m_columnMajor = false;
     bool m_byteSwapped = false;
     bool m_finished = false;
+    // Runs of one block, each starting where the one before ended, decoded
+    // one after another and not yet written.
+    struct PendingRuns
+    {
+        bool active = false;
+        QVector<hsize_t> from, to, start, end;
+        QByteArray bytes;
+    };
+    PendingRuns m_pending;
 };

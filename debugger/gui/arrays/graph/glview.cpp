@@ -32,12 +32,28 @@ QGLFormat graphViewFormat()
     return format;
 }
 
+// A drag repaints at most this often.
+constexpr int graphDragRepaintMs = 16;
+
+bool graphSameTicks(const AxisTicks &a, const AxisTicks &b)
+{
+    return a.start == b.start && a.end == b.end && a.ticks == b.ticks;
+}
+
+bool graphSameBox(const BBox &a, const BBox &b)
+{
+    return a.xmin == b.xmin && a.xmax == b.xmax && a.ymin == b.ymin && a.ymax == b.ymax && a.zmin == b.zmin
+        && a.zmax == b.zmax;
+}
+
 } // namespace
 
 GLView::GLView(QWidget *parent, const char *name)
     : QGLWidget(graphViewFormat(), parent)
 {
     setObjectName(name ? QString::fromLatin1(name) : QString());
+    m_dragTimer.setInterval(graphDragRepaintMs);
+    connect(&m_dragTimer, &QTimer::timeout, this, &GLView::dragTick);
 }
 
 GLView::~GLView() = default;
@@ -55,6 +71,19 @@ ViewPoint GLView::camera() const
 void GLView::setBackgroundColor(const QColor &colour)
 {
     m_backgroundColor = colour;
+    update();
+}
+
+void GLView::setFlag(bool &flag, bool on)
+{
+    flag = on;
+    update();
+}
+
+void GLView::setRenderMode(RenderType mode)
+{
+    m_renderMode = mode;
+    update();
 }
 
 void GLView::turn(float x, float y, float z, float angle)
@@ -180,11 +209,32 @@ void GLView::mousePressEvent(QMouseEvent *event)
         break;
     }
     m_lastMousePos = event->pos();
+    m_dragTimer.start();
 }
 
 void GLView::mouseReleaseEvent(QMouseEvent *)
 {
     m_mouseMode = MouseMode::None;
+    m_dragTimer.stop();
+    dragTick();
+}
+
+void GLView::dragChanged()
+{
+    // Without the timer (a move with no press seen) the repaint is asked
+    // for at once.
+    if (m_dragTimer.isActive())
+        m_dragPending = true;
+    else
+        update();
+}
+
+void GLView::dragTick()
+{
+    if (!m_dragPending)
+        return;
+    m_dragPending = false;
+    update();
 }
 
 void GLView::mouseMoveEvent(QMouseEvent *event)
@@ -207,7 +257,7 @@ void GLView::mouseMoveEvent(QMouseEvent *event)
     case MouseMode::None:
         break;
     }
-    update();
+    dragChanged();
     m_lastMousePos = event->pos();
 }
 
@@ -268,6 +318,13 @@ void GLView::fitAxes(const BBox &data)
     m_box.ymax = m_axes[1].end;
     m_box.zmin = m_axes[2].start;
     m_box.zmax = m_axes[2].end;
+    if (m_gridBuilt && graphSameBox(m_box, m_gridBox) && graphSameTicks(m_axes[0], m_gridAxes[0])
+        && graphSameTicks(m_axes[1], m_gridAxes[1]) && graphSameTicks(m_axes[2], m_gridAxes[2]))
+        return;
+    m_gridVertices = gridVertices(m_axes, m_box);
+    m_gridAxes = m_axes;
+    m_gridBox = m_box;
+    m_gridBuilt = true;
 }
 
 void GLView::scaleToUnitCube()
@@ -351,8 +408,6 @@ void GLView::paintGL()
         glColor3f(1.0f, 1.0f, 1.0f);
         drawAxis(cx, cy, cz);
     }
-    // A view with data keeps repainting while it is shown.
-    update();
 }
 
 void GLView::drawAxis(float cx, float cy, float cz)
@@ -372,27 +427,33 @@ void GLView::drawAxis(float cx, float cy, float cz)
     glEnd();
 }
 
-void GLView::drawGrid()
+std::vector<float> GLView::gridVertices(const std::array<AxisTicks, 3> &axes, const BBox &box)
 {
-    glLineWidth(0.1f);
-    for (float p : m_axes[0].ticks) {
-        for (float q : m_axes[1].ticks) {
-            for (float r : m_axes[2].ticks) {
-                glBegin(GL_LINE_STRIP);
-                glVertex3f(p, q, m_box.zmin);
-                glVertex3f(p, q, m_box.zmax);
-                glEnd();
-                glBegin(GL_LINE_STRIP);
-                glVertex3f(p, m_box.ymin, r);
-                glVertex3f(p, m_box.ymax, r);
-                glEnd();
-                glBegin(GL_LINE_STRIP);
-                glVertex3f(m_box.xmin, q, r);
-                glVertex3f(m_box.xmax, q, r);
-                glEnd();
+    std::vector<float> vertices;
+    vertices.reserve(axes[0].ticks.size() * axes[1].ticks.size() * axes[2].ticks.size() * 18);
+    const auto line = [&vertices](float x0, float y0, float z0, float x1, float y1, float z1) {
+        vertices.insert(vertices.end(), {x0, y0, z0, x1, y1, z1});
+    };
+    for (float p : axes[0].ticks) {
+        for (float q : axes[1].ticks) {
+            for (float r : axes[2].ticks) {
+                line(p, q, box.zmin, p, q, box.zmax);
+                line(p, box.ymin, r, p, box.ymax, r);
+                line(box.xmin, q, r, box.xmax, q, r);
             }
         }
     }
+    return vertices;
+}
+
+void GLView::drawGrid()
+{
+    // One two-vertex line per pair of the buffer, as separate lines.
+    glLineWidth(0.1f);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, m_gridVertices.data());
+    glDrawArrays(GL_LINES, 0, GLsizei(m_gridVertices.size() / 3));
+    glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 QImage GLView::renderedFrame()

@@ -5,8 +5,9 @@
 // lines, axis lines and two directional lights that can each be switched
 // off. The mouse turns (left button), shifts (middle) and moves the camera
 // nearer or farther (right); cameras can be stored as viewpoints and
-// recalled, and the frame saved as a PNG file. While it has data the view
-// repaints continuously.
+// recalled, and the frame saved as a PNG file. The view repaints when its
+// data, camera, flags, size or colours change (while a mouse button is held,
+// at most once per tick of a short timer), never while it sits unchanged.
 
 #include "debugger/gui/arrays/graph/axisticks.h"
 #include "debugger/gui/arrays/graph/bbox.h"
@@ -20,9 +21,11 @@
 #include <QImage>
 #include <QMap>
 #include <QPoint>
+#include <QTimer>
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class GLView : public QGLWidget
 {
@@ -63,13 +66,14 @@ public slots:
     bool axisScaleEnabled() const { return m_axisScale; }
     bool axisCenter() const { return m_axisAtRealCenter; }
 
-    void setLighting(bool on) { m_lighting = on; }
-    void setGrid(bool on) { m_grid = on; }
-    void showGrid(bool on) { m_grid = on; }
-    void setAxis(bool on) { m_axis = on; }
-    void setAxisAtRealCenter(bool on) { m_axisAtRealCenter = on; }
-    void setAxisScale(bool on) { m_axisScale = on; }
-    void setAxisLabelling(bool on) { m_axisScale = on; }
+    // Each setter schedules a repaint, so that the change shows.
+    void setLighting(bool on) { setFlag(m_lighting, on); }
+    void setGrid(bool on) { setFlag(m_grid, on); }
+    void showGrid(bool on) { setFlag(m_grid, on); }
+    void setAxis(bool on) { setFlag(m_axis, on); }
+    void setAxisAtRealCenter(bool on) { setFlag(m_axisAtRealCenter, on); }
+    void setAxisScale(bool on) { setFlag(m_axisScale, on); }
+    void setAxisLabelling(bool on) { setFlag(m_axisScale, on); }
 
     void toggleLighting();
     void toggleGrid();
@@ -77,7 +81,7 @@ public slots:
     void toggleAxisAtRealCenter();
     void toggleAxisScale();
 
-    void setRenderMode(RenderType mode) { m_renderMode = mode; }
+    void setRenderMode(RenderType mode);
     RenderType getRenderMode() const { return m_renderMode; }
     void showPoints();
     void showDropLines();
@@ -108,8 +112,16 @@ private:
     void scaleToUnitCube();
     void applyPolygonMode();
     void drawAxis(float cx, float cy, float cz);
+    // The grid's lines as vertex pairs (x, y, z each), in drawing order:
+    // for every x tick, y tick and z tick the line along z, along y and
+    // along x.
+    static std::vector<float> gridVertices(const std::array<AxisTicks, 3> &axes, const BBox &box);
     void drawGrid();
     bool writeImage(const QString &path, const QImage &image);
+    void setFlag(bool &flag, bool on);
+    // A change the mouse made: painted at the next tick of the drag timer.
+    void dragChanged();
+    void dragTick();
 
     std::unique_ptr<SurfaceSet> m_surfaces = std::make_unique<SurfaceSet>();
     std::array<AxisTicks, 3> m_axes;
@@ -130,4 +142,13 @@ private:
     QMap<int, ViewPoint> m_viewpoints;
     BBox m_box;
     float m_aspect = 1.0f;
+    // The grid as drawn, and the axes and box it was built for.
+    std::vector<float> m_gridVertices;
+    std::array<AxisTicks, 3> m_gridAxes;
+    BBox m_gridBox;
+    bool m_gridBuilt = false;
+    // Runs while a mouse button is held; a tick repaints when the camera
+    // moved since the last one.
+    QTimer m_dragTimer;
+    bool m_dragPending = false;
 };
