@@ -337,7 +337,7 @@ void BM_BuildFromStacks(benchmark::State &state)
     state.counters["ratio"] = baseline > 0 ? ours / baseline : 0;
     state.counters["ns_per_frame"] = ours * 1e9 / (double(state.iterations()) * double(processes) * StackDepth);
 }
-BENCHMARK(BM_BuildFromStacks)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_BuildFromStacks)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 
 } // namespace
 

@@ -305,6 +305,10 @@ void IntProcessMap::addToRange(int from, int to, int delta)
 
 void IntProcessMap::addToValue(int rank, int delta)
 {
+    // Ranks mostly come in rising order: a step at the end of the last range.
+    int current = 0;
+    if (valueAtEnd(rank, &current) && setAtEnd(rank, saturatedSum(current, delta)))
+        return;
     setValue(rank, saturatedSum(value(rank), delta));
 }
 

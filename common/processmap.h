@@ -269,6 +269,59 @@ protected:
         return true;
     }
 
+    // Sets `key`, which lies at or above the start of the last range, to
+    // `value` when that is a step at the end (the same conditions as
+    // appendAbove()): above the last range it is appended or widens it; at
+    // the last member of the last range the value changes there, splitting
+    // the range or joining the range before. The result is that of
+    // setRange(); false leaves the map alone for the general road.
+    bool setAtEnd(K key, const V &value)
+    {
+        if (!d || d->hasElidedTotal || d->isElided || d->ref.loadRelaxed() != 1
+            || d->hasKept.load(std::memory_order_relaxed) || d->ranges.empty()
+            || key == std::numeric_limits<K>::max())
+            return false;
+        const K next = key + 1;
+        RangeVector &v = d->ranges;
+        RangeEntry &last = v.back();
+        if (!(key < last.second.end))
+            return appendAbove(key, next, value);
+        if (last.second.end != next || key < last.first)
+            return false;
+        if (last.second.value == value)
+            return true;
+        if (last.first < key) {
+            if (v.size() == v.capacity())
+                return false;
+            last.second.end = key;
+            v.push_back(RangeEntry(key, Entry{next, value}));
+            return true;
+        }
+        if (v.size() > 1) {
+            RangeEntry &before = v[v.size() - 2];
+            if (!(before.second.end < key) && before.second.value == value) {
+                before.second.end = next;
+                v.pop_back();
+                return true;
+            }
+        }
+        last.second.value = value;
+        return true;
+    }
+
+    // The value at `key` when it lies at or above the start of the last
+    // range of a map set only at its end; false when that does not hold.
+    bool valueAtEnd(K key, V *value) const
+    {
+        if (!d || d->hasKept.load(std::memory_order_relaxed) || d->ranges.empty())
+            return false;
+        const RangeEntry &last = d->ranges.back();
+        if (key < last.first)
+            return false;
+        *value = key < last.second.end ? last.second.value : V();
+        return true;
+    }
+
     // The map's own block, created or detached.
     Data &block()
     {

@@ -38,6 +38,7 @@ private slots:
     void otherValueTypes();
     void outOfOrderInsertions();
     void outOfOrderInsertionsMoveLittle();
+    void addToValueAtTheEnd();
 };
 
 void TestProcessMap::textForm_data()
@@ -497,6 +498,51 @@ void TestProcessMap::outOfOrderInsertionsMoveLittle()
     for (int i = 0; i < ranges; i += 997)
         QCOMPARE(m.value(2 * i).value, 2 * i);
     QCOMPARE(m.value(1).value, 0);
+}
+
+// Counts added rank by rank, mostly rising with repeats (several threads of
+// one process) and now and then a rank below, over maps that are shared or
+// elided at times: the same ranges, values and totals as setting each sum.
+void TestProcessMap::addToValueAtTheEnd()
+{
+    std::mt19937 random(5);
+    for (int round = 0; round < 6; ++round) {
+        IntProcessMap added;
+        IntProcessMap set;
+        if (round == 5) {
+            added = IntProcessMap(QStringLiteral("0-3=2,.../100=250"));
+            set = added;
+        }
+        IntProcessMap copy;
+        QString copied;
+        int rank = -3;
+        for (int step = 0; step < 3000; ++step) {
+            const unsigned pick = random() % 10;
+            if (pick < 5)
+                rank += int(random() % 3);
+            else if (pick == 5)
+                rank -= int(random() % 40);
+            const int delta = round == 4 ? INT_MAX - int(random() % 3) : int(random() % 3) - 1;
+            added.addToValue(rank, delta);
+            const qint64 sum = qint64(set.value(rank)) + delta;
+            set.setValue(rank, int(std::max<qint64>(INT_MIN, std::min<qint64>(INT_MAX, sum))));
+            if (random() % 100 == 0) {
+                QCOMPARE(added.toString(), set.toString());
+                QCOMPARE(added.valueTotal(), set.valueTotal());
+                QCOMPARE(added.count(), set.count());
+            }
+            if (round == 3 && step % 500 == 0) {
+                copy = added;
+                copied = copy.toString();
+            }
+        }
+        QCOMPARE(added.toString(), set.toString());
+        QCOMPARE(added.valueTotal(), set.valueTotal());
+        QCOMPARE(copy.toString(), copied);
+    }
+    IntProcessMap top(QStringLiteral("2147483646=1"));
+    top.addToValue(INT_MAX, 1);
+    QCOMPARE(top.toString(), QStringLiteral("2147483646=1"));
 }
 
 CORVETH_TEST_GUILESS_MAIN(TestProcessMap)
