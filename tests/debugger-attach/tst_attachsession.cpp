@@ -264,10 +264,15 @@ private slots:
             return attach;
         };
         QVERIFY(waitUntil([&] { return !attachedByInit().isEmpty(); }));
-        // Each process takes its place in the list as its rank.
+        // In the list's order (the scan's, which the hosts finish in any
+        // order), each process with the rank its node's listing gave it:
+        // node-a's 4242 is rank 0 and node-b's 4200 rank 1 whichever came first.
+        const QHash<QString, int> listedRank{{QStringLiteral("node-a 4242"), 0}, {QStringLiteral("node-b 4200"), 1}};
         QStringList expectedInit;
-        for (int rank = 0; rank < launched.size(); ++rank)
-            expectedInit << QStringLiteral("%1 %2 %3").arg(launched.at(rank).host()).arg(launched.at(rank).pid()).arg(rank);
+        for (const ProcTableEntry &entry : launched) {
+            const QString process = entry.host() + QLatin1Char(' ') + QString::number(entry.pid());
+            expectedInit << QStringLiteral("%1 %2").arg(process).arg(listedRank.value(process, -1));
+        }
         QCOMPARE(attachedByInit(), expectedInit.join(QLatin1Char(',')));
         QVERIFY(ScriptedLSystem2Impl::last()->calls.contains(QStringLiteral("launch")));
         QCOMPARE(ScriptedLSystem2Impl::last()->launchedParams.processCount, 2);
