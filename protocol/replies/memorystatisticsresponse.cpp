@@ -6,6 +6,8 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 KYR_REGISTER_RESPONSE("memory statistics", MemoryStatisticsResponse)
 
@@ -78,20 +80,19 @@ void writeStatisticsTable(QXmlStreamWriter &writer, const char *tag, const Memor
     writer.writeEndElement();
 }
 
-// Larger "total allocated bytes" first, then larger "all alloc", then the
-// lower rank.
-bool statisticsTableBefore(const MemoryStatisticsTable &a, const MemoryStatisticsTable &b)
+MemoryStatisticsResponse::SortKey sortKeyOf(const MemoryStatisticsTable &table)
 {
     static const QString total = QLatin1String(totalAllocatedBytesCounter);
     static const QString alloc = QLatin1String(allAllocCounter);
-    const quint64 totalA = a.item(total);
-    const quint64 totalB = b.item(total);
-    if (totalA != totalB)
-        return totalA > totalB;
-    const quint64 allocA = a.item(alloc);
-    const quint64 allocB = b.item(alloc);
-    if (allocA != allocB)
-        return allocA > allocB;
+    return {table.item(total), table.item(alloc), table.rank};
+}
+
+bool sortKeyBefore(const MemoryStatisticsResponse::SortKey &a, const MemoryStatisticsResponse::SortKey &b)
+{
+    if (a.total != b.total)
+        return a.total > b.total;
+    if (a.alloc != b.alloc)
+        return a.alloc > b.alloc;
     return a.rank < b.rank;
 }
 
@@ -104,29 +105,101 @@ MemoryStatisticsResponse::MemoryStatisticsResponse()
 
 MemoryStatisticsResponse::~MemoryStatisticsResponse() = default;
 
-bool MemoryStatisticsResponse::trimToLimit(bool keptSorted)
+QMap<QString, quint64> MemoryStatisticsResponse::hostFreeMemory() const
+{
+    QMap<QString, quint64> hosts;
+    for (auto it = m_hostFreeMemory.constBegin(); it != m_hostFreeMemory.constEnd(); ++it)
+        hosts.insert(it.key(), it.value());
+    return hosts;
+}
+
+void MemoryStatisticsResponse::trimToLimit()
+{
+    const int count = m_records.size();
+    std::vector<std::pair<SortKey, int>> order;
+    order.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        order.emplace_back(sortKeyOf(m_records.at(i)), i);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const std::pair<SortKey, int> &a, const std::pair<SortKey, int> &b) {
+                         return sortKeyBefore(a.first, b.first);
+                     });
+    QVector<StatisticsTable> kept;
+    kept.reserve(m_limit);
+    m_keys.clear();
+    m_keys.reserve(m_limit);
+    for (int i = 0; i < m_limit; ++i) {
+        kept.append(m_records.at(order[size_t(i)].second));
+        m_keys.append(order[size_t(i)].first);
+    }
+    m_records = kept;
+    m_trimmed = true;
+}
+
+void MemoryStatisticsResponse::addRecord(const StatisticsTable &table)
 {
     // 0 keeps every table; so does a negative limit, which a reply from the
     // wire may carry and which no table count could meet.
-    if (m_limit <= 0 || m_records.size() <= m_limit)
-        return false;
-    if (!keptSorted) {
-        std::stable_sort(m_records.begin(), m_records.end(), statisticsTableBefore);
-        m_records.resize(m_limit);
-        return true;
+    if (m_limit <= 0) {
+        m_records.append(table);
+        return;
     }
-    // The first `m_limit` tables are the kept ones, in order: each added
-    // table goes after its equals among them, or nowhere when it comes
-    // after the last, as a stable sort of all would place it.
-    for (int added = m_limit; added < m_records.size(); ++added) {
-        if (!statisticsTableBefore(m_records.at(added), m_records.at(m_limit - 1)))
+    if (!m_trimmed || m_records.size() != m_limit) {
+        // Below the limit the tables stay in the order they came.
+        m_records.append(table);
+        if (m_records.size() > m_limit)
+            trimToLimit();
+        return;
+    }
+    // The kept tables are in order: an added one goes after its equals
+    // among them, or nowhere when it comes after the last, as a stable sort
+    // of all would place it.
+    const SortKey key = sortKeyOf(table);
+    if (!sortKeyBefore(key, m_keys.last()))
+        return;
+    const int place = int(std::upper_bound(m_keys.cbegin(), m_keys.cend(), key, sortKeyBefore) - m_keys.cbegin());
+    m_keys.removeLast();
+    m_keys.insert(place, key);
+    m_records.removeLast();
+    m_records.insert(place, table);
+}
+
+void MemoryStatisticsResponse::mergeTotals(const MemoryStatisticsResponse &other)
+{
+    // Both maps are ordered by name, and the answers mostly carry the same
+    // counters: walk them side by side.
+    QMap<QString, quint64> &items = m_total.items;
+    auto into = items.begin();
+    for (auto it = other.m_total.items.constBegin(); it != other.m_total.items.constEnd(); ++it) {
+        if (into == items.end() || into.key() != it.key()) {
+            while (into != items.end() && into.key() < it.key())
+                ++into;
+            if (into == items.end() || into.key() != it.key())
+                into = items.insert(into, it.key(), 0);
+        }
+        into.value() += it.value();
+        ++into;
+    }
+}
+
+void MemoryStatisticsResponse::mergeHostFreeMemory(const MemoryStatisticsResponse &other)
+{
+    static const QString freeCounter = QLatin1String(freeSystemMemoryCounter);
+    quint64 *free = nullptr;
+    for (auto it = other.m_hostFreeMemory.constBegin(); it != other.m_hostFreeMemory.constEnd(); ++it) {
+        auto known = m_hostFreeMemory.find(it.key());
+        if (known == m_hostFreeMemory.end()) {
+            m_hostFreeMemory.insert(it.key(), it.value());
             continue;
-        const auto kept = m_records.begin();
-        const auto place = std::upper_bound(kept, kept + m_limit, m_records.at(added), statisticsTableBefore);
-        std::rotate(place, kept + added, kept + added + 1);
+        }
+        // The host's free memory is already in the total once. The total
+        // cannot hold less than one host's share unless the backend's
+        // counters disagree; it then stops at 0 rather than wrapping round
+        // to an absurd amount.
+        if (!free)
+            free = &m_total.items[freeCounter];
+        *free = *free > it.value() ? *free - it.value() : 0;
     }
-    m_records.resize(m_limit);
-    return true;
 }
 
 bool MemoryStatisticsResponse::merge(const Command *, Response *other)
@@ -135,25 +208,10 @@ bool MemoryStatisticsResponse::merge(const Command *, Response *other)
     if (!typed)
         return false;
     mergeFrom(*typed);
-    // Once trimmed, the kept tables stay in order.
-    const bool keptSorted = m_trimmed && m_records.size() == m_limit;
-    m_records += typed->m_records;
-    if (trimToLimit(keptSorted))
-        m_trimmed = true;
-    for (auto it = typed->m_total.items.constBegin(); it != typed->m_total.items.constEnd(); ++it)
-        m_total.items[it.key()] += it.value();
-    for (auto it = typed->m_hostFreeMemory.constBegin(); it != typed->m_hostFreeMemory.constEnd(); ++it) {
-        if (!m_hostFreeMemory.contains(it.key())) {
-            m_hostFreeMemory.insert(it.key(), it.value());
-            continue;
-        }
-        // The host's free memory is already in the total once. The total
-        // cannot hold less than one host's share unless the backend's
-        // counters disagree; it then stops at 0 rather than wrapping round
-        // to an absurd amount.
-        quint64 &free = m_total.items[QLatin1String(freeSystemMemoryCounter)];
-        free = free > it.value() ? free - it.value() : 0;
-    }
+    for (const StatisticsTable &table : typed->m_records)
+        addRecord(table);
+    mergeTotals(*typed);
+    mergeHostFreeMemory(*typed);
     return true;
 }
 
@@ -165,7 +223,8 @@ void MemoryStatisticsResponse::writeBody(QXmlStreamWriter &writer) const
         writeStatisticsTable(writer, "statistics", table);
     writeStatisticsTable(writer, "statistics", m_total);
     writer.writeStartElement(QStringLiteral("hostFreeMemory"));
-    for (auto it = m_hostFreeMemory.constBegin(); it != m_hostFreeMemory.constEnd(); ++it) {
+    const QMap<QString, quint64> hosts = hostFreeMemory();
+    for (auto it = hosts.constBegin(); it != hosts.constEnd(); ++it) {
         writer.writeStartElement(QStringLiteral("host"));
         writer.writeAttribute(QStringLiteral("name"), it.key());
         writer.writeAttribute(QStringLiteral("value"), QString::number(it.value()));
