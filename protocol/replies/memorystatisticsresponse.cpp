@@ -29,6 +29,25 @@ bool readStatisticsUnsigned(const QString &text, quint64 *value)
     return ok;
 }
 
+// The counters every answer carries share one name string, so that
+// comparing them mostly finds the same string.
+QString sharedCounterName(const QString &name)
+{
+    static const QString known[] = {QLatin1String(totalAllocatedBytesCounter), QStringLiteral("total freed bytes"),
+                                    QLatin1String(allAllocCounter), QStringLiteral("all free"),
+                                    QLatin1String(freeSystemMemoryCounter)};
+    for (const QString &counter : known) {
+        if (counter == name)
+            return counter;
+    }
+    return name;
+}
+
+bool sameCounter(const QString &a, const QString &b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
 bool readStatisticsTable(const QDomElement &element, MemoryStatisticsTable *table)
 {
     if (!element.hasAttribute(QStringLiteral("rank")))
@@ -51,7 +70,7 @@ bool readStatisticsTable(const QDomElement &element, MemoryStatisticsTable *tabl
         quint64 number = 0;
         if (name.isNull() || value.isNull() || !readStatisticsUnsigned(value.text(), &number))
             return false;
-        table->items.insert(name.text(), number);
+        table->items.insert(sharedCounterName(name.text()), number);
     }
     return true;
 }
@@ -116,45 +135,39 @@ QMap<QString, quint64> MemoryStatisticsResponse::hostFreeMemory() const
 void MemoryStatisticsResponse::trimToLimit()
 {
     const int count = m_records.size();
-    std::vector<std::pair<SortKey, int>> order;
-    order.reserve(size_t(count));
+    std::vector<int> order(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
-        order.emplace_back(sortKeyOf(m_records.at(i)), i);
+        order[size_t(i)] = i;
     std::stable_sort(order.begin(), order.end(),
-                     [](const std::pair<SortKey, int> &a, const std::pair<SortKey, int> &b) {
-                         return sortKeyBefore(a.first, b.first);
-                     });
-    QVector<StatisticsTable> kept;
-    kept.reserve(m_limit);
-    m_keys.clear();
-    m_keys.reserve(m_limit);
+                     [this](int a, int b) { return sortKeyBefore(m_keys.at(a), m_keys.at(b)); });
+    QVector<StatisticsTable> records;
+    QVector<SortKey> keys;
+    records.reserve(m_limit);
+    keys.reserve(m_limit);
     for (int i = 0; i < m_limit; ++i) {
-        kept.append(m_records.at(order[size_t(i)].second));
-        m_keys.append(order[size_t(i)].first);
+        records.append(m_records.at(order[size_t(i)]));
+        keys.append(m_keys.at(order[size_t(i)]));
     }
-    m_records = kept;
+    m_records = records;
+    m_keys = keys;
     m_trimmed = true;
 }
 
-void MemoryStatisticsResponse::addRecord(const StatisticsTable &table)
+void MemoryStatisticsResponse::addRecord(const StatisticsTable &table, const SortKey &key)
 {
     // 0 keeps every table; so does a negative limit, which a reply from the
     // wire may carry and which no table count could meet.
-    if (m_limit <= 0) {
-        m_records.append(table);
-        return;
-    }
-    if (!m_trimmed || m_records.size() != m_limit) {
+    if (m_limit <= 0 || !m_trimmed || m_records.size() != m_limit) {
         // Below the limit the tables stay in the order they came.
         m_records.append(table);
-        if (m_records.size() > m_limit)
+        m_keys.append(key);
+        if (m_limit > 0 && m_records.size() > m_limit)
             trimToLimit();
         return;
     }
     // The kept tables are in order: an added one goes after its equals
     // among them, or nowhere when it comes after the last, as a stable sort
     // of all would place it.
-    const SortKey key = sortKeyOf(table);
     if (!sortKeyBefore(key, m_keys.last()))
         return;
     const int place = int(std::upper_bound(m_keys.cbegin(), m_keys.cend(), key, sortKeyBefore) - m_keys.cbegin());
@@ -171,7 +184,7 @@ void MemoryStatisticsResponse::mergeTotals(const MemoryStatisticsResponse &other
     QMap<QString, quint64> &items = m_total.items;
     auto into = items.begin();
     for (auto it = other.m_total.items.constBegin(); it != other.m_total.items.constEnd(); ++it) {
-        if (into == items.end() || into.key() != it.key()) {
+        if (into == items.end() || !sameCounter(into.key(), it.key())) {
             while (into != items.end() && into.key() < it.key())
                 ++into;
             if (into == items.end() || into.key() != it.key())
@@ -208,8 +221,8 @@ bool MemoryStatisticsResponse::merge(const Command *, Response *other)
     if (!typed)
         return false;
     mergeFrom(*typed);
-    for (const StatisticsTable &table : typed->m_records)
-        addRecord(table);
+    for (int i = 0; i < typed->m_records.size(); ++i)
+        addRecord(typed->m_records.at(i), typed->m_keys.at(i));
     mergeTotals(*typed);
     mergeHostFreeMemory(*typed);
     return true;
@@ -262,6 +275,7 @@ bool MemoryStatisticsResponse::fromDocument(QDomElement element)
             stored = &m_total;
         } else {
             m_records.append(table);
+            m_keys.append(sortKeyOf(table));
             m_trimmed = false;
             stored = &m_records.last();
         }

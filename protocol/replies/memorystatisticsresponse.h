@@ -65,14 +65,14 @@ public:
 
 private:
     // Adds one process table, keeping at most `m_limit` of them.
-    void addRecord(const StatisticsTable &table);
+    void addRecord(const StatisticsTable &table, const SortKey &key);
     // Sorts the tables (stably) and keeps the first `m_limit`.
     void trimToLimit();
     void mergeTotals(const MemoryStatisticsResponse &other);
     void mergeHostFreeMemory(const MemoryStatisticsResponse &other);
 
     QVector<StatisticsTable> m_records;
-    // While trimmed, the sort key of each kept table, in the same order.
+    // The sort key of each table, in the same order, taken when it is read.
     QVector<SortKey> m_keys;
     StatisticsTable m_total{AllProcessesRank, QString(), {}, QString(), {}};
     // Looked up once per answer; ordered by name when handed out or written.
