@@ -48,6 +48,16 @@ bool sameCounter(const QString &a, const QString &b)
     return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
 }
 
+// The counter `name` of `items`, found by its shared name string first.
+quint64 &counterIn(QMap<QString, quint64> &items, const QString &name)
+{
+    for (auto it = items.begin(); it != items.end(); ++it) {
+        if (it.key().constData() == name.constData())
+            return it.value();
+    }
+    return items[name];
+}
+
 bool readStatisticsTable(const QDomElement &element, MemoryStatisticsTable *table)
 {
     if (!element.hasAttribute(QStringLiteral("rank")))
@@ -197,7 +207,6 @@ void MemoryStatisticsResponse::mergeTotals(const MemoryStatisticsResponse &other
 
 void MemoryStatisticsResponse::mergeHostFreeMemory(const MemoryStatisticsResponse &other)
 {
-    static const QString freeCounter = QLatin1String(freeSystemMemoryCounter);
     quint64 *free = nullptr;
     for (auto it = other.m_hostFreeMemory.constBegin(); it != other.m_hostFreeMemory.constEnd(); ++it) {
         auto known = m_hostFreeMemory.find(it.key());
@@ -209,8 +218,10 @@ void MemoryStatisticsResponse::mergeHostFreeMemory(const MemoryStatisticsRespons
         // cannot hold less than one host's share unless the backend's
         // counters disagree; it then stops at 0 rather than wrapping round
         // to an absurd amount.
-        if (!free)
-            free = &m_total.items[freeCounter];
+        if (!free) {
+            static const QString freeCounter = sharedCounterName(QLatin1String(freeSystemMemoryCounter));
+            free = &counterIn(m_total.items, freeCounter);
+        }
         *free = *free > it.value() ? *free - it.value() : 0;
     }
 }
