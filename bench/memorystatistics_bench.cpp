@@ -1,6 +1,6 @@
 // bench-libs: corveth-debugger-gui
 //
-// The memory statistics window's collector over a large job: 10^4 and 10^5
+// The memory statistics window's collector over a large job: 10^3, 10^4 and 10^5
 // "memory statistics" answers (one process each, default memory and one
 // memkind table, the total table, the host's free memory; 8 processes a
 // host, allocated bytes in a shuffled order) merged one by one with
@@ -131,6 +131,7 @@ void BM_MemoryStatisticsCollector(benchmark::State &state)
         state.iterations() > 0 ? ours * 1e9 / double(state.iterations()) / double(processes) : 0;
 }
 BENCHMARK(BM_MemoryStatisticsCollector)
+    ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)

@@ -6,6 +6,8 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 KYR_REGISTER_RESPONSE("memory statistics", MemoryStatisticsResponse)
 
@@ -25,6 +27,35 @@ bool readStatisticsUnsigned(const QString &text, quint64 *value)
     if (ok && text.trimmed().startsWith(QLatin1Char('-')))
         ok = false;
     return ok;
+}
+
+// The counters every answer carries share one name string, so that
+// comparing them mostly finds the same string.
+QString sharedCounterName(const QString &name)
+{
+    static const QString known[] = {QLatin1String(totalAllocatedBytesCounter), QStringLiteral("total freed bytes"),
+                                    QLatin1String(allAllocCounter), QStringLiteral("all free"),
+                                    QLatin1String(freeSystemMemoryCounter)};
+    for (const QString &counter : known) {
+        if (counter == name)
+            return counter;
+    }
+    return name;
+}
+
+bool sameCounter(const QString &a, const QString &b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+// The counter `name` of `items`, found by its shared name string first.
+quint64 &counterIn(QMap<QString, quint64> &items, const QString &name)
+{
+    for (auto it = items.begin(); it != items.end(); ++it) {
+        if (it.key().constData() == name.constData())
+            return it.value();
+    }
+    return items[name];
 }
 
 bool readStatisticsTable(const QDomElement &element, MemoryStatisticsTable *table)
@@ -49,7 +80,7 @@ bool readStatisticsTable(const QDomElement &element, MemoryStatisticsTable *tabl
         quint64 number = 0;
         if (name.isNull() || value.isNull() || !readStatisticsUnsigned(value.text(), &number))
             return false;
-        table->items.insert(name.text(), number);
+        table->items.insert(sharedCounterName(name.text()), number);
     }
     return true;
 }
@@ -78,20 +109,19 @@ void writeStatisticsTable(QXmlStreamWriter &writer, const char *tag, const Memor
     writer.writeEndElement();
 }
 
-// Larger "total allocated bytes" first, then larger "all alloc", then the
-// lower rank.
-bool statisticsTableBefore(const MemoryStatisticsTable &a, const MemoryStatisticsTable &b)
+MemoryStatisticsResponse::SortKey sortKeyOf(const MemoryStatisticsTable &table)
 {
     static const QString total = QLatin1String(totalAllocatedBytesCounter);
     static const QString alloc = QLatin1String(allAllocCounter);
-    const quint64 totalA = a.item(total);
-    const quint64 totalB = b.item(total);
-    if (totalA != totalB)
-        return totalA > totalB;
-    const quint64 allocA = a.item(alloc);
-    const quint64 allocB = b.item(alloc);
-    if (allocA != allocB)
-        return allocA > allocB;
+    return {table.item(total), table.item(alloc), table.rank};
+}
+
+bool sortKeyBefore(const MemoryStatisticsResponse::SortKey &a, const MemoryStatisticsResponse::SortKey &b)
+{
+    if (a.total != b.total)
+        return a.total > b.total;
+    if (a.alloc != b.alloc)
+        return a.alloc > b.alloc;
     return a.rank < b.rank;
 }
 
@@ -104,29 +134,96 @@ MemoryStatisticsResponse::MemoryStatisticsResponse()
 
 MemoryStatisticsResponse::~MemoryStatisticsResponse() = default;
 
-bool MemoryStatisticsResponse::trimToLimit(bool keptSorted)
+QMap<QString, quint64> MemoryStatisticsResponse::hostFreeMemory() const
+{
+    QMap<QString, quint64> hosts;
+    for (auto it = m_hostFreeMemory.constBegin(); it != m_hostFreeMemory.constEnd(); ++it)
+        hosts.insert(it.key(), it.value());
+    return hosts;
+}
+
+void MemoryStatisticsResponse::trimToLimit()
+{
+    const int count = m_records.size();
+    std::vector<int> order(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [this](int a, int b) { return sortKeyBefore(m_keys.at(a), m_keys.at(b)); });
+    QVector<StatisticsTable> records;
+    QVector<SortKey> keys;
+    records.reserve(m_limit);
+    keys.reserve(m_limit);
+    for (int i = 0; i < m_limit; ++i) {
+        records.append(m_records.at(order[size_t(i)]));
+        keys.append(m_keys.at(order[size_t(i)]));
+    }
+    m_records = records;
+    m_keys = keys;
+    m_trimmed = true;
+}
+
+void MemoryStatisticsResponse::addRecord(const StatisticsTable &table, const SortKey &key)
 {
     // 0 keeps every table; so does a negative limit, which a reply from the
     // wire may carry and which no table count could meet.
-    if (m_limit <= 0 || m_records.size() <= m_limit)
-        return false;
-    if (!keptSorted) {
-        std::stable_sort(m_records.begin(), m_records.end(), statisticsTableBefore);
-        m_records.resize(m_limit);
-        return true;
+    if (m_limit <= 0 || !m_trimmed || m_records.size() != m_limit) {
+        // Below the limit the tables stay in the order they came.
+        m_records.append(table);
+        m_keys.append(key);
+        if (m_limit > 0 && m_records.size() > m_limit)
+            trimToLimit();
+        return;
     }
-    // The first `m_limit` tables are the kept ones, in order: each added
-    // table goes after its equals among them, or nowhere when it comes
-    // after the last, as a stable sort of all would place it.
-    for (int added = m_limit; added < m_records.size(); ++added) {
-        if (!statisticsTableBefore(m_records.at(added), m_records.at(m_limit - 1)))
+    // The kept tables are in order: an added one goes after its equals
+    // among them, or nowhere when it comes after the last, as a stable sort
+    // of all would place it.
+    if (!sortKeyBefore(key, m_keys.last()))
+        return;
+    const int place = int(std::upper_bound(m_keys.cbegin(), m_keys.cend(), key, sortKeyBefore) - m_keys.cbegin());
+    m_keys.removeLast();
+    m_keys.insert(place, key);
+    m_records.removeLast();
+    m_records.insert(place, table);
+}
+
+void MemoryStatisticsResponse::mergeTotals(const MemoryStatisticsResponse &other)
+{
+    // Both maps are ordered by name, and the answers mostly carry the same
+    // counters: walk them side by side.
+    QMap<QString, quint64> &items = m_total.items;
+    auto into = items.begin();
+    for (auto it = other.m_total.items.constBegin(); it != other.m_total.items.constEnd(); ++it) {
+        if (into == items.end() || !sameCounter(into.key(), it.key())) {
+            while (into != items.end() && into.key() < it.key())
+                ++into;
+            if (into == items.end() || into.key() != it.key())
+                into = items.insert(into, it.key(), 0);
+        }
+        into.value() += it.value();
+        ++into;
+    }
+}
+
+void MemoryStatisticsResponse::mergeHostFreeMemory(const MemoryStatisticsResponse &other)
+{
+    quint64 *free = nullptr;
+    for (auto it = other.m_hostFreeMemory.constBegin(); it != other.m_hostFreeMemory.constEnd(); ++it) {
+        auto known = m_hostFreeMemory.find(it.key());
+        if (known == m_hostFreeMemory.end()) {
+            m_hostFreeMemory.insert(it.key(), it.value());
             continue;
-        const auto kept = m_records.begin();
-        const auto place = std::upper_bound(kept, kept + m_limit, m_records.at(added), statisticsTableBefore);
-        std::rotate(place, kept + added, kept + added + 1);
+        }
+        // The host's free memory is already in the total once. The total
+        // cannot hold less than one host's share unless the backend's
+        // counters disagree; it then stops at 0 rather than wrapping round
+        // to an absurd amount.
+        if (!free) {
+            static const QString freeCounter = sharedCounterName(QLatin1String(freeSystemMemoryCounter));
+            free = &counterIn(m_total.items, freeCounter);
+        }
+        *free = *free > it.value() ? *free - it.value() : 0;
     }
-    m_records.resize(m_limit);
-    return true;
 }
 
 bool MemoryStatisticsResponse::merge(const Command *, Response *other)
@@ -135,25 +232,10 @@ bool MemoryStatisticsResponse::merge(const Command *, Response *other)
     if (!typed)
         return false;
     mergeFrom(*typed);
-    // Once trimmed, the kept tables stay in order.
-    const bool keptSorted = m_trimmed && m_records.size() == m_limit;
-    m_records += typed->m_records;
-    if (trimToLimit(keptSorted))
-        m_trimmed = true;
-    for (auto it = typed->m_total.items.constBegin(); it != typed->m_total.items.constEnd(); ++it)
-        m_total.items[it.key()] += it.value();
-    for (auto it = typed->m_hostFreeMemory.constBegin(); it != typed->m_hostFreeMemory.constEnd(); ++it) {
-        if (!m_hostFreeMemory.contains(it.key())) {
-            m_hostFreeMemory.insert(it.key(), it.value());
-            continue;
-        }
-        // The host's free memory is already in the total once. The total
-        // cannot hold less than one host's share unless the backend's
-        // counters disagree; it then stops at 0 rather than wrapping round
-        // to an absurd amount.
-        quint64 &free = m_total.items[QLatin1String(freeSystemMemoryCounter)];
-        free = free > it.value() ? free - it.value() : 0;
-    }
+    for (int i = 0; i < typed->m_records.size(); ++i)
+        addRecord(typed->m_records.at(i), typed->m_keys.at(i));
+    mergeTotals(*typed);
+    mergeHostFreeMemory(*typed);
     return true;
 }
 
@@ -165,7 +247,8 @@ void MemoryStatisticsResponse::writeBody(QXmlStreamWriter &writer) const
         writeStatisticsTable(writer, "statistics", table);
     writeStatisticsTable(writer, "statistics", m_total);
     writer.writeStartElement(QStringLiteral("hostFreeMemory"));
-    for (auto it = m_hostFreeMemory.constBegin(); it != m_hostFreeMemory.constEnd(); ++it) {
+    const QMap<QString, quint64> hosts = hostFreeMemory();
+    for (auto it = hosts.constBegin(); it != hosts.constEnd(); ++it) {
         writer.writeStartElement(QStringLiteral("host"));
         writer.writeAttribute(QStringLiteral("name"), it.key());
         writer.writeAttribute(QStringLiteral("value"), QString::number(it.value()));
@@ -203,6 +286,7 @@ bool MemoryStatisticsResponse::fromDocument(QDomElement element)
             stored = &m_total;
         } else {
             m_records.append(table);
+            m_keys.append(sortKeyOf(table));
             m_trimmed = false;
             stored = &m_records.last();
         }

@@ -19,6 +19,7 @@
 
 #include "protocol/replies/response.h"
 
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <QVector>
@@ -44,7 +45,7 @@ public:
 
     QVector<StatisticsTable> records() const { return m_records; }
     StatisticsTable total() const { return m_total; }
-    QMap<QString, quint64> hostFreeMemory() const { return m_hostFreeMemory; }
+    QMap<QString, quint64> hostFreeMemory() const;
     int limit() const { return m_limit; }
     // The most process tables kept when merging; 0 (or less) keeps all.
     void setLimit(int limit) { m_limit = limit; m_trimmed = false; }
@@ -53,14 +54,29 @@ public:
     void writeBody(QXmlStreamWriter &writer) const override;
     bool fromDocument(QDomElement element) override;
 
+    // What the tables are ordered by when trimmed: larger "total allocated
+    // bytes" first, then larger "all alloc", then the lower rank.
+    struct SortKey
+    {
+        quint64 total = 0;
+        quint64 alloc = 0;
+        int rank = 0;
+    };
+
 private:
-    // Keeps the first `limit` tables in order; `keptSorted`: the first
-    // `limit` are those of an earlier trim. True when it trimmed.
-    bool trimToLimit(bool keptSorted);
+    // Adds one process table, keeping at most `m_limit` of them.
+    void addRecord(const StatisticsTable &table, const SortKey &key);
+    // Sorts the tables (stably) and keeps the first `m_limit`.
+    void trimToLimit();
+    void mergeTotals(const MemoryStatisticsResponse &other);
+    void mergeHostFreeMemory(const MemoryStatisticsResponse &other);
 
     QVector<StatisticsTable> m_records;
+    // The sort key of each table, in the same order, taken when it is read.
+    QVector<SortKey> m_keys;
     StatisticsTable m_total{AllProcessesRank, QString(), {}, QString(), {}};
-    QMap<QString, quint64> m_hostFreeMemory;
+    // Looked up once per answer; ordered by name when handed out or written.
+    QHash<QString, quint64> m_hostFreeMemory;
     int m_limit = 0;
     // The tables are those of a trim to the limit, in order.
     bool m_trimmed = false;

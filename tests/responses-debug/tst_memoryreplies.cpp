@@ -53,6 +53,7 @@ private slots:
     void mergeKeepsLargest();
     void mergeKeepsTheLargestOfManyAnswers();
     void mergeCountsHostOnce();
+    void mergeAddsTotalsOfDifferingCounters();
     void writeStatistics();
     void readPointerList();
     void writePointerList();
@@ -193,6 +194,30 @@ void TestMemoryReplies::mergeCountsHostOnce()
         "<hostFreeMemory><host name=\"n1\" value=\"500\"/></hostFreeMemory>")));
     QVERIFY(first->merge(nullptr, skewed.data()));
     QCOMPARE(first->total().item("free system memory"), quint64(0));
+}
+
+void TestMemoryReplies::mergeAddsTotalsOfDifferingCounters()
+{
+    // Answers whose totals name other counters, fewer or more: each counter
+    // adds up under its own name, and those named once keep their value.
+    const QStringList answers{QStringLiteral("c=1 e=2"), QStringLiteral("a=10 c=20 f=30"), QStringLiteral("b=100"),
+                              QStringLiteral("a=1000 b=1000 c=1000 d=1000 e=1000 f=1000 g=1000"),
+                              QStringLiteral("g=5")};
+    MemoryStatisticsResponse merged;
+    QMap<QString, quint64> expected;
+    for (const QString &counters : answers) {
+        QString items;
+        for (const QString &counter : counters.split(QLatin1Char(' '))) {
+            const QStringList nameValue = counter.split(QLatin1Char('='));
+            items += QStringLiteral("<item><name>%1</name><value>%2</value></item>").arg(nameValue.at(0), nameValue.at(1));
+            expected[nameValue.at(0)] += nameValue.at(1).toULongLong();
+        }
+        const StatisticsPtr reply = fromText<MemoryStatisticsResponse>(
+            statisticsBody(QStringLiteral("<statistics rank=\"*\">%1</statistics>").arg(items)));
+        QVERIFY(reply);
+        QVERIFY(merged.merge(nullptr, reply.data()));
+    }
+    QCOMPARE(merged.total().items, expected);
 }
 
 void TestMemoryReplies::writeStatistics()
