@@ -406,11 +406,10 @@ void prepareInstallation(StartupRun &run)
 
 // Open MPI's launcher refuses to run as root unless two variables allow
 // it, and then answers none of the probes that find the MPI: the launcher
-// on the search path when it refuses so, else an empty text.
+// on the search path when it refuses so (its answer names the variables),
+// else an empty text.
 QString launcherRefusingRoot()
 {
-    if (geteuid() != 0)
-        return QString();
     const PathChecker launcher(QStringLiteral("mpirun"));
     if (!launcher.found())
         return QString();

@@ -104,13 +104,16 @@ private:
     }
 
     // Runs the staged program in screenshot mode in `work`.
-    ModeRun run(const QString &work, const QString &names, bool allowMpiAsRoot = true)
+    // `launcher` is the mpirun first on the search path (Open MPI's when
+    // empty).
+    ModeRun run(const QString &work, const QString &names, bool allowMpiAsRoot = true,
+                const QString &launcher = QString())
     {
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), m_home.path());
-        env.insert(QStringLiteral("PATH"),
-                   QFileInfo(m_mpirun).path() + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+        env.insert(QStringLiteral("PATH"), QFileInfo(launcher.isEmpty() ? m_mpirun : launcher).path() + QLatin1Char(':')
+                                               + env.value(QStringLiteral("PATH")));
         // Open MPI answers its version probe as root (CI) only when allowed.
         if (allowMpiAsRoot) {
             env.insert(QStringLiteral("OMPI_ALLOW_RUN_AS_ROOT"), QStringLiteral("1"));
@@ -552,22 +555,44 @@ private slots:
 
     // As root, without the two variables Open MPI's launcher wants, the
     // run stops with a message that says so and what to set (not that Open
-    // MPI is missing), and writes no image.
+    // MPI is missing), and writes no image. A user who is not root meets
+    // the same refusal from a stand-in that answers as Open MPI's launcher
+    // answers root.
     void rootWithoutOpenMpiPermissionSaysWhatToSet()
     {
-        if (geteuid() != 0)
-            QSKIP("Open MPI's launcher refuses only a root user's runs");
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const ModeRun result = run(dir.path(), QStringLiteral("psv"), false);
+        QString launcher = m_mpirun;
+        if (geteuid() != 0) {
+            launcher = QDir(dir.path()).filePath(QStringLiteral("bin/mpirun"));
+            QVERIFY(QDir().mkpath(QFileInfo(launcher).path()));
+            QFile script(launcher);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\n"
+                         "echo 'mpirun has detected an attempt to run as root.'\n"
+                         "echo 'Running as root is *strongly* discouraged as any mistake (e.g., in'\n"
+                         "echo 'defining TMPDIR) or bug can result in catastrophic damage to the OS'\n"
+                         "echo 'We strongly suggest that you run mpirun as a non-root user.'\n"
+                         "echo 'You can override this protection by adding the --allow-run-as-root option'\n"
+                         "echo 'to the cmd line or by setting two environment variables in the following way:'\n"
+                         "echo 'the variable OMPI_ALLOW_RUN_AS_ROOT=1 to indicate the desire to override this'\n"
+                         "echo 'protection, and OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 to confirm the choice and'\n"
+                         "echo 'add one more layer of certainty that you want to do so.'\n"
+                         "exit 1\n");
+            script.close();
+            QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        const QString work = QDir(dir.path()).filePath(QStringLiteral("work"));
+        QVERIFY(QDir().mkpath(work));
+        const ModeRun result = run(work, QStringLiteral("psv"), false, launcher);
         QVERIFY2(result.finished && result.exitCode != 0, qPrintable(result.output));
-        QVERIFY2(result.output.contains(QStringLiteral("%1 refuses to run as root").arg(m_mpirun)),
+        QVERIFY2(result.output.contains(QStringLiteral("%1 refuses to run as root").arg(launcher)),
                  qPrintable(result.output));
         QVERIFY2(result.output.contains(QLatin1String(
                      "Set OMPI_ALLOW_RUN_AS_ROOT=1 and OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 to take them as root.")),
                  qPrintable(result.output));
         QVERIFY2(!result.output.contains(QLatin1String("You need OpenMPI")), qPrintable(result.output));
-        QVERIFY(images(dir.path()).isEmpty());
+        QVERIFY(images(work).isEmpty());
     }
 
     // An unknown name does not stop the run: the known scene's one image,
