@@ -12,8 +12,10 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 
 #include <malloc.h>
+#include <zlib.h>
 
 namespace benchsupport {
 
@@ -176,6 +178,23 @@ inline QString cpuTreeChains(int chains, int depth, int ranks, const QString &in
             text += indent + QStringLiteral("</node>") + lineEnd;
     }
     return text;
+}
+
+// One plain zlib inflate of a gzip member whose unpacked size is known: the
+// floor of reading a packed file.
+inline QByteArray bareInflate(const QByteArray &packed, qint64 size)
+{
+    QByteArray out(int(size), Qt::Uninitialized);
+    z_stream stream = {};
+    inflateInit2(&stream, 31);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.constData()));
+    stream.avail_in = uInt(packed.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    if (inflate(&stream, Z_FINISH) != Z_STREAM_END)
+        std::abort();
+    inflateEnd(&stream);
+    return out;
 }
 
 } // namespace benchsupport

@@ -167,16 +167,7 @@ qint64 readingFloor(const QString &path)
     // The gzip trailer's length (the document is under 4 GiB here).
     const uchar *end = reinterpret_cast<const uchar *>(packed.constData()) + packed.size();
     const quint32 size = quint32(end[-4]) | quint32(end[-3]) << 8 | quint32(end[-2]) << 16 | quint32(end[-1]) << 24;
-    QByteArray xml(int(size), Qt::Uninitialized);
-    z_stream stream = {};
-    inflateInit2(&stream, 31);
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.constData()));
-    stream.avail_in = uInt(packed.size());
-    stream.next_out = reinterpret_cast<Bytef *>(xml.data());
-    stream.avail_out = uInt(xml.size());
-    if (inflate(&stream, Z_FINISH) != Z_STREAM_END)
-        std::abort();
-    inflateEnd(&stream);
+    const QByteArray xml = benchsupport::bareInflate(packed, size);
     QXmlStreamReader reader(xml);
     qint64 tokens = 0;
     while (!reader.atEnd()) {

@@ -133,21 +133,6 @@ QByteArray readAll(const QString &path)
     return file.readAll();
 }
 
-QByteArray bareInflate(const QByteArray &packed, qint64 size)
-{
-    QByteArray out(int(size), Qt::Uninitialized);
-    z_stream stream = {};
-    inflateInit2(&stream, 31);
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.constData()));
-    stream.avail_in = uInt(packed.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    if (inflate(&stream, Z_FINISH) != Z_STREAM_END)
-        std::abort();
-    inflateEnd(&stream);
-    return out;
-}
-
 QByteArray bareDeflate(const QByteArray &in)
 {
     z_stream stream = {};
@@ -227,7 +212,7 @@ void BM_LoadFromFile(benchmark::State &state)
         profile.reset();
 
         start = benchsupport::Clock::now();
-        const QByteArray xml = bareInflate(readAll(made.packed), made.xmlBytes);
+        const QByteArray xml = benchsupport::bareInflate(readAll(made.packed), made.xmlBytes);
         QXmlStreamReader reader(xml);
         qint64 count = 0;
         while (!reader.atEnd()) {
