@@ -662,6 +662,17 @@ void handleCrashWithoutGui(int signalNumber, bool threadWaits)
     sendVerdict(kVerdictExit);
 }
 
+// The crash signals, for a thread's signal mask (a new thread starts with
+// its creator's).
+sigset_t crashSignalSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : kCrashSignals)
+        sigaddset(&set, s);
+    return set;
+}
+
 class CrashWatcher : public QThread
 {
 public:
@@ -672,6 +683,12 @@ protected:
     {
         t_watcherThread = true;
         const int fd = s_crashReadFd.load();
+        // The crash signals were blocked while the thread started (a signal
+        // sent to it then waited): from here on it holds nothing, and one
+        // that reaches it is handed to itself.
+        s_watcherIdle.store(true);
+        const sigset_t crashSignals = crashSignalSet();
+        pthread_sigmask(SIG_UNBLOCK, &crashSignals, nullptr);
         // Everything the thread's start needed (allocations among it) is
         // behind it now.
         s_watcherReady.release();
@@ -769,19 +786,29 @@ void installSignalHandlers()
 
     // Crash signals: handed over to the watcher, whose report of a crash of
     // the GUI thread is made ready first.
+    // The handlers come first: a crash signal that reaches any thread from
+    // now on, the watcher's own start among them, is handed over and waits
+    // in the pipe for the watcher.
     prepareCrashKit();
-    if (s_crashWriteFd.load() < 0) {
-        if (makePipe(s_verdictReadFd, s_verdictWriteFd, true) && makePipe(s_crashReadFd, s_crashWriteFd, false)) {
-            auto *watcher = new CrashWatcher;
-            watcher->start();
-            // A crash of the GUI thread may leave the allocator's lock held:
-            // a watcher still on its way into its loop would then never get
-            // there.
-            s_watcherReady.tryAcquire(1, kWatcherStartMs);
-        }
-    }
+    const bool startWatcher =
+        s_crashWriteFd.load() < 0 && makePipe(s_verdictReadFd, s_verdictWriteFd, true)
+        && makePipe(s_crashReadFd, s_crashWriteFd, false);
     for (int s : kCrashSignals)
         installHandler(s, crashSignalHandler);
+    if (startWatcher) {
+        // The watcher starts with the crash signals blocked and unblocks
+        // them once it can take one sent to itself.
+        const sigset_t crashSignals = crashSignalSet();
+        sigset_t previous;
+        pthread_sigmask(SIG_BLOCK, &crashSignals, &previous);
+        auto *watcher = new CrashWatcher;
+        watcher->start();
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        // A crash of the GUI thread may leave the allocator's lock held:
+        // a watcher still on its way into its loop would then never get
+        // there.
+        s_watcherReady.tryAcquire(1, kWatcherStartMs);
+    }
 }
 
 void showCrashDialog(int signalNumber, bool *continued)
