@@ -48,8 +48,9 @@ endfunction()
 set(CORVETH_TEST_TIMEOUT_SCALE 1 CACHE STRING "Factor applied to every test's time limit")
 
 # corveth_test(<name> SOURCES <files...> [LIBS <deps...>] LABELS <labels...>
-#              [TIMEOUT <s>] [ENV <VAR=value...>] [DEPENDS <targets...>]
-#              [INCLUDES <dirs...>] [DEFINES <definitions...>])
+#              [TIMEOUT <s>] [COST <s>] [ENV <VAR=value...>]
+#              [DEPENDS <targets...>] [INCLUDES <dirs...>]
+#              [DEFINES <definitions...>])
 # One Qt Test class, in <name>.cpp, registered with CTest as <name>. The
 # classes of one test folder are built into one executable, tests-<folder>,
 # which runs the class its first argument names (tests/support/testmain.h).
@@ -59,7 +60,7 @@ set(CORVETH_TEST_TIMEOUT_SCALE 1 CACHE STRING "Factor applied to every test's ti
 # only ends a test that hangs: the suite must pass on a loaded machine, where
 # a test may take many times as long as on an idle one.
 function(corveth_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV;DEPENDS;INCLUDES;DEFINES" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;COST" "SOURCES;LIBS;LABELS;ENV;DEPENDS;INCLUDES;DEFINES" ${ARGN})
   if(NOT "${name}.cpp" IN_LIST ARG_SOURCES)
     message(FATAL_ERROR "corveth_test(${name}): the test class lives in ${name}.cpp, which SOURCES must list")
   endif()
@@ -79,6 +80,18 @@ function(corveth_test name)
       TARGET_DIRECTORY ${exe} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   endif()
   target_sources(${exe} PRIVATE ${ARG_SOURCES})
+  # A test helper header with its own QObjects fills that file with moc
+  # output, which then parses most of Qt: there the header pays off.
+  foreach(source ${ARG_SOURCES})
+    get_filename_component(source_path ${source} ABSOLUTE)
+    if(source_path MATCHES "\\.h$" AND EXISTS ${source_path})
+      file(STRINGS ${source_path} qobject_lines REGEX "Q_OBJECT|Q_GADGET")
+      if(qobject_lines)
+        set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${exe}_autogen/mocs_compilation.cpp
+          TARGET_DIRECTORY ${exe} PROPERTIES SKIP_PRECOMPILE_HEADERS OFF)
+      endif()
+    endif()
+  endforeach()
   target_link_libraries(${exe} PRIVATE ${ARG_LIBS})
   if(ARG_DEPENDS)
     add_dependencies(${exe} ${ARG_DEPENDS})
@@ -98,6 +111,11 @@ function(corveth_test name)
   # machine a long function may need more, so only the test's own time-out
   # ends it.
   math(EXPR function_timeout_ms "${ARG_TIMEOUT} * 1000")
+  # A test known to run long (COST: its seconds on an idle two-core
+  # machine) starts first, so that it does not end a parallel run alone.
+  if(ARG_COST)
+    set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
+  endif()
   set_tests_properties(${name} PROPERTIES
     LABELS "${ARG_LABELS}"
     TIMEOUT ${ARG_TIMEOUT}
