@@ -305,7 +305,7 @@ bool PSVModelItem::matches(const PSVModelItem &child, const QString &function, c
                            int column, quint64 address) const
 {
     const Position &own = child.m_position;
-    if (own.function != function || own.column != column || own.line != line)
+    if (own.line != line || own.column != column || own.function != function)
         return false;
     if (!PathString::fileNamesEqual(own.file.filePath(), file))
         return false;
