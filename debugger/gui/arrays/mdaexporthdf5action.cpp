@@ -513,7 +513,7 @@ bool MDAExportHDF5Action::flushRuns()
 {
     if (!m_pending.active)
         return true;
-    const PendingRuns pending = std::exchange(m_pending, PendingRuns());
+    PendingRuns pending = std::exchange(m_pending, PendingRuns());
     const hid_t selection = H5Scopy(m_dataspace);
     if (selection < 0) {
         failWith(hdf5FailureText("H5Scopy"));
@@ -534,6 +534,12 @@ bool MDAExportHDF5Action::flushRuns()
     if (memory >= 0)
         H5Sclose(memory);
     H5Sclose(selection);
+    // The next runs are decoded into the same buffer, which keeps its size.
+    if (!m_pending.active) {
+        m_pending.bytes = std::move(pending.bytes);
+        m_pending.bytes.reserve(m_pending.bytes.capacity());
+        m_pending.bytes.resize(0);
+    }
     if (!written)
         failWith(reason);
     return written;
