@@ -119,8 +119,9 @@ public:
         qint64 hi = qint64(count) - 1;
         qint64 mid = (hi + 1) / 2;
         int order = 0;
+        const QByteArray key = keyBytes(name);
         while (lo != hi) {
-            if (!compareKey(mid, aliases, name, &order))
+            if (!compareKey(mid, aliases, key, &order))
                 return -1;
             if (order < 0)
                 hi = mid - 1;
@@ -128,7 +129,7 @@ public:
                 lo = mid;
             mid = (lo + hi + 1) / 2;
         }
-        if (!compareKey(lo, aliases, name, &order))
+        if (!compareKey(lo, aliases, key, &order))
             return -1;
         return order == 0 ? lo : -1;
     }
@@ -217,10 +218,23 @@ private:
         return true;
     }
 
-    // `name` against the key of entry `index`, in the order of
-    // QString::compare (UTF-16 code units); the position is left after the
-    // key slot. False for a key slot that cannot hold a text.
-    bool compareKey(qint64 index, bool aliases, const QString &name, int *order)
+    // A name in the keys' form, big-endian UTF-16: its bytes compare in the
+    // order of the code units (the order of QString::compare).
+    static QByteArray keyBytes(const QString &name)
+    {
+        QByteArray bytes(2 * name.size(), Qt::Uninitialized);
+        uchar *out = reinterpret_cast<uchar *>(bytes.data());
+        for (int i = 0; i < name.size(); ++i) {
+            out[2 * i] = uchar(name.at(i).unicode() >> 8);
+            out[2 * i + 1] = uchar(name.at(i).unicode());
+        }
+        return bytes;
+    }
+
+    // `name` (keyBytes()) against the key of entry `index`, in the order
+    // of QString::compare; the position is left after the key slot. False
+    // for a key slot that cannot hold a text.
+    bool compareKey(qint64 index, bool aliases, const QByteArray &name, int *order)
     {
         const qint64 start = aliases ? aliasOffset(quint32(index)) : hostOffset(quint32(index));
         m_pos = start;
@@ -228,16 +242,10 @@ private:
         int length = 0;
         if (!slotText(&units, &length))
             return false;
-        const uchar *raw = reinterpret_cast<const uchar *>(units);
-        const QChar *own = name.constData();
-        const int common = qMin(length, name.size());
-        *order = 0;
-        for (int i = 0; i < common && *order == 0; ++i) {
-            const ushort key = ushort((raw[2 * i] << 8) | raw[2 * i + 1]);
-            *order = int(own[i].unicode()) - int(key);
-        }
-        if (*order == 0)
-            *order = name.size() - length;
+        const int nameLength = name.size() / 2;
+        const int common = qMin(length, nameLength);
+        const int bytes = common > 0 ? memcmp(name.constData(), units, size_t(2 * common)) : 0;
+        *order = bytes != 0 ? bytes : nameLength - length;
         m_pos = start + m_header.slotSize();
         return true;
     }
@@ -371,8 +379,15 @@ bool writeTopologyBody(QFile &file, const TopologyHeader &header, const std::vec
 void sortHostEntries(std::vector<HostEntry> *hosts)
 {
     const auto byName = [](const HostEntry &a, const HostEntry &b) { return a.hostName < b.hostName; };
-    if (!std::is_sorted(hosts->begin(), hosts->end(), byName))
+    if (hosts->size() > 1 && std::is_sorted(hosts->begin() + 1, hosts->end(), byName)) {
+        // The root first, the others in order (as the tree is laid out):
+        // the root moves in before the names equal to its own, as a stable
+        // sort would place it.
+        const auto place = std::lower_bound(hosts->begin() + 1, hosts->end(), hosts->front(), byName);
+        std::rotate(hosts->begin(), hosts->begin() + 1, place);
+    } else {
         std::stable_sort(hosts->begin(), hosts->end(), byName);
+    }
     size_t kept = 0;
     for (size_t i = 0; i < hosts->size(); ++i) {
         if (i + 1 < hosts->size() && (*hosts)[i + 1].hostName == (*hosts)[i].hostName)

@@ -66,28 +66,82 @@ quint32 topologyDepthFor(quint32 hosts, qint32 requested)
     return depth;
 }
 
+// The places of the hosts met so far in one flat table (open addressing,
+// kept at most half full), so that counting the hosts of a large job does
+// not allocate and free one node a host.
+class HostPlaces
+{
+public:
+    static constexpr size_t Empty = ~size_t(0);
+
+    // The slot of the host with `hash` for which `same(place)` holds, or the
+    // empty slot where it goes, to be filled before the next call.
+    template <typename Same>
+    size_t &slot(uint hash, Same same)
+    {
+        if (2 * (m_filled + 1) > m_slots.size())
+            grow();
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot &s = m_slots[i];
+            if (s.place == Empty) {
+                s.hash = hash;
+                ++m_filled;
+                return s.place;
+            }
+            if (s.hash == hash && same(s.place))
+                return s.place;
+        }
+    }
+
+private:
+    struct Slot
+    {
+        uint hash;
+        size_t place;
+    };
+
+    void grow()
+    {
+        std::vector<Slot> old(std::max<size_t>(16, 2 * m_slots.size()), Slot{0, Empty});
+        old.swap(m_slots);
+        const size_t mask = m_slots.size() - 1;
+        for (const Slot &s : old) {
+            if (s.place == Empty)
+                continue;
+            size_t i = s.hash & mask;
+            while (m_slots[i].place != Empty)
+                i = (i + 1) & mask;
+            m_slots[i] = s;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_filled = 0;
+};
+
 } // namespace
 
 TopologyResult TopologyFile::create(const AttachList &processTable, const QString &rootHost, bool resolve)
 {
-    // The hosts in the order they are first met (a hash finds a host met
-    // before), then sorted by name once.
-    QHash<QString, int> seen;
-    seen.reserve(processTable.size());
+    // The hosts in the order they are first met (a table of their places
+    // finds a host met before), then sorted by name once.
     std::vector<std::pair<QString, qint32>> others;
     qint32 rootProcs = 0;
+    HostPlaces seen;
     for (const ProcTableEntry &process : processTable) {
         const QString &host = process.host();
         if (host == rootHost) {
             ++rootProcs;
             continue;
         }
-        const auto found = seen.constFind(host);
-        if (found != seen.constEnd()) {
-            ++others[size_t(*found)].second;
+        const uint hash = qHash(host);
+        size_t &place = seen.slot(hash, [&](size_t index) { return others[index].first == host; });
+        if (place != HostPlaces::Empty) {
+            ++others[place].second;
             continue;
         }
-        seen.insert(host, int(others.size()));
+        place = others.size();
         others.emplace_back(host, 1);
     }
     std::sort(others.begin(), others.end(),

@@ -247,7 +247,8 @@ private:
     QSet<QString> internalDirs;
     QSet<QString> reportedFiles;
     QStringList entryPointFiles;
-    QMap<QString, QString> localPathByDebugPath;
+    // Looked up for every frame shown; written out in key order.
+    QHash<QString, QString> localPathByDebugPath;
     QMap<QString, QString> debugPathByLocalPath;
     QMap<QString, QString> cachedLocalPathByDebugPath;
     QStringList cachedMissingPaths;

@@ -8,6 +8,8 @@
 #include <QDomElement>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 namespace {
 
 QString sessionYesNo(bool value)
@@ -53,10 +55,12 @@ void ProjectFilesIndex::writeSessionCache(QXmlStreamWriter &writer) const
     writer.writeStartElement(QStringLiteral("cache"));
     for (const QString &dir : expandedSourceDirs)
         writer.writeTextElement(QStringLiteral("directory"), dir);
-    for (auto it = localPathByDebugPath.constBegin(); it != localPathByDebugPath.constEnd(); ++it) {
+    QStringList debugPaths = localPathByDebugPath.keys();
+    std::sort(debugPaths.begin(), debugPaths.end());
+    for (const QString &debugPath : qAsConst(debugPaths)) {
         writer.writeStartElement(QStringLiteral("file"));
-        writer.writeTextElement(QStringLiteral("canonical"), it.key());
-        writer.writeTextElement(QStringLiteral("absolute"), it.value());
+        writer.writeTextElement(QStringLiteral("canonical"), debugPath);
+        writer.writeTextElement(QStringLiteral("absolute"), localPathByDebugPath.value(debugPath));
         writer.writeEndElement();
     }
     for (const QString &path : cachedMissingPaths)

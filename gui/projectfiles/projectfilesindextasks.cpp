@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <algorithm>
+
 namespace {
 
 // Ids of tags loads, process-wide; each request takes the value before the
@@ -180,10 +182,10 @@ bool ProjectFilesIndex::startSearchForFilesStep()
         cachedLocalPathByDebugPath.clear();
         cachedMissingPaths.clear();
     } else {
-        for (auto it = localPathByDebugPath.constBegin(); it != localPathByDebugPath.constEnd(); ++it) {
-            cachedDebugPaths.append(it.key());
-            cachedLocalPaths.append(it.value());
-        }
+        cachedDebugPaths = localPathByDebugPath.keys();
+        std::sort(cachedDebugPaths.begin(), cachedDebugPaths.end());
+        for (const QString &debugPath : qAsConst(cachedDebugPaths))
+            cachedLocalPaths.append(localPathByDebugPath.value(debugPath));
         for (auto it = cachedLocalPathByDebugPath.constBegin(); it != cachedLocalPathByDebugPath.constEnd(); ++it) {
             if (localPathByDebugPath.contains(it.key()))
                 continue;

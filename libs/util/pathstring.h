@@ -25,6 +25,8 @@ public:
     PathString &operator=(PathString &&other) noexcept = default;
 
     QString filePath() const { return m_path; }
+    // The same text in place, for comparisons that need no copy.
+    const QString &text() const { return m_path; }
     // `name` joined to this path taken as a directory. An absolute name is
     // returned as it stands.
     QString filePath(const QString &name) const;

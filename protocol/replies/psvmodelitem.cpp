@@ -305,13 +305,11 @@ bool PSVModelItem::matches(const PSVModelItem &child, const QString &function, c
                            int column, quint64 address) const
 {
     const Position &own = child.m_position;
-    if (own.function != function || own.column != column || own.line != line)
-        return false;
-    if (!PathString::fileNamesEqual(own.file.filePath(), file))
+    if (own.line != line || own.column != column)
         return false;
     if (!mergeIgnoresAddress() && own.address != 0 && address != 0 && own.address != address)
         return false;
-    return true;
+    return own.function == function && PathString::fileNamesEqual(own.file.text(), file);
 }
 
 PSVModelItem *PSVModelItem::findChild(const Position &position) const

@@ -6,6 +6,8 @@
 
 #include <QXmlStreamReader>
 
+#include <typeinfo>
+
 PSVResponseBase::PSVResponseBase(const QString &name)
     : Response(name)
 {
@@ -72,6 +74,16 @@ void PSVResponseBase::addThreads(const ThreadsResponse &threads, bool inCurrentG
 
 namespace {
 
+// The children this builder makes are all of the one class: its exact
+// type is checked first, which costs far less than a cast that searches the
+// class tree.
+KyrPSVModelItem *asKyrItem(PSVModelItem *item)
+{
+    if (item && typeid(*item) == typeid(KyrPSVModelItem))
+        return static_cast<KyrPSVModelItem *>(item);
+    return dynamic_cast<KyrPSVModelItem *>(item);
+}
+
 // Walks a stack from its outermost frame down, finding or creating one node
 // per frame, and calls `count` on each.
 template <typename Count>
@@ -83,8 +95,7 @@ void addStack(KyrPSVModelItem *root, const StackResponse &stack, bool mergeIgnor
         const PositionResponse &frame = *frames.at(i);
         // A Position (whose texts are interned) is made only for a new node.
         const quint64 address = frame.address() == -1 ? 0 : quint64(frame.address());
-        auto *child = dynamic_cast<KyrPSVModelItem *>(
-            node->findFrame(frame.function(), frame.file(), frame.line(), -1, address));
+        auto *child = asKyrItem(node->findFrame(frame.function(), frame.file(), frame.line(), -1, address));
         if (!child)
             child = node->createChild(StackResponse::framePosition(frame));
         child->setMergeIgnoresAddress(mergeIgnoresAddress);

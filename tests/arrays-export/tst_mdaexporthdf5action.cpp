@@ -510,6 +510,26 @@ private slots:
                 text[int(next() % uint(text.size()))] = QChar(ushort(next() >> 16));
             texts.append(text);
         }
+        // Long texts, read sixteen letters at a time, with one unit that is
+        // no letter (at the edges of the letters' ranges, or above 255) at
+        // every place of a block.
+        const QString longText = QString::fromLatin1(QByteArray(150, '\xa7').toBase64()) + QStringLiteral("AAAA+/9z");
+        texts.append(longText);
+        for (const ushort odd : { ushort('@'), ushort('['), ushort('`'), ushort('{'), ushort('.'), ushort(':'),
+                                  ushort(','), ushort('*'), ushort('='), ushort(0x00ff), ushort(0x0141),
+                                  ushort(0x8041), ushort(0xff2b), ushort(0) }) {
+            for (int at = 0; at < 40; at += 3) {
+                QString text = longText;
+                text[at] = QChar(odd);
+                texts.append(text);
+            }
+        }
+        for (int n = 0; n < 100; ++n) {
+            QByteArray raw(int(next() % 400), Qt::Uninitialized);
+            for (char &c : raw)
+                c = char(next() >> 16);
+            texts.append(QString::fromLatin1(raw.toBase64()));
+        }
         for (const QString &text : texts) {
             const QByteArray qt = QByteArray::fromBase64(text.toLatin1());
             QCOMPARE(MDAExportHDF5Action::decodeRunBytes(text, 8, false), qt);

@@ -133,6 +133,58 @@ private slots:
         QVERIFY(!topology.readEntry({"NODE"}, true).valid);
     }
 
+    // Entries are written in name order whatever order they come in, and a
+    // name given twice keeps its last entry; the tree's own order (root
+    // first, the rest sorted) takes the same road as any other.
+    void entriesAreWrittenInNameOrder_data()
+    {
+        QTest::addColumn<QStringList>("given");
+        QTest::addColumn<QList<int>>("procs");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("root first, in the middle") << QStringList{"m", "a", "z"} << QList<int>{1, 2, 3}
+                                                   << QStringLiteral("a2 m1 z3");
+        QTest::newRow("root first, sorts last") << QStringList{"z", "a", "b"} << QList<int>{1, 2, 3}
+                                                << QStringLiteral("a2 b3 z1");
+        QTest::newRow("root first, sorts first") << QStringList{"a", "b", "c"} << QList<int>{1, 2, 3}
+                                                 << QStringLiteral("a1 b2 c3");
+        QTest::newRow("root's name again later") << QStringList{"x", "a", "x", "z"} << QList<int>{1, 2, 3, 4}
+                                                 << QStringLiteral("a2 x3 z4");
+        QTest::newRow("a later name again") << QStringList{"x", "a", "a", "z"} << QList<int>{1, 2, 3, 4}
+                                            << QStringLiteral("a3 x1 z4");
+        QTest::newRow("no order") << QStringList{"c", "b", "d", "a", "b"} << QList<int>{1, 2, 3, 4, 5}
+                                  << QStringLiteral("a4 b5 c1 d3");
+    }
+
+    void entriesAreWrittenInNameOrder()
+    {
+        QFETCH(QStringList, given);
+        QFETCH(QList<int>, procs);
+        QFETCH(QString, written);
+        QTemporaryDir dir;
+        TopologyFile topology(dir.filePath(QStringLiteral("topology")));
+        topology.setLiteralOnly(true);
+        QList<HostEntry> entries;
+        for (int i = 0; i < given.size(); ++i) {
+            HostEntry entry;
+            entry.hostName = given.at(i);
+            entry.procs = procs.at(i);
+            entry.parent = i == 0 ? QString() : given.first();
+            entries.append(entry);
+        }
+        QCOMPARE(topology.write(entries, 1, 4, false).code, 0);
+        QStringList found;
+        QString host;
+        for (const QString &line : topology.toText().split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("hostName: ")))
+                host = line.mid(10);
+            else if (line.startsWith(QLatin1String("procs: ")))
+                found << host + line.mid(7);
+        }
+        QCOMPARE(found.join(QLatin1Char(' ')), written);
+        for (const QString &name : found)
+            QVERIFY2(topology.readEntry({name.left(1)}, true).procs == name.mid(1).toInt(), qPrintable(name));
+    }
+
     void resolvedFileCarriesAddressesAndAliases()
     {
         const QHostInfo local = QHostInfo::fromName(QStringLiteral("localhost"));

@@ -725,6 +725,36 @@ private slots:
         QVERIFY(!written.contains("<file>"));
     }
 
+    // The mappings are saved in the order of their debug paths, however
+    // they were added.
+    void savedMappingsAreInDebugPathOrder()
+    {
+        ProjectFilesIndex index(nullptr, {});
+        QStringList debugPaths;
+        QStringList localPaths;
+        for (const char *name : {"z", "a", "q", "b", "y", "c"}) {
+            debugPaths << QStringLiteral("/b/%1.c").arg(QLatin1String(name));
+            localPaths << QStringLiteral("/l/%1.c").arg(QLatin1String(name));
+        }
+        index.addPathMappings(debugPaths, localPaths);
+        QCOMPARE(index.findLocalPath("/b/q.c", false, false), QStringLiteral("/l/q.c"));
+        QString written;
+        QXmlStreamWriter writer(&written);
+        writer.writeStartElement("sources");
+        index.save(writer, true);
+        writer.writeEndElement();
+        QDomDocument document;
+        QVERIFY(document.setContent(written));
+        QStringList saved;
+        const QDomNodeList files = document.elementsByTagName("file");
+        for (int i = 0; i < files.size(); ++i) {
+            const QDomElement file = files.at(i).toElement();
+            saved << file.firstChildElement("canonical").text() + "=" + file.firstChildElement("absolute").text();
+        }
+        QCOMPARE(saved, (QStringList{"/b/a.c=/l/a.c", "/b/b.c=/l/b.c", "/b/c.c=/l/c.c", "/b/q.c=/l/q.c",
+                                     "/b/y.c=/l/y.c", "/b/z.c=/l/z.c"}));
+    }
+
     // The automatic session keeps the results of earlier steps; they come
     // back as hints, not as mappings.
     void automaticSessionThroughASessionFile()

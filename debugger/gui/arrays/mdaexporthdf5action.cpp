@@ -16,6 +16,10 @@
 #include <cstring>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Keeps HDF5 from printing its error stack while our calls run; the text
@@ -110,6 +114,48 @@ constexpr int hdf5Lane(int k)
     return Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 16 * k : 48 - 16 * k;
 }
 
+#ifdef __SSE2__
+// Sixteen UTF-16 Base64 letters to their twelve bytes; false (nothing
+// written) when any of them is not one of the 64 letters.
+bool hdf5DecodeSixteen(const ushort *in, unsigned char *out)
+{
+    // Units above 255 saturate to 255 and negative ones to 0: no letters.
+    const __m128i c = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(in)),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 8)));
+    const auto inRange = [&c](char low, char high) {
+        return _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8(char(low - 1))),
+                             _mm_cmplt_epi8(c, _mm_set1_epi8(char(high + 1))));
+    };
+    const __m128i upper = inRange('A', 'Z');
+    const __m128i lower = inRange('a', 'z');
+    const __m128i digit = inRange('0', '9');
+    const __m128i plus = _mm_cmpeq_epi8(c, _mm_set1_epi8('+'));
+    const __m128i slash = _mm_cmpeq_epi8(c, _mm_set1_epi8('/'));
+    const __m128i valid = _mm_or_si128(_mm_or_si128(upper, lower), _mm_or_si128(digit, _mm_or_si128(plus, slash)));
+    if (_mm_movemask_epi8(valid) != 0xffff)
+        return false;
+    // Each letter plus the offset of its range gives its six bits.
+    __m128i offset = _mm_and_si128(upper, _mm_set1_epi8(char(-'A')));
+    offset = _mm_or_si128(offset, _mm_and_si128(lower, _mm_set1_epi8(char(26 - 'a'))));
+    offset = _mm_or_si128(offset, _mm_and_si128(digit, _mm_set1_epi8(char(52 - '0'))));
+    offset = _mm_or_si128(offset, _mm_and_si128(plus, _mm_set1_epi8(char(62 - '+'))));
+    offset = _mm_or_si128(offset, _mm_and_si128(slash, _mm_set1_epi8(char(63 - '/'))));
+    const __m128i sixBits = _mm_add_epi8(c, offset);
+    // Pairs of letters to twelve bits, pairs of those to twenty-four.
+    const __m128i pairs = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(sixBits, _mm_set1_epi16(0x00ff)), 6),
+                                       _mm_srli_epi16(sixBits, 8));
+    const __m128i groups = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00011000));
+    alignas(16) quint32 values[4];
+    _mm_store_si128(reinterpret_cast<__m128i *>(values), groups);
+    for (int k = 0; k < 4; ++k) {
+        out[3 * k] = static_cast<unsigned char>(values[k] >> 16);
+        out[3 * k + 1] = static_cast<unsigned char>(values[k] >> 8);
+        out[3 * k + 2] = static_cast<unsigned char>(values[k]);
+    }
+    return true;
+}
+#endif
+
 // Decodes text made only of whole groups of four Base64 letters, the last
 // group with at most two '=' at its end, straight from the UTF-16 text onto
 // the end of `out`; false (and `out` as it was) for any other text.
@@ -132,7 +178,17 @@ bool hdf5AppendPlainBase64(const QString &text, QByteArray *out)
     const int whole = padding > 0 ? length - 4 : length;
     const auto bitsOf = [](ushort c) { return c < 256 ? int(hdf5Base64.bits[c]) : -1; };
     const auto &bits = hdf5Base64.bits;
-    for (int i = 0; i < whole; i += 4) {
+    int i = 0;
+#ifdef __SSE2__
+    // Sixteen letters at a time; a block with anything but Base64 letters
+    // is left to the loop below, which says what is wrong with it.
+    for (; i + 16 <= whole; i += 16) {
+        if (!hdf5DecodeSixteen(in + i, target))
+            break;
+        target += 12;
+    }
+#endif
+    for (; i < whole; i += 4) {
         // One test for the four letters' high bytes, then four look-ups.
         quint64 group4;
         memcpy(&group4, in + i, sizeof group4);
@@ -457,7 +513,7 @@ bool MDAExportHDF5Action::flushRuns()
 {
     if (!m_pending.active)
         return true;
-    const PendingRuns pending = std::exchange(m_pending, PendingRuns());
+    PendingRuns pending = std::exchange(m_pending, PendingRuns());
     const hid_t selection = H5Scopy(m_dataspace);
     if (selection < 0) {
         failWith(hdf5FailureText("H5Scopy"));
@@ -478,6 +534,12 @@ bool MDAExportHDF5Action::flushRuns()
     if (memory >= 0)
         H5Sclose(memory);
     H5Sclose(selection);
+    // The next runs are decoded into the same buffer, which keeps its size.
+    if (!m_pending.active) {
+        m_pending.bytes = std::move(pending.bytes);
+        m_pending.bytes.reserve(m_pending.bytes.capacity());
+        m_pending.bytes.resize(0);
+    }
     if (!written)
         failWith(reason);
     return written;

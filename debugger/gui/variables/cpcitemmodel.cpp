@@ -45,6 +45,7 @@ QVariant pointerRole(int kind, int role)
 CPCItemModel::CPCItemModel(QObject *parent) : QAbstractTableModel(parent), m_processTitle(tr("Processes"))
 {
     m_pageSizes << 0;
+    resetPages(1);
     recountRows();
     configChanged();
 }
@@ -65,6 +66,15 @@ bool CPCItemModel::locate(int row, int *page, int *rowInPage) const
 {
     if (row < 0)
         return false;
+    if (m_lastPage < m_pageEnds.size()) {
+        const int end = m_pageEnds.at(m_lastPage);
+        const int start = end - m_pageSizes.at(m_lastPage);
+        if (row >= start && row < end) {
+            *page = m_lastPage;
+            *rowInPage = row - start;
+            return true;
+        }
+    }
     // The first page whose end lies beyond the row; empty pages end where
     // the page before them does and are passed over.
     const auto end = std::upper_bound(m_pageEnds.constBegin(), m_pageEnds.constEnd(), row);
@@ -72,7 +82,22 @@ bool CPCItemModel::locate(int row, int *page, int *rowInPage) const
         return false;
     *page = int(end - m_pageEnds.constBegin());
     *rowInPage = row - (*end - m_pageSizes.at(*page));
+    m_lastPage = *page;
     return true;
+}
+
+const CPCVariableData *CPCItemModel::loadedRecord(int page, int rowInPage) const
+{
+    const Page &p = m_pages.at(page);
+    return p.loaded && rowInPage < p.rows.size() ? &p.rows.at(rowInPage) : nullptr;
+}
+
+void CPCItemModel::resetPages(int count)
+{
+    m_pages.clear();
+    m_pages.resize(count);
+    m_loadedPageCount = 0;
+    m_lastPage = 0;
 }
 
 int CPCItemModel::rowCount(const QModelIndex &parent) const
@@ -114,25 +139,27 @@ QVariant CPCItemModel::headerData(int section, Qt::Orientation orientation, int 
 
 QVariant CPCItemModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.column() >= columnCount())
-        return QVariant();
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::FontRole && role != Qt::ForegroundRole)
+        return QVariant();
+    // columnCount() without the virtual call (the mode is 0 or 1).
+    const int columns = m_mode == 1 && m_openMPColumn ? 4 : 3;
+    if (!index.isValid() || index.column() >= columns)
         return QVariant();
     int page = 0;
     int row = 0;
     if (!locate(index.row(), &page, &row))
         return QVariant();
-    if (!m_loadedPages.contains(page)) {
-        if (!m_requestedPages.contains(page)) {
-            m_requestedPages.add(page);
+    const Page &p = m_pages.at(page);
+    if (!p.loaded) {
+        if (!p.requested) {
+            m_pages[page].requested = true;
             emit requestPage(page);
         }
         return QVariant();
     }
-    const auto loaded = m_pages.constFind(page);
-    if (loaded == m_pages.constEnd() || row >= loaded->size())
+    if (row >= p.rows.size())
         return QVariant();
-    const CPCVariableData &record = loaded->at(row);
+    const CPCVariableData &record = p.rows.at(row);
     if (role != Qt::DisplayRole)
         return record.locationKind != PointerNotPointer ? pointerRole(record.locationKind, role) : QVariant();
 
@@ -143,12 +170,10 @@ QVariant CPCItemModel::data(const QModelIndex &index, int role) const
         return record.text;
     case 2:
         return processSetToString(record.processes, processTextLimit, 0, true, nullptr, true);
-    default: {
-        const auto openMP = m_openMPPages.constFind(page);
-        if (openMP == m_openMPPages.constEnd() || row >= openMP->size())
+    default:
+        if (row >= p.openMPRows.size())
             return QVariant();
-        return processSetToString(openMP->at(row).processes, processTextLimit, 0, true, nullptr, true);
-    }
+        return processSetToString(p.openMPRows.at(row).processes, processTextLimit, 0, true, nullptr, true);
     }
 }
 
@@ -156,10 +181,7 @@ void CPCItemModel::clear()
 {
     beginResetModel();
     m_pageSizes = {0};
-    m_pages.clear();
-    m_openMPPages.clear();
-    m_requestedPages.clear();
-    m_loadedPages.clear();
+    resetPages(1);
     m_allRanks = false;
     recountRows();
     endResetModel();
@@ -172,10 +194,7 @@ void CPCItemModel::setPageCount(int count, int rowsPerPage)
     m_pageSizes.reserve(count);
     for (int page = 0; page < count; ++page)
         m_pageSizes << rowsPerPage;
-    m_pages.clear();
-    m_openMPPages.clear();
-    m_requestedPages.clear();
-    m_loadedPages.clear();
+    resetPages(count);
     recountRows();
     endResetModel();
 }
@@ -185,10 +204,13 @@ void CPCItemModel::setPage(int page, const QVector<CPCVariableData> &rows)
     if (page < 0 || page >= m_pageSizes.size())
         return;
     beginResetModel();
-    m_pages[page] = rows;
+    Page &p = m_pages[page];
+    p.rows = rows;
+    if (!p.loaded)
+        ++m_loadedPageCount;
+    p.loaded = true;
+    p.requested = true;
     m_pageSizes[page] = rows.size();
-    m_requestedPages.add(page);
-    m_loadedPages.add(page);
     recountRows();
     endResetModel();
     emit newData(page);
@@ -196,7 +218,8 @@ void CPCItemModel::setPage(int page, const QVector<CPCVariableData> &rows)
 
 void CPCItemModel::setOpenMPPage(int page, const QVector<CPCVariableData> &rows)
 {
-    m_openMPPages[page] = rows;
+    if (page >= 0 && page < m_pages.size())
+        m_pages[page].openMPRows = rows;
 }
 
 void CPCItemModel::setMode(int mode)
@@ -216,19 +239,19 @@ CPCVariableData CPCItemModel::rowData(int row) const
 {
     int page = 0;
     int inPage = 0;
-    if (!locate(row, &page, &inPage) || !m_loadedPages.contains(page))
+    if (!locate(row, &page, &inPage))
         return CPCVariableData();
-    const auto loaded = m_pages.constFind(page);
-    return loaded != m_pages.constEnd() && inPage < loaded->size() ? loaded->at(inPage) : CPCVariableData();
+    const CPCVariableData *record = loadedRecord(page, inPage);
+    return record ? *record : CPCVariableData();
 }
 
 QList<CPCVariableData> CPCItemModel::allRows() const
 {
     QList<CPCVariableData> rows;
-    for (auto it = m_pages.constBegin(); it != m_pages.constEnd(); ++it) {
-        if (!m_loadedPages.contains(it.key()))
+    for (const Page &page : qAsConst(m_pages)) {
+        if (!page.loaded)
             continue;
-        for (const CPCVariableData &record : it.value())
+        for (const CPCVariableData &record : page.rows)
             rows.append(record);
     }
     return rows;
@@ -236,7 +259,7 @@ QList<CPCVariableData> CPCItemModel::allRows() const
 
 bool CPCItemModel::hasMissingPages() const
 {
-    return m_loadedPages.size() < m_pageSizes.size();
+    return m_loadedPageCount < m_pageSizes.size();
 }
 
 void CPCItemModel::configChanged()

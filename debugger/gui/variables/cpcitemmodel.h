@@ -13,7 +13,6 @@
 
 #include <QAbstractTableModel>
 #include <QList>
-#include <QMap>
 #include <QString>
 #include <QVector>
 
@@ -51,7 +50,7 @@ public:
     QList<CPCVariableData> allRows() const;
     bool hasMissingPages() const;
     int pageCount() const { return m_pageSizes.size(); }
-    bool isPageLoaded(int page) const { return m_loadedPages.contains(page); }
+    bool isPageLoaded(int page) const { return page >= 0 && page < m_pages.size() && m_pages.at(page).loaded; }
     bool allRanks() const { return m_allRanks; }
     void setAllRanks(bool allRanks) { m_allRanks = allRanks; }
     bool hasOpenMPColumn() const { return m_openMPColumn; }
@@ -65,18 +64,29 @@ signals:
     void newData(int page);
 
 private:
+    struct Page
+    {
+        QVector<CPCVariableData> rows;
+        QVector<CPCVariableData> openMPRows;
+        bool loaded = false;
+        bool requested = false;
+    };
+
     // The page holding `row` and the row within it; false past the last
-    // page.
+    // page. Views read rows in runs, so the page found last is tried first.
     bool locate(int row, int *page, int *rowInPage) const;
+    // The loaded record of a row, or null.
+    const CPCVariableData *loadedRecord(int page, int rowInPage) const;
     void recountRows();
+    void resetPages(int count);
 
     QList<int> m_pageSizes;
     QString m_processTitle;
     int m_mode = 0;
-    QMap<int, QVector<CPCVariableData>> m_pages;
-    QMap<int, QVector<CPCVariableData>> m_openMPPages;
-    mutable ProcessSet m_requestedPages;
-    ProcessSet m_loadedPages;
+    // One for each page, indexed by page. `requested` is set by the reads.
+    mutable QVector<Page> m_pages;
+    int m_loadedPageCount = 0;
+    mutable int m_lastPage = 0;
     bool m_allRanks = false;
     bool m_openMPColumn = false;
     // Running totals of the page sizes: page p holds rows
