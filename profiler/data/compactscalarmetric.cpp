@@ -8,6 +8,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -143,12 +144,20 @@ void readCompactMetricAttributes(CompactScalarMetricMap &map, const QString &pre
 {
     map.clear();
     for (const QXmlStreamAttribute &attribute : attributes) {
-        const QStringRef name = attribute.name();
-        if (!name.startsWith(prefix))
-            continue;
-        const QString key = InternStringCache::intern(name.mid(prefix.size()));
-        setCompactMetricValue(map, key, MetricValue::fromString(attribute.value().toString()));
+        const QStringRef name = attribute.qualifiedName();
+        if (name.size() >= prefix.size() && std::equal(prefix.cbegin(), prefix.cend(), name.unicode()))
+            readCompactMetricAttribute(map, name.mid(prefix.size()), attribute.value());
     }
+}
+
+void readCompactMetricAttribute(CompactScalarMetricMap &map, const QStringRef &name, const QStringRef &value)
+{
+    // Plain digits read as MetricValue::fromString reads them, without a
+    // string made of the text.
+    quint64 number = 0;
+    setCompactMetricValue(map, InternStringCache::intern(name),
+                          xmlPlainDecimal(value, &number) ? MetricValue(number)
+                                                          : MetricValue::fromString(value.toString()));
 }
 
 void setCompactMetricValue(CompactScalarMetricMap &map, const QString &name, const MetricValue &value)
