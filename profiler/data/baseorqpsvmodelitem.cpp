@@ -3,6 +3,7 @@
 #include "libs/util/pathstring.h"
 #include "profiler/data/functionclassifiers.h"
 #include "protocol/replies/exception.h"
+#include "protocol/replies/saxhandler.h"
 
 #include <QCoreApplication>
 #include <QXmlStreamAttributes>
@@ -172,9 +173,9 @@ void BaseOrqPSVModelItem::readXmlAttributes(const QXmlStreamAttributes &attribut
     m_special = OrqSpecialNone;
     for (const QXmlStreamAttribute &attribute : attributes) {
         const QStringRef name = attribute.qualifiedName();
-        if (name == QLatin1String("special")) {
+        if (xmlNameIs(name, "special")) {
             m_special = specialKindFromName(attribute.value());
-        } else if (name == QLatin1String("library")) {
+        } else if (xmlNameIs(name, "library")) {
             const QStringRef library = attribute.value();
             if (!library.isEmpty())
                 m_library = InternStringCache::intern(library);

@@ -51,10 +51,14 @@ void writeCounts(const SampleCounts &counts, QXmlStreamWriter &writer)
 // The count field an attribute name stands for, or null.
 quint64 SampleCounts::*countField(const QStringRef &name)
 {
-    for (const CountAttribute &attribute : kCountAttributes) {
-        if (name == QLatin1String(attribute.name))
-            return attribute.field;
-    }
+    if (xmlNameIs(name, "active_cores"))
+        return &SampleCounts::activeCores;
+    if (xmlNameIs(name, "sleeping_cores"))
+        return &SampleCounts::sleepingCores;
+    if (xmlNameIs(name, "active_main_threads"))
+        return &SampleCounts::activeMainThreads;
+    if (xmlNameIs(name, "sleeping_main_threads"))
+        return &SampleCounts::sleepingMainThreads;
     return nullptr;
 }
 
@@ -402,7 +406,7 @@ void OrqPSVModelItem::readXmlAttributes(const QXmlStreamAttributes &attributes)
             readCompactMetricAttribute(m_compactMetrics, name.mid(3), attribute.value());
         } else if (hasMetricPrefix(name, 'm', 't')) {
             readCompactMetricAttribute(m_otherCompactMetrics, name.mid(3), attribute.value());
-        } else if (name == QLatin1String("processes")) {
+        } else if (xmlNameIs(name, "processes")) {
             processes = attribute.value();
             hasProcesses = true;
         }

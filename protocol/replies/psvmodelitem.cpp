@@ -471,18 +471,18 @@ void PSVModelItem::readXmlAttributes(const QXmlStreamAttributes &attributes)
     for (const QXmlStreamAttribute &attribute : attributes) {
         const QStringRef name = attribute.qualifiedName();
         const QStringRef value = attribute.value();
-        if (name == QLatin1String("function")) {
+        if (xmlNameIs(name, "function")) {
             if (!value.isEmpty())
                 m_position.function = InternStringCache::intern(value);
-        } else if (name == QLatin1String("file")) {
+        } else if (xmlNameIs(name, "file")) {
             if (!value.isEmpty())
                 m_position.file = PathString(value);
-        } else if (name == QLatin1String("line")) {
+        } else if (xmlNameIs(name, "line")) {
             if (!value.isEmpty())
                 m_position.line = xmlDecimalInt(value);
-        } else if (name == QLatin1String("address")) {
+        } else if (xmlNameIs(name, "address")) {
             m_position.address = xmlDecimalUInt64(value);
-        } else if (name == QLatin1String("merge_ignores_address")) {
+        } else if (xmlNameIs(name, "merge_ignores_address")) {
             setMergeIgnoresAddress(value == QLatin1String("yes"));
         }
     }

@@ -81,6 +81,21 @@ bool xmlSkipToEndElement(QXmlStreamReader &reader);
 // *errorText (when given) and returns false.
 bool xmlReadEndElement(QXmlStreamReader &reader, QString expectedName, QString *errorText);
 
+// Whether a name read in place (an attribute's, an element's) is the ASCII
+// `text`: the lengths first, then the characters.
+template <int N>
+inline bool xmlNameIs(const QStringRef &name, const char (&text)[N])
+{
+    if (name.size() != N - 1)
+        return false;
+    const QChar *chars = name.unicode();
+    for (int i = 0; i < N - 1; ++i) {
+        if (chars[i].unicode() != ushort(uchar(text[i])))
+            return false;
+    }
+    return true;
+}
+
 // An attribute's number as QStringRef::toInt(nullptr, 10) and
 // toULongLong(nullptr, 10) read it (0 for a text that is not one); texts of
 // plain digits are read directly.
