@@ -157,7 +157,7 @@ void readCompactMetricAttribute(CompactScalarMetricMap &map, const QStringRef &n
     quint64 number = 0;
     setCompactMetricValue(map, InternStringCache::intern(name),
                           xmlPlainDecimal(value, &number) ? MetricValue(number)
-                                                          : MetricValue::fromString(value.toString()));
+                                                          : MetricValue::fromString(value));
 }
 
 void setCompactMetricValue(CompactScalarMetricMap &map, const QString &name, const MetricValue &value)
