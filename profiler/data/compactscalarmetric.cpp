@@ -144,7 +144,7 @@ void readCompactMetricAttributes(CompactScalarMetricMap &map, const QString &pre
 {
     map.clear();
     for (const QXmlStreamAttribute &attribute : attributes) {
-        const QStringRef name = attribute.qualifiedName();
+        const QStringRef name = attribute.name();
         if (name.size() >= prefix.size() && std::equal(prefix.cbegin(), prefix.cend(), name.unicode()))
             readCompactMetricAttribute(map, name.mid(prefix.size()), attribute.value());
     }

@@ -62,19 +62,14 @@ quint64 SampleCounts::*countField(const QStringRef &name)
     return nullptr;
 }
 
-// The four counts, 0 where absent; *found tells whether any was there.
-SampleCounts readCounts(const QXmlStreamAttributes &attributes, bool *found = nullptr)
+// The four counts, 0 where absent.
+SampleCounts readCounts(const QXmlStreamAttributes &attributes)
 {
     SampleCounts counts;
-    bool any = false;
     for (const QXmlStreamAttribute &attribute : attributes) {
-        if (quint64 SampleCounts::*field = countField(attribute.qualifiedName())) {
+        if (quint64 SampleCounts::*field = countField(attribute.qualifiedName()))
             counts.*field = xmlDecimalUInt64(attribute.value());
-            any = true;
-        }
     }
-    if (found)
-        *found = any;
     return counts;
 }
 
@@ -402,14 +397,19 @@ void OrqPSVModelItem::readXmlAttributes(const QXmlStreamAttributes &attributes)
         if (quint64 SampleCounts::*field = countField(name)) {
             counts.*field = xmlDecimalUInt64(attribute.value());
             hasCounts = true;
-        } else if (hasMetricPrefix(name, 'a', 'c')) {
-            readCompactMetricAttribute(m_compactMetrics, name.mid(3), attribute.value());
-        } else if (hasMetricPrefix(name, 'm', 't')) {
-            readCompactMetricAttribute(m_otherCompactMetrics, name.mid(3), attribute.value());
-        } else if (xmlNameIs(name, "processes")) {
+            continue;
+        }
+        if (xmlNameIs(name, "processes")) {
             processes = attribute.value();
             hasProcesses = true;
+            continue;
         }
+        // Metrics go by the attribute's local name.
+        const QStringRef local = attribute.name();
+        if (hasMetricPrefix(local, 'a', 'c'))
+            readCompactMetricAttribute(m_compactMetrics, local.mid(3), attribute.value());
+        else if (hasMetricPrefix(local, 'm', 't'))
+            readCompactMetricAttribute(m_otherCompactMetrics, local.mid(3), attribute.value());
     }
     if (hasCounts) {
         m_counts = counts;
