@@ -51,6 +51,11 @@ PathString::PathString(const QString &path)
 {
 }
 
+PathString::PathString(const QStringRef &path)
+    : m_path(InternStringCache::intern(path))
+{
+}
+
 PathString::PathString(const QString &directory, const QString &fileName)
     : m_path(InternStringCache::intern(
           joinName(InternStringCache::intern(directory), fileName)))
@@ -437,30 +442,37 @@ InternStringCache::~InternStringCache()
     }
 }
 
-QString InternStringCache::intern(const QString &text)
+template <typename Make>
+QString InternStringCache::internKey(const Key &key, Make &&make)
 {
     if (cacheStack.isDestroyed())
-        return text;
+        return make();
     CacheStack *stack = cacheStack();
     QMutexLocker lock(&stack->mutex);
     InternStringCache *active = stack->caches.isEmpty() ? nullptr : stack->caches.last();
     if (!active) {
         ++sNumNoHelper;
-        return text;
+        return make();
     }
-    auto it = active->m_strings.constFind(text);
-    if (it == active->m_strings.constEnd()) {
-        active->m_strings.insert(text);
-        ++active->m_inserted;
-        return text;
+    auto it = active->m_strings.constFind(key);
+    if (it != active->m_strings.constEnd()) {
+        ++active->m_hits;
+        return *it;
     }
-    ++active->m_hits;
-    return *it;
+    const QString stored = make();
+    active->m_strings.insert(Key{stored.constData(), stored.size()}, stored);
+    ++active->m_inserted;
+    return stored;
+}
+
+QString InternStringCache::intern(const QString &text)
+{
+    return internKey(Key{text.constData(), text.size()}, [&text] { return text; });
 }
 
 QString InternStringCache::intern(const QStringRef &text)
 {
-    return intern(text.toString());
+    return internKey(Key{text.unicode(), text.size()}, [&text] { return text.toString(); });
 }
 
 bool InternStringCache::hasCache()

@@ -2,10 +2,14 @@
 
 #include "libs/util/kyrutil_global.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringRef>
+#include <QStringView>
+
+#include <algorithm>
 
 // A path value that understands both local and remote path conventions at
 // once: "/" and "\" are both separators, never converted into one another;
@@ -16,6 +20,9 @@ public:
     PathString() = default;
     // Interns the text through the active InternStringCache (if any).
     PathString(const QString &path); // NOLINT(google-explicit-constructor)
+    // The same for text in place (a reader's attribute): no string is made
+    // when the cache already holds it.
+    explicit PathString(const QStringRef &path);
     // The file name joined to the (interned) directory as filePath() does.
     PathString(const QString &directory, const QString &fileName);
 
@@ -72,17 +79,38 @@ public:
     ~InternStringCache();
 
     static QString intern(const QString &text);
+    // Looked up in place: a string is made only for text the cache does not
+    // hold yet (or when there is no cache).
     static QString intern(const QStringRef &text);
     static bool hasCache();
 
     // Whether this cache holds an equal string. Not locked: must not race
     // with interning into the same cache.
-    bool isCached(const QString &text) const { return m_strings.contains(text); }
+    bool isCached(const QString &text) const { return m_strings.contains(Key{text.constData(), text.size()}); }
 
 private:
     friend class tst_PathString;
 
-    QSet<QString> m_strings;
+    // The characters of a text: an entry's key points into its own stored
+    // string, whose buffer stays put while the entry holds it, so that a
+    // text is found without being copied into a string first.
+    struct Key
+    {
+        const QChar *data;
+        int size;
+        bool operator==(const Key &other) const
+        {
+            return size == other.size
+                   && (data == other.data
+                       || std::equal(data, data + size, other.data));
+        }
+    };
+    friend uint qHash(const Key &key, uint seed) { return qHash(QStringView(key.data, key.size), seed); }
+    // `make` gives the string to store when the text is new.
+    template <typename Make>
+    static QString internKey(const Key &key, Make &&make);
+
+    QHash<Key, QString> m_strings;
     int m_inserted = 0;
     int m_hits = 0;
 

@@ -3,6 +3,7 @@
 #include "libs/util/pathstring.h"
 #include "profiler/data/functionclassifiers.h"
 #include "protocol/replies/exception.h"
+#include "protocol/replies/saxhandler.h"
 
 #include <QCoreApplication>
 #include <QXmlStreamAttributes>
@@ -75,6 +76,11 @@ int detectOpenMpRuntime(const PSVModelItem *item)
 }
 
 quint32 specialKindFromName(const QString &name)
+{
+    return specialKindFromName(QStringRef(&name));
+}
+
+quint32 specialKindFromName(const QStringRef &name)
 {
     if (name.isEmpty())
         return OrqSpecialNone;
@@ -164,12 +170,17 @@ void BaseOrqPSVModelItem::readListItem(const QString &, const QString &)
 void BaseOrqPSVModelItem::readXmlAttributes(const QXmlStreamAttributes &attributes)
 {
     PSVModelItem::readXmlAttributes(attributes);
-    m_special = attributes.hasAttribute(QLatin1String("special"))
-                    ? specialKindFromName(attributes.value(QLatin1String("special")).toString())
-                    : quint32(OrqSpecialNone);
-    const QStringRef library = attributes.value(QLatin1String("library"));
-    if (!library.isEmpty())
-        m_library = InternStringCache::intern(library);
+    m_special = OrqSpecialNone;
+    for (const QXmlStreamAttribute &attribute : attributes) {
+        const QStringRef name = attribute.qualifiedName();
+        if (xmlNameIs(name, "special")) {
+            m_special = specialKindFromName(attribute.value());
+        } else if (xmlNameIs(name, "library")) {
+            const QStringRef library = attribute.value();
+            if (!library.isEmpty())
+                m_library = InternStringCache::intern(library);
+        }
+    }
 }
 
 void BaseOrqPSVModelItem::writeXmlAttributes(QXmlStreamWriter &writer) const

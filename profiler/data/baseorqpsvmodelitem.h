@@ -41,6 +41,7 @@ enum OrqSpecialKind : quint32 {
 // The kind of a name (exact text); 0 for an empty or unknown name, and for
 // "special-count".
 quint32 specialKindFromName(const QString &name);
+quint32 specialKindFromName(const QStringRef &name);
 // The name of a kind: empty for 0, "special-count" for the count, and
 // "[unknown special: N" for any other number.
 QString specialKindName(quint32 kind);

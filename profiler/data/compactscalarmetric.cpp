@@ -8,6 +8,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -144,11 +145,19 @@ void readCompactMetricAttributes(CompactScalarMetricMap &map, const QString &pre
     map.clear();
     for (const QXmlStreamAttribute &attribute : attributes) {
         const QStringRef name = attribute.name();
-        if (!name.startsWith(prefix))
-            continue;
-        const QString key = InternStringCache::intern(name.mid(prefix.size()));
-        setCompactMetricValue(map, key, MetricValue::fromString(attribute.value().toString()));
+        if (name.size() >= prefix.size() && std::equal(prefix.cbegin(), prefix.cend(), name.unicode()))
+            readCompactMetricAttribute(map, name.mid(prefix.size()), attribute.value());
     }
+}
+
+void readCompactMetricAttribute(CompactScalarMetricMap &map, const QStringRef &name, const QStringRef &value)
+{
+    // Plain digits read as MetricValue::fromString reads them, without a
+    // string made of the text.
+    quint64 number = 0;
+    setCompactMetricValue(map, InternStringCache::intern(name),
+                          xmlPlainDecimal(value, &number) ? MetricValue(number)
+                                                          : MetricValue::fromString(value));
 }
 
 void setCompactMetricValue(CompactScalarMetricMap &map, const QString &name, const MetricValue &value)

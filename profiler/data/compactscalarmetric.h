@@ -73,6 +73,8 @@ void writeCompactMetricAttributes(const CompactScalarMetricMap &map, const QStri
 // prefix.
 void readCompactMetricAttributes(CompactScalarMetricMap &map, const QString &prefix,
                                  const QXmlStreamAttributes &attributes);
+// One such attribute: `name` is the attribute's name after the prefix.
+void readCompactMetricAttribute(CompactScalarMetricMap &map, const QStringRef &name, const QStringRef &value);
 void setCompactMetricValue(CompactScalarMetricMap &map, const QString &name, const MetricValue &value);
 // Adds the value to the named entry (sum), or inserts (name, value).
 void addCompactScalarMetricValue(CompactScalarMetricMap &map, const QString &name, const MetricValue &value);

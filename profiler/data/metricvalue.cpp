@@ -270,6 +270,11 @@ QString MetricValue::toDebugString() const
 
 MetricValue MetricValue::fromString(const QString &text)
 {
+    return fromString(QStringRef(&text));
+}
+
+MetricValue MetricValue::fromString(const QStringRef &text)
+{
     if (text.contains(QLatin1Char('.')))
         return MetricValue(text.toDouble());
     if (text.startsWith(QLatin1Char('-')))

@@ -98,6 +98,7 @@ public:
     // else as an unsigned integer. Text that does not parse gives 0 of the
     // chosen kind.
     static MetricValue fromString(const QString &text);
+    static MetricValue fromString(const QStringRef &text);
 
     // The tag as one byte, then the payload for the three defined kinds:
     // integers as 64-bit integers, a double as the stream's floating-point

@@ -48,21 +48,37 @@ void writeCounts(const SampleCounts &counts, QXmlStreamWriter &writer)
     }
 }
 
+// The count field an attribute name stands for, or null.
+quint64 SampleCounts::*countField(const QStringRef &name)
+{
+    if (xmlNameIs(name, "active_cores"))
+        return &SampleCounts::activeCores;
+    if (xmlNameIs(name, "sleeping_cores"))
+        return &SampleCounts::sleepingCores;
+    if (xmlNameIs(name, "active_main_threads"))
+        return &SampleCounts::activeMainThreads;
+    if (xmlNameIs(name, "sleeping_main_threads"))
+        return &SampleCounts::sleepingMainThreads;
+    return nullptr;
+}
+
+// The four counts, 0 where absent.
 SampleCounts readCounts(const QXmlStreamAttributes &attributes)
 {
     SampleCounts counts;
-    for (const CountAttribute &attribute : kCountAttributes)
-        counts.*attribute.field = attributes.value(QLatin1String(attribute.name)).toULongLong(nullptr, 10);
+    for (const QXmlStreamAttribute &attribute : attributes) {
+        if (quint64 SampleCounts::*field = countField(attribute.qualifiedName()))
+            counts.*field = xmlDecimalUInt64(attribute.value());
+    }
     return counts;
 }
 
-bool hasCounts(const QXmlStreamAttributes &attributes)
+// Whether the name starts with the two letters of a metric prefix and its
+// underscore ("ac_", "mt_").
+bool hasMetricPrefix(const QStringRef &name, char first, char second)
 {
-    for (const CountAttribute &attribute : kCountAttributes) {
-        if (attributes.hasAttribute(QLatin1String(attribute.name)))
-            return true;
-    }
-    return false;
+    return name.size() >= 3 && name.at(0) == QLatin1Char(first) && name.at(1) == QLatin1Char(second)
+           && name.at(2) == QLatin1Char('_');
 }
 
 // Positions compared the way the backtrace adder needs: equal, or one of
@@ -368,16 +384,41 @@ void OrqPSVModelItem::readXmlAttributes(const QXmlStreamAttributes &attributes)
 {
     m_footprints.clear();
     BaseOrqPSVModelItem::readXmlAttributes(attributes);
-    if (hasCounts(attributes)) {
-        m_counts = readCounts(attributes);
-    } else if (attributes.hasAttribute(QLatin1String("processes"))) {
-        const quint64 n = quint64(IntProcessMap(attributes.value(QLatin1String("processes")).toString()).count());
+    m_compactMetrics.clear();
+    m_otherCompactMetrics.clear();
+    // The counts, the rank set and the metrics in one pass; the counts,
+    // when any is there, stand over the rank set.
+    SampleCounts counts;
+    bool hasCounts = false;
+    bool hasProcesses = false;
+    QStringRef processes;
+    for (const QXmlStreamAttribute &attribute : attributes) {
+        const QStringRef name = attribute.qualifiedName();
+        if (quint64 SampleCounts::*field = countField(name)) {
+            counts.*field = xmlDecimalUInt64(attribute.value());
+            hasCounts = true;
+            continue;
+        }
+        if (xmlNameIs(name, "processes")) {
+            processes = attribute.value();
+            hasProcesses = true;
+            continue;
+        }
+        // Metrics go by the attribute's local name.
+        const QStringRef local = attribute.name();
+        if (hasMetricPrefix(local, 'a', 'c'))
+            readCompactMetricAttribute(m_compactMetrics, local.mid(3), attribute.value());
+        else if (hasMetricPrefix(local, 'm', 't'))
+            readCompactMetricAttribute(m_otherCompactMetrics, local.mid(3), attribute.value());
+    }
+    if (hasCounts) {
+        m_counts = counts;
+    } else if (hasProcesses) {
+        const quint64 n = quint64(IntProcessMap(processes.toString()).count());
         m_counts = SampleCounts();
         m_counts.activeCores = n;
         m_counts.activeMainThreads = n;
     }
-    readCompactMetricAttributes(m_compactMetrics, allCoresPrefix(), attributes);
-    readCompactMetricAttributes(m_otherCompactMetrics, mainThreadsPrefix(), attributes);
 }
 
 // The footprint elements come before the "node" children, which the base

@@ -464,19 +464,26 @@ void PSVModelItem::readXmlAttributes(const QXmlStreamAttributes &attributes)
     m_position = Position();
     if (m_parent)
         m_parent->dropIndex();
-    const QStringRef function = attributes.value(QLatin1String("function"));
-    if (!function.isEmpty())
-        m_position.function = InternStringCache::intern(function);
-    const QStringRef file = attributes.value(QLatin1String("file"));
-    if (!file.isEmpty())
-        m_position.file = PathString(file.toString());
-    const QStringRef line = attributes.value(QLatin1String("line"));
-    if (!line.isEmpty())
-        m_position.line = line.toInt(nullptr, 10);
-    if (attributes.hasAttribute(QLatin1String("address")))
-        m_position.address = attributes.value(QLatin1String("address")).toULongLong(nullptr, 10);
-    if (attributes.hasAttribute(QLatin1String("merge_ignores_address")))
-        setMergeIgnoresAddress(attributes.value(QLatin1String("merge_ignores_address")) == QLatin1String("yes"));
+    // One pass over the attributes, each read where it lies; the frame's
+    // texts are interned without a copy when the cache holds them.
+    for (const QXmlStreamAttribute &attribute : attributes) {
+        const QStringRef name = attribute.qualifiedName();
+        const QStringRef value = attribute.value();
+        if (xmlNameIs(name, "function")) {
+            if (!value.isEmpty())
+                m_position.function = InternStringCache::intern(value);
+        } else if (xmlNameIs(name, "file")) {
+            if (!value.isEmpty())
+                m_position.file = PathString(value);
+        } else if (xmlNameIs(name, "line")) {
+            if (!value.isEmpty())
+                m_position.line = xmlDecimalInt(value);
+        } else if (xmlNameIs(name, "address")) {
+            m_position.address = xmlDecimalUInt64(value);
+        } else if (xmlNameIs(name, "merge_ignores_address")) {
+            setMergeIgnoresAddress(value == QLatin1String("yes"));
+        }
+    }
 }
 
 bool PSVModelItem::readXml(QXmlStreamReader &reader, QString *errorText)

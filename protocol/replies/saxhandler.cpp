@@ -89,6 +89,48 @@ void SaxHandler::readListItem(const QString &, const QString &)
 
 // ------------------------------------------------------------ stream helpers
 
+namespace {
+
+// The value of a text of 1 to `maxDigits` ASCII digits and nothing else;
+// false for any other text.
+bool plainDigits(const QStringRef &text, int maxDigits, quint64 *value)
+{
+    const int size = text.size();
+    if (size == 0 || size > maxDigits)
+        return false;
+    const QChar *chars = text.unicode();
+    quint64 result = 0;
+    for (int i = 0; i < size; ++i) {
+        const unsigned digit = unsigned(chars[i].unicode()) - unsigned('0');
+        if (digit > 9)
+            return false;
+        result = result * 10 + digit;
+    }
+    *value = result;
+    return true;
+}
+
+} // namespace
+
+// Nine digits always fit an int, nineteen a quint64; longer texts, signs,
+// blanks and other digits take Qt's own reading.
+int xmlDecimalInt(const QStringRef &text)
+{
+    quint64 value = 0;
+    return plainDigits(text, 9, &value) ? int(value) : text.toInt(nullptr, 10);
+}
+
+quint64 xmlDecimalUInt64(const QStringRef &text)
+{
+    quint64 value = 0;
+    return plainDigits(text, 19, &value) ? value : text.toULongLong(nullptr, 10);
+}
+
+bool xmlPlainDecimal(const QStringRef &text, quint64 *value)
+{
+    return plainDigits(text, 19, value);
+}
+
 bool xmlNextChildElement(QXmlStreamReader &reader)
 {
     for (;;) {

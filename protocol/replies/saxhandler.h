@@ -18,6 +18,7 @@
 
 #include <memory>
 
+class QStringRef;
 class QXmlStreamAttributes;
 class QXmlStreamReader;
 class Response;
@@ -79,6 +80,30 @@ bool xmlSkipToEndElement(QXmlStreamReader &reader);
 // Skips to the closing end element and checks its name. On failure sets
 // *errorText (when given) and returns false.
 bool xmlReadEndElement(QXmlStreamReader &reader, QString expectedName, QString *errorText);
+
+// Whether a name read in place (an attribute's, an element's) is the ASCII
+// `text`: the lengths first, then the characters.
+template <int N>
+inline bool xmlNameIs(const QStringRef &name, const char (&text)[N])
+{
+    if (name.size() != N - 1)
+        return false;
+    const QChar *chars = name.unicode();
+    for (int i = 0; i < N - 1; ++i) {
+        if (chars[i].unicode() != ushort(uchar(text[i])))
+            return false;
+    }
+    return true;
+}
+
+// An attribute's number as QStringRef::toInt(nullptr, 10) and
+// toULongLong(nullptr, 10) read it (0 for a text that is not one); texts of
+// plain digits are read directly.
+int xmlDecimalInt(const QStringRef &text);
+quint64 xmlDecimalUInt64(const QStringRef &text);
+// Whether the text is 1 to 19 ASCII digits and nothing else; *value is then
+// its value.
+bool xmlPlainDecimal(const QStringRef &text, quint64 *value);
 
 // Translation context of the reading helpers' texts.
 class XmlReadingTexts

@@ -9,9 +9,12 @@
 #include "testsupport.h"
 
 #include <QFile>
+#include <QXmlStreamAttributes>
 #include <QRegularExpression>
 #include <QTest>
 #include <QXmlStreamReader>
+
+#include <algorithm>
 
 namespace {
 
@@ -40,6 +43,9 @@ private slots:
     void nextChildElement();
     void skipToEndElement();
     void readEndElement();
+    void decimalsReadAsQtReadsThem_data();
+    void decimalsReadAsQtReadsThem();
+    void namesComparedInPlace();
 };
 
 void TestSaxBuilder::initTestCase()
@@ -322,6 +328,53 @@ void TestSaxBuilder::readEndElement()
     xmlNextChildElement(again);
     again.readNext();
     QVERIFY(!xmlReadEndElement(again, QStringLiteral("b"), nullptr));
+}
+
+void TestSaxBuilder::decimalsReadAsQtReadsThem_data()
+{
+    QTest::addColumn<QString>("text");
+    // Plain digits at the edges of the direct reading, and the texts it
+    // hands to Qt: signs, blanks, overflow, other digits, no digits.
+    for (const char *text : {"0", "7", "007", "123456789", "999999999", "1000000000", "2147483647", "2147483648",
+                             "9999999999999999999", "18446744073709551615", "18446744073709551616",
+                             "000000000000000000001", "+5", "-5", " 5", "5 ", "1a", "a1", "", "0x10", "1.5"})
+        QTest::newRow(*text ? text : "empty") << QString::fromLatin1(text);
+    QTest::newRow("arabic-indic digits") << QString::fromUtf8("\xd9\xa1\xd9\xa2");
+    QTest::newRow("full-width digits") << QString::fromUtf8("\xef\xbc\x91\xef\xbc\x92");
+}
+
+void TestSaxBuilder::decimalsReadAsQtReadsThem()
+{
+    QFETCH(QString, text);
+    // Read from inside a longer text, as an attribute's value lies in the
+    // reader's buffer.
+    const QString buffer = QStringLiteral("=\"") + text + QStringLiteral("\"9");
+    const QStringRef value(&buffer, 2, text.size());
+    QCOMPARE(xmlDecimalInt(value), text.toInt(nullptr, 10));
+    QCOMPARE(xmlDecimalUInt64(value), text.toULongLong(nullptr, 10));
+    quint64 plain = 0;
+    bool ok = false;
+    const quint64 expected = text.toULongLong(&ok, 10);
+    const bool digitsOnly = !text.isEmpty() && text.size() <= 19
+                            && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; });
+    QCOMPARE(xmlPlainDecimal(value, &plain), digitsOnly);
+    if (digitsOnly)
+        QCOMPARE(plain, expected);
+}
+
+void TestSaxBuilder::namesComparedInPlace()
+{
+    const QString buffer = QStringLiteral("<node line=\"1\" lines=\"2\" Line=\"3\">");
+    QXmlStreamReader reader(buffer);
+    QVERIFY(xmlNextChildElement(reader));
+    const QXmlStreamAttributes attributes = reader.attributes();
+    QCOMPARE(attributes.size(), 3);
+    QVERIFY(xmlNameIs(reader.name(), "node"));
+    QVERIFY(!xmlNameIs(reader.name(), "nod"));
+    QVERIFY(xmlNameIs(attributes[0].qualifiedName(), "line"));
+    QVERIFY(!xmlNameIs(attributes[1].qualifiedName(), "line"));
+    QVERIFY(!xmlNameIs(attributes[2].qualifiedName(), "line"));
+    QVERIFY(xmlNameIs(QStringRef(), ""));
 }
 
 CORVETH_TEST_GUILESS_MAIN(TestSaxBuilder)

@@ -42,6 +42,7 @@ private slots:
 
     void internWithoutCache();
     void internSharesData();
+    void internInPlaceKeepsItsOwnCopy();
     void nestedCaches();
     void cacheCopyIsNotActive();
     void internFromThreads();
@@ -430,6 +431,31 @@ void tst_PathString::internSharesData()
     const QString longer = QString::fromLatin1("x/src/solver.c");
     QCOMPARE(PathString(QString::fromLatin1("/src/solver.c")).filePath().constData(), a.constData());
     QCOMPARE(InternStringCache::intern(QStringRef(&longer, 1, 13)).constData(), a.constData());
+}
+
+void tst_PathString::internInPlaceKeepsItsOwnCopy()
+{
+    // Text interned from a reference into a buffer that then changes: the
+    // cache holds a copy of its own, found again by equal text only.
+    InternStringCache cache;
+    QString buffer = QStringLiteral("<node function=\"solve\"/>");
+    const QStringRef function(&buffer, 16, 5);
+    const QString first = InternStringCache::intern(function);
+    QCOMPARE(first, QStringLiteral("solve"));
+    QVERIFY(first.constData() != function.unicode());
+    buffer.replace(16, 5, QStringLiteral("xxxxx"));
+    QCOMPARE(first, QStringLiteral("solve"));
+    QVERIFY(cache.isCached(QStringLiteral("solve")));
+    QVERIFY(!cache.isCached(QStringLiteral("xxxxx")));
+    const QString again = QStringLiteral("solve!");
+    QCOMPARE(InternStringCache::intern(QStringRef(&again, 0, 5)).constData(), first.constData());
+    QCOMPARE(PathString(QStringRef(&again, 0, 5)).filePath().constData(), first.constData());
+    QCOMPARE(inserted(cache), 1);
+    QCOMPARE(hits(cache), 2);
+    // Texts that differ in their last character or their length stay apart.
+    QVERIFY(InternStringCache::intern(QStringRef(&again, 0, 4)).constData() != first.constData());
+    QCOMPARE(InternStringCache::intern(QStringRef(&again)), QStringLiteral("solve!"));
+    QCOMPARE(inserted(cache), 3);
 }
 
 void tst_PathString::nestedCaches()
