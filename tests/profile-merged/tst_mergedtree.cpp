@@ -579,8 +579,12 @@ void TestMergedTree::timesAreCachedUntilCleared()
     // Room for all of them, but the cached time stays until cleared.
     root->setCoresPerProcess(8);
     QCOMPARE(f->totalTime(0), before);
+    // A kind first asked after the weights changed is summed under the new
+    // weights, although the same walk over the windows gave the asked ones.
+    const double sleeping = f->totalSleepingTime(0);
     f->clearTimeCaches();
     QCOMPARE(f->totalTime(0), 4.0);
+    QCOMPARE(f->totalSleepingTime(0), sleeping);
 }
 
 // ---- Root ----------------------------------------------------------------------------

@@ -183,6 +183,10 @@ public:
     // The sum of one time kind over the stored windows (cached).
     double kindTime(int scope, int kind) const;
     void clearTimeCaches();
+    // Changes whenever any root's weights are set; a time summed under one
+    // value and not yet asked is summed again under another.
+    static quint64 weightsEpoch();
+    static void weightsChanged();
     // The position of the child with the largest total time in the scope;
     // a default position when no child has time.
     Position hottestChildPosition(int scope) const;
@@ -248,6 +252,7 @@ private:
     void categoriseNode(CategoryRef category, RegionsCategorisationPolicy *policy);
     void absorbChild(const MultiSamplePSVModelItem &child);
     double sumKind(int scope, int kind) const;
+    void sumActivityKinds(int scope, double (&sums)[6]) const;
     double sumCategory(int scope, CategoryRef category, int which) const;
 
     MultiSamplePSVModelItem *m_root = nullptr;
@@ -259,6 +264,18 @@ private:
     HitCountsRuns m_windowRegionMainThreadCounts{0};
     HitCountsRuns m_windowFootprintCounts{0};
     HitCountsRuns m_windowFootprintMainThreadCounts{0};
+    // Times by kind of scopes 0 to 2; other scopes go to the map. A kind
+    // counts as cached once asked; the six activity kinds are summed in one
+    // walk, and a kind not yet asked takes the walk's value only while the
+    // weights it was summed with still hold (weightsEpoch()).
+    struct KindTimes
+    {
+        double value[7] = {};
+        quint8 asked = 0;
+        bool activitySummed = false;
+        quint64 epoch = 0;
+    };
+    mutable KindTimes m_kindTimes[3];
     mutable QMap<QPair<int, int>, double> m_kindTimeCache;
     mutable QMap<QPair<int, CategoryRef>, double> m_categoryActiveTimeCache;
     mutable QMap<QPair<int, CategoryRef>, double> m_categorySleepingTimeCache;

@@ -120,6 +120,7 @@ void MultiSamplePSVModelRootItem::initialiseRoot(int windowCount, int processCou
         m_activityWeights[scope] = unscaledWeights(m_phylum, windowCount, processCount);
         m_regionWeights[scope] = unscaledWeights(regionsPhylum.data(), windowCount, processCount);
     }
+    weightsChanged();
 }
 
 template<typename SampleAt>
@@ -178,6 +179,7 @@ void MultiSamplePSVModelRootItem::computeWindowSummaries()
                               windowRegionMainThreadCounts(), m_windowCount, m_processCount, capacity,
                               m_coresPerProcess);
     }
+    weightsChanged();
 }
 
 const QVector<HitCountsScaling> &MultiSamplePSVModelRootItem::activitySummaries(int scope) const
@@ -198,7 +200,11 @@ void MultiSamplePSVModelRootItem::setCoresPerProcess(qint64 cores)
     computeWindowSummaries();
 }
 
-void MultiSamplePSVModelRootItem::setOwner(MultiSamplePSVModelRootItem *owner) { m_owner = owner ? owner : this; }
+void MultiSamplePSVModelRootItem::setOwner(MultiSamplePSVModelRootItem *owner)
+{
+    m_owner = owner ? owner : this;
+    weightsChanged();
+}
 
 // ---- Queries ---------------------------------------------------------------------
 
