@@ -370,6 +370,12 @@ private:
     {
         const int newLast = std::min(window + extra, limit - 1);
         const int newSize = newLast - run.firstWindow + 1;
+        // Doubling, but never past the windows the run can reach: a run that
+        // grows to the last window ends with no spare room to trim.
+        if (std::size_t(newSize) > run.values.capacity()) {
+            const std::size_t reach = std::size_t(mWindowCount - run.firstWindow);
+            run.values.reserve(std::max(std::size_t(newSize), std::min(2 * run.values.capacity(), reach)));
+        }
         if (newSize == run.size() + 1)
             run.values.push_back(mEmpty);
         else

@@ -277,10 +277,9 @@ int MultiSamplePSVModelItem::rescaledWindowCount() const
 
 // ---- Merging samples -------------------------------------------------------
 
-void MultiSamplePSVModelItem::addSample(const OrqPSVModelItem *sampleNode, int window)
+template<typename Visit>
+void MultiSamplePSVModelItem::matchSampleTree(const OrqPSVModelItem *sampleNode, Visit visit)
 {
-    if (!sampleNode)
-        return;
     // (node, sample node) pairs still to merge, taken depth first in child
     // order; the children of a node are found or made before any of them
     // is descended into, exactly as a recursive merge would.
@@ -289,7 +288,7 @@ void MultiSamplePSVModelItem::addSample(const OrqPSVModelItem *sampleNode, int w
     while (!pending.empty()) {
         const auto [node, sample] = pending.back();
         pending.pop_back();
-        node->addSampleData(*sample, window);
+        visit(node, sample);
         const std::size_t mark = pending.size();
         for (int i = 0; i < sample->childCount(); ++i) {
             const auto *sampleChild = static_cast<const OrqPSVModelItem *>(sample->child(i));
@@ -300,6 +299,56 @@ void MultiSamplePSVModelItem::addSample(const OrqPSVModelItem *sampleNode, int w
             pending.emplace_back(match, sampleChild);
         }
         std::reverse(pending.begin() + std::ptrdiff_t(mark), pending.end());
+    }
+}
+
+void MultiSamplePSVModelItem::addSample(const OrqPSVModelItem *sampleNode, int window)
+{
+    if (!sampleNode)
+        return;
+    matchSampleTree(sampleNode, [window](MultiSamplePSVModelItem *node, const OrqPSVModelItem *sample) {
+        node->addSampleData(*sample, window);
+    });
+}
+
+void MultiSamplePSVModelItem::addSamples(const std::vector<std::pair<const OrqPSVModelItem *, int>> &samples)
+{
+    struct Visit
+    {
+        int slot;
+        int window;
+        const OrqPSVModelItem *sample;
+    };
+    std::vector<MultiSamplePSVModelItem *> nodes;
+    std::vector<Visit> visits;
+    std::vector<int> perNode;
+    for (const auto &[sampleNode, window] : samples) {
+        if (!sampleNode)
+            continue;
+        const int w = window;
+        matchSampleTree(sampleNode, [&](MultiSamplePSVModelItem *node, const OrqPSVModelItem *sample) {
+            if (node->m_mergeSlot < 0) {
+                node->m_mergeSlot = int(nodes.size());
+                nodes.push_back(node);
+                perNode.push_back(0);
+            }
+            ++perNode[std::size_t(node->m_mergeSlot)];
+            visits.push_back({node->m_mergeSlot, w, sample});
+        });
+    }
+    // The visits by node, each node's in the order they came (a counting
+    // sort), then every node's windows in turn.
+    std::vector<int> start(nodes.size() + 1, 0);
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        start[i + 1] = start[i] + perNode[i];
+    std::vector<const Visit *> byNode(visits.size());
+    for (const Visit &visit : visits)
+        byNode[std::size_t(start[std::size_t(visit.slot)]++)] = &visit;
+    std::size_t next = 0;
+    for (MultiSamplePSVModelItem *node : nodes) {
+        for (int k = perNode[std::size_t(node->m_mergeSlot)]; k > 0; --k, ++next)
+            node->addSampleData(*byNode[next]->sample, byNode[next]->window);
+        node->m_mergeSlot = -1;
     }
 }
 

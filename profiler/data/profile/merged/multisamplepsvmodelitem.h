@@ -26,6 +26,8 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class CpuTimeGlyphData;
 class MultiSamplePSVModelProgress;
@@ -147,6 +149,12 @@ public:
     // ---- Building (merging samples, categorising) ------------------------
     // Merges one window's sample tree into this node and its subtree.
     void addSample(const OrqPSVModelItem *sampleNode, int window);
+    // The same for several windows, each (sample tree, window) in order, as
+    // that many addSample calls would: the frames of every window are
+    // matched first, then each node takes its windows' counts one after
+    // the other, so that its per-window records are written in sequence
+    // rather than one window of every node at a time.
+    void addSamples(const std::vector<std::pair<const OrqPSVModelItem *, int>> &samples);
     // Categorises this subtree: thread kinds, categories, and the inclusive
     // counts split by the categories of what ran below.
     void categoriseSubtree(CategoryRef parentCategory, quint32 parentThreadKind, RegionsCategorisationPolicy *policy,
@@ -248,6 +256,8 @@ protected:
 
 private:
     void initialiseRuns(int windowCount);
+    template<typename Visit>
+    void matchSampleTree(const OrqPSVModelItem *sampleNode, Visit visit);
     void addSampleData(const OrqPSVModelItem &sample, int window);
     void categoriseNode(CategoryRef category, RegionsCategorisationPolicy *policy);
     void absorbChild(const MultiSamplePSVModelItem &child);
@@ -291,4 +301,6 @@ private:
     CompactScalarMetricMap m_childCompactMetrics;
     CompactScalarMetricMap m_childOtherCompactMetrics;
     quint32 m_threadKind = ThreadKindNone;
+    // The node's place among the nodes that addSamples met (-1 outside it).
+    int m_mergeSlot = -1;
 };

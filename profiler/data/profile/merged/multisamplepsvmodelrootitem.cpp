@@ -8,7 +8,10 @@
 #include <QtDebug>
 
 #include <cmath>
+#include <deque>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -53,7 +56,8 @@ MultiSamplePSVModelRootItem::MultiSamplePSVModelRootItem(int processCount, const
     : MultiSamplePSVModelItem(qMax(last - first + 1, 0))
 {
     initialiseRoot(qMax(last - first + 1, 0), processCount, regionsPhylum, footprintCategories, owner);
-    mergeSamples(samples.size(), first, last, progress, [&samples](int i) -> const Sample * { return samples.at(i); });
+    mergeSamples(samples.size(), first, last, progress, [&samples](int i) -> const Sample * { return samples.at(i); },
+                 [] {});
 }
 
 MultiSamplePSVModelRootItem::MultiSamplePSVModelRootItem(int processCount, const QVariantList &samples, int first,
@@ -65,17 +69,21 @@ MultiSamplePSVModelRootItem::MultiSamplePSVModelRootItem(int processCount, const
 {
     initialiseRoot(qMax(last - first + 1, 0), processCount, regionsPhylum, footprintCategories, owner);
     const Sample emptySample;
-    Sample converted;
-    mergeSamples(samples.size(), first, last, progress, [&](int i) -> const Sample * {
-        const QVariant &value = samples.at(i);
-        if (value.userType() == qMetaTypeId<Sample>())
-            return static_cast<const Sample *>(value.constData());
-        if (value.canConvert<Sample>()) {
-            converted = value.value<Sample>();
-            return &converted;
-        }
-        return &emptySample;
-    });
+    // Converted samples live until their batch is merged.
+    std::deque<Sample> converted;
+    mergeSamples(
+        samples.size(), first, last, progress,
+        [&](int i) -> const Sample * {
+            const QVariant &value = samples.at(i);
+            if (value.userType() == qMetaTypeId<Sample>())
+                return static_cast<const Sample *>(value.constData());
+            if (value.canConvert<Sample>()) {
+                converted.push_back(value.value<Sample>());
+                return &converted.back();
+            }
+            return &emptySample;
+        },
+        [&converted] { converted.clear(); });
 }
 
 MultiSamplePSVModelRootItem::MultiSamplePSVModelRootItem()
@@ -123,9 +131,9 @@ void MultiSamplePSVModelRootItem::initialiseRoot(int windowCount, int processCou
     weightsChanged();
 }
 
-template<typename SampleAt>
+template<typename SampleAt, typename BatchMerged>
 void MultiSamplePSVModelRootItem::mergeSamples(int count, int first, int last, MultiSamplePSVModelProgress *progress,
-                                               SampleAt sampleAt)
+                                               SampleAt sampleAt, BatchMerged batchMerged)
 {
     m_frameIdentificationDisabled = envSwitchEnabled("DISABLE_FRAME_IDENTIFICATION");
     m_rawFunctionNames = envSwitchEnabled("RAW_PSV_FUNCTION_NAMES");
@@ -136,18 +144,32 @@ void MultiSamplePSVModelRootItem::mergeSamples(int count, int first, int last, M
         finishConstruction(progress);
         return;
     }
+    // Windows are merged in batches: a node's records of a batch are
+    // written one after the other.
+    constexpr int Batch = 64;
+    std::vector<std::pair<const OrqPSVModelItem *, int>> batch;
     for (int i = first; i <= last; ++i) {
-        if (progress && progress->isCancelled())
+        if (progress && progress->isCancelled()) {
+            addSamples(batch);
+            batchMerged();
             return;
+        }
         if (progress)
             progress->sampleAdded(i - first);
         // A window outside the list merges nothing (the builders clamp the
         // range; a hand-made one may not).
         if (i >= 0 && i < count) {
             if (const Sample *sample = sampleAt(i))
-                addSample(sample->cpuTree(), i - first);
+                batch.emplace_back(sample->cpuTree(), i - first);
+        }
+        if (int(batch.size()) == Batch) {
+            addSamples(batch);
+            batch.clear();
+            batchMerged();
         }
     }
+    addSamples(batch);
+    batchMerged();
     finishConstruction(progress);
 }
 

@@ -114,8 +114,9 @@ public:
 private:
     void initialiseRoot(int windowCount, int processCount, const QSharedPointer<CategoryPhylum> &regionsPhylum,
                         const FootprintCategoryPhylumPtr &footprintCategories, MultiSamplePSVModelRootItem *owner);
-    template<typename SampleAt>
-    void mergeSamples(int count, int first, int last, MultiSamplePSVModelProgress *progress, SampleAt sampleAt);
+    template<typename SampleAt, typename BatchMerged>
+    void mergeSamples(int count, int first, int last, MultiSamplePSVModelProgress *progress, SampleAt sampleAt,
+                      BatchMerged batchMerged);
     void finishConstruction(MultiSamplePSVModelProgress *progress);
     void runFinishing(double significanceFraction, ProjectFilesIndex *index, int scope,
                       MultiSamplePSVModelRootItem **ompRegionRoot, MultiSamplePSVModelRootItem **functionsRoot,
