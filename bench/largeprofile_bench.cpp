@@ -60,6 +60,7 @@
 #include <vector>
 
 #include <unistd.h>
+#include <zlib.h>
 
 namespace {
 
@@ -292,6 +293,7 @@ struct BenchFile
             data.addSample(sample.release());
         }
         path = dir.filePath(QStringLiteral("large.orq"));
+        std::fprintf(stderr, "largeprofile_bench: %d windows, %lld nodes made; writing\n", windows, nodes);
         const auto start = benchsupport::Clock::now();
         if (!data.writeToFile(path))
             std::abort();
@@ -308,24 +310,43 @@ BenchFile &file(int windows)
     return *entry;
 }
 
-// The floor: the file read, inflated in one go and passed over token by
-// token; the number of tokens.
+// The floor: the file read and inflated in pieces, each piece handed to a
+// bare QXmlStreamReader token pass as it comes (the document is larger than
+// one byte array holds); the number of tokens.
 qint64 readingFloor(const QString &path)
 {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
         std::abort();
-    const QByteArray packed = in.readAll();
-    // The gzip trailer gives the length modulo 2^32; the inflate grows past it.
-    const uchar *end = reinterpret_cast<const uchar *>(packed.constData()) + packed.size();
-    const quint32 size = quint32(end[-4]) | quint32(end[-3]) << 8 | quint32(end[-2]) << 16 | quint32(end[-1]) << 24;
-    const QByteArray xml = benchsupport::bareInflate(packed, size);
-    QXmlStreamReader reader(xml);
+    z_stream stream = {};
+    inflateInit2(&stream, 31);
+    QByteArray packed;
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    QXmlStreamReader reader;
     qint64 tokens = 0;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        ++tokens;
+    int status = Z_OK;
+    while (status != Z_STREAM_END) {
+        if (stream.avail_in == 0) {
+            packed = in.read(1 << 20);
+            if (packed.isEmpty())
+                std::abort();
+            stream.next_in = reinterpret_cast<Bytef *>(packed.data());
+            stream.avail_in = uInt(packed.size());
+        }
+        stream.next_out = reinterpret_cast<Bytef *>(piece.data());
+        stream.avail_out = uInt(piece.size());
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END)
+            std::abort();
+        reader.addData(QByteArray(piece.constData(), piece.size() - int(stream.avail_out)));
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+                break;
+            ++tokens;
+        }
     }
+    inflateEnd(&stream);
     return tokens;
 }
 

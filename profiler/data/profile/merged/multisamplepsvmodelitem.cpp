@@ -37,6 +37,35 @@ void addEntries(HitCounts &into, const HitCounts &from)
     into.mSleepingSelfAndChildHits.addAll(from.mSleepingSelfAndChildHits);
 }
 
+// Gives a store room for the windows that the visits first..end-1 (in
+// window order) will write: each stretch of windows that at() would keep in
+// one run is reserved before its first window is written. writes tells
+// which visits write the store.
+template<typename SampleAt, typename WindowAt, typename Writes>
+void reserveRunsAhead(HitCountsRuns &runs, std::size_t first, std::size_t end, SampleAt sampleAt, WindowAt windowAt,
+                      Writes writes)
+{
+    std::size_t k = first;
+    while (k < end) {
+        if (!writes(sampleAt(k).sampleCounts())) {
+            ++k;
+            continue;
+        }
+        const int from = windowAt(k);
+        int to = from;
+        for (++k; k < end; ++k) {
+            if (!writes(sampleAt(k).sampleCounts()))
+                continue;
+            // A window one or two past the run's end extends it.
+            if (windowAt(k) > to + 2)
+                break;
+            to = windowAt(k);
+        }
+        if (to > from && from >= 0 && from < runs.windowCount())
+            runs.reserveAhead(from, to);
+    }
+}
+
 quint32 threadKindOfSpecial(quint32 kind, quint32 parentThreadKind)
 {
     switch (kind) {
@@ -346,7 +375,16 @@ void MultiSamplePSVModelItem::addSamples(const std::vector<std::pair<const OrqPS
         byNode[std::size_t(start[std::size_t(visit.slot)]++)] = &visit;
     std::size_t next = 0;
     for (MultiSamplePSVModelItem *node : nodes) {
-        for (int k = perNode[std::size_t(node->m_mergeSlot)]; k > 0; --k, ++next)
+        const std::size_t end = next + std::size_t(perNode[std::size_t(node->m_mergeSlot)]);
+        const auto sampleAt = [&byNode](std::size_t k) -> const OrqPSVModelItem & { return *byNode[k]->sample; };
+        const auto windowAt = [&byNode](std::size_t k) { return byNode[k]->window; };
+        reserveRunsAhead(node->m_windowCounts, next, end, sampleAt, windowAt, [](const SampleCounts &c) {
+            return c.activeCores != 0 || c.sleepingCores != 0;
+        });
+        reserveRunsAhead(node->m_windowMainThreadCounts, next, end, sampleAt, windowAt, [](const SampleCounts &c) {
+            return c.activeMainThreads != 0 || c.sleepingMainThreads != 0;
+        });
+        for (; next < end; ++next)
             node->addSampleData(*byNode[next]->sample, byNode[next]->window);
         node->m_mergeSlot = -1;
     }
@@ -383,9 +421,9 @@ void MultiSamplePSVModelItem::addSampleData(const OrqPSVModelItem &sample, int w
     }
 
     const MultiSamplePSVModelRootItem *top = root();
-    const FootprintCategoryPhylumPtr footprints = top ? top->footprintCategories() : FootprintCategoryPhylumPtr();
-    if (!footprints)
+    if (!top || !top->footprintCategories())
         return;
+    const FootprintCategoryPhylumPtr &footprints = top->footprintCategories();
     const FootprintCounts byFootprint = sample.footprints();
     for (auto it = byFootprint.cbegin(); it != byFootprint.cend(); ++it) {
         const CategoryRef footprint = footprints->categoryForFootprint(it.key());

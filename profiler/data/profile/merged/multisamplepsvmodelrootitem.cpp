@@ -56,8 +56,9 @@ MultiSamplePSVModelRootItem::MultiSamplePSVModelRootItem(int processCount, const
     : MultiSamplePSVModelItem(qMax(last - first + 1, 0))
 {
     initialiseRoot(qMax(last - first + 1, 0), processCount, regionsPhylum, footprintCategories, owner);
-    mergeSamples(samples.size(), first, last, progress, [&samples](int i) -> const Sample * { return samples.at(i); },
-                 [] {});
+    mergeSamples(
+        samples.size(), first, last, progress, [&samples](int i) -> const Sample * { return samples.at(i); },
+        std::numeric_limits<int>::max(), [] {});
 }
 
 MultiSamplePSVModelRootItem::MultiSamplePSVModelRootItem(int processCount, const QVariantList &samples, int first,
@@ -83,7 +84,7 @@ MultiSamplePSVModelRootItem::MultiSamplePSVModelRootItem(int processCount, const
             }
             return &emptySample;
         },
-        [&converted] { converted.clear(); });
+        64, [&converted] { converted.clear(); });
 }
 
 MultiSamplePSVModelRootItem::MultiSamplePSVModelRootItem()
@@ -133,7 +134,7 @@ void MultiSamplePSVModelRootItem::initialiseRoot(int windowCount, int processCou
 
 template<typename SampleAt, typename BatchMerged>
 void MultiSamplePSVModelRootItem::mergeSamples(int count, int first, int last, MultiSamplePSVModelProgress *progress,
-                                               SampleAt sampleAt, BatchMerged batchMerged)
+                                               SampleAt sampleAt, int batchSize, BatchMerged batchMerged)
 {
     m_frameIdentificationDisabled = envSwitchEnabled("DISABLE_FRAME_IDENTIFICATION");
     m_rawFunctionNames = envSwitchEnabled("RAW_PSV_FUNCTION_NAMES");
@@ -144,9 +145,9 @@ void MultiSamplePSVModelRootItem::mergeSamples(int count, int first, int last, M
         finishConstruction(progress);
         return;
     }
-    // Windows are merged in batches: a node's records of a batch are
-    // written one after the other.
-    constexpr int Batch = 64;
+    // Windows are merged in batches (all of them at once unless the samples
+    // are made for the merge): a node's records of a batch are written one
+    // after the other, into runs made large enough beforehand.
     std::vector<std::pair<const OrqPSVModelItem *, int>> batch;
     for (int i = first; i <= last; ++i) {
         if (progress && progress->isCancelled()) {
@@ -162,7 +163,7 @@ void MultiSamplePSVModelRootItem::mergeSamples(int count, int first, int last, M
             if (const Sample *sample = sampleAt(i))
                 batch.emplace_back(sample->cpuTree(), i - first);
         }
-        if (int(batch.size()) == Batch) {
+        if (int(batch.size()) == batchSize) {
             addSamples(batch);
             batch.clear();
             batchMerged();
