@@ -489,11 +489,13 @@ void BM_SelectAllLargeProfile(benchmark::State &state)
     }
     ProfilerDataSelection *selection = window.gui->selection();
     const ProfilerData &profile = *selection->profilerData();
+    std::fprintf(stderr, "largeprofile_bench: %d windows open; selecting all\n", windows);
     benchsupport::Ratio ratio;
     for (auto _ : state) {
         auto start = benchsupport::Clock::now();
         selection->selectAll(true);
         const double ours = benchsupport::secondsSince(start);
+        std::fprintf(stderr, "largeprofile_bench: select all %.2f s\n", ours);
 
         start = benchsupport::Clock::now();
         benchmark::DoNotOptimize(benchsupport::plainMerge(profile));
@@ -511,7 +513,7 @@ void BM_SelectAllLargeProfile(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_OpenLargeProfile)->Arg(100)->Arg(300)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SelectAllLargeProfile)->Arg(100)->Arg(300)->Arg(1000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectAllLargeProfile)->Arg(100)->Arg(300)->Arg(1000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

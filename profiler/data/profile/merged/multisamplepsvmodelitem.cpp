@@ -37,24 +37,36 @@ void addEntries(HitCounts &into, const HitCounts &from)
     into.mSleepingSelfAndChildHits.addAll(from.mSleepingSelfAndChildHits);
 }
 
+// The stores a sample node's counts write to (addSampleData).
+enum : quint32 { WritesCores = 1, WritesMainThreads = 2 };
+
+quint32 storesWritten(const SampleCounts &c)
+{
+    quint32 stores = 0;
+    if (c.activeCores != 0 || c.sleepingCores != 0)
+        stores |= WritesCores;
+    if (c.activeMainThreads != 0 || c.sleepingMainThreads != 0)
+        stores |= WritesMainThreads;
+    return stores;
+}
+
 // Gives a store room for the windows that the visits first..end-1 (in
 // window order) will write: each stretch of windows that at() would keep in
 // one run is reserved before its first window is written. writes tells
 // which visits write the store.
-template<typename SampleAt, typename WindowAt, typename Writes>
-void reserveRunsAhead(HitCountsRuns &runs, std::size_t first, std::size_t end, SampleAt sampleAt, WindowAt windowAt,
-                      Writes writes)
+template<typename WindowAt, typename Writes>
+void reserveRunsAhead(HitCountsRuns &runs, std::size_t first, std::size_t end, WindowAt windowAt, Writes writes)
 {
     std::size_t k = first;
     while (k < end) {
-        if (!writes(sampleAt(k).sampleCounts())) {
+        if (!writes(k)) {
             ++k;
             continue;
         }
         const int from = windowAt(k);
         int to = from;
         for (++k; k < end; ++k) {
-            if (!writes(sampleAt(k).sampleCounts()))
+            if (!writes(k))
                 continue;
             // A window one or two past the run's end extends it.
             if (windowAt(k) > to + 2)
@@ -344,7 +356,8 @@ void MultiSamplePSVModelItem::addSamples(const std::vector<std::pair<const OrqPS
 {
     struct Visit
     {
-        int slot;
+        quint32 slot : 30;
+        quint32 stores : 2;
         int window;
         const OrqPSVModelItem *sample;
     };
@@ -362,7 +375,7 @@ void MultiSamplePSVModelItem::addSamples(const std::vector<std::pair<const OrqPS
                 perNode.push_back(0);
             }
             ++perNode[std::size_t(node->m_mergeSlot)];
-            visits.push_back({node->m_mergeSlot, w, sample});
+            visits.push_back({quint32(node->m_mergeSlot), storesWritten(sample->sampleCounts()), w, sample});
         });
     }
     // The visits by node, each node's in the order they came (a counting
@@ -370,22 +383,24 @@ void MultiSamplePSVModelItem::addSamples(const std::vector<std::pair<const OrqPS
     std::vector<int> start(nodes.size() + 1, 0);
     for (std::size_t i = 0; i < nodes.size(); ++i)
         start[i + 1] = start[i] + perNode[i];
-    std::vector<const Visit *> byNode(visits.size());
+    std::vector<Visit> byNode(visits.size());
     for (const Visit &visit : visits)
-        byNode[std::size_t(start[std::size_t(visit.slot)]++)] = &visit;
+        byNode[std::size_t(start[std::size_t(visit.slot)]++)] = visit;
+    std::vector<Visit>().swap(visits);
     std::size_t next = 0;
     for (MultiSamplePSVModelItem *node : nodes) {
         const std::size_t end = next + std::size_t(perNode[std::size_t(node->m_mergeSlot)]);
-        const auto sampleAt = [&byNode](std::size_t k) -> const OrqPSVModelItem & { return *byNode[k]->sample; };
-        const auto windowAt = [&byNode](std::size_t k) { return byNode[k]->window; };
-        reserveRunsAhead(node->m_windowCounts, next, end, sampleAt, windowAt, [](const SampleCounts &c) {
-            return c.activeCores != 0 || c.sleepingCores != 0;
-        });
-        reserveRunsAhead(node->m_windowMainThreadCounts, next, end, sampleAt, windowAt, [](const SampleCounts &c) {
-            return c.activeMainThreads != 0 || c.sleepingMainThreads != 0;
-        });
-        for (; next < end; ++next)
-            node->addSampleData(*byNode[next]->sample, byNode[next]->window);
+        const auto windowAt = [&byNode](std::size_t k) { return byNode[k].window; };
+        reserveRunsAhead(node->m_windowCounts, next, end, windowAt,
+                         [&byNode](std::size_t k) { return (byNode[k].stores & WritesCores) != 0; });
+        reserveRunsAhead(node->m_windowMainThreadCounts, next, end, windowAt,
+                         [&byNode](std::size_t k) { return (byNode[k].stores & WritesMainThreads) != 0; });
+        for (; next < end; ++next) {
+            // The sample nodes lie anywhere: the next ones are asked for early.
+            if (next + 8 < byNode.size())
+                __builtin_prefetch(byNode[next + 8].sample);
+            node->addSampleData(*byNode[next].sample, byNode[next].window);
+        }
         node->m_mergeSlot = -1;
     }
 }
@@ -398,8 +413,14 @@ void MultiSamplePSVModelItem::addSampleData(const OrqPSVModelItem &sample, int w
 
     const SampleCounts &counts = sample.sampleCounts();
     SampleCounts below;
-    for (int i = 0; i < sample.childCount(); ++i)
-        below += static_cast<const OrqPSVModelItem *>(sample.child(i))->sampleCounts();
+    const int children = sample.childCount();
+    for (int i = 0; i < children; ++i) {
+        const SampleCounts &c = static_cast<const OrqPSVModelItem *>(sample.child(i))->sampleCounts();
+        below.activeCores += c.activeCores;
+        below.sleepingCores += c.sleepingCores;
+        below.activeMainThreads += c.activeMainThreads;
+        below.sleepingMainThreads += c.sleepingMainThreads;
+    }
     const CategoryRef none = activityPhylum()->none;
     // The self counts are differences of unsigned counts; a child that
     // counted more than its parent wraps as the counts themselves would.
