@@ -9,7 +9,8 @@
 // them with per-window counts, categorising, frame identification and
 // folding), against merging the same trees into one plain tree with
 // OrqPSVModelItem::merge. The "ratio" counter is our time over the
-// baseline's, both measured in the same iteration.
+// baseline's, both measured in the same iteration; "teardown_s" is the time
+// the merged tree takes to free.
 
 #include "benchsupport.h"
 #include "profiler/data/orqpsvmodelitem.h"
@@ -81,6 +82,7 @@ void BM_BuildCpuTree(benchmark::State &state)
 {
     static const std::unique_ptr<ProfilerData> profile = makeProfile();
     benchsupport::Ratio ratio;
+    double teardown = 0;
     for (auto _ : state) {
         auto start = benchsupport::Clock::now();
         std::unique_ptr<MultiSamplePSVModelRootItem> root(
@@ -98,11 +100,16 @@ void BM_BuildCpuTree(benchmark::State &state)
         const double baseline = benchsupport::secondsSince(start);
         benchmark::DoNotOptimize(plain.childCount());
 
+        start = benchsupport::Clock::now();
+        root.reset();
+        teardown += benchsupport::secondsSince(start);
+
         ratio.ours += ours;
         ratio.baseline += baseline;
         state.SetIterationTime(ours);
     }
     ratio.report(state);
+    state.counters["teardown_s"] = teardown / double(state.iterations());
 }
 
 } // namespace

@@ -196,6 +196,24 @@ public:
         return insertRun(found, window, extra, limit);
     }
 
+    // The windows first..last (first <= last) come next, written in window
+    // order: the value of first is made as at() makes it, and the run that
+    // holds it gets room for the windows up to last at once (up to the next
+    // run or the last window), so that writing them moves no value.
+    T &reserveAhead(int first, int last)
+    {
+        T &value = at(first);
+        const int held = runHolding(first);
+        WindowRun &run = mRuns[std::size_t(held)];
+        const int limit = held + 1 < runCount() ? mRuns[std::size_t(held + 1)].firstWindow : mWindowCount;
+        const int reach = std::min(last, limit - 1) - run.firstWindow + 1;
+        if (reach > int(run.values.capacity())) {
+            run.values.reserve(std::size_t(reach));
+            return run.values[std::size_t(first - run.firstWindow)];
+        }
+        return value;
+    }
+
     // Drops every window.
     void clear()
     {
@@ -370,6 +388,12 @@ private:
     {
         const int newLast = std::min(window + extra, limit - 1);
         const int newSize = newLast - run.firstWindow + 1;
+        // Doubling, but never past the windows the run can reach: a run that
+        // grows to the last window ends with no spare room to trim.
+        if (std::size_t(newSize) > run.values.capacity()) {
+            const std::size_t reach = std::size_t(mWindowCount - run.firstWindow);
+            run.values.reserve(std::max(std::size_t(newSize), std::min(2 * run.values.capacity(), reach)));
+        }
         if (newSize == run.size() + 1)
             run.values.push_back(mEmpty);
         else

@@ -54,6 +54,7 @@ ProfilerDataSelection::ProfilerDataSelection(QObject *parent, ProjectFilesIndex 
 
 ProfilerDataSelection::~ProfilerDataSelection()
 {
+    waitForReplacedTrees();
     if (KyrConfig *config = KyrConfig::instance())
         config->disconnectChanged(editorKey, this, SLOT(configChanged(QString)));
     // The regions views drop the model before the policy takes it away.

@@ -35,6 +35,7 @@
 
 #include <map>
 #include <memory>
+#include <thread>
 
 class Exception;
 class FileProfileModel;
@@ -265,6 +266,10 @@ private:
     void swapInTrees(Rebuild &rebuild, bool rebuilt, bool coresChanged, int cores);
     void refreshWholeProfileData();
     void announceTrees(Rebuild &rebuild, bool coresChanged);
+    // Frees the trees a rebuild replaced on a thread of its own, once the
+    // previous ones are freed: at most one replaced set is alive.
+    void freeReplacedTrees(Rebuild &rebuild);
+    void waitForReplacedTrees();
     void cancelSourceLinesRead();
     int effectiveCores(int requested) const;
 
@@ -286,6 +291,7 @@ private:
     TorsampModels m_torsampFlatModels;
     std::unique_ptr<RegionsCategorisationPolicy> m_regionsPolicy;
     SourceLinesCache m_sourceLinesCache;
+    std::thread m_replacedTreesFreeing;
     // Children of the selection.
     QMap<QString, FileProfileModel *> m_fileProfileModels;
     TorsampFileModels m_torsampFileProfileModels;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 // ---- The profile's own builders
 
@@ -260,11 +261,7 @@ void ProfilerDataSelection::announceTrees(Rebuild &rebuild, bool coresChanged)
     rebuild.stage(6);
 
     // Every listener holds the new trees now.
-    rebuild.oldCpu.psvRoot.reset();
-    rebuild.oldCpu.ompRegionPsvRoot.reset();
-    rebuild.oldCpu.functionProfileRoot.reset();
-    rebuild.oldGpu.reset();
-    rebuild.oldGpuMem.reset();
+    freeReplacedTrees(rebuild);
     qDeleteAll(rebuild.oldFileModels);
     rebuild.oldFileModels.clear();
     qDeleteAll(rebuild.oldMetricModels);
@@ -277,6 +274,40 @@ void ProfilerDataSelection::announceTrees(Rebuild &rebuild, bool coresChanged)
         emit numSamplesChanged(0, 0);
     if (rebuild.progress)
         rebuild.progress->guiUpdateDone();
+}
+
+void ProfilerDataSelection::waitForReplacedTrees()
+{
+    if (m_replacedTreesFreeing.joinable())
+        m_replacedTreesFreeing.join();
+}
+
+void ProfilerDataSelection::freeReplacedTrees(Rebuild &rebuild)
+{
+    // A tree of a long selection holds millions of per-window records:
+    // freeing it takes a good part of the time building one does, and no
+    // one waits for it. The trees share nothing with the new ones but data
+    // whose sharing is thread-safe (strings, maps, the category families).
+    struct Replaced
+    {
+        SelectionTreeBuilder::CpuTrees cpu;
+        std::unique_ptr<MultiSampleGpuPSVModelRootItem> gpu;
+        std::unique_ptr<MultiSampleGpuMemoryTransferPSVModelRootItem> gpuMem;
+    };
+    auto replaced = std::make_unique<Replaced>();
+    replaced->cpu = std::move(rebuild.oldCpu);
+    replaced->gpu = std::move(rebuild.oldGpu);
+    replaced->gpuMem = std::move(rebuild.oldGpuMem);
+    if (!replaced->cpu.psvRoot && !replaced->cpu.ompRegionPsvRoot && !replaced->cpu.functionProfileRoot
+        && !replaced->gpu && !replaced->gpuMem)
+        return;
+    waitForReplacedTrees();
+    try {
+        m_replacedTreesFreeing = std::thread([trees = std::move(replaced)]() mutable { trees.reset(); });
+    } catch (const std::system_error &) {
+        // No thread to be had: the trees went with the closure, freed here.
+        replaced.reset();
+    }
 }
 
 // ---- The slots that end in a rebuild

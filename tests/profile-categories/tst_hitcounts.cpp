@@ -10,6 +10,9 @@
 
 #include <QTest>
 
+#include <cstring>
+#include <vector>
+
 namespace {
 
 // A: plain, B: plain, C: claims its callees and counts sleeping samples,
@@ -59,6 +62,7 @@ class TestHitCounts : public QObject
 
 private slots:
     void moveHits();
+    void listStorage();
     void renameCategory();
     void add();
     void changeCategory();
@@ -66,6 +70,7 @@ private slots:
     void builderOperations();
     void absorbChildCategories();
     void timeEvaluations();
+    void activityKindTimesMatchKindTime();
     void binShares();
 };
 
@@ -95,6 +100,57 @@ void TestHitCounts::moveHits()
         QCOMPARE(list.moveHits(c.from, c.to, c.amount), c.left);
         QVERIFY2(listText(list) == QLatin1String(c.after), c.name);
     }
+}
+
+void TestHitCounts::listStorage()
+{
+    // Lists of every length around the pairs a list keeps in itself, copied,
+    // moved and assigned over each other; pairs removed from the middle.
+    const HitTestPhylum &p = hitPhylum();
+    const QList<QPair<CategoryRef, qint64>> all = {{p.a, 1}, {p.b, 2}, {nullptr, 3}, {p.c, 4}, {p.s, 5}};
+    for (int n = 0; n <= all.size(); ++n) {
+        const HitCountList list = hitList(all.mid(0, n));
+        const QString text = listText(list);
+        QCOMPARE(list.size(), n);
+        HitCountList copy(list);
+        QCOMPARE(listText(copy), text);
+        QVERIFY(copy == list);
+        HitCountList moved(std::move(copy));
+        QCOMPARE(listText(moved), text);
+        QVERIFY(copy.isEmpty());
+        copy.add(p.a, 7); // a moved-from list is usable
+        QCOMPARE(listText(copy), QStringLiteral("A=7"));
+        for (int m = 0; m <= all.size(); ++m) {
+            HitCountList target = hitList(all.mid(all.size() - m, m));
+            target = list;
+            QCOMPARE(listText(target), text);
+            HitCountList other = hitList(all.mid(all.size() - m, m));
+            const QString otherText = listText(other);
+            target = std::move(other);
+            QCOMPARE(listText(target), otherText);
+        }
+        HitCountList self = list;
+        const HitCountList &alias = self;
+        self = alias;
+        QCOMPARE(listText(self), text);
+        self.addAll(alias);
+        QCOMPARE(self.sum(), 2 * list.sum());
+    }
+
+    HitCountList list = hitList(all);
+    QCOMPARE(list.moveHits(nullptr, p.b, 10), qint64(7));
+    QCOMPARE(listText(list), QStringLiteral("A=1 B=5 C=4 S=5"));
+    list.renameCategory(p.a, p.s);
+    QCOMPARE(listText(list), QStringLiteral("B=5 C=4 S=6"));
+    list.renameCategory(p.b, p.c);
+    QCOMPARE(listText(list), QStringLiteral("C=9 S=6"));
+    QVERIFY(list != hitList({{p.s, 6}, {p.c, 9}}));
+    QVERIFY(list == hitList({{p.c, 9}, {p.s, 6}}));
+    list.clear();
+    QVERIFY(list.isEmpty());
+    QVERIFY(!list.hasNonZero());
+    list.add(p.b, 0);
+    QVERIFY(!list.hasNonZero());
 }
 
 void TestHitCounts::renameCategory()
@@ -335,6 +391,46 @@ void TestHitCounts::timeEvaluations()
     orphan.category = nullptr;
     for (int kind = 0; kind < 7; ++kind)
         QCOMPARE(orphan.kindTime(kind, HitCountsScaling()), 0.0);
+}
+
+void TestHitCounts::activityKindTimesMatchKindTime()
+{
+    // The one-walk evaluation gives every kind bit for bit as kindTime does,
+    // with factors that round, negative self differences, a null own
+    // category and categories absent from the scaling.
+    const HitTestPhylum &p = hitPhylum();
+    HitCountsScaling scaling(&p, 10);
+    scaling.setActiveFactor(p.a, 0.1);
+    scaling.setSleepingFactor(p.a, 1.0 / 3);
+    scaling.setActiveFactor(p.c, 0.7);
+    scaling.setSleepingFactor(p.s, 2.0 / 7);
+    scaling.activeHitsScaleFactor.removeAll(HitCountsScaling::Factor(p.b, 1.0));
+
+    std::vector<HitCounts> records(5);
+    records[0].addHits(8, 4, 2, 4, p.a);
+    records[0].addChildHits(6, 0, p.b);
+    records[0].addChildHits(1, 3, p.s);
+    records[1].addHits(13, 11, 17, 5, p.s); // self above the pair
+    records[1].addChildHits(3, 9, p.c);
+    records[1].addChildHits(7, 1, nullptr);
+    records[2].addChildHits(5, 5, nullptr);
+    records[2].activeSelfHits = 3;
+    records[3].addHits(9, 2, 9, 2, p.c);
+    records[3].addChildHits(1, 1, p.a);
+    records[3].addChildHits(2, 2, p.b);
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        double times[6];
+        records[r].activityKindTimes(scaling, times);
+        for (int kind = 0; kind < 6; ++kind) {
+            const double expected = records[r].kindTime(kind, scaling);
+            QVERIFY2(std::memcmp(&times[kind], &expected, sizeof expected) == 0,
+                     qPrintable(QStringLiteral("record %1 kind %2: %3 against %4")
+                                    .arg(r)
+                                    .arg(kind)
+                                    .arg(times[kind], 0, 'g', 17)
+                                    .arg(expected, 0, 'g', 17)));
+        }
+    }
 }
 
 void TestHitCounts::binShares()

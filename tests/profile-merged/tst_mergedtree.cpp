@@ -150,6 +150,7 @@ private slots:
     void timingLines();
 
     void mergesWindowsIntoRuns();
+    void mergesAllWindowsAsOneByOne();
     void mainThreadOnlyAndKinds();
     void cancelledBuildStaysUnfinished();
 
@@ -327,6 +328,96 @@ void TestMergedTree::mergesWindowsIntoRuns()
     QCOMPARE(main->sampleCounts().activeCores, quint64(25));
     QCOMPARE(root->windowCount(), 8);
     QCOMPARE(compute->root(), root.get());
+}
+
+namespace {
+
+// Every node (pre-order) with its counts and the runs of its six stores,
+// window by window.
+QString mergedTreeText(const MultiSamplePSVModelItem *top)
+{
+    QStringList lines;
+    std::vector<std::pair<const MultiSamplePSVModelItem *, int>> pending{{top, 0}};
+    while (!pending.empty()) {
+        const auto [node, depth] = pending.back();
+        pending.pop_back();
+        QString line = QStringLiteral("%1%2 kind %3 %4 | %5 | %6")
+                           .arg(QString(depth, QLatin1Char(' ')), node->position().function)
+                           .arg(node->specialKind())
+                           .arg(node->sampleCounts().toString(), hitCountsDebugText(node->totalCounts()),
+                                hitCountsDebugText(node->mainThreadTotalCounts()));
+        for (const HitCountsRuns *runs :
+             {&node->windowCounts(), &node->windowMainThreadCounts(), &node->windowRegionCounts(),
+              &node->windowRegionMainThreadCounts(), &node->windowFootprintCounts(),
+              &node->windowFootprintMainThreadCounts()}) {
+            line += QStringLiteral(" |");
+            for (const auto &run : runs->runs()) {
+                line += QStringLiteral(" run %1:").arg(run.firstWindow);
+                for (const HitCounts &counts : run.values)
+                    line += QStringLiteral(" [%1]").arg(hitCountsDebugText(counts));
+            }
+        }
+        lines << line;
+        for (int i = node->childCount() - 1; i >= 0; --i)
+            pending.emplace_back(node->multiChild(i), depth + 1);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+void TestMergedTree::mergesAllWindowsAsOneByOne()
+{
+    // 70 windows (more than one batch of made samples): frames sampled in
+    // every window, with gaps of one, two and three windows, with main-thread
+    // counts only, with all-cores counts only, a frame seen twice in one
+    // window (kinds 0 and 7 match), and a frame that first turns up late.
+    Samples samples;
+    for (int w = 0; w < 70; ++w) {
+        const quint64 n = quint64(w % 4 + 1);
+        OrqPSVModelItem *main = frame(samples.add({20, 2, 10, 1}), "main", {20, 2, 10, 1}, "main.c", 3);
+        frame(main, "always", {n, 1, n, 0});
+        if (w % 2 == 0)
+            frame(main, "gap1", {2, 0, 2, 0});
+        if (w % 3 == 0)
+            frame(main, "gap2", {1, 1, 0, 0});
+        if (w % 4 == 0 || w % 4 == 1)
+            frame(main, "gap3", {3, 0, 3, 0});
+        if (w % 5 == 1)
+            frame(main, "mainOnly", {0, 0, 2, 1});
+        if (w == 7 || w == 8) {
+            frame(main, "twice", {1, 0, 1, 0}, "t.c", 4, OrqSpecialNone);
+            frame(main, "twice", {2, 1, 0, 0}, "t.c", 4, OrqSpecialOmp);
+        }
+        if (w >= 60) {
+            OrqPSVModelItem *late = frame(main, "late", {2, 0, 1, 0});
+            frame(late, "leaf", {1, 0, 1, 0}, "leaf.c", w % 3 + 1);
+        }
+    }
+    const int last = samples.list.size() - 1;
+    // Window by window into an empty root over the same windows.
+    MultiSamplePSVModelRootItem oneByOne(16, QList<Sample *>(), 0, last, QSharedPointer<CategoryPhylum>(),
+                                         FootprintCategoryPhylumPtr());
+    for (int w = 0; w <= last; ++w)
+        oneByOne.addSample(samples.list.at(w)->cpuTree(), w);
+    const QString expected = mergedTreeText(&oneByOne);
+    QVERIFY(expected.contains(QStringLiteral("late kind")));
+
+    const auto all = mergedRoot(samples, 16);
+    QCOMPARE(mergedTreeText(all.get()), expected);
+    // Made samples (from variants) are merged in batches.
+    QVariantList variants;
+    for (Sample *sample : samples.list)
+        variants << QVariant::fromValue(*sample);
+    const MultiSamplePSVModelRootItem batched(16, variants, 0, last, QSharedPointer<CategoryPhylum>(),
+                                              FootprintCategoryPhylumPtr());
+    QCOMPARE(mergedTreeText(&batched), expected);
+    // Runs are made as large as they end up: windows 0-68 of every other
+    // window are one run of 69 with no room to spare.
+    const MultiSamplePSVModelItem *gap1 = childNamed(all->multiChild(0), "gap1");
+    QCOMPARE(gap1->windowCounts().runCount(), 1);
+    QCOMPARE(gap1->windowCounts().runs().front().size(), 69);
+    QCOMPARE(int(gap1->windowCounts().runs().front().values.capacity()), 69);
 }
 
 void TestMergedTree::mainThreadOnlyAndKinds()
@@ -579,8 +670,12 @@ void TestMergedTree::timesAreCachedUntilCleared()
     // Room for all of them, but the cached time stays until cleared.
     root->setCoresPerProcess(8);
     QCOMPARE(f->totalTime(0), before);
+    // A kind first asked after the weights changed is summed under the new
+    // weights, although the same walk over the windows gave the asked ones.
+    const double sleeping = f->totalSleepingTime(0);
     f->clearTimeCaches();
     QCOMPARE(f->totalTime(0), 4.0);
+    QCOMPARE(f->totalSleepingTime(0), sleeping);
 }
 
 // ---- Root ----------------------------------------------------------------------------

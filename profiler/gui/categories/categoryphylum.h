@@ -126,6 +126,13 @@ public:
     bool isEmpty() const { return mCategories.isEmpty(); }
     // The category is one of this phylum's records.
     bool ownsCategory(CategoryRef category) const;
+    // The place of the category among the records (definition order, which
+    // categories() keeps unless a subclass reorders it); -1 when the record
+    // is not this phylum's.
+    int recordIndex(CategoryRef category) const
+    {
+        return ownsCategory(category) ? int(category - mCategoryRecords.data()) : -1;
+    }
 
 protected:
     // The first group assigned to a category stays its group.

@@ -6,52 +6,65 @@
 
 #include <algorithm>
 
-int HitCountList::indexOf(CategoryRef category) const
+void HitCountList::append(CategoryRef category, qint64 count)
 {
-    for (int i = 0; i < mEntries.size(); ++i) {
-        if (mEntries.at(i).first == category)
-            return i;
+    if (mSize == mCapacity) {
+        const quint32 capacity = mCapacity * 2;
+        auto *grown = new Entry[capacity];
+        std::copy(data(), data() + mSize, grown);
+        release();
+        mStorage.heap = grown;
+        mCapacity = capacity;
     }
-    return -1;
+    data()[mSize++] = Entry{category, count};
 }
 
-qint64 HitCountList::count(CategoryRef category) const
+void HitCountList::remove(int index)
 {
-    const int i = indexOf(category);
-    return i < 0 ? 0 : mEntries.at(i).second;
+    Entry *entries = data();
+    std::copy(entries + index + 1, entries + mSize, entries + index);
+    --mSize;
 }
 
-qint64 HitCountList::sum() const
+void HitCountList::copyFrom(const HitCountList &other)
 {
-    qint64 total = 0;
-    for (const Entry &entry : mEntries)
-        total += entry.second;
-    return total;
+    mSize = other.mSize;
+    if (other.mSize <= InlineCapacity) {
+        mCapacity = InlineCapacity;
+        std::copy(other.data(), other.data() + other.mSize, mStorage.local);
+        return;
+    }
+    mCapacity = other.mSize;
+    mStorage.heap = new Entry[mCapacity];
+    std::copy(other.data(), other.data() + other.mSize, mStorage.heap);
 }
 
-bool HitCountList::hasNonZero() const
+void HitCountList::takeFrom(HitCountList &other)
 {
-    return std::any_of(mEntries.cbegin(), mEntries.cend(), [](const Entry &entry) { return entry.second != 0; });
-}
-
-void HitCountList::add(CategoryRef category, qint64 count)
-{
-    const int i = indexOf(category);
-    if (i < 0)
-        mEntries.append(Entry(category, count));
+    mSize = other.mSize;
+    mCapacity = other.mCapacity;
+    if (other.onHeap())
+        mStorage.heap = other.mStorage.heap;
     else
-        mEntries[i].second += count;
+        std::copy(other.mStorage.local, other.mStorage.local + other.mSize, mStorage.local);
+    other.mSize = 0;
+    other.mCapacity = InlineCapacity;
+}
+
+bool HitCountList::operator==(const HitCountList &other) const
+{
+    return mSize == other.mSize && std::equal(data(), data() + mSize, other.data());
 }
 
 void HitCountList::addAll(const HitCountList &other)
 {
-    for (const Entry &entry : other.mEntries)
+    for (const Entry &entry : other.entries())
         add(entry.first, entry.second);
 }
 
 void HitCountList::subtractAll(const HitCountList &other)
 {
-    for (const Entry &entry : other.mEntries)
+    for (const Entry &entry : other.entries())
         add(entry.first, -entry.second);
 }
 
@@ -62,25 +75,25 @@ qint64 HitCountList::moveHits(CategoryRef from, CategoryRef to, qint64 amount)
     const int fromIndex = indexOf(from);
     if (fromIndex < 0)
         return amount;
-    const qint64 c = mEntries.at(fromIndex).second;
+    const qint64 c = data()[fromIndex].second;
     const int toIndex = indexOf(to);
     if (toIndex < 0) {
         if (amount >= c) {
             // The whole pair moves: it keeps its place under the new category.
-            mEntries[fromIndex].first = to;
+            data()[fromIndex].first = to;
             return amount - c;
         }
-        mEntries[fromIndex].second = c - amount;
-        mEntries.append(Entry(to, amount));
+        data()[fromIndex].second = c - amount;
+        append(to, amount);
         return 0;
     }
     if (amount >= c) {
-        mEntries[toIndex].second += c;
-        mEntries.remove(fromIndex);
+        data()[toIndex].second += c;
+        remove(fromIndex);
         return amount - c;
     }
-    mEntries[toIndex].second += amount;
-    mEntries[fromIndex].second = c - amount;
+    data()[toIndex].second += amount;
+    data()[fromIndex].second = c - amount;
     return 0;
 }
 
@@ -93,11 +106,11 @@ void HitCountList::renameCategory(CategoryRef from, CategoryRef to)
         return;
     const int toIndex = indexOf(to);
     if (toIndex < 0) {
-        mEntries[fromIndex].first = to;
+        data()[fromIndex].first = to;
         return;
     }
-    mEntries[toIndex].second += mEntries.at(fromIndex).second;
-    mEntries.remove(fromIndex);
+    data()[toIndex].second += data()[fromIndex].second;
+    remove(fromIndex);
 }
 
 bool HitCounts::isEmpty() const
@@ -268,6 +281,48 @@ double HitCounts::kindTime(int kind, const HitCountsScaling &scaling) const
     default:
         return 0;
     }
+}
+
+void HitCounts::activityKindTimes(const HitCountsScaling &scaling, double (&times)[6]) const
+{
+    // The partial sums of kindTime's scaledSum calls, each taking the same
+    // terms in the same order, so that every kind comes out bit for bit.
+    double childActive = 0;
+    double totalActive = 0;
+    for (const HitCountList::Entry &entry : mActiveSelfAndChildHits.entries()) {
+        const double factor = scaling.activeFactor(entry.first);
+        const qint64 own = entry.first == category ? entry.second - activeSelfHits : entry.second;
+        childActive += double(own) * factor;
+        totalActive += double(entry.second) * factor;
+    }
+    double childCounted = 0;
+    double totalCounted = 0;
+    double childApart = 0;
+    double totalApart = 0;
+    for (const HitCountList::Entry &entry : mSleepingSelfAndChildHits.entries()) {
+        const double factor = scaling.sleepingFactor(entry.first);
+        const qint64 own = entry.first == category ? entry.second - sleepingSelfHits : entry.second;
+        if (categoryCountsSleeping(entry.first)) {
+            childCounted += double(own) * factor;
+            totalCounted += double(entry.second) * factor;
+        } else {
+            childApart += double(own) * factor;
+            totalApart += double(entry.second) * factor;
+        }
+    }
+    const bool ownCountsSleeping = categoryCountsSleeping(category);
+    double self = double(activeSelfHits) * scaling.activeFactor(category);
+    double sleepingSelf = 0;
+    if (ownCountsSleeping)
+        self += double(sleepingSelfHits) * scaling.sleepingFactor(category);
+    else
+        sleepingSelf = double(sleepingSelfHits) * scaling.sleepingFactor(category);
+    times[HitCountsChildTime] = childActive + childCounted;
+    times[HitCountsSelfTime] = self;
+    times[HitCountsSelfAndChildTime] = totalActive + totalCounted;
+    times[HitCountsSleepingChildTime] = childApart;
+    times[HitCountsSleepingSelfTime] = sleepingSelf;
+    times[HitCountsSleepingSelfAndChildTime] = totalApart;
 }
 
 QMap<CategoryRef, float> HitCounts::binShares(const HitCountsScaling &scaling, CategoryRef sleepingCategory) const

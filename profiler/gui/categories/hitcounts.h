@@ -14,25 +14,97 @@
 class HitCountsScaling;
 
 // (category, count) pairs in insertion order, at most one per category (null
-// is a valid key); lookups are linear. Pairs of count 0 may exist.
+// is a valid key); lookups are linear. Pairs of count 0 may exist. A merged
+// tree holds one list per window, node and store, nearly all of one or two
+// pairs: those live inside the list, so that making, copying, testing and
+// freeing a window's record touches no heap; longer lists move to a heap
+// array of their own.
 class HitCountList
 {
 public:
-    using Entry = QPair<CategoryRef, qint64>;
+    struct Entry
+    {
+        CategoryRef first = nullptr;
+        qint64 second = 0;
 
-    const QVector<Entry> &entries() const { return mEntries; }
-    bool isEmpty() const { return mEntries.isEmpty(); }
-    int size() const { return mEntries.size(); }
+        bool operator==(const Entry &other) const { return first == other.first && second == other.second; }
+        bool operator!=(const Entry &other) const { return !(*this == other); }
+    };
+
+    // The pairs as a read-only range.
+    class Entries
+    {
+    public:
+        Entries(const Entry *begin, const Entry *end) : mBegin(begin), mEnd(end) {}
+        const Entry *begin() const { return mBegin; }
+        const Entry *end() const { return mEnd; }
+        int size() const { return int(mEnd - mBegin); }
+        bool isEmpty() const { return mBegin == mEnd; }
+        const Entry &at(int i) const { return mBegin[i]; }
+
+    private:
+        const Entry *mBegin;
+        const Entry *mEnd;
+    };
+
+    HitCountList() = default;
+    HitCountList(const HitCountList &other) { copyFrom(other); }
+    HitCountList(HitCountList &&other) noexcept { takeFrom(other); }
+    HitCountList &operator=(const HitCountList &other)
+    {
+        if (this != &other) {
+            release();
+            copyFrom(other);
+        }
+        return *this;
+    }
+    HitCountList &operator=(HitCountList &&other) noexcept
+    {
+        if (this != &other) {
+            release();
+            takeFrom(other);
+        }
+        return *this;
+    }
+    ~HitCountList() { release(); }
+
+    Entries entries() const { return Entries(data(), data() + mSize); }
+    bool isEmpty() const { return mSize == 0; }
+    int size() const { return int(mSize); }
     // The count of a category, 0 without a pair.
-    qint64 count(CategoryRef category) const;
+    qint64 count(CategoryRef category) const
+    {
+        const int i = indexOf(category);
+        return i < 0 ? 0 : data()[i].second;
+    }
     bool contains(CategoryRef category) const { return indexOf(category) >= 0; }
     // The sum of all counts.
-    qint64 sum() const;
+    qint64 sum() const
+    {
+        qint64 total = 0;
+        for (const Entry &entry : entries())
+            total += entry.second;
+        return total;
+    }
     // Some pair holds a non-zero count.
-    bool hasNonZero() const;
+    bool hasNonZero() const
+    {
+        for (const Entry &entry : entries()) {
+            if (entry.second != 0)
+                return true;
+        }
+        return false;
+    }
 
     // Adds to a category's pair, appending (category, 0) first when missing.
-    void add(CategoryRef category, qint64 count);
+    void add(CategoryRef category, qint64 count)
+    {
+        const int i = indexOf(category);
+        if (i < 0)
+            append(category, count);
+        else
+            data()[i].second += count;
+    }
     void addAll(const HitCountList &other);
     void subtractAll(const HitCountList &other);
     // Moves min(amount, count of from) hits from the from pair to the to pair
@@ -40,15 +112,48 @@ public:
     qint64 moveHits(CategoryRef from, CategoryRef to, qint64 amount);
     // Every hit of from becomes to's.
     void renameCategory(CategoryRef from, CategoryRef to);
-    void clear() { mEntries.clear(); }
+    void clear()
+    {
+        release();
+        mSize = 0;
+        mCapacity = InlineCapacity;
+    }
 
-    bool operator==(const HitCountList &other) const { return mEntries == other.mEntries; }
+    bool operator==(const HitCountList &other) const;
     bool operator!=(const HitCountList &other) const { return !(*this == other); }
 
 private:
-    int indexOf(CategoryRef category) const;
+    static constexpr quint32 InlineCapacity = 2;
 
-    QVector<Entry> mEntries;
+    bool onHeap() const { return mCapacity > InlineCapacity; }
+    Entry *data() { return onHeap() ? mStorage.heap : mStorage.local; }
+    const Entry *data() const { return onHeap() ? mStorage.heap : mStorage.local; }
+    int indexOf(CategoryRef category) const
+    {
+        const Entry *entries = data();
+        for (quint32 i = 0; i < mSize; ++i) {
+            if (entries[i].first == category)
+                return int(i);
+        }
+        return -1;
+    }
+    void append(CategoryRef category, qint64 count);
+    void remove(int index);
+    void copyFrom(const HitCountList &other);
+    void takeFrom(HitCountList &other);
+    void release()
+    {
+        if (onHeap())
+            delete[] mStorage.heap;
+    }
+
+    union Storage {
+        Entry local[InlineCapacity];
+        Entry *heap;
+        Storage() : local() {}
+    } mStorage;
+    quint32 mSize = 0;
+    quint32 mCapacity = InlineCapacity;
 };
 
 // The seven time evaluations of one window's record against that window's
@@ -103,6 +208,9 @@ public:
     double sleepingCategoryTime(CategoryRef category, const HitCountsScaling &scaling) const;
     double scaledCount(CategoryRef category, const HitCountsScaling &scaling) const;
     double kindTime(int kind, const HitCountsScaling &scaling) const;
+    // kindTime of the six activity kinds (0 to 5) at once, each the same
+    // double kindTime gives, from one walk over the lists.
+    void activityKindTimes(const HitCountsScaling &scaling, double (&times)[6]) const;
     // The values of one glyph bin: all hits, respectively the self hits only;
     // sleeping hits of categories that do not count them go to
     // sleepingCategory.

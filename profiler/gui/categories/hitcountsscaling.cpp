@@ -7,8 +7,15 @@
 
 namespace {
 
-double factorOf(const QVector<HitCountsScaling::Factor> &list, CategoryRef category)
+double factorOf(const QVector<HitCountsScaling::Factor> &list, CategoryRef category, const CategoryPhylum *phylum)
 {
+    // A record made for a phylum lists its categories in definition order:
+    // the category's own place is tried first.
+    if (phylum) {
+        const int guess = phylum->recordIndex(category);
+        if (guess >= 0 && guess < list.size() && list.at(guess).first == category)
+            return list.at(guess).second;
+    }
     for (const HitCountsScaling::Factor &factor : list) {
         if (factor.first == category)
             return factor.second;
@@ -43,12 +50,12 @@ HitCountsScaling::HitCountsScaling(const CategoryPhylum *phylum, qint64 maxHits)
 
 double HitCountsScaling::activeFactor(CategoryRef category) const
 {
-    return factorOf(activeHitsScaleFactor, category);
+    return factorOf(activeHitsScaleFactor, category, phylum);
 }
 
 double HitCountsScaling::sleepingFactor(CategoryRef category) const
 {
-    return factorOf(sleepingHitScaleFactor, category);
+    return factorOf(sleepingHitScaleFactor, category, phylum);
 }
 
 bool HitCountsScaling::hasSleepingFactor(CategoryRef category) const

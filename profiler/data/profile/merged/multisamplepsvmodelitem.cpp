@@ -37,6 +37,47 @@ void addEntries(HitCounts &into, const HitCounts &from)
     into.mSleepingSelfAndChildHits.addAll(from.mSleepingSelfAndChildHits);
 }
 
+// The stores a sample node's counts write to (addSampleData).
+enum : quint32 { WritesCores = 1, WritesMainThreads = 2 };
+
+quint32 storesWritten(const SampleCounts &c)
+{
+    quint32 stores = 0;
+    if (c.activeCores != 0 || c.sleepingCores != 0)
+        stores |= WritesCores;
+    if (c.activeMainThreads != 0 || c.sleepingMainThreads != 0)
+        stores |= WritesMainThreads;
+    return stores;
+}
+
+// Gives a store room for the windows that the visits first..end-1 (in
+// window order) will write: each stretch of windows that at() would keep in
+// one run is reserved before its first window is written. writes tells
+// which visits write the store.
+template<typename WindowAt, typename Writes>
+void reserveRunsAhead(HitCountsRuns &runs, std::size_t first, std::size_t end, WindowAt windowAt, Writes writes)
+{
+    std::size_t k = first;
+    while (k < end) {
+        if (!writes(k)) {
+            ++k;
+            continue;
+        }
+        const int from = windowAt(k);
+        int to = from;
+        for (++k; k < end; ++k) {
+            if (!writes(k))
+                continue;
+            // A window one or two past the run's end extends it.
+            if (windowAt(k) > to + 2)
+                break;
+            to = windowAt(k);
+        }
+        if (to > from && from >= 0 && from < runs.windowCount())
+            runs.reserveAhead(from, to);
+    }
+}
+
 quint32 threadKindOfSpecial(quint32 kind, quint32 parentThreadKind)
 {
     switch (kind) {
@@ -277,10 +318,9 @@ int MultiSamplePSVModelItem::rescaledWindowCount() const
 
 // ---- Merging samples -------------------------------------------------------
 
-void MultiSamplePSVModelItem::addSample(const OrqPSVModelItem *sampleNode, int window)
+template<typename Visit>
+void MultiSamplePSVModelItem::matchSampleTree(const OrqPSVModelItem *sampleNode, Visit visit)
 {
-    if (!sampleNode)
-        return;
     // (node, sample node) pairs still to merge, taken depth first in child
     // order; the children of a node are found or made before any of them
     // is descended into, exactly as a recursive merge would.
@@ -289,7 +329,7 @@ void MultiSamplePSVModelItem::addSample(const OrqPSVModelItem *sampleNode, int w
     while (!pending.empty()) {
         const auto [node, sample] = pending.back();
         pending.pop_back();
-        node->addSampleData(*sample, window);
+        visit(node, sample);
         const std::size_t mark = pending.size();
         for (int i = 0; i < sample->childCount(); ++i) {
             const auto *sampleChild = static_cast<const OrqPSVModelItem *>(sample->child(i));
@@ -303,6 +343,68 @@ void MultiSamplePSVModelItem::addSample(const OrqPSVModelItem *sampleNode, int w
     }
 }
 
+void MultiSamplePSVModelItem::addSample(const OrqPSVModelItem *sampleNode, int window)
+{
+    if (!sampleNode)
+        return;
+    matchSampleTree(sampleNode, [window](MultiSamplePSVModelItem *node, const OrqPSVModelItem *sample) {
+        node->addSampleData(*sample, window);
+    });
+}
+
+void MultiSamplePSVModelItem::addSamples(const std::vector<std::pair<const OrqPSVModelItem *, int>> &samples)
+{
+    struct Visit
+    {
+        quint32 slot : 30;
+        quint32 stores : 2;
+        int window;
+        const OrqPSVModelItem *sample;
+    };
+    std::vector<MultiSamplePSVModelItem *> nodes;
+    std::vector<Visit> visits;
+    std::vector<int> perNode;
+    for (const auto &[sampleNode, window] : samples) {
+        if (!sampleNode)
+            continue;
+        const int w = window;
+        matchSampleTree(sampleNode, [&](MultiSamplePSVModelItem *node, const OrqPSVModelItem *sample) {
+            if (node->m_mergeSlot < 0) {
+                node->m_mergeSlot = int(nodes.size());
+                nodes.push_back(node);
+                perNode.push_back(0);
+            }
+            ++perNode[std::size_t(node->m_mergeSlot)];
+            visits.push_back({quint32(node->m_mergeSlot), storesWritten(sample->sampleCounts()), w, sample});
+        });
+    }
+    // The visits by node, each node's in the order they came (a counting
+    // sort), then every node's windows in turn.
+    std::vector<int> start(nodes.size() + 1, 0);
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        start[i + 1] = start[i] + perNode[i];
+    std::vector<Visit> byNode(visits.size());
+    for (const Visit &visit : visits)
+        byNode[std::size_t(start[std::size_t(visit.slot)]++)] = visit;
+    std::vector<Visit>().swap(visits);
+    std::size_t next = 0;
+    for (MultiSamplePSVModelItem *node : nodes) {
+        const std::size_t end = next + std::size_t(perNode[std::size_t(node->m_mergeSlot)]);
+        const auto windowAt = [&byNode](std::size_t k) { return byNode[k].window; };
+        reserveRunsAhead(node->m_windowCounts, next, end, windowAt,
+                         [&byNode](std::size_t k) { return (byNode[k].stores & WritesCores) != 0; });
+        reserveRunsAhead(node->m_windowMainThreadCounts, next, end, windowAt,
+                         [&byNode](std::size_t k) { return (byNode[k].stores & WritesMainThreads) != 0; });
+        for (; next < end; ++next) {
+            // The sample nodes lie anywhere: the next ones are asked for early.
+            if (next + 8 < byNode.size())
+                __builtin_prefetch(byNode[next + 8].sample);
+            node->addSampleData(*byNode[next].sample, byNode[next].window);
+        }
+        node->m_mergeSlot = -1;
+    }
+}
+
 void MultiSamplePSVModelItem::addSampleData(const OrqPSVModelItem &sample, int window)
 {
     addSampleCounts(sample, 0);
@@ -311,8 +413,14 @@ void MultiSamplePSVModelItem::addSampleData(const OrqPSVModelItem &sample, int w
 
     const SampleCounts &counts = sample.sampleCounts();
     SampleCounts below;
-    for (int i = 0; i < sample.childCount(); ++i)
-        below += static_cast<const OrqPSVModelItem *>(sample.child(i))->sampleCounts();
+    const int children = sample.childCount();
+    for (int i = 0; i < children; ++i) {
+        const SampleCounts &c = static_cast<const OrqPSVModelItem *>(sample.child(i))->sampleCounts();
+        below.activeCores += c.activeCores;
+        below.sleepingCores += c.sleepingCores;
+        below.activeMainThreads += c.activeMainThreads;
+        below.sleepingMainThreads += c.sleepingMainThreads;
+    }
     const CategoryRef none = activityPhylum()->none;
     // The self counts are differences of unsigned counts; a child that
     // counted more than its parent wraps as the counts themselves would.
@@ -334,9 +442,9 @@ void MultiSamplePSVModelItem::addSampleData(const OrqPSVModelItem &sample, int w
     }
 
     const MultiSamplePSVModelRootItem *top = root();
-    const FootprintCategoryPhylumPtr footprints = top ? top->footprintCategories() : FootprintCategoryPhylumPtr();
-    if (!footprints)
+    if (!top || !top->footprintCategories())
         return;
+    const FootprintCategoryPhylumPtr &footprints = top->footprintCategories();
     const FootprintCounts byFootprint = sample.footprints();
     for (auto it = byFootprint.cbegin(); it != byFootprint.cend(); ++it) {
         const CategoryRef footprint = footprints->categoryForFootprint(it.key());

@@ -26,6 +26,8 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class CpuTimeGlyphData;
 class MultiSamplePSVModelProgress;
@@ -147,6 +149,12 @@ public:
     // ---- Building (merging samples, categorising) ------------------------
     // Merges one window's sample tree into this node and its subtree.
     void addSample(const OrqPSVModelItem *sampleNode, int window);
+    // The same for several windows, each (sample tree, window) in order, as
+    // that many addSample calls would: the frames of every window are
+    // matched first, then each node takes its windows' counts one after
+    // the other, so that its per-window records are written in sequence
+    // rather than one window of every node at a time.
+    void addSamples(const std::vector<std::pair<const OrqPSVModelItem *, int>> &samples);
     // Categorises this subtree: thread kinds, categories, and the inclusive
     // counts split by the categories of what ran below.
     void categoriseSubtree(CategoryRef parentCategory, quint32 parentThreadKind, RegionsCategorisationPolicy *policy,
@@ -183,6 +191,10 @@ public:
     // The sum of one time kind over the stored windows (cached).
     double kindTime(int scope, int kind) const;
     void clearTimeCaches();
+    // Changes whenever any root's weights are set; a time summed under one
+    // value and not yet asked is summed again under another.
+    static quint64 weightsEpoch();
+    static void weightsChanged();
     // The position of the child with the largest total time in the scope;
     // a default position when no child has time.
     Position hottestChildPosition(int scope) const;
@@ -244,10 +256,13 @@ protected:
 
 private:
     void initialiseRuns(int windowCount);
+    template<typename Visit>
+    void matchSampleTree(const OrqPSVModelItem *sampleNode, Visit visit);
     void addSampleData(const OrqPSVModelItem &sample, int window);
     void categoriseNode(CategoryRef category, RegionsCategorisationPolicy *policy);
     void absorbChild(const MultiSamplePSVModelItem &child);
     double sumKind(int scope, int kind) const;
+    void sumActivityKinds(int scope, double (&sums)[6]) const;
     double sumCategory(int scope, CategoryRef category, int which) const;
 
     MultiSamplePSVModelItem *m_root = nullptr;
@@ -259,6 +274,18 @@ private:
     HitCountsRuns m_windowRegionMainThreadCounts{0};
     HitCountsRuns m_windowFootprintCounts{0};
     HitCountsRuns m_windowFootprintMainThreadCounts{0};
+    // Times by kind of scopes 0 to 2; other scopes go to the map. A kind
+    // counts as cached once asked; the six activity kinds are summed in one
+    // walk, and a kind not yet asked takes the walk's value only while the
+    // weights it was summed with still hold (weightsEpoch()).
+    struct KindTimes
+    {
+        double value[7] = {};
+        quint8 asked = 0;
+        bool activitySummed = false;
+        quint64 epoch = 0;
+    };
+    mutable KindTimes m_kindTimes[3];
     mutable QMap<QPair<int, int>, double> m_kindTimeCache;
     mutable QMap<QPair<int, CategoryRef>, double> m_categoryActiveTimeCache;
     mutable QMap<QPair<int, CategoryRef>, double> m_categorySleepingTimeCache;
@@ -274,4 +301,6 @@ private:
     CompactScalarMetricMap m_childCompactMetrics;
     CompactScalarMetricMap m_childOtherCompactMetrics;
     quint32 m_threadKind = ThreadKindNone;
+    // The node's place among the nodes that addSamples met (-1 outside it).
+    int m_mergeSlot = -1;
 };

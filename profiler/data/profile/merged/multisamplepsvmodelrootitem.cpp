@@ -8,7 +8,10 @@
 #include <QtDebug>
 
 #include <cmath>
+#include <deque>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -53,7 +56,9 @@ MultiSamplePSVModelRootItem::MultiSamplePSVModelRootItem(int processCount, const
     : MultiSamplePSVModelItem(qMax(last - first + 1, 0))
 {
     initialiseRoot(qMax(last - first + 1, 0), processCount, regionsPhylum, footprintCategories, owner);
-    mergeSamples(samples.size(), first, last, progress, [&samples](int i) -> const Sample * { return samples.at(i); });
+    mergeSamples(
+        samples.size(), first, last, progress, [&samples](int i) -> const Sample * { return samples.at(i); },
+        std::numeric_limits<int>::max(), [] {});
 }
 
 MultiSamplePSVModelRootItem::MultiSamplePSVModelRootItem(int processCount, const QVariantList &samples, int first,
@@ -65,17 +70,21 @@ MultiSamplePSVModelRootItem::MultiSamplePSVModelRootItem(int processCount, const
 {
     initialiseRoot(qMax(last - first + 1, 0), processCount, regionsPhylum, footprintCategories, owner);
     const Sample emptySample;
-    Sample converted;
-    mergeSamples(samples.size(), first, last, progress, [&](int i) -> const Sample * {
-        const QVariant &value = samples.at(i);
-        if (value.userType() == qMetaTypeId<Sample>())
-            return static_cast<const Sample *>(value.constData());
-        if (value.canConvert<Sample>()) {
-            converted = value.value<Sample>();
-            return &converted;
-        }
-        return &emptySample;
-    });
+    // Converted samples live until their batch is merged.
+    std::deque<Sample> converted;
+    mergeSamples(
+        samples.size(), first, last, progress,
+        [&](int i) -> const Sample * {
+            const QVariant &value = samples.at(i);
+            if (value.userType() == qMetaTypeId<Sample>())
+                return static_cast<const Sample *>(value.constData());
+            if (value.canConvert<Sample>()) {
+                converted.push_back(value.value<Sample>());
+                return &converted.back();
+            }
+            return &emptySample;
+        },
+        64, [&converted] { converted.clear(); });
 }
 
 MultiSamplePSVModelRootItem::MultiSamplePSVModelRootItem()
@@ -120,11 +129,12 @@ void MultiSamplePSVModelRootItem::initialiseRoot(int windowCount, int processCou
         m_activityWeights[scope] = unscaledWeights(m_phylum, windowCount, processCount);
         m_regionWeights[scope] = unscaledWeights(regionsPhylum.data(), windowCount, processCount);
     }
+    weightsChanged();
 }
 
-template<typename SampleAt>
+template<typename SampleAt, typename BatchMerged>
 void MultiSamplePSVModelRootItem::mergeSamples(int count, int first, int last, MultiSamplePSVModelProgress *progress,
-                                               SampleAt sampleAt)
+                                               SampleAt sampleAt, int batchSize, BatchMerged batchMerged)
 {
     m_frameIdentificationDisabled = envSwitchEnabled("DISABLE_FRAME_IDENTIFICATION");
     m_rawFunctionNames = envSwitchEnabled("RAW_PSV_FUNCTION_NAMES");
@@ -135,18 +145,32 @@ void MultiSamplePSVModelRootItem::mergeSamples(int count, int first, int last, M
         finishConstruction(progress);
         return;
     }
+    // Windows are merged in batches (all of them at once unless the samples
+    // are made for the merge): a node's records of a batch are written one
+    // after the other, into runs made large enough beforehand.
+    std::vector<std::pair<const OrqPSVModelItem *, int>> batch;
     for (int i = first; i <= last; ++i) {
-        if (progress && progress->isCancelled())
+        if (progress && progress->isCancelled()) {
+            addSamples(batch);
+            batchMerged();
             return;
+        }
         if (progress)
             progress->sampleAdded(i - first);
         // A window outside the list merges nothing (the builders clamp the
         // range; a hand-made one may not).
         if (i >= 0 && i < count) {
             if (const Sample *sample = sampleAt(i))
-                addSample(sample->cpuTree(), i - first);
+                batch.emplace_back(sample->cpuTree(), i - first);
+        }
+        if (int(batch.size()) == batchSize) {
+            addSamples(batch);
+            batch.clear();
+            batchMerged();
         }
     }
+    addSamples(batch);
+    batchMerged();
     finishConstruction(progress);
 }
 
@@ -178,6 +202,7 @@ void MultiSamplePSVModelRootItem::computeWindowSummaries()
                               windowRegionMainThreadCounts(), m_windowCount, m_processCount, capacity,
                               m_coresPerProcess);
     }
+    weightsChanged();
 }
 
 const QVector<HitCountsScaling> &MultiSamplePSVModelRootItem::activitySummaries(int scope) const
@@ -198,7 +223,11 @@ void MultiSamplePSVModelRootItem::setCoresPerProcess(qint64 cores)
     computeWindowSummaries();
 }
 
-void MultiSamplePSVModelRootItem::setOwner(MultiSamplePSVModelRootItem *owner) { m_owner = owner ? owner : this; }
+void MultiSamplePSVModelRootItem::setOwner(MultiSamplePSVModelRootItem *owner)
+{
+    m_owner = owner ? owner : this;
+    weightsChanged();
+}
 
 // ---- Queries ---------------------------------------------------------------------
 

@@ -100,7 +100,7 @@ public:
     MultiSamplePSVModelRootItem *owner() const { return m_owner; }
     void setOwner(MultiSamplePSVModelRootItem *owner);
     QSharedPointer<CategoryPhylum> regionsPhylum() const { return m_regionsPhylum; }
-    FootprintCategoryPhylumPtr footprintCategories() const { return m_footprintCategories; }
+    const FootprintCategoryPhylumPtr &footprintCategories() const { return m_footprintCategories; }
     // Weight sets by scope: 0 and 1 from the owner, 2 this root's own.
     const QVector<HitCountsScaling> &activitySummaries(int scope) const;
     const QVector<HitCountsScaling> &regionsByMode(int scope) const;
@@ -114,8 +114,9 @@ public:
 private:
     void initialiseRoot(int windowCount, int processCount, const QSharedPointer<CategoryPhylum> &regionsPhylum,
                         const FootprintCategoryPhylumPtr &footprintCategories, MultiSamplePSVModelRootItem *owner);
-    template<typename SampleAt>
-    void mergeSamples(int count, int first, int last, MultiSamplePSVModelProgress *progress, SampleAt sampleAt);
+    template<typename SampleAt, typename BatchMerged>
+    void mergeSamples(int count, int first, int last, MultiSamplePSVModelProgress *progress, SampleAt sampleAt,
+                      int batchSize, BatchMerged batchMerged);
     void finishConstruction(MultiSamplePSVModelProgress *progress);
     void runFinishing(double significanceFraction, ProjectFilesIndex *index, int scope,
                       MultiSamplePSVModelRootItem **ompRegionRoot, MultiSamplePSVModelRootItem **functionsRoot,

@@ -7,11 +7,21 @@
 #include "profiler/gui/categories/applicationactivitycategoryphylum.h"
 #include "profiler/gui/categories/hitcountsscaling.h"
 
+#include <algorithm>
+#include <atomic>
+#include <iterator>
+
 namespace {
 
 enum CategorySum { CategoryAll, CategoryActive, CategorySleeping };
 
 const ApplicationActivityCategoryPhylum *timesPhylum() { return ApplicationActivityCategoryPhylum::instance(); }
+
+std::atomic<quint64> &weightsEpochCounter()
+{
+    static std::atomic<quint64> counter{1};
+    return counter;
+}
 
 const HitCountsScaling *weightAt(const QVector<HitCountsScaling> &weights, int window)
 {
@@ -48,8 +58,53 @@ double MultiSamplePSVModelItem::sumKind(int scope, int kind) const
     return sum;
 }
 
+void MultiSamplePSVModelItem::sumActivityKinds(int scope, double (&sums)[6]) const
+{
+    std::fill(std::begin(sums), std::end(sums), 0.0);
+    const MultiSamplePSVModelRootItem *top = root();
+    if (!top)
+        return;
+    const QVector<HitCountsScaling> &weights = top->activitySummaries(scope);
+    const HitCountsRuns &counts = scopeWindowCounts(scope);
+    double window[6];
+    for (auto it = counts.begin(); it != counts.end(); ++it) {
+        if (const HitCountsScaling *w = weightAt(weights, it.window())) {
+            it->activityKindTimes(*w, window);
+            for (int kind = 0; kind < 6; ++kind)
+                sums[kind] += window[kind];
+        }
+    }
+}
+
+quint64 MultiSamplePSVModelItem::weightsEpoch() { return weightsEpochCounter().load(std::memory_order_relaxed); }
+
+void MultiSamplePSVModelItem::weightsChanged() { weightsEpochCounter().fetch_add(1, std::memory_order_relaxed); }
+
 double MultiSamplePSVModelItem::kindTime(int scope, int kind) const
 {
+    if (scope >= 0 && scope < 3 && kind >= 0 && kind <= RegionTotal) {
+        KindTimes &cache = m_kindTimes[scope];
+        const quint8 bit = quint8(1u << kind);
+        if (cache.asked & bit)
+            return cache.value[kind];
+        if (kind == RegionTotal) {
+            cache.value[kind] = sumKind(scope, kind);
+        } else {
+            const quint64 epoch = weightsEpoch();
+            if (!cache.activitySummed || cache.epoch != epoch) {
+                double sums[6];
+                sumActivityKinds(scope, sums);
+                for (int k = 0; k < 6; ++k) {
+                    if (!(cache.asked & (1u << k)))
+                        cache.value[k] = sums[k];
+                }
+                cache.activitySummed = true;
+                cache.epoch = epoch;
+            }
+        }
+        cache.asked |= bit;
+        return cache.value[kind];
+    }
     const QPair<int, int> key(scope, kind);
     const auto cached = m_kindTimeCache.constFind(key);
     if (cached != m_kindTimeCache.cend())
@@ -88,6 +143,8 @@ double MultiSamplePSVModelItem::sumCategory(int scope, CategoryRef category, int
 
 void MultiSamplePSVModelItem::clearTimeCaches()
 {
+    for (KindTimes &cache : m_kindTimes)
+        cache = KindTimes();
     m_kindTimeCache.clear();
     m_categoryActiveTimeCache.clear();
     m_categorySleepingTimeCache.clear();
