@@ -94,6 +94,9 @@ public:
     QString toString() const;
 
 private:
+    // The same statistics kept as plain numbers, read and made field by field.
+    friend class PlainStatistic;
+
     void copyStatistics(const ScalarMetric &other);
     // merge() for the common case of two metrics without histograms whose
     // sums are exact, this one of two or more values: the same steps on

@@ -10,7 +10,11 @@
 //
 // A histogram is valid with 2 to 32 bins and one limit fewer; populated
 // (holding data) implies valid.
+//
+// The bins are kept as plain statistics (PlainStatistic): a run's merge
+// folds hundreds of millions of them. They read and write as ScalarMetric.
 
+#include "profiler/data/plainstatistic.h"
 #include "profiler/data/scalarmetric.h"
 #include "protocol/replies/saxhandler.h"
 
@@ -34,10 +38,7 @@ class ScalarMetricHistogram
 {
 public:
     // Empty and invalid; the zero statistic stands for one process at rank.
-    explicit ScalarMetricHistogram(int rank = 0)
-    {
-        m_zeroMetric.initWithZeros(rank, QString(), 1);
-    }
+    explicit ScalarMetricHistogram(int rank = 0) : m_zeroMetric(PlainStatistic::zeros(rank, QString(), 1)) {}
 
     // Valid with 1 to 31 limits (default bins and totals); else empty.
     explicit ScalarMetricHistogram(const std::vector<T> &limits) { initFromLimits(limits.data(), limits.size()); }
@@ -51,12 +52,12 @@ public:
     {
         initFromLimits(limits.data(), limits.size());
         m_name = name;
-        m_zeroMetric.initWithZeros(rank, QString(), 1);
+        m_zeroMetric = PlainStatistic::zeros(rank, QString(), 1);
         if (!m_valid || m_numBins < 2 || m_numBins > 30 || counts.size() < m_numBins || totals.size() < m_numBins)
             return;
         for (std::size_t i = 0; i < m_numBins; ++i) {
-            m_histBins[i] = ScalarMetric(rank, QString(), MetricValue(counts[i]));
-            m_binTotals[i] = ScalarMetric(rank, QString(), MetricValue(totals[i]));
+            m_histBins[i] = PlainStatistic(rank, QString(), MetricValue(counts[i]));
+            m_binTotals[i] = PlainStatistic(rank, QString(), MetricValue(totals[i]));
         }
         m_populated = true;
     }
@@ -66,13 +67,14 @@ public:
     bool isPopulated() const { return m_populated; }
     QString name() const { return m_name; }
     const std::vector<T> &limits() const { return m_limits; }
-    const std::vector<ScalarMetric> &histBins() const { return m_histBins; }
-    const std::vector<ScalarMetric> &binTotals() const { return m_binTotals; }
-    const ScalarMetric &zeroMetric() const { return m_zeroMetric; }
+    // The statistics as ScalarMetrics, made when asked for.
+    std::vector<ScalarMetric> histBins() const { return statistics(m_histBins); }
+    std::vector<ScalarMetric> binTotals() const { return statistics(m_binTotals); }
+    ScalarMetric zeroMetric() const { return m_zeroMetric.toScalarMetric(); }
     // Out-of-range indices raise std::out_of_range.
     T limit(std::size_t i) const { return m_limits.at(i); }
-    const ScalarMetric &histBin(std::size_t i) const { return m_histBins.at(i); }
-    const ScalarMetric &binTotal(std::size_t i) const { return m_binTotals.at(i); }
+    ScalarMetric histBin(std::size_t i) const { return m_histBins.at(i).toScalarMetric(); }
+    ScalarMetric binTotal(std::size_t i) const { return m_binTotals.at(i).toScalarMetric(); }
 
     void setName(const QString &name) { m_name = name; }
 
@@ -80,15 +82,15 @@ public:
     bool resizeHistBins(std::size_t n) { return resizeChecked(m_histBins, n, 2, ScalarMetricHistogramLimits::MaxBins); }
     bool resizeBinTotals(std::size_t n) { return resizeChecked(m_binTotals, n, 2, ScalarMetricHistogramLimits::MaxBins); }
     bool resizeLimits(std::size_t n) { return resizeChecked(m_limits, n, 1, ScalarMetricHistogramLimits::MaxLimits); }
-    void setHistBins(const std::vector<ScalarMetric> &bins) { setChecked(m_histBins, bins, ScalarMetricHistogramLimits::MaxBins); }
-    void setBinTotals(const std::vector<ScalarMetric> &totals) { setChecked(m_binTotals, totals, ScalarMetricHistogramLimits::MaxBins); }
+    void setHistBins(const std::vector<ScalarMetric> &bins) { setChecked(m_histBins, plain(bins), ScalarMetricHistogramLimits::MaxBins); }
+    void setBinTotals(const std::vector<ScalarMetric> &totals) { setChecked(m_binTotals, plain(totals), ScalarMetricHistogramLimits::MaxBins); }
     void setLimits(const std::vector<T> &limits) { setChecked(m_limits, limits, ScalarMetricHistogramLimits::MaxLimits); }
 
     // Single entries inside the vectors (out of range raises); validity is
     // not re-checked.
     void setLimit(std::size_t i, T value) { m_limits.at(i) = value; }
-    void setHistBin(std::size_t i, const ScalarMetric &bin) { m_histBins.at(i) = bin; }
-    void setBinTotal(std::size_t i, const ScalarMetric &total) { m_binTotals.at(i) = total; }
+    void setHistBin(std::size_t i, const ScalarMetric &bin) { m_histBins.at(i) = PlainStatistic(bin); }
+    void setBinTotal(std::size_t i, const ScalarMetric &total) { m_binTotals.at(i) = PlainStatistic(total); }
     void clearLimits() { m_limits.clear(); }
     void clearHistBins() { m_histBins.clear(); }
     void clearBinTotals() { m_binTotals.clear(); }
@@ -98,8 +100,8 @@ public:
     {
         m_populated = other.m_populated;
         m_name = other.m_name;
-        setHistBins(other.m_histBins);
-        setBinTotals(other.m_binTotals);
+        setChecked(m_histBins, other.m_histBins, ScalarMetricHistogramLimits::MaxBins);
+        setChecked(m_binTotals, other.m_binTotals, ScalarMetricHistogramLimits::MaxBins);
         setLimits(other.m_limits);
         updateValidity();
         if (!m_valid)
@@ -114,7 +116,7 @@ public:
         if (!m_populated) {
             if (!other.m_populated)
                 return;
-            const ScalarMetric zero = m_zeroMetric;
+            const PlainStatistic zero = m_zeroMetric;
             assign(other);
             mergeZeroIntoBins(zero);
         } else if (!other.m_populated) {
@@ -160,6 +162,19 @@ public:
 private:
     static QString tr(const char *text) { return QCoreApplication::translate("ScalarMetricHistogram", text); }
 
+    static std::vector<ScalarMetric> statistics(const std::vector<PlainStatistic> &list)
+    {
+        std::vector<ScalarMetric> out;
+        out.reserve(list.size());
+        for (const PlainStatistic &statistic : list)
+            out.push_back(statistic.toScalarMetric());
+        return out;
+    }
+    static std::vector<PlainStatistic> plain(const std::vector<ScalarMetric> &list)
+    {
+        return std::vector<PlainStatistic>(list.begin(), list.end());
+    }
+
     static void setError(QString *error, const QString &text)
     {
         if (error)
@@ -187,8 +202,8 @@ private:
         if (count < 1 || count > ScalarMetricHistogramLimits::MaxLimits)
             return;
         m_limits.assign(limits, limits + count);
-        m_histBins.assign(count + 1, ScalarMetric());
-        m_binTotals.assign(count + 1, ScalarMetric());
+        m_histBins.assign(count + 1, PlainStatistic());
+        m_binTotals.assign(count + 1, PlainStatistic());
         updateValidity();
     }
 
@@ -225,7 +240,7 @@ private:
         updateValidity();
     }
 
-    void mergeZeroIntoBins(const ScalarMetric &zero)
+    void mergeZeroIntoBins(const PlainStatistic &zero)
     {
         for (std::size_t i = 0; i < m_histBins.size(); ++i)
             m_histBins[i].merge(zero);
@@ -233,27 +248,30 @@ private:
             m_binTotals[i].merge(zero);
     }
 
-    static void writeStatistics(QXmlStreamWriter &writer, const QString &element, const std::vector<ScalarMetric> &list)
+    static void writeStatistics(QXmlStreamWriter &writer, const QString &element, const std::vector<PlainStatistic> &list)
     {
         writer.writeStartElement(element);
-        for (const ScalarMetric &metric : list)
-            metric.writeXml(writer);
+        for (const PlainStatistic &metric : list)
+            metric.toScalarMetric().writeXml(writer);
         writer.writeEndElement();
     }
 
     // Reads `count` statistics into `list` from the element the reader
     // stands on, then its end.
-    bool readStatistics(QXmlStreamReader &reader, std::vector<ScalarMetric> &list, std::size_t count,
+    bool readStatistics(QXmlStreamReader &reader, std::vector<PlainStatistic> &list, std::size_t count,
                         const QString &element, QString *error)
     {
-        list.assign(count, ScalarMetric());
+        list.assign(count, PlainStatistic());
         updateValidity();
         for (std::size_t i = 0; i < count; ++i) {
             if (!xmlNextChildElement(reader)) {
                 setError(error, tr("ScalarMetricHistogram: Unexpectedly reached end of XML"));
                 return false;
             }
-            if (!list[i].readXml(reader, error))
+            ScalarMetric metric;
+            const bool read = metric.readXml(reader, error);
+            list[i] = PlainStatistic(metric);
+            if (!read)
                 return false;
         }
         return xmlReadEndElement(reader, element, error);
@@ -314,7 +332,7 @@ private:
         return true;
     }
 
-    bool readSection(QXmlStreamReader &reader, const QString &section, std::vector<ScalarMetric> &list,
+    bool readSection(QXmlStreamReader &reader, const QString &section, std::vector<PlainStatistic> &list,
                      quint64 count, QString *error, const QString &wrongTag)
     {
         if (!xmlNextChildElement(reader)) {
@@ -342,9 +360,9 @@ private:
     bool m_valid = false;
     quint64 m_numBins = 0;
     std::vector<T> m_limits;
-    std::vector<ScalarMetric> m_histBins;
-    std::vector<ScalarMetric> m_binTotals;
+    std::vector<PlainStatistic> m_histBins;
+    std::vector<PlainStatistic> m_binTotals;
     QString m_name;
     bool m_populated = false;
-    ScalarMetric m_zeroMetric;
+    PlainStatistic m_zeroMetric;
 };
