@@ -18,6 +18,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 class PlainStatistic
 {
 public:
@@ -38,6 +42,28 @@ public:
     ScalarMetric toScalarMetric() const;
     quint64 count() const { return m_count; }
 
+    // A value as its payload bits and kind (MetricValue::Type), for lists
+    // of one process's values that are statistics only when merged.
+    using Kind = quint8;
+    static quint64 bitsOf(const MetricValue &value);
+    static MetricValue valueOf(quint64 bits, Kind kind);
+    // As PlainStatistic(rank, QString(), valueOf(bits, kind)).
+    static PlainStatistic single(int rank, quint64 bits, Kind kind)
+    {
+        PlainStatistic statistic;
+        statistic.m_count = 1;
+        statistic.m_min = statistic.m_max = statistic.m_sum = statistic.m_mean = bits;
+        statistic.m_minKind = statistic.m_maxKind = statistic.m_sumKind = statistic.m_meanKind = kind;
+        statistic.m_minRank = statistic.m_maxRank = rank;
+        return statistic;
+    }
+    // merge(single(rank, bits, kind)).
+    Q_ALWAYS_INLINE void mergeSingle(int rank, quint64 bits, Kind kind)
+    {
+        if (m_histogram || !m_name.isEmpty() || m_count == 0 || !mergePlainSingle(rank, bits, kind))
+            mergeAsScalarMetric(single(rank, bits, kind));
+    }
+
     // ScalarMetric::merge of the two, with its exceptions; nothing changes
     // when it raises.
     Q_ALWAYS_INLINE void merge(const PlainStatistic &other)
@@ -52,14 +78,11 @@ public:
     }
 
 private:
-    using Kind = quint8;
     static constexpr Kind undefinedKind = MetricValue::Undefined;
     static constexpr Kind uintKind = MetricValue::UInt64;
     static constexpr Kind intKind = MetricValue::Int64;
     static constexpr Kind doubleKind = MetricValue::Double;
 
-    static quint64 bitsOf(const MetricValue &value);
-    static MetricValue valueOf(quint64 bits, Kind kind);
     static double bitsToDouble(quint64 bits)
     {
         double d;
@@ -96,9 +119,25 @@ private:
         return (m_name.size() == other.m_name.size() && m_name.constData() == other.m_name.constData())
             || m_name == other.m_name;
     }
+    // a / d and b / d, each rounded as the plain division rounds it; where
+    // the processor divides two numbers at once, in one step.
+    static void divide(double a, double b, double d, double &aOverD, double &bOverD)
+    {
+#if defined(__SSE2__)
+        const __m128d quotients = _mm_div_pd(_mm_set_pd(b, a), _mm_set1_pd(d));
+        aOverD = _mm_cvtsd_f64(quotients);
+        bOverD = _mm_cvtsd_f64(_mm_unpackhi_pd(quotients, quotients));
+#else
+        aOverD = a / d;
+        bOverD = b / d;
+#endif
+    }
+
     // ScalarMetric::merge's plain case, both counts above zero; false with
     // nothing changed when the statistics are not of that case.
     bool mergePlain(const PlainStatistic &other);
+    // The same for single(rank, bits, kind).
+    bool mergePlainSingle(int rank, quint64 bits, Kind kind);
     void mergeAsScalarMetric(const PlainStatistic &other);
 
     quint64 m_count = 0;
@@ -161,8 +200,6 @@ Q_ALWAYS_INLINE bool PlainStatistic::mergePlain(const PlainStatistic &other)
     const double count = double(n);
     const double delta = toDouble(other.m_mean, other.m_meanKind) - bitsToDouble(m_mean);
     const double weighted = (delta * delta) * double(na * nb);
-    m_m2 = doubleToBits((bitsToDouble(m_m2) + toDouble(other.m_m2, other.m_m2Kind)) + weighted / count);
-    m_varianceOfM2 = true;
     double sum;
     if (integerSums) {
         m_sum += other.m_sum;
@@ -172,7 +209,65 @@ Q_ALWAYS_INLINE bool PlainStatistic::mergePlain(const PlainStatistic &other)
         sum = bitsToDouble(m_sum) + toDouble(other.m_sum, other.m_sumKind);
         m_sum = doubleToBits(sum);
     }
-    m_mean = doubleToBits(sum / count);
+    double weightedOverCount;
+    double mean;
+    divide(weighted, sum, count, weightedOverCount, mean);
+    m_m2 = doubleToBits((bitsToDouble(m_m2) + toDouble(other.m_m2, other.m_m2Kind)) + weightedOverCount);
+    m_varianceOfM2 = true;
+    m_mean = doubleToBits(mean);
+    m_count = n;
+    return true;
+}
+
+Q_ALWAYS_INLINE bool PlainStatistic::mergePlainSingle(int rank, quint64 bits, Kind kind)
+{
+    if (!m_exact || m_meanKind != doubleKind || m_m2Kind != doubleKind || kind == undefinedKind)
+        return false;
+    constexpr quint64 exactLimit = 4611686018427387903ULL;
+    constexpr double doubleLimit = 8.988465674311579e307;
+    const auto withinExactLimit = [](quint64 sum, Kind sumKind) {
+        return sumKind == uintKind ? sum <= exactLimit : qint64(sum) <= qint64(exactLimit);
+    };
+    const bool integerSums = m_sumKind != doubleKind && m_sumKind != undefinedKind && kind != doubleKind;
+    if (integerSums) {
+        if (!withinExactLimit(m_sum, m_sumKind) || !withinExactLimit(bits, kind))
+            return false;
+    } else if (m_sumKind != doubleKind || bitsToDouble(m_sum) > doubleLimit || toDouble(bits, kind) > doubleLimit) {
+        return false;
+    }
+
+    const quint64 na = m_count;
+    const quint64 n = na + 1;
+    if (less(bits, kind, m_min, m_minKind)) {
+        m_min = bits;
+        m_minKind = kind;
+        m_minRank = rank;
+    }
+    if (less(m_max, m_maxKind, bits, kind)) {
+        m_max = bits;
+        m_maxKind = kind;
+        m_maxRank = rank;
+    }
+    const double count = double(n);
+    const double value = toDouble(bits, kind);
+    const double delta = value - bitsToDouble(m_mean);
+    const double weighted = (delta * delta) * double(na);
+    double sum;
+    if (integerSums) {
+        m_sum += bits;
+        m_sumKind = m_sumKind == uintKind && kind == uintKind ? uintKind : intKind;
+        sum = toDouble(m_sum, m_sumKind);
+    } else {
+        sum = bitsToDouble(m_sum) + value;
+        m_sum = doubleToBits(sum);
+    }
+    double weightedOverCount;
+    double mean;
+    divide(weighted, sum, count, weightedOverCount, mean);
+    // The other's M2 is the integer 0, added as a double as merge() does.
+    m_m2 = doubleToBits((bitsToDouble(m_m2) + 0.0) + weightedOverCount);
+    m_varianceOfM2 = true;
+    m_mean = doubleToBits(mean);
     m_count = n;
     return true;
 }
