@@ -18,10 +18,6 @@
 #include <cstring>
 #include <memory>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 class PlainStatistic
 {
 public:
@@ -119,20 +115,6 @@ private:
         return (m_name.size() == other.m_name.size() && m_name.constData() == other.m_name.constData())
             || m_name == other.m_name;
     }
-    // a / d and b / d, each rounded as the plain division rounds it; where
-    // the processor divides two numbers at once, in one step.
-    static void divide(double a, double b, double d, double &aOverD, double &bOverD)
-    {
-#if defined(__SSE2__)
-        const __m128d quotients = _mm_div_pd(_mm_set_pd(b, a), _mm_set1_pd(d));
-        aOverD = _mm_cvtsd_f64(quotients);
-        bOverD = _mm_cvtsd_f64(_mm_unpackhi_pd(quotients, quotients));
-#else
-        aOverD = a / d;
-        bOverD = b / d;
-#endif
-    }
-
     // ScalarMetric::merge's plain case, both counts above zero; false with
     // nothing changed when the statistics are not of that case.
     bool mergePlain(const PlainStatistic &other);
@@ -209,9 +191,8 @@ Q_ALWAYS_INLINE bool PlainStatistic::mergePlain(const PlainStatistic &other)
         sum = bitsToDouble(m_sum) + toDouble(other.m_sum, other.m_sumKind);
         m_sum = doubleToBits(sum);
     }
-    double weightedOverCount;
-    double mean;
-    divide(weighted, sum, count, weightedOverCount, mean);
+    const double weightedOverCount = weighted / count;
+    const double mean = sum / count;
     m_m2 = doubleToBits((bitsToDouble(m_m2) + toDouble(other.m_m2, other.m_m2Kind)) + weightedOverCount);
     m_varianceOfM2 = true;
     m_mean = doubleToBits(mean);
@@ -261,9 +242,8 @@ Q_ALWAYS_INLINE bool PlainStatistic::mergePlainSingle(int rank, quint64 bits, Ki
         sum = bitsToDouble(m_sum) + value;
         m_sum = doubleToBits(sum);
     }
-    double weightedOverCount;
-    double mean;
-    divide(weighted, sum, count, weightedOverCount, mean);
+    const double weightedOverCount = weighted / count;
+    const double mean = sum / count;
     // The other's M2 is the integer 0, added as a double as merge() does.
     m_m2 = doubleToBits((bitsToDouble(m_m2) + 0.0) + weightedOverCount);
     m_varianceOfM2 = true;
