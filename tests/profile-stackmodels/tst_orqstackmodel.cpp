@@ -6,11 +6,14 @@
 
 #include "common/position.h"
 #include "profiler/data/orqpsvmodelitem.h"
+#include "profiler/data/profile/glyphs/cputimeglyphdata.h"
+#include "profiler/data/profile/glyphs/regionstimeglyphdata.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelitem.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
 #include "profiler/data/profile/orqnomenclature.h"
 #include "profiler/data/sample.h"
 #include "gui/projectfiles/projectfilesindex.h"
+#include "profiler/gui/graphs/timeglyphdelegate.h"
 #include "profiler/gui/stacks/orqparallelstackviewmodel.h"
 #include "testmain.h"
 #include "testsupport.h"
@@ -137,6 +140,7 @@ private slots:
     void energyColumnsByLevel_data();
     void energyColumnsByLevel();
     void mainThreadAndRegionsModes();
+    void glyphsMadeOncePerRow();
 };
 
 void TestOrqStackModel::passesTheModelTester_data()
@@ -478,6 +482,45 @@ void TestOrqStackModel::mainThreadAndRegionsModes()
              QStringLiteral("Total core time in selected regions"));
     model.sort(OrqParallelStackViewModel::GlyphColumn, Qt::AscendingOrder);
     QCOMPARE(model.sortColumn(), int(OrqParallelStackViewModel::RegionsColumn));
+}
+
+void TestOrqStackModel::glyphsMadeOncePerRow()
+{
+    // A repaint reads every visible glyph again: the row hands out the
+    // glyph it made first (the painter knows it by its shared data) until
+    // what the glyph shows changes.
+    Samples samples;
+    auto root = foldedTree(samples);
+    OrqParallelStackViewModel model(nullptr, nullptr, 0, 0, 1);
+    install(model, root.get());
+    const QModelIndex alpha = rowOf(model, QStringLiteral("alpha")).siblingAtColumn(OrqParallelStackViewModel::GlyphColumn);
+    const QVariant first = alpha.data();
+    QVERIFY(first.isValid());
+    QCOMPARE(alpha.data().constData(), first.constData());
+    QCOMPARE(rowOf(model, QStringLiteral("zeta")).siblingAtColumn(1).data().constData(),
+             rowOf(model, QStringLiteral("zeta")).siblingAtColumn(1).data().constData());
+
+    const int cpuType = first.userType();
+    const int regionsType = asRow(alpha)->regionsTimeGlyphData(0).toVariant().userType();
+    QVERIFY(cpuType != regionsType);
+    model.setRegionsFocusedTimeGlyphModeEnabled(true);
+    QCOMPARE(rowOf(model, QStringLiteral("alpha")).siblingAtColumn(1).data().userType(), regionsType);
+    model.setRegionsFocusedTimeGlyphModeEnabled(false);
+    QCOMPARE(rowOf(model, QStringLiteral("alpha")).siblingAtColumn(1).data().userType(), cpuType);
+
+    // A new tree shows its own glyphs.
+    install(model, nullptr);
+    Samples otherSamples;
+    OrqPSVModelItem *main = frame(otherSamples.addWindow(10), QStringLiteral("main"), 10, QStringLiteral("/src/m.c"), 1,
+                                  OrqSpecialMain);
+    frame(main, QStringLiteral("alpha"), 3, QStringLiteral("/src/a.c"), 5);
+    auto other = std::make_unique<MultiSamplePSVModelRootItem>(10, otherSamples.list, 0, 0,
+                                                               QSharedPointer<CategoryPhylum>(),
+                                                               FootprintCategoryPhylumPtr());
+    install(model, other.get());
+    const QModelIndex newAlpha = rowOf(model, QStringLiteral("alpha")).siblingAtColumn(1);
+    QCOMPARE(TimeGlyphDelegate::shareText(newAlpha.data().value<CpuTimeGlyphData>()),
+             TimeGlyphDelegate::shareText(asRow(newAlpha)->cpuTimeGlyphData(0, true)));
 }
 
 CORVETH_TEST_MAIN(TestOrqStackModel)

@@ -17,6 +17,7 @@
 // selection and the project files index through guarded pointers.
 
 #include "debugger/gui/stacks/parallelstackviewmodel.h"
+#include "profiler/gui/graphs/rowglyphcache.h"
 
 #include <QAbstractItemDelegate>
 #include <QFont>
@@ -155,4 +156,6 @@ private:
     QPixmap m_partialTracePixmap;
     QStringList m_energyMetricLevels;
     bool m_regionsFocused = false;
+    // Column 1's glyph of each row, made once.
+    mutable RowGlyphCache m_glyphs{this};
 };
