@@ -141,6 +141,7 @@ private slots:
     void energyColumnsByLevel();
     void mainThreadAndRegionsModes();
     void glyphsMadeOncePerRow();
+    void sortingAgainInTheSameOrder();
 };
 
 void TestOrqStackModel::passesTheModelTester_data()
@@ -521,6 +522,34 @@ void TestOrqStackModel::glyphsMadeOncePerRow()
     const QModelIndex newAlpha = rowOf(model, QStringLiteral("alpha")).siblingAtColumn(1);
     QCOMPARE(TimeGlyphDelegate::shareText(newAlpha.data().value<CpuTimeGlyphData>()),
              TimeGlyphDelegate::shareText(asRow(newAlpha)->cpuTimeGlyphData(0, true)));
+}
+
+void TestOrqStackModel::sortingAgainInTheSameOrder()
+{
+    // A view applies its sort indicator after each install, which sorted
+    // the tree by it already: the rows stay and the model is not reset.
+    Samples samples;
+    auto root = foldedTree(samples);
+    OrqParallelStackViewModel model(nullptr, nullptr, 0, 0, 1);
+    model.sort(OrqParallelStackViewModel::SelfOrTotalColumn, Qt::DescendingOrder);
+    install(model, root.get());
+    const auto firstChild = [&model] { return asRow(model.index(0, 0, model.index(0, 0)))->position().function; };
+    QCOMPARE(firstChild(), QStringLiteral("alpha"));
+    QSignalSpy resets(&model, &QAbstractItemModel::modelAboutToBeReset);
+    model.sort(OrqParallelStackViewModel::SelfOrTotalColumn, Qt::DescendingOrder);
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(firstChild(), QStringLiteral("alpha"));
+
+    model.sort(OrqParallelStackViewModel::SelfOrTotalColumn, Qt::AscendingOrder);
+    QCOMPARE(resets.count(), 1);
+    QVERIFY(firstChild() != QStringLiteral("alpha"));
+    model.resort();
+    QCOMPARE(resets.count(), 2);
+    // A new scope's columns come sorted by the same column.
+    model.setDataScope(1);
+    QCOMPARE(resets.count(), 3);
+    model.sort(OrqParallelStackViewModel::SelfOrTotalColumn, Qt::AscendingOrder);
+    QCOMPARE(resets.count(), 3);
 }
 
 CORVETH_TEST_MAIN(TestOrqStackModel)
