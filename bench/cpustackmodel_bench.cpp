@@ -8,6 +8,15 @@
 // so each iteration merges a new tree first (not measured). Against a
 // plain recursive count of the same tree's frames; "ratio" is our time
 // over the count's.
+//
+// BM_RepaintStackView/W: a tree view of the CPU stack model (40 chains of
+// 50 frames over W = 10, 100 and 1,000 sample windows, all expanded,
+// 900 x 700 pixels: about 35 rows with their time glyphs) painted again, as
+// a scroll or a cursor move repaints it; against the same view over a
+// QStandardItemModel holding the same rows' function names ("ratio").
+// "ms_per_repaint" is our time a repaint; "ms_per_repaint_fresh" the same
+// with every row's glyph made again before each repaint, as the model made
+// it on every read before it kept them.
 
 #include "bench/guibenchsupport.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
@@ -18,6 +27,9 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QImage>
+#include <QStandardItemModel>
+#include <QTreeView>
 #include <QXmlStreamReader>
 
 #include <memory>
@@ -29,12 +41,12 @@ constexpr int Depth = 50;
 constexpr int Ranks = 2000;
 constexpr int Windows = 4;
 
-std::vector<std::unique_ptr<Sample>> makeSamples(int Chains)
+std::vector<std::unique_ptr<Sample>> makeSamples(int Chains, int windows = Windows)
 {
     const QString text = QStringLiteral("<sample new=\"1\" num_hosts=\"1\" active_cores=\"%1\">").arg(Ranks)
         + benchsupport::cpuTreeChains(Chains, Depth, Ranks) + QStringLiteral("</sample>");
     std::vector<std::unique_ptr<Sample>> samples;
-    for (int window = 0; window < Windows; ++window) {
+    for (int window = 0; window < windows; ++window) {
         QXmlStreamReader reader(text);
         reader.readNextStartElement();
         auto sample = std::make_unique<Sample>();
@@ -101,6 +113,89 @@ void BM_InstallAndSortByTotal(benchmark::State &state)
     state.counters["frames"] = Chains * Depth;
 }
 BENCHMARK(BM_InstallAndSortByTotal)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+// The standard model's copy of the view's rows: each frame's function name.
+void copyRows(const QAbstractItemModel &from, const QModelIndex &parent, QStandardItem *to)
+{
+    for (int row = 0; row < from.rowCount(parent); ++row) {
+        const QModelIndex index = from.index(row, 0, parent);
+        auto *item = new QStandardItem(index.data().toString());
+        QList<QStandardItem *> cells{item};
+        for (int column = 1; column < from.columnCount(parent); ++column)
+            cells << new QStandardItem(from.index(row, column, parent).data(Qt::DisplayRole).toString());
+        to->appendRow(cells);
+        copyRows(from, index, item);
+    }
+}
+
+void BM_RepaintStackView(benchmark::State &state)
+{
+    const int windows = int(state.range(0));
+    constexpr int Chains = 40;
+    const std::vector<std::unique_ptr<Sample>> samples = makeSamples(Chains, windows);
+    QList<Sample *> list;
+    for (const auto &sample : samples)
+        list << sample.get();
+    if (list.size() != windows) {
+        state.SkipWithError("the samples did not read");
+        return;
+    }
+    auto root = std::make_unique<MultiSamplePSVModelRootItem>(Ranks, list, 0, windows - 1,
+                                                              QSharedPointer<CategoryPhylum>(),
+                                                              FootprintCategoryPhylumPtr());
+    root->categorise(nullptr, nullptr);
+    const QFontMetrics metrics(QApplication::font());
+    OrqParallelStackViewModel model(nullptr, nullptr, 0, 0, 1);
+    model.setRootItem(root.get(), true, metrics);
+    QTreeView view;
+    view.resize(900, 700);
+    view.setModel(&model);
+    for (int column = 0; column < model.columnCount(); ++column) {
+        if (QAbstractItemDelegate *delegate = model.columnDelegate(column))
+            view.setItemDelegateForColumn(column, delegate);
+    }
+    view.setColumnWidth(0, 300);
+    view.setColumnWidth(1, 174);
+    view.expandAll();
+
+    QStandardItemModel plain;
+    copyRows(model, QModelIndex(), plain.invisibleRootItem());
+    QTreeView plainView;
+    plainView.resize(900, 700);
+    plainView.setModel(&plain);
+    plainView.setColumnWidth(0, 300);
+    plainView.setColumnWidth(1, 174);
+    plainView.expandAll();
+
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    view.render(&image); // the first paint makes and keeps the glyphs' images
+    plainView.render(&image);
+    double ours = 0;
+    double fresh = 0;
+    double baseline = 0;
+    for (auto _ : state) {
+        auto start = benchsupport::Clock::now();
+        view.render(&image);
+        const double elapsed = benchsupport::secondsSince(start);
+        ours += elapsed;
+        state.SetIterationTime(elapsed);
+
+        start = benchsupport::Clock::now();
+        plainView.render(&image);
+        baseline += benchsupport::secondsSince(start);
+
+        // Dropping the kept glyphs makes every row's glyph anew.
+        model.setRegionsFocusedTimeGlyphModeEnabled(false);
+        start = benchsupport::Clock::now();
+        view.render(&image);
+        fresh += benchsupport::secondsSince(start);
+    }
+    const double n = double(state.iterations());
+    state.counters["ratio"] = baseline > 0 ? ours / baseline : 0;
+    state.counters["ms_per_repaint"] = ours / n * 1e3;
+    state.counters["ms_per_repaint_fresh"] = fresh / n * 1e3;
+}
+BENCHMARK(BM_RepaintStackView)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 
 } // namespace
 

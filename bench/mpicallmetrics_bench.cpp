@@ -9,6 +9,12 @@
 //   The parts cycle through a pool of prebuilt one-process bundles (all N
 //   would not fit in memory at 10^5); each merge does the full work of a
 //   new part.
+//   "ratio_plain" is against the floor of the statistics themselves: the
+//   same numbers folded into a flat array of running statistics (count,
+//   minimum and maximum with their ranks, sum, mean and M2, updated as the
+//   merge updates them, two divisions each), indexed by function and
+//   figure. "seconds_cpu" is our thread's processor time, which a loaded
+//   machine inflates less than the wall time.
 
 #include "bench/benchsupport.h"
 #include "profiler/data/mpicallmetricbundle.h"
@@ -19,9 +25,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <time.h>
 #include <vector>
 
 namespace {
+
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 using benchsupport::Clock;
 using benchsupport::secondsSince;
@@ -135,24 +149,77 @@ double mergeBaseline(int processes)
     return sums.value(keys.front());
 }
 
+// One figure's running statistics, as a merge of one more process's value
+// updates them.
+struct Running
+{
+    quint64 count = 0;
+    double min = 0;
+    double max = 0;
+    int minRank = -1;
+    int maxRank = -1;
+    double sum = 0;
+    double mean = 0;
+    double m2 = 0;
+
+    void add(int rank, double x)
+    {
+        if (count == 0 || x < min) {
+            min = x;
+            minRank = rank;
+        }
+        if (count == 0 || x > max) {
+            max = x;
+            maxRank = rank;
+        }
+        const double na = double(count);
+        const double n = na + 1;
+        const double delta = x - mean;
+        sum += x;
+        m2 += delta * delta * na / n;
+        mean = sum / n;
+        ++count;
+    }
+};
+
+double mergePlainFloor(int processes)
+{
+    const std::vector<Part> &pool = parts();
+    std::vector<Running> figures(std::size_t(baselineKeys().size()));
+    for (int i = 0; i < processes; ++i)
+        for (const auto &number : pool[std::size_t(i % kPool)].numbers)
+            figures[std::size_t(number.first)].add(i, number.second);
+    return figures.front().m2;
+}
+
 void BM_MpiCallMetricsMerge(benchmark::State &state)
 {
     const int processes = int(state.range(0));
     parts();
     baselineKeys();
     benchsupport::Ratio ratio;
+    double plain = 0;
+    double cpu = 0;
     for (auto _ : state) {
         auto start = Clock::now();
         benchmark::DoNotOptimize(mergeBaseline(processes));
         ratio.baseline += secondsSince(start);
 
         start = Clock::now();
+        benchmark::DoNotOptimize(mergePlainFloor(processes));
+        plain += secondsSince(start);
+
+        start = Clock::now();
+        const double cpuStart = threadSeconds();
         benchmark::DoNotOptimize(mergeOurs(processes));
+        cpu += threadSeconds() - cpuStart;
         const double elapsed = secondsSince(start);
         ratio.ours += elapsed;
         state.SetIterationTime(elapsed);
     }
     ratio.report(state);
+    state.counters["ratio_plain"] = plain > 0 ? ratio.ours / plain : 0;
+    state.counters["seconds_cpu"] = cpu / double(state.iterations());
     state.counters["processes"] = processes;
 }
 

@@ -44,10 +44,10 @@ MpiCallMetric MpiCallMetric::zero(int rank, const QString &name, int processes)
 {
     MpiCallMetric metric;
     metric.m_name = name;
-    metric.m_numCalls.initWithZeros(rank, numCallsName, processes);
-    metric.m_bytesSent.initWithZeros(rank, bytesSentName, processes);
-    metric.m_bytesRecv.initWithZeros(rank, bytesRecvName, processes);
-    metric.m_timeSecs.initWithZeros(rank, timeSecsName, processes);
+    metric.m_numCalls = PlainStatistic::zeros(rank, numCallsName, processes);
+    metric.m_bytesSent = PlainStatistic::zeros(rank, bytesSentName, processes);
+    metric.m_bytesRecv = PlainStatistic::zeros(rank, bytesRecvName, processes);
+    metric.m_timeSecs = PlainStatistic::zeros(rank, timeSecsName, processes);
     metric.m_msgSizeHist = MessageSizeHistogram(rank);
     metric.m_callTimeHist = CallTimeHistogram(rank);
     return metric;
@@ -83,12 +83,17 @@ bool MpiCallMetric::readXml(QXmlStreamReader &reader, QString *error)
     m_name = attributes.value(QLatin1String("name")).toString();
 
     // Only the first statistic reports its failure in words.
-    xmlNextChildElement(reader);
-    if (!m_numCalls.readXml(reader, error))
-        return false;
-    for (ScalarMetric *metric : {&m_bytesSent, &m_bytesRecv, &m_timeSecs}) {
+    const auto readStatistic = [&reader](PlainStatistic &statistic, QString *error) {
         xmlNextChildElement(reader);
-        if (!metric->readXml(reader, nullptr))
+        ScalarMetric metric = statistic.toScalarMetric();
+        const bool read = metric.readXml(reader, error);
+        statistic = PlainStatistic(metric);
+        return read;
+    };
+    if (!readStatistic(m_numCalls, error))
+        return false;
+    for (PlainStatistic *statistic : {&m_bytesSent, &m_bytesRecv, &m_timeSecs}) {
+        if (!readStatistic(*statistic, nullptr))
             return false;
     }
 
@@ -109,10 +114,8 @@ void MpiCallMetric::writeXml(QXmlStreamWriter &writer) const
     writer.writeStartElement(entryElement);
     writer.writeAttribute(QStringLiteral("type"), entryType);
     writer.writeAttribute(QStringLiteral("name"), m_name);
-    m_numCalls.writeXml(writer);
-    m_bytesSent.writeXml(writer);
-    m_bytesRecv.writeXml(writer);
-    m_timeSecs.writeXml(writer);
+    for (const PlainStatistic *statistic : {&m_numCalls, &m_bytesSent, &m_bytesRecv, &m_timeSecs})
+        statistic->toScalarMetric().writeXml(writer);
     m_msgSizeHist.writeXml(writer);
     m_callTimeHist.writeXml(writer);
     writer.writeEndElement();

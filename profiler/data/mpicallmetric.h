@@ -4,7 +4,10 @@
 // was called, the bytes sent and received, the time it took, and the
 // histograms of message sizes and call times. Collected at the end of a
 // run; travels as one "metric_bundle_entry" of type "mpi_call_metric".
+// The four figures are kept as plain statistics and handed out as
+// ScalarMetric copies.
 
+#include "profiler/data/plainstatistic.h"
 #include "profiler/data/scalarmetric.h"
 #include "profiler/data/scalarmetrichistogram.h"
 
@@ -34,10 +37,10 @@ public:
     static MpiCallMetric zero(int rank, const QString &name, int processes);
 
     QString name() const { return m_name; }
-    ScalarMetric numCalls() const { return m_numCalls; }
-    ScalarMetric bytesSent() const { return m_bytesSent; }
-    ScalarMetric bytesRecv() const { return m_bytesRecv; }
-    ScalarMetric timeSecs() const { return m_timeSecs; }
+    ScalarMetric numCalls() const { return m_numCalls.toScalarMetric(); }
+    ScalarMetric bytesSent() const { return m_bytesSent.toScalarMetric(); }
+    ScalarMetric bytesRecv() const { return m_bytesRecv.toScalarMetric(); }
+    ScalarMetric timeSecs() const { return m_timeSecs.toScalarMetric(); }
     const MessageSizeHistogram &msgSizeHist() const { return m_msgSizeHist; }
     const CallTimeHistogram &callTimeHist() const { return m_callTimeHist; }
 
@@ -50,10 +53,10 @@ public:
 
 private:
     QString m_name;
-    ScalarMetric m_numCalls;
-    ScalarMetric m_bytesSent;
-    ScalarMetric m_bytesRecv;
-    ScalarMetric m_timeSecs;
+    PlainStatistic m_numCalls;
+    PlainStatistic m_bytesSent;
+    PlainStatistic m_bytesRecv;
+    PlainStatistic m_timeSecs;
     MessageSizeHistogram m_msgSizeHist{0};
     CallTimeHistogram m_callTimeHist{0};
 };

@@ -14,10 +14,37 @@ bool MpiCallMetricBundle::add(const MpiCallMetric &metric)
                                        .arg(mLowestRank)
                                        .arg(mNumMerged));
     }
-    if (m_entries.contains(metric.name()))
+    if (m_order.contains(metric.name()))
         return false;
-    m_entries.insert(metric.name(), metric);
+    insert(metric.name(), metric);
     return true;
+}
+
+void MpiCallMetricBundle::insert(const QString &name, int id, const MpiCallMetric &metric)
+{
+    const int slot = slotOf(id);
+    if (slot >= 0) {
+        m_entries[std::size_t(slot)].metric = metric;
+        return;
+    }
+    if (std::size_t(id) >= m_slotOfId.size())
+        m_slotOfId.resize(std::size_t(id) + 1, -1);
+    m_slotOfId[std::size_t(id)] = int(m_entries.size());
+    m_order.insert(name, int(m_entries.size()));
+    m_entries.push_back(Entry{id, metric});
+}
+
+void MpiCallMetricBundle::clearEntries()
+{
+    m_entries.clear();
+    m_slotOfId.clear();
+    m_order.clear();
+}
+
+MpiCallMetric MpiCallMetricBundle::value(const QString &name) const
+{
+    const int slot = m_order.value(name, -1);
+    return slot < 0 ? MpiCallMetric() : m_entries[std::size_t(slot)].metric;
 }
 
 void MpiCallMetricBundle::merge(const MpiCallMetricBundle &other)
@@ -25,29 +52,38 @@ void MpiCallMetricBundle::merge(const MpiCallMetricBundle &other)
     if (!carriesProcesses(other))
         return;
     // Both name sets are taken before any entry changes.
-    QStringList onlyHere;
-    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
-        if (!other.m_entries.contains(it.key()))
-            onlyHere.append(it.key());
+    std::vector<std::size_t> onlyHere;
+    for (std::size_t slot = 0; slot < m_entries.size(); ++slot) {
+        if (other.slotOf(m_entries[slot].id) < 0)
+            onlyHere.push_back(slot);
     }
-    QStringList onlyThere;
-    for (auto it = other.m_entries.cbegin(); it != other.m_entries.cend(); ++it) {
-        if (!m_entries.contains(it.key()))
-            onlyThere.append(it.key());
-    }
+    bool anyOnlyThere = false;
+    for (const Entry &entry : other.m_entries)
+        anyOnlyThere = anyOnlyThere || slotOf(entry.id) < 0;
 
     // The other's processes never called what only this bundle has.
-    for (const QString &name : qAsConst(onlyHere))
-        m_entries[name].merge(MpiCallMetric::zero(other.mLowestRank, name, int(other.mNumMerged)));
+    for (std::size_t slot : onlyHere) {
+        MpiCallMetric &metric = m_entries[slot].metric;
+        metric.merge(MpiCallMetric::zero(other.mLowestRank, metric.name(), int(other.mNumMerged)));
+    }
 
+    // New names come in the other's order, as a hash from name to entry
+    // would take them.
     if (mLowestRank < 0) {
-        for (auto it = other.m_entries.cbegin(); it != other.m_entries.cend(); ++it)
-            m_entries.insert(it.key(), it.value());
+        for (auto it = other.m_order.cbegin(); it != other.m_order.cend(); ++it) {
+            const Entry &entry = other.m_entries[std::size_t(it.value())];
+            insert(it.key(), entry.id, entry.metric);
+        }
     } else {
-        for (const QString &name : qAsConst(onlyThere))
-            m_entries.insert(name, MpiCallMetric::zero(mLowestRank, name, int(mNumMerged)));
-        for (auto it = other.m_entries.cbegin(); it != other.m_entries.cend(); ++it)
-            m_entries[it.key()].merge(it.value());
+        if (anyOnlyThere) {
+            for (auto it = other.m_order.cbegin(); it != other.m_order.cend(); ++it) {
+                const Entry &entry = other.m_entries[std::size_t(it.value())];
+                if (slotOf(entry.id) < 0)
+                    insert(it.key(), entry.id, MpiCallMetric::zero(mLowestRank, it.key(), int(mNumMerged)));
+            }
+        }
+        for (const Entry &entry : other.m_entries)
+            m_entries[std::size_t(slotOf(entry.id))].metric.merge(entry.metric);
     }
 
     mergeCounters(other);
@@ -56,17 +92,21 @@ void MpiCallMetricBundle::merge(const MpiCallMetricBundle &other)
 QSet<QString> MpiCallMetricBundle::names() const
 {
     QSet<QString> result;
-    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
+    for (auto it = m_order.cbegin(); it != m_order.cend(); ++it)
         result.insert(it.key());
     return result;
 }
 
 bool MpiCallMetricBundle::readXml(QXmlStreamReader &reader, QString *error)
 {
-    return readBundle<MpiCallMetric>(reader, bundleName(), m_entries, error);
+    Filler filler{*this};
+    return readBundle<MpiCallMetric>(reader, bundleName(), filler, error);
 }
 
 void MpiCallMetricBundle::writeXml(QXmlStreamWriter &writer) const
 {
-    writeBundle(writer, bundleName(), m_entries);
+    writeHeader(writer, bundleName(), size());
+    for (auto it = begin(); it != end(); ++it)
+        it.value().writeXml(writer);
+    writer.writeEndElement();
 }

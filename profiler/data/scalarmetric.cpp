@@ -66,63 +66,7 @@ void ScalarMetric::copyStatistics(const ScalarMetric &other)
     *this = other;
 }
 
-inline bool ScalarMetric::mergePlain(const ScalarMetric &other, quint64 na, quint64 nb)
-{
-    if (!m_histogram.isEmpty() || !other.m_histogram.isEmpty() || !m_exact || !other.m_exact)
-        return false;
-    if (!m_mean.isDouble() || !m_m2.isDouble() || other.m_mean.isUndefined() || other.m_m2.isUndefined())
-        return false;
-    // The sum: two integers that cannot wrap each other, or a double sum
-    // and a defined one, neither above half the largest double.
-    const MetricValue::Type sumType = m_sum.type();
-    const MetricValue::Type otherSumType = other.m_sum.type();
-    // (A sum is above the exact limit when its value is, signed or not.)
-    const auto withinExactLimit = [](const MetricValue &sum, MetricValue::Type type) {
-        constexpr quint64 limit = 4611686018427387903ULL; // largestExactSummand
-        return type == MetricValue::UInt64 ? sum.integerBits() <= limit
-                                           : qint64(sum.integerBits()) <= qint64(limit);
-    };
-    const bool integerSums = (sumType == MetricValue::UInt64 || sumType == MetricValue::Int64)
-        && (otherSumType == MetricValue::UInt64 || otherSumType == MetricValue::Int64)
-        && withinExactLimit(m_sum, sumType) && withinExactLimit(other.m_sum, otherSumType);
-    const bool doubleSums = sumType == MetricValue::Double && otherSumType != MetricValue::Undefined
-        && !(m_sum > largestDoubleSummand) && !(other.m_sum > largestDoubleSummand);
-    if (!integerSums && !doubleSums)
-        return false;
-
-    const quint64 n = na + nb;
-    if (other.m_min < m_min) {
-        m_min = other.m_min;
-        m_minRank = other.m_minRank;
-    }
-    if (other.m_max > m_max) {
-        m_max = other.m_max;
-        m_maxRank = other.m_maxRank;
-    }
-    // As merge() computes them: this mean and M2 are doubles already, so
-    // every step is one in double.
-    const double count = double(n);
-    const double delta = other.m_mean.toDouble() - m_mean.toDouble();
-    const double weighted = (delta * delta) * double(na * nb);
-    const double m2 = (m_m2.toDouble() + other.m_m2.toDouble()) + weighted / count;
-    m_m2 = MetricValue(m2);
-    m_varianceOfM2 = true;
-    if (integerSums) {
-        // The wrapping sum, unsigned only when both are.
-        const quint64 bits = m_sum.integerBits() + other.m_sum.integerBits();
-        if (sumType == MetricValue::UInt64 && otherSumType == MetricValue::UInt64)
-            m_sum = MetricValue(bits);
-        else
-            m_sum = MetricValue(qint64(bits));
-    } else {
-        m_sum = MetricValue(m_sum.toDouble() + other.m_sum.toDouble());
-    }
-    m_mean = MetricValue(m_sum.toDouble() / count);
-    m_count = n;
-    return true;
-}
-
-void ScalarMetric::merge(const ScalarMetric &other)
+void ScalarMetric::mergeGeneral(const ScalarMetric &other)
 {
     const bool sameName = (m_name.size() == other.m_name.size() && m_name.constData() == other.m_name.constData())
         || m_name == other.m_name;
@@ -138,7 +82,7 @@ void ScalarMetric::merge(const ScalarMetric &other)
         copyStatistics(other);
         return;
     }
-    if (mergePlain(other, na, nb))
+    if (mergePlain(other))
         return;
     // A refused histogram merge must leave the statistics as they were.
     m_histogram.checkMergeable(other.m_histogram);

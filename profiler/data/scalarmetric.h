@@ -49,7 +49,14 @@ public:
     // metric. Raises Exception 21003 when the names differ and the
     // histogram's exceptions when the histograms cannot merge; in both cases
     // nothing has changed.
-    void merge(const ScalarMetric &other);
+    Q_ALWAYS_INLINE void merge(const ScalarMetric &other)
+    {
+        // The common case on the spot; everything else, the refusals too,
+        // in mergeGeneral().
+        if (m_count != 0 && other.m_count != 0 && sameName(other) && mergePlain(other))
+            return;
+        mergeGeneral(other);
+    }
 
     // "---unnamed---" for a metric without name.
     QString name() const;
@@ -94,11 +101,21 @@ public:
     QString toString() const;
 
 private:
+    // The same statistics kept as plain numbers, read and made field by field.
+    friend class PlainStatistic;
+
     void copyStatistics(const ScalarMetric &other);
+    bool sameName(const ScalarMetric &other) const
+    {
+        return (m_name.size() == other.m_name.size() && m_name.constData() == other.m_name.constData())
+            || m_name == other.m_name;
+    }
     // merge() for the common case of two metrics without histograms whose
-    // sums are exact, this one of two or more values: the same steps on
-    // plain numbers. False, with nothing changed, for any other case.
-    bool mergePlain(const ScalarMetric &other, quint64 na, quint64 nb);
+    // sums are exact, this one of two or more values, both counts above
+    // zero: the same steps on plain numbers. False, with nothing changed,
+    // for any other case.
+    bool mergePlain(const ScalarMetric &other);
+    void mergeGeneral(const ScalarMetric &other);
 
     MetricValue m_min;
     MetricValue m_max;
@@ -116,3 +133,69 @@ private:
     QString m_name;
     MetricHistogram m_histogram;
 };
+
+Q_ALWAYS_INLINE bool ScalarMetric::mergePlain(const ScalarMetric &other)
+{
+    if (!m_exact || !other.m_exact || !m_mean.isDouble() || !m_m2.isDouble() || other.m_mean.isUndefined()
+        || other.m_m2.isUndefined() || !m_histogram.isEmpty() || !other.m_histogram.isEmpty())
+        return false;
+    // The sum: two integers that cannot wrap each other, or a double sum
+    // and a defined one, neither above half the largest double.
+    constexpr quint64 exactLimit = 4611686018427387903ULL; // 2^62 - 1
+    constexpr double doubleLimit = 8.988465674311579e307;
+    const MetricValue::Type sumType = m_sum.type();
+    const MetricValue::Type otherSumType = other.m_sum.type();
+    // (A sum is above the exact limit when its value is, signed or not.)
+    const auto withinExactLimit = [](const MetricValue &sum, MetricValue::Type type) {
+        return type == MetricValue::UInt64 ? sum.integerBits() <= exactLimit
+                                           : qint64(sum.integerBits()) <= qint64(exactLimit);
+    };
+    const bool integers = (sumType == MetricValue::UInt64 || sumType == MetricValue::Int64)
+        && (otherSumType == MetricValue::UInt64 || otherSumType == MetricValue::Int64);
+    if (integers) {
+        if (!withinExactLimit(m_sum, sumType) || !withinExactLimit(other.m_sum, otherSumType))
+            return false;
+    } else if (sumType != MetricValue::Double || otherSumType == MetricValue::Undefined
+               || m_sum.toDouble() > doubleLimit || other.m_sum.toDouble() > doubleLimit) {
+        return false;
+    }
+
+    const quint64 na = m_count;
+    const quint64 nb = other.m_count;
+    const quint64 n = na + nb;
+    if (other.m_min < m_min) {
+        m_min = other.m_min;
+        m_minRank = other.m_minRank;
+    }
+    if (other.m_max > m_max) {
+        m_max = other.m_max;
+        m_maxRank = other.m_maxRank;
+    }
+    // As mergeGeneral() computes them: this mean and M2 are doubles
+    // already, so every step is one in double.
+    const double count = double(n);
+    const double delta = other.m_mean.toDouble() - m_mean.toDouble();
+    const double weighted = (delta * delta) * double(na * nb);
+    double sum;
+    if (integers) {
+        // The wrapping sum, unsigned only when both are.
+        const quint64 bits = m_sum.integerBits() + other.m_sum.integerBits();
+        if (sumType == MetricValue::UInt64 && otherSumType == MetricValue::UInt64) {
+            m_sum = MetricValue(bits);
+            sum = double(bits);
+        } else {
+            m_sum = MetricValue(qint64(bits));
+            sum = double(qint64(bits));
+        }
+    } else {
+        sum = m_sum.toDouble() + other.m_sum.toDouble();
+        m_sum = MetricValue(sum);
+    }
+    const double weightedOverCount = weighted / count;
+    const double mean = sum / count;
+    m_m2 = MetricValue((m_m2.toDouble() + other.m_m2.toDouble()) + weightedOverCount);
+    m_varianceOfM2 = true;
+    m_mean = MetricValue(mean);
+    m_count = n;
+    return true;
+}

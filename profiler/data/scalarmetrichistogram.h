@@ -10,7 +10,14 @@
 //
 // A histogram is valid with 2 to 32 bins and one limit fewer; populated
 // (holding data) implies valid.
+//
+// The bins are kept as plain statistics (PlainStatistic): a run's merge
+// folds hundreds of millions of them. One process's histogram, as the
+// backend sends it, keeps only its counts and totals and its rank: each
+// bin is then a one-value statistic, made when read or merged into.
+// They read and write as ScalarMetric.
 
+#include "profiler/data/plainstatistic.h"
 #include "profiler/data/scalarmetric.h"
 #include "protocol/replies/saxhandler.h"
 
@@ -34,10 +41,7 @@ class ScalarMetricHistogram
 {
 public:
     // Empty and invalid; the zero statistic stands for one process at rank.
-    explicit ScalarMetricHistogram(int rank = 0)
-    {
-        m_zeroMetric.initWithZeros(rank, QString(), 1);
-    }
+    explicit ScalarMetricHistogram(int rank = 0) : m_zeroMetric(PlainStatistic::zeros(rank, QString(), 1)) {}
 
     // Valid with 1 to 31 limits (default bins and totals); else empty.
     explicit ScalarMetricHistogram(const std::vector<T> &limits) { initFromLimits(limits.data(), limits.size()); }
@@ -51,13 +55,23 @@ public:
     {
         initFromLimits(limits.data(), limits.size());
         m_name = name;
-        m_zeroMetric.initWithZeros(rank, QString(), 1);
+        m_zeroMetric = PlainStatistic::zeros(rank, QString(), 1);
         if (!m_valid || m_numBins < 2 || m_numBins > 30 || counts.size() < m_numBins || totals.size() < m_numBins)
             return;
+        m_singleCounts.resize(m_numBins);
+        m_singleTotals.resize(m_numBins);
         for (std::size_t i = 0; i < m_numBins; ++i) {
-            m_histBins[i] = ScalarMetric(rank, QString(), MetricValue(counts[i]));
-            m_binTotals[i] = ScalarMetric(rank, QString(), MetricValue(totals[i]));
+            const MetricValue count(counts[i]);
+            const MetricValue total(totals[i]);
+            m_singleCounts[i] = PlainStatistic::bitsOf(count);
+            m_singleTotals[i] = PlainStatistic::bitsOf(total);
+            m_singleCountKind = PlainStatistic::Kind(count.type());
+            m_singleTotalKind = PlainStatistic::Kind(total.type());
         }
+        m_singleRank = rank;
+        m_single = true;
+        m_histBins.clear();
+        m_binTotals.clear();
         m_populated = true;
     }
 
@@ -66,40 +80,54 @@ public:
     bool isPopulated() const { return m_populated; }
     QString name() const { return m_name; }
     const std::vector<T> &limits() const { return m_limits; }
-    const std::vector<ScalarMetric> &histBins() const { return m_histBins; }
-    const std::vector<ScalarMetric> &binTotals() const { return m_binTotals; }
-    const ScalarMetric &zeroMetric() const { return m_zeroMetric; }
+    // The statistics as ScalarMetrics, made when asked for.
+    std::vector<ScalarMetric> histBins() const { return statistics(false); }
+    std::vector<ScalarMetric> binTotals() const { return statistics(true); }
+    ScalarMetric zeroMetric() const { return m_zeroMetric.toScalarMetric(); }
     // Out-of-range indices raise std::out_of_range.
     T limit(std::size_t i) const { return m_limits.at(i); }
-    const ScalarMetric &histBin(std::size_t i) const { return m_histBins.at(i); }
-    const ScalarMetric &binTotal(std::size_t i) const { return m_binTotals.at(i); }
+    ScalarMetric histBin(std::size_t i) const { return statistic(false, i).toScalarMetric(); }
+    ScalarMetric binTotal(std::size_t i) const { return statistic(true, i).toScalarMetric(); }
 
     void setName(const QString &name) { m_name = name; }
 
     // Size-limited setters: a refused size only clears validity.
-    bool resizeHistBins(std::size_t n) { return resizeChecked(m_histBins, n, 2, ScalarMetricHistogramLimits::MaxBins); }
-    bool resizeBinTotals(std::size_t n) { return resizeChecked(m_binTotals, n, 2, ScalarMetricHistogramLimits::MaxBins); }
+    bool resizeHistBins(std::size_t n) { expand(); return resizeChecked(m_histBins, n, 2, ScalarMetricHistogramLimits::MaxBins); }
+    bool resizeBinTotals(std::size_t n) { expand(); return resizeChecked(m_binTotals, n, 2, ScalarMetricHistogramLimits::MaxBins); }
     bool resizeLimits(std::size_t n) { return resizeChecked(m_limits, n, 1, ScalarMetricHistogramLimits::MaxLimits); }
-    void setHistBins(const std::vector<ScalarMetric> &bins) { setChecked(m_histBins, bins, ScalarMetricHistogramLimits::MaxBins); }
-    void setBinTotals(const std::vector<ScalarMetric> &totals) { setChecked(m_binTotals, totals, ScalarMetricHistogramLimits::MaxBins); }
+    void setHistBins(const std::vector<ScalarMetric> &bins) { expand(); setChecked(m_histBins, plain(bins), ScalarMetricHistogramLimits::MaxBins); }
+    void setBinTotals(const std::vector<ScalarMetric> &totals) { expand(); setChecked(m_binTotals, plain(totals), ScalarMetricHistogramLimits::MaxBins); }
     void setLimits(const std::vector<T> &limits) { setChecked(m_limits, limits, ScalarMetricHistogramLimits::MaxLimits); }
 
     // Single entries inside the vectors (out of range raises); validity is
     // not re-checked.
     void setLimit(std::size_t i, T value) { m_limits.at(i) = value; }
-    void setHistBin(std::size_t i, const ScalarMetric &bin) { m_histBins.at(i) = bin; }
-    void setBinTotal(std::size_t i, const ScalarMetric &total) { m_binTotals.at(i) = total; }
+    void setHistBin(std::size_t i, const ScalarMetric &bin) { expand(); m_histBins.at(i) = PlainStatistic(bin); }
+    void setBinTotal(std::size_t i, const ScalarMetric &total) { expand(); m_binTotals.at(i) = PlainStatistic(total); }
     void clearLimits() { m_limits.clear(); }
-    void clearHistBins() { m_histBins.clear(); }
-    void clearBinTotals() { m_binTotals.clear(); }
+    void clearHistBins() { expand(); m_histBins.clear(); }
+    void clearBinTotals() { expand(); m_binTotals.clear(); }
 
     // Takes the other's data; the zero statistic stays this one's.
     void assign(const ScalarMetricHistogram &other)
     {
         m_populated = other.m_populated;
         m_name = other.m_name;
-        setHistBins(other.m_histBins);
-        setBinTotals(other.m_binTotals);
+        if (other.m_single) {
+            m_histBins.clear();
+            m_binTotals.clear();
+            m_singleCounts = other.m_singleCounts;
+            m_singleTotals = other.m_singleTotals;
+            m_singleCountKind = other.m_singleCountKind;
+            m_singleTotalKind = other.m_singleTotalKind;
+            m_singleRank = other.m_singleRank;
+            m_single = true;
+            updateValidity();
+        } else {
+            expand();
+            setChecked(m_histBins, other.m_histBins, ScalarMetricHistogramLimits::MaxBins);
+            setChecked(m_binTotals, other.m_binTotals, ScalarMetricHistogramLimits::MaxBins);
+        }
         setLimits(other.m_limits);
         updateValidity();
         if (!m_valid)
@@ -114,12 +142,22 @@ public:
         if (!m_populated) {
             if (!other.m_populated)
                 return;
-            const ScalarMetric zero = m_zeroMetric;
+            const PlainStatistic zero = m_zeroMetric;
             assign(other);
             mergeZeroIntoBins(zero);
         } else if (!other.m_populated) {
             mergeZeroIntoBins(other.m_zeroMetric);
+        } else if (other.m_single) {
+            // One process's values, each merged as a one-value statistic.
+            expand();
+            const std::size_t bins = std::min(m_histBins.size(), other.m_singleCounts.size());
+            for (std::size_t i = 0; i < bins; ++i)
+                m_histBins[i].mergeSingle(other.m_singleRank, other.m_singleCounts[i], other.m_singleCountKind);
+            const std::size_t totals = std::min(m_binTotals.size(), other.m_singleTotals.size());
+            for (std::size_t i = 0; i < totals; ++i)
+                m_binTotals[i].mergeSingle(other.m_singleRank, other.m_singleTotals[i], other.m_singleTotalKind);
         } else {
+            expand();
             const std::size_t bins = std::min(m_histBins.size(), other.m_histBins.size());
             for (std::size_t i = 0; i < bins; ++i)
                 m_histBins[i].merge(other.m_histBins[i]);
@@ -139,8 +177,8 @@ public:
             for (const T &limit : m_limits)
                 parts.append(limitText(limit));
             writer.writeAttribute(QStringLiteral("hist_limits"), parts.join(QLatin1Char(',')));
-            writeStatistics(writer, QStringLiteral("hist_bins"), m_histBins);
-            writeStatistics(writer, QStringLiteral("bin_totals"), m_binTotals);
+            writeStatistics(writer, QStringLiteral("hist_bins"), histBins());
+            writeStatistics(writer, QStringLiteral("bin_totals"), binTotals());
         }
         writer.writeEndElement();
     }
@@ -151,6 +189,7 @@ public:
     {
         if (!reader.isStartElement())
             return false;
+        expand();
         const bool ok = readElement(reader, error);
         if (!ok)
             m_populated = false;
@@ -159,6 +198,46 @@ public:
 
 private:
     static QString tr(const char *text) { return QCoreApplication::translate("ScalarMetricHistogram", text); }
+
+    std::size_t histBinCount() const { return m_single ? m_singleCounts.size() : m_histBins.size(); }
+    std::size_t binTotalCount() const { return m_single ? m_singleTotals.size() : m_binTotals.size(); }
+
+    // Bin i of the totals or of the counts (std::out_of_range beyond them).
+    PlainStatistic statistic(bool totals, std::size_t i) const
+    {
+        if (!m_single)
+            return totals ? m_binTotals.at(i) : m_histBins.at(i);
+        return totals ? PlainStatistic::single(m_singleRank, m_singleTotals.at(i), m_singleTotalKind)
+                      : PlainStatistic::single(m_singleRank, m_singleCounts.at(i), m_singleCountKind);
+    }
+    std::vector<ScalarMetric> statistics(bool totals) const
+    {
+        std::vector<ScalarMetric> out;
+        const std::size_t count = totals ? binTotalCount() : histBinCount();
+        out.reserve(count);
+        for (std::size_t i = 0; i < count; ++i)
+            out.push_back(statistic(totals, i).toScalarMetric());
+        return out;
+    }
+    // One process's values become the statistics they stand for.
+    void expand()
+    {
+        if (!m_single)
+            return;
+        m_histBins.clear();
+        m_binTotals.clear();
+        for (quint64 bits : m_singleCounts)
+            m_histBins.push_back(PlainStatistic::single(m_singleRank, bits, m_singleCountKind));
+        for (quint64 bits : m_singleTotals)
+            m_binTotals.push_back(PlainStatistic::single(m_singleRank, bits, m_singleTotalKind));
+        m_singleCounts.clear();
+        m_singleTotals.clear();
+        m_single = false;
+    }
+    static std::vector<PlainStatistic> plain(const std::vector<ScalarMetric> &list)
+    {
+        return std::vector<PlainStatistic>(list.begin(), list.end());
+    }
 
     static void setError(QString *error, const QString &text)
     {
@@ -187,18 +266,18 @@ private:
         if (count < 1 || count > ScalarMetricHistogramLimits::MaxLimits)
             return;
         m_limits.assign(limits, limits + count);
-        m_histBins.assign(count + 1, ScalarMetric());
-        m_binTotals.assign(count + 1, ScalarMetric());
+        m_histBins.assign(count + 1, PlainStatistic());
+        m_binTotals.assign(count + 1, PlainStatistic());
         updateValidity();
     }
 
     void updateValidity()
     {
-        m_numBins = m_histBins.size();
-        const std::size_t bins = m_histBins.size();
+        m_numBins = histBinCount();
+        const std::size_t bins = histBinCount();
         const std::size_t limits = m_limits.size();
         m_valid = bins >= 1 && bins <= ScalarMetricHistogramLimits::MaxBins && limits >= 1
-            && limits <= ScalarMetricHistogramLimits::MaxLimits && m_binTotals.size() == bins
+            && limits <= ScalarMetricHistogramLimits::MaxLimits && binTotalCount() == bins
             && limits + 1 == bins;
     }
 
@@ -225,8 +304,9 @@ private:
         updateValidity();
     }
 
-    void mergeZeroIntoBins(const ScalarMetric &zero)
+    void mergeZeroIntoBins(const PlainStatistic &zero)
     {
+        expand();
         for (std::size_t i = 0; i < m_histBins.size(); ++i)
             m_histBins[i].merge(zero);
         for (std::size_t i = 0; i < m_binTotals.size(); ++i)
@@ -243,17 +323,20 @@ private:
 
     // Reads `count` statistics into `list` from the element the reader
     // stands on, then its end.
-    bool readStatistics(QXmlStreamReader &reader, std::vector<ScalarMetric> &list, std::size_t count,
+    bool readStatistics(QXmlStreamReader &reader, std::vector<PlainStatistic> &list, std::size_t count,
                         const QString &element, QString *error)
     {
-        list.assign(count, ScalarMetric());
+        list.assign(count, PlainStatistic());
         updateValidity();
         for (std::size_t i = 0; i < count; ++i) {
             if (!xmlNextChildElement(reader)) {
                 setError(error, tr("ScalarMetricHistogram: Unexpectedly reached end of XML"));
                 return false;
             }
-            if (!list[i].readXml(reader, error))
+            ScalarMetric metric;
+            const bool read = metric.readXml(reader, error);
+            list[i] = PlainStatistic(metric);
+            if (!read)
                 return false;
         }
         return xmlReadEndElement(reader, element, error);
@@ -314,7 +397,7 @@ private:
         return true;
     }
 
-    bool readSection(QXmlStreamReader &reader, const QString &section, std::vector<ScalarMetric> &list,
+    bool readSection(QXmlStreamReader &reader, const QString &section, std::vector<PlainStatistic> &list,
                      quint64 count, QString *error, const QString &wrongTag)
     {
         if (!xmlNextChildElement(reader)) {
@@ -342,9 +425,18 @@ private:
     bool m_valid = false;
     quint64 m_numBins = 0;
     std::vector<T> m_limits;
-    std::vector<ScalarMetric> m_histBins;
-    std::vector<ScalarMetric> m_binTotals;
+    std::vector<PlainStatistic> m_histBins;
+    std::vector<PlainStatistic> m_binTotals;
     QString m_name;
     bool m_populated = false;
-    ScalarMetric m_zeroMetric;
+    PlainStatistic m_zeroMetric;
+    // One process's bins: the payload bits of its counts and totals, their
+    // kinds and its rank, while m_single; m_histBins and m_binTotals are
+    // then empty.
+    bool m_single = false;
+    std::vector<quint64> m_singleCounts;
+    std::vector<quint64> m_singleTotals;
+    PlainStatistic::Kind m_singleCountKind = 0;
+    PlainStatistic::Kind m_singleTotalKind = 0;
+    int m_singleRank = 0;
 };

@@ -6,11 +6,14 @@
 
 #include "common/position.h"
 #include "profiler/data/orqpsvmodelitem.h"
+#include "profiler/data/profile/glyphs/cputimeglyphdata.h"
+#include "profiler/data/profile/glyphs/regionstimeglyphdata.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelitem.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
 #include "profiler/data/profile/orqnomenclature.h"
 #include "profiler/data/sample.h"
 #include "gui/projectfiles/projectfilesindex.h"
+#include "profiler/gui/graphs/timeglyphdelegate.h"
 #include "profiler/gui/stacks/orqparallelstackviewmodel.h"
 #include "testmain.h"
 #include "testsupport.h"
@@ -137,6 +140,8 @@ private slots:
     void energyColumnsByLevel_data();
     void energyColumnsByLevel();
     void mainThreadAndRegionsModes();
+    void glyphsMadeOncePerRow();
+    void sortingAgainInTheSameOrder();
 };
 
 void TestOrqStackModel::passesTheModelTester_data()
@@ -478,6 +483,73 @@ void TestOrqStackModel::mainThreadAndRegionsModes()
              QStringLiteral("Total core time in selected regions"));
     model.sort(OrqParallelStackViewModel::GlyphColumn, Qt::AscendingOrder);
     QCOMPARE(model.sortColumn(), int(OrqParallelStackViewModel::RegionsColumn));
+}
+
+void TestOrqStackModel::glyphsMadeOncePerRow()
+{
+    // A repaint reads every visible glyph again: the row hands out the
+    // glyph it made first (the painter knows it by its shared data) until
+    // what the glyph shows changes.
+    Samples samples;
+    auto root = foldedTree(samples);
+    OrqParallelStackViewModel model(nullptr, nullptr, 0, 0, 1);
+    install(model, root.get());
+    const QModelIndex alpha = rowOf(model, QStringLiteral("alpha")).siblingAtColumn(OrqParallelStackViewModel::GlyphColumn);
+    const QVariant first = alpha.data();
+    QVERIFY(first.isValid());
+    QCOMPARE(alpha.data().constData(), first.constData());
+    QCOMPARE(rowOf(model, QStringLiteral("zeta")).siblingAtColumn(1).data().constData(),
+             rowOf(model, QStringLiteral("zeta")).siblingAtColumn(1).data().constData());
+
+    const int cpuType = first.userType();
+    const int regionsType = asRow(alpha)->regionsTimeGlyphData(0).toVariant().userType();
+    QVERIFY(cpuType != regionsType);
+    model.setRegionsFocusedTimeGlyphModeEnabled(true);
+    QCOMPARE(rowOf(model, QStringLiteral("alpha")).siblingAtColumn(1).data().userType(), regionsType);
+    model.setRegionsFocusedTimeGlyphModeEnabled(false);
+    QCOMPARE(rowOf(model, QStringLiteral("alpha")).siblingAtColumn(1).data().userType(), cpuType);
+
+    // A new tree shows its own glyphs.
+    install(model, nullptr);
+    Samples otherSamples;
+    OrqPSVModelItem *main = frame(otherSamples.addWindow(10), QStringLiteral("main"), 10, QStringLiteral("/src/m.c"), 1,
+                                  OrqSpecialMain);
+    frame(main, QStringLiteral("alpha"), 3, QStringLiteral("/src/a.c"), 5);
+    auto other = std::make_unique<MultiSamplePSVModelRootItem>(10, otherSamples.list, 0, 0,
+                                                               QSharedPointer<CategoryPhylum>(),
+                                                               FootprintCategoryPhylumPtr());
+    install(model, other.get());
+    const QModelIndex newAlpha = rowOf(model, QStringLiteral("alpha")).siblingAtColumn(1);
+    QCOMPARE(TimeGlyphDelegate::shareText(newAlpha.data().value<CpuTimeGlyphData>()),
+             TimeGlyphDelegate::shareText(asRow(newAlpha)->cpuTimeGlyphData(0, true)));
+}
+
+void TestOrqStackModel::sortingAgainInTheSameOrder()
+{
+    // A view applies its sort indicator after each install, which sorted
+    // the tree by it already: the rows stay and the model is not reset.
+    Samples samples;
+    auto root = foldedTree(samples);
+    OrqParallelStackViewModel model(nullptr, nullptr, 0, 0, 1);
+    model.sort(OrqParallelStackViewModel::SelfOrTotalColumn, Qt::DescendingOrder);
+    install(model, root.get());
+    const auto firstChild = [&model] { return asRow(model.index(0, 0, model.index(0, 0)))->position().function; };
+    QCOMPARE(firstChild(), QStringLiteral("alpha"));
+    QSignalSpy resets(&model, &QAbstractItemModel::modelAboutToBeReset);
+    model.sort(OrqParallelStackViewModel::SelfOrTotalColumn, Qt::DescendingOrder);
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(firstChild(), QStringLiteral("alpha"));
+
+    model.sort(OrqParallelStackViewModel::SelfOrTotalColumn, Qt::AscendingOrder);
+    QCOMPARE(resets.count(), 1);
+    QVERIFY(firstChild() != QStringLiteral("alpha"));
+    model.resort();
+    QCOMPARE(resets.count(), 2);
+    // A new scope's columns come sorted by the same column.
+    model.setDataScope(1);
+    QCOMPARE(resets.count(), 3);
+    model.sort(OrqParallelStackViewModel::SelfOrTotalColumn, Qt::AscendingOrder);
+    QCOMPARE(resets.count(), 3);
 }
 
 CORVETH_TEST_MAIN(TestOrqStackModel)

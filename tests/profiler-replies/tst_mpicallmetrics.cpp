@@ -86,6 +86,7 @@ private slots:
     void mergeIgnoresEmptyAndTakesIntoEmpty();
     void addOnlyToOneProcessBundle();
     void roundTripOfRecordedParts();
+    void writtenOrderIsThatOfANameHash();
     void damagedBundlesAreRefused_data();
     void damagedBundlesAreRefused();
     void histogramReading_data();
@@ -188,6 +189,50 @@ void MpiCallMetricsTest::addOnlyToOneProcessBundle()
         delete error;
     }
     QVERIFY(raised);
+}
+
+void MpiCallMetricsTest::writtenOrderIsThatOfANameHash()
+{
+    // Written files list the entries in the order of a hash from name to
+    // record filled as the merges fill it: the first part's names in its
+    // own order, then the names each later part brings, in its order.
+    QStringList first, second, third;
+    for (int i = 0; i < 40; ++i)
+        (i < 25 ? first : second) << QStringLiteral("MPI_Function_%1").arg(i);
+    third << QStringLiteral("MPI_Function_3") << QStringLiteral("MPI_Late") << QStringLiteral("MPI_Function_39");
+    second << QStringLiteral("MPI_Function_7");
+
+    QHash<QString, int> expected;
+    const auto bring = [&expected](const QStringList &names) {
+        QHash<QString, int> part;
+        for (const QString &name : names)
+            part.insert(name, 0);
+        for (auto it = part.cbegin(); it != part.cend(); ++it) {
+            if (!expected.contains(it.key()))
+                expected.insert(it.key(), 0);
+        }
+    };
+    MpiCallMetricBundle merged;
+    merged.merge(bundleOf(4, first));
+    bring(first);
+    merged.merge(bundleOf(2, second));
+    bring(second);
+    merged.merge(bundleOf(9, third));
+    bring(third);
+
+    QStringList written;
+    QXmlStreamReader reader(xmlOf(merged));
+    while (reader.readNextStartElement()) {
+        if (reader.name() == QLatin1String("metric_bundle_entry")) {
+            written << reader.attributes().value(QLatin1String("name")).toString();
+            reader.skipCurrentElement();
+        }
+    }
+    QCOMPARE(written, expected.keys());
+    QStringList iterated;
+    for (auto it = merged.begin(); it != merged.end(); ++it)
+        iterated << it.key();
+    QCOMPARE(iterated, written);
 }
 
 void MpiCallMetricsTest::roundTripOfRecordedParts()

@@ -72,6 +72,7 @@ void ParallelStackViewModel::addColumn(const QString &title, ValueFunction value
     column.ascending = std::move(ascending);
     column.descending = std::move(descending);
     m_columns.push_back(std::move(column));
+    m_sortCurrent = false;
 }
 
 void ParallelStackViewModel::addColumn(const QString &title, ValueFunction value, QAbstractItemDelegate *delegate,
@@ -84,6 +85,7 @@ void ParallelStackViewModel::addColumn(const QString &title, ValueFunction value
 void ParallelStackViewModel::removeExtraColumns()
 {
     m_columns.resize(1);
+    m_sortCurrent = false;
 }
 
 int ParallelStackViewModel::columnWidthHint(int column, const QFontMetrics &metrics) const
@@ -117,6 +119,7 @@ int ParallelStackViewModel::numberWidth(int column) const
 
 void ParallelStackViewModel::resort()
 {
+    m_sortCurrent = false;
     sort(m_sortColumn, m_sortOrder);
 }
 
@@ -404,8 +407,13 @@ bool ParallelStackViewModel::isItemShown(PSVModelItem *) const
 
 void ParallelStackViewModel::sort(int column, Qt::SortOrder order)
 {
+    const int sortColumn = column < columnCount() ? column : -1;
+    // A view applies its sort indicator again after each install, which
+    // already sorted the new tree by it.
+    if (m_sortCurrent && sortColumn == m_sortColumn && order == m_sortOrder)
+        return;
     beginResetModel();
-    m_sortColumn = column < columnCount() ? column : -1;
+    m_sortColumn = sortColumn;
     m_sortOrder = order;
     rebuildSortCache();
     endResetModel();
@@ -479,6 +487,7 @@ int ParallelStackViewModel::getTextWidth(const QVariant &value, const QFontMetri
 
 void ParallelStackViewModel::rebuildSortCache()
 {
+    m_sortCurrent = true;
     m_sortedRows.clear();
     m_unlistedKeepOwnRows = false;
     if (m_sortColumn < 0 || m_sortColumn >= columnCount() || !m_root) {
@@ -514,51 +523,65 @@ void ParallelStackViewModel::cacheChildren(PSVModelItem *item, const Column &col
         return true;
     };
 
+    // With every row shown only the parents whose rows differ from the
+    // tree's order need an entry; a hidden row makes every parent need one,
+    // and the walk starts again recording them all.
     std::vector<SortedChildren> entries;
-    bool anyHidden = false;
     std::vector<PSVModelItem *> shown;
     std::vector<KeyedRow> keyed;
-    // Pre-order, with an explicit stack: trees can be very deep.
-    std::vector<PSVModelItem *> pending{item};
-    while (!pending.empty()) {
-        PSVModelItem *parent = pending.back();
-        pending.pop_back();
-        const int childCount = parent->childCount();
-        shown.clear();
-        for (int i = 0; i < childCount; ++i) {
-            PSVModelItem *child = parent->child(i);
-            if (isItemShown(child))
-                shown.push_back(child);
+    std::vector<PSVModelItem *> pending;
+    const bool filtered = mayHideItems();
+    const auto walk = [&](bool everyParent) {
+        entries.clear();
+        m_sortedRows.clear();
+        // Pre-order, with an explicit stack: trees can be very deep.
+        pending.assign(1, item);
+        while (!pending.empty()) {
+            PSVModelItem *parent = pending.back();
+            pending.pop_back();
+            const int childCount = parent->childCount();
+            if (!filtered && !everyParent && childCount == 1) {
+                // One child keeps its row.
+                pending.push_back(parent->child(0));
+                continue;
+            }
+            shown.clear();
+            for (int i = 0; i < childCount; ++i) {
+                PSVModelItem *child = parent->child(i);
+                if (!filtered || isItemShown(child))
+                    shown.push_back(child);
+            }
+            if (!everyParent && int(shown.size()) != childCount)
+                return false;
+            if (shown.empty())
+                continue;
+            bool ownOrder = int(shown.size()) == childCount;
+            if (shown.size() > 1 && (column.sortKey || comparator)) {
+                if (!column.sortKey || !sortByKeys(shown, keyed))
+                    std::stable_sort(shown.begin(), shown.end(),
+                                     [&comparator](PSVModelItem *a, PSVModelItem *b) { return comparator(a, b); });
+                for (int i = 0; ownOrder && i < childCount; ++i)
+                    ownOrder = shown[std::size_t(i)] == parent->child(i);
+            }
+            if (everyParent || !ownOrder) {
+                SortedChildren entry;
+                entry.item = parent;
+                entry.count = int(shown.size());
+                if (!ownOrder) {
+                    entry.first = int(m_sortedRows.size());
+                    m_sortedRows.insert(m_sortedRows.end(), shown.begin(), shown.end());
+                }
+                entries.push_back(entry);
+            }
+            for (auto it = shown.crbegin(); it != shown.crend(); ++it)
+                pending.push_back(*it);
         }
-        anyHidden = anyHidden || int(shown.size()) != childCount;
-        if (shown.empty())
-            continue;
-        bool ownOrder = int(shown.size()) == childCount;
-        if (shown.size() > 1 && (column.sortKey || comparator)) {
-            if (!column.sortKey || !sortByKeys(shown, keyed))
-                std::stable_sort(shown.begin(), shown.end(),
-                                 [&comparator](PSVModelItem *a, PSVModelItem *b) { return comparator(a, b); });
-            for (int i = 0; ownOrder && i < childCount; ++i)
-                ownOrder = shown[std::size_t(i)] == parent->child(i);
-        }
-        SortedChildren entry;
-        entry.item = parent;
-        entry.count = int(shown.size());
-        if (!ownOrder) {
-            entry.first = int(m_sortedRows.size());
-            m_sortedRows.insert(m_sortedRows.end(), shown.begin(), shown.end());
-        }
-        entries.push_back(entry);
-        for (auto it = shown.crbegin(); it != shown.crend(); ++it)
-            pending.push_back(*it);
-    }
-    if (!anyHidden) {
-        // Every item is reached: only those whose rows differ need a slot.
-        entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                     [](const SortedChildren &entry) { return entry.first < 0; }),
-                      entries.end());
-        m_unlistedKeepOwnRows = true;
-    }
+        return true;
+    };
+    // Every item reached: only those whose rows differ have a slot.
+    m_unlistedKeepOwnRows = walk(false);
+    if (!m_unlistedKeepOwnRows)
+        walk(true);
     fillSortTable(entries);
 }
 

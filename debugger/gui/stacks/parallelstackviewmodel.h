@@ -109,6 +109,8 @@ public:
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
 
+    // Sorts the rows again by the current column and order (their values
+    // changed).
     void resort();
     // The number of valid ancestors of the index (0 for a top-level row).
     int depthOf(const QModelIndex &index) const;
@@ -145,6 +147,9 @@ public:
     virtual int getTextWidth(const QVariant &value, const QFontMetrics &metrics) const;
     // Which children enter the sort cache.
     virtual bool isItemShown(PSVModelItem *item) const;
+    // False when isItemShown() shows every item as the model stands: the
+    // sort cache then asks it nothing.
+    virtual bool mayHideItems() const { return true; }
     virtual QString toolTip(const QModelIndex &index, PSVModelItem *item) const;
     virtual QFont font(const QModelIndex &index, PSVModelItem *item) const;
     virtual QVariant foreground(const QModelIndex &index, PSVModelItem *item) const;
@@ -156,7 +161,11 @@ protected:
     const std::vector<Column> &columns() const { return m_columns; }
     Column &columnRecord(int column) { return m_columns[size_t(column)]; }
     // The sort key of the column last added.
-    void setLastColumnSortKey(KeyFunction key) { m_columns.back().sortKey = std::move(key); }
+    void setLastColumnSortKey(KeyFunction key)
+    {
+        m_columns.back().sortKey = std::move(key);
+        m_sortCurrent = false;
+    }
     // Drops the cache and, with a sort column, orders and filters the
     // children of every item reached from the root.
     void rebuildSortCache();
@@ -186,6 +195,9 @@ private:
     bool m_allRanks = true;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    // The rows are in the order of m_sortColumn and m_sortOrder over the
+    // installed tree: a sort() that asks for that order again does nothing.
+    bool m_sortCurrent = false;
     // The sort cache: an open-addressed table of the items with shown
     // children (a power of two of slots, or none), and the rows of those
     // whose order differs from the tree's.

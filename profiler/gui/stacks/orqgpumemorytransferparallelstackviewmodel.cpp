@@ -161,8 +161,16 @@ void OrqGpuMemoryTransferParallelStackViewModel::addColumns()
     const auto time = [](const TransferTreeNode *node) { return node->transferTime(); };
     const auto calls = [](const TransferTreeNode *node) { return node->calls(); };
     const auto sourceLine = [](const TransferTreeNode *node) { return node->sourceLine(); };
-    addColumn(tr("Transfer activity"), transferNodeText([](const TransferTreeNode &node) { return node.timeGlyphData().toVariant(); }),
-              &m_timeGlyphDelegate, m_timeGlyphDelegate.preferredWidth(), transferFigureOrder(hits, true),
+    addColumn(
+        tr("Transfer activity"),
+        [](PSVModelItem *item, PSVModelItem *, const ParallelStackViewModel *model) -> QVariant {
+            const TransferTreeNode *node = transferNodeOf(item);
+            if (!node)
+                return QVariant();
+            return static_cast<const OrqGpuMemoryTransferParallelStackViewModel *>(model)->m_glyphs.value(
+                node, [node] { return node->timeGlyphData().toVariant(); });
+        },
+        &m_timeGlyphDelegate, m_timeGlyphDelegate.preferredWidth(), transferFigureOrder(hits, true),
               transferFigureOrder(hits, false));
     addColumn(tr("Bytes (GB)"), transferNodeText(transferGigabytesText), &m_itemDelegate, QStringLiteral("9999999999"),
               transferFigureOrder(bytes, true), transferFigureOrder(bytes, false));

@@ -12,6 +12,7 @@
 
 #include "debugger/gui/stacks/parallelstackviewmodel.h"
 #include "profiler/gui/graphs/orqparallelstackviewitemdelegate.h"
+#include "profiler/gui/graphs/rowglyphcache.h"
 #include "profiler/gui/graphs/timeglyphdelegate.h"
 
 #include <QFont>
@@ -78,4 +79,6 @@ private:
     QPointer<ProjectFilesIndex> m_projectFiles;
     QFont m_sourceFont;
     OrqNomenclature *m_nomenclature = nullptr;
+    // The activity glyph of each row, made once.
+    mutable RowGlyphCache m_glyphs{this};
 };

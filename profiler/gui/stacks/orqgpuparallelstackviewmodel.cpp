@@ -113,9 +113,12 @@ void OrqGpuParallelStackViewModel::addColumns()
 {
     addColumn(
         tr("Breakdown"),
-        [](PSVModelItem *item, PSVModelItem *, const ParallelStackViewModel *) -> QVariant {
+        [](PSVModelItem *item, PSVModelItem *, const ParallelStackViewModel *model) -> QVariant {
             const KernelTreeNode *node = kernelNodeOf(item);
-            return node ? node->gpuTimeGlyphData().toVariant() : QVariant();
+            if (!node)
+                return QVariant();
+            return static_cast<const OrqGpuParallelStackViewModel *>(model)->m_glyphs.value(
+                node, [node] { return node->gpuTimeGlyphData().toVariant(); });
         },
         &m_timeGlyphDelegate, m_timeGlyphDelegate.preferredWidth(), kernelNumericOrder(kernelTotalWeight, true),
         kernelNumericOrder(kernelTotalWeight, false));

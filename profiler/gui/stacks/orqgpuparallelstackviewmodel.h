@@ -13,6 +13,7 @@
 
 #include "debugger/gui/stacks/parallelstackviewmodel.h"
 #include "profiler/gui/graphs/orqparallelstackviewitemdelegate.h"
+#include "profiler/gui/graphs/rowglyphcache.h"
 #include "profiler/gui/graphs/timeglyphdelegate.h"
 
 #include <QFont>
@@ -81,4 +82,6 @@ private:
     OrqNomenclature *m_nomenclature = nullptr;
     QPixmap m_programIcon;
     QPixmap m_kernelIcon;
+    // The breakdown glyph of each row, made once.
+    mutable RowGlyphCache m_glyphs{this};
 };

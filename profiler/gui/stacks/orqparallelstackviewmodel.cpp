@@ -398,9 +398,11 @@ void OrqParallelStackViewModel::addEnergyColumns()
 
 QVariant OrqParallelStackViewModel::glyphValue(MultiSamplePSVModelItem *item) const
 {
-    if (m_regionsFocused)
-        return item->regionsTimeGlyphData(m_dataScope).toVariant();
-    return item->cpuTimeGlyphData(m_dataScope, m_coreTime != 0).toVariant();
+    return m_glyphs.value(item, [this, item] {
+        if (m_regionsFocused)
+            return item->regionsTimeGlyphData(m_dataScope).toVariant();
+        return item->cpuTimeGlyphData(m_dataScope, m_coreTime != 0).toVariant();
+    });
 }
 
 void OrqParallelStackViewModel::setNomenclature(OrqNomenclature *nomenclature)
@@ -547,6 +549,7 @@ QVariant OrqParallelStackViewModel::decoration(const QModelIndex &index, PSVMode
 void OrqParallelStackViewModel::setRegionsFocusedTimeGlyphModeEnabled(bool enabled)
 {
     m_regionsFocused = enabled;
+    m_glyphs.clear();
     emit headerDataChanged(Qt::Horizontal, GlyphColumn, GlyphColumn);
 }
 

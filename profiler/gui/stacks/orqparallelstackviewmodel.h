@@ -17,6 +17,7 @@
 // selection and the project files index through guarded pointers.
 
 #include "debugger/gui/stacks/parallelstackviewmodel.h"
+#include "profiler/gui/graphs/rowglyphcache.h"
 
 #include <QAbstractItemDelegate>
 #include <QFont>
@@ -116,6 +117,7 @@ public:
     int getTextWidth(const QVariant &value, const QFontMetrics &metrics) const override;
     // Hides rows without main-thread time in scope 2.
     bool isItemShown(PSVModelItem *item) const override;
+    bool mayHideItems() const override { return m_dataScope == 2; }
     // The row's rich-text tooltip (orqparallelstackviewtooltip.cpp).
     QString toolTip(const QModelIndex &index, PSVModelItem *item) const override;
     QFont font(const QModelIndex &index, PSVModelItem *item) const override;
@@ -155,4 +157,6 @@ private:
     QPixmap m_partialTracePixmap;
     QStringList m_energyMetricLevels;
     bool m_regionsFocused = false;
+    // Column 1's glyph of each row, made once.
+    mutable RowGlyphCache m_glyphs{this};
 };

@@ -1,0 +1,95 @@
+#include "profiler/data/plainstatistic.h"
+
+quint64 PlainStatistic::bitsOf(const MetricValue &value)
+{
+    return value.isDouble() ? doubleToBits(value.toDouble()) : value.integerBits();
+}
+
+MetricValue PlainStatistic::valueOf(quint64 bits, Kind kind)
+{
+    switch (kind) {
+    case uintKind:
+        return MetricValue(bits);
+    case intKind:
+        return MetricValue(qint64(bits));
+    case doubleKind:
+        return MetricValue(bitsToDouble(bits));
+    default:
+        return MetricValue();
+    }
+}
+
+bool PlainStatistic::lessMixed(quint64 a, Kind aKind, quint64 b, Kind bKind)
+{
+    return valueOf(a, aKind) < valueOf(b, bKind);
+}
+
+PlainStatistic::PlainStatistic(const ScalarMetric &metric)
+    : m_count(metric.m_count), m_min(bitsOf(metric.m_min)), m_max(bitsOf(metric.m_max)), m_sum(bitsOf(metric.m_sum)),
+      m_mean(bitsOf(metric.m_mean)), m_variance(bitsOf(metric.m_variance)), m_m2(bitsOf(metric.m_m2)),
+      m_minRank(metric.m_minRank), m_maxRank(metric.m_maxRank), m_minKind(Kind(metric.m_min.type())),
+      m_maxKind(Kind(metric.m_max.type())), m_sumKind(Kind(metric.m_sum.type())),
+      m_meanKind(Kind(metric.m_mean.type())), m_varianceKind(Kind(metric.m_variance.type())),
+      m_m2Kind(Kind(metric.m_m2.type())), m_exact(metric.m_exact), m_varianceOfM2(metric.m_varianceOfM2),
+      m_name(metric.m_name),
+      m_histogram(metric.m_histogram.isEmpty() ? nullptr : std::make_unique<MetricHistogram>(metric.m_histogram))
+{
+}
+
+PlainStatistic::PlainStatistic(int rank, const QString &name, const MetricValue &value)
+    : PlainStatistic(ScalarMetric(rank, name, value))
+{
+}
+
+PlainStatistic PlainStatistic::zeros(int rank, const QString &name, int n)
+{
+    ScalarMetric metric;
+    metric.initWithZeros(rank, name, n);
+    return PlainStatistic(metric);
+}
+
+PlainStatistic::PlainStatistic(const PlainStatistic &other)
+    : m_count(other.m_count), m_min(other.m_min), m_max(other.m_max), m_sum(other.m_sum), m_mean(other.m_mean),
+      m_variance(other.m_variance), m_m2(other.m_m2), m_minRank(other.m_minRank), m_maxRank(other.m_maxRank),
+      m_minKind(other.m_minKind), m_maxKind(other.m_maxKind), m_sumKind(other.m_sumKind),
+      m_meanKind(other.m_meanKind), m_varianceKind(other.m_varianceKind), m_m2Kind(other.m_m2Kind),
+      m_exact(other.m_exact), m_varianceOfM2(other.m_varianceOfM2), m_name(other.m_name),
+      m_histogram(other.m_histogram ? std::make_unique<MetricHistogram>(*other.m_histogram) : nullptr)
+{
+}
+
+PlainStatistic &PlainStatistic::operator=(const PlainStatistic &other)
+{
+    if (this != &other) {
+        PlainStatistic copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+ScalarMetric PlainStatistic::toScalarMetric() const
+{
+    ScalarMetric metric;
+    metric.m_min = valueOf(m_min, m_minKind);
+    metric.m_max = valueOf(m_max, m_maxKind);
+    metric.m_minRank = m_minRank;
+    metric.m_maxRank = m_maxRank;
+    metric.m_count = m_count;
+    metric.m_exact = m_exact;
+    metric.m_varianceOfM2 = m_varianceOfM2;
+    metric.m_sum = valueOf(m_sum, m_sumKind);
+    metric.m_mean = valueOf(m_mean, m_meanKind);
+    metric.m_variance = valueOf(m_variance, m_varianceKind);
+    metric.m_m2 = valueOf(m_m2, m_m2Kind);
+    metric.m_name = m_name;
+    if (m_histogram)
+        metric.m_histogram = *m_histogram;
+    return metric;
+}
+
+void PlainStatistic::mergeAsScalarMetric(const PlainStatistic &other)
+{
+    ScalarMetric merged = toScalarMetric();
+    merged.merge(other.toScalarMetric());
+    *this = PlainStatistic(merged);
+}

@@ -1,0 +1,253 @@
+#pragma once
+
+// The statistics of a ScalarMetric kept as plain numbers: every figure as
+// its 64 payload bits and a one-byte kind, the name, and the distribution
+// histogram only when there is one. The MPI call metrics hold tens of
+// these per function and process and merge them by the hundred million at
+// the end of a large run, so the common merge (exact sums, no histogram,
+// a mean and M2 already in double) is done here on the plain numbers with
+// the very steps of ScalarMetric::merge, bit for bit; every other merge is
+// handed to ScalarMetric::merge itself.
+
+#include "profiler/data/metrichistogram.h"
+#include "profiler/data/metricvalue.h"
+#include "profiler/data/scalarmetric.h"
+
+#include <QString>
+
+#include <cstring>
+#include <memory>
+
+class PlainStatistic
+{
+public:
+    // As a default ScalarMetric.
+    PlainStatistic() = default;
+    explicit PlainStatistic(const ScalarMetric &metric);
+    // As ScalarMetric(rank, name, value).
+    PlainStatistic(int rank, const QString &name, const MetricValue &value);
+    // As ScalarMetric::initWithZeros(rank, name, n).
+    static PlainStatistic zeros(int rank, const QString &name, int n);
+
+    PlainStatistic(const PlainStatistic &other);
+    PlainStatistic &operator=(const PlainStatistic &other);
+    PlainStatistic(PlainStatistic &&other) noexcept = default;
+    PlainStatistic &operator=(PlainStatistic &&other) noexcept = default;
+    ~PlainStatistic() = default;
+
+    ScalarMetric toScalarMetric() const;
+    quint64 count() const { return m_count; }
+
+    // A value as its payload bits and kind (MetricValue::Type), for lists
+    // of one process's values that are statistics only when merged.
+    using Kind = quint8;
+    static quint64 bitsOf(const MetricValue &value);
+    static MetricValue valueOf(quint64 bits, Kind kind);
+    // As PlainStatistic(rank, QString(), valueOf(bits, kind)).
+    static PlainStatistic single(int rank, quint64 bits, Kind kind)
+    {
+        PlainStatistic statistic;
+        statistic.m_count = 1;
+        statistic.m_min = statistic.m_max = statistic.m_sum = statistic.m_mean = bits;
+        statistic.m_minKind = statistic.m_maxKind = statistic.m_sumKind = statistic.m_meanKind = kind;
+        statistic.m_minRank = statistic.m_maxRank = rank;
+        return statistic;
+    }
+    // merge(single(rank, bits, kind)).
+    Q_ALWAYS_INLINE void mergeSingle(int rank, quint64 bits, Kind kind)
+    {
+        if (m_histogram || !m_name.isEmpty() || m_count == 0 || !mergePlainSingle(rank, bits, kind))
+            mergeAsScalarMetric(single(rank, bits, kind));
+    }
+
+    // ScalarMetric::merge of the two, with its exceptions; nothing changes
+    // when it raises.
+    Q_ALWAYS_INLINE void merge(const PlainStatistic &other)
+    {
+        if (!m_histogram && !other.m_histogram && sameName(other)) {
+            if (other.m_count == 0)
+                return;
+            if (m_count != 0 && mergePlain(other))
+                return;
+        }
+        mergeAsScalarMetric(other);
+    }
+
+private:
+    static constexpr Kind undefinedKind = MetricValue::Undefined;
+    static constexpr Kind uintKind = MetricValue::UInt64;
+    static constexpr Kind intKind = MetricValue::Int64;
+    static constexpr Kind doubleKind = MetricValue::Double;
+
+    static double bitsToDouble(quint64 bits)
+    {
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
+    }
+    static quint64 doubleToBits(double d)
+    {
+        quint64 bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        return bits;
+    }
+    // MetricValue::toDouble of a defined value.
+    static double toDouble(quint64 bits, Kind kind)
+    {
+        return kind == doubleKind ? bitsToDouble(bits)
+                                  : kind == uintKind ? double(bits) : double(qint64(bits));
+    }
+    // The MetricValue comparison a < b.
+    Q_ALWAYS_INLINE static bool less(quint64 a, Kind aKind, quint64 b, Kind bKind)
+    {
+        if (aKind != bKind)
+            return lessMixed(a, aKind, b, bKind);
+        if (aKind == doubleKind)
+            return bitsToDouble(a) < bitsToDouble(b);
+        if (aKind == uintKind)
+            return a < b;
+        return aKind == intKind && qint64(a) < qint64(b);
+    }
+    static bool lessMixed(quint64 a, Kind aKind, quint64 b, Kind bKind);
+
+    bool sameName(const PlainStatistic &other) const
+    {
+        return (m_name.size() == other.m_name.size() && m_name.constData() == other.m_name.constData())
+            || m_name == other.m_name;
+    }
+    // ScalarMetric::merge's plain case, both counts above zero; false with
+    // nothing changed when the statistics are not of that case.
+    bool mergePlain(const PlainStatistic &other);
+    // The same for single(rank, bits, kind).
+    bool mergePlainSingle(int rank, quint64 bits, Kind kind);
+    void mergeAsScalarMetric(const PlainStatistic &other);
+
+    quint64 m_count = 0;
+    quint64 m_min = 0;
+    quint64 m_max = 0;
+    quint64 m_sum = 0;
+    quint64 m_mean = 0;
+    quint64 m_variance = 0;
+    quint64 m_m2 = 0;
+    qint32 m_minRank = -1;
+    qint32 m_maxRank = -1;
+    Kind m_minKind = undefinedKind;
+    Kind m_maxKind = undefinedKind;
+    Kind m_sumKind = undefinedKind;
+    Kind m_meanKind = undefinedKind;
+    Kind m_varianceKind = intKind;
+    Kind m_m2Kind = intKind;
+    bool m_exact = true;
+    bool m_varianceOfM2 = false;
+    QString m_name;
+    // Only for a statistic that carries a distribution histogram.
+    std::unique_ptr<MetricHistogram> m_histogram;
+};
+
+Q_ALWAYS_INLINE bool PlainStatistic::mergePlain(const PlainStatistic &other)
+{
+    if (!m_exact || !other.m_exact || m_meanKind != doubleKind || m_m2Kind != doubleKind
+        || other.m_meanKind == undefinedKind || other.m_m2Kind == undefinedKind)
+        return false;
+    constexpr quint64 exactLimit = 4611686018427387903ULL; // 2^62 - 1, as ScalarMetric's
+    constexpr double doubleLimit = 8.988465674311579e307;  // half the largest double
+    const auto withinExactLimit = [](quint64 sum, Kind kind) {
+        return kind == uintKind ? sum <= exactLimit : qint64(sum) <= qint64(exactLimit);
+    };
+    const bool integers = m_sumKind != doubleKind && m_sumKind != undefinedKind && other.m_sumKind != doubleKind
+        && other.m_sumKind != undefinedKind;
+    bool integerSums = false;
+    if (integers) {
+        integerSums = withinExactLimit(m_sum, m_sumKind) && withinExactLimit(other.m_sum, other.m_sumKind);
+        if (!integerSums)
+            return false;
+    } else if (m_sumKind != doubleKind || other.m_sumKind == undefinedKind
+               || bitsToDouble(m_sum) > doubleLimit || toDouble(other.m_sum, other.m_sumKind) > doubleLimit) {
+        return false;
+    }
+
+    const quint64 na = m_count;
+    const quint64 nb = other.m_count;
+    const quint64 n = na + nb;
+    if (less(other.m_min, other.m_minKind, m_min, m_minKind)) {
+        m_min = other.m_min;
+        m_minKind = other.m_minKind;
+        m_minRank = other.m_minRank;
+    }
+    if (less(m_max, m_maxKind, other.m_max, other.m_maxKind)) {
+        m_max = other.m_max;
+        m_maxKind = other.m_maxKind;
+        m_maxRank = other.m_maxRank;
+    }
+    const double count = double(n);
+    const double delta = toDouble(other.m_mean, other.m_meanKind) - bitsToDouble(m_mean);
+    const double weighted = (delta * delta) * double(na * nb);
+    double sum;
+    if (integerSums) {
+        m_sum += other.m_sum;
+        m_sumKind = m_sumKind == uintKind && other.m_sumKind == uintKind ? uintKind : intKind;
+        sum = toDouble(m_sum, m_sumKind);
+    } else {
+        sum = bitsToDouble(m_sum) + toDouble(other.m_sum, other.m_sumKind);
+        m_sum = doubleToBits(sum);
+    }
+    const double weightedOverCount = weighted / count;
+    const double mean = sum / count;
+    m_m2 = doubleToBits((bitsToDouble(m_m2) + toDouble(other.m_m2, other.m_m2Kind)) + weightedOverCount);
+    m_varianceOfM2 = true;
+    m_mean = doubleToBits(mean);
+    m_count = n;
+    return true;
+}
+
+Q_ALWAYS_INLINE bool PlainStatistic::mergePlainSingle(int rank, quint64 bits, Kind kind)
+{
+    if (!m_exact || m_meanKind != doubleKind || m_m2Kind != doubleKind || kind == undefinedKind)
+        return false;
+    constexpr quint64 exactLimit = 4611686018427387903ULL;
+    constexpr double doubleLimit = 8.988465674311579e307;
+    const auto withinExactLimit = [](quint64 sum, Kind sumKind) {
+        return sumKind == uintKind ? sum <= exactLimit : qint64(sum) <= qint64(exactLimit);
+    };
+    const bool integerSums = m_sumKind != doubleKind && m_sumKind != undefinedKind && kind != doubleKind;
+    if (integerSums) {
+        if (!withinExactLimit(m_sum, m_sumKind) || !withinExactLimit(bits, kind))
+            return false;
+    } else if (m_sumKind != doubleKind || bitsToDouble(m_sum) > doubleLimit || toDouble(bits, kind) > doubleLimit) {
+        return false;
+    }
+
+    const quint64 na = m_count;
+    const quint64 n = na + 1;
+    if (less(bits, kind, m_min, m_minKind)) {
+        m_min = bits;
+        m_minKind = kind;
+        m_minRank = rank;
+    }
+    if (less(m_max, m_maxKind, bits, kind)) {
+        m_max = bits;
+        m_maxKind = kind;
+        m_maxRank = rank;
+    }
+    const double count = double(n);
+    const double value = toDouble(bits, kind);
+    const double delta = value - bitsToDouble(m_mean);
+    const double weighted = (delta * delta) * double(na);
+    double sum;
+    if (integerSums) {
+        m_sum += bits;
+        m_sumKind = m_sumKind == uintKind && kind == uintKind ? uintKind : intKind;
+        sum = toDouble(m_sum, m_sumKind);
+    } else {
+        sum = bitsToDouble(m_sum) + value;
+        m_sum = doubleToBits(sum);
+    }
+    const double weightedOverCount = weighted / count;
+    const double mean = sum / count;
+    // The other's M2 is the integer 0, added as a double as merge() does.
+    m_m2 = doubleToBits((bitsToDouble(m_m2) + 0.0) + weightedOverCount);
+    m_varianceOfM2 = true;
+    m_mean = doubleToBits(mean);
+    m_count = n;
+    return true;
+}

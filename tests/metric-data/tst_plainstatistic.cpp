@@ -1,0 +1,232 @@
+#include "profiler/data/plainstatistic.h"
+#include "profiler/data/scalarmetric.h"
+#include "profiler/data/scalarmetrichistogram.h"
+#include "protocol/replies/exception.h"
+#include "testmain.h"
+
+#include <QDataStream>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using Metrics = std::vector<ScalarMetric>;
+
+// Every figure with its kind and all its bits, so that two statistics
+// compare equal only when each number is the very same double or integer.
+QByteArray fingerprint(const ScalarMetric &metric)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    for (const MetricValue &value :
+         {metric.min(), metric.max(), metric.sum(), metric.mean(), metric.variance(), metric.m2()})
+        value.toDataStream(stream);
+    stream << metric.count() << metric.minRank() << metric.maxRank() << metric.exact() << metric.name()
+           << metric.histogram().bins().size();
+    return bytes;
+}
+
+ScalarMetric fromXml(const QString &attributes)
+{
+    QXmlStreamReader reader(QStringLiteral("<metric %1/>").arg(attributes));
+    reader.readNextStartElement();
+    ScalarMetric metric;
+    if (!metric.readXml(reader))
+        qFatal("bad fixture");
+    return metric;
+}
+
+Metrics singles(const std::vector<MetricValue> &values)
+{
+    Metrics metrics;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        metrics.emplace_back(int((i * 7) % values.size()), QString(), values[i]);
+    return metrics;
+}
+
+// The statistics merged one after another into the first, or pairwise
+// ((a + b) + (c + d)) + ..., with ScalarMetric's and with ours.
+template<typename T, typename Merge>
+T fold(std::vector<T> parts, bool pairwise, Merge merge)
+{
+    if (!pairwise) {
+        T total = parts.front();
+        for (std::size_t i = 1; i < parts.size(); ++i)
+            merge(total, parts[i]);
+        return total;
+    }
+    while (parts.size() > 1) {
+        std::vector<T> next;
+        for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+            merge(parts[i], parts[i + 1]);
+            next.push_back(parts[i]);
+        }
+        if (parts.size() % 2)
+            next.push_back(parts.back());
+        parts = next;
+    }
+    return parts.front();
+}
+
+} // namespace
+
+class PlainStatisticTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void mergesAsScalarMetricBitForBit_data();
+    void mergesAsScalarMetricBitForBit();
+    void refusedMergeChangesNothing();
+    void oneProcessHistogramsMergeAsTheirStatistics();
+};
+
+void PlainStatisticTest::mergesAsScalarMetricBitForBit_data()
+{
+    QTest::addColumn<Metrics>("parts");
+
+    std::vector<MetricValue> large, doubles, negative, mixed;
+    for (int i = 0; i < 40; ++i) {
+        // Differences whose squares pass 2^53, where integer and double
+        // products part ways.
+        large.push_back(MetricValue(quint64(3000000000ULL + quint64(i * i) * 977777777ULL % 2000000000ULL)));
+        doubles.push_back(MetricValue(1e-4 * double((i * 37) % 11) + 1.0 / double(i + 3)));
+        negative.push_back(MetricValue(qint64((i * 53) % 17) - 9));
+        mixed.push_back(i % 3 == 0 ? MetricValue(qint64(-i)) : i % 3 == 1 ? MetricValue(quint64(i)) : MetricValue(0.5 * i));
+    }
+    QTest::newRow("large unsigned") << singles(large);
+    QTest::newRow("doubles") << singles(doubles);
+    QTest::newRow("negative") << singles(negative);
+    QTest::newRow("mixed kinds") << singles(mixed);
+
+    Metrics zeros = singles(large);
+    for (int i = 0; i < 6; ++i) {
+        ScalarMetric zero;
+        zero.initWithZeros(100 + i, QString(), 3 + i);
+        zeros.insert(zeros.begin() + 2 + 5 * i, zero);
+    }
+    QTest::newRow("zeros of several processes") << zeros;
+
+    // Read back from a file: a mean of integer kind over several values,
+    // an inexact sum, a sum past the exact limit.
+    Metrics read = singles(negative);
+    read.insert(read.begin() + 3, fromXml(QStringLiteral("num=\"4\" min=\"1\" max=\"9\" minRank=\"1\" maxRank=\"2\" "
+                                                         "sum=\"20\" exact=\"yes\" mean=\"5\" var=\"8\" M2=\"32\"")));
+    read.insert(read.begin() + 9, fromXml(QStringLiteral("num=\"2\" min=\"1.5\" max=\"2.5\" minRank=\"3\" maxRank=\"4\" "
+                                                         "sum=\"4\" exact=\"no\" mean=\"2\" var=\"0.25\" M2=\"0.5\"")));
+    QTest::newRow("read from a file") << read;
+    Metrics huge = singles({MetricValue(quint64(1) << 62), MetricValue(quint64(1) << 62), MetricValue(quint64(5)),
+                            MetricValue(quint64(7))});
+    QTest::newRow("sums past the exact limit") << huge;
+
+    Metrics withHistogram = singles(negative);
+    ScalarMetric binned(5, QString(), MetricValue(qint64(3)));
+    binned.initHistogram(4, 5, MetricValue(qint64(-10)), MetricValue(qint64(10)));
+    withHistogram.insert(withHistogram.begin() + 4, binned);
+    ScalarMetric binned2(6, QString(), MetricValue(qint64(-4)));
+    binned2.initHistogram(4, 6, MetricValue(qint64(-10)), MetricValue(qint64(10)));
+    withHistogram.insert(withHistogram.begin(), binned2);
+    QTest::newRow("with distribution histograms") << withHistogram;
+}
+
+void PlainStatisticTest::mergesAsScalarMetricBitForBit()
+{
+    QFETCH(Metrics, parts);
+    for (bool pairwise : {false, true}) {
+        const ScalarMetric expected =
+            fold(parts, pairwise, [](ScalarMetric &a, const ScalarMetric &b) { a.merge(b); });
+        std::vector<PlainStatistic> plain(parts.begin(), parts.end());
+        const PlainStatistic merged =
+            fold(plain, pairwise, [](PlainStatistic &a, const PlainStatistic &b) { a.merge(b); });
+        QCOMPARE(fingerprint(merged.toScalarMetric()), fingerprint(expected));
+        // (An empty bin equals nothing, so the histograms compare as text.)
+        QCOMPARE(merged.toScalarMetric().histogram().encode(), expected.histogram().encode());
+    }
+
+    // One process's values merged as bits and kinds.
+    ScalarMetric expected = parts.front();
+    PlainStatistic merged(parts.front());
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        expected.merge(parts[i]);
+        const ScalarMetric &part = parts[i];
+        if (part.count() == 1 && part.histogram().isEmpty() && part.m2().type() == MetricValue::Int64)
+            merged.mergeSingle(part.minRank(), PlainStatistic::bitsOf(part.min()), PlainStatistic::Kind(part.min().type()));
+        else
+            merged.merge(PlainStatistic(part));
+    }
+    QCOMPARE(fingerprint(merged.toScalarMetric()), fingerprint(expected));
+}
+
+void PlainStatisticTest::refusedMergeChangesNothing()
+{
+    PlainStatistic calls(0, QStringLiteral("num_calls"), MetricValue(quint64(4)));
+    calls.merge(PlainStatistic(1, QStringLiteral("num_calls"), MetricValue(quint64(6))));
+    const QByteArray before = fingerprint(calls.toScalarMetric());
+    bool raised = false;
+    try {
+        calls.merge(PlainStatistic(2, QStringLiteral("bytes_sent"), MetricValue(quint64(8))));
+    } catch (Exception *e) {
+        raised = e->firstCode() == 21003;
+        delete e;
+    }
+    QVERIFY(raised);
+    raised = false;
+    try {
+        calls.mergeSingle(3, 9, PlainStatistic::Kind(MetricValue::UInt64));
+    } catch (Exception *e) {
+        raised = e->firstCode() == 21003;
+        delete e;
+    }
+    QVERIFY(raised);
+    QCOMPARE(fingerprint(calls.toScalarMetric()), before);
+}
+
+void PlainStatisticTest::oneProcessHistogramsMergeAsTheirStatistics()
+{
+    // Four bins over three limits; process p has large counts and totals.
+    const std::vector<quint64> limits{10, 100, 1000};
+    std::vector<ScalarMetricHistogram<quint64>> parts;
+    std::vector<std::vector<ScalarMetric>> counts(4), totals(4);
+    for (int p = 0; p < 24; ++p) {
+        if (p % 6 == 3) {
+            parts.emplace_back(p); // a process without data: zeros in every bin
+            for (int bin = 0; bin < 4; ++bin) {
+                counts[bin].push_back(ScalarMetricHistogram<quint64>(p).zeroMetric());
+                totals[bin].push_back(ScalarMetricHistogram<quint64>(p).zeroMetric());
+            }
+            continue;
+        }
+        std::vector<quint64> c, t;
+        for (int bin = 0; bin < 4; ++bin) {
+            c.push_back(quint64((p * 31 + bin * 17) % 13));
+            t.push_back(2000000000ULL + quint64(p * p) * 1234567891ULL % 3000000000ULL + quint64(bin));
+            counts[bin].emplace_back(p, QString(), MetricValue(c.back()));
+            totals[bin].emplace_back(p, QString(), MetricValue(t.back()));
+        }
+        parts.emplace_back(p, QStringLiteral("mpi_msg_size_hist"), limits, c, t);
+        QVERIFY(parts.back().isPopulated());
+    }
+    for (bool pairwise : {false, true}) {
+        const ScalarMetricHistogram<quint64> merged =
+            fold(parts, pairwise, [](ScalarMetricHistogram<quint64> &a, const ScalarMetricHistogram<quint64> &b) {
+                a.merge(b);
+            });
+        QVERIFY(merged.isPopulated());
+        QCOMPARE(merged.numBins(), quint64(4));
+        for (std::size_t bin = 0; bin < 4; ++bin) {
+            const auto merge = [](ScalarMetric &a, const ScalarMetric &b) { a.merge(b); };
+            QCOMPARE(fingerprint(merged.histBin(bin)), fingerprint(fold(counts[bin], pairwise, merge)));
+            QCOMPARE(fingerprint(merged.binTotal(bin)), fingerprint(fold(totals[bin], pairwise, merge)));
+        }
+    }
+    // A single process's histogram reads out and writes as its statistics.
+    QCOMPARE(fingerprint(parts.front().histBin(2)), fingerprint(counts[2].front()));
+    QVERIFY_EXCEPTION_THROWN(parts.front().histBin(4), std::out_of_range);
+}
+
+CORVETH_TEST_GUILESS_MAIN(PlainStatisticTest)
+
+#include "tst_plainstatistic.moc"
