@@ -30,6 +30,7 @@
 #include "gui/offlinewatchdog.h"
 #include "gui/screenshots.h"
 #include "gui/toolobjects.h"
+#include "launch/mpidetection.h"
 #include "libs/util/coroutine.h"
 #include "libs/util/qshutdown.h"
 #include "portal/mpiversioninfo.h"
@@ -442,14 +443,21 @@ PhaseResult createConfiguration(StartupRun &run)
         const int userResult = Portal::instance()->createTempFile(userFile);
         qDebug() << "Created temporary user config:" << (userResult == 0);
         run.config = new KyrConfig(systemFile, userFile);
-        if (run.config->mpiVersionInfo().name() != QLatin1String("OpenMPI")) {
-            const QString refusing = launcherRefusingRoot();
-            if (!refusing.isEmpty()) {
-                qFatal("%s refuses to run as root, so Open MPI cannot be used to take the screenshots. Set "
-                       "OMPI_ALLOW_RUN_AS_ROOT=1 and OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 to take them as root.",
-                       qPrintable(refusing));
-                return 1;
-            }
+        const bool openMpi = run.config->mpiVersionInfo().name() == QLatin1String("OpenMPI");
+        // The guess finds Open MPI as root too; its launches then still
+        // need the two variables.
+        QString refusing;
+        if (!openMpi)
+            refusing = launcherRefusingRoot();
+        else if (launch::internal::openMpiRefusesThisUser())
+            refusing = PathChecker(QStringLiteral("mpirun")).path();
+        if (!refusing.isEmpty()) {
+            qFatal("%s refuses to run as root, so Open MPI cannot be used to take the screenshots. Set "
+                   "OMPI_ALLOW_RUN_AS_ROOT=1 and OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 to take them as root.",
+                   qPrintable(refusing));
+            return 1;
+        }
+        if (!openMpi) {
             qFatal("You need OpenMPI in your PATH to take the screenshots.");
             return 1;
         }

@@ -197,8 +197,12 @@ bool KyrConfig::writeConfigFile(ConfigFileDescriptor &descriptor)
         if (portal) {
             const QString temporaryPath = descriptor.path + QStringLiteral(".tmp");
             writeCode = portal->writeTextFile(temporaryPath, text, &errorText);
-            if (writeCode == 0)
-                renameCode = portal->renameFile(temporaryPath, descriptor.path, true);
+            if (writeCode == 0) {
+                renameCode = portal->renameFile(temporaryPath, descriptor.path, true, &errorText);
+                // A refused replacement leaves no temporary file behind.
+                if (renameCode != 0)
+                    portal->removeFile(temporaryPath);
+            }
         }
         if (writeCode == 0 && renameCode == 0)
             return true;

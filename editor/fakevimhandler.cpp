@@ -152,10 +152,10 @@ bool FakeVimHandler::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_widget || !viSetting(ViModeOn) || !editor())
         return QObject::eventFilter(watched, event);
-    auto *keyEvent = static_cast<QKeyEvent *>(event);
+    // Only these two types are key events; every other event passes on.
     if (event->type() == QEvent::ShortcutOverride) {
         // Keys the handler takes must not trigger the window's shortcuts.
-        if (wantsKey(keyEvent)) {
+        if (wantsKey(static_cast<QKeyEvent *>(event))) {
             event->accept();
             return true;
         }
@@ -163,7 +163,7 @@ bool FakeVimHandler::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
-    return handleKey(keyEvent);
+    return handleKey(static_cast<QKeyEvent *>(event));
 }
 
 bool FakeVimHandler::wantsKey(QKeyEvent *event) const

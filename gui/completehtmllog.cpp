@@ -3,6 +3,7 @@
 #include "common/texthelpers.h"
 #include "gui/logaddtracepoint.h"
 #include "gui/logtracepoints.h"
+#include "libs/util/savefile.h"
 #include "protocol/replies/tracepointsresponse.h"
 
 #include <QCoreApplication>
@@ -139,6 +140,13 @@ bool CompleteHtmlLog::open(QString *errorText)
     if (m_finalFileName.isEmpty()) {
         if (errorText)
             *errorText = tr("The log file has no name.");
+        return false;
+    }
+    // A file the user could not write in place is not replaced either.
+    const QString refusal = reasonFileMayNotBeReplaced(m_finalFileName);
+    if (!refusal.isEmpty()) {
+        if (errorText)
+            *errorText = refusal;
         return false;
     }
     const QFileInfo target(m_finalFileName);

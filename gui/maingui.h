@@ -509,6 +509,8 @@ signals:
     void gpuThreadChanged();
     void stackChanged();
     void nonCurrentStackChanged();
+    // The sender keeps `exception`; it lives only while the signal is
+    // delivered.
     void reportException(Exception *exception);
     void ranksChanged(const QString &ranks);
     void docsChanged(CodeEditor *current);

@@ -61,6 +61,11 @@ QString guessMpiName(int &score);
 // the process), or for "none" when no candidate scored 100.
 MPIVersion *guessMpiVersion();
 
+// Open MPI's launcher refuses to run as root unless OMPI_ALLOW_RUN_AS_ROOT
+// and OMPI_ALLOW_RUN_AS_ROOT_CONFIRM are both "1": whether this process
+// runs as root without them in its environment, which its launches inherit.
+bool openMpiRefusesThisUser();
+
 // Whether an attach host-list file can be used; on false the message says
 // why.
 bool checkAttachHostList(const QString &listFileName, QString &message);

@@ -20,6 +20,7 @@
 #include <QtDebug>
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace launch {
 namespace internal {
@@ -128,6 +129,12 @@ GuessProbeEnd runGuessProbe(const char *program, const char *argument, int timeo
 {
     QProcess process;
     prepareChildProcess(&process);
+    // Open MPI's launcher answers no question to root unless these allow
+    // it; they are the probe's alone (a launch gets what the user set).
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("OMPI_ALLOW_RUN_AS_ROOT"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
     process.start(QString::fromLatin1(program), QStringList(QString::fromLatin1(argument)), QIODevice::ReadWrite);
     if (!process.waitForStarted(30000))
         return GuessProbeEnd::NotStarted;
@@ -347,11 +354,22 @@ QString guessMpiName(int &score)
     return winner;
 }
 
+bool openMpiRefusesThisUser()
+{
+    return ::geteuid() == 0
+           && (qgetenv("OMPI_ALLOW_RUN_AS_ROOT") != "1" || qgetenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM") != "1");
+}
+
 MPIVersion *guessMpiVersion()
 {
     static const QString guessed = [] {
         int score = 0;
         const QString name = guessMpiName(score);
+        // The probes were allowed to run as root; the launches are not.
+        if (score >= 100 && name.startsWith(QLatin1String("OpenMPI")) && openMpiRefusesThisUser())
+            qWarning("Open MPI's launcher runs as root only with OMPI_ALLOW_RUN_AS_ROOT=1 and "
+                     "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 in the environment: set both before starting a run as "
+                     "root.");
         return score >= 100 ? name : QString();
     }();
     return MPIVersion::findByName(guessed.isNull() ? QStringLiteral("none") : guessed);

@@ -174,7 +174,8 @@ public slots:
     // proxy. Each returns a FileSystemError::Code (0 is success; NoResult
     // when the side cannot be reached).
     int removeFile(const QString &filePath);
-    int renameFile(const QString &srcFilePath, const QString &destFilePath, bool overwrite = false);
+    int renameFile(const QString &srcFilePath, const QString &destFilePath, bool overwrite = false,
+                   QString *errorBuffer = nullptr);
     int readTextFile(const QString &filePath, QString &buffer, QString *errorBuffer = nullptr);
     int readBinaryFile(const QString &filePath, QByteArray &buffer, QString *errorBuffer = nullptr);
     int writeTextFile(const QString &filePath, const QString &data, QString *errorBuffer = nullptr);

@@ -114,10 +114,11 @@ int Portal::removeFile(const QString &filePath)
     return m_portalUtils ? codeOf(m_portalUtils->removeFile(filePath)) : int(FileSystemError::NoResult);
 }
 
-int Portal::renameFile(const QString &srcFilePath, const QString &destFilePath, bool overwrite)
+int Portal::renameFile(const QString &srcFilePath, const QString &destFilePath, bool overwrite, QString *errorBuffer)
 {
-    return m_portalUtils ? codeOf(m_portalUtils->renameFile(srcFilePath, destFilePath, overwrite))
-                         : int(FileSystemError::NoResult);
+    const Maybe<FileSystemError> answer =
+        m_portalUtils ? m_portalUtils->renameFile(srcFilePath, destFilePath, overwrite) : Maybe<FileSystemError>();
+    return takeWrite(answer, errorBuffer, answer.isValid() ? QString() : unansweredCallText());
 }
 
 QString Portal::unansweredCallText()

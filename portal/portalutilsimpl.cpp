@@ -29,6 +29,7 @@
 #include "common/textexpansion.h"
 #include "common/texthelpers.h"
 #include "libs/util/kyrgzip.h"
+#include "libs/util/savefile.h"
 
 namespace portal {
 namespace internal {
@@ -147,6 +148,12 @@ FileSystemError PortalUtilsImpl::renameFile(const QString &srcFilePath, const QS
         const QFileInfo dest(destFilePath);
         if (dest.isDir() && !dest.isSymLink())
             return error(FileSystemError::AlreadyExists);
+        // A replacing rename finishes a whole-file save (the system
+        // configuration's): a file the user could not write in place stays.
+        const QString refusal = reasonFileMayNotBeReplaced(destFilePath);
+        if (!refusal.isEmpty())
+            return error(FileSystemError::RenameFailed,
+                         QStringLiteral("Unable to replace \"%1\": %2").arg(destFilePath, refusal));
         if (::rename(QFile::encodeName(srcFilePath).constData(), QFile::encodeName(destFilePath).constData()) == 0)
             return error(FileSystemError::NoError);
         if (errno != EXDEV)
@@ -274,6 +281,10 @@ FileSystemError PortalUtilsImpl::writeFileThrough(const QString &filePath, const
     // temporary file beside it, which is renamed over the path once it is
     // written and on the disk. A save killed or failed half-way leaves the
     // old file as it was.
+    // A file the user could not write in place is not replaced either.
+    const QString refusal = reasonFileMayNotBeReplaced(filePath);
+    if (!refusal.isEmpty())
+        return openFailed(filePath, refusal);
     const bool replacing = target.exists();
     const QFileDevice::Permissions permissions = replacing ? QFile::permissions(filePath) : QFileDevice::Permissions();
     const QString temporary = temporaryNameBeside(filePath);

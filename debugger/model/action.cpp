@@ -4,6 +4,8 @@
 #include "debugger/model/vsystem2.h"
 #include "protocol/replies/progressresponse.h"
 
+#include <QSignalBlocker>
+
 Action::Action(QObject *parent) : QObject(parent) {}
 
 Action::~Action()
@@ -12,8 +14,13 @@ Action::~Action()
         VSystem2 *system = VSystem2::instance();
         qWarning("Internal Error: Action was deleted, but it has pending responses.%s",
                  system ? "" : " This occurred during session shutdown.");
-        if (system)
+        if (system) {
+            // The cancel finishes the action, but its signals would reach
+            // receivers already half destroyed (the window that owns the
+            // action, or the subclass's own slots): they hear nothing more.
+            const QSignalBlocker quiet(this);
             system->cancelAction(this, true);
+        }
     }
     ActionRegistry::instance().remove(this);
 }

@@ -24,7 +24,8 @@ class Action : public QObject
 public:
     explicit Action(QObject *parent = nullptr);
     // An action with answers outstanding warns and, within a session,
-    // cancels its commands; its uids leave the registry.
+    // cancels its commands without emitting anything; its uids leave the
+    // registry.
     ~Action() override;
 
     // The answered count has reached the expected count (an action that

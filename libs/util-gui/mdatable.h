@@ -18,6 +18,7 @@
 #include <QVector>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class MDATableHeader;
@@ -148,6 +149,8 @@ private slots:
     void updateGeometriesSlot();
 
 protected:
+    // The dense vector's slot of a cell; only for a table whose cells fit
+    // that vector (at most INT_MAX of them), where it cannot overflow.
     qint64 indexOf(qint64 row, qint64 col) const { return col + row * numCols(); }
     virtual void paintEmptyArea(QPainter *p, int cx, int cy, int cw, int ch);
     virtual void activateNextCell();
@@ -187,6 +190,12 @@ private:
     bool hasFocusInside() const;
 
     // Storage.
+    // Rows times columns, or -1 when that passes what a qint64 holds.
+    qint64 cellCount() const;
+    // The dense slot of a cell, or -1 when the vector has none for it.
+    qint64 denseSlot(qint64 row, qint64 col) const;
+    // Sizes the dense vector for the table's counts.
+    void resizeDenseCells();
     bool denseReady();
     void destroyDenseItems();
     void destroySparseItems();
@@ -224,7 +233,10 @@ private:
     bool m_inMenuMode = false;
     FocusStyle m_focusStyle = FollowStyle;
     int m_widestCellWidth = 0;
-    QMap<qint64, MDATableItem *> m_sparseCells;
+    // Sparse cells by (row, column): any cell of a table has a key, however
+    // many cells the table counts.
+    using CellKey = std::pair<qint64, qint64>;
+    QMap<CellKey, MDATableItem *> m_sparseCells;
     bool m_sparse = false;
     QRegion m_validRegion;
     QMargins m_margins;

@@ -82,10 +82,10 @@ MDATableItem *MDATable::item(qint64 row, qint64 col) const
 {
     if (row < 0 || col < 0 || row > numRows() - 1 || col > numCols() - 1)
         return nullptr;
-    const qint64 index = indexOf(row, col);
     if (m_sparse)
-        return m_sparseCells.value(index, nullptr);
-    return index < qint64(m_cells.size()) ? m_cells[size_t(index)] : nullptr;
+        return m_sparseCells.value(CellKey(row, col), nullptr);
+    const qint64 index = denseSlot(row, col);
+    return index >= 0 ? m_cells[size_t(index)] : nullptr;
 }
 
 QString MDATable::text(qint64 row, qint64 col) const
@@ -104,11 +104,42 @@ void MDATable::setText(qint64 row, qint64 col, const QString &text)
     setItem(row, col, new MDATableItem(this, text));
 }
 
+qint64 MDATable::cellCount() const
+{
+    qint64 cells = 0;
+    return __builtin_mul_overflow(numRows(), numCols(), &cells) ? -1 : cells;
+}
+
+qint64 MDATable::denseSlot(qint64 row, qint64 col) const
+{
+    // A vector of every cell exists only for at most INT_MAX of them; the
+    // slot of a larger table's cell is not even computed.
+    const qint64 cells = cellCount();
+    if (cells < 0 || cells > INT_MAX || qint64(m_cells.size()) != cells)
+        return -1;
+    return indexOf(row, col);
+}
+
+void MDATable::resizeDenseCells()
+{
+    const qint64 cells = cellCount();
+    if (cells >= 0) {
+        resizeData(cells);
+        return;
+    }
+    if (!m_sparse)
+        qWarning("MDATable: %lld rows of %lld columns are more cells than can be addressed; they need sparse storage",
+                 qlonglong(numRows()), qlonglong(numCols()));
+    resizeData(0);
+}
+
 // Dense mode: makes the vector one slot per cell. False when the table is
 // too large for dense storage.
 bool MDATable::denseReady()
 {
-    const qint64 cells = numCols() * numRows();
+    const qint64 cells = cellCount();
+    if (cells < 0)
+        return false;
     if (qint64(m_cells.size()) != cells)
         resizeData(cells);
     return qint64(m_cells.size()) == cells;
@@ -124,17 +155,20 @@ void MDATable::setItem(qint64 row, qint64 col, MDATableItem *newItem)
         return;
     }
     if (!m_sparse && !denseReady()) {
-        qWarning("MDATable: cell (%lld, %lld) not stored: %lld cells need sparse storage", qlonglong(row),
-                 qlonglong(col), qlonglong(numRows() * numCols()));
+        if (cellCount() < 0)
+            qWarning("MDATable: cell (%lld, %lld) not stored: %lld rows of %lld columns need sparse storage",
+                     qlonglong(row), qlonglong(col), qlonglong(numRows()), qlonglong(numCols()));
+        else
+            qWarning("MDATable: cell (%lld, %lld) not stored: %lld cells need sparse storage", qlonglong(row),
+                     qlonglong(col), qlonglong(cellCount()));
         delete newItem;
         return;
     }
     clearCell(row, col);
-    const qint64 index = indexOf(row, col);
     if (m_sparse)
-        m_sparseCells.insert(index, newItem);
+        m_sparseCells.insert(CellKey(row, col), newItem);
     else
-        m_cells[size_t(index)] = newItem;
+        m_cells[size_t(indexOf(row, col))] = newItem;
     newItem->setRow(row);
     newItem->setCol(col);
     newItem->setTable(this);
@@ -154,10 +188,10 @@ void MDATable::clearCell(qint64 row, qint64 col)
     if (!m_sparse && !denseReady())
         return;
     const QRect area = cellGeometry(row, col);
-    const qint64 index = indexOf(row, col);
     if (m_sparse) {
-        delete m_sparseCells.take(index);
+        delete m_sparseCells.take(CellKey(row, col));
     } else {
+        const qint64 index = indexOf(row, col);
         MDATableItem *old = m_cells[size_t(index)];
         m_cells[size_t(index)] = nullptr;
         delete old;
@@ -170,10 +204,10 @@ void MDATable::takeItem(MDATableItem *taken)
     if (!taken)
         return;
     const QRect area = cellGeometry(taken->row(), taken->col());
-    const qint64 index = indexOf(taken->row(), taken->col());
+    const qint64 index = denseSlot(taken->row(), taken->col());
     if (m_sparse) {
-        m_sparseCells.remove(index);
-    } else if (index >= 0 && index < qint64(m_cells.size()) && m_cells[size_t(index)] == taken) {
+        m_sparseCells.remove(CellKey(taken->row(), taken->col()));
+    } else if (index >= 0 && m_cells[size_t(index)] == taken) {
         m_cells[size_t(index)] = nullptr;
     }
     viewport()->repaint(area);
@@ -232,12 +266,10 @@ void MDATable::setSparse(bool on)
     // Items left in the vector while sparse storage was in use are stale:
     // they are destroyed before the sparse cells move in.
     destroyDenseItems();
-    resizeData(numCols() * numRows());
-    const qint64 cols = numCols();
+    resizeDenseCells();
     for (auto it = m_sparseCells.cbegin(); it != m_sparseCells.cend(); ++it) {
-        const qint64 k = it.key();
-        const qint64 index = cols > 0 ? indexOf(k / cols, k % cols) : -1;
-        if (index >= 0 && index < qint64(m_cells.size()))
+        const qint64 index = denseSlot(it.key().first, it.key().second);
+        if (index >= 0)
             m_cells[size_t(index)] = it.value();
         else
             delete it.value(); // no dense slot for it (the table is too large)
@@ -283,12 +315,11 @@ QVector<MDATableItem *> MDATable::saveContents() const
 
 void MDATable::restoreContents(const QVector<MDATableItem *> &saved)
 {
-    const qint64 cols = numCols();
     for (MDATableItem *cell : saved) {
         if (!cell)
             continue;
-        const qint64 k = cell->row() * cols + cell->col();
-        if (cols > 0 && k >= 0 && k < qint64(m_cells.size()) && k / cols == cell->row() && k % cols == cell->col())
+        const qint64 k = isSectionValid(cell->row(), cell->col()) ? denseSlot(cell->row(), cell->col()) : -1;
+        if (k >= 0)
             m_cells[size_t(k)] = cell;
         else
             delete cell;
@@ -302,7 +333,7 @@ void MDATable::updateHeaderAndResizeContents(MDATableHeader *header, qint64 coun
     destroySparseItems();
     // Every item still placed was saved; the vector lets go of them here.
     m_cells.clear();
-    resizeData(numCols() * numRows());
+    resizeDenseCells();
 }
 
 void MDATable::afterCountChange(bool rows)

@@ -3,9 +3,42 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// A device that failed to open, with the reason as its error text.
+class RefusedFile : public QFile
+{
+public:
+    RefusedFile(const QString &path, const QString &reason) : QFile(path) { setErrorString(reason); }
+};
+
+} // namespace
+
+QString reasonFileMayNotBeReplaced(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        return QString();
+    // The effective ids decide, as they would for an open.
+    if (::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0)
+        return QString();
+    // A file that went away meanwhile is no longer in the way.
+    if (errno == ENOENT)
+        return QString();
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
 std::unique_ptr<QFileDevice> openFileForSaving(const QString &path)
 {
     const QFileInfo info(path);
+    const QString refusal = reasonFileMayNotBeReplaced(path);
+    if (!refusal.isEmpty())
+        return std::make_unique<RefusedFile>(path, refusal);
     std::unique_ptr<QFileDevice> file;
     if (!info.exists() || info.isFile())
         file = std::make_unique<QSaveFile>(path);

@@ -12,12 +12,22 @@
 // which replaces it only once everything was written (QSaveFile); a killed
 // or failed save leaves the old file as it was. What cannot be replaced by
 // a rename (a device such as /dev/null, a pipe) is written in place, and a
-// directory in the way fails to open as a plain file would.
+// directory in the way fails to open as a plain file would. A file this
+// process could not write in place (read-only, on a read-only file
+// system) is not replaced either: the save fails with the reason an open
+// for writing would give ("Permission denied").
 
 // The device for `path`, opened write-only (unbuffered) when that was
 // possible; check isOpen() and, when it is not, errorString(). The content
 // is handed over whole to finishSavedFile().
 KYR_UTIL_EXPORT std::unique_ptr<QFileDevice> openFileForSaving(const QString &path);
+
+// Why the existing file at `path` may not be replaced by a new one: the
+// system's text for a regular file that this process could not open for
+// writing, else an empty text (no such file, a file it may write, or not a
+// regular file). A rename beside it would replace such a file all the same,
+// so every whole-file save asks this first.
+KYR_UTIL_EXPORT QString reasonFileMayNotBeReplaced(const QString &path);
 
 // Writes all of `bytes` to a device from openFileForSaving() and replaces
 // the old file with it (or closes the device). True when everything was

@@ -238,6 +238,7 @@ signals:
     // The name first, then the selection.
     void torsampTableSelectionChanged(const QString &torsampTableName);
     void torsampTableSelectionChanged(ProfilerDataSelection *profilerDataSelection);
+    // `exception` lives only while the signal is delivered.
     void reportException(Exception *exception);
 
 private slots:

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <system_error>
 
 // ---- The profile's own builders
@@ -322,7 +323,8 @@ void ProfilerDataSelection::selectAll(bool forceUpdate)
     try {
         select(0, numSamples() - 1, m_coresPerProcess, forceUpdate);
     } catch (Exception *exception) {
-        emit reportException(exception);
+        const std::unique_ptr<Exception> thrown(exception);
+        emit reportException(thrown.get());
     }
 }
 

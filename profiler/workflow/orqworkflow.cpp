@@ -22,6 +22,8 @@
 #include <QCoreApplication>
 #include <QSignalTransition>
 
+#include <memory>
+
 OrqWorkflow::OrqWorkflow(const IOSummary *ioSummary, int initialStateId, QObject *parent)
     : QObject(parent), m_ioSummary(ioSummary)
 {
@@ -242,7 +244,8 @@ void OrqWorkflow::exploreEntered()
             quitApplication();
         }
     } catch (Exception *ex) {
-        emit reportException(ex);
+        const std::unique_ptr<Exception> thrown(ex);
+        emit reportException(thrown.get());
         QMetaObject::invokeMethod(this, "endExplorePhase", Qt::QueuedConnection);
     }
 }

@@ -125,7 +125,7 @@ public:
 
 signals:
     void sendCommand(Command &cmd);
-    // The receiver owns the exception.
+    // `ex` lives only while the signal is delivered.
     void reportException(Exception *ex);
     // Shutdown with an active session; true when no profile exists (the
     // main GUI then shows its welcome page).

@@ -183,7 +183,8 @@ QString ProfilerSystem::responseNamespace() const
 
 void ProfilerSystem::report(int code, const QString &message)
 {
-    emit reportException(new Exception(code, message));
+    Exception exception(code, message);
+    emit reportException(&exception);
 }
 
 void ProfilerSystem::writeToLog(const QString &message) const

@@ -21,8 +21,9 @@
 //                      MPI_Finalize time-out (finishAborted when it expires)
 //
 // Nothing here throws out of a slot: every inconsistency of the replies is
-// a new Exception handed out through reportException(), which the receiver
-// then owns (22001 order and timing of replies, 22003 unmerged thread
+// an Exception handed out through reportException(); it lives only while
+// the signal is delivered, as every reported exception of the program does
+// (22001 order and timing of replies, 22003 unmerged thread
 // backtraces, 22004 too many footprints).
 //
 // The session owns the profile until sample gathering is complete; from
@@ -133,7 +134,7 @@ public:
 
 signals:
     void sendCommand(Command &cmd);
-    // The receiver owns the exception.
+    // `exception` lives only while the signal is delivered.
     void reportException(Exception *exception);
     void profilingStarted();
     void profilingProgressChanged(int numRunning);
@@ -210,7 +211,7 @@ private:
                                           const IOSummary *summary) const;
     void checkFootprints(const FootprintHashTable &footprints);
     void printSelfProfile(const SendMetricsCollectedAtTheEndResponse &response) const;
-    // A new Exception through reportException().
+    // An Exception through reportException().
     void report(int code, const QString &message);
     // Whether block `index` follows block `last` (-1 before the first); a
     // repeated or out-of-order block of the named replies is reported.

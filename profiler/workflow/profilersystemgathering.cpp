@@ -20,6 +20,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -163,7 +164,8 @@ void ProfilerSystem::gatherHistograms()
         }
         ranges = list.toBase64String();
     } catch (Exception *exception) {
-        emit reportException(exception);
+        const std::unique_ptr<Exception> thrown(exception);
+        emit reportException(thrown.get());
         return;
     }
 
@@ -250,8 +252,9 @@ void ProfilerSystem::samplesReady()
         try {
             mProfilerData->addSample(sample);
         } catch (Exception *exception) {
+            const std::unique_ptr<Exception> thrown(exception);
             delete sample;
-            emit reportException(exception);
+            emit reportException(thrown.get());
         }
     }
     mProfilerData->addDisabledMetricErrors();

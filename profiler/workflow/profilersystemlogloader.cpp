@@ -601,7 +601,6 @@ void ProfilerSystemLogLoader::handleException(Exception *exception)
     if (!exception)
         return;
     qDebug().noquote() << exception->toString();
-    delete exception;
 }
 
 bool ProfilerSystemLogLoader::parseLogFile(const QString &path, LogFilePass pass, int *sessions,

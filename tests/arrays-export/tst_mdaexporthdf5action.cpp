@@ -468,6 +468,17 @@ private slots:
         QVERIFY(!action.open(m_dir.path()));
         QVERIFY(!action.open(QStringLiteral("/dev/full")));
         QVERIFY(QFileInfo(m_dir.path()).isDir());
+
+        // A file the user may not write is not replaced (the super-user may
+        // write any file; the save tests meet that case as another user).
+        const QString locked = path(QStringLiteral("locked.h5"));
+        QVERIFY(TestSupport::writeFile(locked, "old"));
+        QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner));
+        if (!QFileInfo(locked).isWritable()) {
+            QVERIFY(!action.open(locked));
+            QCOMPARE(TestSupport::fileContentsOf(locked), QByteArray("old"));
+            QVERIFY(QDir(m_dir.path()).entryList({QStringLiteral(".locked.h5*")}, QDir::Files | QDir::Hidden).isEmpty());
+        }
     }
 
     // Runs written together only where one goes on from the last: out of

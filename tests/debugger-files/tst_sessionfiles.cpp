@@ -332,7 +332,9 @@ void TestSessionFiles::unwritablePathIsReported()
     QString reason;
     QVERIFY(!m_gui->saveSessionFile(taken, &code, &reason));
     QCOMPARE(code, int(FileSystemError::OpenFailed));
-    QCOMPARE(reason, QStringLiteral("Unable to open file \"%1\": %2").arg(taken, QString::fromLocal8Bit(std::strerror(EISDIR))));
+    // The reason as the file device gives it: Qt's own text, which for
+    // some errors stays English in any locale.
+    QCOMPARE(reason, QStringLiteral("Unable to open file \"%1\": %2").arg(taken, qt_error_string(EISDIR)));
 
     QCOMPARE(KyrMainGUI::sessionSaveFailureText(taken, code, reason),
              QStringLiteral("The file could not be opened:\n%1\n%2").arg(taken, reason));
@@ -342,7 +344,7 @@ void TestSessionFiles::unwritablePathIsReported()
     QVERIFY(!m_gui->saveSessionFile(full, &code, &reason));
     QCOMPARE(KyrMainGUI::sessionSaveFailureText(full, code, reason),
              QStringLiteral("The file could not be saved:\n%1\nUnable to write to file \"%1\": %2")
-                 .arg(full, QString::fromLocal8Bit(std::strerror(ENOSPC))));
+                 .arg(full, qt_error_string(ENOSPC)));
 }
 
 void TestSessionFiles::startupSessionFromTheCommandLine()

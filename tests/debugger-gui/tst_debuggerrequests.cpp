@@ -986,7 +986,9 @@ void TestDebuggerRequests::tableSaveFailureNamesTheFileAndReason()
     });
     QVERIFY(!m_gui->breakpointView()->saveBreakpointsTo(full));
     QVERIFY2(text.contains(full.toHtmlEscaped()), qPrintable(text));
-    QVERIFY2(text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(text));
+    // The reason as the file device gives it: Qt's own text, which for
+    // some errors stays English in any locale.
+    QVERIFY2(text.contains(qt_error_string(ENOSPC)), qPrintable(text));
     QVERIFY(!QFileInfo(full).isFile());
 
     // A good path saves without a message and can be read back.

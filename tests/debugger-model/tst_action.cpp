@@ -135,8 +135,18 @@ private slots:
             command.setResponseRequired(true);
             command.setProcesses(ProcessSet(QStringLiteral("0-1")));
             session.system->sendCommand(command);
+            // Its receivers (often the window deleting it) hear nothing
+            // from its destructor but destroyed().
+            QStringList heard;
+            connect(action, QOverload<Command *, Response *>::of(&Action::mergedResponse), this,
+                    [&] { heard << "merged"; });
+            connect(action, &Action::completeMergedResponse, this, [&] { heard << "complete merged"; });
+            connect(action, &Action::actionCompleted, this, [&] { heard << "completed"; });
+            connect(action, &QObject::destroyed, this, [&] { heard << "destroyed"; });
+            action->setMergedResponse(new Response(QStringLiteral("variables")));
             QTest::ignoreMessage(QtWarningMsg, "Internal Error: Action was deleted, but it has pending responses.");
             delete action;
+            QCOMPARE(heard, QStringList{"destroyed"});
             QCOMPARE(session.lastSent().name, QStringLiteral("cancel"));
             QVERIFY(session.system->pendingProcesses().isEmpty());
         }

@@ -11,6 +11,13 @@
 //                                       limited to LIMIT bytes (as on a full
 //                                       disk); prints "failed: " and what
 //                                       the program reported, then "done"
+//   save-loop KIND PATH REFDIR readonly the same two reference saves, then
+//                                       PATH becomes read-only and version
+//                                       0 is saved over it once; run as
+//                                       root, that save is made as the
+//                                       unprivileged user "nobody", whom
+//                                       PATH's folder lets in; prints what
+//                                       the program reported, then "done"
 //
 // KIND is one of: portal (the portal's file writer that session files, the
 // automatic session, node lists and the code editor use), config (the
@@ -42,7 +49,11 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -191,6 +202,25 @@ int main(int argc, char **argv)
         }
     }
 
+    if (args.size() > 4 && args.at(4) == QLatin1String("readonly")) {
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        // The super-user may write any file: the save is made by a user who
+        // may not, in a folder that user may write (as a shared project
+        // folder holding someone else's read-only file would be).
+        if (::geteuid() == 0) {
+            const passwd *nobody = ::getpwnam("nobody");
+            const uid_t uid = nobody ? nobody->pw_uid : 65534;
+            const gid_t gid = nobody ? nobody->pw_gid : 65534;
+            if (::chmod(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), 0777) != 0
+                || ::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) {
+                say(QStringLiteral("could not become an unprivileged user"));
+                return 1;
+            }
+        }
+        save(0);
+        say(QStringLiteral("done"));
+        return 0;
+    }
     if (args.size() > 4) {
         // Files cannot grow past the limit; the write fails as on a full disk.
         std::signal(SIGXFSZ, SIG_IGN);

@@ -58,6 +58,8 @@ private slots:
     void killedSavesLeaveAWholeFile();
     void aFullDiskKeepsTheOldFileAndSaysWhy_data();
     void aFullDiskKeepsTheOldFileAndSaysWhy();
+    void aFileTheUserMayNotWriteIsKept_data();
+    void aFileTheUserMayNotWriteIsKept();
 };
 
 void TestKilledSaves::killedSavesLeaveAWholeFile_data()
@@ -130,6 +132,42 @@ void TestKilledSaves::aFullDiskKeepsTheOldFileAndSaysWhy()
     QVERIFY2(output.contains(QLatin1String("failed")), qPrintable(output));
     QVERIFY2(output.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(output));
     QVERIFY2(!output.contains(QLatin1String("Unknown error")), qPrintable(output));
+}
+
+void TestKilledSaves::aFileTheUserMayNotWriteIsKept_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // what the report says
+    const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
+    for (const QString &kind : kinds)
+        QTest::newRow(qPrintable(kind)) << kind
+                                        << (kind == QLatin1String("stacks")
+                                                ? QStringLiteral("Make sure you have write access.")
+                                                : denied);
+}
+
+// A read-only file in a folder the user may write: a new file renamed over
+// it would replace it, so the save is refused with the reason an open for
+// writing gives, and the file stays as it was, read-only.
+void TestKilledSaves::aFileTheUserMayNotWriteIsKept()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("saved.file"));
+    QProcess child;
+    start(child, {kind, path, dir.path(), QStringLiteral("readonly")});
+    QString output;
+    QVERIFY2(!waitForLine(child, QStringLiteral("done"), &output).isEmpty(), qPrintable(output));
+    QVERIFY(child.waitForFinished(TestSupport::scaledTimeout(60000)));
+    QCOMPARE(TestSupport::fileContentsOf(path), TestSupport::fileContentsOf(dir.filePath(QStringLiteral("ref1"))));
+    QVERIFY(!(QFile::permissions(path) & QFileDevice::WriteOwner));
+    QVERIFY2(output.contains(QLatin1String("failed")), qPrintable(output));
+    QVERIFY2(output.contains(reason), qPrintable(output));
+    // Nothing is left beside it either.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("ref0"), QStringLiteral("ref1"), QStringLiteral("saved.file")}));
 }
 
 CORVETH_TEST_MAIN(TestKilledSaves)

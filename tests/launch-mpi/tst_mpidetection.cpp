@@ -80,7 +80,8 @@ private slots:
     {
         for (const char *name : { "DEBUG_HEURISTICS", "MPIEXEC_DETECTION_TIMEOUT", "DETECT_APRUN_VERSION", "MPIRUN" })
             TestSupport::unsetSwitch(name);
-        for (const char *name : { "MORVANE_MPIRUN", "ORQ_MPIRUN", "KYRMPIRUN", "KYR_MPI_RUN", "KYR_MPIRUN" })
+        for (const char *name : { "MORVANE_MPIRUN", "ORQ_MPIRUN", "KYRMPIRUN", "KYR_MPI_RUN", "KYR_MPIRUN",
+                                  "OMPI_ALLOW_RUN_AS_ROOT", "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM" })
             qunsetenv(name);
         QVERIFY(m_bin.isValid());
         for (const char *name : { "openmpi-version.sh", "srun-version.sh" }) {
@@ -255,6 +256,16 @@ private slots:
         QTest::newRow("Open MPI help text")
             << QByteArray("#!/bin/sh\n[ \"$1\" = --help ] && echo 'mpirun (Open MPI) 4.1.5'\nexit 0\n") << "OpenMPI"
             << 1010;
+        // As Open MPI's launcher answers root: nothing but its refusal until
+        // both variables allow it, which the probe sets for itself alone.
+        QTest::newRow("Open MPI refusing root")
+            << QByteArray("#!/bin/sh\n"
+                          "if [ \"$OMPI_ALLOW_RUN_AS_ROOT\" != 1 ] || [ \"$OMPI_ALLOW_RUN_AS_ROOT_CONFIRM\" != 1 ]; then\n"
+                          "  echo 'mpirun cannot provide the help message when run as root.'\n"
+                          "  exit 0\n"
+                          "fi\n"
+                          "[ \"$1\" = --help ] && echo 'mpirun (Open MPI) 4.1.4'\nexit 0\n")
+            << "OpenMPI" << 1010;
         QTest::newRow("Intel script: the MPMD form wins")
             << QByteArray("#!/bin/sh\n# Intel(R) MPI Library wrapper\nexit 0\n") << "intel-mpi mpmd" << 1020;
     }
@@ -274,6 +285,9 @@ private slots:
         qputenv("PATH", path);
         QCOMPARE(name, expected);
         QCOMPARE(guessed, score);
+        // The program's own environment, which its launches inherit, is left alone.
+        QVERIFY(!qEnvironmentVariableIsSet("OMPI_ALLOW_RUN_AS_ROOT"));
+        QVERIFY(!qEnvironmentVariableIsSet("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM"));
     }
 
     void attachHostList_data()

@@ -112,8 +112,10 @@ private slots:
         // A device is written in place, and a full disk is named as such.
         const FileSystemError full = m_utils.writeBinaryFile(QStringLiteral("/dev/full"), "x");
         QCOMPARE(full.code, FileSystemError::WriteFailed);
+        // The reason as the file device gives it: Qt's own text, which for
+        // some errors stays English in any locale.
         QCOMPARE(full.message, QStringLiteral("Unable to write to file \"/dev/full\": %1")
-                                   .arg(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+                                   .arg(qt_error_string(ENOSPC)));
     }
 
     void copyRenameRemove()

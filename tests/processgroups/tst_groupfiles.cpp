@@ -246,8 +246,10 @@ private slots:
         QStringList messages;
         ModalAnswer answer(ModalAnswer::closingMessages(&messages));
         QVERIFY(!m_bar->bar->saveGroupsFile(QStringLiteral("/dev/full")));
+        // The reason as the file device gives it: Qt's own text, which for
+        // some errors stays English in any locale.
         QCOMPARE(messages, QStringList(QStringLiteral("Could not write /dev/full: %1")
-                                           .arg(QString::fromLocal8Bit(std::strerror(ENOSPC)))));
+                                           .arg(qt_error_string(ENOSPC))));
     }
 
     void theSessionElementIsRegistered()

@@ -231,9 +231,9 @@ void TestOrqMainGUI::theExploredWindowIsNotBlank()
     QVERIFY(exploreProfile(TestProfiles::OpenMpRegions));
     const QImage image = MainWindow::instance()->grab().toImage();
     QVERIFY(!image.isNull());
-    // Kept beside the test program, to be looked at.
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/tst_orqmaingui-explored.png");
-    QVERIFY(image.save(path));
+    // In the test's own folder: the test program's may not be writable.
+    const QString path = m_dir.filePath(QStringLiteral("explored.png"));
+    QVERIFY2(image.save(path), qPrintable(path));
     // The views, panels and texts give many colours; a blank window one.
     QVERIFY2(ImageColours::count(QImage(path), 20) >= 20, qPrintable(path));
 }

@@ -485,9 +485,9 @@ void TestProfileExploration::theExploredWindowShowsTheGraphsAndTheThreadStacks()
 
     const QImage image = MainWindow::instance()->grab().toImage();
     QVERIFY(!image.isNull());
-    // Kept beside the test program, to be looked at.
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/tst_profileexploration.png");
-    QVERIFY(image.save(path));
+    // In the test's own folder: the test program's may not be writable.
+    const QString path = QDir(m_dir.path()).filePath(QStringLiteral("explored.png"));
+    QVERIFY2(image.save(path), qPrintable(path));
     QVERIFY2(ImageColours::count(QImage(path), 40) >= 40, qPrintable(path));
     // The tree and the graphs are in the picture, drawn.
     const QRect treeArea(threadStacks->mapTo(MainWindow::instance(), QPoint(0, 0)), threadStacks->size());

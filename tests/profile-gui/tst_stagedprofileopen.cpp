@@ -151,26 +151,37 @@ void TestStagedProfileOpen::theStagedProgramExploresTheProfile()
              qPrintable(windowTree()));
     QVERIFY2(m_program.state() == QProcess::Running, qPrintable(QString::fromLocal8Bit(m_program.readAllStandardError())));
 
-    const QString image = QCoreApplication::applicationDirPath()
-                          + QStringLiteral("/tst_stagedprofileopen-%1.png").arg(TestProfiles::kindName(TestProfiles::Kind(kind)));
+    // In the test's own folder: the test program's may not be writable.
+    const QString image =
+        m_dir.filePath(QStringLiteral("%1.png").arg(TestProfiles::kindName(TestProfiles::Kind(kind))));
     QFile::remove(image);
     // The title names the file as soon as exploring begins, while the window
-    // still shows the loading page: grab until two grabs in a row agree.
+    // still shows the loading page: grab until two grabs in a row agree. A
+    // grab that keeps failing says why.
     QImage previous;
-    QVERIFY(waitUntil([this, &image, &previous] {
-        QProcess grab;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), m_display);
-        env.insert(QStringLiteral("XAUTHORITY"), m_authority);
-        grab.setProcessEnvironment(env);
-        grab.start(QCoreApplication::applicationDirPath() + QStringLiteral("/screengrab"), {image});
-        if (!grab.waitForFinished(scaledTimeout(10000)) || grab.exitCode() != 0)
-            return false;
-        const QImage current(image);
-        const bool settled = !current.isNull() && current == previous;
-        previous = current;
-        return settled;
-    }));
+    QString failure;
+    QVERIFY2(waitUntil([this, &image, &previous, &failure] {
+                 QProcess grab;
+                 QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                 env.insert(QStringLiteral("DISPLAY"), m_display);
+                 env.insert(QStringLiteral("XAUTHORITY"), m_authority);
+                 grab.setProcessEnvironment(env);
+                 grab.setProcessChannelMode(QProcess::MergedChannels);
+                 grab.start(QCoreApplication::applicationDirPath() + QStringLiteral("/screengrab"), {image});
+                 if (!grab.waitForFinished(scaledTimeout(10000)) || grab.exitStatus() != QProcess::NormalExit
+                     || grab.exitCode() != 0) {
+                     failure = QStringLiteral("screengrab %1 failed (%2): %3")
+                                   .arg(image, grab.errorString(), QString::fromLocal8Bit(grab.readAll()));
+                     return false;
+                 }
+                 const QImage current(image);
+                 failure = current.isNull() ? QStringLiteral("%1 is no image").arg(image)
+                                            : QStringLiteral("the grabs of %1 kept changing").arg(image);
+                 const bool settled = !current.isNull() && current == previous;
+                 previous = current;
+                 return settled;
+             }),
+             qPrintable(failure));
     QVERIFY2(ImageColours::count(previous, 20) >= 20, qPrintable(image));
     const QString warnings = programWarnings();
     QVERIFY2(!warnings.contains(QStringLiteral("QObject::")), qPrintable(warnings));

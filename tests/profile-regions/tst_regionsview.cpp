@@ -451,10 +451,12 @@ void RegionsViewTest::failedExportsEndInTheErrorBox_data()
     QTest::addColumn<QString>("target"); // "full" or "dangling link"
     QTest::addColumn<QString>("box");
 
+    // The reason as the file device gives it: Qt's own text, which for
+    // some errors stays English in any locale.
     QTest::newRow("full disk") << "full"
                                << QStringLiteral("Export Error|Could not write the exported data.\nMake sure there is "
                                                  "enough space on the disk.\n")
-                                      + QString::fromLocal8Bit(std::strerror(ENOSPC));
+                                      + qt_error_string(ENOSPC);
     // A link into a folder that does not exist: the file cannot be opened.
     QTest::newRow("cannot open") << "dangling link" << exportErrorOpen;
 }

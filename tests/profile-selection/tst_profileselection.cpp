@@ -354,17 +354,15 @@ void ProfileSelectionTest::throwingBuilderLeavesTheSelectionUsable()
     TestBuilder *builder = owned.get();
     selection.setTreeBuilder(std::move(owned));
     MultiSamplePSVModelRootItem *cpu = selection.psvRootItem();
-    QList<Exception *> reports;
+    QList<int> reports;
     connect(&selection, &ProfilerDataSelection::reportException, this,
-            [&](Exception *exception) { reports << exception; });
+            [&](Exception *exception) { reports << exception->firstCode(); });
     QSignalSpy ranges(&selection, qOverload<int, int>(&ProfilerDataSelection::selectionChanged));
 
     if (exceptionObject) {
-        // selectAll reports it; the receiver owns it.
+        // selectAll reports it (the exception lives while it is reported).
         selection.selectAll();
-        QCOMPARE(reports.size(), 1);
-        QCOMPARE(reports.first()->firstCode(), 22010);
-        delete reports.first();
+        QCOMPARE(reports, QList<int>{22010});
     } else {
         QVERIFY_EXCEPTION_THROWN(selection.select(0, 3), std::runtime_error);
     }

@@ -40,6 +40,7 @@ class TestProfilerConfigSummary : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
     void lines_data();
@@ -49,6 +50,8 @@ private slots:
 
 private:
     std::unique_ptr<TemporaryHome> m_home;
+    QTemporaryDir m_noLaunchers;
+    QByteArray m_path;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<KyrConfig> m_config;
 };
@@ -57,6 +60,16 @@ void TestProfilerConfigSummary::initTestCase()
 {
     m_home = std::make_unique<TemporaryHome>();
     MorvaneTool::setCurrent(ProfilerTool::instance());
+    // The automatic MPI detection finds no launcher, whatever this machine
+    // has installed and whoever runs the test.
+    QVERIFY(m_noLaunchers.isValid());
+    m_path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(m_noLaunchers.path()));
+}
+
+void TestProfilerConfigSummary::cleanupTestCase()
+{
+    qputenv("PATH", m_path);
 }
 
 void TestProfilerConfigSummary::init()

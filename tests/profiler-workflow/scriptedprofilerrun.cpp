@@ -49,7 +49,6 @@ ScriptedProfilerRun::ScriptedProfilerRun(const ScriptedRunOptions &runOptions, c
 
     QObject::connect(s, &ProfilerSystem::reportException, [this](Exception *exception) {
         exceptions << QStringLiteral("%1: %2").arg(exception->firstCode()).arg(exception->messages().value(0));
-        delete exception;
     });
     QObject::connect(s, &ProfilerSystem::profilingComplete, s, [this] {
         events << QStringLiteral("profilingComplete()");

@@ -75,7 +75,6 @@ std::unique_ptr<ProfilerSystem> bareSession(int processes, QStringList *exceptio
                                                    ProcessSet(), QStringLiteral("node01"));
     QObject::connect(system.get(), &ProfilerSystem::reportException, [exceptions](Exception *exception) {
         exceptions->append(QStringLiteral("%1: %2").arg(exception->firstCode()).arg(exception->messages().value(0)));
-        delete exception;
     });
     return system;
 }

@@ -217,8 +217,10 @@ void TestViewer::failedSavesAreReported()
         },
         [&] { written = viewer.writeToFile(path); });
     QVERIFY(!written);
+    // The reason as the file device gives it: Qt's own text, which for
+    // some errors stays English in any locale.
     QCOMPARE(shown, QStringLiteral("Save Output|The output could not be saved to '%1': %2")
-                        .arg(path, QString::fromLocal8Bit(std::strerror(reason))));
+                        .arg(path, qt_error_string(reason)));
     if (path != QLatin1String("/dev/full"))
         QVERIFY(!QFile::exists(path));
     QCOMPARE(viewer.toPlainText(), QStringLiteral("text\n"));

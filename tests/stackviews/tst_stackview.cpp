@@ -400,9 +400,11 @@ private slots:
         answerSaveDialog(QStringLiteral("/dev/full"), QStringLiteral("*.csv"));
         view.exportToFile();
         QCOMPARE(answers.texts.size(), 2);
+        // The reason as the file device gives it: Qt's own text, which for
+        // some errors stays English in any locale.
         QCOMPARE(answers.texts.at(1),
                  QStringLiteral("Could not write the exported data.\nMake sure there is enough space on the disk.\n")
-                     + QString::fromLocal8Bit(std::strerror(ENOSPC)));
+                     + qt_error_string(ENOSPC));
     }
 
     void exportToChosenFile()

@@ -310,6 +310,37 @@ private slots:
         QCOMPARE(table.cellGeometry(99999, 5).top(), table.rowPos(99999));
     }
 
+    // Tables of more than 2^63 cells: cells whose row * columns + column
+    // would wrap onto one number stay apart in sparse storage, and a dense
+    // table of that size refuses a cell with a warning rather than placing
+    // it past its vector.
+    void cellCountsPastInt64()
+    {
+        const qint64 side = qint64(1) << 32;
+        MDATable vast(2 * side, side, nullptr, "vast");
+        vast.setSparse(true);
+        vast.setText(0, 0, "first");
+        vast.setText(side, 0, "wraps onto the first");
+        vast.setText(2 * side - 1, side - 1, "last");
+        QCOMPARE(vast.text(0, 0), QString("first"));
+        QCOMPARE(vast.text(side, 0), QString("wraps onto the first"));
+        QCOMPARE(vast.text(2 * side - 1, side - 1), QString("last"));
+        vast.clearCell(side, 0);
+        QCOMPARE(vast.text(0, 0), QString("first"));
+        QVERIFY(!vast.item(side, 0));
+
+        MDATable dense(side, side, nullptr, "dense");
+        QTest::ignoreMessage(QtWarningMsg, "MDATable: cell (1, 1) not stored: 4294967296 rows of 4294967296 "
+                                           "columns need sparse storage");
+        dense.setText(1, 1, "lost");
+        QVERIFY(!dense.item(1, 1));
+        QTest::ignoreMessage(QtWarningMsg, "MDATable: 4294967296 rows of 4294967296 columns are more cells than "
+                                           "can be addressed; they need sparse storage");
+        dense.setNumRows(side); // the count stays, the cells still have no vector
+        QCOMPARE(dense.numRows(), side);
+        QVERIFY(!dense.item(side - 1, side - 1));
+    }
+
     void alignmentAndAdjust()
     {
         MDATable table(1, 1, nullptr, "t");

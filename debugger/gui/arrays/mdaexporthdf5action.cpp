@@ -3,6 +3,7 @@
 #include "common/timinglog.h"
 #include "debugger/gui/arrays/hdf5types.h"
 #include "debugger/model/vsystem2.h"
+#include "libs/util/savefile.h"
 #include "protocol/replies/arrayresponse.h"
 
 #include <QDir>
@@ -295,6 +296,9 @@ bool MDAExportHDF5Action::open(const QString &fileName)
     // A link is followed: the file it names is the one replaced.
     m_finalName = target.isSymLink() && target.exists() ? target.canonicalFilePath() : fileName;
     m_buildName = m_finalName;
+    // A file the user could not write in place is not replaced either.
+    if (!reasonFileMayNotBeReplaced(m_finalName).isEmpty())
+        return false;
     if (!target.exists() || target.isFile()) {
         const QFileInfo finalInfo(m_finalName);
         QTemporaryFile unique(finalInfo.absolutePath() + QLatin1Char('/') + QLatin1Char('.') + finalInfo.fileName()
