@@ -186,45 +186,55 @@ bool Response::fromDomElement(const QDomElement &element)
 
 void Response::readHeaderAttributes(const SaxAttributes &attributes, HeaderRoad road)
 {
-    auto present = [&](const char *key) { return attributes.contains(QLatin1String(key)); };
-    auto value = [&](const char *key) { return attributes.value(QLatin1String(key)); };
-    if (road == HeaderRoad::Sax || present("command"))
-        m_command = value("command");
-    if (present("uid"))
-        readUid(value("uid"));
-    if (present("tag"))
-        m_tag = value("tag").toInt(nullptr, 10);
-    const bool hasNodes = present("nodes");
+    // Numbers and yes/no words are read where they lie; only the texts that
+    // are kept become strings.
+    auto ref = [&](const char *key) { return attributes.valueRef(QLatin1String(key)); };
+    if (road == HeaderRoad::Sax)
+        m_command = ref("command").toString();
+    else if (const QStringRef command = ref("command"); !command.isNull())
+        m_command = command.toString();
+    if (const QStringRef uid = ref("uid"); !uid.isNull())
+        readUid(uid);
+    if (const QStringRef tag = ref("tag"); !tag.isNull())
+        m_tag = tag.toInt(nullptr, 10);
+    const QStringRef nodes = ref("nodes");
+    const bool hasNodes = !nodes.isNull();
     if (hasNodes)
-        m_processes = ProcessSet(value("nodes"));
-    if (present("path") && !(road == HeaderRoad::Document && hasNodes))
-        m_path = value("path");
-    if (present("name"))
-        m_name = value("name");
+        m_processes = ProcessSet(nodes.toString());
+    if (const QStringRef path = ref("path"); !path.isNull() && !(road == HeaderRoad::Document && hasNodes))
+        m_path = path.toString();
+    if (const QStringRef name = ref("name"); !name.isNull()) {
+        // A reply's name is mostly the one it was made with: keep that text.
+        if (name != m_name)
+            m_name = name.toString();
+    }
+    const QStringRef rns = ref("rns");
     if (road == HeaderRoad::Stream)
-        m_rns = value("rns");
+        m_rns = rns.toString();
     else if (road == HeaderRoad::Document)
-        m_rns = present("rns") ? value("rns") : QString(QLatin1String(""));
-    if (present("more"))
-        m_more = isYes(value("more"));
-    if (road != HeaderRoad::Sax && present("mergeAllRequired"))
-        m_mergeAllRequired = isYes(value("mergeAllRequired"));
-    if (present("targetpath"))
-        m_targetPath = value("targetpath");
-    if (present("target"))
-        m_target = value("target");
-    if (present("count"))
-        m_count = value("count").toInt(nullptr, 10);
+        m_rns = rns.isNull() ? QString(QLatin1String("")) : rns.toString();
+    if (const QStringRef more = ref("more"); !more.isNull())
+        m_more = more == QLatin1String("yes");
+    if (road != HeaderRoad::Sax) {
+        if (const QStringRef all = ref("mergeAllRequired"); !all.isNull())
+            m_mergeAllRequired = all == QLatin1String("yes");
+    }
+    if (const QStringRef targetPath = ref("targetpath"); !targetPath.isNull())
+        m_targetPath = targetPath.toString();
+    if (const QStringRef target = ref("target"); !target.isNull())
+        m_target = target.toString();
+    if (const QStringRef count = ref("count"); !count.isNull())
+        m_count = count.toInt(nullptr, 10);
 }
 
 // A uid that is not a number reads as 0; either that or a negative uid
 // answers no command.
-void Response::readUid(const QString &text)
+void Response::readUid(const QStringRef &text)
 {
     bool ok = false;
     m_uid = text.toInt(&ok, 10);
     if (!ok)
-        noteDamage(QStringLiteral("uid \"%1\" is not a number").arg(text.left(40)));
+        noteDamage(QStringLiteral("uid \"%1\" is not a number").arg(text.left(40).toString()));
     else if (m_uid < 0)
         noteDamage(QStringLiteral("uid %1 is negative").arg(m_uid));
 }
