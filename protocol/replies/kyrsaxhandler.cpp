@@ -1,6 +1,7 @@
 #include "protocol/replies/kyrsaxhandler.h"
 
 #include "protocol/replies/response.h"
+#include "protocol/replies/replyreader.h"
 #include "protocol/replies/responsecreators.h"
 
 #include <QXmlStreamReader>
@@ -13,54 +14,16 @@ KyrSaxHandler::KyrSaxHandler()
 
 KyrSaxHandler::~KyrSaxHandler() = default;
 
-namespace {
-
-// One reader per thread serves every reply read here: making a reader
-// builds its tables anew, which costs a short reply as much as reading it.
-// A parse that starts while another is reading on the same thread (a
-// handler that reads a reply of its own) takes a reader of its own. A text
-// with a document type may declare entities, which a reader keeps through
-// clear(): the reader that read one, or that stopped at an error (perhaps
-// inside one), is not used again.
-struct SharedReader
-{
-    std::unique_ptr<QXmlStreamReader> reader = std::make_unique<QXmlStreamReader>();
-    bool inUse = false;
-};
-
-SharedReader &sharedReader()
-{
-    thread_local SharedReader shared;
-    return shared;
-}
-
-} // namespace
-
 bool KyrSaxHandler::parse(const QString &text)
 {
     m_response = nullptr;
-    SharedReader &shared = sharedReader();
-    if (shared.inUse) {
-        QXmlStreamReader own;
-        return readWith(own, text, nullptr);
-    }
-    shared.inUse = true;
-    bool declaredTypes = false;
-    const bool ok = readWith(*shared.reader, text, &declaredTypes);
-    if (declaredTypes || !ok)
-        shared.reader = std::make_unique<QXmlStreamReader>();
-    else
-        shared.reader->clear(); // the text is let go now rather than at the next reply
-    shared.inUse = false;
-    return ok;
+    ReplyReader lent(text);
+    return readWith(lent.reader());
 }
 
-bool KyrSaxHandler::readWith(QXmlStreamReader &reader, const QString &text, bool *declaredTypes)
+bool KyrSaxHandler::readWith(QXmlStreamReader &reader)
 {
-    reader.clear();
     // Element names are taken as written (qualified names).
-    reader.setNamespaceProcessing(false);
-    reader.addData(text);
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
@@ -71,10 +34,6 @@ bool KyrSaxHandler::readWith(QXmlStreamReader &reader, const QString &text, bool
             break;
         case QXmlStreamReader::Characters:
             characters(reader.text());
-            break;
-        case QXmlStreamReader::DTD:
-            if (declaredTypes)
-                *declaredTypes = true;
             break;
         default:
             break;

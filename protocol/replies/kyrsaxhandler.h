@@ -67,7 +67,7 @@ private:
         std::unique_ptr<Response> reply;
     };
 
-    bool readWith(QXmlStreamReader &reader, const QString &text, bool *declaredTypes);
+    bool readWith(QXmlStreamReader &reader);
     void startResponse(const SaxAttributes &attributes);
     QString characterData() const;
     void endResponse();

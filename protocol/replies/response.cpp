@@ -1,5 +1,7 @@
 #include "protocol/replies/response.h"
 
+#include "protocol/replies/replyreader.h"
+
 #include <QDomDocument>
 #include <QDomElement>
 #include <QXmlStreamReader>
@@ -128,8 +130,8 @@ bool Response::parse(const QString &text)
 
 bool Response::parseWithStreamReader(const QString &text)
 {
-    QXmlStreamReader reader(text);
-    reader.setNamespaceProcessing(false);
+    ReplyReader lent(text);
+    QXmlStreamReader &reader = lent.reader();
     while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
     }
     if (!reader.isStartElement() || reader.qualifiedName() != QLatin1String("response"))
