@@ -186,46 +186,93 @@ bool Response::fromDomElement(const QDomElement &element)
     return ok;
 }
 
+namespace {
+
+// The header attributes of a <response> start tag, where they lie (null
+// when absent; the first of a name counts).
+struct HeaderTexts
+{
+    enum Key { Command, Uid, Tag, Nodes, Path, Name, Rns, More, MergeAllRequired, TargetPath, Target, Count, KeyCount };
+    QStringRef texts[KeyCount];
+
+    // The key of an attribute name, or KeyCount for a name that is not
+    // one; told apart by length first, since most names of a start tag are
+    // not header names.
+    static Key keyOf(const QStringRef &name)
+    {
+        auto is = [&name](const char *text) { return name == QLatin1String(text); };
+        switch (name.size()) {
+        case 3:
+            return is("uid") ? Uid : is("tag") ? Tag : is("rns") ? Rns : KeyCount;
+        case 4:
+            return is("path") ? Path : is("name") ? Name : is("more") ? More : KeyCount;
+        case 5:
+            return is("nodes") ? Nodes : is("count") ? Count : KeyCount;
+        case 6:
+            return is("target") ? Target : KeyCount;
+        case 7:
+            return is("command") ? Command : KeyCount;
+        case 10:
+            return is("targetpath") ? TargetPath : KeyCount;
+        case 16:
+            return is("mergeAllRequired") ? MergeAllRequired : KeyCount;
+        default:
+            return KeyCount;
+        }
+    }
+
+    explicit HeaderTexts(const SaxAttributes &attributes)
+    {
+        for (int i = 0; i < attributes.count(); ++i) {
+            const Key key = keyOf(attributes.qNameRef(i));
+            if (key != KeyCount && texts[key].isNull())
+                texts[key] = attributes.valueRef(i);
+        }
+    }
+    const QStringRef &operator[](Key key) const { return texts[key]; }
+};
+
+} // namespace
+
 void Response::readHeaderAttributes(const SaxAttributes &attributes, HeaderRoad road)
 {
-    // Numbers and yes/no words are read where they lie; only the texts that
-    // are kept become strings.
-    auto ref = [&](const char *key) { return attributes.valueRef(QLatin1String(key)); };
-    if (road == HeaderRoad::Sax)
-        m_command = ref("command").toString();
-    else if (const QStringRef command = ref("command"); !command.isNull())
-        m_command = command.toString();
-    if (const QStringRef uid = ref("uid"); !uid.isNull())
+    // One pass over the attributes; numbers and yes/no words are read where
+    // they lie, and only the texts that are kept become strings.
+    const HeaderTexts header(attributes);
+    using Key = HeaderTexts;
+    if (road == HeaderRoad::Sax || !header[Key::Command].isNull())
+        m_command = header[Key::Command].toString();
+    if (const QStringRef &uid = header[Key::Uid]; !uid.isNull())
         readUid(uid);
-    if (const QStringRef tag = ref("tag"); !tag.isNull())
+    if (const QStringRef &tag = header[Key::Tag]; !tag.isNull())
         m_tag = tag.toInt(nullptr, 10);
-    const QStringRef nodes = ref("nodes");
+    const QStringRef &nodes = header[Key::Nodes];
     const bool hasNodes = !nodes.isNull();
     if (hasNodes)
         m_processes = ProcessSet(nodes.toString());
-    if (const QStringRef path = ref("path"); !path.isNull() && !(road == HeaderRoad::Document && hasNodes))
+    if (const QStringRef &path = header[Key::Path]; !path.isNull() && !(road == HeaderRoad::Document && hasNodes))
         m_path = path.toString();
-    if (const QStringRef name = ref("name"); !name.isNull()) {
+    if (const QStringRef &name = header[Key::Name]; !name.isNull()) {
         // A reply's name is mostly the one it was made with: keep that text.
         if (name != m_name)
             m_name = name.toString();
     }
-    const QStringRef rns = ref("rns");
+    const QStringRef &rns = header[Key::Rns];
     if (road == HeaderRoad::Stream)
         m_rns = rns.toString();
     else if (road == HeaderRoad::Document)
         m_rns = rns.isNull() ? QString(QLatin1String("")) : rns.toString();
-    if (const QStringRef more = ref("more"); !more.isNull())
+    if (const QStringRef &more = header[Key::More]; !more.isNull())
         m_more = more == QLatin1String("yes");
     if (road != HeaderRoad::Sax) {
-        if (const QStringRef all = ref("mergeAllRequired"); !all.isNull())
+        if (const QStringRef &all = header[Key::MergeAllRequired]; !all.isNull())
             m_mergeAllRequired = all == QLatin1String("yes");
     }
-    if (const QStringRef targetPath = ref("targetpath"); !targetPath.isNull())
+    if (const QStringRef &targetPath = header[Key::TargetPath]; !targetPath.isNull())
         m_targetPath = targetPath.toString();
-    if (const QStringRef target = ref("target"); !target.isNull())
+    if (const QStringRef &target = header[Key::Target]; !target.isNull())
         m_target = target.toString();
-    if (const QStringRef count = ref("count"); !count.isNull())
+    if (const QStringRef &count = header[Key::Count]; !count.isNull())
         m_count = count.toInt(nullptr, 10);
 }
 

@@ -73,11 +73,22 @@ QString SaxAttributes::value(QLatin1String qName) const
 
 QStringRef SaxAttributes::valueRef(QLatin1String qName) const
 {
-    static const QString empty = QLatin1String("");
-    const int i = index(qName);
-    if (i < 0)
+    return valueRef(index(qName));
+}
+
+QStringRef SaxAttributes::qNameRef(int index) const
+{
+    if (index < 0 || index >= m_entries.size())
         return QStringRef();
-    const QStringRef value = m_entries.at(i).value();
+    return m_entries.at(index).qualifiedName();
+}
+
+QStringRef SaxAttributes::valueRef(int index) const
+{
+    static const QString empty = QLatin1String("");
+    if (index < 0 || index >= m_entries.size())
+        return QStringRef();
+    const QStringRef value = m_entries.at(index).value();
     return value.isNull() ? QStringRef(&empty) : value;
 }
 

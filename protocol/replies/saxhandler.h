@@ -51,6 +51,9 @@ public:
     // without a copy; null when the attribute is absent, empty (not null)
     // when it is present and empty.
     QStringRef valueRef(QLatin1String qName) const;
+    // The same by position, for one pass over all attributes.
+    QStringRef qNameRef(int index) const;
+    QStringRef valueRef(int index) const;
 
 private:
     QXmlStreamAttributes m_entries;
