@@ -73,6 +73,23 @@ Command request(const QString &name, Action *action, bool response, const QStrin
 
 VMaster::VMaster(const QString &path) : m_path(path) {}
 
+void VMaster::setExecutable(const QString &executable)
+{
+    // Masters are given their executables one after another, most the
+    // same: the last one given is tried before the table.
+    static QSet<QString> interned;
+    static QString last;
+    if (executable.size() == last.size() && executable == last) {
+        m_executable = last;
+        return;
+    }
+    auto found = interned.constFind(executable);
+    if (found == interned.constEnd())
+        found = interned.insert(executable);
+    last = *found;
+    m_executable = last;
+}
+
 VMaster::~VMaster()
 {
     hiddenMasters().remove(this);

@@ -78,7 +78,9 @@ public:
     int pid() const { return m_pid; }
     void setPid(int pid) { m_pid = pid; }
     QString executable() const { return m_executable; }
-    void setExecutable(const QString &executable) { m_executable = executable; }
+    // The executable's path is interned: the masters of one program share
+    // one text, which the system model recognises by its address.
+    void setExecutable(const QString &executable);
     QString mainThread() const { return m_mainThread; }
     void setMainThread(const QString &mainThread) { m_mainThread = mainThread; }
     // The node's architecture as the backend reported it.

@@ -28,6 +28,7 @@
 
 #include <QAbstractButton>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <utility>
@@ -169,7 +170,8 @@ VProcess::~VProcess()
         for (Breakpoint *breakpoint : own)
             breakpoint->setProcess(nullptr);
     }
-    delete m_master;
+    if (m_deletesMaster)
+        delete m_master;
     m_master = nullptr;
     QCoreApplication::removePostedEvents(this);
     ProcessModel &state = model();
@@ -211,8 +213,24 @@ void VProcess::deleteAllProcesses()
 {
     ProcessModel &state = model();
     const QVector<VProcess *> table = state.table;
+    // The processes go in the order they were made, and then their masters
+    // in the order of their addresses: masters bound in another order than
+    // they connected in, freed process by process, would be handed back to
+    // the allocator all over its memory, and it pays for each in merging
+    // it with its neighbours.
+    std::vector<VMaster *> masters;
+    masters.reserve(size_t(table.size()));
+    for (VProcess *process : table) {
+        if (process && process->m_master) {
+            masters.push_back(process->m_master);
+            process->m_deletesMaster = false;
+        }
+    }
     for (VProcess *process : table)
         delete process;
+    std::sort(masters.begin(), masters.end(), std::less<VMaster *>());
+    for (VMaster *master : masters)
+        delete master;
     state.table.clear();
     state.count = 0;
     state.highestRank = -1;

@@ -339,6 +339,8 @@ private:
 
     QTimer *m_timer = nullptr;
     VMaster *m_master = nullptr;
+    // False when deleteAllProcesses deletes the master after the processes.
+    bool m_deletesMaster = true;
     QExplicitlySharedDataPointer<ThreadsResponse> m_threads;
     QVector<ThreadTableEntry> m_threadTable;
     ThreadIndex m_currentThread = 0;

@@ -29,13 +29,42 @@ void timing(bool start, const char *name)
         log->finish(QLatin1String(name));
 }
 
-// The masters that a call of makeVProcesses binds and numbers.
+// The masters that a call of makeVProcesses binds and numbers; `bound` is
+// indexed by the master's place in the list.
 struct Numbering
 {
     QList<VMaster *> masters;
-    QSet<VMaster *> bound;
+    std::vector<bool> bound;
     QList<VProcess *> freeSlots;
     bool rankChanged = false;
+};
+
+// A set of texts that most members of a run of masters share (their
+// executable, their host): a text the same as the last one looked at is
+// known without hashing it, and an interned text is recognised by its
+// address.
+class SeenTexts
+{
+public:
+    // True when `text` was not seen before (it is now).
+    bool insert(const QString &text)
+    {
+        if (m_hasLast && text.size() == m_last.size()
+            && (text.constData() == m_last.constData() || text == m_last))
+            return false;
+        m_last = text;
+        m_hasLast = true;
+        if (m_seen.contains(text))
+            return false;
+        m_seen.insert(text);
+        return true;
+    }
+    QSet<QString> &seen() { return m_seen; }
+
+private:
+    QSet<QString> m_seen;
+    QString m_last;
+    bool m_hasLast = false;
 };
 
 } // namespace
@@ -45,6 +74,7 @@ ProcessRankSet VSystem2::makeVProcesses(const QList<VMaster *> &masters, bool no
     timing(true, "makeVProcesses");
     Numbering numbering;
     numbering.masters = masters;
+    numbering.bound.assign(size_t(masters.size()), false);
     const int first = VProcess::tableCount();
     int visible = 0;
     for (VMaster *master : masters)
@@ -64,13 +94,14 @@ ProcessRankSet VSystem2::makeVProcesses(const QList<VMaster *> &masters, bool no
     }
     // Bind the masters whose ranks are usable, one new slot each.
     int slot = first;
-    for (VMaster *master : masters) {
+    for (int i = 0; i < masters.size(); ++i) {
+        VMaster *master = masters.at(i);
         if (master->isHidden() || master->rank() < 0)
             continue;
         VProcess *process = vprocessAt(slot++);
         if (process && !process->master() && !VProcess::fromRank(master->rank())) {
             VProcess::setVMaster(process, master);
-            numbering.bound.insert(master);
+            numbering.bound[size_t(i)] = true;
         }
     }
     for (int i = first; i < first + visible; ++i) {
@@ -86,7 +117,8 @@ ProcessRankSet VSystem2::makeVProcesses(const QList<VMaster *> &masters, bool no
     // Number the others.
     ProcessRankSet ranks;
     int hiddenRank = 0;
-    for (VMaster *master : masters) {
+    for (int i = 0; i < masters.size(); ++i) {
+        VMaster *master = masters.at(i);
         if (master->isHidden()) {
             --hiddenRank;
             if (master->rank() != hiddenRank)
@@ -94,7 +126,7 @@ ProcessRankSet VSystem2::makeVProcesses(const QList<VMaster *> &masters, bool no
             master->setRank(hiddenRank, true);
             continue;
         }
-        if (!numbering.bound.contains(master) && !numbering.freeSlots.isEmpty()) {
+        if (!numbering.bound[size_t(i)] && !numbering.freeSlots.isEmpty()) {
             master->setRank(VProcess::highestRank() + 1, false);
             VProcess::setVMaster(numbering.freeSlots.takeFirst(), master);
             numbering.rankChanged = true;
@@ -129,19 +161,20 @@ ProcessRankSet VSystem2::makeVProcesses(const QList<VMaster *> &masters, bool no
                 checkDebuggerVersion(firstProcess->master());
         }
     }
-    QSet<QString> hosts;
+    SeenTexts executables;
+    executables.seen() = m_executablesSeen;
+    SeenTexts hosts;
     for (VMaster *master : masters) {
         VProcess *process = master->vprocess();
         if (!process)
             continue;
-        if (!m_executablesSeen.contains(master->executable())) {
-            m_executablesSeen.insert(master->executable());
+        if (executables.insert(master->executable()))
             m_representatives.append(process);
-        }
         hosts.insert(master->hostName());
     }
+    m_executablesSeen = executables.seen();
     if (KyrConfig *config = KyrConfig::instance())
-        config->setNumNodes(hosts.size());
+        config->setNumNodes(hosts.seen().size());
     if (!m_representatives.isEmpty()) {
         QMetaObject::invokeMethod(this, "getModules", Qt::QueuedConnection);
         QMetaObject::invokeMethod(this, "getEntryPoint", Qt::QueuedConnection);

@@ -1,31 +1,39 @@
 #include "protocol/replies/kyrsaxhandler.h"
 
 #include "protocol/replies/response.h"
+#include "protocol/replies/replyreader.h"
 #include "protocol/replies/responsecreators.h"
 
 #include <QXmlStreamReader>
 
-KyrSaxHandler::KyrSaxHandler() = default;
+KyrSaxHandler::KyrSaxHandler()
+{
+    // Room that emptying the buffer keeps (see startElement).
+    m_characterData.reserve(64);
+}
 
 KyrSaxHandler::~KyrSaxHandler() = default;
 
 bool KyrSaxHandler::parse(const QString &text)
 {
     m_response = nullptr;
-    QXmlStreamReader reader(text);
+    ReplyReader lent(text);
+    return readWith(lent.reader());
+}
+
+bool KyrSaxHandler::readWith(QXmlStreamReader &reader)
+{
     // Element names are taken as written (qualified names).
-    reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
-            startElement(QString(), reader.name().toString(), reader.qualifiedName().toString(),
-                         SaxAttributes(reader.attributes()));
+            startElement(reader.qualifiedName(), SaxAttributes(reader.attributes()));
             break;
         case QXmlStreamReader::EndElement:
-            endElement(QString(), reader.name().toString(), reader.qualifiedName().toString());
+            endElement(reader.qualifiedName());
             break;
         case QXmlStreamReader::Characters:
-            characters(reader.text().toString());
+            characters(reader.text());
             break;
         default:
             break;
@@ -59,26 +67,30 @@ void KyrSaxHandler::discardAll()
     m_nestedDamage.clear();
 }
 
-bool KyrSaxHandler::startElement(const QString &, const QString &, const QString &qName,
-                                 const SaxAttributes &attributes)
+bool KyrSaxHandler::startElement(const QStringRef &qName, const SaxAttributes &attributes)
 {
     if (qName == QLatin1String("response")) {
         startResponse(attributes);
     } else if (qName == QLatin1String("parameter")) {
-        m_parameterName = attributes.value(QStringLiteral("name"));
-        if (m_parameterName.isNull())
+        // Most parameters are named as the one before was, in another reply.
+        const QStringRef name = attributes.valueRef(QLatin1String("name"));
+        if (name.isNull())
             m_parameterName = QLatin1String("");
+        else if (name != m_parameterName)
+            m_parameterName = name.toString();
     } else if (qName == QLatin1String("item")) {
         // nothing besides emptying the buffer
     } else if (m_current.handler) {
-        if (SaxHandler *child = m_current.handler->getNestedStruct(qName)) {
-            pushHandler(qName, child);
-            child->readAttributes(qName, attributes);
+        const QString name = qName.toString();
+        if (SaxHandler *child = m_current.handler->getNestedStruct(name)) {
+            pushHandler(name, child);
+            child->readAttributes(name, attributes);
         } else {
-            qWarning("Unrecognised entity \"%s\" under \"%s\"", qPrintable(qName), qPrintable(m_current.name));
+            qWarning("Unrecognised entity \"%s\" under \"%s\"", qPrintable(name), qPrintable(m_current.name));
         }
     }
-    m_characterData.clear();
+    // Emptied in place: the buffer keeps its room for the next text.
+    m_characterData.truncate(0);
     return true;
 }
 
@@ -89,7 +101,7 @@ void KyrSaxHandler::startResponse(const SaxAttributes &attributes)
         m_openResponses.append(nullptr);
         return;
     }
-    const QString name = attributes.value(QStringLiteral("name"));
+    const QString name = attributes.value(QLatin1String("name"));
     std::unique_ptr<Response> created(ResponseCreators::createForSax(name));
     Response *response = created.get();
     m_openResponses.append(response);
@@ -108,16 +120,16 @@ void KyrSaxHandler::startResponse(const SaxAttributes &attributes)
     response->setFilled(true);
 }
 
-bool KyrSaxHandler::endElement(const QString &, const QString &, const QString &qName)
+bool KyrSaxHandler::endElement(const QStringRef &qName)
 {
     if (qName == QLatin1String("response")) {
         endResponse();
     } else if (qName == QLatin1String("parameter")) {
         if (m_current.handler)
-            m_current.handler->readParam(m_parameterName, m_characterData);
+            m_current.handler->readParam(m_parameterName, characterData());
     } else if (qName == QLatin1String("item")) {
         if (m_current.handler)
-            m_current.handler->readListItem(m_parameterName, m_characterData);
+            m_current.handler->readListItem(m_parameterName, characterData());
     } else if (m_current.handler && qName == m_current.name) {
         // Also ends a reply that an inner element of its name closes early.
         popHandler();
@@ -138,9 +150,16 @@ void KyrSaxHandler::endResponse()
     popHandler();
 }
 
-bool KyrSaxHandler::characters(const QString &text)
+// The text since the last start tag; null when there was none, as a
+// handler has always been given it.
+QString KyrSaxHandler::characterData() const
 {
-    m_characterData += text;
+    return m_characterData.isEmpty() ? QString() : m_characterData;
+}
+
+bool KyrSaxHandler::characters(const QStringRef &text)
+{
+    m_characterData.append(text);
     return true;
 }
 

@@ -20,6 +20,8 @@
 
 #include "protocol/replies/saxhandler.h"
 
+class QStringRef;
+class QXmlStreamReader;
 class Response;
 
 class KyrSaxHandler
@@ -36,11 +38,12 @@ public:
     bool parse(const QString &text);
     QString errorString() const { return m_errorString; }
 
-    // The content-handler events; each answers true.
-    bool startElement(const QString &namespaceURI, const QString &localName, const QString &qName,
-                      const SaxAttributes &attributes);
-    bool endElement(const QString &namespaceURI, const QString &localName, const QString &qName);
-    bool characters(const QString &text);
+    // The content-handler events; each answers true. Names and text are
+    // read where the reader holds them: a name becomes a string of its own
+    // only for an element that a handler is asked about.
+    bool startElement(const QStringRef &qName, const SaxAttributes &attributes);
+    bool endElement(const QStringRef &qName);
+    bool characters(const QStringRef &text);
 
     // The outermost reply of the last successful parse(), which the caller
     // takes over; null before, and after a failed parse.
@@ -64,7 +67,9 @@ private:
         std::unique_ptr<Response> reply;
     };
 
+    bool readWith(QXmlStreamReader &reader);
     void startResponse(const SaxAttributes &attributes);
+    QString characterData() const;
     void endResponse();
     void push(OpenHandler opened);
     void discardAll();

@@ -1,5 +1,7 @@
 #include "protocol/replies/response.h"
 
+#include "protocol/replies/replyreader.h"
+
 #include <QDomDocument>
 #include <QDomElement>
 #include <QXmlStreamReader>
@@ -128,8 +130,8 @@ bool Response::parse(const QString &text)
 
 bool Response::parseWithStreamReader(const QString &text)
 {
-    QXmlStreamReader reader(text);
-    reader.setNamespaceProcessing(false);
+    ReplyReader lent(text);
+    QXmlStreamReader &reader = lent.reader();
     while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
     }
     if (!reader.isStartElement() || reader.qualifiedName() != QLatin1String("response"))
@@ -184,47 +186,104 @@ bool Response::fromDomElement(const QDomElement &element)
     return ok;
 }
 
+namespace {
+
+// The header attributes of a <response> start tag, where they lie (null
+// when absent; the first of a name counts).
+struct HeaderTexts
+{
+    enum Key { Command, Uid, Tag, Nodes, Path, Name, Rns, More, MergeAllRequired, TargetPath, Target, Count, KeyCount };
+    QStringRef texts[KeyCount];
+
+    // The key of an attribute name, or KeyCount for a name that is not
+    // one; told apart by length first, since most names of a start tag are
+    // not header names.
+    static Key keyOf(const QStringRef &name)
+    {
+        auto is = [&name](const char *text) { return name == QLatin1String(text); };
+        switch (name.size()) {
+        case 3:
+            return is("uid") ? Uid : is("tag") ? Tag : is("rns") ? Rns : KeyCount;
+        case 4:
+            return is("path") ? Path : is("name") ? Name : is("more") ? More : KeyCount;
+        case 5:
+            return is("nodes") ? Nodes : is("count") ? Count : KeyCount;
+        case 6:
+            return is("target") ? Target : KeyCount;
+        case 7:
+            return is("command") ? Command : KeyCount;
+        case 10:
+            return is("targetpath") ? TargetPath : KeyCount;
+        case 16:
+            return is("mergeAllRequired") ? MergeAllRequired : KeyCount;
+        default:
+            return KeyCount;
+        }
+    }
+
+    explicit HeaderTexts(const SaxAttributes &attributes)
+    {
+        for (int i = 0; i < attributes.count(); ++i) {
+            const Key key = keyOf(attributes.qNameRef(i));
+            if (key != KeyCount && texts[key].isNull())
+                texts[key] = attributes.valueRef(i);
+        }
+    }
+    const QStringRef &operator[](Key key) const { return texts[key]; }
+};
+
+} // namespace
+
 void Response::readHeaderAttributes(const SaxAttributes &attributes, HeaderRoad road)
 {
-    auto present = [&](const char *key) { return attributes.contains(QLatin1String(key)); };
-    auto value = [&](const char *key) { return attributes.value(QLatin1String(key)); };
-    if (road == HeaderRoad::Sax || present("command"))
-        m_command = value("command");
-    if (present("uid"))
-        readUid(value("uid"));
-    if (present("tag"))
-        m_tag = value("tag").toInt(nullptr, 10);
-    const bool hasNodes = present("nodes");
+    // One pass over the attributes; numbers and yes/no words are read where
+    // they lie, and only the texts that are kept become strings.
+    const HeaderTexts header(attributes);
+    using Key = HeaderTexts;
+    if (road == HeaderRoad::Sax || !header[Key::Command].isNull())
+        m_command = header[Key::Command].toString();
+    if (const QStringRef &uid = header[Key::Uid]; !uid.isNull())
+        readUid(uid);
+    if (const QStringRef &tag = header[Key::Tag]; !tag.isNull())
+        m_tag = tag.toInt(nullptr, 10);
+    const QStringRef &nodes = header[Key::Nodes];
+    const bool hasNodes = !nodes.isNull();
     if (hasNodes)
-        m_processes = ProcessSet(value("nodes"));
-    if (present("path") && !(road == HeaderRoad::Document && hasNodes))
-        m_path = value("path");
-    if (present("name"))
-        m_name = value("name");
+        m_processes = ProcessSet(nodes.toString());
+    if (const QStringRef &path = header[Key::Path]; !path.isNull() && !(road == HeaderRoad::Document && hasNodes))
+        m_path = path.toString();
+    if (const QStringRef &name = header[Key::Name]; !name.isNull()) {
+        // A reply's name is mostly the one it was made with: keep that text.
+        if (name != m_name)
+            m_name = name.toString();
+    }
+    const QStringRef &rns = header[Key::Rns];
     if (road == HeaderRoad::Stream)
-        m_rns = value("rns");
+        m_rns = rns.toString();
     else if (road == HeaderRoad::Document)
-        m_rns = present("rns") ? value("rns") : QString(QLatin1String(""));
-    if (present("more"))
-        m_more = isYes(value("more"));
-    if (road != HeaderRoad::Sax && present("mergeAllRequired"))
-        m_mergeAllRequired = isYes(value("mergeAllRequired"));
-    if (present("targetpath"))
-        m_targetPath = value("targetpath");
-    if (present("target"))
-        m_target = value("target");
-    if (present("count"))
-        m_count = value("count").toInt(nullptr, 10);
+        m_rns = rns.isNull() ? QString(QLatin1String("")) : rns.toString();
+    if (const QStringRef &more = header[Key::More]; !more.isNull())
+        m_more = more == QLatin1String("yes");
+    if (road != HeaderRoad::Sax) {
+        if (const QStringRef &all = header[Key::MergeAllRequired]; !all.isNull())
+            m_mergeAllRequired = all == QLatin1String("yes");
+    }
+    if (const QStringRef &targetPath = header[Key::TargetPath]; !targetPath.isNull())
+        m_targetPath = targetPath.toString();
+    if (const QStringRef &target = header[Key::Target]; !target.isNull())
+        m_target = target.toString();
+    if (const QStringRef &count = header[Key::Count]; !count.isNull())
+        m_count = count.toInt(nullptr, 10);
 }
 
 // A uid that is not a number reads as 0; either that or a negative uid
 // answers no command.
-void Response::readUid(const QString &text)
+void Response::readUid(const QStringRef &text)
 {
     bool ok = false;
     m_uid = text.toInt(&ok, 10);
     if (!ok)
-        noteDamage(QStringLiteral("uid \"%1\" is not a number").arg(text.left(40)));
+        noteDamage(QStringLiteral("uid \"%1\" is not a number").arg(text.left(40).toString()));
     else if (m_uid < 0)
         noteDamage(QStringLiteral("uid %1 is negative").arg(m_uid));
 }

@@ -169,7 +169,7 @@ private:
     void forEachHeaderAttribute(const std::function<void(const QString &, const QString &)> &write) const;
 
     bool parseWithStreamReader(const QString &text);
-    void readUid(const QString &text);
+    void readUid(const QStringRef &text);
     bool parseAsDocument(const QString &text);
 
     QString m_command;

@@ -8,21 +8,28 @@
 // ------------------------------------------------------------ attributes
 
 SaxAttributes::SaxAttributes(const QXmlStreamAttributes &attributes)
+    : m_entries(attributes)
 {
-    m_entries.reserve(attributes.size());
-    for (const QXmlStreamAttribute &attribute : attributes)
-        m_entries.append(qMakePair(attribute.qualifiedName().toString(), attribute.value().toString()));
 }
 
 void SaxAttributes::append(const QString &qName, const QString &value)
 {
-    m_entries.append(qMakePair(qName, value));
+    m_entries.append(qName, value);
 }
 
 int SaxAttributes::index(const QString &qName) const
 {
     for (int i = 0; i < m_entries.size(); ++i) {
-        if (m_entries.at(i).first == qName)
+        if (m_entries.at(i).qualifiedName() == qName)
+            return i;
+    }
+    return -1;
+}
+
+int SaxAttributes::index(QLatin1String qName) const
+{
+    for (int i = 0; i < m_entries.size(); ++i) {
+        if (m_entries.at(i).qualifiedName() == qName)
             return i;
     }
     return -1;
@@ -32,7 +39,7 @@ QString SaxAttributes::qName(int index) const
 {
     if (index < 0 || index >= m_entries.size())
         return QString();
-    return m_entries.at(index).first;
+    return m_entries.at(index).qualifiedName().toString();
 }
 
 QString SaxAttributes::localName(int index) const
@@ -46,7 +53,7 @@ QString SaxAttributes::value(int index) const
 {
     if (index < 0 || index >= m_entries.size())
         return QString();
-    QString text = m_entries.at(index).second;
+    QString text = m_entries.at(index).value().toString();
     if (text.isNull())
         text = QLatin1String("");
     return text;
@@ -56,6 +63,33 @@ QString SaxAttributes::value(const QString &qName) const
 {
     const int i = index(qName);
     return i < 0 ? QString() : value(i);
+}
+
+QString SaxAttributes::value(QLatin1String qName) const
+{
+    const int i = index(qName);
+    return i < 0 ? QString() : value(i);
+}
+
+QStringRef SaxAttributes::valueRef(QLatin1String qName) const
+{
+    return valueRef(index(qName));
+}
+
+QStringRef SaxAttributes::qNameRef(int index) const
+{
+    if (index < 0 || index >= m_entries.size())
+        return QStringRef();
+    return m_entries.at(index).qualifiedName();
+}
+
+QStringRef SaxAttributes::valueRef(int index) const
+{
+    static const QString empty = QLatin1String("");
+    if (index < 0 || index >= m_entries.size())
+        return QStringRef();
+    const QStringRef value = m_entries.at(index).value();
+    return value.isNull() ? QStringRef(&empty) : value;
 }
 
 // ------------------------------------------------------------ handler

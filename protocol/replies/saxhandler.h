@@ -15,6 +15,7 @@
 #include <QPair>
 #include <QString>
 #include <QVector>
+#include <QXmlStreamAttributes>
 
 #include <memory>
 
@@ -27,6 +28,8 @@ class SaxAttributes
 {
 public:
     SaxAttributes() = default;
+    // Keeps the reader's attributes as they are, sharing their text: a name
+    // or value becomes a string of its own only when one is asked for.
     explicit SaxAttributes(const QXmlStreamAttributes &attributes);
 
     void append(const QString &qName, const QString &value);
@@ -36,16 +39,26 @@ public:
     int length() const { return m_entries.size(); }
     // Position of the attribute with that qualified name, or -1.
     int index(const QString &qName) const;
+    int index(QLatin1String qName) const;
     bool contains(const QString &qName) const { return index(qName) >= 0; }
+    bool contains(QLatin1String qName) const { return index(qName) >= 0; }
     QString qName(int index) const;
     // Part of the qualified name after any prefix.
     QString localName(int index) const;
     QString value(int index) const;
     // The value of the attribute, or a null string when it is absent.
     QString value(const QString &qName) const;
+    QString value(QLatin1String qName) const;
+    // The value where it lies, for reading a number or comparing a word
+    // without a copy; null when the attribute is absent, empty (not null)
+    // when it is present and empty.
+    QStringRef valueRef(QLatin1String qName) const;
+    // The same by position, for one pass over all attributes.
+    QStringRef qNameRef(int index) const;
+    QStringRef valueRef(int index) const;
 
 private:
-    QVector<QPair<QString, QString>> m_entries;
+    QXmlStreamAttributes m_entries;
 };
 
 class SaxHandler

@@ -40,8 +40,8 @@ bool TracepointResponse::mergeTracepoint(const Command *, TracepointResponse *ot
         return false;
     for (auto it = other->m_variables.constBegin(); it != other->m_variables.constEnd(); ++it)
         m_variables[it.key()].merge(it.value());
-    if (m_timeLastUpdated < other->m_timeLastUpdated)
-        m_timeLastUpdated = other->m_timeLastUpdated;
+    if (m_msecsLastUpdated < other->m_msecsLastUpdated)
+        m_msecsLastUpdated = other->m_msecsLastUpdated;
     mergeFrom(*other);
     return true;
 }
@@ -54,9 +54,9 @@ bool TracepointResponse::readXml(QXmlStreamReader &reader, QString *)
     m_seq = attributes.value(QLatin1String("seq")).toInt(nullptr, 10);
     const QStringRef time = attributes.value(QLatin1String("time_last_updated"));
     if (!time.isEmpty())
-        m_timeLastUpdated = QDateTime::fromMSecsSinceEpoch(time.toLongLong(nullptr, 10));
+        m_msecsLastUpdated = time.toLongLong(nullptr, 10);
     else
-        m_timeLastUpdated = QDateTime::currentDateTime();
+        m_msecsLastUpdated = QDateTime::currentMSecsSinceEpoch();
     m_variables.clear();
 
     QXmlStreamReader::TokenType token = reader.readNext();
@@ -96,7 +96,7 @@ void TracepointResponse::writeBody(QXmlStreamWriter &writer) const
     writer.writeAttribute(QStringLiteral("seq"), QString::number(m_seq));
     if (fromLog())
         writer.writeAttribute(QStringLiteral("time_last_updated"),
-                              QString::number(m_timeLastUpdated.toMSecsSinceEpoch()));
+                              QString::number(m_msecsLastUpdated));
     // By name: a hash's order changes from one run of the program to the
     // next, and a saved logbook should read the same each time it is saved.
     QStringList names = m_variables.keys();

@@ -32,7 +32,11 @@ public:
     int id() const { return m_id; }
     int seq() const { return m_seq; }
     const QHash<QString, ValueSummary> &variables() const { return m_variables; }
-    QDateTime timeLastUpdated() const { return m_timeLastUpdated; }
+    // When the values were last updated, in local time (made when asked:
+    // the hit keeps milliseconds since the epoch, so that reading and
+    // merging many hits makes no time-zone look-ups).
+    QDateTime timeLastUpdated() const { return QDateTime::fromMSecsSinceEpoch(m_msecsLastUpdated); }
+    qint64 msecsLastUpdated() const { return m_msecsLastUpdated; }
 
     // The text form, with "nodes" written once (by the body) so that the
     // start tag stays well formed.
@@ -59,5 +63,5 @@ private:
     int m_id = -1;
     int m_seq = 0;
     QHash<QString, ValueSummary> m_variables;
-    QDateTime m_timeLastUpdated;
+    qint64 m_msecsLastUpdated = 0;
 };

@@ -175,7 +175,7 @@ void TracepointsResponse::moveHit(HitList::iterator &position, TracepointsRespon
 TracepointsResponse *TracepointsResponse::lookup(int timeoutMs, const ProcessSet &expected, bool *more)
 {
     auto result = std::make_unique<TracepointsResponse>();
-    const QDateTime now = QDateTime::currentDateTime();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
 
     HitList::iterator position = m_hits.toMutable(firstOpenPosition(expected));
     HitList::iterator it = m_hits.begin();
@@ -186,7 +186,7 @@ TracepointsResponse *TracepointsResponse::lookup(int timeoutMs, const ProcessSet
     // hits before it go along with it.
     HitList::iterator lastDue;
     for (HitList::iterator scan = m_hits.begin(); scan != m_hits.end(); ++scan) {
-        if (scan->timeLastUpdated().msecsTo(now) >= qint64(timeoutMs))
+        if (now - scan->msecsLastUpdated() >= qint64(timeoutMs))
             lastDue = scan;
     }
     if (!lastDue.isEnd()) {

@@ -4,9 +4,12 @@
 
 #include "modelsession.h"
 
+#include "config/kyrconfig.h"
 #include "protocol/replies/exception.h"
 #include "testmain.h"
+#include "testsupport.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -83,6 +86,40 @@ private slots:
         }
         QCOMPARE(masters.first()->parent(), session.system.get());
         session.system->cancelOutstandingCommands(VProcess::allProcesses());
+    }
+
+    // One representative process per executable, the first of each seen,
+    // and the distinct hosts counted, whether a text repeats the one before
+    // it or one seen earlier; the executables come from separate texts of
+    // the same path, as replies give them. Bound out of order, every master
+    // goes when the processes do.
+    void representativesAndHostsOfAlternatingMasters()
+    {
+        QList<QPointer<VMaster>> kept;
+        {
+            TestSupport::TemporaryHome home;
+            KyrConfig config(home.path() + QStringLiteral("/system.conf"), home.path() + QStringLiteral("/user.conf"));
+            ModelSession session;
+            QList<VMaster *> masters = mastersWithRanks(*session.system, {0, 1, 2, 3, 4, 5});
+            const QStringList executables = {"/bin/a", "/bin/a", "/bin/b", "/bin/a", "/bin/c", "/bin/b"};
+            const QStringList hosts = {"n1", "n1", "n2", "n1", "n3", "n3"};
+            for (int i = 0; i < masters.size(); ++i) {
+                masters.at(i)->setExecutable(QString(executables.at(i)).append(QString()));
+                masters.at(i)->setNames({hosts.at(i)});
+            }
+            std::swap(masters[1], masters[4]);
+            session.system->makeVProcesses(masters, false);
+            QList<int> representatives;
+            for (VProcess *process : session.system->representativeProcesses())
+                representatives << process->rank();
+            QCOMPARE(representatives, (QList<int>{0, 4, 2}));
+            QCOMPARE(config.numNodes(), 3);
+            for (VMaster *master : masters)
+                kept << master;
+            session.system->cancelOutstandingCommands(VProcess::allProcesses());
+        }
+        for (const QPointer<VMaster> &master : kept)
+            QVERIFY(master.isNull());
     }
 
     void rankErrorsCanBeIgnored()

@@ -37,6 +37,7 @@ private slots:
     void malformedTextFreesPartialReplies();
     void nothingAfterTheReplyEnded();
     void malformedTextThroughFactory();
+    void declaredEntityStaysWithItsReply();
     void rootThatIsNotAResponse();
     void createForSaxKnowsOnlyItsNames();
 
@@ -231,6 +232,36 @@ void TestSaxBuilder::malformedTextThroughFactory()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Received invalid message: \n.*\n, ignoring\\.$"),
                                                           QRegularExpression::DotMatchesEverythingOption));
     QCOMPARE(ResponseFactory::createResponse(text), nullptr);
+}
+
+void TestSaxBuilder::declaredEntityStaysWithItsReply()
+{
+    // Replies are read one after another on one thread: an entity that one
+    // reply declares means nothing in the next, as when each had a reader
+    // of its own, whatever stands before the declaration.
+    const QString body = QStringLiteral("<response name=\"status\"><parameter name=\"p\">&who;</parameter></response>");
+    const QStringList prologues = {
+        QStringLiteral("<!DOCTYPE response [<!ENTITY who \"rank seven\">]>"),
+        QStringLiteral("<?xml version=\"1.0\"?>\n<!-- <x> --><?note a?>\n<!DOCTYPE response [<!ENTITY who \"rank seven\">]>"),
+    };
+    for (const QString &prologue : prologues) {
+        callLog().clear();
+        KyrSaxHandler declaring;
+        QVERIFY(declaring.parse(prologue + body));
+        std::unique_ptr<Response> first(declaring.response());
+        QVERIFY(first);
+        QVERIFY(callLog().contains(QStringLiteral("status: param p=rank seven")));
+
+        KyrSaxHandler next;
+        QVERIFY(!next.parse(body));
+        QCOMPARE(next.response(), nullptr);
+
+        // The reader is sound again for the next reply.
+        KyrSaxHandler plain;
+        QVERIFY(plain.parse(QStringLiteral("<response name=\"status\"><parameter name=\"p\">1</parameter></response>")));
+        std::unique_ptr<Response> third(plain.response());
+        QVERIFY(third);
+    }
 }
 
 void TestSaxBuilder::rootThatIsNotAResponse()
