@@ -9,6 +9,7 @@
 
 #include "config/kyrconfig.h"
 #include "debugger/gui/memory/allocationtableitem.h"
+#include "debugger/gui/memory/allocationtablemodel.h"
 #include "debugger/gui/memory/memoryusagedialog.h"
 #include "debugger/gui/memory/pointerdetailsdialog.h"
 #include "debugger/gui/memory/pointeritem.h"
@@ -30,6 +31,7 @@
 #include <QTabWidget>
 #include <QMessageBox>
 #include <QSpinBox>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -102,11 +104,11 @@ QStringList sitesOf(const MemoryUsageRow &table)
     return sites;
 }
 
-QStringList columnTexts(const QTreeWidget *table, int column)
+QStringList columnTexts(const QTreeView *table, int column)
 {
     QStringList texts;
-    for (int i = 0; i < table->topLevelItemCount(); ++i)
-        texts << table->topLevelItem(i)->text(column);
+    for (int i = 0; i < table->model()->rowCount(); ++i)
+        texts << table->model()->index(i, column).data().toString();
     return texts;
 }
 
@@ -202,7 +204,7 @@ private slots:
         // site names a kind, and "Default" stands for the default kind.
         QCOMPARE(dialog.tableRows().size(), rank0.size() + rank1.size());
         QCOMPARE(dialog.isMemoryTypeColumnShown(), showMemkind);
-        auto *table = dialog.findChild<QTreeWidget *>(QStringLiteral("mAllocationsList"));
+        auto *table = dialog.findChild<QTreeView *>(QStringLiteral("mAllocationsList"));
         QVERIFY(columnTexts(table, AllocationTableItem::MemoryKindColumn).contains(QStringLiteral("Default")));
         // The progress window closed with the answer, refreshing is possible
         // again.
@@ -233,8 +235,8 @@ private slots:
                                        {"k3", "beta (b.c:1)", 10, 3, 10, 3, ""}}}});
         QVERIFY(reply);
         dialog.memoryUsageResult(reply.get());
-        auto *table = dialog.findChild<QTreeWidget *>(QStringLiteral("mAllocationsList"));
-        QCOMPARE(table->topLevelItemCount(), 3);
+        auto *table = dialog.findChild<QTreeView *>(QStringLiteral("mAllocationsList"));
+        QCOMPARE(table->model()->rowCount(), 3);
         // Largest size first once the data is complete: 4 GiB above 10 B.
         QCOMPARE(columnTexts(table, AllocationTableItem::SizeColumn),
                  (QStringList{"4.29 GB", "10 B", "9 B"}));
@@ -516,7 +518,7 @@ private slots:
         QTRY_COMPARE(dialog.receivedCount(), 8);
         QTRY_VERIFY(!dialog.hasRunningActions(true));
         QCOMPARE(dialog.rankOrder(), (QVector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
-        QCOMPARE(dialog.findChild<QTreeWidget *>(QStringLiteral("mAllocationsList"))->topLevelItemCount(), 24);
+        QCOMPARE(dialog.findChild<QTreeView *>(QStringLiteral("mAllocationsList"))->model()->rowCount(), 24);
         // Sizes read as numbers, not as their "2.5e+06" texts.
         for (int column = 0; column < 8; ++column)
             QCOMPARE(dialog.pieValue(column), quint64(2500000));
@@ -672,15 +674,15 @@ private slots:
         MemoryUsageDialog dialog;
         refreshWithKinds(dialog, session, true, true);
         session.far->answer(QStringLiteral("get pointers"), QStringLiteral("pointer-list-site-a.xml"));
-        auto *table = dialog.findChild<QTreeWidget *>(QStringLiteral("mAllocationsList"));
-        QTreeWidgetItem *row = nullptr;
-        for (int i = 0; i < table->topLevelItemCount(); ++i) {
-            auto *item = dynamic_cast<AllocationTableItem *>(table->topLevelItem(i));
-            if (item->rank() == 0 && item->key() == QLatin1String("a"))
-                row = item;
+        auto *table = dialog.findChild<QTreeView *>(QStringLiteral("mAllocationsList"));
+        QModelIndex row;
+        for (int i = 0; i < table->model()->rowCount(); ++i) {
+            const AllocationTableItem item = dialog.allocationTable()->row(i);
+            if (item.rank() == 0 && item.key() == QLatin1String("a"))
+                row = table->model()->index(i, 0);
         }
-        QVERIFY(row);
-        table->setCurrentItem(row);
+        QVERIFY(row.isValid());
+        table->setCurrentIndex(row);
         QTest::keyClick(table, Qt::Key_Return);
         QCOMPARE(dialog.addressRootText(), QStringLiteral("Waiting for data..."));
         QCOMPARE(session.describeLast(),
@@ -695,11 +697,11 @@ private slots:
         // Back from a site to its row.
         auto *view = dialog.findChild<QTreeWidget *>(QStringLiteral("mAddressInfoView"));
         auto *tabs = dialog.findChild<QTabWidget *>(QStringLiteral("mTabWidget"));
-        table->setCurrentItem(nullptr);
+        table->setCurrentIndex(QModelIndex());
         view->setCurrentItem(view->topLevelItem(0)->child(0));
         QTest::keyClick(view, Qt::Key_Enter);
         QCOMPARE(tabs->currentIndex(), 1);
-        QCOMPARE(table->currentItem(), row);
+        QCOMPARE(table->currentIndex(), row);
 
         // A pointer opens its details window, which asks the shown rank.
         view->setCurrentItem(view->topLevelItem(0)->child(0)->child(1));
@@ -727,8 +729,8 @@ private slots:
     {
         m_config->setMemoryDebuggingBacktracesEnabled(false);
         MemoryUsageDialog dialog;
-        auto *table = dialog.findChild<QTreeWidget *>(QStringLiteral("mAllocationsList"));
-        QCOMPARE(table->columnCount(), 4);
+        auto *table = dialog.findChild<QTreeView *>(QStringLiteral("mAllocationsList"));
+        QCOMPARE(table->model()->columnCount(), 4);
         dialog.setContextMenuText(QStringLiteral("f (f.c:1)"));
         dialog.addCustomAllocator();
         auto *box = dialog.findChild<QMessageBox *>(QStringLiteral("customAllocatorsWarning"));
