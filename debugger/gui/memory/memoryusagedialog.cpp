@@ -111,19 +111,6 @@ struct UsageSiteTotal
     quint64 bytes = 0;
 };
 
-// The table's sites summed by key, the text the last one seen.
-QMap<QString, UsageSiteTotal> usageSitesByKey(const MemoryUsageRow &table)
-{
-    QMap<QString, UsageSiteTotal> sites;
-    for (const MemoryUsageResponse::UsageItem &item : table.usageItems) {
-        UsageSiteTotal &site = sites[item.key];
-        site.key = item.key;
-        site.text = item.prettyAddress;
-        site.bytes += item.size;
-    }
-    return sites;
-}
-
 } // namespace
 
 MemoryUsageDialog::AddressSite MemoryUsageDialog::AddressSite::from(const PointerListResponse::Site &site)
@@ -621,31 +608,43 @@ void MemoryUsageDialog::updateGraphicalData()
     m_cellInfo.clear();
 
     // Totals per site over all ranks, then the sites that use the most.
-    QMap<QString, UsageSiteTotal> totals;
+    // Each site key is looked up once: the sites are numbered, and every
+    // item's number is kept for the cells below.
+    QHash<QString, int> siteOfKey;
+    std::vector<UsageSiteTotal> totals;
+    std::vector<int> itemSites;
     for (int rank : qAsConst(m_rankOrder)) {
         const RankUsage &usage = m_usage[rank];
         for (const MemoryUsageResponse::UsageItem &item : usage.table.usageItems) {
-            UsageSiteTotal &site = totals[item.key];
-            site.key = item.key;
+            auto known = siteOfKey.find(item.key);
+            if (known == siteOfKey.end()) {
+                known = siteOfKey.insert(item.key, int(totals.size()));
+                totals.push_back(UsageSiteTotal{item.key, QString(), 0});
+            }
+            UsageSiteTotal &site = totals[size_t(known.value())];
             site.text = item.prettyAddress;
             site.bytes += item.size;
+            itemSites.push_back(known.value());
         }
     }
     // Largest first; equal totals by key, so that every site keeps a place.
-    QVector<UsageSiteTotal> ranking;
-    for (const UsageSiteTotal &site : qAsConst(totals)) {
-        if (!site.key.isEmpty() && site.bytes != 0)
-            ranking.append(site);
+    std::vector<int> ranking;
+    for (size_t i = 0; i < totals.size(); ++i) {
+        if (!totals[i].key.isEmpty() && totals[i].bytes != 0)
+            ranking.push_back(int(i));
     }
-    std::stable_sort(ranking.begin(), ranking.end(),
-                     [](const UsageSiteTotal &a, const UsageSiteTotal &b) { return a.bytes > b.bytes; });
     const int ranked = std::min(int(ranking.size()), std::max(0, ui->mAllocationsSpinBox->value()));
+    std::partial_sort(ranking.begin(), ranking.begin() + ranked, ranking.end(), [&totals](int a, int b) {
+        const UsageSiteTotal &x = totals[size_t(a)];
+        const UsageSiteTotal &y = totals[size_t(b)];
+        return x.bytes != y.bytes ? x.bytes > y.bytes : x.key < y.key;
+    });
 
     m_barLegend->resetTexts();
-    QMap<QString, int> seriesOfKey;
+    std::vector<int> seriesOfSite(totals.size(), -1);
     for (int i = 0; i < ranked; ++i) {
-        seriesOfKey.insert(ranking.at(i).key, i);
-        m_barLegend->setText(uint(i), usageLegendText(ranking.at(i).key));
+        seriesOfSite[size_t(ranking[size_t(i)])] = i;
+        m_barLegend->setText(uint(i), usageLegendText(totals[size_t(ranking[size_t(i)])].key));
     }
 
     m_seriesToProcess.clear();
@@ -681,18 +680,22 @@ void MemoryUsageDialog::updateGraphicalData()
     // The cells of every bar first, so that the models change shape once.
     std::vector<std::pair<QVector<MultipleAllocations>, quint64>> bars(static_cast<size_t>(processes));
     bool anyRemainder = false;
+    size_t itemAt = 0;
     for (int series = 0; series < processes; ++series) {
         const RankUsage &usage = m_usage[m_rankOrder.at(series)];
         QVector<MultipleAllocations> cells(ranked);
         quint64 remainder = 0;
-        const QMap<QString, UsageSiteTotal> sites = usageSitesByKey(usage.table);
-        for (const UsageSiteTotal &site : sites) {
-            const auto at = seriesOfKey.constFind(site.key);
-            if (at == seriesOfKey.cend()) {
-                remainder += site.bytes;
+        // A site's cell sums its items, the text the last one seen.
+        for (const MemoryUsageResponse::UsageItem &item : usage.table.usageItems) {
+            const int at = seriesOfSite[size_t(itemSites[itemAt++])];
+            if (at < 0) {
+                remainder += item.size;
                 continue;
             }
-            cells[at.value()] = MultipleAllocations{site.key, site.text, site.bytes};
+            MultipleAllocations &cell = cells[at];
+            cell.key = item.key;
+            cell.text = item.prettyAddress;
+            cell.size += item.size;
         }
         anyRemainder = anyRemainder || remainder != 0;
         bars[size_t(series)] = {std::move(cells), remainder};
