@@ -268,6 +268,29 @@ private slots:
         QVERIFY(csv.last().isEmpty());
     }
 
+    // The way back from the address view finds the row by rank and key:
+    // rank 1's site "2x" is not rank 12's site "x", though the two read
+    // alike written one after the other.
+    void addressViewFindsItsRowByRankAndKey()
+    {
+        MemoryUsageDialog dialog;
+        auto reply = usageReply({{1, {{"2x", "one (a.c:1)", 10, 1, 10, 1, ""}}},
+                                 {12, {{"x", "twelve (b.c:1)", 20, 2, 20, 2, ""}}}});
+        QVERIFY(reply);
+        dialog.memoryUsageResult(reply.get());
+        dialog.requestAddressInfo(1, QStringLiteral("2x"));
+        dialog.displayAddressInfo(QStringLiteral("2x"), nullptr);
+        auto *view = dialog.findChild<QTreeWidget *>(QStringLiteral("mAddressInfoView"));
+        auto *site = new QTreeWidgetItem(view, QStringList{QStringLiteral("site")});
+        view->setCurrentItem(site);
+        QTest::keyClick(view, Qt::Key_Return);
+        auto *table = dialog.findChild<QTreeView *>(QStringLiteral("mAllocationsList"));
+        QVERIFY(table->currentIndex().isValid());
+        const AllocationTableItem row = dialog.allocationTable()->row(table->currentIndex().row());
+        QCOMPARE(row.rank(), 1);
+        QCOMPARE(row.key(), QStringLiteral("2x"));
+    }
+
     void replyWithoutTables()
     {
         MemoryUsageDialog dialog;

@@ -538,7 +538,13 @@ void MemoryUsageDialog::dataComplete()
     if (header->sortIndicatorSection() != AllocationTableItem::RankColumn
         || header->sortIndicatorOrder() != Qt::AscendingOrder)
         m_allocations->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
-    table->sortByColumn(AllocationTableItem::SizeColumn, Qt::DescendingOrder);
+    // Sorted once: the view's own call would sort again for the arrow it
+    // sets.
+    m_allocations->sort(AllocationTableItem::SizeColumn, Qt::DescendingOrder);
+    {
+        const QSignalBlocker quiet(header);
+        header->setSortIndicator(AllocationTableItem::SizeColumn, Qt::DescendingOrder);
+    }
     ui->mRefreshButton->setEnabled(true);
     ui->mStatusLabel->clear();
     ui->mStatusLabel->hide();
@@ -656,12 +662,20 @@ void MemoryUsageDialog::updateGraphicalData()
         m_processToSeries.insert(rank, i);
         m_seriesToProcess.insert(i, rank);
     }
+    // The pie's legend lists every process and rebuilds itself at each
+    // change of a text, a slice or the model's shape while it watches the
+    // pie: it watches again once the pie is complete, and builds once.
+    m_pieLegend->removeDiagram(m_pieDiagram);
     for (int i = 0; i < m_longNames.size(); ++i)
         m_pieLegend->setText(uint(i), m_longNames.at(i));
-    for (int i = 0; i < m_longNames.size(); i += 2) {
-        KChart::PieAttributes slice = m_pieDiagram->pieAttributes(i);
-        slice.setExplode(true);
-        m_pieDiagram->setPieAttributes(i, slice);
+    {
+        // The pie hears of its slices when its model is filled below.
+        const QSignalBlocker quiet(m_pieDiagram->attributesModel());
+        for (int i = 0; i < m_longNames.size(); i += 2) {
+            KChart::PieAttributes slice = m_pieDiagram->pieAttributes(i);
+            slice.setExplode(true);
+            m_pieDiagram->setPieAttributes(i, slice);
+        }
     }
     const QList<KChart::CartesianAxis *> axes = m_barDiagram->axes();
     if (!axes.isEmpty()) {
@@ -719,6 +733,7 @@ void MemoryUsageDialog::updateGraphicalData()
         if (model->rowCount() > 0 && model->columnCount() > 0)
             emit model->dataChanged(model->index(0, 0), model->index(model->rowCount() - 1, model->columnCount() - 1));
     }
+    m_pieLegend->addDiagram(m_pieDiagram);
 
     updateValueAxis(ranked);
     m_barLegend->setVisible(ranked > 0);
