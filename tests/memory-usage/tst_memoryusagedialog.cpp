@@ -268,6 +268,32 @@ private slots:
         QVERIFY(csv.last().isEmpty());
     }
 
+    // Sorting is stable: equal sizes stay in rank order after the snapshot,
+    // and a later sort keeps the order before it among its equals, in
+    // either direction.
+    void equalKeysKeepTheirOrder()
+    {
+        MemoryUsageDialog dialog;
+        auto reply = usageReply({{2, {{"a", "a (a.c:1)", 7, 1, 7, 1, ""}, {"b", "b (b.c:1)", 70000, 2, 7, 1, ""}}},
+                                 {5, {{"a", "a (a.c:1)", 7, 2, 7, 1, ""}}},
+                                 {10, {{"a", "a (a.c:1)", 7, 1, 7, 1, ""}, {"c", "c (c.c:1)", 8, 2, 8, 1, ""}}}});
+        QVERIFY(reply);
+        dialog.memoryUsageResult(reply.get());
+        auto *table = dialog.findChild<QTreeView *>(QStringLiteral("mAllocationsList"));
+        const auto rows = [&] {
+            QStringList texts;
+            for (int i = 0; i < table->model()->rowCount(); ++i)
+                texts << table->model()->index(i, AllocationTableItem::RankColumn).data().toString()
+                             + table->model()->index(i, AllocationTableItem::LocationColumn).data().toString().left(1);
+            return texts;
+        };
+        QCOMPARE(rows(), (QStringList{"2b", "10c", "2a", "5a", "10a"}));
+        table->sortByColumn(AllocationTableItem::CountColumn, Qt::DescendingOrder);
+        QCOMPARE(rows(), (QStringList{"2b", "10c", "5a", "2a", "10a"}));
+        table->sortByColumn(AllocationTableItem::CumulativeSizeColumn, Qt::AscendingOrder);
+        QCOMPARE(rows(), (QStringList{"2b", "5a", "2a", "10a", "10c"}));
+    }
+
     // The way back from the address view finds the row by rank and key:
     // rank 1's site "2x" is not rank 12's site "x", though the two read
     // alike written one after the other.

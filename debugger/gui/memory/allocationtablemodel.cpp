@@ -171,25 +171,39 @@ QVariant AllocationTableModel::headerData(int section, Qt::Orientation orientati
 
 std::vector<quint32> AllocationTableModel::numericOrder(int column, Qt::SortOrder order) const
 {
-    // One key per row, made once; ties by the current place, which is what
-    // a stable sort keeps.
-    struct Keyed
-    {
-        quint64 key;
-        quint32 place;
-    };
+    // One key per row, made once, then a radix sort of 16 bits a pass:
+    // stable, so rows with equal keys keep their current order. A pass in
+    // which every key has the same digit is left out.
+    const size_t rows = m_rows.size();
     const bool descending = order == Qt::DescendingOrder;
-    std::vector<Keyed> keyed(m_rows.size());
-    for (size_t r = 0; r < m_rows.size(); ++r) {
+    std::vector<quint64> keys(rows);
+    std::vector<quint32> places(rows);
+    for (size_t r = 0; r < rows; ++r) {
         const quint64 number = rowOf(m_rows[r]).sortNumber(column);
-        keyed[r] = Keyed{descending ? ~number : number, quint32(r)};
+        keys[r] = descending ? ~number : number;
+        places[r] = quint32(r);
     }
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
-        return a.key != b.key ? a.key < b.key : a.place < b.place;
-    });
-    std::vector<quint32> places(keyed.size());
-    for (size_t r = 0; r < keyed.size(); ++r)
-        places[r] = keyed[r].place;
+    constexpr int digitBits = 16;
+    constexpr quint64 digitMask = (quint64(1) << digitBits) - 1;
+    std::vector<quint64> nextKeys(rows);
+    std::vector<quint32> nextPlaces(rows);
+    std::vector<size_t> starts(size_t(digitMask) + 2);
+    for (int shift = 0; shift < 64; shift += digitBits) {
+        std::fill(starts.begin(), starts.end(), 0);
+        for (size_t r = 0; r < rows; ++r)
+            ++starts[size_t((keys[r] >> shift) & digitMask) + 1];
+        if (rows == 0 || starts[size_t((keys[0] >> shift) & digitMask) + 1] == rows)
+            continue;
+        for (size_t d = 1; d < starts.size(); ++d)
+            starts[d] += starts[d - 1];
+        for (size_t r = 0; r < rows; ++r) {
+            const size_t at = starts[size_t((keys[r] >> shift) & digitMask)]++;
+            nextKeys[at] = keys[r];
+            nextPlaces[at] = places[r];
+        }
+        keys.swap(nextKeys);
+        places.swap(nextPlaces);
+    }
     return places;
 }
 
