@@ -1,17 +1,18 @@
 // bench-libs: corveth-debugger-gui
 //
 // The current-memory-usage window over a large snapshot: one "memory
-// usage" reply of 10^3 and 10^4 processes with 100 allocating locations
+// usage" reply of 10^3, 3·10^3 and 10^4 processes with 100 allocating locations
 // each (the same 200 location keys over all processes, sizes spread so
 // that many totals tie), handed to memoryUsageResult, which keeps every
 // process's table, ranks the locations over all processes, fills both
 // chart models and builds the allocation table (one row per process and
-// location). Measured against the bare core of the same work in the same
+// location), then closed (the window deleted). Measured against the bare core of the same work in the same
 // iteration: a QHash sum of the items' sizes by location key and
 // std::partial_sort of the sums for the top 5 locations. The replies are
 // read before the clock starts. "ratio" is our time over the baseline's
-// (thread processor time); "ns_per_item" is ours per process and location,
-// flat when the window is linear in the processes.
+// (thread processor time), opening and closing together; "open_ms" and
+// "close_ms" are the two parts; "ns_per_item" is ours per process and
+// location, flat when the window is linear in the processes.
 
 #include "bench/guibenchsupport.h"
 #include "debugger/gui/memory/memoryusagedialog.h"
@@ -92,15 +93,24 @@ void BM_MemoryUsageSnapshot(benchmark::State &state)
         return;
     }
     double ours = 0;
+    double opening = 0;
+    double closing = 0;
     double baseline = 0;
     for (auto _ : state) {
-        MemoryUsageDialog dialog;
+        auto dialog = std::make_unique<MemoryUsageDialog>();
         double t0 = usageThreadSeconds();
-        dialog.memoryUsageResult(snapshot);
-        const double oursNow = usageThreadSeconds() - t0;
-        ours += oursNow;
-        state.SetIterationTime(oursNow);
-        if (dialog.receivedCount() != processes || dialog.stackedLegendCount() < usageShown) {
+        dialog->memoryUsageResult(snapshot);
+        const double openNow = usageThreadSeconds() - t0;
+        const bool taken = dialog->receivedCount() == processes && dialog->stackedLegendCount() >= usageShown;
+        const QString first = dialog->stackedLegendText(0);
+        t0 = usageThreadSeconds();
+        dialog.reset();
+        const double closeNow = usageThreadSeconds() - t0;
+        ours += openNow + closeNow;
+        opening += openNow;
+        closing += closeNow;
+        state.SetIterationTime(openNow + closeNow);
+        if (!taken) {
             state.SkipWithError("the window did not take the snapshot");
             break;
         }
@@ -118,17 +128,20 @@ void BM_MemoryUsageSnapshot(benchmark::State &state)
                           [](const auto &a, const auto &b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
         baseline += usageThreadSeconds() - t0;
         benchmark::DoNotOptimize(ranked.data());
-        if (dialog.stackedLegendText(0) != ranked.front().second) {
+        if (first != ranked.front().second) {
             state.SkipWithError("the window ranked another location first");
             break;
         }
     }
     state.counters["ratio"] = baseline > 0 ? ours / baseline : 0;
+    const double perIteration = state.iterations() > 0 ? 1e3 / double(state.iterations()) : 0;
+    state.counters["open_ms"] = opening * perIteration;
+    state.counters["close_ms"] = closing * perIteration;
     state.counters["ns_per_item"] = state.iterations() > 0
         ? ours * 1e9 / double(state.iterations()) / double(processes) / double(usageLocations)
         : 0;
 }
-BENCHMARK(BM_MemoryUsageSnapshot)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_MemoryUsageSnapshot)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 
 } // namespace
 

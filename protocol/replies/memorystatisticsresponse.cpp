@@ -29,16 +29,22 @@ bool readStatisticsUnsigned(const QString &text, quint64 *value)
     return ok;
 }
 
-// The counters every answer carries share one name string, so that
-// comparing them mostly finds the same string.
+// The counters every answer carries, in the order of
+// MemoryStatisticsResponse::KnownCounter; each name is one shared string, so
+// that comparing them mostly finds the same string.
+const QString &knownCounterName(int counter)
+{
+    static const QString known[MemoryStatisticsResponse::KnownCounterCount] = {
+        QLatin1String(totalAllocatedBytesCounter), QStringLiteral("total freed bytes"),
+        QLatin1String(allAllocCounter), QStringLiteral("all free"), QLatin1String(freeSystemMemoryCounter)};
+    return known[counter];
+}
+
 QString sharedCounterName(const QString &name)
 {
-    static const QString known[] = {QLatin1String(totalAllocatedBytesCounter), QStringLiteral("total freed bytes"),
-                                    QLatin1String(allAllocCounter), QStringLiteral("all free"),
-                                    QLatin1String(freeSystemMemoryCounter)};
-    for (const QString &counter : known) {
-        if (counter == name)
-            return counter;
+    for (int counter = 0; counter < MemoryStatisticsResponse::KnownCounterCount; ++counter) {
+        if (knownCounterName(counter) == name)
+            return knownCounterName(counter);
     }
     return name;
 }
@@ -48,15 +54,9 @@ bool sameCounter(const QString &a, const QString &b)
     return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
 }
 
-// The counter `name` of `items`, found by its shared name string first.
-quint64 &counterIn(QMap<QString, quint64> &items, const QString &name)
-{
-    for (auto it = items.begin(); it != items.end(); ++it) {
-        if (it.key().constData() == name.constData())
-            return it.value();
-    }
-    return items[name];
-}
+// A reply names one host or a few; past this many they are found through
+// a hash.
+constexpr int linearHostSearch = 8;
 
 bool readStatisticsTable(const QDomElement &element, MemoryStatisticsTable *table)
 {
@@ -137,9 +137,68 @@ MemoryStatisticsResponse::~MemoryStatisticsResponse() = default;
 QMap<QString, quint64> MemoryStatisticsResponse::hostFreeMemory() const
 {
     QMap<QString, quint64> hosts;
-    for (auto it = m_hostFreeMemory.constBegin(); it != m_hostFreeMemory.constEnd(); ++it)
-        hosts.insert(it.key(), it.value());
+    for (const HostFree &host : m_hosts)
+        hosts.insert(host.name, host.value);
     return hosts;
+}
+
+MemoryStatisticsResponse::StatisticsTable MemoryStatisticsResponse::total() const
+{
+    StatisticsTable table = m_total;
+    for (int counter = 0; counter < KnownCounterCount; ++counter) {
+        if (m_totalKnown.present & (1u << counter))
+            table.items.insert(knownCounterName(counter), m_totalKnown.value[counter]);
+    }
+    return table;
+}
+
+void MemoryStatisticsResponse::splitKnownCounters(QMap<QString, quint64> &items, KnownCounters &known)
+{
+    known = KnownCounters();
+    for (int counter = 0; counter < KnownCounterCount; ++counter) {
+        const auto it = items.find(knownCounterName(counter));
+        if (it == items.end())
+            continue;
+        known.value[counter] = it.value();
+        known.present |= 1u << counter;
+        items.erase(it);
+    }
+    // An empty map is the shared one, so that a merge need not look at it.
+    if (items.isEmpty())
+        items = QMap<QString, quint64>();
+}
+
+int MemoryStatisticsResponse::hostIndex(const QString &name)
+{
+    // Answers come host by host, mostly: the last host found is tried
+    // first.
+    if (m_lastHost >= 0 && m_hosts.at(m_lastHost).name == name)
+        return m_lastHost;
+    int found = -1;
+    if (m_hosts.size() <= linearHostSearch) {
+        for (int i = 0; i < m_hosts.size() && found < 0; ++i) {
+            if (m_hosts.at(i).name == name)
+                found = i;
+        }
+    } else {
+        found = m_hostIndex.value(name, -1);
+    }
+    if (found >= 0)
+        m_lastHost = found;
+    return found;
+}
+
+void MemoryStatisticsResponse::recordHost(const QString &name, quint64 value)
+{
+    m_hosts.append(HostFree{name, value});
+    m_lastHost = m_hosts.size() - 1;
+    if (m_hosts.size() == linearHostSearch + 1) {
+        m_hostIndex.reserve(4 * linearHostSearch);
+        for (int i = 0; i < m_hosts.size(); ++i)
+            m_hostIndex.insert(m_hosts.at(i).name, i);
+    } else if (m_hosts.size() > linearHostSearch) {
+        m_hostIndex.insert(name, m_lastHost);
+    }
 }
 
 void MemoryStatisticsResponse::trimToLimit()
@@ -151,7 +210,7 @@ void MemoryStatisticsResponse::trimToLimit()
     std::stable_sort(order.begin(), order.end(),
                      [this](int a, int b) { return sortKeyBefore(m_keys.at(a), m_keys.at(b)); });
     QVector<StatisticsTable> records;
-    QVector<SortKey> keys;
+    QVarLengthArray<SortKey, 1> keys;
     records.reserve(m_limit);
     keys.reserve(m_limit);
     for (int i = 0; i < m_limit; ++i) {
@@ -182,13 +241,18 @@ void MemoryStatisticsResponse::addRecord(const StatisticsTable &table, const Sor
         return;
     const int place = int(std::upper_bound(m_keys.cbegin(), m_keys.cend(), key, sortKeyBefore) - m_keys.cbegin());
     m_keys.removeLast();
-    m_keys.insert(place, key);
+    m_keys.insert(m_keys.cbegin() + place, key);
     m_records.removeLast();
     m_records.insert(place, table);
 }
 
 void MemoryStatisticsResponse::mergeTotals(const MemoryStatisticsResponse &other)
 {
+    for (int counter = 0; counter < KnownCounterCount; ++counter)
+        m_totalKnown.value[counter] += other.m_totalKnown.value[counter];
+    m_totalKnown.present |= other.m_totalKnown.present;
+    if (other.m_total.items.isEmpty())
+        return;
     // Both maps are ordered by name, and the answers mostly carry the same
     // counters: walk them side by side.
     QMap<QString, quint64> &items = m_total.items;
@@ -207,22 +271,18 @@ void MemoryStatisticsResponse::mergeTotals(const MemoryStatisticsResponse &other
 
 void MemoryStatisticsResponse::mergeHostFreeMemory(const MemoryStatisticsResponse &other)
 {
-    quint64 *free = nullptr;
-    for (auto it = other.m_hostFreeMemory.constBegin(); it != other.m_hostFreeMemory.constEnd(); ++it) {
-        auto known = m_hostFreeMemory.find(it.key());
-        if (known == m_hostFreeMemory.end()) {
-            m_hostFreeMemory.insert(it.key(), it.value());
+    for (const HostFree &host : other.m_hosts) {
+        if (hostIndex(host.name) < 0) {
+            recordHost(host.name, host.value);
             continue;
         }
         // The host's free memory is already in the total once. The total
         // cannot hold less than one host's share unless the backend's
         // counters disagree; it then stops at 0 rather than wrapping round
         // to an absurd amount.
-        if (!free) {
-            static const QString freeCounter = sharedCounterName(QLatin1String(freeSystemMemoryCounter));
-            free = &counterIn(m_total.items, freeCounter);
-        }
-        *free = *free > it.value() ? *free - it.value() : 0;
+        quint64 &free = m_totalKnown.value[FreeSystemMemory];
+        m_totalKnown.present |= 1u << FreeSystemMemory;
+        free = free > host.value ? free - host.value : 0;
     }
 }
 
@@ -231,12 +291,17 @@ bool MemoryStatisticsResponse::merge(const Command *, Response *other)
     auto *typed = dynamic_cast<MemoryStatisticsResponse *>(other);
     if (!typed)
         return false;
-    mergeFrom(*typed);
-    for (int i = 0; i < typed->m_records.size(); ++i)
-        addRecord(typed->m_records.at(i), typed->m_keys.at(i));
-    mergeTotals(*typed);
-    mergeHostFreeMemory(*typed);
+    mergeStatistics(*typed);
     return true;
+}
+
+void MemoryStatisticsResponse::mergeStatistics(const MemoryStatisticsResponse &other)
+{
+    mergeFrom(other);
+    for (int i = 0; i < other.m_records.size(); ++i)
+        addRecord(other.m_records.at(i), other.m_keys.at(i));
+    mergeTotals(other);
+    mergeHostFreeMemory(other);
 }
 
 void MemoryStatisticsResponse::writeBody(QXmlStreamWriter &writer) const
@@ -245,7 +310,7 @@ void MemoryStatisticsResponse::writeBody(QXmlStreamWriter &writer) const
         writer.writeAttribute(QStringLiteral("limit"), QString::number(m_limit));
     for (const MemoryStatisticsTable &table : m_records)
         writeStatisticsTable(writer, "statistics", table);
-    writeStatisticsTable(writer, "statistics", m_total);
+    writeStatisticsTable(writer, "statistics", total());
     writer.writeStartElement(QStringLiteral("hostFreeMemory"));
     const QMap<QString, quint64> hosts = hostFreeMemory();
     for (auto it = hosts.constBegin(); it != hosts.constEnd(); ++it) {
@@ -272,7 +337,12 @@ bool MemoryStatisticsResponse::fromDocument(QDomElement element)
         if (!host.hasAttribute(QStringLiteral("name"))
             || !readStatisticsUnsigned(host.attribute(QStringLiteral("value")), &value))
             return false;
-        m_hostFreeMemory.insert(host.attribute(QStringLiteral("name")), value);
+        const QString name = host.attribute(QStringLiteral("name"));
+        const int known = hostIndex(name);
+        if (known >= 0)
+            m_hosts[known].value = value;
+        else
+            recordHost(name, value);
     }
 
     for (QDomElement statistics = element.firstChildElement(QStringLiteral("statistics")); !statistics.isNull();
@@ -283,6 +353,7 @@ bool MemoryStatisticsResponse::fromDocument(QDomElement element)
         MemoryStatisticsTable *stored = nullptr;
         if (table.rank == AllProcessesRank) {
             m_total = table;
+            splitKnownCounters(m_total.items, m_totalKnown);
             stored = &m_total;
         } else {
             m_records.append(table);

@@ -22,6 +22,7 @@
 #include <QHash>
 #include <QMap>
 #include <QString>
+#include <QVarLengthArray>
 #include <QVector>
 
 class MemoryStatisticsResponse : public Response
@@ -44,13 +45,15 @@ public:
     ~MemoryStatisticsResponse() override;
 
     QVector<StatisticsTable> records() const { return m_records; }
-    StatisticsTable total() const { return m_total; }
+    StatisticsTable total() const;
     QMap<QString, quint64> hostFreeMemory() const;
     int limit() const { return m_limit; }
     // The most process tables kept when merging; 0 (or less) keeps all.
     void setLimit(int limit) { m_limit = limit; m_trimmed = false; }
 
     bool merge(const Command *command, Response *other) override;
+    // merge() once the other is known to be of this kind.
+    void mergeStatistics(const MemoryStatisticsResponse &other);
     void writeBody(QXmlStreamWriter &writer) const override;
     bool fromDocument(QDomElement element) override;
 
@@ -63,7 +66,35 @@ public:
         int rank = 0;
     };
 
+    // The counters every answer carries, by a fixed place.
+    enum KnownCounter {
+        TotalAllocatedBytes,
+        TotalFreedBytes,
+        AllAlloc,
+        AllFree,
+        FreeSystemMemory,
+        KnownCounterCount
+    };
+
 private:
+    // The totals: the known counters by place (with a bit for each that
+    // the table holds), every other counter by name in `m_total.items`.
+    struct KnownCounters
+    {
+        quint64 value[KnownCounterCount] = {};
+        unsigned present = 0;
+    };
+    struct HostFree
+    {
+        QString name;
+        quint64 value = 0;
+    };
+
+    // Takes the known counters out of `items` into `known`.
+    static void splitKnownCounters(QMap<QString, quint64> &items, KnownCounters &known);
+    void recordHost(const QString &name, quint64 value);
+    // The place of a host in `m_hosts`, or -1.
+    int hostIndex(const QString &name);
     // Adds one process table, keeping at most `m_limit` of them.
     void addRecord(const StatisticsTable &table, const SortKey &key);
     // Sorts the tables (stably) and keeps the first `m_limit`.
@@ -73,10 +104,16 @@ private:
 
     QVector<StatisticsTable> m_records;
     // The sort key of each table, in the same order, taken when it is read.
-    QVector<SortKey> m_keys;
+    // (Held in the response itself for a reply of one process.)
+    QVarLengthArray<SortKey, 1> m_keys;
     StatisticsTable m_total{AllProcessesRank, QString(), {}, QString(), {}};
-    // Looked up once per answer; ordered by name when handed out or written.
-    QHash<QString, quint64> m_hostFreeMemory;
+    KnownCounters m_totalKnown;
+    // Each host's free memory in the order the hosts came, found by name
+    // through the index (built once there are several) and the last found;
+    // ordered by name when handed out or written.
+    QVarLengthArray<HostFree, 1> m_hosts;
+    QHash<QString, int> m_hostIndex;
+    int m_lastHost = -1;
     int m_limit = 0;
     // The tables are those of a trim to the limit, in order.
     bool m_trimmed = false;

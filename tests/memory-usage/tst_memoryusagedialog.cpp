@@ -9,6 +9,7 @@
 
 #include "config/kyrconfig.h"
 #include "debugger/gui/memory/allocationtableitem.h"
+#include "debugger/gui/memory/allocationtablemodel.h"
 #include "debugger/gui/memory/memoryusagedialog.h"
 #include "debugger/gui/memory/pointerdetailsdialog.h"
 #include "debugger/gui/memory/pointeritem.h"
@@ -30,6 +31,7 @@
 #include <QTabWidget>
 #include <QMessageBox>
 #include <QSpinBox>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -102,11 +104,11 @@ QStringList sitesOf(const MemoryUsageRow &table)
     return sites;
 }
 
-QStringList columnTexts(const QTreeWidget *table, int column)
+QStringList columnTexts(const QTreeView *table, int column)
 {
     QStringList texts;
-    for (int i = 0; i < table->topLevelItemCount(); ++i)
-        texts << table->topLevelItem(i)->text(column);
+    for (int i = 0; i < table->model()->rowCount(); ++i)
+        texts << table->model()->index(i, column).data().toString();
     return texts;
 }
 
@@ -202,7 +204,7 @@ private slots:
         // site names a kind, and "Default" stands for the default kind.
         QCOMPARE(dialog.tableRows().size(), rank0.size() + rank1.size());
         QCOMPARE(dialog.isMemoryTypeColumnShown(), showMemkind);
-        auto *table = dialog.findChild<QTreeWidget *>(QStringLiteral("mAllocationsList"));
+        auto *table = dialog.findChild<QTreeView *>(QStringLiteral("mAllocationsList"));
         QVERIFY(columnTexts(table, AllocationTableItem::MemoryKindColumn).contains(QStringLiteral("Default")));
         // The progress window closed with the answer, refreshing is possible
         // again.
@@ -233,8 +235,8 @@ private slots:
                                        {"k3", "beta (b.c:1)", 10, 3, 10, 3, ""}}}});
         QVERIFY(reply);
         dialog.memoryUsageResult(reply.get());
-        auto *table = dialog.findChild<QTreeWidget *>(QStringLiteral("mAllocationsList"));
-        QCOMPARE(table->topLevelItemCount(), 3);
+        auto *table = dialog.findChild<QTreeView *>(QStringLiteral("mAllocationsList"));
+        QCOMPARE(table->model()->rowCount(), 3);
         // Largest size first once the data is complete: 4 GiB above 10 B.
         QCOMPARE(columnTexts(table, AllocationTableItem::SizeColumn),
                  (QStringList{"4.29 GB", "10 B", "9 B"}));
@@ -264,6 +266,55 @@ private slots:
         QCOMPARE(csv.at(1),
                  QStringLiteral("\"10\",\"Zeta (z.c:1)\",\"10\",\"4294967296\",\"10\",\"4294967296\""));
         QVERIFY(csv.last().isEmpty());
+    }
+
+    // Sorting is stable: equal sizes stay in rank order after the snapshot,
+    // and a later sort keeps the order before it among its equals, in
+    // either direction.
+    void equalKeysKeepTheirOrder()
+    {
+        MemoryUsageDialog dialog;
+        auto reply = usageReply({{2, {{"a", "a (a.c:1)", 7, 1, 7, 1, ""}, {"b", "b (b.c:1)", 70000, 2, 7, 1, ""}}},
+                                 {5, {{"a", "a (a.c:1)", 7, 2, 7, 1, ""}}},
+                                 {10, {{"a", "a (a.c:1)", 7, 1, 7, 1, ""}, {"c", "c (c.c:1)", 8, 2, 8, 1, ""}}}});
+        QVERIFY(reply);
+        dialog.memoryUsageResult(reply.get());
+        auto *table = dialog.findChild<QTreeView *>(QStringLiteral("mAllocationsList"));
+        const auto rows = [&] {
+            QStringList texts;
+            for (int i = 0; i < table->model()->rowCount(); ++i)
+                texts << table->model()->index(i, AllocationTableItem::RankColumn).data().toString()
+                             + table->model()->index(i, AllocationTableItem::LocationColumn).data().toString().left(1);
+            return texts;
+        };
+        QCOMPARE(rows(), (QStringList{"2b", "10c", "2a", "5a", "10a"}));
+        table->sortByColumn(AllocationTableItem::CountColumn, Qt::DescendingOrder);
+        QCOMPARE(rows(), (QStringList{"2b", "10c", "5a", "2a", "10a"}));
+        table->sortByColumn(AllocationTableItem::CumulativeSizeColumn, Qt::AscendingOrder);
+        QCOMPARE(rows(), (QStringList{"2b", "5a", "2a", "10a", "10c"}));
+    }
+
+    // The way back from the address view finds the row by rank and key:
+    // rank 1's site "2x" is not rank 12's site "x", though the two read
+    // alike written one after the other.
+    void addressViewFindsItsRowByRankAndKey()
+    {
+        MemoryUsageDialog dialog;
+        auto reply = usageReply({{1, {{"2x", "one (a.c:1)", 10, 1, 10, 1, ""}}},
+                                 {12, {{"x", "twelve (b.c:1)", 20, 2, 20, 2, ""}}}});
+        QVERIFY(reply);
+        dialog.memoryUsageResult(reply.get());
+        dialog.requestAddressInfo(1, QStringLiteral("2x"));
+        dialog.displayAddressInfo(QStringLiteral("2x"), nullptr);
+        auto *view = dialog.findChild<QTreeWidget *>(QStringLiteral("mAddressInfoView"));
+        auto *site = new QTreeWidgetItem(view, QStringList{QStringLiteral("site")});
+        view->setCurrentItem(site);
+        QTest::keyClick(view, Qt::Key_Return);
+        auto *table = dialog.findChild<QTreeView *>(QStringLiteral("mAllocationsList"));
+        QVERIFY(table->currentIndex().isValid());
+        const AllocationTableItem row = dialog.allocationTable()->row(table->currentIndex().row());
+        QCOMPARE(row.rank(), 1);
+        QCOMPARE(row.key(), QStringLiteral("2x"));
     }
 
     void replyWithoutTables()
@@ -516,7 +567,7 @@ private slots:
         QTRY_COMPARE(dialog.receivedCount(), 8);
         QTRY_VERIFY(!dialog.hasRunningActions(true));
         QCOMPARE(dialog.rankOrder(), (QVector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
-        QCOMPARE(dialog.findChild<QTreeWidget *>(QStringLiteral("mAllocationsList"))->topLevelItemCount(), 24);
+        QCOMPARE(dialog.findChild<QTreeView *>(QStringLiteral("mAllocationsList"))->model()->rowCount(), 24);
         // Sizes read as numbers, not as their "2.5e+06" texts.
         for (int column = 0; column < 8; ++column)
             QCOMPARE(dialog.pieValue(column), quint64(2500000));
@@ -672,15 +723,15 @@ private slots:
         MemoryUsageDialog dialog;
         refreshWithKinds(dialog, session, true, true);
         session.far->answer(QStringLiteral("get pointers"), QStringLiteral("pointer-list-site-a.xml"));
-        auto *table = dialog.findChild<QTreeWidget *>(QStringLiteral("mAllocationsList"));
-        QTreeWidgetItem *row = nullptr;
-        for (int i = 0; i < table->topLevelItemCount(); ++i) {
-            auto *item = dynamic_cast<AllocationTableItem *>(table->topLevelItem(i));
-            if (item->rank() == 0 && item->key() == QLatin1String("a"))
-                row = item;
+        auto *table = dialog.findChild<QTreeView *>(QStringLiteral("mAllocationsList"));
+        QModelIndex row;
+        for (int i = 0; i < table->model()->rowCount(); ++i) {
+            const AllocationTableItem item = dialog.allocationTable()->row(i);
+            if (item.rank() == 0 && item.key() == QLatin1String("a"))
+                row = table->model()->index(i, 0);
         }
-        QVERIFY(row);
-        table->setCurrentItem(row);
+        QVERIFY(row.isValid());
+        table->setCurrentIndex(row);
         QTest::keyClick(table, Qt::Key_Return);
         QCOMPARE(dialog.addressRootText(), QStringLiteral("Waiting for data..."));
         QCOMPARE(session.describeLast(),
@@ -695,11 +746,11 @@ private slots:
         // Back from a site to its row.
         auto *view = dialog.findChild<QTreeWidget *>(QStringLiteral("mAddressInfoView"));
         auto *tabs = dialog.findChild<QTabWidget *>(QStringLiteral("mTabWidget"));
-        table->setCurrentItem(nullptr);
+        table->setCurrentIndex(QModelIndex());
         view->setCurrentItem(view->topLevelItem(0)->child(0));
         QTest::keyClick(view, Qt::Key_Enter);
         QCOMPARE(tabs->currentIndex(), 1);
-        QCOMPARE(table->currentItem(), row);
+        QCOMPARE(table->currentIndex(), row);
 
         // A pointer opens its details window, which asks the shown rank.
         view->setCurrentItem(view->topLevelItem(0)->child(0)->child(1));
@@ -727,8 +778,8 @@ private slots:
     {
         m_config->setMemoryDebuggingBacktracesEnabled(false);
         MemoryUsageDialog dialog;
-        auto *table = dialog.findChild<QTreeWidget *>(QStringLiteral("mAllocationsList"));
-        QCOMPARE(table->columnCount(), 4);
+        auto *table = dialog.findChild<QTreeView *>(QStringLiteral("mAllocationsList"));
+        QCOMPARE(table->model()->columnCount(), 4);
         dialog.setContextMenuText(QStringLiteral("f (f.c:1)"));
         dialog.addCustomAllocator();
         auto *box = dialog.findChild<QMessageBox *>(QStringLiteral("customAllocatorsWarning"));

@@ -16,12 +16,12 @@ MemoryStatistics *AddMemoryStats::view() const
     return m_view.data();
 }
 
-void AddMemoryStats::handleResponse(Command *command, Response *response)
+void AddMemoryStats::handleResponse(Command *, Response *response)
 {
     // Answers of another kind (an exception, a cancelled process's empty
     // reply) count as answered but add nothing.
     if (auto *statistics = dynamic_cast<MemoryStatisticsResponse *>(response))
-        m_merged->merge(command, statistics);
+        m_merged->mergeStatistics(*statistics);
     if (m_shown || !isComplete())
         return;
     m_shown = true;

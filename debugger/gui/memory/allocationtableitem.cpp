@@ -3,32 +3,82 @@
 #include "gui/valueformat.h"
 
 #include <QCoreApplication>
-#include <QTreeWidget>
 
-AllocationTableItem::AllocationTableItem(QTreeWidget *table, int rank, const QString &key,
-                                         const QString &prettyAddress, quint32 numPointers, quint64 size,
-                                         quint32 cumulativeNumPointers, quint64 cumulativeSize,
-                                         const QString &memkindName)
-    : QTreeWidgetItem(table)
-    , m_key(key)
-    , m_prettyAddress(prettyAddress)
-    , m_rank(rank)
-    , m_size(size)
-    , m_numPointers(numPointers)
-    , m_cumulativeSize(cumulativeSize)
-    , m_cumulativeNumPointers(cumulativeNumPointers)
-    , m_memkindName(memkindName)
+namespace {
+
+const QString &allocationNoText()
 {
-    setText(RankColumn, QString::number(rank));
-    setText(LocationColumn, prettyAddress.isEmpty() ? otherAllocationsText() : prettyAddress);
-    setText(CountColumn, QString::number(numPointers));
-    setText(SizeColumn, formatSiBytes(size));
-    setText(CumulativeCountColumn, QString::number(cumulativeNumPointers));
-    setText(CumulativeSizeColumn, formatSiBytes(cumulativeSize));
-    setText(MemoryKindColumn, memkindName.isEmpty() ? defaultKindText() : memkindName);
+    static const QString none;
+    return none;
 }
 
-AllocationTableItem::~AllocationTableItem() = default;
+} // namespace
+
+const QString &AllocationTableItem::key() const
+{
+    return m_item ? m_item->key : allocationNoText();
+}
+
+const QString &AllocationTableItem::prettyAddress() const
+{
+    return m_item ? m_item->prettyAddress : allocationNoText();
+}
+
+const QString &AllocationTableItem::memkindName() const
+{
+    return m_item ? m_item->memkind : allocationNoText();
+}
+
+QString AllocationTableItem::text(int column) const
+{
+    if (!m_item)
+        return QString();
+    switch (column) {
+    case RankColumn:
+        return QString::number(m_rank);
+    case LocationColumn:
+        return m_item->prettyAddress.isEmpty() ? otherAllocationsText() : m_item->prettyAddress;
+    case CountColumn:
+        return QString::number(m_item->count);
+    case SizeColumn:
+        return formatSiBytes(m_item->size);
+    case CumulativeCountColumn:
+        return QString::number(m_item->cumulativeCount);
+    case CumulativeSizeColumn:
+        return formatSiBytes(m_item->cumulativeSize);
+    case MemoryKindColumn:
+        return m_item->memkind.isEmpty() ? defaultKindText() : m_item->memkind;
+    default:
+        return QString();
+    }
+}
+
+bool AllocationTableItem::isNumericColumn(int column)
+{
+    return column == RankColumn || column == CountColumn || column == SizeColumn || column == CumulativeCountColumn
+           || column == CumulativeSizeColumn;
+}
+
+quint64 AllocationTableItem::sortNumber(int column) const
+{
+    if (!m_item)
+        return 0;
+    switch (column) {
+    case RankColumn:
+        // Signed order in an unsigned number.
+        return quint64(qint64(m_rank)) ^ (quint64(1) << 63);
+    case CountColumn:
+        return m_item->count;
+    case SizeColumn:
+        return m_item->size;
+    case CumulativeCountColumn:
+        return m_item->cumulativeCount;
+    case CumulativeSizeColumn:
+        return m_item->cumulativeSize;
+    default:
+        return 0;
+    }
+}
 
 QString AllocationTableItem::otherAllocationsText()
 {
@@ -38,27 +88,4 @@ QString AllocationTableItem::otherAllocationsText()
 QString AllocationTableItem::defaultKindText()
 {
     return QCoreApplication::translate("AllocationTableItem", "Default");
-}
-
-bool AllocationTableItem::operator<(const QTreeWidgetItem &other) const
-{
-    const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-    const auto *row = dynamic_cast<const AllocationTableItem *>(&other);
-    if (row) {
-        switch (column) {
-        case RankColumn:
-            return m_rank < row->m_rank;
-        case CountColumn:
-            return m_numPointers < row->m_numPointers;
-        case SizeColumn:
-            return m_size < row->m_size;
-        case CumulativeCountColumn:
-            return m_cumulativeNumPointers < row->m_cumulativeNumPointers;
-        case CumulativeSizeColumn:
-            return m_cumulativeSize < row->m_cumulativeSize;
-        default:
-            break;
-        }
-    }
-    return text(column) < other.text(column);
 }

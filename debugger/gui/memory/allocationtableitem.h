@@ -1,16 +1,16 @@
 #pragma once
 
 // One row of the current-memory-usage table: one allocation site of one
-// process. The row keeps its raw counts beside the texts it shows, so that
-// sorting by a count or a byte size orders by the number, not by the text
-// ("4.29 GB" above "10 B").
+// process, read from the table the window keeps for that process. The row
+// gives its raw counts beside the texts it shows, so that sorting by a count
+// or a byte size orders by the number, not by the text ("4.29 GB" above
+// "10 B").
+
+#include "protocol/replies/memoryusageresponse.h"
 
 #include <QString>
-#include <QTreeWidgetItem>
 
-class QTreeWidget;
-
-class AllocationTableItem : public QTreeWidgetItem
+class AllocationTableItem
 {
 public:
     enum Column {
@@ -24,36 +24,37 @@ public:
         ColumnCount = 7
     };
 
-    AllocationTableItem(QTreeWidget *table, int rank, const QString &key, const QString &prettyAddress,
-                        quint32 numPointers, quint64 size, quint32 cumulativeNumPointers, quint64 cumulativeSize,
-                        const QString &memkindName);
-    ~AllocationTableItem() override;
+    AllocationTableItem() = default;
+    // `item` stays owned by the kept table and must outlive the row.
+    AllocationTableItem(int rank, const MemoryUsageResponse::UsageItem *item)
+        : m_rank(rank)
+        , m_item(item)
+    {
+    }
 
-    const QString &key() const { return m_key; }
-    const QString &prettyAddress() const { return m_prettyAddress; }
+    bool isNull() const { return !m_item; }
+    const QString &key() const;
+    const QString &prettyAddress() const;
     int rank() const { return m_rank; }
-    quint64 size() const { return m_size; }
-    quint32 numPointers() const { return m_numPointers; }
-    quint64 cumulativeSize() const { return m_cumulativeSize; }
-    quint32 cumulativeNumPointers() const { return m_cumulativeNumPointers; }
-    const QString &memkindName() const { return m_memkindName; }
+    quint64 size() const { return m_item ? m_item->size : 0; }
+    quint32 numPointers() const { return m_item ? m_item->count : 0; }
+    quint64 cumulativeSize() const { return m_item ? m_item->cumulativeSize : 0; }
+    quint32 cumulativeNumPointers() const { return m_item ? m_item->cumulativeCount : 0; }
+    const QString &memkindName() const;
 
-    // "Other allocations" for a site without a location text; "Default"
-    // for the default memory kind.
+    // The text the table shows in `column`: the rank and the counts in
+    // decimal, the sizes with decimal prefixes, "Other allocations" for a
+    // site without a location text, "Default" for the default memory kind.
+    QString text(int column) const;
+    // Whether `column` sorts by its number rather than by its text.
+    static bool isNumericColumn(int column);
+    // The number that a numeric column sorts by.
+    quint64 sortNumber(int column) const;
+
     static QString otherAllocationsText();
     static QString defaultKindText();
 
-    // On the table's sort column: the process and the four counts by
-    // number, every other column by its text (case-sensitive).
-    bool operator<(const QTreeWidgetItem &other) const override;
-
 private:
-    QString m_key;
-    QString m_prettyAddress;
     int m_rank = -1;
-    quint64 m_size = 0;
-    quint32 m_numPointers = 0;
-    quint64 m_cumulativeSize = 0;
-    quint32 m_cumulativeNumPointers = 0;
-    QString m_memkindName;
+    const MemoryUsageResponse::UsageItem *m_item = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "debugger/gui/control/pausequery.h"
 #include "debugger/gui/memory/addmemoryusageaction.h"
 #include "debugger/gui/memory/allocationtableitem.h"
+#include "debugger/gui/memory/allocationtablemodel.h"
 #include "debugger/gui/memory/memkindutil.h"
 #include "debugger/gui/memory/pointerdetailsdialog.h"
 #include "debugger/gui/memory/pointeritem.h"
@@ -48,6 +49,9 @@
 #include <QMessageBox>
 #include <QShowEvent>
 #include <QStandardItemModel>
+#include <QHeaderView>
+#include <QTreeView>
+#include <QTreeWidget>
 #include <QTextStream>
 #include <QTime>
 
@@ -107,19 +111,6 @@ struct UsageSiteTotal
     quint64 bytes = 0;
 };
 
-// The table's sites summed by key, the text the last one seen.
-QMap<QString, UsageSiteTotal> usageSitesByKey(const MemoryUsageRow &table)
-{
-    QMap<QString, UsageSiteTotal> sites;
-    for (const MemoryUsageResponse::UsageItem &item : table.usageItems) {
-        UsageSiteTotal &site = sites[item.key];
-        site.key = item.key;
-        site.text = item.prettyAddress;
-        site.bytes += item.size;
-    }
-    return sites;
-}
-
 } // namespace
 
 MemoryUsageDialog::AddressSite MemoryUsageDialog::AddressSite::from(const PointerListResponse::Site &site)
@@ -151,7 +142,9 @@ MemoryUsageDialog::MemoryUsageDialog(QWidget *parent)
     m_addCustomAllocatorAction = new QAction(tr("&Add as Custom Allocator"), this);
     connect(m_addCustomAllocatorAction, &QAction::triggered, this, &MemoryUsageDialog::addCustomAllocator);
 
-    QTreeWidget *table = ui->mAllocationsList;
+    QTreeView *table = ui->mAllocationsList;
+    m_allocations = new AllocationTableModel(this);
+    table->setModel(m_allocations);
     table->setSortingEnabled(true);
     table->setAllColumnsShowFocus(true);
     table->sortByColumn(AllocationTableItem::RankColumn, Qt::AscendingOrder);
@@ -209,12 +202,16 @@ MemoryUsageDialog::~MemoryUsageDialog()
     // The actions still registered go while this window's own reactions
     // to them still exist.
     cancelActions(true);
+    // The charts go with empty models: a legend torn down with its datasets
+    // in place reads every dataset's colours again for each one that goes.
+    m_pieModel->clear();
+    m_barModel->clear();
 }
 
 void MemoryUsageDialog::applySessionWords()
 {
     ui->processTextLabel->setText(Nomenclature::processesTerm(false, true, false, true));
-    ui->mAllocationsList->headerItem()->setText(AllocationTableItem::RankColumn, ranksWord());
+    m_allocations->setHeaderText(AllocationTableItem::RankColumn, ranksWord());
 }
 
 QString MemoryUsageDialog::ranksWord()
@@ -318,7 +315,7 @@ void MemoryUsageDialog::setChartLabelSettings()
 void MemoryUsageDialog::setColumnCountForBacktraces(bool backtracesStored)
 {
     if (!backtracesStored)
-        ui->mAllocationsList->setColumnCount(4);
+        m_allocations->setColumnCount(4);
 }
 
 // ------------------------------------------------------------ refresh
@@ -386,8 +383,7 @@ void MemoryUsageDialog::resetResponses()
     m_receivedCount = 0;
     ui->mStatusLabel->setText(tr("Waiting for data..."));
     ui->mStatusLabel->show();
-    ui->mAllocationsList->clear();
-    m_rowsByKey.clear();
+    m_allocations->clear();
 }
 
 void MemoryUsageDialog::busy()
@@ -500,26 +496,31 @@ MemoryUsageRow MemoryUsageDialog::storedTable(int rank) const
 void MemoryUsageDialog::dataComplete()
 {
     ui->mAddressInfoView->clear();
-    QTreeWidget *table = ui->mAllocationsList;
+    QTreeView *table = ui->mAllocationsList;
     table->setColumnHidden(AllocationTableItem::MemoryKindColumn, true);
-    // Rows go in unsorted; the table sorts once at the end.
-    table->setSortingEnabled(false);
+    // The table's rows are the kept tables' sites, rank by rank.
     bool anyKind = false;
     QVector<QPair<int, quint64>> sizes;
+    sizes.reserve(m_usage.size());
+    std::vector<AllocationTableModel::RankSites> sites;
+    sites.reserve(size_t(m_usage.size()));
     for (auto usage = m_usage.cbegin(); usage != m_usage.cend(); ++usage) {
         quint64 sum = 0;
         for (const MemoryUsageResponse::UsageItem &item : usage->table.usageItems) {
-            addToTableView(usage.key(), item.key, item.prettyAddress, item.count, item.size, item.cumulativeCount,
-                           item.cumulativeSize, item.memkind);
             sum += item.size;
             anyKind = anyKind || !item.memkind.isEmpty();
         }
         sizes.append({usage.key(), sum});
+        sites.push_back(AllocationTableModel::RankSites{usage.key(), usage->table.usageItems});
     }
-    if (anyKind && table->columnCount() > AllocationTableItem::MemoryKindColumn)
+    m_allocations->setTables(std::move(sites));
+    if (anyKind && m_allocations->columnCount() > AllocationTableItem::MemoryKindColumn)
         table->setColumnHidden(AllocationTableItem::MemoryKindColumn, false);
+    // Measured without the sort arrow, as while the rows are filled in.
+    table->header()->setSortIndicatorShown(false);
     for (int column = 0; column < AllocationTableItem::MemoryKindColumn; ++column)
         table->resizeColumnToContents(column);
+    table->header()->setSortIndicatorShown(true);
 
     std::stable_sort(sizes.begin(), sizes.end(), [](const QPair<int, quint64> &a, const QPair<int, quint64> &b) {
         if (a.second != b.second)
@@ -530,8 +531,20 @@ void MemoryUsageDialog::dataComplete()
         m_rankOrder.append(entry.first);
 
     updateGraphicalData();
-    table->setSortingEnabled(true);
-    table->sortByColumn(AllocationTableItem::SizeColumn, Qt::DescendingOrder);
+    // The rows come in rank order; the table's own order (the header's
+    // column) is applied first, as a stable sort by size keeps it among
+    // equal sizes.
+    QHeaderView *header = table->header();
+    if (header->sortIndicatorSection() != AllocationTableItem::RankColumn
+        || header->sortIndicatorOrder() != Qt::AscendingOrder)
+        m_allocations->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
+    // Sorted once: the view's own call would sort again for the arrow it
+    // sets.
+    m_allocations->sort(AllocationTableItem::SizeColumn, Qt::DescendingOrder);
+    {
+        const QSignalBlocker quiet(header);
+        header->setSortIndicator(AllocationTableItem::SizeColumn, Qt::DescendingOrder);
+    }
     ui->mRefreshButton->setEnabled(true);
     ui->mStatusLabel->clear();
     ui->mStatusLabel->hide();
@@ -541,9 +554,15 @@ void MemoryUsageDialog::addToTableView(int process, const QString &key, const QS
                                        uint numPointers, qulonglong size, uint cumulativeNumPointers,
                                        qulonglong cumulativeSize, const QString &memkindName)
 {
-    auto *item = new AllocationTableItem(ui->mAllocationsList, process, key, prettyAddress, numPointers, size,
-                                         cumulativeNumPointers, cumulativeSize, memkindName);
-    m_rowsByKey.insert(QString::number(process) + key, item);
+    MemoryUsageResponse::UsageItem item;
+    item.key = key;
+    item.prettyAddress = prettyAddress;
+    item.count = numPointers;
+    item.size = size;
+    item.cumulativeCount = cumulativeNumPointers;
+    item.cumulativeSize = cumulativeSize;
+    item.memkind = memkindName;
+    m_allocations->appendRow(process, item);
 }
 
 void MemoryUsageDialog::addSeriesLabels(const QString &longName, const QString &shortName)
@@ -558,13 +577,12 @@ void MemoryUsageDialog::clear()
     m_seriesToProcess.clear();
     m_processToSeries.clear();
     ui->mAddressInfoView->clear();
-    ui->mAllocationsList->clear();
+    m_allocations->clear();
     m_longNames.clear();
     m_shortNames.clear();
     m_cellInfo.clear();
     m_usage.clear();
     m_rankOrder.clear();
-    m_rowsByKey.clear();
     m_addressKey.clear();
 }
 
@@ -596,31 +614,43 @@ void MemoryUsageDialog::updateGraphicalData()
     m_cellInfo.clear();
 
     // Totals per site over all ranks, then the sites that use the most.
-    QMap<QString, UsageSiteTotal> totals;
+    // Each site key is looked up once: the sites are numbered, and every
+    // item's number is kept for the cells below.
+    QHash<QString, int> siteOfKey;
+    std::vector<UsageSiteTotal> totals;
+    std::vector<int> itemSites;
     for (int rank : qAsConst(m_rankOrder)) {
         const RankUsage &usage = m_usage[rank];
         for (const MemoryUsageResponse::UsageItem &item : usage.table.usageItems) {
-            UsageSiteTotal &site = totals[item.key];
-            site.key = item.key;
+            auto known = siteOfKey.find(item.key);
+            if (known == siteOfKey.end()) {
+                known = siteOfKey.insert(item.key, int(totals.size()));
+                totals.push_back(UsageSiteTotal{item.key, QString(), 0});
+            }
+            UsageSiteTotal &site = totals[size_t(known.value())];
             site.text = item.prettyAddress;
             site.bytes += item.size;
+            itemSites.push_back(known.value());
         }
     }
     // Largest first; equal totals by key, so that every site keeps a place.
-    QVector<UsageSiteTotal> ranking;
-    for (const UsageSiteTotal &site : qAsConst(totals)) {
-        if (!site.key.isEmpty() && site.bytes != 0)
-            ranking.append(site);
+    std::vector<int> ranking;
+    for (size_t i = 0; i < totals.size(); ++i) {
+        if (!totals[i].key.isEmpty() && totals[i].bytes != 0)
+            ranking.push_back(int(i));
     }
-    std::stable_sort(ranking.begin(), ranking.end(),
-                     [](const UsageSiteTotal &a, const UsageSiteTotal &b) { return a.bytes > b.bytes; });
     const int ranked = std::min(int(ranking.size()), std::max(0, ui->mAllocationsSpinBox->value()));
+    std::partial_sort(ranking.begin(), ranking.begin() + ranked, ranking.end(), [&totals](int a, int b) {
+        const UsageSiteTotal &x = totals[size_t(a)];
+        const UsageSiteTotal &y = totals[size_t(b)];
+        return x.bytes != y.bytes ? x.bytes > y.bytes : x.key < y.key;
+    });
 
     m_barLegend->resetTexts();
-    QMap<QString, int> seriesOfKey;
+    std::vector<int> seriesOfSite(totals.size(), -1);
     for (int i = 0; i < ranked; ++i) {
-        seriesOfKey.insert(ranking.at(i).key, i);
-        m_barLegend->setText(uint(i), usageLegendText(ranking.at(i).key));
+        seriesOfSite[size_t(ranking[size_t(i)])] = i;
+        m_barLegend->setText(uint(i), usageLegendText(totals[size_t(ranking[size_t(i)])].key));
     }
 
     m_seriesToProcess.clear();
@@ -632,12 +662,20 @@ void MemoryUsageDialog::updateGraphicalData()
         m_processToSeries.insert(rank, i);
         m_seriesToProcess.insert(i, rank);
     }
+    // The pie's legend lists every process and rebuilds itself at each
+    // change of a text, a slice or the model's shape while it watches the
+    // pie: it watches again once the pie is complete, and builds once.
+    m_pieLegend->removeDiagram(m_pieDiagram);
     for (int i = 0; i < m_longNames.size(); ++i)
         m_pieLegend->setText(uint(i), m_longNames.at(i));
-    for (int i = 0; i < m_longNames.size(); i += 2) {
-        KChart::PieAttributes slice = m_pieDiagram->pieAttributes(i);
-        slice.setExplode(true);
-        m_pieDiagram->setPieAttributes(i, slice);
+    {
+        // The pie hears of its slices when its model is filled below.
+        const QSignalBlocker quiet(m_pieDiagram->attributesModel());
+        for (int i = 0; i < m_longNames.size(); i += 2) {
+            KChart::PieAttributes slice = m_pieDiagram->pieAttributes(i);
+            slice.setExplode(true);
+            m_pieDiagram->setPieAttributes(i, slice);
+        }
     }
     const QList<KChart::CartesianAxis *> axes = m_barDiagram->axes();
     if (!axes.isEmpty()) {
@@ -656,18 +694,22 @@ void MemoryUsageDialog::updateGraphicalData()
     // The cells of every bar first, so that the models change shape once.
     std::vector<std::pair<QVector<MultipleAllocations>, quint64>> bars(static_cast<size_t>(processes));
     bool anyRemainder = false;
+    size_t itemAt = 0;
     for (int series = 0; series < processes; ++series) {
         const RankUsage &usage = m_usage[m_rankOrder.at(series)];
         QVector<MultipleAllocations> cells(ranked);
         quint64 remainder = 0;
-        const QMap<QString, UsageSiteTotal> sites = usageSitesByKey(usage.table);
-        for (const UsageSiteTotal &site : sites) {
-            const auto at = seriesOfKey.constFind(site.key);
-            if (at == seriesOfKey.cend()) {
-                remainder += site.bytes;
+        // A site's cell sums its items, the text the last one seen.
+        for (const MemoryUsageResponse::UsageItem &item : usage.table.usageItems) {
+            const int at = seriesOfSite[size_t(itemSites[itemAt++])];
+            if (at < 0) {
+                remainder += item.size;
                 continue;
             }
-            cells[at.value()] = MultipleAllocations{site.key, site.text, site.bytes};
+            MultipleAllocations &cell = cells[at];
+            cell.key = item.key;
+            cell.text = item.prettyAddress;
+            cell.size += item.size;
         }
         anyRemainder = anyRemainder || remainder != 0;
         bars[size_t(series)] = {std::move(cells), remainder};
@@ -691,6 +733,7 @@ void MemoryUsageDialog::updateGraphicalData()
         if (model->rowCount() > 0 && model->columnCount() > 0)
             emit model->dataChanged(model->index(0, 0), model->index(model->rowCount() - 1, model->columnCount() - 1));
     }
+    m_pieLegend->addDiagram(m_pieDiagram);
 
     updateValueAxis(ranked);
     m_barLegend->setVisible(ranked > 0);
@@ -773,10 +816,10 @@ void MemoryUsageDialog::displayAddressInfo(const QString &key, PointerListRespon
     AddressSite root = AddressSite::from(response->rootSite());
     // The table holds the full figures; the list stops at 200 pointers and
     // 200 sites.
-    const auto row = m_rowsByKey.constFind(QString::number(response->rank()) + key);
-    if (row != m_rowsByKey.cend()) {
-        root.size = row.value()->size();
-        root.count = row.value()->numPointers();
+    const AllocationTableItem row = m_allocations->row(m_allocations->findRow(response->rank(), key));
+    if (!row.isNull()) {
+        root.size = row.size();
+        root.count = row.numPointers();
         root.incomplete = false;
         if (root.children.size() == 1) {
             root.children.front().size = root.size;
@@ -873,14 +916,14 @@ void MemoryUsageDialog::showPointerDetails(int rank, const QString &pointer)
 
 // ------------------------------------------------------------ activation
 
-void MemoryUsageDialog::on_mAllocationsList_itemActivated(QTreeWidgetItem *item)
+void MemoryUsageDialog::on_mAllocationsList_activated(const QModelIndex &index)
 {
-    auto *row = dynamic_cast<AllocationTableItem *>(item);
-    if (!row)
+    const AllocationTableItem row = m_allocations->row(index.isValid() ? index.row() : -1);
+    if (row.isNull())
         return;
     // The key, not the location text: the pointer request, the table rows
     // by key and the way back from the address view all use it.
-    requestAddressInfo(row->rank(), row->key());
+    requestAddressInfo(row.rank(), row.key());
     ui->mTabWidget->setCurrentIndex(0);
 }
 
@@ -892,15 +935,15 @@ void MemoryUsageDialog::on_mAddressInfoView_itemActivated(QTreeWidgetItem *item)
         emit pointerClicked(m_shownRank, pointer->pointerText());
         return;
     }
-    AllocationTableItem *row = m_rowsByKey.value(QString::number(m_shownRank) + m_addressKey);
-    if (row)
-        ui->mAllocationsList->setCurrentItem(row);
+    const int row = m_allocations->findRow(m_shownRank, m_addressKey);
+    if (row >= 0)
+        ui->mAllocationsList->setCurrentIndex(m_allocations->index(row, 0));
     ui->mTabWidget->setCurrentIndex(1);
 }
 
 void MemoryUsageDialog::activateCurrentAddressInfoItem()
 {
-    on_mAllocationsList_itemActivated(ui->mAllocationsList->currentItem());
+    on_mAllocationsList_activated(ui->mAllocationsList->currentIndex());
 }
 
 void MemoryUsageDialog::activateCurrentAllocationsListItem()
@@ -916,7 +959,7 @@ bool MemoryUsageDialog::eventFilter(QObject *target, QEvent *event)
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return false;
     if (target == ui->mAllocationsList)
-        on_mAllocationsList_itemActivated(ui->mAllocationsList->currentItem());
+        on_mAllocationsList_activated(ui->mAllocationsList->currentIndex());
     else if (target == ui->mAddressInfoView)
         on_mAddressInfoView_itemActivated(ui->mAddressInfoView->currentItem());
     else
@@ -942,13 +985,14 @@ void MemoryUsageDialog::on_mAddressInfoView_customContextMenuRequested(const QPo
 void MemoryUsageDialog::on_mAllocationsList_customContextMenuRequested(const QPoint &pos)
 {
     m_contextMenuText.clear();
-    auto *row = dynamic_cast<AllocationTableItem *>(ui->mAllocationsList->itemAt(pos));
-    if (!row)
+    const QModelIndex index = ui->mAllocationsList->indexAt(pos);
+    const AllocationTableItem row = m_allocations->row(index.isValid() ? index.row() : -1);
+    if (row.isNull())
         return;
-    m_contextMenuText = row->prettyAddress();
+    m_contextMenuText = row.prettyAddress();
     if (m_contextMenuText.isEmpty())
         return;
-    ui->mAllocationsList->setCurrentItem(row);
+    ui->mAllocationsList->setCurrentIndex(index);
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addAction(tr("Show Allocations"), this, &MemoryUsageDialog::activateCurrentAddressInfoItem);
@@ -1077,6 +1121,7 @@ void MemoryUsageDialog::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
+        m_allocations->retranslate();
         applySessionWords();
     }
     QDialog::changeEvent(event);
@@ -1115,13 +1160,14 @@ void MemoryUsageDialog::setRestrictLimits(int value, int maximum)
 QList<QVariantMap> MemoryUsageDialog::tableRows() const
 {
     QList<QVariantMap> rows;
-    const QTreeWidget *table = ui->mAllocationsList;
-    for (int i = 0; i < table->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *item = table->topLevelItem(i);
+    const QTreeView *table = ui->mAllocationsList;
+    const int columns = m_allocations->columnCount();
+    for (int i = 0; i < m_allocations->rowCount(); ++i) {
+        const AllocationTableItem item = m_allocations->row(i);
         QVariantMap row;
-        for (int column = 0; column < table->columnCount(); ++column) {
+        for (int column = 0; column < columns; ++column) {
             if (!table->isColumnHidden(column))
-                row.insert(table->headerItem()->text(column), item->text(column));
+                row.insert(m_allocations->headerData(column, Qt::Horizontal).toString(), item.text(column));
         }
         rows.append(row);
     }
@@ -1144,7 +1190,7 @@ QString MemoryUsageDialog::addressItemText(int i, int j) const
 
 bool MemoryUsageDialog::isMemoryTypeColumnShown() const
 {
-    return ui->mAllocationsList->columnCount() > AllocationTableItem::MemoryKindColumn
+    return m_allocations->columnCount() > AllocationTableItem::MemoryKindColumn
            && !ui->mAllocationsList->isColumnHidden(AllocationTableItem::MemoryKindColumn);
 }
 
@@ -1192,31 +1238,28 @@ int MemoryUsageDialog::stackedLegendCount() const
 
 QString MemoryUsageDialog::allocationTableCsv() const
 {
-    const QTreeWidget *table = ui->mAllocationsList;
     const bool kindShown = isMemoryTypeColumnShown();
     QString text;
     QTextStream out(&text);
-    for (int column = 0; column < table->columnCount(); ++column) {
+    for (int column = 0; column < m_allocations->columnCount(); ++column) {
         if (column == AllocationTableItem::MemoryKindColumn && !kindShown)
             continue;
         if (column > 0)
             out << ',';
-        out << usageCsvField(table->headerItem()->text(column));
+        out << usageCsvField(m_allocations->headerData(column, Qt::Horizontal).toString());
     }
     out << '\n';
-    for (int i = 0; i < table->topLevelItemCount(); ++i) {
-        const auto *row = dynamic_cast<const AllocationTableItem *>(table->topLevelItem(i));
-        if (!row)
-            continue;
-        QStringList fields{QString::number(row->rank()),
-                           row->prettyAddress().isEmpty() ? AllocationTableItem::otherAllocationsText()
-                                                          : row->prettyAddress(),
-                           QString::number(row->numPointers()),
-                           QString::number(row->size()),
-                           QString::number(row->cumulativeNumPointers()),
-                           QString::number(row->cumulativeSize())};
+    for (int i = 0; i < m_allocations->rowCount(); ++i) {
+        const AllocationTableItem row = m_allocations->row(i);
+        QStringList fields{QString::number(row.rank()),
+                           row.prettyAddress().isEmpty() ? AllocationTableItem::otherAllocationsText()
+                                                         : row.prettyAddress(),
+                           QString::number(row.numPointers()),
+                           QString::number(row.size()),
+                           QString::number(row.cumulativeNumPointers()),
+                           QString::number(row.cumulativeSize())};
         if (kindShown)
-            fields << (row->memkindName().isEmpty() ? AllocationTableItem::defaultKindText() : row->memkindName());
+            fields << (row.memkindName().isEmpty() ? AllocationTableItem::defaultKindText() : row.memkindName());
         for (int f = 0; f < fields.size(); ++f) {
             if (f > 0)
                 out << ',';

@@ -31,7 +31,7 @@
 #include <memory>
 #include <vector>
 
-class AllocationTableItem;
+class AllocationTableModel;
 class ProgressDialog;
 class QAction;
 class QStandardItemModel;
@@ -106,6 +106,8 @@ public:
     bool showDefaultFlag() const { return m_showDefault; }
     bool showMemkindFlag() const { return m_showMemkind; }
     ProgressDialog *progressDialog() const { return m_progress; }
+    // The allocation table's rows.
+    AllocationTableModel *allocationTable() const { return m_allocations; }
 
     // For driving and checking the window without the mouse.
     QList<QVariantMap> tableRows() const;
@@ -179,7 +181,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private slots:
-    void on_mAllocationsList_itemActivated(QTreeWidgetItem *item);
+    void on_mAllocationsList_activated(const QModelIndex &index);
     void on_mAddressInfoView_itemActivated(QTreeWidgetItem *item);
     void on_mAllocationsList_customContextMenuRequested(const QPoint &pos);
     void on_mAddressInfoView_customContextMenuRequested(const QPoint &pos);
@@ -226,8 +228,7 @@ private:
     QStringList m_longNames;
     QStringList m_shortNames;
     QVector<int> m_rankOrder;
-    // Decimal rank immediately followed by the site key -> its row.
-    QMap<QString, AllocationTableItem *> m_rowsByKey;
+    AllocationTableModel *m_allocations = nullptr;
 
     int m_shownRank = -1;
     QString m_addressKey;
