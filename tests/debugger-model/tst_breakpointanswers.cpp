@@ -409,13 +409,15 @@ private slots:
         Breakpoint *watch = bp.add(8, SimpleBreakpoint::WatchpointType);
         watch->setReplaces(old);
         bp.send(watch);
+        const QPointer<Breakpoint> kept(watch);
         bp.answer(QStringLiteral("watch-refused.xml"), QStringLiteral("0-1"));
         QCOMPARE(bp.model.breakpoints().size(), 2);
+        QCOMPARE(watch->failedProcesses().toString(), QStringLiteral("0-1"));
         bp.answer(QStringLiteral("watch-refused.xml"), QStringLiteral("2"));
         QCOMPARE(bp.listener.failures, (QStringList{QStringLiteral("watch 0-1"), QStringLiteral("watch 2")}));
-        // The one it would have replaced stays.
+        // The one it would have replaced stays; the refused one is freed.
         QCOMPARE(bp.model.breakpoints(), QList<Breakpoint *>{old});
-        QCOMPARE(watch->failedProcesses().toString(), QStringLiteral("0-2"));
+        QTRY_VERIFY(!kept);
     }
 
     void aStopDropsTheWatchpointsItNames()

@@ -11,6 +11,8 @@
 
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 class ModulesGUI : public SessionGUI
@@ -66,8 +68,12 @@ void TestKyrFortranModules::answersReachThePane()
     QFETCH(int, shown);
     KyrTestWorld world(true);
     ModelSession session(1, true);
+    // With no main window the dock has no parent: the test owns it, and it
+    // goes after the window logic that uses it.
+    std::unique_ptr<FeatureDockWidget> dock;
     ModulesGUI gui(world.parser);
     gui.createFortranModulesDock();
+    dock.reset(gui.modulesDock());
     gui.mSessionRunning = running;
     FortranModulesPane *pane = gui.fortranModulesPane();
     QVERIFY(pane);

@@ -20,7 +20,9 @@ struct Far
     IdleConnector *connector = new IdleConnector;
     std::unique_ptr<RemotePortal> portal = std::make_unique<RemotePortal>(connector);
     std::unique_ptr<RemoteProxyProcess> process;
-    int uses = 0;
+    // Folds in what the signals carry, the far end's exit code among them
+    // (any int): unsigned, so that no value overflows it.
+    quint64 uses = 0;
 };
 
 Far *far = nullptr;
@@ -58,10 +60,12 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     far->process = std::make_unique<RemoteProxyProcess>(QStringLiteral("localhost"), nullptr, false, far->portal.get());
     RemoteProxyProcess *process = far->process.get();
     QObject::connect(process, QOverload<int, QProcess::ExitStatus>::of(&KyrProcess::finished),
-                     [](int code, QProcess::ExitStatus status) { far->uses += code + int(*exitStatusName(status)); });
+                     [](int code, QProcess::ExitStatus status) {
+                         far->uses += quint64(quint32(code)) + quint64(*exitStatusName(status));
+                     });
     QObject::connect(process, &KyrProcess::error,
-                     [](QProcess::ProcessError error) { far->uses += int(*errorName(error)); });
-    QObject::connect(process, &QIODevice::bytesWritten, [](qint64 bytes) { far->uses += int(bytes & 1); });
+                     [](QProcess::ProcessError error) { far->uses += quint64(*errorName(error)); });
+    QObject::connect(process, &QIODevice::bytesWritten, [](qint64 bytes) { far->uses += quint64(bytes) & 1; });
     return 0;
 }
 

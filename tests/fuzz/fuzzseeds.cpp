@@ -189,6 +189,16 @@ QList<QPair<QString, QByteArray>> faultMessages()
         out << quint32(0x21000053) << QString(QLatin1String("")) << quint32(0x40000053);
         list << qMakePair(QStringLiteral("regression-header-cut-after-type"), bytes);
     }
+    // A far process that finished with the largest exit code.
+    {
+        ClientMessage finished(QStringLiteral("finished(int,QProcess::ExitStatus)"));
+        finished.insert(ReceiverIdKey, 1);
+        finished.insert(QStringLiteral("class name"), PortalMessages::remoteProxyProcess());
+        finished.insert(QStringLiteral("mId"), 0);
+        finished.insert(QStringLiteral("exitCode"), 0x7fffffff);
+        finished.insert(QStringLiteral("exitStatus"), 0);
+        list << qMakePair(QStringLiteral("regression-exit-code-max"), streamOf(finished.map()));
+    }
     return list;
 }
 

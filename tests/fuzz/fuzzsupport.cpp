@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -53,10 +54,16 @@ void FuzzSupport::initialise(int *argc, char ***argv, Application kind)
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(p.scratch->path()));
     if (qEnvironmentVariableIsEmpty("CORVETH_FUZZ_MESSAGES"))
         qInstallMessageHandler(quietHandler);
-    if (kind == GuiApplication)
+    if (kind == GuiApplication) {
         p.app = std::make_unique<QApplication>(p.argc, p.argv);
-    else
+        // Qt's font cache is a global made on first use, and the application
+        // object empties it when it goes. Made later, by an input that
+        // measures a font, it would be destroyed before the handler below
+        // runs, and the fonts it held would be left behind as leaks.
+        QFontMetrics(QApplication::font()).height();
+    } else {
         p.app = std::make_unique<QCoreApplication>(p.argc, p.argv);
+    }
     // Both go at exit before the globals that Qt made while the application
     // object was built (those are destroyed after this handler runs).
     std::atexit([] {

@@ -72,7 +72,9 @@ private slots:
     void stateNamesAndDebugText()
     {
         QCOMPARE(PositionString(QStringLiteral(":1")).stateName(), QStringLiteral("INVALID_FILENAME"));
-        QCOMPARE(PositionString::stateName(PositionString::State(42)), QStringLiteral("(Unknown state)"));
+        // An unnamed value that the enum can still hold (its values fit in
+        // three bits).
+        QCOMPARE(PositionString::stateName(PositionString::State(7)), QStringLiteral("(Unknown state)"));
 
         QString text;
         QDebug(&text) << PositionString(QStringLiteral("a.c:1:2:3"));

@@ -33,15 +33,16 @@ inline std::unique_ptr<ProfilerData> loadExample()
     return ProfilerData::loadFromFile(fixturePath());
 }
 
-// The first node below `root` (breadth first) whose function is `name`.
-template<typename Item>
-Item *findNode(Item *root, const QString &name)
+// The first node below `root` (breadth first) whose function is `name`, if
+// it is a Node (the nodes below a root are of another type than the root).
+template<typename Node = PSVModelItem>
+Node *findNode(PSVModelItem *root, const QString &name)
 {
     QVector<PSVModelItem *> work{root};
     for (int i = 0; i < work.size(); ++i) {
         PSVModelItem *item = work.at(i);
         if (item != root && item->position().function == name)
-            return static_cast<Item *>(item);
+            return dynamic_cast<Node *>(item);
         for (int c = 0; c < item->childCount(); ++c)
             work.append(item->child(c));
     }

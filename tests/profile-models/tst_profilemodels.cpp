@@ -211,7 +211,9 @@ void ProfileModelsTest::functionsTreeListsEveryFunction()
     // The entry frame (special kind "main") starts the main thread and is
     // no function row of its own.
     QCOMPARE(names, (QStringList{"MPI_Allreduce", "compute"}));
-    QCOMPARE(activeHits(findNode(functions, QStringLiteral("compute"))), qint64(54));
+    const MultiSamplePSVModelItem *compute = findNode<MultiSamplePSVModelItem>(functions, QStringLiteral("compute"));
+    QVERIFY(compute);
+    QCOMPARE(activeHits(compute), qint64(54));
 }
 
 void ProfileModelsTest::gpuTreesOfAllWindowsAndOfARange()

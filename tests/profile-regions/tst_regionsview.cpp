@@ -103,11 +103,15 @@ void answerExport(const QString &path, QStringList *boxes = nullptr)
     whenModal<QFileDialog>([path](QFileDialog *dialog) { answerFileDialog(dialog, path); });
     if (!boxes)
         return;
+    // The answer re-arms itself after a question; it holds itself weakly,
+    // and only the waiting answer holds it, so that it goes with its timer.
     auto answerBox = std::make_shared<std::function<void()>>();
-    *answerBox = [boxes, answerBox] {
-        whenModal<QMessageBox>([boxes, answerBox](QMessageBox *box) {
+    const std::weak_ptr<std::function<void()>> self = answerBox;
+    *answerBox = [boxes, self] {
+        const std::shared_ptr<std::function<void()>> again = self.lock();
+        whenModal<QMessageBox>([boxes, again](QMessageBox *box) {
             if (box->standardButtons() & QMessageBox::Yes) {
-                (*answerBox)();
+                (*again)();
                 pressButton(box, QMessageBox::Yes);
                 return;
             }

@@ -93,7 +93,9 @@ void TestCompactScalarMetric::merge_data()
         << MetricValue(5u) << MetricValue(4.5) << MetricMergeMinimum << "d:4.5";
     QTest::newRow("minimum keeps the smaller") << MetricValue(5u) << MetricValue(9) << MetricMergeMinimum << "u:5";
     QTest::newRow("maximum") << MetricValue(5u) << MetricValue(9) << MetricMergeMaximum << "i:9";
-    QTest::newRow("an unknown mode changes nothing") << MetricValue(5) << MetricValue(9) << MetricMergeMode(7)
+    // The one unnamed value that the enum can hold (its values fit in two
+    // bits).
+    QTest::newRow("an unknown mode changes nothing") << MetricValue(5) << MetricValue(9) << MetricMergeMode(3)
                                                      << "i:5";
 }
 

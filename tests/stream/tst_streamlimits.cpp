@@ -35,6 +35,33 @@ qint64 statusKiB(const char *field)
 
 constexpr qint64 marginKiB = 64 * 1024;
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STREAM_LIMITS_ASAN
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(STREAM_LIMITS_ASAN)
+constexpr bool addressSanitizer = true;
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
+// What AddressSanitizer adds to the memory of a program that holds `heldKiB`:
+// its shadow (an eighth) and the freed blocks it keeps in quarantine before
+// it hands them out again (ASAN_OPTIONS' quarantine_size_mb, 256 MiB unless
+// set), which are still resident.
+qint64 sanitizerOverheadKiB(qint64 heldKiB)
+{
+    if (!addressSanitizer)
+        return 0;
+    qint64 quarantineMiB = 256;
+    for (const QByteArray &option : qgetenv("ASAN_OPTIONS").split(':')) {
+        if (option.startsWith("quarantine_size_mb="))
+            quarantineMiB = qMax<qint64>(0, option.mid(int(sizeof "quarantine_size_mb=") - 1).toLongLong());
+    }
+    return heldKiB / 8 + quarantineMiB * 1024;
+}
+
 } // namespace
 
 class TestStreamLimits : public QObject
@@ -70,10 +97,12 @@ void TestStreamLimits::oversizedFrame()
         + ", more than the limit of 512 MiB";
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^" + reason + "$"));
 
-    QProcess process;
-    QProcessXmlStream stream(QStringLiteral("Test"));
+    // What the stream's receivers write outlives the stream, which may
+    // still report its end while it is destroyed.
     QStringList messages;
     bool ended = false;
+    QProcess process;
+    QProcessXmlStream stream(QStringLiteral("Test"));
     QObject::connect(&stream, &XmlStream::receiveMessage, [&](const QString &m) { messages << m; });
     QObject::connect(&stream, &XmlStream::disconnected, [&] { ended = true; });
     stream.setProcess(&process);
@@ -83,14 +112,16 @@ void TestStreamLimits::oversizedFrame()
     // holds everything fails here instead of filling the machine. What an
     // earlier case freed goes back to the system first.
     malloc_trim(0);
-    const qint64 boundKiB = statusKiB("VmRSS") + XmlFraming::maximumBodySize / 1024 + marginKiB;
+    const qint64 bodyKiB = XmlFraming::maximumBodySize / 1024;
+    const qint64 boundKiB = statusKiB("VmRSS") + bodyKiB + marginKiB + sanitizerOverheadKiB(bodyKiB);
     qint64 rssKiB = 0;
     QVERIFY(TestSupport::waitUntil([&] {
         rssKiB = statusKiB("VmRSS");
         return ended || rssKiB > boundKiB;
     }));
-    QVERIFY2(rssKiB <= boundKiB, qPrintable(QStringLiteral("%1 KiB resident").arg(rssKiB)));
-    QVERIFY2(statusKiB("VmHWM") <= boundKiB, qPrintable(QStringLiteral("peak %1 KiB").arg(statusKiB("VmHWM"))));
+    QVERIFY2(rssKiB <= boundKiB, qPrintable(QStringLiteral("%1 KiB resident, bound %2 KiB").arg(rssKiB).arg(boundKiB)));
+    QVERIFY2(statusKiB("VmHWM") <= boundKiB,
+             qPrintable(QStringLiteral("peak %1 KiB, bound %2 KiB").arg(statusKiB("VmHWM")).arg(boundKiB)));
     QCOMPARE(messages, QStringList{"<hello/>"});
     QVERIFY2(QRegularExpression("^" + reason + "$").match(stream.closeReason()).hasMatch(),
              qPrintable(stream.closeReason()));

@@ -189,7 +189,9 @@ private slots:
         const int tagB = model.item(model.index(1, 0)).tag();
         VarSpec answer = leafSpec("ignored name", "42");
         answer.tag = tagB;
-        model.updateByTag(makeReply({answer}), QModelIndex());
+        // The answer stays its sender's, as an action's does.
+        const QExplicitlySharedDataPointer<VariablesResponse> reply(makeReply({answer}));
+        model.updateByTag(reply.data(), QModelIndex());
         QCOMPARE(topLevelNames(model), QStringList({"a", "b"}));
         QCOMPARE(model.data(model.index(1, 1)).toString(), QStringLiteral("42"));
         QCOMPARE(model.data(model.index(0, 1)).toString(), QString());

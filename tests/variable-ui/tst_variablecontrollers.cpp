@@ -68,7 +68,10 @@ private slots:
         TestConfig config;
         EventLog log;
         VariableModel model;
-        KyrEvaluateController controller(&model, nullptr);
+        // The view that owns an evaluate controller also owns the plain
+        // controller it is built on.
+        QObject view;
+        KyrEvaluateController controller(&model, &view);
         controller.setLogKind(3); // the Evaluate window logs as kind 4 whatever is set
         EvaluateController *evaluate = controller.evaluateController();
         evaluate->addExpression(QStringLiteral("a"));
@@ -132,14 +135,16 @@ private slots:
     void evaluationsTravelInSessionDocuments()
     {
         VariableModel model;
-        KyrEvaluateController controller(&model, nullptr);
+        QObject view;
+        KyrEvaluateController controller(&model, &view);
         controller.evaluateController()->addExpression(QStringLiteral("total"));
         model.setViewMode(model.index(0, 0), 1);
         QCOMPARE(Saveable::findBySaveName(QStringLiteral("evaluations")), &controller);
         const QString document = controller.saveToString();
 
         VariableModel restoredModel;
-        KyrEvaluateController restored(&restoredModel, nullptr);
+        QObject restoredView;
+        KyrEvaluateController restored(&restoredModel, &restoredView);
         QVERIFY(restored.loadFromString(document));
         QCOMPARE(topLevelNames(restoredModel), QStringList{QStringLiteral("total")});
         QCOMPARE(restoredModel.item(restoredModel.index(0, 0)).viewMode(), 1);

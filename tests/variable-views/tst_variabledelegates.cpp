@@ -157,7 +157,9 @@ void TestVariableDelegates::sizes_data()
     QTest::addColumn<int>("width");
     QTest::newRow("no groups") << QVariant(QVariantList()) << 8;
     QTest::newRow("empty last group") << QVariant(QVariantList{QVariantList{"a"}, QVariantList()}) << 8;
-    QTest::newRow("label and value") << QVariant(QVariantList{QVariantList{"x:", "5"}}) << -1;
+    // One group, spelt as a variant: a list of one list in braces is a copy
+    // of the inner list for some compilers.
+    QTest::newRow("label and value") << QVariant(QVariantList{QVariant(QVariantList{"x:", "5"})}) << -1;
 }
 
 void TestVariableDelegates::sizes()

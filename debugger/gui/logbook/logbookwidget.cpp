@@ -180,7 +180,18 @@ void LogbookWidget::buildCompareTools()
     layout->addWidget(m_tree);
 }
 
-LogbookWidget::~LogbookWidget() = default;
+LogbookWidget::~LogbookWidget()
+{
+    // The tree goes with QWidget's children, once this object is no longer
+    // a LogbookWidget: what the tree, its header, model and scroll bars
+    // report on their way out must not reach it.
+    const QObject *senders[] = {m_tree, m_tree->header(), m_tree->model(), m_verticalScrollBar, m_horizontalScrollBar};
+    for (const QObject *sender : senders) {
+        if (sender)
+            sender->disconnect(this);
+    }
+    m_tree->viewport()->removeEventFilter(this);
+}
 
 void LogbookWidget::setFileName(const QString &text)
 {
