@@ -20,6 +20,7 @@
 // width of a node.
 
 #include "bench/benchsupport.h"
+#include "bench/plainmerge.h"
 #include "portal/portal.h"
 #include "portal/portalservices.h"
 #include "profiler/data/orqpsvmodelitem.h"
@@ -64,57 +65,7 @@ void fillWindow(OrqPSVModelItem *root, int window, int leaves)
 }
 
 // The plain merge: nodes keyed by frame in a hash, counts added.
-struct PlainKey
-{
-    QString function;
-    QString file;
-    int line;
-    quint64 address;
-    bool operator==(const PlainKey &other) const
-    {
-        return address == other.address && line == other.line && function == other.function && file == other.file;
-    }
-};
-
-uint qHash(const PlainKey &key, uint seed = 0)
-{
-    return ::qHash(key.function, seed) ^ ::qHash(key.address, seed) ^ uint(key.line) * 2654435761u;
-}
-
-struct PlainNode
-{
-    SampleCounts counts;
-    std::vector<std::unique_ptr<PlainNode>> children;
-    QHash<PlainKey, PlainNode *> lookup;
-};
-
-qint64 plainMerge(const ProfilerData &profile)
-{
-    PlainNode root;
-    qint64 visited = 0;
-    std::vector<std::pair<PlainNode *, const PSVModelItem *>> work;
-    for (Sample *sample : profile.samples()) {
-        work.emplace_back(&root, sample->cpuTree());
-        while (!work.empty()) {
-            const auto [node, item] = work.back();
-            work.pop_back();
-            node->counts += static_cast<const OrqPSVModelItem *>(item)->sampleCounts();
-            ++visited;
-            for (int i = 0; i < item->childCount(); ++i) {
-                const PSVModelItem *child = item->child(i);
-                const Position &at = child->position();
-                const PlainKey key{at.function, at.file.filePath(), at.line, at.address};
-                PlainNode *&match = node->lookup[key];
-                if (!match) {
-                    node->children.push_back(std::make_unique<PlainNode>());
-                    match = node->children.back().get();
-                }
-                work.emplace_back(match, child);
-            }
-        }
-    }
-    return visited;
-}
+using benchsupport::plainMerge;
 
 struct WideFile
 {

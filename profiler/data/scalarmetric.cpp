@@ -88,14 +88,7 @@ void ScalarMetric::mergeGeneral(const ScalarMetric &other)
     m_histogram.checkMergeable(other.m_histogram);
 
     const quint64 n = na + nb;
-    if (other.m_min < m_min) {
-        m_min = other.m_min;
-        m_minRank = other.m_minRank;
-    }
-    if (other.m_max > m_max) {
-        m_max = other.m_max;
-        m_maxRank = other.m_maxRank;
-    }
+    mergeExtremes(other);
 
     // The pairwise update of the sum of squared deviations. Both products
     // fall back to double where an integer product would overflow: the

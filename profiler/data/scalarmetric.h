@@ -105,6 +105,18 @@ private:
     friend class PlainStatistic;
 
     void copyStatistics(const ScalarMetric &other);
+    // The smaller minimum and the larger maximum, with their ranks.
+    void mergeExtremes(const ScalarMetric &other)
+    {
+        if (other.m_min < m_min) {
+            m_min = other.m_min;
+            m_minRank = other.m_minRank;
+        }
+        if (other.m_max > m_max) {
+            m_max = other.m_max;
+            m_maxRank = other.m_maxRank;
+        }
+    }
     bool sameName(const ScalarMetric &other) const
     {
         return (m_name.size() == other.m_name.size() && m_name.constData() == other.m_name.constData())
@@ -163,14 +175,7 @@ Q_ALWAYS_INLINE bool ScalarMetric::mergePlain(const ScalarMetric &other)
     const quint64 na = m_count;
     const quint64 nb = other.m_count;
     const quint64 n = na + nb;
-    if (other.m_min < m_min) {
-        m_min = other.m_min;
-        m_minRank = other.m_minRank;
-    }
-    if (other.m_max > m_max) {
-        m_max = other.m_max;
-        m_maxRank = other.m_maxRank;
-    }
+    mergeExtremes(other);
     // As mergeGeneral() computes them: this mean and M2 are doubles
     // already, so every step is one in double.
     const double count = double(n);
