@@ -11,6 +11,8 @@
 #include <QXmlStreamReader>
 
 #include <chrono>
+#include <map>
+#include <memory>
 #include <climits>
 #include <cstdlib>
 
@@ -18,6 +20,18 @@
 #include <zlib.h>
 
 namespace benchsupport {
+
+// The fixture of one size, made the first time a benchmark asks for it and
+// kept for the rest of the run.
+template <typename Fixture>
+Fixture &madeOnce(int size)
+{
+    static std::map<int, std::unique_ptr<Fixture>> made;
+    std::unique_ptr<Fixture> &entry = made[size];
+    if (!entry)
+        entry = std::make_unique<Fixture>(size);
+    return *entry;
+}
 
 using Clock = std::chrono::steady_clock;
 

@@ -54,7 +54,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
 #include <vector>
@@ -303,11 +302,7 @@ struct BenchFile
 
 BenchFile &file(int windows)
 {
-    static std::map<int, std::unique_ptr<BenchFile>> made;
-    std::unique_ptr<BenchFile> &entry = made[windows];
-    if (!entry)
-        entry = std::make_unique<BenchFile>(windows);
-    return *entry;
+    return benchsupport::madeOnce<BenchFile>(windows);
 }
 
 // The floor: the file read and inflated in pieces, each piece handed to a

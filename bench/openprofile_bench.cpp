@@ -40,7 +40,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 
 #include <zlib.h>
@@ -149,11 +148,7 @@ struct Window
 
 BenchFiles &files(int windows)
 {
-    static std::map<int, std::unique_ptr<BenchFiles>> made;
-    std::unique_ptr<BenchFiles> &entry = made[windows];
-    if (!entry)
-        entry = std::make_unique<BenchFiles>(windows);
-    return *entry;
+    return benchsupport::madeOnce<BenchFiles>(windows);
 }
 
 // The floor: the file read, inflated in one go and passed over token by

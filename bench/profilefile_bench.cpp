@@ -34,7 +34,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -118,11 +117,7 @@ struct BenchFiles
 
 BenchFiles &files(int windows)
 {
-    static std::map<int, std::unique_ptr<BenchFiles>> made;
-    std::unique_ptr<BenchFiles> &entry = made[windows];
-    if (!entry)
-        entry = std::make_unique<BenchFiles>(windows);
-    return *entry;
+    return benchsupport::madeOnce<BenchFiles>(windows);
 }
 
 QByteArray readAll(const QString &path)
