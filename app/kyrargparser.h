@@ -37,34 +37,34 @@ public:
     void reportWarnings();
 
     // Results, valid after postProcess().
-    QList<ProcTableEntry> attachProcesses() const { return m_attachProcesses; }
-    QString attachFile() const { return m_attachFile; }
-    int mpiStarterPid() const { return m_mpiStarterPid; }
-    QString wlmJobId() const { return m_wlmJobId; }
-    bool attachAllRanks() const { return m_attachAllRanks; }
-    ProcessSet attachRanks() const { return m_attachRanks; }
-    QString memoryDebuggingLevel() const { return memoryDebugging(); }
-    QString guardPages() const { return ArgParser::guardPages(); }
-    ProcessSet memorySubset() const { return m_memorySubset; }
-    int memoryThreshold() const { return m_memoryThreshold; }
-    int offlineFrames() const { return m_offlineFrames; }
-    bool isOffline() const { return m_offline; }
+    QList<ProcTableEntry> attachProcesses() const override { return m_attachProcesses; }
+    QString attachFile() const override { return m_attachFile; }
+    int mpiStarterPid() const override { return m_mpiStarterPid; }
+    QString wlmJobId() const override { return m_wlmJobId; }
+    bool attachAllRanks() const override { return m_attachAllRanks; }
+    ProcessSet attachRanks() const override { return m_attachRanks; }
+    QString memoryDebuggingLevel() const override { return memoryDebugging(); }
+    QString guardPages() const override { return ArgParser::guardPages(); }
+    ProcessSet memorySubset() const override { return m_memorySubset; }
+    int memoryThreshold() const override { return m_memoryThreshold; }
+    int offlineFrames() const override { return m_offlineFrames; }
+    bool isOffline() const override { return m_offline; }
 
-    QStringList breakpointLocations() const;
-    QStringList tracepointLocations() const;
-    QStringList evaluateExpressions() const;
-    int leakReportTopRanks() const;
-    int leakReportTopLocations() const;
-    int leakReportTopCallPaths() const;
-    int snapshotInterval() const;
+    QStringList breakpointLocations() const override;
+    QStringList tracepointLocations() const override;
+    QStringList evaluateExpressions() const override;
+    int leakReportTopRanks() const override;
+    int leakReportTopLocations() const override;
+    int leakReportTopCallPaths() const override;
+    int snapshotInterval() const override;
 
-    bool isCuda() const;
-    bool isNoCuda() const;
-    bool isRocm() const;
-    bool isNoRocm() const;
-    bool isDryRun() const;
-    bool isMetaSession() const;
-    bool isNoRun() const;
+    bool isCuda() const override;
+    bool isNoCuda() const override;
+    bool isRocm() const override;
+    bool isNoRocm() const override;
+    bool isDryRun() const override;
+    bool isMetaSession() const override;
+    bool isNoRun() const override;
     bool isSelfDebug() const;
     bool isSelfAttach() const;
 

@@ -214,7 +214,12 @@ void EditorConfig::chooseDefaultFontFamily()
     if (choice.isEmpty()) {
         if (editorConfigWarns())
             qWarning("Can't find a suitable fixed width font for the code viewer.");
+        // Qt marks it obsolete without a replacement that names the same
+        // family on every platform; it is what the editor fell back on.
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
         choice = QFont().lastResortFamily();
+        QT_WARNING_POP
     }
     m_fontFamily = choice;
 }

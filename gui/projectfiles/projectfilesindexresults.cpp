@@ -189,11 +189,13 @@ void ProjectFilesIndex::mergeTagBatch(const QVariantMap &batch)
     else if (batch.value(idKey).toInt() != loadTagsTaskId)
         return;
     const int loadId = loadTagsTaskId;
-    for (const QString &file : batch.uniqueKeys()) {
+    // A batch holds several entries under one file name.
+    const QMultiMap<QString, QVariant> entries(batch);
+    for (const QString &file : entries.uniqueKeys()) {
         if (file == idKey)
             continue;
         TagMap &tags = pendingTagsByFile[file];
-        for (const QVariant &value : batch.values(file)) {
+        for (const QVariant &value : entries.values(file)) {
             const IndexEntry entry = value.value<IndexEntry>();
             tags.insert(entry.name.toLower(), entry);
         }

@@ -4,11 +4,11 @@
 // profiler: the example profiles are gathered from such replies, written
 // out (the tests' recorded ones) or composed (the installation's examples).
 
+#include "protocol/replies/response.h"
+
 #include <QByteArray>
 #include <QExplicitlySharedDataPointer>
 #include <QString>
-
-class Response;
 
 namespace ReplyText {
 

@@ -146,7 +146,8 @@ private:
         coroutine->setAutoDelete(true);
         coroutine->cont();
         // The find in files scene waits for its search on the event loop.
-        QTest::qWaitFor([&done] { return done; }, 30000);
+        // Whether it did is looked at below.
+        (void)QTest::qWaitFor([&done] { return done; }, 30000);
         QDir::setCurrent(previous);
         viewsAtGrab = nullptr;
         if (!done)

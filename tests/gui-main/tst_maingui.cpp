@@ -271,7 +271,6 @@ void TestMainGUI::windowSize_data()
 {
     QTest::addColumn<QSize>("wanted");
     QTest::addColumn<QSize>("result");
-    const QSize available(1920, 1080);
     QTest::newRow("too large") << QSize(3000, 2000) << QSize(1880, 1040);
     QTest::newRow("too small") << QSize(10, 10) << QSize(300, 200);
     QTest::newRow("zero") << QSize(0, 0) << QSize(300, 200);

@@ -228,7 +228,7 @@ void TestMessageQueueShots::diagramKey()
     QVERIFY(!keyWindow->isModal());
     auto *label = keyWindow->findChild<QLabel *>();
     QVERIFY(label);
-    QCOMPARE(label->pixmap()->size(), QSize(240, 160));
+    QCOMPARE(label->pixmap(Qt::ReturnByValue).size(), QSize(240, 160));
 }
 
 void TestMessageQueueShots::tooManyProcessesShowOnlyTheNotice()

@@ -283,7 +283,8 @@ void TestMessageQueueSystem::tableFiltersAndKeptList()
     window->sortTableByColumn(MessageQueueTable::TagColumn);
     QCOMPARE(window->tableData(0, MessageQueueTable::TagColumn), QVariant(-1));
     QCOMPARE(window->tableData(5, MessageQueueTable::TagColumn), QVariant(10));
-    QCOMPARE(visibleColumn(table, MessageQueueTable::PointerColumn).toSet(), (QSet<QString>{"0xff", "0x0"}));
+    const QStringList pointers = visibleColumn(table, MessageQueueTable::PointerColumn);
+    QCOMPARE(QSet<QString>(pointers.begin(), pointers.end()), (QSet<QString>{"0xff", "0x0"}));
 
     // Emptying the window forgets the kept list: switching a type brings nothing back.
     window->clear();

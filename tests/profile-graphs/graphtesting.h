@@ -122,7 +122,7 @@ struct Window
     double maximum = 0;
     double deviation = 0;
     bool valid = true;
-    std::vector<int> buckets;
+    std::vector<int> buckets{};
     double low = 0;
     double high = 0;
 };

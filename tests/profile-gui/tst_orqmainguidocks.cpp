@@ -144,8 +144,8 @@ void TestOrqMainGUIDocks::theIndicatorShowsTheViewModesPicture()
     QCOMPARE(int(gui->selection()->viewMode()), 2);
     auto *icon = MainWindow::instance()->findChild<QLabel *>(QStringLiteral("mViewModeDisplay_icon"));
     QVERIFY(icon);
-    QVERIFY(icon->pixmap() && !icon->pixmap()->isNull());
-    QCOMPARE(icon->pixmap()->toImage(), QPixmap(QStringLiteral(":/psv/openmp.png")).toImage());
+    QVERIFY(!icon->pixmap(Qt::ReturnByValue).isNull());
+    QCOMPARE(icon->pixmap(Qt::ReturnByValue).toImage(), QPixmap(QStringLiteral(":/psv/openmp.png")).toImage());
     QMenu *menu = gui->windowMenu();
     QMetaObject::invokeMethod(menu, "aboutToShow");
     QVERIFY(menuAction(menu, QStringLiteral("&Functions"))->isEnabled());

@@ -96,7 +96,9 @@ void TestOrqReplyRoad::fixturesArriveAsTheirClass()
 
     const auto reply = ReplyReading::fromText<Response>(text);
     QVERIFY(reply);
-    QCOMPARE(typeid(*reply).name(), typeid(*probe).name());
+    const auto &replied = *reply;
+    const auto &probed = *probe;
+    QCOMPARE(typeid(replied).name(), typeid(probed).name());
     QCOMPARE(reply->name(), element);
     QCOMPARE(reply->rns(), QStringLiteral("orq"));
     QVERIFY2(!reply->isEmpty(), qPrintable(text));

@@ -167,7 +167,8 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg, "Skipping unexpected non-sampled metric bundle: future_metrics");
 
         ModelSession session(12);
-        const auto reply = mergedAs(session, command, ranks, parts, QString::fromLatin1(typeid(*probe).name()));
+        const auto &probed = *probe;
+        const auto reply = mergedAs(session, command, ranks, parts, QString::fromLatin1(typeid(probed).name()));
         QVERIFY(reply);
         QCOMPARE(reply->name(), element);
         QCOMPARE(reply->processes().toString(), ranks);
@@ -175,7 +176,8 @@ private slots:
         const QString written = reply->toString();
         const auto again = ReplyReading::fromText<Response>(written);
         QVERIFY(again);
-        QCOMPARE(typeid(*again).name(), typeid(*probe).name());
+        const auto &readAgain = *again;
+        QCOMPARE(typeid(readAgain).name(), typeid(probed).name());
         QCOMPARE(again->toString(), written);
     }
 

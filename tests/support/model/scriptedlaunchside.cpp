@@ -128,13 +128,13 @@ QString ScriptedLSystem2Impl::fixtureText(const QString &fixture)
 
 void ScriptedLSystem2Impl::answer(const QString &commandName, const QString &fixture)
 {
-    m_rules.insert(commandName, Rule{fixture, QStringList()});
+    m_rules.insert(commandName, Rule{fixture, QStringList(), QStringList()});
 }
 
 void ScriptedLSystem2Impl::answerSplit(const QString &commandName, const QString &fixture,
                                        const QStringList &nodeSets)
 {
-    m_rules.insert(commandName, Rule{fixture, nodeSets});
+    m_rules.insert(commandName, Rule{fixture, nodeSets, QStringList()});
 }
 
 void ScriptedLSystem2Impl::answerParts(const QString &commandName, const QStringList &parts)
