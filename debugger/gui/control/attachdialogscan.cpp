@@ -12,6 +12,7 @@
 #include "common/timinglog.h"
 #include "config/kyrconfig.h"
 #include "config/morvanetool.h"
+#include "debugger/gui/control/attachprocessesmodel.h"
 #include "debugger/gui/sessiondialogs/hostsdialog.h"
 #include "libs/util/pathstring.h"
 #include "portal/portal.h"
@@ -27,7 +28,6 @@
 #include <QSet>
 #include <QTabWidget>
 #include <QToolBox>
-#include <QTreeWidget>
 
 #include <memory>
 
@@ -56,10 +56,10 @@ void AttachDialog::startScan()
         return;
     }
     TimingLog::instance()->start(timedEventName());
-    mTreeWidget->clear();
+    mProcessesModel->clear();
+    mCollapsed.clear();
     mAllProcesses.clear();
     mFailedHostErrors.clear();
-    mItemsByKey.clear();
     mJobs.clear();
 
     if (!hostsFileAccepted()) {
