@@ -239,6 +239,42 @@ private slots:
         QCOMPARE(m_dialog->allProcesses().size(), 5);
     }
 
+    // A filter keystroke and a sort keep the choice on the rows still
+    // shown, the current row, and a job row the user collapsed; attaching
+    // then takes what was chosen.
+    void choiceKeptByFilterAndSort()
+    {
+        QVERIFY(scanNodes({{firstNode, AttachScan::listing("a", {Process{9, 1, "mpirun", "/usr/bin/mpirun", "", -6},
+                                                             Process{10, 9, "app", "/x/app", "a:9", 0},
+                                                             Process{100, 9, "app", "/x/app", "a:9", 1},
+                                                             Process{300, 1, "apx", "/x/app", "", -6},
+                                                             Process{400, 1, "vim", "/usr/bin/vim", "", -6}})}}));
+        QTreeView *list = tree();
+        const ProcessRows::Row launcher = row(9);
+        list->collapse(launcher->index());
+        row(100)->setSelected(true);
+        row(300)->setSelected(true);
+        list->selectionModel()->setCurrentIndex(row(300)->index(), QItemSelectionModel::NoUpdate);
+        const auto choiceKept = [&] {
+            return row(100)->isSelected() && row(300)->isSelected() && !row(10)->isSelected()
+                && !launcher->isExpanded() && list->selectionModel()->currentIndex() == row(300)->index();
+        };
+
+        child<QLineEdit>("mFilterEdit")->setText(QStringLiteral("ap"));
+        QVERIFY(row(400)->isHidden() && !launcher->isHidden());
+        QVERIFY(choiceKept());
+        // Pid, then pid falling.
+        emit list->header()->sectionClicked(2);
+        emit list->header()->sectionClicked(2);
+        QCOMPARE(ProcessRows::topLevel(list, 0)->text(2), QStringLiteral("400"));
+        QCOMPARE(ProcessRows::topLevel(list, 2)->text(2), QStringLiteral("9"));
+        QVERIFY(choiceKept());
+
+        QCOMPARE(m_dialog->attachButton()->text(), QStringLiteral("&Attach to selected processes"));
+        m_dialog->attachButton()->click();
+        QCOMPARE(targets(), (QStringList{"apx a 300 ", "app a 100 a:9"}));
+    }
+
     // What the selection says about the program: two programs show the
     // "multiple" field; unknown programs let the user name one.
     void applicationOfTheChoice()
