@@ -15,6 +15,43 @@ quint64 processKey(int host, int pid)
     return (quint64(quint32(host)) << 32) | quint32(pid);
 }
 
+// Record numbers by process key: an open-addressed table sized once for all
+// the processes of a scan, without an allocation per entry.
+class KeyTable
+{
+public:
+    explicit KeyTable(int entries)
+    {
+        size_t capacity = 16;
+        while (capacity < size_t(entries) * 2)
+            capacity *= 2;
+        mSlots.assign(capacity, Slot());
+    }
+    // Sets the value of `key`; a later value replaces an earlier one.
+    void insert(quint64 key, int value) { mSlots[find(key)] = Slot{key, value}; }
+    // -1 when `key` has no value.
+    int value(quint64 key) const { return mSlots[find(key)].value; }
+
+private:
+    struct Slot
+    {
+        quint64 key = 0;
+        int value = -1; // -1: empty
+    };
+    // The slot holding `key`, or the empty one where it would go.
+    size_t find(quint64 key) const
+    {
+        const size_t mask = mSlots.size() - 1;
+        const quint64 mixed = key * 0x9E3779B97F4A7C15ull;
+        size_t i = size_t(mixed ^ (mixed >> 32)) & mask;
+        while (mSlots[i].value >= 0 && mSlots[i].key != key)
+            i = (i + 1) & mask;
+        return i;
+    }
+
+    std::vector<Slot> mSlots;
+};
+
 // The number `text` is when it reads exactly as QString::number writes one.
 bool readPid(QStringView text, int *pid)
 {
@@ -86,8 +123,7 @@ void AttachProcessesModel::buildRows(const AttachList &processes, qint64 ownPid)
 
     QHash<QString, int> hostIds;
     std::vector<int> hosts(size_t(processes.size()));
-    QHash<quint64, int> named; // the last entry of each host and pid, for its name
-    named.reserve(processes.size());
+    KeyTable named(processes.size()); // the last entry of each host and pid, for its name
     for (int i = 0; i < processes.size(); ++i) {
         const ProcTableEntry &entry = processes.at(i);
         auto host = hostIds.constFind(entry.host());
@@ -98,8 +134,7 @@ void AttachProcessesModel::buildRows(const AttachList &processes, qint64 ownPid)
             named.insert(processKey(host.value(), entry.pid()), i);
     }
 
-    QHash<quint64, int> rowsByKey; // the last row of each host and pid
-    rowsByKey.reserve(processes.size());
+    KeyTable rowsByKey(processes.size()); // the last row of each host and pid
     const QString localhost = QStringLiteral("localhost");
     for (int i = 0; i < processes.size(); ++i) {
         const ProcTableEntry &entry = processes.at(i);
@@ -108,7 +143,7 @@ void AttachProcessesModel::buildRows(const AttachList &processes, qint64 ownPid)
         Row row;
         row.entry = entry;
         if (entry.pid() >= 0 && entry.parentPid() >= 0) {
-            const int parent = named.value(processKey(hosts[size_t(i)], entry.parentPid()), -1);
+            const int parent = named.value(processKey(hosts[size_t(i)], entry.parentPid()));
             row.forked = (parent < 0 ? QString() : processes.at(parent).name()) == entry.name();
         }
         // The job key is the "host:pid" of the row it belongs under; the
@@ -120,7 +155,7 @@ void AttachProcessesModel::buildRows(const AttachList &processes, qint64 ownPid)
         if (colon >= 0 && readPid(QStringView(address).mid(colon + 1), &jobPid)) {
             const auto host = hostIds.constFind(address.left(colon));
             if (host != hostIds.constEnd()) {
-                const int jobRow = rowsByKey.value(processKey(host.value(), jobPid), -1);
+                const int jobRow = rowsByKey.value(processKey(host.value(), jobPid));
                 if (jobRow >= 0 && mRows[size_t(jobRow)].parent < 0)
                     row.parent = jobRow;
             }
