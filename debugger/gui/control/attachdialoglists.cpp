@@ -148,6 +148,8 @@ void AttachDialog::updateJobsPageAttachText()
 void AttachDialog::refreshProcessesPage()
 {
     mDirtyPages.remove(QStringLiteral("processesPage"));
+    // The choice goes first, as a change of the choice.
+    mTreeWidget->selectionModel()->clear();
     mCollapsed.clear();
     const QHeaderView *header = mTreeWidget->header();
     mProcessesModel->setProcesses(mAllProcesses, QCoreApplication::applicationPid(), header->sortIndicatorSection(),

@@ -21,6 +21,7 @@
 #include "portal/sessionlaunch.h"
 #include "portal/systeminfo.h"
 
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -28,6 +29,7 @@
 #include <QSet>
 #include <QTabWidget>
 #include <QToolBox>
+#include <QTreeView>
 
 #include <memory>
 
@@ -56,6 +58,8 @@ void AttachDialog::startScan()
         return;
     }
     TimingLog::instance()->start(timedEventName());
+    // The choice goes first, as a change of the choice.
+    mTreeWidget->selectionModel()->clear();
     mProcessesModel->clear();
     mCollapsed.clear();
     mAllProcesses.clear();
