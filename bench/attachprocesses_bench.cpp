@@ -1,13 +1,14 @@
 // bench-libs: corveth-debugger-gui
 //
-// The attach dialog's list of all processes for a scan of 1,000 hosts with
-// 10^4 and 10^5 processes: building the list (refreshProcessesPage: forked
-// children, job rows under their launcher, the filter) and then one
-// keystroke in the filter field, which hides every row but the ranks.
-// Against plain insertion of the same rows (eight texts each, top-level)
-// into a QTreeWidget in the same run.
-// Counter "ratio": our time over the bare time; it stays flat from 10^4 to
-// 10^5 when our cost grows linearly in the entries like the insertion's.
+// The attach dialog's list of all processes for a scan of 10^3, 10^4 and
+// 10^5 processes on 1,000 hosts (10 for 10^3): building the list
+// (refreshProcessesPage: forked children, job rows under their launcher,
+// the filter) and then one keystroke in the filter field, which hides every
+// row but the ranks. Against plain insertion of the same rows (eight texts
+// each, top-level) into a QTreeWidget in the same run.
+// Counter "ratio": our time over the bare time; it stays flat when our cost
+// grows linearly in the entries like the insertion's. "keystroke_ms": the
+// keystroke's own time.
 
 #include "bench/guibenchsupport.h"
 #include "config/kyrconfig.h"
