@@ -5,6 +5,7 @@
 
 #include "debugger/gui/control/attachprocessesmodel.h"
 
+#include <QAbstractItemModelTester>
 #include <QtTest>
 
 namespace {
@@ -69,6 +70,7 @@ private slots:
         QFETCH(AttachList, processes);
         QFETCH(QString, expected);
         AttachProcessesModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setProcesses(processes, ownPid, AttachProcessesModel::Pid, Qt::AscendingOrder);
         QCOMPARE(shape(model), expected);
         // Every listed row is shown before a filter runs.
@@ -76,6 +78,11 @@ private slots:
         for (int record = 0; record < model.recordCount(); ++record)
             shown += model.indexOf(record).isValid() ? 1 : 0;
         QCOMPARE(shown, model.recordCount());
+        // The shown rows stay a well-formed tree through a filter and a sort.
+        model.applyFilter(QStringLiteral("1"), true);
+        model.sort(AttachProcessesModel::Name, Qt::DescendingOrder);
+        model.applyFilter(QString(), false);
+        QCOMPARE(model.rowCount(), model.topLevelCount());
     }
 };
 
