@@ -10,7 +10,6 @@
 #include "debugger/gui/sessiondialogs/attachjob.h"
 
 #include <QDialog>
-#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPointer>
