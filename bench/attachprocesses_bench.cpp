@@ -1,26 +1,30 @@
 // bench-libs: corveth-debugger-gui
 //
-// The attach dialog's list of all processes for a scan of 1,000 hosts with
-// 10^4 and 10^5 processes: building the list (refreshProcessesPage: forked
-// children, job rows under their launcher, the filter) and then one
-// keystroke in the filter field, which hides every row but the ranks.
-// Against plain insertion of the same rows (eight texts each, top-level)
-// into a QTreeWidget in the same run.
-// Counter "ratio": our time over the bare time; it stays flat from 10^4 to
-// 10^5 when our cost grows linearly in the entries like the insertion's.
+// The attach dialog's list of all processes for a scan of 10^3, 10^4 and
+// 10^5 processes on 1,000 hosts (10 for 10^3): building the list
+// (refreshProcessesPage: forked children, job rows under their launcher,
+// the filter) and then one keystroke in the filter field, which hides every
+// row but the ranks. Against plain insertion of the same rows (eight texts
+// each, top-level) into a QTreeWidget in the same run.
+// Counter "ratio": our time over the bare time; it stays flat when our cost
+// grows linearly in the entries like the insertion's. "keystroke_ms": the
+// keystroke's own time.
 
 #include "bench/guibenchsupport.h"
 #include "config/kyrconfig.h"
 #include "debugger/gui/control/attachdialog.h"
+#include "debugger/gui/control/attachprocessesmodel.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVariant>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -28,7 +32,11 @@ namespace {
 using benchsupport::Clock;
 using benchsupport::secondsSince;
 
-const int hostCount = 1000;
+// 1,000 hosts; 10 for 10^3 processes, so that each host still runs a job.
+int hostsFor(int entries)
+{
+    return entries >= 10000 ? 1000 : std::max(1, entries / 100);
+}
 
 // On each host: a launcher, ranks of the job it started (listed under it),
 // and a few other processes, one of them a forked child.
@@ -37,6 +45,7 @@ AttachList scanOf(int entries)
     static const char *const others[] = {"bash", "sshd", "python3", "bash"};
     AttachList list;
     list.reserve(entries);
+    const int hostCount = hostsFor(entries);
     const int perHost = entries / hostCount;
     for (int h = 0; h < hostCount; ++h) {
         const QString host = QStringLiteral("cn%1").arg(h, 4, 10, QLatin1Char('0'));
@@ -84,7 +93,8 @@ void BM_RefreshProcessesPage(benchmark::State &state)
         auto dialog = std::make_unique<AttachDialog>(nullptr, "AttachDialog", false, Qt::WindowFlags());
         QMetaObject::invokeMethod(dialog.get(), "nodeComplete", Q_ARG(QVariant, QVariant::fromValue(list)));
         auto *filter = dialog->findChild<QLineEdit *>(QStringLiteral("mFilterEdit"));
-        auto *ourTree = dialog->findChild<QTreeWidget *>(QStringLiteral("mTreeWidget"));
+        auto *ourTree = dialog->findChild<QTreeView *>(QStringLiteral("mTreeWidget"));
+        auto *ourRows = qobject_cast<AttachProcessesModel *>(ourTree->model());
         QTreeWidget bareTree;
         bareTree.setColumnCount(6);
         state.ResumeTiming();
@@ -102,7 +112,7 @@ void BM_RefreshProcessesPage(benchmark::State &state)
         ratio.baseline += secondsSince(start);
 
         state.PauseTiming();
-        if (ourTree->topLevelItemCount() != topLevel || bareTree.topLevelItemCount() != list.size())
+        if (ourRows->topLevelCount() != topLevel || bareTree.topLevelItemCount() != list.size())
             state.SkipWithError("unexpected rows");
         dialog.reset();
         state.ResumeTiming();
@@ -111,11 +121,12 @@ void BM_RefreshProcessesPage(benchmark::State &state)
     // The two steps apart, each over the same baseline.
     state.counters["ratio_refresh"] = ratio.baseline > 0 ? refresh / ratio.baseline : 0;
     state.counters["ratio_keystroke"] = ratio.baseline > 0 ? keystroke / ratio.baseline : 0;
+    state.counters["keystroke_ms"] = 1000 * keystroke / double(state.iterations());
 }
 
 } // namespace
 
-BENCHMARK(BM_RefreshProcessesPage)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RefreshProcessesPage)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {

@@ -18,6 +18,7 @@
 #include "gui/rankswidget.h"
 #include "libs/util-gui/filedialog.h"
 #include "offlinetesting.h"
+#include "processrows.h"
 #include "remote/frontendlocalportal.h"
 
 #include <QApplication>
@@ -32,7 +33,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QToolBox>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include <memory>
@@ -64,16 +65,9 @@ class TestAttachLists : public QObject
             qWarning("no %s", name);
         return found;
     }
-    QTreeWidget *tree() const { return child<QTreeWidget>("mTreeWidget"); }
+    QTreeView *tree() const { return child<QTreeView>("mTreeWidget"); }
     QTabWidget *tabs() const { return child<QTabWidget>("mTabWidget"); }
-    QTreeWidgetItem *row(int pid) const
-    {
-        for (QTreeWidgetItemIterator it(tree()); *it; ++it) {
-            if ((*it)->text(2) == QString::number(pid))
-                return *it;
-        }
-        return nullptr;
-    }
+    ProcessRows::Row row(int pid) const { return ProcessRows::find(tree(), pid); }
     // "name host pid" of what the dialog attaches to.
     QStringList targets() const
     {
@@ -181,9 +175,9 @@ private slots:
                                                              Process{100, 9, "app", "/x/app", "a:9", 1},
                                                              Process{200, 100, "app", "/x/app", "", -6},
                                                              Process{300, 1, "B", "", "", -6}})}}));
-        QTreeWidget *list = tree();
-        QCOMPARE(list->topLevelItemCount(), 3);
-        QTreeWidgetItem *launcher = row(9);
+        QTreeView *list = tree();
+        QCOMPARE(ProcessRows::topLevelCount(list), 3);
+        const ProcessRows::Row launcher = row(9);
         QVERIFY(launcher && launcher->childCount() == 2 && launcher->isExpanded());
         QCOMPARE(row(200)->text(4), QStringLiteral("Yes"));
         QCOMPARE(row(10)->text(4), QStringLiteral("No"));
@@ -209,13 +203,13 @@ private slots:
                                      header->height() / 2));
         };
         clickHeader(2);
-        QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("9"));
-        QCOMPARE(list->topLevelItem(1)->text(2), QStringLiteral("200"));
+        QCOMPARE(ProcessRows::topLevel(list, 0)->text(2), QStringLiteral("9"));
+        QCOMPARE(ProcessRows::topLevel(list, 1)->text(2), QStringLiteral("200"));
         clickHeader(2);
-        QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("300"));
+        QCOMPARE(ProcessRows::topLevel(list, 0)->text(2), QStringLiteral("300"));
         clickHeader(0);
-        QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("B"));
-        QCOMPARE(list->topLevelItem(2)->text(0), QStringLiteral("mpirun"));
+        QCOMPARE(ProcessRows::topLevel(list, 0)->text(0), QStringLiteral("B"));
+        QCOMPARE(ProcessRows::topLevel(list, 2)->text(0), QStringLiteral("mpirun"));
 
         // Nothing selected: every shown row, children for their parent.
         QCOMPARE(m_dialog->attachButton()->text(), QStringLiteral("&Attach to listed processes"));
@@ -230,7 +224,7 @@ private slots:
         // takes them, not the row.
         list->clearSelection();
         launcher->setSelected(true);
-        emit list->itemClicked(launcher, 0);
+        emit list->clicked(launcher->index());
         QVERIFY(row(10)->isSelected() && row(100)->isSelected());
         QCOMPARE(m_dialog->attachButton()->text(), QStringLiteral("&Attach to selected processes"));
         QVERIFY(child<QPushButton>("mRemoveButton")->isEnabled());
@@ -243,6 +237,42 @@ private slots:
         child<QPushButton>("mRemoveButton")->click();
         QVERIFY(!row(300));
         QCOMPARE(m_dialog->allProcesses().size(), 5);
+    }
+
+    // A filter keystroke and a sort keep the choice on the rows still
+    // shown, the current row, and a job row the user collapsed; attaching
+    // then takes what was chosen.
+    void choiceKeptByFilterAndSort()
+    {
+        QVERIFY(scanNodes({{firstNode, AttachScan::listing("a", {Process{9, 1, "mpirun", "/usr/bin/mpirun", "", -6},
+                                                             Process{10, 9, "app", "/x/app", "a:9", 0},
+                                                             Process{100, 9, "app", "/x/app", "a:9", 1},
+                                                             Process{300, 1, "apx", "/x/app", "", -6},
+                                                             Process{400, 1, "vim", "/usr/bin/vim", "", -6}})}}));
+        QTreeView *list = tree();
+        const ProcessRows::Row launcher = row(9);
+        list->collapse(launcher->index());
+        row(100)->setSelected(true);
+        row(300)->setSelected(true);
+        list->selectionModel()->setCurrentIndex(row(300)->index(), QItemSelectionModel::NoUpdate);
+        const auto choiceKept = [&] {
+            return row(100)->isSelected() && row(300)->isSelected() && !row(10)->isSelected()
+                && !launcher->isExpanded() && list->selectionModel()->currentIndex() == row(300)->index();
+        };
+
+        child<QLineEdit>("mFilterEdit")->setText(QStringLiteral("ap"));
+        QVERIFY(row(400)->isHidden() && !launcher->isHidden());
+        QVERIFY(choiceKept());
+        // Pid, then pid falling.
+        emit list->header()->sectionClicked(2);
+        emit list->header()->sectionClicked(2);
+        QCOMPARE(ProcessRows::topLevel(list, 0)->text(2), QStringLiteral("400"));
+        QCOMPARE(ProcessRows::topLevel(list, 2)->text(2), QStringLiteral("9"));
+        QVERIFY(choiceKept());
+
+        QCOMPARE(m_dialog->attachButton()->text(), QStringLiteral("&Attach to selected processes"));
+        m_dialog->attachButton()->click();
+        QCOMPARE(targets(), (QStringList{"apx a 300 ", "app a 100 a:9"}));
     }
 
     // What the selection says about the program: two programs show the

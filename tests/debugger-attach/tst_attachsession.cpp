@@ -14,6 +14,7 @@
 #include "debuggerwindow.h"
 #include "modalanswers.h"
 #include "offlinetesting.h"
+#include "processrows.h"
 #include "scriptedlaunchside.h"
 #include "testmain.h"
 
@@ -36,7 +37,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QToolBox>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include <memory>
@@ -53,20 +54,17 @@ const QString localhostNode = QStringLiteral("127.42.42.5");
 const QString markup = QStringLiteral("<b>node&9</b>");
 const QString solver = QStringLiteral("/home/user/bin/solver");
 
-QTreeWidgetItem *rowWithPid(QTreeWidget *tree, const QString &host, int pid)
+ProcessRows::Row rowWithPid(QTreeView *tree, const QString &host, int pid)
 {
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        if ((*it)->text(1) == host && (*it)->text(2) == QString::number(pid))
-            return *it;
-    }
-    return nullptr;
+    return ProcessRows::find(tree, pid, host);
 }
 
-int rowsWithPid(QTreeWidget *tree, int pid)
+int rowsWithPid(QTreeView *tree, int pid)
 {
     int found = 0;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        found += (*it)->text(2) == QString::number(pid) ? 1 : 0;
+    ProcessRows::forEachRow(tree, [&found, pid](const ProcessRows::Row &row) {
+        found += row.text(2) == QString::number(pid) ? 1 : 0;
+    });
     return found;
 }
 
@@ -209,12 +207,12 @@ private slots:
         // Page 1: the process reported twice is listed once; the ranks of
         // the job are no forked children of each other, and only the real
         // forked child is hidden.
-        auto *tree = dialog->findChild<QTreeWidget *>(QStringLiteral("mTreeWidget"));
+        auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("mTreeWidget"));
         QCOMPARE(tabs->currentIndex(), 1);
         QCOMPARE(rowsWithPid(tree, 555), 1);
-        QTreeWidgetItem *rank0 = rowWithPid(tree, QStringLiteral("node-a"), 4242);
-        QTreeWidgetItem *rank1 = rowWithPid(tree, QStringLiteral("node-b"), 4200);
-        QTreeWidgetItem *child = rowWithPid(tree, QStringLiteral("node-a"), 4300);
+        const ProcessRows::Row rank0 = rowWithPid(tree, QStringLiteral("node-a"), 4242);
+        const ProcessRows::Row rank1 = rowWithPid(tree, QStringLiteral("node-b"), 4200);
+        const ProcessRows::Row child = rowWithPid(tree, QStringLiteral("node-a"), 4300);
         QVERIFY(rank0 && rank1 && child);
         QCOMPARE(rank0->text(4), QStringLiteral("No"));
         QCOMPARE(rank1->text(4), QStringLiteral("No"));

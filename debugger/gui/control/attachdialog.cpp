@@ -2,7 +2,7 @@
 
 #include "config/kyrconfig.h"
 #include "config/sharedhelpers.h"
-#include "debugger/gui/control/customtreewidgetitem.h"
+#include "debugger/gui/control/attachprocessesmodel.h"
 #include "debugger/gui/sessiondialogs/jobdisplay.h"
 #include "gui/offlinewatchdog.h"
 #include "gui/rankswidget.h"
@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,7 +29,7 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolBox>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -176,10 +177,13 @@ QWidget *AttachDialog::buildProcessesPage()
     mHideForkedChildren->setChecked(true);
     layout->addWidget(mHideForkedChildren);
 
-    mTreeWidget = named(new QTreeWidget(mProcessesPage), "mTreeWidget");
+    mTreeWidget = named(new QTreeView(mProcessesPage), "mTreeWidget");
     mTreeWidget->setAllColumnsShowFocus(true);
     mTreeWidget->setIndentation(20);
-    mTreeWidget->setColumnCount(6);
+    // Every row is one line of text.
+    mTreeWidget->setUniformRowHeights(true);
+    mProcessesModel = new AttachProcessesModel(this);
+    mTreeWidget->setModel(mProcessesModel);
     layout->addWidget(mTreeWidget, 1);
 
     auto *selection = new QHBoxLayout;
@@ -224,14 +228,14 @@ void AttachDialog::retranslate()
     mRescanButton->setShortcut(QKeySequence(tr("Alt+N")));
     mCancelButton->setText(tr("Cancel"));
     mCancelButton->setShortcut(QKeySequence(tr("Esc")));
-    mTreeWidget->setHeaderLabels({tr("Process name"), tr("Host"), tr("PID"), tr("PPID"), tr("Forked"),
-                                  tr("Executable")});
+    mProcessesModel->setHeaderLabels({tr("Process name"), tr("Host"), tr("PID"), tr("PPID"), tr("Forked"),
+                                      tr("Executable")});
 }
 
 void AttachDialog::initialise()
 {
     mTreeWidget->setRootIsDecorated(true);
-    mTreeWidget->clear();
+    mProcessesModel->clear();
     QHeaderView *header = mTreeWidget->header();
     for (int column = 1; column <= 4; ++column)
         header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
@@ -240,9 +244,8 @@ void AttachDialog::initialise()
         header->resizeSection(column, 250);
     }
     header->setStretchLastSection(true);
-    // Sorted by the clicked column, as a sorting tree is, but the rows of a
-    // rebuild arrive sorted: the tree's own sorting, and the row lookups
-    // that a sort leaves behind, cost more than linear time in the rows.
+    // Sorted by the clicked column, as a sorting tree is; the rows of a
+    // rebuild arrive sorted.
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(false);
     mTreeWidget->sortByColumn(0, Qt::AscendingOrder);
@@ -251,7 +254,7 @@ void AttachDialog::initialise()
         const bool again = column == mSortColumn;
         mSortColumn = column;
         mSortOrder = again && mSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-        mTreeWidget->sortByColumn(mSortColumn, mSortOrder);
+        keepingViewState([this] { mTreeWidget->sortByColumn(mSortColumn, mSortOrder); });
     });
     mTreeWidget->setSelectionMode(QAbstractItemView::ExtendedSelection);
     showSearchingPage();
@@ -285,11 +288,16 @@ void AttachDialog::initialise()
     connect(mRemoveButton, &QPushButton::clicked, this, &AttachDialog::removeSelected);
     connect(mClearButton, &QPushButton::clicked, this, &AttachDialog::clearSelection);
     connect(mRescanButton, &QPushButton::clicked, this, &AttachDialog::startScan);
-    connect(mTreeWidget, &QTreeWidget::itemSelectionChanged, this, &AttachDialog::updateProcessesPageAttachText);
+    connect(mTreeWidget->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &AttachDialog::updateProcessesPageAttachText);
     connect(mAppNameProcesses, &QLineEdit::textChanged, this, &AttachDialog::setFilter);
     connect(mAppButtonProcesses, &QPushButton::clicked, this, &AttachDialog::chooseAppProcesses);
-    connect(mTreeWidget, &QTreeWidget::itemClicked, this, &AttachDialog::itemClicked);
-    connect(mTreeWidget, &QTreeWidget::itemDoubleClicked, this, &AttachDialog::itemDoubleClicked);
+    connect(mTreeWidget, &QTreeView::clicked, this, &AttachDialog::itemClicked);
+    connect(mTreeWidget, &QTreeView::doubleClicked, this, &AttachDialog::itemDoubleClicked);
+    connect(mTreeWidget, &QTreeView::collapsed, this,
+            [this](const QModelIndex &index) { mCollapsed.insert(mProcessesModel->recordOf(index)); });
+    connect(mTreeWidget, &QTreeView::expanded, this,
+            [this](const QModelIndex &index) { mCollapsed.remove(mProcessesModel->recordOf(index)); });
     connect(mRanksWidget, &RanksWidget::ranksChanged, this, &AttachDialog::updateJobsPageAttachText);
     connect(mEditHostsButton, &QPushButton::clicked, this, &AttachDialog::editHostsButtonClicked);
     if (KyrConfig *config = KyrConfig::instance())
@@ -399,10 +407,9 @@ void AttachDialog::on_mJobToolBox_currentChanged(int index)
     updateJobsPageAttachText();
 }
 
-void AttachDialog::itemDoubleClicked(QTreeWidgetItem *item, int column)
+void AttachDialog::itemDoubleClicked(const QModelIndex &index)
 {
-    Q_UNUSED(item)
-    Q_UNUSED(column)
+    Q_UNUSED(index)
     on_mAttachButton_clicked();
 }
 

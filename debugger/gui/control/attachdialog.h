@@ -10,7 +10,6 @@
 #include "debugger/gui/sessiondialogs/attachjob.h"
 
 #include <QDialog>
-#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -19,20 +18,22 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <vector>
 
 class BackgroundTaskProgress;
 class JobDisplay;
+class AttachProcessesModel;
 class QCheckBox;
 class QGroupBox;
+class QModelIndex;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QToolBox;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 class QWidget;
 class RanksWidget;
 
@@ -91,8 +92,8 @@ private slots:
     virtual void scanComplete(const QVariant &result, bool success);
     virtual void nodeComplete(const QVariant &result);
 
-    void itemClicked(QTreeWidgetItem *item, int column);
-    void itemDoubleClicked(QTreeWidgetItem *item, int column);
+    void itemClicked(const QModelIndex &index);
+    void itemDoubleClicked(const QModelIndex &index);
     void on_mChangeConfig_clicked();
     void on_mJobToolBox_currentChanged(int index);
     void on_mTabWidget_currentChanged(int index);
@@ -140,16 +141,14 @@ private:
     bool chooseApplication();
     void setApplicationQuietly(const QString &path);
     void updateAttachEnabledForProcesses();
-    // What the filter shows: each top-level row, and each of its children.
-    struct RowsShown
-    {
-        std::vector<char> rows;
-        std::vector<std::vector<char>> children;
-    };
-    bool filterRows(const QList<QTreeWidgetItem *> &rows, RowsShown *shown) const;
-    static void enableShownRows(const QList<QTreeWidgetItem *> &rows, const RowsShown &shown);
-    void hideRows(const RowsShown &shown);
-    void setRowsEnabled(const RowsShown &shown);
+    // Runs `change` on the list's rows; when it makes the shown rows anew,
+    // the rows still shown keep their selection, the current row stays
+    // current, and the rows with children are expanded unless collapsed.
+    void keepingViewState(const std::function<void()> &change);
+    void expandShownRows();
+    // The selected rows (by record) in the selection's order, and whether
+    // each row is selected.
+    std::vector<int> selectedRecords(std::vector<char> *selected) const;
 
     // Controls; children of the dialog.
     QLabel *mMpiLabel = nullptr;
@@ -176,7 +175,8 @@ private:
     QLabel *mFilterLabel = nullptr;
     QLineEdit *mFilterEdit = nullptr;
     QCheckBox *mHideForkedChildren = nullptr;
-    QTreeWidget *mTreeWidget = nullptr;
+    QTreeView *mTreeWidget = nullptr;
+    AttachProcessesModel *mProcessesModel = nullptr; // child of the dialog
     QPushButton *mInvertButton = nullptr;
     QPushButton *mClearButton = nullptr;
     QPushButton *mRemoveButton = nullptr;
@@ -186,7 +186,8 @@ private:
     QPushButton *mAttachButton = nullptr;
     QPushButton *mCancelButton = nullptr;
 
-    QHash<QString, QTreeWidgetItem *> mItemsByKey;
+    // Rows (by record) the user collapsed.
+    QSet<int> mCollapsed;
     QMap<QString, AttachJob> mJobs;
     bool mRunning = false;
     AttachList mAllProcesses;

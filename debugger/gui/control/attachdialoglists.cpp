@@ -1,50 +1,32 @@
 // The attach dialog's two pages: the jobs found by a scan, each with a rank
-// chooser, and the tree of all processes with its filter, selection tools
-// and the list of processes it attaches to. Both are rebuilt only when
+// chooser, and the tree of all processes (a view of AttachProcessesModel)
+// with its filter, selection tools and the list of processes it attaches
+// to. Both are rebuilt only when
 // shown after a scan.
 
 #include "debugger/gui/control/attachdialog.h"
 
 #include "common/proctableentry.h"
 #include "config/sharedhelpers.h"
-#include "debugger/gui/control/customtreewidgetitem.h"
+#include "debugger/gui/control/attachprocessesmodel.h"
 #include "debugger/gui/sessiondialogs/jobdisplay.h"
 #include "gui/rankswidget.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QHash>
 #include <QHeaderView>
-#include <QItemSelection>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolBox>
-#include <QTreeWidget>
+#include <QTreeView>
 
-#include <algorithm>
-#include <utility>
 #include <vector>
 
 namespace {
-
-const QString yesText()
-{
-    return QStringLiteral("Yes");
-}
-
-QString rowKey(const QString &host, int pid)
-{
-    return host + QLatin1Char(':') + QString::number(pid);
-}
-
-// A row the filter left enabled.
-bool isEligible(const QTreeWidgetItem *item)
-{
-    return !item->isDisabled();
-}
 
 // What the rows that count say about the program to attach to.
 struct ExecutableSearch
@@ -53,10 +35,9 @@ struct ExecutableSearch
     QString first;
     bool several = false;
 
-    void add(const QTreeWidgetItem *row)
+    void add(const QString &executable)
     {
         ++counted;
-        const QString executable = row->text(CustomTreeWidgetItem::Executable);
         if (several || executable.isEmpty())
             return;
         if (first.isEmpty())
@@ -65,36 +46,6 @@ struct ExecutableSearch
             several = true;
     }
 };
-
-// Sorts rows that are in no tree as the tree sorts them (the order of
-// CustomTreeWidgetItem), reading each row's text once.
-void sortRowsByColumn(QList<QTreeWidgetItem *> *rows, int column, Qt::SortOrder order)
-{
-    if (column > CustomTreeWidgetItem::Executable || rows->size() < 2)
-        return;
-    const bool numeric = column == CustomTreeWidgetItem::Pid || column == CustomTreeWidgetItem::ParentPid;
-    struct Keyed
-    {
-        QString text;
-        uint number = 0;
-        QTreeWidgetItem *row = nullptr;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(rows->size());
-    for (QTreeWidgetItem *row : std::as_const(*rows)) {
-        const QString text = row->text(column);
-        keyed.push_back(numeric ? Keyed{QString(), text.toUInt(), row} : Keyed{text, 0, row});
-    }
-    const auto less = [numeric](const Keyed &a, const Keyed &b) {
-        return numeric ? a.number < b.number : a.text < b.text;
-    };
-    if (order == Qt::AscendingOrder)
-        std::stable_sort(keyed.begin(), keyed.end(), less);
-    else
-        std::stable_sort(keyed.begin(), keyed.end(), [&less](const Keyed &a, const Keyed &b) { return less(b, a); });
-    for (int i = 0; i < rows->size(); ++i)
-        (*rows)[i] = keyed[i].row;
-}
 
 } // namespace
 
@@ -197,206 +148,94 @@ void AttachDialog::updateJobsPageAttachText()
 void AttachDialog::refreshProcessesPage()
 {
     mDirtyPages.remove(QStringLiteral("processesPage"));
-    mTreeWidget->clear();
-    mItemsByKey.clear();
-
-    // The name of every process by host and pid: a pid names a process on
-    // its own host only, so that the ranks of one program on several nodes
-    // are not taken for forked children of each other.
-    QHash<QString, QString> names;
-    names.reserve(mAllProcesses.size());
-    for (const ProcTableEntry &entry : std::as_const(mAllProcesses)) {
-        if (entry.pid() >= 0 && entry.parentPid() >= 0)
-            names.insert(rowKey(entry.host(), entry.pid()), entry.name());
-    }
-
-    // The rows are built outside the tree and join it sorted, at once.
-    const qint64 ownPid = QCoreApplication::applicationPid();
-    const QString localhost = QStringLiteral("localhost");
-    mItemsByKey.reserve(mAllProcesses.size());
-    QList<QTreeWidgetItem *> topLevel;
-    topLevel.reserve(mAllProcesses.size());
-    QList<QTreeWidgetItem *> parents;
-    for (const ProcTableEntry &entry : std::as_const(mAllProcesses)) {
-        if (entry.pid() == ownPid && entry.host() == localhost)
-            continue;
-        const bool forked = entry.pid() >= 0 && entry.parentPid() >= 0
-            && names.value(rowKey(entry.host(), entry.parentPid())) == entry.name();
-        auto *row = new CustomTreeWidgetItem(
-            {entry.name(), entry.host(), QString::number(entry.pid()), QString::number(entry.parentPid()),
-             forked ? yesText() : QStringLiteral("No"), entry.executable(), QString::number(entry.index()),
-             QString()});
-        QTreeWidgetItem *parent = entry.address().isEmpty() ? nullptr : mItemsByKey.value(entry.address());
-        if (parent) {
-            if (parent->childCount() == 0)
-                parents.append(parent);
-            parent->addChild(row);
-        } else {
-            topLevel.append(row);
-        }
-        mItemsByKey.insert(rowKey(entry.host(), entry.pid()), row);
-    }
-    const int column = mTreeWidget->sortColumn();
-    const Qt::SortOrder order = mTreeWidget->header()->sortIndicatorOrder();
-    const auto sortRows = [column, order](QList<QTreeWidgetItem *> *rows) {
-        sortRowsByColumn(rows, column, order);
-    };
-    sortRows(&topLevel);
-    for (QTreeWidgetItem *parent : std::as_const(parents)) {
-        QList<QTreeWidgetItem *> children = parent->takeChildren();
-        sortRows(&children);
-        parent->addChildren(children);
-    }
-    // The filter as applyFilter() would apply it, its enabled flags set
-    // while the rows are outside the tree.
-    RowsShown shown;
-    const bool anyVisible = filterRows(topLevel, &shown);
-    enableShownRows(topLevel, shown);
-    mTreeWidget->addTopLevelItems(topLevel);
-    QAbstractItemModel *model = mTreeWidget->model();
-    for (int i = 0; i < topLevel.size(); ++i) {
-        if (topLevel.at(i)->childCount() > 0)
-            mTreeWidget->expand(model->index(i, 0));
-    }
-    hideRows(shown);
-    mHaveAttachable = !topLevel.isEmpty() && anyVisible && !mRunning;
+    // The choice goes first, as a change of the choice.
+    mTreeWidget->selectionModel()->clear();
+    mCollapsed.clear();
+    const QHeaderView *header = mTreeWidget->header();
+    mProcessesModel->setProcesses(mAllProcesses, QCoreApplication::applicationPid(), header->sortIndicatorSection(),
+                                  header->sortIndicatorOrder());
+    const bool anyVisible = mProcessesModel->applyFilter(mFilterEdit->text(), mHideForkedChildren->isChecked());
+    expandShownRows();
+    mHaveAttachable = mProcessesModel->topLevelCount() > 0 && anyVisible && !mRunning;
     updateAttachEnabledForProcesses();
 }
 
 void AttachDialog::applyFilter()
 {
-    QTreeWidgetItem *root = mTreeWidget->invisibleRootItem();
-    QList<QTreeWidgetItem *> rows;
-    rows.reserve(root->childCount());
-    for (int i = 0; i < root->childCount(); ++i)
-        rows.append(root->child(i));
-    RowsShown shown;
-    const bool anyVisible = filterRows(rows, &shown);
-    bool enabledChanges = false;
-    for (int i = 0; i < rows.size() && !enabledChanges; ++i) {
-        const QTreeWidgetItem *row = rows.at(i);
-        enabledChanges = row->isDisabled() == bool(shown.rows[i]);
-        for (int c = 0; c < row->childCount() && !enabledChanges; ++c)
-            enabledChanges = row->child(c)->isDisabled() == bool(shown.children[i][c]);
-    }
-    if (enabledChanges)
-        setRowsEnabled(shown);
-    hideRows(shown);
-    mHaveAttachable = !rows.isEmpty() && anyVisible && !mRunning;
+    bool anyVisible = false;
+    keepingViewState([this, &anyVisible] {
+        anyVisible = mProcessesModel->applyFilter(mFilterEdit->text(), mHideForkedChildren->isChecked());
+    });
+    mHaveAttachable = mProcessesModel->topLevelCount() > 0 && anyVisible && !mRunning;
     updateAttachEnabledForProcesses();
 }
 
-// The filter: a name matches when it holds the filter text (any name for an
-// empty one). A top-level row is shown when its name matches and it is no
-// forked child that is to be hidden, or when one of its children matches;
-// a shown row shows all its children, a hidden one none.
-bool AttachDialog::filterRows(const QList<QTreeWidgetItem *> &rows, RowsShown *shown) const
+void AttachDialog::expandShownRows()
 {
-    const QString text = mFilterEdit->text();
-    const bool hideForked = mHideForkedChildren->isChecked();
-    const auto matches = [&text](const QTreeWidgetItem *row) {
-        return row->text(CustomTreeWidgetItem::Name).contains(text, Qt::CaseSensitive);
-    };
-    shown->rows.assign(rows.size(), 0);
-    shown->children.assign(rows.size(), std::vector<char>());
-    bool anyVisible = false;
-    for (int i = 0; i < rows.size(); ++i) {
-        const QTreeWidgetItem *row = rows.at(i);
-        const int children = row->childCount();
-        std::vector<char> &childShown = shown->children[i];
-        bool visible = matches(row) && !(hideForked && row->text(CustomTreeWidgetItem::Forked) == yesText());
-        childShown.assign(children, visible ? 1 : 0);
-        for (int c = 0; c < children; ++c) {
-            if (matches(row->child(c))) {
-                childShown[c] = 1;
-                visible = true;
-            }
-        }
-        if (!visible)
-            std::fill(childShown.begin(), childShown.end(), 0);
-        shown->rows[i] = visible;
-        anyVisible = anyVisible || visible;
-    }
-    return anyVisible;
-}
-
-// Enables the shown rows and disables the others; for rows outside the
-// tree (a parent before its children, which inherit a disabled parent's
-// state).
-void AttachDialog::enableShownRows(const QList<QTreeWidgetItem *> &rows, const RowsShown &shown)
-{
-    for (int i = 0; i < rows.size(); ++i) {
-        QTreeWidgetItem *row = rows.at(i);
-        if (row->isDisabled() == bool(shown.rows[i]))
-            row->setDisabled(!shown.rows[i]);
-        for (int c = 0; c < row->childCount(); ++c) {
-            if (row->child(c)->isDisabled() == bool(shown.children[i][c]))
-                row->child(c)->setDisabled(!shown.children[i][c]);
-        }
+    for (int record : mProcessesModel->shownTopLevel()) {
+        if (!mProcessesModel->shownChildren(record).empty() && !mCollapsed.contains(record))
+            mTreeWidget->expand(mProcessesModel->indexOf(record));
     }
 }
 
-// Rows are hidden by their place: a row's own lookup of its place in a
-// large tree is slow.
-void AttachDialog::hideRows(const RowsShown &shown)
+std::vector<int> AttachDialog::selectedRecords(std::vector<char> *selected) const
 {
-    QAbstractItemModel *model = mTreeWidget->model();
-    for (int i = 0; i < int(shown.rows.size()); ++i) {
-        if (mTreeWidget->isRowHidden(i, QModelIndex()) == bool(shown.rows[i]))
-            mTreeWidget->setRowHidden(i, QModelIndex(), !shown.rows[i]);
-        const std::vector<char> &childShown = shown.children[i];
-        if (childShown.empty())
+    // A row is selected when its first cell is, as a tree widget's item is.
+    selected->assign(size_t(mProcessesModel->recordCount()), 0);
+    std::vector<int> inOrder;
+    const QItemSelection selection = mTreeWidget->selectionModel()->selection();
+    for (const QItemSelectionRange &range : selection) {
+        if (range.left() != 0 || range.model() != mProcessesModel)
             continue;
-        const QModelIndex parent = model->index(i, 0);
-        for (int c = 0; c < int(childShown.size()); ++c) {
-            if (mTreeWidget->isRowHidden(c, parent) == bool(childShown[c]))
-                mTreeWidget->setRowHidden(c, parent, !childShown[c]);
+        const QModelIndex parent = range.parent();
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            const int record = mProcessesModel->recordOf(mProcessesModel->index(row, 0, parent));
+            if (record < 0 || (*selected)[size_t(record)])
+                continue;
+            (*selected)[size_t(record)] = 1;
+            inOrder.push_back(record);
         }
     }
+    return inOrder;
 }
 
-// A row enabled or disabled in the tree looks up its place there, which
-// takes time in the number of rows; outside the tree it does not. So the
-// rows leave the tree, change, and come back in the same order, with their
-// expansion and the selection as they were.
-void AttachDialog::setRowsEnabled(const RowsShown &shown)
+// The shown rows are made anew by a filter, a sort or a removal; the rows
+// that stay keep their selection, and the one that was current stays so.
+// The view's selection signals stay quiet: nothing was chosen.
+void AttachDialog::keepingViewState(const std::function<void()> &change)
 {
-    const QSignalBlocker blocker(mTreeWidget);
-    QAbstractItemModel *model = mTreeWidget->model();
-    const QList<QTreeWidgetItem *> selectedRows = mTreeWidget->selectedItems();
-    const QSet<QTreeWidgetItem *> selected(selectedRows.begin(), selectedRows.end());
-    QTreeWidgetItem *current = mTreeWidget->currentItem();
-    const int count = int(shown.rows.size());
-    std::vector<char> expanded(count, 0);
-    for (int i = 0; i < count; ++i)
-        expanded[i] = mTreeWidget->isExpanded(model->index(i, 0));
-
-    QList<QTreeWidgetItem *> rows = mTreeWidget->invisibleRootItem()->takeChildren();
-    enableShownRows(rows, shown);
-    mTreeWidget->addTopLevelItems(rows);
+    QItemSelectionModel *selectionModel = mTreeWidget->selectionModel();
+    std::vector<char> selected;
+    selectedRecords(&selected);
+    const int current = mProcessesModel->recordOf(selectionModel->currentIndex());
+    const int resets = mProcessesModel->resetCount();
+    change();
+    if (mProcessesModel->resetCount() == resets)
+        return;
+    expandShownRows();
 
     QItemSelection selection;
-    QModelIndex currentIndex;
-    const int last = model->columnCount() - 1;
-    const auto restore = [&](QTreeWidgetItem *row, const QModelIndex &index) {
-        if (selected.contains(row))
-            selection.select(index, index.siblingAtColumn(last));
-        if (row == current)
-            currentIndex = index;
+    const int last = AttachProcessesModel::shownColumns - 1;
+    const auto selectRuns = [&](const std::vector<int> &records) {
+        for (size_t i = 0; i < records.size(); ++i) {
+            if (!selected[size_t(records[i])])
+                continue;
+            size_t end = i;
+            while (end + 1 < records.size() && selected[size_t(records[end + 1])])
+                ++end;
+            selection.select(mProcessesModel->indexOf(records[i]), mProcessesModel->indexOf(records[end], last));
+            i = end;
+        }
     };
-    for (int i = 0; i < count; ++i) {
-        const QModelIndex index = model->index(i, 0);
-        if (expanded[i])
-            mTreeWidget->expand(index);
-        QTreeWidgetItem *row = rows.at(i);
-        restore(row, index);
-        for (int c = 0; c < row->childCount(); ++c)
-            restore(row->child(c), model->index(c, 0, index));
-    }
+    selectRuns(mProcessesModel->shownTopLevel());
+    for (int record : mProcessesModel->shownTopLevel())
+        selectRuns(mProcessesModel->shownChildren(record));
+    const QSignalBlocker blocker(selectionModel);
     if (!selection.isEmpty())
-        mTreeWidget->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+        selectionModel->select(selection, QItemSelectionModel::ClearAndSelect);
+    const QModelIndex currentIndex = mProcessesModel->indexOf(current);
     if (currentIndex.isValid())
-        mTreeWidget->selectionModel()->setCurrentIndex(currentIndex, QItemSelectionModel::NoUpdate);
+        selectionModel->setCurrentIndex(currentIndex, QItemSelectionModel::NoUpdate);
 }
 
 void AttachDialog::updateAttachEnabledForProcesses()
@@ -404,39 +243,35 @@ void AttachDialog::updateAttachEnabledForProcesses()
     mAttachButton->setEnabled(mHaveAttachable && mRescanButton->isEnabled());
 }
 
-void AttachDialog::itemClicked(QTreeWidgetItem *item, int column)
+void AttachDialog::itemClicked(const QModelIndex &index)
 {
-    Q_UNUSED(column)
-    if (item && !item->isDisabled() && !item->parent() && item->isSelected()) {
-        for (int c = 0; c < item->childCount(); ++c) {
-            QTreeWidgetItem *child = item->child(c);
-            child->setDisabled(false);
-            child->setHidden(false);
-            child->setSelected(true);
-        }
+    const int record = mProcessesModel->recordOf(index);
+    QItemSelectionModel *selectionModel = mTreeWidget->selectionModel();
+    if (record >= 0 && mProcessesModel->parentRecord(record) < 0
+        && selectionModel->isSelected(index.siblingAtColumn(0))) {
+        keepingViewState([this, record] { mProcessesModel->showChildren(record); });
+        const std::vector<int> &children = mProcessesModel->shownChildren(record);
+        if (!children.empty())
+            selectionModel->select(QItemSelection(mProcessesModel->indexOf(children.front()),
+                                                  mProcessesModel->indexOf(children.back(),
+                                                                           AttachProcessesModel::shownColumns - 1)),
+                                   QItemSelectionModel::Select);
     }
     updateProcessesPageAttachText();
 }
 
 void AttachDialog::invertSelection()
 {
-    // One selection change for all rows: selecting them one by one would
-    // look up each row's place in the tree.
-    QAbstractItemModel *model = mTreeWidget->model();
-    const int last = model->columnCount() - 1;
+    // One selection change for all rows.
+    const int last = AttachProcessesModel::shownColumns - 1;
     QItemSelection toggled;
-    const auto add = [&](const QTreeWidgetItem *row, const QModelIndex &index) {
-        if (!row->isDisabled())
-            toggled.select(index, index.siblingAtColumn(last));
+    const auto add = [&](const std::vector<int> &records) {
+        if (!records.empty())
+            toggled.select(mProcessesModel->indexOf(records.front()), mProcessesModel->indexOf(records.back(), last));
     };
-    QTreeWidgetItem *root = mTreeWidget->invisibleRootItem();
-    for (int i = 0; i < root->childCount(); ++i) {
-        const QTreeWidgetItem *row = root->child(i);
-        const QModelIndex index = model->index(i, 0);
-        add(row, index);
-        for (int c = 0; c < row->childCount(); ++c)
-            add(row->child(c), model->index(c, 0, index));
-    }
+    add(mProcessesModel->shownTopLevel());
+    for (int record : mProcessesModel->shownTopLevel())
+        add(mProcessesModel->shownChildren(record));
     mTreeWidget->setUpdatesEnabled(false);
     mTreeWidget->selectionModel()->select(toggled, QItemSelectionModel::Toggle);
     mTreeWidget->setUpdatesEnabled(true);
@@ -446,59 +281,60 @@ void AttachDialog::removeSelected()
 {
     // A selected row goes with its children; one under a selected row goes
     // with that row.
-    QList<QTreeWidgetItem *> doomed;
-    for (QTreeWidgetItem *row : mTreeWidget->selectedItems()) {
-        if (!row->parent() || !row->parent()->isSelected())
-            doomed.append(row);
+    std::vector<char> selected;
+    std::vector<int> doomed;
+    for (int record : selectedRecords(&selected)) {
+        const int parent = mProcessesModel->parentRecord(record);
+        if (parent < 0 || !selected[size_t(parent)])
+            doomed.push_back(record);
     }
-    for (QTreeWidgetItem *row : std::as_const(doomed)) {
-        for (int c = 0; c < row->childCount(); ++c)
-            mItemsByKey.remove(static_cast<CustomTreeWidgetItem *>(row->child(c))->key());
-        mItemsByKey.remove(static_cast<CustomTreeWidgetItem *>(row)->key());
-        delete row;
-    }
+    keepingViewState([this, &doomed] { mProcessesModel->removeRecords(doomed); });
     applyFilter();
     updateProcessesPageAttachText();
 }
 
 void AttachDialog::updateProcessesPageAttachText()
 {
-    // A row counts when it is eligible and none of its eligible children
-    // does (with `selectedOnly`, none of its eligible selected children).
-    const auto counts = [](const QTreeWidgetItem *row, bool selectedOnly) {
-        if (!isEligible(row))
-            return false;
-        for (int c = 0; c < row->childCount(); ++c) {
-            const QTreeWidgetItem *child = row->child(c);
-            if (isEligible(child) && (!selectedOnly || child->isSelected()))
+    // A row counts when it is eligible (shown) and none of its shown
+    // children is (with `selectedOnly`, none of its shown selected
+    // children).
+    std::vector<char> selected;
+    const std::vector<int> chosen = selectedRecords(&selected);
+    const auto counts = [this, &selected](int record, bool selectedOnly) {
+        for (int child : mProcessesModel->shownChildren(record)) {
+            if (!selectedOnly || selected[size_t(child)])
                 return false;
         }
         return true;
     };
+    const auto executable = [this](int record) { return mProcessesModel->entry(record).executable(); };
 
-    ExecutableSearch selected;
-    for (const QTreeWidgetItem *row : mTreeWidget->selectedItems()) {
-        if (counts(row, true))
-            selected.add(row);
+    ExecutableSearch chosenSearch;
+    for (int record : chosen) {
+        if (counts(record, true))
+            chosenSearch.add(executable(record));
     }
-    if (selected.counted > 0) {
-        mApplicationWidget->setVisible(selected.first.isEmpty());
-        if (!selected.first.isEmpty())
-            setApplicationQuietly(selected.first);
-        mAppNameProcesses->setVisible(!selected.several);
-        mMultipleExes->setVisible(selected.several);
-        mAppNameProcesses->setEnabled(selected.first.isEmpty());
-        mAppButtonProcesses->setEnabled(selected.first.isEmpty());
+    if (chosenSearch.counted > 0) {
+        mApplicationWidget->setVisible(chosenSearch.first.isEmpty());
+        if (!chosenSearch.first.isEmpty())
+            setApplicationQuietly(chosenSearch.first);
+        mAppNameProcesses->setVisible(!chosenSearch.several);
+        mMultipleExes->setVisible(chosenSearch.several);
+        mAppNameProcesses->setEnabled(chosenSearch.first.isEmpty());
+        mAppButtonProcesses->setEnabled(chosenSearch.first.isEmpty());
         mAttachButton->setText(tr("&Attach to selected processes"));
         mAttachButton->setEnabled(true);
         mRemoveButton->setEnabled(true);
         return;
     }
 
+    // Every shown row in tree order, a row before its children.
     ExecutableSearch all;
-    for (QTreeWidgetItemIterator it(mTreeWidget); *it; ++it) {
-        if (counts(*it, false))
-            all.add(*it);
+    for (int record : mProcessesModel->shownTopLevel()) {
+        if (counts(record, false))
+            all.add(executable(record));
+        for (int child : mProcessesModel->shownChildren(record))
+            all.add(executable(child));
     }
     if (!all.first.isEmpty())
         setApplicationQuietly(all.first);
@@ -516,43 +352,29 @@ void AttachDialog::attachToProcesses()
 {
     mAttachTargets.clear();
     const bool selectedOnly = mAttachButton->text() == tr("&Attach to selected processes");
-    const auto wanted = [selectedOnly](const QTreeWidgetItem *row) {
-        return !row->isDisabled() && (row->isSelected() || !selectedOnly);
-    };
-    const auto take = [&](const QTreeWidgetItem *row) {
-        if (!wanted(row))
+    std::vector<char> selected;
+    selectedRecords(&selected);
+    const auto wanted = [&](int record) { return !selectedOnly || selected[size_t(record)]; };
+    const auto take = [&](int record) {
+        if (!wanted(record))
             return;
-        for (int c = 0; c < row->childCount(); ++c) {
-            if (wanted(row->child(c)))
+        for (int child : mProcessesModel->shownChildren(record)) {
+            if (wanted(child))
                 return;
         }
-        bool isNumber = false;
-        const int index = row->text(CustomTreeWidgetItem::Index).toInt(&isNumber);
-        if (!isNumber)
-            return;
-        const QTreeWidgetItem *parent = row->parent();
-        const QString jobKey = parent ? parent->text(CustomTreeWidgetItem::Host) + QLatin1Char(':')
-                + parent->text(CustomTreeWidgetItem::Pid)
-                                      : QString();
-        mAttachTargets.append(ProcTableEntry(row->text(CustomTreeWidgetItem::Pid).toInt(),
-                                             row->text(CustomTreeWidgetItem::ParentPid).toInt(),
-                                             row->text(CustomTreeWidgetItem::Name),
-                                             row->text(CustomTreeWidgetItem::Executable),
-                                             row->text(CustomTreeWidgetItem::Host), jobKey, index));
+        const ProcTableEntry &entry = mProcessesModel->entry(record);
+        const int parent = mProcessesModel->parentRecord(record);
+        const QString jobKey = parent >= 0 ? mProcessesModel->entry(parent).host() + QLatin1Char(':')
+                + QString::number(mProcessesModel->entry(parent).pid())
+                                           : QString();
+        mAttachTargets.append(ProcTableEntry(entry.pid(), entry.parentPid(), entry.name(), entry.executable(),
+                                             entry.host(), jobKey, entry.index()));
     };
-    // Shown rows in tree order, found by their place in the tree.
-    QAbstractItemModel *model = mTreeWidget->model();
-    QTreeWidgetItem *root = mTreeWidget->invisibleRootItem();
-    for (int i = 0; i < root->childCount(); ++i) {
-        if (mTreeWidget->isRowHidden(i, QModelIndex()))
-            continue;
-        const QTreeWidgetItem *row = root->child(i);
-        take(row);
-        const QModelIndex index = model->index(i, 0);
-        for (int c = 0; c < row->childCount(); ++c) {
-            if (!mTreeWidget->isRowHidden(c, index))
-                take(row->child(c));
-        }
+    // Shown rows in tree order.
+    for (int record : mProcessesModel->shownTopLevel()) {
+        take(record);
+        for (int child : mProcessesModel->shownChildren(record))
+            take(child);
     }
     mEntireJobList.clear();
 }

@@ -12,6 +12,7 @@
 #include "common/timinglog.h"
 #include "config/kyrconfig.h"
 #include "config/morvanetool.h"
+#include "debugger/gui/control/attachprocessesmodel.h"
 #include "debugger/gui/sessiondialogs/hostsdialog.h"
 #include "libs/util/pathstring.h"
 #include "portal/portal.h"
@@ -20,6 +21,7 @@
 #include "portal/sessionlaunch.h"
 #include "portal/systeminfo.h"
 
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -27,7 +29,7 @@
 #include <QSet>
 #include <QTabWidget>
 #include <QToolBox>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <memory>
 
@@ -56,10 +58,12 @@ void AttachDialog::startScan()
         return;
     }
     TimingLog::instance()->start(timedEventName());
-    mTreeWidget->clear();
+    // The choice goes first, as a change of the choice.
+    mTreeWidget->selectionModel()->clear();
+    mProcessesModel->clear();
+    mCollapsed.clear();
     mAllProcesses.clear();
     mFailedHostErrors.clear();
-    mItemsByKey.clear();
     mJobs.clear();
 
     if (!hostsFileAccepted()) {
