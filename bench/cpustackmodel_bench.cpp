@@ -7,7 +7,10 @@
 // sort on the glyph column. The times of a fresh tree are not cached yet,
 // so each iteration merges a new tree first (not measured). Against a
 // plain recursive count of the same tree's frames; "ratio" is our time
-// over the count's.
+// over the count's. "ratio_plain_sort" is our time over the same count
+// with the plain sort a sort by total needs: each top row's total core
+// time asked of a second, identical fresh tree and the rows stable-sorted
+// by it, descending (the tree's rows below the top are chains of one).
 //
 // BM_RepaintStackView/W: a tree view of the CPU stack model (40 chains of
 // 50 frames over W = 10, 100 and 1,000 sample windows, all expanded,
@@ -32,6 +35,7 @@
 #include <QTreeView>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -58,6 +62,23 @@ std::vector<std::unique_ptr<Sample>> makeSamples(int Chains, int windows = Windo
     return samples;
 }
 
+// The plain sort by total of the top rows, the others node last as the
+// model's order keeps it; the rows in that order.
+std::vector<PSVModelItem *> plainSortByTotal(PSVModelItem *root)
+{
+    std::vector<std::pair<std::pair<int, double>, PSVModelItem *>> keyed;
+    for (int i = 0; i < root->childCount(); ++i) {
+        PSVModelItem *row = root->child(i);
+        const auto *item = dynamic_cast<const MultiSamplePSVModelItem *>(row);
+        keyed.push_back({{item && !item->isOthersNode() ? 1 : 0, item ? item->totalTime(0) : 0.0}, row});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return b.first < a.first; });
+    std::vector<PSVModelItem *> rows;
+    for (const auto &entry : keyed)
+        rows.push_back(entry.second);
+    return rows;
+}
+
 int countFrames(const PSVModelItem *item)
 {
     int frames = 0;
@@ -80,13 +101,27 @@ void BM_InstallAndSortByTotal(benchmark::State &state)
     const QFontMetrics metrics(QApplication::font());
     OrqParallelStackViewModel model(nullptr, nullptr, 0, 0, 1);
     benchsupport::Ratio ratio;
-    for (auto _ : state) {
+    double plainSort = 0;
+    const auto merged = [&list] {
         auto root = std::make_unique<MultiSamplePSVModelRootItem>(Ranks, list, 0, Windows - 1,
                                                                   QSharedPointer<CategoryPhylum>(),
                                                                   FootprintCategoryPhylumPtr());
         root->categorise(nullptr, nullptr);
-
+        return root;
+    };
+    for (auto _ : state) {
+        // Each side sorts a tree merged just before it, in the same state
+        // of the caches.
+        auto plain = merged();
         auto start = benchsupport::Clock::now();
+        const int plainFrames = countFrames(plain.get());
+        const std::vector<PSVModelItem *> rows = plainSortByTotal(plain.get());
+        plainSort += benchsupport::secondsSince(start);
+        benchmark::DoNotOptimize(plainFrames);
+
+        auto root = merged();
+
+        start = benchsupport::Clock::now();
         model.setRootItem(root.get(), true, metrics);
         model.sort(OrqParallelStackViewModel::GlyphColumn, Qt::DescendingOrder);
         const double ours = benchsupport::secondsSince(start);
@@ -103,6 +138,11 @@ void BM_InstallAndSortByTotal(benchmark::State &state)
             state.SkipWithError("the tree has the wrong size");
             return;
         }
+        const PSVModelItem *first = ParallelStackViewModel::itemOf(model.index(0, 0));
+        if (int(rows.size()) != Chains || !first || rows.front()->position().function != first->position().function) {
+            state.SkipWithError("the plain sort does not lead with the model's first row");
+            return;
+        }
         model.setRootItem(nullptr, true, metrics);
 
         ratio.ours += ours;
@@ -110,6 +150,7 @@ void BM_InstallAndSortByTotal(benchmark::State &state)
         state.SetIterationTime(ours);
     }
     ratio.report(state);
+    state.counters["ratio_plain_sort"] = plainSort > 0 ? ratio.ours / plainSort : 0;
     state.counters["frames"] = Chains * Depth;
 }
 BENCHMARK(BM_InstallAndSortByTotal)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();

@@ -18,6 +18,7 @@
 #include <QTextStream>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -183,30 +184,53 @@ public:
     {
         QExplicitlySharedDataPointer<Response> reply(ResponseFactory::createResponse(text));
         if (!reply) {
-            qDebug().noquote().nospace()
-                << " =====================================================================\n"
-                << "Warning: failed to parse response:\n"
-                << text << "\n"
-                << "=====================================================================\n";
+            warnUnread(text);
             return;
         }
+        takeReply(first, reply.data(), [&] { return lines.isEmpty() ? text.split(QLatin1Char('\n')) : lines; });
+    }
+
+    // The same from the message's UTF-8 bytes, which the reply reads as they
+    // stand.
+    void completeReplyFromUtf8(const QString &first, const QByteArray &utf8)
+    {
+        QExplicitlySharedDataPointer<Response> reply(ResponseFactory::createResponseFromUtf8(utf8));
+        if (!reply) {
+            warnUnread(QString::fromUtf8(utf8));
+            return;
+        }
+        takeReply(first, reply.data(), [&] { return QString::fromUtf8(utf8).split(QLatin1Char('\n')); });
+    }
+
+private:
+    static void warnUnread(const QString &text)
+    {
+        qDebug().noquote().nospace()
+            << " =====================================================================\n"
+            << "Warning: failed to parse response:\n"
+            << text << "\n"
+            << "=====================================================================\n";
+    }
+
+    // A reply read: `lines` gives its text's lines when they are needed.
+    void takeReply(const QString &first, Response *reply, const std::function<QStringList()> &lines)
+    {
         const MatchTexts &m = matchTexts();
         if (m_pass == ProfilerSystemLogLoader::SetupPass) {
             if (first.contains(m.playResponse)) {
                 if (m_play)
-                    m_play->merge(nullptr, reply.data());
+                    m_play->merge(nullptr, reply);
             } else if (first.contains(m.initSucceeded) && m_init) {
-                if (auto *initReply = dynamic_cast<InitSucceededResponse *>(reply.data()))
+                if (auto *initReply = dynamic_cast<InitSucceededResponse *>(reply))
                     collectInit(initReply);
             }
             return;
         }
         if (first.contains(m.getFiles)) {
             if (m_sourceFiles)
-                m_sourceFiles->unite(ProfilerSystemLogLoader::extractSourceFiles(
-                    lines.isEmpty() ? text.split(QLatin1Char('\n')) : lines));
+                m_sourceFiles->unite(ProfilerSystemLogLoader::extractSourceFiles(lines()));
         } else if (m_system) {
-            static_cast<ResponseListener *>(m_system)->responseReceived(reply.data());
+            static_cast<ResponseListener *>(m_system)->responseReceived(reply);
         }
     }
 
@@ -317,8 +341,13 @@ public:
     // Hands the noted replies, in file order, to the replay pass.
     void replay(LogPass &pass) const
     {
-        for (const Span &reply : m_replies)
-            pass.completeReply(decode(reply.first), messageText(reply.start, reply.end));
+        const bool utf8 = QTextCodec::codecForLocale()->mibEnum() == 106;
+        for (const Span &reply : m_replies) {
+            if (utf8)
+                pass.completeReplyFromUtf8(decode(reply.first), messageBytes(reply.start, reply.end));
+            else
+                pass.completeReply(decode(reply.first), messageText(reply.start, reply.end));
+        }
     }
 
     // Whether a noted reply was a histogram block.
@@ -394,16 +423,23 @@ private:
         return codec->toUnicode(bytes.data(), int(bytes.size()));
     }
 
-    // A message's lines joined by line feeds: its bytes as they stand, but
-    // for carriage returns before line feeds, which end lines.
-    static QString messageText(const char *start, const char *end)
+    // A message's lines joined by line feeds: its bytes as they stand (the
+    // mapped file's, not copied), but for carriage returns before line
+    // feeds, which end lines.
+    static QByteArray messageBytes(const char *start, const char *end)
     {
         const Bytes bytes(start, std::size_t(end - start));
         if (bytes.find('\r') == Bytes::npos)
-            return decode(bytes);
+            return QByteArray::fromRawData(start, int(bytes.size()));
         QByteArray joined(bytes.data(), int(bytes.size()));
         joined.replace("\r\n", "\n");
-        return decode(Bytes(joined.constData(), std::size_t(joined.size())));
+        return joined;
+    }
+
+    static QString messageText(const char *start, const char *end)
+    {
+        const QByteArray bytes = messageBytes(start, end);
+        return decode(Bytes(bytes.constData(), std::size_t(bytes.size())));
     }
 
     void setupLine(Bytes line, Bytes trimmed)

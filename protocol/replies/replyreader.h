@@ -10,11 +10,13 @@
 // which a reader keeps through clear(): such a text gets a reader of its
 // own too, and a shared reader that stopped at an error is made anew.
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
 
 class QXmlStreamReader;
+class Response;
 
 class ReplyReader
 {
@@ -22,6 +24,15 @@ public:
     // The reader stands before the first token of `text`, with namespace
     // processing off (element names as written).
     explicit ReplyReader(const QString &text);
+    // The same over UTF-8 bytes. Bytes that begin (after ASCII white space)
+    // with a start tag are read as they stand; others are decoded first, so
+    // that a declaration's encoding or a byte-order mark is treated as the
+    // text form treats it.
+    explicit ReplyReader(const QByteArray &utf8);
+    // Whether `utf8` is read as it stands: at least four bytes of valid
+    // UTF-8, ASCII white space and then "<" and a letter (no declaration,
+    // document type or byte-order mark before the first element).
+    static bool readsBytesAsTheyStand(const QByteArray &utf8);
     ~ReplyReader();
     ReplyReader(const ReplyReader &) = delete;
     ReplyReader &operator=(const ReplyReader &) = delete;
@@ -29,7 +40,16 @@ public:
     QXmlStreamReader &reader() { return *m_reader; }
 
 private:
+    // Lends the shared reader, or makes one of its own when the shared one
+    // is reading or `ownReader` asks for it.
+    void lend(bool ownReader);
+
     std::unique_ptr<QXmlStreamReader> m_own;
     QXmlStreamReader *m_reader = nullptr;
     bool m_shared = false;
 };
+
+// Reads `reply`'s header and body (Response::readXml) with the lent reader,
+// as Response::parse does for a reply that uses the stream reader; a failed
+// body leaves the reply empty.
+bool readStreamReply(Response &reply, ReplyReader &lent);

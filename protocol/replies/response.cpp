@@ -131,6 +131,11 @@ bool Response::parse(const QString &text)
 bool Response::parseWithStreamReader(const QString &text)
 {
     ReplyReader lent(text);
+    return readStreamReply(*this, lent);
+}
+
+bool readStreamReply(Response &reply, ReplyReader &lent)
+{
     QXmlStreamReader &reader = lent.reader();
     while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
     }
@@ -140,16 +145,16 @@ bool Response::parseWithStreamReader(const QString &text)
     if (!attributes.hasAttribute(QLatin1String("name")))
         return false;
 
-    readHeaderAttributes(SaxAttributes(attributes), HeaderRoad::Stream);
+    reply.readHeaderAttributes(SaxAttributes(attributes), Response::HeaderRoad::Stream);
 
     QString errorText;
-    const bool ok = readXml(reader, &errorText);
+    const bool ok = reply.readXml(reader, &errorText);
     if (reader.hasError())
-        noteDamage(QStringLiteral("unreadable XML: %1 (line %2, column %3)")
-                       .arg(reader.errorString())
-                       .arg(reader.lineNumber())
-                       .arg(reader.columnNumber()));
-    m_empty = !ok;
+        reply.noteDamage(QStringLiteral("unreadable XML: %1 (line %2, column %3)")
+                             .arg(reader.errorString())
+                             .arg(reader.lineNumber())
+                             .arg(reader.columnNumber()));
+    reply.setFilled(ok);
     return ok;
 }
 

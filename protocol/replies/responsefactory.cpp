@@ -1,6 +1,7 @@
 #include "protocol/replies/responsefactory.h"
 
 #include "protocol/replies/kyrsaxhandler.h"
+#include "protocol/replies/replyreader.h"
 #include "protocol/replies/response.h"
 #include "protocol/replies/simpleresponse.h"
 
@@ -33,6 +34,65 @@ QString unservedReason(const QString &text, const QString &name, const QString &
     if (rns.isEmpty())
         return QStringLiteral("unknown reply name \"%1\"").arg(name.left(80));
     return QStringLiteral("unknown reply name \"%1\" in namespace \"%2\"").arg(name.left(80), rns.left(40));
+}
+
+bool onlySpaceBefore(const QByteArray &bytes, int end)
+{
+    for (int at = 0; at < end; ++at) {
+        const char c = bytes.at(at);
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            return false;
+    }
+    return true;
+}
+
+// The reply's name and namespace, empty when missing.
+QString nameOf(const SimpleResponse &head)
+{
+    const QString name = head.name();
+    return name.isNull() ? QLatin1String("") : name;
+}
+
+QString namespaceOf(const SimpleResponse &head)
+{
+    const QString rns = head.responseNamespace();
+    return rns.isNull() ? QLatin1String("") : rns;
+}
+
+// A reply of one of the names read element by element.
+Response *createBySax(const QString &text, QString *whyNone)
+{
+    KyrSaxHandler builder;
+    if (!builder.parse(text)) {
+        qWarning("Received invalid message: \n%s\n, ignoring.", qPrintable(text));
+        if (whyNone)
+            *whyNone = QStringLiteral("not well-formed XML: %1").arg(builder.errorString());
+        return nullptr;
+    }
+    if (!builder.response() && whyNone)
+        *whyNone = QStringLiteral("no reply element could be read");
+    return builder.response();
+}
+
+// A new reply of that name that has not read its text yet: the debugger's
+// namespace by name, else the plug-ins.
+Response *createUnread(const QString &name, const QString &rns)
+{
+    if (rns.isEmpty() || rns == QLatin1String("kyr")) {
+        if (Response *response = ResponseFactory::createByName(name))
+            return response;
+    }
+    return ResponseFactory::createFromPlugins(responseFactoryPlugins(), rns, name);
+}
+
+Response *unrecognised(const QString &text, const QString &name, const QString &rns, QString *whyNone)
+{
+    qDebug("ResponseFactory: received unrecognised xml response name \"%s\", namespace \"%s\", ignoring. "
+           "Full response: \"\"\"%s\"\"\"",
+           qPrintable(name), qPrintable(rns), qPrintable(text));
+    if (whyNone)
+        *whyNone = unservedReason(text, name, rns);
+    return nullptr;
 }
 
 } // namespace
@@ -70,40 +130,45 @@ Response *ResponseFactory::createResponse(const QString &text)
 Response *ResponseFactory::createResponse(const QString &text, QString *whyNone)
 {
     const SimpleResponse head(text);
-    QString name = head.name();
-    QString rns = head.responseNamespace();
-    if (name.isNull())
-        name = QLatin1String("");
-    if (rns.isNull())
-        rns = QLatin1String("");
-
-    if (isSaxName(name)) {
-        KyrSaxHandler builder;
-        if (!builder.parse(text)) {
-            qWarning("Received invalid message: \n%s\n, ignoring.", qPrintable(text));
-            if (whyNone)
-                *whyNone = QStringLiteral("not well-formed XML: %1").arg(builder.errorString());
-            return nullptr;
-        }
-        if (!builder.response() && whyNone)
-            *whyNone = QStringLiteral("no reply element could be read");
-        return builder.response();
-    }
-
-    if (rns.isEmpty() || rns == QLatin1String("kyr")) {
-        if (Response *response = createByName(name))
-            return parseCreated(response, text);
-    }
-
-    if (Response *response = createFromPlugins(responseFactoryPlugins(), rns, name))
+    const QString name = nameOf(head);
+    const QString rns = namespaceOf(head);
+    if (isSaxName(name))
+        return createBySax(text, whyNone);
+    if (Response *response = createUnread(name, rns))
         return parseCreated(response, text);
+    return unrecognised(text, name, rns, whyNone);
+}
 
-    qDebug("ResponseFactory: received unrecognised xml response name \"%s\", namespace \"%s\", ignoring. "
-           "Full response: \"\"\"%s\"\"\"",
-           qPrintable(name), qPrintable(rns), qPrintable(text));
-    if (whyNone)
-        *whyNone = unservedReason(text, name, rns);
-    return nullptr;
+Response *ResponseFactory::createResponseFromUtf8(const QByteArray &utf8, QString *whyNone)
+{
+    // The head is the text up to the end of the first <response> start tag,
+    // with only ASCII white space before it (ReplyReader decides whether the
+    // whole is read as it stands).
+    const int open = utf8.indexOf("<response");
+    const int close = open < 0 ? -1 : utf8.indexOf('>', open + 9);
+    if (close < 0 || !onlySpaceBefore(utf8, open))
+        return createResponse(QString::fromUtf8(utf8), whyNone);
+    const QString headText = QString::fromUtf8(utf8.constData(), close + 1);
+    // A head that is not valid UTF-8 may decode otherwise than its place in
+    // the whole text's decoding.
+    if (headText.toUtf8() != QByteArray::fromRawData(utf8.constData(), close + 1))
+        return createResponse(QString::fromUtf8(utf8), whyNone);
+    const SimpleResponse head(headText);
+    const QString name = nameOf(head);
+    const QString rns = namespaceOf(head);
+    if (isSaxName(name))
+        return createBySax(QString::fromUtf8(utf8), whyNone);
+    if (Response *response = createUnread(name, rns)) {
+        // As parseCreated: the result is not looked at.
+        if (response->usesStreamReader()) {
+            ReplyReader lent(utf8);
+            readStreamReply(*response, lent);
+        } else {
+            response->parse(QString::fromUtf8(utf8));
+        }
+        return response;
+    }
+    return unrecognised(QString::fromUtf8(utf8), name, rns, whyNone);
 }
 
 QList<ResponseFactoryPlugin *> *responseFactoryPlugins()

@@ -15,6 +15,7 @@
 
 #include "protocol/replies/responsecreators.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -44,6 +45,10 @@ public:
     // why: the text is not well-formed, its root element is no <response>,
     // or no class serves its name.
     static Response *createResponse(const QString &text, QString *whyNone);
+    // The same from the text's UTF-8 bytes. A reply read with the stream
+    // reader reads the bytes as they stand (no string of the whole text is
+    // made first); the result is that of createResponse of the decoded text.
+    static Response *createResponseFromUtf8(const QByteArray &utf8, QString *whyNone = nullptr);
     // A new reply from the first plug-in serving `rns` that makes one.
     static Response *createFromPlugins(const QList<ResponseFactoryPlugin *> *plugins,
                                        const QString &rns, const QString &name);

@@ -61,6 +61,8 @@ private slots:
     void positionBlockPartsMergeOnce();
     void damagedReplies_data();
     void damagedReplies();
+    void bytesReadAsTextIs_data();
+    void bytesReadAsTextIs();
 };
 
 void TestOrqReplyRoad::withoutThePluginRepliesAreDropped()
@@ -203,3 +205,65 @@ void TestOrqReplyRoad::damagedReplies()
 
 CORVETH_TEST_GUILESS_MAIN(TestOrqReplyRoad)
 #include "tst_orqreplyroad.moc"
+
+// A reply made from its UTF-8 bytes is the reply made from their decoded
+// text: the same class, contents, emptiness, damage and reason for none,
+// whether the bytes are read as they stand or decoded first (a declaration,
+// a byte-order mark), with letters beyond ASCII and bytes that are no UTF-8.
+void TestOrqReplyRoad::bytesReadAsTextIs_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    for (const QString &name : fixtureNames()) {
+        const QByteArray text = TestSupport::fixtureText(folder + QLatin1Char('/') + name).toUtf8();
+        QTest::newRow(qPrintable(name)) << text;
+        QTest::newRow(qPrintable(name + QStringLiteral(" as a log holds it"))) << text.mid(text.indexOf("<response"));
+    }
+    QByteArray block = TestSupport::fixtureText(folder + QStringLiteral("/sample_block_ranks0-3.xml")).toUtf8();
+    block = block.mid(block.indexOf("<response"));
+    const auto withFrame = [&block](const QByteArray &function) {
+        return QByteArray(block).replace("</sample>", "<node function=\"" + function
+                                                          + "\" file=\"/src/l\xc3\xb6s.c\" line=\"3\" "
+                                                            "active_cores=\"2\"></node></sample>");
+    };
+    QTest::newRow("letters beyond ASCII") << withFrame("l\xc3\xb6se_\xe2\x82\xac_\xf0\x9f\x98\x80");
+    QTest::newRow("a byte that is no UTF-8") << withFrame("solve_\xff_step");
+    QTest::newRow("a sequence cut short") << withFrame("solve_\xc3");
+    QTest::newRow("a surrogate written as UTF-8") << withFrame("solve_\xed\xa0\x80");
+    QTest::newRow("an overlong form") << withFrame("solve_\xc0\xaf");
+    QTest::newRow("past U+10FFFF") << withFrame("solve_\xf4\x90\x80\x80");
+    QTest::newRow("a noncharacter") << withFrame("solve_\xef\xbf\xbe");
+    QTest::newRow("a sequence cut short at the end") << block + "\xe2\x82";
+    QTest::newRow("indented, carriage returns") << "  \r\n\t" + QByteArray(block).replace("\n", "\r\n");
+    QTest::newRow("no UTF-8 in the start tag")
+        << QByteArray(block).replace("uid=\"41\"", "uid=\"41\" x=\"\xe9\"");
+    QTest::newRow("a declared encoding")
+        << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + withFrame("r\xe9solution");
+    QTest::newRow("a byte-order mark") << "\xef\xbb\xbf" + block;
+    QTest::newRow("cut short") << block.left(block.indexOf("</sample>"));
+    QTest::newRow("not a reply") << QByteArray("<command name=\"orq_play\"/>");
+    QTest::newRow("an unknown name") << QByteArray("<response rns=\"orq\" name=\"orq_no_such_response\"/>");
+    QTest::newRow("no end to the start tag") << QByteArray("<response rns=\"orq\" name=\"orq_progress_response\"");
+    QTest::newRow("a few bytes") << QByteArray("<r/>");
+}
+
+void TestOrqReplyRoad::bytesReadAsTextIs()
+{
+    QFETCH(QByteArray, bytes);
+    QString whyNotText;
+    QString whyNotBytes;
+    // Refused texts warn; the warnings are not what is compared.
+    QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    QExplicitlySharedDataPointer<Response> text(ResponseFactory::createResponse(QString::fromUtf8(bytes), &whyNotText));
+    QExplicitlySharedDataPointer<Response> read(ResponseFactory::createResponseFromUtf8(bytes, &whyNotBytes));
+    qInstallMessageHandler(previous);
+    QCOMPARE(whyNotBytes, whyNotText);
+    QCOMPARE(bool(read), bool(text));
+    if (!text)
+        return;
+    QCOMPARE(typeid(*read).name(), typeid(*text).name());
+    QCOMPARE(read->isEmpty(), text->isEmpty());
+    QCOMPARE(read->damage(), text->damage());
+    QCOMPARE(read->toString(), text->toString());
+    if (bytes.contains("l\xc3\xb6se_"))
+        QVERIFY(read->toString().contains(QStringLiteral("l\u00f6se_\u20ac_")));
+}

@@ -539,11 +539,14 @@ void ParallelStackViewModel::cacheChildren(PSVModelItem *item, const Column &col
         while (!pending.empty()) {
             PSVModelItem *parent = pending.back();
             pending.pop_back();
-            const int childCount = parent->childCount();
-            if (!filtered && !everyParent && childCount == 1) {
-                // One child keeps its row.
-                pending.push_back(parent->child(0));
-                continue;
+            int childCount = parent->childCount();
+            if (!filtered && !everyParent) {
+                // One child keeps its row: a chain of only children is
+                // followed down in place (most of a call tree's frames).
+                while (childCount == 1) {
+                    parent = parent->child(0);
+                    childCount = parent->childCount();
+                }
             }
             shown.clear();
             for (int i = 0; i < childCount; ++i) {
