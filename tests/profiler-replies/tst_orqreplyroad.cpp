@@ -260,7 +260,9 @@ void TestOrqReplyRoad::bytesReadAsTextIs()
     QCOMPARE(bool(read), bool(text));
     if (!text)
         return;
-    QCOMPARE(typeid(*read).name(), typeid(*text).name());
+    const auto &readReply = *read;
+    const auto &textReply = *text;
+    QCOMPARE(typeid(readReply).name(), typeid(textReply).name());
     QCOMPARE(read->isEmpty(), text->isEmpty());
     QCOMPARE(read->damage(), text->damage());
     QCOMPARE(read->toString(), text->toString());
