@@ -17,6 +17,7 @@ class ShutdownProgressDialog : public QDialog
     Q_OBJECT
 
 public:
+    using QDialog::done;
     static constexpr int StepCount = 4;
 
     explicit ShutdownProgressDialog(QWidget *parent = nullptr);

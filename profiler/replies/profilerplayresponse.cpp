@@ -124,7 +124,7 @@ QString ProfilerPlayResponse::multipleLocations()
     return QStringLiteral("[multiple locations]");
 }
 
-void ProfilerPlayResponse::readAttributes(const QXmlStreamReader &reader)
+void ProfilerPlayResponse::readPlayAttributes(const QXmlStreamReader &reader)
 {
     const QXmlStreamAttributes attributes = reader.attributes();
     m_stopReason = attributes.value(attrStopReason).toInt();
@@ -147,7 +147,7 @@ void ProfilerPlayResponse::readAttributes(const QXmlStreamReader &reader)
 
 bool ProfilerPlayResponse::readXml(QXmlStreamReader &reader, QString *errorText)
 {
-    readAttributes(reader);
+    readPlayAttributes(reader);
     // Metrics and instruction counts keep what is not read again (the empty
     // built-in statistics of a new reply); the sets start over.
     m_ompNumThreadsStrings.clear();

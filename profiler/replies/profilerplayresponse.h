@@ -72,7 +72,7 @@ private:
     static const Flag flagsBeforeCounts[5];
     static const Flag flagsAfterCounts[2];
 
-    void readAttributes(const QXmlStreamReader &reader);
+    void readPlayAttributes(const QXmlStreamReader &reader);
     bool readChild(QXmlStreamReader &reader, QString *errorText);
     void writeAttributes(QXmlStreamWriter &writer) const;
 

@@ -20,6 +20,7 @@ class SceneDriver : public Screenshots
 
 public:
     SceneDriver(QObject *owner) : Screenshots(owner, nullptr, nullptr) {}
+    using Screenshots::start;
     QStringList ran;
 
 public slots:

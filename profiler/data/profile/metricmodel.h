@@ -142,6 +142,7 @@ public:
     // ---- Fields
     const QVector<MetricModelRow> &rows() const { return m_rows; }
     const MetricModelInfo &info() const { return m_info; }
+    using QAbstractTableModel::flags;
     const MetricModelFlags &flags() const { return m_flags; }
     QString metricName() const { return m_info.metricName; }
     QString displayName() const { return m_info.displayName; }
