@@ -329,11 +329,6 @@ inline bool frameMatches(const Position &own, const QString &function, const QSt
 
 } // namespace
 
-PSVModelItem::AddressMatch PSVModelItem::searchAddressMatch(quint64 address) const
-{
-    return mergeIgnoresAddress() || address == 0 ? AddressMatch::Ignored : AddressMatch::EqualOrZero;
-}
-
 bool PSVModelItem::matches(const PSVModelItem &child, const QString &function, const QString &file, int line,
                            int column, quint64 address) const
 {
