@@ -3,7 +3,6 @@
 #include "launch/addressreceiver.h"
 
 #include <QCoreApplication>
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +10,7 @@
 #include <QMap>
 #include <QRandomGenerator>
 #include <QTextStream>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstdio>
@@ -134,7 +134,11 @@ public:
         return order == 0 ? lo : -1;
     }
 
-    bool readHostEntry(quint32 index, const QStringList &names, bool quiet, HostEntry *entry)
+    // Without `withAddresses` a file of unresolved names leaves the
+    // addresses empty (they would be looked up now); the addresses a
+    // resolved file holds are always read.
+    bool readHostEntry(quint32 index, const QStringList &names, bool quiet, HostEntry *entry,
+                       bool withAddresses = true)
     {
         m_pos = hostOffset(index);
         quint32 procs = 0;
@@ -143,7 +147,8 @@ public:
         entry->procs = qint32(procs);
         entry->addresses.clear();
         if (!m_header.resolveHostNames) {
-            entry->addresses = addressesAtReadingTime(entry->hostName);
+            if (withAddresses)
+                entry->addresses = addressesAtReadingTime(entry->hostName);
             return true;
         }
         for (quint32 slot = 0; slot < m_header.maxAddresses; ++slot) {
@@ -294,52 +299,87 @@ private:
 
 namespace {
 
+// The file's bytes as QDataStream writes them (big-endian), gathered in
+// a buffer and written to the file in large pieces.
+class TopologyBytes
+{
+public:
+    explicit TopologyBytes(QFile &file) : m_file(file) { m_buffer.reserve(Piece); }
+
+    // Room for `n` more bytes at the end.
+    uchar *grow(size_t n)
+    {
+        if (m_buffer.size() + n > Piece)
+            flush();
+        const size_t old = m_buffer.size();
+        m_buffer.resize(old + n);
+        return m_buffer.data() + old;
+    }
+    void u8(quint8 value) { *grow(1) = value; }
+    void u32(quint32 value) { qToBigEndian(value, grow(4)); }
+    // False once a write to the file failed.
+    bool flush()
+    {
+        if (!m_failed && !m_buffer.empty()
+            && m_file.write(reinterpret_cast<const char *>(m_buffer.data()), qint64(m_buffer.size()))
+                != qint64(m_buffer.size()))
+            m_failed = true;
+        m_buffer.clear();
+        return !m_failed;
+    }
+
+private:
+    static constexpr size_t Piece = 1 << 20;
+    QFile &m_file;
+    std::vector<uchar> m_buffer;
+    bool m_failed = false;
+};
+
 // One text slot as QDataStream writes a QString (a big-endian byte count,
 // all ones for a null text, then big-endian UTF-16), padded with zeros to
-// the longest text; made in `scratch` and written in one piece.
-void writeTopologySlot(QDataStream &stream, const QString &text, quint32 longest, QByteArray *scratch)
+// the longest text.
+void writeTopologySlot(TopologyBytes &out, const QString &text, quint32 longest)
 {
-    const int slotBytes = 4 + 2 * int(longest);
-    if (scratch->size() != slotBytes)
-        scratch->resize(slotBytes);
-    uchar *out = reinterpret_cast<uchar *>(scratch->data());
-    const quint32 bytes = text.isNull() ? 0xffffffffu : quint32(2 * text.size());
-    out[0] = uchar(bytes >> 24);
-    out[1] = uchar(bytes >> 16);
-    out[2] = uchar(bytes >> 8);
-    out[3] = uchar(bytes);
+    uchar *slot = out.grow(4 + 2 * size_t(longest));
+    qToBigEndian(text.isNull() ? 0xffffffffu : quint32(2 * text.size()), slot);
     const QChar *units = text.constData();
-    for (int i = 0; i < text.size(); ++i) {
-        out[4 + 2 * i] = uchar(units[i].unicode() >> 8);
-        out[5 + 2 * i] = uchar(units[i].unicode());
-    }
-    memset(out + 4 + 2 * text.size(), 0, size_t(2 * (int(longest) - text.size())));
-    stream.writeRawData(scratch->constData(), slotBytes);
+    const int length = text.size();
+    for (int i = 0; i < length; ++i)
+        qToBigEndian(units[i].unicode(), slot + 4 + 2 * i);
+    memset(slot + 4 + 2 * length, 0, size_t(2 * (int(longest) - length)));
 }
 
 // False for an address of neither protocol.
-bool writeTopologyAddress(QDataStream &stream, const QHostAddress &address)
+bool writeTopologyAddress(TopologyBytes &out, const QHostAddress &address)
 {
-    char zeros[16] = {};
     if (address.protocol() == QAbstractSocket::IPv4Protocol) {
-        stream << qint8(0) << quint32(address.toIPv4Address());
-        stream.writeRawData(zeros, 12);
+        uchar *slot = out.grow(1 + 16);
+        slot[0] = 0;
+        qToBigEndian(quint32(address.toIPv4Address()), slot + 1);
+        memset(slot + 5, 0, 12);
         return true;
     }
     if (address.protocol() == QAbstractSocket::IPv6Protocol) {
         const Q_IPV6ADDR ip6 = address.toIPv6Address();
-        stream << qint8(1);
-        stream.writeRawData(reinterpret_cast<const char *>(ip6.c), 16);
+        uchar *slot = out.grow(1 + 16);
+        slot[0] = 1;
+        memcpy(slot + 1, ip6.c, 16);
         return true;
     }
     qCritical("Warning: wrong protocol '%d'", int(address.protocol()));
     return false;
 }
 
-void writeTopologyHeader(QDataStream &stream, const TopologyHeader &h)
+void writeTopologyHeader(TopologyBytes &out, const TopologyHeader &h)
 {
-    stream << h.version << h.n << h.depth << h.degree << h.longest << quint8(h.resolveHostNames ? 1 : 0)
-           << h.maxAddresses << h.numAliases;
+    out.u32(h.version);
+    out.u32(h.n);
+    out.u32(h.depth);
+    out.u32(h.degree);
+    out.u32(h.longest);
+    out.u8(h.resolveHostNames ? 1 : 0);
+    out.u32(h.maxAddresses);
+    out.u32(h.numAliases);
 }
 
 // Writes the whole file to the temporary name; false after a protocol
@@ -347,32 +387,31 @@ void writeTopologyHeader(QDataStream &stream, const TopologyHeader &h)
 bool writeTopologyBody(QFile &file, const TopologyHeader &header, const std::vector<HostEntry> &hosts,
                        const QMap<QString, QString> &aliases)
 {
-    QDataStream stream(&file);
-    QByteArray scratch;
-    writeTopologyHeader(stream, header);
+    TopologyBytes out(file);
+    writeTopologyHeader(out, header);
     for (const HostEntry &entry : hosts) {
-        writeTopologySlot(stream, entry.hostName, header.longest, &scratch);
-        stream << entry.procs;
-        writeTopologySlot(stream, entry.parent, header.longest, &scratch);
+        writeTopologySlot(out, entry.hostName, header.longest);
+        out.u32(quint32(entry.procs));
+        writeTopologySlot(out, entry.parent, header.longest);
         if (!header.resolveHostNames)
             continue;
         for (const QHostAddress &address : entry.addresses) {
-            if (!writeTopologyAddress(stream, address))
+            if (!writeTopologyAddress(out, address))
                 return false;
         }
         for (quint32 unused = quint32(entry.addresses.size()); unused < header.maxAddresses; ++unused) {
-            char zeros[16] = {};
-            stream << qint8(-1);
-            stream.writeRawData(zeros, 16);
+            uchar *slot = out.grow(1 + 16);
+            slot[0] = 0xff;
+            memset(slot + 1, 0, 16);
         }
     }
     if (header.resolveHostNames) {
         for (auto it = aliases.constBegin(); it != aliases.constEnd(); ++it) {
-            writeTopologySlot(stream, it.key(), header.longest, &scratch);
-            writeTopologySlot(stream, it.value(), header.longest, &scratch);
+            writeTopologySlot(out, it.key(), header.longest);
+            writeTopologySlot(out, it.value(), header.longest);
         }
     }
-    return stream.status() == QDataStream::Ok;
+    return out.flush();
 }
 
 // The entries in name order, one for each name: the last given wins.
@@ -433,6 +472,12 @@ TopologyResult TopologyFile::write(const QList<HostEntry> &entries, qint32 depth
 TopologyResult TopologyFile::write(const QList<HostEntry> &entries, const TopologyParameters &parameters,
                                    AddressReceiver *receiver)
 {
+    return writeHosts(std::vector<HostEntry>(entries.cbegin(), entries.cend()), parameters, receiver);
+}
+
+TopologyResult TopologyFile::writeHosts(std::vector<HostEntry> hosts, const TopologyParameters &parameters,
+                                        AddressReceiver *receiver)
+{
     const QString failedToOpen =
         QCoreApplication::translate("TopologyFile", "Failed to open '%0' for writing.").arg(m_fileName);
     // A file without a name can never be written; say so before any lookup.
@@ -448,11 +493,7 @@ TopologyResult TopologyFile::write(const QList<HostEntry> &entries, const Topolo
     header.degree = quint32(parameters.degree);
     header.resolveHostNames = parameters.resolveHostNames;
 
-    std::vector<HostEntry> hosts;
-    hosts.reserve(size_t(entries.size()));
-    for (const HostEntry &given : entries) {
-        hosts.push_back(given);
-        HostEntry &entry = hosts.back();
+    for (HostEntry &entry : hosts) {
         entry.addresses.clear();
         if (header.resolveHostNames)
             receiver->lookup(entry.hostName, m_literalOnly);
@@ -513,6 +554,7 @@ TopologyHeader TopologyFile::readHeader() const
 struct TopologyFile::MappedFile
 {
     std::shared_ptr<TopologyFileWorker> worker;
+    QByteArray encodedName;
     dev_t device = 0;
     ino_t inode = 0;
     qint64 size = -1;
@@ -526,7 +568,7 @@ struct TopologyFile::MappedFile
 std::shared_ptr<TopologyFileWorker> TopologyFile::mappedFile() const
 {
     struct stat info = {};
-    if (!m_mapped || m_fileName.isEmpty() || ::stat(QFile::encodeName(m_fileName).constData(), &info) != 0)
+    if (!m_mapped || m_fileName.isEmpty() || ::stat(m_mapped->encodedName.constData(), &info) != 0)
         return nullptr;
     const MappedFile &m = *m_mapped;
     if (m.device != info.st_dev || m.inode != info.st_ino || m.size != qint64(info.st_size)
@@ -548,6 +590,7 @@ TopologyPlacement TopologyFile::readEntry(const QStringList &names, bool quiet, 
         if (openResult == TopologyFileWorker::Opened && ::fstat(kept->file().handle(), &info) == 0) {
             auto mapped = std::make_shared<MappedFile>();
             mapped->worker = kept;
+            mapped->encodedName = QFile::encodeName(m_fileName);
             mapped->device = info.st_dev;
             mapped->inode = info.st_ino;
             mapped->size = qint64(info.st_size);
@@ -587,8 +630,9 @@ TopologyPlacement TopologyFile::readEntry(const QStringList &names, bool quiet, 
                    qPrintable(topologyJoinedNames(names)), qPrintable(m_fileName));
         return TopologyPlacement();
     }
+    // Only the parent's addresses are handed back.
     HostEntry own;
-    if (!worker.readHostEntry(quint32(self), names, quiet, &own))
+    if (!worker.readHostEntry(quint32(self), names, quiet, &own, false))
         return TopologyPlacement();
     TopologyPlacement placement;
     placement.procs = own.procs;

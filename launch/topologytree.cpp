@@ -147,26 +147,31 @@ TopologyResult TopologyFile::create(const AttachList &processTable, const QStrin
     std::sort(others.begin(), others.end(),
               [](const std::pair<QString, qint32> &a, const std::pair<QString, qint32> &b) { return a.first < b.first; });
 
-    QList<HostEntry> entries;
-    HostEntry root;
-    root.hostName = rootHost;
-    root.procs = rootProcs;
-    entries.append(root);
+    std::vector<HostEntry> hosts;
+    hosts.reserve(others.size() + 1);
+    hosts.emplace_back();
+    hosts.back().hostName = rootHost;
+    hosts.back().procs = rootProcs;
 
     const quint32 depth = topologyDepthFor(quint32(others.size()), m_depth);
     const quint32 degree = topologyDegree(quint32(others.size()), depth);
 
-    entries.reserve(int(others.size()) + 1);
     quint32 k = 0;
-    for (const auto &host : others) {
-        HostEntry entry;
-        entry.hostName = host.first;
+    for (auto &host : others) {
+        // The parent is an entry made before this one (k / degree <= k).
+        const QString parent = hosts[k / degree].hostName;
+        hosts.emplace_back();
+        HostEntry &entry = hosts.back();
+        entry.hostName = std::move(host.first);
         entry.procs = host.second;
-        entry.parent = entries.at(int(k / degree)).hostName;
-        entries.append(entry);
+        entry.parent = parent;
         ++k;
     }
-    return write(entries, qint32(depth), qint32(degree), resolve);
+    TopologyParameters parameters;
+    parameters.depth = qint32(depth);
+    parameters.degree = qint32(degree);
+    parameters.resolveHostNames = resolve;
+    return writeHosts(std::move(hosts), parameters, m_receiver);
 }
 
 } // namespace internal
