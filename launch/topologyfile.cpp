@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QRandomGenerator>
 #include <QTextStream>
+#include <QVarLengthArray>
 #include <QtEndian>
 
 #include <algorithm>
@@ -119,7 +120,8 @@ public:
         qint64 hi = qint64(count) - 1;
         qint64 mid = (hi + 1) / 2;
         int order = 0;
-        const QByteArray key = keyBytes(name);
+        Key key;
+        keyBytes(name, &key);
         while (lo != hi) {
             if (!compareKey(mid, aliases, key, &order))
                 return -1;
@@ -225,21 +227,19 @@ private:
 
     // A name in the keys' form, big-endian UTF-16: its bytes compare in the
     // order of the code units (the order of QString::compare).
-    static QByteArray keyBytes(const QString &name)
+    using Key = QVarLengthArray<uchar, 256>;
+    static void keyBytes(const QString &name, Key *bytes)
     {
-        QByteArray bytes(2 * name.size(), Qt::Uninitialized);
-        uchar *out = reinterpret_cast<uchar *>(bytes.data());
-        for (int i = 0; i < name.size(); ++i) {
-            out[2 * i] = uchar(name.at(i).unicode() >> 8);
-            out[2 * i + 1] = uchar(name.at(i).unicode());
-        }
-        return bytes;
+        bytes->resize(2 * name.size());
+        uchar *out = bytes->data();
+        for (int i = 0; i < name.size(); ++i)
+            qToBigEndian(name.at(i).unicode(), out + 2 * i);
     }
 
     // `name` (keyBytes()) against the key of entry `index`, in the order
     // of QString::compare; the position is left after the key slot. False
     // for a key slot that cannot hold a text.
-    bool compareKey(qint64 index, bool aliases, const QByteArray &name, int *order)
+    bool compareKey(qint64 index, bool aliases, const Key &name, int *order)
     {
         const qint64 start = aliases ? aliasOffset(quint32(index)) : hostOffset(quint32(index));
         m_pos = start;
@@ -304,34 +304,45 @@ namespace {
 class TopologyBytes
 {
 public:
-    explicit TopologyBytes(QFile &file) : m_file(file) { m_buffer.reserve(Piece); }
+    // `total`: the bytes the whole file will hold.
+    TopologyBytes(QFile &file, qint64 total)
+        : m_file(file), m_capacity(size_t(qBound<qint64>(4096, total, Piece))), m_buffer(new uchar[m_capacity])
+    {
+    }
 
-    // Room for `n` more bytes at the end.
+    // Room for `n` more bytes at the end (n at most a slot's bytes, far
+    // below a piece).
     uchar *grow(size_t n)
     {
-        if (m_buffer.size() + n > Piece)
+        if (m_used + n > m_capacity) {
             flush();
-        const size_t old = m_buffer.size();
-        m_buffer.resize(old + n);
-        return m_buffer.data() + old;
+            if (n > m_capacity) {
+                m_capacity = n;
+                m_buffer.reset(new uchar[n]);
+            }
+        }
+        uchar *at = m_buffer.get() + m_used;
+        m_used += n;
+        return at;
     }
     void u8(quint8 value) { *grow(1) = value; }
     void u32(quint32 value) { qToBigEndian(value, grow(4)); }
     // False once a write to the file failed.
     bool flush()
     {
-        if (!m_failed && !m_buffer.empty()
-            && m_file.write(reinterpret_cast<const char *>(m_buffer.data()), qint64(m_buffer.size()))
-                != qint64(m_buffer.size()))
+        if (!m_failed && m_used > 0
+            && m_file.write(reinterpret_cast<const char *>(m_buffer.get()), qint64(m_used)) != qint64(m_used))
             m_failed = true;
-        m_buffer.clear();
+        m_used = 0;
         return !m_failed;
     }
 
 private:
-    static constexpr size_t Piece = 1 << 20;
+    static constexpr qint64 Piece = 1 << 20;
     QFile &m_file;
-    std::vector<uchar> m_buffer;
+    size_t m_capacity;
+    std::unique_ptr<uchar[]> m_buffer;
+    size_t m_used = 0;
     bool m_failed = false;
 };
 
@@ -387,7 +398,7 @@ void writeTopologyHeader(TopologyBytes &out, const TopologyHeader &h)
 bool writeTopologyBody(QFile &file, const TopologyHeader &header, const std::vector<HostEntry> &hosts,
                        const QMap<QString, QString> &aliases)
 {
-    TopologyBytes out(file);
+    TopologyBytes out(file, header.fileSize());
     writeTopologyHeader(out, header);
     for (const HostEntry &entry : hosts) {
         writeTopologySlot(out, entry.hostName, header.longest);
