@@ -65,6 +65,9 @@ private:
                    const QVector<hsize_t> &s, const QVector<hsize_t> &e);
     bool checkRun(const QVector<hsize_t> &from, const QVector<hsize_t> &to, const QVector<hsize_t> &s,
                   const QVector<hsize_t> &e, QString *reason) const;
+    // The bytes of one element and of one scalar of it (half an element
+    // of a complex type), asked of the library once for each element type.
+    void elementSizes(size_t *element, size_t *scalar);
     // Index vectors in the dataset's order of dimensions.
     QVector<hsize_t> datasetOrder(const IndexVector &index) const;
     bool closeAll();
@@ -91,4 +94,7 @@ private:
         QByteArray bytes;
     };
     PendingRuns m_pending;
+    hid_t m_sizedType = -1;
+    size_t m_elementSize = 0;
+    size_t m_scalarSize = 0;
 };
