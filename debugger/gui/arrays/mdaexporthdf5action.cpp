@@ -400,8 +400,10 @@ void MDAExportHDF5Action::handleResponse(Command *, Response *response)
     if (m_dataspace < 0 && !createDataset(*answer))
         return;
     for (const ArrayBlock &block : answer->blocks()) {
+        const QVector<hsize_t> from = datasetOrder(block.from());
+        const QVector<hsize_t> to = datasetOrder(block.to());
         for (const ArrayRun &run : block.runs()) {
-            if (!writeRun(block, run))
+            if (!writeRun(from, to, run))
                 return;
         }
         if (!flushRuns())
@@ -538,7 +540,7 @@ bool MDAExportHDF5Action::selectRun(hid_t selection, const QVector<hsize_t> &fro
     return added && hdf5AddBox(selection, s, ones) && hdf5AddBox(selection, e, ones);
 }
 
-bool MDAExportHDF5Action::writeRun(const ArrayBlock &block, const ArrayRun &run)
+bool MDAExportHDF5Action::writeRun(const QVector<hsize_t> &from, const QVector<hsize_t> &to, const ArrayRun &run)
 {
     const QString text = run.packedText();
     if (run.blankCount() > 0 || text.isEmpty())
@@ -546,8 +548,6 @@ bool MDAExportHDF5Action::writeRun(const ArrayBlock &block, const ArrayRun &run)
     size_t elementSize = 0;
     size_t scalarSize = 0;
     elementSizes(&elementSize, &scalarSize);
-    const QVector<hsize_t> from = datasetOrder(block.from());
-    const QVector<hsize_t> to = datasetOrder(block.to());
     const QVector<hsize_t> s = datasetOrder(run.start());
     const QVector<hsize_t> e = datasetOrder(run.end());
     QString reason;

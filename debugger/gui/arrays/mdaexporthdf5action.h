@@ -56,7 +56,8 @@ private:
     // Checks and decodes a run onto the pending write when it goes on from
     // where the pending one ends in the same block; otherwise writes the
     // pending runs first.
-    bool writeRun(const ArrayBlock &block, const ArrayRun &run);
+    // `from` and `to` are the block's corners in the dataset's order.
+    bool writeRun(const QVector<hsize_t> &from, const QVector<hsize_t> &to, const ArrayRun &run);
     // Writes the pending runs with one selection and one H5Dwrite.
     bool flushRuns();
     // Adds the boxes from `s` to `e` in row order over the block to the
