@@ -393,10 +393,11 @@ void writeTopologyHeader(TopologyBytes &out, const TopologyHeader &h)
     out.u32(h.numAliases);
 }
 
-// Writes the whole file to the temporary name; false after a protocol
-// or device failure.
-bool writeTopologyBody(QFile &file, const TopologyHeader &header, const std::vector<HostEntry> &hosts,
-                       const QMap<QString, QString> &aliases)
+enum class TopologyBody { Written, BadAddress, WriteFailed };
+
+// Writes the whole file to the temporary name.
+TopologyBody writeTopologyBody(QFile &file, const TopologyHeader &header, const std::vector<HostEntry> &hosts,
+                               const QMap<QString, QString> &aliases)
 {
     TopologyBytes out(file, header.fileSize());
     writeTopologyHeader(out, header);
@@ -408,7 +409,7 @@ bool writeTopologyBody(QFile &file, const TopologyHeader &header, const std::vec
             continue;
         for (const QHostAddress &address : entry.addresses) {
             if (!writeTopologyAddress(out, address))
-                return false;
+                return TopologyBody::BadAddress;
         }
         for (quint32 unused = quint32(entry.addresses.size()); unused < header.maxAddresses; ++unused) {
             uchar *slot = out.grow(1 + 16);
@@ -422,7 +423,7 @@ bool writeTopologyBody(QFile &file, const TopologyHeader &header, const std::vec
             writeTopologySlot(out, it.value(), header.longest);
         }
     }
-    return out.flush();
+    return out.flush() ? TopologyBody::Written : TopologyBody::WriteFailed;
 }
 
 // The entries in name order, one for each name: the last given wins.
@@ -538,13 +539,16 @@ TopologyResult TopologyFile::writeHosts(std::vector<HostEntry> hosts, const Topo
         qWarning("%s", qPrintable(failedToOpen));
         return {TopologyResult::OpenFailed, QString()};
     }
-    const bool protocolsFine = writeTopologyBody(file, header, hosts, aliases);
+    const TopologyBody body = writeTopologyBody(file, header, hosts, aliases);
     file.close();
-    if (!protocolsFine || file.error() != QFileDevice::NoError) {
+    // A device that does not take the bytes is a file that cannot be
+    // written, like one that cannot be opened.
+    if (body != TopologyBody::Written || file.error() != QFileDevice::NoError) {
         file.remove();
-        if (protocolsFine)
+        const bool badAddress = body == TopologyBody::BadAddress;
+        if (!badAddress)
             qWarning("%s", qPrintable(failedToOpen));
-        return {protocolsFine ? TopologyResult::OpenFailed : TopologyResult::AddressProblem, QString()};
+        return {badAddress ? TopologyResult::AddressProblem : TopologyResult::OpenFailed, QString()};
     }
     // rename(2) replaces an existing file in one step; a failure leaves
     // the final name untouched and is reported like an unwritable file.
