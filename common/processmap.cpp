@@ -303,19 +303,9 @@ void IntProcessMap::addToRange(int from, int to, int delta)
     addToRange(Range(from, to), delta);
 }
 
-void IntProcessMap::addToValue(int rank, int delta)
+void IntProcessMap::addToValueElsewhere(int rank, int delta)
 {
-    // Ranks mostly come in rising order, each just past the last range and
-    // counted as its members were: that range grows by one.
-    if (d && !d->hasElidedTotal && !d->isElided && !d->hasKept.load(std::memory_order_relaxed)
-        && !d->ranges.empty() && d->ref.loadRelaxed() == 1) {
-        Entry &last = d->ranges.back().second;
-        if (last.end == rank && last.value == delta && rank != std::numeric_limits<int>::max()) {
-            last.end = rank + 1;
-            return;
-        }
-    }
-    // Otherwise a step at the end of the last range when it is one.
+    // A step at the end of the last range when it is one.
     int current = 0;
     if (valueAtEnd(rank, &current) && setAtEnd(rank, saturatedSum(current, delta)))
         return;

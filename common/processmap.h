@@ -576,7 +576,20 @@ public:
     // get `delta`.
     void addToRange(const Range &range, int delta);
     void addToRange(int from, int to, int delta);
-    void addToValue(int rank, int delta);
+    void addToValue(int rank, int delta)
+    {
+        // Ranks mostly come in rising order, each just past the last range
+        // and counted as its members were: that range grows by one.
+        if (d && d->ref.loadRelaxed() == 1 && !d->ranges.empty()) {
+            Entry &last = d->ranges.back().second;
+            if (last.end == rank && last.value == delta && !d->hasElidedTotal && !d->isElided
+                && !d->hasKept.load(std::memory_order_relaxed) && rank != std::numeric_limits<int>::max()) {
+                last.end = rank + 1;
+                return;
+            }
+        }
+        addToValueElsewhere(rank, delta);
+    }
     // Adds every listed member's value of `other` to this map.
     void add(const IntProcessMap &other);
 
@@ -593,6 +606,8 @@ private:
         qint64 elidedValueTotal = 0;
     };
 
+    // addToValue() where the last range does not simply grow.
+    void addToValueElsewhere(int rank, int delta);
     qint64 listedValueTotal() const;
     qint64 insertRangeWithTotals(int from, int to, int value, bool disjoint);
     void addToElidedValueTotal(qint64 change);

@@ -3,7 +3,6 @@
 #include "launch/addressreceiver.h"
 
 #include <QCoreApplication>
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +10,8 @@
 #include <QMap>
 #include <QRandomGenerator>
 #include <QTextStream>
+#include <QVarLengthArray>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstdio>
@@ -119,7 +120,8 @@ public:
         qint64 hi = qint64(count) - 1;
         qint64 mid = (hi + 1) / 2;
         int order = 0;
-        const QByteArray key = keyBytes(name);
+        Key key;
+        keyBytes(name, &key);
         while (lo != hi) {
             if (!compareKey(mid, aliases, key, &order))
                 return -1;
@@ -134,7 +136,11 @@ public:
         return order == 0 ? lo : -1;
     }
 
-    bool readHostEntry(quint32 index, const QStringList &names, bool quiet, HostEntry *entry)
+    // Without `withAddresses` a file of unresolved names leaves the
+    // addresses empty (they would be looked up now); the addresses a
+    // resolved file holds are always read.
+    bool readHostEntry(quint32 index, const QStringList &names, bool quiet, HostEntry *entry,
+                       bool withAddresses = true)
     {
         m_pos = hostOffset(index);
         quint32 procs = 0;
@@ -143,7 +149,8 @@ public:
         entry->procs = qint32(procs);
         entry->addresses.clear();
         if (!m_header.resolveHostNames) {
-            entry->addresses = addressesAtReadingTime(entry->hostName);
+            if (withAddresses)
+                entry->addresses = addressesAtReadingTime(entry->hostName);
             return true;
         }
         for (quint32 slot = 0; slot < m_header.maxAddresses; ++slot) {
@@ -220,21 +227,19 @@ private:
 
     // A name in the keys' form, big-endian UTF-16: its bytes compare in the
     // order of the code units (the order of QString::compare).
-    static QByteArray keyBytes(const QString &name)
+    using Key = QVarLengthArray<uchar, 256>;
+    static void keyBytes(const QString &name, Key *bytes)
     {
-        QByteArray bytes(2 * name.size(), Qt::Uninitialized);
-        uchar *out = reinterpret_cast<uchar *>(bytes.data());
-        for (int i = 0; i < name.size(); ++i) {
-            out[2 * i] = uchar(name.at(i).unicode() >> 8);
-            out[2 * i + 1] = uchar(name.at(i).unicode());
-        }
-        return bytes;
+        bytes->resize(2 * name.size());
+        uchar *out = bytes->data();
+        for (int i = 0; i < name.size(); ++i)
+            qToBigEndian(name.at(i).unicode(), out + 2 * i);
     }
 
     // `name` (keyBytes()) against the key of entry `index`, in the order
     // of QString::compare; the position is left after the key slot. False
     // for a key slot that cannot hold a text.
-    bool compareKey(qint64 index, bool aliases, const QByteArray &name, int *order)
+    bool compareKey(qint64 index, bool aliases, const Key &name, int *order)
     {
         const qint64 start = aliases ? aliasOffset(quint32(index)) : hostOffset(quint32(index));
         m_pos = start;
@@ -294,85 +299,131 @@ private:
 
 namespace {
 
+// The file's bytes as QDataStream writes them (big-endian), gathered in
+// a buffer and written to the file in large pieces.
+class TopologyBytes
+{
+public:
+    // `total`: the bytes the whole file will hold.
+    TopologyBytes(QFile &file, qint64 total)
+        : m_file(file), m_capacity(size_t(qBound<qint64>(4096, total, Piece))), m_buffer(new uchar[m_capacity])
+    {
+    }
+
+    // Room for `n` more bytes at the end (n at most a slot's bytes, far
+    // below a piece).
+    uchar *grow(size_t n)
+    {
+        if (m_used + n > m_capacity) {
+            flush();
+            if (n > m_capacity) {
+                m_capacity = n;
+                m_buffer.reset(new uchar[n]);
+            }
+        }
+        uchar *at = m_buffer.get() + m_used;
+        m_used += n;
+        return at;
+    }
+    void u8(quint8 value) { *grow(1) = value; }
+    void u32(quint32 value) { qToBigEndian(value, grow(4)); }
+    // False once a write to the file failed.
+    bool flush()
+    {
+        if (!m_failed && m_used > 0
+            && m_file.write(reinterpret_cast<const char *>(m_buffer.get()), qint64(m_used)) != qint64(m_used))
+            m_failed = true;
+        m_used = 0;
+        return !m_failed;
+    }
+
+private:
+    static constexpr qint64 Piece = 1 << 20;
+    QFile &m_file;
+    size_t m_capacity;
+    std::unique_ptr<uchar[]> m_buffer;
+    size_t m_used = 0;
+    bool m_failed = false;
+};
+
 // One text slot as QDataStream writes a QString (a big-endian byte count,
 // all ones for a null text, then big-endian UTF-16), padded with zeros to
-// the longest text; made in `scratch` and written in one piece.
-void writeTopologySlot(QDataStream &stream, const QString &text, quint32 longest, QByteArray *scratch)
+// the longest text.
+void writeTopologySlot(TopologyBytes &out, const QString &text, quint32 longest)
 {
-    const int slotBytes = 4 + 2 * int(longest);
-    if (scratch->size() != slotBytes)
-        scratch->resize(slotBytes);
-    uchar *out = reinterpret_cast<uchar *>(scratch->data());
-    const quint32 bytes = text.isNull() ? 0xffffffffu : quint32(2 * text.size());
-    out[0] = uchar(bytes >> 24);
-    out[1] = uchar(bytes >> 16);
-    out[2] = uchar(bytes >> 8);
-    out[3] = uchar(bytes);
+    uchar *slot = out.grow(4 + 2 * size_t(longest));
+    qToBigEndian(text.isNull() ? 0xffffffffu : quint32(2 * text.size()), slot);
     const QChar *units = text.constData();
-    for (int i = 0; i < text.size(); ++i) {
-        out[4 + 2 * i] = uchar(units[i].unicode() >> 8);
-        out[5 + 2 * i] = uchar(units[i].unicode());
-    }
-    memset(out + 4 + 2 * text.size(), 0, size_t(2 * (int(longest) - text.size())));
-    stream.writeRawData(scratch->constData(), slotBytes);
+    const int length = text.size();
+    for (int i = 0; i < length; ++i)
+        qToBigEndian(units[i].unicode(), slot + 4 + 2 * i);
+    memset(slot + 4 + 2 * length, 0, size_t(2 * (int(longest) - length)));
 }
 
 // False for an address of neither protocol.
-bool writeTopologyAddress(QDataStream &stream, const QHostAddress &address)
+bool writeTopologyAddress(TopologyBytes &out, const QHostAddress &address)
 {
-    char zeros[16] = {};
     if (address.protocol() == QAbstractSocket::IPv4Protocol) {
-        stream << qint8(0) << quint32(address.toIPv4Address());
-        stream.writeRawData(zeros, 12);
+        uchar *slot = out.grow(1 + 16);
+        slot[0] = 0;
+        qToBigEndian(quint32(address.toIPv4Address()), slot + 1);
+        memset(slot + 5, 0, 12);
         return true;
     }
     if (address.protocol() == QAbstractSocket::IPv6Protocol) {
         const Q_IPV6ADDR ip6 = address.toIPv6Address();
-        stream << qint8(1);
-        stream.writeRawData(reinterpret_cast<const char *>(ip6.c), 16);
+        uchar *slot = out.grow(1 + 16);
+        slot[0] = 1;
+        memcpy(slot + 1, ip6.c, 16);
         return true;
     }
     qCritical("Warning: wrong protocol '%d'", int(address.protocol()));
     return false;
 }
 
-void writeTopologyHeader(QDataStream &stream, const TopologyHeader &h)
+void writeTopologyHeader(TopologyBytes &out, const TopologyHeader &h)
 {
-    stream << h.version << h.n << h.depth << h.degree << h.longest << quint8(h.resolveHostNames ? 1 : 0)
-           << h.maxAddresses << h.numAliases;
+    out.u32(h.version);
+    out.u32(h.n);
+    out.u32(h.depth);
+    out.u32(h.degree);
+    out.u32(h.longest);
+    out.u8(h.resolveHostNames ? 1 : 0);
+    out.u32(h.maxAddresses);
+    out.u32(h.numAliases);
 }
 
-// Writes the whole file to the temporary name; false after a protocol
-// or device failure.
-bool writeTopologyBody(QFile &file, const TopologyHeader &header, const std::vector<HostEntry> &hosts,
-                       const QMap<QString, QString> &aliases)
+enum class TopologyBody { Written, BadAddress, WriteFailed };
+
+// Writes the whole file to the temporary name.
+TopologyBody writeTopologyBody(QFile &file, const TopologyHeader &header, const std::vector<HostEntry> &hosts,
+                               const QMap<QString, QString> &aliases)
 {
-    QDataStream stream(&file);
-    QByteArray scratch;
-    writeTopologyHeader(stream, header);
+    TopologyBytes out(file, header.fileSize());
+    writeTopologyHeader(out, header);
     for (const HostEntry &entry : hosts) {
-        writeTopologySlot(stream, entry.hostName, header.longest, &scratch);
-        stream << entry.procs;
-        writeTopologySlot(stream, entry.parent, header.longest, &scratch);
+        writeTopologySlot(out, entry.hostName, header.longest);
+        out.u32(quint32(entry.procs));
+        writeTopologySlot(out, entry.parent, header.longest);
         if (!header.resolveHostNames)
             continue;
         for (const QHostAddress &address : entry.addresses) {
-            if (!writeTopologyAddress(stream, address))
-                return false;
+            if (!writeTopologyAddress(out, address))
+                return TopologyBody::BadAddress;
         }
         for (quint32 unused = quint32(entry.addresses.size()); unused < header.maxAddresses; ++unused) {
-            char zeros[16] = {};
-            stream << qint8(-1);
-            stream.writeRawData(zeros, 16);
+            uchar *slot = out.grow(1 + 16);
+            slot[0] = 0xff;
+            memset(slot + 1, 0, 16);
         }
     }
     if (header.resolveHostNames) {
         for (auto it = aliases.constBegin(); it != aliases.constEnd(); ++it) {
-            writeTopologySlot(stream, it.key(), header.longest, &scratch);
-            writeTopologySlot(stream, it.value(), header.longest, &scratch);
+            writeTopologySlot(out, it.key(), header.longest);
+            writeTopologySlot(out, it.value(), header.longest);
         }
     }
-    return stream.status() == QDataStream::Ok;
+    return out.flush() ? TopologyBody::Written : TopologyBody::WriteFailed;
 }
 
 // The entries in name order, one for each name: the last given wins.
@@ -433,6 +484,12 @@ TopologyResult TopologyFile::write(const QList<HostEntry> &entries, qint32 depth
 TopologyResult TopologyFile::write(const QList<HostEntry> &entries, const TopologyParameters &parameters,
                                    AddressReceiver *receiver)
 {
+    return writeHosts(std::vector<HostEntry>(entries.cbegin(), entries.cend()), parameters, receiver);
+}
+
+TopologyResult TopologyFile::writeHosts(std::vector<HostEntry> hosts, const TopologyParameters &parameters,
+                                        AddressReceiver *receiver)
+{
     const QString failedToOpen =
         QCoreApplication::translate("TopologyFile", "Failed to open '%0' for writing.").arg(m_fileName);
     // A file without a name can never be written; say so before any lookup.
@@ -448,11 +505,7 @@ TopologyResult TopologyFile::write(const QList<HostEntry> &entries, const Topolo
     header.degree = quint32(parameters.degree);
     header.resolveHostNames = parameters.resolveHostNames;
 
-    std::vector<HostEntry> hosts;
-    hosts.reserve(size_t(entries.size()));
-    for (const HostEntry &given : entries) {
-        hosts.push_back(given);
-        HostEntry &entry = hosts.back();
+    for (HostEntry &entry : hosts) {
         entry.addresses.clear();
         if (header.resolveHostNames)
             receiver->lookup(entry.hostName, m_literalOnly);
@@ -486,13 +539,16 @@ TopologyResult TopologyFile::write(const QList<HostEntry> &entries, const Topolo
         qWarning("%s", qPrintable(failedToOpen));
         return {TopologyResult::OpenFailed, QString()};
     }
-    const bool protocolsFine = writeTopologyBody(file, header, hosts, aliases);
+    const TopologyBody body = writeTopologyBody(file, header, hosts, aliases);
     file.close();
-    if (!protocolsFine || file.error() != QFileDevice::NoError) {
+    // A device that does not take the bytes is a file that cannot be
+    // written, like one that cannot be opened.
+    if (body != TopologyBody::Written || file.error() != QFileDevice::NoError) {
         file.remove();
-        if (protocolsFine)
+        const bool badAddress = body == TopologyBody::BadAddress;
+        if (!badAddress)
             qWarning("%s", qPrintable(failedToOpen));
-        return {protocolsFine ? TopologyResult::OpenFailed : TopologyResult::AddressProblem, QString()};
+        return {badAddress ? TopologyResult::AddressProblem : TopologyResult::OpenFailed, QString()};
     }
     // rename(2) replaces an existing file in one step; a failure leaves
     // the final name untouched and is reported like an unwritable file.
@@ -513,6 +569,7 @@ TopologyHeader TopologyFile::readHeader() const
 struct TopologyFile::MappedFile
 {
     std::shared_ptr<TopologyFileWorker> worker;
+    QByteArray encodedName;
     dev_t device = 0;
     ino_t inode = 0;
     qint64 size = -1;
@@ -526,7 +583,7 @@ struct TopologyFile::MappedFile
 std::shared_ptr<TopologyFileWorker> TopologyFile::mappedFile() const
 {
     struct stat info = {};
-    if (!m_mapped || m_fileName.isEmpty() || ::stat(QFile::encodeName(m_fileName).constData(), &info) != 0)
+    if (!m_mapped || m_fileName.isEmpty() || ::stat(m_mapped->encodedName.constData(), &info) != 0)
         return nullptr;
     const MappedFile &m = *m_mapped;
     if (m.device != info.st_dev || m.inode != info.st_ino || m.size != qint64(info.st_size)
@@ -548,6 +605,7 @@ TopologyPlacement TopologyFile::readEntry(const QStringList &names, bool quiet, 
         if (openResult == TopologyFileWorker::Opened && ::fstat(kept->file().handle(), &info) == 0) {
             auto mapped = std::make_shared<MappedFile>();
             mapped->worker = kept;
+            mapped->encodedName = QFile::encodeName(m_fileName);
             mapped->device = info.st_dev;
             mapped->inode = info.st_ino;
             mapped->size = qint64(info.st_size);
@@ -587,8 +645,9 @@ TopologyPlacement TopologyFile::readEntry(const QStringList &names, bool quiet, 
                    qPrintable(topologyJoinedNames(names)), qPrintable(m_fileName));
         return TopologyPlacement();
     }
+    // Only the parent's addresses are handed back.
     HostEntry own;
-    if (!worker.readHostEntry(quint32(self), names, quiet, &own))
+    if (!worker.readHostEntry(quint32(self), names, quiet, &own, false))
         return TopologyPlacement();
     TopologyPlacement placement;
     placement.procs = own.procs;

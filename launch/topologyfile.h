@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace launch {
 namespace internal {
@@ -116,6 +117,10 @@ public:
     static bool waitForTopologyFile(const QString &path, const std::function<void(int)> &sleep);
 
 private:
+    // write() for the entries in a vector of their own.
+    TopologyResult writeHosts(std::vector<HostEntry> hosts, const TopologyParameters &parameters,
+                              AddressReceiver *receiver);
+
     // The file opened and mapped by the last readEntry, kept while the file
     // on disk stays the same one (a rewrite moves a new file over the name).
     struct MappedFile;

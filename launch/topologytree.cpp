@@ -82,7 +82,7 @@ public:
         if (2 * (m_filled + 1) > m_slots.size())
             grow();
         const size_t mask = m_slots.size() - 1;
-        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        for (size_t i = start(hash);; i = (i + 1) & mask) {
             Slot &s = m_slots[i];
             if (s.place == Empty) {
                 s.hash = hash;
@@ -101,15 +101,27 @@ private:
         size_t place;
     };
 
+    // The first slot tried for `hash`: its bits spread over the table's
+    // (the low bits of a string hash alone make long runs of neighbouring
+    // names, such as addresses that differ in their last digits, and a
+    // search walks a whole run).
+    size_t start(uint hash) const
+    {
+        return size_t((quint64(hash) * Q_UINT64_C(0x9E3779B97F4A7C15)) >> (64 - m_bits));
+    }
+
     void grow()
     {
         std::vector<Slot> old(std::max<size_t>(16, 2 * m_slots.size()), Slot{0, Empty});
         old.swap(m_slots);
+        m_bits = 0;
+        while ((size_t(1) << m_bits) < m_slots.size())
+            ++m_bits;
         const size_t mask = m_slots.size() - 1;
         for (const Slot &s : old) {
             if (s.place == Empty)
                 continue;
-            size_t i = s.hash & mask;
+            size_t i = start(s.hash);
             while (m_slots[i].place != Empty)
                 i = (i + 1) & mask;
             m_slots[i] = s;
@@ -118,6 +130,7 @@ private:
 
     std::vector<Slot> m_slots;
     size_t m_filled = 0;
+    int m_bits = 0;
 };
 
 } // namespace
@@ -147,26 +160,31 @@ TopologyResult TopologyFile::create(const AttachList &processTable, const QStrin
     std::sort(others.begin(), others.end(),
               [](const std::pair<QString, qint32> &a, const std::pair<QString, qint32> &b) { return a.first < b.first; });
 
-    QList<HostEntry> entries;
-    HostEntry root;
-    root.hostName = rootHost;
-    root.procs = rootProcs;
-    entries.append(root);
+    std::vector<HostEntry> hosts;
+    hosts.reserve(others.size() + 1);
+    hosts.emplace_back();
+    hosts.back().hostName = rootHost;
+    hosts.back().procs = rootProcs;
 
     const quint32 depth = topologyDepthFor(quint32(others.size()), m_depth);
     const quint32 degree = topologyDegree(quint32(others.size()), depth);
 
-    entries.reserve(int(others.size()) + 1);
     quint32 k = 0;
-    for (const auto &host : others) {
-        HostEntry entry;
-        entry.hostName = host.first;
+    for (auto &host : others) {
+        // The parent is an entry made before this one (k / degree <= k).
+        const QString parent = hosts[k / degree].hostName;
+        hosts.emplace_back();
+        HostEntry &entry = hosts.back();
+        entry.hostName = std::move(host.first);
         entry.procs = host.second;
-        entry.parent = entries.at(int(k / degree)).hostName;
-        entries.append(entry);
+        entry.parent = parent;
         ++k;
     }
-    return write(entries, qint32(depth), qint32(degree), resolve);
+    TopologyParameters parameters;
+    parameters.depth = qint32(depth);
+    parameters.degree = qint32(degree);
+    parameters.resolveHostNames = resolve;
+    return writeHosts(std::move(hosts), parameters, m_receiver);
 }
 
 } // namespace internal

@@ -82,11 +82,6 @@ void KyrPSVModelItem::addProcess(int rank, int count, bool currentGroup, bool un
         setUnexpectedStop(unexpectedStop);
 }
 
-void KyrPSVModelItem::addSingleProcess(int rank, bool currentGroup, bool unexpectedStop)
-{
-    addProcess(rank, 1, currentGroup, unexpectedStop);
-}
-
 void KyrPSVModelItem::addProcessThread(int rank, int thread, int gpuThreads, bool currentGroup, bool unexpectedStop)
 {
     if (thread != m_lastThread) {

@@ -46,7 +46,15 @@ public:
     virtual VariablesResponse *variables() const;
 
     void addProcess(int rank, int count, bool currentGroup, bool unexpectedStop);
-    void addSingleProcess(int rank, bool currentGroup, bool unexpectedStop);
+    // addProcess() with one thread, inline for the stack builder, which
+    // calls it for every frame of every process.
+    void addSingleProcess(int rank, bool currentGroup, bool unexpectedStop)
+    {
+        m_processes.addToValue(rank, 1);
+        m_currentGroup = m_currentGroup || currentGroup;
+        if (unexpectedStop && !m_unexpectedStop)
+            setUnexpectedStop(true);
+    }
     // Counts the process once per run of calls with the same thread index;
     // the GPU threads add up.
     void addProcessThread(int rank, int thread, int gpuThreads, bool currentGroup, bool unexpectedStop);

@@ -9,6 +9,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -27,6 +28,20 @@ thread_local bool t_cloningTree = false;
 // level of recursion deeper).
 using MergePairs = std::vector<std::pair<PSVModelItem *, PSVModelItem *>>;
 thread_local MergePairs *t_mergeMatches = nullptr;
+
+// Equal texts: the same code units (as QString's operator==), compared
+// by memcmp, which is several times faster on the short names of frames;
+// texts interned once, or shared by the frames of one reply, are one
+// string and equal without comparing their letters.
+inline bool sameText(const QString &a, const QString &b)
+{
+    const int size = a.size();
+    if (size != b.size())
+        return false;
+    const QChar *x = a.constData();
+    const QChar *y = b.constData();
+    return x == y || memcmp(x, y, size_t(size) * sizeof(QChar)) == 0;
+}
 
 // Sets a thread's flag or pointer for one scope.
 template <typename T>
@@ -296,40 +311,52 @@ QList<Position> PSVModelItem::positionPath() const
     return path;
 }
 
-PSVModelItem::AddressMatch PSVModelItem::searchAddressMatch(quint64 address) const
+namespace {
+
+// Whether the frame at `own` is the one searched for (see matches());
+// `checkAddress` when the addresses must agree where both are known. Kept
+// here so that the searches below compile it into their loops.
+inline bool frameMatches(const Position &own, const QString &function, const QString &file, int line, int column,
+                         quint64 address, bool checkAddress)
 {
-    return mergeIgnoresAddress() || address == 0 ? AddressMatch::Ignored : AddressMatch::EqualOrZero;
+    if (own.line != line || own.column != column)
+        return false;
+    if (checkAddress && own.address != 0 && own.address != address)
+        return false;
+    return sameText(own.function, function)
+           && (sameText(own.file.text(), file) || PathString::fileNamesEqual(own.file.text(), file));
 }
+
+} // namespace
 
 bool PSVModelItem::matches(const PSVModelItem &child, const QString &function, const QString &file, int line,
                            int column, quint64 address) const
 {
-    const Position &own = child.m_position;
-    if (own.line != line || own.column != column)
-        return false;
-    if (!mergeIgnoresAddress() && own.address != 0 && address != 0 && own.address != address)
-        return false;
-    return own.function == function && PathString::fileNamesEqual(own.file.text(), file);
+    return frameMatches(child.m_position, function, file, line, column, address,
+                        !mergeIgnoresAddress() && address != 0);
 }
 
 PSVModelItem *PSVModelItem::findChild(const Position &position) const
 {
     const QString file = position.file.filePath();
-    return firstChildMatching(position.function, position.line, position.column, position.address,
-                              searchAddressMatch(position.address), [&](const PSVModelItem &child) {
+    const AddressMatch addressMatch = searchAddressMatch(position.address);
+    const bool checkAddress = addressMatch != AddressMatch::Ignored;
+    return firstChildMatching(position.function, position.line, position.column, position.address, addressMatch,
+                              [&](const PSVModelItem &child) {
                                   return &child.m_position == &position
-                                         || matches(child, position.function, file, position.line,
-                                                    position.column, position.address);
+                                         || frameMatches(child.m_position, position.function, file, position.line,
+                                                         position.column, position.address, checkAddress);
                               });
 }
 
 PSVModelItem *PSVModelItem::findFrame(const QString &function, const QString &file, int line, int column,
                                       quint64 address) const
 {
-    return firstChildMatching(function, line, column, address, searchAddressMatch(address),
-                              [&](const PSVModelItem &child) {
-                                  return matches(child, function, file, line, column, address);
-                              });
+    const AddressMatch addressMatch = searchAddressMatch(address);
+    const bool checkAddress = addressMatch != AddressMatch::Ignored;
+    return firstChildMatching(function, line, column, address, addressMatch, [&](const PSVModelItem &child) {
+        return frameMatches(child.m_position, function, file, line, column, address, checkAddress);
+    });
 }
 
 // ------------------------------------------------------------ merging

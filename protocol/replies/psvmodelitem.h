@@ -195,7 +195,10 @@ private:
     void compactChildren() const;
     std::unique_ptr<PSVModelItem> takeChildAt(size_t index);
     // How matches() compares the addresses of a search for `address`.
-    AddressMatch searchAddressMatch(quint64 address) const;
+    AddressMatch searchAddressMatch(quint64 address) const
+    {
+        return mergeIgnoresAddress() || address == 0 ? AddressMatch::Ignored : AddressMatch::EqualOrZero;
+    }
     void writeFrameAttributes(QXmlStreamWriter &writer) const;
     bool matches(const PSVModelItem &child, const QString &function, const QString &file, int line, int column,
                  quint64 address) const;

@@ -77,11 +77,16 @@ namespace {
 // The children this builder makes are all of the one class: its exact
 // type is checked first, which costs far less than a cast that searches the
 // class tree.
-KyrPSVModelItem *asKyrItem(PSVModelItem *item)
+KyrPSVModelItem *asKyrItemOtherwise(PSVModelItem *item)
 {
-    if (item && typeid(*item) == typeid(KyrPSVModelItem))
-        return static_cast<KyrPSVModelItem *>(item);
     return dynamic_cast<KyrPSVModelItem *>(item);
+}
+
+inline KyrPSVModelItem *asKyrItem(PSVModelItem *item)
+{
+    if (Q_LIKELY(item && typeid(*item) == typeid(KyrPSVModelItem)))
+        return static_cast<KyrPSVModelItem *>(item);
+    return asKyrItemOtherwise(item);
 }
 
 // Walks a stack from its outermost frame down, finding or creating one node
@@ -130,7 +135,7 @@ void PSVResponseBase::addThread(int rank, int threadIndex, const ThreadResponse 
         }
         return;
     }
-    root->addProcess(rank, 1, false, false);
+    root->addSingleProcess(rank, false, false);
     const StackResponse *stack = thread.stack();
     if (!stack)
         return;

@@ -521,15 +521,15 @@ private slots:
                 text[int(next() % uint(text.size()))] = QChar(ushort(next() >> 16));
             texts.append(text);
         }
-        // Long texts, read sixteen letters at a time, with one unit that is
-        // no letter (at the edges of the letters' ranges, or above 255) at
-        // every place of a block.
+        // Long texts, read sixteen or thirty-two letters at a time, with one
+        // unit that is no letter (at the edges of the letters' ranges, or
+        // above 255) at every place of the first blocks.
         const QString longText = QString::fromLatin1(QByteArray(150, '\xa7').toBase64()) + QStringLiteral("AAAA+/9z");
         texts.append(longText);
         for (const ushort odd : { ushort('@'), ushort('['), ushort('`'), ushort('{'), ushort('.'), ushort(':'),
                                   ushort(','), ushort('*'), ushort('='), ushort(0x00ff), ushort(0x0141),
                                   ushort(0x8041), ushort(0xff2b), ushort(0) }) {
-            for (int at = 0; at < 40; at += 3) {
+            for (int at = 0; at < 72; ++at) {
                 QString text = longText;
                 text[at] = QChar(odd);
                 texts.append(text);

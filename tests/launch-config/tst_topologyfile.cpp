@@ -369,6 +369,29 @@ private slots:
         QVERIFY(!QFile::exists(path + QStringLiteral(".tmp")));
     }
 
+    // A device that takes no bytes (the temporary name leads to
+    // /dev/full): the file cannot be written, which is code 1 with its
+    // warning, not a host that cannot be resolved; no name is left behind.
+    void aDeviceThatTakesNoBytesIsAnUnwritableFile()
+    {
+        if (!QFileInfo(QStringLiteral("/dev/full")).isWritable())
+            QSKIP("no /dev/full here");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("topology"));
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), path + QStringLiteral(".tmp")));
+        QStringList hosts;
+        for (int i = 0; i < 2000; ++i)
+            hosts << QStringLiteral("10.1.%1.%2").arg(i / 256).arg(i % 256);
+        TopologyFile topology(path);
+        topology.setLiteralOnly(true);
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Failed to open '%1' for writing.").arg(path)));
+        const TopologyResult result = topology.create(processesOn(hosts), QStringLiteral("10.0.0.1"), false);
+        QCOMPARE(result.code, int(TopologyResult::OpenFailed));
+        QVERIFY(result.message.isEmpty());
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(!QFileInfo(path + QStringLiteral(".tmp")).isSymLink());
+    }
+
     void waitWarnsAtEachMarkAndGivesUp()
     {
         QTemporaryDir dir;

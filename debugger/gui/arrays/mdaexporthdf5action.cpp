@@ -20,6 +20,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define CORVETH_HDF5_AVX2 1
+#endif
 
 namespace {
 
@@ -157,6 +161,57 @@ bool hdf5DecodeSixteen(const ushort *in, unsigned char *out)
 }
 #endif
 
+#ifdef CORVETH_HDF5_AVX2
+// Thirty-two UTF-16 Base64 letters to their twenty-four bytes, on
+// processors with AVX2; false (nothing written) when any of them is not
+// one of the 64 letters. Each letter's high and low four bits pick table
+// entries whose common bits mark the bytes that are no letter, and the
+// high four bits (with '/' told apart from the other letters of its row)
+// pick the offset that makes a letter its six bits.
+__attribute__((target("avx2"))) bool hdf5DecodeThirtyTwo(const ushort *in, unsigned char *out)
+{
+    // Units above 255 saturate to 255 and negative ones to 0: no letters.
+    const __m256i packed = _mm256_packus_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(in)),
+                                               _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + 16)));
+    const __m256i c = _mm256_permute4x64_epi64(packed, 0xd8);
+    const __m256i lowTable = _mm256_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13,
+                                              0x1a, 0x1b, 0x1b, 0x1b, 0x1a, 0x15, 0x11, 0x11, 0x11, 0x11, 0x11,
+                                              0x11, 0x11, 0x11, 0x11, 0x13, 0x1a, 0x1b, 0x1b, 0x1b, 0x1a);
+    const __m256i highTable = _mm256_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10,
+                                               0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x01, 0x02, 0x04, 0x08,
+                                               0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10);
+    const __m256i offsets = _mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 19, 4,
+                                             -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i slash = _mm256_set1_epi8(0x2f);
+    // The shuffles read the low four bits of each index (and its top bit,
+    // cleared here).
+    const __m256i high = _mm256_and_si256(_mm256_srli_epi32(c, 4), slash);
+    const __m256i low = _mm256_and_si256(c, slash);
+    const __m256i marks = _mm256_and_si256(_mm256_shuffle_epi8(lowTable, low), _mm256_shuffle_epi8(highTable, high));
+    if (!_mm256_testz_si256(marks, marks))
+        return false;
+    const __m256i isSlash = _mm256_cmpeq_epi8(c, slash);
+    const __m256i sixBits = _mm256_add_epi8(c, _mm256_shuffle_epi8(offsets, _mm256_add_epi8(isSlash, high)));
+    // Pairs of letters to twelve bits, pairs of those to twenty-four, then
+    // the three bytes of each group in order, twelve a lane.
+    const __m256i pairs = _mm256_maddubs_epi16(sixBits, _mm256_set1_epi32(0x01400140));
+    const __m256i groups = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00011000));
+    const __m256i bytes = _mm256_shuffle_epi8(groups, _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1,
+                                                                        -1, -1, 2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13,
+                                                                        12, -1, -1, -1, -1));
+    const __m256i joined = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm256_castsi256_si128(joined));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out + 16), _mm256_extracti128_si256(joined, 1));
+    return true;
+}
+
+bool hdf5HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 // Decodes text made only of whole groups of four Base64 letters, the last
 // group with at most two '=' at its end, straight from the UTF-16 text onto
 // the end of `out`; false (and `out` as it was) for any other text.
@@ -180,6 +235,15 @@ bool hdf5AppendPlainBase64(const QString &text, QByteArray *out)
     const auto bitsOf = [](ushort c) { return c < 256 ? int(hdf5Base64.bits[c]) : -1; };
     const auto &bits = hdf5Base64.bits;
     int i = 0;
+#ifdef CORVETH_HDF5_AVX2
+    if (hdf5HasAvx2()) {
+        for (; i + 32 <= whole; i += 32) {
+            if (!hdf5DecodeThirtyTwo(in + i, target))
+                break;
+            target += 24;
+        }
+    }
+#endif
 #ifdef __SSE2__
     // Sixteen letters at a time; a block with anything but Base64 letters
     // is left to the loop below, which says what is wrong with it.
@@ -336,8 +400,10 @@ void MDAExportHDF5Action::handleResponse(Command *, Response *response)
     if (m_dataspace < 0 && !createDataset(*answer))
         return;
     for (const ArrayBlock &block : answer->blocks()) {
+        const QVector<hsize_t> from = datasetOrder(block.from());
+        const QVector<hsize_t> to = datasetOrder(block.to());
         for (const ArrayRun &run : block.runs()) {
-            if (!writeRun(block, run))
+            if (!writeRun(from, to, run))
                 return;
         }
         if (!flushRuns())
@@ -387,6 +453,17 @@ bool MDAExportHDF5Action::createDataset(const ArrayResponse &answer)
         return false;
     }
     return true;
+}
+
+void MDAExportHDF5Action::elementSizes(size_t *element, size_t *scalar)
+{
+    if (m_sizedType != elementType()) {
+        m_elementSize = hdf5ElementSize(elementType());
+        m_scalarSize = hdf5ScalarSize(elementType());
+        m_sizedType = elementType();
+    }
+    *element = m_elementSize;
+    *scalar = m_scalarSize;
 }
 
 QVector<hsize_t> MDAExportHDF5Action::datasetOrder(const IndexVector &index) const
@@ -463,14 +540,14 @@ bool MDAExportHDF5Action::selectRun(hid_t selection, const QVector<hsize_t> &fro
     return added && hdf5AddBox(selection, s, ones) && hdf5AddBox(selection, e, ones);
 }
 
-bool MDAExportHDF5Action::writeRun(const ArrayBlock &block, const ArrayRun &run)
+bool MDAExportHDF5Action::writeRun(const QVector<hsize_t> &from, const QVector<hsize_t> &to, const ArrayRun &run)
 {
     const QString text = run.packedText();
     if (run.blankCount() > 0 || text.isEmpty())
         return true;  // nothing sent: the elements keep the fill value
-    const size_t elementSize = hdf5ElementSize(elementType());
-    const QVector<hsize_t> from = datasetOrder(block.from());
-    const QVector<hsize_t> to = datasetOrder(block.to());
+    size_t elementSize = 0;
+    size_t scalarSize = 0;
+    elementSizes(&elementSize, &scalarSize);
     const QVector<hsize_t> s = datasetOrder(run.start());
     const QVector<hsize_t> e = datasetOrder(run.end());
     QString reason;
@@ -492,7 +569,7 @@ bool MDAExportHDF5Action::writeRun(const ArrayBlock &block, const ArrayRun &run)
         m_pending.start = s;
     }
     const int before = m_pending.bytes.size();
-    hdf5AppendRunBytes(text, hdf5ScalarSize(elementType()), m_byteSwapped, &m_pending.bytes);
+    hdf5AppendRunBytes(text, scalarSize, m_byteSwapped, &m_pending.bytes);
     const int runBytes = m_pending.bytes.size() - before;
     // The elements the run covers, from its start to its end in row order
     // over the block.
@@ -526,7 +603,10 @@ bool MDAExportHDF5Action::flushRuns()
     QString reason;
     bool written = false;
     hid_t memory = -1;
-    const hsize_t count = hsize_t(pending.bytes.size()) / hdf5ElementSize(elementType());
+    size_t elementSize = 0;
+    size_t scalarSize = 0;
+    elementSizes(&elementSize, &scalarSize);
+    const hsize_t count = hsize_t(pending.bytes.size()) / elementSize;
     if (H5Sselect_none(selection) < 0 || !selectRun(selection, pending.from, pending.to, pending.start, pending.end))
         reason = hdf5FailureText("H5Sselect_hyperslab");
     else if ((memory = H5Screate_simple(1, &count, nullptr)) < 0)

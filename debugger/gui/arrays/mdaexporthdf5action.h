@@ -56,7 +56,8 @@ private:
     // Checks and decodes a run onto the pending write when it goes on from
     // where the pending one ends in the same block; otherwise writes the
     // pending runs first.
-    bool writeRun(const ArrayBlock &block, const ArrayRun &run);
+    // `from` and `to` are the block's corners in the dataset's order.
+    bool writeRun(const QVector<hsize_t> &from, const QVector<hsize_t> &to, const ArrayRun &run);
     // Writes the pending runs with one selection and one H5Dwrite.
     bool flushRuns();
     // Adds the boxes from `s` to `e` in row order over the block to the
@@ -65,6 +66,9 @@ private:
                    const QVector<hsize_t> &s, const QVector<hsize_t> &e);
     bool checkRun(const QVector<hsize_t> &from, const QVector<hsize_t> &to, const QVector<hsize_t> &s,
                   const QVector<hsize_t> &e, QString *reason) const;
+    // The bytes of one element and of one scalar of it (half an element
+    // of a complex type), asked of the library once for each element type.
+    void elementSizes(size_t *element, size_t *scalar);
     // Index vectors in the dataset's order of dimensions.
     QVector<hsize_t> datasetOrder(const IndexVector &index) const;
     bool closeAll();
@@ -91,4 +95,7 @@ private:
         QByteArray bytes;
     };
     PendingRuns m_pending;
+    hid_t m_sizedType = -1;
+    size_t m_elementSize = 0;
+    size_t m_scalarSize = 0;
 };
