@@ -3,6 +3,7 @@
 #include "protocol/replies/responsecreators.h"
 
 #include <QDomElement>
+#include <QSet>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -49,9 +50,31 @@ QString sharedCounterName(const QString &name)
     return name;
 }
 
-bool sameCounter(const QString &a, const QString &b)
+// Equal texts, found at once when they are the same string.
+bool sameText(const QString &a, const QString &b)
 {
     return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+// Host names repeat across the answers of a job, a host's processes
+// mostly answering one after another: each thread keeps one copy of each
+// name it read, so that the merge knows the host of the last answer by the
+// string itself without reading its letters. A null or empty name is kept
+// as it is (a null host is not written). The copies kept are bounded; past
+// the bound they start again, names then being compared by their letters.
+QString sharedHostName(const QString &name)
+{
+    constexpr int mostKept = 1 << 18;
+    if (name.isEmpty())
+        return name;
+    thread_local QSet<QString> names;
+    const auto it = names.constFind(name);
+    if (it != names.constEnd())
+        return *it;
+    if (names.size() >= mostKept)
+        names.clear();
+    names.insert(name);
+    return name;
 }
 
 // A reply names one host or a few; past this many they are found through
@@ -72,7 +95,8 @@ bool readStatisticsTable(const QDomElement &element, MemoryStatisticsTable *tabl
             return false;
     }
     table->memkind = element.attribute(QStringLiteral("memkind"), QLatin1String(""));
-    table->host = element.hasAttribute(QStringLiteral("host")) ? element.attribute(QStringLiteral("host")) : QString();
+    table->host =
+        element.hasAttribute(QStringLiteral("host")) ? sharedHostName(element.attribute(QStringLiteral("host"))) : QString();
     for (QDomElement item = element.firstChildElement(QStringLiteral("item")); !item.isNull();
          item = item.nextSiblingElement(QStringLiteral("item"))) {
         const QDomElement name = item.firstChildElement(QStringLiteral("name"));
@@ -172,12 +196,12 @@ int MemoryStatisticsResponse::hostIndex(const QString &name)
 {
     // Answers come host by host, mostly: the last host found is tried
     // first.
-    if (m_lastHost >= 0 && m_hosts.at(m_lastHost).name == name)
+    if (m_lastHost >= 0 && sameText(m_hosts.at(m_lastHost).name, name))
         return m_lastHost;
     int found = -1;
     if (m_hosts.size() <= linearHostSearch) {
         for (int i = 0; i < m_hosts.size() && found < 0; ++i) {
-            if (m_hosts.at(i).name == name)
+            if (sameText(m_hosts.at(i).name, name))
                 found = i;
         }
     } else {
@@ -258,7 +282,7 @@ void MemoryStatisticsResponse::mergeTotals(const MemoryStatisticsResponse &other
     QMap<QString, quint64> &items = m_total.items;
     auto into = items.begin();
     for (auto it = other.m_total.items.constBegin(); it != other.m_total.items.constEnd(); ++it) {
-        if (into == items.end() || !sameCounter(into.key(), it.key())) {
+        if (into == items.end() || !sameText(into.key(), it.key())) {
             while (into != items.end() && into.key() < it.key())
                 ++into;
             if (into == items.end() || into.key() != it.key())
@@ -298,8 +322,14 @@ bool MemoryStatisticsResponse::merge(const Command *, Response *other)
 void MemoryStatisticsResponse::mergeStatistics(const MemoryStatisticsResponse &other)
 {
     mergeFrom(other);
-    for (int i = 0; i < other.m_records.size(); ++i)
+    // A table that a full, trimmed list would not keep is not looked at:
+    // most answers of a large job end here, their tables left unread.
+    const bool fullList = m_limit > 0 && m_trimmed && m_records.size() == m_limit;
+    for (int i = 0; i < other.m_keys.size(); ++i) {
+        if (fullList && !sortKeyBefore(other.m_keys.at(i), m_keys.last()))
+            continue;
         addRecord(other.m_records.at(i), other.m_keys.at(i));
+    }
     mergeTotals(other);
     mergeHostFreeMemory(other);
 }
@@ -337,7 +367,7 @@ bool MemoryStatisticsResponse::fromDocument(QDomElement element)
         if (!host.hasAttribute(QStringLiteral("name"))
             || !readStatisticsUnsigned(host.attribute(QStringLiteral("value")), &value))
             return false;
-        const QString name = host.attribute(QStringLiteral("name"));
+        const QString name = sharedHostName(host.attribute(QStringLiteral("name")));
         const int known = hostIndex(name);
         if (known >= 0)
             m_hosts[known].value = value;
