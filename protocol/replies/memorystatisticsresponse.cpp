@@ -3,7 +3,6 @@
 #include "protocol/replies/responsecreators.h"
 
 #include <QDomElement>
-#include <QSet>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -50,31 +49,9 @@ QString sharedCounterName(const QString &name)
     return name;
 }
 
-// Equal texts, found at once when they are the same string.
-bool sameText(const QString &a, const QString &b)
+bool sameCounter(const QString &a, const QString &b)
 {
     return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
-}
-
-// Host names repeat across the answers of a job, a host's processes
-// mostly answering one after another: each thread keeps one copy of each
-// name it read, so that the merge knows the host of the last answer by the
-// string itself without reading its letters. A null or empty name is kept
-// as it is (a null host is not written). The copies kept are bounded; past
-// the bound they start again, names then being compared by their letters.
-QString sharedHostName(const QString &name)
-{
-    constexpr int mostKept = 1 << 18;
-    if (name.isEmpty())
-        return name;
-    thread_local QSet<QString> names;
-    const auto it = names.constFind(name);
-    if (it != names.constEnd())
-        return *it;
-    if (names.size() >= mostKept)
-        names.clear();
-    names.insert(name);
-    return name;
 }
 
 // A reply names one host or a few; past this many they are found through
@@ -95,8 +72,7 @@ bool readStatisticsTable(const QDomElement &element, MemoryStatisticsTable *tabl
             return false;
     }
     table->memkind = element.attribute(QStringLiteral("memkind"), QLatin1String(""));
-    table->host =
-        element.hasAttribute(QStringLiteral("host")) ? sharedHostName(element.attribute(QStringLiteral("host"))) : QString();
+    table->host = element.hasAttribute(QStringLiteral("host")) ? element.attribute(QStringLiteral("host")) : QString();
     for (QDomElement item = element.firstChildElement(QStringLiteral("item")); !item.isNull();
          item = item.nextSiblingElement(QStringLiteral("item"))) {
         const QDomElement name = item.firstChildElement(QStringLiteral("name"));
@@ -196,12 +172,12 @@ int MemoryStatisticsResponse::hostIndex(const QString &name)
 {
     // Answers come host by host, mostly: the last host found is tried
     // first.
-    if (m_lastHost >= 0 && sameText(m_hosts.at(m_lastHost).name, name))
+    if (m_lastHost >= 0 && m_hosts.at(m_lastHost).name == name)
         return m_lastHost;
     int found = -1;
     if (m_hosts.size() <= linearHostSearch) {
         for (int i = 0; i < m_hosts.size() && found < 0; ++i) {
-            if (sameText(m_hosts.at(i).name, name))
+            if (m_hosts.at(i).name == name)
                 found = i;
         }
     } else {
@@ -282,7 +258,7 @@ void MemoryStatisticsResponse::mergeTotals(const MemoryStatisticsResponse &other
     QMap<QString, quint64> &items = m_total.items;
     auto into = items.begin();
     for (auto it = other.m_total.items.constBegin(); it != other.m_total.items.constEnd(); ++it) {
-        if (into == items.end() || !sameText(into.key(), it.key())) {
+        if (into == items.end() || !sameCounter(into.key(), it.key())) {
             while (into != items.end() && into.key() < it.key())
                 ++into;
             if (into == items.end() || into.key() != it.key())
@@ -367,7 +343,7 @@ bool MemoryStatisticsResponse::fromDocument(QDomElement element)
         if (!host.hasAttribute(QStringLiteral("name"))
             || !readStatisticsUnsigned(host.attribute(QStringLiteral("value")), &value))
             return false;
-        const QString name = sharedHostName(host.attribute(QStringLiteral("name")));
+        const QString name = host.attribute(QStringLiteral("name"));
         const int known = hostIndex(name);
         if (known >= 0)
             m_hosts[known].value = value;
