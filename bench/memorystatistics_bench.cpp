@@ -1,16 +1,17 @@
 // bench-libs: corveth-debugger-gui
 //
-// The memory statistics window's collector over a large job: 10^3, 10^4 and 10^5
+// The memory statistics window's collector over a large job: 10^3 to 10^6
 // "memory statistics" answers (one process each, default memory and one
 // memkind table, the total table, the host's free memory; 8 processes a
 // host, allocated bytes in a shuffled order) merged one by one with
 // restrict 16, as the system model feeds them, until the collector has the
 // 16 largest processes. Measured against std::partial_sort of the same
 // processes' allocated totals (copied into a vector first) for the top 16,
-// in the same iteration. The replies are read before the clock starts. The
-// "ratio" counter is our time over the baseline's, both the thread's
-// processor time; "ns_per_process" is ours per answer, flat when the merge
-// is linear in the processes.
+// in the same iteration. The replies are made before the clock starts, read
+// from one answer's document changed for each process (a few checked
+// against the replies their texts give). The "ratio" counter is our time
+// over the baseline's, both the thread's processor time; "ns_per_process"
+// is ours per answer, flat when the merge is linear in the processes.
 
 #include "bench/benchsupport.h"
 #include "debugger/gui/memory/addmemorystats.h"
@@ -20,13 +21,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDomDocument>
 #include <QExplicitlySharedDataPointer>
 #include <QVector>
 
 #include <algorithm>
 #include <ctime>
 #include <functional>
-#include <map>
 #include <random>
 #include <vector>
 
@@ -46,49 +47,110 @@ QString statsItem(const char *name, quint64 value)
     return QStringLiteral("<item><name>%1</name><value>%2</value></item>").arg(QLatin1String(name)).arg(value);
 }
 
-struct StatsAnswers
+// The answer of one process as the backend sends it.
+QString answerText(int rank, quint64 bytes)
 {
-    QVector<QExplicitlySharedDataPointer<Response>> replies;
-    std::vector<quint64> allocated; // by rank
+    const QString host = QStringLiteral("n%1").arg(rank / 8);
+    const QString counters = statsItem("total allocated bytes", bytes) + statsItem("total freed bytes", bytes / 2)
+        + statsItem("all alloc", 100 + rank % 7) + statsItem("all free", 50 + rank % 5);
+    const QString free = statsItem("free system memory", 1 << 30);
+    return QStringLiteral("<response name=\"memory statistics\" uid=\"7\" nodes=\"%1\">").arg(rank)
+        + QStringLiteral("<statistics rank=\"%1\" host=\"%2\" memkind=\"\">").arg(rank).arg(host) + counters + free
+        + QStringLiteral("<memkindtable rank=\"%1\" memkind=\"hbw\">").arg(rank)
+        + statsItem("total allocated bytes", 64) + statsItem("all alloc", 1)
+        + QStringLiteral("</memkindtable></statistics><statistics rank=\"*\" memkind=\"\">") + counters + free
+        + QStringLiteral("</statistics><hostFreeMemory><host name=\"%1\" value=\"%2\"/></hostFreeMemory>"
+                         "</response>")
+              .arg(host)
+              .arg(1 << 30);
+}
+
+// One answer's document, read once and changed in place for each process:
+// the reply is then read from it as the document road reads a parsed text,
+// which at 10^6 answers takes seconds instead of minutes of parsing.
+class AnswerDocument
+{
+public:
+    AnswerDocument()
+    {
+        m_document.setContent(answerText(0, 0));
+        m_root = m_document.documentElement();
+        const QDomElement process = m_root.firstChildElement(QStringLiteral("statistics"));
+        m_process = process;
+        m_kind = process.firstChildElement(QStringLiteral("memkindtable"));
+        m_host = m_root.firstChildElement(QStringLiteral("hostFreeMemory")).firstChildElement(QStringLiteral("host"));
+        for (const QDomElement &table : {process, process.nextSiblingElement(QStringLiteral("statistics"))}) {
+            QDomElement item = table.firstChildElement(QStringLiteral("item"));
+            for (int counter = 0; counter < 4; ++counter, item = item.nextSiblingElement(QStringLiteral("item")))
+                m_values[counter].append(item.firstChildElement(QStringLiteral("value")).firstChild().toText());
+        }
+    }
+
+    Response *answer(int rank, quint64 bytes)
+    {
+        const QString rankText = QString::number(rank);
+        const QString host = QStringLiteral("n%1").arg(rank / 8);
+        m_root.setAttribute(QStringLiteral("nodes"), rankText);
+        m_process.setAttribute(QStringLiteral("rank"), rankText);
+        m_process.setAttribute(QStringLiteral("host"), host);
+        m_kind.setAttribute(QStringLiteral("rank"), rankText);
+        m_host.setAttribute(QStringLiteral("name"), host);
+        const quint64 values[4] = {bytes, bytes / 2, quint64(100 + rank % 7), quint64(50 + rank % 5)};
+        for (int counter = 0; counter < 4; ++counter) {
+            const QString value = QString::number(values[counter]);
+            for (QDomText &text : m_values[counter])
+                text.setData(value);
+        }
+        Response *reply = ResponseFactory::createByName(QStringLiteral("memory statistics"));
+        reply->fromDomElement(m_root);
+        return reply;
+    }
+
+private:
+    QDomDocument m_document;
+    QDomElement m_root;
+    QDomElement m_process;
+    QDomElement m_kind;
+    QDomElement m_host;
+    // The four counters' texts, in the process table and in the total.
+    QVector<QDomText> m_values[4];
 };
 
-const StatsAnswers &answersFor(int processes)
+struct StatsAnswers
 {
-    static std::map<int, StatsAnswers> made;
-    StatsAnswers &answers = made[processes];
-    if (!answers.replies.isEmpty())
-        return answers;
-    std::vector<quint64> order(static_cast<size_t>(processes));
-    for (int rank = 0; rank < processes; ++rank)
-        order[size_t(rank)] = 4096 * (quint64(rank) + 1);
-    std::shuffle(order.begin(), order.end(), std::mt19937(12345));
-    answers.allocated = order;
-    answers.replies.reserve(processes);
-    for (int rank = 0; rank < processes; ++rank) {
-        const quint64 bytes = order[size_t(rank)];
-        const QString host = QStringLiteral("n%1").arg(rank / 8);
-        const QString counters = statsItem("total allocated bytes", bytes) + statsItem("total freed bytes", bytes / 2)
-            + statsItem("all alloc", 100 + rank % 7) + statsItem("all free", 50 + rank % 5);
-        const QString free = statsItem("free system memory", 1 << 30);
-        const QString text =
-            QStringLiteral("<response name=\"memory statistics\" uid=\"7\" nodes=\"%1\">").arg(rank)
-            + QStringLiteral("<statistics rank=\"%1\" host=\"%2\" memkind=\"\">").arg(rank).arg(host) + counters
-            + free + QStringLiteral("<memkindtable rank=\"%1\" memkind=\"hbw\">").arg(rank)
-            + statsItem("total allocated bytes", 64) + statsItem("all alloc", 1)
-            + QStringLiteral("</memkindtable></statistics><statistics rank=\"*\" memkind=\"\">") + counters + free
-            + QStringLiteral("</statistics><hostFreeMemory><host name=\"%1\" value=\"%2\"/></hostFreeMemory>"
-                             "</response>")
-                  .arg(host)
-                  .arg(1 << 30);
-        answers.replies.append(QExplicitlySharedDataPointer<Response>(ResponseFactory::createResponse(text)));
+    explicit StatsAnswers(int processes)
+    {
+        std::vector<quint64> order(static_cast<size_t>(processes));
+        for (int rank = 0; rank < processes; ++rank)
+            order[size_t(rank)] = 4096 * (quint64(rank) + 1);
+        std::shuffle(order.begin(), order.end(), std::mt19937(12345));
+        allocated = order;
+        replies.reserve(processes);
+        AnswerDocument document;
+        for (int rank = 0; rank < processes; ++rank)
+            replies.append(QExplicitlySharedDataPointer<Response>(document.answer(rank, order[size_t(rank)])));
+        // The answers read from the document are those the texts give.
+        for (int rank : {0, 1, processes / 2, processes - 1}) {
+            const QExplicitlySharedDataPointer<Response> read(
+                ResponseFactory::createResponse(answerText(rank, order[size_t(rank)])));
+            if (!read || read->toString() != replies.at(rank)->toString())
+                made = false;
+        }
     }
-    return answers;
-}
+
+    QVector<QExplicitlySharedDataPointer<Response>> replies;
+    std::vector<quint64> allocated; // by rank
+    bool made = true;
+};
 
 void BM_MemoryStatisticsCollector(benchmark::State &state)
 {
     const int processes = int(state.range(0));
-    const StatsAnswers &answers = answersFor(processes);
+    const StatsAnswers &answers = benchsupport::madeOnce<StatsAnswers>(processes);
+    if (!answers.made) {
+        state.SkipWithError("the answers made differ from those read from their texts");
+        return;
+    }
     for (const auto &reply : answers.replies) {
         if (!dynamic_cast<MemoryStatisticsResponse *>(reply.data())) {
             state.SkipWithError("a reply did not read");
@@ -134,6 +196,7 @@ BENCHMARK(BM_MemoryStatisticsCollector)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->UseManualTime();

@@ -4,6 +4,7 @@
 #include "debugger/model/vsystem2.h"
 #include "protocol/replies/progressresponse.h"
 
+#include <QMetaMethod>
 #include <QSignalBlocker>
 
 Action::Action(QObject *parent) : QObject(parent) {}
@@ -26,6 +27,52 @@ Action::~Action()
 }
 
 void Action::handleResponse(Command *, Response *) {}
+
+// The per-answer signals, in the order of their bits.
+const QMetaMethod *Action::perAnswerSignals()
+{
+    static const QMetaMethod methods[] = {
+        QMetaMethod::fromSignal(&Action::newResponse),
+        QMetaMethod::fromSignal(static_cast<void (Action::*)(Command *, Response *)>(&Action::mergedResponse)),
+        QMetaMethod::fromSignal(&Action::progressChanged)};
+    return methods;
+}
+
+unsigned Action::listenedBit(const QMetaMethod &signal)
+{
+    // A disconnection of every signal names none.
+    if (!signal.isValid())
+        return EveryListened;
+    for (int i = 0; i < PerAnswerSignalCount; ++i) {
+        if (signal == perAnswerSignals()[i])
+            return 1u << i;
+    }
+    return 0;
+}
+
+void Action::connectNotify(const QMetaMethod &signal)
+{
+    QObject::connectNotify(signal);
+    m_listened.fetch_or(listenedBit(signal), std::memory_order_relaxed);
+}
+
+void Action::disconnectNotify(const QMetaMethod &signal)
+{
+    QObject::disconnectNotify(signal);
+    if (listenedBit(signal) != 0)
+        m_recheckListeners.store(true, std::memory_order_relaxed);
+}
+
+void Action::recheckListeners()
+{
+    m_recheckListeners.store(false, std::memory_order_relaxed);
+    unsigned listened = 0;
+    for (int i = 0; i < PerAnswerSignalCount; ++i) {
+        if (isSignalConnected(perAnswerSignals()[i]))
+            listened |= 1u << i;
+    }
+    m_listened.store(listened, std::memory_order_relaxed);
+}
 
 void Action::addExpectedProcesses(const ProcessSet &processes)
 {
@@ -51,6 +98,8 @@ void Action::removeExpectedProcesses(const ProcessSet &processes)
 
 void Action::addResponse(Command *command, Response *response)
 {
+    if (Q_UNLIKELY(m_recheckListeners.load(std::memory_order_relaxed)))
+        recheckListeners();
     if (response->name() == QLatin1String("progress")) {
         // A progress report for an action that expects no answers has
         // nothing to be a fraction of.
@@ -67,14 +116,17 @@ void Action::addResponse(Command *command, Response *response)
         const double fraction = double(m_answeredCount) / double(m_expectedCount);
         if (fraction > m_progress) {
             m_progress = fraction;
-            emit progressChanged(m_progress);
+            if (listens(ProgressListened))
+                emit progressChanged(m_progress);
         }
     }
     if (m_merged) {
         m_merged->merge(command, response);
-        emit mergedResponse(command, m_merged.data());
+        if (listens(MergedResponseListened))
+            emit mergedResponse(command, m_merged.data());
     }
-    emit newResponse(command, response);
+    if (listens(NewResponseListened))
+        emit newResponse(command, response);
     handleResponse(command, response);
 }
 

@@ -15,6 +15,8 @@
 #include <QExplicitlySharedDataPointer>
 #include <QObject>
 
+#include <atomic>
+
 class Command;
 
 class Action : public QObject
@@ -66,11 +68,42 @@ signals:
     void actionCompleted();
     void progressChanged(double progress);
 
+protected:
+    // A subclass that overrides these calls them.
+    void connectNotify(const QMetaMethod &signal) override;
+    void disconnectNotify(const QMetaMethod &signal) override;
+
 private:
+    // The signals emitted for every answer, as bits of `m_listened` in the
+    // order of perAnswerSignals().
+    enum ListenedSignal : unsigned {
+        NewResponseListened = 1u,
+        MergedResponseListened = 2u,
+        ProgressListened = 4u,
+        EveryListened = 7u
+    };
+    enum { PerAnswerSignalCount = 3 };
+    static const QMetaMethod *perAnswerSignals();
+    // The bit of a per-answer signal, 0 for another one.
+    static unsigned listenedBit(const QMetaMethod &signal);
+    // Read at each emission: a receiver may connect another one meanwhile.
+    bool listens(ListenedSignal signal) const { return m_listened.load(std::memory_order_relaxed) & signal; }
+    // Brings `m_listened` up to date after a disconnection.
+    void recheckListeners();
+
     ProcessSet m_expected;
     QExplicitlySharedDataPointer<Response> m_merged;
     double m_progress = 0.0;
     int m_answeredCount = 0;
     int m_expectedCount = 0;
     bool m_processesRemoved = false;
+    // The per-answer signals that may have a receiver: a large job sends
+    // 10^5 answers and more, and most actions' owners hear none of them,
+    // so a signal no one can hear is not emitted. A connection sets its bit
+    // at once; a disconnection has the bits worked out again at the next
+    // answer (the notification may not ask the object about its
+    // connections), and until then they may claim too much, never too
+    // little.
+    std::atomic<unsigned> m_listened{0};
+    std::atomic<bool> m_recheckListeners{false};
 };

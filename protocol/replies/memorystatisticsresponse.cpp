@@ -298,8 +298,14 @@ bool MemoryStatisticsResponse::merge(const Command *, Response *other)
 void MemoryStatisticsResponse::mergeStatistics(const MemoryStatisticsResponse &other)
 {
     mergeFrom(other);
-    for (int i = 0; i < other.m_records.size(); ++i)
+    // A table that a full, trimmed list would not keep is not looked at:
+    // most answers of a large job end here, their tables left unread.
+    const bool fullList = m_limit > 0 && m_trimmed && m_records.size() == m_limit;
+    for (int i = 0; i < other.m_keys.size(); ++i) {
+        if (fullList && !sortKeyBefore(other.m_keys.at(i), m_keys.last()))
+            continue;
         addRecord(other.m_records.at(i), other.m_keys.at(i));
+    }
     mergeTotals(other);
     mergeHostFreeMemory(other);
 }

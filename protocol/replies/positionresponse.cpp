@@ -66,19 +66,43 @@ bool PositionResponse::isSkippedDmallocFrame() const
 
 void PositionResponse::readAttributes(const QString &, const SaxAttributes &attributes)
 {
-    // value() gives a null text for a missing attribute; keep texts empty
-    // rather than null.
-    auto text = [&](const char *key) {
-        const QString value = attributes.value(QLatin1String(key));
+    // One pass over the attributes where the reader holds them, the first
+    // of a name counting. Texts are kept empty rather than null when the
+    // attribute is missing; numbers that do not read are 0.
+    enum Key { File, Line, Function, Object, IsFunction, Address, KeyCount };
+    QStringRef values[KeyCount];
+    bool seen[KeyCount] = {};
+    for (int i = 0; i < attributes.count(); ++i) {
+        const QStringRef name = attributes.qNameRef(i);
+        Key key = KeyCount;
+        if (xmlNameIs(name, "file"))
+            key = File;
+        else if (xmlNameIs(name, "line"))
+            key = Line;
+        else if (xmlNameIs(name, "function"))
+            key = Function;
+        else if (xmlNameIs(name, "object"))
+            key = Object;
+        else if (xmlNameIs(name, "is_function"))
+            key = IsFunction;
+        else if (xmlNameIs(name, "address"))
+            key = Address;
+        if (key == KeyCount || seen[key])
+            continue;
+        seen[key] = true;
+        values[key] = attributes.valueRef(i);
+    }
+    auto text = [&values](Key key) {
+        const QString value = values[key].toString();
         return value.isNull() ? QString(QLatin1String("")) : value;
     };
-    m_file = text("file");
-    m_line = attributes.value(QLatin1String("line")).toInt(nullptr, 10);
-    m_function = text("function");
-    m_object = text("object");
-    m_isFunction = attributes.value(QLatin1String("is_function")).toInt(nullptr, 10) != 0;
-    if (attributes.contains(QLatin1String("address")))
-        m_address = parseAddress(attributes.value(QLatin1String("address")));
+    m_file = text(File);
+    m_line = xmlDecimalInt(values[Line]);
+    m_function = text(Function);
+    m_object = text(Object);
+    m_isFunction = xmlDecimalInt(values[IsFunction]) != 0;
+    if (seen[Address])
+        m_address = parseAddress(text(Address));
 }
 
 void PositionResponse::writeBody(QXmlStreamWriter &writer) const

@@ -3,7 +3,6 @@
 #include "protocol/replies/kyrsaxhandler.h"
 #include "protocol/replies/replyreader.h"
 #include "protocol/replies/response.h"
-#include "protocol/replies/simpleresponse.h"
 
 #include <QXmlStreamReader>
 
@@ -36,6 +35,55 @@ QString unservedReason(const QString &text, const QString &name, const QString &
     return QStringLiteral("unknown reply name \"%1\" in namespace \"%2\"").arg(name.left(80), rns.left(40));
 }
 
+// One double-quoted attribute of a reply's start tag, as SimpleXML reads
+// it: the first place of ` name="` in the tag's text, up to the next quote.
+QString headAttribute(const QStringRef &attributes, QLatin1String key, const char *name)
+{
+    const int found = attributes.indexOf(key);
+    if (found < 0)
+        return QString();
+    const int begin = found + key.size();
+    const int end = attributes.indexOf(QLatin1Char('"'), begin);
+    if (end < 0) {
+        qWarning("SimpleCommand: \"%s\" attribute has no closing double quote.", name);
+        return QString();
+    }
+    QString value = attributes.mid(begin, end - begin).toString();
+    if (value.isNull())
+        value = QLatin1String("");
+    return value;
+}
+
+// The name and namespace of a reply, read from its <response> start tag
+// with the texts and warnings of SimpleResponse, where they lie in the
+// text rather than in copies of the tag; null when absent.
+void readReplyHead(const QString &text, QString *name, QString *rns)
+{
+    const QLatin1String element("response");
+    const int open = text.indexOf(QLatin1String("<response"));
+    if (open < 0)
+        return;
+    const int start = open + element.size() + 1;
+    const int close = text.indexOf(QLatin1Char('>'), start);
+    if (close < 0) {
+        qWarning("SimpleXML: Element \"%s\" has no closing angle bracket: %s", element.data(),
+                 text.toLocal8Bit().constData());
+        return;
+    }
+    const QStringRef attributes(&text, start, close - start);
+    *name = headAttribute(attributes, QLatin1String(" name=\""), "name");
+    *rns = headAttribute(attributes, QLatin1String(" rns=\""), "rns");
+
+// The name and namespace of a reply, empty when missing.
+void replyNames(const QString &text, QString *name, QString *rns)
+{
+    readReplyHead(text, name, rns);
+    if (name->isNull())
+        *name = QLatin1String("");
+    if (rns->isNull())
+        *rns = QLatin1String("");
+}
+
 bool onlySpaceBefore(const QByteArray &bytes, int end)
 {
     for (int at = 0; at < end; ++at) {
@@ -44,19 +92,6 @@ bool onlySpaceBefore(const QByteArray &bytes, int end)
             return false;
     }
     return true;
-}
-
-// The reply's name and namespace, empty when missing.
-QString nameOf(const SimpleResponse &head)
-{
-    const QString name = head.name();
-    return name.isNull() ? QLatin1String("") : name;
-}
-
-QString namespaceOf(const SimpleResponse &head)
-{
-    const QString rns = head.responseNamespace();
-    return rns.isNull() ? QLatin1String("") : rns;
 }
 
 // A reply of one of the names read element by element.
@@ -129,9 +164,9 @@ Response *ResponseFactory::createResponse(const QString &text)
 
 Response *ResponseFactory::createResponse(const QString &text, QString *whyNone)
 {
-    const SimpleResponse head(text);
-    const QString name = nameOf(head);
-    const QString rns = namespaceOf(head);
+    QString name;
+    QString rns;
+    replyNames(text, &name, &rns);
     if (isSaxName(name))
         return createBySax(text, whyNone);
     if (Response *response = createUnread(name, rns))
@@ -153,9 +188,9 @@ Response *ResponseFactory::createResponseFromUtf8(const QByteArray &utf8, QStrin
     // the whole text's decoding.
     if (headText.toUtf8() != QByteArray::fromRawData(utf8.constData(), close + 1))
         return createResponse(QString::fromUtf8(utf8), whyNone);
-    const SimpleResponse head(headText);
-    const QString name = nameOf(head);
-    const QString rns = namespaceOf(head);
+    QString name;
+    QString rns;
+    replyNames(headText, &name, &rns);
     if (isSaxName(name))
         return createBySax(QString::fromUtf8(utf8), whyNone);
     if (Response *response = createUnread(name, rns)) {

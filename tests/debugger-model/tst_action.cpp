@@ -61,6 +61,61 @@ private slots:
         QCOMPARE(progress.count(), 2);
     }
 
+    // Signals no one listens to are not emitted; a receiver that joins at
+    // any time, however the others left, still hears every answer from
+    // then on, even one connected by a receiver of the same answer.
+    void receiversHearEveryAnswerAfterTheyConnect()
+    {
+        Action action;
+        action.setMergedResponse(new Response(QStringLiteral("status")));
+        action.addExpectedProcesses(ProcessSet(QStringLiteral("0-8")));
+        answer(action, QStringLiteral("0")); // heard by no one
+
+        int heard = 0;
+        QMetaObject::Connection counting = connect(&action, &Action::newResponse, [&heard] { ++heard; });
+        answer(action, QStringLiteral("1"));
+        QCOMPARE(heard, 1);
+        disconnect(counting);
+        answer(action, QStringLiteral("2"));
+
+        // Connected by name, after every connection of the action went.
+        QSignalSpy progress(&action, SIGNAL(progressChanged(double)));
+        QSignalSpy merged(&action, SIGNAL(mergedResponse(Command*,Response*)));
+        answer(action, QStringLiteral("3"));
+        QCOMPARE(progress.count(), 1);
+        QCOMPARE(merged.count(), 1);
+        action.disconnect();
+        answer(action, QStringLiteral("4"));
+        QCOMPARE(progress.count(), 1);
+
+        // A receiver that is deleted takes its connection with it.
+        {
+            QObject receiver;
+            connect(&action, &Action::progressChanged, &receiver, [&heard] { ++heard; });
+            answer(action, QStringLiteral("5"));
+            QCOMPARE(heard, 2);
+        }
+        answer(action, QStringLiteral("6"));
+        QCOMPARE(heard, 2);
+
+        // The progress of an answer connects a receiver of the same answer.
+        QSignalSpy answers(&action, &Action::newResponse);
+        QMetaObject::Connection late;
+        QMetaObject::Connection once = connect(&action, &Action::progressChanged, [&] {
+            if (!late)
+                late = connect(&action, &Action::newResponse, [&heard] { ++heard; });
+        });
+        answer(action, QStringLiteral("7"));
+        QCOMPARE(heard, 3);
+        QCOMPARE(answers.count(), 1);
+        disconnect(once);
+        disconnect(late);
+        answer(action, QStringLiteral("8"));
+        QCOMPARE(heard, 3);
+        QCOMPARE(answers.count(), 2);
+        QCOMPARE(action.answeredCount(), 9);
+    }
+
     void progressRepliesAddTheirShare()
     {
         Action action;

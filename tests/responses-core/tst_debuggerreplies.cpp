@@ -133,6 +133,8 @@ private slots:
     void positionReply();
     void positionAddress_data();
     void positionAddress();
+    void positionAttributes_data();
+    void positionAttributes();
     void positionDescription_data();
     void positionDescription();
     void positionWrittenAndRead();
@@ -222,6 +224,37 @@ void tst_DebuggerReplies::positionAddress()
     PositionResponse none;
     none.readAttributes(QStringLiteral("response"), saxAttributes({{"file", "a.c"}}));
     QCOMPARE(none.address(), qint64(-1));
+}
+
+void tst_DebuggerReplies::positionAttributes_data()
+{
+    QTest::addColumn<QString>("attributes"); // name=value pairs joined by ';'
+    QTest::addColumn<QString>("fields");
+
+    QTest::newRow("none") << "" << "|0|||-1|0";
+    QTest::newRow("empty texts") << "file=;function=;object=;line=" << "|0|||-1|0";
+    QTest::newRow("numbers with spaces and signs") << "line= +12 ;is_function=-1" << "|12|||-1|1";
+    QTest::newRow("not numbers") << "line=x;is_function=no" << "|0|||-1|0";
+    QTest::newRow("unknown names left alone") << "lines=3;File=b.c;file=a.c;is_functions=1" << "a.c|0|||-1|0";
+    QTest::newRow("all") << "object=o;address=0x10;is_function=2;function=f;line=7;file=a.c" << "a.c|7|f|o|16|1";
+}
+
+// The attributes as the element-by-element road hands them over: missing
+// or empty texts read as empty (never null), numbers as toInt reads them.
+void tst_DebuggerReplies::positionAttributes()
+{
+    QFETCH(QString, attributes);
+    QFETCH(QString, fields);
+
+    QList<QPair<QString, QString>> pairs;
+    for (const QString &pair : attributes.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        pairs.append({pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1)});
+    PositionResponse position;
+    position.readAttributes(QStringLiteral("response"), saxAttributes(pairs));
+    QCOMPARE(positionFields(&position), fields);
+    QVERIFY(!position.file().isNull());
+    QVERIFY(!position.function().isNull());
+    QVERIFY(!position.object().isNull());
 }
 
 void tst_DebuggerReplies::positionDescription_data()

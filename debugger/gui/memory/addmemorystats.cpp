@@ -3,6 +3,22 @@
 #include "debugger/gui/memory/memorystatistics.h"
 #include "protocol/replies/memorystatisticsresponse.h"
 
+#include <typeinfo>
+
+namespace {
+
+// The answer as a statistics reply, or null. The replies of a refresh are
+// all of the one class, known by their exact type without the search of a
+// cast; any other class (one derived from it, say) is cast.
+MemoryStatisticsResponse *asStatistics(Response *response)
+{
+    if (typeid(*response) == typeid(MemoryStatisticsResponse))
+        return static_cast<MemoryStatisticsResponse *>(response);
+    return dynamic_cast<MemoryStatisticsResponse *>(response);
+}
+
+} // namespace
+
 AddMemoryStats::AddMemoryStats(int limit, MemoryStatistics *view)
     : m_view(view), m_merged(std::make_unique<MemoryStatisticsResponse>())
 {
@@ -20,7 +36,7 @@ void AddMemoryStats::handleResponse(Command *, Response *response)
 {
     // Answers of another kind (an exception, a cancelled process's empty
     // reply) count as answered but add nothing.
-    if (auto *statistics = dynamic_cast<MemoryStatisticsResponse *>(response))
+    if (MemoryStatisticsResponse *statistics = asStatistics(response))
         m_merged->mergeStatistics(*statistics);
     if (m_shown || !isComplete())
         return;
