@@ -73,6 +73,7 @@ void readReplyHead(const QString &text, QString *name, QString *rns)
     const QStringRef attributes(&text, start, close - start);
     *name = headAttribute(attributes, QLatin1String(" name=\""), "name");
     *rns = headAttribute(attributes, QLatin1String(" rns=\""), "rns");
+}
 
 // The name and namespace of a reply, empty when missing.
 void replyNames(const QString &text, QString *name, QString *rns)
