@@ -107,7 +107,6 @@ QString usageCsvField(const QString &value)
 struct UsageSiteTotal
 {
     QString key;
-    QString text;
     quint64 bytes = 0;
 };
 
@@ -619,16 +618,19 @@ void MemoryUsageDialog::updateGraphicalData()
     QHash<QString, int> siteOfKey;
     std::vector<UsageSiteTotal> totals;
     std::vector<int> itemSites;
+    size_t items = 0;
+    for (auto usage = m_usage.cbegin(); usage != m_usage.cend(); ++usage)
+        items += size_t(usage->table.usageItems.size());
+    itemSites.reserve(items);
     for (int rank : qAsConst(m_rankOrder)) {
         const RankUsage &usage = m_usage[rank];
         for (const MemoryUsageResponse::UsageItem &item : usage.table.usageItems) {
             auto known = siteOfKey.find(item.key);
             if (known == siteOfKey.end()) {
                 known = siteOfKey.insert(item.key, int(totals.size()));
-                totals.push_back(UsageSiteTotal{item.key, QString(), 0});
+                totals.push_back(UsageSiteTotal{item.key});
             }
             UsageSiteTotal &site = totals[size_t(known.value())];
-            site.text = item.prettyAddress;
             site.bytes += item.size;
             itemSites.push_back(known.value());
         }
@@ -687,9 +689,6 @@ void MemoryUsageDialog::updateGraphicalData()
     m_pieModel->clear();
     m_pieModel->insertRows(0, 1);
     m_pieModel->insertColumns(0, processes);
-    m_barModel->clear();
-    m_barModel->insertRows(0, processes);
-    m_barModel->insertColumns(0, std::max(ranked, 1));
 
     // The cells of every bar first, so that the models change shape once.
     std::vector<std::pair<QVector<MultipleAllocations>, quint64>> bars(static_cast<size_t>(processes));
@@ -714,10 +713,20 @@ void MemoryUsageDialog::updateGraphicalData()
         anyRemainder = anyRemainder || remainder != 0;
         bars[size_t(series)] = {std::move(cells), remainder};
     }
-    if (anyRemainder && m_barModel->columnCount() == ranked) {
-        m_barModel->insertColumns(ranked, 1);
+    // The stacked model takes its columns before its rows: a column
+    // inserted into a model of many rows moves every row's cells.
+    const int columns = std::max(ranked, 1);
+    const bool otherColumn = anyRemainder && columns == ranked;
+    m_barModel->clear();
+    // Told while the stacked chart is empty, and only when it changes: each
+    // time it is told, the chart lays out its legend and its plane again
+    // over every bar.
+    if (m_barLegend->isHidden() == (ranked > 0))
+        m_barLegend->setVisible(ranked > 0);
+    m_barModel->insertColumns(0, columns + (otherColumn ? 1 : 0));
+    m_barModel->insertRows(0, processes);
+    if (otherColumn)
         m_barLegend->setText(uint(ranked), AllocationTableItem::otherAllocationsText());
-    }
     // The charts and their legends redo their layout for every changed
     // cell; they hear of all cells at once instead (a large job's charts
     // would otherwise take time quadratic in its processes).
@@ -736,7 +745,6 @@ void MemoryUsageDialog::updateGraphicalData()
     m_pieLegend->addDiagram(m_pieDiagram);
 
     updateValueAxis(ranked);
-    m_barLegend->setVisible(ranked > 0);
     for (KChart::Legend *legend : {m_pieLegend, m_barLegend})
         legend->setMaximumSize(legend->minimumSizeHint());
     ui->overallChartFrame->resize(ui->overallChartFrame->width(), ui->overallChartFrame->height() - 1);
