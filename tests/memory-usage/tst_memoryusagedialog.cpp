@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QSignalSpy>
@@ -266,6 +267,49 @@ private slots:
         QCOMPARE(csv.at(1),
                  QStringLiteral("\"10\",\"Zeta (z.c:1)\",\"10\",\"4294967296\",\"10\",\"4294967296\""));
         QVERIFY(csv.last().isEmpty());
+    }
+
+    // The columns of a long table are as wide as the view itself makes
+    // them over every row: it measures the rows at the top, the table is
+    // whole afterwards. The sizes fall with the rank, so that the size order
+    // is the order the table was measured in; the texts grow wider row by
+    // row, so that every row measured counts.
+    void longTableMeasuresItsColumnsAsTheView()
+    {
+        QList<QPair<int, QList<Site>>> tables;
+        const int ranks = 30;
+        const int sites = 100;
+        for (int rank = 0; rank < ranks; ++rank) {
+            QList<Site> list;
+            for (int i = 0; i < sites; ++i) {
+                const int row = rank * sites + i;
+                const int width = row / 20;
+                list.append({QStringLiteral("k%1").arg(row), QStringLiteral("f%1 (%2)").arg(row).arg(QString(width, 'w')),
+                             quint64(4000000 - row * (row < 2000 ? 1 : 1000)), quint32(1 + row % 9), 5000000,
+                             quint32(row < 2000 ? row % 500 : 123456789), QString()});
+            }
+            tables.append({rank < ranks - 5 ? rank : 1000000 + rank, list});
+        }
+        auto reply = usageReply(tables);
+        QVERIFY(reply);
+        MemoryUsageDialog dialog;
+        dialog.memoryUsageResult(reply.get());
+        auto *table = dialog.findChild<QTreeView *>(QStringLiteral("mAllocationsList"));
+        QCOMPARE(table->model()->rowCount(), ranks * sites);
+        QCOMPARE(dialog.tableRows().size(), ranks * sites);
+        QCOMPARE(table->model()->index(ranks * sites - 1, AllocationTableItem::RankColumn).data().toString(),
+                 QStringLiteral("1000029"));
+        QVector<int> widths;
+        for (int column = 0; column < AllocationTableItem::MemoryKindColumn; ++column)
+            widths << table->columnWidth(column);
+
+        table->header()->setSortIndicatorShown(false);
+        QVector<int> measured;
+        for (int column = 0; column < AllocationTableItem::MemoryKindColumn; ++column) {
+            table->resizeColumnToContents(column);
+            measured << table->columnWidth(column);
+        }
+        QCOMPARE(widths, measured);
     }
 
     // Sorting is stable: equal sizes stay in rank order after the snapshot,

@@ -64,10 +64,13 @@ void AllocationTableModel::setTables(std::vector<RankSites> tables)
 void AllocationTableModel::appendRow(int rank, const MemoryUsageResponse::UsageItem &item)
 {
     const int row = int(m_rows.size());
-    beginInsertRows(QModelIndex(), row, row);
+    const bool seen = m_rowLimit < 0 || row < m_rowLimit;
+    if (seen)
+        beginInsertRows(QModelIndex(), row, row);
     m_tables.push_back(RankSites{rank, {item}});
     m_rows.push_back(RowRef{int(m_tables.size()) - 1, 0});
-    endInsertRows();
+    if (seen)
+        endInsertRows();
 }
 
 void AllocationTableModel::clear()
@@ -77,6 +80,13 @@ void AllocationTableModel::clear()
     m_rows.shrink_to_fit();
     m_tables.clear();
     m_tables.shrink_to_fit();
+    endResetModel();
+}
+
+void AllocationTableModel::setRowLimit(int rows)
+{
+    beginResetModel();
+    m_rowLimit = rows;
     endResetModel();
 }
 
@@ -142,7 +152,9 @@ int AllocationTableModel::findRow(int rank, const QString &key) const
 
 int AllocationTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    if (parent.isValid())
+        return 0;
+    return m_rowLimit >= 0 && size_t(m_rowLimit) < m_rows.size() ? m_rowLimit : int(m_rows.size());
 }
 
 int AllocationTableModel::columnCount(const QModelIndex &parent) const
@@ -153,7 +165,7 @@ int AllocationTableModel::columnCount(const QModelIndex &parent) const
 QVariant AllocationTableModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.column() >= m_columns || index.row() < 0
-        || size_t(index.row()) >= m_rows.size())
+        || index.row() >= rowCount())
         return QVariant();
     return rowOf(m_rows[size_t(index.row())]).text(index.column());
 }

@@ -515,10 +515,18 @@ void MemoryUsageDialog::dataComplete()
     m_allocations->setTables(std::move(sites));
     if (anyKind && m_allocations->columnCount() > AllocationTableItem::MemoryKindColumn)
         table->setColumnHidden(AllocationTableItem::MemoryKindColumn, false);
-    // Measured without the sort arrow, as while the rows are filled in.
+    // Measured without the sort arrow, as while the rows are filled in. The
+    // view measures a column by the rows in view and those next to them, as
+    // many as the header's precision; it sees twice as many rows while it
+    // measures, rather than laying out every row of the table first.
     table->header()->setSortIndicatorShown(false);
+    const int sample = table->header()->resizeContentsPrecision();
+    if (sample > 0)
+        m_allocations->setRowLimit(2 * sample);
     for (int column = 0; column < AllocationTableItem::MemoryKindColumn; ++column)
         table->resizeColumnToContents(column);
+    if (sample > 0)
+        m_allocations->setRowLimit(-1);
     table->header()->setSortIndicatorShown(true);
 
     std::stable_sort(sizes.begin(), sizes.end(), [](const QPair<int, quint64> &a, const QPair<int, quint64> &b) {
