@@ -37,6 +37,8 @@
 #include <QtTest>
 
 #include <KChartBarDiagram>
+#include <KChartLegend>
+#include <KChartPieDiagram>
 
 #include <memory>
 
@@ -466,6 +468,36 @@ private slots:
         QCOMPARE(dialog.stackedLegendText(1), QStringLiteral("s1"));
         QCOMPARE(dialog.stackedLegendText(2), QStringLiteral("Other allocations"));
         QCOMPARE(dialog.barValue(2, 0), quint64(68 + 67 + 66 + 65 + 64));
+    }
+
+    // The pie's legend names the processes in rank order, and a later
+    // snapshot of fewer processes leaves no name of the earlier one.
+    void pieLegendNamesTheProcesses()
+    {
+        MemoryUsageDialog dialog;
+        KChart::Legend *legend = nullptr;
+        for (KChart::Legend *candidate : dialog.findChildren<KChart::Legend *>())
+            if (qobject_cast<KChart::PieDiagram *>(candidate->diagram()))
+                legend = candidate;
+        QVERIFY(legend);
+        const auto names = [legend] {
+            QStringList texts;
+            for (uint i = 0; i < legend->datasetCount(); ++i)
+                texts << legend->text(i);
+            return texts;
+        };
+        auto three = usageReply({{3, {{"a", "a (a.c:1)", 10, 1, 10, 1, ""}}},
+                                 {1, {{"a", "a (a.c:1)", 30, 1, 30, 1, ""}}},
+                                 {7, {{"b", "b (b.c:1)", 20, 1, 20, 1, ""}}}});
+        QVERIFY(three);
+        dialog.memoryUsageResult(three.get());
+        QCOMPARE(names(), (QStringList{"Rank 1", "Rank 7", "Rank 3"}));
+
+        auto two = usageReply({{5, {{"a", "a (a.c:1)", 10, 1, 10, 1, ""}}}, {2, {{"a", "a (a.c:1)", 5, 1, 5, 1, ""}}}});
+        QVERIFY(two);
+        dialog.resetResponses();
+        dialog.memoryUsageResult(two.get());
+        QCOMPARE(names(), (QStringList{"Rank 5", "Rank 2"}));
     }
 
     void chartClicks()

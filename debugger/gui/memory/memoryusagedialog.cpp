@@ -674,10 +674,10 @@ void MemoryUsageDialog::updateGraphicalData()
     }
     // The pie's legend lists every process and rebuilds itself at each
     // change of a text, a slice or the model's shape while it watches the
-    // pie: it watches again once the pie is complete, and builds once.
+    // pie: it watches again once the pie is complete, and builds once. Its
+    // texts are the pie's column headers, which it reads as it builds,
+    // rather than one text set at a time (each would rebuild it).
     m_pieLegend->removeDiagram(m_pieDiagram);
-    for (int i = 0; i < m_longNames.size(); ++i)
-        m_pieLegend->setText(uint(i), m_longNames.at(i));
     {
         // The pie hears of its slices when its model is filled below.
         const QSignalBlocker quiet(m_pieDiagram->attributesModel());
@@ -740,6 +740,7 @@ void MemoryUsageDialog::updateGraphicalData()
     // would otherwise take time quadratic in its processes).
     const QSignalBlocker pieQuiet(m_pieModel);
     const QSignalBlocker barQuiet(m_barModel);
+    m_pieModel->setHorizontalHeaderLabels(m_longNames);
     for (int series = 0; series < processes; ++series) {
         const RankUsage &usage = m_usage[m_rankOrder.at(series)];
         m_pieModel->setData(m_pieModel->index(0, series), double(usage.table.totalSize), Qt::EditRole);
