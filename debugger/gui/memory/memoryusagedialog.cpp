@@ -598,9 +598,20 @@ void MemoryUsageDialog::clear()
 void MemoryUsageDialog::addToGraphicalView(int series, const QVector<MultipleAllocations> &cellInfo,
                                            qulonglong remainder)
 {
-    for (int i = 0; i < cellInfo.size(); ++i) {
+    for (int i = 0; i < cellInfo.size(); ++i)
         m_barModel->setData(m_barModel->index(series, i), double(cellInfo.at(i).size), Qt::EditRole);
-        m_cellInfo.insert({i, series}, cellInfo.at(i));
+    // Each entry replaces the one recorded before in its column; the bar's
+    // other columns keep theirs.
+    if (series >= 0) {
+        if (size_t(series) >= m_cellInfo.size())
+            m_cellInfo.resize(size_t(series) + 1);
+        QVector<MultipleAllocations> &cells = m_cellInfo[size_t(series)];
+        if (cells.size() <= cellInfo.size()) {
+            cells = cellInfo;
+        } else {
+            for (int i = 0; i < cellInfo.size(); ++i)
+                cells[i] = cellInfo.at(i);
+        }
     }
     if (remainder == 0)
         return;
@@ -791,13 +802,17 @@ void MemoryUsageDialog::updateValueAxis(int rankedCount)
     m_barPlane->setGridAttributes(Qt::Vertical, grid);
 }
 
+const MultipleAllocations *MemoryUsageDialog::cellAt(int column, int row) const
+{
+    if (row < 0 || size_t(row) >= m_cellInfo.size() || column < 0 || column >= m_cellInfo[size_t(row)].size())
+        return nullptr;
+    return &m_cellInfo[size_t(row)].at(column);
+}
+
 void MemoryUsageDialog::dataSelected(const QModelIndex &index)
 {
-    const QPair<int, int> cell{index.column(), index.row()};
-    auto found = m_cellInfo.find(cell);
-    if (found == m_cellInfo.end())
-        found = m_cellInfo.insert(cell, MultipleAllocations());
-    requestAddressInfo(m_seriesToProcess.value(index.row(), -1), found->key);
+    const MultipleAllocations *cell = cellAt(index.column(), index.row());
+    requestAddressInfo(m_seriesToProcess.value(index.row(), -1), cell ? cell->key : QString());
 }
 
 // ------------------------------------------------------------ address view
@@ -1022,8 +1037,8 @@ void MemoryUsageDialog::on_mStackedChart_customContextMenuRequested(const QPoint
 {
     m_contextMenuText.clear();
     const QModelIndex index = m_barDiagram->indexAt(m_barDiagram->mapFrom(ui->mStackedChart, pos));
-    const auto cell = m_cellInfo.constFind({index.column(), index.row()});
-    if (index.isValid() && cell != m_cellInfo.cend())
+    const MultipleAllocations *cell = cellAt(index.column(), index.row());
+    if (index.isValid() && cell)
         m_contextMenuText = cell->text;
     if (m_contextMenuText.isEmpty())
         return;
