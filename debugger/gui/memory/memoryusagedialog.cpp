@@ -110,6 +110,27 @@ struct UsageSiteTotal
     quint64 bytes = 0;
 };
 
+// The pie's model: one column per process, the processes' names its
+// column headers, which the pie's legend shows. The names are kept as one
+// list rather than as a header item per column.
+class UsagePieModel : public QStandardItemModel
+{
+public:
+    using QStandardItemModel::QStandardItemModel;
+
+    void setColumnNames(const QStringList &names) { m_names = names; }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_names.size())
+            return m_names.at(section);
+        return QStandardItemModel::headerData(section, orientation, role);
+    }
+
+private:
+    QStringList m_names;
+};
+
 } // namespace
 
 MemoryUsageDialog::AddressSite MemoryUsageDialog::AddressSite::from(const PointerListResponse::Site &site)
@@ -231,7 +252,7 @@ void MemoryUsageDialog::setUpCharts()
     overall->addHeaderFooter(m_pieHeader);
     auto *polar = new KChart::PolarCoordinatePlane(overall);
     overall->replaceCoordinatePlane(polar);
-    m_pieModel = new QStandardItemModel(this);
+    m_pieModel = new UsagePieModel(this);
     m_pieModel->insertRows(0, 1);
     m_pieDiagram = new KChart::PieDiagram(overall, polar);
     m_pieDiagram->setModel(m_pieModel);
@@ -751,7 +772,7 @@ void MemoryUsageDialog::updateGraphicalData()
     // would otherwise take time quadratic in its processes).
     const QSignalBlocker pieQuiet(m_pieModel);
     const QSignalBlocker barQuiet(m_barModel);
-    m_pieModel->setHorizontalHeaderLabels(m_longNames);
+    static_cast<UsagePieModel *>(m_pieModel)->setColumnNames(m_longNames);
     for (int series = 0; series < processes; ++series) {
         const RankUsage &usage = m_usage[m_rankOrder.at(series)];
         m_pieModel->setData(m_pieModel->index(0, series), double(usage.table.totalSize), Qt::EditRole);
