@@ -183,7 +183,8 @@ QVariant AllocationTableModel::headerData(int section, Qt::Orientation orientati
 
 std::vector<quint32> AllocationTableModel::numericOrder(int column, Qt::SortOrder order) const
 {
-    // One key per row, made once, then a radix sort of 16 bits a pass:
+    // One key per row, made once, then a radix sort of 11 bits a pass (the
+    // counts stay in the nearest cache):
     // stable, so rows with equal keys keep their current order. A pass in
     // which every key has the same digit is left out.
     const size_t rows = m_rows.size();
@@ -195,7 +196,7 @@ std::vector<quint32> AllocationTableModel::numericOrder(int column, Qt::SortOrde
         keys[r] = descending ? ~number : number;
         places[r] = quint32(r);
     }
-    constexpr int digitBits = 16;
+    constexpr int digitBits = 11;
     constexpr quint64 digitMask = (quint64(1) << digitBits) - 1;
     std::vector<quint64> nextKeys(rows);
     std::vector<quint32> nextPlaces(rows);
