@@ -183,10 +183,10 @@ QVariant AllocationTableModel::headerData(int section, Qt::Orientation orientati
 
 std::vector<quint32> AllocationTableModel::numericOrder(int column, Qt::SortOrder order) const
 {
-    // One key per row, made once, then a radix sort of 11 bits a pass (the
-    // counts stay in the nearest cache):
-    // stable, so rows with equal keys keep their current order. A pass in
-    // which every key has the same digit is left out.
+    // One key per row, made once, then a radix sort of 11 bits a pass, its
+    // counts small enough for the nearest cache: stable, so rows with equal
+    // keys keep their current order. A pass in which every key has the same
+    // digit is left out.
     const size_t rows = m_rows.size();
     const bool descending = order == Qt::DescendingOrder;
     std::vector<quint64> keys(rows);
