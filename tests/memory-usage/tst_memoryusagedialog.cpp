@@ -500,6 +500,35 @@ private slots:
         QCOMPARE(names(), (QStringList{"Rank 5", "Rank 2"}));
     }
 
+    // The stacked chart's legend shows only while a location is ranked, and
+    // comes back, in the chart beside the bars, with a later snapshot that
+    // ranks one.
+    void stackedLegendOnlyWithRankedLocations()
+    {
+        MemoryUsageDialog dialog;
+        KChart::Legend *legend = nullptr;
+        for (KChart::Legend *candidate : dialog.findChildren<KChart::Legend *>())
+            if (qobject_cast<KChart::BarDiagram *>(candidate->diagram()))
+                legend = candidate;
+        QVERIFY(legend);
+        auto none = usageReply({{4, {{"", "", 30, 1, 30, 1, ""}}}});
+        auto some = usageReply({{4, {{"s0", "f0 (f.c:0)", 100, 1, 100, 1, ""}}}});
+        QVERIFY(none && some);
+        dialog.memoryUsageResult(none.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(!legend->isVisible());
+        for (const auto &[reply, shown] : {std::make_pair(some.get(), true), std::make_pair(none.get(), false)}) {
+            dialog.resetResponses();
+            dialog.memoryUsageResult(reply);
+            QCOMPARE(legend->isVisible(), shown);
+            if (shown) {
+                QTRY_VERIFY(legend->width() > 0 && legend->height() > 0);
+                QVERIFY(legend->parentWidget()->rect().contains(legend->geometry()));
+            }
+        }
+    }
+
     void chartClicks()
     {
         MemoryUsageDialog dialog;

@@ -761,8 +761,13 @@ void MemoryUsageDialog::updateGraphicalData()
     // Told while the stacked chart is empty, and only when it changes: each
     // time it is told, the chart lays out its legend and its plane again
     // over every bar.
-    if (m_barLegend->isHidden() == (ranked > 0))
+    if (m_barLegend->isHidden() == (ranked > 0)) {
         m_barLegend->setVisible(ranked > 0);
+        // The chart, told, takes the legend out and puts it back hidden: it
+        // is shown again without telling the chart once more.
+        if (ranked > 0 && m_barLegend->isHidden())
+            m_barLegend->QWidget::setVisible(true);
+    }
     m_barModel->insertColumns(0, columns + (otherColumn ? 1 : 0));
     m_barModel->insertRows(0, processes);
     if (otherColumn)
