@@ -1,7 +1,7 @@
 // bench-libs: corveth-debugger-gui
 //
 // The current-memory-usage window over a large snapshot: one "memory
-// usage" reply of 10^3, 3·10^3 and 10^4 processes with 100 allocating locations
+// usage" reply of 10^2, 10^3, 3·10^3 and 10^4 processes with 100 allocating locations
 // each (the same 200 location keys over all processes, sizes spread so
 // that many totals tie), handed to memoryUsageResult, which keeps every
 // process's table, ranks the locations over all processes, fills both
@@ -141,7 +141,7 @@ void BM_MemoryUsageSnapshot(benchmark::State &state)
         ? ours * 1e9 / double(state.iterations()) / double(processes) / double(usageLocations)
         : 0;
 }
-BENCHMARK(BM_MemoryUsageSnapshot)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_MemoryUsageSnapshot)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 
 } // namespace
 

@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QSignalSpy>
@@ -36,6 +37,8 @@
 #include <QtTest>
 
 #include <KChartBarDiagram>
+#include <KChartLegend>
+#include <KChartPieDiagram>
 
 #include <memory>
 
@@ -268,6 +271,49 @@ private slots:
         QVERIFY(csv.last().isEmpty());
     }
 
+    // The columns of a long table are as wide as the view itself makes
+    // them over every row: it measures the rows at the top, the table is
+    // whole afterwards. The sizes fall with the rank, so that the size order
+    // is the order the table was measured in; the texts grow wider row by
+    // row, so that every row measured counts.
+    void longTableMeasuresItsColumnsAsTheView()
+    {
+        QList<QPair<int, QList<Site>>> tables;
+        const int ranks = 30;
+        const int sites = 100;
+        for (int rank = 0; rank < ranks; ++rank) {
+            QList<Site> list;
+            for (int i = 0; i < sites; ++i) {
+                const int row = rank * sites + i;
+                const int width = row / 20;
+                list.append({QStringLiteral("k%1").arg(row), QStringLiteral("f%1 (%2)").arg(row).arg(QString(width, 'w')),
+                             quint64(4000000 - row * (row < 2000 ? 1 : 1000)), quint32(1 + row % 9), 5000000,
+                             quint32(row < 2000 ? row % 500 : 123456789), QString()});
+            }
+            tables.append({rank < ranks - 5 ? rank : 1000000 + rank, list});
+        }
+        auto reply = usageReply(tables);
+        QVERIFY(reply);
+        MemoryUsageDialog dialog;
+        dialog.memoryUsageResult(reply.get());
+        auto *table = dialog.findChild<QTreeView *>(QStringLiteral("mAllocationsList"));
+        QCOMPARE(table->model()->rowCount(), ranks * sites);
+        QCOMPARE(dialog.tableRows().size(), ranks * sites);
+        QCOMPARE(table->model()->index(ranks * sites - 1, AllocationTableItem::RankColumn).data().toString(),
+                 QStringLiteral("1000029"));
+        QVector<int> widths;
+        for (int column = 0; column < AllocationTableItem::MemoryKindColumn; ++column)
+            widths << table->columnWidth(column);
+
+        table->header()->setSortIndicatorShown(false);
+        QVector<int> measured;
+        for (int column = 0; column < AllocationTableItem::MemoryKindColumn; ++column) {
+            table->resizeColumnToContents(column);
+            measured << table->columnWidth(column);
+        }
+        QCOMPARE(widths, measured);
+    }
+
     // Sorting is stable: equal sizes stay in rank order after the snapshot,
     // and a later sort keeps the order before it among its equals, in
     // either direction.
@@ -422,6 +468,65 @@ private slots:
         QCOMPARE(dialog.stackedLegendText(1), QStringLiteral("s1"));
         QCOMPARE(dialog.stackedLegendText(2), QStringLiteral("Other allocations"));
         QCOMPARE(dialog.barValue(2, 0), quint64(68 + 67 + 66 + 65 + 64));
+    }
+
+    // The pie's legend names the processes in rank order, and a later
+    // snapshot of fewer processes leaves no name of the earlier one.
+    void pieLegendNamesTheProcesses()
+    {
+        MemoryUsageDialog dialog;
+        KChart::Legend *legend = nullptr;
+        for (KChart::Legend *candidate : dialog.findChildren<KChart::Legend *>())
+            if (qobject_cast<KChart::PieDiagram *>(candidate->diagram()))
+                legend = candidate;
+        QVERIFY(legend);
+        const auto names = [legend] {
+            QStringList texts;
+            for (uint i = 0; i < legend->datasetCount(); ++i)
+                texts << legend->text(i);
+            return texts;
+        };
+        auto three = usageReply({{3, {{"a", "a (a.c:1)", 10, 1, 10, 1, ""}}},
+                                 {1, {{"a", "a (a.c:1)", 30, 1, 30, 1, ""}}},
+                                 {7, {{"b", "b (b.c:1)", 20, 1, 20, 1, ""}}}});
+        QVERIFY(three);
+        dialog.memoryUsageResult(three.get());
+        QCOMPARE(names(), (QStringList{"Rank 1", "Rank 7", "Rank 3"}));
+
+        auto two = usageReply({{5, {{"a", "a (a.c:1)", 10, 1, 10, 1, ""}}}, {2, {{"a", "a (a.c:1)", 5, 1, 5, 1, ""}}}});
+        QVERIFY(two);
+        dialog.resetResponses();
+        dialog.memoryUsageResult(two.get());
+        QCOMPARE(names(), (QStringList{"Rank 5", "Rank 2"}));
+    }
+
+    // The stacked chart's legend shows only while a location is ranked, and
+    // comes back, in the chart beside the bars, with a later snapshot that
+    // ranks one.
+    void stackedLegendOnlyWithRankedLocations()
+    {
+        MemoryUsageDialog dialog;
+        KChart::Legend *legend = nullptr;
+        for (KChart::Legend *candidate : dialog.findChildren<KChart::Legend *>())
+            if (qobject_cast<KChart::BarDiagram *>(candidate->diagram()))
+                legend = candidate;
+        QVERIFY(legend);
+        auto none = usageReply({{4, {{"", "", 30, 1, 30, 1, ""}}}});
+        auto some = usageReply({{4, {{"s0", "f0 (f.c:0)", 100, 1, 100, 1, ""}}}});
+        QVERIFY(none && some);
+        dialog.memoryUsageResult(none.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(!legend->isVisible());
+        for (const auto &[reply, shown] : {std::make_pair(some.get(), true), std::make_pair(none.get(), false)}) {
+            dialog.resetResponses();
+            dialog.memoryUsageResult(reply);
+            QCOMPARE(legend->isVisible(), shown);
+            if (shown) {
+                QTRY_VERIFY(legend->width() > 0 && legend->height() > 0);
+                QVERIFY(legend->parentWidget()->rect().contains(legend->geometry()));
+            }
+        }
     }
 
     void chartClicks()

@@ -64,10 +64,13 @@ void AllocationTableModel::setTables(std::vector<RankSites> tables)
 void AllocationTableModel::appendRow(int rank, const MemoryUsageResponse::UsageItem &item)
 {
     const int row = int(m_rows.size());
-    beginInsertRows(QModelIndex(), row, row);
+    const bool seen = m_rowLimit < 0 || row < m_rowLimit;
+    if (seen)
+        beginInsertRows(QModelIndex(), row, row);
     m_tables.push_back(RankSites{rank, {item}});
     m_rows.push_back(RowRef{int(m_tables.size()) - 1, 0});
-    endInsertRows();
+    if (seen)
+        endInsertRows();
 }
 
 void AllocationTableModel::clear()
@@ -77,6 +80,13 @@ void AllocationTableModel::clear()
     m_rows.shrink_to_fit();
     m_tables.clear();
     m_tables.shrink_to_fit();
+    endResetModel();
+}
+
+void AllocationTableModel::setRowLimit(int rows)
+{
+    beginResetModel();
+    m_rowLimit = rows;
     endResetModel();
 }
 
@@ -142,7 +152,9 @@ int AllocationTableModel::findRow(int rank, const QString &key) const
 
 int AllocationTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    if (parent.isValid())
+        return 0;
+    return m_rowLimit >= 0 && size_t(m_rowLimit) < m_rows.size() ? m_rowLimit : int(m_rows.size());
 }
 
 int AllocationTableModel::columnCount(const QModelIndex &parent) const
@@ -153,7 +165,7 @@ int AllocationTableModel::columnCount(const QModelIndex &parent) const
 QVariant AllocationTableModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.column() >= m_columns || index.row() < 0
-        || size_t(index.row()) >= m_rows.size())
+        || index.row() >= rowCount())
         return QVariant();
     return rowOf(m_rows[size_t(index.row())]).text(index.column());
 }
@@ -171,9 +183,10 @@ QVariant AllocationTableModel::headerData(int section, Qt::Orientation orientati
 
 std::vector<quint32> AllocationTableModel::numericOrder(int column, Qt::SortOrder order) const
 {
-    // One key per row, made once, then a radix sort of 16 bits a pass:
-    // stable, so rows with equal keys keep their current order. A pass in
-    // which every key has the same digit is left out.
+    // One key per row, made once, then a radix sort of 11 bits a pass, its
+    // counts small enough for the nearest cache: stable, so rows with equal
+    // keys keep their current order. A pass in which every key has the same
+    // digit is left out.
     const size_t rows = m_rows.size();
     const bool descending = order == Qt::DescendingOrder;
     std::vector<quint64> keys(rows);
@@ -183,7 +196,7 @@ std::vector<quint32> AllocationTableModel::numericOrder(int column, Qt::SortOrde
         keys[r] = descending ? ~number : number;
         places[r] = quint32(r);
     }
-    constexpr int digitBits = 16;
+    constexpr int digitBits = 11;
     constexpr quint64 digitMask = (quint64(1) << digitBits) - 1;
     std::vector<quint64> nextKeys(rows);
     std::vector<quint32> nextPlaces(rows);

@@ -36,6 +36,10 @@ public:
     void setTables(std::vector<RankSites> tables);
     void appendRow(int rank, const MemoryUsageResponse::UsageItem &item);
     void clear();
+    // The view sees at most the first `rows` rows (all of them for -1):
+    // while it measures its columns by a sample of rows, it then lays out
+    // no more than those.
+    void setRowLimit(int rows);
 
     // 7 columns, or the first 4 when no backtraces are stored.
     void setColumnCount(int columns);
@@ -71,6 +75,7 @@ private:
     std::vector<RankSites> m_tables;
     std::vector<RowRef> m_rows;
     int m_columns = AllocationTableItem::ColumnCount;
+    int m_rowLimit = -1;
     QVector<QString> m_headers;
     QVector<QString> m_toolTips;
 };

@@ -107,8 +107,28 @@ QString usageCsvField(const QString &value)
 struct UsageSiteTotal
 {
     QString key;
-    QString text;
     quint64 bytes = 0;
+};
+
+// The pie's model: one column per process, the processes' names its
+// column headers, which the pie's legend shows. The names are kept as one
+// list rather than as a header item per column.
+class UsagePieModel : public QStandardItemModel
+{
+public:
+    using QStandardItemModel::QStandardItemModel;
+
+    void setColumnNames(const QStringList &names) { m_names = names; }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_names.size())
+            return m_names.at(section);
+        return QStandardItemModel::headerData(section, orientation, role);
+    }
+
+private:
+    QStringList m_names;
 };
 
 } // namespace
@@ -232,7 +252,7 @@ void MemoryUsageDialog::setUpCharts()
     overall->addHeaderFooter(m_pieHeader);
     auto *polar = new KChart::PolarCoordinatePlane(overall);
     overall->replaceCoordinatePlane(polar);
-    m_pieModel = new QStandardItemModel(this);
+    m_pieModel = new UsagePieModel(this);
     m_pieModel->insertRows(0, 1);
     m_pieDiagram = new KChart::PieDiagram(overall, polar);
     m_pieDiagram->setModel(m_pieModel);
@@ -516,10 +536,18 @@ void MemoryUsageDialog::dataComplete()
     m_allocations->setTables(std::move(sites));
     if (anyKind && m_allocations->columnCount() > AllocationTableItem::MemoryKindColumn)
         table->setColumnHidden(AllocationTableItem::MemoryKindColumn, false);
-    // Measured without the sort arrow, as while the rows are filled in.
+    // Measured without the sort arrow, as while the rows are filled in. The
+    // view measures a column by the rows in view and those next to them, as
+    // many as the header's precision; it sees twice as many rows while it
+    // measures, rather than laying out every row of the table first.
     table->header()->setSortIndicatorShown(false);
+    const int sample = table->header()->resizeContentsPrecision();
+    if (sample > 0)
+        m_allocations->setRowLimit(2 * sample);
     for (int column = 0; column < AllocationTableItem::MemoryKindColumn; ++column)
         table->resizeColumnToContents(column);
+    if (sample > 0)
+        m_allocations->setRowLimit(-1);
     table->header()->setSortIndicatorShown(true);
 
     std::stable_sort(sizes.begin(), sizes.end(), [](const QPair<int, quint64> &a, const QPair<int, quint64> &b) {
@@ -591,9 +619,20 @@ void MemoryUsageDialog::clear()
 void MemoryUsageDialog::addToGraphicalView(int series, const QVector<MultipleAllocations> &cellInfo,
                                            qulonglong remainder)
 {
-    for (int i = 0; i < cellInfo.size(); ++i) {
+    for (int i = 0; i < cellInfo.size(); ++i)
         m_barModel->setData(m_barModel->index(series, i), double(cellInfo.at(i).size), Qt::EditRole);
-        m_cellInfo.insert({i, series}, cellInfo.at(i));
+    // Each entry replaces the one recorded before in its column; the bar's
+    // other columns keep theirs.
+    if (series >= 0) {
+        if (size_t(series) >= m_cellInfo.size())
+            m_cellInfo.resize(size_t(series) + 1);
+        QVector<MultipleAllocations> &cells = m_cellInfo[size_t(series)];
+        if (cells.size() <= cellInfo.size()) {
+            cells = cellInfo;
+        } else {
+            for (int i = 0; i < cellInfo.size(); ++i)
+                cells[i] = cellInfo.at(i);
+        }
     }
     if (remainder == 0)
         return;
@@ -619,16 +658,19 @@ void MemoryUsageDialog::updateGraphicalData()
     QHash<QString, int> siteOfKey;
     std::vector<UsageSiteTotal> totals;
     std::vector<int> itemSites;
+    size_t items = 0;
+    for (auto usage = m_usage.cbegin(); usage != m_usage.cend(); ++usage)
+        items += size_t(usage->table.usageItems.size());
+    itemSites.reserve(items);
     for (int rank : qAsConst(m_rankOrder)) {
         const RankUsage &usage = m_usage[rank];
         for (const MemoryUsageResponse::UsageItem &item : usage.table.usageItems) {
             auto known = siteOfKey.find(item.key);
             if (known == siteOfKey.end()) {
                 known = siteOfKey.insert(item.key, int(totals.size()));
-                totals.push_back(UsageSiteTotal{item.key, QString(), 0});
+                totals.push_back(UsageSiteTotal{item.key});
             }
             UsageSiteTotal &site = totals[size_t(known.value())];
-            site.text = item.prettyAddress;
             site.bytes += item.size;
             itemSites.push_back(known.value());
         }
@@ -664,10 +706,10 @@ void MemoryUsageDialog::updateGraphicalData()
     }
     // The pie's legend lists every process and rebuilds itself at each
     // change of a text, a slice or the model's shape while it watches the
-    // pie: it watches again once the pie is complete, and builds once.
+    // pie: it watches again once the pie is complete, and builds once. Its
+    // texts are the pie's column headers, which it reads as it builds,
+    // rather than one text set at a time (each would rebuild it).
     m_pieLegend->removeDiagram(m_pieDiagram);
-    for (int i = 0; i < m_longNames.size(); ++i)
-        m_pieLegend->setText(uint(i), m_longNames.at(i));
     {
         // The pie hears of its slices when its model is filled below.
         const QSignalBlocker quiet(m_pieDiagram->attributesModel());
@@ -687,9 +729,6 @@ void MemoryUsageDialog::updateGraphicalData()
     m_pieModel->clear();
     m_pieModel->insertRows(0, 1);
     m_pieModel->insertColumns(0, processes);
-    m_barModel->clear();
-    m_barModel->insertRows(0, processes);
-    m_barModel->insertColumns(0, std::max(ranked, 1));
 
     // The cells of every bar first, so that the models change shape once.
     std::vector<std::pair<QVector<MultipleAllocations>, quint64>> bars(static_cast<size_t>(processes));
@@ -714,15 +753,31 @@ void MemoryUsageDialog::updateGraphicalData()
         anyRemainder = anyRemainder || remainder != 0;
         bars[size_t(series)] = {std::move(cells), remainder};
     }
-    if (anyRemainder && m_barModel->columnCount() == ranked) {
-        m_barModel->insertColumns(ranked, 1);
-        m_barLegend->setText(uint(ranked), AllocationTableItem::otherAllocationsText());
+    // The stacked model takes its columns before its rows: a column
+    // inserted into a model of many rows moves every row's cells.
+    const int columns = std::max(ranked, 1);
+    const bool otherColumn = anyRemainder && columns == ranked;
+    m_barModel->clear();
+    // Told while the stacked chart is empty, and only when it changes: each
+    // time it is told, the chart lays out its legend and its plane again
+    // over every bar.
+    if (m_barLegend->isHidden() == (ranked > 0)) {
+        m_barLegend->setVisible(ranked > 0);
+        // The chart, told, takes the legend out and puts it back hidden: it
+        // is shown again without telling the chart once more.
+        if (ranked > 0 && m_barLegend->isHidden())
+            m_barLegend->QWidget::setVisible(true);
     }
+    m_barModel->insertColumns(0, columns + (otherColumn ? 1 : 0));
+    m_barModel->insertRows(0, processes);
+    if (otherColumn)
+        m_barLegend->setText(uint(ranked), AllocationTableItem::otherAllocationsText());
     // The charts and their legends redo their layout for every changed
     // cell; they hear of all cells at once instead (a large job's charts
     // would otherwise take time quadratic in its processes).
     const QSignalBlocker pieQuiet(m_pieModel);
     const QSignalBlocker barQuiet(m_barModel);
+    static_cast<UsagePieModel *>(m_pieModel)->setColumnNames(m_longNames);
     for (int series = 0; series < processes; ++series) {
         const RankUsage &usage = m_usage[m_rankOrder.at(series)];
         m_pieModel->setData(m_pieModel->index(0, series), double(usage.table.totalSize), Qt::EditRole);
@@ -736,7 +791,6 @@ void MemoryUsageDialog::updateGraphicalData()
     m_pieLegend->addDiagram(m_pieDiagram);
 
     updateValueAxis(ranked);
-    m_barLegend->setVisible(ranked > 0);
     for (KChart::Legend *legend : {m_pieLegend, m_barLegend})
         legend->setMaximumSize(legend->minimumSizeHint());
     ui->overallChartFrame->resize(ui->overallChartFrame->width(), ui->overallChartFrame->height() - 1);
@@ -774,13 +828,17 @@ void MemoryUsageDialog::updateValueAxis(int rankedCount)
     m_barPlane->setGridAttributes(Qt::Vertical, grid);
 }
 
+const MultipleAllocations *MemoryUsageDialog::cellAt(int column, int row) const
+{
+    if (row < 0 || size_t(row) >= m_cellInfo.size() || column < 0 || column >= m_cellInfo[size_t(row)].size())
+        return nullptr;
+    return &m_cellInfo[size_t(row)].at(column);
+}
+
 void MemoryUsageDialog::dataSelected(const QModelIndex &index)
 {
-    const QPair<int, int> cell{index.column(), index.row()};
-    auto found = m_cellInfo.find(cell);
-    if (found == m_cellInfo.end())
-        found = m_cellInfo.insert(cell, MultipleAllocations());
-    requestAddressInfo(m_seriesToProcess.value(index.row(), -1), found->key);
+    const MultipleAllocations *cell = cellAt(index.column(), index.row());
+    requestAddressInfo(m_seriesToProcess.value(index.row(), -1), cell ? cell->key : QString());
 }
 
 // ------------------------------------------------------------ address view
@@ -1005,8 +1063,8 @@ void MemoryUsageDialog::on_mStackedChart_customContextMenuRequested(const QPoint
 {
     m_contextMenuText.clear();
     const QModelIndex index = m_barDiagram->indexAt(m_barDiagram->mapFrom(ui->mStackedChart, pos));
-    const auto cell = m_cellInfo.constFind({index.column(), index.row()});
-    if (index.isValid() && cell != m_cellInfo.cend())
+    const MultipleAllocations *cell = cellAt(index.column(), index.row());
+    if (index.isValid() && cell)
         m_contextMenuText = cell->text;
     if (m_contextMenuText.isEmpty())
         return;

@@ -220,8 +220,11 @@ private:
     KChart::HeaderFooter *m_pieHeader = nullptr;
     KChart::HeaderFooter *m_barHeader = nullptr;
 
-    // (column, row) of the stacked chart -> what the segment shows.
-    QMap<QPair<int, int>, MultipleAllocations> m_cellInfo;
+    // What the segments of the stacked chart show: row (a bar) by row, the
+    // segments in column order.
+    std::vector<QVector<MultipleAllocations>> m_cellInfo;
+    // The segment at (column, row), or nullptr for none recorded.
+    const MultipleAllocations *cellAt(int column, int row) const;
     QMap<int, int> m_seriesToProcess;
     QMap<int, int> m_processToSeries;
     QMap<int, RankUsage> m_usage;
