@@ -7,6 +7,9 @@
 #include "profiler/gui/categories/hitcountsscaling.h"
 #include "profiler/gui/categories/regionscategorisationpolicy.h"
 
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+
 #include <algorithm>
 #include <vector>
 
@@ -76,6 +79,40 @@ void reserveRunsAhead(HitCountsRuns &runs, std::size_t first, std::size_t end, W
         if (to > from && from >= 0 && from < runs.windowCount())
             runs.reserveAhead(from, to);
     }
+}
+
+// Calls write(i) for every node i, in ranges of nodes of about the same
+// number of visits on the global thread pool when there is enough to share
+// (the calling thread takes ranges too), otherwise in order here.
+template<typename Write>
+void forEachNodeRange(const std::vector<int> &perNode, std::size_t visits, Write write)
+{
+    constexpr std::size_t SharedFrom = 1u << 16;
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    if (visits < SharedFrom || threads < 2 || perNode.size() < 2) {
+        for (std::size_t i = 0; i < perNode.size(); ++i)
+            write(i);
+        return;
+    }
+    const std::size_t pieces = std::size_t(threads) * 4;
+    const std::size_t perPiece = std::max<std::size_t>(visits / pieces, 1);
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    std::size_t from = 0;
+    std::size_t held = 0;
+    for (std::size_t i = 0; i < perNode.size(); ++i) {
+        held += std::size_t(perNode[i]);
+        if (held >= perPiece) {
+            ranges.emplace_back(from, i + 1);
+            from = i + 1;
+            held = 0;
+        }
+    }
+    if (from < perNode.size())
+        ranges.emplace_back(from, perNode.size());
+    QtConcurrent::blockingMap(ranges, [&write](const std::pair<std::size_t, std::size_t> &range) {
+        for (std::size_t i = range.first; i < range.second; ++i)
+            write(i);
+    });
 }
 
 quint32 threadKindOfSpecial(quint32 kind, quint32 parentThreadKind)
@@ -387,9 +424,13 @@ void MultiSamplePSVModelItem::addSamples(const std::vector<std::pair<const OrqPS
     for (const Visit &visit : visits)
         byNode[std::size_t(start[std::size_t(visit.slot)]++)] = visit;
     std::vector<Visit>().swap(visits);
-    std::size_t next = 0;
-    for (MultiSamplePSVModelItem *node : nodes) {
-        const std::size_t end = next + std::size_t(perNode[std::size_t(node->m_mergeSlot)]);
+    // Node i's visits are byNode[start[i] - perNode[i], start[i]). A node
+    // writes only its own records, each in window order, so that nodes may
+    // be written on several threads with the same result.
+    const auto writeNode = [&](std::size_t i) {
+        MultiSamplePSVModelItem *node = nodes[i];
+        const std::size_t end = std::size_t(start[i]);
+        std::size_t next = end - std::size_t(perNode[i]);
         const auto windowAt = [&byNode](std::size_t k) { return byNode[k].window; };
         reserveRunsAhead(node->m_windowCounts, next, end, windowAt,
                          [&byNode](std::size_t k) { return (byNode[k].stores & WritesCores) != 0; });
@@ -397,12 +438,13 @@ void MultiSamplePSVModelItem::addSamples(const std::vector<std::pair<const OrqPS
                          [&byNode](std::size_t k) { return (byNode[k].stores & WritesMainThreads) != 0; });
         for (; next < end; ++next) {
             // The sample nodes lie anywhere: the next ones are asked for early.
-            if (next + 8 < byNode.size())
+            if (next + 8 < end)
                 __builtin_prefetch(byNode[next + 8].sample);
             node->addSampleData(*byNode[next].sample, byNode[next].window);
         }
         node->m_mergeSlot = -1;
-    }
+    };
+    forEachNodeRange(perNode, byNode.size(), writeNode);
 }
 
 void MultiSamplePSVModelItem::addSampleData(const OrqPSVModelItem &sample, int window)
