@@ -11,6 +11,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 namespace {
@@ -109,10 +110,21 @@ void forEachNodeRange(const std::vector<int> &perNode, std::size_t visits, Write
     }
     if (from < perNode.size())
         ranges.emplace_back(from, perNode.size());
-    QtConcurrent::blockingMap(ranges, [&write](const std::pair<std::size_t, std::size_t> &range) {
-        for (std::size_t i = range.first; i < range.second; ++i)
-            write(i);
+    // A range that throws stops there; the first range's exception (in node
+    // order) reaches the caller as it would have from the loop.
+    std::vector<std::exception_ptr> failures(ranges.size());
+    QtConcurrent::blockingMap(ranges, [&](const std::pair<std::size_t, std::size_t> &range) {
+        try {
+            for (std::size_t i = range.first; i < range.second; ++i)
+                write(i);
+        } catch (...) {
+            failures[std::size_t(&range - ranges.data())] = std::current_exception();
+        }
     });
+    for (const std::exception_ptr &failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
 }
 
 quint32 threadKindOfSpecial(quint32 kind, quint32 parentThreadKind)
