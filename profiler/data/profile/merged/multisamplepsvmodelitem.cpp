@@ -3,15 +3,12 @@
 #include "profiler/data/functionclassifiers.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
+#include "profiler/data/profile/merged/sharedranges.h"
 #include "profiler/gui/categories/applicationactivitycategoryphylum.h"
 #include "profiler/gui/categories/hitcountsscaling.h"
 #include "profiler/gui/categories/regionscategorisationpolicy.h"
 
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
-
 #include <algorithm>
-#include <exception>
 #include <vector>
 
 namespace {
@@ -79,51 +76,6 @@ void reserveRunsAhead(HitCountsRuns &runs, std::size_t first, std::size_t end, W
         }
         if (to > from && from >= 0 && from < runs.windowCount())
             runs.reserveAhead(from, to);
-    }
-}
-
-// Calls write(i) for every node i, in ranges of nodes of about the same
-// number of visits on the global thread pool when there is enough to share
-// (the calling thread takes ranges too), otherwise in order here.
-template<typename Write>
-void forEachNodeRange(const std::vector<int> &perNode, std::size_t visits, Write write)
-{
-    constexpr std::size_t SharedFrom = 1u << 16;
-    const int threads = QThreadPool::globalInstance()->maxThreadCount();
-    if (visits < SharedFrom || threads < 2 || perNode.size() < 2) {
-        for (std::size_t i = 0; i < perNode.size(); ++i)
-            write(i);
-        return;
-    }
-    const std::size_t pieces = std::size_t(threads) * 4;
-    const std::size_t perPiece = std::max<std::size_t>(visits / pieces, 1);
-    std::vector<std::pair<std::size_t, std::size_t>> ranges;
-    std::size_t from = 0;
-    std::size_t held = 0;
-    for (std::size_t i = 0; i < perNode.size(); ++i) {
-        held += std::size_t(perNode[i]);
-        if (held >= perPiece) {
-            ranges.emplace_back(from, i + 1);
-            from = i + 1;
-            held = 0;
-        }
-    }
-    if (from < perNode.size())
-        ranges.emplace_back(from, perNode.size());
-    // A range that throws stops there; the first range's exception (in node
-    // order) reaches the caller as it would have from the loop.
-    std::vector<std::exception_ptr> failures(ranges.size());
-    QtConcurrent::blockingMap(ranges, [&](const std::pair<std::size_t, std::size_t> &range) {
-        try {
-            for (std::size_t i = range.first; i < range.second; ++i)
-                write(i);
-        } catch (...) {
-            failures[std::size_t(&range - ranges.data())] = std::current_exception();
-        }
-    });
-    for (const std::exception_ptr &failure : failures) {
-        if (failure)
-            std::rethrow_exception(failure);
     }
 }
 
@@ -456,7 +408,9 @@ void MultiSamplePSVModelItem::addSamples(const std::vector<std::pair<const OrqPS
         }
         node->m_mergeSlot = -1;
     };
-    forEachNodeRange(perNode, byNode.size(), writeNode);
+    // Below 2^16 visits, starting the pool costs more than sharing saves.
+    SharedRanges::forEach(nodes.size(), byNode.size(), std::size_t(1) << 16,
+                          [&perNode](std::size_t i) { return perNode[i]; }, writeNode);
 }
 
 void MultiSamplePSVModelItem::addSampleData(const OrqPSVModelItem &sample, int window)

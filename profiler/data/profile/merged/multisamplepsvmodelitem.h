@@ -191,6 +191,10 @@ public:
     // The sum of one time kind over the stored windows (cached).
     double kindTime(int scope, int kind) const;
     void clearTimeCaches();
+    // Sums the total times of scope 0 and of `scope` of every node of this
+    // subtree now, on the thread pool for a large tree, as each node sums
+    // and keeps them when first asked.
+    void sumSubtreeTimes(int scope) const;
     // Changes whenever any root's weights are set; a time summed under one
     // value and not yet asked is summed again under another.
     static quint64 weightsEpoch();
