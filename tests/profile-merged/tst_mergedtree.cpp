@@ -153,7 +153,7 @@ private slots:
 
     void mergesWindowsIntoRuns();
     void mergesAllWindowsAsOneByOne();
-    void mergesSharedOutAsOneByOne();
+    void mergesAndCategorisesSharedOut();
     void mainThreadOnlyAndKinds();
     void cancelledBuildStaysUnfinished();
 
@@ -423,12 +423,12 @@ void TestMergedTree::mergesAllWindowsAsOneByOne()
     QCOMPARE(int(gap1->windowCounts().runs().front().values.capacity()), 69);
 }
 
-void TestMergedTree::mergesSharedOutAsOneByOne()
+void TestMergedTree::mergesAndCategorisesSharedOut()
 {
     // Enough frames that the nodes' records are written on several threads
-    // (100 windows of about 800 frames), with metrics whose sums in double depend
-    // on the order the windows are added in: every node, its records and
-    // its metrics as window by window.
+    // (100 windows of about 800 frames), with metrics whose sums in double
+    // depend on the order the windows are added in: every node, its records
+    // and its metrics as window by window.
     QThreadPool *pool = QThreadPool::globalInstance();
     const int threads = pool->maxThreadCount();
     pool->setMaxThreadCount(4);
@@ -466,6 +466,25 @@ void TestMergedTree::mergesSharedOutAsOneByOne()
     const auto all = mergedRoot(samples, 16);
     QCOMPARE(text(all.get()), text(&oneByOne));
     QCOMPARE(all->multiChild(0)->childCount(), 30);
+
+    // Categorised with the nodes of each depth shared out, as on one thread;
+    // MPI and I/O leaves below compute frames move hits between categories.
+    for (int w = 0; w <= last; w += 3) {
+        OrqPSVModelItem *main = static_cast<OrqPSVModelItem *>(samples.list.at(w)->cpuTree()->child(0));
+        for (int i = 0; i < main->childCount(); ++i) {
+            auto *function = static_cast<OrqPSVModelItem *>(main->child(i));
+            frame(function, i % 2 ? "MPI_Allreduce" : "write", {2, 3, 1, 1}, "");
+        }
+    }
+    pool->setMaxThreadCount(1);
+    const auto alone = mergedRoot(samples, 16);
+    alone->categorise(nullptr, nullptr);
+    pool->setMaxThreadCount(4);
+    const auto shared = mergedRoot(samples, 16);
+    shared->categorise(nullptr, nullptr);
+    const QString categorised = text(alone.get());
+    QVERIFY(categorised.contains(QStringLiteral("MPI_Allreduce")));
+    QCOMPARE(text(shared.get()), categorised);
 }
 
 void TestMergedTree::mainThreadOnlyAndKinds()

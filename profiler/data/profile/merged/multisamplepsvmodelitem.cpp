@@ -482,9 +482,13 @@ void MultiSamplePSVModelItem::categoriseSubtree(CategoryRef parentCategory, quin
         bool leaving;
         CategoryRef category;
     };
+    const bool regions = regionsActive() && policy;
+    if (!regions) {
+        categoriseByLevels(parentCategory, parentThreadKind, progress);
+        return;
+    }
     std::vector<Step> pending;
     pending.push_back({this, parentCategory, parentThreadKind, false, nullptr});
-    const bool regions = regionsActive() && policy;
     while (!pending.empty()) {
         Step step = pending.back();
         pending.pop_back();
@@ -514,6 +518,68 @@ void MultiSamplePSVModelItem::categoriseSubtree(CategoryRef parentCategory, quin
         pending.push_back({node, step.parentCategory, step.parentThreadKind, true, category});
         for (int i = node->childCount() - 1; i >= 0; --i)
             pending.push_back({node->multiChild(i), category, threadKind, false, nullptr});
+    }
+}
+
+void MultiSamplePSVModelItem::categoriseByLevels(CategoryRef parentCategory, quint32 parentThreadKind,
+                                                 MultiSamplePSVModelProgress *progress)
+{
+    // Without region tables a node's classification reads nothing that
+    // another node's leaving step changes: every node is classified first,
+    // on the way down, and then the nodes of each depth, deepest first,
+    // take their children's categories, each writing only its own counts,
+    // so that the nodes of one depth may share the thread pool.
+    struct Classified
+    {
+        MultiSamplePSVModelItem *node;
+        CategoryRef category;
+    };
+    std::vector<std::vector<Classified>> levels;
+    struct Step
+    {
+        MultiSamplePSVModelItem *node;
+        CategoryRef parentCategory;
+        quint32 parentThreadKind;
+        std::size_t depth;
+    };
+    std::vector<Step> pending;
+    pending.push_back({this, parentCategory, parentThreadKind, 0});
+    while (!pending.empty()) {
+        const Step step = pending.back();
+        pending.pop_back();
+        if (progress && progress->isCancelled())
+            continue;
+        MultiSamplePSVModelItem *node = step.node;
+        const QPair<CategoryRef, quint32> classified = node->classifyNode(step.parentCategory, step.parentThreadKind);
+        node->m_threadKind = classified.second;
+        if (levels.size() <= step.depth)
+            levels.resize(step.depth + 1);
+        levels[step.depth].push_back({node, classified.first});
+        for (int i = node->childCount() - 1; i >= 0; --i)
+            pending.push_back({node->multiChild(i), classified.first, classified.second, step.depth + 1});
+    }
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
+        const std::vector<Classified> &nodes = *level;
+        // A node's step reads about its windows for each child.
+        std::vector<std::size_t> weights(nodes.size());
+        std::size_t weight = 0;
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            const MultiSamplePSVModelItem *node = nodes[i].node;
+            weights[i] = std::size_t(node->childCount() + 1) * std::size_t(node->m_windowCounts.storedWindowCount() + 1);
+            weight += weights[i];
+        }
+        SharedRanges::forEach(
+            nodes.size(), weight, std::size_t(1) << 16, [&weights](std::size_t i) { return weights[i]; },
+            [&nodes](std::size_t i) {
+                MultiSamplePSVModelItem *node = nodes[i].node;
+                for (int c = 0; c < node->childCount(); ++c)
+                    node->absorbChild(*node->multiChild(c));
+                node->categoriseNode(nodes[i].category, nullptr);
+            });
+        if (progress) {
+            for (std::size_t i = 0; i < nodes.size(); ++i)
+                progress->hitCalculated();
+        }
     }
 }
 

@@ -264,6 +264,7 @@ private:
     void matchSampleTree(const OrqPSVModelItem *sampleNode, Visit visit);
     void addSampleData(const OrqPSVModelItem &sample, int window);
     void categoriseNode(CategoryRef category, RegionsCategorisationPolicy *policy);
+    void categoriseByLevels(CategoryRef parentCategory, quint32 parentThreadKind, MultiSamplePSVModelProgress *progress);
     void absorbChild(const MultiSamplePSVModelItem &child);
     double sumKind(int scope, int kind) const;
     void sumActivityKinds(int scope, double (&sums)[6]) const;
