@@ -467,8 +467,9 @@ void TestMergedTree::mergesAndCategorisesSharedOut()
     QCOMPARE(text(all.get()), text(&oneByOne));
     QCOMPARE(all->multiChild(0)->childCount(), 30);
 
-    // Categorised with the nodes of each depth shared out, as on one thread;
-    // MPI and I/O leaves below compute frames move hits between categories.
+    // Categorised, with the functions tree, work shared out as on one
+    // thread; MPI and I/O leaves below compute frames move hits between
+    // categories.
     for (int w = 0; w <= last; w += 3) {
         OrqPSVModelItem *main = static_cast<OrqPSVModelItem *>(samples.list.at(w)->cpuTree()->child(0));
         for (int i = 0; i < main->childCount(); ++i) {
@@ -476,15 +477,18 @@ void TestMergedTree::mergesAndCategorisesSharedOut()
             frame(function, i % 2 ? "MPI_Allreduce" : "write", {2, 3, 1, 1}, "");
         }
     }
-    pool->setMaxThreadCount(1);
-    const auto alone = mergedRoot(samples, 16);
-    alone->categorise(nullptr, nullptr);
-    pool->setMaxThreadCount(4);
-    const auto shared = mergedRoot(samples, 16);
-    shared->categorise(nullptr, nullptr);
-    const QString categorised = text(alone.get());
-    QVERIFY(categorised.contains(QStringLiteral("MPI_Allreduce")));
-    QCOMPARE(text(shared.get()), categorised);
+    // Finished (with the functions tree) on one thread and on four.
+    const auto finished = [&](int threads) {
+        pool->setMaxThreadCount(threads);
+        auto root = mergedRoot(samples, 16);
+        MultiSamplePSVModelRootItem *functions = nullptr;
+        MultiSamplePSVModelRootItem::finishTree(root.get(), 0.0, nullptr, 0, nullptr, &functions, nullptr, nullptr);
+        const std::unique_ptr<MultiSamplePSVModelRootItem> owned(functions);
+        return text(root.get()) + QStringLiteral("\n--\n") + text(functions);
+    };
+    const QString alone = finished(1);
+    QVERIFY(alone.contains(QStringLiteral("MPI_Allreduce")));
+    QCOMPARE(finished(4), alone);
 }
 
 void TestMergedTree::mainThreadOnlyAndKinds()

@@ -80,7 +80,8 @@ MultiSamplePSVModelItem *newFunctionNode(const MultiSamplePSVModelItem &source,
 // Step for one source node; true when it put its key on the path.
 bool addNode(MultiSamplePSVModelItem &source, MultiSamplePSVModelRootItem *functionsRoot,
              QHash<QString, MultiSamplePSVModelItem *> &keyMap, QHash<QString, CategoryRef> &categoryMap,
-             QSet<QString> &keysOnPath, RegionsCategorisationPolicy *policy)
+             QSet<QString> &keysOnPath, RegionsCategorisationPolicy *policy,
+             std::vector<Restructuring::PendingRecords> *deferred)
 {
     const CategoryRef none = Restructuring::noneCategory();
     const QString key = fullKey(source);
@@ -120,19 +121,24 @@ bool addNode(MultiSamplePSVModelItem &source, MultiSamplePSVModelRootItem *funct
     }
     const bool withRegions = !policyRan && source.regionsActive();
     const CategoryRef category = categoryMap.value(key);
+    // The records are written now, or kept for later when the policy
+    // does not touch the node here.
+    const auto apply = [&](Restructuring::RecordOperation operation) {
+        if (deferred && !policyRan)
+            deferred->push_back({node, &source, category, operation, withRegions});
+        else
+            Restructuring::applyToRecords(*node, source, category, operation, withRegions);
+    };
     if (!onPath) {
         keysOnPath.insert(key);
         node->addSampleCounts(source, 0);
-        Restructuring::applyToRecords(*node, source, category,
-                       source.specialKind() == OrqSpecialOmp ? &HitCounts::addLists
-                                                             : &HitCounts::mergeReattributingSelfHits,
-                       withRegions);
+        apply(source.specialKind() == OrqSpecialOmp ? &HitCounts::addLists : &HitCounts::mergeReattributingSelfHits);
         return true;
     }
     // A recursive call: the inclusive samples were counted at the outer
     // occurrence.
     if (source.specialKind() != OrqSpecialOmp)
-        Restructuring::applyToRecords(*node, source, category, &HitCounts::reattributeSelfHits, withRegions);
+        apply(&HitCounts::reattributeSelfHits);
     return false;
 }
 
@@ -145,7 +151,12 @@ void MultiSamplePSVModelItem::buildFunctionsTree(MultiSamplePSVModelRootItem *fu
     QHash<QString, MultiSamplePSVModelItem *> keyMap;
     QHash<QString, CategoryRef> categoryMap;
     QSet<QString> keysOnPath;
-    addToFunctionsTree(functionsRoot, keyMap, categoryMap, keysOnPath, policy, progress);
+    // The walk decides where each node's records go; writing them, the
+    // bulk of the work, follows with each function's records in the walk's
+    // order.
+    std::vector<Restructuring::PendingRecords> deferred;
+    addToFunctionsTree(functionsRoot, keyMap, categoryMap, keysOnPath, policy, progress, &deferred);
+    Restructuring::applyPending(deferred);
 
     CompactScalarMetricMap otherMetrics;
     CompactScalarMetricMap metrics;
@@ -168,7 +179,8 @@ void MultiSamplePSVModelItem::addToFunctionsTree(MultiSamplePSVModelRootItem *fu
                                                  QHash<QString, MultiSamplePSVModelItem *> &keyMap,
                                                  QHash<QString, CategoryRef> &categoryMap, QSet<QString> &keysOnPath,
                                                  RegionsCategorisationPolicy *policy,
-                                                 MultiSamplePSVModelProgress *progress)
+                                                 MultiSamplePSVModelProgress *progress,
+                                                 std::vector<Restructuring::PendingRecords> *deferred)
 {
     // Depth first; a key a node put on the path comes off again once its
     // subtree is done, so every node sees the keys of its ancestors only.
@@ -188,7 +200,7 @@ void MultiSamplePSVModelItem::addToFunctionsTree(MultiSamplePSVModelRootItem *fu
         }
         MultiSamplePSVModelItem *source = visit.node;
         if (FunctionsTree::takesPart(*source)
-            && FunctionsTree::addNode(*source, functionsRoot, keyMap, categoryMap, keysOnPath, policy))
+            && FunctionsTree::addNode(*source, functionsRoot, keyMap, categoryMap, keysOnPath, policy, deferred))
             pending.push_back({source, true, FunctionsTree::fullKey(*source)});
         if (progress)
             progress->flatFunctionNodeAdded();

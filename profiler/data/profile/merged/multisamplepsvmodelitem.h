@@ -36,6 +36,9 @@ class ProjectFilesIndex;
 class RegionsCategorisationPolicy;
 class RegionsTimeGlyphData;
 class HitCountsScaling;
+namespace Restructuring {
+struct PendingRecords;
+}
 
 // Thread context of a node.
 enum MultiSampleThreadKind : quint32 {
@@ -244,7 +247,8 @@ public:
                             MultiSamplePSVModelProgress *progress);
     void addToFunctionsTree(MultiSamplePSVModelRootItem *functionsRoot, QHash<QString, MultiSamplePSVModelItem *> &keyMap,
                             QHash<QString, CategoryRef> &categoryMap, QSet<QString> &keysOnPath,
-                            RegionsCategorisationPolicy *policy, MultiSamplePSVModelProgress *progress);
+                            RegionsCategorisationPolicy *policy, MultiSamplePSVModelProgress *progress,
+                            std::vector<Restructuring::PendingRecords> *deferred = nullptr);
     void addFunctionsTreeMetrics(QHash<QString, MultiSamplePSVModelItem *> &keyMap,
                                  CompactScalarMetricMap &otherMetrics, CompactScalarMetricMap &metrics);
     // Merges a copy of this subtree under `target`.
