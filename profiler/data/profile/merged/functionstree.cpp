@@ -121,10 +121,11 @@ bool addNode(MultiSamplePSVModelItem &source, MultiSamplePSVModelRootItem *funct
     }
     const bool withRegions = !policyRan && source.regionsActive();
     const CategoryRef category = categoryMap.value(key);
-    // The records are written now, or kept for later when the policy
-    // does not touch the node here.
+    // The records are kept to be written after the walk, which reads none
+    // of them (the policy writes only the node's region tables, which the
+    // records of a node it ran for leave alone).
     const auto apply = [&](Restructuring::RecordOperation operation) {
-        if (deferred && !policyRan)
+        if (deferred)
             deferred->push_back({node, &source, category, operation, withRegions});
         else
             Restructuring::applyToRecords(*node, source, category, operation, withRegions);
