@@ -6,6 +6,7 @@
 #include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
 #include "profiler/data/profile/merged/restructuring.h"
+#include "profiler/data/profile/merged/sharedranges.h"
 
 #include "profiler/gui/categories/regionscategorisationpolicy.h"
 
@@ -169,8 +170,23 @@ void MultiSamplePSVModelItem::buildFunctionsTree(MultiSamplePSVModelRootItem *fu
     for (auto it = keyMap.constBegin(); it != keyMap.constEnd(); ++it)
         categoryOfNode.insert(it.value(), categoryMap.value(it.key()));
     const CategoryRef none = Restructuring::noneCategory();
-    for (MultiSamplePSVModelItem *node : Restructuring::childNodes(functionsRoot)) {
-        Restructuring::recategoriseRecords(*node, categoryOfNode.value(node, none), none);
+    // Each function's records take its category (on the thread pool), then
+    // the root adds them up in order.
+    const QList<MultiSamplePSVModelItem *> functions = Restructuring::childNodes(functionsRoot);
+    std::vector<std::size_t> weights(std::size_t(functions.size()));
+    std::size_t total = 0;
+    for (int i = 0; i < functions.size(); ++i) {
+        weights[std::size_t(i)] = std::size_t(functions.at(i)->windowCounts().storedWindowCount()
+                                              + functions.at(i)->windowMainThreadCounts().storedWindowCount() + 1);
+        total += weights[std::size_t(i)];
+    }
+    SharedRanges::forEach(
+        weights.size(), total, std::size_t(1) << 16, [&weights](std::size_t i) { return weights[i]; },
+        [&](std::size_t i) {
+            MultiSamplePSVModelItem *node = functions.at(int(i));
+            Restructuring::recategoriseRecords(*node, categoryOfNode.value(node, none), none);
+        });
+    for (MultiSamplePSVModelItem *node : functions) {
         functionsRoot->addSampleCounts(*node, 0);
         Restructuring::addRecordsUnderNone(*functionsRoot, *node);
     }
