@@ -21,6 +21,8 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QScopeGuard>
+#include <QThreadPool>
 
 #include <memory>
 #include <vector>
@@ -151,6 +153,7 @@ private slots:
 
     void mergesWindowsIntoRuns();
     void mergesAllWindowsAsOneByOne();
+    void mergesAndCategorisesSharedOut();
     void mainThreadOnlyAndKinds();
     void cancelledBuildStaysUnfinished();
 
@@ -418,6 +421,74 @@ void TestMergedTree::mergesAllWindowsAsOneByOne()
     QCOMPARE(gap1->windowCounts().runCount(), 1);
     QCOMPARE(gap1->windowCounts().runs().front().size(), 69);
     QCOMPARE(int(gap1->windowCounts().runs().front().values.capacity()), 69);
+}
+
+void TestMergedTree::mergesAndCategorisesSharedOut()
+{
+    // Enough frames that the nodes' records are written on several threads
+    // (100 windows of about 800 frames), with metrics whose sums in double
+    // depend on the order the windows are added in: every node, its records
+    // and its metrics as window by window.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(4);
+    const auto restore = qScopeGuard([pool, threads] { pool->setMaxThreadCount(threads); });
+    Samples samples;
+    for (int w = 0; w < 100; ++w) {
+        OrqPSVModelItem *main = frame(samples.add({3000, 40, 900, 10}), "main", {3000, 40, 900, 10}, "main.c", 3);
+        for (int f = 0; f < 30; ++f) {
+            if ((f + w) % 7 == 0)
+                continue;
+            OrqPSVModelItem *function = frame(main, QStringLiteral("fn_%1").arg(f), {90, 1, 30, 0}, "fn.c", f + 1);
+            CompactScalarMetricMap energy;
+            setCompactMetricValue(energy, QStringLiteral("energy"), MetricValue(0.1 * (w + 1) / (f + 3)));
+            function->setCompactMetrics(energy);
+            for (int leaf = 0; leaf < 30; ++leaf) {
+                const quint64 n = quint64((w + leaf) % 3);
+                frame(function, QStringLiteral("fn_%1").arg(f), {n, n % 2, n, 0}, "fn.c", 100 + leaf + (leaf % 9 == 0 ? w % 4 : 0));
+            }
+        }
+    }
+    const auto text = [](const MultiSamplePSVModelItem *top) {
+        QString result = mergedTreeText(top);
+        const MultiSamplePSVModelItem *main = top->multiChild(0);
+        for (int i = 0; i < main->childCount(); ++i) {
+            const CompactScalarMetricMap metrics = main->multiChild(i)->compactMetrics();
+            result += QStringLiteral("\n%1 %2").arg(i).arg(metrics.value("energy").value().toDouble(), 0, 'g', 17);
+        }
+        return result;
+    };
+    const int last = samples.list.size() - 1;
+    MultiSamplePSVModelRootItem oneByOne(16, QList<Sample *>(), 0, last, QSharedPointer<CategoryPhylum>(),
+                                         FootprintCategoryPhylumPtr());
+    for (int w = 0; w <= last; ++w)
+        oneByOne.addSample(samples.list.at(w)->cpuTree(), w);
+    const auto all = mergedRoot(samples, 16);
+    QCOMPARE(text(all.get()), text(&oneByOne));
+    QCOMPARE(all->multiChild(0)->childCount(), 30);
+
+    // Categorised, with the functions tree, work shared out as on one
+    // thread; MPI and I/O leaves below compute frames move hits between
+    // categories.
+    for (int w = 0; w <= last; w += 3) {
+        OrqPSVModelItem *main = static_cast<OrqPSVModelItem *>(samples.list.at(w)->cpuTree()->child(0));
+        for (int i = 0; i < main->childCount(); ++i) {
+            auto *function = static_cast<OrqPSVModelItem *>(main->child(i));
+            frame(function, i % 2 ? "MPI_Allreduce" : "write", {2, 3, 1, 1}, "");
+        }
+    }
+    // Finished (with the functions tree) on one thread and on four.
+    const auto finished = [&](int threads) {
+        pool->setMaxThreadCount(threads);
+        auto root = mergedRoot(samples, 16);
+        MultiSamplePSVModelRootItem *functions = nullptr;
+        MultiSamplePSVModelRootItem::finishTree(root.get(), 0.0, nullptr, 0, nullptr, &functions, nullptr, nullptr);
+        const std::unique_ptr<MultiSamplePSVModelRootItem> owned(functions);
+        return text(root.get()) + QStringLiteral("\n--\n") + text(functions);
+    };
+    const QString alone = finished(1);
+    QVERIFY(alone.contains(QStringLiteral("MPI_Allreduce")));
+    QCOMPARE(finished(4), alone);
 }
 
 void TestMergedTree::mainThreadOnlyAndKinds()

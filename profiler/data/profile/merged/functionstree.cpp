@@ -6,6 +6,7 @@
 #include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
 #include "profiler/data/profile/merged/restructuring.h"
+#include "profiler/data/profile/merged/sharedranges.h"
 
 #include "profiler/gui/categories/regionscategorisationpolicy.h"
 
@@ -80,7 +81,8 @@ MultiSamplePSVModelItem *newFunctionNode(const MultiSamplePSVModelItem &source,
 // Step for one source node; true when it put its key on the path.
 bool addNode(MultiSamplePSVModelItem &source, MultiSamplePSVModelRootItem *functionsRoot,
              QHash<QString, MultiSamplePSVModelItem *> &keyMap, QHash<QString, CategoryRef> &categoryMap,
-             QSet<QString> &keysOnPath, RegionsCategorisationPolicy *policy)
+             QSet<QString> &keysOnPath, RegionsCategorisationPolicy *policy,
+             std::vector<Restructuring::PendingRecords> *deferred)
 {
     const CategoryRef none = Restructuring::noneCategory();
     const QString key = fullKey(source);
@@ -120,19 +122,25 @@ bool addNode(MultiSamplePSVModelItem &source, MultiSamplePSVModelRootItem *funct
     }
     const bool withRegions = !policyRan && source.regionsActive();
     const CategoryRef category = categoryMap.value(key);
+    // The records are kept to be written after the walk, which reads none
+    // of them (the policy writes only the node's region tables, which the
+    // records of a node it ran for leave alone).
+    const auto apply = [&](Restructuring::RecordOperation operation) {
+        if (deferred)
+            deferred->push_back({node, &source, category, operation, withRegions});
+        else
+            Restructuring::applyToRecords(*node, source, category, operation, withRegions);
+    };
     if (!onPath) {
         keysOnPath.insert(key);
         node->addSampleCounts(source, 0);
-        Restructuring::applyToRecords(*node, source, category,
-                       source.specialKind() == OrqSpecialOmp ? &HitCounts::addLists
-                                                             : &HitCounts::mergeReattributingSelfHits,
-                       withRegions);
+        apply(source.specialKind() == OrqSpecialOmp ? &HitCounts::addLists : &HitCounts::mergeReattributingSelfHits);
         return true;
     }
     // A recursive call: the inclusive samples were counted at the outer
     // occurrence.
     if (source.specialKind() != OrqSpecialOmp)
-        Restructuring::applyToRecords(*node, source, category, &HitCounts::reattributeSelfHits, withRegions);
+        apply(&HitCounts::reattributeSelfHits);
     return false;
 }
 
@@ -145,7 +153,12 @@ void MultiSamplePSVModelItem::buildFunctionsTree(MultiSamplePSVModelRootItem *fu
     QHash<QString, MultiSamplePSVModelItem *> keyMap;
     QHash<QString, CategoryRef> categoryMap;
     QSet<QString> keysOnPath;
-    addToFunctionsTree(functionsRoot, keyMap, categoryMap, keysOnPath, policy, progress);
+    // The walk decides where each node's records go; writing them, the
+    // bulk of the work, follows with each function's records in the walk's
+    // order.
+    std::vector<Restructuring::PendingRecords> deferred;
+    addToFunctionsTree(functionsRoot, keyMap, categoryMap, keysOnPath, policy, progress, &deferred);
+    Restructuring::applyPending(deferred);
 
     CompactScalarMetricMap otherMetrics;
     CompactScalarMetricMap metrics;
@@ -157,8 +170,23 @@ void MultiSamplePSVModelItem::buildFunctionsTree(MultiSamplePSVModelRootItem *fu
     for (auto it = keyMap.constBegin(); it != keyMap.constEnd(); ++it)
         categoryOfNode.insert(it.value(), categoryMap.value(it.key()));
     const CategoryRef none = Restructuring::noneCategory();
-    for (MultiSamplePSVModelItem *node : Restructuring::childNodes(functionsRoot)) {
-        Restructuring::recategoriseRecords(*node, categoryOfNode.value(node, none), none);
+    // Each function's records take its category (on the thread pool), then
+    // the root adds them up in order.
+    const QList<MultiSamplePSVModelItem *> functions = Restructuring::childNodes(functionsRoot);
+    std::vector<std::size_t> weights(std::size_t(functions.size()));
+    std::size_t total = 0;
+    for (int i = 0; i < functions.size(); ++i) {
+        weights[std::size_t(i)] = std::size_t(functions.at(i)->windowCounts().storedWindowCount()
+                                              + functions.at(i)->windowMainThreadCounts().storedWindowCount() + 1);
+        total += weights[std::size_t(i)];
+    }
+    SharedRanges::forEach(
+        weights.size(), total, std::size_t(1) << 16, [&weights](std::size_t i) { return weights[i]; },
+        [&](std::size_t i) {
+            MultiSamplePSVModelItem *node = functions.at(int(i));
+            Restructuring::recategoriseRecords(*node, categoryOfNode.value(node, none), none);
+        });
+    for (MultiSamplePSVModelItem *node : functions) {
         functionsRoot->addSampleCounts(*node, 0);
         Restructuring::addRecordsUnderNone(*functionsRoot, *node);
     }
@@ -168,7 +196,8 @@ void MultiSamplePSVModelItem::addToFunctionsTree(MultiSamplePSVModelRootItem *fu
                                                  QHash<QString, MultiSamplePSVModelItem *> &keyMap,
                                                  QHash<QString, CategoryRef> &categoryMap, QSet<QString> &keysOnPath,
                                                  RegionsCategorisationPolicy *policy,
-                                                 MultiSamplePSVModelProgress *progress)
+                                                 MultiSamplePSVModelProgress *progress,
+                                                 std::vector<Restructuring::PendingRecords> *deferred)
 {
     // Depth first; a key a node put on the path comes off again once its
     // subtree is done, so every node sees the keys of its ancestors only.
@@ -188,7 +217,7 @@ void MultiSamplePSVModelItem::addToFunctionsTree(MultiSamplePSVModelRootItem *fu
         }
         MultiSamplePSVModelItem *source = visit.node;
         if (FunctionsTree::takesPart(*source)
-            && FunctionsTree::addNode(*source, functionsRoot, keyMap, categoryMap, keysOnPath, policy))
+            && FunctionsTree::addNode(*source, functionsRoot, keyMap, categoryMap, keysOnPath, policy, deferred))
             pending.push_back({source, true, FunctionsTree::fullKey(*source)});
         if (progress)
             progress->flatFunctionNodeAdded();

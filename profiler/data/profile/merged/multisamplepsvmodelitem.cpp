@@ -3,6 +3,7 @@
 #include "profiler/data/functionclassifiers.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
+#include "profiler/data/profile/merged/sharedranges.h"
 #include "profiler/gui/categories/applicationactivitycategoryphylum.h"
 #include "profiler/gui/categories/hitcountsscaling.h"
 #include "profiler/gui/categories/regionscategorisationpolicy.h"
@@ -387,9 +388,13 @@ void MultiSamplePSVModelItem::addSamples(const std::vector<std::pair<const OrqPS
     for (const Visit &visit : visits)
         byNode[std::size_t(start[std::size_t(visit.slot)]++)] = visit;
     std::vector<Visit>().swap(visits);
-    std::size_t next = 0;
-    for (MultiSamplePSVModelItem *node : nodes) {
-        const std::size_t end = next + std::size_t(perNode[std::size_t(node->m_mergeSlot)]);
+    // Node i's visits are byNode[start[i] - perNode[i], start[i]). A node
+    // writes only its own records, each in window order, so that nodes may
+    // be written on several threads with the same result.
+    const auto writeNode = [&](std::size_t i) {
+        MultiSamplePSVModelItem *node = nodes[i];
+        const std::size_t end = std::size_t(start[i]);
+        std::size_t next = end - std::size_t(perNode[i]);
         const auto windowAt = [&byNode](std::size_t k) { return byNode[k].window; };
         reserveRunsAhead(node->m_windowCounts, next, end, windowAt,
                          [&byNode](std::size_t k) { return (byNode[k].stores & WritesCores) != 0; });
@@ -397,12 +402,15 @@ void MultiSamplePSVModelItem::addSamples(const std::vector<std::pair<const OrqPS
                          [&byNode](std::size_t k) { return (byNode[k].stores & WritesMainThreads) != 0; });
         for (; next < end; ++next) {
             // The sample nodes lie anywhere: the next ones are asked for early.
-            if (next + 8 < byNode.size())
+            if (next + 8 < end)
                 __builtin_prefetch(byNode[next + 8].sample);
             node->addSampleData(*byNode[next].sample, byNode[next].window);
         }
         node->m_mergeSlot = -1;
-    }
+    };
+    // Below 2^16 visits, starting the pool costs more than sharing saves.
+    SharedRanges::forEach(nodes.size(), byNode.size(), std::size_t(1) << 16,
+                          [&perNode](std::size_t i) { return perNode[i]; }, writeNode);
 }
 
 void MultiSamplePSVModelItem::addSampleData(const OrqPSVModelItem &sample, int window)
@@ -474,9 +482,13 @@ void MultiSamplePSVModelItem::categoriseSubtree(CategoryRef parentCategory, quin
         bool leaving;
         CategoryRef category;
     };
+    const bool regions = regionsActive() && policy;
+    if (!regions) {
+        categoriseByLevels(parentCategory, parentThreadKind, progress);
+        return;
+    }
     std::vector<Step> pending;
     pending.push_back({this, parentCategory, parentThreadKind, false, nullptr});
-    const bool regions = regionsActive() && policy;
     while (!pending.empty()) {
         Step step = pending.back();
         pending.pop_back();
@@ -506,6 +518,68 @@ void MultiSamplePSVModelItem::categoriseSubtree(CategoryRef parentCategory, quin
         pending.push_back({node, step.parentCategory, step.parentThreadKind, true, category});
         for (int i = node->childCount() - 1; i >= 0; --i)
             pending.push_back({node->multiChild(i), category, threadKind, false, nullptr});
+    }
+}
+
+void MultiSamplePSVModelItem::categoriseByLevels(CategoryRef parentCategory, quint32 parentThreadKind,
+                                                 MultiSamplePSVModelProgress *progress)
+{
+    // Without region tables a node's classification reads nothing that
+    // another node's leaving step changes: every node is classified first,
+    // on the way down, and then the nodes of each depth, deepest first,
+    // take their children's categories, each writing only its own counts,
+    // so that the nodes of one depth may share the thread pool.
+    struct Classified
+    {
+        MultiSamplePSVModelItem *node;
+        CategoryRef category;
+    };
+    std::vector<std::vector<Classified>> levels;
+    struct Step
+    {
+        MultiSamplePSVModelItem *node;
+        CategoryRef parentCategory;
+        quint32 parentThreadKind;
+        std::size_t depth;
+    };
+    std::vector<Step> pending;
+    pending.push_back({this, parentCategory, parentThreadKind, 0});
+    while (!pending.empty()) {
+        const Step step = pending.back();
+        pending.pop_back();
+        if (progress && progress->isCancelled())
+            continue;
+        MultiSamplePSVModelItem *node = step.node;
+        const QPair<CategoryRef, quint32> classified = node->classifyNode(step.parentCategory, step.parentThreadKind);
+        node->m_threadKind = classified.second;
+        if (levels.size() <= step.depth)
+            levels.resize(step.depth + 1);
+        levels[step.depth].push_back({node, classified.first});
+        for (int i = node->childCount() - 1; i >= 0; --i)
+            pending.push_back({node->multiChild(i), classified.first, classified.second, step.depth + 1});
+    }
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
+        const std::vector<Classified> &nodes = *level;
+        // A node's step reads about its windows for each child.
+        std::vector<std::size_t> weights(nodes.size());
+        std::size_t weight = 0;
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            const MultiSamplePSVModelItem *node = nodes[i].node;
+            weights[i] = std::size_t(node->childCount() + 1) * std::size_t(node->m_windowCounts.storedWindowCount() + 1);
+            weight += weights[i];
+        }
+        SharedRanges::forEach(
+            nodes.size(), weight, std::size_t(1) << 16, [&weights](std::size_t i) { return weights[i]; },
+            [&nodes](std::size_t i) {
+                MultiSamplePSVModelItem *node = nodes[i].node;
+                for (int c = 0; c < node->childCount(); ++c)
+                    node->absorbChild(*node->multiChild(c));
+                node->categoriseNode(nodes[i].category, nullptr);
+            });
+        if (progress) {
+            for (std::size_t i = 0; i < nodes.size(); ++i)
+                progress->hitCalculated();
+        }
     }
 }
 

@@ -36,6 +36,9 @@ class ProjectFilesIndex;
 class RegionsCategorisationPolicy;
 class RegionsTimeGlyphData;
 class HitCountsScaling;
+namespace Restructuring {
+struct PendingRecords;
+}
 
 // Thread context of a node.
 enum MultiSampleThreadKind : quint32 {
@@ -191,6 +194,10 @@ public:
     // The sum of one time kind over the stored windows (cached).
     double kindTime(int scope, int kind) const;
     void clearTimeCaches();
+    // Sums the total times of scope 0 and of `scope` of every node of this
+    // subtree now, on the thread pool for a large tree, as each node sums
+    // and keeps them when first asked.
+    void sumSubtreeTimes(int scope) const;
     // Changes whenever any root's weights are set; a time summed under one
     // value and not yet asked is summed again under another.
     static quint64 weightsEpoch();
@@ -240,7 +247,8 @@ public:
                             MultiSamplePSVModelProgress *progress);
     void addToFunctionsTree(MultiSamplePSVModelRootItem *functionsRoot, QHash<QString, MultiSamplePSVModelItem *> &keyMap,
                             QHash<QString, CategoryRef> &categoryMap, QSet<QString> &keysOnPath,
-                            RegionsCategorisationPolicy *policy, MultiSamplePSVModelProgress *progress);
+                            RegionsCategorisationPolicy *policy, MultiSamplePSVModelProgress *progress,
+                            std::vector<Restructuring::PendingRecords> *deferred = nullptr);
     void addFunctionsTreeMetrics(QHash<QString, MultiSamplePSVModelItem *> &keyMap,
                                  CompactScalarMetricMap &otherMetrics, CompactScalarMetricMap &metrics);
     // Merges a copy of this subtree under `target`.
@@ -260,6 +268,7 @@ private:
     void matchSampleTree(const OrqPSVModelItem *sampleNode, Visit visit);
     void addSampleData(const OrqPSVModelItem &sample, int window);
     void categoriseNode(CategoryRef category, RegionsCategorisationPolicy *policy);
+    void categoriseByLevels(CategoryRef parentCategory, quint32 parentThreadKind, MultiSamplePSVModelProgress *progress);
     void absorbChild(const MultiSamplePSVModelItem &child);
     double sumKind(int scope, int kind) const;
     void sumActivityKinds(int scope, double (&sums)[6]) const;

@@ -4,12 +4,14 @@
 
 #include "profiler/data/profile/merged/multisamplepsvmodelitem.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
+#include "profiler/data/profile/merged/sharedranges.h"
 #include "profiler/gui/categories/applicationactivitycategoryphylum.h"
 #include "profiler/gui/categories/hitcountsscaling.h"
 
 #include <algorithm>
 #include <atomic>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -149,6 +151,34 @@ void MultiSamplePSVModelItem::clearTimeCaches()
     m_categoryActiveTimeCache.clear();
     m_categorySleepingTimeCache.clear();
     m_categoryTimeCache.clear();
+}
+
+void MultiSamplePSVModelItem::sumSubtreeTimes(int scope) const
+{
+    std::vector<const MultiSamplePSVModelItem *> nodes;
+    std::vector<const MultiSamplePSVModelItem *> pending{this};
+    while (!pending.empty()) {
+        const MultiSamplePSVModelItem *node = pending.back();
+        pending.pop_back();
+        nodes.push_back(node);
+        for (int i = node->childCount() - 1; i >= 0; --i)
+            pending.push_back(node->multiChild(i));
+    }
+    // A node's sums read its own records and the root's weights, and write
+    // its own caches. Each node weighs its stored windows.
+    std::size_t windows = 0;
+    std::vector<int> weights(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        weights[i] = nodes[i]->m_windowCounts.storedWindowCount() + nodes[i]->m_windowMainThreadCounts.storedWindowCount() + 1;
+        windows += std::size_t(weights[i]);
+    }
+    SharedRanges::forEach(
+        nodes.size(), windows, std::size_t(1) << 16, [&weights](std::size_t i) { return weights[i]; },
+        [&nodes, scope](std::size_t i) {
+            nodes[i]->totalTime(0);
+            if (scope != 0)
+                nodes[i]->totalTime(scope);
+        });
 }
 
 double MultiSamplePSVModelItem::childActiveTime(int scope) const
