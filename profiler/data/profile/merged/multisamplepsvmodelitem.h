@@ -83,7 +83,7 @@ public:
 
     // ---- Virtual operations ------------------------------------------
     void mergeChild(PSVModelItem *child, void *context) override;
-    virtual bool isMultiSampleItem() const { return true; }
+    bool isMultiSampleItem() const override { return true; }
     // The samples the whole selection could hold in the scope: the
     // denominator of every share (never below 1).
     virtual qint64 expectedSamples(int scope) const;
