@@ -106,7 +106,7 @@ private:
 
     void copyStatistics(const ScalarMetric &other);
     // The smaller minimum and the larger maximum, with their ranks.
-    void mergeExtremes(const ScalarMetric &other)
+    Q_ALWAYS_INLINE void mergeExtremes(const ScalarMetric &other)
     {
         if (other.m_min < m_min) {
             m_min = other.m_min;
