@@ -138,9 +138,9 @@ private:
     bool mergePlain(const PlainStatistic &other);
     // The same for single(rank, bits, kind).
     bool mergePlainSingle(int rank, quint64 bits, Kind kind);
-    // mergePlainSingle for a value of kind K (unsigned or double): with the
-    // value's kind known, only this statistic's kinds and limits are
-    // checked.
+    // mergePlainSingle for a value of kind K (unsigned or double) into a
+    // statistic whose sum, minimum and maximum are of that kind too: the
+    // kinds stay as they are, so only the limits are checked.
     template <Kind K>
     bool isPlainSingleOf(quint64 bits) const;
     // The same checks without the histogram and the name.
@@ -303,17 +303,15 @@ template <PlainStatistic::Kind K>
 Q_ALWAYS_INLINE bool PlainStatistic::isPlainForValueOf(quint64 bits) const
 {
     static_assert(K == uintKind || K == doubleKind, "unsigned or double values only");
-    if (m_count == 0 || !m_exact || m_meanKind != doubleKind || m_m2Kind != doubleKind)
+    // (A process without data brings signed zeros, after which the sum and
+    // maybe the minimum are signed: mergePlainSingle's general steps.)
+    if (m_count == 0 || !m_exact || m_meanKind != doubleKind || m_m2Kind != doubleKind || m_sumKind != K
+        || m_minKind != K || m_maxKind != K)
         return false;
     if (K == uintKind) {
-        // An integer sum, signed once a process without data (its zeros
-        // are signed) was merged in.
         constexpr quint64 exactLimit = 4611686018427387903ULL;
-        return bits <= exactLimit
-            && (m_sumKind == uintKind ? m_sum <= exactLimit : m_sumKind == intKind && qint64(m_sum) <= qint64(exactLimit));
+        return m_sum <= exactLimit && bits <= exactLimit;
     }
-    if (m_sumKind != doubleKind)
-        return false;
     constexpr double doubleLimit = 8.988465674311579e307;
     return !(bitsToDouble(m_sum) > doubleLimit) && !(bitsToDouble(bits) > doubleLimit);
 }
@@ -321,17 +319,17 @@ Q_ALWAYS_INLINE bool PlainStatistic::isPlainForValueOf(quint64 bits) const
 template <PlainStatistic::Kind K>
 Q_ALWAYS_INLINE void PlainStatistic::mergePlainSingleOf(int rank, quint64 bits)
 {
-    // mergePlainSingle's steps with the kinds known.
+    // mergePlainSingle's steps with the kinds known: they stay as they are.
     const quint64 na = m_count;
     const quint64 n = na + 1;
-    if (less(bits, K, m_min, m_minKind)) {
+    const bool belowMin = K == uintKind ? bits < m_min : bitsToDouble(bits) < bitsToDouble(m_min);
+    if (belowMin) {
         m_min = bits;
-        m_minKind = K;
         m_minRank = rank;
     }
-    if (less(m_max, m_maxKind, bits, K)) {
+    const bool aboveMax = K == uintKind ? m_max < bits : bitsToDouble(m_max) < bitsToDouble(bits);
+    if (aboveMax) {
         m_max = bits;
-        m_maxKind = K;
         m_maxRank = rank;
     }
     const double count = double(n);
@@ -340,9 +338,8 @@ Q_ALWAYS_INLINE void PlainStatistic::mergePlainSingleOf(int rank, quint64 bits)
     const double weighted = (delta * delta) * double(na);
     double sum;
     if (K == uintKind) {
-        // The sum keeps its kind: unsigned stays unsigned, signed signed.
         m_sum += bits;
-        sum = m_sumKind == uintKind ? double(m_sum) : double(qint64(m_sum));
+        sum = double(m_sum);
     } else {
         sum = bitsToDouble(m_sum) + value;
         m_sum = doubleToBits(sum);

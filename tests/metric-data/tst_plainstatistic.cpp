@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -188,14 +189,16 @@ namespace {
 
 // Processes' histograms of four bins merged one after another and pairwise,
 // against every bin's ScalarMetric merge. `total(p, bin)` is process p's
-// total in that bin; every sixth process has no data (zeros in every bin).
+// total in that bin; the processes of `withoutData` have no data (zeros in
+// every bin, signed: the sums turn signed from there).
 template<typename T>
-void checkHistogramMerge(const std::vector<T> &limits, const std::function<T(int, int)> &total)
+void checkHistogramMerge(const std::vector<T> &limits, const std::function<T(int, int)> &total,
+                         const std::vector<int> &withoutData)
 {
     std::vector<ScalarMetricHistogram<T>> parts;
     std::vector<std::vector<ScalarMetric>> counts(4), totals(4);
     for (int p = 0; p < 24; ++p) {
-        if (p % 6 == 3) {
+        if (std::find(withoutData.begin(), withoutData.end(), p) != withoutData.end()) {
             parts.emplace_back(p);
             for (int bin = 0; bin < 4; ++bin) {
                 counts[bin].push_back(ScalarMetricHistogram<T>(p).zeroMetric());
@@ -236,22 +239,27 @@ void PlainStatisticTest::oneProcessHistogramsMergeAsTheirStatistics()
 {
     // Message sizes: large unsigned totals; in bin 3 two processes pass the
     // exact limit, so that bin's sum becomes a double part way through.
-    checkHistogramMerge<quint64>({10, 100, 1000}, [](int p, int bin) {
+    const auto sizes = [](int p, int bin) {
         if (bin == 3 && (p == 10 || p == 17))
             return (quint64(1) << 62) + quint64(p);
         return 2000000000ULL + quint64(p * p) * 1234567891ULL % 3000000000ULL + quint64(bin);
-    });
-    if (QTest::currentTestFailed())
-        return;
+    };
     // Call times: double totals, negative zero and a total past half the
     // largest double in bin 2, where the sums stop being exact.
-    checkHistogramMerge<double>({1e-6, 1e-4, 1e-2}, [](int p, int bin) {
+    const auto times = [](int p, int bin) {
         if (bin == 1 && p == 0)
             return -0.0;
         if (bin == 2 && p == 13)
             return 1e308;
         return 1e-5 * double((p * 37 + bin * 11) % 23) + 1.0 / double(p + 3);
-    });
+    };
+    // Every process with data, then some without, early and late.
+    for (const std::vector<int> &withoutData : {std::vector<int>{}, std::vector<int>{3, 9, 15, 21}}) {
+        checkHistogramMerge<quint64>({10, 100, 1000}, sizes, withoutData);
+        checkHistogramMerge<double>({1e-6, 1e-4, 1e-2}, times, withoutData);
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 CORVETH_TEST_GUILESS_MAIN(PlainStatisticTest)
