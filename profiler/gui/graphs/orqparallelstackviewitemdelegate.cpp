@@ -290,7 +290,8 @@ bool OrqParallelStackViewItemDelegate::paintCachedCell(QPainter *painter, const 
         imagePainter.setLayoutDirection(painter->layoutDirection());
         imagePainter.setFont(painter->font());
         imagePainter.translate(-option.rect.topLeft());
-        imagePainter.fillRect(option.rect, option.widget->palette().brush(QPalette::Base));
+        // The viewport's base, which plainBase() found to be the option's.
+        imagePainter.fillRect(option.rect, option.palette.brush(QPalette::Base));
         // What the view draws beneath each cell before its delegate.
         option.widget->style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &imagePainter, option.widget);
         option.widget->style()->drawControl(QStyle::CE_ItemViewItem, &option, &imagePainter, option.widget);
