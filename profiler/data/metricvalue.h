@@ -43,6 +43,14 @@ public:
     // The 64 bits of an integer's payload (a signed one in two's
     // complement); meaningless for the other kinds.
     quint64 integerBits() const { return m_payload.u; }
+    // The number of a Double; meaningless for the other kinds.
+    double doublePayload() const { return m_payload.d; }
+    // toDouble() of a defined value (meaningless for an undefined one),
+    // without the warning's call.
+    double definedToDouble() const
+    {
+        return m_type == Double ? m_payload.d : m_type == UInt64 ? double(m_payload.u) : double(m_payload.i);
+    }
     bool isUndefined() const { return m_type == Undefined; }
     bool isDouble() const { return m_type == Double; }
 

@@ -15,6 +15,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 
@@ -60,6 +61,10 @@ public:
             mergeAsScalarMetric(single(rank, bits, kind));
     }
 
+    // mergeSingle(rank, bits[i], kind) into statistics[i] for every i below
+    // n: a histogram's bins, merged with one process's values.
+    static void mergeSingles(PlainStatistic *statistics, std::size_t n, int rank, const quint64 *bits, Kind kind);
+
     // ScalarMetric::merge of the two, with its exceptions; nothing changes
     // when it raises.
     Q_ALWAYS_INLINE void merge(const PlainStatistic &other)
@@ -67,7 +72,7 @@ public:
         if (!m_histogram && !other.m_histogram && sameName(other)) {
             if (other.m_count == 0)
                 return;
-            if (m_count != 0 && mergePlain(other))
+            if (m_count != 0 && (mergeOneValue(other) || mergePlain(other)))
                 return;
         }
         mergeAsScalarMetric(other);
@@ -90,6 +95,19 @@ private:
         quint64 bits;
         std::memcpy(&bits, &d, sizeof bits);
         return bits;
+    }
+    // a / d and b / d, each rounded as its own division is.
+    Q_ALWAYS_INLINE static void divideBoth(double a, double b, double d, double &aOverD, double &bOverD)
+    {
+#if defined(__GNUC__) || defined(__clang__)
+        typedef double Pair __attribute__((vector_size(16)));
+        const Pair quotients = Pair{a, b} / Pair{d, d};
+        aOverD = quotients[0];
+        bOverD = quotients[1];
+#else
+        aOverD = a / d;
+        bOverD = b / d;
+#endif
     }
     // MetricValue::toDouble of a defined value.
     static double toDouble(quint64 bits, Kind kind)
@@ -120,6 +138,25 @@ private:
     bool mergePlain(const PlainStatistic &other);
     // The same for single(rank, bits, kind).
     bool mergePlainSingle(int rank, quint64 bits, Kind kind);
+    // mergePlainSingle for a value of kind K (unsigned or double) into a
+    // statistic whose sum, minimum and maximum are of that kind too: the
+    // kinds stay as they are, so only the limits are checked.
+    template <Kind K>
+    bool isPlainSingleOf(quint64 bits) const;
+    // The same checks without the histogram and the name.
+    template <Kind K>
+    bool isPlainForValueOf(quint64 bits) const;
+    // The other is the statistic of one unsigned or double value, whose
+    // merge is mergePlainSingleOf: merges it and gives true, or gives false
+    // with nothing changed. The names are the same and neither side has a
+    // histogram.
+    bool mergeOneValue(const PlainStatistic &other);
+    template <Kind K>
+    bool isOneValueOf() const;
+    template <Kind K>
+    void mergePlainSingleOf(int rank, quint64 bits);
+    template <Kind K>
+    static void mergeSinglesOf(PlainStatistic *statistics, std::size_t n, int rank, const quint64 *bits);
     void mergeAsScalarMetric(const PlainStatistic &other);
 
     quint64 m_count = 0;
@@ -242,12 +279,123 @@ Q_ALWAYS_INLINE bool PlainStatistic::mergePlainSingle(int rank, quint64 bits, Ki
         sum = bitsToDouble(m_sum) + value;
         m_sum = doubleToBits(sum);
     }
-    const double weightedOverCount = weighted / count;
-    const double mean = sum / count;
+    // Both quotients in one packed division: a histogram's bins are
+    // independent of each other, so their merges wait on the divider's
+    // throughput, not on one another.
+    double weightedOverCount;
+    double mean;
+    divideBoth(weighted, sum, count, weightedOverCount, mean);
     // The other's M2 is the integer 0, added as a double as merge() does.
     m_m2 = doubleToBits((bitsToDouble(m_m2) + 0.0) + weightedOverCount);
     m_varianceOfM2 = true;
     m_mean = doubleToBits(mean);
     m_count = n;
     return true;
+}
+
+template <PlainStatistic::Kind K>
+Q_ALWAYS_INLINE bool PlainStatistic::isPlainSingleOf(quint64 bits) const
+{
+    return !m_histogram && m_name.isEmpty() && isPlainForValueOf<K>(bits);
+}
+
+template <PlainStatistic::Kind K>
+Q_ALWAYS_INLINE bool PlainStatistic::isPlainForValueOf(quint64 bits) const
+{
+    static_assert(K == uintKind || K == doubleKind, "unsigned or double values only");
+    // (A process without data brings signed zeros, after which the sum and
+    // maybe the minimum are signed: mergePlainSingle's general steps.)
+    if (m_count == 0 || !m_exact || m_meanKind != doubleKind || m_m2Kind != doubleKind || m_sumKind != K
+        || m_minKind != K || m_maxKind != K)
+        return false;
+    if (K == uintKind) {
+        constexpr quint64 exactLimit = 4611686018427387903ULL;
+        return m_sum <= exactLimit && bits <= exactLimit;
+    }
+    constexpr double doubleLimit = 8.988465674311579e307;
+    return !(bitsToDouble(m_sum) > doubleLimit) && !(bitsToDouble(bits) > doubleLimit);
+}
+
+template <PlainStatistic::Kind K>
+Q_ALWAYS_INLINE void PlainStatistic::mergePlainSingleOf(int rank, quint64 bits)
+{
+    // mergePlainSingle's steps with the kinds known: they stay as they are.
+    const quint64 na = m_count;
+    const quint64 n = na + 1;
+    const bool belowMin = K == uintKind ? bits < m_min : bitsToDouble(bits) < bitsToDouble(m_min);
+    if (belowMin) {
+        m_min = bits;
+        m_minRank = rank;
+    }
+    const bool aboveMax = K == uintKind ? m_max < bits : bitsToDouble(m_max) < bitsToDouble(bits);
+    if (aboveMax) {
+        m_max = bits;
+        m_maxRank = rank;
+    }
+    const double count = double(n);
+    const double value = K == uintKind ? double(bits) : bitsToDouble(bits);
+    const double delta = value - bitsToDouble(m_mean);
+    const double weighted = (delta * delta) * double(na);
+    double sum;
+    if (K == uintKind) {
+        m_sum += bits;
+        sum = double(m_sum);
+    } else {
+        sum = bitsToDouble(m_sum) + value;
+        m_sum = doubleToBits(sum);
+    }
+    double weightedOverCount;
+    double mean;
+    divideBoth(weighted, sum, count, weightedOverCount, mean);
+    m_m2 = doubleToBits((bitsToDouble(m_m2) + 0.0) + weightedOverCount);
+    m_varianceOfM2 = true;
+    m_mean = doubleToBits(mean);
+    m_count = n;
+}
+
+template <PlainStatistic::Kind K>
+void PlainStatistic::mergeSinglesOf(PlainStatistic *statistics, std::size_t n, int rank, const quint64 *bits)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        PlainStatistic &statistic = statistics[i];
+        if (statistic.isPlainSingleOf<K>(bits[i]))
+            statistic.mergePlainSingleOf<K>(rank, bits[i]);
+        else
+            statistic.mergeSingle(rank, bits[i], K);
+    }
+}
+
+inline void PlainStatistic::mergeSingles(PlainStatistic *statistics, std::size_t n, int rank, const quint64 *bits,
+                                         Kind kind)
+{
+    if (kind == uintKind) {
+        mergeSinglesOf<uintKind>(statistics, n, rank, bits);
+    } else if (kind == doubleKind) {
+        mergeSinglesOf<doubleKind>(statistics, n, rank, bits);
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            statistics[i].mergeSingle(rank, bits[i], kind);
+    }
+}
+
+template <PlainStatistic::Kind K>
+Q_ALWAYS_INLINE bool PlainStatistic::isOneValueOf() const
+{
+    // As single(m_minRank, m_min, K) makes it.
+    return m_count == 1 && m_exact && m_minKind == K && m_maxKind == K && m_sumKind == K && m_meanKind == K
+        && m_m2Kind == intKind && m_m2 == 0 && m_max == m_min && m_sum == m_min && m_mean == m_min
+        && m_maxRank == m_minRank;
+}
+
+Q_ALWAYS_INLINE bool PlainStatistic::mergeOneValue(const PlainStatistic &other)
+{
+    if (other.isOneValueOf<uintKind>() && isPlainForValueOf<uintKind>(other.m_min)) {
+        mergePlainSingleOf<uintKind>(other.m_minRank, other.m_min);
+        return true;
+    }
+    if (other.isOneValueOf<doubleKind>() && isPlainForValueOf<doubleKind>(other.m_min)) {
+        mergePlainSingleOf<doubleKind>(other.m_minRank, other.m_min);
+        return true;
+    }
+    return false;
 }

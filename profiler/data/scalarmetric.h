@@ -106,13 +106,35 @@ private:
 
     void copyStatistics(const ScalarMetric &other);
     // The smaller minimum and the larger maximum, with their ranks.
-    void mergeExtremes(const ScalarMetric &other)
+    Q_ALWAYS_INLINE void mergeExtremes(const ScalarMetric &other)
     {
-        if (other.m_min < m_min) {
+        // All four of one kind, the usual case, compared without the
+        // comparison's kind checks.
+        const MetricValue::Type type = m_min.type();
+        if (other.m_min.type() == type && m_max.type() == type && other.m_max.type() == type) {
+            if (type == MetricValue::UInt64) {
+                mergeExtremesBy(other, [](const MetricValue &a, const MetricValue &b) {
+                    return a.integerBits() < b.integerBits();
+                });
+                return;
+            }
+            if (type == MetricValue::Double) {
+                mergeExtremesBy(other, [](const MetricValue &a, const MetricValue &b) {
+                    return a.doublePayload() < b.doublePayload();
+                });
+                return;
+            }
+        }
+        mergeExtremesBy(other, [](const MetricValue &a, const MetricValue &b) { return a < b; });
+    }
+    template <typename Less>
+    Q_ALWAYS_INLINE void mergeExtremesBy(const ScalarMetric &other, Less less)
+    {
+        if (less(other.m_min, m_min)) {
             m_min = other.m_min;
             m_minRank = other.m_minRank;
         }
-        if (other.m_max > m_max) {
+        if (less(m_max, other.m_max)) {
             m_max = other.m_max;
             m_maxRank = other.m_maxRank;
         }
@@ -151,6 +173,7 @@ Q_ALWAYS_INLINE bool ScalarMetric::mergePlain(const ScalarMetric &other)
     if (!m_exact || !other.m_exact || !m_mean.isDouble() || !m_m2.isDouble() || other.m_mean.isUndefined()
         || other.m_m2.isUndefined() || !m_histogram.isEmpty() || !other.m_histogram.isEmpty())
         return false;
+    // From here this mean and M2 are doubles and the other's are defined.
     // The sum: two integers that cannot wrap each other, or a double sum
     // and a defined one, neither above half the largest double.
     constexpr quint64 exactLimit = 4611686018427387903ULL; // 2^62 - 1
@@ -168,7 +191,7 @@ Q_ALWAYS_INLINE bool ScalarMetric::mergePlain(const ScalarMetric &other)
         if (!withinExactLimit(m_sum, sumType) || !withinExactLimit(other.m_sum, otherSumType))
             return false;
     } else if (sumType != MetricValue::Double || otherSumType == MetricValue::Undefined
-               || m_sum.toDouble() > doubleLimit || other.m_sum.toDouble() > doubleLimit) {
+               || m_sum.doublePayload() > doubleLimit || other.m_sum.definedToDouble() > doubleLimit) {
         return false;
     }
 
@@ -179,7 +202,7 @@ Q_ALWAYS_INLINE bool ScalarMetric::mergePlain(const ScalarMetric &other)
     // As mergeGeneral() computes them: this mean and M2 are doubles
     // already, so every step is one in double.
     const double count = double(n);
-    const double delta = other.m_mean.toDouble() - m_mean.toDouble();
+    const double delta = other.m_mean.definedToDouble() - m_mean.doublePayload();
     const double weighted = (delta * delta) * double(na * nb);
     double sum;
     if (integers) {
@@ -193,12 +216,12 @@ Q_ALWAYS_INLINE bool ScalarMetric::mergePlain(const ScalarMetric &other)
             sum = double(qint64(bits));
         }
     } else {
-        sum = m_sum.toDouble() + other.m_sum.toDouble();
+        sum = m_sum.doublePayload() + other.m_sum.definedToDouble();
         m_sum = MetricValue(sum);
     }
     const double weightedOverCount = weighted / count;
     const double mean = sum / count;
-    m_m2 = MetricValue((m_m2.toDouble() + other.m_m2.toDouble()) + weightedOverCount);
+    m_m2 = MetricValue((m_m2.doublePayload() + other.m_m2.definedToDouble()) + weightedOverCount);
     m_varianceOfM2 = true;
     m_mean = MetricValue(mean);
     m_count = n;

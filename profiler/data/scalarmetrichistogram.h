@@ -151,11 +151,11 @@ public:
             // One process's values, each merged as a one-value statistic.
             expand();
             const std::size_t bins = std::min(m_histBins.size(), other.m_singleCounts.size());
-            for (std::size_t i = 0; i < bins; ++i)
-                m_histBins[i].mergeSingle(other.m_singleRank, other.m_singleCounts[i], other.m_singleCountKind);
+            PlainStatistic::mergeSingles(m_histBins.data(), bins, other.m_singleRank, other.m_singleCounts.data(),
+                                         other.m_singleCountKind);
             const std::size_t totals = std::min(m_binTotals.size(), other.m_singleTotals.size());
-            for (std::size_t i = 0; i < totals; ++i)
-                m_binTotals[i].mergeSingle(other.m_singleRank, other.m_singleTotals[i], other.m_singleTotalKind);
+            PlainStatistic::mergeSingles(m_binTotals.data(), totals, other.m_singleRank, other.m_singleTotals.data(),
+                                         other.m_singleTotalKind);
         } else {
             expand();
             const std::size_t bins = std::min(m_histBins.size(), other.m_histBins.size());

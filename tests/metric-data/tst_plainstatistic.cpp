@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -184,36 +185,41 @@ void PlainStatisticTest::refusedMergeChangesNothing()
     QCOMPARE(fingerprint(calls.toScalarMetric()), before);
 }
 
-void PlainStatisticTest::oneProcessHistogramsMergeAsTheirStatistics()
+namespace {
+
+// Processes' histograms of four bins merged one after another and pairwise,
+// against every bin's ScalarMetric merge. `total(p, bin)` is process p's
+// total in that bin; the processes of `withoutData` have no data (zeros in
+// every bin, signed: the sums turn signed from there).
+template<typename T>
+void checkHistogramMerge(const std::vector<T> &limits, const std::function<T(int, int)> &total,
+                         const std::vector<int> &withoutData)
 {
-    // Four bins over three limits; process p has large counts and totals.
-    const std::vector<quint64> limits{10, 100, 1000};
-    std::vector<ScalarMetricHistogram<quint64>> parts;
+    std::vector<ScalarMetricHistogram<T>> parts;
     std::vector<std::vector<ScalarMetric>> counts(4), totals(4);
     for (int p = 0; p < 24; ++p) {
-        if (p % 6 == 3) {
-            parts.emplace_back(p); // a process without data: zeros in every bin
+        if (std::find(withoutData.begin(), withoutData.end(), p) != withoutData.end()) {
+            parts.emplace_back(p);
             for (int bin = 0; bin < 4; ++bin) {
-                counts[bin].push_back(ScalarMetricHistogram<quint64>(p).zeroMetric());
-                totals[bin].push_back(ScalarMetricHistogram<quint64>(p).zeroMetric());
+                counts[bin].push_back(ScalarMetricHistogram<T>(p).zeroMetric());
+                totals[bin].push_back(ScalarMetricHistogram<T>(p).zeroMetric());
             }
             continue;
         }
-        std::vector<quint64> c, t;
+        std::vector<quint64> c;
+        std::vector<T> t;
         for (int bin = 0; bin < 4; ++bin) {
             c.push_back(quint64((p * 31 + bin * 17) % 13));
-            t.push_back(2000000000ULL + quint64(p * p) * 1234567891ULL % 3000000000ULL + quint64(bin));
+            t.push_back(total(p, bin));
             counts[bin].emplace_back(p, QString(), MetricValue(c.back()));
             totals[bin].emplace_back(p, QString(), MetricValue(t.back()));
         }
-        parts.emplace_back(p, QStringLiteral("mpi_msg_size_hist"), limits, c, t);
+        parts.emplace_back(p, QStringLiteral("hist"), limits, c, t);
         QVERIFY(parts.back().isPopulated());
     }
     for (bool pairwise : {false, true}) {
-        const ScalarMetricHistogram<quint64> merged =
-            fold(parts, pairwise, [](ScalarMetricHistogram<quint64> &a, const ScalarMetricHistogram<quint64> &b) {
-                a.merge(b);
-            });
+        const ScalarMetricHistogram<T> merged =
+            fold(parts, pairwise, [](ScalarMetricHistogram<T> &a, const ScalarMetricHistogram<T> &b) { a.merge(b); });
         QVERIFY(merged.isPopulated());
         QCOMPARE(merged.numBins(), quint64(4));
         for (std::size_t bin = 0; bin < 4; ++bin) {
@@ -225,6 +231,35 @@ void PlainStatisticTest::oneProcessHistogramsMergeAsTheirStatistics()
     // A single process's histogram reads out and writes as its statistics.
     QCOMPARE(fingerprint(parts.front().histBin(2)), fingerprint(counts[2].front()));
     QVERIFY_EXCEPTION_THROWN(parts.front().histBin(4), std::out_of_range);
+}
+
+} // namespace
+
+void PlainStatisticTest::oneProcessHistogramsMergeAsTheirStatistics()
+{
+    // Message sizes: large unsigned totals; in bin 3 two processes pass the
+    // exact limit, so that bin's sum becomes a double part way through.
+    const auto sizes = [](int p, int bin) {
+        if (bin == 3 && (p == 10 || p == 17))
+            return (quint64(1) << 62) + quint64(p);
+        return 2000000000ULL + quint64(p * p) * 1234567891ULL % 3000000000ULL + quint64(bin);
+    };
+    // Call times: double totals, negative zero and a total past half the
+    // largest double in bin 2, where the sums stop being exact.
+    const auto times = [](int p, int bin) {
+        if (bin == 1 && p == 0)
+            return -0.0;
+        if (bin == 2 && p == 13)
+            return 1e308;
+        return 1e-5 * double((p * 37 + bin * 11) % 23) + 1.0 / double(p + 3);
+    };
+    // Every process with data, then some without, early and late.
+    for (const std::vector<int> &withoutData : {std::vector<int>{}, std::vector<int>{3, 9, 15, 21}}) {
+        checkHistogramMerge<quint64>({10, 100, 1000}, sizes, withoutData);
+        checkHistogramMerge<double>({1e-6, 1e-4, 1e-2}, times, withoutData);
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 CORVETH_TEST_GUILESS_MAIN(PlainStatisticTest)

@@ -2,7 +2,8 @@
 // expanded node left blank per model, the position column elided on the
 // left, and CPU function names in their category's colour (by the
 // category's flag, or MPI names in any letter case), only while the model's
-// time-glyph delegate lives.
+// time-glyph delegate lives. A view's cells copied from the kept images
+// give the very pixels the style draws in place.
 
 #include "glyphtesting.h"
 #include "paintertesting.h"
@@ -12,6 +13,7 @@
 #include "testmain.h"
 
 #include <QTest>
+#include <QTreeView>
 
 #include <memory>
 
@@ -51,6 +53,8 @@ private slots:
     void functionNameColours_data();
     void functionNameColours();
     void colouringEndsWithTheGlyphDelegate();
+    void keptCellsPaintAsDrawn_data();
+    void keptCellsPaintAsDrawn();
 };
 
 void TestStackItemDelegate::blankAndElidedColumns_data()
@@ -194,6 +198,71 @@ void TestStackItemDelegate::colouringEndsWithTheGlyphDelegate()
     // An invalid index goes to the base painter untouched.
     const QImage image = render(delegate, QModelIndex(), QSize(20, 10), QRect(0, 0, 20, 10));
     QCOMPARE(pixel(image, 10, 5), untouched());
+}
+
+void TestStackItemDelegate::keptCellsPaintAsDrawn_data()
+{
+    QTest::addColumn<bool>("alternatingRows");
+    QTest::addColumn<QString>("baseColour");
+    QTest::newRow("plain rows") << false << QString();
+    QTest::newRow("alternating rows") << true << QString();
+    QTest::newRow("coloured base") << false << QStringLiteral("#203040");
+}
+
+// A view with a selected row, the current cell, an MPI name in its colour,
+// a long position elided on the left and an expanded node: every repaint
+// with kept images equals the same view painted by the style, also after a
+// cell's text changed.
+void TestStackItemDelegate::keptCellsPaintAsDrawn()
+{
+    QFETCH(bool, alternatingRows);
+    QFETCH(QString, baseColour);
+    QStandardItemModel *model = stackModel(this);
+    for (int row = 0; row < 6; ++row) {
+        QList<QStandardItem *> items;
+        for (int column = 0; column < stackColumns; ++column)
+            items << new QStandardItem(QStringLiteral("%1.%2 %3").arg(row).arg(column).arg(QString(row * 3, QLatin1Char('x'))));
+        model->appendRow(items);
+    }
+    model->setData(model->index(3, 0), QStringLiteral("MPI_Allreduce"));
+    model->setData(model->index(4, 9), QStringLiteral("/a/rather/long/path/to/some/source/file.cpp:1234"));
+
+    auto glyphs = std::make_unique<TimeGlyphDelegate>();
+    OrqParallelStackViewItemDelegate delegate(OrqParallelStackViewItemDelegate::CpuMode);
+    delegate.setTimeGlyphDelegate(glyphs.get());
+    QTreeView view;
+    view.resize(700, 260);
+    view.setModel(model);
+    view.setItemDelegate(&delegate);
+    view.setAlternatingRowColors(alternatingRows);
+    if (!baseColour.isEmpty()) {
+        QPalette palette = view.palette();
+        palette.setColor(QPalette::Base, QColor(baseColour));
+        view.setPalette(palette);
+    }
+    for (int column = 0; column < stackColumns; ++column)
+        view.setColumnWidth(column, 70);
+    view.expandAll();
+    view.selectionModel()->select(model->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view.setCurrentIndex(model->index(5, 3));
+
+    const auto paint = [&view] {
+        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        view.render(&image);
+        return image;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        delegate.setImageCacheEnabled(false);
+        const QImage drawn = paint();
+        delegate.setImageCacheEnabled(true);
+        const QImage first = paint(); // makes the images
+        QVERIFY(delegate.cachedImageCount() > 0);
+        const QImage kept = paint(); // copies them
+        QCOMPARE(first, drawn);
+        QCOMPARE(kept, drawn);
+        model->setData(model->index(4, 2), QStringLiteral("changed %1").arg(pass));
+    }
 }
 
 CORVETH_TEST_MAIN(TestStackItemDelegate)

@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
+#include <memory>
+
 class OrqParallelStackViewItemDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -46,7 +48,22 @@ public:
     // the category colour as the Text role of every colour group).
     bool prepareOption(QStyleOptionViewItem &option, const QModelIndex &index) const;
 
+    // The kept images of painted cells (on by default); turning it off
+    // drops them.
+    void setImageCacheEnabled(bool on);
+    bool imageCacheEnabled() const { return m_cacheEnabled; }
+    int cachedImageCount() const;
+
 private:
+    class CellCache;
+
+    // The cell copied from its kept image, drawn into one first if need be;
+    // false (nothing drawn) where a copy might not give the pixels the style
+    // draws in place.
+    bool paintCachedCell(QPainter *painter, const QStyleOptionViewItem &cell, const QModelIndex &index) const;
+
     int m_mode = CpuMode;
     QPointer<TimeGlyphDelegate> m_glyphDelegate;
+    bool m_cacheEnabled = true;
+    std::unique_ptr<CellCache> m_cache;
 };

@@ -129,36 +129,6 @@ const TimeGlyphData *glyphOf(const QVariant &value, std::unique_ptr<TimeGlyphDat
     return glyph;
 }
 
-// The format of the image the painter draws into, when a cell drawn into an
-// image of that format and copied there gives the same pixels; 0 otherwise
-// (another engine, a transformation beyond whole-pixel moves, a scaled
-// device, opacity or another composition).
-QImage::Format cacheableFormat(QPainter *painter)
-{
-    QPaintEngine *engine = painter->paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice())
-        return QImage::Format_Invalid;
-    if (painter->opacity() != 1.0 || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
-        return QImage::Format_Invalid;
-    const QTransform transform = painter->deviceTransform();
-    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx())
-        || transform.dy() != std::floor(transform.dy()))
-        return QImage::Format_Invalid;
-    QPaintDevice *target = engine->paintDevice();
-    if (target->devType() != QInternal::Image || target->devicePixelRatioF() != 1.0
-        || painter->device()->devicePixelRatioF() != 1.0)
-        return QImage::Format_Invalid;
-    const QImage::Format format = static_cast<const QImage *>(target)->format();
-    switch (format) {
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-        return format;
-    default:
-        return QImage::Format_Invalid;
-    }
-}
-
 quint64 colourKey(const QColor &colour)
 {
     return quint64(colour.rgba64());

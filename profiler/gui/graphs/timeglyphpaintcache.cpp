@@ -4,8 +4,11 @@
 #include "profiler/gui/categories/timeglyphdatacategoryinfo.h"
 
 #include <QHashFunctions>
+#include <QPaintEngine>
+#include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -253,4 +256,30 @@ void TimeGlyphPaintCache::clear()
     m_variants.clear();
     m_transient.reset();
     m_bytes = 0;
+}
+
+QImage::Format cacheableFormat(QPainter *painter)
+{
+    QPaintEngine *engine = painter->paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice())
+        return QImage::Format_Invalid;
+    if (painter->opacity() != 1.0 || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return QImage::Format_Invalid;
+    const QTransform transform = painter->deviceTransform();
+    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx())
+        || transform.dy() != std::floor(transform.dy()))
+        return QImage::Format_Invalid;
+    QPaintDevice *target = engine->paintDevice();
+    if (target->devType() != QInternal::Image || target->devicePixelRatioF() != 1.0
+        || painter->device()->devicePixelRatioF() != 1.0)
+        return QImage::Format_Invalid;
+    const QImage::Format format = static_cast<const QImage *>(target)->format();
+    switch (format) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return format;
+    default:
+        return QImage::Format_Invalid;
+    }
 }

@@ -38,6 +38,14 @@ class TimeGlyphDataCategoryInfo;
 // empty glyph.
 QString glyphShareText(bool empty, float share);
 
+class QPainter;
+
+// The format of the image the painter draws into, when a cell drawn into an
+// image of that format and copied there gives the same pixels;
+// QImage::Format_Invalid otherwise (another engine, a transformation beyond
+// whole-pixel moves, a scaled device, opacity or another composition).
+QImage::Format cacheableFormat(QPainter *painter);
+
 struct DenseGlyph
 {
     // Reads every stored non-empty bin of the glyph.
