@@ -378,10 +378,16 @@ void ProjectFilesIndex::setExpandedSourceDirs(const QStringList &dirs)
 
 void ProjectFilesIndex::applySourceDirs()
 {
-    if (!recursiveSourceDirs || sourceDirs.isEmpty())
-        setExpandedSourceDirs(sourceDirs);
-    else
+    if (recursiveSourceDirs && !sourceDirs.isEmpty()) {
         scheduleListSourceDirsTask();
+        return;
+    }
+    // The directories are searched as they are: a listing asked for before
+    // (a new index asks for one) or still running would replace them with
+    // their subdirectories and start the search again.
+    listSourceDirsWanted = false;
+    cancelAndReleaseTask(ListSourceDirs);
+    setExpandedSourceDirs(sourceDirs);
 }
 
 bool ProjectFilesIndex::setSourceDirectories(const QStringList &dirs, bool recursive)

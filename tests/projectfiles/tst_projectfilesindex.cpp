@@ -403,6 +403,36 @@ private slots:
         QCOMPARE(busy.last().value(0).toBool(), false);
     }
 
+    // Directories chosen without their subdirectories are searched as they
+    // are: neither the listing a new index asks for nor one still running
+    // for the directories before expands them and searches again.
+    void directoriesWithoutSubdirectoriesAreNotListed()
+    {
+        QVERIFY(QDir().mkpath(path("src/sub")));
+        QVERIFY(QDir().mkpath(path("old/sub")));
+        ProjectFilesIndex index(nullptr, {});
+        index.addReportedFiles({"a.c"});
+        QVERIFY(index.setSourceDirectories({path("src")}, false));
+        runPass();
+        QCOMPARE(service.classes(), QStringList{"SearchForFilesTask"});
+        QCOMPARE(service.started.at(0).properties.value("searchDirs").toStringList(), QStringList{path("src")});
+
+        QVERIFY(index.setSourceDirectories({path("old")}, true));
+        runPass();
+        QCOMPARE(service.classes().mid(1), QStringList{"ListSourceDirsTask"});
+        QPointer<ProgressObject> list = service.started.at(1).progress;
+        QVERIFY(index.setSourceDirectories({path("src")}, false));
+        QCOMPARE(service.cancelled.last(), QStringLiteral("Directory Search"));
+        // The listing's result comes all the same, as a cancelled task's may.
+        if (list)
+            finish(list);
+        deliver(&index, "receiveListSourceDirsFinished", QStringList{path("old"), path("old/sub")}, true);
+        runPass();
+        QCOMPARE(index.expandedSourceDirectories(), QStringList{path("src")});
+        QCOMPARE(service.classes().mid(2), QStringList{"SearchForFilesTask"});
+        QCOMPARE(service.started.at(2).properties.value("searchDirs").toStringList(), QStringList{path("src")});
+    }
+
     // Results of a task that is not (or no longer) held are dropped.
     void resultsWithoutTheirTaskAreDropped()
     {
