@@ -40,6 +40,7 @@
 #include <KChartLegend>
 #include <KChartPieDiagram>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -338,6 +339,44 @@ private slots:
         QCOMPARE(rows(), (QStringList{"2b", "10c", "5a", "2a", "10a"}));
         table->sortByColumn(AllocationTableItem::CumulativeSizeColumn, Qt::AscendingOrder);
         QCOMPARE(rows(), (QStringList{"2b", "5a", "2a", "10a", "10c"}));
+    }
+
+    // Sizes that differ only in their top bits, or only in their lowest,
+    // or not at all, sort as numbers in both directions, equals in the
+    // order they had.
+    void sizesSortAcrossTheirWholeRange()
+    {
+        const QVector<quint64> sizes = {quint64(1) << 63,
+                                        (quint64(1) << 63) + 1,
+                                        0,
+                                        (quint64(1) << 44) + 5,
+                                        5,
+                                        (quint64(1) << 44) + 5,
+                                        quint64(1) << 33,
+                                        ~quint64(0) >> 1,
+                                        5};
+        QList<QPair<int, QList<Site>>> tables;
+        for (int rank = 0; rank < sizes.size(); ++rank)
+            tables.append({rank, {{QStringLiteral("k"), QStringLiteral("f (f.c:1)"), sizes[rank], 1, 1, 1, QString()}}});
+        auto reply = usageReply(tables);
+        QVERIFY(reply);
+        MemoryUsageDialog dialog;
+        dialog.memoryUsageResult(reply.get());
+        auto *table = dialog.findChild<QTreeView *>(QStringLiteral("mAllocationsList"));
+        const auto ranks = [&dialog] {
+            QVector<int> order;
+            for (int i = 0; i < dialog.allocationTable()->rowCount(); ++i)
+                order << dialog.allocationTable()->row(i).rank();
+            return order;
+        };
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder, Qt::AscendingOrder}) {
+            QVector<int> expected = ranks();
+            std::stable_sort(expected.begin(), expected.end(), [&sizes, order](int a, int b) {
+                return order == Qt::AscendingOrder ? sizes[a] < sizes[b] : sizes[b] < sizes[a];
+            });
+            table->sortByColumn(AllocationTableItem::SizeColumn, order);
+            QCOMPARE(ranks(), expected);
+        }
     }
 
     // The way back from the address view finds the row by rank and key:

@@ -185,34 +185,50 @@ std::vector<quint32> AllocationTableModel::numericOrder(int column, Qt::SortOrde
 {
     // One key per row, made once, then a radix sort of 11 bits a pass, its
     // counts small enough for the nearest cache: stable, so rows with equal
-    // keys keep their current order. A pass in which every key has the same
-    // digit is left out.
+    // keys keep their current order. The counts of every digit are taken in
+    // the pass that makes the keys, and a digit in which every key is the
+    // same as the first is passed over without reading the keys again.
+    constexpr int digitBits = 11;
+    constexpr int digits = (64 + digitBits - 1) / digitBits;
+    constexpr quint64 digitMask = (quint64(1) << digitBits) - 1;
+    constexpr size_t digitValues = size_t(digitMask) + 1;
     const size_t rows = m_rows.size();
     const bool descending = order == Qt::DescendingOrder;
     std::vector<quint64> keys(rows);
     std::vector<quint32> places(rows);
+    std::vector<quint32> starts(digits * digitValues);
+    quint64 differing = 0;
     for (size_t r = 0; r < rows; ++r) {
         const quint64 number = rowOf(m_rows[r]).sortNumber(column);
-        keys[r] = descending ? ~number : number;
+        const quint64 key = descending ? ~number : number;
+        keys[r] = key;
         places[r] = quint32(r);
+        differing |= key ^ keys[0];
+        for (int d = 0; d < digits; ++d)
+            ++starts[size_t(d) * digitValues + size_t((key >> (d * digitBits)) & digitMask)];
     }
-    constexpr int digitBits = 11;
-    constexpr quint64 digitMask = (quint64(1) << digitBits) - 1;
-    std::vector<quint64> nextKeys(rows);
-    std::vector<quint32> nextPlaces(rows);
-    std::vector<size_t> starts(size_t(digitMask) + 2);
-    for (int shift = 0; shift < 64; shift += digitBits) {
-        std::fill(starts.begin(), starts.end(), 0);
-        for (size_t r = 0; r < rows; ++r)
-            ++starts[size_t((keys[r] >> shift) & digitMask) + 1];
-        if (rows == 0 || starts[size_t((keys[0] >> shift) & digitMask) + 1] == rows)
+    std::vector<quint64> nextKeys;
+    std::vector<quint32> nextPlaces;
+    for (int d = 0; d < digits; ++d) {
+        const int shift = d * digitBits;
+        if (((differing >> shift) & digitMask) == 0)
             continue;
-        for (size_t d = 1; d < starts.size(); ++d)
-            starts[d] += starts[d - 1];
+        if (nextKeys.empty()) {
+            nextKeys.resize(rows);
+            nextPlaces.resize(rows);
+        }
+        // The counts become each digit's first place.
+        quint32 *first = starts.data() + size_t(d) * digitValues;
+        quint32 at = 0;
+        for (size_t v = 0; v < digitValues; ++v) {
+            const quint32 count = first[v];
+            first[v] = at;
+            at += count;
+        }
         for (size_t r = 0; r < rows; ++r) {
-            const size_t at = starts[size_t((keys[r] >> shift) & digitMask)]++;
-            nextKeys[at] = keys[r];
-            nextPlaces[at] = places[r];
+            const size_t to = first[size_t((keys[r] >> shift) & digitMask)]++;
+            nextKeys[to] = keys[r];
+            nextPlaces[to] = places[r];
         }
         keys.swap(nextKeys);
         places.swap(nextPlaces);
