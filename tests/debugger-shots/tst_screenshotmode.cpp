@@ -1,5 +1,5 @@
 // The staged program in screenshot mode end to end: `bin/corveth
-// --screenshots NAMES` on an X server of its own (xvfb-run, a 24-bit
+// --screenshots NAMES` on an X server of its own (xvfbserver.h, a 24-bit
 // 1920 x 1200 screen), with its own home, in a fresh working directory that
 // holds a copy of the installation's examples/, Open MPI's mpirun first on
 // the search path. It must save the scenes' images there and quit by
@@ -8,6 +8,7 @@
 #include "testmain.h"
 #include "shottesting.h"
 #include "testsupport.h"
+#include "xvfbserver.h"
 
 #include <QDir>
 #include <QMap>
@@ -96,19 +97,16 @@ private:
     QTemporaryDir m_home;
     QString m_mpirun;
 
-    // Tests run in parallel: each looks for a free display from a number of
-    // its own, so that two servers rarely try the same one at once.
-    static QString firstDisplay()
-    {
-        return QString::number(300 + int(QCoreApplication::applicationPid() % 20000));
-    }
-
     // Runs the staged program in screenshot mode in `work`.
     // `launcher` is the mpirun first on the search path (Open MPI's when
     // empty).
     ModeRun run(const QString &work, const QString &names, bool allowMpiAsRoot = true,
                 const QString &launcher = QString())
     {
+        ModeRun result;
+        XvfbServer server;
+        if (!server.start(QStringLiteral("1920x1200x24"), &result.output))
+            return result;
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), m_home.path());
@@ -122,8 +120,8 @@ private:
             env.remove(QStringLiteral("OMPI_ALLOW_RUN_AS_ROOT"));
             env.remove(QStringLiteral("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM"));
         }
-        env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env = server.environment(env);
         // In the sanitizer build, as for the suite's own X tests: the X
         // keyboard library's strndup buffers trip the strict string checks,
         // and Mesa's drivers leave allocations no suppression can name.
@@ -134,12 +132,8 @@ private:
         program.setWorkingDirectory(work);
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.setStandardInputFile(QProcess::nullDevice());
-        program.start(QStringLiteral("xvfb-run"),
-                      {QStringLiteral("-a"), QStringLiteral("-n"), firstDisplay(), QStringLiteral("-s"),
-                       QStringLiteral("-screen 0 1920x1200x24 -nolisten tcp"),
-                       QDir(stageDirectory()).filePath(QStringLiteral("bin/corveth")),
-                       QStringLiteral("--screenshots"), names});
-        ModeRun result;
+        program.start(QDir(stageDirectory()).filePath(QStringLiteral("bin/corveth")),
+                      {QStringLiteral("--screenshots"), names});
         // The attach scene may wait up to 30 s for a host scan that cannot
         // finish here; the rest takes a few seconds.
         result.finished = program.waitForFinished(scaledTimeout(90000));
@@ -195,10 +189,8 @@ private:
 private slots:
     void initTestCase()
     {
-        for (const char *name : {"xvfb-run", "xauth"}) {
-            if (findProgram(QString::fromLatin1(name)).isEmpty())
-                SKIP_FOR_MISSING_PROGRAM("xvfb-run and xauth (Debian xvfb, xauth)");
-        }
+        if (XvfbServer::program().isEmpty())
+            SKIP_FOR_MISSING_PROGRAM("Xvfb (Debian xvfb)");
         m_mpirun = findProgram(QStringLiteral("mpirun"));
         if (m_mpirun.isEmpty())
             SKIP_FOR_MISSING_PROGRAM("Open MPI's mpirun (Debian openmpi-bin)");

@@ -1,5 +1,5 @@
 // A saved profile opened with no cluster by the staged program, as a user
-// runs it: `corveth --tool=orq FILE` on an X server of its own (xvfb-run).
+// runs it: `corveth --tool=orq FILE` on an X server of its own (xvfbserver.h).
 // Exploring has begun once the main window's title names the file; the
 // screen is then grabbed and must not be blank, and the program prints no
 // warnings on the way. A missing file leaves the title without it and shows
@@ -15,6 +15,7 @@
 #include "portal/portal.h"
 #include "testmain.h"
 #include "testsupport.h"
+#include "xvfbserver.h"
 
 #include <QDir>
 #include <QImage>
@@ -48,7 +49,7 @@ private:
 
     QTemporaryDir m_dir;
     QTemporaryDir m_home;
-    QProcess m_server;
+    XvfbServer m_server;
     QProcess m_program;
     QString m_display;
     QString m_authority;
@@ -57,36 +58,22 @@ private:
 
 void TestStagedProfileOpen::initTestCase()
 {
-    for (const char *program : {"xvfb-run", "xauth", "xwininfo"}) {
-        if (findProgram(QString::fromLatin1(program)).isEmpty())
-            SKIP_FOR_MISSING_PROGRAM("xvfb-run, xauth (Debian xvfb, xauth) and xwininfo (x11-utils)");
-    }
+    if (XvfbServer::program().isEmpty() || findProgram(QStringLiteral("xwininfo")).isEmpty())
+        SKIP_FOR_MISSING_PROGRAM("Xvfb (Debian xvfb) and xwininfo (x11-utils)");
     QVERIFY(m_dir.isValid() && m_home.isValid());
     Portal::localPortal(true);
     QString error;
     QVERIFY2(TestProfiles::writeEachKind(m_dir.path(), m_profiles, &error), qPrintable(error));
-    // The server lives as long as the shell's standard input stays open.
-    // A first display number of this run's own: started together, the
-    // suite's X servers would otherwise all try :99 first and race for it.
-    const QString firstDisplay = QString::number(700 + int(QCoreApplication::applicationPid() % 20000));
-    m_server.start(QStringLiteral("xvfb-run"),
-                   {QStringLiteral("-a"), QStringLiteral("-n"), firstDisplay, QStringLiteral("-s"), QStringLiteral("-screen 0 1280x900x24 -nolisten tcp"),
-                    QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("echo \"$DISPLAY $XAUTHORITY\"; exec cat")});
-    QVERIFY(m_server.waitForStarted());
-    QVERIFY(waitUntil([this] { return m_server.canReadLine() || m_server.state() == QProcess::NotRunning; }));
-    const QStringList server = QString::fromLocal8Bit(m_server.readLine()).trimmed().split(QLatin1Char(' '));
-    m_display = server.value(0);
-    m_authority = server.value(1);
-    QVERIFY2(m_display.startsWith(QLatin1Char(':')), qPrintable(QString::fromLocal8Bit(m_server.readAllStandardError())));
+    // One server for all the runs: each run's program is its only client
+    // while it lives.
+    QVERIFY2(m_server.start(QStringLiteral("1280x900x24"), &error), qPrintable(error));
+    m_display = m_server.display();
+    m_authority = m_server.authority();
 }
 
 void TestStagedProfileOpen::cleanupTestCase()
 {
-    if (m_server.state() != QProcess::NotRunning) {
-        m_server.closeWriteChannel();
-        if (!m_server.waitForFinished(scaledTimeout(10000)))
-            endProcess(m_server);
-    }
+    m_server.stop();
 }
 
 void TestStagedProfileOpen::cleanup()

@@ -1,6 +1,6 @@
 // The profiler's screenshot mode end to end, from the staged installation:
 // `bin/corveth --tool=orq --screenshots all` on an X server of its own
-// (xvfb-run, a 24-bit 1920 x 1200 screen), with its own home, in a fresh
+// (xvfbserver.h, a 24-bit 1920 x 1200 screen), with its own home, in a fresh
 // working directory, Open MPI's mpirun first on the search path. The scenes
 // open the example profiles and sources the build staged; every image they
 // list must be saved, not blank, at its scene's size, and the program must
@@ -10,6 +10,7 @@
 #include "shottesting.h"
 #include "testmain.h"
 #include "testsupport.h"
+#include "xvfbserver.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,19 +29,11 @@ private:
     QTemporaryDir m_home;
     QString m_mpirun;
 
-    // Tests run in parallel: a display number of this process's own.
-    static QString firstDisplay()
-    {
-        return QString::number(500 + int(QCoreApplication::applicationPid() % 20000));
-    }
-
 private slots:
     void initTestCase()
     {
-        for (const char *name : {"xvfb-run", "xauth"}) {
-            if (findProgram(QString::fromLatin1(name)).isEmpty())
-                SKIP_FOR_MISSING_PROGRAM("xvfb-run and xauth (Debian xvfb, xauth)");
-        }
+        if (XvfbServer::program().isEmpty())
+            SKIP_FOR_MISSING_PROGRAM("Xvfb (Debian xvfb)");
         m_mpirun = findProgram(QStringLiteral("mpirun"));
         if (m_mpirun.isEmpty())
             SKIP_FOR_MISSING_PROGRAM("Open MPI's mpirun (Debian openmpi-bin)");
@@ -77,6 +70,9 @@ private slots:
     {
         QTemporaryDir work;
         QVERIFY(work.isValid());
+        XvfbServer server;
+        QString error;
+        QVERIFY2(server.start(QStringLiteral("1920x1200x24"), &error), qPrintable(error));
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), m_home.path());
@@ -85,8 +81,8 @@ private slots:
         // Open MPI answers its version probe as root (CI) only when allowed.
         env.insert(QStringLiteral("OMPI_ALLOW_RUN_AS_ROOT"), QStringLiteral("1"));
         env.insert(QStringLiteral("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM"), QStringLiteral("1"));
-        env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env = server.environment(env);
         const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
         if (!asan.isEmpty())
             env.insert(QStringLiteral("ASAN_OPTIONS"), asan + QStringLiteral(":strict_string_checks=0:detect_leaks=0"));
@@ -94,11 +90,8 @@ private slots:
         program.setWorkingDirectory(work.path());
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.setStandardInputFile(QProcess::nullDevice());
-        program.start(QStringLiteral("xvfb-run"),
-                      {QStringLiteral("-a"), QStringLiteral("-n"), firstDisplay(), QStringLiteral("-s"),
-                       QStringLiteral("-screen 0 1920x1200x24 -nolisten tcp"),
-                       QDir(stageDirectory()).filePath(QStringLiteral("bin/corveth")), QStringLiteral("--tool=orq"),
-                       QStringLiteral("--screenshots"), QStringLiteral("all")});
+        program.start(QDir(stageDirectory()).filePath(QStringLiteral("bin/corveth")),
+                      {QStringLiteral("--tool=orq"), QStringLiteral("--screenshots"), QStringLiteral("all")});
         // The scenes wait some 40 s in all (their fixed pauses and loads).
         const bool finished = program.waitForFinished(scaledTimeout(240000));
         if (!finished) {
