@@ -280,10 +280,8 @@ bool OrqParallelStackViewItemDelegate::paintCachedCell(QPainter *painter, const 
         return false;
     const QImage *image = m_cache->find(key);
     if (!image) {
-        QImage made(option.rect.size(), format);
-        made.setDotsPerMeterX(qRound(key.dpiX / 0.0254));
-        made.setDotsPerMeterY(qRound(key.dpiY / 0.0254));
-        if (made.isNull() || made.logicalDpiX() != key.dpiX || made.logicalDpiY() != key.dpiY)
+        QImage made = cellImage(option.rect.size(), format, key.dpiX, key.dpiY);
+        if (made.isNull())
             return false;
         QPainter imagePainter(&made);
         imagePainter.setRenderHints(painter->renderHints());

@@ -351,10 +351,8 @@ bool TimeGlyphDelegate::paintCachedCell(QPainter *painter, const QRect &cell, co
     cellKey(painter, format, cell, background.color(), dense, palette, selected, key);
     const QImage *image = m_cache->image(dense, key);
     if (!image) {
-        QImage made(cell.size(), format);
-        made.setDotsPerMeterX(qRound(key.dpiX / 0.0254));
-        made.setDotsPerMeterY(qRound(key.dpiY / 0.0254));
-        if (made.isNull() || made.logicalDpiX() != key.dpiX || made.logicalDpiY() != key.dpiY)
+        QImage made = cellImage(cell.size(), format, key.dpiX, key.dpiY);
+        if (made.isNull())
             return false;
         QPainter imagePainter(&made);
         imagePainter.setRenderHints(painter->renderHints());

@@ -258,6 +258,16 @@ void TimeGlyphPaintCache::clear()
     m_bytes = 0;
 }
 
+QImage cellImage(QSize size, QImage::Format format, int dpiX, int dpiY)
+{
+    QImage made(size, format);
+    made.setDotsPerMeterX(qRound(dpiX / 0.0254));
+    made.setDotsPerMeterY(qRound(dpiY / 0.0254));
+    if (made.isNull() || made.logicalDpiX() != dpiX || made.logicalDpiY() != dpiY)
+        return QImage();
+    return made;
+}
+
 QImage::Format cacheableFormat(QPainter *painter)
 {
     QPaintEngine *engine = painter->paintEngine();

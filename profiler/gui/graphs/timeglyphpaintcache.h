@@ -46,6 +46,10 @@ class QPainter;
 // whole-pixel moves, a scaled device, opacity or another composition).
 QImage::Format cacheableFormat(QPainter *painter);
 
+// An image for one cell of that format at the painter's resolution
+// (dpiX, dpiY); null when an image cannot carry that resolution exactly.
+QImage cellImage(QSize size, QImage::Format format, int dpiX, int dpiY);
+
 struct DenseGlyph
 {
     // Reads every stored non-empty bin of the glyph.
