@@ -763,6 +763,9 @@ void MemoryUsageDialog::updateGraphicalData()
     const int columns = std::max(ranked, 1);
     const bool otherColumn = anyRemainder && columns == ranked;
     m_barModel->clear();
+    // The value axis and its grid, like the legend, are told while the
+    // chart is empty, so that the layout they cause passes over no bar.
+    updateValueAxis(ranked, tallest);
     // Told while the stacked chart is empty, and only when it changes: each
     // time it is told, the chart lays out its legend and its plane again
     // over every bar.
@@ -795,7 +798,6 @@ void MemoryUsageDialog::updateGraphicalData()
     }
     m_pieLegend->addDiagram(m_pieDiagram);
 
-    updateValueAxis(ranked, tallest);
     for (KChart::Legend *legend : {m_pieLegend, m_barLegend})
         legend->setMaximumSize(legend->minimumSizeHint());
     ui->overallChartFrame->resize(ui->overallChartFrame->width(), ui->overallChartFrame->height() - 1);
