@@ -37,6 +37,9 @@
 #include <QtTest>
 
 #include <KChartBarDiagram>
+#include <KChartCartesianAxis>
+#include <KChartCartesianCoordinatePlane>
+#include <KChartGridAttributes>
 #include <KChartLegend>
 #include <KChartPieDiagram>
 
@@ -614,6 +617,51 @@ private slots:
         const int second = pixelsOf(bars->brush(1).color());
         QVERIFY2(first > 0 && second > 0, qPrintable(QStringLiteral("%1 %2").arg(first).arg(second)));
         QVERIFY(first > second);
+    }
+
+    // The value axis is labelled for the tallest bar of each snapshot, and
+    // the grid takes the labels' steps, whether or not the window has been
+    // shown; a second snapshot relabels it for its own bars.
+    void valueAxisLabelsFitTheTallestBar()
+    {
+        MemoryUsageDialog dialog;
+        auto *bars = dialog.findChild<KChart::BarDiagram *>();
+        QVERIFY(bars && bars->axes().size() == 2);
+        auto *plane = static_cast<KChart::CartesianCoordinatePlane *>(bars->coordinatePlane());
+        const auto labelsUpTo = [](int top, int step) {
+            QMap<qreal, QString> labels;
+            for (int v = 0; v <= top; v += step)
+                labels.insert(v, QLocale().toString(qreal(v), 'f', 0));
+            return labels;
+        };
+        // Tallest bars of 35 (20 + 15) and 12345 (one segment and the rest).
+        auto small = usageReply({{0, {{"s0", "f0 (f.c:0)", 20, 1, 20, 1, ""}, {"s1", "f1 (f.c:1)", 15, 1, 15, 1, ""}}},
+                                 {1, {{"s0", "f0 (f.c:0)", 10, 1, 10, 1, ""}}}});
+        auto large = usageReply({{0, {{"s0", "f0 (f.c:0)", 12000, 1, 12000, 1, ""}, {"", "", 345, 1, 345, 1, ""}}},
+                                 {1, {{"s0", "f0 (f.c:0)", 900, 1, 900, 1, ""}}}});
+        QVERIFY(small && large);
+        const struct
+        {
+            MemoryUsageResponse *reply;
+            bool shown;
+            QMap<qreal, QString> labels;
+            double step;
+            double subStep;
+        } snapshots[] = {{small.get(), false, labelsUpTo(35, 5), 5, 1},
+                         {large.get(), true, labelsUpTo(14000, 2000), 2000, 500},
+                         {small.get(), true, labelsUpTo(35, 5), 5, 1}};
+        for (const auto &snapshot : snapshots) {
+            dialog.resetResponses();
+            dialog.memoryUsageResult(snapshot.reply);
+            if (snapshot.shown && !dialog.isVisible()) {
+                dialog.resize(1210, 650);
+                dialog.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            }
+            QCOMPARE(bars->axes().last()->annotations(), snapshot.labels);
+            QCOMPARE(plane->gridAttributes(Qt::Vertical).gridStepWidth(), snapshot.step);
+            QCOMPARE(plane->gridAttributes(Qt::Vertical).gridSubStepWidth(), snapshot.subStep);
+        }
     }
 
     void legendShortensLongKeys()

@@ -733,6 +733,7 @@ void MemoryUsageDialog::updateGraphicalData()
     // The cells of every bar first, so that the models change shape once.
     std::vector<std::pair<QVector<MultipleAllocations>, quint64>> bars(static_cast<size_t>(processes));
     bool anyRemainder = false;
+    qreal tallest = 0;
     size_t itemAt = 0;
     for (int series = 0; series < processes; ++series) {
         const RankUsage &usage = m_usage[m_rankOrder.at(series)];
@@ -751,6 +752,10 @@ void MemoryUsageDialog::updateGraphicalData()
             cell.size += item.size;
         }
         anyRemainder = anyRemainder || remainder != 0;
+        qreal height = double(remainder);
+        for (const MultipleAllocations &cell : cells)
+            height += double(cell.size);
+        tallest = std::max(tallest, height);
         bars[size_t(series)] = {std::move(cells), remainder};
     }
     // The stacked model takes its columns before its rows: a column
@@ -758,6 +763,9 @@ void MemoryUsageDialog::updateGraphicalData()
     const int columns = std::max(ranked, 1);
     const bool otherColumn = anyRemainder && columns == ranked;
     m_barModel->clear();
+    // The value axis and its grid, like the legend, are told while the
+    // chart is empty, so that the layout they cause passes over no bar.
+    updateValueAxis(ranked, tallest);
     // Told while the stacked chart is empty, and only when it changes: each
     // time it is told, the chart lays out its legend and its plane again
     // over every bar.
@@ -790,26 +798,19 @@ void MemoryUsageDialog::updateGraphicalData()
     }
     m_pieLegend->addDiagram(m_pieDiagram);
 
-    updateValueAxis(ranked);
     for (KChart::Legend *legend : {m_pieLegend, m_barLegend})
         legend->setMaximumSize(legend->minimumSizeHint());
     ui->overallChartFrame->resize(ui->overallChartFrame->width(), ui->overallChartFrame->height() - 1);
 }
 
-void MemoryUsageDialog::updateValueAxis(int rankedCount)
+void MemoryUsageDialog::updateValueAxis(int rankedCount, qreal maximum)
 {
     if (rankedCount <= 0)
         return;
-    // The plane ranges itself to the data; its upper end is the largest bar.
-    qreal maximum = m_barPlane->verticalRange().second;
-    if (maximum <= 0) {
-        for (int row = 0; row < m_barModel->rowCount(); ++row) {
-            qreal bar = 0;
-            for (int column = 0; column < m_barModel->columnCount(); ++column)
-                bar += m_barModel->data(m_barModel->index(row, column)).toDouble();
-            maximum = std::max(maximum, bar);
-        }
-    }
+    // The plane ranges itself to the bars only when the chart next lays
+    // out, so it still holds the range of the bars before (or none); the
+    // axis is labelled for the tallest new bar instead, and the grid steps
+    // set here end the plane's range at the last label.
     double step = 0;
     double subStep = 0;
     const QMap<double, QString> annotations = MemkindUtil::axisAnnotations(maximum, step, subStep);

@@ -204,7 +204,8 @@ private:
     void setColumnCountForBacktraces(bool backtracesStored);
     // Takes the hidden memory-kind items out of a copy of the table.
     MemoryUsageRow filteredTable(const MemoryUsageRow &table) const;
-    void updateValueAxis(int rankedCount);
+    // Labels the value axis and its grid for bars up to maximum high.
+    void updateValueAxis(int rankedCount, qreal maximum);
     static QString ranksWord();
     // The session's words for processes and ranks in the labels.
     void applySessionWords();
