@@ -374,8 +374,9 @@ private slots:
     // warning, not a host that cannot be resolved; no name is left behind.
     void aDeviceThatTakesNoBytesIsAnUnwritableFile()
     {
+        // Every Linux system has the device; a CI run fails without it.
         if (!QFileInfo(QStringLiteral("/dev/full")).isWritable())
-            QSKIP("no /dev/full here");
+            SKIP_FOR_MISSING_PROGRAM("a writable /dev/full");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("topology"));
         QVERIFY(QFile::link(QStringLiteral("/dev/full"), path + QStringLiteral(".tmp")));

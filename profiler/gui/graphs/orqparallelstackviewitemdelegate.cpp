@@ -61,12 +61,7 @@ struct TextCellKey
 {
     const void *widget = nullptr;
     const void *style = nullptr;
-    QSize size;
-    int format = 0;
-    int dpiX = 0;
-    int dpiY = 0;
-    int renderHints = 0;
-    int layoutDirection = 0;
+    CellSurface surface;
     QString text;
     QFont font;
     // state, features, alignments, decoration position and size, elision,
@@ -78,16 +73,15 @@ struct TextCellKey
 
     bool operator==(const TextCellKey &other) const
     {
-        return widget == other.widget && style == other.style && size == other.size && format == other.format
-            && dpiX == other.dpiX && dpiY == other.dpiY && renderHints == other.renderHints
-            && layoutDirection == other.layoutDirection && std::equal(fields, fields + 12, other.fields)
+        return widget == other.widget && style == other.style && surface == other.surface && std::equal(fields, fields + 12, other.fields)
             && colours == other.colours && text == other.text && font == other.font;
     }
 };
 
 uint qHash(const TextCellKey &key, uint seed = 0)
 {
-    uint h = ::qHash(key.text, seed) ^ ::qHash(key.widget) ^ (uint(key.size.width()) << 8) ^ uint(key.size.height());
+    uint h = ::qHash(key.text, seed) ^ ::qHash(key.widget) ^ (uint(key.surface.size.width()) << 8)
+             ^ uint(key.surface.size.height());
     h = qHashBits(key.fields, sizeof key.fields, h);
     return qHashBits(key.colours.constData(), std::size_t(key.colours.size()) * sizeof(quint64), h);
 }
@@ -230,12 +224,7 @@ bool cellKey(QPainter *painter, QImage::Format format, const QStyleOptionViewIte
         return false;
     key.widget = option.widget;
     key.style = option.widget->style();
-    key.size = option.rect.size();
-    key.format = int(format);
-    key.dpiX = painter->device()->logicalDpiX();
-    key.dpiY = painter->device()->logicalDpiY();
-    key.renderHints = int(painter->renderHints());
-    key.layoutDirection = int(painter->layoutDirection());
+    key.surface = CellSurface::of(painter, format, option.rect.size());
     key.text = option.text;
     key.font = option.font;
     const int fields[12] = {int(option.state),
@@ -280,12 +269,11 @@ bool OrqParallelStackViewItemDelegate::paintCachedCell(QPainter *painter, const 
         return false;
     const QImage *image = m_cache->find(key);
     if (!image) {
-        QImage made = cellImage(option.rect.size(), format, key.dpiX, key.dpiY);
+        QImage made = key.surface.image();
         if (made.isNull())
             return false;
         QPainter imagePainter(&made);
-        imagePainter.setRenderHints(painter->renderHints());
-        imagePainter.setLayoutDirection(painter->layoutDirection());
+        key.surface.prepare(imagePainter);
         imagePainter.setFont(painter->font());
         imagePainter.translate(-option.rect.topLeft());
         // The viewport's base, which plainBase() found to be the option's.

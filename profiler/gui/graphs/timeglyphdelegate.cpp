@@ -309,12 +309,7 @@ bool TimeGlyphDelegate::cellKey(QPainter *painter, QImage::Format format, const 
                                 const DenseGlyph &glyph, const QPalette &palette, bool selected,
                                 GlyphCellKey &key) const
 {
-    key.size = cell.size();
-    key.format = int(format);
-    key.dpiX = painter->device()->logicalDpiX();
-    key.dpiY = painter->device()->logicalDpiY();
-    key.renderHints = int(painter->renderHints());
-    key.layoutDirection = int(painter->layoutDirection());
+    key.surface = CellSurface::of(painter, format, cell.size());
     key.colours.reserve(3 + 2 * glyph.categoryCount());
     key.colours << colourKey(background) << colourKey(palette.color(palette.currentColorGroup(), shareTextRole(selected)));
     if (glyph.info) {
@@ -351,12 +346,11 @@ bool TimeGlyphDelegate::paintCachedCell(QPainter *painter, const QRect &cell, co
     cellKey(painter, format, cell, background.color(), dense, palette, selected, key);
     const QImage *image = m_cache->image(dense, key);
     if (!image) {
-        QImage made = cellImage(cell.size(), format, key.dpiX, key.dpiY);
+        QImage made = key.surface.image();
         if (made.isNull())
             return false;
         QPainter imagePainter(&made);
-        imagePainter.setRenderHints(painter->renderHints());
-        imagePainter.setLayoutDirection(painter->layoutDirection());
+        key.surface.prepare(imagePainter);
         if (m_showShareText) {
             // The share text's font as the cell's painter resolves it.
             imagePainter.setFont(m_font);

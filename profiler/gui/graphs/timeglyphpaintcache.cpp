@@ -139,15 +139,14 @@ std::size_t DenseGlyph::bytes() const
 
 bool GlyphCellKey::operator==(const GlyphCellKey &other) const
 {
-    return size == other.size && format == other.format && dpiX == other.dpiX && dpiY == other.dpiY
-           && renderHints == other.renderHints && layoutDirection == other.layoutDirection
-           && colours == other.colours && settings == other.settings && font == other.font;
+    return surface == other.surface && colours == other.colours && settings == other.settings && font == other.font;
 }
 
 uint GlyphCellKey::hash() const
 {
-    uint h = qHash(size.width()) ^ (uint(size.height()) << 16);
-    h = qHash(format, h) ^ uint(dpiX) ^ (uint(dpiY) << 8) ^ (uint(renderHints) << 12) ^ uint(layoutDirection);
+    const CellSurface &s = surface;
+    uint h = qHash(s.size.width()) ^ (uint(s.size.height()) << 16);
+    h = qHash(s.format, h) ^ uint(s.dpiX) ^ (uint(s.dpiY) << 8) ^ (uint(s.renderHints) << 12) ^ uint(s.layoutDirection);
     if (!colours.isEmpty())
         h = qHashBits(colours.constData(), std::size_t(colours.size()) * sizeof(quint64), h);
     if (!settings.isEmpty())
@@ -258,14 +257,38 @@ void TimeGlyphPaintCache::clear()
     m_bytes = 0;
 }
 
-QImage cellImage(QSize size, QImage::Format format, int dpiX, int dpiY)
+CellSurface CellSurface::of(QPainter *painter, QImage::Format format, QSize size)
 {
-    QImage made(size, format);
+    CellSurface surface;
+    surface.size = size;
+    surface.format = int(format);
+    surface.dpiX = painter->device()->logicalDpiX();
+    surface.dpiY = painter->device()->logicalDpiY();
+    surface.renderHints = int(painter->renderHints());
+    surface.layoutDirection = int(painter->layoutDirection());
+    return surface;
+}
+
+bool CellSurface::operator==(const CellSurface &other) const
+{
+    return size == other.size && format == other.format && dpiX == other.dpiX && dpiY == other.dpiY
+           && renderHints == other.renderHints && layoutDirection == other.layoutDirection;
+}
+
+QImage CellSurface::image() const
+{
+    QImage made(size, QImage::Format(format));
     made.setDotsPerMeterX(qRound(dpiX / 0.0254));
     made.setDotsPerMeterY(qRound(dpiY / 0.0254));
     if (made.isNull() || made.logicalDpiX() != dpiX || made.logicalDpiY() != dpiY)
         return QImage();
     return made;
+}
+
+void CellSurface::prepare(QPainter &imagePainter) const
+{
+    imagePainter.setRenderHints(QPainter::RenderHints(renderHints));
+    imagePainter.setLayoutDirection(Qt::LayoutDirection(layoutDirection));
 }
 
 QImage::Format cacheableFormat(QPainter *painter)

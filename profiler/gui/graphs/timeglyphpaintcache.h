@@ -46,9 +46,25 @@ class QPainter;
 // whole-pixel moves, a scaled device, opacity or another composition).
 QImage::Format cacheableFormat(QPainter *painter);
 
-// An image for one cell of that format at the painter's resolution
-// (dpiX, dpiY); null when an image cannot carry that resolution exactly.
-QImage cellImage(QSize size, QImage::Format format, int dpiX, int dpiY);
+// What of the painter's target shapes a cell's pixels: a cell drawn into
+// an image of the same surface and copied there gives the same pixels.
+struct CellSurface
+{
+    QSize size;
+    int format = 0;
+    int dpiX = 0;
+    int dpiY = 0;
+    int renderHints = 0;
+    int layoutDirection = 0;
+
+    // A cell of `size` that `painter` draws into an image of `format`.
+    static CellSurface of(QPainter *painter, QImage::Format format, QSize size);
+    bool operator==(const CellSurface &other) const;
+    // An image of this surface, null when an image cannot carry its
+    // resolution exactly; `prepare` gives a painter on it the settings.
+    QImage image() const;
+    void prepare(QPainter &imagePainter) const;
+};
 
 struct DenseGlyph
 {
@@ -81,12 +97,7 @@ struct DenseGlyph
 // Everything besides the glyph that decides a cell's pixels.
 struct GlyphCellKey
 {
-    QSize size;
-    int format = 0;
-    int dpiX = 0;
-    int dpiY = 0;
-    int renderHints = 0;
-    int layoutDirection = 0;
+    CellSurface surface;
     // The share text's font as the painter resolves it.
     QFont font;
     // The cell background, the share text's colour, the glyph background,
