@@ -13,6 +13,14 @@
 // (thread processor time), opening and closing together; "open_ms" and
 // "close_ms" are the two parts; "ns_per_item" is ours per process and
 // location, flat when the window is linear in the processes.
+//
+// Showing the window: a window that has taken the snapshot, sized as a
+// user would see it, shown and painted whole once (QWidget::grab), then
+// deleted unmeasured. Measured against painting the same pie and legend
+// plainly into an image of the window's size in the same iteration: one
+// antialiased slice per process, and one marker and measured name per
+// process set out in a row. "show_ms" is ours, "ratio" ours over the
+// baseline's.
 
 #include "bench/guibenchsupport.h"
 #include "debugger/gui/memory/memoryusagedialog.h"
@@ -21,7 +29,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFontMetricsF>
 #include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
 #include <QString>
 
 #include <algorithm>
@@ -142,6 +154,73 @@ void BM_MemoryUsageSnapshot(benchmark::State &state)
         : 0;
 }
 BENCHMARK(BM_MemoryUsageSnapshot)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+
+void BM_MemoryUsageShow(benchmark::State &state)
+{
+    const int processes = int(state.range(0));
+    const MemoryUsageResponse *snapshot = snapshotFor(processes);
+    if (!snapshot || snapshot->items().size() != processes) {
+        state.SkipWithError("the snapshot did not read");
+        return;
+    }
+    const QSize windowSize(1210, 650);
+    double ours = 0;
+    double baseline = 0;
+    for (auto _ : state) {
+        auto dialog = std::make_unique<MemoryUsageDialog>();
+        dialog->memoryUsageResult(snapshot);
+        dialog->resize(windowSize);
+        double t0 = usageThreadSeconds();
+        dialog->show();
+        const QImage shot = dialog->grab().toImage();
+        const double showNow = usageThreadSeconds() - t0;
+        ours += showNow;
+        state.SetIterationTime(showNow);
+        dialog.reset();
+        if (shot.size() != windowSize) {
+            state.SkipWithError("the window did not paint");
+            break;
+        }
+
+        t0 = usageThreadSeconds();
+        QImage plain(windowSize, QImage::Format_ARGB32_Premultiplied);
+        plain.fill(Qt::white);
+        {
+            QPainter painter(&plain);
+            painter.setRenderHint(QPainter::Antialiasing);
+            quint64 total = 0;
+            for (const MemoryUsageRow &row : snapshot->items())
+                total += row.totalSize;
+            const QRectF pie(20, 200, 60, 60);
+            qreal angle = 0;
+            int i = 0;
+            for (const MemoryUsageRow &row : snapshot->items()) {
+                const qreal span = total > 0 ? 360.0 * double(row.totalSize) / double(total) : 0;
+                painter.setBrush(QColor::fromHsv((i++ * 37) % 360, 255, 255));
+                painter.drawPie(pie, int(angle * 16), int(span * 16));
+                angle += span;
+            }
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            QFont font(QStringLiteral("Sans"));
+            font.setPointSizeF(8);
+            painter.setFont(font);
+            const QFontMetricsF metrics(font);
+            qreal x = 90;
+            for (const MemoryUsageRow &row : snapshot->items()) {
+                const QString name = QStringLiteral("Rank %1").arg(row.rank);
+                painter.fillRect(QRectF(x, 150, 10, 10), Qt::red);
+                x += 12;
+                painter.drawText(QPointF(x, 160), name);
+                x += metrics.horizontalAdvance(name) + 4;
+            }
+        }
+        baseline += usageThreadSeconds() - t0;
+        benchmark::DoNotOptimize(plain.constBits());
+    }
+    state.counters["ratio"] = baseline > 0 ? ours / baseline : 0;
+    state.counters["show_ms"] = state.iterations() > 0 ? ours * 1e3 / double(state.iterations()) : 0;
+}
+BENCHMARK(BM_MemoryUsageShow)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 } // namespace
 

@@ -131,6 +131,34 @@ private:
     QStringList m_names;
 };
 
+// The pie of one slice per process. The library's pie asks for the sum of
+// all slices once for every slice it places while it paints, each time
+// reading every slice again (time quadratic in the processes at every
+// paint); the sum is taken once when a paint starts and answered from then
+// on, until the paint ends.
+class UsagePieDiagram : public KChart::PieDiagram
+{
+public:
+    using KChart::PieDiagram::PieDiagram;
+
+    void paint(KChart::PaintContext *context) override
+    {
+        m_paintTotal = KChart::PieDiagram::valueTotals();
+        m_painting = true;
+        KChart::PieDiagram::paint(context);
+        m_painting = false;
+    }
+
+    qreal valueTotals() const override
+    {
+        return m_painting ? m_paintTotal : KChart::PieDiagram::valueTotals();
+    }
+
+private:
+    bool m_painting = false;
+    qreal m_paintTotal = 0;
+};
+
 } // namespace
 
 MemoryUsageDialog::AddressSite MemoryUsageDialog::AddressSite::from(const PointerListResponse::Site &site)
@@ -254,7 +282,7 @@ void MemoryUsageDialog::setUpCharts()
     overall->replaceCoordinatePlane(polar);
     m_pieModel = new UsagePieModel(this);
     m_pieModel->insertRows(0, 1);
-    m_pieDiagram = new KChart::PieDiagram(overall, polar);
+    m_pieDiagram = new UsagePieDiagram(overall, polar);
     m_pieDiagram->setModel(m_pieModel);
     auto *pieAttributesModel = new KChart::AttributesModel(m_pieModel, m_pieDiagram);
     pieAttributesModel->initFrom(m_pieDiagram->attributesModel());
@@ -798,9 +826,24 @@ void MemoryUsageDialog::updateGraphicalData()
     }
     m_pieLegend->addDiagram(m_pieDiagram);
 
-    for (KChart::Legend *legend : {m_pieLegend, m_barLegend})
-        legend->setMaximumSize(legend->minimumSizeHint());
+    m_barLegend->setMaximumSize(m_barLegend->minimumSizeHint());
+    limitPieLegend();
     ui->overallChartFrame->resize(ui->overallChartFrame->width(), ui->overallChartFrame->height() - 1);
+}
+
+void MemoryUsageDialog::limitPieLegend()
+{
+    // The pie's legend is one row of every process. The first time the
+    // window shows, the tab widget's pages are laid out once at the size
+    // their charts ask for before they get the window's, and the legend,
+    // given its whole row, sets out every entry on one line, measuring the
+    // line again for each entry it adds (time quadratic in the processes).
+    // Until then it is kept no wider than the window, which it never
+    // outgrows once shown.
+    QSize most = m_pieLegend->minimumSizeHint();
+    if (!m_everShown)
+        most.setWidth(std::min(most.width(), std::max(width(), 1)));
+    m_pieLegend->setMaximumSize(most);
 }
 
 void MemoryUsageDialog::updateValueAxis(int rankedCount, qreal maximum)
@@ -1195,6 +1238,10 @@ void MemoryUsageDialog::showEvent(QShowEvent *event)
         }
     }
     move(pos());
+    if (!m_everShown) {
+        m_everShown = true;
+        limitPieLegend();
+    }
     QDialog::showEvent(event);
 }
 

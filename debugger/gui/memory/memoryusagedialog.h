@@ -206,6 +206,9 @@ private:
     MemoryUsageRow filteredTable(const MemoryUsageRow &table) const;
     // Labels the value axis and its grid for bars up to maximum high.
     void updateValueAxis(int rankedCount, qreal maximum);
+    // The pie legend's largest size: its own row, no wider than the window
+    // until the window has first shown.
+    void limitPieLegend();
     static QString ranksWord();
     // The session's words for processes and ranks in the labels.
     void applySessionWords();
@@ -240,6 +243,7 @@ private:
     QString m_contextMenuText;
     bool m_showDefault = true;
     bool m_showMemkind = true;
+    bool m_everShown = false;
 
     ProgressDialog *m_progress = nullptr;
     QAction *m_addCustomAllocatorAction = nullptr;
