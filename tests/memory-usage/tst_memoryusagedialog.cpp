@@ -97,6 +97,20 @@ std::unique_ptr<MemoryUsageResponse> usageReply(const QList<QPair<int, QList<Sit
     return std::unique_ptr<MemoryUsageResponse>(usage);
 }
 
+// The widths a widget is given, in order.
+class WidthLog : public QObject
+{
+public:
+    QList<int> widths;
+
+    bool eventFilter(QObject *target, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            widths << static_cast<QResizeEvent *>(event)->size().width();
+        return QObject::eventFilter(target, event);
+    }
+};
+
 // "key size count cumulativeSize cumulativeCount" per site, in order.
 QStringList sitesOf(const MemoryUsageRow &table)
 {
@@ -540,6 +554,37 @@ private slots:
         dialog.resetResponses();
         dialog.memoryUsageResult(two.get());
         QCOMPARE(names(), (QStringList{"Rank 5", "Rank 2"}));
+    }
+
+    // The pie's legend of many processes is one row far wider than the
+    // window; the first time the window shows, the legend is never set out
+    // wider than the window (setting out a row of every entry takes time
+    // quadratic in the processes), and it still names every process.
+    void pieLegendOfManyProcessesIsNeverWiderThanTheWindow()
+    {
+        MemoryUsageDialog dialog;
+        KChart::Legend *legend = nullptr;
+        for (KChart::Legend *candidate : dialog.findChildren<KChart::Legend *>())
+            if (qobject_cast<KChart::PieDiagram *>(candidate->diagram()))
+                legend = candidate;
+        QVERIFY(legend);
+        QList<QPair<int, QList<Site>>> tables;
+        for (int rank = 0; rank < 300; ++rank)
+            tables.append({rank, {{"a", "a (a.c:1)", quint64(100 + rank), 1, quint64(100 + rank), 1, ""}}});
+        auto reply = usageReply(tables);
+        QVERIFY(reply);
+        dialog.resize(1000, 600);
+        dialog.memoryUsageResult(reply.get());
+        QVERIFY(legend->sizeHint().width() > 4 * dialog.width());
+        WidthLog log;
+        legend->installEventFilter(&log);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTRY_VERIFY(!log.widths.isEmpty() && legend->width() > 0);
+        for (int width : qAsConst(log.widths))
+            QVERIFY2(width <= dialog.width(), qPrintable(QStringLiteral("legend set out %1 wide").arg(width)));
+        QCOMPARE(legend->datasetCount(), 300u);
+        QCOMPARE(legend->text(299), QStringLiteral("Rank 0"));
     }
 
     // The stacked chart's legend shows only while a location is ranked, and
