@@ -838,8 +838,9 @@ void MemoryUsageDialog::limitPieLegend()
     // their charts ask for before they get the window's, and the legend,
     // given its whole row, sets out every entry on one line, measuring the
     // line again for each entry it adds (time quadratic in the processes).
-    // Until then it is kept no wider than the window, which it never
-    // outgrows once shown.
+    // Until then it is kept no wider than the window; from the first show
+    // on it may take its whole row again, as it always could, and every
+    // layout after that is the one it was.
     QSize most = m_pieLegend->minimumSizeHint();
     if (!m_everShown)
         most.setWidth(std::min(most.width(), std::max(width(), 1)));
