@@ -161,6 +161,7 @@ private slots:
     void openMpRegionsAndDisabledIdentification();
 
     void weightsAndRescaling();
+    void weightsSharedOut();
     void timesOfEveryKind();
     void timesAreCachedUntilCleared();
 
@@ -666,6 +667,52 @@ void TestMergedTree::weightsAndRescaling()
     QVERIFY(!root->activitySummaries(0).at(1).rescaling);
     QCOMPARE(root->activitySummaries(0).at(1).maxHits, qint64(8));
     QCOMPARE(f->rescaledWindowCount(), 0);
+}
+
+void TestMergedTree::weightsSharedOut()
+{
+    // Enough windows that their weights are computed on several threads:
+    // MPI, I/O and compute hits, active and sleeping, some windows over
+    // what they can hold. Every factor of every window and scope is as on
+    // one thread, also after the cores per process change.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    const auto restore = qScopeGuard([pool, threads] { pool->setMaxThreadCount(threads); });
+    Samples samples;
+    for (int w = 0; w < 600; ++w) {
+        const quint64 n = quint64(w % 7);
+        OrqPSVModelItem *main = frame(samples.add({20 + n, 9, 10, 4}), "main", {20 + n, 9, 10, 4}, "main.c", 3);
+        frame(main, "compute", {8 + n, 0, 4, 0}, "c.c", 7);
+        frame(main, "MPI_Allreduce", {4, 3 + n % 3, 3, 2}, "");
+        frame(main, "write", {n % 2, 2, 1, 1}, "");
+    }
+    const auto weightsText = [](const MultiSamplePSVModelRootItem &root) {
+        QString text;
+        for (int scope = 0; scope < 3; ++scope) {
+            for (const HitCountsScaling &w : root.activitySummaries(scope)) {
+                text += QStringLiteral("%1 %2 %3:").arg(scope).arg(w.maxHits).arg(w.rescaling);
+                for (const auto *list : {&w.activeHitsScaleFactor, &w.sleepingHitScaleFactor}) {
+                    for (const HitCountsScaling::Factor &f : *list)
+                        text += QStringLiteral(" %1=%2").arg(phylum()->recordIndex(f.first)).arg(f.second, 0, 'g', 17);
+                    text += QLatin1Char('|');
+                }
+                text += QLatin1Char('\n');
+            }
+        }
+        return text;
+    };
+    const auto weightsOn = [&](int count) {
+        pool->setMaxThreadCount(count);
+        auto root = mergedRoot(samples, 2);
+        root->categorise(nullptr, nullptr);
+        QString text = weightsText(*root);
+        root->setCoresPerProcess(3);
+        return text + QStringLiteral("--\n") + weightsText(*root);
+    };
+    const QString alone = weightsOn(1);
+    QVERIFY(alone.contains(QStringLiteral(" 1:")));
+    QVERIFY(alone.contains(QStringLiteral(" 0:")));
+    QCOMPARE(weightsOn(4), alone);
 }
 
 void TestMergedTree::timesOfEveryKind()

@@ -2,6 +2,7 @@
 
 #include "common/envswitches.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
+#include "profiler/data/profile/merged/sharedranges.h"
 #include "profiler/data/sample.h"
 #include "profiler/gui/categories/applicationactivitycategoryphylum.h"
 
@@ -31,19 +32,27 @@ QVector<HitCountsScaling> unscaledWeights(const CategoryPhylum *phylum, int wind
 
 // The per-window scalings of one family of categories, from the windows'
 // all-cores and main-thread counts: the first two scopes are computed, the
-// third keeps the unscaled records.
+// third keeps the unscaled records. Every window starts from one unscaled
+// record, shared until a scope writes to it; the windows are shared out over
+// the thread pool, each writing only its own three records.
 void computeFamilyScalings(const CategoryPhylum *phylum, QVector<HitCountsScaling> (&weights)[3],
                            const HitCountsRuns &hits, const HitCountsRuns &mainThreadHits, int windowCount,
                            int processCount, qint64 capacity, int coresPerProcess)
 {
-    for (int window = 0; window < windowCount; ++window) {
-        for (int scope = 0; scope < 3; ++scope)
-            weights[scope][window] = HitCountsScaling(phylum, processCount);
-        for (int variant = 0; variant < 2; ++variant) {
-            computeHitCountsScaling(phylum, hits.valueAt(window), mainThreadHits.valueAt(window),
-                                    weights[variant][window], capacity, coresPerProcess, variant);
-        }
-    }
+    const HitCountsScaling unscaled(phylum, processCount);
+    HitCountsScaling *const rows[3] = {weights[0].data(), weights[1].data(), weights[2].data()};
+    constexpr std::size_t sharedFromWindows = 256;
+    SharedRanges::forEach(
+        std::size_t(qMax(windowCount, 0)), std::size_t(qMax(windowCount, 0)), sharedFromWindows,
+        [](std::size_t) { return 1; },
+        [&](std::size_t window) {
+            for (HitCountsScaling *row : rows)
+                row[window] = unscaled;
+            for (int variant = 0; variant < 2; ++variant) {
+                computeHitCountsScaling(phylum, hits.valueAt(int(window)), mainThreadHits.valueAt(int(window)),
+                                        rows[variant][window], capacity, coresPerProcess, variant);
+            }
+        });
 }
 
 } // namespace
