@@ -2,6 +2,7 @@
 
 #include "common/texthelpers.h"
 #include "libs/util/pathstring.h"
+#include "platform/processinfo.h"
 #include "profiler/data/profile/profilerdata.h"
 #include "profiler/replies/profilerplayresponse.h"
 #include "profiler/workflow/heldmessages.h"
@@ -354,7 +355,7 @@ public:
         const bool utf8 = QTextCodec::codecForLocale()->mibEnum() == 106;
         ReadAhead ahead(m_replies, utf8);
         for (std::size_t i = 0; i < m_replies.size(); ++i) {
-            ahead.startBefore(i);
+            ahead.startFrom(i);
             const Span &span = m_replies[i];
             const QExplicitlySharedDataPointer<Response> reply =
                 ahead.isStarted(i) ? ahead.take(i) : QExplicitlySharedDataPointer<Response>(readReply(span, utf8));
@@ -405,7 +406,11 @@ private:
     public:
         ReadAhead(const std::vector<Span> &replies, bool utf8) : m_replies(replies), m_utf8(utf8)
         {
-            const int threads = QThreadPool::globalInstance()->maxThreadCount();
+            // Two readings a core that can run one: with one, a core waits
+            // while this thread takes a reply. On one core nothing is read
+            // ahead.
+            const int threads =
+                std::min(QThreadPool::globalInstance()->maxThreadCount(), PlatformProcess::usableCores());
             if (threads >= 2)
                 m_window = std::size_t(threads) * 2;
             m_readings.resize(m_replies.size());
@@ -419,10 +424,11 @@ private:
         ReadAhead(const ReadAhead &) = delete;
         ReadAhead &operator=(const ReadAhead &) = delete;
 
-        // Starts the readings ahead of reply `next` that the window holds.
-        void startBefore(std::size_t next)
+        // Starts the readings from reply `next` on that the window holds
+        // (none when nothing is read ahead).
+        void startFrom(std::size_t next)
         {
-            const std::size_t end = std::min(m_replies.size(), next + m_window);
+            const std::size_t end = m_window == 0 ? 0 : std::min(m_replies.size(), next + m_window);
             for (; m_next < end; ++m_next) {
                 if (!readsAhead(m_replies[m_next]))
                     continue;
