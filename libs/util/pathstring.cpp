@@ -6,6 +6,8 @@
 #include <QMutexLocker>
 #include <QVarLengthArray>
 
+#include <memory>
+
 namespace {
 
 inline bool isSeparator(QChar c)
@@ -454,28 +456,25 @@ struct InternStringCache::Front
     QHash<Key, QString> strings;
 };
 
-InternStringCache::Front *&InternStringCache::threadFront()
+std::unique_ptr<InternStringCache::Front> &InternStringCache::threadFront()
 {
-    thread_local Front *front = nullptr;
+    thread_local std::unique_ptr<Front> front;
     return front;
 }
 
 InternStringCache::ThreadFront::ThreadFront()
 {
-    Front *&front = threadFront();
+    std::unique_ptr<Front> &front = threadFront();
     if (front)
         return; // an outer one serves
-    front = new Front;
+    front = std::make_unique<Front>();
     m_made = true;
 }
 
 InternStringCache::ThreadFront::~ThreadFront()
 {
-    if (!m_made)
-        return;
-    Front *&front = threadFront();
-    delete front;
-    front = nullptr;
+    if (m_made)
+        threadFront().reset();
 }
 
 template <typename Make>
@@ -484,7 +483,7 @@ QString InternStringCache::internKey(const Key &key, Make &&make)
     if (cacheStack.isDestroyed())
         return make();
     CacheStack *stack = cacheStack();
-    Front *front = threadFront();
+    Front *front = threadFront().get();
     if (front) {
         const quint64 generation = stack->generation.loadAcquire();
         if (front->generation != generation) {

@@ -10,6 +10,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <memory>
 
 // A path value that understands both local and remote path conventions at
 // once: "/" and "\" are both separators, never converted into one another;
@@ -130,7 +131,7 @@ private:
     // A thread's own copy (ThreadFront), valid for one generation of the
     // caches' stack.
     struct Front;
-    static Front *&threadFront();
+    static std::unique_ptr<Front> &threadFront();
 
     QHash<Key, QString> m_strings;
     int m_inserted = 0;
