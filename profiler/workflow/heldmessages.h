@@ -9,8 +9,10 @@
 // or on several threads at once: the first one installs it, the last one
 // puts the handler before it back). While a Hold lives on a thread, that
 // thread's messages go into its HeldMessages; every other message, and
-// every fatal one, goes on to the handler in force before at once. tell()
-// gives the held messages to that handler, in the order they came.
+// every one that ends the program (fatal ones, and warnings where
+// QT_FATAL_WARNINGS makes them fatal), goes on to the handler in force
+// before at once. tell() gives the held messages to Qt again, in the order
+// they came, as if they were given there and then.
 
 #include <QByteArray>
 #include <QList>
