@@ -9,9 +9,10 @@
 // about 90 MB, 1,700 one of about 185 MB. The log is made once per argument
 // in a temporary folder. The baseline, in the same iteration, is a bare
 // QXmlStreamReader token pass over the same file, reading every element's
-// attributes ("ratio" is our time over its time); "ratio_readline" is our
-// time over a plain QTextStream::readLine pass, and "ns_per_byte" ours per
-// byte of the file.
+// attributes ("ratio" is our time over its time; ours reads the sample
+// blocks on the global thread pool, the token pass is one thread's);
+// "ratio_readline" is our time over a plain QTextStream::readLine pass, and
+// "ns_per_byte" ours per byte of the file.
 
 #include "bench/benchsupport.h"
 #include "profiler/data/profile/profilerdata.h"

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <csignal>
 #include <dirent.h>
+#include <sched.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -144,6 +146,15 @@ QList<int> groupMembers(int group)
 int ownGroupId()
 {
     return int(::getpgrp());
+}
+
+int usableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof(set), &set) != 0)
+        return std::max(QThread::idealThreadCount(), 1);
+    return std::max(CPU_COUNT(&set), 1);
 }
 
 int signalGroup(int group, int signal)

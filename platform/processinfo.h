@@ -31,6 +31,10 @@ QList<int> groupMembers(int group);
 // The process group of the calling process.
 int ownGroupId();
 
+// The number of cores the calling process may run on (its affinity mask),
+// at least 1.
+int usableCores();
+
 // Sends `signal` to every process of `group` (kill(2) with -group). Returns 0
 // on success, -1 with errno set otherwise. Groups below 2 are refused.
 int signalGroup(int group, int signal);

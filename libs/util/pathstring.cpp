@@ -1,9 +1,12 @@
 #include "libs/util/pathstring.h"
 
+#include <QAtomicInteger>
 #include <QList>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QVarLengthArray>
+
+#include <memory>
 
 namespace {
 
@@ -35,6 +38,8 @@ struct CacheStack
 {
     QMutex mutex;
     QList<InternStringCache *> caches;
+    // Counts the changes of the stack (ThreadFront's copies follow it).
+    QAtomicInteger<quint64> generation;
 };
 
 Q_GLOBAL_STATIC(CacheStack, cacheStack)
@@ -416,6 +421,7 @@ InternStringCache::InternStringCache()
     CacheStack *stack = cacheStack();
     QMutexLocker lock(&stack->mutex);
     stack->caches.append(this);
+    stack->generation.fetchAndAddRelease(1);
 }
 
 InternStringCache::InternStringCache(const InternStringCache &other)
@@ -439,7 +445,36 @@ InternStringCache::~InternStringCache()
         CacheStack *stack = cacheStack();
         QMutexLocker lock(&stack->mutex);
         stack->caches.removeOne(this);
+        stack->generation.fetchAndAddRelease(1);
     }
+}
+
+struct InternStringCache::Front
+{
+    // The stack's generation the strings were interned in.
+    quint64 generation = 0;
+    QHash<Key, QString> strings;
+};
+
+std::unique_ptr<InternStringCache::Front> &InternStringCache::threadFront()
+{
+    thread_local std::unique_ptr<Front> front;
+    return front;
+}
+
+InternStringCache::ThreadFront::ThreadFront()
+{
+    std::unique_ptr<Front> &front = threadFront();
+    if (front)
+        return; // an outer one serves
+    front = std::make_unique<Front>();
+    m_made = true;
+}
+
+InternStringCache::ThreadFront::~ThreadFront()
+{
+    if (m_made)
+        threadFront().reset();
 }
 
 template <typename Make>
@@ -448,20 +483,36 @@ QString InternStringCache::internKey(const Key &key, Make &&make)
     if (cacheStack.isDestroyed())
         return make();
     CacheStack *stack = cacheStack();
+    Front *front = threadFront().get();
+    if (front) {
+        const quint64 generation = stack->generation.loadAcquire();
+        if (front->generation != generation) {
+            front->strings.clear();
+            front->generation = generation;
+        }
+        const auto it = front->strings.constFind(key);
+        if (it != front->strings.constEnd())
+            return *it;
+    }
     QMutexLocker lock(&stack->mutex);
     InternStringCache *active = stack->caches.isEmpty() ? nullptr : stack->caches.last();
     if (!active) {
         ++sNumNoHelper;
         return make();
     }
+    QString stored;
     auto it = active->m_strings.constFind(key);
     if (it != active->m_strings.constEnd()) {
         ++active->m_hits;
-        return *it;
+        stored = *it;
+    } else {
+        stored = make();
+        active->m_strings.insert(Key{stored.constData(), stored.size()}, stored);
+        ++active->m_inserted;
     }
-    const QString stored = make();
-    active->m_strings.insert(Key{stored.constData(), stored.size()}, stored);
-    ++active->m_inserted;
+    // Kept only while the stack is the one the copy was made for.
+    if (front && front->generation == stack->generation.loadRelaxed())
+        front->strings.insert(Key{stored.constData(), stored.size()}, stored);
     return stored;
 }
 

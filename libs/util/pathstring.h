@@ -10,6 +10,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <memory>
 
 // A path value that understands both local and remote path conventions at
 // once: "/" and "\" are both separators, never converted into one another;
@@ -78,6 +79,23 @@ public:
     InternStringCache &operator=(const InternStringCache &other);
     ~InternStringCache();
 
+    // While one lives on a thread, that thread's interning looks first in
+    // a copy of its own of what it interned, without taking the caches'
+    // lock: for work that interns much on several threads at once. What it
+    // returns is what the active cache returns; a change of the active
+    // cache empties the copy.
+    class KYR_UTIL_EXPORT ThreadFront
+    {
+    public:
+        ThreadFront();
+        ~ThreadFront();
+        ThreadFront(const ThreadFront &) = delete;
+        ThreadFront &operator=(const ThreadFront &) = delete;
+
+    private:
+        bool m_made = false;
+    };
+
     static QString intern(const QString &text);
     // Looked up in place: a string is made only for text the cache does not
     // hold yet (or when there is no cache).
@@ -109,6 +127,11 @@ private:
     // `make` gives the string to store when the text is new.
     template <typename Make>
     static QString internKey(const Key &key, Make &&make);
+
+    // A thread's own copy (ThreadFront), valid for one generation of the
+    // caches' stack.
+    struct Front;
+    static std::unique_ptr<Front> &threadFront();
 
     QHash<Key, QString> m_strings;
     int m_inserted = 0;

@@ -1,8 +1,11 @@
 #include "profiler/workflow/profilersystemlogloader.h"
 
 #include "common/texthelpers.h"
+#include "libs/util/pathstring.h"
+#include "platform/processinfo.h"
 #include "profiler/data/profile/profilerdata.h"
 #include "profiler/replies/profilerplayresponse.h"
+#include "profiler/workflow/heldmessages.h"
 #include "protocol/commands/command.h"
 #include "protocol/replies/exception.h"
 #include "protocol/replies/initsucceededresponse.h"
@@ -16,10 +19,15 @@
 #include <QRegularExpression>
 #include <QTextCodec>
 #include <QTextStream>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -190,16 +198,15 @@ public:
         takeReply(first, reply.data(), [&] { return lines.isEmpty() ? text.split(QLatin1Char('\n')) : lines; });
     }
 
-    // The same from the message's UTF-8 bytes, which the reply reads as they
-    // stand.
-    void completeReplyFromUtf8(const QString &first, const QByteArray &utf8)
+    // A reply read elsewhere from its message (null when it gave none);
+    // `text` gives the message's text where it is needed.
+    void replyRead(const QString &first, Response *reply, const std::function<QString()> &text)
     {
-        QExplicitlySharedDataPointer<Response> reply(ResponseFactory::createResponseFromUtf8(utf8));
         if (!reply) {
-            warnUnread(QString::fromUtf8(utf8));
+            warnUnread(text());
             return;
         }
-        takeReply(first, reply.data(), [&] { return QString::fromUtf8(utf8).split(QLatin1Char('\n')); });
+        takeReply(first, reply, [&] { return text().split(QLatin1Char('\n')); });
     }
 
 private:
@@ -338,15 +345,21 @@ public:
         return sessions;
     }
 
-    // Hands the noted replies, in file order, to the replay pass.
+    // Hands the noted replies, in file order, to the replay pass. The
+    // sample and histogram blocks, which hold nearly all of a log's bytes
+    // and whose reading depends on nothing that an earlier reply changes,
+    // are read ahead on the global thread pool; each reply is taken in
+    // file order all the same, after the messages its reading gave.
     void replay(LogPass &pass) const
     {
         const bool utf8 = QTextCodec::codecForLocale()->mibEnum() == 106;
-        for (const Span &reply : m_replies) {
-            if (utf8)
-                pass.completeReplyFromUtf8(decode(reply.first), messageBytes(reply.start, reply.end));
-            else
-                pass.completeReply(decode(reply.first), messageText(reply.start, reply.end));
+        ReadAhead ahead(m_replies, utf8);
+        for (std::size_t i = 0; i < m_replies.size(); ++i) {
+            ahead.startFrom(i);
+            const Span &span = m_replies[i];
+            const QExplicitlySharedDataPointer<Response> reply =
+                ahead.isStarted(i) ? ahead.take(i) : QExplicitlySharedDataPointer<Response>(readReply(span, utf8));
+            pass.replyRead(decode(span.first), reply.data(), [&span] { return messageText(span.start, span.end); });
         }
     }
 
@@ -369,6 +382,108 @@ private:
         Bytes first;
     };
 
+    static Response *readReply(const Span &span, bool utf8)
+    {
+        if (utf8)
+            return ResponseFactory::createResponseFromUtf8(messageBytes(span.start, span.end));
+        return ResponseFactory::createResponse(messageText(span.start, span.end));
+    }
+
+    // A reply read on another thread: what it became, the messages its
+    // reading gave and what it threw.
+    struct ReadReply
+    {
+        QExplicitlySharedDataPointer<Response> reply;
+        HeldMessages messages;
+        std::exception_ptr failure;
+    };
+
+    // The replies read ahead, at most a few per thread of the pool at a
+    // time so that the trees waiting to be taken stay few. Every reading
+    // started has ended when this is gone (they read the mapped file).
+    class ReadAhead
+    {
+    public:
+        ReadAhead(const std::vector<Span> &replies, bool utf8) : m_replies(replies), m_utf8(utf8)
+        {
+            // Two readings a core that can run one: with one, a core waits
+            // while this thread takes a reply. On one core nothing is read
+            // ahead.
+            const int threads =
+                std::min(QThreadPool::globalInstance()->maxThreadCount(), PlatformProcess::usableCores());
+            if (threads >= 2)
+                m_window = std::size_t(threads) * 2;
+            m_readings.resize(m_replies.size());
+            m_started.resize(m_replies.size());
+        }
+        ~ReadAhead()
+        {
+            for (QFuture<ReadReply> &reading : m_readings)
+                reading.waitForFinished();
+        }
+        ReadAhead(const ReadAhead &) = delete;
+        ReadAhead &operator=(const ReadAhead &) = delete;
+
+        // Starts the readings from reply `next` on that the window holds
+        // (none when nothing is read ahead).
+        void startFrom(std::size_t next)
+        {
+            const std::size_t end = m_window == 0 ? 0 : std::min(m_replies.size(), next + m_window);
+            for (; m_next < end; ++m_next) {
+                if (!readsAhead(m_replies[m_next]))
+                    continue;
+                if (!m_holding)
+                    m_holding.emplace();
+                const Span span = m_replies[m_next];
+                const bool utf8 = m_utf8;
+                m_readings[m_next] = QtConcurrent::run(QThreadPool::globalInstance(), [span, utf8] {
+                    ReadReply read;
+                    const HeldMessages::Hold hold(&read.messages);
+                    // The frames' names are looked up without the lock of
+                    // the session's intern cache, which all threads share.
+                    const InternStringCache::ThreadFront front;
+                    try {
+                        read.reply = readReply(span, utf8);
+                    } catch (...) {
+                        read.failure = std::current_exception();
+                    }
+                    return read;
+                });
+                m_started[m_next] = true;
+            }
+        }
+
+        bool isStarted(std::size_t i) const { return m_started[i]; }
+
+        // Reply i as its reading left it, once the messages of that reading
+        // are told; what the reading threw is thrown here.
+        QExplicitlySharedDataPointer<Response> take(std::size_t i)
+        {
+            ReadReply read = m_readings[i].result();
+            m_readings[i] = QFuture<ReadReply>();
+            read.messages.tell();
+            if (read.failure)
+                std::rethrow_exception(read.failure);
+            return read.reply;
+        }
+
+    private:
+        static bool readsAhead(const Span &span)
+        {
+            const ByteTexts &t = byteTexts();
+            return contains(span.first, t.sampleBlock) || contains(span.first, t.histogramBlock);
+        }
+
+        const std::vector<Span> &m_replies;
+        bool m_utf8 = true;
+        std::size_t m_window = 0;
+        std::size_t m_next = 0;
+        std::vector<QFuture<ReadReply>> m_readings;
+        std::vector<bool> m_started;
+        // Installed while anything is read ahead.
+        std::optional<HeldMessages::Holding> m_holding;
+    };
+
     struct ByteTexts
     {
         QByteArray init = matchTexts().init.toUtf8();
@@ -377,6 +492,7 @@ private:
         QByteArray histogramBlock = matchTexts().histogramBlock.toUtf8();
         QByteArray initSucceeded = matchTexts().initSucceeded.toUtf8();
         QByteArray treeServer = matchTexts().treeServer.toUtf8();
+        QByteArray sampleBlock = matchTexts().sampleBlock.toUtf8();
         QList<QByteArray> replayed = {matchTexts().samplerInit.toUtf8(),      matchTexts().sampleBlock.toUtf8(),
                                       matchTexts().metricErrors.toUtf8(),     matchTexts().externalMetrics.toUtf8(),
                                       matchTexts().sendSamples.toUtf8(),      matchTexts().getFiles.toUtf8()};

@@ -90,6 +90,14 @@ struct Loaded
     QString error;
 };
 
+// Every message told while a log loads.
+QStringList toldMessages;
+
+void recordTold(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    toldMessages << text;
+}
+
 Loaded load(const QString &path)
 {
     Loaded loaded;
@@ -277,6 +285,55 @@ private slots:
             QVERIFY(!loaded.profile->staticSampler());
             QVERIFY(!loaded.profile->staticWrapper());
         }
+    }
+
+    void messagesOfUnreadBlocksInFileOrder()
+    {
+        // Sample blocks whose start tag is damaged, after every recorded
+        // one: reading each warns, and taking it says it was not read; the
+        // blocks are read ahead of their turn, their messages told in it.
+        QString log = fixtureLog();
+        const QString opening = QStringLiteral("name=\"orq_sample_block_response\"");
+        QList<int> ends; // of the first session's recorded blocks
+        const int second = log.indexOf(QLatin1String("<all_communications>"), 1);
+        for (int at = log.indexOf(opening); at >= 0 && at < second; at = log.indexOf(opening, at + 1))
+            ends << log.indexOf(QLatin1String("</response>\n"), at) + 12;
+        const int damaged = ends.size() * 4;
+        for (int b = ends.size() - 1; b >= 0; --b) {
+            QString inserted;
+            for (int i = 1; i <= 4; ++i)
+                inserted += QStringLiteral("<response name=\"orq_sample_block_response\" uid=\"%1\" rns=\"orq>\n"
+                                           "  <sample new=\"1\"/>\n</response>\n")
+                                .arg(b * 4 + i);
+            log.insert(ends.at(b), inserted);
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("damaged.log"));
+        QVERIFY(TestSupport::writeFile(path, log.toUtf8()));
+        toldMessages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(recordTold);
+        Loaded loaded = load(path);
+        qInstallMessageHandler(previous);
+        QVERIFY2(loaded.profile, qPrintable(loaded.error));
+        QCOMPARE(cycles(*loaded.profile), (QList<int>{1, 2, 3, 4, 5, 6}));
+
+        QStringList expected;
+        for (int k = 1; k <= damaged; ++k)
+            expected << QStringLiteral("quote") << QStringLiteral("unrecognised %1").arg(k)
+                     << QStringLiteral("unread %1").arg(k);
+        QStringList seen;
+        static const QRegularExpression uid(QStringLiteral("uid=\"(\\d+)\""));
+        for (const QString &text : qAsConst(toldMessages)) {
+            const QString k = uid.match(text).captured(1);
+            if (text.startsWith(QLatin1String("SimpleCommand: \"rns\" attribute has no closing double quote")))
+                seen << QStringLiteral("quote");
+            else if (text.startsWith(QLatin1String("ResponseFactory: received unrecognised")))
+                seen << QStringLiteral("unrecognised %1").arg(k);
+            else if (text.contains(QLatin1String("Warning: failed to parse response:")))
+                seen << QStringLiteral("unread %1").arg(k);
+        }
+        QCOMPARE(damaged, 24);
+        QCOMPARE(seen, expected);
     }
 
     // The log read as bytes in one pass gives the profile that its text

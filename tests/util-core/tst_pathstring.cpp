@@ -46,6 +46,7 @@ private slots:
     void nestedCaches();
     void cacheCopyIsNotActive();
     void internFromThreads();
+    void threadFrontFollowsTheActiveCache();
 };
 
 void tst_PathString::cleanPath_data()
@@ -531,6 +532,52 @@ void tst_PathString::internFromThreads()
         const QChar *shared = results[0].at(k).constData();
         for (int t = 0; t < 4; ++t)
             QCOMPARE(results[t].at(names + k).constData(), shared);
+    }
+}
+
+void tst_PathString::threadFrontFollowsTheActiveCache()
+{
+    // Texts made anew each time, so that only interning can share them.
+    const auto text = [](const char *name) { return QString::fromLatin1(name); };
+    InternStringCache cache;
+    const QString first = InternStringCache::intern(text("frame"));
+    {
+        const InternStringCache::ThreadFront front;
+        QCOMPARE(InternStringCache::intern(text("frame")).constData(), first.constData());
+        {
+            // A newer cache is active: the copy's string is not its own.
+            InternStringCache newer;
+            const QString inNewer = InternStringCache::intern(text("frame"));
+            QVERIFY(newer.isCached(text("frame")));
+            QVERIFY(inNewer.constData() != first.constData());
+            QCOMPARE(InternStringCache::intern(text("frame")).constData(), inNewer.constData());
+        }
+        QCOMPARE(InternStringCache::intern(text("frame")).constData(), first.constData());
+    }
+
+    // Threads with copies of their own still share the cache's one copy.
+    const int names = 200;
+    std::vector<std::unique_ptr<QThread>> threads;
+    QVector<QStringList> results(4);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back(QThread::create([t, &results] {
+            const InternStringCache::ThreadFront front;
+            for (int round = 0; round < 20; ++round) {
+                for (int k = 0; k < names; ++k)
+                    results[t] << InternStringCache::intern(QStringLiteral("fn_%1").arg(k));
+            }
+        }));
+        threads.back()->start();
+    }
+    for (auto &thread : threads)
+        QVERIFY(thread->wait(30000));
+    QCOMPARE(inserted(cache), names + 1);
+    for (int k = 0; k < names; ++k) {
+        const QString shared = InternStringCache::intern(QStringLiteral("fn_%1").arg(k));
+        for (int t = 0; t < 4; ++t) {
+            QCOMPARE(results[t].at(k).constData(), shared.constData());
+            QCOMPARE(results[t].at(19 * names + k).constData(), shared.constData());
+        }
     }
 }
 
