@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 class PlainStatistic
 {
@@ -79,6 +80,8 @@ public:
     }
 
 private:
+    friend class PlainBins;
+
     static constexpr Kind undefinedKind = MetricValue::Undefined;
     static constexpr Kind uintKind = MetricValue::UInt64;
     static constexpr Kind intKind = MetricValue::Int64;
@@ -180,6 +183,117 @@ private:
     // Only for a statistic that carries a distribution histogram.
     std::unique_ptr<MetricHistogram> m_histogram;
 };
+
+// The bins of a merged histogram, one side (counts or totals), while every
+// bin is a statistic that one process's value merges into with
+// mergePlainSingleOf's steps: exact, mean and M2 in double, sum, minimum
+// and maximum of one kind (unsigned or double), no name, no histogram, and
+// all of one count. Only the figures such a merge changes are kept, side by
+// side; the bins' own statistics keep the rest and take these back when
+// unpacked. The count and its conversions are worked out once a merge
+// rather than once a bin.
+class PlainBins
+{
+public:
+    using Kind = PlainStatistic::Kind;
+
+    // Takes the figures of the bins when they are all of that form; false
+    // (and empty) otherwise.
+    bool pack(const std::vector<PlainStatistic> &bins);
+    // Writes the figures back into the bins they were taken from.
+    void unpack(std::vector<PlainStatistic> &bins) const;
+    // Bin i: its statistic with the figures kept here.
+    PlainStatistic bin(const PlainStatistic &packed, std::size_t i) const
+    {
+        PlainStatistic statistic(packed);
+        write(statistic, i);
+        return statistic;
+    }
+
+    // Whether one process's values of that kind, one a bin, merge here:
+    // as many as the bins, of the bins' kind, and within the plain limits
+    // together with every sum.
+    bool takes(const std::vector<quint64> &bits, Kind kind) const;
+    // Merges them (takes() must hold): bin i as mergeSingle(rank, bits[i],
+    // kind) would.
+    void mergeSingles(int rank, const quint64 *bits)
+    {
+        if (m_kind == PlainStatistic::uintKind)
+            mergeSinglesOf<PlainStatistic::uintKind>(rank, bits);
+        else
+            mergeSinglesOf<PlainStatistic::doubleKind>(rank, bits);
+    }
+
+private:
+    struct Bin
+    {
+        quint64 min = 0;
+        quint64 max = 0;
+        quint64 sum = 0;
+        double mean = 0;
+        double m2 = 0;
+        qint32 minRank = -1;
+        qint32 maxRank = -1;
+    };
+
+    template <Kind K>
+    void mergeSinglesOf(int rank, const quint64 *bits);
+    void write(PlainStatistic &statistic, std::size_t i) const;
+
+    std::vector<Bin> m_bins;
+    quint64 m_count = 0;
+    Kind m_kind = PlainStatistic::undefinedKind;
+    // A merge here sets every bin's variance to come from its M2.
+    bool m_merged = false;
+};
+
+template <PlainBins::Kind K>
+Q_ALWAYS_INLINE void PlainBins::mergeSinglesOf(int rank, const quint64 *bits)
+{
+    // PlainStatistic::mergePlainSingleOf<K> bin by bin. Unsigned values and
+    // sums are below 2^63 here, so each converts as the signed integer of
+    // the same value: the same double in one instruction.
+    const quint64 na = m_count;
+    const double before = double(na);
+    const double count = double(na + 1);
+    const std::size_t n = m_bins.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Bin &bin = m_bins[i];
+        const quint64 b = bits[i];
+        const bool belowMin = K == PlainStatistic::uintKind
+            ? b < bin.min
+            : PlainStatistic::bitsToDouble(b) < PlainStatistic::bitsToDouble(bin.min);
+        if (belowMin) {
+            bin.min = b;
+            bin.minRank = rank;
+        }
+        const bool aboveMax = K == PlainStatistic::uintKind
+            ? bin.max < b
+            : PlainStatistic::bitsToDouble(bin.max) < PlainStatistic::bitsToDouble(b);
+        if (aboveMax) {
+            bin.max = b;
+            bin.maxRank = rank;
+        }
+        const double value = K == PlainStatistic::uintKind ? double(qint64(b)) : PlainStatistic::bitsToDouble(b);
+        const double delta = value - bin.mean;
+        const double weighted = (delta * delta) * before;
+        double sum;
+        if (K == PlainStatistic::uintKind) {
+            bin.sum += b;
+            sum = double(qint64(bin.sum));
+        } else {
+            sum = PlainStatistic::bitsToDouble(bin.sum) + value;
+            bin.sum = PlainStatistic::doubleToBits(sum);
+        }
+        double weightedOverCount;
+        double mean;
+        PlainStatistic::divideBoth(weighted, sum, count, weightedOverCount, mean);
+        bin.m2 = (bin.m2 + 0.0) + weightedOverCount;
+        bin.mean = mean;
+    }
+    m_count = na + 1;
+    m_merged = true;
+}
 
 Q_ALWAYS_INLINE bool PlainStatistic::mergePlain(const PlainStatistic &other)
 {

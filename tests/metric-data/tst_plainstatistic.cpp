@@ -83,6 +83,7 @@ private slots:
     void mergesAsScalarMetricBitForBit();
     void refusedMergeChangesNothing();
     void oneProcessHistogramsMergeAsTheirStatistics();
+    void histogramsMergedInTurnServeEveryUse();
 };
 
 void PlainStatisticTest::mergesAsScalarMetricBitForBit_data()
@@ -260,6 +261,101 @@ void PlainStatisticTest::oneProcessHistogramsMergeAsTheirStatistics()
         if (QTest::currentTestFailed())
             return;
     }
+}
+
+void PlainStatisticTest::histogramsMergedInTurnServeEveryUse()
+{
+    // Histograms that took processes one after another, read, copied,
+    // changed and merged on between those merges, against the bins'
+    // ScalarMetric merges of the same processes.
+    using Histogram = ScalarMetricHistogram<quint64>;
+    const std::vector<quint64> limits{10, 100, 1000};
+    std::vector<Histogram> parts;
+    std::vector<std::vector<ScalarMetric>> counts(4), totals(4);
+    for (int p = 0; p < 16; ++p) {
+        std::vector<quint64> c, t;
+        for (int bin = 0; bin < 4; ++bin) {
+            c.push_back(quint64((p * 29 + bin * 7) % 11));
+            t.push_back(quint64(p * 1000003 % 977) * quint64(bin + 1));
+            counts[bin].emplace_back(p, QString(), MetricValue(c.back()));
+            totals[bin].emplace_back(p, QString(), MetricValue(t.back()));
+        }
+        parts.emplace_back(p, QStringLiteral("hist"), limits, c, t);
+    }
+    const auto expected = [&](int bin, bool total, int from, int to) {
+        const std::vector<ScalarMetric> &list = total ? totals[bin] : counts[bin];
+        ScalarMetric merged = list[std::size_t(from)];
+        for (int p = from + 1; p < to; ++p)
+            merged.merge(list[std::size_t(p)]);
+        return merged;
+    };
+    const auto checkBins = [&](const Histogram &histogram, const std::function<ScalarMetric(int, bool)> &want) {
+        for (int bin = 0; bin < 4; ++bin) {
+            QCOMPARE(fingerprint(histogram.histBin(std::size_t(bin))), fingerprint(want(bin, false)));
+            QCOMPARE(fingerprint(histogram.binTotal(std::size_t(bin))), fingerprint(want(bin, true)));
+        }
+    };
+    const auto inTurn = [&](int from, int to, Histogram *midway = nullptr) {
+        Histogram merged = parts[std::size_t(from)];
+        for (int p = from + 1; p < to; ++p) {
+            merged.merge(parts[std::size_t(p)]);
+            if (midway && p == from + 4) {
+                *midway = merged;
+                checkBins(merged, [&](int bin, bool total) { return expected(bin, total, from, p + 1); });
+            }
+        }
+        return merged;
+    };
+
+    Histogram midway;
+    Histogram first = inTurn(0, 8, &midway);
+    const Histogram second = inTurn(8, 16);
+    checkBins(first, [&](int bin, bool total) { return expected(bin, total, 0, 8); });
+    if (QTest::currentTestFailed())
+        return;
+
+    // A copy made part way goes on by itself.
+    midway.merge(parts[15]);
+    checkBins(midway, [&](int bin, bool total) {
+        ScalarMetric merged = expected(bin, total, 0, 5);
+        merged.merge((total ? totals : counts)[std::size_t(bin)][15]);
+        return merged;
+    });
+    if (QTest::currentTestFailed())
+        return;
+
+    // One without data takes them all, with its process's zeros; two such
+    // merge bin by bin.
+    Histogram empty(99);
+    empty.merge(first);
+    checkBins(empty, [&](int bin, bool total) {
+        ScalarMetric merged = expected(bin, total, 0, 8);
+        merged.merge(Histogram(99).zeroMetric());
+        return merged;
+    });
+    if (QTest::currentTestFailed())
+        return;
+    first.merge(second);
+    checkBins(first, [&](int bin, bool total) {
+        ScalarMetric merged = expected(bin, total, 0, 8);
+        merged.merge(expected(bin, total, 8, 16));
+        return merged;
+    });
+    if (QTest::currentTestFailed())
+        return;
+
+    // A bin set in between is the one that merges on.
+    Histogram changed = inTurn(0, 6);
+    const ScalarMetric replacement = expected(2, false, 10, 16);
+    changed.setHistBin(2, replacement);
+    changed.merge(parts[6]);
+    checkBins(changed, [&](int bin, bool total) {
+        if (bin != 2 || total)
+            return expected(bin, total, 0, 7);
+        ScalarMetric merged = replacement;
+        merged.merge(counts[2][6]);
+        return merged;
+    });
 }
 
 CORVETH_TEST_GUILESS_MAIN(PlainStatisticTest)
