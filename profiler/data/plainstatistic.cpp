@@ -123,6 +123,12 @@ bool PlainBins::pack(const std::vector<PlainStatistic> &bins)
     }
     m_count = count;
     m_kind = kind;
+    m_sumsBeyond = false;
+    for (const Bin &bin : m_bins) {
+        m_sumsBeyond = m_sumsBeyond
+            || (kind == PlainStatistic::uintKind ? isBeyond<PlainStatistic::uintKind>(bin.sum)
+                                                 : isBeyond<PlainStatistic::doubleKind>(bin.sum));
+    }
     return true;
 }
 
@@ -149,20 +155,18 @@ void PlainBins::unpack(std::vector<PlainStatistic> &bins) const
 
 bool PlainBins::takes(const std::vector<quint64> &bits, Kind kind) const
 {
-    if (kind != m_kind || bits.size() != m_bins.size() || m_bins.empty())
+    if (kind != m_kind || bits.size() != m_bins.size() || m_bins.empty() || m_sumsBeyond)
         return false;
+    const std::size_t n = bits.size();
+    bool beyond = false;
     if (kind == PlainStatistic::uintKind) {
-        // Both at most 2^62 - 1, ScalarMetric's exact limit.
-        quint64 high = 0;
-        for (std::size_t i = 0; i < bits.size(); ++i)
-            high |= (m_bins[i].sum | bits[i]) >> 62;
-        return high == 0;
+        quint64 all = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            all |= bits[i];
+        beyond = isBeyond<PlainStatistic::uintKind>(all);
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            beyond = beyond | isBeyond<PlainStatistic::doubleKind>(bits[i]);
     }
-    constexpr double doubleLimit = 8.988465674311579e307; // half the largest double
-    bool within = true;
-    for (std::size_t i = 0; i < bits.size(); ++i) {
-        within = within && !(PlainStatistic::bitsToDouble(m_bins[i].sum) > doubleLimit)
-            && !(PlainStatistic::bitsToDouble(bits[i]) > doubleLimit);
-    }
-    return within;
+    return !beyond;
 }

@@ -239,12 +239,29 @@ private:
     template <Kind K>
     void mergeSinglesOf(int rank, const quint64 *bits);
     void write(PlainStatistic &statistic, std::size_t i) const;
+    // Whether a sum or value is beyond what the plain merge takes:
+    // unsigned above 2^62 - 1 (ScalarMetric's exact limit), double above
+    // half the largest double. As payload bits, such a double lies between
+    // the limit's and infinity's (a NaN or a negative value lies beyond
+    // and is not above).
+    template <Kind K>
+    static bool isBeyond(quint64 bits)
+    {
+        if (K == PlainStatistic::uintKind)
+            return (bits >> 62) != 0;
+        constexpr quint64 limitBits = 0x7fdfffffffffffffULL; // 8.988465674311579e307
+        constexpr quint64 infinityBits = 0x7ff0000000000000ULL;
+        return bits - (limitBits + 1) <= infinityBits - (limitBits + 1);
+    }
 
     std::vector<Bin> m_bins;
     quint64 m_count = 0;
     Kind m_kind = PlainStatistic::undefinedKind;
     // A merge here sets every bin's variance to come from its M2.
     bool m_merged = false;
+    // Some bin's sum is beyond the plain limit: the next merge is not
+    // plain.
+    bool m_sumsBeyond = false;
 };
 
 template <PlainBins::Kind K>
@@ -257,6 +274,8 @@ Q_ALWAYS_INLINE void PlainBins::mergeSinglesOf(int rank, const quint64 *bits)
     const double before = double(na);
     const double count = double(na + 1);
     const std::size_t n = m_bins.size();
+    quint64 sums = 0;
+    bool sumsBeyond = false;
     for (std::size_t i = 0; i < n; ++i) {
         Bin &bin = m_bins[i];
         const quint64 b = bits[i];
@@ -280,10 +299,12 @@ Q_ALWAYS_INLINE void PlainBins::mergeSinglesOf(int rank, const quint64 *bits)
         double sum;
         if (K == PlainStatistic::uintKind) {
             bin.sum += b;
+            sums |= bin.sum;
             sum = double(qint64(bin.sum));
         } else {
             sum = PlainStatistic::bitsToDouble(bin.sum) + value;
             bin.sum = PlainStatistic::doubleToBits(sum);
+            sumsBeyond = sumsBeyond | isBeyond<K>(bin.sum);
         }
         double weightedOverCount;
         double mean;
@@ -293,6 +314,7 @@ Q_ALWAYS_INLINE void PlainBins::mergeSinglesOf(int rank, const quint64 *bits)
     }
     m_count = na + 1;
     m_merged = true;
+    m_sumsBeyond = K == PlainStatistic::uintKind ? isBeyond<K>(sums) : sumsBeyond;
 }
 
 Q_ALWAYS_INLINE bool PlainStatistic::mergePlain(const PlainStatistic &other)
@@ -503,11 +525,16 @@ Q_ALWAYS_INLINE bool PlainStatistic::isOneValueOf() const
 
 Q_ALWAYS_INLINE bool PlainStatistic::mergeOneValue(const PlainStatistic &other)
 {
-    if (other.isOneValueOf<uintKind>() && isPlainForValueOf<uintKind>(other.m_min)) {
+    if (other.m_count != 1)
+        return false;
+    if (other.m_minKind == uintKind) {
+        if (!other.isOneValueOf<uintKind>() || !isPlainForValueOf<uintKind>(other.m_min))
+            return false;
         mergePlainSingleOf<uintKind>(other.m_minRank, other.m_min);
         return true;
     }
-    if (other.isOneValueOf<doubleKind>() && isPlainForValueOf<doubleKind>(other.m_min)) {
+    if (other.m_minKind == doubleKind && other.isOneValueOf<doubleKind>()
+        && isPlainForValueOf<doubleKind>(other.m_min)) {
         mergePlainSingleOf<doubleKind>(other.m_minRank, other.m_min);
         return true;
     }
