@@ -202,10 +202,11 @@ public:
     bool pack(const std::vector<PlainStatistic> &bins);
     // Writes the figures back into the bins they were taken from.
     void unpack(std::vector<PlainStatistic> &bins) const;
-    // Bin i: its statistic with the figures kept here.
-    PlainStatistic bin(const PlainStatistic &packed, std::size_t i) const
+    // Bin i: its statistic as the bins hold it (`held`) with the figures
+    // kept here.
+    PlainStatistic bin(const PlainStatistic &held, std::size_t i) const
     {
-        PlainStatistic statistic(packed);
+        PlainStatistic statistic(held);
         write(statistic, i);
         return statistic;
     }
