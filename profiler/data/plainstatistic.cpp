@@ -103,15 +103,19 @@ bool PlainBins::pack(const std::vector<PlainStatistic> &bins)
     if (bins.empty())
         return false;
     const PlainStatistic &first = bins.front();
-    const Kind kind = first.m_sumKind;
+    // The kind of the values the bins take: a sum of unsigned values turns
+    // signed when a process without data brings its zeros.
+    const Kind kind = first.m_sumKind == PlainStatistic::intKind ? PlainStatistic::uintKind : first.m_sumKind;
     if (kind != PlainStatistic::uintKind && kind != PlainStatistic::doubleKind)
         return false;
     const quint64 count = first.m_count;
     const auto plain = [kind, count](const PlainStatistic &statistic) {
         return !statistic.m_histogram && statistic.m_name.isEmpty() && statistic.m_count == count && count != 0
             && statistic.m_exact && statistic.m_meanKind == PlainStatistic::doubleKind
-            && statistic.m_m2Kind == PlainStatistic::doubleKind && statistic.m_sumKind == kind
-            && statistic.m_minKind == kind && statistic.m_maxKind == kind;
+            && statistic.m_m2Kind == PlainStatistic::doubleKind
+            && takesKind(kind, statistic.m_sum, statistic.m_sumKind, true)
+            && takesKind(kind, statistic.m_min, statistic.m_minKind, false)
+            && takesKind(kind, statistic.m_max, statistic.m_maxKind, false);
     };
     if (!std::all_of(bins.begin(), bins.end(), plain))
         return false;
@@ -119,7 +123,8 @@ bool PlainBins::pack(const std::vector<PlainStatistic> &bins)
     for (const PlainStatistic &statistic : bins) {
         m_bins.push_back(Bin{statistic.m_min, statistic.m_max, statistic.m_sum,
                              PlainStatistic::bitsToDouble(statistic.m_mean),
-                             PlainStatistic::bitsToDouble(statistic.m_m2), statistic.m_minRank, statistic.m_maxRank});
+                             PlainStatistic::bitsToDouble(statistic.m_m2), statistic.m_minRank, statistic.m_maxRank,
+                             statistic.m_minKind, statistic.m_maxKind, statistic.m_sumKind});
     }
     m_count = count;
     m_kind = kind;
@@ -130,6 +135,21 @@ bool PlainBins::pack(const std::vector<PlainStatistic> &bins)
                                                  : isBeyond<PlainStatistic::doubleKind>(bin.sum));
     }
     return true;
+}
+
+bool PlainBins::takesKind(Kind values, quint64 bits, Kind kind, bool sum)
+{
+    if (kind == values)
+        return true;
+    if (kind != PlainStatistic::intKind)
+        return false;
+    // A signed figure that compares and converts as the unsigned or double
+    // figure of the same bits would: a non-negative integer beside
+    // unsigned values; beside doubles only the minimum's or maximum's zero
+    // (the sum of doubles stays a double).
+    if (values == PlainStatistic::uintKind)
+        return (bits >> 63) == 0;
+    return !sum && bits == 0;
 }
 
 void PlainBins::write(PlainStatistic &statistic, std::size_t i) const
@@ -143,6 +163,9 @@ void PlainBins::write(PlainStatistic &statistic, std::size_t i) const
     statistic.m_m2 = PlainStatistic::doubleToBits(bin.m2);
     statistic.m_minRank = bin.minRank;
     statistic.m_maxRank = bin.maxRank;
+    statistic.m_minKind = bin.minKind;
+    statistic.m_maxKind = bin.maxKind;
+    statistic.m_sumKind = bin.sumKind;
     if (m_merged)
         statistic.m_varianceOfM2 = true;
 }

@@ -187,11 +187,15 @@ private:
 // The bins of a merged histogram, one side (counts or totals), while every
 // bin is a statistic that one process's value merges into with
 // mergePlainSingleOf's steps: exact, mean and M2 in double, sum, minimum
-// and maximum of one kind (unsigned or double), no name, no histogram, and
-// all of one count. Only the figures such a merge changes are kept, side by
-// side; the bins' own statistics keep the rest and take these back when
-// unpacked. The count and its conversions are worked out once a merge
-// rather than once a bin.
+// and maximum of the values' kind (unsigned or double), no name, no
+// histogram, and all of one count. The signed zeros of a process without
+// data are taken too where they compare and add as that kind would: a
+// non-negative signed sum, minimum or maximum beside unsigned values, a
+// signed zero minimum or maximum beside doubles; the merge steps of
+// PlainStatistic take the same turns for them. Only the figures such a
+// merge changes are kept, side by side; the bins' own statistics keep the
+// rest and take these back when unpacked. The count and its conversions
+// are worked out once a merge rather than once a bin.
 class PlainBins
 {
 public:
@@ -235,11 +239,17 @@ private:
         double m2 = 0;
         qint32 minRank = -1;
         qint32 maxRank = -1;
+        Kind minKind = PlainStatistic::undefinedKind;
+        Kind maxKind = PlainStatistic::undefinedKind;
+        Kind sumKind = PlainStatistic::undefinedKind;
     };
 
     template <Kind K>
     void mergeSinglesOf(int rank, const quint64 *bits);
     void write(PlainStatistic &statistic, std::size_t i) const;
+    // Whether a figure (a sum, or else a minimum or maximum) of that kind
+    // and bits merges values of kind `values` here.
+    static bool takesKind(Kind values, quint64 bits, Kind kind, bool sum);
     // Whether a sum or value is beyond what the plain merge takes:
     // unsigned above 2^62 - 1 (ScalarMetric's exact limit), double above
     // half the largest double. As payload bits, such a double lies between
@@ -286,6 +296,7 @@ Q_ALWAYS_INLINE void PlainBins::mergeSinglesOf(int rank, const quint64 *bits)
         if (belowMin) {
             bin.min = b;
             bin.minRank = rank;
+            bin.minKind = K;
         }
         const bool aboveMax = K == PlainStatistic::uintKind
             ? bin.max < b
@@ -293,6 +304,7 @@ Q_ALWAYS_INLINE void PlainBins::mergeSinglesOf(int rank, const quint64 *bits)
         if (aboveMax) {
             bin.max = b;
             bin.maxRank = rank;
+            bin.maxKind = K;
         }
         const double value = K == PlainStatistic::uintKind ? double(qint64(b)) : PlainStatistic::bitsToDouble(b);
         const double delta = value - bin.mean;

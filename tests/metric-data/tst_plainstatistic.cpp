@@ -245,11 +245,15 @@ void PlainStatisticTest::oneProcessHistogramsMergeAsTheirStatistics()
             return (quint64(1) << 62) + quint64(p);
         return 2000000000ULL + quint64(p * p) * 1234567891ULL % 3000000000ULL + quint64(bin);
     };
-    // Call times: double totals, negative zero and a total past half the
-    // largest double in bin 2, where the sums stop being exact.
+    // Call times: double totals, negative zero, a negative total in
+    // bin 0 (below the zero minimum of a process without data) and a total
+    // past half the largest double in bin 2, where the sums stop being
+    // exact.
     const auto times = [](int p, int bin) {
         if (bin == 1 && p == 0)
             return -0.0;
+        if (bin == 0 && p == 7)
+            return -1e-3;
         if (bin == 2 && p == 13)
             return 1e308;
         return 1e-5 * double((p * 37 + bin * 11) % 23) + 1.0 / double(p + 3);
