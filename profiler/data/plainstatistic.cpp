@@ -113,9 +113,9 @@ bool PlainBins::pack(const std::vector<PlainStatistic> &bins)
         return !statistic.m_histogram && statistic.m_name.isEmpty() && statistic.m_count == count && count != 0
             && statistic.m_exact && statistic.m_meanKind == PlainStatistic::doubleKind
             && statistic.m_m2Kind == PlainStatistic::doubleKind
-            && takesKind(kind, statistic.m_sum, statistic.m_sumKind, true)
-            && takesKind(kind, statistic.m_min, statistic.m_minKind, false)
-            && takesKind(kind, statistic.m_max, statistic.m_maxKind, false);
+            && PlainStatistic::takesKind(kind, statistic.m_sum, statistic.m_sumKind, true)
+            && PlainStatistic::takesKind(kind, statistic.m_min, statistic.m_minKind, false)
+            && PlainStatistic::takesKind(kind, statistic.m_max, statistic.m_maxKind, false);
     };
     if (!std::all_of(bins.begin(), bins.end(), plain))
         return false;
@@ -135,21 +135,6 @@ bool PlainBins::pack(const std::vector<PlainStatistic> &bins)
                                                  : isBeyond<PlainStatistic::doubleKind>(bin.sum));
     }
     return true;
-}
-
-bool PlainBins::takesKind(Kind values, quint64 bits, Kind kind, bool sum)
-{
-    if (kind == values)
-        return true;
-    if (kind != PlainStatistic::intKind)
-        return false;
-    // A signed figure that compares and converts as the unsigned or double
-    // figure of the same bits would: a non-negative integer beside
-    // unsigned values; beside doubles only the minimum's or maximum's zero
-    // (the sum of doubles stays a double).
-    if (values == PlainStatistic::uintKind)
-        return (bits >> 63) == 0;
-    return !sum && bits == 0;
 }
 
 void PlainBins::write(PlainStatistic &statistic, std::size_t i) const

@@ -130,6 +130,23 @@ private:
         return aKind == intKind && qint64(a) < qint64(b);
     }
     static bool lessMixed(quint64 a, Kind aKind, quint64 b, Kind bKind);
+    // Whether a figure (a sum, or else a minimum or maximum) of that kind
+    // and bits takes values of kind `values` (unsigned or double) in
+    // mergePlainSingleOf: when it is of their kind, or signed and compares
+    // and adds as a figure of their kind with the same bits would (the
+    // zeros of a process without data): a non-negative integer beside
+    // unsigned values, the zero minimum or maximum beside doubles (the sum
+    // of doubles stays a double).
+    static bool takesKind(Kind values, quint64 bits, Kind kind, bool sum)
+    {
+        if (kind == values)
+            return true;
+        if (kind != intKind)
+            return false;
+        if (values == uintKind)
+            return (bits >> 63) == 0;
+        return !sum && bits == 0;
+    }
 
     bool sameName(const PlainStatistic &other) const
     {
@@ -142,8 +159,9 @@ private:
     // The same for single(rank, bits, kind).
     bool mergePlainSingle(int rank, quint64 bits, Kind kind);
     // mergePlainSingle for a value of kind K (unsigned or double) into a
-    // statistic whose sum, minimum and maximum are of that kind too: the
-    // kinds stay as they are, so only the limits are checked.
+    // statistic whose sum, minimum and maximum take that kind (takesKind):
+    // a minimum or maximum the value replaces takes its kind, the sum keeps
+    // its own, and only the limits are checked.
     template <Kind K>
     bool isPlainSingleOf(quint64 bits) const;
     // The same checks without the histogram and the name.
@@ -247,9 +265,6 @@ private:
     template <Kind K>
     void mergeSinglesOf(int rank, const quint64 *bits);
     void write(PlainStatistic &statistic, std::size_t i) const;
-    // Whether a figure (a sum, or else a minimum or maximum) of that kind
-    // and bits merges values of kind `values` here.
-    static bool takesKind(Kind values, quint64 bits, Kind kind, bool sum);
     // Whether a sum or value is beyond what the plain merge takes:
     // unsigned above 2^62 - 1 (ScalarMetric's exact limit), double above
     // half the largest double. As payload bits, such a double lies between
@@ -454,8 +469,11 @@ Q_ALWAYS_INLINE bool PlainStatistic::isPlainForValueOf(quint64 bits) const
     static_assert(K == uintKind || K == doubleKind, "unsigned or double values only");
     // (A process without data brings signed zeros, after which the sum and
     // maybe the minimum are signed: mergePlainSingle's general steps.)
-    if (m_count == 0 || !m_exact || m_meanKind != doubleKind || m_m2Kind != doubleKind || m_sumKind != K
-        || m_minKind != K || m_maxKind != K)
+    if (m_count == 0 || !m_exact || m_meanKind != doubleKind || m_m2Kind != doubleKind)
+        return false;
+    if ((m_sumKind != K || m_minKind != K || m_maxKind != K)
+        && !(takesKind(K, m_sum, m_sumKind, true) && takesKind(K, m_min, m_minKind, false)
+             && takesKind(K, m_max, m_maxKind, false)))
         return false;
     if (K == uintKind) {
         constexpr quint64 exactLimit = 4611686018427387903ULL;
@@ -468,17 +486,19 @@ Q_ALWAYS_INLINE bool PlainStatistic::isPlainForValueOf(quint64 bits) const
 template <PlainStatistic::Kind K>
 Q_ALWAYS_INLINE void PlainStatistic::mergePlainSingleOf(int rank, quint64 bits)
 {
-    // mergePlainSingle's steps with the kinds known: they stay as they are.
+    // mergePlainSingle's steps with the kinds known: the sum's stays.
     const quint64 na = m_count;
     const quint64 n = na + 1;
     const bool belowMin = K == uintKind ? bits < m_min : bitsToDouble(bits) < bitsToDouble(m_min);
     if (belowMin) {
         m_min = bits;
+        m_minKind = K;
         m_minRank = rank;
     }
     const bool aboveMax = K == uintKind ? m_max < bits : bitsToDouble(m_max) < bitsToDouble(bits);
     if (aboveMax) {
         m_max = bits;
+        m_maxKind = K;
         m_maxRank = rank;
     }
     const double count = double(n);
@@ -487,6 +507,7 @@ Q_ALWAYS_INLINE void PlainStatistic::mergePlainSingleOf(int rank, quint64 bits)
     const double weighted = (delta * delta) * double(na);
     double sum;
     if (K == uintKind) {
+        // A signed sum is not negative here, so it converts as its bits.
         m_sum += bits;
         sum = double(m_sum);
     } else {

@@ -111,6 +111,15 @@ void PlainStatisticTest::mergesAsScalarMetricBitForBit_data()
         zeros.insert(zeros.begin() + 2 + 5 * i, zero);
     }
     QTest::newRow("zeros of several processes") << zeros;
+    // Among doubles the zeros become the minimum, until a negative value.
+    Metrics doubleZeros = singles(doubles);
+    for (int i = 0; i < 4; ++i) {
+        ScalarMetric zero;
+        zero.initWithZeros(200 + i, QString(), 2);
+        doubleZeros.insert(doubleZeros.begin() + 3 + 7 * i, zero);
+    }
+    doubleZeros.insert(doubleZeros.begin() + 20, ScalarMetric(300, QString(), MetricValue(-0.25)));
+    QTest::newRow("zeros among doubles") << doubleZeros;
 
     // Read back from a file: a mean of integer kind over several values,
     // an inexact sum, a sum past the exact limit.
