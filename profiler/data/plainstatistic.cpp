@@ -1,5 +1,7 @@
 #include "profiler/data/plainstatistic.h"
 
+#include <algorithm>
+
 quint64 PlainStatistic::bitsOf(const MetricValue &value)
 {
     return value.isDouble() ? doubleToBits(value.toDouble()) : value.integerBits();
@@ -92,4 +94,87 @@ void PlainStatistic::mergeAsScalarMetric(const PlainStatistic &other)
     ScalarMetric merged = toScalarMetric();
     merged.merge(other.toScalarMetric());
     *this = PlainStatistic(merged);
+}
+
+bool PlainBins::pack(const std::vector<PlainStatistic> &bins)
+{
+    m_bins.clear();
+    m_merged = false;
+    if (bins.empty())
+        return false;
+    const PlainStatistic &first = bins.front();
+    // The kind of the values the bins take: a sum of unsigned values turns
+    // signed when a process without data brings its zeros.
+    const Kind kind = first.m_sumKind == PlainStatistic::intKind ? PlainStatistic::uintKind : first.m_sumKind;
+    if (kind != PlainStatistic::uintKind && kind != PlainStatistic::doubleKind)
+        return false;
+    const quint64 count = first.m_count;
+    const auto plain = [kind, count](const PlainStatistic &statistic) {
+        return !statistic.m_histogram && statistic.m_name.isEmpty() && statistic.m_count == count && count != 0
+            && statistic.m_exact && statistic.m_meanKind == PlainStatistic::doubleKind
+            && statistic.m_m2Kind == PlainStatistic::doubleKind
+            && PlainStatistic::takesKind(kind, statistic.m_sum, statistic.m_sumKind, true)
+            && PlainStatistic::takesKind(kind, statistic.m_min, statistic.m_minKind, false)
+            && PlainStatistic::takesKind(kind, statistic.m_max, statistic.m_maxKind, false);
+    };
+    if (!std::all_of(bins.begin(), bins.end(), plain))
+        return false;
+    m_bins.reserve(bins.size());
+    for (const PlainStatistic &statistic : bins) {
+        m_bins.push_back(Bin{statistic.m_min, statistic.m_max, statistic.m_sum,
+                             PlainStatistic::bitsToDouble(statistic.m_mean),
+                             PlainStatistic::bitsToDouble(statistic.m_m2), statistic.m_minRank, statistic.m_maxRank,
+                             statistic.m_minKind, statistic.m_maxKind, statistic.m_sumKind});
+    }
+    m_count = count;
+    m_kind = kind;
+    m_sumsBeyond = false;
+    for (const Bin &bin : m_bins) {
+        m_sumsBeyond = m_sumsBeyond
+            || (kind == PlainStatistic::uintKind ? isBeyond<PlainStatistic::uintKind>(bin.sum)
+                                                 : isBeyond<PlainStatistic::doubleKind>(bin.sum));
+    }
+    return true;
+}
+
+void PlainBins::write(PlainStatistic &statistic, std::size_t i) const
+{
+    const Bin &bin = m_bins[i];
+    statistic.m_count = m_count;
+    statistic.m_min = bin.min;
+    statistic.m_max = bin.max;
+    statistic.m_sum = bin.sum;
+    statistic.m_mean = PlainStatistic::doubleToBits(bin.mean);
+    statistic.m_m2 = PlainStatistic::doubleToBits(bin.m2);
+    statistic.m_minRank = bin.minRank;
+    statistic.m_maxRank = bin.maxRank;
+    statistic.m_minKind = bin.minKind;
+    statistic.m_maxKind = bin.maxKind;
+    statistic.m_sumKind = bin.sumKind;
+    if (m_merged)
+        statistic.m_varianceOfM2 = true;
+}
+
+void PlainBins::unpack(std::vector<PlainStatistic> &bins) const
+{
+    for (std::size_t i = 0; i < m_bins.size() && i < bins.size(); ++i)
+        write(bins[i], i);
+}
+
+bool PlainBins::takes(const std::vector<quint64> &bits, Kind kind) const
+{
+    if (kind != m_kind || bits.size() != m_bins.size() || m_bins.empty() || m_sumsBeyond)
+        return false;
+    const std::size_t n = bits.size();
+    bool beyond = false;
+    if (kind == PlainStatistic::uintKind) {
+        quint64 all = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            all |= bits[i];
+        beyond = isBeyond<PlainStatistic::uintKind>(all);
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            beyond = beyond | isBeyond<PlainStatistic::doubleKind>(bits[i]);
+    }
+    return !beyond;
 }

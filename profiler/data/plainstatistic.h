@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 class PlainStatistic
 {
@@ -79,6 +80,8 @@ public:
     }
 
 private:
+    friend class PlainBins;
+
     static constexpr Kind undefinedKind = MetricValue::Undefined;
     static constexpr Kind uintKind = MetricValue::UInt64;
     static constexpr Kind intKind = MetricValue::Int64;
@@ -127,6 +130,23 @@ private:
         return aKind == intKind && qint64(a) < qint64(b);
     }
     static bool lessMixed(quint64 a, Kind aKind, quint64 b, Kind bKind);
+    // Whether a figure (a sum, or else a minimum or maximum) of that kind
+    // and bits takes values of kind `values` (unsigned or double) in
+    // mergePlainSingleOf: when it is of their kind, or signed and compares
+    // and adds as a figure of their kind with the same bits would (the
+    // zeros of a process without data): a non-negative integer beside
+    // unsigned values, the zero minimum or maximum beside doubles (the sum
+    // of doubles stays a double).
+    static bool takesKind(Kind values, quint64 bits, Kind kind, bool sum)
+    {
+        if (kind == values)
+            return true;
+        if (kind != intKind)
+            return false;
+        if (values == uintKind)
+            return (bits >> 63) == 0;
+        return !sum && bits == 0;
+    }
 
     bool sameName(const PlainStatistic &other) const
     {
@@ -139,8 +159,9 @@ private:
     // The same for single(rank, bits, kind).
     bool mergePlainSingle(int rank, quint64 bits, Kind kind);
     // mergePlainSingle for a value of kind K (unsigned or double) into a
-    // statistic whose sum, minimum and maximum are of that kind too: the
-    // kinds stay as they are, so only the limits are checked.
+    // statistic whose sum, minimum and maximum take that kind (takesKind):
+    // a minimum or maximum the value replaces takes its kind, the sum keeps
+    // its own, and only the limits are checked.
     template <Kind K>
     bool isPlainSingleOf(quint64 bits) const;
     // The same checks without the histogram and the name.
@@ -180,6 +201,149 @@ private:
     // Only for a statistic that carries a distribution histogram.
     std::unique_ptr<MetricHistogram> m_histogram;
 };
+
+// The bins of a merged histogram, one side (counts or totals), while every
+// bin is a statistic that one process's value merges into with
+// mergePlainSingleOf's steps: exact, mean and M2 in double, sum, minimum
+// and maximum of the values' kind (unsigned or double), no name, no
+// histogram, and all of one count. The signed zeros of a process without
+// data are taken too where they compare and add as that kind would: a
+// non-negative signed sum, minimum or maximum beside unsigned values, a
+// signed zero minimum or maximum beside doubles; the merge steps of
+// PlainStatistic take the same turns for them. Only the figures such a
+// merge changes are kept, side by side; the bins' own statistics keep the
+// rest and take these back when unpacked. The count and its conversions
+// are worked out once a merge rather than once a bin.
+class PlainBins
+{
+public:
+    using Kind = PlainStatistic::Kind;
+
+    // Takes the figures of the bins when they are all of that form; false
+    // (and empty) otherwise.
+    bool pack(const std::vector<PlainStatistic> &bins);
+    // Writes the figures back into the bins they were taken from.
+    void unpack(std::vector<PlainStatistic> &bins) const;
+    // Bin i: its statistic as the bins hold it (`held`) with the figures
+    // kept here.
+    PlainStatistic bin(const PlainStatistic &held, std::size_t i) const
+    {
+        PlainStatistic statistic(held);
+        write(statistic, i);
+        return statistic;
+    }
+
+    // Whether one process's values of that kind, one a bin, merge here:
+    // as many as the bins, of the bins' kind, and within the plain limits
+    // together with every sum.
+    bool takes(const std::vector<quint64> &bits, Kind kind) const;
+    // Merges them (takes() must hold): bin i as mergeSingle(rank, bits[i],
+    // kind) would.
+    void mergeSingles(int rank, const quint64 *bits)
+    {
+        if (m_kind == PlainStatistic::uintKind)
+            mergeSinglesOf<PlainStatistic::uintKind>(rank, bits);
+        else
+            mergeSinglesOf<PlainStatistic::doubleKind>(rank, bits);
+    }
+
+private:
+    struct Bin
+    {
+        quint64 min = 0;
+        quint64 max = 0;
+        quint64 sum = 0;
+        double mean = 0;
+        double m2 = 0;
+        qint32 minRank = -1;
+        qint32 maxRank = -1;
+        Kind minKind = PlainStatistic::undefinedKind;
+        Kind maxKind = PlainStatistic::undefinedKind;
+        Kind sumKind = PlainStatistic::undefinedKind;
+    };
+
+    template <Kind K>
+    void mergeSinglesOf(int rank, const quint64 *bits);
+    void write(PlainStatistic &statistic, std::size_t i) const;
+    // Whether a sum or value is beyond what the plain merge takes:
+    // unsigned above 2^62 - 1 (ScalarMetric's exact limit), double above
+    // half the largest double. As payload bits, such a double lies between
+    // the limit's and infinity's (a NaN or a negative value lies beyond
+    // and is not above).
+    template <Kind K>
+    static bool isBeyond(quint64 bits)
+    {
+        if (K == PlainStatistic::uintKind)
+            return (bits >> 62) != 0;
+        constexpr quint64 limitBits = 0x7fdfffffffffffffULL; // 8.988465674311579e307
+        constexpr quint64 infinityBits = 0x7ff0000000000000ULL;
+        return bits - (limitBits + 1) <= infinityBits - (limitBits + 1);
+    }
+
+    std::vector<Bin> m_bins;
+    quint64 m_count = 0;
+    Kind m_kind = PlainStatistic::undefinedKind;
+    // A merge here sets every bin's variance to come from its M2.
+    bool m_merged = false;
+    // Some bin's sum is beyond the plain limit: the next merge is not
+    // plain.
+    bool m_sumsBeyond = false;
+};
+
+template <PlainBins::Kind K>
+Q_ALWAYS_INLINE void PlainBins::mergeSinglesOf(int rank, const quint64 *bits)
+{
+    // PlainStatistic::mergePlainSingleOf<K> bin by bin. Unsigned values and
+    // sums are below 2^63 here, so each converts as the signed integer of
+    // the same value: the same double in one instruction.
+    const quint64 na = m_count;
+    const double before = double(na);
+    const double count = double(na + 1);
+    const std::size_t n = m_bins.size();
+    quint64 sums = 0;
+    bool sumsBeyond = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        Bin &bin = m_bins[i];
+        const quint64 b = bits[i];
+        const bool belowMin = K == PlainStatistic::uintKind
+            ? b < bin.min
+            : PlainStatistic::bitsToDouble(b) < PlainStatistic::bitsToDouble(bin.min);
+        if (belowMin) {
+            bin.min = b;
+            bin.minRank = rank;
+            bin.minKind = K;
+        }
+        const bool aboveMax = K == PlainStatistic::uintKind
+            ? bin.max < b
+            : PlainStatistic::bitsToDouble(bin.max) < PlainStatistic::bitsToDouble(b);
+        if (aboveMax) {
+            bin.max = b;
+            bin.maxRank = rank;
+            bin.maxKind = K;
+        }
+        const double value = K == PlainStatistic::uintKind ? double(qint64(b)) : PlainStatistic::bitsToDouble(b);
+        const double delta = value - bin.mean;
+        const double weighted = (delta * delta) * before;
+        double sum;
+        if (K == PlainStatistic::uintKind) {
+            bin.sum += b;
+            sums |= bin.sum;
+            sum = double(qint64(bin.sum));
+        } else {
+            sum = PlainStatistic::bitsToDouble(bin.sum) + value;
+            bin.sum = PlainStatistic::doubleToBits(sum);
+            sumsBeyond = sumsBeyond | isBeyond<K>(bin.sum);
+        }
+        double weightedOverCount;
+        double mean;
+        PlainStatistic::divideBoth(weighted, sum, count, weightedOverCount, mean);
+        bin.m2 = (bin.m2 + 0.0) + weightedOverCount;
+        bin.mean = mean;
+    }
+    m_count = na + 1;
+    m_merged = true;
+    m_sumsBeyond = K == PlainStatistic::uintKind ? isBeyond<K>(sums) : sumsBeyond;
+}
 
 Q_ALWAYS_INLINE bool PlainStatistic::mergePlain(const PlainStatistic &other)
 {
@@ -305,8 +469,11 @@ Q_ALWAYS_INLINE bool PlainStatistic::isPlainForValueOf(quint64 bits) const
     static_assert(K == uintKind || K == doubleKind, "unsigned or double values only");
     // (A process without data brings signed zeros, after which the sum and
     // maybe the minimum are signed: mergePlainSingle's general steps.)
-    if (m_count == 0 || !m_exact || m_meanKind != doubleKind || m_m2Kind != doubleKind || m_sumKind != K
-        || m_minKind != K || m_maxKind != K)
+    if (m_count == 0 || !m_exact || m_meanKind != doubleKind || m_m2Kind != doubleKind)
+        return false;
+    if ((m_sumKind != K || m_minKind != K || m_maxKind != K)
+        && !(takesKind(K, m_sum, m_sumKind, true) && takesKind(K, m_min, m_minKind, false)
+             && takesKind(K, m_max, m_maxKind, false)))
         return false;
     if (K == uintKind) {
         constexpr quint64 exactLimit = 4611686018427387903ULL;
@@ -319,17 +486,19 @@ Q_ALWAYS_INLINE bool PlainStatistic::isPlainForValueOf(quint64 bits) const
 template <PlainStatistic::Kind K>
 Q_ALWAYS_INLINE void PlainStatistic::mergePlainSingleOf(int rank, quint64 bits)
 {
-    // mergePlainSingle's steps with the kinds known: they stay as they are.
+    // mergePlainSingle's steps with the kinds known: the sum's stays.
     const quint64 na = m_count;
     const quint64 n = na + 1;
     const bool belowMin = K == uintKind ? bits < m_min : bitsToDouble(bits) < bitsToDouble(m_min);
     if (belowMin) {
         m_min = bits;
+        m_minKind = K;
         m_minRank = rank;
     }
     const bool aboveMax = K == uintKind ? m_max < bits : bitsToDouble(m_max) < bitsToDouble(bits);
     if (aboveMax) {
         m_max = bits;
+        m_maxKind = K;
         m_maxRank = rank;
     }
     const double count = double(n);
@@ -338,6 +507,7 @@ Q_ALWAYS_INLINE void PlainStatistic::mergePlainSingleOf(int rank, quint64 bits)
     const double weighted = (delta * delta) * double(na);
     double sum;
     if (K == uintKind) {
+        // A signed sum is not negative here, so it converts as its bits.
         m_sum += bits;
         sum = double(m_sum);
     } else {
@@ -389,11 +559,16 @@ Q_ALWAYS_INLINE bool PlainStatistic::isOneValueOf() const
 
 Q_ALWAYS_INLINE bool PlainStatistic::mergeOneValue(const PlainStatistic &other)
 {
-    if (other.isOneValueOf<uintKind>() && isPlainForValueOf<uintKind>(other.m_min)) {
+    if (other.m_count != 1)
+        return false;
+    if (other.m_minKind == uintKind) {
+        if (!other.isOneValueOf<uintKind>() || !isPlainForValueOf<uintKind>(other.m_min))
+            return false;
         mergePlainSingleOf<uintKind>(other.m_minRank, other.m_min);
         return true;
     }
-    if (other.isOneValueOf<doubleKind>() && isPlainForValueOf<doubleKind>(other.m_min)) {
+    if (other.m_minKind == doubleKind && other.isOneValueOf<doubleKind>()
+        && isPlainForValueOf<doubleKind>(other.m_min)) {
         mergePlainSingleOf<doubleKind>(other.m_minRank, other.m_min);
         return true;
     }

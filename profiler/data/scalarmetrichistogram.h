@@ -15,7 +15,10 @@
 // folds hundreds of millions of them. One process's histogram, as the
 // backend sends it, keeps only its counts and totals and its rank: each
 // bin is then a one-value statistic, made when read or merged into.
-// They read and write as ScalarMetric.
+// While one process after another merges into a histogram whose bins are
+// all plain statistics of one count, the figures those merges change are
+// kept packed (PlainBins) and go back into the bins when anything else
+// touches them. They read and write as ScalarMetric.
 
 #include "profiler/data/plainstatistic.h"
 #include "profiler/data/scalarmetric.h"
@@ -113,7 +116,15 @@ public:
     {
         m_populated = other.m_populated;
         m_name = other.m_name;
+        if (other.m_packed) {
+            // The other's bins as the statistics they stand for.
+            ScalarMetricHistogram unpacked(other);
+            unpacked.expand();
+            assign(unpacked);
+            return;
+        }
         if (other.m_single) {
+            m_packed = false;
             m_histBins.clear();
             m_binTotals.clear();
             m_singleCounts = other.m_singleCounts;
@@ -148,6 +159,8 @@ public:
         } else if (!other.m_populated) {
             mergeZeroIntoBins(other.m_zeroMetric);
         } else if (other.m_single) {
+            if (mergePacked(other))
+                return;
             // One process's values, each merged as a one-value statistic.
             expand();
             const std::size_t bins = std::min(m_histBins.size(), other.m_singleCounts.size());
@@ -156,6 +169,10 @@ public:
             const std::size_t totals = std::min(m_binTotals.size(), other.m_singleTotals.size());
             PlainStatistic::mergeSingles(m_binTotals.data(), totals, other.m_singleRank, other.m_singleTotals.data(),
                                          other.m_singleTotalKind);
+        } else if (other.m_packed) {
+            ScalarMetricHistogram unpacked(other);
+            unpacked.expand();
+            merge(unpacked);
         } else {
             expand();
             const std::size_t bins = std::min(m_histBins.size(), other.m_histBins.size());
@@ -205,6 +222,8 @@ private:
     // Bin i of the totals or of the counts (std::out_of_range beyond them).
     PlainStatistic statistic(bool totals, std::size_t i) const
     {
+        if (m_packed)
+            return totals ? m_packedTotals.bin(m_binTotals.at(i), i) : m_packedCounts.bin(m_histBins.at(i), i);
         if (!m_single)
             return totals ? m_binTotals.at(i) : m_histBins.at(i);
         return totals ? PlainStatistic::single(m_singleRank, m_singleTotals.at(i), m_singleTotalKind)
@@ -219,9 +238,15 @@ private:
             out.push_back(statistic(totals, i).toScalarMetric());
         return out;
     }
-    // One process's values become the statistics they stand for.
+    // One process's values, or the packed figures, become the statistics
+    // they stand for.
     void expand()
     {
+        if (m_packed) {
+            m_packedCounts.unpack(m_histBins);
+            m_packedTotals.unpack(m_binTotals);
+            m_packed = false;
+        }
         if (!m_single)
             return;
         m_histBins.clear();
@@ -302,6 +327,25 @@ private:
         }
         vector = values;
         updateValidity();
+    }
+
+    // One more process's values into bins that are, or can be, packed;
+    // false with nothing merged when they cannot take them so.
+    bool mergePacked(const ScalarMetricHistogram &other)
+    {
+        if (m_single)
+            return false;
+        if (!m_packed) {
+            if (!m_packedCounts.pack(m_histBins) || !m_packedTotals.pack(m_binTotals))
+                return false;
+            m_packed = true;
+        }
+        if (!m_packedCounts.takes(other.m_singleCounts, other.m_singleCountKind)
+            || !m_packedTotals.takes(other.m_singleTotals, other.m_singleTotalKind))
+            return false;
+        m_packedCounts.mergeSingles(other.m_singleRank, other.m_singleCounts.data());
+        m_packedTotals.mergeSingles(other.m_singleRank, other.m_singleTotals.data());
+        return true;
     }
 
     void mergeZeroIntoBins(const PlainStatistic &zero)
@@ -439,4 +483,9 @@ private:
     PlainStatistic::Kind m_singleCountKind = 0;
     PlainStatistic::Kind m_singleTotalKind = 0;
     int m_singleRank = 0;
+    // The bins' changing figures, while m_packed; m_histBins and
+    // m_binTotals then hold the rest.
+    bool m_packed = false;
+    PlainBins m_packedCounts;
+    PlainBins m_packedTotals;
 };

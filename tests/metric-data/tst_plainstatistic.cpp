@@ -83,6 +83,7 @@ private slots:
     void mergesAsScalarMetricBitForBit();
     void refusedMergeChangesNothing();
     void oneProcessHistogramsMergeAsTheirStatistics();
+    void histogramsMergedInTurnServeEveryUse();
 };
 
 void PlainStatisticTest::mergesAsScalarMetricBitForBit_data()
@@ -110,6 +111,15 @@ void PlainStatisticTest::mergesAsScalarMetricBitForBit_data()
         zeros.insert(zeros.begin() + 2 + 5 * i, zero);
     }
     QTest::newRow("zeros of several processes") << zeros;
+    // Among doubles the zeros become the minimum, until a negative value.
+    Metrics doubleZeros = singles(doubles);
+    for (int i = 0; i < 4; ++i) {
+        ScalarMetric zero;
+        zero.initWithZeros(200 + i, QString(), 2);
+        doubleZeros.insert(doubleZeros.begin() + 3 + 7 * i, zero);
+    }
+    doubleZeros.insert(doubleZeros.begin() + 20, ScalarMetric(300, QString(), MetricValue(-0.25)));
+    QTest::newRow("zeros among doubles") << doubleZeros;
 
     // Read back from a file: a mean of integer kind over several values,
     // an inexact sum, a sum past the exact limit.
@@ -244,11 +254,15 @@ void PlainStatisticTest::oneProcessHistogramsMergeAsTheirStatistics()
             return (quint64(1) << 62) + quint64(p);
         return 2000000000ULL + quint64(p * p) * 1234567891ULL % 3000000000ULL + quint64(bin);
     };
-    // Call times: double totals, negative zero and a total past half the
-    // largest double in bin 2, where the sums stop being exact.
+    // Call times: double totals, negative zero, a negative total in
+    // bin 0 (below the zero minimum of a process without data) and a total
+    // past half the largest double in bin 2, where the sums stop being
+    // exact.
     const auto times = [](int p, int bin) {
         if (bin == 1 && p == 0)
             return -0.0;
+        if (bin == 0 && p == 7)
+            return -1e-3;
         if (bin == 2 && p == 13)
             return 1e308;
         return 1e-5 * double((p * 37 + bin * 11) % 23) + 1.0 / double(p + 3);
@@ -260,6 +274,101 @@ void PlainStatisticTest::oneProcessHistogramsMergeAsTheirStatistics()
         if (QTest::currentTestFailed())
             return;
     }
+}
+
+void PlainStatisticTest::histogramsMergedInTurnServeEveryUse()
+{
+    // Histograms that took processes one after another, read, copied,
+    // changed and merged on between those merges, against the bins'
+    // ScalarMetric merges of the same processes.
+    using Histogram = ScalarMetricHistogram<quint64>;
+    const std::vector<quint64> limits{10, 100, 1000};
+    std::vector<Histogram> parts;
+    std::vector<std::vector<ScalarMetric>> counts(4), totals(4);
+    for (int p = 0; p < 16; ++p) {
+        std::vector<quint64> c, t;
+        for (int bin = 0; bin < 4; ++bin) {
+            c.push_back(quint64((p * 29 + bin * 7) % 11));
+            t.push_back(quint64(p * 1000003 % 977) * quint64(bin + 1));
+            counts[bin].emplace_back(p, QString(), MetricValue(c.back()));
+            totals[bin].emplace_back(p, QString(), MetricValue(t.back()));
+        }
+        parts.emplace_back(p, QStringLiteral("hist"), limits, c, t);
+    }
+    const auto expected = [&](int bin, bool total, int from, int to) {
+        const std::vector<ScalarMetric> &list = total ? totals[bin] : counts[bin];
+        ScalarMetric merged = list[std::size_t(from)];
+        for (int p = from + 1; p < to; ++p)
+            merged.merge(list[std::size_t(p)]);
+        return merged;
+    };
+    const auto checkBins = [&](const Histogram &histogram, const std::function<ScalarMetric(int, bool)> &want) {
+        for (int bin = 0; bin < 4; ++bin) {
+            QCOMPARE(fingerprint(histogram.histBin(std::size_t(bin))), fingerprint(want(bin, false)));
+            QCOMPARE(fingerprint(histogram.binTotal(std::size_t(bin))), fingerprint(want(bin, true)));
+        }
+    };
+    const auto inTurn = [&](int from, int to, Histogram *midway = nullptr) {
+        Histogram merged = parts[std::size_t(from)];
+        for (int p = from + 1; p < to; ++p) {
+            merged.merge(parts[std::size_t(p)]);
+            if (midway && p == from + 4) {
+                *midway = merged;
+                checkBins(merged, [&](int bin, bool total) { return expected(bin, total, from, p + 1); });
+            }
+        }
+        return merged;
+    };
+
+    Histogram midway;
+    Histogram first = inTurn(0, 8, &midway);
+    const Histogram second = inTurn(8, 16);
+    checkBins(first, [&](int bin, bool total) { return expected(bin, total, 0, 8); });
+    if (QTest::currentTestFailed())
+        return;
+
+    // A copy made part way goes on by itself.
+    midway.merge(parts[15]);
+    checkBins(midway, [&](int bin, bool total) {
+        ScalarMetric merged = expected(bin, total, 0, 5);
+        merged.merge((total ? totals : counts)[std::size_t(bin)][15]);
+        return merged;
+    });
+    if (QTest::currentTestFailed())
+        return;
+
+    // One without data takes them all, with its process's zeros; two such
+    // merge bin by bin.
+    Histogram empty(99);
+    empty.merge(first);
+    checkBins(empty, [&](int bin, bool total) {
+        ScalarMetric merged = expected(bin, total, 0, 8);
+        merged.merge(Histogram(99).zeroMetric());
+        return merged;
+    });
+    if (QTest::currentTestFailed())
+        return;
+    first.merge(second);
+    checkBins(first, [&](int bin, bool total) {
+        ScalarMetric merged = expected(bin, total, 0, 8);
+        merged.merge(expected(bin, total, 8, 16));
+        return merged;
+    });
+    if (QTest::currentTestFailed())
+        return;
+
+    // A bin set in between is the one that merges on.
+    Histogram changed = inTurn(0, 6);
+    const ScalarMetric replacement = expected(2, false, 10, 16);
+    changed.setHistBin(2, replacement);
+    changed.merge(parts[6]);
+    checkBins(changed, [&](int bin, bool total) {
+        if (bin != 2 || total)
+            return expected(bin, total, 0, 7);
+        ScalarMetric merged = replacement;
+        merged.merge(counts[2][6]);
+        return merged;
+    });
 }
 
 CORVETH_TEST_GUILESS_MAIN(PlainStatisticTest)
