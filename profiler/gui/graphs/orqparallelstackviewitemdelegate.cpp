@@ -282,6 +282,7 @@ bool OrqParallelStackViewItemDelegate::paintCachedCell(QPainter *painter, const 
         option.widget->style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &imagePainter, option.widget);
         option.widget->style()->drawControl(QStyle::CE_ItemViewItem, &option, &imagePainter, option.widget);
         imagePainter.end();
+        markOpaque(made);
         image = &m_cache->insert(key, made);
     }
     painter->drawImage(option.rect.topLeft(), *image);
