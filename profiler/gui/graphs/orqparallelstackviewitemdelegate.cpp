@@ -101,7 +101,6 @@ private:
     std::vector<Entry> m_entries;
 };
 
-
 quint64 brushKey(const QBrush &brush)
 {
     return quint64(brush.color().rgba64());
