@@ -91,11 +91,11 @@ private:
     static constexpr std::size_t maxEntries = 64;
     struct Entry
     {
-        qint64 key;
-        uint resolved;
-        int group;
-        QRgba64 colour;
-        QColor::Spec spec;
+        qint64 key = 0;
+        uint resolved = 0;
+        int group = 0;
+        QRgba64 colour = QRgba64::fromRgba64(0);
+        QColor::Spec spec = QColor::Invalid;
         QPalette palette;
     };
     std::vector<Entry> m_entries;
