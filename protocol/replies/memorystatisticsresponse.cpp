@@ -3,9 +3,12 @@
 #include "protocol/replies/responsecreators.h"
 
 #include <QDomElement>
+#include <QHashFunctions>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -54,9 +57,18 @@ bool sameCounter(const QString &a, const QString &b)
     return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
 }
 
+// The same characters, as QString's == compares them.
+bool sameHostName(QStringView a, QStringView b)
+{
+    return a.size() == b.size()
+           && (a.data() == b.data()
+               || std::memcmp(a.data(), b.data(), std::size_t(a.size()) * sizeof(QChar)) == 0);
+}
+
 // A reply names one host or a few; past this many they are found through
-// a hash.
+// the hash slots.
 constexpr int linearHostSearch = 8;
+constexpr int minimumHostSlots = 64;
 
 bool readStatisticsTable(const QDomElement &element, MemoryStatisticsTable *table)
 {
@@ -138,7 +150,7 @@ QMap<QString, quint64> MemoryStatisticsResponse::hostFreeMemory() const
 {
     QMap<QString, quint64> hosts;
     for (const HostFree &host : m_hosts)
-        hosts.insert(host.name, host.value);
+        hosts.insert(hostName(host).toString(), host.value);
     return hosts;
 }
 
@@ -168,36 +180,70 @@ void MemoryStatisticsResponse::splitKnownCounters(QMap<QString, quint64> &items,
         items = QMap<QString, quint64>();
 }
 
-int MemoryStatisticsResponse::hostIndex(const QString &name)
+QStringView MemoryStatisticsResponse::hostName(const HostFree &host) const
+{
+    return QStringView(m_hostNames.constData() + host.offset, host.length);
+}
+
+int MemoryStatisticsResponse::hostIndex(QStringView name, uint hash)
 {
     // Answers come host by host, mostly: the last host found is tried
     // first.
-    if (m_lastHost >= 0 && m_hosts.at(m_lastHost).name == name)
+    if (m_lastHost >= 0 && sameHostName(hostName(m_hosts.at(m_lastHost)), name))
         return m_lastHost;
     int found = -1;
-    if (m_hosts.size() <= linearHostSearch) {
+    if (m_hostSlots.empty()) {
         for (int i = 0; i < m_hosts.size() && found < 0; ++i) {
-            if (m_hosts.at(i).name == name)
+            if (m_hosts.at(i).hash == hash && sameHostName(hostName(m_hosts.at(i)), name))
                 found = i;
         }
     } else {
-        found = m_hostIndex.value(name, -1);
+        const std::size_t mask = m_hostSlots.size() - 1;
+        for (std::size_t slot = hash & mask; m_hostSlots[slot] >= 0; slot = (slot + 1) & mask) {
+            const HostFree &host = m_hosts.at(m_hostSlots[slot]);
+            if (host.hash == hash && sameHostName(hostName(host), name)) {
+                found = m_hostSlots[slot];
+                break;
+            }
+        }
     }
     if (found >= 0)
         m_lastHost = found;
     return found;
 }
 
-void MemoryStatisticsResponse::recordHost(const QString &name, quint64 value)
+void MemoryStatisticsResponse::addHostSlot(int host)
 {
-    m_hosts.append(HostFree{name, value});
+    const std::size_t mask = m_hostSlots.size() - 1;
+    std::size_t slot = m_hosts.at(host).hash & mask;
+    while (m_hostSlots[slot] >= 0)
+        slot = (slot + 1) & mask;
+    m_hostSlots[slot] = host;
+}
+
+void MemoryStatisticsResponse::recordHost(const QString &names, int offset, int length, uint hash, quint64 value)
+{
+    HostFree host{m_hostNames.size(), length, hash, value};
+    if (m_hosts.isEmpty() && offset == 0 && length == names.size()) {
+        m_hostNames = names;
+        host.offset = 0;
+    } else {
+        m_hostNames.append(names.constData() + offset, length);
+    }
+    m_hosts.append(host);
     m_lastHost = m_hosts.size() - 1;
-    if (m_hosts.size() == linearHostSearch + 1) {
-        m_hostIndex.reserve(4 * linearHostSearch);
+    if (m_hosts.size() <= linearHostSearch)
+        return;
+    // At most half the slots in use.
+    if (std::size_t(m_hosts.size()) * 2 > m_hostSlots.size()) {
+        std::size_t slotCount = minimumHostSlots;
+        while (slotCount < std::size_t(m_hosts.size()) * 4)
+            slotCount *= 2;
+        m_hostSlots.assign(slotCount, -1);
         for (int i = 0; i < m_hosts.size(); ++i)
-            m_hostIndex.insert(m_hosts.at(i).name, i);
-    } else if (m_hosts.size() > linearHostSearch) {
-        m_hostIndex.insert(name, m_lastHost);
+            addHostSlot(i);
+    } else {
+        addHostSlot(m_lastHost);
     }
 }
 
@@ -272,8 +318,8 @@ void MemoryStatisticsResponse::mergeTotals(const MemoryStatisticsResponse &other
 void MemoryStatisticsResponse::mergeHostFreeMemory(const MemoryStatisticsResponse &other)
 {
     for (const HostFree &host : other.m_hosts) {
-        if (hostIndex(host.name) < 0) {
-            recordHost(host.name, host.value);
+        if (hostIndex(other.hostName(host), host.hash) < 0) {
+            recordHost(other.m_hostNames, host.offset, host.length, host.hash, host.value);
             continue;
         }
         // The host's free memory is already in the total once. The total
@@ -344,11 +390,12 @@ bool MemoryStatisticsResponse::fromDocument(QDomElement element)
             || !readStatisticsUnsigned(host.attribute(QStringLiteral("value")), &value))
             return false;
         const QString name = host.attribute(QStringLiteral("name"));
-        const int known = hostIndex(name);
+        const uint hash = qHash(name);
+        const int known = hostIndex(name, hash);
         if (known >= 0)
             m_hosts[known].value = value;
         else
-            recordHost(name, value);
+            recordHost(name, 0, name.size(), hash, value);
     }
 
     for (QDomElement statistics = element.firstChildElement(QStringLiteral("statistics")); !statistics.isNull();

@@ -19,11 +19,13 @@
 
 #include "protocol/replies/response.h"
 
-#include <QHash>
 #include <QMap>
 #include <QString>
+#include <QStringView>
 #include <QVarLengthArray>
 #include <QVector>
+
+#include <vector>
 
 class MemoryStatisticsResponse : public Response
 {
@@ -84,17 +86,25 @@ private:
         quint64 value[KnownCounterCount] = {};
         unsigned present = 0;
     };
+    // A host's name is `length` characters of `m_hostNames` from
+    // `offset`; `hash` is qHash of it.
     struct HostFree
     {
-        QString name;
+        int offset = 0;
+        int length = 0;
+        uint hash = 0;
         quint64 value = 0;
     };
 
     // Takes the known counters out of `items` into `known`.
     static void splitKnownCounters(QMap<QString, quint64> &items, KnownCounters &known);
-    void recordHost(const QString &name, quint64 value);
-    // The place of a host in `m_hosts`, or -1.
-    int hostIndex(const QString &name);
+    QStringView hostName(const HostFree &host) const;
+    // Adds a host whose name is `length` characters of `names` from
+    // `offset`, with that name's hash.
+    void recordHost(const QString &names, int offset, int length, uint hash, quint64 value);
+    // The place of a host in `m_hosts`, or -1; `hash` is qHash(name).
+    int hostIndex(QStringView name, uint hash);
+    void addHostSlot(int host);
     // Adds one process table, keeping at most `m_limit` of them.
     void addRecord(const StatisticsTable &table, const SortKey &key);
     // Sorts the tables (stably) and keeps the first `m_limit`.
@@ -109,10 +119,15 @@ private:
     StatisticsTable m_total{AllProcessesRank, QString(), {}, QString(), {}};
     KnownCounters m_totalKnown;
     // Each host's free memory in the order the hosts came, found by name
-    // through the index (built once there are several) and the last found;
-    // ordered by name when handed out or written.
+    // through the slots (once there are several) and the last found;
+    // ordered by name when handed out or written. The names lie one after
+    // another in one string (a reply's only host shares the text it was
+    // read from), so that a large job's hosts cost no allocation each and
+    // are freed in one go.
     QVarLengthArray<HostFree, 1> m_hosts;
-    QHash<QString, int> m_hostIndex;
+    QString m_hostNames;
+    // Open addressing over the hosts' hashes: a place in `m_hosts`, or -1.
+    std::vector<int> m_hostSlots;
     int m_lastHost = -1;
     int m_limit = 0;
     // The tables are those of a trim to the limit, in order.

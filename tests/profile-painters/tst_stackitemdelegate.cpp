@@ -55,6 +55,7 @@ private slots:
     void colouringEndsWithTheGlyphDelegate();
     void keptCellsPaintAsDrawn_data();
     void keptCellsPaintAsDrawn();
+    void keptCellsFollowThePalette();
 };
 
 void TestStackItemDelegate::blankAndElidedColumns_data()
@@ -262,6 +263,52 @@ void TestStackItemDelegate::keptCellsPaintAsDrawn()
         QCOMPARE(first, drawn);
         QCOMPARE(kept, drawn);
         model->setData(model->index(4, 2), QStringLiteral("changed %1").arg(pass));
+    }
+}
+
+// The kept images follow a change of the view's palette, also for the
+// coloured function names and the model's own text colours.
+void TestStackItemDelegate::keptCellsFollowThePalette()
+{
+    QStandardItemModel *model = stackModel(this);
+    model->setData(model->index(1, 0), QStringLiteral("MPI_Send"));
+    model->setData(model->index(1, 3), QBrush(QColor(200, 20, 20)), Qt::ForegroundRole);
+    auto glyphs = std::make_unique<TimeGlyphDelegate>();
+    // The view with kept images, and one that draws every cell in place.
+    OrqParallelStackViewItemDelegate kept(OrqParallelStackViewItemDelegate::CpuMode);
+    OrqParallelStackViewItemDelegate inPlace(OrqParallelStackViewItemDelegate::CpuMode);
+    inPlace.setImageCacheEnabled(false);
+    QTreeView views[2];
+    OrqParallelStackViewItemDelegate *delegates[2] = {&kept, &inPlace};
+    for (int i = 0; i < 2; ++i) {
+        delegates[i]->setTimeGlyphDelegate(glyphs.get());
+        views[i].resize(500, 120);
+        views[i].setModel(model);
+        views[i].setItemDelegate(delegates[i]);
+        for (int column = 0; column < stackColumns; ++column)
+            views[i].setColumnWidth(column, 70);
+    }
+    const auto paint = [](QTreeView &view) {
+        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        view.render(&image);
+        return image;
+    };
+    // The text colour alone, then the base too.
+    const QColor texts[] = {QColor(10, 120, 10), QColor(30, 30, 200)};
+    for (const QColor &text : texts) {
+        paint(views[0]); // keeps the images of the palette before
+        QVERIFY(kept.cachedImageCount() > 0);
+        for (QTreeView &view : views) {
+            QPalette palette = view.palette();
+            palette.setColor(QPalette::Text, text);
+            if (&text != texts)
+                palette.setColor(QPalette::Base, text.lighter(190));
+            view.setPalette(palette);
+        }
+        const QImage drawn = paint(views[1]);
+        QCOMPARE(paint(views[0]), drawn);
+        QCOMPARE(paint(views[0]), drawn);
     }
 }
 

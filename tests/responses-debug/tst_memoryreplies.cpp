@@ -53,6 +53,7 @@ private slots:
     void mergeKeepsLargest();
     void mergeKeepsTheLargestOfManyAnswers();
     void mergeCountsHostOnce();
+    void mergeCountsEachOfManyHostsOnce();
     void mergeAddsTotalsOfDifferingCounters();
     void writeStatistics();
     void readPointerList();
@@ -194,6 +195,75 @@ void TestMemoryReplies::mergeCountsHostOnce()
         "<hostFreeMemory><host name=\"n1\" value=\"500\"/></hostFreeMemory>")));
     QVERIFY(first->merge(nullptr, skewed.data()));
     QCOMPARE(first->total().item("free system memory"), quint64(0));
+}
+
+// Hundreds of hosts whose names are prefixes of one another ("h1",
+// "h10", "h100"), each named by several answers out of order, answers that
+// name several hosts (one of them twice) and answers that are themselves
+// merges: every host is listed once with its value, its free memory is in
+// the total once, and a written copy reads back the same.
+void TestMemoryReplies::mergeCountsEachOfManyHostsOnce()
+{
+    const int hosts = 300;
+    std::vector<int> visits;
+    for (int round = 0; round < 3; ++round) {
+        for (int host = 0; host < hosts; ++host)
+            visits.push_back(host);
+    }
+    std::shuffle(visits.begin(), visits.end(), std::mt19937(7));
+    const auto freeOf = [](int host) { return quint64(1000 + host); };
+    const auto answerOf = [&freeOf](const std::vector<int> &named) {
+        // The answer's total counts each of its hosts once.
+        QString list;
+        quint64 total = 0;
+        for (std::size_t i = 0; i < named.size(); ++i) {
+            const int host = named[i];
+            list += QStringLiteral("<host name=\"h%1\" value=\"%2\"/>").arg(host).arg(freeOf(host));
+            if (std::find(named.begin(), named.begin() + std::ptrdiff_t(i), host) == named.begin() + std::ptrdiff_t(i))
+                total += freeOf(host);
+        }
+        return fromText<MemoryStatisticsResponse>(statisticsBody(
+            QStringLiteral("<statistics rank=\"*\"><item><name>free system memory</name><value>%1</value></item>"
+                           "</statistics><hostFreeMemory>%2</hostFreeMemory>")
+                .arg(total)
+                .arg(list)));
+    };
+
+    MemoryStatisticsResponse merged;
+    for (std::size_t at = 0; at < visits.size();) {
+        // One, two or three hosts an answer; every fifth answer is a merge
+        // of two.
+        const std::size_t count = std::min<std::size_t>(1 + at % 3, visits.size() - at);
+        const std::vector<int> named(visits.begin() + std::ptrdiff_t(at), visits.begin() + std::ptrdiff_t(at + count));
+        at += count;
+        StatisticsPtr answer = answerOf(named);
+        QVERIFY(answer);
+        if (at % 5 == 0 && at < visits.size()) {
+            StatisticsPtr second = answerOf({visits.at(at)});
+            ++at;
+            QVERIFY(answer->merge(nullptr, second.data()));
+        }
+        QVERIFY(merged.merge(nullptr, answer.data()));
+    }
+
+    QMap<QString, quint64> expected;
+    quint64 total = 0;
+    for (int host = 0; host < hosts; ++host) {
+        expected.insert(QStringLiteral("h%1").arg(host), freeOf(host));
+        total += freeOf(host);
+    }
+    QCOMPARE(merged.hostFreeMemory(), expected);
+    QCOMPARE(merged.total().item("free system memory"), total);
+    const StatisticsPtr again = roundTrip(merged);
+    QVERIFY(again);
+    QCOMPARE(again->hostFreeMemory(), expected);
+
+    // One answer naming a host twice keeps the later value.
+    StatisticsPtr twice = fromText<MemoryStatisticsResponse>(statisticsBody(QStringLiteral(
+        "<hostFreeMemory><host name=\"h1\" value=\"5\"/><host name=\"h10\" value=\"6\"/>"
+        "<host name=\"h1\" value=\"7\"/></hostFreeMemory>")));
+    QVERIFY(twice);
+    QCOMPARE(twice->hostFreeMemory(), (QMap<QString, quint64>{{QStringLiteral("h1"), 7}, {QStringLiteral("h10"), 6}}));
 }
 
 void TestMemoryReplies::mergeAddsTotalsOfDifferingCounters()

@@ -12,7 +12,10 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -49,15 +52,64 @@ CategoryRef categoryOf(const QModelIndex &index)
     return nullptr;
 }
 
-void setTextColour(QStyleOptionViewItem &option, const QColor &colour)
+void setTextColour(QPalette &palette, const QColor &colour)
 {
     const QBrush brush(colour, Qt::SolidPattern);
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        option.palette.setBrush(group, QPalette::Text, brush);
+        palette.setBrush(group, QPalette::Text, brush);
 }
 
+// The view's palette with another text colour, made once for each palette
+// and colour, so that the cells of one colour share one palette (which the
+// kept images' keys recognise by its cache key) instead of each making its
+// own copy.
+class ColouredPalettes
+{
+public:
+    void apply(QPalette &palette, const QColor &colour)
+    {
+        const qint64 key = palette.cacheKey();
+        const uint resolved = palette.resolve();
+        const int group = int(palette.currentColorGroup());
+        const QRgba64 rgba = colour.rgba64();
+        for (const Entry &entry : m_entries) {
+            if (entry.key == key && entry.resolved == resolved && entry.group == group && entry.colour == rgba
+                && entry.spec == colour.spec()) {
+                palette = entry.palette;
+                return;
+            }
+        }
+        if (m_entries.size() >= maxEntries)
+            m_entries.clear();
+        Entry entry{key, resolved, group, rgba, colour.spec(), palette};
+        setTextColour(entry.palette, colour);
+        m_entries.push_back(entry);
+        palette = entry.palette;
+    }
+
+private:
+    static constexpr std::size_t maxEntries = 64;
+    struct Entry
+    {
+        qint64 key = 0;
+        uint resolved = 0;
+        int group = 0;
+        QRgba64 colour = QRgba64::fromRgba64(0);
+        QColor::Spec spec = QColor::Invalid;
+        QPalette palette;
+    };
+    std::vector<Entry> m_entries;
+};
+
+quint64 brushKey(const QBrush &brush)
+{
+    return quint64(brush.color().rgba64());
+}
+
+} // namespace
+
 // Everything besides the view's base beneath that shapes a painted cell.
-struct TextCellKey
+struct OrqParallelStackViewItemDelegate::TextCellKey
 {
     const void *widget = nullptr;
     const void *style = nullptr;
@@ -67,31 +119,30 @@ struct TextCellKey
     // state, features, alignments, decoration position and size, elision,
     // direction, check state, view item position, decoration selected.
     int fields[12] = {};
-    // The cell's own background, then every colour of the palette's
-    // current group.
-    QVector<quint64> colours;
+    // The view's base and the cell's own background.
+    quint64 colours[2] = {};
+    // Every colour of the palette's current group, shared by the cells of
+    // one palette, and their hash.
+    QVector<quint64> palette;
+    uint paletteHash = 0;
 
     bool operator==(const TextCellKey &other) const
     {
-        return widget == other.widget && style == other.style && surface == other.surface && std::equal(fields, fields + 12, other.fields)
-            && colours == other.colours && text == other.text && font == other.font;
+        return widget == other.widget && style == other.style && surface == other.surface
+            && std::equal(fields, fields + 12, other.fields) && std::equal(colours, colours + 2, other.colours)
+            && paletteHash == other.paletteHash && palette == other.palette && text == other.text
+            && font == other.font;
     }
 };
 
-uint qHash(const TextCellKey &key, uint seed = 0)
+uint qHash(const OrqParallelStackViewItemDelegate::TextCellKey &key, uint seed = 0)
 {
     uint h = ::qHash(key.text, seed) ^ ::qHash(key.widget) ^ (uint(key.surface.size.width()) << 8)
              ^ uint(key.surface.size.height());
     h = qHashBits(key.fields, sizeof key.fields, h);
-    return qHashBits(key.colours.constData(), std::size_t(key.colours.size()) * sizeof(quint64), h);
+    h = qHashBits(key.colours, sizeof key.colours, h);
+    return h ^ (key.paletteHash + 0x9e3779b9u + (h << 6) + (h >> 2));
 }
-
-quint64 brushKey(const QBrush &brush)
-{
-    return quint64(brush.color().rgba64());
-}
-
-} // namespace
 
 // The kept images, bounded by their bytes: past the budget all go.
 class OrqParallelStackViewItemDelegate::CellCache
@@ -116,9 +167,68 @@ public:
     }
     int size() const { return m_images.size(); }
 
+    // The colours of the palette's current group for a key, false when a
+    // brush is neither solid nor empty. The cells of a view mostly share
+    // the view's palette: the colours of the last few palettes (by their
+    // cache keys, which change with every change of a brush) are kept, so
+    // that the columns whose every cell has a palette of its own (the
+    // model's text colours) do not push out the shared one.
+    bool paletteColours(const QPalette &palette, QVector<quint64> &colours, uint &hash)
+    {
+        const qint64 key = palette.cacheKey();
+        const int group = int(palette.currentColorGroup());
+        PaletteColours *found = nullptr;
+        for (PaletteColours &kept : m_palettes) {
+            if (kept.known && kept.key == key && kept.group == group)
+                found = &kept;
+        }
+        if (!found) {
+            found = std::min_element(std::begin(m_palettes), std::end(m_palettes),
+                                     [](const PaletteColours &a, const PaletteColours &b) { return a.used < b.used; });
+            found->known = true;
+            found->key = key;
+            found->group = group;
+            found->usable = readPalette(palette, *found);
+        }
+        found->used = ++m_paletteClock;
+        colours = found->colours;
+        hash = found->hash;
+        return found->usable;
+    }
+
+    ColouredPalettes colouredPalettes;
+
 private:
+    struct PaletteColours
+    {
+        bool known = false;
+        bool usable = false;
+        qint64 key = 0;
+        int group = 0;
+        quint64 used = 0;
+        QVector<quint64> colours;
+        uint hash = 0;
+    };
+
+    static bool readPalette(const QPalette &palette, PaletteColours &into)
+    {
+        QVector<quint64> colours;
+        colours.reserve(QPalette::NColorRoles);
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const QBrush &brush = palette.brush(QPalette::ColorRole(role));
+            if (brush.style() != Qt::SolidPattern && brush.style() != Qt::NoBrush)
+                return false;
+            colours << (brushKey(brush) ^ quint64(brush.style()));
+        }
+        into.colours = colours;
+        into.hash = qHashBits(colours.constData(), std::size_t(colours.size()) * sizeof(quint64));
+        return true;
+    }
+
     QHash<TextCellKey, QImage> m_images;
     std::size_t m_bytes = 0;
+    PaletteColours m_palettes[4];
+    quint64 m_paletteClock = 0;
 };
 
 OrqParallelStackViewItemDelegate::OrqParallelStackViewItemDelegate(int mode)
@@ -159,9 +269,9 @@ bool OrqParallelStackViewItemDelegate::prepareOption(QStyleOptionViewItem &optio
         return true;
     const CategoryRef category = categoryOf(index);
     if (category && category->colourFunctionNames()) {
-        setTextColour(option, CpuTimeGlyphDataCategoryInfo::instance()->colour(category));
+        m_cache->colouredPalettes.apply(option.palette, CpuTimeGlyphDataCategoryInfo::instance()->colour(category));
     } else if (isMPIFunction(index.data(Qt::DisplayRole).toString())) {
-        setTextColour(option, CpuTimeGlyphDataCategoryInfo::instance()->colour(
+        m_cache->colouredPalettes.apply(option.palette, CpuTimeGlyphDataCategoryInfo::instance()->colour(
                                   ApplicationActivityCategoryPhylum::instance()->mpiP2PMainThread));
     }
     return true;
@@ -215,7 +325,10 @@ bool plainBase(const QStyleOptionViewItem &option, quint64 &base)
     return true;
 }
 
-bool cellKey(QPainter *painter, QImage::Format format, const QStyleOptionViewItem &option, TextCellKey &key)
+} // namespace
+
+bool OrqParallelStackViewItemDelegate::cellKey(QPainter *painter, QImage::Format format,
+                                               const QStyleOptionViewItem &option, TextCellKey &key) const
 {
     quint64 base = 0;
     if (!plainBase(option, base) || !option.icon.isNull())
@@ -240,18 +353,10 @@ bool cellKey(QPainter *painter, QImage::Format format, const QStyleOptionViewIte
                             int(option.viewItemPosition),
                             int(option.showDecorationSelected)};
     std::copy(fields, fields + 12, key.fields);
-    key.colours.reserve(2 + QPalette::NColorRoles);
-    key.colours << base << (option.backgroundBrush.style() == Qt::NoBrush ? 0 : brushKey(option.backgroundBrush) | 1);
-    for (int role = 0; role < QPalette::NColorRoles; ++role) {
-        const QBrush &brush = option.palette.brush(QPalette::ColorRole(role));
-        if (brush.style() != Qt::SolidPattern && brush.style() != Qt::NoBrush)
-            return false;
-        key.colours << (brushKey(brush) ^ quint64(brush.style()));
-    }
-    return true;
+    key.colours[0] = base;
+    key.colours[1] = option.backgroundBrush.style() == Qt::NoBrush ? 0 : brushKey(option.backgroundBrush) | 1;
+    return m_cache->paletteColours(option.palette, key.palette, key.paletteHash);
 }
-
-} // namespace
 
 bool OrqParallelStackViewItemDelegate::paintCachedCell(QPainter *painter, const QStyleOptionViewItem &cell,
                                                        const QModelIndex &index) const
@@ -282,6 +387,7 @@ bool OrqParallelStackViewItemDelegate::paintCachedCell(QPainter *painter, const 
         option.widget->style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &imagePainter, option.widget);
         option.widget->style()->drawControl(QStyle::CE_ItemViewItem, &option, &imagePainter, option.widget);
         imagePainter.end();
+        markOpaque(made);
         image = &m_cache->insert(key, made);
     }
     painter->drawImage(option.rect.topLeft(), *image);

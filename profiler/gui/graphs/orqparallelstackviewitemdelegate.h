@@ -54,8 +54,16 @@ public:
     bool imageCacheEnabled() const { return m_cacheEnabled; }
     int cachedImageCount() const;
 
+    // What decides a kept image's pixels (defined with the painting).
+    struct TextCellKey;
+
 private:
     class CellCache;
+
+    // The key of the kept image of a completed cell; false when the cell is
+    // not drawn from one.
+    bool cellKey(QPainter *painter, QImage::Format format, const QStyleOptionViewItem &option,
+                 TextCellKey &key) const;
 
     // The cell copied from its kept image, drawn into one first if need be;
     // false (nothing drawn) where a copy might not give the pixels the style

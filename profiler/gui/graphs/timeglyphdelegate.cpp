@@ -365,6 +365,7 @@ bool TimeGlyphDelegate::paintCachedCell(QPainter *painter, const QRect &cell, co
         drawDenseGlyph(&imagePainter, rect, dense);
         drawShareTextInFont(&imagePainter, dense.shareText, cell, rect, palette, selected);
         imagePainter.end();
+        markOpaque(made);
         image = &m_cache->insert(dense, key, made);
     }
     painter->drawImage(cell.topLeft(), *image);

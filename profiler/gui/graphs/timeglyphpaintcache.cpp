@@ -285,6 +285,20 @@ QImage CellSurface::image() const
     return made;
 }
 
+void markOpaque(QImage &image)
+{
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        return;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return;
+        }
+    }
+    image.reinterpretAsFormat(QImage::Format_RGB32);
+}
+
 void CellSurface::prepare(QPainter &imagePainter) const
 {
     imagePainter.setRenderHints(QPainter::RenderHints(renderHints));

@@ -66,6 +66,11 @@ struct CellSurface
     void prepare(QPainter &imagePainter) const;
 };
 
+// A drawn cell image made ready to be kept: a premultiplied image whose
+// every pixel is opaque is marked as RGB32, the same bytes, which the
+// raster engine copies line by line instead of blending pixel by pixel.
+void markOpaque(QImage &image);
+
 struct DenseGlyph
 {
     // Reads every stored non-empty bin of the glyph.
