@@ -133,6 +133,15 @@ QStringList columnTexts(const QTreeView *table, int column)
     return texts;
 }
 
+// The legend of the window's pie, null when it has none.
+KChart::Legend *pieLegendOf(const MemoryUsageDialog &dialog)
+{
+    for (KChart::Legend *candidate : dialog.findChildren<KChart::Legend *>())
+        if (qobject_cast<KChart::PieDiagram *>(candidate->diagram()))
+            return candidate;
+    return nullptr;
+}
+
 } // namespace
 
 class TestMemoryUsageDialog : public QObject
@@ -531,10 +540,7 @@ private slots:
     void pieLegendNamesTheProcesses()
     {
         MemoryUsageDialog dialog;
-        KChart::Legend *legend = nullptr;
-        for (KChart::Legend *candidate : dialog.findChildren<KChart::Legend *>())
-            if (qobject_cast<KChart::PieDiagram *>(candidate->diagram()))
-                legend = candidate;
+        KChart::Legend *legend = pieLegendOf(dialog);
         QVERIFY(legend);
         const auto names = [legend] {
             QStringList texts;
@@ -563,10 +569,7 @@ private slots:
     void pieLegendOfManyProcessesIsNeverWiderThanTheWindow()
     {
         MemoryUsageDialog dialog;
-        KChart::Legend *legend = nullptr;
-        for (KChart::Legend *candidate : dialog.findChildren<KChart::Legend *>())
-            if (qobject_cast<KChart::PieDiagram *>(candidate->diagram()))
-                legend = candidate;
+        KChart::Legend *legend = pieLegendOf(dialog);
         QVERIFY(legend);
         QList<QPair<int, QList<Site>>> tables;
         for (int rank = 0; rank < 300; ++rank)

@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Friend of InternStringCache: reads its statistics.
@@ -117,6 +118,31 @@ void tst_PathString::cleanPathLongText()
 // Resolves a "/"-only path lexically against a notional working directory
 // and answers where it points, so that a cleaned path can be checked to
 // name the same place as the original.
+// Four threads each intern the names "fn_0" ... "fn_199" twenty times over
+// (each with a thread front of its own when asked); what each got, in order.
+static QVector<QStringList> internOnFourThreads(int names, bool withFront)
+{
+    std::vector<std::unique_ptr<QThread>> threads;
+    QVector<QStringList> results(4);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back(QThread::create([t, names, withFront, &results] {
+            std::optional<InternStringCache::ThreadFront> front;
+            if (withFront)
+                front.emplace();
+            for (int round = 0; round < 20; ++round) {
+                for (int k = 0; k < names; ++k)
+                    results[t] << InternStringCache::intern(QStringLiteral("fn_%1").arg(k));
+            }
+        }));
+        threads.back()->start();
+    }
+    for (auto &thread : threads) {
+        if (!thread->wait(30000))
+            return {};
+    }
+    return results;
+}
+
 static QString resolveLexically(const QString &path)
 {
     QStringList stack;
@@ -511,19 +537,8 @@ void tst_PathString::internFromThreads()
 {
     InternStringCache cache;
     const int names = 200;
-    std::vector<std::unique_ptr<QThread>> threads;
-    QVector<QStringList> results(4);
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back(QThread::create([t, &results] {
-            for (int round = 0; round < 20; ++round) {
-                for (int k = 0; k < names; ++k)
-                    results[t] << InternStringCache::intern(QStringLiteral("fn_%1").arg(k));
-            }
-        }));
-        threads.back()->start();
-    }
-    for (auto &thread : threads)
-        QVERIFY(thread->wait(30000));
+    const QVector<QStringList> results = internOnFourThreads(names, false);
+    QCOMPARE(results.size(), 4);
 
     QCOMPARE(inserted(cache), names);
     QCOMPARE(hits(cache), 4 * 20 * names - names);
@@ -557,20 +572,8 @@ void tst_PathString::threadFrontFollowsTheActiveCache()
 
     // Threads with copies of their own still share the cache's one copy.
     const int names = 200;
-    std::vector<std::unique_ptr<QThread>> threads;
-    QVector<QStringList> results(4);
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back(QThread::create([t, &results] {
-            const InternStringCache::ThreadFront front;
-            for (int round = 0; round < 20; ++round) {
-                for (int k = 0; k < names; ++k)
-                    results[t] << InternStringCache::intern(QStringLiteral("fn_%1").arg(k));
-            }
-        }));
-        threads.back()->start();
-    }
-    for (auto &thread : threads)
-        QVERIFY(thread->wait(30000));
+    const QVector<QStringList> results = internOnFourThreads(names, true);
+    QCOMPARE(results.size(), 4);
     QCOMPARE(inserted(cache), names + 1);
     for (int k = 0; k < names; ++k) {
         const QString shared = InternStringCache::intern(QStringLiteral("fn_%1").arg(k));
