@@ -12,6 +12,8 @@
 // against the replies their texts give). The "ratio" counter is our time
 // over the baseline's, both the thread's processor time; "ns_per_process"
 // is ours per answer, flat when the merge is linear in the processes.
+// BM_MemoryStatisticsAsRead merges each answer soon after it is made, as the
+// program does, instead of 10^6 answers made before the clock starts.
 
 #include "bench/benchsupport.h"
 #include "debugger/gui/memory/addmemorystats.h"
@@ -116,14 +118,21 @@ private:
     QVector<QDomText> m_values[4];
 };
 
+// Each process's allocated bytes, in a shuffled order.
+std::vector<quint64> shuffledTotals(int processes)
+{
+    std::vector<quint64> order(static_cast<size_t>(processes));
+    for (int rank = 0; rank < processes; ++rank)
+        order[size_t(rank)] = 4096 * (quint64(rank) + 1);
+    std::shuffle(order.begin(), order.end(), std::mt19937(12345));
+    return order;
+}
+
 struct StatsAnswers
 {
     explicit StatsAnswers(int processes)
     {
-        std::vector<quint64> order(static_cast<size_t>(processes));
-        for (int rank = 0; rank < processes; ++rank)
-            order[size_t(rank)] = 4096 * (quint64(rank) + 1);
-        std::shuffle(order.begin(), order.end(), std::mt19937(12345));
+        const std::vector<quint64> order = shuffledTotals(processes);
         allocated = order;
         replies.reserve(processes);
         AnswerDocument document;
@@ -199,6 +208,74 @@ BENCHMARK(BM_MemoryStatisticsCollector)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
+    ->UseManualTime();
+
+// The same merge with each answer merged while it is fresh, as the system
+// model merges an answer once it is read: the answers are made a thousand
+// at a time with the clock stopped, then merged, so that the merge reads
+// replies still in the cache instead of 10^6 replies made long before.
+void BM_MemoryStatisticsAsRead(benchmark::State &state)
+{
+    constexpr int batch = 1000;
+    const int processes = int(state.range(0));
+    if (!benchsupport::madeOnce<StatsAnswers>(batch).made) {
+        state.SkipWithError("the answers made differ from those read from their texts");
+        return;
+    }
+    const std::vector<quint64> allocated = shuffledTotals(processes);
+    double ours = 0;
+    double baseline = 0;
+    for (auto _ : state) {
+        AnswerDocument document;
+        QVector<QExplicitlySharedDataPointer<Response>> fresh;
+        fresh.reserve(batch);
+        double oursNow = 0;
+        quint64 smallestKept = 0;
+        {
+            AddMemoryStats collector(restrictCount, nullptr);
+            collector.addExpectedProcesses(ProcessSet(0, processes));
+            for (int first = 0; first < processes; first += batch) {
+                fresh.clear();
+                for (int rank = first; rank < std::min(processes, first + batch); ++rank)
+                    fresh.append(QExplicitlySharedDataPointer<Response>(document.answer(rank, allocated[size_t(rank)])));
+                const double t0 = statsThreadSeconds();
+                for (const auto &reply : fresh)
+                    collector.addResponse(nullptr, reply.data());
+                oursNow += statsThreadSeconds() - t0;
+            }
+            const double t0 = statsThreadSeconds();
+            const QVector<MemoryStatisticsResponse::StatisticsTable> kept = collector.merged().records();
+            oursNow += statsThreadSeconds() - t0;
+            if (!collector.isComplete() || kept.size() != restrictCount) {
+                state.SkipWithError("the collector did not keep 16 processes");
+                break;
+            }
+            smallestKept = kept.last().item(QStringLiteral("total allocated bytes"));
+        }
+        ours += oursNow;
+        state.SetIterationTime(oursNow);
+
+        const double t0 = statsThreadSeconds();
+        std::vector<quint64> totals = allocated;
+        std::partial_sort(totals.begin(), totals.begin() + restrictCount, totals.end(), std::greater<quint64>());
+        baseline += statsThreadSeconds() - t0;
+        benchmark::DoNotOptimize(totals.data());
+        if (totals[restrictCount - 1] != smallestKept) {
+            state.SkipWithError("the collector kept other processes than the top 16");
+            break;
+        }
+    }
+    state.counters["ratio"] = baseline > 0 ? ours / baseline : 0;
+    state.counters["ns_per_process"] =
+        state.iterations() > 0 ? ours * 1e9 / double(state.iterations()) / double(processes) : 0;
+}
+BENCHMARK(BM_MemoryStatisticsAsRead)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
     ->UseManualTime();
 
 } // namespace
