@@ -33,6 +33,7 @@
 #include "launch/mpidetection.h"
 #include "libs/util/coroutine.h"
 #include "libs/util/qshutdown.h"
+#include "platform/processinfo.h"
 #include "portal/mpiversioninfo.h"
 #include "portal/portal.h"
 #include "portal/portalutils.h"
@@ -358,6 +359,7 @@ void createApplication(StartupRun &run)
     QCoreApplication::setOrganizationDomain(QString::fromLatin1(ProductInfo::makerDomain));
     QCoreApplication::setOrganizationName(QString::fromLatin1(ProductInfo::makerName));
     run.guiApplication = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+    PlatformProcess::fitThreadPoolToUsableCores();
 
     // The built-in resources are registered by the libraries that hold them.
     if (run.guiApplication && !envSwitchEnabled("NO_SPLASH"))

@@ -3,6 +3,8 @@
 // Shared pieces of the stream benchmarks: a clock, the way a ratio counter
 // is reported, and reply text that looks like what the backend sends.
 
+#include "platform/processinfo.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -83,6 +85,8 @@ qint64 xmlTokenPass(const Texts &texts)
 inline int runBenchmarks(int argc, char **argv)
 {
     keepFreedMemory();
+    // As the program does at start-up.
+    PlatformProcess::fitThreadPoolToUsableCores();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

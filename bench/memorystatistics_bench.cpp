@@ -152,6 +152,43 @@ struct StatsAnswers
     bool made = true;
 };
 
+// The smallest total of the 16 processes the collector kept; false, with the
+// benchmark's error given, when it did not keep 16.
+bool smallestKept(benchmark::State &state, const AddMemoryStats &collector, quint64 &smallest)
+{
+    const QVector<MemoryStatisticsResponse::StatisticsTable> kept = collector.merged().records();
+    if (!collector.isComplete() || kept.size() != restrictCount) {
+        state.SkipWithError("the collector did not keep 16 processes");
+        return false;
+    }
+    smallest = kept.last().item(QStringLiteral("total allocated bytes"));
+    return true;
+}
+
+// The baseline, std::partial_sort of the same totals for the top 16, timed
+// into `baseline`; false, with the error given, when its 16th is not the
+// smallest the collector kept.
+bool baselineAgrees(benchmark::State &state, const std::vector<quint64> &allocated, quint64 kept, double &baseline)
+{
+    const double t0 = statsThreadSeconds();
+    std::vector<quint64> totals = allocated;
+    std::partial_sort(totals.begin(), totals.begin() + restrictCount, totals.end(), std::greater<quint64>());
+    baseline += statsThreadSeconds() - t0;
+    benchmark::DoNotOptimize(totals.data());
+    if (totals[restrictCount - 1] != kept) {
+        state.SkipWithError("the collector kept other processes than the top 16");
+        return false;
+    }
+    return true;
+}
+
+void setCounters(benchmark::State &state, double ours, double baseline, int processes)
+{
+    state.counters["ratio"] = baseline > 0 ? ours / baseline : 0;
+    state.counters["ns_per_process"] =
+        state.iterations() > 0 ? ours * 1e9 / double(state.iterations()) / double(processes) : 0;
+}
+
 void BM_MemoryStatisticsCollector(benchmark::State &state)
 {
     const int processes = int(state.range(0));
@@ -169,37 +206,23 @@ void BM_MemoryStatisticsCollector(benchmark::State &state)
     double ours = 0;
     double baseline = 0;
     for (auto _ : state) {
-        double t0 = statsThreadSeconds();
-        quint64 smallestKept = 0;
+        const double t0 = statsThreadSeconds();
+        quint64 kept = 0;
         {
             AddMemoryStats collector(restrictCount, nullptr);
             collector.addExpectedProcesses(ProcessSet(0, processes));
             for (const auto &reply : answers.replies)
                 collector.addResponse(nullptr, reply.data());
-            const QVector<MemoryStatisticsResponse::StatisticsTable> kept = collector.merged().records();
-            if (!collector.isComplete() || kept.size() != restrictCount) {
-                state.SkipWithError("the collector did not keep 16 processes");
+            if (!smallestKept(state, collector, kept))
                 break;
-            }
-            smallestKept = kept.last().item(QStringLiteral("total allocated bytes"));
         }
         const double oursNow = statsThreadSeconds() - t0;
         ours += oursNow;
         state.SetIterationTime(oursNow);
-
-        t0 = statsThreadSeconds();
-        std::vector<quint64> totals = answers.allocated;
-        std::partial_sort(totals.begin(), totals.begin() + restrictCount, totals.end(), std::greater<quint64>());
-        baseline += statsThreadSeconds() - t0;
-        benchmark::DoNotOptimize(totals.data());
-        if (totals[restrictCount - 1] != smallestKept) {
-            state.SkipWithError("the collector kept other processes than the top 16");
+        if (!baselineAgrees(state, answers.allocated, kept, baseline))
             break;
-        }
     }
-    state.counters["ratio"] = baseline > 0 ? ours / baseline : 0;
-    state.counters["ns_per_process"] =
-        state.iterations() > 0 ? ours * 1e9 / double(state.iterations()) / double(processes) : 0;
+    setCounters(state, ours, baseline, processes);
 }
 BENCHMARK(BM_MemoryStatisticsCollector)
     ->Arg(1000)
@@ -230,7 +253,7 @@ void BM_MemoryStatisticsAsRead(benchmark::State &state)
         QVector<QExplicitlySharedDataPointer<Response>> fresh;
         fresh.reserve(batch);
         double oursNow = 0;
-        quint64 smallestKept = 0;
+        quint64 kept = 0;
         {
             AddMemoryStats collector(restrictCount, nullptr);
             collector.addExpectedProcesses(ProcessSet(0, processes));
@@ -244,30 +267,17 @@ void BM_MemoryStatisticsAsRead(benchmark::State &state)
                 oursNow += statsThreadSeconds() - t0;
             }
             const double t0 = statsThreadSeconds();
-            const QVector<MemoryStatisticsResponse::StatisticsTable> kept = collector.merged().records();
+            const bool agreed = smallestKept(state, collector, kept);
             oursNow += statsThreadSeconds() - t0;
-            if (!collector.isComplete() || kept.size() != restrictCount) {
-                state.SkipWithError("the collector did not keep 16 processes");
+            if (!agreed)
                 break;
-            }
-            smallestKept = kept.last().item(QStringLiteral("total allocated bytes"));
         }
         ours += oursNow;
         state.SetIterationTime(oursNow);
-
-        const double t0 = statsThreadSeconds();
-        std::vector<quint64> totals = allocated;
-        std::partial_sort(totals.begin(), totals.begin() + restrictCount, totals.end(), std::greater<quint64>());
-        baseline += statsThreadSeconds() - t0;
-        benchmark::DoNotOptimize(totals.data());
-        if (totals[restrictCount - 1] != smallestKept) {
-            state.SkipWithError("the collector kept other processes than the top 16");
+        if (!baselineAgrees(state, allocated, kept, baseline))
             break;
-        }
     }
-    state.counters["ratio"] = baseline > 0 ? ours / baseline : 0;
-    state.counters["ns_per_process"] =
-        state.iterations() > 0 ? ours * 1e9 / double(state.iterations()) / double(processes) : 0;
+    setCounters(state, ours, baseline, processes);
 }
 BENCHMARK(BM_MemoryStatisticsAsRead)
     ->Arg(1000)

@@ -129,7 +129,8 @@ function(corveth_benchmark name)
   # not by every build: the test build does not need them.
   add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
   add_dependencies(benchmarks ${name})
-  target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
+  # corveth-platform: benchsupport.h sizes the thread pool as the program does.
+  target_link_libraries(${name} PRIVATE benchmark::benchmark corveth-platform ${ARG_LIBS})
   corveth_use_pch(${name})
 endfunction()
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cerrno>
@@ -155,6 +156,14 @@ int usableCores()
     if (::sched_getaffinity(0, sizeof(set), &set) != 0)
         return std::max(QThread::idealThreadCount(), 1);
     return std::max(CPU_COUNT(&set), 1);
+}
+
+void fitThreadPoolToUsableCores()
+{
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int cores = usableCores();
+    if (cores < pool->maxThreadCount())
+        pool->setMaxThreadCount(cores);
 }
 
 int signalGroup(int group, int signal)

@@ -35,6 +35,12 @@ int ownGroupId();
 // at least 1.
 int usableCores();
 
+// Cuts Qt's global thread pool down to usableCores() where it has more
+// threads (Qt counts every core of the machine), so that work shared out
+// over the pool is shared for the cores that can run it. Called once at
+// start-up.
+void fitThreadPoolToUsableCores();
+
 // Sends `signal` to every process of `group` (kill(2) with -group). Returns 0
 // on success, -1 with errno set otherwise. Groups below 2 are refused.
 int signalGroup(int group, int signal);

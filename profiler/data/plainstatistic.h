@@ -158,6 +158,10 @@ private:
     bool mergePlain(const PlainStatistic &other);
     // The same for single(rank, bits, kind).
     bool mergePlainSingle(int rank, quint64 bits, Kind kind);
+    // The last step of a one-value merge into n values: the mean and M2 from
+    // the weighted square of the value's distance to the old mean and the
+    // new sum.
+    void finishSingleMerge(double weighted, double sum, quint64 n);
     // mergePlainSingle for a value of kind K (unsigned or double) into a
     // statistic whose sum, minimum and maximum take that kind (takesKind):
     // a minimum or maximum the value replaces takes its kind, the sum keeps
@@ -430,7 +434,6 @@ Q_ALWAYS_INLINE bool PlainStatistic::mergePlainSingle(int rank, quint64 bits, Ki
         m_maxKind = kind;
         m_maxRank = rank;
     }
-    const double count = double(n);
     const double value = toDouble(bits, kind);
     const double delta = value - bitsToDouble(m_mean);
     const double weighted = (delta * delta) * double(na);
@@ -443,18 +446,23 @@ Q_ALWAYS_INLINE bool PlainStatistic::mergePlainSingle(int rank, quint64 bits, Ki
         sum = bitsToDouble(m_sum) + value;
         m_sum = doubleToBits(sum);
     }
+    finishSingleMerge(weighted, sum, n);
+    return true;
+}
+
+Q_ALWAYS_INLINE void PlainStatistic::finishSingleMerge(double weighted, double sum, quint64 n)
+{
     // Both quotients in one packed division: a histogram's bins are
     // independent of each other, so their merges wait on the divider's
     // throughput, not on one another.
     double weightedOverCount;
     double mean;
-    divideBoth(weighted, sum, count, weightedOverCount, mean);
+    divideBoth(weighted, sum, double(n), weightedOverCount, mean);
     // The other's M2 is the integer 0, added as a double as merge() does.
     m_m2 = doubleToBits((bitsToDouble(m_m2) + 0.0) + weightedOverCount);
     m_varianceOfM2 = true;
     m_mean = doubleToBits(mean);
     m_count = n;
-    return true;
 }
 
 template <PlainStatistic::Kind K>
@@ -501,7 +509,6 @@ Q_ALWAYS_INLINE void PlainStatistic::mergePlainSingleOf(int rank, quint64 bits)
         m_maxKind = K;
         m_maxRank = rank;
     }
-    const double count = double(n);
     const double value = K == uintKind ? double(bits) : bitsToDouble(bits);
     const double delta = value - bitsToDouble(m_mean);
     const double weighted = (delta * delta) * double(na);
@@ -514,13 +521,7 @@ Q_ALWAYS_INLINE void PlainStatistic::mergePlainSingleOf(int rank, quint64 bits)
         sum = bitsToDouble(m_sum) + value;
         m_sum = doubleToBits(sum);
     }
-    double weightedOverCount;
-    double mean;
-    divideBoth(weighted, sum, count, weightedOverCount, mean);
-    m_m2 = doubleToBits((bitsToDouble(m_m2) + 0.0) + weightedOverCount);
-    m_varianceOfM2 = true;
-    m_mean = doubleToBits(mean);
-    m_count = n;
+    finishSingleMerge(weighted, sum, n);
 }
 
 template <PlainStatistic::Kind K>

@@ -2,7 +2,6 @@
 
 #include "common/texthelpers.h"
 #include "libs/util/pathstring.h"
-#include "platform/processinfo.h"
 #include "profiler/data/profile/profilerdata.h"
 #include "profiler/replies/profilerplayresponse.h"
 #include "profiler/workflow/heldmessages.h"
@@ -406,11 +405,11 @@ private:
     public:
         ReadAhead(const std::vector<Span> &replies, bool utf8) : m_replies(replies), m_utf8(utf8)
         {
-            // Two readings a core that can run one: with one, a core waits
-            // while this thread takes a reply. On one core nothing is read
+            // Two readings a thread of the pool (sized at start-up to the
+            // cores the process may run on): with one, a core waits while
+            // this thread takes a reply. With one thread nothing is read
             // ahead.
-            const int threads =
-                std::min(QThreadPool::globalInstance()->maxThreadCount(), PlatformProcess::usableCores());
+            const int threads = QThreadPool::globalInstance()->maxThreadCount();
             if (threads >= 2)
                 m_window = std::size_t(threads) * 2;
             m_readings.resize(m_replies.size());
