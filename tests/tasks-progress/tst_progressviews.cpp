@@ -16,6 +16,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <functional>
 
@@ -63,6 +64,33 @@ private:
     QTimer m_poll;
     QTimer m_safety;
     QWidget *m_seen = nullptr;
+};
+
+// A page of two rows over a label, as the loading page stacks its rows,
+// counting the layout requests that reach the page.
+class RowsPage : public QWidget
+{
+public:
+    explicit RowsPage(ProgressObject *first)
+    {
+        auto *layout = new QVBoxLayout(this);
+        rows[0] = new ProgressWidget(first, this);
+        rows[1] = new ProgressWidget(QStringLiteral("Calculating"), this);
+        below = new QLabel(QStringLiteral("below"), this);
+        for (QWidget *widget : {static_cast<QWidget *>(rows[0]), static_cast<QWidget *>(rows[1]), static_cast<QWidget *>(below)})
+            layout->addWidget(widget);
+        layout->addStretch(1);
+        resize(420, 260);
+    }
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            ++layoutRequests;
+        return QWidget::event(event);
+    }
+    ProgressWidget *rows[2] = {};
+    QLabel *below = nullptr;
+    int layoutRequests = 0;
 };
 
 } // namespace
@@ -254,6 +282,45 @@ private slots:
         widget.processPendingEvents();
         QCOMPARE(order, (QStringList{"first begins", "first ends", "second"}));
         QCOMPARE(widget.findChild<QProgressBar *>()->value(), 60);
+    }
+
+    // A new status text lays out its row alone; the page is laid out again
+    // only when the row's hints change, and then ends as a page built with
+    // the final texts would be, pixel for pixel.
+    void widgetTextLaysOutItsRowAlone()
+    {
+        ProgressObject object(QStringLiteral("n"), QStringLiteral("Loading"), nullptr);
+        RowsPage page(&object);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        object.receiveRunning();
+        QCoreApplication::processEvents();
+
+        const QStringList texts = {QStringLiteral("1 / 9"), QStringLiteral("2 / 9"), QStringLiteral("10 / 90"),
+                                   QStringLiteral("a much longer status text than the others"),
+                                   QStringLiteral("3 / 9"), QStringLiteral("two\nlines")};
+        int value = 0;
+        for (const QString &text : texts) {
+            const QSize hint = page.rows[0]->sizeHint();
+            const QSize minimum = page.rows[0]->minimumSizeHint();
+            page.layoutRequests = 0;
+            object.receiveProgressUpdated(value += 10, text);
+            const bool changed = page.rows[0]->sizeHint() != hint || page.rows[0]->minimumSizeHint() != minimum;
+            QCOMPARE(page.layoutRequests > 0, changed);
+        }
+        QVERIFY2(page.rows[0]->height() > page.rows[1]->height(), "the two-line text made its row taller");
+
+        ProgressObject same(QStringLiteral("n"), QStringLiteral("Loading"), nullptr);
+        same.receiveRunning();
+        same.receiveProgressUpdated(value, texts.constLast());
+        RowsPage fresh(&same);
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(page.rows[i]->geometry(), fresh.rows[i]->geometry());
+        QCOMPARE(page.below->geometry(), fresh.below->geometry());
+        QCOMPARE(page.grab().toImage(), fresh.grab().toImage());
     }
 
     void taskProgressCancel()

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QSpacerItem>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -63,6 +64,8 @@ QString currentProductName()
 
 struct ProgressWidget::Form
 {
+    // Holds the row's layout; the row widget itself has none.
+    QWidget *body = nullptr;
     QGridLayout *gridLayout = nullptr;
     QStackedWidget *finishedTickStack = nullptr;
     QWidget *finishedTickDonePage = nullptr;
@@ -102,12 +105,14 @@ void ProgressWidget::setupForm()
     setWindowTitle(QStringLiteral("Form"));
     resize(412, 50);
 
-    f.gridLayout = new QGridLayout(this);
+    f.body = new QWidget(this);
+    f.body->setObjectName(QStringLiteral("body"));
+    f.gridLayout = new QGridLayout(f.body);
     f.gridLayout->setObjectName(QStringLiteral("gridLayout"));
     const QMargins margins = f.gridLayout->contentsMargins();
     f.gridLayout->setContentsMargins(margins.left(), 0, 30, 0);
 
-    f.finishedTickStack = new QStackedWidget(this);
+    f.finishedTickStack = new QStackedWidget(f.body);
     f.finishedTickStack->setObjectName(QStringLiteral("finishedTickStack"));
     f.finishedTickStack->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
@@ -138,22 +143,85 @@ void ProgressWidget::setupForm()
 
     f.horizontalLayout = new QHBoxLayout;
     f.horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    f.labelPleaseWait = new QLabel(this);
+    f.labelPleaseWait = new QLabel(f.body);
     f.labelPleaseWait->setObjectName(QStringLiteral("labelPleaseWait"));
     f.horizontalLayout->addWidget(f.labelPleaseWait);
     f.horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    f.labelStatus = new StatusLabel(this);
+    f.labelStatus = new StatusLabel(f.body);
     f.labelStatus->setObjectName(QStringLiteral("labelStatus"));
     f.labelStatus->setMinimumSize(100, 0);
     f.labelStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     f.horizontalLayout->addWidget(f.labelStatus);
     f.gridLayout->addLayout(f.horizontalLayout, 0, 1);
 
-    f.progressBar = new QProgressBar(this);
+    f.progressBar = new QProgressBar(f.body);
     f.progressBar->setObjectName(QStringLiteral("progressBar"));
     f.progressBar->setTextVisible(false);
     f.progressBar->setInvertedAppearance(false);
     f.gridLayout->addWidget(f.progressBar, 1, 1);
+
+    // As a widget carrying this layout would be: the spacer between the
+    // texts makes the row grow sideways.
+    QSizePolicy policy = sizePolicy();
+    if (f.gridLayout->expandingDirections() & Qt::Horizontal)
+        policy.setHorizontalPolicy(QSizePolicy::Expanding);
+    if (f.gridLayout->expandingDirections() & Qt::Vertical)
+        policy.setVerticalPolicy(QSizePolicy::Expanding);
+    setSizePolicy(policy);
+    f.body->setGeometry(rect());
+    f.body->installEventFilter(this);
+}
+
+QSize ProgressWidget::sizeHint() const
+{
+    m_readHints.size = m_form->body->sizeHint();
+    return m_readHints.size;
+}
+
+QSize ProgressWidget::minimumSizeHint() const
+{
+    m_readHints.minimum = m_form->body->minimumSizeHint();
+    return m_readHints.minimum;
+}
+
+bool ProgressWidget::hasHeightForWidth() const
+{
+    m_readHints.heightForWidth = m_form->body->hasHeightForWidth();
+    return m_readHints.heightForWidth;
+}
+
+int ProgressWidget::heightForWidth(int width) const
+{
+    return m_form->body->heightForWidth(width);
+}
+
+ProgressWidget::Hints ProgressWidget::bodyHints() const
+{
+    const QWidget *body = m_form->body;
+    return {body->sizeHint(), body->minimumSizeHint(), body->hasHeightForWidth()};
+}
+
+bool ProgressWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // The inner widget's layout has just laid out the row again.
+    if (watched == m_form->body && event->type() == QEvent::LayoutRequest)
+        rowLaidOut();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ProgressWidget::resizeEvent(QResizeEvent *event)
+{
+    m_form->body->setGeometry(rect());
+    QWidget::resizeEvent(event);
+}
+
+void ProgressWidget::rowLaidOut()
+{
+    const Hints hints = bodyHints();
+    const bool changed = !(hints == m_readHints) || !(hints == m_laidOutHints);
+    m_laidOutHints = hints;
+    if (changed)
+        updateGeometry();
 }
 
 void ProgressWidget::clear()

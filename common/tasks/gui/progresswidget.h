@@ -16,6 +16,11 @@ class QStackedWidget;
 // One row of progress: a finished (tick) or aborted (cross) mark, a bold
 // please-wait text, a status text and a progress bar, following a
 // ProgressObject that it holds only weakly.
+//
+// The row's widgets sit in an inner widget of their own, so that a new text
+// lays out this row alone: the layout around the row is asked again only
+// when the row's size hints change (a status text of the same width, the
+// usual report, changes no hint of the row).
 class ProgressWidget : public QWidget
 {
     Q_OBJECT
@@ -36,6 +41,11 @@ public:
 
     ProgressObject *progressObject() const { return m_progress.data(); }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
 signals:
     void abortedAndErrorDisplayed();
 
@@ -47,12 +57,34 @@ public slots:
     void updatePleaseWaitText(const QString &text, bool processEventLoop = true);
     void updateAborted(bool processEventLoop = true);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     struct Form;
+    // What the layout around the row reads of it.
+    struct Hints
+    {
+        QSize size;
+        QSize minimum;
+        bool heightForWidth = false;
+        bool operator==(const Hints &other) const
+        {
+            return size == other.size && minimum == other.minimum && heightForWidth == other.heightForWidth;
+        }
+    };
     void setupForm();
+    Hints bodyHints() const;
+    void rowLaidOut();
 
     std::unique_ptr<Form> m_form;
     QPointer<ProgressObject> m_progress;
     bool m_processingEvents = false;
     bool m_fixedPleaseWaitText = false;
+    // The hints as last read (by the layout around the row) and as they
+    // were when the row was last laid out: the layout around is asked again
+    // when the row's hints differ from either.
+    mutable Hints m_readHints;
+    Hints m_laidOutHints;
 };
