@@ -218,7 +218,9 @@ void ProgressWidget::resizeEvent(QResizeEvent *event)
 void ProgressWidget::rowLaidOut()
 {
     const Hints hints = bodyHints();
-    const bool changed = !(hints == m_readHints) || !(hints == m_laidOutHints);
+    // A height that follows the width is not compared: the layout around
+    // then always asks again.
+    const bool changed = hints.heightForWidth || !(hints == m_readHints) || !(hints == m_laidOutHints);
     m_laidOutHints = hints;
     if (changed)
         updateGeometry();
