@@ -61,10 +61,11 @@ MultiSamplePSVModelRootItem::MultiSamplePSVModelRootItem(int processCount, const
                                                          int last, const QSharedPointer<CategoryPhylum> &regionsPhylum,
                                                          const FootprintCategoryPhylumPtr &footprintCategories,
                                                          MultiSamplePSVModelProgress *progress,
-                                                         MultiSamplePSVModelRootItem *owner)
+                                                         MultiSamplePSVModelRootItem *owner, Weighing weighing)
     : MultiSamplePSVModelItem(qMax(last - first + 1, 0))
 {
     initialiseRoot(qMax(last - first + 1, 0), processCount, regionsPhylum, footprintCategories, owner);
+    m_weighingDeferred = weighing == Weighing::OnCoresSet;
     mergeSamples(
         samples.size(), first, last, progress, [&samples](int i) -> const Sample * { return samples.at(i); },
         std::numeric_limits<int>::max(), [] {});
@@ -113,7 +114,11 @@ MultiSamplePSVModelRootItem::MultiSamplePSVModelRootItem(std::unique_ptr<MultiSa
     addSampleCounts(*wrapped, 0);
     mergeMainThreadCompactMetrics(wrapped->otherCompactMetrics());
     mergeCompactMetrics(wrapped->compactMetrics());
-    computeWindowSummaries();
+    // Above a root whose weights wait for the threads per process, so do
+    // this root's.
+    m_weighingDeferred = wrapped->m_weighingDeferred;
+    if (!m_weighingDeferred)
+        computeWindowSummaries();
     wrapped->m_owner = this;
     m_finished = true;
     // Only its debug message matters: a plain item in the tree is reported.
@@ -191,7 +196,8 @@ void MultiSamplePSVModelRootItem::finishConstruction(MultiSamplePSVModelProgress
         qDebug("Orq frame identification has been disabled by env. var. MORVANE_DISABLE_FRAME_IDENTIFICATION.");
     if (m_rawFunctionNames)
         qDebug("Orq frame renaming/promoting has been disabled by env. var. MORVANE_RAW_PSV_FUNCTION_NAMES.");
-    computeWindowSummaries();
+    if (!m_weighingDeferred)
+        computeWindowSummaries();
     m_finished = true;
     assertIsOrqPSVModelItemTree();
 }
@@ -229,6 +235,7 @@ const QVector<HitCountsScaling> &MultiSamplePSVModelRootItem::regionsByMode(int 
 void MultiSamplePSVModelRootItem::setCoresPerProcess(qint64 cores)
 {
     m_coresPerProcess = cores;
+    m_weighingDeferred = false;
     computeWindowSummaries();
 }
 
@@ -347,7 +354,8 @@ void MultiSamplePSVModelRootItem::runFinishing(double significanceFraction, Proj
         if (progress)
             progress->startFlatFunctions();
         auto functions = std::make_unique<MultiSamplePSVModelRootItem>(
-            m_processCount, QList<Sample *>(), 0, m_windowCount - 1, m_regionsPhylum, m_footprintCategories);
+            m_processCount, QList<Sample *>(), 0, m_windowCount - 1, m_regionsPhylum, m_footprintCategories, nullptr,
+            nullptr, Weighing::OnCoresSet);
         functions->setCoresPerProcess(m_coresPerProcess);
         buildFunctionsTree(functions.get(), policy, progress);
         functions->setOwner(this);
