@@ -74,7 +74,9 @@ void reserveRunsAhead(HitCountsRuns &runs, std::size_t first, std::size_t end, W
                 break;
             to = windowAt(k);
         }
-        if (to > from && from >= 0 && from < runs.windowCount())
+        // A window alone gets a run of one, not room for ten trimmed when
+        // the next run starts.
+        if (from >= 0 && from < runs.windowCount())
             runs.reserveAhead(from, to);
     }
 }
