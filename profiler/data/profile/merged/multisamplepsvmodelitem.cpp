@@ -410,8 +410,10 @@ void MultiSamplePSVModelItem::addSamples(const std::vector<std::pair<const OrqPS
         }
         node->m_mergeSlot = -1;
     };
-    // Below 2^16 visits, starting the pool costs more than sharing saves.
-    SharedRanges::forEach(nodes.size(), byNode.size(), std::size_t(1) << 16,
+    // Below 2^12 visits, starting the pool costs more than sharing saves; a
+    // visit that starts a run of its own costs a few hundred nanoseconds, so
+    // the 41,000 of a thousand windows of a few dozen frames are shared.
+    SharedRanges::forEach(nodes.size(), byNode.size(), std::size_t(1) << 12,
                           [&perNode](std::size_t i) { return perNode[i]; }, writeNode);
 }
 
