@@ -34,18 +34,30 @@ QVector<HitCountsScaling> unscaledWeights(const CategoryPhylum *phylum, int wind
 // all-cores and main-thread counts: the first two scopes are computed, the
 // third keeps the unscaled records. Every window starts from one unscaled
 // record, shared until a scope writes to it; the windows are shared out over
-// the thread pool, each writing only its own three records.
+// the thread pool, each writing only its own three records. A window that
+// holds no counts at all takes the scalings of no counts, worked out once.
 void computeFamilyScalings(const CategoryPhylum *phylum, QVector<HitCountsScaling> (&weights)[3],
                            const HitCountsRuns &hits, const HitCountsRuns &mainThreadHits, int windowCount,
                            int processCount, qint64 capacity, int coresPerProcess)
 {
     const HitCountsScaling unscaled(phylum, processCount);
+    HitCountsScaling ofNoCounts[2] = {unscaled, unscaled};
+    for (int variant = 0; variant < 2; ++variant) {
+        computeHitCountsScaling(phylum, hits.emptyValue(), mainThreadHits.emptyValue(), ofNoCounts[variant],
+                                capacity, coresPerProcess, variant);
+    }
     HitCountsScaling *const rows[3] = {weights[0].data(), weights[1].data(), weights[2].data()};
     constexpr std::size_t sharedFromWindows = 256;
     SharedRanges::forEach(
         std::size_t(qMax(windowCount, 0)), std::size_t(qMax(windowCount, 0)), sharedFromWindows,
         [](std::size_t) { return 1; },
         [&](std::size_t window) {
+            if (!hits.isStored(int(window)) && !mainThreadHits.isStored(int(window))) {
+                rows[0][window] = ofNoCounts[0];
+                rows[1][window] = ofNoCounts[1];
+                rows[2][window] = unscaled;
+                return;
+            }
             for (HitCountsScaling *row : rows)
                 row[window] = unscaled;
             for (int variant = 0; variant < 2; ++variant) {
