@@ -340,6 +340,11 @@ OrqPSVModelItem *OrqPSVModelItem::findChildWithSpecial(const Position &position,
     return static_cast<OrqPSVModelItem *>(
         firstChildMatching(position.function, position.line, position.column, position.address,
                            AddressMatch::Exact, [&](const PSVModelItem &child) {
+            // Equal positions have equal numbers: a sibling at another line
+            // is passed over before its type and its names are compared.
+            const Position &at = child.position();
+            if (at.line != position.line || at.column != position.column || at.address != position.address)
+                return false;
             auto *item = dynamic_cast<const OrqPSVModelItem *>(&child);
             return item && specialKindsMatch(item->specialKind(), kind) && item->position() == position;
         }));

@@ -175,34 +175,16 @@ public:
     // extra (below 0 counts as 0) asks for that many more windows at once,
     // up to the next run or the last window. Windows outside
     // 0..windowCount-1 throw std::out_of_range.
-    T &at(int window, int extra = -1)
-    {
-        if (window < 0 || window >= mWindowCount)
-            throw std::out_of_range("WindowRuns::at: window " + std::to_string(window) + " outside 0.."
-                                    + std::to_string(mWindowCount - 1));
-        if (extra < 0)
-            extra = 0;
-        // Writers fill windows in order, so the search starts at the last run.
-        RunPosition hint = runCount() - 1;
-        if (hint < 0)
-            hint = runCount();
-        RunPosition found = runCount();
-        findChunk(window, hint, found);
-        if (hint != runCount() && hint == found)
-            return mRuns[found].values[std::size_t(window - mRuns[found].firstWindow)];
-        const int limit = found < runCount() ? mRuns[found].firstWindow : mWindowCount;
-        if (hint != runCount() && window < mRuns[hint].firstWindow + mRuns[hint].size() + 2)
-            return extendRun(mRuns[hint], window, extra, limit);
-        return insertRun(found, window, extra, limit);
-    }
+    T &at(int window, int extra = -1) { return valueMade(window, extra, 0); }
 
     // The windows first..last (first <= last) come next, written in window
     // order: the value of first is made as at() makes it, and the run that
     // holds it gets room for the windows up to last at once (up to the next
-    // run or the last window), so that writing them moves no value.
+    // run or the last window), so that writing them moves no value. A run
+    // that starts at first gets that room and no more.
     T &reserveAhead(int first, int last)
     {
-        T &value = at(first);
+        T &value = valueMade(first, -1, last - first + 1);
         const int held = runHolding(first);
         WindowRun &run = mRuns[std::size_t(held)];
         const int limit = held + 1 < runCount() ? mRuns[std::size_t(held + 1)].firstWindow : mWindowCount;
@@ -384,6 +366,29 @@ private:
         return high;
     }
 
+    // at() with the room a new run starts with: `room` windows when above 0
+    // (up to the next run or the last window), else up to ten.
+    T &valueMade(int window, int extra, int room)
+    {
+        if (window < 0 || window >= mWindowCount)
+            throw std::out_of_range("WindowRuns::at: window " + std::to_string(window) + " outside 0.."
+                                    + std::to_string(mWindowCount - 1));
+        if (extra < 0)
+            extra = 0;
+        // Writers fill windows in order, so the search starts at the last run.
+        RunPosition hint = runCount() - 1;
+        if (hint < 0)
+            hint = runCount();
+        RunPosition found = runCount();
+        findChunk(window, hint, found);
+        if (hint != runCount() && hint == found)
+            return mRuns[found].values[std::size_t(window - mRuns[found].firstWindow)];
+        const int limit = found < runCount() ? mRuns[found].firstWindow : mWindowCount;
+        if (hint != runCount() && window < mRuns[hint].firstWindow + mRuns[hint].size() + 2)
+            return extendRun(mRuns[hint], window, extra, limit);
+        return insertRun(found, window, extra, limit, room);
+    }
+
     T &extendRun(WindowRun &run, int window, int extra, int limit)
     {
         const int newLast = std::min(window + extra, limit - 1);
@@ -403,13 +408,13 @@ private:
         return run.values[std::size_t(window - run.firstWindow)];
     }
 
-    T &insertRun(RunPosition before, int window, int extra, int limit)
+    T &insertRun(RunPosition before, int window, int extra, int limit, int room)
     {
         if (before > 0)
             mRuns[std::size_t(before - 1)].values.shrink_to_fit();
         WindowRun run;
         run.firstWindow = window;
-        run.values.reserve(std::size_t(std::min(mWindowCount - window, 10)));
+        run.values.reserve(std::size_t(room > 0 ? std::min(limit - window, room) : std::min(mWindowCount - window, 10)));
         run.values.resize(std::size_t(std::min(extra + 1, limit - window)), mEmpty);
         const auto inserted = mRuns.insert(mRuns.begin() + before, std::move(run));
         return inserted->values.front();

@@ -108,12 +108,20 @@ void ProfilerData::collectSourcePositions(const PSVModelItem *item)
     if (!item)
         return;
     std::vector<const PSVModelItem *> pending{item};
+    // A frame's callees mostly lie in its file: the file's entry is looked
+    // up again only when the file changes.
+    QString lastFile;
+    QSet<int> *lines = nullptr;
     while (!pending.empty()) {
         const PSVModelItem *current = pending.back();
         pending.pop_back();
         const QString file = current->position().file.filePath();
-        m_sourceFiles.insert(file);
-        m_sourceLinesByFile[file].insert(current->position().line);
+        if (!lines || file != lastFile) {
+            m_sourceFiles.insert(file);
+            lines = &m_sourceLinesByFile[file];
+            lastFile = file;
+        }
+        lines->insert(current->position().line);
         for (int i = current->childCount() - 1; i >= 0; --i)
             pending.push_back(current->child(i));
     }

@@ -52,9 +52,10 @@ MultiSamplePSVModelRootItem *ProfilerData::buildCpuTree(ProjectFilesIndex *index
     const QSharedPointer<CategoryPhylum> regionsPhylum =
         regionsPolicy ? regionsPolicy->phylum() : QSharedPointer<CategoryPhylum>();
 
-    auto root = std::make_unique<MultiSamplePSVModelRootItem>(m_profiledRankCount, m_samples, first, last,
-                                                              regionsPhylum, m_footprintCategories,
-                                                              progress);
+    // The weights are worked out once, when the threads per process are set.
+    auto root = std::make_unique<MultiSamplePSVModelRootItem>(
+        m_profiledRankCount, m_samples, first, last, regionsPhylum, m_footprintCategories, progress, nullptr,
+        MultiSamplePSVModelRootItem::Weighing::OnCoresSet);
     if (isCancelled(progress))
         return nullptr;
 

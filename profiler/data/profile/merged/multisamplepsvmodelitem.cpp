@@ -51,32 +51,55 @@ quint32 storesWritten(const SampleCounts &c)
     return stores;
 }
 
-// Gives a store room for the windows that the visits first..end-1 (in
-// window order) will write: each stretch of windows that at() would keep in
-// one run is reserved before its first window is written. writes tells
-// which visits write the store.
+// Gives a store room for the windows that the visits up to end (in window
+// order) will write: each stretch of windows that at() would keep in one
+// run is reserved when writing reaches its first window, so that the run
+// being written stays the store's last. writes tells which visits write
+// the store.
 template<typename WindowAt, typename Writes>
-void reserveRunsAhead(HitCountsRuns &runs, std::size_t first, std::size_t end, WindowAt windowAt, Writes writes)
+class RunsReserver
 {
-    std::size_t k = first;
-    while (k < end) {
-        if (!writes(k)) {
-            ++k;
-            continue;
-        }
-        const int from = windowAt(k);
+public:
+    RunsReserver(HitCountsRuns &runs, std::size_t end, WindowAt windowAt, Writes writes)
+        : m_runs(runs), m_end(end), m_windowAt(windowAt), m_writes(writes)
+    {
+    }
+
+    // Called for each visit k, in order, before it is written.
+    void reach(std::size_t k)
+    {
+        if (k < m_stretchEnd || !m_writes(k))
+            return;
+        const int from = m_windowAt(k);
         int to = from;
-        for (++k; k < end; ++k) {
-            if (!writes(k))
+        for (++k; k < m_end; ++k) {
+            if (!m_writes(k))
                 continue;
             // A window one or two past the run's end extends it.
-            if (windowAt(k) > to + 2)
+            if (m_windowAt(k) > to + 2)
                 break;
-            to = windowAt(k);
+            to = m_windowAt(k);
         }
-        if (to > from && from >= 0 && from < runs.windowCount())
-            runs.reserveAhead(from, to);
+        m_stretchEnd = k;
+        // A window alone gets a run of one, not room for ten trimmed when
+        // the next run starts.
+        if (from >= 0 && from < m_runs.windowCount())
+            m_runs.reserveAhead(from, to);
     }
+
+private:
+    HitCountsRuns &m_runs;
+    std::size_t m_end = 0;
+    WindowAt m_windowAt;
+    Writes m_writes;
+    // The visits before it are in stretches already reserved.
+    std::size_t m_stretchEnd = 0;
+};
+
+template<typename WindowAt, typename Writes>
+RunsReserver<WindowAt, Writes> runsReserver(HitCountsRuns &runs, std::size_t end, WindowAt windowAt, Writes writes)
+{
+    return RunsReserver<WindowAt, Writes>(runs, end, windowAt, writes);
 }
 
 quint32 threadKindOfSpecial(quint32 kind, quint32 parentThreadKind)
@@ -396,20 +419,25 @@ void MultiSamplePSVModelItem::addSamples(const std::vector<std::pair<const OrqPS
         const std::size_t end = std::size_t(start[i]);
         std::size_t next = end - std::size_t(perNode[i]);
         const auto windowAt = [&byNode](std::size_t k) { return byNode[k].window; };
-        reserveRunsAhead(node->m_windowCounts, next, end, windowAt,
-                         [&byNode](std::size_t k) { return (byNode[k].stores & WritesCores) != 0; });
-        reserveRunsAhead(node->m_windowMainThreadCounts, next, end, windowAt,
-                         [&byNode](std::size_t k) { return (byNode[k].stores & WritesMainThreads) != 0; });
+        auto cores = runsReserver(node->m_windowCounts, end, windowAt,
+                                  [&byNode](std::size_t k) { return (byNode[k].stores & WritesCores) != 0; });
+        auto mainThreads = runsReserver(node->m_windowMainThreadCounts, end, windowAt, [&byNode](std::size_t k) {
+            return (byNode[k].stores & WritesMainThreads) != 0;
+        });
         for (; next < end; ++next) {
             // The sample nodes lie anywhere: the next ones are asked for early.
             if (next + 8 < end)
                 __builtin_prefetch(byNode[next + 8].sample);
+            cores.reach(next);
+            mainThreads.reach(next);
             node->addSampleData(*byNode[next].sample, byNode[next].window);
         }
         node->m_mergeSlot = -1;
     };
-    // Below 2^16 visits, starting the pool costs more than sharing saves.
-    SharedRanges::forEach(nodes.size(), byNode.size(), std::size_t(1) << 16,
+    // Below 2^12 visits, starting the pool costs more than sharing saves; a
+    // visit that starts a run of its own costs a few hundred nanoseconds, so
+    // the 41,000 of a thousand windows of a few dozen frames are shared.
+    SharedRanges::forEach(nodes.size(), byNode.size(), std::size_t(1) << 12,
                           [&perNode](std::size_t i) { return perNode[i]; }, writeNode);
 }
 

@@ -34,18 +34,30 @@ QVector<HitCountsScaling> unscaledWeights(const CategoryPhylum *phylum, int wind
 // all-cores and main-thread counts: the first two scopes are computed, the
 // third keeps the unscaled records. Every window starts from one unscaled
 // record, shared until a scope writes to it; the windows are shared out over
-// the thread pool, each writing only its own three records.
+// the thread pool, each writing only its own three records. A window that
+// holds no counts at all takes the scalings of no counts, worked out once.
 void computeFamilyScalings(const CategoryPhylum *phylum, QVector<HitCountsScaling> (&weights)[3],
                            const HitCountsRuns &hits, const HitCountsRuns &mainThreadHits, int windowCount,
                            int processCount, qint64 capacity, int coresPerProcess)
 {
     const HitCountsScaling unscaled(phylum, processCount);
+    HitCountsScaling ofNoCounts[2] = {unscaled, unscaled};
+    for (int variant = 0; variant < 2; ++variant) {
+        computeHitCountsScaling(phylum, hits.emptyValue(), mainThreadHits.emptyValue(), ofNoCounts[variant],
+                                capacity, coresPerProcess, variant);
+    }
     HitCountsScaling *const rows[3] = {weights[0].data(), weights[1].data(), weights[2].data()};
     constexpr std::size_t sharedFromWindows = 256;
     SharedRanges::forEach(
         std::size_t(qMax(windowCount, 0)), std::size_t(qMax(windowCount, 0)), sharedFromWindows,
         [](std::size_t) { return 1; },
         [&](std::size_t window) {
+            if (!hits.isStored(int(window)) && !mainThreadHits.isStored(int(window))) {
+                rows[0][window] = ofNoCounts[0];
+                rows[1][window] = ofNoCounts[1];
+                rows[2][window] = unscaled;
+                return;
+            }
             for (HitCountsScaling *row : rows)
                 row[window] = unscaled;
             for (int variant = 0; variant < 2; ++variant) {
@@ -61,10 +73,11 @@ MultiSamplePSVModelRootItem::MultiSamplePSVModelRootItem(int processCount, const
                                                          int last, const QSharedPointer<CategoryPhylum> &regionsPhylum,
                                                          const FootprintCategoryPhylumPtr &footprintCategories,
                                                          MultiSamplePSVModelProgress *progress,
-                                                         MultiSamplePSVModelRootItem *owner)
+                                                         MultiSamplePSVModelRootItem *owner, Weighing weighing)
     : MultiSamplePSVModelItem(qMax(last - first + 1, 0))
 {
     initialiseRoot(qMax(last - first + 1, 0), processCount, regionsPhylum, footprintCategories, owner);
+    m_weighingDeferred = weighing == Weighing::OnCoresSet;
     mergeSamples(
         samples.size(), first, last, progress, [&samples](int i) -> const Sample * { return samples.at(i); },
         std::numeric_limits<int>::max(), [] {});
@@ -113,7 +126,11 @@ MultiSamplePSVModelRootItem::MultiSamplePSVModelRootItem(std::unique_ptr<MultiSa
     addSampleCounts(*wrapped, 0);
     mergeMainThreadCompactMetrics(wrapped->otherCompactMetrics());
     mergeCompactMetrics(wrapped->compactMetrics());
-    computeWindowSummaries();
+    // Above a root whose weights wait for the threads per process, so do
+    // this root's.
+    m_weighingDeferred = wrapped->m_weighingDeferred;
+    if (!m_weighingDeferred)
+        computeWindowSummaries();
     wrapped->m_owner = this;
     m_finished = true;
     // Only its debug message matters: a plain item in the tree is reported.
@@ -191,7 +208,8 @@ void MultiSamplePSVModelRootItem::finishConstruction(MultiSamplePSVModelProgress
         qDebug("Orq frame identification has been disabled by env. var. MORVANE_DISABLE_FRAME_IDENTIFICATION.");
     if (m_rawFunctionNames)
         qDebug("Orq frame renaming/promoting has been disabled by env. var. MORVANE_RAW_PSV_FUNCTION_NAMES.");
-    computeWindowSummaries();
+    if (!m_weighingDeferred)
+        computeWindowSummaries();
     m_finished = true;
     assertIsOrqPSVModelItemTree();
 }
@@ -229,6 +247,7 @@ const QVector<HitCountsScaling> &MultiSamplePSVModelRootItem::regionsByMode(int 
 void MultiSamplePSVModelRootItem::setCoresPerProcess(qint64 cores)
 {
     m_coresPerProcess = cores;
+    m_weighingDeferred = false;
     computeWindowSummaries();
 }
 
@@ -347,7 +366,8 @@ void MultiSamplePSVModelRootItem::runFinishing(double significanceFraction, Proj
         if (progress)
             progress->startFlatFunctions();
         auto functions = std::make_unique<MultiSamplePSVModelRootItem>(
-            m_processCount, QList<Sample *>(), 0, m_windowCount - 1, m_regionsPhylum, m_footprintCategories);
+            m_processCount, QList<Sample *>(), 0, m_windowCount - 1, m_regionsPhylum, m_footprintCategories, nullptr,
+            nullptr, Weighing::OnCoresSet);
         functions->setCoresPerProcess(m_coresPerProcess);
         buildFunctionsTree(functions.get(), policy, progress);
         functions->setOwner(this);

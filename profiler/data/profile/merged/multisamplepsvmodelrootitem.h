@@ -31,6 +31,12 @@ class MultiSamplePSVModelRootItem : public MultiSamplePSVModelItem
     Q_DECLARE_TR_FUNCTIONS(MultiSamplePSVModelRootItem)
 
 public:
+    // When a merging constructor works out the root's weights: once the
+    // windows are merged, or not until setCoresPerProcess(), for a builder
+    // that sets the threads per process straight after construction (the
+    // weights of one cores-per-process would be thrown away unread).
+    enum class Weighing { OnConstruction, OnCoresSet };
+
     // Merges the CPU trees of samples[first..last] as windows 0.. of the
     // root. With a progress object that is cancelled part way the root is
     // left unfinished (isFinished() false). `owner` is the root whose
@@ -39,7 +45,8 @@ public:
                                 const QSharedPointer<CategoryPhylum> &regionsPhylum,
                                 const FootprintCategoryPhylumPtr &footprintCategories,
                                 MultiSamplePSVModelProgress *progress = nullptr,
-                                MultiSamplePSVModelRootItem *owner = nullptr);
+                                MultiSamplePSVModelRootItem *owner = nullptr,
+                                Weighing weighing = Weighing::OnConstruction);
     // The same over variants holding Sample values; a variant that holds
     // none stands for an empty sample.
     MultiSamplePSVModelRootItem(int processCount, const QVariantList &samples, int first, int last,
@@ -132,6 +139,8 @@ private:
     QVector<HitCountsScaling> m_regionWeights[3];
     bool m_built = false;
     bool m_finished = false;
+    // The weights wait for setCoresPerProcess() (Weighing::OnCoresSet).
+    bool m_weighingDeferred = false;
     bool m_frameIdentificationDisabled = false;
     bool m_rawFunctionNames = false;
     CompactScalarMetricMap m_treeCompactMetrics;
