@@ -16,20 +16,13 @@
 // The ratio counters are our time over the baseline's, all measured in the
 // same iteration.
 
-#include "app/debuggertool.h"
 #include "app/services.h"
 #include "bench/benchsupport.h"
-#include "common/productpaths.h"
-#include "config/argparser.h"
-#include "config/kyrconfig.h"
-#include "debugger/gui/shellservices.h"
-#include "gui/mainwindow.h"
-#include "gui/morvanetoolwithlogic.h"
+#include "bench/profilerwindow.h"
 #include "portal/portal.h"
 #include "profiler/data/profile/profilerdata.h"
 #include "profiler/data/sample.h"
 #include "profiler/gui/orqmaingui.h"
-#include "profiler/gui/profilertool.h"
 
 #include <QApplication>
 #include <QFile>
@@ -117,34 +110,7 @@ struct BenchFiles
     }
 };
 
-// The profiler's window as the program builds it, with a home of its own.
-struct Window
-{
-    QTemporaryDir home;
-    std::unique_ptr<KyrConfig> config;
-    OrqMainGUI *gui = nullptr;
-
-    Window()
-    {
-        ProductPaths::instance()->setUserConfigDirectory(home.filePath(QStringLiteral(".morvane")));
-        config = std::make_unique<KyrConfig>(home.filePath(QStringLiteral("system.conf")),
-                                             home.filePath(QStringLiteral("user.conf")));
-        MainGUI::setDebuggerTool(DebuggerTool::instance());
-        MainGUI::setProfilerTool(ProfilerTool::instance());
-        ShellServices::install();
-        MorvaneTool::setCurrent(ProfilerTool::instance());
-        ArgParser::setInstance(
-            ProfilerTool::instance()->createArgParser({QStringLiteral("corveth"), QStringLiteral("--tool=orq")}, 0));
-        gui = qobject_cast<OrqMainGUI *>(MorvaneToolWithLogic::createCurrentMainGUI(ArgParser::instance()));
-        MainWindow::instance()->show();
-    }
-
-    ~Window()
-    {
-        if (MorvaneToolWithLogic *tool = MorvaneToolWithLogic::current())
-            tool->deleteMainGUI();
-    }
-};
+using Window = benchsupport::ProfilerWindow;
 
 BenchFiles &files(int windows)
 {

@@ -1,0 +1,62 @@
+#pragma once
+
+// The profiler's main window as the program builds it, with a home of its
+// own, for the benchmarks that open profiles in it.
+
+#include "app/debuggertool.h"
+#include "common/productpaths.h"
+#include "config/argparser.h"
+#include "config/kyrconfig.h"
+#include "debugger/gui/shellservices.h"
+#include "gui/mainwindow.h"
+#include "gui/morvanetoolwithlogic.h"
+#include "profiler/gui/orqmaingui.h"
+#include "profiler/gui/profilertool.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace benchsupport {
+
+struct ProfilerWindow
+{
+    QTemporaryDir home;
+    std::unique_ptr<KyrConfig> config;
+    OrqMainGUI *gui = nullptr;
+
+    ProfilerWindow()
+    {
+        ProductPaths::instance()->setUserConfigDirectory(home.filePath(QStringLiteral(".morvane")));
+        config = std::make_unique<KyrConfig>(home.filePath(QStringLiteral("system.conf")),
+                                             home.filePath(QStringLiteral("user.conf")));
+        MainGUI::setDebuggerTool(DebuggerTool::instance());
+        MainGUI::setProfilerTool(ProfilerTool::instance());
+        ShellServices::install();
+        MorvaneTool::setCurrent(ProfilerTool::instance());
+        ArgParser::setInstance(
+            ProfilerTool::instance()->createArgParser({QStringLiteral("corveth"), QStringLiteral("--tool=orq")}, 0));
+        gui = qobject_cast<OrqMainGUI *>(MorvaneToolWithLogic::createCurrentMainGUI(ArgParser::instance()));
+        MainWindow::instance()->show();
+        // What the window queues for its start (its workflow's first state
+        // among it) runs before the first open, as it does in the program,
+        // where a file is opened from the running event loop.
+        QElapsedTimer settling;
+        settling.start();
+        while (settling.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+
+    ~ProfilerWindow()
+    {
+        if (MorvaneToolWithLogic *tool = MorvaneToolWithLogic::current())
+            tool->deleteMainGUI();
+    }
+
+    ProfilerWindow(const ProfilerWindow &) = delete;
+    ProfilerWindow &operator=(const ProfilerWindow &) = delete;
+};
+
+} // namespace benchsupport
