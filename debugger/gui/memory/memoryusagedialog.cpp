@@ -5,6 +5,7 @@
 #include "libs/util/savefile.h"
 #include "debugger/gui/control/pausequery.h"
 #include "debugger/gui/memory/addmemoryusageaction.h"
+#include "debugger/gui/memory/allocationtabledelegate.h"
 #include "debugger/gui/memory/allocationtableitem.h"
 #include "debugger/gui/memory/allocationtablemodel.h"
 #include "debugger/gui/memory/memkindutil.h"
@@ -193,6 +194,8 @@ MemoryUsageDialog::MemoryUsageDialog(QWidget *parent)
     QTreeView *table = ui->mAllocationsList;
     m_allocations = new AllocationTableModel(this);
     table->setModel(m_allocations);
+    m_tableDelegate = new AllocationTableDelegate(table);
+    table->setItemDelegate(m_tableDelegate);
     table->setSortingEnabled(true);
     table->setAllColumnsShowFocus(true);
     table->sortByColumn(AllocationTableItem::RankColumn, Qt::AscendingOrder);
@@ -415,8 +418,7 @@ void MemoryUsageDialog::memoryUsageResult(const MemoryUsageResponse *usage)
 {
     if (usage) {
         m_usageTable = usageTable(*usage);
-        for (const MemoryUsageRow &table : usage->items())
-            addData(table.rank, table);
+        keepTables(usage->items());
     }
     ui->tableFullLabel->setVisible(usage && usage->isFull());
     dataComplete();
@@ -471,35 +473,73 @@ void MemoryUsageDialog::closeEvent(QCloseEvent *event)
 
 QString MemoryUsageDialog::usageTable(const MemoryUsageResponse &usage)
 {
-    QStringList lines{tr("Rank\tTotal bytes\tAllocations\tOther bytes\tOther allocations")};
-    for (const MemoryUsageRow &row : usage.items())
-        lines << QStringLiteral("%1\t%2\t%3\t%4\t%5")
-                     .arg(row.rank)
-                     .arg(row.totalSize)
-                     .arg(row.totalCount)
-                     .arg(row.otherSize)
-                     .arg(row.otherCount);
-    return lines.join(QLatin1Char('\n'));
+    // One line a process: rank, total bytes and allocations, other bytes and
+    // allocations, tab-separated.
+    QString lines = tr("Rank\tTotal bytes\tAllocations\tOther bytes\tOther allocations");
+    lines.reserve(lines.size() + usage.items().size() * 40);
+    const QLatin1Char tab('\t');
+    for (const MemoryUsageRow &row : usage.items()) {
+        lines += QLatin1Char('\n');
+        lines += QString::number(row.rank);
+        lines += tab;
+        lines += QString::number(row.totalSize);
+        lines += tab;
+        lines += QString::number(row.totalCount);
+        lines += tab;
+        lines += QString::number(row.otherSize);
+        lines += tab;
+        lines += QString::number(row.otherCount);
+    }
+    return lines;
 }
 
 void MemoryUsageDialog::addData(int process, MemoryUsageRow table)
 {
     const QString word = ranksWord();
     ui->mStatusLabel->setText(tr("Received %1 %2's data...").arg(word).arg(process));
+    setShowMemoryKindControls(anyMemoryKind(table));
+    keepTable(process, std::move(table), RankNames{word});
+}
+
+MemoryUsageDialog::RankNames::RankNames(const QString &ranks)
+    : ranksWord(ranks)
+    , shortPattern(tr("%1"))
+    , longPattern(tr("%1 %2"))
+{
+}
+
+bool MemoryUsageDialog::anyMemoryKind(const MemoryUsageRow &table)
+{
+    return std::any_of(table.memkindItems.cbegin(), table.memkindItems.cend(),
+                       [](const MemoryUsageResponse::UsageItem &item) { return !item.memkind.isEmpty(); });
+}
+
+void MemoryUsageDialog::keepTable(int process, MemoryUsageRow table, const RankNames &names)
+{
     ++m_receivedCount;
-
     RankUsage usage;
-    usage.shortName = tr("%1").arg(process);
-    usage.longName = tr("%1 %2").arg(word).arg(process);
-
-    const bool anyKind = std::any_of(table.memkindItems.cbegin(), table.memkindItems.cend(),
-                                     [](const MemoryUsageResponse::UsageItem &item) {
-                                         return !item.memkind.isEmpty();
-                                     });
-    setShowMemoryKindControls(anyKind);
-
+    usage.shortName = names.shortPattern.arg(process);
+    usage.longName = names.longPattern.arg(names.ranksWord).arg(process);
     usage.table = m_showDefault && m_showMemkind ? std::move(table) : filteredTable(table);
-    m_usage.insert(process, usage);
+    // The ranks mostly come in order: each then goes after the last.
+    if (m_usage.isEmpty() || m_usage.lastKey() < process)
+        m_usage.insert(m_usage.constEnd(), process, usage);
+    else
+        m_usage.insert(process, usage);
+}
+
+void MemoryUsageDialog::keepTables(const QVector<MemoryUsageRow> &tables)
+{
+    // As addData does for each table in turn, the status text aside: it is
+    // cleared when the data is complete, before the window paints again.
+    if (tables.isEmpty())
+        return;
+    const RankNames names(ranksWord());
+    for (const MemoryUsageRow &table : tables)
+        keepTable(table.rank, table, names);
+    const MemoryUsageRow &last = tables.constLast();
+    ui->mStatusLabel->setText(tr("Received %1 %2's data...").arg(names.ranksWord).arg(last.rank));
+    setShowMemoryKindControls(anyMemoryKind(last));
 }
 
 MemoryUsageRow MemoryUsageDialog::filteredTable(const MemoryUsageRow &table) const
@@ -572,8 +612,10 @@ void MemoryUsageDialog::dataComplete()
     const int sample = table->header()->resizeContentsPrecision();
     if (sample > 0)
         m_allocations->setRowLimit(2 * sample);
+    m_tableDelegate->beginMeasuring();
     for (int column = 0; column < AllocationTableItem::MemoryKindColumn; ++column)
         table->resizeColumnToContents(column);
+    m_tableDelegate->endMeasuring();
     if (sample > 0)
         m_allocations->setRowLimit(-1);
     table->header()->setSortIndicatorShown(true);
@@ -690,9 +732,13 @@ void MemoryUsageDialog::updateGraphicalData()
     for (auto usage = m_usage.cbegin(); usage != m_usage.cend(); ++usage)
         items += size_t(usage->table.usageItems.size());
     itemSites.reserve(items);
-    for (int rank : qAsConst(m_rankOrder)) {
-        const RankUsage &usage = m_usage[rank];
-        for (const MemoryUsageResponse::UsageItem &item : usage.table.usageItems) {
+    // The kept table of each bar, found once.
+    std::vector<const RankUsage *> ordered;
+    ordered.reserve(size_t(m_rankOrder.size()));
+    for (int rank : qAsConst(m_rankOrder))
+        ordered.push_back(&m_usage[rank]);
+    for (const RankUsage *usage : ordered) {
+        for (const MemoryUsageResponse::UsageItem &item : usage->table.usageItems) {
             auto known = siteOfKey.find(item.key);
             if (known == siteOfKey.end()) {
                 known = siteOfKey.insert(item.key, int(totals.size()));
@@ -727,7 +773,7 @@ void MemoryUsageDialog::updateGraphicalData()
     m_processToSeries.clear();
     for (int i = 0; i < m_rankOrder.size(); ++i) {
         const int rank = m_rankOrder.at(i);
-        const RankUsage &usage = m_usage[rank];
+        const RankUsage &usage = *ordered[size_t(i)];
         addSeriesLabels(usage.longName, usage.shortName);
         m_processToSeries.insert(rank, i);
         m_seriesToProcess.insert(i, rank);
@@ -764,7 +810,7 @@ void MemoryUsageDialog::updateGraphicalData()
     qreal tallest = 0;
     size_t itemAt = 0;
     for (int series = 0; series < processes; ++series) {
-        const RankUsage &usage = m_usage[m_rankOrder.at(series)];
+        const RankUsage &usage = *ordered[size_t(series)];
         QVector<MultipleAllocations> cells(ranked);
         quint64 remainder = 0;
         // A site's cell sums its items, the text the last one seen.
@@ -815,7 +861,7 @@ void MemoryUsageDialog::updateGraphicalData()
     const QSignalBlocker barQuiet(m_barModel);
     static_cast<UsagePieModel *>(m_pieModel)->setColumnNames(m_longNames);
     for (int series = 0; series < processes; ++series) {
-        const RankUsage &usage = m_usage[m_rankOrder.at(series)];
+        const RankUsage &usage = *ordered[size_t(series)];
         m_pieModel->setData(m_pieModel->index(0, series), double(usage.table.totalSize), Qt::EditRole);
         addToGraphicalView(series, bars[size_t(series)].first, bars[size_t(series)].second);
     }
