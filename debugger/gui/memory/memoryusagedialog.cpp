@@ -111,6 +111,47 @@ struct UsageSiteTotal
     quint64 bytes = 0;
 };
 
+// The sites of the kept tables numbered by their keys. Equal keys of one
+// reply share one string (the reply reads them so): a key is found by its
+// string's address first, in a small table of the addresses seen last, and
+// by its text only for an address not in that table.
+class UsageSiteNumbers
+{
+public:
+    explicit UsageSiteNumbers(std::vector<UsageSiteTotal> &totals)
+        : m_totals(totals)
+    {
+    }
+
+    int siteOf(const QString &key)
+    {
+        const QChar *text = key.constData();
+        Seen &seen = m_seen[(quintptr(text) >> 4) & (seenSlots - 1)];
+        if (seen.text == text && seen.size == key.size())
+            return seen.site;
+        auto known = m_byKey.constFind(key);
+        if (known == m_byKey.constEnd()) {
+            known = m_byKey.insert(key, int(m_totals.size()));
+            m_totals.push_back(UsageSiteTotal{key});
+        }
+        seen = Seen{text, key.size(), known.value()};
+        return known.value();
+    }
+
+private:
+    struct Seen
+    {
+        const QChar *text = nullptr;
+        int size = -1;
+        int site = -1;
+    };
+    static constexpr size_t seenSlots = 4096;
+
+    std::vector<UsageSiteTotal> &m_totals;
+    QHash<QString, int> m_byKey;
+    std::vector<Seen> m_seen = std::vector<Seen>(seenSlots);
+};
+
 // The pie's model: one column per process, the processes' names its
 // column headers, which the pie's legend shows. The names are kept as one
 // list rather than as a header item per column.
@@ -725,8 +766,8 @@ void MemoryUsageDialog::updateGraphicalData()
     // Totals per site over all ranks, then the sites that use the most.
     // Each site key is looked up once: the sites are numbered, and every
     // item's number is kept for the cells below.
-    QHash<QString, int> siteOfKey;
     std::vector<UsageSiteTotal> totals;
+    UsageSiteNumbers sites(totals);
     std::vector<int> itemSites;
     size_t items = 0;
     for (auto usage = m_usage.cbegin(); usage != m_usage.cend(); ++usage)
@@ -739,14 +780,9 @@ void MemoryUsageDialog::updateGraphicalData()
         ordered.push_back(&m_usage[rank]);
     for (const RankUsage *usage : ordered) {
         for (const MemoryUsageResponse::UsageItem &item : usage->table.usageItems) {
-            auto known = siteOfKey.find(item.key);
-            if (known == siteOfKey.end()) {
-                known = siteOfKey.insert(item.key, int(totals.size()));
-                totals.push_back(UsageSiteTotal{item.key});
-            }
-            UsageSiteTotal &site = totals[size_t(known.value())];
-            site.bytes += item.size;
-            itemSites.push_back(known.value());
+            const int site = sites.siteOf(item.key);
+            totals[size_t(site)].bytes += item.size;
+            itemSites.push_back(site);
         }
     }
     // Largest first; equal totals by key, so that every site keeps a place.
