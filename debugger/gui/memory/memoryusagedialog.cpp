@@ -173,27 +173,6 @@ private:
     QStringList m_names;
 };
 
-// The stacked chart's model: one row per bar, one column per ranked site.
-class UsageBarModel : public QStandardItemModel
-{
-public:
-    using QStandardItemModel::QStandardItemModel;
-
-    // The rows and columns of an empty model given in one reset. The chart
-    // takes in each inserted row by reading every cell after it again (a
-    // row inserted by row); a reset it takes in as it paints.
-    void setShape(int rows, int columns)
-    {
-        beginResetModel();
-        {
-            const QSignalBlocker quiet(this);
-            setColumnCount(columns);
-            setRowCount(rows);
-        }
-        endResetModel();
-    }
-};
-
 // The pie of one slice per process. The library's pie asks for the sum of
 // all slices once for every slice it places while it paints, each time
 // reading every slice again (time quadratic in the processes at every
@@ -379,7 +358,7 @@ void MemoryUsageDialog::setUpCharts()
         m_barPlane = new KChart::CartesianCoordinatePlane(stacked);
         stacked->replaceCoordinatePlane(m_barPlane);
     }
-    m_barModel = new UsageBarModel(this);
+    m_barModel = new QStandardItemModel(this);
     m_barDiagram = new KChart::BarDiagram(stacked, m_barPlane);
     m_barDiagram->setModel(m_barModel);
     m_barDiagram->setType(KChart::BarDiagram::Stacked);
@@ -913,7 +892,8 @@ void MemoryUsageDialog::updateGraphicalData()
         if (ranked > 0 && m_barLegend->isHidden())
             m_barLegend->QWidget::setVisible(true);
     }
-    static_cast<UsageBarModel *>(m_barModel)->setShape(processes, columns + (otherColumn ? 1 : 0));
+    m_barModel->insertColumns(0, columns + (otherColumn ? 1 : 0));
+    m_barModel->insertRows(0, processes);
     if (otherColumn)
         m_barLegend->setText(uint(ranked), AllocationTableItem::otherAllocationsText());
     // The charts and their legends redo their layout for every changed
