@@ -390,8 +390,12 @@ void MemoryUsageDialog::setUpCharts()
 
 void MemoryUsageDialog::setChartLabelSettings()
 {
+    // The font holds the size the texts are given: the library sets that
+    // size on its copy of the font for each text it measures, and a copy
+    // that has the size already keeps sharing the font's loaded data rather
+    // than looking the font up again.
     KChart::TextAttributes text;
-    text.setFont(QFont(QStringLiteral("Sans")));
+    text.setFont(QFont(QStringLiteral("Sans"), 8));
     text.setFontSize(KChart::Measure(8, KChartEnums::MeasureCalculationModeAbsolute));
     for (KChart::HeaderFooter *header : {m_pieHeader, m_barHeader})
         header->setTextAttributes(text);
