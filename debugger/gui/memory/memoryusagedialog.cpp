@@ -227,6 +227,12 @@ MemoryUsageDialog::MemoryUsageDialog(QWidget *parent)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("Leak Detection"));
+    // The legends' texts have absolute sizes, so the area a relative size
+    // would be measured against is never used; the library still works out
+    // what kind of object that area is for each text it measures (the
+    // chart, by default). A plain widget, never shown, is told the quickest.
+    m_legendReferenceArea = new QWidget(this);
+    m_legendReferenceArea->hide();
     setUpCharts();
 
     m_addCustomAllocatorAction = new QAction(tr("&Add as Custom Allocator"), this);
@@ -345,6 +351,7 @@ void MemoryUsageDialog::setUpCharts()
     m_pieLegend->setOrientation(Qt::Horizontal);
     m_pieLegend->setTitleText(tr("Legend"));
     overall->addLegend(m_pieLegend);
+    m_pieLegend->setReferenceArea(m_legendReferenceArea);
 
     // The stacked bars: one bar per process, one segment per site.
     KChart::Chart *stacked = ui->mStackedChart;
@@ -379,6 +386,7 @@ void MemoryUsageDialog::setUpCharts()
     m_barLegend->setOrientation(Qt::Horizontal);
     m_barLegend->setTitleText(tr("Legend"));
     stacked->addLegend(m_barLegend);
+    m_barLegend->setReferenceArea(m_legendReferenceArea);
     KChart::GridAttributes grid = m_barPlane->gridAttributes(Qt::Vertical);
     QPen gridPen(Qt::lightGray);
     gridPen.setDashPattern({2, 1});

@@ -234,6 +234,8 @@ private:
     KChart::PieDiagram *m_pieDiagram = nullptr;
     KChart::BarDiagram *m_barDiagram = nullptr;
     KChart::CartesianCoordinatePlane *m_barPlane = nullptr;
+    // The area the legends' text sizes are told to be relative to; never shown.
+    QWidget *m_legendReferenceArea = nullptr;
     KChart::Legend *m_pieLegend = nullptr;
     KChart::Legend *m_barLegend = nullptr;
     KChart::HeaderFooter *m_pieHeader = nullptr;
