@@ -407,10 +407,11 @@ void MemoryUsageDialog::setChartLabelSettings()
     text.setFontSize(KChart::Measure(8, KChartEnums::MeasureCalculationModeAbsolute));
     for (KChart::HeaderFooter *header : {m_pieHeader, m_barHeader})
         header->setTextAttributes(text);
-    // A legend's text works out its size from both measures each time an
-    // entry is measured; a smallest size left to the library's default is
-    // worked out from a scratch object every time (and comes to 0). Given
-    // as the same 8 points, absolute, both are read as they are.
+    // A legend works out each text's size from its size and its smallest
+    // size every time it measures an entry; a smallest size left to the
+    // library's default is worked out from a scratch object each time (and
+    // comes to 0). Given as the same 8 points, absolute, both are read as
+    // they are, and the size is 8 points as before.
     KChart::TextAttributes legendText = text;
     legendText.setMinimalFontSize(KChart::Measure(8, KChartEnums::MeasureCalculationModeAbsolute));
     for (KChart::Legend *legend : {m_pieLegend, m_barLegend}) {
@@ -589,8 +590,9 @@ void MemoryUsageDialog::keepTable(int process, MemoryUsageRow table, const RankN
 
 void MemoryUsageDialog::keepTables(const QVector<MemoryUsageRow> &tables)
 {
-    // As addData does for each table in turn, the status text aside: it is
-    // cleared when the data is complete, before the window paints again.
+    // As addData does for each table in turn, with the words of the names
+    // looked up once; the status text and the memory-kind controls are set
+    // once, as the last table leaves them.
     if (tables.isEmpty())
         return;
     const RankNames names(ranksWord());
