@@ -3,6 +3,7 @@
 #include "protocol/replies/responsecreators.h"
 
 #include <QDomElement>
+#include <QSet>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -245,15 +246,18 @@ bool MemoryUsageResponse::fromDocument(QDomElement element)
     // user that the table it shows is cut off.
     if (element.attribute(QStringLiteral("full")) == QLatin1String("yes"))
         m_full = true;
+    // Every process names the same few sites: equal keys and location texts
+    // share one string, instead of one string per process and site.
+    QSet<QString> texts;
     for (QDomElement row = element.firstChildElement(QStringLiteral("memoryusage")); !row.isNull();
          row = row.nextSiblingElement(QStringLiteral("memoryusage"))) {
-        if (!readRow(row))
+        if (!readRow(row, texts))
             return false;
     }
     return true;
 }
 
-bool MemoryUsageResponse::readRow(const QDomElement &element)
+bool MemoryUsageResponse::readRow(const QDomElement &element, QSet<QString> &texts)
 {
     MemoryUsageRow row;
     if (!element.hasAttribute(QStringLiteral("rank")))
@@ -276,6 +280,8 @@ bool MemoryUsageResponse::readRow(const QDomElement &element)
             UsageItem item;
             if (!item.readDom(itemElement))
                 return false;
+            item.key = *texts.insert(item.key);
+            item.prettyAddress = *texts.insert(item.prettyAddress);
             list.second->append(item);
         }
     }

@@ -14,6 +14,7 @@
 #include "protocol/replies/response.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -93,7 +94,8 @@ public:
     static bool compareRowsBySize(const MemoryUsageRow &a, const MemoryUsageRow &b);
 
 private:
-    bool readRow(const QDomElement &element);
+    // `texts` holds the texts read so far, which equal texts share.
+    bool readRow(const QDomElement &element, QSet<QString> &texts);
 
     QVector<MemoryUsageRow> m_items;
     int m_limit = 0;

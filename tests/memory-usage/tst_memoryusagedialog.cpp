@@ -405,6 +405,55 @@ private slots:
         }
     }
 
+    // Sizes that differ only in bits above the lowest, over one digit of
+    // the sort or across two, sort as numbers in both directions, equals
+    // in the order they had.
+    void sizesDifferingAboveTheirLowBitsSort_data()
+    {
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<int>("bits");
+        QTest::newRow("one digit from bit 10") << 10 << 6;
+        QTest::newRow("a digit and a bit from bit 10") << 10 << 12;
+        QTest::newRow("two digits from bit 5") << 5 << 22;
+        QTest::newRow("the top bits") << 40 << 24;
+    }
+
+    void sizesDifferingAboveTheirLowBitsSort()
+    {
+        QFETCH(int, shift);
+        QFETCH(int, bits);
+        QVector<quint64> sizes;
+        quint64 seed = 12345;
+        for (int rank = 0; rank < 300; ++rank) {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            sizes << ((((seed >> 20) & ((quint64(1) << bits) - 1)) << shift) | 7);
+        }
+        sizes[17] = sizes[3];
+        sizes[250] = sizes[3];
+        QList<QPair<int, QList<Site>>> tables;
+        for (int rank = 0; rank < sizes.size(); ++rank)
+            tables.append({rank, {{QStringLiteral("k"), QStringLiteral("f (f.c:1)"), sizes[rank], 1, 1, 1, QString()}}});
+        auto reply = usageReply(tables);
+        QVERIFY(reply);
+        MemoryUsageDialog dialog;
+        dialog.memoryUsageResult(reply.get());
+        auto *table = dialog.findChild<QTreeView *>(QStringLiteral("mAllocationsList"));
+        const auto ranks = [&dialog] {
+            QVector<int> order;
+            for (int i = 0; i < dialog.allocationTable()->rowCount(); ++i)
+                order << dialog.allocationTable()->row(i).rank();
+            return order;
+        };
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder, Qt::AscendingOrder}) {
+            QVector<int> expected = ranks();
+            std::stable_sort(expected.begin(), expected.end(), [&sizes, order](int a, int b) {
+                return order == Qt::AscendingOrder ? sizes[a] < sizes[b] : sizes[b] < sizes[a];
+            });
+            table->sortByColumn(AllocationTableItem::SizeColumn, order);
+            QCOMPARE(ranks(), expected);
+        }
+    }
+
     // The way back from the address view finds the row by rank and key:
     // rank 1's site "2x" is not rank 12's site "x", though the two read
     // alike written one after the other.
@@ -533,6 +582,44 @@ private slots:
         QCOMPARE(dialog.stackedLegendText(1), QStringLiteral("s1"));
         QCOMPARE(dialog.stackedLegendText(2), QStringLiteral("Other allocations"));
         QCOMPARE(dialog.barValue(2, 0), quint64(68 + 67 + 66 + 65 + 64));
+    }
+
+    // Tables handed over one by one, their equal keys each a string of its
+    // own, rank and chart their sites as the same tables in one reply do.
+    void tablesOfUnsharedKeysChartAsAReply()
+    {
+        QList<QPair<int, QList<Site>>> tables;
+        for (int rank = 0; rank < 40; ++rank) {
+            QList<Site> sites;
+            for (int i = 0; i < 30; ++i) {
+                const int site = (rank * 7 + i * 3) % 45;
+                const quint64 size = quint64(1 + (site * 13 + rank) % 17);
+                sites << Site{QStringLiteral("s%1").arg(site), QStringLiteral("f%1 (f.c:%1)").arg(site), size, 1, size,
+                              1, QString()};
+            }
+            tables.append({rank, sites});
+        }
+        auto reply = usageReply(tables);
+        QVERIFY(reply);
+        MemoryUsageDialog fromReply;
+        fromReply.memoryUsageResult(reply.get());
+        MemoryUsageDialog oneByOne;
+        for (const MemoryUsageRow &table : reply->items()) {
+            MemoryUsageRow copy = table;
+            for (MemoryUsageResponse::UsageItem &item : copy.usageItems)
+                item.key = QString(item.key.constData(), item.key.size());
+            oneByOne.addData(copy.rank, copy);
+        }
+        oneByOne.dataComplete();
+
+        QCOMPARE(oneByOne.rankOrder(), fromReply.rankOrder());
+        QCOMPARE(oneByOne.stackedLegendCount(), fromReply.stackedLegendCount());
+        QVERIFY(fromReply.stackedLegendCount() == 6);
+        for (int column = 0; column < fromReply.stackedLegendCount(); ++column) {
+            QCOMPARE(oneByOne.stackedLegendText(column), fromReply.stackedLegendText(column));
+            for (int bar = 0; bar < tables.size(); ++bar)
+                QCOMPARE(oneByOne.barValue(column, bar), fromReply.barValue(column, bar));
+        }
     }
 
     // The pie's legend names the processes in rank order, and a later

@@ -53,10 +53,12 @@ void AllocationTableModel::setTables(std::vector<RankSites> tables)
     size_t rows = 0;
     for (const RankSites &table : m_tables)
         rows += size_t(table.items.size());
-    m_rows.reserve(rows);
+    m_rows.resize(rows);
+    RowRef *row = m_rows.data();
     for (size_t t = 0; t < m_tables.size(); ++t) {
-        for (int i = 0; i < m_tables[t].items.size(); ++i)
-            m_rows.push_back(RowRef{int(t), i});
+        const int items = m_tables[t].items.size();
+        for (int i = 0; i < items; ++i)
+            *row++ = RowRef{int(t), i};
     }
     endResetModel();
 }
@@ -183,42 +185,50 @@ QVariant AllocationTableModel::headerData(int section, Qt::Orientation orientati
 
 std::vector<quint32> AllocationTableModel::numericOrder(int column, Qt::SortOrder order) const
 {
-    // One key per row, made once, then a radix sort of 11 bits a pass, its
-    // counts small enough for the nearest cache: stable, so rows with equal
-    // keys keep their current order. The counts of every digit are taken in
-    // the pass that makes the keys, and a digit in which every key is the
-    // same as the first is passed over without reading the keys again.
+    // One key per row, made once, then a radix sort of at most 11 bits a
+    // pass, its counts small enough for the nearest cache: stable, so rows
+    // with equal keys keep their current order. Only the bits in which some
+    // key differs from the first are sorted by, in passes that start at the
+    // lowest of them (byte sizes that are multiples of 1 KiB and below
+    // 64 KiB take one pass).
     constexpr int digitBits = 11;
-    constexpr int digits = (64 + digitBits - 1) / digitBits;
     constexpr quint64 digitMask = (quint64(1) << digitBits) - 1;
     constexpr size_t digitValues = size_t(digitMask) + 1;
     const size_t rows = m_rows.size();
     const bool descending = order == Qt::DescendingOrder;
     std::vector<quint64> keys(rows);
-    std::vector<quint32> places(rows);
-    std::vector<quint32> starts(digits * digitValues);
     quint64 differing = 0;
     for (size_t r = 0; r < rows; ++r) {
         const quint64 number = rowOf(m_rows[r]).sortNumber(column);
         const quint64 key = descending ? ~number : number;
         keys[r] = key;
-        places[r] = quint32(r);
         differing |= key ^ keys[0];
-        for (int d = 0; d < digits; ++d)
-            ++starts[size_t(d) * digitValues + size_t((key >> (d * digitBits)) & digitMask)];
     }
-    std::vector<quint64> nextKeys;
-    std::vector<quint32> nextPlaces;
-    for (int d = 0; d < digits; ++d) {
-        const int shift = d * digitBits;
-        if (((differing >> shift) & digitMask) == 0)
-            continue;
-        if (nextKeys.empty()) {
-            nextKeys.resize(rows);
-            nextPlaces.resize(rows);
-        }
+    std::vector<quint32> places(rows);
+    for (size_t r = 0; r < rows; ++r)
+        places[r] = quint32(r);
+    if (differing == 0)
+        return places;
+    int lowest = 0;
+    while (((differing >> lowest) & 1) == 0)
+        ++lowest;
+    int highest = 63;
+    while (((differing >> highest) & 1) == 0)
+        --highest;
+    std::vector<int> shifts;
+    for (int shift = lowest; shift <= highest; shift += digitBits)
+        shifts.push_back(shift);
+    std::vector<quint32> starts(shifts.size() * digitValues);
+    for (size_t r = 0; r < rows; ++r) {
+        for (size_t d = 0; d < shifts.size(); ++d)
+            ++starts[d * digitValues + size_t((keys[r] >> shifts[d]) & digitMask)];
+    }
+    std::vector<quint64> nextKeys(rows);
+    std::vector<quint32> nextPlaces(rows);
+    for (size_t d = 0; d < shifts.size(); ++d) {
+        const int shift = shifts[d];
         // The counts become each digit's first place.
-        quint32 *first = starts.data() + size_t(d) * digitValues;
+        quint32 *first = starts.data() + d * digitValues;
         quint32 at = 0;
         for (size_t v = 0; v < digitValues; ++v) {
             const quint32 count = first[v];

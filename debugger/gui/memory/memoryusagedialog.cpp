@@ -5,6 +5,7 @@
 #include "libs/util/savefile.h"
 #include "debugger/gui/control/pausequery.h"
 #include "debugger/gui/memory/addmemoryusageaction.h"
+#include "debugger/gui/memory/allocationtabledelegate.h"
 #include "debugger/gui/memory/allocationtableitem.h"
 #include "debugger/gui/memory/allocationtablemodel.h"
 #include "debugger/gui/memory/memkindutil.h"
@@ -110,6 +111,47 @@ struct UsageSiteTotal
     quint64 bytes = 0;
 };
 
+// The sites of the kept tables numbered by their keys. Equal keys of one
+// reply share one string (the reply reads them so): a key is found by its
+// string's address first, in a small table of the addresses seen last, and
+// by its text only for an address not in that table.
+class UsageSiteNumbers
+{
+public:
+    explicit UsageSiteNumbers(std::vector<UsageSiteTotal> &totals)
+        : m_totals(totals)
+    {
+    }
+
+    int siteOf(const QString &key)
+    {
+        const QChar *text = key.constData();
+        Seen &seen = m_seen[(quintptr(text) >> 4) & (seenSlots - 1)];
+        if (seen.text == text && seen.size == key.size())
+            return seen.site;
+        auto known = m_byKey.constFind(key);
+        if (known == m_byKey.constEnd()) {
+            known = m_byKey.insert(key, int(m_totals.size()));
+            m_totals.push_back(UsageSiteTotal{key});
+        }
+        seen = Seen{text, key.size(), known.value()};
+        return known.value();
+    }
+
+private:
+    struct Seen
+    {
+        const QChar *text = nullptr;
+        int size = -1;
+        int site = -1;
+    };
+    static constexpr size_t seenSlots = 4096;
+
+    std::vector<UsageSiteTotal> &m_totals;
+    QHash<QString, int> m_byKey;
+    std::vector<Seen> m_seen = std::vector<Seen>(seenSlots);
+};
+
 // The pie's model: one column per process, the processes' names its
 // column headers, which the pie's legend shows. The names are kept as one
 // list rather than as a header item per column.
@@ -185,6 +227,12 @@ MemoryUsageDialog::MemoryUsageDialog(QWidget *parent)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("Leak Detection"));
+    // The legends' texts have absolute sizes, so the area a relative size
+    // would be measured against is never used; the library still works out
+    // what kind of object that area is for each text it measures (the
+    // chart, by default). A plain widget, never shown, is told the quickest.
+    m_legendReferenceArea = new QWidget(this);
+    m_legendReferenceArea->hide();
     setUpCharts();
 
     m_addCustomAllocatorAction = new QAction(tr("&Add as Custom Allocator"), this);
@@ -193,6 +241,8 @@ MemoryUsageDialog::MemoryUsageDialog(QWidget *parent)
     QTreeView *table = ui->mAllocationsList;
     m_allocations = new AllocationTableModel(this);
     table->setModel(m_allocations);
+    m_tableDelegate = new AllocationTableDelegate(table);
+    table->setItemDelegate(m_tableDelegate);
     table->setSortingEnabled(true);
     table->setAllColumnsShowFocus(true);
     table->sortByColumn(AllocationTableItem::RankColumn, Qt::AscendingOrder);
@@ -301,6 +351,7 @@ void MemoryUsageDialog::setUpCharts()
     m_pieLegend->setOrientation(Qt::Horizontal);
     m_pieLegend->setTitleText(tr("Legend"));
     overall->addLegend(m_pieLegend);
+    m_pieLegend->setReferenceArea(m_legendReferenceArea);
 
     // The stacked bars: one bar per process, one segment per site.
     KChart::Chart *stacked = ui->mStackedChart;
@@ -335,6 +386,7 @@ void MemoryUsageDialog::setUpCharts()
     m_barLegend->setOrientation(Qt::Horizontal);
     m_barLegend->setTitleText(tr("Legend"));
     stacked->addLegend(m_barLegend);
+    m_barLegend->setReferenceArea(m_legendReferenceArea);
     KChart::GridAttributes grid = m_barPlane->gridAttributes(Qt::Vertical);
     QPen gridPen(Qt::lightGray);
     gridPen.setDashPattern({2, 1});
@@ -346,14 +398,25 @@ void MemoryUsageDialog::setUpCharts()
 
 void MemoryUsageDialog::setChartLabelSettings()
 {
+    // The font holds the size the texts are given: the library sets that
+    // size on its copy of the font for each text it measures, and a copy
+    // that has the size already keeps sharing the font's loaded data rather
+    // than looking the font up again.
     KChart::TextAttributes text;
-    text.setFont(QFont(QStringLiteral("Sans")));
+    text.setFont(QFont(QStringLiteral("Sans"), 8));
     text.setFontSize(KChart::Measure(8, KChartEnums::MeasureCalculationModeAbsolute));
     for (KChart::HeaderFooter *header : {m_pieHeader, m_barHeader})
         header->setTextAttributes(text);
+    // A legend works out each text's size from its size and its smallest
+    // size every time it measures an entry; a smallest size left to the
+    // library's default is worked out from a scratch object each time (and
+    // comes to 0). Given as the same 8 points, absolute, both are read as
+    // they are, and the size is 8 points as before.
+    KChart::TextAttributes legendText = text;
+    legendText.setMinimalFontSize(KChart::Measure(8, KChartEnums::MeasureCalculationModeAbsolute));
     for (KChart::Legend *legend : {m_pieLegend, m_barLegend}) {
-        legend->setTextAttributes(text);
-        legend->setTitleTextAttributes(text);
+        legend->setTextAttributes(legendText);
+        legend->setTitleTextAttributes(legendText);
     }
     for (KChart::CartesianAxis *axis : m_barDiagram->axes())
         axis->setTextAttributes(text);
@@ -415,8 +478,7 @@ void MemoryUsageDialog::memoryUsageResult(const MemoryUsageResponse *usage)
 {
     if (usage) {
         m_usageTable = usageTable(*usage);
-        for (const MemoryUsageRow &table : usage->items())
-            addData(table.rank, table);
+        keepTables(usage->items());
     }
     ui->tableFullLabel->setVisible(usage && usage->isFull());
     dataComplete();
@@ -471,35 +533,74 @@ void MemoryUsageDialog::closeEvent(QCloseEvent *event)
 
 QString MemoryUsageDialog::usageTable(const MemoryUsageResponse &usage)
 {
-    QStringList lines{tr("Rank\tTotal bytes\tAllocations\tOther bytes\tOther allocations")};
-    for (const MemoryUsageRow &row : usage.items())
-        lines << QStringLiteral("%1\t%2\t%3\t%4\t%5")
-                     .arg(row.rank)
-                     .arg(row.totalSize)
-                     .arg(row.totalCount)
-                     .arg(row.otherSize)
-                     .arg(row.otherCount);
-    return lines.join(QLatin1Char('\n'));
+    // One line a process: rank, total bytes and allocations, other bytes and
+    // allocations, tab-separated.
+    QString lines = tr("Rank\tTotal bytes\tAllocations\tOther bytes\tOther allocations");
+    lines.reserve(lines.size() + usage.items().size() * 40);
+    const QLatin1Char tab('\t');
+    for (const MemoryUsageRow &row : usage.items()) {
+        lines += QLatin1Char('\n');
+        lines += QString::number(row.rank);
+        lines += tab;
+        lines += QString::number(row.totalSize);
+        lines += tab;
+        lines += QString::number(row.totalCount);
+        lines += tab;
+        lines += QString::number(row.otherSize);
+        lines += tab;
+        lines += QString::number(row.otherCount);
+    }
+    return lines;
 }
 
 void MemoryUsageDialog::addData(int process, MemoryUsageRow table)
 {
     const QString word = ranksWord();
     ui->mStatusLabel->setText(tr("Received %1 %2's data...").arg(word).arg(process));
+    setShowMemoryKindControls(anyMemoryKind(table));
+    keepTable(process, std::move(table), RankNames{word});
+}
+
+MemoryUsageDialog::RankNames::RankNames(const QString &ranks)
+    : ranksWord(ranks)
+    , shortPattern(tr("%1"))
+    , longPattern(tr("%1 %2"))
+{
+}
+
+bool MemoryUsageDialog::anyMemoryKind(const MemoryUsageRow &table)
+{
+    return std::any_of(table.memkindItems.cbegin(), table.memkindItems.cend(),
+                       [](const MemoryUsageResponse::UsageItem &item) { return !item.memkind.isEmpty(); });
+}
+
+void MemoryUsageDialog::keepTable(int process, MemoryUsageRow table, const RankNames &names)
+{
     ++m_receivedCount;
-
     RankUsage usage;
-    usage.shortName = tr("%1").arg(process);
-    usage.longName = tr("%1 %2").arg(word).arg(process);
-
-    const bool anyKind = std::any_of(table.memkindItems.cbegin(), table.memkindItems.cend(),
-                                     [](const MemoryUsageResponse::UsageItem &item) {
-                                         return !item.memkind.isEmpty();
-                                     });
-    setShowMemoryKindControls(anyKind);
-
+    usage.shortName = names.shortPattern.arg(process);
+    usage.longName = names.longPattern.arg(names.ranksWord).arg(process);
     usage.table = m_showDefault && m_showMemkind ? std::move(table) : filteredTable(table);
-    m_usage.insert(process, usage);
+    // The ranks mostly come in order: each then goes after the last.
+    if (m_usage.isEmpty() || m_usage.lastKey() < process)
+        m_usage.insert(m_usage.constEnd(), process, usage);
+    else
+        m_usage.insert(process, usage);
+}
+
+void MemoryUsageDialog::keepTables(const QVector<MemoryUsageRow> &tables)
+{
+    // As addData does for each table in turn, with the words of the names
+    // looked up once; the status text and the memory-kind controls are set
+    // once, as the last table leaves them.
+    if (tables.isEmpty())
+        return;
+    const RankNames names(ranksWord());
+    for (const MemoryUsageRow &table : tables)
+        keepTable(table.rank, table, names);
+    const MemoryUsageRow &last = tables.constLast();
+    ui->mStatusLabel->setText(tr("Received %1 %2's data...").arg(names.ranksWord).arg(last.rank));
+    setShowMemoryKindControls(anyMemoryKind(last));
 }
 
 MemoryUsageRow MemoryUsageDialog::filteredTable(const MemoryUsageRow &table) const
@@ -572,8 +673,10 @@ void MemoryUsageDialog::dataComplete()
     const int sample = table->header()->resizeContentsPrecision();
     if (sample > 0)
         m_allocations->setRowLimit(2 * sample);
+    m_tableDelegate->beginMeasuring();
     for (int column = 0; column < AllocationTableItem::MemoryKindColumn; ++column)
         table->resizeColumnToContents(column);
+    m_tableDelegate->endMeasuring();
     if (sample > 0)
         m_allocations->setRowLimit(-1);
     table->header()->setSortIndicatorShown(true);
@@ -683,24 +786,23 @@ void MemoryUsageDialog::updateGraphicalData()
     // Totals per site over all ranks, then the sites that use the most.
     // Each site key is looked up once: the sites are numbered, and every
     // item's number is kept for the cells below.
-    QHash<QString, int> siteOfKey;
     std::vector<UsageSiteTotal> totals;
+    UsageSiteNumbers sites(totals);
     std::vector<int> itemSites;
     size_t items = 0;
     for (auto usage = m_usage.cbegin(); usage != m_usage.cend(); ++usage)
         items += size_t(usage->table.usageItems.size());
     itemSites.reserve(items);
-    for (int rank : qAsConst(m_rankOrder)) {
-        const RankUsage &usage = m_usage[rank];
-        for (const MemoryUsageResponse::UsageItem &item : usage.table.usageItems) {
-            auto known = siteOfKey.find(item.key);
-            if (known == siteOfKey.end()) {
-                known = siteOfKey.insert(item.key, int(totals.size()));
-                totals.push_back(UsageSiteTotal{item.key});
-            }
-            UsageSiteTotal &site = totals[size_t(known.value())];
-            site.bytes += item.size;
-            itemSites.push_back(known.value());
+    // The kept table of each bar, found once.
+    std::vector<const RankUsage *> ordered;
+    ordered.reserve(size_t(m_rankOrder.size()));
+    for (int rank : qAsConst(m_rankOrder))
+        ordered.push_back(&m_usage[rank]);
+    for (const RankUsage *usage : ordered) {
+        for (const MemoryUsageResponse::UsageItem &item : usage->table.usageItems) {
+            const int site = sites.siteOf(item.key);
+            totals[size_t(site)].bytes += item.size;
+            itemSites.push_back(site);
         }
     }
     // Largest first; equal totals by key, so that every site keeps a place.
@@ -727,7 +829,7 @@ void MemoryUsageDialog::updateGraphicalData()
     m_processToSeries.clear();
     for (int i = 0; i < m_rankOrder.size(); ++i) {
         const int rank = m_rankOrder.at(i);
-        const RankUsage &usage = m_usage[rank];
+        const RankUsage &usage = *ordered[size_t(i)];
         addSeriesLabels(usage.longName, usage.shortName);
         m_processToSeries.insert(rank, i);
         m_seriesToProcess.insert(i, rank);
@@ -764,7 +866,7 @@ void MemoryUsageDialog::updateGraphicalData()
     qreal tallest = 0;
     size_t itemAt = 0;
     for (int series = 0; series < processes; ++series) {
-        const RankUsage &usage = m_usage[m_rankOrder.at(series)];
+        const RankUsage &usage = *ordered[size_t(series)];
         QVector<MultipleAllocations> cells(ranked);
         quint64 remainder = 0;
         // A site's cell sums its items, the text the last one seen.
@@ -815,7 +917,7 @@ void MemoryUsageDialog::updateGraphicalData()
     const QSignalBlocker barQuiet(m_barModel);
     static_cast<UsagePieModel *>(m_pieModel)->setColumnNames(m_longNames);
     for (int series = 0; series < processes; ++series) {
-        const RankUsage &usage = m_usage[m_rankOrder.at(series)];
+        const RankUsage &usage = *ordered[size_t(series)];
         m_pieModel->setData(m_pieModel->index(0, series), double(usage.table.totalSize), Qt::EditRole);
         addToGraphicalView(series, bars[size_t(series)].first, bars[size_t(series)].second);
     }

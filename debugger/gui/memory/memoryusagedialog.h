@@ -31,6 +31,7 @@
 #include <memory>
 #include <vector>
 
+class AllocationTableDelegate;
 class AllocationTableModel;
 class ProgressDialog;
 class QAction;
@@ -199,6 +200,20 @@ private:
         MemoryUsageRow table;
     };
 
+    // The words of the processes' names, looked up once for many names.
+    struct RankNames
+    {
+        explicit RankNames(const QString &ranks);
+        QString ranksWord;
+        QString shortPattern;
+        QString longPattern;
+    };
+
+    // Keeps a process's table (filtered by memory kind) and its names.
+    void keepTable(int process, MemoryUsageRow table, const RankNames &names);
+    // Keeps the tables of one reply.
+    void keepTables(const QVector<MemoryUsageRow> &tables);
+    static bool anyMemoryKind(const MemoryUsageRow &table);
     void setUpCharts();
     void setChartLabelSettings();
     void setColumnCountForBacktraces(bool backtracesStored);
@@ -219,6 +234,8 @@ private:
     KChart::PieDiagram *m_pieDiagram = nullptr;
     KChart::BarDiagram *m_barDiagram = nullptr;
     KChart::CartesianCoordinatePlane *m_barPlane = nullptr;
+    // The area the legends' text sizes are told to be relative to; never shown.
+    QWidget *m_legendReferenceArea = nullptr;
     KChart::Legend *m_pieLegend = nullptr;
     KChart::Legend *m_barLegend = nullptr;
     KChart::HeaderFooter *m_pieHeader = nullptr;
@@ -236,6 +253,7 @@ private:
     QStringList m_shortNames;
     QVector<int> m_rankOrder;
     AllocationTableModel *m_allocations = nullptr;
+    AllocationTableDelegate *m_tableDelegate = nullptr;
 
     int m_shownRank = -1;
     QString m_addressKey;
