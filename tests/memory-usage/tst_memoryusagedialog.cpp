@@ -149,6 +149,35 @@ class TestMemoryUsageDialog : public QObject
     Q_OBJECT
 
 private:
+    // One site a rank, of the given sizes: sorted by size in both
+    // directions, the ranks follow the sizes as numbers, equals in the
+    // order they had.
+    static void sortsBySizeAsNumbers(const QVector<quint64> &sizes)
+    {
+        QList<QPair<int, QList<Site>>> tables;
+        for (int rank = 0; rank < sizes.size(); ++rank)
+            tables.append({rank, {{QStringLiteral("k"), QStringLiteral("f (f.c:1)"), sizes[rank], 1, 1, 1, QString()}}});
+        auto reply = usageReply(tables);
+        QVERIFY(reply);
+        MemoryUsageDialog dialog;
+        dialog.memoryUsageResult(reply.get());
+        auto *table = dialog.findChild<QTreeView *>(QStringLiteral("mAllocationsList"));
+        const auto ranks = [&dialog] {
+            QVector<int> order;
+            for (int i = 0; i < dialog.allocationTable()->rowCount(); ++i)
+                order << dialog.allocationTable()->row(i).rank();
+            return order;
+        };
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder, Qt::AscendingOrder}) {
+            QVector<int> expected = ranks();
+            std::stable_sort(expected.begin(), expected.end(), [&sizes, order](int a, int b) {
+                return order == Qt::AscendingOrder ? sizes[a] < sizes[b] : sizes[b] < sizes[a];
+            });
+            table->sortByColumn(AllocationTableItem::SizeColumn, order);
+            QCOMPARE(ranks(), expected);
+        }
+    }
+
     TestSupport::TemporaryHome m_home;
     KyrConfig *m_config = nullptr;
 
@@ -381,28 +410,7 @@ private slots:
                                         quint64(1) << 33,
                                         ~quint64(0) >> 1,
                                         5};
-        QList<QPair<int, QList<Site>>> tables;
-        for (int rank = 0; rank < sizes.size(); ++rank)
-            tables.append({rank, {{QStringLiteral("k"), QStringLiteral("f (f.c:1)"), sizes[rank], 1, 1, 1, QString()}}});
-        auto reply = usageReply(tables);
-        QVERIFY(reply);
-        MemoryUsageDialog dialog;
-        dialog.memoryUsageResult(reply.get());
-        auto *table = dialog.findChild<QTreeView *>(QStringLiteral("mAllocationsList"));
-        const auto ranks = [&dialog] {
-            QVector<int> order;
-            for (int i = 0; i < dialog.allocationTable()->rowCount(); ++i)
-                order << dialog.allocationTable()->row(i).rank();
-            return order;
-        };
-        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder, Qt::AscendingOrder}) {
-            QVector<int> expected = ranks();
-            std::stable_sort(expected.begin(), expected.end(), [&sizes, order](int a, int b) {
-                return order == Qt::AscendingOrder ? sizes[a] < sizes[b] : sizes[b] < sizes[a];
-            });
-            table->sortByColumn(AllocationTableItem::SizeColumn, order);
-            QCOMPARE(ranks(), expected);
-        }
+        sortsBySizeAsNumbers(sizes);
     }
 
     // Sizes that differ only in bits above the lowest, over one digit of
@@ -430,28 +438,7 @@ private slots:
         }
         sizes[17] = sizes[3];
         sizes[250] = sizes[3];
-        QList<QPair<int, QList<Site>>> tables;
-        for (int rank = 0; rank < sizes.size(); ++rank)
-            tables.append({rank, {{QStringLiteral("k"), QStringLiteral("f (f.c:1)"), sizes[rank], 1, 1, 1, QString()}}});
-        auto reply = usageReply(tables);
-        QVERIFY(reply);
-        MemoryUsageDialog dialog;
-        dialog.memoryUsageResult(reply.get());
-        auto *table = dialog.findChild<QTreeView *>(QStringLiteral("mAllocationsList"));
-        const auto ranks = [&dialog] {
-            QVector<int> order;
-            for (int i = 0; i < dialog.allocationTable()->rowCount(); ++i)
-                order << dialog.allocationTable()->row(i).rank();
-            return order;
-        };
-        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder, Qt::AscendingOrder}) {
-            QVector<int> expected = ranks();
-            std::stable_sort(expected.begin(), expected.end(), [&sizes, order](int a, int b) {
-                return order == Qt::AscendingOrder ? sizes[a] < sizes[b] : sizes[b] < sizes[a];
-            });
-            table->sortByColumn(AllocationTableItem::SizeColumn, order);
-            QCOMPARE(ranks(), expected);
-        }
+        sortsBySizeAsNumbers(sizes);
     }
 
     // The way back from the address view finds the row by rank and key:
