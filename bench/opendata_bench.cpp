@@ -21,19 +21,12 @@
 #include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
 #include "profiler/data/profile/profilerdata.h"
-#include "profiler/data/sample.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QXmlStreamReader>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
-
-#include <zlib.h>
 
 namespace {
 

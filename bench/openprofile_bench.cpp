@@ -22,21 +22,14 @@
 #include "bench/smallprofile.h"
 #include "portal/portal.h"
 #include "profiler/data/profile/profilerdata.h"
-#include "profiler/data/sample.h"
 #include "profiler/gui/orqmaingui.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QXmlStreamReader>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
-
-#include <zlib.h>
 
 namespace {
 

@@ -555,10 +555,15 @@ QString MemoryUsageDialog::usageTable(const MemoryUsageResponse &usage)
 
 void MemoryUsageDialog::addData(int process, MemoryUsageRow table)
 {
-    const QString word = ranksWord();
-    ui->mStatusLabel->setText(tr("Received %1 %2's data...").arg(word).arg(process));
+    const RankNames names(ranksWord());
+    showReceived(names, process, table);
+    keepTable(process, std::move(table), names);
+}
+
+void MemoryUsageDialog::showReceived(const RankNames &names, int process, const MemoryUsageRow &table)
+{
+    ui->mStatusLabel->setText(tr("Received %1 %2's data...").arg(names.ranksWord).arg(process));
     setShowMemoryKindControls(anyMemoryKind(table));
-    keepTable(process, std::move(table), RankNames{word});
 }
 
 MemoryUsageDialog::RankNames::RankNames(const QString &ranks)
@@ -598,9 +603,7 @@ void MemoryUsageDialog::keepTables(const QVector<MemoryUsageRow> &tables)
     const RankNames names(ranksWord());
     for (const MemoryUsageRow &table : tables)
         keepTable(table.rank, table, names);
-    const MemoryUsageRow &last = tables.constLast();
-    ui->mStatusLabel->setText(tr("Received %1 %2's data...").arg(names.ranksWord).arg(last.rank));
-    setShowMemoryKindControls(anyMemoryKind(last));
+    showReceived(names, tables.constLast().rank, tables.constLast());
 }
 
 MemoryUsageRow MemoryUsageDialog::filteredTable(const MemoryUsageRow &table) const

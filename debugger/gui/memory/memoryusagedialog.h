@@ -213,6 +213,9 @@ private:
     void keepTable(int process, MemoryUsageRow table, const RankNames &names);
     // Keeps the tables of one reply.
     void keepTables(const QVector<MemoryUsageRow> &tables);
+    // The status text and the memory-kind controls as a process's table
+    // leaves them.
+    void showReceived(const RankNames &names, int process, const MemoryUsageRow &table);
     static bool anyMemoryKind(const MemoryUsageRow &table);
     void setUpCharts();
     void setChartLabelSettings();

@@ -96,12 +96,6 @@ private:
     std::size_t m_stretchEnd = 0;
 };
 
-template<typename WindowAt, typename Writes>
-RunsReserver<WindowAt, Writes> runsReserver(HitCountsRuns &runs, std::size_t end, WindowAt windowAt, Writes writes)
-{
-    return RunsReserver<WindowAt, Writes>(runs, end, windowAt, writes);
-}
-
 quint32 threadKindOfSpecial(quint32 kind, quint32 parentThreadKind)
 {
     switch (kind) {
@@ -419,9 +413,9 @@ void MultiSamplePSVModelItem::addSamples(const std::vector<std::pair<const OrqPS
         const std::size_t end = std::size_t(start[i]);
         std::size_t next = end - std::size_t(perNode[i]);
         const auto windowAt = [&byNode](std::size_t k) { return byNode[k].window; };
-        auto cores = runsReserver(node->m_windowCounts, end, windowAt,
-                                  [&byNode](std::size_t k) { return (byNode[k].stores & WritesCores) != 0; });
-        auto mainThreads = runsReserver(node->m_windowMainThreadCounts, end, windowAt, [&byNode](std::size_t k) {
+        RunsReserver cores(node->m_windowCounts, end, windowAt,
+                           [&byNode](std::size_t k) { return (byNode[k].stores & WritesCores) != 0; });
+        RunsReserver mainThreads(node->m_windowMainThreadCounts, end, windowAt, [&byNode](std::size_t k) {
             return (byNode[k].stores & WritesMainThreads) != 0;
         });
         for (; next < end; ++next) {

@@ -381,7 +381,7 @@ void MultiSamplePSVModelRootItem::runFinishing(double significanceFraction, Proj
             progress->startOmpRegionTree();
         auto regions = std::make_unique<MultiSamplePSVModelRootItem>(
             m_processCount, QList<Sample *>(), 0, m_windowCount - 1, m_regionsPhylum, m_footprintCategories, nullptr,
-            this);
+            this, Weighing::OnCoresSet);
         regions->setCoresPerProcess(m_coresPerProcess);
         buildRegionsTree(regions.get(), progress);
         regions->setCoresPerProcess(m_coresPerProcess);
