@@ -4,7 +4,7 @@
 #include "libs/util/pathstring.h"
 #include "profiler/data/profile/profilerdata.h"
 #include "profiler/replies/profilerplayresponse.h"
-#include "profiler/workflow/heldmessages.h"
+#include "common/heldmessages.h"
 #include "protocol/commands/command.h"
 #include "protocol/replies/exception.h"
 #include "protocol/replies/initsucceededresponse.h"

@@ -27,6 +27,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <zlib.h>
@@ -115,6 +116,65 @@ QByteArray deepStackDocument(const QByteArray &fixture, int depth)
     return document.replace(QByteArray("numSamples=\"3\""), QByteArray("numSamples=\"1\""));
 }
 
+
+// The fixture with its windows repeated `times` times over.
+QByteArray withWindows(const QByteArray &fixture, int times)
+{
+    const int start = fixture.indexOf("<allsamples>") + int(strlen("<allsamples>"));
+    const int end = fixture.indexOf("</allsamples>");
+    const QByteArray windows = fixture.mid(start, end - start);
+    QByteArray document = fixture.left(start) + windows.repeated(times) + fixture.mid(end);
+    return document.replace(QByteArray("numSamples=\"3\""), "numSamples=\"" + QByteArray::number(3 * times) + '"');
+}
+
+// The text with its `n`th (from 0) occurrence of `what` replaced.
+QByteArray replacedAt(QByteArray text, const QByteArray &what, int n, const QByteArray &with)
+{
+    int at = -1;
+    for (int i = 0; i <= n; ++i)
+        at = text.indexOf(what, at + 1);
+    return at < 0 ? text : text.replace(at, what.size(), with);
+}
+
+// What a load came to, with the messages it gave.
+struct Loaded
+{
+    bool ok = false;
+    QString reason;
+    QByteArray document;
+    QStringList messages;
+    QStringList console;
+};
+
+QStringList *capturedMessages = nullptr;
+
+void captureMessage(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    if (capturedMessages)
+        capturedMessages->append(text);
+}
+
+// Loads the file with the global pool at `threads` threads.
+Loaded loadWithThreads(const QString &path, int threads)
+{
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int before = pool->maxThreadCount();
+    pool->setMaxThreadCount(threads);
+    Loaded loaded;
+    ProgressObject progress(QStringLiteral("windows.orq"), QString());
+    QObject::connect(&progress, &ProgressObject::newConsoleText, [&loaded](const QString &text) { loaded.console << text; });
+    capturedMessages = &loaded.messages;
+    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+    const auto profile = ProfilerData::loadFromFile(path, &progress);
+    qInstallMessageHandler(previous);
+    capturedMessages = nullptr;
+    pool->setMaxThreadCount(before);
+    loaded.ok = profile != nullptr;
+    loaded.reason = progress.abortReason;
+    if (profile)
+        loaded.document = withoutBuildInfo(ProfileFileWriter::document(*profile));
+    return loaded;
+}
 } // namespace
 
 class TestProfileLoading : public QObject
@@ -137,6 +197,8 @@ private slots:
     void damagedStreamFailsAsUncompressing();
     void progressDeletedDuringTheLoad();
     void deepStackLoadsAndIsFreed();
+    void windowsReadApartLoadAsInOnePass_data();
+    void windowsReadApartLoadAsInOnePass();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -394,6 +456,55 @@ void TestProfileLoading::deepStackLoadsAndIsFreed()
     QVERIFY2(profile, qPrintable(progress.abortReason));
     QCOMPARE(profile->numSampleWindows(), 1);
     profile.reset();
+}
+
+void TestProfileLoading::windowsReadApartLoadAsInOnePass_data()
+{
+    // The windows are read apart on several threads: whatever the file
+    // holds, the load gives the profile, the failure and the messages that
+    // reading it in one pass gives.
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<bool>("loads");
+    const QByteArray many = withWindows(fixtureXml(), 14);
+    QTest::newRow("42 windows") << many << true;
+    QByteArray marked = replacedAt(many, "<sample ", 5, "<!-- <sample> --><?note </sample>?><sample ");
+    marked = replacedAt(marked, "</sample>", 9, "</sample\n  >");
+    marked = replacedAt(marked, "<node ", 30, "<node oddity=\"a&gt;b\" ");
+    QTest::newRow("markup between windows, an end tag with white space") << marked << true;
+    QByteArray skipped = replacedAt(many, "<sample ", 7, "<stray/><sample ");
+    skipped = replacedAt(skipped, "<footprint ", 3, "<oddity/><footprint ");
+    skipped = replacedAt(skipped, "<footprint ", 17, "<unknown/><footprint ");
+    QTest::newRow("elements skipped between and in windows") << skipped << true;
+    QTest::newRow("an end tag named in a window's comment")
+        << replacedAt(many, "<footprint ", 20, "<!-- </sample> --><footprint ") << true;
+    QTest::newRow("an entity of the external type")
+        << replacedAt(many, "function=\"compute\"", 12, "function=\"comp&ext;ute\"") << true;
+    QTest::newRow("types declared in the document")
+        << QByteArray(many).replace("<!DOCTYPE profile SYSTEM \"profile.dtd\">",
+                                    "<!DOCTYPE profile [<!ENTITY fn \"compute\">]>")
+               .replace("function=\"compute\"", "function=\"&fn;\"")
+        << true;
+    QTest::newRow("cut in a window") << many.left(many.indexOf("<sample ", many.size() / 2) + 200) << false;
+    QTest::newRow("tags crossed in a window") << replacedAt(many, "</node>", 25, "</nodes>") << false;
+    QTest::newRow("a window's attribute unquoted")
+        << replacedAt(many, "line=\"40\"", 17, "line=40") << false;
+    QTest::newRow("one window more than announced")
+        << QByteArray(many).replace("numSamples=\"42\"", "numSamples=\"41\"") << false;
+}
+
+void TestProfileLoading::windowsReadApartLoadAsInOnePass()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(bool, loads);
+    const QString path = write(QStringLiteral("windows.orq"), gzip::gzip(document));
+    const Loaded onePass = loadWithThreads(path, 1);
+    const Loaded apart = loadWithThreads(path, 4);
+    QCOMPARE(onePass.ok, loads);
+    QCOMPARE(apart.ok, onePass.ok);
+    QCOMPARE(apart.reason, onePass.reason);
+    QCOMPARE(apart.messages, onePass.messages);
+    QCOMPARE(apart.console, onePass.console);
+    QVERIFY(apart.document == onePass.document);
 }
 
 CORVETH_TEST_SERVICES(TestProfileLoading, registerPortalServices();)

@@ -4,7 +4,7 @@
 
 #include "testmain.h"
 
-#include "profiler/workflow/heldmessages.h"
+#include "common/heldmessages.h"
 
 #include <QLoggingCategory>
 #include <QStringList>

@@ -5,6 +5,7 @@
 #include "common/texthelpers.h"
 #include "config/morvanetool.h"
 #include "libs/util/pathstring.h"
+#include "profiler/data/profile/samplecutter.h"
 #include "profiler/data/sample.h"
 #include "protocol/replies/exception.h"
 #include "protocol/replies/saxhandler.h"
@@ -38,9 +39,10 @@ QDateTime parseProfileTimestamp(const QString &text)
 } // namespace
 
 ProfileFileReader::ProfileFileReader(ProfilerData &profile, const Fields &fields, QXmlStreamReader &reader,
-                                     QString *error, const ProfilerData::CancelTest &cancelled)
+                                     QString *error, const ProfilerData::CancelTest &cancelled,
+                                     SampleCutter *cutter)
     : m_profile(profile), m_fields(fields), m_reader(reader), m_error(error ? error : &m_localError),
-      m_cancelled(cancelled)
+      m_cancelled(cancelled), m_cutter(cutter)
 {
 }
 
@@ -193,12 +195,31 @@ bool ProfileFileReader::readAllSamples()
 
 bool ProfileFileReader::readSample()
 {
+    if (m_cutter) {
+        std::unique_ptr<Sample> read;
+        switch (m_cutter->takeNext(&read)) {
+        case SampleCutter::Window::InPlace:
+            break;
+        case SampleCutter::Window::Read:
+            // Past the window's stand-in.
+            if (!xmlSkipToEndElement(m_reader))
+                return failOnReaderError() && fail(tr("failed to read sample element"));
+            return addReadSample(std::move(read));
+        case SampleCutter::Window::Failed:
+            return fail(tr("failed to read sample element"));
+        }
+    }
     auto sample = std::make_unique<Sample>();
     if (!sample->readXml(m_reader, m_error)) {
         if (m_reader.hasError())
             return failOnReaderError();
         return failUnlessSet(tr("failed to read sample element"));
     }
+    return addReadSample(std::move(sample));
+}
+
+bool ProfileFileReader::addReadSample(std::unique_ptr<Sample> sample)
+{
     // The profile owns the sample once it holds it, also when adding it
     // raised an error afterwards.
     Sample *added = sample.release();

@@ -22,7 +22,10 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <memory>
+
 class QXmlStreamReader;
+class SampleCutter;
 
 class ProfileFileReader
 {
@@ -75,8 +78,10 @@ public:
         QList<Sample *> &samples;
     };
 
+    // With a cutter the reader's text comes through, the windows it cut
+    // out are taken from it.
     ProfileFileReader(ProfilerData &profile, const Fields &fields, QXmlStreamReader &reader, QString *error,
-                      const ProfilerData::CancelTest &cancelled);
+                      const ProfilerData::CancelTest &cancelled, SampleCutter *cutter = nullptr);
     Q_DISABLE_COPY(ProfileFileReader)
 
     bool read();
@@ -96,6 +101,7 @@ private:
 
     bool readAllSamples();
     bool readSample();
+    bool addReadSample(std::unique_ptr<Sample> sample);
     bool readOmpNumThreads();
     bool readOmpMetadata();
     bool readBuildInfo();
@@ -134,6 +140,7 @@ private:
     QString m_localError;
     QString *m_error = nullptr;
     const ProfilerData::CancelTest &m_cancelled;
+    SampleCutter *m_cutter = nullptr;
     int m_expectedSamples = 0;
     bool m_definitionsRead = false;
 };

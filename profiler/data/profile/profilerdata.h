@@ -56,6 +56,7 @@ class OrqPSVModelItem;
 class PositionMetricTable;
 class ProgressObject;
 class ProjectFilesIndex;
+class SampleCutter;
 class PSVModelItem;
 class RegionsCategorisationPolicy;
 class Sample;
@@ -285,6 +286,10 @@ public:
     // Reads the document at the reader's position into this empty profile.
     virtual bool readXml(QXmlStreamReader &reader, QString *errorText = nullptr,
                          const CancelTest &cancelled = CancelTest());
+    // The same, the windows that `cutter` (may be null) cut out of the
+    // reader's text taken from it.
+    bool readDocument(QXmlStreamReader &reader, QString *errorText, const CancelTest &cancelled,
+                      SampleCutter *cutter);
     // Reads a profile file, a local one in pieces and a remote one through
     // the active portal, inflating it as it is parsed; reports to
     // `progress` (may be null). Decompressed data beyond

@@ -11,11 +11,13 @@
 #include "portal/portal.h"
 #include "profiler/data/profile/profilefilereader.h"
 #include "profiler/data/profile/profilefilewriter.h"
+#include "profiler/data/profile/samplecutter.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
+#include <QThreadPool>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -198,9 +200,101 @@ bool readRestOfText(QIODevice &text, const std::function<bool()> &isCancelled)
     return false;
 }
 
+// What one read of the file from its start came to.
+struct ReadOutcome
+{
+    std::unique_ptr<ProfilerData> profile;
+    QString error;
+    bool cancelled = false;
+    bool uncompressingFailed = false;
+    // Windows were read apart from the document.
+    bool cut = false;
+    // The run summary reached the progress object.
+    bool announced = false;
+};
+
+// Reads the file from the source's position: inflated as it is parsed when
+// packed, its windows read on up to `threads` threads.
+ReadOutcome readProfileText(ProfileSource &source, LoadReporter &reporter, qint64 bound,
+                            const ProfilerData::CancelTest &cancelled, int threads, bool announce)
+{
+    const auto isCancelled = [&cancelled] { return cancelled && cancelled(); };
+    ReadOutcome outcome;
+    std::unique_ptr<GzipInputDevice> inflater;
+    QIODevice *text = source.device;
+    std::function<qint64()> position = [device = source.device] { return device->pos(); };
+    if (!source.device->peek(5).startsWith("<?xml")) {
+        reporter.status(loadingText("Decompressing"));
+        inflater = std::make_unique<GzipInputDevice>(source.device, bound);
+        if (!startInflating(*inflater)) {
+            outcome.uncompressingFailed = true;
+            return outcome;
+        }
+        text = inflater.get();
+        position = [device = inflater.get()] { return device->consumedInput(); };
+    }
+    if (isCancelled()) {
+        outcome.cancelled = true;
+        return outcome;
+    }
+
+    ProgressDevice device(text, position, source.device->size());
+    if (reporter.progress()) {
+        QObject::connect(&device, &ProgressDevice::progressChanged, reporter.progress(),
+                         [progress = QPointer<ProgressObject>(reporter.progress())](int percent, const QString &text) {
+                             if (progress)
+                                 progress->receiveProgressUpdated(percent, text);
+                         });
+        reporter.progress()->receiveProgressUpdated(0, QString(), QString());
+    }
+    device.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    bool ok = false;
+    auto profile = std::make_unique<ProfilerData>();
+    {
+        SampleCutter cutter(&device, threads);
+        cutter.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        QXmlStreamReader reader(&cutter);
+        if (reporter.progress() && announce)
+            QObject::connect(profile.get(), &ProfilerData::metadataLoaded, reporter.progress(),
+                             [progress = reporter.progress(), &outcome](const QString &summary) {
+                                 outcome.announced = true;
+                                 progress->receiveConsoleText(summary);
+                             });
+        ok = profile->readDocument(reader, &outcome.error, cancelled, &cutter);
+        outcome.cut = cutter.hasCut();
+    }
+
+    if (isCancelled()) {
+        outcome.cancelled = true;
+        return outcome;
+    }
+    // A stream that does not inflate to its end fails the load as
+    // uncompressing, whatever the parse made of the text before.
+    if (inflater) {
+        const bool read = readRestOfText(device, isCancelled);
+        if (isCancelled()) {
+            outcome.cancelled = true;
+            return outcome;
+        }
+        outcome.uncompressingFailed = !read || inflater->failed() || !inflater->finished();
+        if (outcome.uncompressingFailed)
+            return outcome;
+    }
+    device.close();
+    if (ok)
+        outcome.profile = std::move(profile);
+    return outcome;
+}
+
 } // namespace
 
 bool ProfilerData::readXml(QXmlStreamReader &reader, QString *errorText, const CancelTest &cancelled)
+{
+    return readDocument(reader, errorText, cancelled, nullptr);
+}
+
+bool ProfilerData::readDocument(QXmlStreamReader &reader, QString *errorText, const CancelTest &cancelled,
+                                SampleCutter *cutter)
 {
     const ProfileFileReader::Fields fields{
         m_target, m_targetProcs, m_nodes, m_timestamp, m_finishedTimestamp, m_samplerStartOffset,
@@ -209,7 +303,7 @@ bool ProfilerData::readXml(QXmlStreamReader &reader, QString *errorText, const C
         m_hasRegions, m_ompRuntimes, m_orqVersion, m_orqFileVersion, m_gpuProfilingEnabled, m_pcSampling,
         m_memcpyAnalysis, m_cudaUsed, m_rocmUsed, m_ioSummary, m_mpiCallMetrics, m_torsampTables, m_libraries,
         m_metricDefinitions, m_metricErrors, m_samples};
-    ProfileFileReader fileReader(*this, fields, reader, errorText, cancelled);
+    ProfileFileReader fileReader(*this, fields, reader, errorText, cancelled, cutter);
     return fileReader.read();
 }
 
@@ -231,62 +325,26 @@ std::unique_ptr<ProfilerData> ProfilerData::loadFromFile(const QString &fileName
         reporter.cancelled();
         return nullptr;
     }
-    std::unique_ptr<GzipInputDevice> inflater;
-    QIODevice *text = source.device;
-    std::function<qint64()> position = [device = source.device] { return device->pos(); };
-    if (!source.device->peek(5).startsWith("<?xml")) {
-        reporter.status(loadingText("Decompressing"));
-        const qint64 bound = maxUncompressedBytes >= 0 ? maxUncompressedBytes : defaultUncompressedBound();
-        inflater = std::make_unique<GzipInputDevice>(source.device, bound);
-        if (!startInflating(*inflater))
-            return reporter.abort(loadingText("An error occured uncompressing the data in: %1").arg(fileName));
-        text = inflater.get();
-        position = [device = inflater.get()] { return device->consumedInput(); };
+    const qint64 bound = maxUncompressedBytes >= 0 ? maxUncompressedBytes : defaultUncompressedBound();
+    ReadOutcome outcome = readProfileText(source, reporter, bound, cancelled,
+                                          QThreadPool::globalInstance()->maxThreadCount(), true);
+    // A document whose windows read apart but which did not read as a
+    // whole is read again in one pass, which gives its failure exactly.
+    if (!outcome.profile && outcome.cut && !outcome.cancelled && !outcome.uncompressingFailed
+        && !source.device->isSequential() && source.device->seek(0)) {
+        const bool announced = outcome.announced;
+        outcome = readProfileText(source, reporter, bound, cancelled, 1, !announced);
     }
-    if (isCancelled()) {
+    if (outcome.cancelled) {
         reporter.cancelled();
         return nullptr;
     }
-
-    ProgressDevice device(text, position, source.device->size());
-    if (reporter.progress()) {
-        QObject::connect(&device, &ProgressDevice::progressChanged, reporter.progress(),
-                         [progress = QPointer<ProgressObject>(reporter.progress())](int percent, const QString &text) {
-                             if (progress)
-                                 progress->receiveProgressUpdated(percent, text);
-                         });
-        reporter.progress()->receiveProgressUpdated(0, QString(), QString());
-    }
-    device.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    QXmlStreamReader reader(&device);
-
-    auto profile = std::make_unique<ProfilerData>();
-    if (reporter.progress())
-        QObject::connect(profile.get(), &ProfilerData::metadataLoaded, reporter.progress(),
-                         &ProgressObject::receiveConsoleText);
-    QString error;
-    const bool ok = profile->readXml(reader, &error, cancelled);
-
-    if (isCancelled()) {
-        reporter.cancelled();
-        return nullptr;
-    }
-    // A stream that does not inflate to its end fails the load as
-    // uncompressing, whatever the parse made of the text before.
-    if (inflater) {
-        const bool read = readRestOfText(device, isCancelled);
-        if (isCancelled()) {
-            reporter.cancelled();
-            return nullptr;
-        }
-        if (!read || inflater->failed() || !inflater->finished())
-            return reporter.abort(loadingText("An error occured uncompressing the data in: %1").arg(fileName));
-    }
-    device.close();
-    if (!ok)
-        return reporter.abort(loadingText("%1: %2").arg(fileName, error));
+    if (outcome.uncompressingFailed)
+        return reporter.abort(loadingText("An error occured uncompressing the data in: %1").arg(fileName));
+    if (!outcome.profile)
+        return reporter.abort(loadingText("%1: %2").arg(fileName, outcome.error));
     reporter.finished();
-    return profile;
+    return std::move(outcome.profile);
 }
 
 void ProfilerData::announceMetadata()

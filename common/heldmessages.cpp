@@ -1,4 +1,4 @@
-#include "profiler/workflow/heldmessages.h"
+#include "common/heldmessages.h"
 
 #include <QMutex>
 #include <QMutexLocker>

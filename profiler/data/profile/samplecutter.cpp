@@ -1,0 +1,479 @@
+#include "profiler/data/profile/samplecutter.h"
+
+#include "libs/util/pathstring.h"
+#include "profiler/data/sample.h"
+#include "protocol/replies/exception.h"
+#include "protocol/replies/saxhandler.h"
+
+#include <QMutexLocker>
+#include <QThreadPool>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// What the input is read in.
+constexpr int inputPiece = 1 << 16;
+// A declaration or start tag longer than this is not looked into: the rest
+// passes through.
+constexpr int longestMarkup = 1 << 20;
+const QByteArray standIn = QByteArrayLiteral("<sample/>");
+
+bool startsWith(const char *begin, const char *end, const char *text)
+{
+    const std::size_t length = std::strlen(text);
+    return std::size_t(end - begin) >= length && std::memcmp(begin, text, length) == 0;
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+const char *find(const char *begin, const char *end, char c)
+{
+    return begin < end ? static_cast<const char *>(std::memchr(begin, c, std::size_t(end - begin))) : nullptr;
+}
+
+const char *find(const char *begin, const char *end, const char *text)
+{
+    const std::size_t length = std::strlen(text);
+    if (begin >= end || std::size_t(end - begin) < length)
+        return nullptr;
+    return static_cast<const char *>(memmem(begin, std::size_t(end - begin), text, length));
+}
+
+// Just past the '>' of the start tag whose name begins at `begin`, quotes
+// respected; null when the tag does not end within [begin, end).
+const char *tagEnd(const char *begin, const char *end)
+{
+    for (const char *p = begin; p < end; ++p) {
+        if (*p == '>')
+            return p + 1;
+        if (*p == '"' || *p == '\'') {
+            p = find(p + 1, end, *p);
+            if (!p)
+                return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// Whether the XML declaration [begin, end) names no encoding or UTF-8.
+bool declaresUtf8(const char *begin, const char *end)
+{
+    const char *name = find(begin, end, "encoding");
+    if (!name)
+        return true;
+    const char *p = name + 8;
+    while (p < end && (isSpace(*p) || *p == '='))
+        ++p;
+    if (p == end || (*p != '"' && *p != '\''))
+        return false;
+    const char *close = find(p + 1, end, *p);
+    return close && QByteArray(p + 1, int(close - p - 1)).toLower() == "utf-8";
+}
+
+} // namespace
+
+struct SampleCutter::Job
+{
+    enum class State { Waiting, Reading, Done };
+
+    QByteArray text;
+    std::unique_ptr<Sample> sample;
+    HeldMessages messages;
+    State state = State::Waiting;
+};
+
+SampleCutter::SampleCutter(QIODevice *text, int threads)
+    : m_text(text), m_threads(threads)
+{
+    if (m_threads < 2)
+        m_mode = Mode::Passing;
+}
+
+SampleCutter::~SampleCutter()
+{
+    QMutexLocker lock(&m_mutex);
+    m_stop = true;
+    for (Job *job : m_waiting)
+        job->state = Job::State::Done;
+    m_waiting.clear();
+    m_workAvailable.wakeAll();
+    while (m_readers > 0)
+        m_jobDone.wait(&m_mutex);
+}
+
+qint64 SampleCutter::bytesAvailable() const
+{
+    return QIODevice::bytesAvailable() + (m_out.size() - m_outPos);
+}
+
+qint64 SampleCutter::readData(char *data, qint64 maxSize)
+{
+    while (m_outPos == m_out.size() && produce()) {
+    }
+    const qint64 count = std::min<qint64>(maxSize, m_out.size() - m_outPos);
+    if (count == 0)
+        return m_lastRead < 0 ? -1 : 0;
+    std::memcpy(data, m_out.constData() + m_outPos, std::size_t(count));
+    m_outPos += int(count);
+    if (m_outPos == m_out.size()) {
+        m_out.resize(0);
+        m_outPos = 0;
+    }
+    return count;
+}
+
+// ---- The text
+
+bool SampleCutter::produce()
+{
+    if (m_inPos < m_in.size() && step())
+        return true;
+    if (m_inEnded) {
+        // What is left is a piece cut short: the reader finds it so.
+        pass(m_in.constData() + m_inPos, m_in.constData() + m_in.size());
+        return false;
+    }
+    readInput();
+    return true;
+}
+
+void SampleCutter::readInput()
+{
+    if (m_inPos > 0) {
+        m_in.remove(0, m_inPos);
+        m_inPos = 0;
+    }
+    const int held = m_in.size();
+    m_in.resize(held + inputPiece);
+    m_lastRead = m_text->read(m_in.data() + held, inputPiece);
+    m_in.resize(held + int(std::max<qint64>(m_lastRead, 0)));
+    if (m_lastRead <= 0)
+        m_inEnded = true;
+}
+
+void SampleCutter::pass(const char *begin, const char *end)
+{
+    if (end <= begin)
+        return;
+    m_out.append(begin, int(end - begin));
+    m_inPos += int(end - begin);
+    m_resumeAt = 0;
+}
+
+bool SampleCutter::step()
+{
+    const char *begin = m_in.constData() + m_inPos;
+    const char *end = m_in.constData() + m_in.size();
+    switch (m_mode) {
+    case Mode::Passing:
+        pass(begin, end);
+        return true;
+    case Mode::Prolog:
+        return stepProlog(begin, end);
+    case Mode::Cutting:
+        break;
+    }
+    if (*begin != '<') {
+        const char *next = find(begin, end, '<');
+        pass(begin, next ? next : end);
+        return true;
+    }
+    return stepMarkup(begin, end);
+}
+
+// Before the first markup: a UTF-8 byte-order mark passes on, any other
+// mark or a declared encoding other than UTF-8 ends the cutting.
+bool SampleCutter::stepProlog(const char *begin, const char *end)
+{
+    if (end - begin < 5 && !m_inEnded)
+        return false;
+    if (startsWith(begin, end, "\xEF\xBB\xBF")) {
+        pass(begin, begin + 3);
+        return true;
+    }
+    m_mode = Mode::Cutting;
+    if (*begin != '<' && !isSpace(*begin)) {
+        m_mode = Mode::Passing;
+        return true;
+    }
+    if (!startsWith(begin, end, "<?xml"))
+        return true;
+    const char *close = find(begin, end, "?>");
+    if (!close) {
+        m_mode = Mode::Prolog;
+        if (end - begin > longestMarkup)
+            m_mode = Mode::Passing;
+        return m_mode == Mode::Passing;
+    }
+    if (!declaresUtf8(begin, close))
+        m_mode = Mode::Passing;
+    pass(begin, close + 2);
+    return true;
+}
+
+bool SampleCutter::stepMarkup(const char *begin, const char *end)
+{
+    // "<![CDATA[" is the longest opening to tell apart.
+    if (end - begin < 9 && !m_inEnded)
+        return false;
+    if (startsWith(begin, end, "<!--"))
+        return passUntil(begin, end, "-->", 4);
+    if (startsWith(begin, end, "<![CDATA["))
+        return passUntil(begin, end, "]]>", 9);
+    if (startsWith(begin, end, "<?"))
+        return passUntil(begin, end, "?>", 2);
+    if (startsWith(begin, end, "<!DOCTYPE")) {
+        // One that names its definitions elsewhere (which the reader does
+        // not load) leaves the windows' text as it stands; one with
+        // definitions of its own may declare entities.
+        const char *close = tagEnd(begin + 2, end);
+        if (!close) {
+            if (end - begin > longestMarkup)
+                m_mode = Mode::Passing;
+            return m_mode == Mode::Passing;
+        }
+        if (find(begin, close, '['))
+            m_mode = Mode::Passing;
+        pass(begin, close);
+        return true;
+    }
+    if (startsWith(begin, end, "<!")) {
+        m_mode = Mode::Passing;
+        return true;
+    }
+    if (startsWith(begin, end, "</")) {
+        const char *close = find(begin, end, '>');
+        if (!close)
+            return false;
+        pass(begin, close + 1);
+        if (--m_depth < 2 && m_inList)
+            setInList(false);
+        return true;
+    }
+    return stepStartTag(begin, end);
+}
+
+bool SampleCutter::stepStartTag(const char *begin, const char *end)
+{
+    const char *close = tagEnd(begin + 1, end);
+    if (!close) {
+        if (end - begin > longestMarkup)
+            m_mode = Mode::Passing;
+        return m_mode == Mode::Passing;
+    }
+    const char *name = begin + 1;
+    const char *nameEnd = name;
+    while (nameEnd < close && !isSpace(*nameEnd) && *nameEnd != '/' && *nameEnd != '>')
+        ++nameEnd;
+    const QByteArray tag = QByteArray::fromRawData(name, int(nameEnd - name));
+    const bool empty = close - begin >= 2 && close[-2] == '/';
+    if (m_inList && m_depth == 2 && (tag == "sample" || tag.endsWith(":sample")))
+        return cutWindow(begin, close, end, empty, tag != "sample");
+    pass(begin, close);
+    if (!empty && ++m_depth == 2 && tag == "allsamples")
+        setInList(true);
+    return true;
+}
+
+bool SampleCutter::passUntil(const char *begin, const char *end, const char *terminator, int openingLength)
+{
+    const int length = int(std::strlen(terminator));
+    const char *from = begin + std::max(openingLength, m_resumeAt);
+    const char *close = find(from, end, terminator);
+    if (!close) {
+        m_resumeAt = std::max(openingLength, int(end - begin) - length + 1);
+        return false;
+    }
+    pass(begin, close + length);
+    return true;
+}
+
+// A window of the list whose start tag is [begin, close): cut out with its
+// end tag when that is held, read in place when it is prefixed or too long.
+bool SampleCutter::cutWindow(const char *begin, const char *close, const char *end, bool empty, bool prefixed)
+{
+    const auto inPlace = [this, begin, close, empty] {
+        pass(begin, close);
+        if (!empty)
+            ++m_depth;
+        m_entries.push_back(Entry{});
+        return true;
+    };
+    if (prefixed)
+        return inPlace();
+    if (empty) {
+        cut(begin, close);
+        return true;
+    }
+    const char *from = std::max(close, begin + m_resumeAt);
+    for (;;) {
+        const char *endTag = find(from, end, "</sample");
+        if (!endTag || end - endTag < 9) {
+            m_resumeAt = int((endTag ? endTag : std::max(close, end - 8)) - begin);
+            if (end - begin > maxCutBytes)
+                return inPlace();
+            return false;
+        }
+        const char after = endTag[8];
+        const char *windowEnd = nullptr;
+        if (after == '>') {
+            windowEnd = endTag + 9;
+        } else if (isSpace(after)) {
+            const char *endClose = find(endTag + 8, end, '>');
+            if (!endClose) {
+                m_resumeAt = int(endTag - begin);
+                return false;
+            }
+            windowEnd = endClose + 1;
+        } else {
+            from = endTag + 8;
+            continue;
+        }
+        if (windowEnd - begin > maxCutBytes)
+            return inPlace();
+        cut(begin, windowEnd);
+        return true;
+    }
+}
+
+void SampleCutter::cut(const char *begin, const char *end)
+{
+    auto job = std::make_shared<Job>();
+    job->text = QByteArray(begin, int(end - begin));
+    m_aheadBytes += job->text.size();
+    ++m_cutAhead;
+    ++m_cuts;
+    m_entries.push_back(Entry{job});
+    m_inPos += int(end - begin);
+    m_resumeAt = 0;
+    m_out.append(standIn);
+    if (!m_holding)
+        m_holding = std::make_unique<HeldMessages::Holding>();
+    QMutexLocker lock(&m_mutex);
+    m_waiting.push_back(job.get());
+    m_workAvailable.wakeOne();
+    if (m_readers < m_threads - 1) {
+        ++m_readers;
+        lock.unlock();
+        startReader();
+    }
+}
+
+// ---- The windows
+
+bool SampleCutter::mayCutAhead() const
+{
+    return m_mode == Mode::Cutting && m_inList && m_cutAhead < 2 * m_threads && m_aheadBytes < maxAheadBytes
+        && !(m_inEnded && m_inPos == m_in.size());
+}
+
+void SampleCutter::fillAhead()
+{
+    // Text between the windows (white space) waits in the output for the
+    // reader; it stays small while the list lasts.
+    while (mayCutAhead() && m_out.size() - m_outPos < inputPiece)
+        produce();
+}
+
+SampleCutter::Window SampleCutter::takeNext(std::unique_ptr<Sample> *sample)
+{
+    // Past all the cutter saw as windows the reader meets the text as it
+    // stands only when nothing was cut.
+    if (m_entries.empty())
+        return m_cuts == 0 ? Window::InPlace : Window::Failed;
+    const std::shared_ptr<Job> job = std::move(m_entries.front().job);
+    m_entries.pop_front();
+    if (!job)
+        return Window::InPlace;
+    const qint64 textSize = job->text.size();
+    fillAhead();
+    QMutexLocker lock(&m_mutex);
+    if (job->state == Job::State::Waiting) {
+        // No reader has begun it: read here, where its messages go out
+        // as they come.
+        m_waiting.erase(std::find(m_waiting.begin(), m_waiting.end(), job.get()));
+        job->state = Job::State::Reading;
+        lock.unlock();
+        readWindow(*job);
+        lock.relock();
+        job->state = Job::State::Done;
+    }
+    while (job->state != Job::State::Done)
+        m_jobDone.wait(&m_mutex);
+    lock.unlock();
+    --m_cutAhead;
+    m_aheadBytes -= textSize;
+    job->messages.tell();
+    fillAhead();
+    *sample = std::move(job->sample);
+    return *sample ? Window::Read : Window::Failed;
+}
+
+void SampleCutter::setInList(bool inList)
+{
+    m_inList = inList;
+    QMutexLocker lock(&m_mutex);
+    m_listOpen = inList;
+    m_workAvailable.wakeAll();
+}
+
+void SampleCutter::startReader()
+{
+    QThreadPool::globalInstance()->start([this] { readJobs(); });
+}
+
+void SampleCutter::readJobs()
+{
+    // The frames' names are looked up without the lock of the intern
+    // cache that all threads share.
+    const InternStringCache::ThreadFront front;
+    QMutexLocker lock(&m_mutex);
+    for (;;) {
+        while (!m_stop && m_waiting.empty() && m_listOpen)
+            m_workAvailable.wait(&m_mutex);
+        if (m_stop || m_waiting.empty())
+            break;
+        Job *job = m_waiting.front();
+        m_waiting.pop_front();
+        job->state = Job::State::Reading;
+        lock.unlock();
+        {
+            const HeldMessages::Hold hold(&job->messages);
+            readWindow(*job);
+        }
+        lock.relock();
+        job->state = Job::State::Done;
+        m_jobDone.wakeAll();
+    }
+    --m_readers;
+    m_jobDone.wakeAll();
+}
+
+// Reads the window's text, a document of its one "sample" element; the
+// sample stays null when that fails in any way.
+void SampleCutter::readWindow(Job &job)
+{
+    QXmlStreamReader reader(job.text);
+    auto sample = std::make_unique<Sample>();
+    QString error;
+    bool ok = false;
+    try {
+        ok = xmlNextChildElement(reader) && reader.name() == QLatin1String("sample")
+            && sample->readXml(reader, &error) && reader.readNext() == QXmlStreamReader::EndDocument
+            && !reader.hasError();
+    } catch (Exception *exception) {
+        delete exception;
+        ok = false;
+    } catch (...) {
+        ok = false;
+    }
+    job.text = QByteArray();
+    if (ok)
+        job.sample = std::move(sample);
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+// Reading the windows of a profile file on several threads at once.
+//
+// A SampleCutter stands between the document's text and the profile's XML
+// reader. It hands the text on as it stands, except that each "sample"
+// element of the root's "allsamples" list is cut out whole: its text goes to
+// a thread of the pool, which reads it into a Sample of its own, and an
+// empty "sample" element stands in its place. The profile's reader takes the
+// windows in the file's order as it meets their elements (`takeNext`).
+//
+// Only what reads the same way on its own is cut. A document with a type
+// declaration (which may declare entities), or in another encoding than
+// UTF-8, passes through whole; so does a window of more than `maxCutBytes`,
+// which the reader then reads in place. A window whose text does not read on
+// its own as one "sample" element fails (`Failed`): the caller then reads the
+// file again in one pass, so that a damaged file fails with that pass's
+// message.
+//
+// What the reading of a window tells Qt (qWarning, ...) is held and told when
+// its window is taken, in the order one pass would tell it. The cutter reads
+// ahead at most two windows a thread and `maxAheadBytes` of their text, so
+// that memory holds the samples and little of the text.
+
+#include "common/heldmessages.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QMutex>
+#include <QWaitCondition>
+
+#include <deque>
+#include <memory>
+
+class Sample;
+
+class SampleCutter : public QIODevice
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(SampleCutter)
+
+public:
+    // A window of more text than this is read in place.
+    static constexpr qint64 maxCutBytes = qint64(16) << 20;
+    // The text of the windows cut and not yet taken stays below this
+    // (one window at least is always cut).
+    static constexpr qint64 maxAheadBytes = qint64(32) << 20;
+
+    // Reads the document from `text` (opened) with at most `threads`
+    // threads of the global pool; fewer than two cut nothing.
+    SampleCutter(QIODevice *text, int threads);
+    // Waits for the windows being read; those not begun are dropped.
+    ~SampleCutter() override;
+
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override;
+
+    // Whether any window was cut: if not, the reader saw the text as it
+    // stands.
+    bool hasCut() const { return m_cuts > 0; }
+
+    enum class Window { InPlace, Read, Failed };
+    // The window at the reader's next "sample" element of the list: in
+    // place when the element is the window itself; else read, into
+    // `sample`, or failed.
+    Window takeNext(std::unique_ptr<Sample> *sample);
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    struct Job;
+    // An element the reader meets as a window of the list: the window
+    // itself, or the stand-in of a window cut out.
+    struct Entry
+    {
+        std::shared_ptr<Job> job;
+    };
+    enum class Mode { Prolog, Cutting, Passing };
+
+    // Hands on the next piece of the input (text, one markup token, or a
+    // window's stand-in), reading more input when the piece needs it; false
+    // once everything is handed on.
+    bool produce();
+    // One piece from the input held; false when it holds too little to
+    // tell.
+    bool step();
+    bool stepProlog(const char *begin, const char *end);
+    bool stepMarkup(const char *begin, const char *end);
+    bool stepStartTag(const char *begin, const char *end);
+    bool cutWindow(const char *begin, const char *tagEnd, const char *end, bool empty, bool prefixed);
+    void setInList(bool inList);
+    void readInput();
+    void pass(const char *begin, const char *end);
+    // Passes markup that ends with `terminator`; false when its end is not
+    // held yet.
+    bool passUntil(const char *begin, const char *end, const char *terminator, int openingLength);
+    void cut(const char *begin, const char *end);
+    // Cuts windows ahead while the list lasts and the limits allow.
+    void fillAhead();
+    bool mayCutAhead() const;
+    void startReader();
+    void readJobs();
+    static void readWindow(Job &job);
+
+    QIODevice *m_text = nullptr;
+    QByteArray m_in;
+    int m_inPos = 0;
+    bool m_inEnded = false;
+    qint64 m_lastRead = 0;
+    QByteArray m_out;
+    int m_outPos = 0;
+
+    Mode m_mode = Mode::Prolog;
+    int m_depth = 0;
+    // Inside the root's "allsamples" element.
+    bool m_inList = false;
+    // Where a search left off within the piece at the input's front,
+    // counted from the piece's start.
+    int m_resumeAt = 0;
+    int m_threads = 0;
+    qint64 m_cuts = 0;
+
+    // The elements the reader will meet as windows of the list, in order
+    // (the reader's thread only).
+    std::deque<Entry> m_entries;
+    int m_cutAhead = 0;
+    qint64 m_aheadBytes = 0;
+    std::unique_ptr<HeldMessages::Holding> m_holding;
+
+    // Shared with the readers, under the mutex.
+    QMutex m_mutex;
+    QWaitCondition m_workAvailable;
+    QWaitCondition m_jobDone;
+    std::deque<Job *> m_waiting;
+    int m_readers = 0;
+    bool m_listOpen = false;
+    bool m_stop = false;
+};

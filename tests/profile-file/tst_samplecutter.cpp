@@ -1,0 +1,157 @@
+// Cutting a profile document's windows out for reading apart: a table of
+// documents, each with the text the reader then sees and what stands at
+// each window of the list (read apart, left in place, or failed).
+
+#include "profiler/data/profile/samplecutter.h"
+#include "profiler/data/sample.h"
+#include "testmain.h"
+
+#include <QBuffer>
+#include <QTest>
+
+namespace {
+
+const QByteArray declaration = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+
+QByteArray inList(const QByteArray &windows)
+{
+    return declaration + "<profile><allsamples>" + windows + "</allsamples></profile>";
+}
+
+struct Cut
+{
+    QByteArray text;
+    // One letter a window: R read apart, I in place, F failed.
+    QByteArray windows;
+    bool hasCut = false;
+};
+
+Cut cutThrough(const QByteArray &document, int windows)
+{
+    QBuffer buffer;
+    buffer.setData(document);
+    buffer.open(QIODevice::ReadOnly);
+    SampleCutter cutter(&buffer, 4);
+    cutter.open(QIODevice::ReadOnly);
+    Cut cut;
+    cut.text = cutter.readAll();
+    for (int i = 0; i < windows; ++i) {
+        std::unique_ptr<Sample> sample;
+        switch (cutter.takeNext(&sample)) {
+        case SampleCutter::Window::Read:
+            cut.windows += sample ? 'R' : '?';
+            break;
+        case SampleCutter::Window::InPlace:
+            cut.windows += 'I';
+            break;
+        case SampleCutter::Window::Failed:
+            cut.windows += 'F';
+            break;
+        }
+    }
+    cut.hasCut = cutter.hasCut();
+    return cut;
+}
+
+} // namespace
+
+class TestSampleCutter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cutsTheListsWindows_data();
+    void cutsTheListsWindows();
+    void longWindowsCome();
+};
+
+void TestSampleCutter::cutsTheListsWindows_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("windows");
+
+    const QByteArray two = "<sample new=\"1\"><node function=\"f\"/></sample>\n<sample new=\"2\"/>";
+    QTest::newRow("windows of the list") << inList(two) << inList("<sample/>\n<sample/>") << QByteArray("RR");
+    QTest::newRow("end tag with white space")
+        << inList("<sample new=\"1\"></sample\n >") << inList("<sample/>") << QByteArray("R");
+    // Cut at the end tag a comment names, the window does not read, and
+    // what the reader meets after it fails the document as a whole.
+    QTest::newRow("the end tag named inside a window fails it")
+        << inList("<sample new=\"1\"><!-- </sample> --></sample>") << inList("<sample/> --></sample>")
+        << QByteArray("F");
+    QTest::newRow("markup naming windows, between windows")
+        << inList("<!-- <sample> --><?x <sample new=\"3\"/>?><sample/>")
+        << inList("<!-- <sample> --><?x <sample new=\"3\"/>?><sample/>") << QByteArray("R");
+    QTest::newRow("a '>' in an attribute")
+        << inList("<sample label=\"a>b\"><node function=\"operator>\"/></sample>") << inList("<sample/>")
+        << QByteArray("R");
+    QTest::newRow("a child element whose name begins alike")
+        << inList("<sample><samples/></sample>") << inList("<sample/>") << QByteArray("R");
+
+    const QByteArray elsewhere = declaration
+        + "<profile><sample new=\"1\"/><other><sample new=\"1\"/></other><allsamples><x><sample/></x></allsamples></profile>";
+    QTest::newRow("windows only as children of the list") << elsewhere << elsewhere << QByteArray();
+
+    const QByteArray prefixed = inList("<x:sample xmlns:x=\"urn:x\" new=\"1\"></x:sample><sample/>");
+    QTest::newRow("a prefixed window stays in place")
+        << prefixed << inList("<x:sample xmlns:x=\"urn:x\" new=\"1\"></x:sample><sample/>") << QByteArray("IR");
+
+    const QByteArray external = declaration + "<!DOCTYPE profile SYSTEM \"profile.dtd\">\n<profile><allsamples>"
+        + two + "</allsamples></profile>";
+    QTest::newRow("a type declared elsewhere")
+        << external
+        << declaration + "<!DOCTYPE profile SYSTEM \"profile.dtd\">\n<profile><allsamples><sample/>\n<sample/></allsamples></profile>"
+        << QByteArray("RR");
+    const QByteArray internal = declaration + "<!DOCTYPE profile [<!ENTITY f \"g\">]>\n<profile><allsamples>"
+        + "<sample><node function=\"&f;\"/></sample></allsamples></profile>";
+    QTest::newRow("a type declared here: not cut") << internal << internal << QByteArray("I");
+    const QByteArray latin = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><profile><allsamples>"
+        "<sample><node function=\"caf\xE9\"/></sample></allsamples></profile>";
+    QTest::newRow("another encoding: not cut") << latin << latin << QByteArray("I");
+    const QByteArray wide = QByteArray("\xFF\xFE<\0p\0/\0>\0", 10);
+    QTest::newRow("a wide byte-order mark: not cut") << wide << wide << QByteArray("I");
+    QTest::newRow("a UTF-8 byte-order mark") << "\xEF\xBB\xBF" + inList(two)
+                                             << "\xEF\xBB\xBF" + inList("<sample/>\n<sample/>") << QByteArray("RR");
+
+    QTest::newRow("crossed tags fail the window")
+        << inList("<sample><node></sample><sample/>") << inList("<sample/><sample/>") << QByteArray("FR");
+    QTest::newRow("an entity of no declaration fails the window")
+        << inList("<sample><node function=\"&nowhere;\"/></sample>") << inList("<sample/>") << QByteArray("F");
+    QTest::newRow("a document cut inside a window")
+        << declaration + "<profile><allsamples><sample new=\"1\"><node"
+        << declaration + "<profile><allsamples><sample new=\"1\"><node" << QByteArray("I");
+}
+
+void TestSampleCutter::cutsTheListsWindows()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, windows);
+    const Cut cut = cutThrough(document, windows.size());
+    QCOMPARE(cut.text, text);
+    QCOMPARE(cut.windows, windows);
+    QCOMPARE(cut.hasCut, windows.contains('R') || windows.contains('F'));
+}
+
+void TestSampleCutter::longWindowsCome()
+{
+    // A window that comes in many pieces of the input is cut whole; one
+    // longer than the cutter holds is read in place, and the windows after
+    // it are cut again.
+    const QByteArray comment = "<!--" + QByteArray(300000, 'x') + "</sampl-->";
+    const QByteArray longWindow = "<sample new=\"1\">" + comment + "<node function=\"f\"/></sample>";
+    const Cut pieces = cutThrough(inList(longWindow + "<sample/>"), 2);
+    QCOMPARE(pieces.text, inList("<sample/><sample/>"));
+    QCOMPARE(pieces.windows, QByteArray("RR"));
+
+    const QByteArray hugeComment = "<!--" + QByteArray(int(SampleCutter::maxCutBytes), 'y') + "-->";
+    const QByteArray huge = "<sample new=\"1\">" + hugeComment + "</sample>";
+    const Cut inPlace = cutThrough(inList(huge + "<sample new=\"2\"></sample>"), 2);
+    QCOMPARE(inPlace.text, inList(huge + "<sample/>"));
+    QCOMPARE(inPlace.windows, QByteArray("IR"));
+}
+
+CORVETH_TEST_MAIN(TestSampleCutter)
+
+#include "tst_samplecutter.moc"
