@@ -5,6 +5,7 @@
 #include "protocol/replies/exception.h"
 #include "protocol/replies/saxhandler.h"
 
+#include <QBuffer>
 #include <QMutexLocker>
 #include <QThreadPool>
 #include <QXmlStreamReader>
@@ -459,7 +460,11 @@ void SampleCutter::readJobs()
 // sample stays null when that fails in any way.
 void SampleCutter::readWindow(Job &job)
 {
-    QXmlStreamReader reader(job.text);
+    // Read in pieces as from a file, so that the reader's own copy of the
+    // text stays small.
+    QBuffer text(&job.text);
+    text.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(&text);
     auto sample = std::make_unique<Sample>();
     QString error;
     bool ok = false;
@@ -473,6 +478,7 @@ void SampleCutter::readWindow(Job &job)
     } catch (...) {
         ok = false;
     }
+    text.close();
     job.text = QByteArray();
     if (ok)
         job.sample = std::move(sample);
