@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <sched.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace PlatformProcess {
@@ -164,6 +165,11 @@ void fitThreadPoolToUsableCores()
     const int cores = usableCores();
     if (cores < pool->maxThreadCount())
         pool->setMaxThreadCount(cores);
+}
+
+void releaseFreedMemory()
+{
+    ::malloc_trim(0);
 }
 
 int signalGroup(int group, int signal)

@@ -41,6 +41,11 @@ int usableCores();
 // start-up.
 void fitThreadPoolToUsableCores();
 
+// Gives the pages the heap holds free back to the system. Work spread over
+// several threads leaves freed memory in the heap of each; this keeps it
+// from staying resident once that work is done.
+void releaseFreedMemory();
+
 // Sends `signal` to every process of `group` (kill(2) with -group). Returns 0
 // on success, -1 with errno set otherwise. Groups below 2 are refused.
 int signalGroup(int group, int signal);

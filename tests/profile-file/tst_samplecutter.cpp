@@ -63,6 +63,7 @@ private slots:
     void cutsTheListsWindows_data();
     void cutsTheListsWindows();
     void longWindowsCome();
+    void cutsAheadAsWindowsAreTaken();
 };
 
 void TestSampleCutter::cutsTheListsWindows_data()
@@ -150,6 +151,41 @@ void TestSampleCutter::longWindowsCome()
     const Cut inPlace = cutThrough(inList(huge + "<sample new=\"2\"></sample>"), 2);
     QCOMPARE(inPlace.text, inList(huge + "<sample/>"));
     QCOMPARE(inPlace.windows, QByteArray("IR"));
+}
+
+void TestSampleCutter::cutsAheadAsWindowsAreTaken()
+{
+    // While the reader takes the windows one by one, the next ones are
+    // cut ahead for the pool within the cutter's bound on their text.
+    const QByteArray window = "<sample new=\"1\"><node function=\"f\"/></sample>";
+    const int windows = 12;
+    QBuffer buffer;
+    buffer.setData(inList(window.repeated(windows)));
+    buffer.open(QIODevice::ReadOnly);
+    SampleCutter cutter(&buffer, 4, 3 * window.size());
+    cutter.open(QIODevice::ReadOnly);
+    const auto readExactly = [&cutter](int size) {
+        QByteArray text;
+        while (text.size() < size) {
+            const QByteArray piece = cutter.read(size - text.size());
+            if (piece.isEmpty())
+                break;
+            text += piece;
+        }
+        return text;
+    };
+    const QByteArray head = declaration + "<profile><allsamples><sample/>";
+    QCOMPARE(readExactly(head.size()), head);
+    for (int i = 0; i < windows; ++i) {
+        std::unique_ptr<Sample> sample;
+        QCOMPARE(cutter.takeNext(&sample), SampleCutter::Window::Read);
+        QVERIFY(sample);
+        if (i + 1 == windows)
+            break;
+        QVERIFY2(cutter.bytesAvailable() >= 9, qPrintable(QStringLiteral("nothing cut ahead after window %1").arg(i)));
+        QCOMPARE(readExactly(9), QByteArray("<sample/>"));
+    }
+    QCOMPARE(cutter.readAll(), QByteArray("</allsamples></profile>"));
 }
 
 CORVETH_TEST_MAIN(TestSampleCutter)

@@ -8,6 +8,7 @@
 
 #include "common/tasks/progressobject.h"
 #include "libs/util/gzipstream.h"
+#include "platform/processinfo.h"
 #include "portal/portal.h"
 #include "profiler/data/profile/profilefilereader.h"
 #include "profiler/data/profile/profilefilewriter.h"
@@ -263,6 +264,9 @@ ReadOutcome readProfileText(ProfileSource &source, LoadReporter &reporter, qint6
         ok = profile->readDocument(reader, &outcome.error, cancelled, &cutter);
         outcome.cut = cutter.hasCut();
     }
+    // The windows' readers leave what they freed in heaps of their own.
+    if (outcome.cut)
+        PlatformProcess::releaseFreedMemory();
 
     if (isCancelled()) {
         outcome.cancelled = true;

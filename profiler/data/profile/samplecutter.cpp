@@ -21,6 +21,8 @@ constexpr int inputPiece = 1 << 16;
 // passes through.
 constexpr int longestMarkup = 1 << 20;
 const QByteArray standIn = QByteArrayLiteral("<sample/>");
+// How long a reader of windows waits for the next one.
+constexpr unsigned long idleMilliseconds = 20;
 
 bool startsWith(const char *begin, const char *end, const char *text)
 {
@@ -84,13 +86,15 @@ struct SampleCutter::Job
     enum class State { Waiting, Reading, Done };
 
     QByteArray text;
+    // The text's size, kept once the text is read and gone.
+    qint64 size = 0;
     std::unique_ptr<Sample> sample;
     HeldMessages messages;
     State state = State::Waiting;
 };
 
-SampleCutter::SampleCutter(QIODevice *text, int threads)
-    : m_text(text), m_threads(threads)
+SampleCutter::SampleCutter(QIODevice *text, int threads, qint64 aheadBytes)
+    : m_text(text), m_threads(threads), m_aheadLimit(aheadBytes)
 {
     if (m_threads < 2)
         m_mode = Mode::Passing;
@@ -253,8 +257,8 @@ bool SampleCutter::stepMarkup(const char *begin, const char *end)
         if (!close)
             return false;
         pass(begin, close + 1);
-        if (--m_depth < 2 && m_inList)
-            setInList(false);
+        if (--m_depth < 2)
+            m_inList = false;
         return true;
     }
     return stepStartTag(begin, end);
@@ -278,7 +282,7 @@ bool SampleCutter::stepStartTag(const char *begin, const char *end)
         return cutWindow(begin, close, end, empty, tag != "sample");
     pass(begin, close);
     if (!empty && ++m_depth == 2 && tag == "allsamples")
-        setInList(true);
+        m_inList = true;
     return true;
 }
 
@@ -347,7 +351,8 @@ void SampleCutter::cut(const char *begin, const char *end)
 {
     auto job = std::make_shared<Job>();
     job->text = QByteArray(begin, int(end - begin));
-    m_aheadBytes += job->text.size();
+    job->size = job->text.size();
+    m_aheadBytes += job->size;
     ++m_cutAhead;
     ++m_cuts;
     m_entries.push_back(Entry{job});
@@ -370,7 +375,7 @@ void SampleCutter::cut(const char *begin, const char *end)
 
 bool SampleCutter::mayCutAhead() const
 {
-    return m_mode == Mode::Cutting && m_inList && m_cutAhead < 2 * m_threads && m_aheadBytes < maxAheadBytes
+    return m_mode == Mode::Cutting && m_inList && m_cutAhead < 2 * m_threads && m_aheadBytes < m_aheadLimit
         && !(m_inEnded && m_inPos == m_in.size());
 }
 
@@ -392,7 +397,6 @@ SampleCutter::Window SampleCutter::takeNext(std::unique_ptr<Sample> *sample)
     m_entries.pop_front();
     if (!job)
         return Window::InPlace;
-    const qint64 textSize = job->text.size();
     fillAhead();
     QMutexLocker lock(&m_mutex);
     if (job->state == Job::State::Waiting) {
@@ -409,19 +413,11 @@ SampleCutter::Window SampleCutter::takeNext(std::unique_ptr<Sample> *sample)
         m_jobDone.wait(&m_mutex);
     lock.unlock();
     --m_cutAhead;
-    m_aheadBytes -= textSize;
+    m_aheadBytes -= job->size;
     job->messages.tell();
     fillAhead();
     *sample = std::move(job->sample);
     return *sample ? Window::Read : Window::Failed;
-}
-
-void SampleCutter::setInList(bool inList)
-{
-    m_inList = inList;
-    QMutexLocker lock(&m_mutex);
-    m_listOpen = inList;
-    m_workAvailable.wakeAll();
 }
 
 void SampleCutter::startReader()
@@ -436,8 +432,10 @@ void SampleCutter::readJobs()
     const InternStringCache::ThreadFront front;
     QMutexLocker lock(&m_mutex);
     for (;;) {
-        while (!m_stop && m_waiting.empty() && m_listOpen)
-            m_workAvailable.wait(&m_mutex);
+        // A reader that waits in vain for a while gives its thread back to
+        // the pool; the next window cut starts another.
+        if (!m_stop && m_waiting.empty())
+            m_workAvailable.wait(&m_mutex, idleMilliseconds);
         if (m_stop || m_waiting.empty())
             break;
         Job *job = m_waiting.front();

@@ -47,8 +47,9 @@ public:
     static constexpr qint64 maxAheadBytes = qint64(32) << 20;
 
     // Reads the document from `text` (opened) with at most `threads`
-    // threads of the global pool; fewer than two cut nothing.
-    SampleCutter(QIODevice *text, int threads);
+    // threads of the global pool; fewer than two cut nothing. The text of
+    // the windows cut ahead stays below `aheadBytes`.
+    SampleCutter(QIODevice *text, int threads, qint64 aheadBytes = maxAheadBytes);
     // Waits for the windows being read; those not begun are dropped.
     ~SampleCutter() override;
 
@@ -90,7 +91,6 @@ private:
     bool stepMarkup(const char *begin, const char *end);
     bool stepStartTag(const char *begin, const char *end);
     bool cutWindow(const char *begin, const char *tagEnd, const char *end, bool empty, bool prefixed);
-    void setInList(bool inList);
     void readInput();
     void pass(const char *begin, const char *end);
     // Passes markup that ends with `terminator`; false when its end is not
@@ -120,6 +120,7 @@ private:
     // counted from the piece's start.
     int m_resumeAt = 0;
     int m_threads = 0;
+    qint64 m_aheadLimit = maxAheadBytes;
     qint64 m_cuts = 0;
 
     // The elements the reader will meet as windows of the list, in order
@@ -135,6 +136,5 @@ private:
     QWaitCondition m_jobDone;
     std::deque<Job *> m_waiting;
     int m_readers = 0;
-    bool m_listOpen = false;
     bool m_stop = false;
 };
