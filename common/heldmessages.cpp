@@ -99,3 +99,12 @@ void HeldMessages::tell()
     }
     t_holding = holding;
 }
+
+void HeldMessages::passOn()
+{
+    if (!t_holding || t_holding == this) {
+        tell();
+        return;
+    }
+    t_holding->m_messages.append(std::exchange(m_messages, QList<Message>()));
+}

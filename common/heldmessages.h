@@ -47,6 +47,9 @@ public:
     // Tells the held messages (the calling thread's Hold, if any, does not
     // hold them again) and forgets them.
     void tell();
+    // Hands the held messages on to the calling thread's Hold, after what
+    // that holds already, or tells them when none lives there.
+    void passOn();
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text);

@@ -486,6 +486,8 @@ void TestProfileLoading::windowsReadApartLoadAsInOnePass_data()
         << true;
     QTest::newRow("cut in a window") << many.left(many.indexOf("<sample ", many.size() / 2) + 200) << false;
     QTest::newRow("tags crossed in a window") << replacedAt(many, "</node>", 25, "</nodes>") << false;
+    QTest::newRow("elements skipped before a damaged window")
+        << replacedAt(skipped, "</node>", 90, "</nodes>") << false;
     QTest::newRow("a window's attribute unquoted")
         << replacedAt(many, "line=\"40\"", 17, "line=40") << false;
     QTest::newRow("one window more than announced")

@@ -6,6 +6,7 @@
 
 #include "profiler/data/profile/profilerdata.h"
 
+#include "common/heldmessages.h"
 #include "common/tasks/progressobject.h"
 #include "libs/util/gzipstream.h"
 #include "platform/processinfo.h"
@@ -212,6 +213,9 @@ struct ReadOutcome
     bool cut = false;
     // The run summary reached the progress object.
     bool announced = false;
+    // What the read told Qt, when its windows were read apart: told when
+    // the read stands, dropped when the file is read again.
+    HeldMessages messages;
 };
 
 // Reads the file from the source's position: inflated as it is parsed when
@@ -252,6 +256,9 @@ ReadOutcome readProfileText(ProfileSource &source, LoadReporter &reporter, qint6
     bool ok = false;
     auto profile = std::make_unique<ProfilerData>();
     {
+        const std::unique_ptr<HeldMessages::Holding> holding =
+            threads >= 2 ? std::make_unique<HeldMessages::Holding>() : nullptr;
+        const HeldMessages::Hold hold(holding ? &outcome.messages : nullptr);
         SampleCutter cutter(&device, threads);
         cutter.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
         QXmlStreamReader reader(&cutter);
@@ -259,6 +266,7 @@ ReadOutcome readProfileText(ProfileSource &source, LoadReporter &reporter, qint6
             QObject::connect(profile.get(), &ProfilerData::metadataLoaded, reporter.progress(),
                              [progress = reporter.progress(), &outcome](const QString &summary) {
                                  outcome.announced = true;
+                                 const HeldMessages::Hold notHeld(nullptr);
                                  progress->receiveConsoleText(summary);
                              });
         ok = profile->readDocument(reader, &outcome.error, cancelled, &cutter);
@@ -339,6 +347,7 @@ std::unique_ptr<ProfilerData> ProfilerData::loadFromFile(const QString &fileName
         const bool announced = outcome.announced;
         outcome = readProfileText(source, reporter, bound, cancelled, 1, !announced);
     }
+    outcome.messages.tell();
     if (outcome.cancelled) {
         reporter.cancelled();
         return nullptr;

@@ -156,7 +156,12 @@ void SampleCutter::readInput()
     }
     const int held = m_in.size();
     m_in.resize(held + inputPiece);
-    m_lastRead = m_text->read(m_in.data() + held, inputPiece);
+    {
+        // Reading lets the application handle its events: what they tell
+        // is theirs, not the document's.
+        const HeldMessages::Hold notHeld(nullptr);
+        m_lastRead = m_text->read(m_in.data() + held, inputPiece);
+    }
     m_in.resize(held + int(std::max<qint64>(m_lastRead, 0)));
     if (m_lastRead <= 0)
         m_inEnded = true;
@@ -414,7 +419,7 @@ SampleCutter::Window SampleCutter::takeNext(std::unique_ptr<Sample> *sample)
     lock.unlock();
     --m_cutAhead;
     m_aheadBytes -= job->size;
-    job->messages.tell();
+    job->messages.passOn();
     fillAhead();
     *sample = std::move(job->sample);
     return *sample ? Window::Read : Window::Failed;

@@ -17,8 +17,11 @@
 // file again in one pass, so that a damaged file fails with that pass's
 // message.
 //
-// What the reading of a window tells Qt (qWarning, ...) is held and told when
-// its window is taken, in the order one pass would tell it. The cutter reads
+// What the reading of a window tells Qt (qWarning, ...) is held and handed on
+// when its window is taken, in the order one pass would tell it, to the
+// reader's thread: to what it holds, if it holds its messages. While the
+// cutter reads its input (and so lets the application handle its events) the
+// reader's thread holds none. The cutter reads
 // ahead at most two windows a thread and `maxAheadBytes` of their text, so
 // that memory holds the samples and little of the text.
 
