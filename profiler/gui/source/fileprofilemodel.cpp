@@ -128,7 +128,7 @@ void FileProfileModel::collectCpu(MultiSamplePSVModelRootItem *root)
         return std::size_t(node->scopeWindowCounts(scope).storedWindowCount())
             + std::size_t(node->scopeWindowRegionCounts(scope).storedWindowCount()) + 1;
     };
-    constexpr std::size_t BatchWeight = std::size_t(1) << 18;
+    constexpr std::size_t BatchWeight = std::size_t(1) << 15;
     std::vector<CpuTimeGlyphData> cpu;
     std::vector<RegionsTimeGlyphData> regions;
     std::vector<std::size_t> weights;
