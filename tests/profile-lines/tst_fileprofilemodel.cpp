@@ -1,7 +1,9 @@
 // The per-line model over the merged trees of profiles made in code: a
 // line counted once however deep its recursion, frames of special kinds
 // never making lines, the line colour between the plain background and
-// the highlight, the tooltip, the header and the regions mode.
+// the highlight, the tooltip, the header and the regions mode; and the
+// lines of a wide tree, whose glyphs are made on the thread pool, equal to
+// their frames' glyphs added in walk order.
 
 #include "common/texthelpers.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
@@ -15,6 +17,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+#include <QXmlStreamReader>
+
+#include <memory>
+#include <vector>
 
 class FileProfileModelTest : public QObject
 {
@@ -30,6 +37,7 @@ private slots:
     void toolTipAndHeader();
     void regionsModeIsAnnouncedOnChange();
     void gpuLinesCountCudaFramesAsLeaves();
+    void sharedLinesEqualTheirFramesAddedInOrder();
 
 private:
     QString file(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
@@ -195,6 +203,110 @@ void FileProfileModelTest::gpuLinesCountCudaFramesAsLeaves()
     model.setRegionsFocusedTimeGlyphModeEnabled(true);
     QVERIFY(!model.index(6, 0).data().isValid());
     QVERIFY(!model.index(6, 0).data(FileProfileModel::LineColourRole).isValid());
+}
+
+namespace {
+
+// Window w of a wide profile: 300 chains of 20 frames alternating between
+// a.c and b.c, most chains in two windows of three and every fifth chain
+// in one window of four, the counts varying by chain, frame and window.
+// The lines of a.c repeat within a chain of every third (a recursion
+// counted once) and across chains of the same remainder by 7. A window
+// samples far more cores than the profile's 1,000: its bins are rescaled.
+QString wideWindow(int w)
+{
+    constexpr int Chains = 300;
+    constexpr int Depth = 20;
+    QString text;
+    int sampled = 0;
+    for (int c = 0; c < Chains; ++c) {
+        const bool present = c % 5 == 0 ? w % 4 == c % 4 : (c + w) % 3 != 0;
+        if (!present)
+            continue;
+        for (int level = 0; level < Depth; ++level) {
+            const bool inA = level % 2 == 0;
+            const int line = c % 3 == 0 ? 10 + (level / 2) % 3 : 10 + level / 2 + (c % 7) * 10;
+            const int cores = (Depth - level) * 4 + (c + level + w) % 3;
+            if (level == 0)
+                sampled += cores;
+            text += QStringLiteral("<node function=\"f%1_%2\" file=\"/src/app/%3\" line=\"%4\" active_cores=\"%5\">")
+                        .arg(c)
+                        .arg(level)
+                        .arg(inA ? QStringLiteral("a.c") : QStringLiteral("b.c"))
+                        .arg(line)
+                        .arg(cores);
+        }
+        for (int level = 0; level < Depth; ++level)
+            text += QStringLiteral("</node>");
+    }
+    return QStringLiteral("<sample new=\"1\" num_hosts=\"1\" active_cores=\"%1\">").arg(sampled) + text
+        + QStringLiteral("</sample>");
+}
+
+// The plain sums: each line's frames of the file, counted once on a call
+// path, their glyphs added in walk order.
+void addPlainLines(const MultiSamplePSVModelItem *node, const QString &file, QSet<int> &onPath,
+                   QHash<int, CpuTimeGlyphData> &lines)
+{
+    const int line = node->position().line;
+    const bool counts = !onPath.contains(line) && node->specialKind() == OrqSpecialNone
+        && node->position().file.filePath() == file;
+    if (counts) {
+        lines[line].add(node->cpuTimeGlyphData(0, true));
+        onPath.insert(line);
+    }
+    for (int i = 0; i < node->childCount(); ++i)
+        addPlainLines(node->multiChild(i), file, onPath, lines);
+    if (counts)
+        onPath.remove(line);
+}
+
+} // namespace
+
+void FileProfileModelTest::sharedLinesEqualTheirFramesAddedInOrder()
+{
+    constexpr int Windows = 24;
+    std::vector<std::unique_ptr<Sample>> samples;
+    QList<Sample *> list;
+    for (int w = 0; w < Windows; ++w) {
+        QXmlStreamReader reader(wideWindow(w));
+        reader.readNextStartElement();
+        auto sample = std::make_unique<Sample>();
+        QString error;
+        QVERIFY2(sample->readXml(reader, &error), qPrintable(error));
+        list << sample.get();
+        samples.push_back(std::move(sample));
+    }
+    MultiSamplePSVModelRootItem root(1000, list, 0, Windows - 1, QSharedPointer<CategoryPhylum>(),
+                                     FootprintCategoryPhylumPtr());
+    root.categorise(nullptr, nullptr);
+    const QString file = QStringLiteral("/src/app/a.c");
+    QSet<int> onPath;
+    QHash<int, CpuTimeGlyphData> expected;
+    addPlainLines(&root, file, onPath, expected);
+    QCOMPARE(expected.size(), 70);
+
+    // Shared over several threads however many cores the machine has.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(4);
+    const FileProfileModel model(nullptr, file, &root, nullptr, nullptr, nullptr, DataScope::AllThreads);
+    pool->setMaxThreadCount(threads);
+
+    QCOMPARE(model.rowCount(), 10 + 9 + 6 * 10 + 1);
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const CpuTimeGlyphData line = model.cpuTimeGlyphData(it.key());
+        const CpuTimeGlyphData &plain = it.value();
+        QCOMPARE(line.expectedSamples, plain.expectedSamples);
+        QCOMPARE(line.childSamples, plain.childSamples);
+        QCOMPARE(line.selfSamples, plain.selfSamples);
+        QCOMPARE(line.threadKind, plain.threadKind);
+        QVERIFY(line.totals == plain.totals);
+        QCOMPARE(line.binCount(), Windows);
+        for (int w = 0; w < Windows; ++w)
+            QVERIFY2(line.bins.valueAt(w) == plain.bins.valueAt(w),
+                     qPrintable(QStringLiteral("line %1, window %2").arg(it.key()).arg(w)));
+    }
 }
 
 CORVETH_TEST_MAIN(FileProfileModelTest)

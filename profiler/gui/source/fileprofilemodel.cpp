@@ -8,6 +8,7 @@
 #include "profiler/data/profile/gpu/multisamplegpumemorytransferpsvmodelitem.h"
 #include "profiler/data/profile/gpu/multisamplegpupsvmodelitem.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
+#include "profiler/data/profile/merged/sharedranges.h"
 #include "profiler/data/profile/orqnomenclature.h"
 
 #include <QGuiApplication>
@@ -55,6 +56,10 @@ void walkCountingLinesOnce(Node *root, Visit visit)
     }
 }
 
+// Below this many stored windows a file's glyphs are made on this thread:
+// a window's bin costs about half a microsecond, starting the pool tens.
+constexpr std::size_t SharedFrom = std::size_t(1) << 10;
+
 } // namespace
 
 FileProfileModel::FileProfileModel(QObject *parent, const QString &fileName, MultiSamplePSVModelRootItem *psvRoot,
@@ -90,18 +95,107 @@ void FileProfileModel::noteLine(int line)
     m_maxLine = qMax(m_maxLine, line);
 }
 
-void FileProfileModel::collectCpu(MultiSamplePSVModelRootItem *root)
+std::vector<FileProfileModel::CountedFrame> FileProfileModel::countedCpuFrames(MultiSamplePSVModelRootItem *root)
 {
-    const int scope = int(m_scope);
+    std::vector<CountedFrame> frames;
     walkCountingLinesOnce<MultiSamplePSVModelItem>(root, [&](const MultiSamplePSVModelItem *node, int line) {
         const quint32 kind = node->specialKind();
         if ((kind != OrqSpecialNone && kind != OrqSpecialPythonNode) || !inFile(node->position().file))
             return false;
-        m_cpuGlyphs[line].add(node->cpuTimeGlyphData(scope, true));
-        m_regionsGlyphs[line].add(node->regionsTimeGlyphData(scope));
+        frames.push_back({line, node});
         noteLine(line);
         return true;
     });
+    return frames;
+}
+
+void FileProfileModel::collectCpu(MultiSamplePSVModelRootItem *root)
+{
+    const std::vector<CountedFrame> frames = countedCpuFrames(root);
+    // Every counted line has its two glyphs, made in the order the lines
+    // were first met; the frames' glyphs are then added in walk order.
+    for (const CountedFrame &frame : frames) {
+        m_cpuGlyphs[frame.line];
+        m_regionsGlyphs[frame.line];
+    }
+    const int scope = int(m_scope);
+    // A frame's glyphs read its own records and the root's weights, and a
+    // line's sum only its frames' glyphs, so frames and then lines share
+    // the thread pool; each line still adds its frames in walk order. The
+    // frames are taken in batches, so that only one batch's glyphs are
+    // held at once.
+    const auto weight = [scope](const MultiSamplePSVModelItem *node) {
+        return std::size_t(node->scopeWindowCounts(scope).storedWindowCount())
+            + std::size_t(node->scopeWindowRegionCounts(scope).storedWindowCount()) + 1;
+    };
+    constexpr std::size_t BatchWeight = std::size_t(1) << 15;
+    std::vector<CpuTimeGlyphData> cpu;
+    std::vector<RegionsTimeGlyphData> regions;
+    std::vector<std::size_t> weights;
+    for (std::size_t first = 0; first < frames.size();) {
+        std::size_t end = first;
+        std::size_t batchWeight = 0;
+        weights.clear();
+        while (end < frames.size() && (end == first || batchWeight < BatchWeight)) {
+            weights.push_back(weight(frames[end].node));
+            batchWeight += weights.back();
+            ++end;
+        }
+        const std::size_t count = end - first;
+        cpu.assign(count, CpuTimeGlyphData());
+        regions.assign(count, RegionsTimeGlyphData());
+        SharedRanges::forEach(
+            count, batchWeight, SharedFrom, [&weights](std::size_t i) { return weights[i]; },
+            [&](std::size_t i) {
+                const MultiSamplePSVModelItem *node = frames[first + i].node;
+                cpu[i] = node->cpuTimeGlyphData(scope, true);
+                regions[i] = node->regionsTimeGlyphData(scope);
+            });
+        addFrameGlyphs(frames, first, end, weights, batchWeight, cpu, regions);
+        first = end;
+    }
+}
+
+void FileProfileModel::addFrameGlyphs(const std::vector<CountedFrame> &frames, std::size_t first, std::size_t end,
+                                      const std::vector<std::size_t> &weights, std::size_t batchWeight,
+                                      std::vector<CpuTimeGlyphData> &cpu, std::vector<RegionsTimeGlyphData> &regions)
+{
+    // The batch's frames by line, each line's in walk order.
+    struct LineSum
+    {
+        CpuTimeGlyphData *cpu = nullptr;
+        RegionsTimeGlyphData *regions = nullptr;
+        std::vector<std::size_t> frames;
+        std::size_t weight = 0;
+    };
+    std::vector<LineSum> lines;
+    QHash<int, std::size_t> lineIndex;
+    for (std::size_t k = first; k < end; ++k) {
+        const int line = frames[k].line;
+        auto known = lineIndex.constFind(line);
+        if (known == lineIndex.constEnd()) {
+            known = lineIndex.insert(line, lines.size());
+            LineSum sum;
+            sum.cpu = &m_cpuGlyphs[line];
+            sum.regions = &m_regionsGlyphs[line];
+            lines.push_back(std::move(sum));
+        }
+        LineSum &sum = lines[known.value()];
+        sum.frames.push_back(k - first);
+        sum.weight += weights[k - first];
+    }
+    SharedRanges::forEach(
+        lines.size(), batchWeight, SharedFrom, [&lines](std::size_t i) { return lines[i].weight; },
+        [&](std::size_t i) {
+            LineSum &sum = lines[i];
+            for (const std::size_t frame : sum.frames) {
+                sum.cpu->add(cpu[frame]);
+                sum.regions->add(regions[frame]);
+                // Freed here, on the thread that read it last.
+                cpu[frame] = CpuTimeGlyphData();
+                regions[frame] = RegionsTimeGlyphData();
+            }
+        });
 }
 
 void FileProfileModel::collectGpu(MultiSampleGpuPSVModelRootItem *root)

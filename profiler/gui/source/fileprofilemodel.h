@@ -28,9 +28,13 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstddef>
+#include <vector>
+
 class EditorConfig;
 class MultiSampleGpuMemoryTransferPSVModelRootItem;
 class MultiSampleGpuPSVModelRootItem;
+class MultiSamplePSVModelItem;
 class MultiSamplePSVModelRootItem;
 class OrqNomenclature;
 
@@ -75,7 +79,19 @@ public slots:
 
 private:
     enum GlyphKind { NoGlyph, Cpu, Gpu, GpuMemoryTransfer, Regions };
+    // A CPU frame counted for its line, in the walk's order.
+    struct CountedFrame
+    {
+        int line = 0;
+        const MultiSamplePSVModelItem *node = nullptr;
+    };
+    std::vector<CountedFrame> countedCpuFrames(MultiSamplePSVModelRootItem *root);
     void collectCpu(MultiSamplePSVModelRootItem *root);
+    // Adds the glyphs of frames first .. end - 1 (cpu and regions, by
+    // place in the batch) to their lines' glyphs.
+    void addFrameGlyphs(const std::vector<CountedFrame> &frames, std::size_t first, std::size_t end,
+                        const std::vector<std::size_t> &weights, std::size_t batchWeight,
+                        std::vector<CpuTimeGlyphData> &cpu, std::vector<RegionsTimeGlyphData> &regions);
     void collectGpu(MultiSampleGpuPSVModelRootItem *root);
     void collectGpuMemoryTransfer(MultiSampleGpuMemoryTransferPSVModelRootItem *root);
     bool inFile(const PathString &file) const;

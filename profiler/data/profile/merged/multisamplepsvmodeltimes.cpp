@@ -165,7 +165,10 @@ void MultiSamplePSVModelItem::sumSubtreeTimes(int scope) const
             pending.push_back(node->multiChild(i));
     }
     // A node's sums read its own records and the root's weights, and write
-    // its own caches. Each node weighs its stored windows.
+    // its own caches. Each node weighs its stored windows, a few dozen
+    // nanoseconds each: from 2^12 of them sharing saves more than starting
+    // the pool costs (a thousand windows of a few dozen frames hold about
+    // 2^15).
     std::size_t windows = 0;
     std::vector<int> weights(nodes.size());
     for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -173,7 +176,7 @@ void MultiSamplePSVModelItem::sumSubtreeTimes(int scope) const
         windows += std::size_t(weights[i]);
     }
     SharedRanges::forEach(
-        nodes.size(), windows, std::size_t(1) << 16, [&weights](std::size_t i) { return weights[i]; },
+        nodes.size(), windows, std::size_t(1) << 12, [&weights](std::size_t i) { return weights[i]; },
         [&nodes, scope](std::size_t i) {
             nodes[i]->totalTime(0);
             if (scope != 0)
