@@ -21,6 +21,10 @@ constexpr int inputPiece = 1 << 16;
 // passes through.
 constexpr int longestMarkup = 1 << 20;
 const QByteArray standIn = QByteArrayLiteral("<sample/>");
+// The windows waiting before a reader is called on, unless one of them
+// has this much text.
+constexpr std::size_t wakeBatch = 4;
+constexpr qint64 wakeBytes = 1 << 16;
 // How long a reader of windows waits for the next one.
 constexpr unsigned long idleMilliseconds = 20;
 
@@ -368,8 +372,13 @@ void SampleCutter::cut(const char *begin, const char *end)
         m_holding = std::make_unique<HeldMessages::Holding>();
     QMutexLocker lock(&m_mutex);
     m_waiting.push_back(job.get());
-    m_workAvailable.wakeOne();
-    if (m_readers < m_threads - 1) {
+    // Readers are called on for a few small windows at a time: waking one
+    // costs this thread about as much as cutting a small window.
+    if (m_waiting.size() < wakeBatch && job->size < wakeBytes)
+        return;
+    if (m_idleReaders > 0) {
+        m_workAvailable.wakeOne();
+    } else if (m_readers < m_threads - 1) {
         ++m_readers;
         lock.unlock();
         startReader();
@@ -439,8 +448,11 @@ void SampleCutter::readJobs()
     for (;;) {
         // A reader that waits in vain for a while gives its thread back to
         // the pool; the next window cut starts another.
-        if (!m_stop && m_waiting.empty())
+        if (!m_stop && m_waiting.empty()) {
+            ++m_idleReaders;
             m_workAvailable.wait(&m_mutex, idleMilliseconds);
+            --m_idleReaders;
+        }
         if (m_stop || m_waiting.empty())
             break;
         Job *job = m_waiting.front();

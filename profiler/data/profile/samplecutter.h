@@ -139,5 +139,6 @@ private:
     QWaitCondition m_jobDone;
     std::deque<Job *> m_waiting;
     int m_readers = 0;
+    int m_idleReaders = 0;
     bool m_stop = false;
 };
