@@ -7,7 +7,12 @@
 #include "testmain.h"
 
 #include <QBuffer>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -64,6 +69,7 @@ private slots:
     void cutsTheListsWindows();
     void longWindowsCome();
     void cutsAheadAsWindowsAreTaken();
+    void aBusyPoolHoldsNothingUp();
 };
 
 void TestSampleCutter::cutsTheListsWindows_data()
@@ -186,6 +192,46 @@ void TestSampleCutter::cutsAheadAsWindowsAreTaken()
         QCOMPARE(readExactly(9), QByteArray("<sample/>"));
     }
     QCOMPARE(cutter.readAll(), QByteArray("</allsamples></profile>"));
+}
+
+void TestSampleCutter::aBusyPoolHoldsNothingUp()
+{
+    // Every thread of the pool is busy with other work: the windows are
+    // read where they are taken, and the cutter ends without waiting for
+    // the readers the pool has not begun.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int before = pool->maxThreadCount();
+    pool->setMaxThreadCount(2);
+    QSemaphore begun;
+    QSemaphore release;
+    for (int i = 0; i < 2; ++i) {
+        pool->start([&begun, &release] {
+            begun.release();
+            release.acquire();
+        });
+    }
+    QVERIFY(begun.tryAcquire(2, 30000));
+    // Frees the pool if the cut waits for it, so that the test fails
+    // instead of hanging.
+    QSemaphore cutDone;
+    std::atomic<bool> rescued{false};
+    std::thread watchdog([&] {
+        if (!cutDone.tryAcquire(1, 30000)) {
+            rescued = true;
+            release.release(2);
+        }
+    });
+    const QByteArray window = "<sample new=\"1\"><node function=\"f\"/></sample>";
+    const Cut cut = cutThrough(inList(window.repeated(12)), 12);
+    cutDone.release();
+    watchdog.join();
+    if (!rescued)
+        release.release(2);
+    pool->waitForDone();
+    pool->setMaxThreadCount(before);
+    QVERIFY(!rescued);
+    QCOMPARE(cut.windows, QByteArray(12, 'R'));
+    QVERIFY(cut.hasCut);
 }
 
 CORVETH_TEST_MAIN(TestSampleCutter)

@@ -6,8 +6,10 @@
 #include "protocol/replies/saxhandler.h"
 
 #include <QBuffer>
+#include <QMutex>
 #include <QMutexLocker>
 #include <QThreadPool>
+#include <QWaitCondition>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -97,8 +99,22 @@ struct SampleCutter::Job
     State state = State::Waiting;
 };
 
+struct SampleCutter::Readers
+{
+    QMutex mutex;
+    QWaitCondition workAvailable;
+    QWaitCondition jobDone;
+    std::deque<std::shared_ptr<Job>> waiting;
+    // Readers given to the pool and not ended, those waiting for work, and
+    // those reading a window.
+    int started = 0;
+    int idle = 0;
+    int reading = 0;
+    bool stop = false;
+};
+
 SampleCutter::SampleCutter(QIODevice *text, int threads, qint64 aheadBytes)
-    : m_text(text), m_threads(threads), m_aheadLimit(aheadBytes)
+    : m_text(text), m_threads(threads), m_aheadLimit(aheadBytes), m_readers(std::make_shared<Readers>())
 {
     if (m_threads < 2)
         m_mode = Mode::Passing;
@@ -106,14 +122,14 @@ SampleCutter::SampleCutter(QIODevice *text, int threads, qint64 aheadBytes)
 
 SampleCutter::~SampleCutter()
 {
-    QMutexLocker lock(&m_mutex);
-    m_stop = true;
-    for (Job *job : m_waiting)
-        job->state = Job::State::Done;
-    m_waiting.clear();
-    m_workAvailable.wakeAll();
-    while (m_readers > 0)
-        m_jobDone.wait(&m_mutex);
+    // A reader the pool has not begun yet (its threads may all be busy
+    // with other work) is not waited for: it ends as soon as it begins.
+    QMutexLocker lock(&m_readers->mutex);
+    m_readers->stop = true;
+    m_readers->waiting.clear();
+    m_readers->workAvailable.wakeAll();
+    while (m_readers->reading > 0)
+        m_readers->jobDone.wait(&m_readers->mutex);
 }
 
 qint64 SampleCutter::bytesAvailable() const
@@ -370,16 +386,16 @@ void SampleCutter::cut(const char *begin, const char *end)
     m_out.append(standIn);
     if (!m_holding)
         m_holding = std::make_unique<HeldMessages::Holding>();
-    QMutexLocker lock(&m_mutex);
-    m_waiting.push_back(job.get());
+    QMutexLocker lock(&m_readers->mutex);
+    m_readers->waiting.push_back(job);
     // Readers are called on for a few small windows at a time: waking one
     // costs this thread about as much as cutting a small window.
-    if (m_waiting.size() < wakeBatch && job->size < wakeBytes)
+    if (m_readers->waiting.size() < wakeBatch && job->size < wakeBytes)
         return;
-    if (m_idleReaders > 0) {
-        m_workAvailable.wakeOne();
-    } else if (m_readers < m_threads - 1) {
-        ++m_readers;
+    if (m_readers->idle > 0) {
+        m_readers->workAvailable.wakeOne();
+    } else if (m_readers->started < m_threads - 1) {
+        ++m_readers->started;
         lock.unlock();
         startReader();
     }
@@ -412,11 +428,12 @@ SampleCutter::Window SampleCutter::takeNext(std::unique_ptr<Sample> *sample)
     if (!job)
         return Window::InPlace;
     fillAhead();
-    QMutexLocker lock(&m_mutex);
+    Readers &readers = *m_readers;
+    QMutexLocker lock(&readers.mutex);
     if (job->state == Job::State::Waiting) {
         // No reader has begun it: read here, where its messages go out
         // as they come.
-        m_waiting.erase(std::find(m_waiting.begin(), m_waiting.end(), job.get()));
+        readers.waiting.erase(std::find(readers.waiting.begin(), readers.waiting.end(), job));
         job->state = Job::State::Reading;
         lock.unlock();
         readWindow(*job);
@@ -424,7 +441,7 @@ SampleCutter::Window SampleCutter::takeNext(std::unique_ptr<Sample> *sample)
         job->state = Job::State::Done;
     }
     while (job->state != Job::State::Done)
-        m_jobDone.wait(&m_mutex);
+        readers.jobDone.wait(&readers.mutex);
     lock.unlock();
     --m_cutAhead;
     m_aheadBytes -= job->size;
@@ -436,28 +453,29 @@ SampleCutter::Window SampleCutter::takeNext(std::unique_ptr<Sample> *sample)
 
 void SampleCutter::startReader()
 {
-    QThreadPool::globalInstance()->start([this] { readJobs(); });
+    QThreadPool::globalInstance()->start([readers = m_readers] { readJobs(*readers); });
 }
 
-void SampleCutter::readJobs()
+void SampleCutter::readJobs(Readers &readers)
 {
     // The frames' names are looked up without the lock of the intern
     // cache that all threads share.
     const InternStringCache::ThreadFront front;
-    QMutexLocker lock(&m_mutex);
+    QMutexLocker lock(&readers.mutex);
     for (;;) {
         // A reader that waits in vain for a while gives its thread back to
         // the pool; the next window cut starts another.
-        if (!m_stop && m_waiting.empty()) {
-            ++m_idleReaders;
-            m_workAvailable.wait(&m_mutex, idleMilliseconds);
-            --m_idleReaders;
+        if (!readers.stop && readers.waiting.empty()) {
+            ++readers.idle;
+            readers.workAvailable.wait(&readers.mutex, idleMilliseconds);
+            --readers.idle;
         }
-        if (m_stop || m_waiting.empty())
+        if (readers.stop || readers.waiting.empty())
             break;
-        Job *job = m_waiting.front();
-        m_waiting.pop_front();
+        const std::shared_ptr<Job> job = std::move(readers.waiting.front());
+        readers.waiting.pop_front();
         job->state = Job::State::Reading;
+        ++readers.reading;
         lock.unlock();
         {
             const HeldMessages::Hold hold(&job->messages);
@@ -465,10 +483,10 @@ void SampleCutter::readJobs()
         }
         lock.relock();
         job->state = Job::State::Done;
-        m_jobDone.wakeAll();
+        --readers.reading;
+        readers.jobDone.wakeAll();
     }
-    --m_readers;
-    m_jobDone.wakeAll();
+    --readers.started;
 }
 
 // Reads the window's text, a document of its one "sample" element; the

@@ -29,8 +29,6 @@
 
 #include <QByteArray>
 #include <QIODevice>
-#include <QMutex>
-#include <QWaitCondition>
 
 #include <deque>
 #include <memory>
@@ -75,6 +73,7 @@ protected:
 
 private:
     struct Job;
+    struct Readers;
     // An element the reader meets as a window of the list: the window
     // itself, or the stand-in of a window cut out.
     struct Entry
@@ -104,7 +103,7 @@ private:
     void fillAhead();
     bool mayCutAhead() const;
     void startReader();
-    void readJobs();
+    static void readJobs(Readers &readers);
     static void readWindow(Job &job);
 
     QIODevice *m_text = nullptr;
@@ -133,12 +132,7 @@ private:
     qint64 m_aheadBytes = 0;
     std::unique_ptr<HeldMessages::Holding> m_holding;
 
-    // Shared with the readers, under the mutex.
-    QMutex m_mutex;
-    QWaitCondition m_workAvailable;
-    QWaitCondition m_jobDone;
-    std::deque<Job *> m_waiting;
-    int m_readers = 0;
-    int m_idleReaders = 0;
-    bool m_stop = false;
+    // What the readers on the pool share with this, which a reader not yet
+    // begun when this goes keeps until it has seen there is nothing to do.
+    std::shared_ptr<Readers> m_readers;
 };
