@@ -9,10 +9,10 @@
 // empty "sample" element stands in its place. The profile's reader takes the
 // windows in the file's order as it meets their elements (`takeNext`).
 //
-// Only what reads the same way on its own is cut. A document with a type
-// declaration (which may declare entities), or in another encoding than
-// UTF-8, passes through whole; so does a window of more than `maxCutBytes`,
-// which the reader then reads in place. A window whose text does not read on
+// Only what reads the same way on its own is cut. A document whose type
+// declaration has definitions of its own (which may declare entities), or
+// in another encoding than UTF-8, passes through whole; a window of more
+// than `maxCutBytes` is left for the reader to read in place. A window whose text does not read on
 // its own as one "sample" element fails (`Failed`): the caller then reads the
 // file again in one pass, so that a damaged file fails with that pass's
 // message.
@@ -21,9 +21,9 @@
 // when its window is taken, in the order one pass would tell it, to the
 // reader's thread: to what it holds, if it holds its messages. While the
 // cutter reads its input (and so lets the application handle its events) the
-// reader's thread holds none. The cutter reads
-// ahead at most two windows a thread and `maxAheadBytes` of their text, so
-// that memory holds the samples and little of the text.
+// reader's thread holds none. The cutter reads ahead at most two windows a
+// thread and `maxAheadBytes` of their text, so that memory holds the samples
+// and little of the text.
 
 #include "common/heldmessages.h"
 
