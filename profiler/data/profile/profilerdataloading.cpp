@@ -218,6 +218,36 @@ struct ReadOutcome
     HeldMessages messages;
 };
 
+// Parses the document's text into the empty profile, its windows read on
+// up to `threads` threads; false when it does not read. The run summary
+// goes to the progress object when `announce`.
+bool parseProfileText(QIODevice &text, ProfilerData &profile, ReadOutcome &outcome, LoadReporter &reporter,
+                      const ProfilerData::CancelTest &cancelled, int threads, bool announce)
+{
+    bool ok = false;
+    {
+        const std::unique_ptr<HeldMessages::Holding> holding =
+            threads >= 2 ? std::make_unique<HeldMessages::Holding>() : nullptr;
+        const HeldMessages::Hold hold(holding ? &outcome.messages : nullptr);
+        SampleCutter cutter(&text, threads);
+        cutter.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        QXmlStreamReader reader(&cutter);
+        if (reporter.progress() && announce)
+            QObject::connect(&profile, &ProfilerData::metadataLoaded, reporter.progress(),
+                             [progress = reporter.progress(), &outcome](const QString &summary) {
+                                 outcome.announced = true;
+                                 const HeldMessages::Hold notHeld(nullptr);
+                                 progress->receiveConsoleText(summary);
+                             });
+        ok = profile.readDocument(reader, &outcome.error, cancelled, &cutter);
+        outcome.cut = cutter.hasCut();
+    }
+    // The windows' readers leave what they freed in heaps of their own.
+    if (outcome.cut)
+        PlatformProcess::releaseFreedMemory();
+    return ok;
+}
+
 // Reads the file from the source's position: inflated as it is parsed when
 // packed, its windows read on up to `threads` threads.
 ReadOutcome readProfileText(ProfileSource &source, LoadReporter &reporter, qint64 bound,
@@ -253,29 +283,8 @@ ReadOutcome readProfileText(ProfileSource &source, LoadReporter &reporter, qint6
         reporter.progress()->receiveProgressUpdated(0, QString(), QString());
     }
     device.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    bool ok = false;
     auto profile = std::make_unique<ProfilerData>();
-    {
-        const std::unique_ptr<HeldMessages::Holding> holding =
-            threads >= 2 ? std::make_unique<HeldMessages::Holding>() : nullptr;
-        const HeldMessages::Hold hold(holding ? &outcome.messages : nullptr);
-        SampleCutter cutter(&device, threads);
-        cutter.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-        QXmlStreamReader reader(&cutter);
-        if (reporter.progress() && announce)
-            QObject::connect(profile.get(), &ProfilerData::metadataLoaded, reporter.progress(),
-                             [progress = reporter.progress(), &outcome](const QString &summary) {
-                                 outcome.announced = true;
-                                 const HeldMessages::Hold notHeld(nullptr);
-                                 progress->receiveConsoleText(summary);
-                             });
-        ok = profile->readDocument(reader, &outcome.error, cancelled, &cutter);
-        outcome.cut = cutter.hasCut();
-    }
-    // The windows' readers leave what they freed in heaps of their own.
-    if (outcome.cut)
-        PlatformProcess::releaseFreedMemory();
-
+    const bool ok = parseProfileText(device, *profile, outcome, reporter, cancelled, threads, announce);
     if (isCancelled()) {
         outcome.cancelled = true;
         return outcome;

@@ -227,23 +227,27 @@ bool SampleCutter::stepProlog(const char *begin, const char *end)
         pass(begin, begin + 3);
         return true;
     }
-    m_mode = Mode::Cutting;
     if (*begin != '<' && !isSpace(*begin)) {
         m_mode = Mode::Passing;
         return true;
     }
-    if (!startsWith(begin, end, "<?xml"))
+    if (!startsWith(begin, end, "<?xml")) {
+        m_mode = Mode::Cutting;
         return true;
-    const char *close = find(begin, end, "?>");
-    if (!close) {
-        m_mode = Mode::Prolog;
-        if (end - begin > longestMarkup)
-            m_mode = Mode::Passing;
-        return m_mode == Mode::Passing;
     }
-    if (!declaresUtf8(begin, close))
-        m_mode = Mode::Passing;
+    const char *close = find(begin, end, "?>");
+    if (!close)
+        return awaitEnd(begin, end);
+    m_mode = declaresUtf8(begin, close) ? Mode::Cutting : Mode::Passing;
     pass(begin, close + 2);
+    return true;
+}
+
+bool SampleCutter::awaitEnd(const char *begin, const char *end)
+{
+    if (end - begin <= longestMarkup)
+        return false;
+    m_mode = Mode::Passing;
     return true;
 }
 
@@ -263,11 +267,8 @@ bool SampleCutter::stepMarkup(const char *begin, const char *end)
         // not load) leaves the windows' text as it stands; one with
         // definitions of its own may declare entities.
         const char *close = tagEnd(begin + 2, end);
-        if (!close) {
-            if (end - begin > longestMarkup)
-                m_mode = Mode::Passing;
-            return m_mode == Mode::Passing;
-        }
+        if (!close)
+            return awaitEnd(begin, end);
         if (find(begin, close, '['))
             m_mode = Mode::Passing;
         pass(begin, close);
@@ -292,11 +293,8 @@ bool SampleCutter::stepMarkup(const char *begin, const char *end)
 bool SampleCutter::stepStartTag(const char *begin, const char *end)
 {
     const char *close = tagEnd(begin + 1, end);
-    if (!close) {
-        if (end - begin > longestMarkup)
-            m_mode = Mode::Passing;
-        return m_mode == Mode::Passing;
-    }
+    if (!close)
+        return awaitEnd(begin, end);
     const char *name = begin + 1;
     const char *nameEnd = name;
     while (nameEnd < close && !isSpace(*nameEnd) && *nameEnd != '/' && *nameEnd != '>')

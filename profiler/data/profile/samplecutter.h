@@ -92,6 +92,10 @@ private:
     bool stepProlog(const char *begin, const char *end);
     bool stepMarkup(const char *begin, const char *end);
     bool stepStartTag(const char *begin, const char *end);
+    // Markup from `begin` whose end is not held yet: false to wait for more
+    // input, or, when it is too long to look into, true with the rest
+    // passing through as it stands.
+    bool awaitEnd(const char *begin, const char *end);
     bool cutWindow(const char *begin, const char *tagEnd, const char *end, bool empty, bool prefixed);
     void readInput();
     void pass(const char *begin, const char *end);
