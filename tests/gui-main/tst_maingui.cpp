@@ -24,6 +24,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -79,6 +80,7 @@ private slots:
     void shellOfEachTool();
     void menusAndActions_data();
     void menusAndActions();
+    void noKeyStandsForTwoActions();
     void loggingModes();
     void windowSize_data();
     void windowSize();
@@ -209,7 +211,7 @@ void TestMainGUI::menusAndActions_data()
     QTest::newRow("screenshot") << "&Window" << "&Take Screenshot" << true << QKeySequence();
     QTest::newRow("input/output") << "&Window" << "&Input/Output" << false << QKeySequence();
     QTest::newRow("user guide") << "&Help" << "User &Guide" << true << QKeySequence(Qt::Key_F1);
-    QTest::newRow("about") << "&Help" << "&About" << true << QKeySequence(Qt::Key_F3);
+    QTest::newRow("about") << "&Help" << "&About" << true << QKeySequence();
     QTest::newRow("logging") << "&Help" << "&Logging" << true << QKeySequence();
 }
 
@@ -234,6 +236,27 @@ void TestMainGUI::menusAndActions()
         QCOMPARE(entry->isEnabled(), enabled && !(profiler && action == QLatin1String("&Take Screenshot")));
         QCOMPARE(entry->shortcut(), shortcut);
         Q_UNUSED(gui);
+        ShellFixture::stopTool();
+    }
+}
+
+// A key that two actions of the window share fires neither of them (Qt
+// reports it as ambiguous): each key of each tool's window means one action.
+void TestMainGUI::noKeyStandsForTwoActions()
+{
+    for (MorvaneToolWithLogic *tool : {static_cast<MorvaneToolWithLogic *>(DebuggerTool::instance()),
+                                       static_cast<MorvaneToolWithLogic *>(ProfilerTool::instance())}) {
+        ShellFixture::startTool(tool);
+        QMap<QString, QStringList> actionsOfKey;
+        for (QAction *action : MainWindow::instance()->findChildren<QAction *>()) {
+            if (action->shortcutContext() == Qt::WidgetShortcut || action->associatedWidgets().isEmpty())
+                continue;
+            for (const QKeySequence &key : action->shortcuts())
+                actionsOfKey[key.toString()] << action->text();
+        }
+        QVERIFY(actionsOfKey.contains(QKeySequence(QKeySequence::FindNext).toString()));
+        for (auto it = actionsOfKey.cbegin(); it != actionsOfKey.cend(); ++it)
+            QVERIFY2(it.value().size() == 1, qPrintable(it.key() + QLatin1String(": ") + it.value().join(", ")));
         ShellFixture::stopTool();
     }
 }
