@@ -2,9 +2,11 @@
 
 #include "common/envswitches.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -33,6 +35,28 @@ ArgToken splitToken(const QString &argument)
     else if (token.raw.startsWith(QLatin1Char('-')))
         token.name = token.raw.mid(1);
     return token;
+}
+
+// Why `value` is no value of an integer option, or an empty text when it
+// is one. A whole number outside the integer range is told as too large
+// (or too small), not as no integer.
+QString integerValueProblem(const QString &option, const QString &value)
+{
+    bool ok = false;
+    value.toInt(&ok, 10);
+    if (ok)
+        return QString();
+    static const QRegularExpression wholeNumber(QStringLiteral("^\\s*([+-]?)[0-9]+\\s*$"));
+    const QRegularExpressionMatch match = wholeNumber.match(value);
+    if (!match.hasMatch())
+        return BaseArgParser::tr("%1 requires an integer value").arg(option);
+    if (match.captured(1) == QLatin1String("-"))
+        return BaseArgParser::tr("%1 value %2 is too small: the smallest is %3")
+            .arg(option, value.trimmed())
+            .arg(std::numeric_limits<int>::min());
+    return BaseArgParser::tr("%1 value %2 is too large: the largest is %3")
+        .arg(option, value.trimmed())
+        .arg(std::numeric_limits<int>::max());
 }
 
 QString wrapBlock(const QString &text)
@@ -172,10 +196,9 @@ bool BaseArgParser::parse(const QStringList &arguments)
                     break;
                 }
                 if (option->integer == 1) {
-                    bool ok = false;
-                    value.toInt(&ok, 10);
-                    if (!ok) {
-                        setError(tr("%1 requires an integer value").arg(dashedName(token.name)));
+                    const QString problem = integerValueProblem(dashedName(token.name), value);
+                    if (!problem.isEmpty()) {
+                        setError(problem);
                         break;
                     }
                 }

@@ -115,7 +115,22 @@ void TestArgParser::parse_data()
     QTest::newRow("integer option given separately") << QStringList{"-n", "x1"} << 0 << false
                                                      << "-n requires an integer value" << "" << false << none;
     QTest::newRow("integer option out of range") << QStringList{"--np=4294967296"} << 0 << false
-                                                 << "--np requires an integer value" << "" << false << none;
+                                                 << "--np value 4294967296 is too large: the largest is 2147483647"
+                                                 << "" << false << none;
+    QTest::newRow("just above the range") << QStringList{"-n", "2147483648"} << 0 << false
+                                          << "-n value 2147483648 is too large: the largest is 2147483647" << ""
+                                          << false << none;
+    QTest::newRow("past any 64-bit integer") << QStringList{"--np=99999999999999999999"} << 0 << false
+                                             << "--np value 99999999999999999999 is too large: the largest is "
+                                                "2147483647"
+                                             << "" << false << none;
+    QTest::newRow("below the range") << QStringList{"--np=-2147483649"} << 0 << false
+                                     << "--np value -2147483649 is too small: the smallest is -2147483648" << ""
+                                     << false << none;
+    QTest::newRow("the largest integer") << QStringList{"--np=2147483647"} << 0 << true << ""
+                                         << "processes=2147483647" << false << none;
+    QTest::newRow("digits after a sign only") << QStringList{"--np=+-5"} << 0 << false
+                                              << "--np requires an integer value" << "" << false << none;
     QTest::newRow("hidden integer option") << QStringList{"--console=2"} << 0 << true << "" << "console=2" << false << none;
     QTest::newRow("missing value at the end") << QStringList{"--debug", "-np"} << 0 << false
                                               << "--np is missing a required value" << "debug=true" << false << none;
