@@ -84,6 +84,8 @@ private slots:
     void dashedNames();
     void wrapping_data();
     void wrapping();
+    void indentedLinesWrapUnderThemselves_data();
+    void indentedLinesWrapUnderThemselves();
     void usageText();
     void usageTextHiddenAndLongEntries();
 };
@@ -358,6 +360,35 @@ void TestArgParser::wrapping()
     QFETCH(QString, text);
     QFETCH(int, width);
     QTEST(wrapUsageText(text, width), "lines");
+}
+
+void TestArgParser::indentedLinesWrapUnderThemselves_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("fits: as it is") << "    main.c:22   set a breakpoint" << 40
+                                    << QStringList{"    main.c:22   set a breakpoint"};
+    QTest::newRow("a second usage form keeps its indent")
+        << "       kyr [OPTION...] (mpirun|mpiexec) [MPI_ARGS] PROGRAM [PROGRAM_ARGS]" << 60
+        << QStringList{"       kyr [OPTION...] (mpirun|mpiexec) [MPI_ARGS] PROGRAM",
+                       "       [PROGRAM_ARGS]"};
+    QTest::newRow("an example continues under its second column")
+        << "    main.c:22,5:2:10      ... which is first triggered after 5th pass and more" << 58
+        << QStringList{"    main.c:22,5:2:10      ... which is first triggered",
+                       "                          after 5th pass and more"};
+    QTest::newRow("too little room beside the second column: under the first")
+        << "    a                                        b c d e f g h i j k l m n" << 58
+        << QStringList{"    a                                        b c d e f g", "    h i j k l m n"};
+    QTest::newRow("no indent: plain wrapping") << "aaa  bbb ccc" << 8 << QStringList{"aaa ", "bbb ccc"};
+}
+
+void TestArgParser::indentedLinesWrapUnderThemselves()
+{
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QTEST(wrapIndentedText(text, width), "lines");
 }
 
 void TestArgParser::usageText()
