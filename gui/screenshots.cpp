@@ -125,7 +125,7 @@ bool Screenshots::grabWidget(QWidget *widget, const QString &fileName, bool adju
     QString why;
     const bool saved = saveImageFile(shot.toImage(), fileName, QByteArray(), &why);
     if (!saved && m_verbose)
-        qWarning("%s could not be saved: %s", qPrintable(fileName), qPrintable(why));
+        qWarning("%s could not be saved", qPrintable(fileName));
     if (reason)
         *reason = why;
     widget->resize(oldSize);

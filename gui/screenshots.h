@@ -38,7 +38,7 @@ public:
     // the whole widget, framed under a title bar when annotating a window,
     // scaled down to at most 805 pixels wide. The file is written whole or
     // not at all; false when it was not, with the reason in `reason` (and,
-    // when verbose, in a warning).
+    // when verbose, the warning "<file> could not be saved").
     bool grabWidget(QWidget *widget, const QString &fileName, bool adjustWidth,
                     const QRect &rect = QRect(QPoint(0, 0), QSize(-1, -1)), bool annotateShot = false,
                     QString *reason = nullptr);
