@@ -306,6 +306,51 @@ QByteArray encodeUniquePathList(const QStringList &paths)
 
 namespace {
 
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The digit run of `text` that starts at `from`, without its leading
+// zeros; `from` moves past the run.
+QStringRef digitRun(const QString &text, int &from)
+{
+    while (from + 1 < text.size() && text.at(from) == QLatin1Char('0') && isAsciiDigit(text.at(from + 1)))
+        ++from;
+    const int start = from;
+    while (from < text.size() && isAsciiDigit(text.at(from)))
+        ++from;
+    return text.midRef(start, from - start);
+}
+
+} // namespace
+
+int compareWithNumbers(const QString &a, const QString &b)
+{
+    int i = 0;
+    int j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isAsciiDigit(a.at(i)) && isAsciiDigit(b.at(j))) {
+            const QStringRef left = digitRun(a, i);
+            const QStringRef right = digitRun(b, j);
+            // Without leading zeros the longer run is the larger number.
+            if (left.size() != right.size())
+                return left.size() < right.size() ? -1 : 1;
+            if (const int order = left.compare(right, Qt::CaseSensitive))
+                return order;
+            continue;
+        }
+        if (a.at(i) != b.at(j))
+            return a.at(i) < b.at(j) ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    // One is a prefix of the other, or both ended: the shorter rest first.
+    return (i < a.size()) - (j < b.size());
+}
+
+namespace {
+
 void writeAndFlush(const QString &text, std::FILE *stream)
 {
     const QByteArray bytes = text.toLocal8Bit();

@@ -41,6 +41,11 @@ QString readLocalTextFile(const QString &path, const char *codecName = nullptr);
 // The lines of a stream up to its end; empty lines inside are kept.
 QStringList readLines(QTextStream &stream);
 
+// Orders texts as one reads version numbers: a run of digits against a run
+// of digits by its value ("GNU 8.2" before "GNU 10.0"), everything else
+// character by character (UTF-16 code units). Negative, zero or positive.
+int compareWithNumbers(const QString &a, const QString &b);
+
 // Writes the text in the local 8-bit encoding to standard output or error
 // and flushes the stream.
 void writeToStandardOutput(const QString &text);

@@ -2,15 +2,19 @@
 
 #include "common/envswitches.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
 const int UsageWidth = 80;
 const int UsageIndent = 2;
 const int HelpColumn = 20;
+// The fewest columns a hanging indent leaves for the text.
+const int MinimumWrapWidth = 20;
 
 struct ArgToken
 {
@@ -35,13 +39,58 @@ ArgToken splitToken(const QString &argument)
     return token;
 }
 
+// Why `value` is no value of an integer option, or an empty text when it
+// is one. A whole number outside the integer range is told as too large
+// (or too small), not as no integer.
+QString integerValueProblem(const QString &option, const QString &value)
+{
+    bool ok = false;
+    value.toInt(&ok, 10);
+    if (ok)
+        return QString();
+    static const QRegularExpression wholeNumber(QStringLiteral("^\\s*([+-]?)[0-9]+\\s*$"));
+    const QRegularExpressionMatch match = wholeNumber.match(value);
+    if (!match.hasMatch())
+        return BaseArgParser::tr("%1 requires an integer value").arg(option);
+    if (match.captured(1) == QLatin1String("-"))
+        return BaseArgParser::tr("%1 value %2 is too small: the smallest is %3")
+            .arg(option, value.trimmed())
+            .arg(std::numeric_limits<int>::min());
+    return BaseArgParser::tr("%1 value %2 is too large: the largest is %3")
+        .arg(option, value.trimmed())
+        .arg(std::numeric_limits<int>::max());
+}
+
 QString wrapBlock(const QString &text)
 {
     QStringList lines;
     const QStringList pieces = text.split(QLatin1Char('\n'));
     for (const QString &piece : pieces)
-        lines += wrapUsageText(piece, UsageWidth);
+        lines += wrapIndentedText(piece, UsageWidth);
     return lines.join(QLatin1Char('\n'));
+}
+
+int leadingBlanks(const QString &text, int from = 0)
+{
+    int position = from;
+    while (position < text.size() && text.at(position) == QLatin1Char(' '))
+        ++position;
+    return position;
+}
+
+// The column continuation lines of an indented line start at: under the
+// second of two columns, else under the text; -1 when the line has no
+// indent or too little room would be left.
+int hangingIndent(const QString &text, int width)
+{
+    const int indent = leadingBlanks(text);
+    if (indent == 0 || indent == text.size())
+        return -1;
+    const int gap = text.indexOf(QLatin1String("  "), indent);
+    const int secondColumn = gap < 0 ? text.size() : leadingBlanks(text, gap);
+    if (secondColumn < text.size() && width - secondColumn >= MinimumWrapWidth)
+        return secondColumn;
+    return width - indent >= MinimumWrapWidth ? indent : -1;
 }
 
 } // namespace
@@ -68,6 +117,22 @@ QStringList wrapUsageText(const QString &text, int width)
             rest = rest.mid(width);
         }
     }
+    return lines;
+}
+
+QStringList wrapIndentedText(const QString &text, int width)
+{
+    const int hang = text.length() > width ? hangingIndent(text, width) : -1;
+    if (hang < 0)
+        return wrapUsageText(text, width);
+    const QString first = wrapUsageText(text, width).constFirst();
+    if (first.trimmed().isEmpty())
+        return wrapUsageText(text, width);
+    QStringList lines{first};
+    const QString rest = text.mid(leadingBlanks(text, first.length()));
+    const QString indent(hang, QLatin1Char(' '));
+    for (const QString &piece : wrapUsageText(rest, width - hang))
+        lines << indent + piece;
     return lines;
 }
 
@@ -172,10 +237,9 @@ bool BaseArgParser::parse(const QStringList &arguments)
                     break;
                 }
                 if (option->integer == 1) {
-                    bool ok = false;
-                    value.toInt(&ok, 10);
-                    if (!ok) {
-                        setError(tr("%1 requires an integer value").arg(dashedName(token.name)));
+                    const QString problem = integerValueProblem(dashedName(token.name), value);
+                    if (!problem.isEmpty()) {
+                        setError(problem);
                         break;
                     }
                 }
@@ -359,7 +423,7 @@ QString BaseArgParser::helpText(const BaseArgParser *parser)
                 entries += QLatin1Char('\n') + continuation + piece;
         }
         for (const QString &line : qAsConst(helpLines)) {
-            const QStringList pieces = wrapUsageText(line, helpWidth);
+            const QStringList pieces = wrapIndentedText(line, helpWidth);
             for (const QString &piece : pieces)
                 entries += QLatin1Char('\n') + continuation + piece;
         }

@@ -114,3 +114,10 @@ private:
 // last blank before the width where there is one (the blank is dropped).
 // An empty text gives one empty line.
 QStringList wrapUsageText(const QString &text, int width);
+// The same for a line of the help text that begins with blanks (a second
+// usage form, an example): its continuation lines keep them, and an example
+// set out in two columns (two or more blanks between them) continues under
+// its second column, so that nothing wraps back to the left. Where that
+// leaves fewer than 20 columns, or the line begins with no blank, it is
+// wrapUsageText().
+QStringList wrapIndentedText(const QString &text, int width);

@@ -39,6 +39,8 @@
 #include <QVBoxLayout>
 #include <QWhatsThis>
 
+#include <algorithm>
+
 namespace {
 
 const char *const optionsHelpBase = "configuration_appendix/configure_corveth/optional_configuration.html";
@@ -659,14 +661,22 @@ void OptionsDialog::loadDebuggers()
         mTickPixmap = QPixmap(QStringLiteral(":/shutdownProgressDialog/tick.xpm"));
     if (mCrossPixmap.isNull())
         mCrossPixmap = QPixmap(QStringLiteral(":/kyr/cross.xpm"));
-    // Names without an availability answer count as not available.
+    // The far side lists the debuggers in text order ("GNU 10.0" before
+    // "GNU 8.2"); they are shown in the order of their versions. Names
+    // without an availability answer count as not available.
+    QList<int> order;
     for (int i = 0; i < nameList.size(); ++i)
+        order << i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&nameList](int a, int b) { return compareWithNumbers(nameList.at(a), nameList.at(b)) < 0; });
+    for (int i : qAsConst(order))
         mDebuggerName->addItem(QIcon(availableList.value(i, false) ? mTickPixmap : mCrossPixmap), nameList.at(i));
+    // The far index is one of the far list; its entry is found by name.
     const Maybe<int> index =
         debuggers ? debuggers->userDebuggerIndex(config->defaultDebugger()) : Maybe<int>();
     mDebuggerLookupFailed = !index.isValid() || index.value() < 0 || index.value() >= mDebuggerName->count();
     if (!mDebuggerLookupFailed)
-        mDebuggerName->setCurrentIndex(index.value());
+        mDebuggerName->setCurrentIndex(order.indexOf(index.value()));
     else if (mDebuggerName->count() > 0)
         mDebuggerName->setCurrentIndex(0);
     mLoadedDebuggerIndex = mDebuggerName->currentIndex();

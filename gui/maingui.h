@@ -236,7 +236,9 @@ public:
     bool hasStarted() const { return m_started; }
     void beginSession(int numProcesses);
     void reportInvalidJumpTo(const QString &position);
-    void loadSessionFile(const QString &path);
+    // Reads the session file through the current portal and applies it;
+    // false (logged) when it could not be read.
+    bool loadSessionFile(const QString &path);
     static void printManualLaunchHelp();
     bool applyArguments();
     void updateRemoteFileDialogDefaults();

@@ -31,6 +31,8 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 
+#include <utility>
+
 namespace {
 
 // Created on the first successful request and kept for the whole run.
@@ -165,9 +167,14 @@ QString MainGUI::versionInformation(bool brief, VSystem2 *system)
     text += tr("Version: %1").arg(productVersion()) + QLatin1Char('\n');
     if (verbose)
         text += tr("Branch: %1").arg(QString::fromLatin1(ProductInfo::revision)) + QLatin1Char('\n');
-    text += tr("Build ID: %1").arg(QString::fromLatin1(ProductInfo::commitId)) + QLatin1Char('\n');
-    text += tr("Review ID: %1").arg(QString::fromLatin1(ProductInfo::reviewId)) + QLatin1Char('\n');
-    text += tr("Patchset ID: %1").arg(QString::fromLatin1(ProductInfo::patchNumber)) + QLatin1Char('\n');
+    // An identifier this build was not given is left out, not shown empty.
+    const std::pair<QString, const char *> identifiers[] = {{tr("Build ID: %1"), ProductInfo::commitId},
+                                                            {tr("Review ID: %1"), ProductInfo::reviewId},
+                                                            {tr("Patchset ID: %1"), ProductInfo::patchNumber}};
+    for (const auto &identifier : identifiers) {
+        if (*identifier.second)
+            text += identifier.first.arg(QString::fromLatin1(identifier.second)) + QLatin1Char('\n');
+    }
     text += tr("Build Platform: %1").arg(thisBuildsPlatform()) + QLatin1Char('\n');
     if (verbose)
         text += tr("Build Host: %1\n").arg(QString::fromLatin1(ProductInfo::buildHost));

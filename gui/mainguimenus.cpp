@@ -190,8 +190,9 @@ void MainGUI::createHelpMenu()
     if (envIsEnabled(envSwitchName("TEST_EVENT_LOOP_WATCHDOG")))
         mHelpMenu->addAction(QStringLiteral("Force Hang"), this, &MainGUI::forceHang);
     mHelpMenu->addSeparator();
-    QAction *about = mHelpMenu->addAction(tr("&About"), this, &MainGUI::helpMenuAbout);
-    about->setShortcut(QKeySequence(Qt::Key_F3));
+    // No key: F3 is the standard Find Next key of the Edit menu, and a key
+    // bound to two actions fires neither.
+    mHelpMenu->addAction(tr("&About"), this, &MainGUI::helpMenuAbout);
     mHelpMenuBarAction = mainWindow()->menuBar()->addMenu(mHelpMenu);
     checkLoggingEntry();
 }

@@ -538,15 +538,17 @@ void MainGUI::printAndLogAsInformation(const QString &text)
     logSessionInfo(text);
 }
 
-void MainGUI::loadSessionFile(const QString &path)
+bool MainGUI::loadSessionFile(const QString &path)
 {
     Portal *portal = Portal::instance();
     if (portal && portal->readTextFile(path, mPendingSessionText) == 0) {
         KyrSettingsFile::load(mPendingSessionText, 0);
         KyrSettingsFile::load(mPendingSessionText, 1);
-        return;
+        return true;
     }
-    qCritical("Can't open session '%s'", qPrintable(path));
+    // A warning for the log: the caller tells the user in the window.
+    qWarning("Can't open session '%s'", qPrintable(path));
+    return false;
 }
 
 QStringList MainGUI::collectLaunchEnvironment()

@@ -1,5 +1,6 @@
 #include "gui/screenshots.h"
 
+#include "libs/util-gui/imagefile.h"
 #include "protocol/replies/exception.h"
 
 #include <QApplication>
@@ -97,11 +98,11 @@ void Screenshots::start(const QString &script)
     QCoreApplication::quit();
 }
 
-void Screenshots::grabWidget(QWidget *widget, const QString &fileName, bool adjustWidth, const QRect &rect,
-                             bool annotateShot)
+bool Screenshots::grabWidget(QWidget *widget, const QString &fileName, bool adjustWidth, const QRect &rect,
+                             bool annotateShot, QString *reason)
 {
     if (!widget)
-        return;
+        return false;
     if (m_verbose)
         qDebug("  %s", qPrintable(fileName));
     const QSize oldSize = widget->size();
@@ -121,9 +122,14 @@ void Screenshots::grabWidget(QWidget *widget, const QString &fileName, bool adju
         shot = annotate(shot, widget->windowTitle());
     if (shot.width() > maximumWidth)
         shot = shot.scaledToWidth(maximumWidth, Qt::SmoothTransformation);
-    if (!shot.save(fileName))
+    QString why;
+    const bool saved = saveImageFile(shot.toImage(), fileName, QByteArray(), &why);
+    if (!saved && m_verbose)
         qWarning("%s could not be saved", qPrintable(fileName));
+    if (reason)
+        *reason = why;
     widget->resize(oldSize);
+    return saved;
 }
 
 // A scene that raises an error ends there: its scope objects have ended on

@@ -36,9 +36,12 @@ public:
     // Saves an image of the widget (format from the file name's suffix):
     // optionally narrowed half-way to its minimum width, the rectangle or
     // the whole widget, framed under a title bar when annotating a window,
-    // scaled down to at most 805 pixels wide.
-    void grabWidget(QWidget *widget, const QString &fileName, bool adjustWidth,
-                    const QRect &rect = QRect(QPoint(0, 0), QSize(-1, -1)), bool annotateShot = false);
+    // scaled down to at most 805 pixels wide. The file is written whole or
+    // not at all; false when it was not, with the reason in `reason` (and,
+    // when verbose, the warning "<file> could not be saved").
+    bool grabWidget(QWidget *widget, const QString &fileName, bool adjustWidth,
+                    const QRect &rect = QRect(QPoint(0, 0), QSize(-1, -1)), bool annotateShot = false,
+                    QString *reason = nullptr);
     // The shot framed under a window title bar carrying the title.
     static QPixmap annotate(const QPixmap &shot, const QString &title);
     // A numbered black circle centred on the point.

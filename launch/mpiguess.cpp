@@ -365,11 +365,14 @@ MPIVersion *guessMpiVersion()
     static const QString guessed = [] {
         int score = 0;
         const QString name = guessMpiName(score);
-        // The probes were allowed to run as root; the launches are not.
+        // The probes were allowed to run as root; the launches are not. Said
+        // only when the guess is traced: every start guesses, most to run
+        // nothing (a saved profile), and a launch that Open MPI refuses
+        // says why itself.
         if (score >= 100 && name.startsWith(QLatin1String("OpenMPI")) && openMpiRefusesThisUser())
-            qWarning("Open MPI's launcher runs as root only with OMPI_ALLOW_RUN_AS_ROOT=1 and "
-                     "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 in the environment: set both before starting a run as "
-                     "root.");
+            CORVETH_GUESS_TRACE("Open MPI's launcher runs as root only with OMPI_ALLOW_RUN_AS_ROOT=1 and "
+                                "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 in the environment: set both before starting a "
+                                "run as root.");
         return score >= 100 ? name : QString();
     }();
     return MPIVersion::findByName(guessed.isNull() ? QStringLiteral("none") : guessed);

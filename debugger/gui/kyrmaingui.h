@@ -591,6 +591,8 @@ public:
     static QString sessionSaveFailureText(const QString &path, int code, const QString &reason);
     // loadSessionFile, with a message box naming the file when it fails.
     void openSessionFile(const QString &path);
+    // The text of that box (rich text, the path escaped).
+    static QString sessionLoadFailureText(const QString &path);
     // Whether the text is a session document: the older form, or XML whose
     // root element is "session".
     static bool isSessionDocument(const QString &text);

@@ -65,8 +65,16 @@ bool KyrMainGUI::isSessionDocument(const QString &text)
 void KyrMainGUI::loadStartupSession()
 {
     const QString path = m_parser ? m_parser->sessionFile() : QString();
-    if (!path.isEmpty())
-        MainGUI::loadSessionFile(path);
+    // Not modal: the start goes on around the box.
+    if (!path.isEmpty() && !MainGUI::loadSessionFile(path))
+        showCriticalBox(mainWindow(), tr("Could not load session file"), sessionLoadFailureText(path));
+}
+
+QString KyrMainGUI::sessionLoadFailureText(const QString &path)
+{
+    return tr("<p>%1 could not load the session file <tt>\"%2\"</tt>.</p><p>Please ensure that the file is "
+              "readable and is a valid session file.</p>")
+        .arg(QString::fromUtf8(ProductInfo::productName), path.toHtmlEscaped());
 }
 
 void KyrMainGUI::loadSession()
@@ -81,10 +89,7 @@ void KyrMainGUI::openSessionFile(const QString &path)
 {
     if (loadSessionFile(path))
         return;
-    messageBox(QMessageBox::Critical, mainWindow(), tr("Could not load session file"),
-               tr("<p>%1 could not load the session file <tt>\"%2\"</tt>.</p><p>Please ensure that the file is "
-                  "readable and is a valid session file.</p>")
-                   .arg(QString::fromUtf8(ProductInfo::productName), path.toHtmlEscaped()),
+    messageBox(QMessageBox::Critical, mainWindow(), tr("Could not load session file"), sessionLoadFailureText(path),
                Qt::RichText);
 }
 

@@ -563,6 +563,9 @@ void OrqMainGUI::onProfilerDataSelectionChanged(ProfilerDataSelection *selection
     if (config && config->orqConfig() && config->orqConfig()->isTorsampPopUpHidden())
         return;
     QMessageBox *box = createTorsampPopUpWarning();
+    // A message box is application modal even when shown with show(): the
+    // drag that narrowed the selection must go on while it is open.
+    box->setWindowModality(Qt::NonModal);
     box->show();
     mTorsampTablesShown = true;
 }

@@ -30,6 +30,8 @@ private slots:
 
     void rows();
     void alignedRows();
+    void numbersCompareByValue_data();
+    void numbersCompareByValue();
 
     void readTextFile();
     void pathLists();
@@ -180,6 +182,31 @@ void TextHelpersTest::alignedRows()
              QStringLiteral("x\nlong y\n"));
     QCOMPARE(variantRowsToText({ QVariantList{ 1, QStringLiteral("two") }, QVariantList{ 333, 4.5 } }),
              QStringLiteral("1   two\n333 4.5\n"));
+}
+
+void TextHelpersTest::numbersCompareByValue_data()
+{
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<int>("order");
+    QTest::newRow("8.2 before 10.0") << "GNU 8.2 (gdb-82)" << "GNU 10.0 (gdb-100)" << -1;
+    QTest::newRow("minor by value") << "v1.9" << "v1.10" << -1;
+    QTest::newRow("leading zeros") << "a007" << "a7" << 0;
+    QTest::newRow("numbers before letters") << "GNU 12.1" << "GNU default" << -1;
+    QTest::newRow("prefix first") << "gdb" << "gdb-82" << -1;
+    QTest::newRow("text by code unit") << "B" << "a" << -1;
+    QTest::newRow("past 64 bits") << "x18446744073709551616" << "x18446744073709551615" << 1;
+    QTest::newRow("equal") << "GNU 8.2" << "GNU 8.2" << 0;
+}
+
+void TextHelpersTest::numbersCompareByValue()
+{
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    QFETCH(int, order);
+    const auto sign = [](int value) { return (value > 0) - (value < 0); };
+    QCOMPARE(sign(compareWithNumbers(left, right)), order);
+    QCOMPARE(sign(compareWithNumbers(right, left)), -order);
 }
 
 void TextHelpersTest::readTextFile()

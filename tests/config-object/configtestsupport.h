@@ -160,25 +160,62 @@ class ScriptedDebuggersImpl : public ObjectLooker
 public:
     inline static int nameCalls = 0;
 
+    // One offered debugger: its friendly name, its real name and whether
+    // it is there.
+    struct Entry
+    {
+        QString friendly;
+        QString real;
+        bool available;
+    };
+    static QList<Entry> defaultEntries()
+    {
+        return {{QStringLiteral("GNU gdb"), QStringLiteral("gdb"), true},
+                {QStringLiteral("CUDA gdb"), QStringLiteral("cuda-gdb"), false}};
+    }
+    // The user's view, in the far order; a test may replace it.
+    inline static QList<Entry> entries = defaultEntries();
+
 public slots:
     QStringList getDebuggerNames()
     {
         ++nameCalls;
-        return {QStringLiteral("gdb"), QStringLiteral("cuda-gdb")};
+        QStringList names;
+        for (const Entry &entry : qAsConst(entries))
+            names << entry.real;
+        return names;
     }
     // The user's view: friendly names, whether each is there, and the
     // mapping between friendly and real names.
-    QStringList userDebuggerView() { return {QStringLiteral("GNU gdb"), QStringLiteral("CUDA gdb")}; }
-    QList<bool> userAvailabilityView() { return {true, false}; }
+    QStringList userDebuggerView()
+    {
+        QStringList names;
+        for (const Entry &entry : qAsConst(entries))
+            names << entry.friendly;
+        return names;
+    }
+    QList<bool> userAvailabilityView()
+    {
+        QList<bool> available;
+        for (const Entry &entry : qAsConst(entries))
+            available << entry.available;
+        return available;
+    }
     int userDebuggerIndex(const QString &real)
     {
-        return real == QLatin1String("gdb") ? 0 : real == QLatin1String("cuda-gdb") ? 1 : -1;
+        for (int i = 0; i < entries.size(); ++i) {
+            if (entries.at(i).real == real)
+                return i;
+        }
+        return -1;
     }
     QString getDebuggerName(const QString &friendly)
     {
-        return friendly == QLatin1String("GNU gdb") ? QStringLiteral("gdb")
-            : friendly == QLatin1String("CUDA gdb") ? QStringLiteral("cuda-gdb")
-                                                     : QStringLiteral("default");
+        for (const Entry &entry : qAsConst(entries)) {
+            if (entry.friendly == friendly)
+                return entry.real;
+        }
+        return QStringLiteral("default");
     }
 };
 

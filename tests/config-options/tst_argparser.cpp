@@ -84,6 +84,8 @@ private slots:
     void dashedNames();
     void wrapping_data();
     void wrapping();
+    void indentedLinesWrapUnderThemselves_data();
+    void indentedLinesWrapUnderThemselves();
     void usageText();
     void usageTextHiddenAndLongEntries();
 };
@@ -115,7 +117,22 @@ void TestArgParser::parse_data()
     QTest::newRow("integer option given separately") << QStringList{"-n", "x1"} << 0 << false
                                                      << "-n requires an integer value" << "" << false << none;
     QTest::newRow("integer option out of range") << QStringList{"--np=4294967296"} << 0 << false
-                                                 << "--np requires an integer value" << "" << false << none;
+                                                 << "--np value 4294967296 is too large: the largest is 2147483647"
+                                                 << "" << false << none;
+    QTest::newRow("just above the range") << QStringList{"-n", "2147483648"} << 0 << false
+                                          << "-n value 2147483648 is too large: the largest is 2147483647" << ""
+                                          << false << none;
+    QTest::newRow("past any 64-bit integer") << QStringList{"--np=99999999999999999999"} << 0 << false
+                                             << "--np value 99999999999999999999 is too large: the largest is "
+                                                "2147483647"
+                                             << "" << false << none;
+    QTest::newRow("below the range") << QStringList{"--np=-2147483649"} << 0 << false
+                                     << "--np value -2147483649 is too small: the smallest is -2147483648" << ""
+                                     << false << none;
+    QTest::newRow("the largest integer") << QStringList{"--np=2147483647"} << 0 << true << ""
+                                         << "processes=2147483647" << false << none;
+    QTest::newRow("digits after a sign only") << QStringList{"--np=+-5"} << 0 << false
+                                              << "--np requires an integer value" << "" << false << none;
     QTest::newRow("hidden integer option") << QStringList{"--console=2"} << 0 << true << "" << "console=2" << false << none;
     QTest::newRow("missing value at the end") << QStringList{"--debug", "-np"} << 0 << false
                                               << "--np is missing a required value" << "debug=true" << false << none;
@@ -343,6 +360,35 @@ void TestArgParser::wrapping()
     QFETCH(QString, text);
     QFETCH(int, width);
     QTEST(wrapUsageText(text, width), "lines");
+}
+
+void TestArgParser::indentedLinesWrapUnderThemselves_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("fits: as it is") << "    main.c:22   set a breakpoint" << 40
+                                    << QStringList{"    main.c:22   set a breakpoint"};
+    QTest::newRow("a second usage form keeps its indent")
+        << "       kyr [OPTION...] (mpirun|mpiexec) [MPI_ARGS] PROGRAM [PROGRAM_ARGS]" << 60
+        << QStringList{"       kyr [OPTION...] (mpirun|mpiexec) [MPI_ARGS] PROGRAM",
+                       "       [PROGRAM_ARGS]"};
+    QTest::newRow("an example continues under its second column")
+        << "    main.c:22,5:2:10      ... which is first triggered after 5th pass and more" << 58
+        << QStringList{"    main.c:22,5:2:10      ... which is first triggered",
+                       "                          after 5th pass and more"};
+    QTest::newRow("too little room beside the second column: under the first")
+        << "    a                                        b c d e f g h i j k l m n" << 58
+        << QStringList{"    a                                        b c d e f g", "    h i j k l m n"};
+    QTest::newRow("no indent: plain wrapping") << "aaa  bbb ccc" << 8 << QStringList{"aaa ", "bbb ccc"};
+}
+
+void TestArgParser::indentedLinesWrapUnderThemselves()
+{
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QTEST(wrapIndentedText(text, width), "lines");
 }
 
 void TestArgParser::usageText()

@@ -357,11 +357,24 @@ void TestSessionFiles::startupSessionFromTheCommandLine()
     QVERIFY(m_gui);
     QCOMPARE(pendingSessionText(m_gui), QString::fromUtf8(fileContentsOf(file)));
 
-    // An unreadable one is logged and the start goes on.
+    // An unreadable one is logged and told in the window, in a box that
+    // does not hold the start up.
     DebuggerWindow::stop();
-    QTest::ignoreMessage(QtCriticalMsg, qPrintable(QStringLiteral("Can't open session '%1'").arg(path("gone"))));
-    m_gui = DebuggerWindow::start({QStringLiteral("corveth"), QStringLiteral("--kyrsession=%1").arg(path("gone"))});
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Can't open session '%1'").arg(path("gone"))));
+    m_gui = DebuggerWindow::start({QStringLiteral("corveth"), QStringLiteral("--session=%1").arg(path("gone"))});
     QVERIFY(m_gui && m_gui->breakpointModel());
+    QMessageBox *shown = nullptr;
+    for (QMessageBox *box : MainWindow::instance()->findChildren<QMessageBox *>()) {
+        if (box->isVisible())
+            shown = box;
+    }
+    QVERIFY(shown);
+    QVERIFY(!shown->isModal());
+    QCOMPARE(shown->icon(), QMessageBox::Critical);
+    QCOMPARE(shown->windowTitle(), QStringLiteral("Could not load session file"));
+    QCOMPARE(shown->text(), KyrMainGUI::sessionLoadFailureText(path("gone")));
+    QVERIFY(shown->text().contains(path("gone").toHtmlEscaped()));
+    shown->close();
 }
 
 CORVETH_TEST_SERVICES(TestSessionFiles, registerProgramServices();)

@@ -22,8 +22,12 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QFileInfo>
+#include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -79,6 +83,7 @@ private slots:
     void shellOfEachTool();
     void menusAndActions_data();
     void menusAndActions();
+    void noKeyStandsForTwoActions();
     void loggingModes();
     void windowSize_data();
     void windowSize();
@@ -209,7 +214,7 @@ void TestMainGUI::menusAndActions_data()
     QTest::newRow("screenshot") << "&Window" << "&Take Screenshot" << true << QKeySequence();
     QTest::newRow("input/output") << "&Window" << "&Input/Output" << false << QKeySequence();
     QTest::newRow("user guide") << "&Help" << "User &Guide" << true << QKeySequence(Qt::Key_F1);
-    QTest::newRow("about") << "&Help" << "&About" << true << QKeySequence(Qt::Key_F3);
+    QTest::newRow("about") << "&Help" << "&About" << true << QKeySequence();
     QTest::newRow("logging") << "&Help" << "&Logging" << true << QKeySequence();
 }
 
@@ -234,6 +239,27 @@ void TestMainGUI::menusAndActions()
         QCOMPARE(entry->isEnabled(), enabled && !(profiler && action == QLatin1String("&Take Screenshot")));
         QCOMPARE(entry->shortcut(), shortcut);
         Q_UNUSED(gui);
+        ShellFixture::stopTool();
+    }
+}
+
+// A key that two actions of the window share fires neither of them (Qt
+// reports it as ambiguous): each key of each tool's window means one action.
+void TestMainGUI::noKeyStandsForTwoActions()
+{
+    for (MorvaneToolWithLogic *tool : {static_cast<MorvaneToolWithLogic *>(DebuggerTool::instance()),
+                                       static_cast<MorvaneToolWithLogic *>(ProfilerTool::instance())}) {
+        ShellFixture::startTool(tool);
+        QMap<QString, QStringList> actionsOfKey;
+        for (QAction *action : MainWindow::instance()->findChildren<QAction *>()) {
+            if (action->shortcutContext() == Qt::WidgetShortcut || action->associatedWidgets().isEmpty())
+                continue;
+            for (const QKeySequence &key : action->shortcuts())
+                actionsOfKey[key.toString()] << action->text();
+        }
+        QVERIFY(actionsOfKey.contains(QKeySequence(QKeySequence::FindNext).toString()));
+        for (auto it = actionsOfKey.cbegin(); it != actionsOfKey.cend(); ++it)
+            QVERIFY2(it.value().size() == 1, qPrintable(it.key() + QLatin1String(": ") + it.value().join(", ")));
         ShellFixture::stopTool();
     }
 }
@@ -373,27 +399,65 @@ void TestMainGUI::destructionTakesToolBarsAndListener()
     Q_UNUSED(gui);
 }
 
-void TestMainGUI::userScreenshot()
+namespace {
+
+// Answers the next file dialog with `path` as a user types it.
+void answerScreenshotDialog(const QString &path, QStringList *captions)
 {
-    MainGUI *gui = ShellFixture::startTool(DebuggerTool::instance());
-    MainWindow::instance()->resize(640, 480);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("shot.png"));
-    QStringList captions;
-    whenModal<QFileDialog>([&](QFileDialog *dialog) {
-        captions << dialog->windowTitle();
+    whenModal<QFileDialog>([path, captions](QFileDialog *dialog) {
+        *captions << dialog->windowTitle();
         // The dialog may have given its name field the keyboard focus by the
         // time it is answered; here it always has.
         QApplication::setActiveWindow(dialog);
         namedChild<QLineEdit>(dialog, "fileNameEdit")->setFocus();
         answerFileDialog(dialog, path);
     });
+}
+
+} // namespace
+
+// A name typed with or without ".png" saves a PNG image (without it, under
+// the name with the suffix added); a save that fails says why.
+void TestMainGUI::userScreenshot()
+{
+    MainGUI *gui = ShellFixture::startTool(DebuggerTool::instance());
+    MainWindow::instance()->resize(640, 480);
+    QTemporaryDir dir;
     QAction *take = actionTexted(gui->windowMenu(), QStringLiteral("&Take Screenshot"));
+    QStringList captions;
+    for (const QString &typed : {QStringLiteral("shot.png"), QStringLiteral("plain")}) {
+        answerScreenshotDialog(dir.filePath(typed), &captions);
+        take->trigger();
+    }
+    QCOMPARE(captions, (QStringList{"Save Screenshot", "Save Screenshot"}));
+    for (const QString &saved : {QStringLiteral("shot.png"), QStringLiteral("plain.png")}) {
+        const QImage image(dir.filePath(saved), "PNG");
+        QVERIFY2(!image.isNull(), qPrintable(saved));
+        QVERIFY(image.width() <= 805);
+    }
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("plain"))));
+
+    // A folder stands where the image would go: replacing it is confirmed,
+    // and the save fails with a box that names the file and the reason.
+    const QString taken = dir.filePath(QStringLiteral("taken.png"));
+    QVERIFY(QDir().mkpath(taken));
+    QStringList boxes;
+    answerScreenshotDialog(dir.filePath(QStringLiteral("taken")), &captions);
+    whenModal<QMessageBox>([&boxes](QMessageBox *question) {
+        boxes << question->text();
+        whenModal<QMessageBox>([&boxes](QMessageBox *failure) {
+            boxes << failure->windowTitle() + QLatin1String(": ") + failure->text();
+            failure->accept();
+        });
+        pressButton(question, QMessageBox::Yes);
+    });
     take->trigger();
-    QCOMPARE(captions, QStringList{"Save Screenshot"});
-    const QImage image(path);
-    QVERIFY(!image.isNull());
-    QVERIFY(image.width() <= 805);
+    QCOMPARE(boxes.size(), 2);
+    QVERIFY2(boxes.at(0).startsWith(QLatin1String("taken.png already exists.")), qPrintable(boxes.at(0)));
+    QVERIFY2(boxes.at(1).startsWith(QStringLiteral("Save Screenshot: The screenshot could not be saved to %1:\n")
+                                        .arg(taken)),
+             qPrintable(boxes.at(1)));
+    QVERIFY(QFileInfo(taken).isDir());
 }
 
 void TestMainGUI::openMpiCompatibilityPressesRunAgain()

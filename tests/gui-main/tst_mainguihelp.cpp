@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <utility>
+
 using namespace TestSupport;
 
 namespace {
@@ -83,7 +85,18 @@ void TestMainGUIHelp::versionInformation()
     const QString text = MainGUI::versionInformation(nullptr);
     QVERIFY2(text.startsWith(QStringLiteral("Tavik Kyr\nPart of Tavik Corveth.\n\nVersion: %1\n").arg(productVersion())),
              qPrintable(text));
-    QVERIFY(text.contains(QStringLiteral("\nBuild ID: ")));
+    // An identifier the build has is shown; one it was not given is left
+    // out rather than shown empty.
+    const std::pair<const char *, const char *> identifiers[] = {{"Build ID: ", ProductInfo::commitId},
+                                                                {"Review ID: ", ProductInfo::reviewId},
+                                                                {"Patchset ID: ", ProductInfo::patchNumber}};
+    for (const auto &identifier : identifiers) {
+        const QString label = QLatin1Char('\n') + QLatin1String(identifier.first);
+        if (*identifier.second)
+            QVERIFY2(text.contains(label + QLatin1String(identifier.second) + QLatin1Char('\n')), qPrintable(text));
+        else
+            QVERIFY2(!text.contains(label), qPrintable(text));
+    }
     QVERIFY(text.contains(QStringLiteral("\nBuild Date: ")));
     QVERIFY(!text.contains(QStringLiteral("Branch: ")));
     QVERIFY(!text.contains(QStringLiteral("Build Host: ")));

@@ -69,6 +69,25 @@ bool writeExecutable(const QString &path, const QByteArray &text)
     return file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// Open MPI's launcher as it answers root: nothing but its refusal until
+// both variables allow it.
+QByteArray refusingRootLauncher()
+{
+    return QByteArray("#!/bin/sh\n"
+                      "if [ \"$OMPI_ALLOW_RUN_AS_ROOT\" != 1 ] || [ \"$OMPI_ALLOW_RUN_AS_ROOT_CONFIRM\" != 1 ]; then\n"
+                      "  echo 'mpirun cannot provide the help message when run as root.'\n"
+                      "  exit 0\n"
+                      "fi\n"
+                      "[ \"$1\" = --help ] && echo 'mpirun (Open MPI) 4.1.4'\nexit 0\n");
+}
+
+QStringList s_messages;
+
+void recordMessage(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    s_messages << text;
+}
+
 } // namespace
 
 class TestMpiDetection : public QObject
@@ -256,16 +275,9 @@ private slots:
         QTest::newRow("Open MPI help text")
             << QByteArray("#!/bin/sh\n[ \"$1\" = --help ] && echo 'mpirun (Open MPI) 4.1.5'\nexit 0\n") << "OpenMPI"
             << 1010;
-        // As Open MPI's launcher answers root: nothing but its refusal until
-        // both variables allow it, which the probe sets for itself alone.
-        QTest::newRow("Open MPI refusing root")
-            << QByteArray("#!/bin/sh\n"
-                          "if [ \"$OMPI_ALLOW_RUN_AS_ROOT\" != 1 ] || [ \"$OMPI_ALLOW_RUN_AS_ROOT_CONFIRM\" != 1 ]; then\n"
-                          "  echo 'mpirun cannot provide the help message when run as root.'\n"
-                          "  exit 0\n"
-                          "fi\n"
-                          "[ \"$1\" = --help ] && echo 'mpirun (Open MPI) 4.1.4'\nexit 0\n")
-            << "OpenMPI" << 1010;
+        // The probe sets the variables that let it answer root for itself
+        // alone.
+        QTest::newRow("Open MPI refusing root") << refusingRootLauncher() << "OpenMPI" << 1010;
         QTest::newRow("Intel script: the MPMD form wins")
             << QByteArray("#!/bin/sh\n# Intel(R) MPI Library wrapper\nexit 0\n") << "intel-mpi mpmd" << 1020;
     }
@@ -288,6 +300,27 @@ private slots:
         // The program's own environment, which its launches inherit, is left alone.
         QVERIFY(!qEnvironmentVariableIsSet("OMPI_ALLOW_RUN_AS_ROOT"));
         QVERIFY(!qEnvironmentVariableIsSet("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM"));
+    }
+
+    // The guess every start of the program makes: as root, with Open MPI's
+    // launcher refusing root, it still finds Open MPI, and it writes
+    // nothing (the probe's own output and what a launch as root would need
+    // stay off the console). Not as root the refusal never comes; the guess
+    // is checked all the same.
+    void theProgramsGuessSaysNothing()
+    {
+        QTemporaryDir onlyStubs;
+        QVERIFY(writeExecutable(onlyStubs.filePath(QStringLiteral("mpirun")), refusingRootLauncher()));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(onlyStubs.path()));
+        s_messages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(&recordMessage);
+        MPIVersion *guessed = launch::internal::guessMpiVersion();
+        qInstallMessageHandler(previous);
+        qputenv("PATH", path);
+        QVERIFY(guessed);
+        QCOMPARE(guessed->name(), QStringLiteral("OpenMPI"));
+        QCOMPARE(s_messages, QStringList());
     }
 
     void attachHostList_data()

@@ -12,6 +12,7 @@
 #include "config/kyrconfig.h"
 #include "debugger/gui/sessiondialogs/mpiconfigurationwidget.h"
 #include "gui/morphable.h"
+#include "gui/rankswidget.h"
 #include "portal/mpiversioninfo.h"
 #include "portal/portalutilsimpl.h"
 #include "portal/sessionlaunch.h"
@@ -25,6 +26,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -393,6 +395,31 @@ private slots:
         QCOMPARE(part<QSpinBox>(section, "numProc")->maximum(), 9999999);
         QCOMPARE(part<QSpinBox>(section, "numProc")->value(), 3);
         QCOMPARE(section->mpcTaskCount(), 0);
+    }
+
+    // The profiler's ranks to profile are those of the processes the box
+    // shows: a count above its maximum is clamped for both.
+    void profiledRanksFollowTheShownProcesses_data()
+    {
+        QTest::addColumn<int>("configured");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QString>("ranks");
+        QTest::addRow("within the limit") << 16 << 16 << "0-15";
+        QTest::addRow("above the limit") << std::numeric_limits<int>::max() << 9999999 << "0-9999998";
+    }
+    void profiledRanksFollowTheShownProcesses()
+    {
+        QFETCH(int, configured);
+        QFETCH(int, shown);
+        QFETCH(QString, ranks);
+        m_tool.asProfiler();
+        m_config->setSpecifyNumProcs(true);
+        m_config->setNumProcesses(configured);
+        auto section = makeSection(QStringLiteral("full"));
+        section->readConfig();
+        m_tool.asDebugger();
+        QCOMPARE(part<QSpinBox>(section, "numProc")->value(), shown);
+        QCOMPARE(part<RanksWidget>(section, "mRanksWidget")->allowedRanks().toString(), ranks);
     }
 
     void runSettings_data()

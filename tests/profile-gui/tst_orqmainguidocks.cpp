@@ -5,6 +5,7 @@
 
 #include "orqguitesting.h"
 #include "testprofiles.h"
+#include "tests/profile-torsamp/torsampprofile.h"
 
 #include "app/debuggertool.h"
 #include "app/services.h"
@@ -25,6 +26,7 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QLabel>
@@ -81,6 +83,7 @@ private slots:
     void everyDockWaitsForAProfile();
     void theIndicatorShowsTheViewModesPicture();
     void theTorsampWarningsChoiceIsKept();
+    void theTimeSubsetWarningLeavesTheWindowFree();
     void theProjectFilesLastUntilExploringEnds();
 
 private:
@@ -166,6 +169,46 @@ void TestOrqMainGUIDocks::theTorsampWarningsChoiceIsKept()
         QCOMPARE(orq->isTorsampPopUpHidden(), hidden);
         delete box;
     }
+}
+
+// Narrowing the selection of a profile with Torsamp tables to a time subset
+// warns once, in a box that leaves the window taking input: the drag that
+// narrowed the selection goes on under it.
+void TestOrqMainGUIDocks::theTimeSubsetWarningLeavesTheWindowFree()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString error;
+    QVERIFY2(TorsampProfile::saveAndLoad(dir.path(), QStringLiteral("full"), &error), qPrintable(error));
+    m_config->orqConfig()->setTorsampPopUpHidden(false);
+    OrqMainGUI *gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq"),
+                             dir.filePath(QStringLiteral("torsamp.orq"))});
+    QVERIFY(gui);
+    QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
+    QVERIFY(waitForSignals(exploring));
+    QVERIFY(gui->selection()->profilerData()->hasTorsampTables());
+
+    auto shownWarnings = [] {
+        QList<QMessageBox *> shown;
+        for (QMessageBox *box : MainWindow::instance()->findChildren<QMessageBox *>()) {
+            if (box->isVisible() && box->windowTitle() == QLatin1String("Time subset selected"))
+                shown << box;
+        }
+        return shown;
+    };
+    gui->selection()->select(1, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(shownWarnings().size(), 1, 30000);
+    QPointer<QMessageBox> box = shownWarnings().constFirst();
+    QCOMPARE(box->windowModality(), Qt::NonModal);
+    QVERIFY(!box->isModal());
+    QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget *>(nullptr));
+
+    // Once per profile: a second narrowing adds no box.
+    gui->selection()->select(0, 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(shownWarnings().size(), 1);
+    box->close();
+    QTRY_VERIFY(!box);
 }
 
 // The explored profile's source files stay listed after the run's session

@@ -78,6 +78,7 @@ private slots:
 
     void pagesShowTheStoredValues();
     void expressLaunchListsItsImplementations();
+    void debuggersInTheOrderOfTheirVersions();
     void okSavesEveryPageToTheFiles();
     void cancelDiscardsTheEdits();
     void badJobIdExpressionIsRefused();
@@ -144,6 +145,7 @@ void TestOptionsDialog::init()
 
 void TestOptionsDialog::cleanup()
 {
+    ScriptedDebuggersImpl::entries = ScriptedDebuggersImpl::defaultEntries();
     m_dialog.reset();
     m_config.reset();
     m_dir.reset();
@@ -218,6 +220,34 @@ void TestOptionsDialog::expressLaunchListsItsImplementations()
     m_config->setExpressLaunchMode(false);
 }
 
+// The far side lists the offered debuggers as text sorts them (10.0,
+// 12.1, 8.2); the list shows them as versions go, marks the stored one
+// current and saves the one chosen by its real name. (The configuration
+// checks a stored name against the far names this process fetched first,
+// "gdb" and "cuda-gdb", so those are the real names that are stored.)
+void TestOptionsDialog::debuggersInTheOrderOfTheirVersions()
+{
+    ScriptedDebuggersImpl::entries = {{"Automatic (recommended)", "default", true},
+                                      {"GNU 10.0", "gdb-100", false},
+                                      {"GNU 12.1", "gdb-121", false},
+                                      {"GNU 8.2", "cuda-gdb", true},
+                                      {"GNU default", "gdb", true}};
+    m_config->setDefaultDebugger(QStringLiteral("cuda-gdb"));
+    OptionsDialog *d = m_dialog.get();
+    d->setCurrentValues();
+    auto *debugger = field<QComboBox>(d, "debuggerName");
+    QStringList shown;
+    for (int i = 0; i < debugger->count(); ++i)
+        shown << debugger->itemText(i);
+    QCOMPARE(shown, (QStringList{"Automatic (recommended)", "GNU 8.2", "GNU 10.0", "GNU 12.1", "GNU default"}));
+    QCOMPARE(debugger->currentText(), QStringLiteral("GNU 8.2"));
+
+    d->show();
+    debugger->setCurrentText(QStringLiteral("GNU default"));
+    press(d, QDialogButtonBox::Ok);
+    QCOMPARE(readConfig()->storedDefaultDebugger(), QStringLiteral("gdb"));
+}
+
 void TestOptionsDialog::okSavesEveryPageToTheFiles()
 {
     OptionsDialog *d = m_dialog.get();
@@ -226,7 +256,7 @@ void TestOptionsDialog::okSavesEveryPageToTheFiles()
     field<QComboBox>(d, "MPIImplementation")->setCurrentText(QStringLiteral("MPICH"));
     field<QCheckBox>(d, "overrideMpiRunCheckbox")->setChecked(true);
     field<QLineEdit>(d, "mpirun")->setText(QStringLiteral("/opt/mpich/bin/mpiexec"));
-    field<QComboBox>(d, "debuggerName")->setCurrentIndex(1);
+    field<QComboBox>(d, "debuggerName")->setCurrentText(QStringLiteral("CUDA gdb"));
     field<QCheckBox>(d, "mRootWorkersCheckBox")->setChecked(true);
     field<QLineEdit>(d, "nodeListFile")->setText(QStringLiteral("/n/hosts.nodes"));
     field<QLineEdit>(d, "submitCommand")->setText(QStringLiteral("sbatch"));

@@ -466,7 +466,9 @@ void MPIConfigurationWidget::readConfig()
 
     const MorvaneTool *tool = MorvaneTool::current();
     if (tool && tool->isProfiler() && !isExpressLaunch()) {
-        ui->mRanksWidget->setTotalRanks(kyrConfig.effectiveNumProcesses());
+        // The ranks of the processes the box shows, which it may have
+        // clamped to its maximum.
+        ui->mRanksWidget->setTotalRanks(ui->numProc->value());
         const QString selected = kyrConfig.orqConfig() ? kyrConfig.orqConfig()->selectedRanks() : QString();
         if (!selected.isEmpty()) {
             ui->mRanksWidget->setEnabled(true);

@@ -1,11 +1,8 @@
 #include "debugger/gui/arrays/graph/glview.h"
 
 #include "libs/util-gui/filedialog.h"
-#include "libs/util/savefile.h"
+#include "libs/util-gui/imagefile.h"
 
-#include <QBuffer>
-#include <QFileDevice>
-#include <QImageWriter>
 #include <QMessageBox>
 #include <QMouseEvent>
 
@@ -474,13 +471,7 @@ bool GLView::writeImage(const QString &path, const QImage &image)
 {
     // Written whole or not at all: an old file stays until the new one is
     // complete.
-    QBuffer png;
-    png.open(QIODevice::WriteOnly);
-    QImageWriter writer(&png, "PNG");
-    if (!writer.write(image))
-        return false;
-    const std::unique_ptr<QFileDevice> file = openFileForSaving(path);
-    return finishSavedFile(file.get(), png.data());
+    return saveImageFile(image, path, "PNG");
 }
 
 void GLView::saveImage()
