@@ -59,25 +59,6 @@ QVector<Mention> helpLinksIn(const QString &text)
     return found;
 }
 
-// The program's sources under root: not the tests' (which name pages that
-// do not exist on purpose), not a build tree's, not hidden folders'.
-void collectSources(const QString &folder, bool top, QStringList &files)
-{
-    const QDir dir(folder);
-    if (dir.exists(QStringLiteral("CMakeCache.txt")))
-        return;
-    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo &entry : entries) {
-        if (entry.isDir()) {
-            if (!(top && entry.fileName() == QLatin1String("tests")))
-                collectSources(entry.filePath(), false, files);
-        } else if (QStringList({QStringLiteral("cpp"), QStringLiteral("h"), QStringLiteral("ui")})
-                       .contains(entry.suffix())) {
-            files.append(entry.filePath());
-        }
-    }
-}
-
 // Links the code builds from a page and an anchor kept apart, each with the
 // source that builds it; that source must still name the anchor, so that a
 // renamed one shows here.
@@ -332,8 +313,7 @@ void ShippedHelpTest::linksOfASource()
 void ShippedHelpTest::everyLinkOfTheSourcesIsInTheCollection()
 {
     const QString root = sourceTree();
-    QStringList files;
-    collectSources(root, true, files);
+    const QStringList files = programSourceFiles(root);
     QVERIFY2(files.size() > 100, qPrintable(QStringLiteral("no sources found under %1").arg(root)));
 
     // Each link with the places that name it, sorted by link.
