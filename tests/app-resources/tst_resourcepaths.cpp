@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,26 +57,6 @@ QVector<Mention> resourcePathsIn(const QString &text, bool uiFile)
         found.append({path, int(text.leftRef(match.capturedStart(1)).count(QLatin1Char('\n'))) + 1});
     }
     return found;
-}
-
-// The program's source files under root: not the tests' (which name absent
-// resources on purpose), not a build tree's, not hidden folders'.
-void collectSources(const QString &folder, bool top, QStringList &files)
-{
-    const QDir dir(folder);
-    if (dir.exists(QStringLiteral("CMakeCache.txt")))
-        return;
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo &entry : entries) {
-        if (entry.isDir()) {
-            if (!(top && entry.fileName() == QLatin1String("tests")))
-                collectSources(entry.filePath(), false, files);
-        } else if (QStringList({QStringLiteral("cpp"), QStringLiteral("h"), QStringLiteral("ui")})
-                       .contains(entry.suffix())) {
-            files.append(entry.filePath());
-        }
-    }
 }
 
 // Why the resource cannot be used, or an empty text when it can: a picture
@@ -144,8 +125,7 @@ void ResourcePathsTest::findsPathsInSources()
 void ResourcePathsTest::everyNamedResourceExists()
 {
     const QString root = QStringLiteral(CORVETH_SOURCE_TREE);
-    QStringList files;
-    collectSources(root, true, files);
+    const QStringList files = TestSupport::programSourceFiles(root);
     QVERIFY2(files.size() > 100, qPrintable(QStringLiteral("no sources found under %1").arg(root)));
 
     // Each path with the places that name it, sorted by path.

@@ -147,6 +147,34 @@ QString fixturePath(const QString &relative)
     return QStringLiteral(CORVETH_FIXTURES_DIR) + QLatin1Char('/') + relative;
 }
 
+namespace {
+
+void collectProgramSources(const QString &folder, bool top, QStringList &files)
+{
+    const QDir dir(folder);
+    if (dir.exists(QStringLiteral("CMakeCache.txt")))
+        return;
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isDir()) {
+            if (!(top && entry.fileName() == QLatin1String("tests")))
+                collectProgramSources(entry.filePath(), false, files);
+        } else if (QStringList({QStringLiteral("cpp"), QStringLiteral("h"), QStringLiteral("ui")})
+                       .contains(entry.suffix())) {
+            files.append(entry.filePath());
+        }
+    }
+}
+
+} // namespace
+
+QStringList programSourceFiles(const QString &root)
+{
+    QStringList files;
+    collectProgramSources(root, true, files);
+    return files;
+}
+
 QString findProgram(const QString &name)
 {
     return QStandardPaths::findExecutable(name);

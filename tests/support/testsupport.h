@@ -95,6 +95,12 @@ private:
     QStringList m_messages;
 };
 
+// The program's source files (.cpp, .h, .ui) under the source tree `root`,
+// in name order folder by folder: not the tests' (which name absent
+// resources and help pages on purpose), not a build tree's, not hidden
+// folders'.
+QStringList programSourceFiles(const QString &root);
+
 // Full path of a program on PATH, or an empty string.
 QString findProgram(const QString &name);
 
