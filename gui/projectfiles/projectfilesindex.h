@@ -225,6 +225,11 @@ private:
     void checkAddableFile(const QString &localPath) const;
 
     bool taskPassPending = false;
+    // A pass is starting its tasks; a start may run the event loop, where
+    // results arrive and ask for more work.
+    bool taskPassRunning = false;
+    // Work was asked for while a pass ran: a further pass serves it.
+    bool taskPassAskedWhileRunning = false;
     bool listSourceDirsWanted = true;
     bool searchForFilesWanted = false;
     bool rebuildIndexWanted = false;

@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QXmlStreamWriter>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -66,6 +67,9 @@ class FakeTaskService : public ProjectFilesTaskService
 public:
     QList<StartedTask> started;
     QList<QString> cancelled;
+    // Runs inside each start once the request is recorded, as the event
+    // loop that a task manager may run while it starts a task.
+    std::function<void(const QString &taskClass)> whileStarting;
 
     ProgressObject *startTask(const QString &taskClass, const QVariantMap &properties, const QString &title,
                               const QString &pleaseWaitText, QObject *, const char *, const char *) override
@@ -73,6 +77,8 @@ public:
         auto *progress = new ProgressObject(title, pleaseWaitText);
         progress->isRunning = true;
         started.append({taskClass, properties, progress});
+        if (whileStarting)
+            whileStarting(taskClass);
         return progress;
     }
     void cancelTask(ProgressObject *progress) override
@@ -196,6 +202,7 @@ private slots:
         config = std::make_unique<KyrConfig>(path("system.config"), path("user.config"));
         service.started.clear();
         service.cancelled.clear();
+        service.whileStarting = nullptr;
     }
     void cleanup()
     {
@@ -386,6 +393,39 @@ private slots:
         QVERIFY(index.taskProgress(ProjectFilesIndex::LoadTags) == nullptr);
         QVERIFY(!index.isBusy());
         QCOMPARE(busy.last().value(0).toBool(), false);
+    }
+
+    // A listing that ends while the pass starts the first search (its
+    // result arrives in the event loop the start runs) still has the files
+    // searched for in the directories it found.
+    void aListingThatEndsWhileASearchStartsIsSearched()
+    {
+        QVERIFY(QDir().mkpath(path("src/sub")));
+        ProjectFilesIndex index(nullptr, {path("src")});
+        index.addTarget(path("bin/prog"));
+        service.whileStarting = [this, &index](const QString &taskClass) {
+            if (taskClass != QLatin1String("SearchForFilesTask") || service.started.size() != 2)
+                return;
+            finish(service.started.at(0).progress);
+            deliver(&index, "receiveListSourceDirsFinished", QStringList{path("src"), path("src/sub")}, true);
+        };
+        index.addReportedFiles({"sub/a.c"});
+        runPass();
+        QCOMPARE(service.classes(), (QStringList{"ListSourceDirsTask", "SearchForFilesTask"}));
+        QCOMPARE(service.started.at(1).properties.value("searchDirs").toStringList(), QStringList{path("bin")});
+        QVERIFY(index.isBusy());
+        runPass();
+        QCOMPARE(service.classes().mid(2), QStringList{"SearchForFilesTask"});
+        QCOMPARE(service.started.at(2).properties.value("searchDirs").toStringList(),
+                 (QStringList{path("src"), path("src/sub"), path("bin")}));
+        QVERIFY(index.isBusy());
+        finish(service.started.at(2).progress);
+        deliver(&index, "receiveSearchForFilesFinished",
+                QVariantMap{{"canonicalDebugPaths", QStringList{"sub/a.c"}},
+                            {"absoluteLocalPaths", QStringList{path("src/sub/a.c")}},
+                            {"missingPaths", QStringList{}}},
+                true);
+        QCOMPARE(index.findLocalPath("sub/a.c", false, false), path("src/sub/a.c"));
     }
 
     void nowhereToSearchStartsNothing()
