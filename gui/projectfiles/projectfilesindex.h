@@ -221,7 +221,8 @@ private:
     void removeCompletionName(const QString &text);
     QStringList completionList() const;
     void writeSessionCache(QXmlStreamWriter &writer) const;
-    void readSessionCache(const QDomElement &cache, QMap<QString, QString> &pairs, bool &changed);
+    void readSessionCache(const QDomElement &cache, QMap<QString, QString> &pairs, bool &changed,
+                          QStringList &expanded);
     void checkAddableFile(const QString &localPath) const;
 
     bool taskPassPending = false;

@@ -759,7 +759,8 @@ private slots:
         QSignalSpy internal(&index, &ProjectFilesIndex::internalDirsChanged);
         QVERIFY(index.loadFromString(text));
         QVERIFY(!index.recursiveSourceDirectories());
-        QCOMPARE(index.sourceDirectories(), (QStringList{path("src"), path("def")}));
+        // The command line's directories stay this run's.
+        QCOMPARE(index.sourceDirectories(), QStringList{path("def")});
         QCOMPARE(index.manualFilePaths(), QStringList{path("m.c")});
         QCOMPARE(index.findLocalPath(path("m.c"), false, false), path("m.c"));
         QCOMPARE(index.internalDirectories(), QSet<QString>{"/i"});
@@ -769,6 +770,48 @@ private slots:
         // A new index also lists its source directories once.
         QCOMPARE(service.classes(), (QStringList{"ListSourceDirsTask", "SearchForFilesTask"}));
         QCOMPARE(service.started.last().properties.value("clearStaticCache").toBool(), true);
+    }
+
+    // A session's source directories apply unless the command line named
+    // some: those stay the run's, and so does their expansion, whether the
+    // session is the user's or the automatic one of an earlier run.
+    void commandLineSourceDirectoriesOutlastASession_data()
+    {
+        QTest::addColumn<QStringList>("commandLine");
+        QTest::addColumn<bool>("automatic");
+        QTest::addColumn<QStringList>("directories");
+        QTest::addColumn<QStringList>("expanded");
+        QTest::newRow("no command line, user session") << QStringList() << false << QStringList{"/old"} << QStringList();
+        QTest::newRow("no command line, automatic session")
+            << QStringList() << true << QStringList{"/old"} << QStringList{"/old", "/old/sub"};
+        QTest::newRow("command line, user session") << QStringList{"/new"} << false << QStringList{"/new"}
+                                                    << QStringList{"/new", "/new/sub"};
+        QTest::newRow("command line, automatic session") << QStringList{"/new"} << true << QStringList{"/new"}
+                                                         << QStringList{"/new", "/new/sub"};
+    }
+
+    void commandLineSourceDirectoriesOutlastASession()
+    {
+        QFETCH(QStringList, commandLine);
+        QFETCH(bool, automatic);
+        QFETCH(QStringList, directories);
+        QFETCH(QStringList, expanded);
+        ProjectFilesIndex index(nullptr, commandLine);
+        index.scheduleListSourceDirsTask();
+        runPass();
+        if (!commandLine.isEmpty()) {
+            QCOMPARE(service.classes(), QStringList{"ListSourceDirsTask"});
+            finish(service.started.at(0).progress);
+            deliver(&index, "receiveListSourceDirsFinished", QStringList{"/new", "/new/sub"}, true);
+            QCOMPARE(index.expandedSourceDirectories(), (QStringList{"/new", "/new/sub"}));
+        }
+        QDomDocument document;
+        QVERIFY(document.setContent(QStringLiteral("<sources><directory>/old</directory><directory>/old</directory>"
+                                                   "<cache><directory>/old</directory><directory>/old/sub</directory>"
+                                                   "</cache></sources>")));
+        QVERIFY(index.load(document.documentElement(), automatic));
+        QCOMPARE(index.sourceDirectories(), directories);
+        QCOMPARE(index.expandedSourceDirectories(), expanded);
     }
 
     void automaticSessionCacheElements()
