@@ -619,6 +619,25 @@ private slots:
         QCOMPARE(childNames(index.applicationCodeCategory()), (QStringList{app + "/", "Headers", "Sources"}));
     }
 
+    // Reported files list in one order whatever the order of the set that
+    // holds them, which follows the run's hash seed: a profile reopened in
+    // another run shows main.c and Main.c as before.
+    void reportedFilesListInOneOrder()
+    {
+        const QSet<QString> files{"/s/main.c", "/s/Main.c", "/s/b.c", "/s/B.c"};
+        QList<QStringList> listed;
+        for (int seed = 1; seed <= 4; ++seed) {
+            qSetGlobalQHashSeed(seed);
+            ProjectFilesIndex index(nullptr, {});
+            index.setFileInclusionMode(ProjectFilesIndex::ReportedFiles);
+            index.addReportedFiles(QSet<QString>(files.cbegin(), files.cend()));
+            listed << childNames(group(index, true, "Sources")) + childNames(group(index, false, "Sources"));
+        }
+        qSetGlobalQHashSeed(-1);
+        for (const QStringList &names : qAsConst(listed))
+            QCOMPARE(names, (QStringList{"B.c", "Main.c", "b.c", "main.c"}));
+    }
+
     void automaticApplicationDirectories()
     {
         ProjectFilesIndex index(nullptr, {});
