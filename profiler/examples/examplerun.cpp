@@ -56,6 +56,19 @@ void writeCounts(QXmlStreamWriter &writer, const Counts &counts)
     }
 }
 
+// The start of a profiler reply of the backend, up to its own attributes.
+void startReply(QXmlStreamWriter &writer, const char *name, const char *command, const char *uid, const QString &nodes)
+{
+    writer.writeStartDocument();
+    writer.writeStartElement(QStringLiteral("response"));
+    writer.writeAttribute(QStringLiteral("rns"), QStringLiteral("orq"));
+    writer.writeAttribute(QStringLiteral("name"), QLatin1String(name));
+    writer.writeAttribute(QStringLiteral("command"), QLatin1String(command));
+    writer.writeAttribute(QStringLiteral("uid"), QLatin1String(uid));
+    writer.writeAttribute(QStringLiteral("nodes"), nodes);
+    writer.writeAttribute(QStringLiteral("mergeAllRequired"), QStringLiteral("yes"));
+}
+
 // A rank-by-rank metric element over the values of `ranks`.
 void writeMetric(QXmlStreamWriter &writer, const QString &name, const std::vector<double> &values)
 {
@@ -267,14 +280,8 @@ QByteArray ExampleRun::tableBlock() const
 {
     QByteArray text;
     QXmlStreamWriter writer(&text);
-    writer.writeStartDocument();
-    writer.writeStartElement(QStringLiteral("response"));
-    writer.writeAttribute(QStringLiteral("rns"), QStringLiteral("orq"));
-    writer.writeAttribute(QStringLiteral("name"), QStringLiteral("orq_send_position_metric_block_response"));
-    writer.writeAttribute(QStringLiteral("command"), QStringLiteral("orq_send_position_metric_block"));
-    writer.writeAttribute(QStringLiteral("uid"), QStringLiteral("3"));
-    writer.writeAttribute(QStringLiteral("nodes"), QStringLiteral("0-%1").arg(m_processes - 1));
-    writer.writeAttribute(QStringLiteral("mergeAllRequired"), QStringLiteral("yes"));
+    startReply(writer, "orq_send_position_metric_block_response", "orq_send_position_metric_block", "3",
+               QStringLiteral("0-%1").arg(m_processes - 1));
     writer.writeAttribute(QStringLiteral("bundle_name"), QStringLiteral("torsamp_position_metric_tables"));
     writer.writeAttribute(QStringLiteral("block_number"), QStringLiteral("0"));
     QStringList tables;
@@ -524,14 +531,8 @@ QByteArray ExampleRun::metricErrorsReply() const
 {
     QByteArray text;
     QXmlStreamWriter writer(&text);
-    writer.writeStartDocument();
-    writer.writeStartElement(QStringLiteral("response"));
-    writer.writeAttribute(QStringLiteral("rns"), QStringLiteral("orq"));
-    writer.writeAttribute(QStringLiteral("name"), QStringLiteral("orq_metric_errors_response"));
-    writer.writeAttribute(QStringLiteral("command"), QStringLiteral("orq_send_metric_errors"));
-    writer.writeAttribute(QStringLiteral("uid"), QStringLiteral("4"));
-    writer.writeAttribute(QStringLiteral("nodes"), QStringLiteral("0-%1").arg(m_processes - 1));
-    writer.writeAttribute(QStringLiteral("mergeAllRequired"), QStringLiteral("yes"));
+    startReply(writer, "orq_metric_errors_response", "orq_send_metric_errors", "4",
+               QStringLiteral("0-%1").arg(m_processes - 1));
     const QMap<QString, ::Metric> defined = m_run.metricDefinitions.timeDomainMetrics();
     for (auto it = defined.cbegin(); it != defined.cend(); ++it) {
         const bool recorded = std::any_of(m_metrics.cbegin(), m_metrics.cend(),
@@ -554,14 +555,7 @@ QByteArray ExampleRun::sampleBlock() const
 {
     QByteArray text;
     QXmlStreamWriter writer(&text);
-    writer.writeStartDocument();
-    writer.writeStartElement(QStringLiteral("response"));
-    writer.writeAttribute(QStringLiteral("rns"), QStringLiteral("orq"));
-    writer.writeAttribute(QStringLiteral("name"), QStringLiteral("orq_sample_block_response"));
-    writer.writeAttribute(QStringLiteral("command"), QStringLiteral("orq_send_sample_block"));
-    writer.writeAttribute(QStringLiteral("uid"), QStringLiteral("2"));
-    writer.writeAttribute(QStringLiteral("nodes"), QStringLiteral("n0"));
-    writer.writeAttribute(QStringLiteral("mergeAllRequired"), QStringLiteral("yes"));
+    startReply(writer, "orq_sample_block_response", "orq_send_sample_block", "2", QStringLiteral("n0"));
     writer.writeAttribute(QStringLiteral("block_size"), QString::number(m_windows));
     writer.writeAttribute(QStringLiteral("block_number"), QStringLiteral("0"));
     writer.writeAttribute(QStringLiteral("num_samples"), QString::number(m_windows));

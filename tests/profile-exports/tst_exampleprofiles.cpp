@@ -5,7 +5,8 @@
 // program's hashes iterate in; the staged ones name sources that are where
 // the build put them and carry the node data a run records.
 
-#include "common/tasks/progressobject.h"
+#include "messagecapture.h"
+#include "profilefiletesting.h"
 #include "portal/portal.h"
 #include "profiler/data/profile/orqnomenclature.h"
 #include "profiler/data/profile/profilefilewriter.h"
@@ -23,46 +24,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <memory>
 
+using namespace ProfileFileTesting;
 using namespace TestSupport;
 
 namespace {
-
-// The warnings logged while it lives.
-class LoggedWarnings
-{
-public:
-    LoggedWarnings()
-    {
-        s_current = this;
-        m_previous = qInstallMessageHandler(&LoggedWarnings::handle);
-    }
-    ~LoggedWarnings()
-    {
-        qInstallMessageHandler(m_previous);
-        s_current = nullptr;
-    }
-    QStringList texts;
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        if (type == QtWarningMsg && s_current)
-            s_current->texts << text;
-        else if (s_current && s_current->m_previous)
-            s_current->m_previous(type, context, text);
-    }
-    static LoggedWarnings *s_current;
-    QtMessageHandler m_previous = nullptr;
-};
-
-LoggedWarnings *LoggedWarnings::s_current = nullptr;
 
 // The profile explored as the window explores it: the whole run selected
 // in the view mode exploring chooses, then exported.
@@ -76,23 +46,6 @@ QByteArray exploreAndExport(ProfilerData *data)
     const QByteArray json = ProfileJsonExporter(&selection).toJson();
     selection.setProfilerData(nullptr);
     return json;
-}
-
-std::unique_ptr<ProfilerData> readDocument(const QByteArray &xml, QString *error)
-{
-    auto profile = std::make_unique<ProfilerData>();
-    QXmlStreamReader reader(xml);
-    if (!profile->readXml(reader, error, {}))
-        return nullptr;
-    return profile;
-}
-
-// The document without its "orq_build_info" element, which names the
-// build that wrote it.
-QByteArray withoutBuildInfo(const QByteArray &xml)
-{
-    static const QRegularExpression buildInfo(QStringLiteral("\\s*<orq_build_info [^>]*/>"));
-    return QString::fromUtf8(xml).remove(buildInfo).toUtf8();
 }
 
 // The first line where the two texts differ, for a failure message.
@@ -161,10 +114,10 @@ void TestExampleProfiles::exploredAndSavedUnchangedWritesTheDocumentItRead()
     // Another run of the program hashes with another seed: a few of them.
     for (int seed = 1; seed <= 4; ++seed) {
         qSetGlobalQHashSeed(seed);
-        const std::unique_ptr<ProfilerData> read = readDocument(written, &error);
-        QVERIFY2(read, qPrintable(error));
-        exploreAndExport(read.get());
-        const QByteArray saved = ProfileFileWriter::document(*read);
+        const ReadResult read = readDocument(written);
+        QVERIFY2(read.ok, qPrintable(read.error));
+        exploreAndExport(read.profile.get());
+        const QByteArray saved = ProfileFileWriter::document(*read.profile);
         QVERIFY2(withoutBuildInfo(saved) == withoutBuildInfo(written),
                  qPrintable(QStringLiteral("seed %1, %2").arg(seed).arg(firstDifference(written, saved))));
     }
@@ -177,14 +130,14 @@ void TestExampleProfiles::exportsEveryValueWithoutWarnings()
     QString error;
     const std::unique_ptr<ProfilerData> gathered = m_entries.at(entry).gather(&error);
     QVERIFY2(gathered, qPrintable(error));
-    const std::unique_ptr<ProfilerData> read = readDocument(ProfileFileWriter::document(*gathered), &error);
-    QVERIFY2(read, qPrintable(error));
+    const ReadResult read = readDocument(ProfileFileWriter::document(*gathered));
+    QVERIFY2(read.ok, qPrintable(read.error));
     QByteArray json;
     QStringList warnings;
     {
-        LoggedWarnings logged;
-        json = exploreAndExport(read.get());
-        warnings = logged.texts;
+        MessageCapture messages;
+        json = exploreAndExport(read.profile.get());
+        warnings = messages.warnings();
     }
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.mid(0, 3).join(QLatin1Char('\n'))));
     const QJsonObject document = QJsonDocument::fromJson(json).object();
