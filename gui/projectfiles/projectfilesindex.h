@@ -221,10 +221,16 @@ private:
     void removeCompletionName(const QString &text);
     QStringList completionList() const;
     void writeSessionCache(QXmlStreamWriter &writer) const;
-    void readSessionCache(const QDomElement &cache, QMap<QString, QString> &pairs, bool &changed);
+    void readSessionCache(const QDomElement &cache, QMap<QString, QString> &pairs, bool &changed,
+                          QStringList &expanded);
     void checkAddableFile(const QString &localPath) const;
 
     bool taskPassPending = false;
+    // A pass is starting its tasks; a start may run the event loop, where
+    // results arrive and ask for more work.
+    bool taskPassRunning = false;
+    // Work was asked for while a pass ran: a further pass serves it.
+    bool taskPassAskedWhileRunning = false;
     bool listSourceDirsWanted = true;
     bool searchForFilesWanted = false;
     bool rebuildIndexWanted = false;

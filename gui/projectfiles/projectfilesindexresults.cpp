@@ -20,6 +20,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 const char *const DeferredFinalKey = "####receiveLoadTagsFinished####";
@@ -224,12 +226,18 @@ void ProjectFilesIndex::rebuildTreeModel()
 void ProjectFilesIndex::fillFileTree()
 {
     switch (fileInclusionMode) {
-    case ReportedFiles:
-        for (const QString &debugPath : qAsConst(reportedFiles))
+    case ReportedFiles: {
+        // In the order of their paths, not of the set's hash: the pane then
+        // lists files whose names differ only in case (main.c, Main.c) the
+        // same way in every run.
+        QStringList debugPaths(reportedFiles.cbegin(), reportedFiles.cend());
+        std::sort(debugPaths.begin(), debugPaths.end());
+        for (const QString &debugPath : qAsConst(debugPaths))
             addFileToTree(debugPath, findLocalPath(debugPath, false, false));
         for (const QString &path : qAsConst(manualFiles))
             addFileToTree(path, path);
         return;
+    }
     case LocalFiles:
         for (auto it = debugPathByLocalPath.constBegin(); it != debugPathByLocalPath.constEnd(); ++it)
             addFileToTree(it.value(), it.key());

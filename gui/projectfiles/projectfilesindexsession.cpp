@@ -68,12 +68,13 @@ void ProjectFilesIndex::writeSessionCache(QXmlStreamWriter &writer) const
     writer.writeEndElement();
 }
 
-void ProjectFilesIndex::readSessionCache(const QDomElement &cache, QMap<QString, QString> &pairs, bool &changed)
+void ProjectFilesIndex::readSessionCache(const QDomElement &cache, QMap<QString, QString> &pairs, bool &changed,
+                                         QStringList &expanded)
 {
     for (QDomElement child = cache.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         const QString tag = child.tagName();
         if (tag == QLatin1String("directory")) {
-            expandedSourceDirs.append(child.text());
+            expanded.append(child.text());
             changed = true;
         } else if (tag == QLatin1String("file")) {
             const QDomElement canonical = child.firstChildElement(QStringLiteral("canonical"));
@@ -85,14 +86,18 @@ void ProjectFilesIndex::readSessionCache(const QDomElement &cache, QMap<QString,
             changed = true;
         }
     }
-    expandedSourceDirs = sessionWithoutDuplicates(expandedSourceDirs);
     cachedMissingPaths = sessionWithoutDuplicates(cachedMissingPaths);
 }
 
 bool ProjectFilesIndex::load(const QDomElement &element, bool autoSession)
 {
+    // Source directories given on the command line are this run's: a
+    // session's directories (an automatic session's are an earlier run's)
+    // neither replace nor join them, nor does their cached expansion.
+    const bool commandLineDirs = !defaultSourceDirs.isEmpty();
     if (autoSession) {
-        expandedSourceDirs.clear();
+        if (!commandLineDirs)
+            expandedSourceDirs.clear();
         cachedMissingPaths.clear();
         taggedFiles.clear();
     }
@@ -106,6 +111,7 @@ bool ProjectFilesIndex::load(const QDomElement &element, bool autoSession)
         }
     }
     QStringList dirs;
+    QStringList expanded;
     QSet<QString> internal;
     QStringList manual;
     QMap<QString, QString> pairs;
@@ -121,15 +127,19 @@ bool ProjectFilesIndex::load(const QDomElement &element, bool autoSession)
         } else if (tag == QLatin1String("tagged") && autoSession)
             taggedFiles.insert(child.text());
         else if (tag == QLatin1String("cache") && autoSession)
-            readSessionCache(child, pairs, filesChanged);
+            readSessionCache(child, pairs, filesChanged, expanded);
     }
     if (autoSession)
         cachedLocalPathByDebugPath = pairs;
 
-    dirs = sessionWithoutDuplicates(dirs + defaultSourceDirs);
-    if (dirs != sourceDirs) {
-        sourceDirs = dirs;
-        filesChanged = true;
+    if (!commandLineDirs) {
+        if (autoSession)
+            expandedSourceDirs = sessionWithoutDuplicates(expanded);
+        dirs = sessionWithoutDuplicates(dirs);
+        if (dirs != sourceDirs) {
+            sourceDirs = dirs;
+            filesChanged = true;
+        }
     }
     if (QSet<QString>(manual.cbegin(), manual.cend()) != QSet<QString>(manualFiles.cbegin(), manualFiles.cend())) {
         manualFiles.clear();

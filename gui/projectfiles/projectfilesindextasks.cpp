@@ -123,7 +123,13 @@ bool ProjectFilesIndex::isTaskRunning(ProjectFilesTask task) const
 
 void ProjectFilesIndex::postTaskPass()
 {
-    if (!taskPassPending)
+    // Asked for while a pass starts its tasks (a task manager may run the
+    // event loop as it starts one, and a listing that ends there asks for
+    // a new search): the pass has already read the wanted flags, so one
+    // more pass follows it.
+    if (taskPassRunning)
+        taskPassAskedWhileRunning = true;
+    else if (!taskPassPending)
         QMetaObject::invokeMethod(this, "doBackgroundTask", Qt::QueuedConnection);
     taskPassPending = true;
 }
@@ -256,6 +262,7 @@ void ProjectFilesIndex::startLoadTagsStep()
 void ProjectFilesIndex::doBackgroundTask()
 {
     if (taskPassPending) {
+        taskPassRunning = true;
         bool searchable = true;
         if (listSourceDirsWanted)
             startListSourceDirsStep();
@@ -269,7 +276,12 @@ void ProjectFilesIndex::doBackgroundTask()
         connectTaskProgress(searchForFilesProgress);
         connectTaskProgress(rebuildIndexProgress);
         connectTaskProgress(loadTagsProgress);
+        taskPassRunning = false;
         taskPassPending = false;
+        if (taskPassAskedWhileRunning) {
+            taskPassAskedWhileRunning = false;
+            postTaskPass();
+        }
     }
     updateBusyState();
 }

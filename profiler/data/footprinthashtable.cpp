@@ -6,6 +6,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 namespace {
 
 const QString tableElement = QStringLiteral("footprints_hash_table");
@@ -106,15 +108,20 @@ void writeFootprintHashTable(const FootprintHashTable &table, QXmlStreamWriter &
 {
     writer.writeStartElement(tableElement);
     writer.writeAttribute(entryCountAttribute, QString::number(table.size()));
-    for (auto it = table.constBegin(); it != table.constEnd(); ++it) {
+    // In the order of the keys, not of the hash: a table read back is
+    // written as it was.
+    QList<quint64> keys = table.keys();
+    std::sort(keys.begin(), keys.end());
+    for (const quint64 key : qAsConst(keys)) {
+        const QStringList labels = table.value(key);
         writer.writeStartElement(entryElement);
-        writer.writeAttribute(QStringLiteral("hash"), QString::number(it.key(), 16));
-        writer.writeAttribute(entryCountAttribute, QString::number(it.value().size()));
-        for (const QString &label : it.value()) {
+        writer.writeAttribute(QStringLiteral("hash"), QString::number(key, 16));
+        writer.writeAttribute(entryCountAttribute, QString::number(labels.size()));
+        for (const QString &label : labels) {
             writer.writeStartElement(labelElement);
             writer.writeAttribute(QStringLiteral("name"), label);
         }
-        for (int i = 0; i < it.value().size(); ++i)
+        for (int i = 0; i < labels.size(); ++i)
             writer.writeEndElement();
         writer.writeEndElement();
     }

@@ -7,6 +7,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -243,7 +244,19 @@ void PositionMetricTable::writeXml(QXmlStreamWriter &writer) const
     writer.writeAttribute(QStringLiteral("num_entries"), QString::number(m_entries.size()));
     writer.writeAttribute(QStringLiteral("num_merged"), QString::number(m_numMerged));
     writer.writeAttribute(QStringLiteral("lowest_rank"), QString::number(m_lowestRank));
-    for (auto it = m_entries.constBegin(); it != m_entries.constEnd(); ++it) {
+    // In the order of the positions, not of the hash: a table read back is
+    // written as it was.
+    QVector<QHash<Position, PositionMetricTableEntry>::const_iterator> entries;
+    entries.reserve(m_entries.size());
+    for (auto it = m_entries.constBegin(); it != m_entries.constEnd(); ++it)
+        entries.append(it);
+    std::sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) {
+        const Position &x = a.key();
+        const Position &y = b.key();
+        return std::forward_as_tuple(x.file.filePath(), x.line, x.function, x.column, x.address)
+               < std::forward_as_tuple(y.file.filePath(), y.line, y.function, y.column, y.address);
+    });
+    for (const auto &it : qAsConst(entries)) {
         const Position &position = it.key();
         writer.writeStartElement(entryElementName);
         writer.writeAttribute(QStringLiteral("type"), entryTypeText);

@@ -105,7 +105,10 @@ void PositionMetricTables::writeXml(QXmlStreamWriter &writer) const
     writer.writeStartElement(bundleElementName);
     writer.writeAttribute(QStringLiteral("bundle_name"), m_bundleName);
     writer.writeAttribute(QStringLiteral("num_entries"), QString::number(m_tables.size()));
-    for (const PositionMetricTable &table : m_tables)
-        table.writeXml(writer);
+    // By name, not in the hash's order.
+    QStringList names = m_tables.keys();
+    std::sort(names.begin(), names.end());
+    for (const QString &name : qAsConst(names))
+        m_tables.value(name).writeXml(writer);
     writer.writeEndElement();
 }

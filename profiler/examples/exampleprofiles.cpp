@@ -2,6 +2,7 @@
 
 #include "profiler/examples/examplerun.h"
 
+#include <QDir>
 #include <QMap>
 
 namespace {
@@ -13,9 +14,9 @@ constexpr int kWindows = 100;
 
 // The run of examples/slow.f90 on 4 processes: filling, the slow product
 // (most of the run), the fast one, the transpose and the reduction.
-ExampleRun slowRun(const QString &sourceDirectory)
+ExampleRun slowRun(const QString &programDirectory, const QString &sourceDirectory)
 {
-    ExampleRun run(kExamples + QStringLiteral("/slow"), 4, 1, kWindows);
+    ExampleRun run(programDirectory + QStringLiteral("/slow"), 4, 1, kWindows);
     run.setSourceDirectory(sourceDirectory);
     run.setCommandLine(QStringLiteral("mpirun -n 4 ./slow"));
     const auto during = [](double cores, double from, double to) {
@@ -42,9 +43,10 @@ ExampleRun slowRun(const QString &sourceDirectory)
     return run;
 }
 
-std::unique_ptr<ProfilerData> slowProfile(const QString &sourceDirectory, QString *error)
+// The program built beside its source.
+std::unique_ptr<ProfilerData> slowProfile(const QString &directory, QString *error)
 {
-    ExampleRun run = slowRun(sourceDirectory);
+    ExampleRun run = slowRun(directory, directory);
     if (!run.loadMetricDefinitions(error))
         return nullptr;
     return run.gather(error);
@@ -53,7 +55,7 @@ std::unique_ptr<ProfilerData> slowProfile(const QString &sourceDirectory, QStrin
 // The slow run with the cache-miss table of its sampling units.
 std::unique_ptr<ProfilerData> slowCacheProfile(QString *error)
 {
-    ExampleRun run = slowRun(QStringLiteral("/home/user/code/slow_f"));
+    ExampleRun run = slowRun(kExamples, QStringLiteral("/home/user/code/slow_f"));
     if (!run.loadMetricDefinitions(error))
         return nullptr;
     const QString misses = QStringLiteral("l1d_cache_refill");
@@ -103,12 +105,15 @@ std::unique_ptr<ProfilerData> slowRegionsProfile(QString *error)
     return run.gather(error);
 }
 
-// examples/wave_openmp.c on 4 processes of 4 OpenMP threads each.
-std::unique_ptr<ProfilerData> waveOpenMpProfile(QString *error)
+// examples/wave_openmp.c on 4 processes of 4 OpenMP threads each, on one
+// node of 16 cores; the program was built beside its source.
+std::unique_ptr<ProfilerData> waveOpenMpProfile(const QString &directory, QString *error)
 {
-    ExampleRun run(kExamples + QStringLiteral("/wave_openmp"), 4, 1, kWindows);
+    ExampleRun run(directory + QStringLiteral("/wave_openmp"), 4, 1, kWindows);
     if (!run.loadMetricDefinitions(error))
         return nullptr;
+    run.setCoresPerNode(32, 16);
+    run.setOmpThreadsPerProcess(4);
     run.setCommandLine(QStringLiteral("OMP_NUM_THREADS=4 mpirun -n 4 ./wave_openmp"));
     const QString loop = QStringLiteral("main@wave_openmp.c:253{main} > run@wave_openmp.c:");
     const QString update = loop + QStringLiteral("210 > run._omp_fn.1@wave_openmp.c:210{omp} > run._omp_fn.1@wave_openmp.c:");
@@ -301,7 +306,7 @@ std::unique_ptr<ProfilerData> helloProfile(QString *error)
 // A run of slow.f90 that reads its input (or writes its results) in bursts.
 std::unique_ptr<ProfilerData> fileIoProfile(bool reading, QString *error)
 {
-    ExampleRun run = slowRun(kExamples);
+    ExampleRun run = slowRun(kExamples, kExamples);
     if (!run.loadMetricDefinitions(error))
         return nullptr;
     const QString metric = reading ? QStringLiteral("bytes_read") : QStringLiteral("bytes_written");
@@ -315,13 +320,16 @@ std::unique_ptr<ProfilerData> fileIoProfile(bool reading, QString *error)
 
 } // namespace
 
-QList<ExampleProfiles::Entry> ExampleProfiles::all()
+QList<ExampleProfiles::Entry> ExampleProfiles::all(const QString &installationRoot)
 {
     const QString screenshots = QStringLiteral("orq/frontend/screenshots/");
     const QString docs = QStringLiteral("kyrdocs/userguide/screenshot-src/");
+    // The examples a user opens name their sources where the build puts
+    // them; the documentation scenes' canned runs keep their jobs' paths.
+    const QString examples = QDir::cleanPath(QDir(installationRoot).absoluteFilePath(QStringLiteral("examples")));
     return {
-        {QStringLiteral("examples/slow.orq"), [](QString *e) { return slowProfile(kExamples, e); }},
-        {screenshots + QStringLiteral("wave_openmp.orq"), &waveOpenMpProfile},
+        {QStringLiteral("examples/slow.orq"), [examples](QString *e) { return slowProfile(examples, e); }},
+        {screenshots + QStringLiteral("wave_openmp.orq"), [examples](QString *e) { return waveOpenMpProfile(examples, e); }},
         {screenshots + QStringLiteral("python_profiling.orq"), &pythonProfile},
         {screenshots + QStringLiteral("rocm.orq"), &rocmProfile},
         {screenshots + QStringLiteral("hello.orq"), &helloProfile},

@@ -23,6 +23,8 @@ struct Entry
     std::function<std::unique_ptr<ProfilerData>(QString *error)> gather;
 };
 
-QList<Entry> all();
+// The profiles of an installation at `installationRoot`: those whose
+// sources the build stages name them there.
+QList<Entry> all(const QString &installationRoot);
 
 } // namespace ExampleProfiles

@@ -5,6 +5,7 @@
 #include "profiler/replies/positionmetrictableblockresponse.h"
 #include "profiler/replies/profilerplayresponse.h"
 #include "profiler/replies/sampleblockresponse.h"
+#include "profiler/replies/sendmetricerrorsresponse.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -53,6 +54,19 @@ void writeCounts(QXmlStreamWriter &writer, const Counts &counts)
         if (value.second)
             writer.writeAttribute(QLatin1String(value.first), QString::number(value.second));
     }
+}
+
+// The start of a profiler reply of the backend, up to its own attributes.
+void startReply(QXmlStreamWriter &writer, const char *name, const char *command, const char *uid, const QString &nodes)
+{
+    writer.writeStartDocument();
+    writer.writeStartElement(QStringLiteral("response"));
+    writer.writeAttribute(QStringLiteral("rns"), QStringLiteral("orq"));
+    writer.writeAttribute(QStringLiteral("name"), QLatin1String(name));
+    writer.writeAttribute(QStringLiteral("command"), QLatin1String(command));
+    writer.writeAttribute(QStringLiteral("uid"), QLatin1String(uid));
+    writer.writeAttribute(QStringLiteral("nodes"), nodes);
+    writer.writeAttribute(QStringLiteral("mergeAllRequired"), QStringLiteral("yes"));
 }
 
 // A rank-by-rank metric element over the values of `ranks`.
@@ -266,14 +280,8 @@ QByteArray ExampleRun::tableBlock() const
 {
     QByteArray text;
     QXmlStreamWriter writer(&text);
-    writer.writeStartDocument();
-    writer.writeStartElement(QStringLiteral("response"));
-    writer.writeAttribute(QStringLiteral("rns"), QStringLiteral("orq"));
-    writer.writeAttribute(QStringLiteral("name"), QStringLiteral("orq_send_position_metric_block_response"));
-    writer.writeAttribute(QStringLiteral("command"), QStringLiteral("orq_send_position_metric_block"));
-    writer.writeAttribute(QStringLiteral("uid"), QStringLiteral("3"));
-    writer.writeAttribute(QStringLiteral("nodes"), QStringLiteral("0-%1").arg(m_processes - 1));
-    writer.writeAttribute(QStringLiteral("mergeAllRequired"), QStringLiteral("yes"));
+    startReply(writer, "orq_send_position_metric_block_response", "orq_send_position_metric_block", "3",
+               QStringLiteral("0-%1").arg(m_processes - 1));
     writer.writeAttribute(QStringLiteral("bundle_name"), QStringLiteral("torsamp_position_metric_tables"));
     writer.writeAttribute(QStringLiteral("block_number"), QStringLiteral("0"));
     QStringList tables;
@@ -374,6 +382,14 @@ QByteArray ExampleRun::playReply() const
     const double seconds = m_run.timestamp.secsTo(m_run.finishedTimestamp);
     writeMetric(writer, QStringLiteral("num_samples"), std::vector<double>(size_t(m_processes), m_windows * 20.0));
     writeMetric(writer, QStringLiteral("runtime_ms"), std::vector<double>(size_t(m_processes), seconds * 1000.0));
+    // What the sampler reports of the nodes and of its own pace: whole
+    // numbers, as it measures them.
+    const auto perRank = [this](double value) { return std::vector<double>(size_t(m_processes), value); };
+    writeMetric(writer, QStringLiteral("interval_measured"), perRank(std::round(seconds * 1e9 / (m_windows * 20.0))));
+    writeMetric(writer, QStringLiteral("num_cores_per_node"), perRank(m_logicalCoresPerNode));
+    writeMetric(writer, QStringLiteral("num_physical_cores_per_node"), perRank(m_physicalCoresPerNode));
+    if (m_ompThreadsPerProcess > 0)
+        writeMetric(writer, QStringLiteral("num_omp_threads_per_process"), perRank(m_ompThreadsPerProcess));
     if (regions) {
         writer.writeStartElement(QStringLiteral("omp_num_threads"));
         writer.writeAttribute(QStringLiteral("value"), QStringLiteral("4"));
@@ -509,18 +525,37 @@ void ExampleRun::writeSample(QXmlStreamWriter &writer, int window) const
     writer.writeEndElement();
 }
 
+// A metric error for every time-series metric of the definitions that the
+// run records no values for.
+QByteArray ExampleRun::metricErrorsReply() const
+{
+    QByteArray text;
+    QXmlStreamWriter writer(&text);
+    startReply(writer, "orq_metric_errors_response", "orq_send_metric_errors", "4",
+               QStringLiteral("0-%1").arg(m_processes - 1));
+    const QMap<QString, ::Metric> defined = m_run.metricDefinitions.timeDomainMetrics();
+    for (auto it = defined.cbegin(); it != defined.cend(); ++it) {
+        const bool recorded = std::any_of(m_metrics.cbegin(), m_metrics.cend(),
+                                          [&](const Metric &metric) { return metric.name == it.key(); });
+        if (recorded)
+            continue;
+        writer.writeEmptyElement(QStringLiteral("metric_error"));
+        writer.writeAttribute(QStringLiteral("metric_id"), it.key());
+        writer.writeAttribute(QStringLiteral("error_id"), QStringLiteral("1"));
+        writer.writeAttribute(QStringLiteral("error_type"), QStringLiteral("metric_error"));
+        writer.writeAttribute(QStringLiteral("message"), QStringLiteral("Not available on this system"));
+        writer.writeAttribute(QStringLiteral("rank_list"), QStringLiteral("0-%1").arg(m_processes - 1));
+    }
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    return text;
+}
+
 QByteArray ExampleRun::sampleBlock() const
 {
     QByteArray text;
     QXmlStreamWriter writer(&text);
-    writer.writeStartDocument();
-    writer.writeStartElement(QStringLiteral("response"));
-    writer.writeAttribute(QStringLiteral("rns"), QStringLiteral("orq"));
-    writer.writeAttribute(QStringLiteral("name"), QStringLiteral("orq_sample_block_response"));
-    writer.writeAttribute(QStringLiteral("command"), QStringLiteral("orq_send_sample_block"));
-    writer.writeAttribute(QStringLiteral("uid"), QStringLiteral("2"));
-    writer.writeAttribute(QStringLiteral("nodes"), QStringLiteral("n0"));
-    writer.writeAttribute(QStringLiteral("mergeAllRequired"), QStringLiteral("yes"));
+    startReply(writer, "orq_sample_block_response", "orq_send_sample_block", "2", QStringLiteral("n0"));
     writer.writeAttribute(QStringLiteral("block_size"), QString::number(m_windows));
     writer.writeAttribute(QStringLiteral("block_number"), QStringLiteral("0"));
     writer.writeAttribute(QStringLiteral("num_samples"), QString::number(m_windows));
@@ -537,7 +572,8 @@ std::unique_ptr<ProfilerData> ExampleRun::gather(QString *error) const
 {
     auto play = ReplyText::parse<ProfilerPlayResponse>(playReply(), QStringLiteral("the play reply"), error);
     auto block = ReplyText::parse<SampleBlockResponse>(sampleBlock(), QStringLiteral("the sample block"), error);
-    if (!play || !block)
+    auto errors = ReplyText::parse<SendMetricErrorsResponse>(metricErrorsReply(), QStringLiteral("the metric errors"), error);
+    if (!play || !block || !errors)
         return nullptr;
     ProfilerData::GatheredRun run = m_run;
     run.ompNumThreadsValues = play->ompNumThreadsStrings();
@@ -558,6 +594,7 @@ std::unique_ptr<ProfilerData> ExampleRun::gather(QString *error) const
             return nullptr;
         profile->addTorsampTable(tables->table());
     }
+    profile->setMetricErrors(errors->errors());
     profile->addDisabledMetricErrors();
     profile->setSystemArch(QStringLiteral("x86_64"), MetricDefinitions::Unknown);
     if (!m_commandLine.isEmpty())

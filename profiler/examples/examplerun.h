@@ -7,6 +7,12 @@
 // transfers, footprint regions), read back with the profiler's own reply
 // classes and added to a profile.
 //
+// Like a live run, it also reports the node's cores and the sampling
+// interval with the whole-run metrics, and every metric of its definitions
+// that it records no values for comes back as a metric error (the sampler
+// has no such source on this system), so that no metric is left without
+// either.
+//
 // A stack is written as its frames from the outermost, separated by " > ".
 // A frame is "function@file:line" (the file below the run's source
 // directory), "function@[library]" for a frame without source, and may end
@@ -60,6 +66,14 @@ public:
     // An entry of a sampling-unit table: the hits of one source line.
     void addTableEntry(const QString &table, const QString &displayName, const QString &frame, double hits);
     void setCommandLine(const QString &commandLine) { m_commandLine = commandLine; }
+    // The logical and physical cores of each compute node (8 and 4 unless
+    // set) and the OpenMP threads of each process (none unless set).
+    void setCoresPerNode(int logical, int physical)
+    {
+        m_logicalCoresPerNode = logical;
+        m_physicalCoresPerNode = physical;
+    }
+    void setOmpThreadsPerProcess(int threads) { m_ompThreadsPerProcess = threads; }
 
     // The run gathered into a profile; null with the reason in `error`.
     std::unique_ptr<ProfilerData> gather(QString *error) const;
@@ -102,6 +116,7 @@ private:
     QVector<Frame> parseFrames(const QString &text) const;
     QByteArray playReply() const;
     QByteArray sampleBlock() const;
+    QByteArray metricErrorsReply() const;
     void writeSample(class QXmlStreamWriter &writer, int window) const;
 
     ProfilerData::GatheredRun m_run;
@@ -109,6 +124,9 @@ private:
     int m_windows = 1;
     QString m_sourceDirectory;
     QString m_commandLine;
+    int m_logicalCoresPerNode = 8;
+    int m_physicalCoresPerNode = 4;
+    int m_ompThreadsPerProcess = 0;
     QVector<Stack> m_stacks;
     QVector<Metric> m_metrics;
     QVector<Kernel> m_kernels;

@@ -3,7 +3,8 @@
 //     make-example-profiles <installation root>
 //
 // Each profile goes to its path below the root (ExampleProfiles::all),
-// written whole by the profile's own writer.
+// written whole by the profile's own writer; the examples a user opens
+// name their sources where the build stages them below that root.
 
 #include "profiler/examples/exampleprofiles.h"
 #include "profiler/examples/generatorsession.h"
@@ -21,7 +22,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QDir root(QString::fromLocal8Bit(argv[1]));
-    for (const ExampleProfiles::Entry &entry : ExampleProfiles::all()) {
+    for (const ExampleProfiles::Entry &entry : ExampleProfiles::all(root.absolutePath())) {
         QString error;
         const std::unique_ptr<ProfilerData> profile = entry.gather(&error);
         if (!profile) {

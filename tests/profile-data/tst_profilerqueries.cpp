@@ -99,11 +99,15 @@ void TestProfilerQueries::metricLookUps()
     QVERIFY(!profile.hasValidMetric(QStringLiteral("cpu")));
     QCOMPARE(profile.runtimeMs(), quint64(2500));
 
-    // A window's metric of a name it lacks is added to it, empty.
+    // A window's metric of a name it lacks reads as an empty one, and the
+    // window stays without it: a profile looked at is saved as it was.
     profile.addSample(countedSample(1, 0, 1).release());
     QVERIFY(!profile.samples().first()->hasMetric(QStringLiteral("cycles")));
-    QVERIFY(!profile.sampleScalarMetric(0, QStringLiteral("cycles")).isValid());
-    QVERIFY(profile.samples().first()->hasMetric(QStringLiteral("cycles")));
+    const ScalarMetric &missing = profile.sampleScalarMetric(0, QStringLiteral("cycles"));
+    QVERIFY(!missing.isValid());
+    QCOMPARE(missing.count(), quint64(0));
+    QVERIFY(missing.min().isUndefined() && missing.mean().isUndefined());
+    QVERIFY(!profile.samples().first()->hasMetric(QStringLiteral("cycles")));
 }
 
 void TestProfilerQueries::metricErrorText()

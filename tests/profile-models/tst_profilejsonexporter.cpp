@@ -137,8 +137,8 @@ void ProfileJsonExporterTest::exampleDocumentContents()
 void ProfileJsonExporterTest::metricsMissingFromWindows()
 {
     // Without their errors the two metrics no window holds are exported:
-    // null statistics and a variance of 0, and the windows now hold an
-    // empty metric of the name.
+    // null statistics and a variance of 0; the windows stay without them,
+    // so the profile saved after an export is the one read.
     const std::unique_ptr<ProfilerData> profile = loadExample();
     QVERIFY(profile);
     profile->setMetricErrors(ProfileMetricErrors());
@@ -156,8 +156,7 @@ void ProfileJsonExporterTest::metricsMissingFromWindows()
                 QVERIFY2(value.isNull(), key);
         }
         QCOMPARE(series.value("vars").toArray(), (QJsonArray{0.0, 0.0, 0.0}));
-        const ScalarMetricMap &held = profile->samples().last()->metrics();
-        QVERIFY2(held.contains(id) && !held.value(id).isValid(), qPrintable(id));
+        QVERIFY2(!profile->samples().last()->metrics().contains(id), qPrintable(id));
     }
 }
 

@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QXmlStreamWriter>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -66,6 +67,9 @@ class FakeTaskService : public ProjectFilesTaskService
 public:
     QList<StartedTask> started;
     QList<QString> cancelled;
+    // Runs inside each start once the request is recorded, as the event
+    // loop that a task manager may run while it starts a task.
+    std::function<void(const QString &taskClass)> whileStarting;
 
     ProgressObject *startTask(const QString &taskClass, const QVariantMap &properties, const QString &title,
                               const QString &pleaseWaitText, QObject *, const char *, const char *) override
@@ -73,6 +77,8 @@ public:
         auto *progress = new ProgressObject(title, pleaseWaitText);
         progress->isRunning = true;
         started.append({taskClass, properties, progress});
+        if (whileStarting)
+            whileStarting(taskClass);
         return progress;
     }
     void cancelTask(ProgressObject *progress) override
@@ -196,6 +202,7 @@ private slots:
         config = std::make_unique<KyrConfig>(path("system.config"), path("user.config"));
         service.started.clear();
         service.cancelled.clear();
+        service.whileStarting = nullptr;
     }
     void cleanup()
     {
@@ -386,6 +393,39 @@ private slots:
         QVERIFY(index.taskProgress(ProjectFilesIndex::LoadTags) == nullptr);
         QVERIFY(!index.isBusy());
         QCOMPARE(busy.last().value(0).toBool(), false);
+    }
+
+    // A listing that ends while the pass starts the first search (its
+    // result arrives in the event loop the start runs) still has the files
+    // searched for in the directories it found.
+    void aListingThatEndsWhileASearchStartsIsSearched()
+    {
+        QVERIFY(QDir().mkpath(path("src/sub")));
+        ProjectFilesIndex index(nullptr, {path("src")});
+        index.addTarget(path("bin/prog"));
+        service.whileStarting = [this, &index](const QString &taskClass) {
+            if (taskClass != QLatin1String("SearchForFilesTask") || service.started.size() != 2)
+                return;
+            finish(service.started.at(0).progress);
+            deliver(&index, "receiveListSourceDirsFinished", QStringList{path("src"), path("src/sub")}, true);
+        };
+        index.addReportedFiles({"sub/a.c"});
+        runPass();
+        QCOMPARE(service.classes(), (QStringList{"ListSourceDirsTask", "SearchForFilesTask"}));
+        QCOMPARE(service.started.at(1).properties.value("searchDirs").toStringList(), QStringList{path("bin")});
+        QVERIFY(index.isBusy());
+        runPass();
+        QCOMPARE(service.classes().mid(2), QStringList{"SearchForFilesTask"});
+        QCOMPARE(service.started.at(2).properties.value("searchDirs").toStringList(),
+                 (QStringList{path("src"), path("src/sub"), path("bin")}));
+        QVERIFY(index.isBusy());
+        finish(service.started.at(2).progress);
+        deliver(&index, "receiveSearchForFilesFinished",
+                QVariantMap{{"canonicalDebugPaths", QStringList{"sub/a.c"}},
+                            {"absoluteLocalPaths", QStringList{path("src/sub/a.c")}},
+                            {"missingPaths", QStringList{}}},
+                true);
+        QCOMPARE(index.findLocalPath("sub/a.c", false, false), path("src/sub/a.c"));
     }
 
     void nowhereToSearchStartsNothing()
@@ -579,6 +619,25 @@ private slots:
         QCOMPARE(childNames(index.applicationCodeCategory()), (QStringList{app + "/", "Headers", "Sources"}));
     }
 
+    // Reported files list in one order whatever the order of the set that
+    // holds them, which follows the run's hash seed: a profile reopened in
+    // another run shows main.c and Main.c as before.
+    void reportedFilesListInOneOrder()
+    {
+        const QSet<QString> files{"/s/main.c", "/s/Main.c", "/s/b.c", "/s/B.c"};
+        QList<QStringList> listed;
+        for (int seed = 1; seed <= 4; ++seed) {
+            qSetGlobalQHashSeed(seed);
+            ProjectFilesIndex index(nullptr, {});
+            index.setFileInclusionMode(ProjectFilesIndex::ReportedFiles);
+            index.addReportedFiles(QSet<QString>(files.cbegin(), files.cend()));
+            listed << childNames(group(index, true, "Sources")) + childNames(group(index, false, "Sources"));
+        }
+        qSetGlobalQHashSeed(-1);
+        for (const QStringList &names : qAsConst(listed))
+            QCOMPARE(names, (QStringList{"B.c", "Main.c", "b.c", "main.c"}));
+    }
+
     void automaticApplicationDirectories()
     {
         ProjectFilesIndex index(nullptr, {});
@@ -719,7 +778,8 @@ private slots:
         QSignalSpy internal(&index, &ProjectFilesIndex::internalDirsChanged);
         QVERIFY(index.loadFromString(text));
         QVERIFY(!index.recursiveSourceDirectories());
-        QCOMPARE(index.sourceDirectories(), (QStringList{path("src"), path("def")}));
+        // The command line's directories stay this run's.
+        QCOMPARE(index.sourceDirectories(), QStringList{path("def")});
         QCOMPARE(index.manualFilePaths(), QStringList{path("m.c")});
         QCOMPARE(index.findLocalPath(path("m.c"), false, false), path("m.c"));
         QCOMPARE(index.internalDirectories(), QSet<QString>{"/i"});
@@ -729,6 +789,48 @@ private slots:
         // A new index also lists its source directories once.
         QCOMPARE(service.classes(), (QStringList{"ListSourceDirsTask", "SearchForFilesTask"}));
         QCOMPARE(service.started.last().properties.value("clearStaticCache").toBool(), true);
+    }
+
+    // A session's source directories apply unless the command line named
+    // some: those stay the run's, and so does their expansion, whether the
+    // session is the user's or the automatic one of an earlier run.
+    void commandLineSourceDirectoriesOutlastASession_data()
+    {
+        QTest::addColumn<QStringList>("commandLine");
+        QTest::addColumn<bool>("automatic");
+        QTest::addColumn<QStringList>("directories");
+        QTest::addColumn<QStringList>("expanded");
+        QTest::newRow("no command line, user session") << QStringList() << false << QStringList{"/old"} << QStringList();
+        QTest::newRow("no command line, automatic session")
+            << QStringList() << true << QStringList{"/old"} << QStringList{"/old", "/old/sub"};
+        QTest::newRow("command line, user session") << QStringList{"/new"} << false << QStringList{"/new"}
+                                                    << QStringList{"/new", "/new/sub"};
+        QTest::newRow("command line, automatic session") << QStringList{"/new"} << true << QStringList{"/new"}
+                                                         << QStringList{"/new", "/new/sub"};
+    }
+
+    void commandLineSourceDirectoriesOutlastASession()
+    {
+        QFETCH(QStringList, commandLine);
+        QFETCH(bool, automatic);
+        QFETCH(QStringList, directories);
+        QFETCH(QStringList, expanded);
+        ProjectFilesIndex index(nullptr, commandLine);
+        index.scheduleListSourceDirsTask();
+        runPass();
+        if (!commandLine.isEmpty()) {
+            QCOMPARE(service.classes(), QStringList{"ListSourceDirsTask"});
+            finish(service.started.at(0).progress);
+            deliver(&index, "receiveListSourceDirsFinished", QStringList{"/new", "/new/sub"}, true);
+            QCOMPARE(index.expandedSourceDirectories(), (QStringList{"/new", "/new/sub"}));
+        }
+        QDomDocument document;
+        QVERIFY(document.setContent(QStringLiteral("<sources><directory>/old</directory><directory>/old</directory>"
+                                                   "<cache><directory>/old</directory><directory>/old/sub</directory>"
+                                                   "</cache></sources>")));
+        QVERIFY(index.load(document.documentElement(), automatic));
+        QCOMPARE(index.sourceDirectories(), directories);
+        QCOMPARE(index.expandedSourceDirectories(), expanded);
     }
 
     void automaticSessionCacheElements()

@@ -104,10 +104,13 @@ void ProfileFileWriter::writeHeaderElements(QXmlStreamWriter &writer, const Prof
     writer.writeCDATA(profile.notes());
     writer.writeEndElement();
 
-    const QSet<QString> threads = profile.ompNumThreadsValues();
+    // Sets and hashes are written in sorted order, so that a profile read
+    // back is written as it was, whatever order this run's hashes take.
+    QStringList threads = profile.ompNumThreadsValues().values();
+    std::sort(threads.begin(), threads.end());
     writer.writeStartElement(QStringLiteral("omp_num_threads"));
     writer.writeAttribute(QStringLiteral("distinct_values"), QString::number(threads.size()));
-    for (const QString &value : threads)
+    for (const QString &value : qAsConst(threads))
         writer.writeTextElement(QStringLiteral("omp_num_threads_value"), value);
     writer.writeEndElement();
 
@@ -165,11 +168,13 @@ void ProfileFileWriter::writeSamplesAndFiles(QXmlStreamWriter &writer, const Pro
     writer.writeEndElement();
 
     const QHash<QString, QString> libraries = profile.libraries();
+    QStringList baseNames = libraries.keys();
+    std::sort(baseNames.begin(), baseNames.end());
     writer.writeStartElement(QStringLiteral("libraries"));
-    for (auto it = libraries.constBegin(); it != libraries.constEnd(); ++it) {
+    for (const QString &baseName : qAsConst(baseNames)) {
         writer.writeEmptyElement(QStringLiteral("library"));
-        writer.writeAttribute(QStringLiteral("basename"), it.key());
-        writer.writeAttribute(QStringLiteral("path"), it.value());
+        writer.writeAttribute(QStringLiteral("basename"), baseName);
+        writer.writeAttribute(QStringLiteral("path"), libraries.value(baseName));
     }
     writer.writeEndElement();
 }

@@ -240,9 +240,10 @@ public:
     // The message of the metric's first error (smallest type, then id); a
     // null text when none is recorded.
     QString metricErrorText(const QString &metricId) const;
-    // Window `window`'s metric, added empty to the window when it has
-    // none. 0 <= window < numSampleWindows().
-    ScalarMetric &sampleScalarMetric(int window, const QString &name) const;
+    // Window `window`'s metric, the empty metric when the window has none
+    // (the window is left as it is, so a saved profile does not grow).
+    // 0 <= window < numSampleWindows().
+    const ScalarMetric &sampleScalarMetric(int window, const QString &name) const;
 
     // The smallest active-cores-per-process value (rounded up) covering 95%
     // of the windows, at least 1; 1 without thread activity.

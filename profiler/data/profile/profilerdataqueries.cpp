@@ -54,9 +54,11 @@ QString ProfilerData::metricErrorText(const QString &metricId) const
     return QString();
 }
 
-ScalarMetric &ProfilerData::sampleScalarMetric(int window, const QString &name) const
+const ScalarMetric &ProfilerData::sampleScalarMetric(int window, const QString &name) const
 {
-    return m_samples.at(window)->scalarMetric(name);
+    const ScalarMetricMap &metrics = m_samples.at(window)->metrics();
+    const auto found = metrics.constFind(name);
+    return found != metrics.constEnd() ? *found : m_emptyMetric;
 }
 
 int ProfilerData::estimatedCoresPerProcess() const
