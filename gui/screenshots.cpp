@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QSet>
 #include <QStringList>
+#include <QStyleHints>
 #include <QToolTip>
 #include <QWidget>
 
@@ -73,6 +74,7 @@ Screenshots::~Screenshots() = default;
 
 void Screenshots::start(const QString &script)
 {
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
     QSet<QString> names;
     for (const QString &part : script.split(QLatin1Char(',')))
         names.insert(part.trimmed());
@@ -115,6 +117,7 @@ void Screenshots::grabWidget(QWidget *widget, const QString &fileName, bool adju
     // out; the grab would show its background alone.
     if (QLayout *layout = widget->layout())
         layout->activate();
+    settle(widget);
     // A null rectangle (what the scenes pass) grabs the whole widget.
     QPixmap shot = widget->grab(rect.isNull() ? QRect(QPoint(0, 0), QSize(-1, -1)) : rect);
     if (annotateShot && widget->isWindow() && widget->windowType() != Qt::ToolTip)
@@ -124,6 +127,32 @@ void Screenshots::grabWidget(QWidget *widget, const QString &fileName, bool adju
     if (!shot.save(fileName))
         qWarning("%s could not be saved", qPrintable(fileName));
     widget->resize(oldSize);
+}
+
+void Screenshots::settle(QWidget *widget)
+{
+    if (!widget)
+        return;
+    QWidget *window = widget->window();
+    // Activated afresh, so that its focus goes where its own focus chain
+    // puts it, whichever window the window system had made active before
+    // and when. An open pop-up (a combo box's list a scene shows) would
+    // close.
+    if (window->isVisible() && !QApplication::activePopupWidget()
+        && !(window->windowType() == Qt::ToolTip || window->windowType() == Qt::Popup)) {
+        QApplication::setActiveWindow(nullptr);
+        QApplication::setActiveWindow(window);
+    }
+    // The widget and what it holds only: the window around a dock a scene
+    // sized for its picture would lay the dock out again at its own size.
+    // Parents before children, so that a child is laid out in the place
+    // its parent gives it; a pass may ask for another, a few settle it.
+    QList<QWidget *> laidOut{widget};
+    laidOut += widget->findChildren<QWidget *>();
+    for (int pass = 0; pass < 3; ++pass) {
+        for (QWidget *each : qAsConst(laidOut))
+            QCoreApplication::sendPostedEvents(each, QEvent::LayoutRequest);
+    }
 }
 
 // A scene that raises an error ends there: its scope objects have ended on

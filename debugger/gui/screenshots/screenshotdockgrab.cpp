@@ -139,6 +139,7 @@ void grab(Screenshots &driver, QDockWidget *dock, const std::function<QSize()> &
     // round and lays its viewport out again on the second.
     activateLayouts(dock);
     activateLayouts(dock);
+    Screenshots::settle(dock);
     QPixmap shot = dock->grab();
     if (shot.width() > Screenshots::maximumWidth)
         shot = shot.scaledToWidth(Screenshots::maximumWidth, Qt::SmoothTransformation);

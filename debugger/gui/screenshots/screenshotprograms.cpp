@@ -169,6 +169,11 @@ bool skippedForStatistics(const VariableItem &item)
 
 KyrScreenshots::Program::~Program() = default;
 
+QString KyrScreenshots::Program::debugExamplesDirectory()
+{
+    return QStringLiteral("/home/user/kyr/examples");
+}
+
 int KyrScreenshots::Program::processCount() const
 {
     return 512;
@@ -208,7 +213,7 @@ KyrScreenshots::Program::singleFrameThreads(int rank, const QString &file, int l
 
 QString KyrScreenshots::HelloCProgram::debugPath()
 {
-    return QStringLiteral("/home/user/kyr/examples/hello.c");
+    return PathString(debugExamplesDirectory()).filePath(QStringLiteral("hello.c"));
 }
 
 QString KyrScreenshots::HelloCProgram::localPath()
@@ -228,13 +233,18 @@ QStringList KyrScreenshots::HelloCProgram::sourceFiles() const
 
 QExplicitlySharedDataPointer<ThreadsResponse> KyrScreenshots::HelloFProgram::threadsResponse(int rank) const
 {
-    return singleFrameThreads(rank, QStringLiteral("/home/user/kyr/examples/hello.f"), rank == 0 ? 58 : 51,
-                              QStringLiteral("hellof77"));
+    return singleFrameThreads(rank, PathString(debugExamplesDirectory()).filePath(QStringLiteral("hello.f")),
+                              rank == 0 ? 58 : 51, QStringLiteral("hellof77"));
 }
 
 QString KyrScreenshots::TestLinearProgram::directory()
 {
     return PathString(screenshotInstallRoot()).filePath(QStringLiteral("test/kyrscripts/base/kyr/variables/f90/f_linear"));
+}
+
+QString KyrScreenshots::TestLinearProgram::debugDirectory()
+{
+    return PathString(debugExamplesDirectory()).filePath(QStringLiteral("f_linear"));
 }
 
 // The directory's files; its "." and ".." entries are no sources.

@@ -29,6 +29,12 @@ public:
     Program() = default;
     virtual ~Program();
 
+    // Where the pretend job's examples lie on its cluster, as the
+    // debugger reports their files: "/home/user/kyr/examples". A picture
+    // of files a scene read from the installation names them there, as
+    // the job would.
+    static QString debugExamplesDirectory();
+
     virtual int processCount() const;
     // A new thread list for the rank (the caller holds the reference), or
     // null when the program has no threads.
@@ -84,6 +90,8 @@ public:
 
     // The installation's f_linear directory.
     static QString directory();
+    // The same directory of the pretend job (f_linear among its examples).
+    static QString debugDirectory();
 };
 
 // The program's processes, named, placed on hosts comp000, comp001, ...

@@ -288,6 +288,7 @@ void KyrScreenshots::gpuAttachDialog()
     dialog->show();
     ScreenshotWait::scanAndShowProcesses(dialog.get(), fileName);
     QCoreApplication::processEvents();
+    settle(dialog.get());
     QPixmap shot = dialog->grab();
     // The frame round the "Debug GPU:" box, wherever the layout put it.
     ScreenshotImages::drawFrameAround(shot, dialog.get(),
@@ -374,6 +375,7 @@ void KyrScreenshots::rocm_psv()
         dock->setWindowTitle(QStringLiteral("Stacks"));
         dock->setFixedSize(700, 250);
         QCoreApplication::processEvents();
+        settle(dock);
         QPixmap shot = dock->grab();
         drawGpuSceneToolTip(shot);
         saveGpuSceneShot(*this, shot, QStringLiteral("kyr_rocm_psv.png"));

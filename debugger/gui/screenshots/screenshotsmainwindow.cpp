@@ -168,6 +168,16 @@ void KyrScreenshots::mainWindow()
         QCoreApplication::processEvents();
         if (gui->localsView())
             gui->localsView()->show();
+        // The process controls recompute their state on a timer, as the
+        // processes and the code viewer change; outside the pretend
+        // session's steps that would turn them off, so whether the picture
+        // shows them on would depend on when the timer fired. They take
+        // the session's state now.
+        if (KyrGroupDockWindow *groups = gui->groupDockWindow()) {
+            const SessionActive active(gui);
+            groups->realUpdate();
+        }
+        settle(target);
 
         QPixmap shot = annotate(target->grab(), target->windowTitle());
         shot = shot.scaledToWidth(mainWindowShotWidth, Qt::SmoothTransformation);

@@ -75,6 +75,7 @@ void KyrScreenshots::optionsMpi()
             mpi->setCurrentText(name);
     }
     QCoreApplication::processEvents();
+    settle(dialog);
     QPixmap shot = dialog->grab();
     // The frame round the implementation's box, wherever the layout put it.
     ScreenshotImages::drawFrameAround(shot, dialog, dialog->findChild<QComboBox *>(QStringLiteral("MPIImplementation")));

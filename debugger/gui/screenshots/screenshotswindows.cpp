@@ -110,6 +110,7 @@ void KyrScreenshots::welcomeDialog()
         shell->hideDocksAndToolBars();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
+    settle(window);
     const QPixmap shot = annotate(window->grab(), window->windowTitle());
     ScreenshotImages::savePixmap(*this, shot, QStringLiteral("kyr_welcome.png"));
 }
