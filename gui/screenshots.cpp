@@ -107,11 +107,14 @@ void Screenshots::grabWidget(QWidget *widget, const QString &fileName, bool adju
     if (m_verbose)
         qDebug("  %s", qPrintable(fileName));
     const QSize oldSize = widget->size();
-    QCoreApplication::processEvents();
+    // Pending events, and what the window system still has to report on
+    // the requests made so far: a window system that answers late (X)
+    // would otherwise give a window a size or an activation it has left.
+    QGuiApplication::sync();
     if (adjustWidth) {
         const QSize minimum = widget->minimumSizeHint();
         widget->resize((widget->width() + minimum.width()) / 2, minimum.height());
-        QCoreApplication::processEvents();
+        QGuiApplication::sync();
     }
     // A widget inside a window not shown (yet) has not laid its children
     // out; the grab would show its background alone.

@@ -46,7 +46,9 @@ public:
     // that events invalidated laid out again (a combo box that sizes
     // itself to its items does so on a timer, and a grab between that and
     // the layout pass would catch it at its own narrow width). Processes
-    // no other event; every grab calls it last before grabbing.
+    // no other event; every grab calls it last before grabbing, after
+    // QGuiApplication::sync() has brought in what the window system had
+    // still to report.
     static void settle(QWidget *widget);
     // The shot framed under a window title bar carrying the title.
     static QPixmap annotate(const QPixmap &shot, const QString &title);

@@ -7,6 +7,7 @@
 #include "debugger/gui/screenshots/screenshotguards.h"
 #include "debugger/gui/variables/kyrevaluateview.h"
 #include "debugger/gui/variables/kyrlocalsview.h"
+#include "debugger/gui/variables/kyrvariableactor.h"
 #include "debugger/gui/variables/variableitem.h"
 #include "debugger/gui/variables/variablemodel.h"
 #include "debugger/model/modelbreakpointlink.h"
@@ -106,10 +107,7 @@ void showScreenshotValues(KyrMainGUI *gui, VariableModel *model,
     if (!model)
         return;
     const KyrScreenshots::SessionActive active(gui);
-    model->setChildren(response.data(), QModelIndex());
-    const QExplicitlySharedDataPointer<VariablesResponse> statistics =
-        KyrScreenshots::SparklineStatistics::build(model);
-    model->receiveStatistics(statistics.data());
+    KyrScreenshots::SparklineStatistics::show(model, response);
 }
 
 // A sample as a number: decimal, else hexadecimal up to the first blank,
@@ -375,7 +373,7 @@ KyrScreenshots::ProjectFilesLoaded::~ProjectFilesLoaded()
 // ---------------------------------------------------------------------------
 
 KyrScreenshots::EvaluateValues::EvaluateValues(KyrMainGUI *gui)
-    : m_model(gui && gui->evaluateView() ? gui->evaluateView()->variableModel() : nullptr)
+    : m_model(gui && gui->evaluateView() ? gui->evaluateView()->variableModel() : nullptr), m_answered(m_model)
 {
     showScreenshotValues(gui, m_model, helloEvaluateResponse());
 }
@@ -387,7 +385,7 @@ KyrScreenshots::EvaluateValues::~EvaluateValues()
 }
 
 KyrScreenshots::LocalsValues::LocalsValues(KyrMainGUI *gui)
-    : m_model(gui && gui->localsView() ? gui->localsView()->variableModel() : nullptr)
+    : m_model(gui && gui->localsView() ? gui->localsView()->variableModel() : nullptr), m_answered(m_model)
 {
     showScreenshotValues(gui, m_model, helloLocalsResponse());
 }
@@ -396,6 +394,40 @@ KyrScreenshots::LocalsValues::~LocalsValues()
 {
     if (m_model)
         m_model->clear();
+}
+
+namespace {
+
+QTimer *screenshotRefreshTimeout(VariableModel *model)
+{
+    auto *actor = dynamic_cast<KyrVariableActor *>(model ? model->actor() : nullptr);
+    return actor ? actor->clearTimer() : nullptr;
+}
+
+} // namespace
+
+ScreenshotValues::RefreshAnswered::RefreshAnswered(VariableModel *model) : m_timeout(screenshotRefreshTimeout(model))
+{
+    if (m_timeout)
+        m_wasBlocked = m_timeout->blockSignals(true);
+}
+
+ScreenshotValues::RefreshAnswered::~RefreshAnswered()
+{
+    if (m_timeout)
+        m_timeout->blockSignals(m_wasBlocked);
+}
+
+void KyrScreenshots::SparklineStatistics::show(VariableModel *model,
+                                               const QExplicitlySharedDataPointer<VariablesResponse> &values)
+{
+    if (!model)
+        return;
+    if (QTimer *timeout = screenshotRefreshTimeout(model))
+        timeout->stop();
+    model->setChildren(values.data(), QModelIndex());
+    const QExplicitlySharedDataPointer<VariablesResponse> statistics = build(model);
+    model->receiveStatistics(statistics.data());
 }
 
 QExplicitlySharedDataPointer<VariablesResponse> KyrScreenshots::SparklineStatistics::build(VariableModel *model)

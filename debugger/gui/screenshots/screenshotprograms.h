@@ -15,9 +15,33 @@
 #include <QStringList>
 
 class KyrMainGUI;
+class QTimer;
 class ThreadsResponse;
 class VariableModel;
 class VariablesResponse;
+
+namespace ScreenshotValues {
+
+// The values a variable view shows stand for the backend's answers to the
+// refreshes the scene causes (switching a view on, a new current process):
+// while the object lives, a refresh's time-out, which blanks a view left
+// without an answer a tenth of a second after the refresh, blanks nothing.
+// Otherwise whether a grab showed the values would depend on how long the
+// scene took to get to it, and on a loaded machine it often does not.
+class RefreshAnswered
+{
+    Q_DISABLE_COPY(RefreshAnswered)
+
+public:
+    explicit RefreshAnswered(VariableModel *model);
+    ~RefreshAnswered();
+
+private:
+    QPointer<QTimer> m_timeout;
+    bool m_wasBlocked = false;
+};
+
+} // namespace ScreenshotValues
 
 // The debugged program: its process count, the threads of a rank and the
 // sources it was built from.
@@ -149,6 +173,7 @@ public:
 
 private:
     QPointer<VariableModel> m_model;
+    ScreenshotValues::RefreshAnswered m_answered;
 };
 
 // The locals of hello.c's main in the Locals view, with their sparklines.
@@ -162,6 +187,7 @@ public:
 
 private:
     QPointer<VariableModel> m_model;
+    ScreenshotValues::RefreshAnswered m_answered;
 };
 
 // The program's threads given to the process of the rank, with its
@@ -192,4 +218,7 @@ class KyrScreenshots::SparklineStatistics
 {
 public:
     static QExplicitlySharedDataPointer<VariablesResponse> build(VariableModel *model);
+    // The values as the model's top-level values, with their statistics,
+    // as the answer to the view's latest refresh (RefreshAnswered).
+    static void show(VariableModel *model, const QExplicitlySharedDataPointer<VariablesResponse> &values);
 };
