@@ -29,7 +29,7 @@ class LogOutput;
 class LogRawOutput;
 class ProjectFilesIndex;
 class TracepointResponse;
-class ValueSummary;
+class TracepointValues;
 struct BacktraceAllocation;
 struct RankAllocation;
 class QPixmap;
@@ -123,12 +123,13 @@ public:
     // by those of the hit (the hit took in more processes).
     void refillTracepointRow(QDomElement row, const TracepointResponse &hit);
 
-    // The display lists of a hit's values (one list per variable). The
+    // The display lists of a hit's values (one list per variable, in the
+    // hit's order). The
     // tracepoint log installs its own builder, with sparklines; without it
     // each list is the name with a colon and the value text.
-    using TracepointValueList = QVariantList (*)(const QHash<QString, ValueSummary> &values, int flags);
+    using TracepointValueList = QVariantList (*)(const TracepointValues &values, int flags);
     static void setTracepointValueList(TracepointValueList function);
-    static QVariantList tracepointValueList(const QHash<QString, ValueSummary> &values, int flags);
+    static QVariantList tracepointValueList(const TracepointValues &values, int flags);
 
     // The memory-leak report: a bar per rank of coloured segments, one per
     // allocating function, a legend, the call paths behind each segment

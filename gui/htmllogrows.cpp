@@ -117,17 +117,17 @@ void HtmlLog::setTracepointValueList(TracepointValueList function)
     htmlRowsValueListFunction = function;
 }
 
-QVariantList HtmlLog::tracepointValueList(const QHash<QString, ValueSummary> &values, int flags)
+QVariantList HtmlLog::tracepointValueList(const TracepointValues &values, int flags)
 {
     if (htmlRowsValueListFunction)
         return htmlRowsValueListFunction(values, flags);
     QVariantList lists;
     lists.reserve(values.size());
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
-        QString text = (flags & htmlRowsCompactFlag) ? it.value().shortText() : it.value().text();
+    for (const TracepointValues::Entry &value : values) {
+        QString text = (flags & htmlRowsCompactFlag) ? value.summary.shortText() : value.summary.text();
         if ((flags & htmlRowsPlotFlag) && text.isEmpty())
             text = QStringLiteral("<non-scalar>");
-        lists.append(QVariant(QVariantList{ QStringLiteral("%1:").arg(it.key()), text }));
+        lists.append(QVariant(QVariantList{ QStringLiteral("%1:").arg(value.name), text }));
     }
     return lists;
 }

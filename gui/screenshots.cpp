@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QSet>
 #include <QStringList>
+#include <QStyleHints>
 #include <QToolTip>
 #include <QWidget>
 
@@ -74,6 +75,7 @@ Screenshots::~Screenshots() = default;
 
 void Screenshots::start(const QString &script)
 {
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
     QSet<QString> names;
     for (const QString &part : script.split(QLatin1Char(',')))
         names.insert(part.trimmed());
@@ -106,16 +108,20 @@ bool Screenshots::grabWidget(QWidget *widget, const QString &fileName, bool adju
     if (m_verbose)
         qDebug("  %s", qPrintable(fileName));
     const QSize oldSize = widget->size();
-    QCoreApplication::processEvents();
+    // Pending events, and what the window system still has to report on
+    // the requests made so far: a window system that answers late (X)
+    // would otherwise give a window a size or an activation it has left.
+    QGuiApplication::sync();
     if (adjustWidth) {
         const QSize minimum = widget->minimumSizeHint();
         widget->resize((widget->width() + minimum.width()) / 2, minimum.height());
-        QCoreApplication::processEvents();
+        QGuiApplication::sync();
     }
     // A widget inside a window not shown (yet) has not laid its children
     // out; the grab would show its background alone.
     if (QLayout *layout = widget->layout())
         layout->activate();
+    settle(widget);
     // A null rectangle (what the scenes pass) grabs the whole widget.
     QPixmap shot = widget->grab(rect.isNull() ? QRect(QPoint(0, 0), QSize(-1, -1)) : rect);
     if (annotateShot && widget->isWindow() && widget->windowType() != Qt::ToolTip)
@@ -130,6 +136,32 @@ bool Screenshots::grabWidget(QWidget *widget, const QString &fileName, bool adju
         *reason = why;
     widget->resize(oldSize);
     return saved;
+}
+
+void Screenshots::settle(QWidget *widget)
+{
+    if (!widget)
+        return;
+    QWidget *window = widget->window();
+    // Activated afresh, so that its focus goes where its own focus chain
+    // puts it, whichever window the window system had made active before
+    // and when. An open pop-up (a combo box's list a scene shows) would
+    // close.
+    if (window->isVisible() && !QApplication::activePopupWidget()
+        && !(window->windowType() == Qt::ToolTip || window->windowType() == Qt::Popup)) {
+        QApplication::setActiveWindow(nullptr);
+        QApplication::setActiveWindow(window);
+    }
+    // The widget and what it holds only: the window around a dock a scene
+    // sized for its picture would lay the dock out again at its own size.
+    // Parents before children, so that a child is laid out in the place
+    // its parent gives it; a pass may ask for another, a few settle it.
+    QList<QWidget *> laidOut{widget};
+    laidOut += widget->findChildren<QWidget *>();
+    for (int pass = 0; pass < 3; ++pass) {
+        for (QWidget *each : qAsConst(laidOut))
+            QCoreApplication::sendPostedEvents(each, QEvent::LayoutRequest);
+    }
 }
 
 // A scene that raises an error ends there: its scope objects have ended on

@@ -42,6 +42,17 @@ public:
     bool grabWidget(QWidget *widget, const QString &fileName, bool adjustWidth,
                     const QRect &rect = QRect(QPoint(0, 0), QSize(-1, -1)), bool annotateShot = false,
                     QString *reason = nullptr);
+    // Brings the widget's window to the look its picture has on every run,
+    // whatever the window system did meanwhile: the window the active one
+    // (a dialog just shown may or may not have been activated yet, and
+    // focus frames and highlights follow), and the layouts in the widget
+    // that events invalidated laid out again (a combo box that sizes
+    // itself to its items does so on a timer, and a grab between that and
+    // the layout pass would catch it at its own narrow width). Processes
+    // no other event; every grab calls it last before grabbing, after
+    // QGuiApplication::sync() has brought in what the window system had
+    // still to report.
+    static void settle(QWidget *widget);
     // The shot framed under a window title bar carrying the title.
     static QPixmap annotate(const QPixmap &shot, const QString &title);
     // A numbered black circle centred on the point.
@@ -52,7 +63,9 @@ public:
     static const int maximumWidth = 805;
 
 public slots:
-    // Runs the scenes named in the comma-separated text, then quits.
+    // Runs the scenes named in the comma-separated text, then quits. Text
+    // cursors stop blinking for the run, so that a focused field looks the
+    // same whenever it is grabbed.
     virtual void start(const QString &script);
 
 private:

@@ -60,8 +60,8 @@ QString textLogValuesText(const QVariant &value)
 QString textLogHitValues(const TracepointResponse &hit)
 {
     QVariantList list;
-    for (auto it = hit.variables().constBegin(); it != hit.variables().constEnd(); ++it)
-        list << QVariant(QVariantList{QStringLiteral("%1:").arg(it.key()), it.value().text()});
+    for (const TracepointValues::Entry &value : hit.variables())
+        list << QVariant(QVariantList{QStringLiteral("%1:").arg(value.name), value.summary.text()});
     return textLogValuesText(list);
 }
 

@@ -231,10 +231,13 @@ FileSystemError openFailed(const QString &shownPath, const QString &reason)
 }
 
 // Creates `path`, which must not exist, for writing with the permission
-// bits `mode` (less the umask).
+// bits `mode` (less the umask). AlreadyExists when it does.
 FileSystemError createNew(QFile &file, const QString &shownPath, mode_t mode)
 {
     const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0 && errno == EEXIST)
+        return error(FileSystemError::AlreadyExists, QStringLiteral("Unable to open file \"%1\": %2")
+                                                         .arg(shownPath, QString::fromLocal8Bit(std::strerror(EEXIST))));
     if (fd < 0)
         return openFailed(shownPath, QString::fromLocal8Bit(std::strerror(errno)));
     if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
@@ -287,13 +290,20 @@ FileSystemError PortalUtilsImpl::writeFileThrough(const QString &filePath, const
         return openFailed(filePath, refusal);
     const bool replacing = target.exists();
     const QFileDevice::Permissions permissions = replacing ? QFile::permissions(filePath) : QFileDevice::Permissions();
-    const QString temporary = temporaryNameBeside(filePath);
-    if (temporary.isEmpty())
-        return error(FileSystemError::AlreadyExists, QStringLiteral("Unable to allocate temporary file name."));
-    QFile file(temporary);
-    // Until it takes the old file's permissions, the new content is the
-    // owner's alone; a new file is created as any other would be.
-    FileSystemError written = createNew(file, filePath, replacing ? 0600 : 0666);
+    // Another save in the folder (another thread or program) may take the
+    // free name first; then the next free one serves.
+    QString temporary;
+    QFile file;
+    FileSystemError written = error(FileSystemError::AlreadyExists);
+    for (int attempt = 0; attempt < 100 && written.code == FileSystemError::AlreadyExists; ++attempt) {
+        temporary = temporaryNameBeside(filePath);
+        if (temporary.isEmpty())
+            return error(FileSystemError::AlreadyExists, QStringLiteral("Unable to allocate temporary file name."));
+        file.setFileName(temporary);
+        // Until it takes the old file's permissions, the new content is the
+        // owner's alone; a new file is created as any other would be.
+        written = createNew(file, filePath, replacing ? 0600 : 0666);
+    }
     if (written.code != FileSystemError::NoError)
         return written;
     // The file was opened by its descriptor, so QFile::remove() would not

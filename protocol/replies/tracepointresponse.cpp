@@ -38,8 +38,8 @@ bool TracepointResponse::mergeTracepoint(const Command *, TracepointResponse *ot
         return false;
     if (processes().intersects(other->processes()))
         return false;
-    for (auto it = other->m_variables.constBegin(); it != other->m_variables.constEnd(); ++it)
-        m_variables[it.key()].merge(it.value());
+    for (const TracepointValues::Entry &value : other->m_variables)
+        m_variables[value.name].merge(value.summary);
     if (m_msecsLastUpdated < other->m_msecsLastUpdated)
         m_msecsLastUpdated = other->m_msecsLastUpdated;
     mergeFrom(*other);
@@ -97,14 +97,11 @@ void TracepointResponse::writeBody(QXmlStreamWriter &writer) const
     if (fromLog())
         writer.writeAttribute(QStringLiteral("time_last_updated"),
                               QString::number(m_msecsLastUpdated));
-    // By name: a hash's order changes from one run of the program to the
-    // next, and a saved logbook should read the same each time it is saved.
-    QStringList names = m_variables.keys();
-    names.sort();
-    for (const QString &name : qAsConst(names)) {
+    // In the record's order, which a saved logbook read back keeps.
+    for (const TracepointValues::Entry &value : m_variables) {
         writer.writeStartElement(QStringLiteral("variable"));
-        writer.writeAttribute(QStringLiteral("name"), name);
-        m_variables.value(name).writeXml(writer);
+        writer.writeAttribute(QStringLiteral("name"), value.name);
+        value.summary.writeXml(writer);
         writer.writeEndElement();
     }
 }

@@ -13,13 +13,13 @@
 // The body lies on the element that carries it: attributes "nodes", "id",
 // "seq" (and "time_last_updated", milliseconds since the epoch, for hits
 // rebuilt from a saved log), then one <variable name=".."> per variable
-// holding the summary's <ranges> element.
+// holding the summary's <ranges> element, written in the order they were
+// read.
 
 #include "protocol/replies/response.h"
-#include "protocol/replies/valuesummary.h"
+#include "protocol/replies/tracepointvalues.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QString>
 
 class TracepointResponse : public Response
@@ -31,7 +31,8 @@ public:
 
     int id() const { return m_id; }
     int seq() const { return m_seq; }
-    const QHash<QString, ValueSummary> &variables() const { return m_variables; }
+    // In the order of the record's <variable> elements.
+    const TracepointValues &variables() const { return m_variables; }
     // When the values were last updated, in local time (made when asked:
     // the hit keeps milliseconds since the epoch, so that reading and
     // merging many hits makes no time-zone look-ups).
@@ -62,6 +63,6 @@ public:
 private:
     int m_id = -1;
     int m_seq = 0;
-    QHash<QString, ValueSummary> m_variables;
+    TracepointValues m_variables;
     qint64 m_msecsLastUpdated = 0;
 };

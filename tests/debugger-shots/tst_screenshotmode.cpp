@@ -6,6 +6,7 @@
 // itself.
 
 #include "testmain.h"
+#include "shotmoderun.h"
 #include "shottesting.h"
 #include "testsupport.h"
 #include "xvfbserver.h"
@@ -24,6 +25,7 @@
 #include <unistd.h>
 
 using namespace TestSupport;
+using ShotTesting::ModeRun;
 
 namespace {
 
@@ -35,18 +37,6 @@ bool nearTitleColour(QRgb pixel)
 {
     return qAbs(qRed(pixel) - qRed(kModeTitleColour)) <= 12 && qAbs(qGreen(pixel) - qGreen(kModeTitleColour)) <= 12
            && qAbs(qBlue(pixel) - qBlue(kModeTitleColour)) <= 12;
-}
-
-bool modeCopyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(source, target))
-            return false;
-    }
-    return true;
 }
 
 // Darker than any frame or grid line: text and glyphs.
@@ -80,13 +70,6 @@ QPair<int, int> textLineAcross(const QImage &image, int from)
     return first < image.height() ? qMakePair(first, last) : qMakePair(1, 0);
 }
 
-struct ModeRun
-{
-    bool finished = false;
-    int exitCode = -1;
-    QString output;
-};
-
 } // namespace
 
 class TestScreenshotMode : public QObject
@@ -103,53 +86,18 @@ private:
     ModeRun run(const QString &work, const QString &names, bool allowMpiAsRoot = true,
                 const QString &launcher = QString())
     {
-        ModeRun result;
-        XvfbServer server;
-        if (!server.start(QStringLiteral("1920x1200x24"), &result.output))
-            return result;
-        QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), m_home.path());
-        env.insert(QStringLiteral("PATH"), QFileInfo(launcher.isEmpty() ? m_mpirun : launcher).path() + QLatin1Char(':')
-                                               + env.value(QStringLiteral("PATH")));
-        // Open MPI answers its version probe as root (CI) only when allowed.
-        if (allowMpiAsRoot) {
-            env.insert(QStringLiteral("OMPI_ALLOW_RUN_AS_ROOT"), QStringLiteral("1"));
-            env.insert(QStringLiteral("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM"), QStringLiteral("1"));
-        } else {
-            env.remove(QStringLiteral("OMPI_ALLOW_RUN_AS_ROOT"));
-            env.remove(QStringLiteral("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM"));
-        }
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env = server.environment(env);
-        // In the sanitizer build, as for the suite's own X tests: the X
-        // keyboard library's strndup buffers trip the strict string checks,
-        // and Mesa's drivers leave allocations no suppression can name.
-        const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
-        if (!asan.isEmpty())
-            env.insert(QStringLiteral("ASAN_OPTIONS"), asan + QStringLiteral(":strict_string_checks=0:detect_leaks=0"));
-        program.setProcessEnvironment(env);
-        program.setWorkingDirectory(work);
-        program.setProcessChannelMode(QProcess::MergedChannels);
-        program.setStandardInputFile(QProcess::nullDevice());
-        program.start(QDir(stageDirectory()).filePath(QStringLiteral("bin/corveth")),
-                      {QStringLiteral("--screenshots"), names});
+        ShotTesting::ModeProcess program;
+        program.start(stageDirectory(), work, m_home.path(), names, launcher.isEmpty() ? m_mpirun : launcher,
+                      allowMpiAsRoot);
         // The attach scene may wait up to 30 s for a host scan that cannot
         // finish here; the rest takes a few seconds.
-        result.finished = program.waitForFinished(scaledTimeout(90000));
-        if (!result.finished) {
-            program.kill();
-            program.waitForFinished(5000);
-        }
-        result.exitCode = program.exitCode();
-        result.output = QString::fromLocal8Bit(program.readAll());
-        return result;
+        return program.wait(90000);
     }
 
     QString freshWorkDirectory(QTemporaryDir &dir)
     {
         const QString examples = QDir(stageDirectory()).filePath(QStringLiteral("examples"));
-        if (!dir.isValid() || !modeCopyTree(examples, dir.filePath(QStringLiteral("examples"))))
+        if (!dir.isValid() || !ShotTesting::copyTree(examples, dir.filePath(QStringLiteral("examples"))))
             return QString();
         return dir.path();
     }

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <thread>
+#include <vector>
 #include <unistd.h>
 
 #include "common/productinfo.h"
@@ -90,6 +92,36 @@ private slots:
         QCOMPARE(contents(file), QByteArray("third"));
         QCOMPARE(contents(path(QStringLiteral("keep/.morvane-0"))), QByteArray("someone else's"));
         QCOMPARE(leftovers(path(QStringLiteral("keep"))), QStringList{QStringLiteral(".morvane-0")});
+    }
+
+    // Saves that run at once in one folder (threads here, or programs) may
+    // pick the same free temporary name; the one that finds it taken by
+    // the time it creates it takes the next: every save succeeds, whole.
+    void savesSideBySideInOneFolder()
+    {
+        const QString folder = path(QStringLiteral("together"));
+        QVERIFY(QDir().mkpath(folder));
+        const int writers = 6;
+        const int rounds = 40;
+        std::vector<QStringList> failures(writers);
+        std::vector<std::thread> threads;
+        for (int w = 0; w < writers; ++w) {
+            threads.emplace_back([&, w] {
+                const QString file = QDir(folder).filePath(QStringLiteral("file-%1").arg(w));
+                for (int round = 0; round < rounds; ++round) {
+                    const QByteArray data = QByteArray::number(w) + '/' + QByteArray::number(round);
+                    const FileSystemError written = PortalUtilsImpl::writeFileThrough(
+                        file, [&data](QIODevice &device, QString *) { return device.write(data) == data.size(); });
+                    if (written.code != FileSystemError::NoError || contents(file) != data)
+                        failures[w] << QStringLiteral("%1: %2").arg(round).arg(written.message);
+                }
+            });
+        }
+        for (std::thread &thread : threads)
+            thread.join();
+        for (const QStringList &failed : failures)
+            QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QLatin1Char('\n'))));
+        QVERIFY(leftovers(folder).isEmpty());
     }
 
     void writeBinaryFileFailures()

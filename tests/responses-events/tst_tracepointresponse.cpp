@@ -323,15 +323,24 @@ void TestTracepointResponse::hitTextIsWellFormed()
     QCOMPARE(again->uid(), 77);
     QCOMPARE(again->command(), hit->command());
     QCOMPARE(again->variables(), hit->variables());
-    // The variables are written by name, whatever the hash's order in this
-    // run, so a saved logbook reads the same every time.
+    // The variables are written, and read back, in the record's order (a
+    // name met twice keeps its first place): ten names in an order neither
+    // sorted nor a hash table's.
+    const QStringList names = {"my_rank", "x", "tag", "dest", "source", "p", "i", "message", "argc", "y"};
+    QString body;
+    for (const QString &each : names + QStringList{"x"})
+        body += QStringLiteral("<variable name=\"%1\"><ranges min=\"1\" max=\"1\"/></variable>").arg(each);
+    HitPtr many = fromText<TracepointResponse>(
+        QStringLiteral("<response name=\"tracepoint\" nodes=\"0\" id=\"1\">%1</response>").arg(body));
+    QVERIFY(many);
+    QCOMPARE(many->variables().keys(), names);
+    const QString manyText = many->toString();
     QStringList written;
     QRegularExpression name(QStringLiteral("<variable name=\"([^\"]*)\""));
-    for (auto match = name.globalMatch(text); match.hasNext();)
+    for (auto match = name.globalMatch(manyText); match.hasNext();)
         written << match.next().captured(1);
-    QStringList sorted = hit->variables().keys();
-    sorted.sort();
-    QCOMPARE(written, sorted);
+    QCOMPARE(written, names);
+    QCOMPARE(fromText<TracepointResponse>(manyText)->variables(), many->variables());
 
     // Without processes the body's empty "nodes" is the only one too.
     TracepointResponse empty;

@@ -23,9 +23,12 @@
 #include <QDomDocument>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace TracepointMessages;
 
@@ -108,6 +111,7 @@ private slots:
     void growingTableUnderModelTester();
     void cellsFollowTheRow();
     void labelsHeadersAndRoles();
+    void valuesKeepTheirRecordsOrder();
     void valuesText_data();
     void valuesText();
     void hitsReachTheOfflineLogs();
@@ -275,6 +279,49 @@ void TestTracepointLogModel::labelsHeadersAndRoles()
     model.showVariableDetails(model.index(0, 2), 0);
     QCOMPARE(changed.size(), 0);
     QCOMPARE(model.rowCount(), 3);
+}
+
+// Ten names in an order neither sorted nor any hash table's: every place
+// that lists a hit's values lists them as the record gives them, and a
+// second process's hit that names them otherwise, with one more, moves
+// none of them and puts the new one last.
+void TestTracepointLogModel::valuesKeepTheirRecordsOrder()
+{
+    const QStringList names = {"my_rank", "x", "tag", "dest", "source", "p", "i", "message", "argc", "y"};
+    QString values;
+    for (const QString &name : names)
+        values += variable(name, "1", "2", QString());
+    TracepointLogModel model;
+    model.addTracepoints(QStringLiteral("<response name=\"tracepoints\">%1</response>").arg(hit("0", 2, 1, values)));
+
+    const auto shownNames = [&model] {
+        QStringList shown;
+        for (const QVariant &entry : model.index(0, 2).data().toList())
+            shown << entry.toList().value(0).toString().chopped(1);
+        return shown;
+    };
+    const auto namesOf = [](const QString &text) {
+        QStringList found;
+        const QRegularExpression name(QStringLiteral("(\\w+):"));
+        for (auto match = name.globalMatch(text); match.hasNext();)
+            found << match.next().captured(1);
+        return found;
+    };
+    QCOMPARE(shownNames(), names);
+    QCOMPARE(namesOf(model.index(0, 2).data(Qt::ToolTipRole).toString()), names);
+    QDomDocument page;
+    QVERIFY(page.setContent(model.exportText(QDateTime())));
+    QCOMPARE(namesOf(elements(elements(page.documentElement(), "tbody").value(0), "td").value(4).text()), names);
+
+    QStringList otherOrder = names;
+    std::reverse(otherOrder.begin(), otherOrder.end());
+    otherOrder.insert(3, QStringLiteral("extra"));
+    QString otherValues;
+    for (const QString &name : qAsConst(otherOrder))
+        otherValues += variable(name, "3", "4", QString());
+    model.addTracepoints(QStringLiteral("<response name=\"tracepoints\">%1</response>").arg(hit("1", 2, 1, otherValues)));
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(shownNames(), names + QStringList{"extra"});
 }
 
 void TestTracepointLogModel::valuesText_data()

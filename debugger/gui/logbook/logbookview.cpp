@@ -3,7 +3,7 @@
 #include "common/envswitches.h"
 #include "debugger/gui/logbook/logbookwidget.h"
 #include "debugger/gui/logbook/multiitemdelegate.h"
-#include "debugger/gui/variables/variablesparkline.h"
+#include "debugger/gui/logbook/tracepointlogmodel.h"
 #include "gui/htmllog.h"
 #include "gui/logbook.h"
 #include "gui/logbookevent.h"
@@ -43,23 +43,6 @@ QString logbookTextTable(const QVariantList &rows)
         text += QLatin1Char('\n');
     }
     return text;
-}
-
-// A hit's values for the variable list delegate: per variable its name
-// with a colon, a sparkline where the values spread over numbers, and the
-// exact value text ("<non-scalar>" when there is none).
-QVariantList logbookHitValues(const TracepointResponse &hit)
-{
-    QVariantList values;
-    for (auto it = hit.variables().cbegin(); it != hit.variables().cend(); ++it) {
-        QVariantList entry{QStringLiteral("%1:").arg(it.key())};
-        const QString text = it.value().text();
-        if (!text.isEmpty() && it.value().hasRangeData())
-            entry << QVariant::fromValue(QPixmap(VariableSparkline(it.value())));
-        entry << (text.isEmpty() ? QStringLiteral("<non-scalar>") : text);
-        values << QVariant(entry);
-    }
-    return values;
 }
 
 // Copies the cells of the source row into the destination, then deletes
@@ -434,7 +417,10 @@ QTreeWidgetItem *LogbookView::tracepointHitRow(const TracepointResponse &hit)
     const int id = hit.id();
     m_logbook->ensureTracepointName(id);
     QVariantList cells{QVariant(QVariantList{m_logbook->tracepointName(id)})};
-    cells << logbookHitValues(hit);
+    // Per variable its name with a colon, a sparkline where the values
+    // spread over numbers, and the exact value text ("<non-scalar>" when
+    // there is none), as the tracepoint log shows them.
+    cells << TracepointLogModel::valueList(hit.variables(), TracepointLogModel::SparklinesAndMarker);
     auto *row = new QTreeWidgetItem(0);
     row->setText(0, elapsedText(hit.timeLastUpdated()));
     row->setText(1, ranksText(hit.processes(), QString()));

@@ -67,14 +67,14 @@ QString TracepointLogModel::processesText(const ProcessSet &processes)
     return QStringLiteral("%1, %2 %3").arg(count).arg(word, processes.toString());
 }
 
-QVariantList TracepointLogModel::valueList(const QHash<QString, ValueSummary> &values, int flags)
+QVariantList TracepointLogModel::valueList(const TracepointValues &values, int flags)
 {
     QVariantList list;
     list.reserve(values.size());
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
-        const ValueSummary &summary = it.value();
+    for (const TracepointValues::Entry &value : values) {
+        const ValueSummary &summary = value.summary;
         QString text = (flags & CompactText) ? summary.shortText() : summary.text();
-        QVariantList entry{QStringLiteral("%1:").arg(it.key())};
+        QVariantList entry{QStringLiteral("%1:").arg(value.name)};
         if (flags & SparklinesAndMarker) {
             if (!text.isEmpty() && summary.hasRangeData())
                 entry << QVariant::fromValue(QPixmap(VariableSparkline(summary)));

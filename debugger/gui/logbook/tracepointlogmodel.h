@@ -26,7 +26,7 @@
 class QSortFilterProxyModel;
 class TracepointResponse;
 class TracepointsResponse;
-class ValueSummary;
+class TracepointValues;
 
 class TracepointLogModel : public QAbstractTableModel
 {
@@ -63,11 +63,11 @@ public:
     // "4, processes 0-3".
     static QString processesText(const ProcessSet &processes);
 
-    // One entry per variable: a list of the "name:" text, with
-    // SparklinesAndMarker a sparkline when the value has plot data, and the
-    // value text (compact with CompactText; "<non-scalar>" for an empty
-    // text with SparklinesAndMarker).
-    static QVariantList valueList(const QHash<QString, ValueSummary> &values, int flags);
+    // One entry per variable, in the hit's order: a list of the "name:"
+    // text, with SparklinesAndMarker a sparkline when the value has plot
+    // data, and the value text (compact with CompactText; "<non-scalar>"
+    // for an empty text with SparklinesAndMarker).
+    static QVariantList valueList(const TracepointValues &values, int flags);
     // The texts of a value (lists flattened, pixmaps left out), one list
     // entry a line when multi-line, else separated by blanks; trimmed.
     static QString valuesText(const QVariant &value, bool multiLine);

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDockWidget>
 #include <QHeaderView>
 #include <QLayout>
@@ -122,7 +123,7 @@ void grab(Screenshots &driver, QDockWidget *dock, const std::function<QSize()> &
         return;
     if (driver.isVerbose())
         qDebug("  %s", qPrintable(fileName));
-    QCoreApplication::processEvents();
+    QGuiApplication::sync();
     const QRect oldGeometry = dock->geometry();
     // A hidden dock (the start page hides them all) is grabbed at the size
     // it last had, whatever it was given since: it is shown for the grab.
@@ -139,6 +140,7 @@ void grab(Screenshots &driver, QDockWidget *dock, const std::function<QSize()> &
     // round and lays its viewport out again on the second.
     activateLayouts(dock);
     activateLayouts(dock);
+    Screenshots::settle(dock);
     QPixmap shot = dock->grab();
     if (shot.width() > Screenshots::maximumWidth)
         shot = shot.scaledToWidth(Screenshots::maximumWidth, Qt::SmoothTransformation);

@@ -7,6 +7,7 @@
 #include "debugger/gui/screenshots/screenshotguards.h"
 #include "debugger/gui/variables/kyrevaluateview.h"
 #include "debugger/gui/variables/kyrlocalsview.h"
+#include "debugger/gui/variables/kyrvariableactor.h"
 #include "debugger/gui/variables/variableitem.h"
 #include "debugger/gui/variables/variablemodel.h"
 #include "debugger/model/modelbreakpointlink.h"
@@ -106,10 +107,7 @@ void showScreenshotValues(KyrMainGUI *gui, VariableModel *model,
     if (!model)
         return;
     const KyrScreenshots::SessionActive active(gui);
-    model->setChildren(response.data(), QModelIndex());
-    const QExplicitlySharedDataPointer<VariablesResponse> statistics =
-        KyrScreenshots::SparklineStatistics::build(model);
-    model->receiveStatistics(statistics.data());
+    KyrScreenshots::SparklineStatistics::show(model, response);
 }
 
 // A sample as a number: decimal, else hexadecimal up to the first blank,
@@ -169,6 +167,11 @@ bool skippedForStatistics(const VariableItem &item)
 
 KyrScreenshots::Program::~Program() = default;
 
+QString KyrScreenshots::Program::debugExamplesDirectory()
+{
+    return QStringLiteral("/home/user/kyr/examples");
+}
+
 int KyrScreenshots::Program::processCount() const
 {
     return 512;
@@ -208,7 +211,7 @@ KyrScreenshots::Program::singleFrameThreads(int rank, const QString &file, int l
 
 QString KyrScreenshots::HelloCProgram::debugPath()
 {
-    return QStringLiteral("/home/user/kyr/examples/hello.c");
+    return PathString(debugExamplesDirectory()).filePath(QStringLiteral("hello.c"));
 }
 
 QString KyrScreenshots::HelloCProgram::localPath()
@@ -228,13 +231,18 @@ QStringList KyrScreenshots::HelloCProgram::sourceFiles() const
 
 QExplicitlySharedDataPointer<ThreadsResponse> KyrScreenshots::HelloFProgram::threadsResponse(int rank) const
 {
-    return singleFrameThreads(rank, QStringLiteral("/home/user/kyr/examples/hello.f"), rank == 0 ? 58 : 51,
-                              QStringLiteral("hellof77"));
+    return singleFrameThreads(rank, PathString(debugExamplesDirectory()).filePath(QStringLiteral("hello.f")),
+                              rank == 0 ? 58 : 51, QStringLiteral("hellof77"));
 }
 
 QString KyrScreenshots::TestLinearProgram::directory()
 {
     return PathString(screenshotInstallRoot()).filePath(QStringLiteral("test/kyrscripts/base/kyr/variables/f90/f_linear"));
+}
+
+QString KyrScreenshots::TestLinearProgram::debugDirectory()
+{
+    return PathString(debugExamplesDirectory()).filePath(QStringLiteral("f_linear"));
 }
 
 // The directory's files; its "." and ".." entries are no sources.
@@ -365,7 +373,7 @@ KyrScreenshots::ProjectFilesLoaded::~ProjectFilesLoaded()
 // ---------------------------------------------------------------------------
 
 KyrScreenshots::EvaluateValues::EvaluateValues(KyrMainGUI *gui)
-    : m_model(gui && gui->evaluateView() ? gui->evaluateView()->variableModel() : nullptr)
+    : m_model(gui && gui->evaluateView() ? gui->evaluateView()->variableModel() : nullptr), m_answered(m_model)
 {
     showScreenshotValues(gui, m_model, helloEvaluateResponse());
 }
@@ -377,7 +385,7 @@ KyrScreenshots::EvaluateValues::~EvaluateValues()
 }
 
 KyrScreenshots::LocalsValues::LocalsValues(KyrMainGUI *gui)
-    : m_model(gui && gui->localsView() ? gui->localsView()->variableModel() : nullptr)
+    : m_model(gui && gui->localsView() ? gui->localsView()->variableModel() : nullptr), m_answered(m_model)
 {
     showScreenshotValues(gui, m_model, helloLocalsResponse());
 }
@@ -386,6 +394,40 @@ KyrScreenshots::LocalsValues::~LocalsValues()
 {
     if (m_model)
         m_model->clear();
+}
+
+namespace {
+
+QTimer *screenshotRefreshTimeout(VariableModel *model)
+{
+    auto *actor = dynamic_cast<KyrVariableActor *>(model ? model->actor() : nullptr);
+    return actor ? actor->clearTimer() : nullptr;
+}
+
+} // namespace
+
+ScreenshotValues::RefreshAnswered::RefreshAnswered(VariableModel *model) : m_timeout(screenshotRefreshTimeout(model))
+{
+    if (m_timeout)
+        m_wasBlocked = m_timeout->blockSignals(true);
+}
+
+ScreenshotValues::RefreshAnswered::~RefreshAnswered()
+{
+    if (m_timeout)
+        m_timeout->blockSignals(m_wasBlocked);
+}
+
+void KyrScreenshots::SparklineStatistics::show(VariableModel *model,
+                                               const QExplicitlySharedDataPointer<VariablesResponse> &values)
+{
+    if (!model)
+        return;
+    if (QTimer *timeout = screenshotRefreshTimeout(model))
+        timeout->stop();
+    model->setChildren(values.data(), QModelIndex());
+    const QExplicitlySharedDataPointer<VariablesResponse> statistics = build(model);
+    model->receiveStatistics(statistics.data());
 }
 
 QExplicitlySharedDataPointer<VariablesResponse> KyrScreenshots::SparklineStatistics::build(VariableModel *model)

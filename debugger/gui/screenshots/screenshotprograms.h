@@ -15,9 +15,33 @@
 #include <QStringList>
 
 class KyrMainGUI;
+class QTimer;
 class ThreadsResponse;
 class VariableModel;
 class VariablesResponse;
+
+namespace ScreenshotValues {
+
+// The values a variable view shows stand for the backend's answers to the
+// refreshes the scene causes (switching a view on, a new current process):
+// while the object lives, a refresh's time-out, which blanks a view left
+// without an answer a tenth of a second after the refresh, blanks nothing.
+// Otherwise whether a grab showed the values would depend on how long the
+// scene took to get to it, and on a loaded machine it often does not.
+class RefreshAnswered
+{
+    Q_DISABLE_COPY(RefreshAnswered)
+
+public:
+    explicit RefreshAnswered(VariableModel *model);
+    ~RefreshAnswered();
+
+private:
+    QPointer<QTimer> m_timeout;
+    bool m_wasBlocked = false;
+};
+
+} // namespace ScreenshotValues
 
 // The debugged program: its process count, the threads of a rank and the
 // sources it was built from.
@@ -28,6 +52,12 @@ class KyrScreenshots::Program
 public:
     Program() = default;
     virtual ~Program();
+
+    // Where the pretend job's examples lie on its cluster, as the
+    // debugger reports their files: "/home/user/kyr/examples". A picture
+    // of files a scene read from the installation names them there, as
+    // the job would.
+    static QString debugExamplesDirectory();
 
     virtual int processCount() const;
     // A new thread list for the rank (the caller holds the reference), or
@@ -84,6 +114,8 @@ public:
 
     // The installation's f_linear directory.
     static QString directory();
+    // The same directory of the pretend job (f_linear among its examples).
+    static QString debugDirectory();
 };
 
 // The program's processes, named, placed on hosts comp000, comp001, ...
@@ -141,6 +173,7 @@ public:
 
 private:
     QPointer<VariableModel> m_model;
+    ScreenshotValues::RefreshAnswered m_answered;
 };
 
 // The locals of hello.c's main in the Locals view, with their sparklines.
@@ -154,6 +187,7 @@ public:
 
 private:
     QPointer<VariableModel> m_model;
+    ScreenshotValues::RefreshAnswered m_answered;
 };
 
 // The program's threads given to the process of the rank, with its
@@ -184,4 +218,7 @@ class KyrScreenshots::SparklineStatistics
 {
 public:
     static QExplicitlySharedDataPointer<VariablesResponse> build(VariableModel *model);
+    // The values as the model's top-level values, with their statistics,
+    // as the answer to the view's latest refresh (RefreshAnswered).
+    static void show(VariableModel *model, const QExplicitlySharedDataPointer<VariablesResponse> &values);
 };

@@ -87,9 +87,7 @@ void KyrScreenshots::complexNumbersFortran()
     for (const auto &value : {std::make_pair("c", "(3,4)"), std::make_pair("c(1)", "3"), std::make_pair("c(2)", "4")})
         response->addVariable(QString::fromLatin1(value.first), nullptr, QString::fromLatin1(value.second), QString(),
                               QString(), 0, 0, 15);
-    model->setChildren(response.data(), QModelIndex());
-    const QExplicitlySharedDataPointer<VariablesResponse> statistics = SparklineStatistics::build(model);
-    model->receiveStatistics(statistics.data());
+    SparklineStatistics::show(model, response);
     // Emptied also when the grab fails.
     const std::unique_ptr<VariableModel, void (*)(VariableModel *)> cleared(model, [](VariableModel *m) { m->clear(); });
     if (QWidget *content = gui->evaluateDock()->widget())

@@ -103,10 +103,8 @@ void dockSceneTwoDArray(KyrScreenshots *shots, const QString &name, int rows, in
     QCoreApplication::processEvents();
     const QExplicitlySharedDataPointer<VariablesResponse> top = dockSceneArray(name, rows, columns, firstIndex);
     if (model) {
-        model->setChildren(top.data(), QModelIndex());
+        KyrScreenshots::SparklineStatistics::show(model, top);
         view->expandAll();
-        const QExplicitlySharedDataPointer<VariablesResponse> statistics = KyrScreenshots::SparklineStatistics::build(model);
-        model->receiveStatistics(statistics.data());
     }
     if (dock && dock->parentWidget())
         dock->parentWidget()->resize(500, 400);

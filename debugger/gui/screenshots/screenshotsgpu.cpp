@@ -24,6 +24,7 @@
 #include "protocol/replies/kyrpsvmodelitem.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDockWidget>
 #include <QGroupBox>
 #include <QLabel>
@@ -287,7 +288,8 @@ void KyrScreenshots::gpuAttachDialog()
     const auto dialog = std::make_unique<AttachDialog>(targetWidget(), nullptr, false, Qt::WindowFlags());
     dialog->show();
     ScreenshotWait::scanAndShowProcesses(dialog.get(), fileName);
-    QCoreApplication::processEvents();
+    QGuiApplication::sync();
+    settle(dialog.get());
     QPixmap shot = dialog->grab();
     // The frame round the "Debug GPU:" box, wherever the layout put it.
     ScreenshotImages::drawFrameAround(shot, dialog.get(),
@@ -373,7 +375,8 @@ void KyrScreenshots::rocm_psv()
         dock->raise();
         dock->setWindowTitle(QStringLiteral("Stacks"));
         dock->setFixedSize(700, 250);
-        QCoreApplication::processEvents();
+        QGuiApplication::sync();
+        settle(dock);
         QPixmap shot = dock->grab();
         drawGpuSceneToolTip(shot);
         saveGpuSceneShot(*this, shot, QStringLiteral("kyr_rocm_psv.png"));

@@ -1,8 +1,9 @@
 // The logbook scene: the example debugging session's logbook on its own,
 // then two example logbooks side by side in the comparison window. The
 // example pages are read from the installation's examples/ folder, wherever
-// the program was started from; a page that cannot be opened is named in a
-// warning and leaves its side empty.
+// the program was started from, and the comparison's file fields name them
+// among the pretend job's examples; a page that cannot be opened is named
+// in a warning and leaves its side empty.
 
 #include "debugger/gui/kyrscreenshots.h"
 
@@ -10,6 +11,7 @@
 #include "debugger/gui/logbook/logbookcomparewindow.h"
 #include "debugger/gui/logbook/logbookview.h"
 #include "debugger/gui/logbook/logbookwidget.h"
+#include "debugger/gui/screenshots/screenshotprograms.h"
 #include "gui/screenshots.h"
 #include "portal/portal.h"
 #include "libs/util/pathstring.h"
@@ -34,6 +36,15 @@ QString logbookSceneExample(const QString &name)
         return QString();
     }
     return path;
+}
+
+// The side's file field names the page among the pretend job's examples,
+// not where the scene read it: the picture is the same wherever the program
+// is installed. The view keeps the path it read.
+void showLogbookSceneDebugPath(LogbookView *view, const QString &name)
+{
+    if (LogbookWidget *widget = view ? view->widget() : nullptr)
+        widget->setFileName(PathString(KyrScreenshots::Program::debugExamplesDirectory()).filePath(name));
 }
 
 } // namespace
@@ -64,10 +75,10 @@ void KyrScreenshots::logbook()
     compare->setWindowTitle(QStringLiteral("Logbook Files Comparison"));
     const QString leftPage = logbookSceneExample(QStringLiteral("logbook-compare-example-left.html"));
     const QString rightPage = logbookSceneExample(QStringLiteral("logbook-compare-example-right.html"));
-    if (!leftPage.isEmpty())
-        compare->loadLeft(leftPage);
-    if (!rightPage.isEmpty())
-        compare->loadRight(rightPage);
+    if (!leftPage.isEmpty() && compare->loadLeft(leftPage))
+        showLogbookSceneDebugPath(compare->leftView(), QStringLiteral("logbook-compare-example-left.html"));
+    if (!rightPage.isEmpty() && compare->loadRight(rightPage))
+        showLogbookSceneDebugPath(compare->rightView(), QStringLiteral("logbook-compare-example-right.html"));
     LogbookWidget *left = compare->leftView()->widget();
     left->expandItemContaining(QStringLiteral("Memory error"));
     left->expandChildOf(QStringLiteral("Memory error"), QStringLiteral("Locals"));

@@ -29,6 +29,7 @@
 #include "protocol/replies/variablesresponse.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QExplicitlySharedDataPointer>
 #include <QMainWindow>
 #include <QPainter>
@@ -108,11 +109,7 @@ void KyrScreenshots::mainWindow()
     // The Current Line(s) view, with its cross-process sparklines.
     const QExplicitlySharedDataPointer<VariablesResponse> lineValues = mainWindowCurrentLineValues();
     VariableModel *lineModel = gui->currentLineView() ? gui->currentLineView()->variableModel() : nullptr;
-    if (lineModel) {
-        lineModel->setChildren(lineValues.data(), QModelIndex());
-        const QExplicitlySharedDataPointer<VariablesResponse> statistics = SparklineStatistics::build(lineModel);
-        lineModel->receiveStatistics(statistics.data());
-    }
+    SparklineStatistics::show(lineModel, lineValues);
 
     const EvaluateValues evaluated(gui);
 
@@ -165,9 +162,19 @@ void KyrScreenshots::mainWindow()
         if (KyrGroupDockWindow *groups = gui->groupDockWindow())
             groups->autoResize();
         QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        QGuiApplication::sync();
         if (gui->localsView())
             gui->localsView()->show();
+        // The process controls recompute their state on a timer, as the
+        // processes and the code viewer change; outside the pretend
+        // session's steps that would turn them off, so whether the picture
+        // shows them on would depend on when the timer fired. They take
+        // the session's state now.
+        if (KyrGroupDockWindow *groups = gui->groupDockWindow()) {
+            const SessionActive active(gui);
+            groups->realUpdate();
+        }
+        settle(target);
 
         QPixmap shot = annotate(target->grab(), target->windowTitle());
         shot = shot.scaledToWidth(mainWindowShotWidth, Qt::SmoothTransformation);

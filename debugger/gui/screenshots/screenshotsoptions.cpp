@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPixmap>
 
@@ -74,7 +75,8 @@ void KyrScreenshots::optionsMpi()
         else
             mpi->setCurrentText(name);
     }
-    QCoreApplication::processEvents();
+    QGuiApplication::sync();
+    settle(dialog);
     QPixmap shot = dialog->grab();
     // The frame round the implementation's box, wherever the layout put it.
     ScreenshotImages::drawFrameAround(shot, dialog, dialog->findChild<QComboBox *>(QStringLiteral("MPIImplementation")));

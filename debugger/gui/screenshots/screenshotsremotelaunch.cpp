@@ -80,6 +80,7 @@ void KyrScreenshots::remoteLaunchCombo()
     }
     page->show();
     QCoreApplication::processEvents();
+    settle(page.get());
 
     combo->showPopup();
     QWidget *list = combo->view()->window();

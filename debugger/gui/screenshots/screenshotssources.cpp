@@ -16,7 +16,9 @@
 #include "protocol/indexentry.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPointer>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -50,6 +52,12 @@ public:
         bar->setEnabled(true);
         bar->setParent(editor);
         bar->show();
+        // Moving the bar took the focus out of its field. Given back, the
+        // grab's activation of the window keeps it there: in the editor's
+        // text the focus would fetch the bar back into its place below
+        // the text.
+        if (auto *field = bar->findChild<QLineEdit *>())
+            field->setFocus(Qt::OtherFocusReason);
         m_lent = true;
     }
     ~SourceSceneFindBarLent()
@@ -68,6 +76,25 @@ private:
     bool m_wasEnabled = true;
     bool m_lent = false;
 };
+
+// The hits' Directory column names the pretend job's folder, not the
+// installation's that the search read: the picture is the same wherever
+// the program is installed. A click would jump nowhere, and the dialog goes
+// with the scene.
+void sourceSceneShowDebugDirectory(FindInFilesDialog *dialog)
+{
+    auto *results = dialog->findChild<QTreeWidget *>(QStringLiteral("results"));
+    if (!results)
+        return;
+    const QString local = KyrScreenshots::TestLinearProgram::directory();
+    const QString shown = KyrScreenshots::TestLinearProgram::debugDirectory();
+    for (int row = 0; row < results->topLevelItemCount(); ++row) {
+        QTreeWidgetItem *hit = results->topLevelItem(row);
+        const QString directory = hit->text(3);
+        if (directory == local || directory.startsWith(local + QLatin1Char('/')))
+            hit->setText(3, shown + directory.mid(local.size()));
+    }
+}
 
 } // namespace
 
@@ -101,6 +128,10 @@ void KyrScreenshots::find()
     gui->hideWelcomePage();
     Scrivel::FindSystem *finder = Scrivel::FindSystem::instance();
     finder->openFindToolBar(true);
+    // The bar laid out in its place under the code, which the window has
+    // not yet widened from the start page's: its width there is the one
+    // the grab narrows from.
+    settle(gui->mainWindow());
     QWidget *editor = qobject_cast<QWidget *>(gui->currentCodeEditor());
     const SourceSceneFindBarLent lent(finder->findToolBarWidget(), editor);
     grabWidget(finder->findToolBarWidget(), QStringLiteral("Find.png"), true, sourceSceneWholeWidget(), true);
@@ -143,6 +174,7 @@ void KyrScreenshots::findInFiles()
     dialog->startSearchForString(QStringLiteral("iarr2d"));
     while (!finished)
         Coroutine::yield();
+    sourceSceneShowDebugDirectory(dialog.get());
     grabWidget(dialog.get(), QStringLiteral("kyr_find_in_files.png"), false, sourceSceneWholeWidget(), true);
     if (index)
         index->clear(0);

@@ -17,6 +17,7 @@
 #include "protocol/replies/stackresponse.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QSpinBox>
@@ -109,7 +110,8 @@ void KyrScreenshots::welcomeDialog()
     if (auto *shell = qobject_cast<MainWindow *>(window))
         shell->hideDocksAndToolBars();
     QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    QGuiApplication::sync();
+    settle(window);
     const QPixmap shot = annotate(window->grab(), window->windowTitle());
     ScreenshotImages::savePixmap(*this, shot, QStringLiteral("kyr_welcome.png"));
 }
