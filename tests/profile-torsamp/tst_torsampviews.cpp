@@ -244,7 +244,11 @@ void TorsampViewsTest::theDockFollowsTheSelection()
     m_dock->setProfile(m_selection.get(), false);
     m_dock->setProfile(m_selection.get(), true);
     int trees = 0;
-    connect(m_selection.get(), &ProfilerDataSelection::torsampModelDataChanged, this, [&trees] { ++trees; });
+    // The count lives on this function's stack and the selection outlives
+    // it (cleanup clears its profile, which announces the trees again): the
+    // connection ends with the function.
+    QObject counting;
+    connect(m_selection.get(), &ProfilerDataSelection::torsampModelDataChanged, &counting, [&trees] { ++trees; });
     chooseTable(QStringLiteral("LLC misses"));
     QCOMPARE(trees, 1);
     QCOMPARE(m_selection->torsampTableName(), TorsampProfile::llcName);

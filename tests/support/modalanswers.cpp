@@ -6,8 +6,17 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTest>
 
 namespace TestSupport {
+
+QByteArray currentTestRun()
+{
+    const char *function = QTest::currentTestFunction();
+    if (!function)
+        return QByteArray();
+    return QByteArray(function) + '\0' + QByteArray(QTest::currentDataTag());
+}
 
 void closeIfStillOpen(QWidget *modal)
 {

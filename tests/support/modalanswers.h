@@ -32,15 +32,26 @@ bool answerFileDialog(QFileDialog *dialog, const QString &path);
 // Clicks the box's standard button; a box without it is rejected.
 void pressButton(QMessageBox *box, QMessageBox::StandardButton button);
 
+// The test function and data row running now; empty outside them.
+QByteArray currentTestRun();
+
 // Runs `answer` once on the next modal widget of type T that opens, from
 // its own event loop (looked for every few milliseconds until one opens),
-// then closes that widget if the answer left it open.
+// then closes that widget if the answer left it open. An answer whose
+// widget has not opened by the end of the test function (or data row)
+// that asked for it is dropped: it may refer to that function's locals,
+// and a later test's widget is not its own.
 template <typename T>
 void whenModal(const std::function<void(T *)> &answer)
 {
     auto *timer = new QTimer(qApp);
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer, run = currentTestRun()] {
+        if (currentTestRun() != run) {
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
         auto *widget = qobject_cast<T *>(QApplication::activeModalWidget());
         if (!widget)
             return;
@@ -56,15 +67,15 @@ void whenModal(const std::function<void(T *)> &answer)
 // Runs `answer` once on the next shown dialog of type T among `owner`'s
 // children (the dialog the code under test made with `owner` as its
 // parent), from the dialog's own event loop; then closes it if the answer
-// left it open.
+// left it open. Dropped as whenModal's answers are.
 template <typename T>
 void whenChildShown(QObject *owner, const std::function<void(T *)> &answer)
 {
     auto *timer = new QTimer(qApp);
     timer->setInterval(5);
     QPointer<QObject> watched = owner;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, watched, answer] {
-        if (!watched) {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, watched, answer, run = currentTestRun()] {
+        if (!watched || currentTestRun() != run) {
             timer->stop();
             timer->deleteLater();
             return;
