@@ -431,6 +431,11 @@ void TestOrqScreenshots::theProjectFilesSceneListsEachFileOnce()
     }
     QCOMPARE(listed.count(QStringLiteral("slow.f90")), 1);
     QCOMPARE(QDir(images.path()).entryList(QDir::Files), QStringList{QStringLiteral("orq_project_files.png")});
+
+    // A copy located in another folder: that folder is searched as well.
+    const QString located = QDir(m_root.path()).filePath(QStringLiteral("kyrdocs/userguide/screenshot-src/torsamp/slow.f90"));
+    m_gui->addMissingFile(located);
+    QVERIFY(m_gui->projectFilesIndex()->sourceDirectories().contains(QFileInfo(located).path()));
 }
 
 // A scene that shows a source line shows it in the file under the name the
@@ -451,6 +456,10 @@ void TestOrqScreenshots::theCodeViewerScenesShowTheProfilesFileAtTheirLine()
     };
     for (const auto &scene : scenes) {
         runScenes(QLatin1String(scene.scene), images.path());
+        // What it shows stands: the index has searched and the selection
+        // read the source lines of what it found.
+        QVERIFY(!m_gui->projectFilesIndex()->isBusy());
+        QVERIFY(m_gui->selection()->hasBackgroundTasksFinished());
         CodeEditor *editor = m_gui->editorManager()->getActiveEditor();
         QVERIFY(editor);
         QCOMPARE(editor->getDebugPath(), QString::fromLatin1(scene.debugPath));
