@@ -47,7 +47,6 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <memory>
@@ -102,29 +101,6 @@ QString paddedSource(const QString &head)
     return text;
 }
 
-// The test profiles' metrics, with the thread activity rows over them as
-// in every real profile.
-MetricDefinitions shotDefinitions()
-{
-    const QString text = QStringLiteral(
-        "<metricdefinitions version=\"1.1\">"
-        "<metric id=\"cycles\"><enabled>default_yes</enabled><units>cycles</units>"
-        "<display><displayName>CPU cycles</displayName></display></metric>"
-        "<metric id=\"memory_usage\"><enabled>default_yes</enabled><units>bytes</units>"
-        "<display><displayName>Memory usage</displayName></display></metric>"
-        "<metricGroup id=\"defaultGroup\"><displayName>Overview</displayName>"
-        "<metric ref=\"bigglyph_core_usage\"/><metric ref=\"bigglyph_main_thread\"/><metric ref=\"cycles\"/>"
-        "<metric ref=\"memory_usage\"/></metricGroup>"
-        "<metricGroup id=\"all\"><displayName>All metrics</displayName><metric ref=\"bigglyph_core_usage\"/>"
-        "<metric ref=\"bigglyph_main_thread\"/><metric ref=\"cycles\"/><metric ref=\"memory_usage\"/></metricGroup>"
-        "</metricdefinitions>");
-    QXmlStreamReader reader(text);
-    reader.readNextStartElement();
-    MetricDefinitions result;
-    result.readXml(reader, nullptr);
-    return result;
-}
-
 // The smallest rectangle holding every pixel of that colour; null when
 // none has it.
 QRect boundingBoxOf(const QImage &image, QRgb colour)
@@ -160,7 +136,8 @@ bool writeCannedProfile(const QString &root, const CannedProfile &canned, QStrin
         *error = QStringLiteral("cannot pad %1").arg(compute.fileName());
         return false;
     }
-    const MetricDefinitions definitions = shotDefinitions();
+    // The thread activity rows over the metrics, as in every real profile.
+    const MetricDefinitions definitions = TestProfiles::definitionsWithActivityRows();
     const std::unique_ptr<ProfilerData> profile = TestProfiles::gather(canned.kind, dir, error, &definitions);
     if (!profile)
         return false;
